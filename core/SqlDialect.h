@@ -1,0 +1,40 @@
+// The dialect layer: statement texts are written as the old program wrote them
+// for each engine (T-SQL in server mode, Access SQL in file mode); this layer
+// makes them run on PostgreSQL and SQLite.
+//
+// Two halves: a token-level rewriter for what a function cannot do (TOP n,
+// [bracketed] names, dbo., TRUE/FALSE, CONVERT styles, UPDATE ... FROM, ...),
+// and compatibility functions registered on every new connection (ISNULL, IIF,
+// CHARINDEX, DATEDIFF, DATEVALUE, ...). Text inside quotes is never touched.
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+class QSqlDatabase;
+
+enum class SqlEngine { SQLite, PostgreSQL };
+
+namespace dialect {
+
+// Rewrites a statement text for the engine. Cheap for repeated texts (cached).
+QString Rewrite(const QString &sql, SqlEngine engine);
+
+// Registers the compatibility functions on a freshly opened SQLite connection.
+bool RegisterSqliteFunctions(QSqlDatabase &db, QString *error);
+
+// Creates the compatibility functions and operators in a PostgreSQL database
+// once (guarded by a version marker), and prepares the session (date style).
+bool PreparePostgresConnection(QSqlDatabase &db, QString *error);
+
+// The storage rule for dates and times, one per engine. SQLite keeps texts
+// "yyyy-MM-dd", "HH:mm:ss" and "yyyy-MM-dd HH:mm:ss"; PostgreSQL keeps date,
+// time and timestamp columns. Values bound to statements go through this.
+QVariant ToStorage(const QVariant &value, SqlEngine engine);
+
+// The workstation's short date and time formats (the file engine's DATEVALUE and
+// TIMEVALUE literals are written in them).
+QString ShortDateFormat();
+QString TimeFormat();
+
+}  // namespace dialect

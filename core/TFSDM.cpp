@@ -1,0 +1,1152 @@
+#include "TFSDM.h"
+
+#include "IniFile.h"
+#include "Messages.h"
+#include "Passwords.h"
+#include "ProgramFolder.h"
+#include "Prompter.h"
+#include "SchemaBuilder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QHostInfo>
+#include <QLocale>
+#include <QSysInfo>
+#include <cmath>
+
+// ---- Process-wide values -------------------------------------------------
+
+QString AccessIniSection = QStringLiteral("Hotel");
+QString TemplateDatabaseName = QStringLiteral("DovEdazo.MDB");
+QString ProgramName = QStringLiteral("ZIVO");
+int ProductCode = 8;
+bool SqlServerMode = false;
+bool DatabaseUsable = false;
+bool BusinessDateFromTable = false;
+QString DatabaseName;
+QString ServerName;
+QString LoginName;
+QString DatabasePassword;
+QString ComputerName;
+QString WindowsUserName;
+QString HostName;
+QString ReportMenuFile;
+int ListOutputKind = 0;
+bool RightsActive = false;
+bool ConfigCacheActive = true;
+bool SqlTraceActive = false;
+QString ListRecordLimit = QStringLiteral("1000");
+QString NoRightsMessage;
+bool FormNameCaptureMode = false;
+bool LedgerBalanceByDifference = false;
+bool ScreenOutputLocked = true;
+bool TabbedWindows = true;
+QString BaseCurrencyCode = QStringLiteral("TL");
+QString MainCurrency = QStringLiteral("TL");
+QString StandardTitle2;
+QString FirmName;
+QString SessionLanguage = QStringLiteral("TURKISH");
+bool TranslateTexts = false;
+int UserLevel = 0;
+QString UserBranchId;
+QString UserBranchCode;
+QString UserBranchCodes;
+GridRowStyle StdGridRowStyle;
+bool ExcelBackgroundColours = true;
+
+TFSDM *FSDM = nullptr;
+
+std::function<void()> OpenDatabaseSelection;
+std::function<void(const QString &)> OpenConfigEditor;
+std::function<void(bool)> CursorHook;
+std::function<bool(const QStringList &, QList<bool> &)> PickFromCheckList;
+
+namespace {
+
+const QString kQueryFailed = QStringLiteral("Query Calismadi");
+const QString kNoRights = QStringLiteral("Bu İşlemi Yapmak İçin Yetkiniz Yok !");
+
+bool On(const QString &v)
+{
+    return v == QLatin1String("1");
+}
+
+QString DefaultComputerName()
+{
+    const QString env = qEnvironmentVariable("ZIVO_COMPUTERNAME");
+    if (!env.isEmpty())
+        return env;
+    return QSysInfo::machineHostName().section(QLatin1Char('.'), 0, 0).toUpper().left(50);
+}
+
+// The text counts as a query when "SELECT" in capitals first occurs at one of
+// the first three positions.
+bool IsSelectText(const QString &statement)
+{
+    const qsizetype p = statement.indexOf(QLatin1String("SELECT"));
+    return p >= 0 && p <= 2;
+}
+
+bool HasConnectionWord(const QString &message)
+{
+    return message.contains(TRivuvezDB::ConnectionLostPrefix());
+}
+
+TRivuvezDB *MainDB()
+{
+    return FSDM ? FSDM->DB : nullptr;
+}
+
+void WriteTrace(const QString &statement)
+{
+    if (!SqlTraceActive)
+        return;
+    QString name = QStringLiteral("SQL") + ProgramDate().toString(dialect::ShortDateFormat());
+    name.replace(QLatin1Char('/'), QLatin1Char('.'));
+    WriteActionLog(name, QStringLiteral(" Program : ") + QCoreApplication::applicationFilePath() +
+                             QStringLiteral(" Kullanıcı : ") + (FSDM ? FSDM->UserCode : QString()) +
+                             QStringLiteral(" \"") + statement + QStringLiteral(" \""));
+}
+
+enum class ErrorMode { Handler, Quiet, Raise };
+
+// The common body of the executors. Returns true on success.
+bool Execute(TDDSet *ds, const QString &statement, bool withTimeout, ErrorMode execMode, ErrorMode openMode,
+             bool forceOpen, bool infoOnOpenError)
+{
+    ds->Close();
+    BusyCursor();
+    struct Restore {
+        ~Restore() { NormalCursor(); }
+    } restore;
+    TRivuvezDB *db = ds->Connection();
+    const int timeout = withTimeout ? StatementTimeoutSeconds() : 0;
+    if (forceOpen || IsSelectText(statement)) {
+        ds->CommandText = statement;
+        ds->Parameters.clear();
+        ds->CommandTimeout = timeout;
+        QString err;
+        if (ds->Open(&err))
+            return true;
+        if (openMode == ErrorMode::Quiet) {
+            if (!forceOpen)
+                return false;  // RunSQLQuiet: open errors ignored
+            SetStatusText(err, 0);
+            return false;
+        }
+        if (infoOnOpenError) {
+            ShowInfo(Translate(kQueryFailed) + QStringLiteral(" : ") + err);
+            return false;
+        }
+        if (HasConnectionWord(err)) {
+            if (db)
+                db->Close();
+        } else {
+            HandleError(Translate(kQueryFailed) + QStringLiteral(" : ") + err);
+        }
+        if (!forceOpen)
+            HandleError(err);
+        return false;
+    }
+    QString err;
+    if (!db) {
+        err = TRivuvezDB::ConnectionLostPrefix() + QStringLiteral("yok.");
+    } else {
+        WriteTrace(statement);
+        if (db->Execute(statement, &err, timeout))
+            return true;
+    }
+    switch (execMode) {
+    case ErrorMode::Handler:
+        HandleError(err + QStringLiteral(" ") + statement);
+        break;
+    case ErrorMode::Quiet:
+        SetStatusText(err, 0);
+        break;
+    case ErrorMode::Raise:
+        throw SqlError(err);
+    }
+    return false;
+}
+
+QString CacheName(const QString &section, const QString &key)
+{
+    // Section and key are kept apart, so two pairs never share a name.
+    return section.toLower() + QLatin1Char('\n') + key.toLower();
+}
+
+QString Xxx(const QString &s)
+{
+    return s.isEmpty() ? QStringLiteral("XXX") : s;
+}
+
+QString IniPath(const QString &name)
+{
+    return progfolder::ResolvePath(name + QStringLiteral(".Ini"));
+}
+
+}  // namespace
+
+// ---- TFSDM -----------------------------------------------------------------
+
+TFSDM::TFSDM(QObject *parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("FSDM"));
+    FSDM = this;
+    DB = new TRivuvezDB(this);
+    DB->setObjectName(QStringLiteral("DB"));
+    DB->BeforeConnect = [this](TRivuvezDB &c) { DBBeforeConnect(c); };
+    DB->WillExecute = [this](TRivuvezDB &c, const QString &s) { DBWillExecute(c, s); };
+    DBEnt = new TRivuvezDB(this);
+    DBEnt->setObjectName(QStringLiteral("DBEnt"));
+    DBEnt->BeforeConnect = [this](TRivuvezDB &c) { DBEntBeforeConnect(c); };
+    DBEnt->AfterConnect = [this](TRivuvezDB &c) { DBEntAfterConnect(c); };
+    DBEnt->WillExecute = [this](TRivuvezDB &c, const QString &s) { DBEntWillExecute(c, s); };
+    auto make = [this](const char *name) {
+        auto *d = new TDDSet(this);
+        d->setObjectName(QLatin1String(name));
+        return d;
+    };
+    q = make("q");
+    q2 = make("q2");
+    q3 = make("q3");
+    q4 = make("q4");
+    q5 = make("q5");
+    qL = make("qL");
+    qRapor = make("qRapor");
+    qRapor2 = make("qRapor2");
+    qRaporTarih = make("qRaporTarih");
+    qCombo = make("qCombo");
+    qConfig = make("qConfig");
+    qLang = make("qLang");
+}
+
+TFSDM::~TFSDM()
+{
+    DataModuleDestroy();
+    if (FSDM == this)
+        FSDM = nullptr;
+}
+
+void TFSDM::DataModuleDestroy()
+{
+    if (DB)
+        DB->Close();
+    if (DBEnt)
+        DBEnt->Close();
+}
+
+bool TFSDM::DataModuleCreate()
+{
+    StartupError.clear();
+    ListRecordLimit = QStringLiteral("1000");
+    UserLevel = 0;
+
+    LoadDatabaseSettings();
+    if (!DatabaseUsable)
+        return false;
+
+    // The schema comes from the catalogue: an empty database gets all of it, an
+    // older one gets what it lacks.
+    {
+        QString err;
+        if (!schema::EnsureSchema(*DB, &err)) {
+            StartupError = err;
+            HandleError(err);
+            return false;
+        }
+    }
+
+    ComputerName = DefaultComputerName();
+    WindowsUserName = qEnvironmentVariable("USER").left(50);
+    {
+        QString host, address, err;
+        if (GetLocalAddress(host, address, err))
+            HostName = host;
+    }
+
+    // Settings read in this order.
+    ExcelBackgroundColours = On(ReadParam(QStringLiteral("Excel"), QStringLiteral("Excelde Background Renkleri Kullan"),
+                                          QStringLiteral("1")));
+    {
+        bool ok = false;
+        ListOutputKind = ReadStationConfig(QStringLiteral("Printer"),
+                                           QStringLiteral("Listeden Çıktı Türü (0:EkranI 1:EkranII 2:Excel 3:Dosya 5:XML 9:Yazici)"),
+                                           QStringLiteral("0"))
+                             .toInt(&ok);
+        if (!ok)
+            ListOutputKind = 0;
+    }
+    const bool menuByUser = On(ReadParam(QStringLiteral("Menu"),
+                                         QStringLiteral("Kullanıcı Tanımlı Raporlar Network User Name Gore"),
+                                         QStringLiteral("0")));
+    StdGridRowStyle.bold = On(ReadParam(QStringLiteral("Gorunum"), QStringLiteral("Std Formda Koyu Yazi"), QStringLiteral("1")));
+    StdGridRowStyle.changeFontSize =
+        On(ReadParam(QStringLiteral("Gorunum"), QStringLiteral("Std Formda Yazi Buyuklugu Degissin"), QStringLiteral("1")));
+    if (StdGridRowStyle.changeFontSize) {
+        const QString size = ReadParam(QStringLiteral("Gorunum"), QStringLiteral("Std Formda Yazi Fontu"), QStringLiteral("9"));
+        bool ok = false;
+        const int n = size.trimmed().toInt(&ok);
+        if (!ok) {
+            StartupError = QStringLiteral("'") + size + QStringLiteral("' is not a valid integer value");
+            ShowError(StartupError);
+            return false;
+        }
+        StdGridRowStyle.fontSize = n;
+    }
+
+    // The user report menu file.
+    const QString mnu = progfolder::EnsureFolder(QStringLiteral("MNU\\"));
+    ReportMenuFile = mnu + (menuByUser ? WindowsUserName : ComputerName) + QStringLiteral(".MNU");
+
+    // The business date is read once, which repairs PTARIH when needed.
+    ProgramDate();
+
+    // The base currency.
+    WriteConfig(QStringLiteral("TL"), QStringLiteral("TL Kodu"), QStringLiteral("TL"));
+    BaseCurrencyCode = ReadParam(QStringLiteral("TL"), QStringLiteral("TL Kodu"), QStringLiteral("TL")).toUpper();
+    MainCurrency = ReadParam(QStringLiteral("TL"), QStringLiteral("Ana Para Birimi"), BaseCurrencyCode);
+    if (!OpenReportQueryQuiet(QStringLiteral("SELECT KODU FROM DOVIZ WHERE KODU=") + SQLQuote(BaseCurrencyCode)))
+        RunSQLQuiet(QStringLiteral("INSERT INTO DOVIZ (KODU,ADI) VALUES (") + SQLQuote(BaseCurrencyCode) +
+                    QStringLiteral(",'TURK LIRASI')"));
+
+    SessionLanguage = QStringLiteral("TURKISH");
+    TranslateTexts = false;
+    progfolder::EnsureFolder(QStringLiteral("RPR\\"));
+    progfolder::EnsureFolder(QStringLiteral("TSR\\"));
+    SqlTraceActive = false;
+    FirmName = GetFirmName();
+    StandardTitle2 = ReadDatabaseIni(QStringLiteral("Rapor Tasarim"), QStringLiteral("Raporda Standart Unvan2"), QString());
+
+    NoRightsMessage = ReadParam(QStringLiteral("Sistem"), QStringLiteral("Ozel Yetkiniz Yok Mesajı"), QString());
+    RightsActive = On(ReadParam(QStringLiteral("Yetkilendirme"), QStringLiteral("Güvenlik Sistemi Devrede"), QStringLiteral("0")));
+    ConfigCacheActive = true;
+    ConfigCacheActive = On(ReadParam(QStringLiteral("Sistem"), QStringLiteral("Parametreleri Hafızada Tut"), QStringLiteral("1")));
+    ListRecordLimit = ReadParam(QStringLiteral("DataSet"), QStringLiteral("Listelerde Std Kayit Sayisi"), QStringLiteral("1000"));
+    FormNameCaptureMode = On(ReadParam(QStringLiteral("Sistem"), QStringLiteral("Form Adı Kaydet Modu"), QStringLiteral("0")));
+    LedgerBalanceByDifference = On(ReadParam(QStringLiteral("Genel Tanimlar"),
+                                             QStringLiteral("Mizanda Bakiye Sutunlarini Fark Alarak Hesapla"),
+                                             QStringLiteral("0")));
+    ScreenOutputLocked = On(ReadParam(QStringLiteral("Rapor Tasarim"), QStringLiteral("Ekran Ciktisina Mudahale Edilemesin"),
+                                      QStringLiteral("1")));
+    TabbedWindows = On(ReadParam(QStringLiteral("Sistem"), QStringLiteral("MDI Sistem Std Olarak Aktif"), QStringLiteral("1")));
+
+    UpgradeAccessAndFirmTables();
+    return true;
+}
+
+void TFSDM::DBBeforeConnect(TRivuvezDB &db)
+{
+    LoadDatabaseSettings();
+    if (DatabaseUsable)
+        ApplyConnectionSettings(db);
+}
+
+void TFSDM::DBWillExecute(TRivuvezDB &, const QString &statement)
+{
+    if (UserLevel <= 5)
+        return;
+    SetStatusText(QTime::currentTime().toString(dialect::TimeFormat()) + QStringLiteral(" : ") + statement, 0);
+}
+
+void TFSDM::DBEntBeforeConnect(TRivuvezDB &db)
+{
+    if (UserBranchId.isEmpty())
+        throw SqlError(QStringLiteral("Kullanıcı Şubesi Belirlenmemiş ! Ent DB Açılamaz."));
+    db.SetConnectionString(SQLLookup(QStringLiteral("SELECT HOTELCONNSTR FROM SUBELER WHERE SUBEID=0") + UserBranchId));
+}
+
+void TFSDM::DBEntAfterConnect(TRivuvezDB &db)
+{
+    db.Execute(QStringLiteral("ALTER TABLE DEPGGMUH ADD FHESAPID INT"));
+    db.Execute(QStringLiteral("ALTER TABLE FATISL ADD MASMERID INT"));
+    db.Execute(QStringLiteral("ALTER TABLE PANDEPTGG ADD FHESAPID INT"));
+}
+
+void TFSDM::DBEntWillExecute(TRivuvezDB &db, const QString &statement)
+{
+    DBWillExecute(db, statement);
+}
+
+double TFSDM::SumField(TDDSet *ds, const QString &field, const QString &field2)
+{
+    if (!ds)
+        return 0;
+    const bool wasOpen = ds->Active();
+    if (!wasOpen && !ds->Open())
+        return 0;
+    const int keep = ds->RecNo();
+    double sum = 0;
+    const int f1 = ds->FindField(field);
+    const int f2 = field2.isEmpty() ? -1 : ds->FindField(field2);
+    for (int r = 0; r < ds->RecordCount(); ++r) {
+        sum += ds->Value(r, f1).toDouble();
+        if (f2 >= 0)
+            sum -= ds->Value(r, f2).toDouble();
+    }
+    if (!wasOpen)
+        ds->Close();
+    else
+        ds->SetRecNo(keep);
+    return sum;
+}
+
+QString TFSDM::BalanceText(TDDSet *ds, const QString &debitField, const QString &creditField)
+{
+    const double debit = SumField(ds, debitField);
+    const double credit = SumField(ds, creditField);
+    const QLocale tr(QLocale::Turkish, QLocale::Turkey);
+    auto money = [&tr](double v) { return tr.toString(v, 'f', 2); };
+    return QStringLiteral("Borç :") + money(debit) + QStringLiteral("  Alacak :") + money(credit) +
+           QStringLiteral("  Bakiye :") + money(debit - credit);
+}
+
+double TFSDM::SumDifference(const QString &field, const QString &table, const QString &condition,
+                            const QString &field2)
+{
+    auto sumOf = [&](const QString &f) -> double {
+        if (f.isEmpty())
+            return 0;
+        RunSQL5(QStringLiteral("SELECT SUM(") + f + QStringLiteral(") AS TUTAR FROM ") + table + QStringLiteral(" ") +
+                condition);
+        const double v = q5->AsFloat(QStringLiteral("TUTAR"));
+        q5->Close();
+        return v;
+    };
+    return sumOf(field) - sumOf(field2);
+}
+
+// ---- Database choice -------------------------------------------------------
+
+void LoadDatabaseSettings()
+{
+    if (FSDM && FSDM->DB)
+        FSDM->DB->Close();
+    const QStringList args = progfolder::DatabaseArguments();
+    if (args.isEmpty()) {
+        SqlServerMode = On(ReadDatabaseIni(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"), QStringLiteral("1")));
+        DatabasePassword = ReadDatabaseIni(QStringLiteral("SQL Server Params"), QStringLiteral("Numeric Pswd Encrypted"), QString());
+        ServerName = ReadDatabaseIni(QStringLiteral("SQL Server Params"), QStringLiteral("Server Name"), QString());
+        LoginName = ReadDatabaseIni(QStringLiteral("SQL Server Params"), QStringLiteral("Login Name"), QStringLiteral("SA"));
+        BusinessDateFromTable = On(ReadDatabaseIni(QStringLiteral("Otel"),
+                                                   QStringLiteral("Program Tarihi Gece Raporu Alınca Değişsin"),
+                                                   QStringLiteral("1")));
+        if (SqlServerMode) {
+            DatabaseName = ReadDatabaseIni(QStringLiteral("SQL Server Params"), QStringLiteral("Database Name"),
+                                           QStringLiteral("RIVUVEZ"));
+            if (ServerName.isEmpty()) {
+                if (OpenDatabaseSelection)
+                    OpenDatabaseSelection();
+                else
+                    ShowWarning(QStringLiteral("\"Database.Ini\" dosyasında sunucu adı (\"Server Name\") yok. "
+                                               "Veritabanını \"Database.Ini\" dosyasında seçip programı yeniden başlatınız."));
+            } else {
+                DatabaseUsable = true;
+            }
+        } else {
+            DatabaseName = ReadDatabaseIni(AccessIniSection, QStringLiteral("Veri Tabanı Dosyası"),
+                                           QStringLiteral("DB\\RIVUVEZ.MDB"));
+            if (!QFileInfo::exists(progfolder::ResolvePath(DatabaseName))) {
+                if (OpenDatabaseSelection)
+                    OpenDatabaseSelection();
+                else
+                    ShowWarning(QStringLiteral("Veritabanı dosyası bulunamadı: ") + DatabaseName +
+                                QStringLiteral(". Veritabanını \"Database.Ini\" dosyasında seçip programı yeniden başlatınız."));
+            } else {
+                DatabaseUsable = true;
+            }
+        }
+        return;
+    }
+    BusinessDateFromTable = true;
+    const QString first = args.at(0);
+    if (first.toUpper().contains(QLatin1String(".MDB"))) {
+        SqlServerMode = false;
+        const bool absolute = QDir::isAbsolutePath(first);
+        const QString direct = absolute ? first : progfolder::ResolvePath(first);
+        if (QFileInfo::exists(direct)) {
+            DatabaseName = first;
+            DatabaseUsable = true;
+        } else if (!absolute && QFileInfo::exists(progfolder::ResolvePath(QStringLiteral("DB\\") + first))) {
+            DatabaseName = QStringLiteral("DB\\") + first;
+            DatabaseUsable = true;
+        } else {
+            ShowInfo(QStringLiteral("Database db\\rivuvez.mdb seklinde Exe den sonra yazılmalıdır."));
+        }
+        return;
+    }
+    SqlServerMode = true;
+    DatabaseName = args.value(0);
+    ServerName = args.value(1);
+    LoginName = args.value(2);
+    DatabasePassword = args.value(3);
+    DatabaseUsable = true;
+}
+
+void BuildConnectionString(TRivuvezDB &connection, const QString &databaseName)
+{
+    connection.Close();
+    QDir::setCurrent(progfolder::ProgramFolder());
+    if (!SqlServerMode) {
+        const QString file = QDir::isAbsolutePath(databaseName) ? databaseName : progfolder::ResolvePath(databaseName);
+        connection.SetConnectionString(QStringLiteral("Provider=SQLite;Data Source=") + file +
+                                       QStringLiteral(";Persist Security Info=False"));
+        return;
+    }
+    const QString p = DatabasePassword.isEmpty()
+                          ? QStringLiteral(";Persist Security Info=False;")
+                          : QStringLiteral(";Password=") + DatabasePassword + QStringLiteral(";Persist Security Info=True;");
+    connection.SetConnectionString(QStringLiteral("Provider=PostgreSQL;User ID=") + LoginName + p +
+                                   QStringLiteral("Initial Catalog=") + databaseName + QStringLiteral(";") +
+                                   QStringLiteral("Data Source=") + ServerName);
+}
+
+void ApplyConnectionSettings(TRivuvezDB &connection)
+{
+    LoadDatabaseSettings();
+    BuildConnectionString(connection, DatabaseName);
+}
+
+static QString DataSourceOf(const QString &cs)
+{
+    const qsizetype p = cs.indexOf(QLatin1String("Data Source="));
+    if (p < 0)
+        return QString();
+    const qsizetype start = p + 12;
+    const qsizetype end = cs.indexOf(QLatin1Char(';'), start);
+    return end < 0 ? cs.mid(start) : cs.mid(start, end - start);
+}
+
+QString ConnectionDatabaseName(const TRivuvezDB &connection)
+{
+    const QString cs = connection.ConnectionString();
+    if (cs.isEmpty())
+        return QString();
+    const ConnectionParams p = ParseConnectionString(cs);
+    if (p.engine == SqlEngine::PostgreSQL && !p.database.isEmpty())
+        return p.database;
+    if (cs.contains(QLatin1String("Data Source=")))
+        return QFileInfo(DataSourceOf(cs)).fileName();
+    return QString();
+}
+
+QString CurrentDatabaseName()
+{
+    const QString cs = FSDM && FSDM->DB ? FSDM->DB->ConnectionString() : QString();
+    if (cs.isEmpty() || !cs.contains(QLatin1String("Data Source=")))
+        return QStringLiteral("No Database Selected");
+    return DataSourceOf(cs);
+}
+
+bool GetLocalAddress(QString &hostName, QString &address, QString &errorText)
+{
+    hostName = QHostInfo::localHostName().left(100);
+    if (hostName.isEmpty()) {
+        errorText = QStringLiteral("WSANotInitialised");
+        return false;
+    }
+    address.clear();
+    const QHostInfo info = QHostInfo::fromName(hostName);
+    for (const QHostAddress &a : info.addresses())
+        if (a.protocol() == QAbstractSocket::IPv4Protocol) {
+            address = a.toString();
+            break;
+        }
+    return true;
+}
+
+void UpgradeAccessAndFirmTables()
+{
+    if (!SqlServerMode)
+        return;
+    if (ReadParam(QStringLiteral("Guncelleme"), QStringLiteral("ERISIM Tablosu 1Yaratildi"), QStringLiteral("0")) != QLatin1String("0"))
+        return;
+    // The access table and the firm table come with the schema catalogue; this
+    // step only records that the old upgrade is done.
+    WriteConfig(QStringLiteral("Guncelleme"), QStringLiteral("ERISIM Tablosu 1Yaratildi"), QStringLiteral("1"));
+}
+
+void TrackUserAccess(const QString &status)
+{
+    if (!SqlServerMode)
+        return;
+    UpgradeAccessAndFirmTables();
+    if (!On(ReadParam(QStringLiteral("Sistem"), QStringLiteral("Erisimleri izle"), QStringLiteral("1"))))
+        return;
+    const QString user = FSDM ? FSDM->UserCode : QString();
+    QString id = SQLLookup(QStringLiteral("SELECT USERID FROM [USER] WHERE KODU=") + SQLQuote(user));
+    bool ok = false;
+    id.toLongLong(&ok);
+    if (!ok)
+        id.clear();
+    QString branch = UserBranchId;
+    branch.toLongLong(&ok);
+    if (!ok)
+        branch.clear();
+    const QString date = SQLDate(QDate::currentDate());
+    const QString time = SQLTime(QTime::currentTime());
+    if (OpenReportQuery(QStringLiteral("SELECT * FROM ERISIM WHERE USERID=0") + id))
+        RunSQL(QStringLiteral("UPDATE ERISIM SET TARIH=") + date + QStringLiteral(",SAAT=") + time +
+               QStringLiteral(",SUBEID=0") + branch + QStringLiteral(",STATU=") + SQLQuote(status) +
+               QStringLiteral(" WHERE USERID=0") + id);
+    else
+        RunSQL(QStringLiteral("INSERT INTO ERISIM (USERID,TARIH,SAAT,SUBEID,STATU) VALUES (0") + id + QStringLiteral(",") +
+               date + QStringLiteral(",") + time + QStringLiteral(",0") + branch + QStringLiteral(",") + SQLQuote(status) +
+               QStringLiteral(") "));
+}
+
+void UpdateSessionCaption()
+{
+    const QString date = ProgramDate().toString(dialect::ShortDateFormat());
+    const QString user = FSDM ? FSDM->UserCode : QString();
+    QString text;
+    if (SqlServerMode) {
+        QString branch = UserBranchCode.isEmpty() ? QStringLiteral(" Tüm Şubeler ")
+                                                  : QStringLiteral(" Şube : ") + UserBranchCode + QStringLiteral(" ");
+        if (!UserBranchCodes.isEmpty())
+            branch += QStringLiteral(" Şubeler : ") + UserBranchCodes;
+        text = date + QStringLiteral(" : ") + user + QStringLiteral(" (") + QString::number(UserLevel) +
+               QStringLiteral(") Logged In ") + DatabaseName + branch + QStringLiteral(" ") + MainCurrency +
+               QStringLiteral(" ") + SessionLanguage;
+    } else {
+        text = date + QStringLiteral(" : ") + user + QStringLiteral(" (") + QString::number(UserLevel) +
+               QStringLiteral(") Logged In ") + CurrentDatabaseName() + QStringLiteral(" ") + MainCurrency +
+               QStringLiteral(" ") + SessionLanguage;
+    }
+    SetStatusText(text, 1);
+}
+
+// ---- Settings store --------------------------------------------------------
+
+QString ReadConfig(const QString &section, const QString &key, const QString &def)
+{
+    const QString name = CacheName(section, key);
+    if (ConfigCacheActive && FSDM) {
+        auto it = FSDM->ConfigCache.constFind(name);
+        if (it != FSDM->ConfigCache.constEnd())
+            return it.value();
+    }
+    if (!FSDM || !FSDM->DB)
+        return def;
+    TRivuvezDB *db = FSDM->DB;
+    TDDSet *qc = FSDM->qConfig;
+    qc->Close();
+    qc->CommandText = QStringLiteral("SELECT SECTIONSTR,KEYNAME,VALUESTR FROM CONFIG WHERE PROGNAME=") +
+                      SQLQuote(ProgramName) + QStringLiteral(" AND SECTIONSTR=") + SQLQuote(section) +
+                      QStringLiteral(" AND KEYNAME=") + SQLQuote(key);
+    qc->Parameters.clear();
+    QString err;
+    QString result;
+    if (!qc->Open(&err)) {
+        ShowMessage(err);
+        result.clear();
+    } else if (!qc->IsEmpty()) {
+        result = qc->AsString(QStringLiteral("VALUESTR"));
+    } else {
+        // A setting read for the first time is stored with its default. Two
+        // workstations reading it at once leave one row: the unique key on
+        // (PROGNAME, SECTIONSTR, KEYNAME) turns the second insert into nothing.
+        const QString values = QStringLiteral("VALUES (") + SQLQuote(ProgramName) + QLatin1Char(',') + SQLQuote(section) +
+                               QLatin1Char(',') + SQLQuote(key) + QLatin1Char(',') + SQLQuote(def) + QLatin1Char(')');
+        const QString insert = db->Engine() == SqlEngine::PostgreSQL
+                                   ? QStringLiteral("INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) ") + values +
+                                         QStringLiteral(" ON CONFLICT DO NOTHING")
+                                   : QStringLiteral("INSERT OR IGNORE INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) ") +
+                                         values;
+        if (!db->Execute(insert, &err))
+            SetStatusText(QStringLiteral("Config tablosuna yazilamadi: ") + err, 0);
+        result = def;
+    }
+    if (ConfigCacheActive && !FSDM->ConfigCache.contains(name))
+        FSDM->ConfigCache.insert(name, result);
+    qc->Close();
+    return result;
+}
+
+QString ReadParam(const QString &section, const QString &key, const QString &def)
+{
+    return ReadConfig(section, key, def);
+}
+
+QString ReadStationConfig(const QString &section, const QString &key, const QString &def)
+{
+    return ReadParam(ComputerName + QLatin1Char('-') + section, key, def);
+}
+
+static void DropCacheEntry(const QString &section, const QString &key)
+{
+    if (!FSDM)
+        return;
+    FSDM->ConfigCache.remove(CacheName(section, key));
+}
+
+void WriteConfigRow(const QString &section, const QString &key, const QString &value)
+{
+    if (!FSDM || !FSDM->DB)
+        return;
+    TRivuvezDB *db = FSDM->DB;
+    QString err;
+    const QString where = QStringLiteral(" WHERE PROGNAME=") + SQLQuote(ProgramName) + QStringLiteral(" AND SECTIONSTR=") +
+                          SQLQuote(section) + QStringLiteral(" AND KEYNAME=") + SQLQuote(key);
+    // Delete and insert in one transaction, so no reader finds the row missing.
+    bool ok = db->BeginTrans(&err);
+    if (ok)
+        ok = db->Execute(QStringLiteral("DELETE FROM [CONFIG]") + where, &err) &&
+             db->Execute(QStringLiteral("INSERT INTO [CONFIG] (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES (") +
+                             SQLQuote(ProgramName) + QStringLiteral(" , ") + SQLQuote(section) + QStringLiteral(", ") +
+                             SQLQuote(key) + QStringLiteral(", ") + SQLQuote(value) + QStringLiteral(")"),
+                         &err);
+    if (ok)
+        ok = db->CommitTrans(&err);
+    else
+        db->RollbackTrans();
+    if (!ok)
+        ShowInfo(err);
+    DropCacheEntry(section, key);
+}
+
+void WriteConfig(const QString &section, const QString &key, const QString &value)
+{
+    WriteConfigRow(section, key, value);
+    DropCacheEntry(section, key);
+}
+
+void WriteStationConfig(const QString &section, const QString &key, const QString &value)
+{
+    WriteConfig(ComputerName + QLatin1Char('-') + section, key, value);
+}
+
+void ClearConfigCache()
+{
+    if (FSDM)
+        FSDM->ConfigCache.clear();
+}
+
+QString ReadIniValue(const QString &iniName, const QString &section, const QString &key, const QString &def)
+{
+    static const QString sentinel = QStringLiteral("\x01ZVX\x02\x03");
+    const QString s = Xxx(section), k = Xxx(key);
+    const bool cacheable = !iniName.toUpper().startsWith(QLatin1String("DATA"));
+    const QString name = QStringLiteral("ini:") + iniName.toLower() + QLatin1Char('\n') + CacheName(s, k);
+    if (cacheable && ConfigCacheActive && FSDM) {
+        auto it = FSDM->ConfigCache.constFind(name);
+        if (it != FSDM->ConfigCache.constEnd())
+            return it.value();
+    }
+    QString value;
+    bool found = false;
+    const QString path = IniPath(iniName);
+    value = IniFile::Read(path, s, k, sentinel, &found);
+    if (!found || value == sentinel) {
+        value = def;
+        const bool secret = iniName.compare(QLatin1String("Database"), Qt::CaseInsensitive) == 0;
+        IniFile::Write(path, s, k, def, secret);
+    }
+    if (cacheable && ConfigCacheActive && FSDM && !FSDM->ConfigCache.contains(name))
+        FSDM->ConfigCache.insert(name, value);
+    return value;
+}
+
+void WriteIniValue(const QString &iniName, const QString &section, const QString &key, const QString &value)
+{
+    const bool secret = iniName.compare(QLatin1String("Database"), Qt::CaseInsensitive) == 0;
+    IniFile::Write(IniPath(iniName), Xxx(section), Xxx(key), value, secret);
+    if (FSDM)
+        FSDM->ConfigCache.remove(QStringLiteral("ini:") + iniName.toLower() + QLatin1Char('\n') +
+                                 CacheName(Xxx(section), Xxx(key)));
+}
+
+QString ReadDatabaseIni(const QString &section, const QString &key, const QString &def)
+{
+    return ReadIniValue(QStringLiteral("Database"), section, key, def);
+}
+
+void WriteDatabaseIni(const QString &section, const QString &key, const QString &value)
+{
+    WriteIniValue(QStringLiteral("Database"), section, key, value);
+}
+
+QString ReadTnmValue(const QString &file, const QString &section, const QString &key, const QString &def)
+{
+    const QString path = progfolder::ResolvePath(QStringLiteral("Tnm\\") + file + QStringLiteral(".Tnm"));
+    const QString s = Xxx(section), k = Xxx(key);
+    const QString v = IniFile::Read(path, s, k, QString());
+    if (v.isEmpty()) {
+        IniFile::Write(path, s, k, def);
+        return def;
+    }
+    return v;
+}
+
+static bool CheckPasswordEntry(const QString &caption, const QString &section, const QString &key, bool askAlways)
+{
+    const QString stored = ReadParam(section, key, QString());
+    if (stored.isEmpty() && !askAlways)
+        return true;
+    QString typed;
+    if (CurrentPrompter()->inputPassword(caption, typed)) {
+        const QString current = ReadParam(section, key, QString());
+        bool wasClear = false;
+        if (current.isEmpty() ? typed.isEmpty() : VerifyPassword(typed, current, &wasClear)) {
+            // An old clear-text password is replaced by its hash once it was typed right.
+            if (wasClear && !current.isEmpty())
+                WriteConfig(section, key, HashPassword(typed));
+            return true;
+        }
+    }
+    ShowInfo(NoRightsMessage.isEmpty() ? kNoRights : NoRightsMessage);
+    return false;
+}
+
+bool AskOperationPassword(const QString &operationName)
+{
+    return CheckPasswordEntry(operationName + QStringLiteral(" Giriniz"), QStringLiteral("Sistem"), operationName, false);
+}
+
+bool AskSystemPassword()
+{
+    return CheckPasswordEntry(QStringLiteral("Please Enter System Password"), QStringLiteral("Sistem"),
+                              QStringLiteral("Sistem Şifresi"), true);
+}
+
+void EditConfig()
+{
+    if (!AskSystemPassword())
+        return;
+    if (OpenConfigEditor)
+        OpenConfigEditor(QStringLiteral("PROGNAME=") + SQLQuote(ProgramName));
+    ClearConfigCache();
+}
+
+void EditStationConfig()
+{
+    if (!AskSystemPassword())
+        return;
+    if (OpenConfigEditor)
+        OpenConfigEditor(QStringLiteral("PROGNAME=") + SQLQuote(ProgramName) + QStringLiteral(" AND SECTIONSTR LIKE ") +
+                         SQLQuote(ComputerName + QLatin1Char('%')));
+    ClearConfigCache();
+}
+
+// ---- SQL execution ---------------------------------------------------------
+
+int StatementTimeoutSeconds()
+{
+    bool ok = false;
+    const int t = ReadParam(QStringLiteral("Raporlar"), QStringLiteral("Zaman Asimi Suresi"), QStringLiteral("300")).toInt(&ok);
+    return ok && t > 0 ? t : 300;
+}
+
+void RunSQL(const QString &statement)
+{
+    Execute(FSDM->q, statement, true, ErrorMode::Handler, ErrorMode::Handler, false, false);
+}
+
+void ExecSQLLine(const QString &statement)
+{
+    Execute(FSDM->qL, statement, false, ErrorMode::Handler, ErrorMode::Handler, false, false);
+}
+
+void RunSQLQuiet(const QString &statement)
+{
+    Execute(FSDM->q, statement, false, ErrorMode::Quiet, ErrorMode::Quiet, false, false);
+}
+
+void RunSQL2(const QString &statement)
+{
+    Execute(FSDM->q2, statement, true, ErrorMode::Raise, ErrorMode::Handler, false, true);
+}
+
+void RunSQL3(const QString &statement)
+{
+    Execute(FSDM->q3, statement, true, ErrorMode::Raise, ErrorMode::Handler, false, true);
+}
+
+void RunSQL4(const QString &statement)
+{
+    Execute(FSDM->q4, statement, true, ErrorMode::Raise, ErrorMode::Handler, false, true);
+}
+
+void RunSQL5(const QString &statement)
+{
+    Execute(FSDM->q5, statement, false, ErrorMode::Raise, ErrorMode::Handler, false, true);
+}
+
+bool OpenReportQuery(const QString &select)
+{
+    return Execute(FSDM->qRapor, select, false, ErrorMode::Handler, ErrorMode::Handler, true, false) &&
+           !FSDM->qRapor->IsEmpty();
+}
+
+bool OpenReportQuery2(const QString &select)
+{
+    return Execute(FSDM->qRapor2, select, false, ErrorMode::Handler, ErrorMode::Handler, true, false) &&
+           !FSDM->qRapor2->IsEmpty();
+}
+
+bool OpenDateQuery(const QString &select)
+{
+    return Execute(FSDM->qRaporTarih, select, false, ErrorMode::Handler, ErrorMode::Handler, true, false) &&
+           !FSDM->qRaporTarih->IsEmpty();
+}
+
+bool OpenReportQueryQuiet(const QString &select)
+{
+    return Execute(FSDM->qRapor, select, false, ErrorMode::Handler, ErrorMode::Quiet, true, false) &&
+           !FSDM->qRapor->IsEmpty();
+}
+
+bool OpenNewQuery(TDDSet *&dataSet, const QString &select, TRivuvezDB *connection)
+{
+    dataSet = new TDDSet();
+    dataSet->SetConnection(connection ? connection : MainDB());
+    return Execute(dataSet, select, false, ErrorMode::Handler, ErrorMode::Handler, true, false) && !dataSet->IsEmpty();
+}
+
+QString SQLQuote(const QString &text)
+{
+    QString t = text;
+    t.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+QString SQLDate(const QDate &date)
+{
+    if (SqlServerMode)
+        return QLatin1Char('\'') + date.toString(QStringLiteral("MM.dd.yyyy")) + QLatin1Char('\'');
+    return QStringLiteral("DATEVALUE('") + date.toString(dialect::ShortDateFormat()) + QStringLiteral("')");
+}
+
+QString SQLTime(const QTime &time)
+{
+    if (SqlServerMode)
+        return QLatin1Char('\'') + time.toString(QStringLiteral("HH:mm:ss")) + QLatin1Char('\'');
+    return QStringLiteral("TIMEVALUE('") + time.toString(dialect::TimeFormat()) + QStringLiteral("')");
+}
+
+QString SQLProgramDate()
+{
+    return SQLDate(ProgramDate());
+}
+
+QString SQLProgramDate2()
+{
+    return SQLDate(ProgramDate());
+}
+
+QString FloatToSQL(double value)
+{
+    QString s = QString::number(value, 'g', 15);
+    s.replace(QLatin1Char(','), QLatin1Char('.'));
+    return s;
+}
+
+QString SQLLookup(const QString &select)
+{
+    TDDSet *ds = FSDM->qL;
+    ds->Close();
+    ds->CommandText = select;
+    ds->Parameters.clear();
+    ds->CommandTimeout = 0;
+    QString err;
+    QString result;
+    if (!ds->Open(&err)) {
+        if (HasConnectionWord(err) && FSDM->DB)
+            FSDM->DB->Close();
+        HandleError(QStringLiteral("SQLLookup: ") + select + QStringLiteral(" ") + err);
+    } else if (!ds->IsEmpty() && ds->FieldCount() > 0) {
+        const QVariant v = ds->Value(0);
+        result = v.isNull() ? QString() : ds->AsString(ds->FieldName(0));
+    }
+    ds->Close();
+    return result;
+}
+
+double SQLLookupFloat(const QString &select)
+{
+    TDDSet *ds = FSDM->qL;
+    ds->Close();
+    ds->CommandText = select;
+    ds->Parameters.clear();
+    QString err;
+    double result = 0;
+    if (!ds->Open(&err))
+        ShowInfo(err);
+    else if (!ds->IsEmpty() && ds->FieldCount() > 0)
+        result = ds->Value(0).toDouble();
+    ds->Close();
+    return result;
+}
+
+void HandleError(const QString &message)
+{
+    if (On(ReadParam(QStringLiteral("Error Handling"), QStringLiteral("Error Mesajlarini Goster"), QStringLiteral("1"))))
+        ShowError(message);
+    if (On(ReadParam(QStringLiteral("Error Handling"), QStringLiteral("Error Mesajlarini Kaydet"), QStringLiteral("1"))))
+        WriteErrorLog(message);
+}
+
+void WriteErrorLog(const QString &message)
+{
+    const QString folder = progfolder::EnsureFolder(QStringLiteral("Errors\\"));
+    const QString path = progfolder::ResolvePath(QStringLiteral("Errors\\ErrorLog.Txt"));
+    const QString date = QDate::currentDate().toString(dialect::ShortDateFormat());
+    const QString key = QTime::currentTime().toString(dialect::TimeFormat()) + QStringLiteral(" : ") +
+                        (FSDM ? FSDM->UserCode : QString());
+    QString value = message;
+    value.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    value.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    value.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    if (!IniFile::Write(path, date, key, value))
+        QFile::rename(path, folder + date + QStringLiteral("ErrorLog.Txt"));
+}
+
+void BusyCursor()
+{
+    if (CursorHook)
+        CursorHook(true);
+}
+
+void NormalCursor()
+{
+    if (CursorHook)
+        CursorHook(false);
+}
+
+void FillComboFromSQL(const QString &select, QStringList &items)
+{
+    TDDSet *ds = FSDM->qCombo;
+    ds->Close();
+    ds->CommandText = select;
+    ds->Parameters.clear();
+    QString err;
+    if (!ds->Open(&err)) {
+        ShowInfo(err);
+        return;
+    }
+    items.clear();
+    for (int r = 0; r < ds->RecordCount(); ++r)
+        items << ds->Value(r, 0).toString();
+    ds->Close();
+}
+
+QString BranchCodeFilter(const QString &codes)
+{
+    QString list = codes;
+    if (list.startsWith(QLatin1Char(',')))
+        list.remove(0, 1);
+    if (list.endsWith(QLatin1Char(',')))
+        list.chop(1);
+    if (list.isEmpty())
+        return QStringLiteral(" 1=1 ");
+    QStringList quoted;
+    for (const QString &c : list.split(QLatin1Char(',')))
+        quoted << SQLQuote(c);
+    return QStringLiteral(" (SUBEID IN (SELECT SUBEID FROM SUBELER WHERE SUBEKODU IN (") + quoted.join(QLatin1Char(',')) +
+           QStringLiteral(") )) ");
+}
+
+QString ListLikeFilter(const QString &list, const QString &column)
+{
+    QString l = list;
+    if (!l.startsWith(QLatin1Char(',')))
+        l.prepend(QLatin1Char(','));
+    if (!l.endsWith(QLatin1Char(',')))
+        l.append(QLatin1Char(','));
+    QStringList parts;
+    for (const QString &a : l.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        parts << QStringLiteral("(") + column + QStringLiteral(" LIKE ") +
+                     SQLQuote(QStringLiteral("%,") + a.trimmed() + QStringLiteral(",%")) + QStringLiteral(")");
+    if (parts.isEmpty())
+        return QString();
+    return parts.join(QStringLiteral(" OR ")) + QStringLiteral(" OR ") + QStringLiteral(" ISNULL(") + column +
+           QStringLiteral(",'')=''");
+}
+
+QString PickCodesFromList(const QString &select, const QString &current)
+{
+    RunSQLQuiet(select);
+    QStringList items;
+    QList<bool> checked;
+    TDDSet *ds = FSDM->q;
+    for (int r = 0; r < ds->RecordCount(); ++r) {
+        const QString text = ds->Value(r, 0).toString();
+        items << text;
+        const QString code = text.section(QLatin1Char(' '), 0, 0);
+        checked << current.contains(QLatin1Char(',') + code + QLatin1Char(','));
+    }
+    ds->Close();
+    if (!PickFromCheckList || !PickFromCheckList(items, checked))
+        return current;
+    QString result;
+    for (int i = 0; i < items.size(); ++i)
+        if (checked.value(i))
+            result += QLatin1Char(',') + items.at(i).section(QLatin1Char(' '), 0, 0);
+    return result.isEmpty() ? QString() : result + QLatin1Char(',');
+}
+
+QString PickBranches(const QString &current)
+{
+    QString select;
+    if (!UserBranchCodes.isEmpty())
+        select = QStringLiteral("SELECT SUBEKODU+' '+SUBEADI FROM SUBELER WHERE CHARINDEX(','+SUBEKODU+',',") +
+                 SQLQuote(UserBranchCodes) + QStringLiteral(")>0");
+    else
+        select = QStringLiteral("SELECT SUBEKODU+' '+SUBEADI FROM SUBELER ");
+    return PickCodesFromList(select, current);
+}
+
+// ---- Business date ---------------------------------------------------------
+
+QDate ProgramDate()
+{
+    if (!BusinessDateFromTable)
+        return QDate::currentDate();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        TDDSet *ds = FSDM->qRaporTarih;
+        ds->Close();
+        ds->CommandText = QStringLiteral("SELECT TARIH FROM PTARIH");
+        ds->Parameters.clear();
+        QString err;
+        if (!ds->Open(&err)) {
+            // A failed read is an error, never a reason to reset the date.
+            HandleError(Translate(QStringLiteral("Query Calismadi")) + QStringLiteral(" : ") + err);
+            return QDate::currentDate();
+        }
+        if (!ds->IsEmpty() && !ds->IsNull(QStringLiteral("TARIH"))) {
+            const QDate d = ds->AsDate(QStringLiteral("TARIH"));
+            ds->Close();
+            if (d.isValid())
+                return d;
+        }
+        ds->Close();
+        if (attempt == 0)
+            ShowInfo(QStringLiteral("Tarih Okunamıyor; Yeniden Denenecek"));
+    }
+    const QDate today = QDate::currentDate();
+    const QString t = today.toString(dialect::ShortDateFormat());
+    ShowInfo(QStringLiteral("Tarih Programdan Okunmadı; Değeri ") + t + QStringLiteral(" Olarak Ayarlanacak."));
+    TRivuvezDB *db = FSDM->DB;
+    QString err;
+    bool ok = db->BeginTrans(&err);
+    ok = ok && db->Execute(QStringLiteral("DELETE FROM  PTARIH "), &err) &&
+         db->Execute(QStringLiteral("INSERT INTO PTARIH (TARIH) VALUES(") + SQLDate(today) + QStringLiteral(")"), &err);
+    if (ok)
+        ok = db->CommitTrans(&err);
+    else
+        db->RollbackTrans();
+    if (!ok)
+        HandleError(err);
+    ShowInfo(QStringLiteral("Tarih Değeri ") + t + QStringLiteral(" Olarak Ayarlandı. ") + QLatin1Char('\r') +
+             QStringLiteral("Yanlış ise Sistem-Kuruluş-Program Tarihi Değiştir den Düzeltiniz..."));
+    HandleError(QStringLiteral("Günün Tarihi Okunmadı ve Yeni Tarih ") + t + QStringLiteral(" Olarak Set Edildi."));
+    return today;
+}
+
+QString GetFirmName()
+{
+    return QString();
+}

@@ -1,0 +1,341 @@
+#include "TRivuvezDB.h"
+
+#include <QAtomicInt>
+#include <QSqlDriver>
+#include <QRegularExpression>
+#include <QSqlError>
+
+namespace {
+
+QAtomicInt g_connectionSerial;
+
+QString ParamValue(const QString &cs, const QString &name)
+{
+    const QStringList parts = cs.split(QLatin1Char(';'));
+    for (const QString &p : parts) {
+        const qsizetype eq = p.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            continue;
+        if (p.left(eq).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            return p.mid(eq + 1);
+    }
+    return QString();
+}
+
+}  // namespace
+
+ConnectionParams ParseConnectionString(const QString &cs)
+{
+    ConnectionParams p;
+    const QString provider = ParamValue(cs, QStringLiteral("Provider"));
+    const QString source = ParamValue(cs, QStringLiteral("Data Source"));
+    if (provider.compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) == 0) {
+        p.engine = SqlEngine::PostgreSQL;
+        QString host = source;
+        const qsizetype sep = host.lastIndexOf(QRegularExpression(QStringLiteral("[:,]")));
+        if (sep > 0 && !host.startsWith(QLatin1Char('/'))) {
+            p.port = host.mid(sep + 1).toInt();
+            host = host.left(sep);
+        } else if (sep > 0 && host.startsWith(QLatin1Char('/')) && host.at(sep) == QLatin1Char(',')) {
+            p.port = host.mid(sep + 1).toInt();
+            host = host.left(sep);
+        }
+        p.host = host;
+        p.user = ParamValue(cs, QStringLiteral("User ID"));
+        p.password = ParamValue(cs, QStringLiteral("Password"));
+        p.database = ParamValue(cs, QStringLiteral("Initial Catalog"));
+        p.valid = !p.host.isEmpty() || !p.database.isEmpty();
+    } else {
+        p.engine = SqlEngine::SQLite;
+        p.file = source;
+        p.valid = !p.file.isEmpty();
+    }
+    return p;
+}
+
+TRivuvezDB::TRivuvezDB(QObject *parent) : QObject(parent)
+{
+    m_qtName = QStringLiteral("rvdb_%1").arg(g_connectionSerial.fetchAndAddRelaxed(1));
+}
+
+TRivuvezDB::~TRivuvezDB()
+{
+    Close();
+    QSqlDatabase::removeDatabase(m_qtName);
+}
+
+void TRivuvezDB::SetConnectionString(const QString &s)
+{
+    if (s == m_connectionString)
+        return;
+    Close();
+    m_connectionString = s;
+}
+
+SqlEngine TRivuvezDB::Engine() const
+{
+    return ParseConnectionString(m_connectionString).engine;
+}
+
+bool TRivuvezDB::Connected() const
+{
+    if (!QSqlDatabase::contains(m_qtName))
+        return false;
+    return QSqlDatabase::database(m_qtName, false).isOpen();
+}
+
+bool TRivuvezDB::Open(QString *error)
+{
+    if (Connected())
+        return true;
+    if (m_opening)
+        return false;
+    m_opening = true;
+    struct Reset {
+        bool &b;
+        ~Reset() { b = false; }
+    } reset{m_opening};
+
+    if (BeforeConnect)
+        BeforeConnect(*this);
+    const ConnectionParams p = ParseConnectionString(m_connectionString);
+    if (!p.valid) {
+        if (error)
+            *error = ConnectionLostPrefix() + QStringLiteral("kurulamadı: veritabanı seçilmemiş.");
+        return false;
+    }
+    if (QSqlDatabase::contains(m_qtName))
+        QSqlDatabase::removeDatabase(m_qtName);
+    QSqlDatabase db;
+    if (p.engine == SqlEngine::SQLite) {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_qtName);
+        db.setDatabaseName(p.file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=60000"));
+    } else {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_qtName);
+        db.setHostName(p.host);
+        if (p.port > 0)
+            db.setPort(p.port);
+        db.setUserName(p.user);
+        db.setPassword(p.password);
+        db.setDatabaseName(p.database);
+        db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(ConnectionTimeout));
+    }
+    if (!db.open()) {
+        const QString msg = ConnectionLostPrefix() + QStringLiteral("kurulamadı: ") + db.lastError().text();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_qtName);
+        if (error)
+            *error = msg;
+        return false;
+    }
+    QString err;
+    if (!prepareSession(db, &err)) {
+        db.close();
+        if (error)
+            *error = err;
+        return false;
+    }
+    m_transDepth = 0;
+    if (AfterConnect)
+        AfterConnect(*this);
+    return true;
+}
+
+bool TRivuvezDB::prepareSession(QSqlDatabase &db, QString *error)
+{
+    if (Engine() == SqlEngine::SQLite) {
+        QSqlQuery q(db);
+        // Several processes share the file: write-ahead log, full commits.
+        if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) ||
+            !q.exec(QStringLiteral("PRAGMA synchronous=FULL"))) {
+            if (error)
+                *error = q.lastError().text();
+            return false;
+        }
+        return dialect::RegisterSqliteFunctions(db, error);
+    }
+    return dialect::PreparePostgresConnection(db, error);
+}
+
+void TRivuvezDB::Close()
+{
+    if (!QSqlDatabase::contains(m_qtName))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
+        if (db.isOpen())
+            db.close();
+    }
+    m_transDepth = 0;
+}
+
+QSqlDatabase TRivuvezDB::Database(QString *error)
+{
+    if (!Connected() && !Open(error))
+        return QSqlDatabase();
+    return QSqlDatabase::database(m_qtName, false);
+}
+
+bool TRivuvezDB::IsConnectionLost(const QSqlError &error, const QSqlDatabase &db)
+{
+    if (error.type() == QSqlError::ConnectionError)
+        return true;
+    if (db.driverName() == QLatin1String("QPSQL")) {
+        const QString t = error.databaseText();
+        if (t.contains(QLatin1String("server closed the connection")) ||
+            t.contains(QLatin1String("no connection to the server")) ||
+            t.contains(QLatin1String("terminating connection")) ||
+            t.contains(QLatin1String("connection to server")) ||
+            error.nativeErrorCode().startsWith(QLatin1String("08")) ||
+            error.nativeErrorCode() == QLatin1String("57P01"))
+            return true;
+    }
+    return false;
+}
+
+QString TRivuvezDB::errorText(const QSqlError &e)
+{
+    QString t = e.databaseText().trimmed();
+    if (t.isEmpty())
+        t = e.text().trimmed();
+    return t;
+}
+
+bool TRivuvezDB::Execute(const QString &statement, QString *error, int timeoutSeconds, int *rowsAffected,
+                         const QVariantList &binds)
+{
+    auto q = Run(statement, error, binds, timeoutSeconds);
+    if (!q)
+        return false;
+    if (rowsAffected)
+        *rowsAffected = q->numRowsAffected();
+    return true;
+}
+
+std::unique_ptr<QSqlQuery> TRivuvezDB::Run(const QString &statement, QString *error, const QVariantList &binds,
+                                           int timeoutSeconds)
+{
+    QString err;
+    QSqlDatabase db = Database(&err);
+    if (!db.isOpen()) {
+        if (error)
+            *error = err;
+        return nullptr;
+    }
+    if (WillExecute)
+        WillExecute(*this, statement);
+    const SqlEngine engine = Engine();
+    const QString text = dialect::Rewrite(statement, engine);
+    auto q = std::make_unique<QSqlQuery>(db);
+    q->setForwardOnly(true);
+    if (timeoutSeconds > 0 && engine == SqlEngine::PostgreSQL)
+        q->exec(QStringLiteral("SET statement_timeout = %1").arg(timeoutSeconds * 1000));
+    bool ok;
+    if (binds.isEmpty()) {
+        ok = q->exec(text);
+    } else {
+        ok = q->prepare(text);
+        if (ok) {
+            for (const QVariant &v : binds)
+                q->addBindValue(dialect::ToStorage(v, engine));
+            ok = q->exec();
+        }
+    }
+    if (timeoutSeconds > 0 && engine == SqlEngine::PostgreSQL && ok) {
+        QSqlQuery r(db);
+        r.exec(QStringLiteral("SET statement_timeout = 0"));
+    }
+    if (!ok) {
+        const QSqlError e = q->lastError();
+        QString msg = errorText(e);
+        if (IsConnectionLost(e, db) || !db.isOpen()) {
+            msg = ConnectionLostPrefix() + QStringLiteral("koptu: ") + msg;
+            q.reset();
+            Close();
+        }
+        if (error)
+            *error = msg;
+        return nullptr;
+    }
+    return q;
+}
+
+bool TRivuvezDB::BeginTrans(QString *error)
+{
+    QSqlDatabase db = Database(error);
+    if (!db.isOpen())
+        return false;
+    QString stmt;
+    if (m_transDepth == 0)
+        stmt = Engine() == SqlEngine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
+    else
+        stmt = QStringLiteral("SAVEPOINT rv_sp%1").arg(m_transDepth);
+    QSqlQuery q(db);
+    if (!q.exec(stmt)) {
+        if (error)
+            *error = errorText(q.lastError());
+        return false;
+    }
+    ++m_transDepth;
+    return true;
+}
+
+bool TRivuvezDB::CommitTrans(QString *error)
+{
+    if (m_transDepth <= 0) {
+        if (error)
+            *error = QStringLiteral("Açık bir işlem yok.");
+        return false;
+    }
+    QSqlDatabase db = Database(error);
+    if (!db.isOpen()) {
+        m_transDepth = 0;
+        return false;
+    }
+    const QString stmt = m_transDepth == 1 ? QStringLiteral("COMMIT")
+                                           : QStringLiteral("RELEASE SAVEPOINT rv_sp%1").arg(m_transDepth - 1);
+    QSqlQuery q(db);
+    if (!q.exec(stmt)) {
+        if (error)
+            *error = errorText(q.lastError());
+        if (m_transDepth == 1) {
+            QSqlQuery r(db);
+            r.exec(QStringLiteral("ROLLBACK"));
+            m_transDepth = 0;
+        }
+        return false;
+    }
+    --m_transDepth;
+    return true;
+}
+
+bool TRivuvezDB::RollbackTrans(QString *error)
+{
+    if (m_transDepth <= 0)
+        return true;
+    QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
+    if (!db.isOpen()) {
+        m_transDepth = 0;
+        return false;
+    }
+    QSqlQuery q(db);
+    bool ok;
+    if (m_transDepth == 1) {
+        ok = q.exec(QStringLiteral("ROLLBACK"));
+    } else {
+        const QString sp = QStringLiteral("rv_sp%1").arg(m_transDepth - 1);
+        ok = q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp) &&
+             q.exec(QStringLiteral("RELEASE SAVEPOINT ") + sp);
+    }
+    if (!ok && error)
+        *error = errorText(q.lastError());
+    --m_transDepth;
+    return ok;
+}
+
+QString TRivuvezDB::DefaultDatabase() const
+{
+    const ConnectionParams p = ParseConnectionString(m_connectionString);
+    return p.engine == SqlEngine::PostgreSQL ? p.database : p.file;
+}

@@ -1,0 +1,107 @@
+// The database connection of the system.
+//
+// A connection string in the old program's form names the engine and the
+// database: "Provider=SQLite;Data Source=<file>;..." for the database file and
+// "Provider=PostgreSQL;User ID=..;Password=..;Initial Catalog=..;Data Source=<server>"
+// for the shared server. Every statement sent through it passes the dialect
+// layer; the statement monitor sees it first. With `eUserCode` set, the data
+// sets write audit rows through this connection.
+#pragma once
+
+#include "SqlDialect.h"
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+struct ConnectionParams {
+    SqlEngine engine = SqlEngine::SQLite;
+    QString file;       // database file (SQLite)
+    QString host;       // server host or unix socket folder (PostgreSQL)
+    int port = 0;
+    QString user;
+    QString password;
+    QString database;
+    bool valid = false;
+};
+
+// Reads a connection string of either form. "Data Source" of the server form may
+// carry a port as "host:port" or "host,port".
+ConnectionParams ParseConnectionString(const QString &connectionString);
+
+class TRivuvezDB : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TRivuvezDB(QObject *parent = nullptr);
+    ~TRivuvezDB() override;
+
+    QString ConnectionString() const { return m_connectionString; }
+    void SetConnectionString(const QString &s);
+
+    SqlEngine Engine() const;
+    bool IsServer() const { return Engine() == SqlEngine::PostgreSQL; }
+
+    // Connection time-out in seconds (server engine).
+    int ConnectionTimeout = 45;
+
+    // The signed-in user's code (audit rows when set) and branch id.
+    QString eUserCode;
+    QString eSUBEID;
+
+    // Handlers as the old connection component had them.
+    std::function<void(TRivuvezDB &)> BeforeConnect;
+    std::function<void(TRivuvezDB &)> AfterConnect;
+    std::function<void(TRivuvezDB &, const QString &statement)> WillExecute;
+
+    bool Connected() const;
+    // Connects (running BeforeConnect first) when not connected.
+    bool Open(QString *error = nullptr);
+    void Close();
+
+    // The Qt connection, connected on first use; invalid when it cannot connect.
+    QSqlDatabase Database(QString *error = nullptr);
+
+    // Runs one statement without a result set. Values in `binds` are bound to
+    // "?" place holders in order. The text passes the dialect layer.
+    bool Execute(const QString &statement, QString *error = nullptr, int timeoutSeconds = 0,
+                 int *rowsAffected = nullptr, const QVariantList &binds = {});
+
+    // Prepares and runs a statement, returning the live query (forward only).
+    // Returns nullptr and sets `error` on failure.
+    std::unique_ptr<QSqlQuery> Run(const QString &statement, QString *error = nullptr,
+                                   const QVariantList &binds = {}, int timeoutSeconds = 0);
+
+    // Transactions. On the file engine the first level takes the write lock at
+    // once (BEGIN IMMEDIATE), so a read-then-write inside is safe across
+    // processes. Nested calls use save points.
+    bool BeginTrans(QString *error = nullptr);
+    bool CommitTrans(QString *error = nullptr);
+    bool RollbackTrans(QString *error = nullptr);
+    int TransactionDepth() const { return m_transDepth; }
+
+    // The default database of the connection (server) or the file name.
+    QString DefaultDatabase() const;
+
+    // The Qt connection name (unique per object).
+    QString QtConnectionName() const { return m_qtName; }
+
+    // True when an error text shows that the connection itself was lost.
+    static bool IsConnectionLost(const QSqlError &error, const QSqlDatabase &db);
+
+    // Error texts of lost connections begin with this, so that the executors'
+    // reconnect rule ("Bağlantı ") applies.
+    static QString ConnectionLostPrefix() { return QStringLiteral("Bağlantı "); }
+
+private:
+    QString errorText(const QSqlError &e);
+    bool prepareSession(QSqlDatabase &db, QString *error);
+
+    QString m_connectionString;
+    QString m_qtName;
+    int m_transDepth = 0;
+    bool m_opening = false;
+};

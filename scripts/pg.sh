@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# A throwaway PostgreSQL server for the tests: its own data folder and a unix
+# socket under /tmp, run as the postgres user, trust authentication on the
+# socket only (no TCP listener).
+#   scripts/pg.sh start   prints the environment for the tests
+#   scripts/pg.sh stop
+set -euo pipefail
+PGBIN=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
+PGROOT=${ZIVO_PG_ROOT:-/tmp/zivo-pg}
+PGPORT=${ZIVO_PG_PORT:-55432}
+DATA=$PGROOT/data
+SOCK=$PGROOT
+
+as_pg() {
+  if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
+}
+
+case "${1:-}" in
+  start)
+    mkdir -p "$PGROOT"
+    [ "$(id -u)" -eq 0 ] && chown postgres:postgres "$PGROOT"
+    if [ ! -f "$DATA/PG_VERSION" ]; then
+      as_pg "$PGBIN/initdb" -D "$DATA" -U postgres -A trust -E UTF8 --locale=C.UTF-8 >/dev/null
+    fi
+    if ! as_pg "$PGBIN/pg_ctl" -D "$DATA" status >/dev/null 2>&1; then
+      as_pg "$PGBIN/pg_ctl" -D "$DATA" -l "$PGROOT/server.log" -w -t 60 \
+        -o "-k $SOCK -p $PGPORT -c listen_addresses='' -c fsync=off -c max_connections=200" start >/dev/null
+    fi
+    echo "export ZIVO_PG_HOST=$SOCK ZIVO_PG_PORT=$PGPORT ZIVO_PG_USER=postgres"
+    ;;
+  stop)
+    as_pg "$PGBIN/pg_ctl" -D "$DATA" -m fast -w stop >/dev/null 2>&1 || true
+    ;;
+  *)
+    echo "usage: $0 start|stop" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,159 @@
+#include "TestEnv.h"
+
+#include "IniFile.h"
+#include "ProgramFolder.h"
+#include "Prompter.h"
+#include "TFSDM.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace testenv {
+
+SqlEngine Engine()
+{
+    return qEnvironmentVariable("ZIVO_TEST_ENGINE") == QLatin1String("pg") ? SqlEngine::PostgreSQL : SqlEngine::SQLite;
+}
+
+QString EngineName()
+{
+    return IsServer() ? QStringLiteral("pg") : QStringLiteral("sqlite");
+}
+
+bool IsServer()
+{
+    return Engine() == SqlEngine::PostgreSQL;
+}
+
+QString PgHost()
+{
+    const QString h = qEnvironmentVariable("ZIVO_PG_HOST");
+    return h.isEmpty() ? QStringLiteral("/tmp/zivo-pg") : h;
+}
+
+int PgPort()
+{
+    const int p = qEnvironmentVariable("ZIVO_PG_PORT").toInt();
+    return p > 0 ? p : 55432;
+}
+
+QString PgUser()
+{
+    const QString u = qEnvironmentVariable("ZIVO_PG_USER");
+    return u.isEmpty() ? QStringLiteral("postgres") : u;
+}
+
+static bool AdminExec(const QString &sql, QString *error)
+{
+    static QAtomicInt serial;
+    const QString name = QStringLiteral("zivo_test_admin_%1").arg(serial.fetchAndAddRelaxed(1));
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(PgHost());
+        db.setPort(PgPort());
+        db.setUserName(PgUser());
+        db.setDatabaseName(QStringLiteral("postgres"));
+        if (!db.open()) {
+            if (error)
+                *error = QStringLiteral("PostgreSQL test server not reachable at %1:%2: %3")
+                             .arg(PgHost())
+                             .arg(PgPort())
+                             .arg(db.lastError().text());
+        } else {
+            QSqlQuery q(db);
+            ok = q.exec(sql);
+            if (!ok && error)
+                *error = q.lastError().text();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+bool CreatePgDatabase(const QString &name, QString *error)
+{
+    return AdminExec(QStringLiteral("CREATE DATABASE ") + name + QStringLiteral(" TEMPLATE template0 ENCODING 'UTF8'"), error);
+}
+
+bool DropPgDatabase(const QString &name, QString *error)
+{
+    return AdminExec(QStringLiteral("DROP DATABASE IF EXISTS ") + name + QStringLiteral(" WITH (FORCE)"), error);
+}
+
+Workspace::Workspace()
+{
+    if (!m_dir.isValid()) {
+        m_error = QStringLiteral("no temporary folder");
+        return;
+    }
+    QDir(m_dir.path()).mkpath(QStringLiteral("DB"));
+    if (IsServer()) {
+        m_dbName = QStringLiteral("zt_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+        if (!CreatePgDatabase(m_dbName, &m_error))
+            return;
+        m_error.clear();
+    } else {
+        m_dbName = QStringLiteral("DB\\RIVUVEZ.MDB");
+        QFile f(path(QStringLiteral("DB/RIVUVEZ.MDB")));
+        f.open(QIODevice::WriteOnly);
+    }
+    writeDatabaseIni(m_dir.path());
+}
+
+Workspace::~Workspace()
+{
+    m_fsdm.reset();
+    if (m_prompter && CurrentPrompter() == m_prompter.get())
+        SetPrompter(nullptr);
+    if (IsServer() && !m_dbName.isEmpty())
+        DropPgDatabase(m_dbName, nullptr);
+}
+
+QString Workspace::path(const QString &relative) const
+{
+    return m_dir.path() + QLatin1Char('/') + relative;
+}
+
+void Workspace::writeDatabaseIni(const QString &folder) const
+{
+    IniFile ini(folder + QStringLiteral("/Database.Ini"));
+    ini.setOwnerOnly(true);
+    if (IsServer()) {
+        ini.setValue(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"), QStringLiteral("1"));
+        ini.setValue(QStringLiteral("SQL Server Params"), QStringLiteral("Server Name"),
+                     PgHost() + QLatin1Char(',') + QString::number(PgPort()));
+        ini.setValue(QStringLiteral("SQL Server Params"), QStringLiteral("Login Name"), PgUser());
+        ini.setValue(QStringLiteral("SQL Server Params"), QStringLiteral("Database Name"), m_dbName);
+    } else {
+        ini.setValue(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"), QStringLiteral("0"));
+        ini.setValue(QStringLiteral("Hotel"), QStringLiteral("Veri Tabanı Dosyası"), QStringLiteral("DB\\RIVUVEZ.MDB"));
+        if (folder != m_dir.path()) {
+            // Another workstation's folder names the same file by its full path.
+            ini.setValue(QStringLiteral("Hotel"), QStringLiteral("Veri Tabanı Dosyası"), path(QStringLiteral("DB/RIVUVEZ.MDB")));
+        }
+    }
+    ini.save();
+}
+
+TFSDM *Workspace::start()
+{
+    progfolder::SetProgramFolder(m_dir.path());
+    progfolder::SetDatabaseArguments({});
+    DatabaseUsable = false;
+    m_prompter = std::make_unique<ScriptedPrompter>();
+    SetPrompter(m_prompter.get());
+    m_fsdm.reset();
+    m_fsdm = std::make_unique<TFSDM>();
+    m_fsdm->DataModuleCreate();
+    return m_fsdm.get();
+}
+
+}  // namespace testenv

@@ -1,0 +1,70 @@
+// Test workspaces: a fresh program folder with a "Database.Ini" that chooses the
+// engine under test and a fresh database on it.
+//
+// The engine comes from the environment variable ZIVO_TEST_ENGINE ("sqlite" or
+// "pg"); ctest runs every database test once for each. The PostgreSQL server is
+// named by ZIVO_PG_HOST (host or socket folder), ZIVO_PG_PORT and ZIVO_PG_USER,
+// as the test command starts it. A test on PostgreSQL fails when the server
+// cannot be reached; it never skips.
+#pragma once
+
+#include "SqlDialect.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+class TFSDM;
+class ScriptedPrompter;
+
+namespace testenv {
+
+SqlEngine Engine();
+QString EngineName();
+bool IsServer();
+
+QString PgHost();
+int PgPort();
+QString PgUser();
+
+// Creates and drops a PostgreSQL database on the test server.
+bool CreatePgDatabase(const QString &name, QString *error);
+bool DropPgDatabase(const QString &name, QString *error);
+
+class Workspace
+{
+public:
+    Workspace();
+    ~Workspace();
+
+    bool ok() const { return m_error.isEmpty(); }
+    QString error() const { return m_error; }
+
+    QString folder() const { return m_dir.path(); }
+    QString path(const QString &relative) const;
+    QString databaseName() const { return m_dbName; }
+
+    // A second program folder's "Database.Ini" naming the same database, so
+    // several workstations (processes) can share it.
+    void writeDatabaseIni(const QString &folder) const;
+
+    // Creates the shared data module on this workspace and runs its start-up.
+    // Installs a scripted prompter for the lifetime of the workspace.
+    TFSDM *start();
+    TFSDM *fsdm() const { return m_fsdm.get(); }
+    ScriptedPrompter *prompter() const { return m_prompter.get(); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_dbName;
+    QString m_error;
+    std::unique_ptr<ScriptedPrompter> m_prompter;
+    std::unique_ptr<TFSDM> m_fsdm;
+};
+
+}  // namespace testenv
+
+// Fails the test when the workspace could not be made.
+#define ZIVO_WORKSPACE(ws)                                                        \
+    testenv::Workspace ws;                                                        \
+    QVERIFY2(ws.ok(), qPrintable(ws.error()))

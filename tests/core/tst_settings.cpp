@@ -1,0 +1,225 @@
+// The settings store: CONFIG rows, the cache, workstation sections, INI values
+// and the operation passwords.
+#include "IniFile.h"
+#include "Passwords.h"
+#include "ProgramFolder.h"
+#include "Prompter.h"
+#include "TFSDM.h"
+#include "TestEnv.h"
+
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+
+int CountRows(const QString &section, const QString &key)
+{
+    return SQLLookup(QStringLiteral("SELECT COUNT(*) FROM CONFIG WHERE PROGNAME='ZIVO' AND SECTIONSTR=") + SQLQuote(section) +
+                     QStringLiteral(" AND KEYNAME=") + SQLQuote(key))
+        .toInt();
+}
+
+}  // namespace
+
+class TstSettings : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void firstReadInsertsOnce();
+    void stationSection();
+    void writeThenReadWithCache();
+    void quotesInKeysAndValues();
+    void iniValues();
+    void operationPasswords();
+    void concurrentFirstReads();
+};
+
+void TstSettings::firstReadInsertsOnce()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    const QString section = QStringLiteral("Adisyon"), key = QStringLiteral("Aynı Ürünleri Tek Satırda Birlestir");
+    QCOMPARE(CountRows(section, key), 0);
+    QCOMPARE(ReadParam(section, key, QStringLiteral("1")), QStringLiteral("1"));
+    QCOMPARE(CountRows(section, key), 1);
+    // Read again, with and without the cache: still one row, still the stored value.
+    QCOMPARE(ReadParam(section, key, QStringLiteral("0")), QStringLiteral("1"));
+    ConfigCacheActive = false;
+    QCOMPARE(ReadParam(section, key, QStringLiteral("0")), QStringLiteral("1"));
+    ConfigCacheActive = true;
+    QCOMPARE(CountRows(section, key), 1);
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT VALUESTR FROM CONFIG WHERE KEYNAME=") + SQLQuote(key)), QStringLiteral("1"));
+}
+
+void TstSettings::stationSection()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    ComputerName = QStringLiteral("KASA1");
+    QCOMPARE(ReadStationConfig(QStringLiteral("Printer"), QStringLiteral("Adisyon Yazicisi"), QStringLiteral("LPT1")),
+             QStringLiteral("LPT1"));
+    QCOMPARE(CountRows(QStringLiteral("KASA1-Printer"), QStringLiteral("Adisyon Yazicisi")), 1);
+    WriteStationConfig(QStringLiteral("Printer"), QStringLiteral("Adisyon Yazicisi"), QStringLiteral("kasa"));
+    QCOMPARE(ReadStationConfig(QStringLiteral("Printer"), QStringLiteral("Adisyon Yazicisi"), QStringLiteral("LPT1")),
+             QStringLiteral("kasa"));
+    // Another workstation has its own row.
+    ComputerName = QStringLiteral("KASA2");
+    QCOMPARE(ReadStationConfig(QStringLiteral("Printer"), QStringLiteral("Adisyon Yazicisi"), QStringLiteral("LPT1")),
+             QStringLiteral("LPT1"));
+}
+
+void TstSettings::writeThenReadWithCache()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    QVERIFY(ConfigCacheActive);
+    QCOMPARE(ReadParam(QStringLiteral("Sistem"), QStringLiteral("Deneme"), QStringLiteral("a")), QStringLiteral("a"));
+    WriteConfig(QStringLiteral("Sistem"), QStringLiteral("Deneme"), QStringLiteral("b"));
+    QCOMPARE(ReadParam(QStringLiteral("Sistem"), QStringLiteral("Deneme"), QStringLiteral("a")), QStringLiteral("b"));
+    QCOMPARE(CountRows(QStringLiteral("Sistem"), QStringLiteral("Deneme")), 1);
+    // A change made elsewhere is seen only after the cache is cleared.
+    RunSQL(QStringLiteral("UPDATE CONFIG SET VALUESTR='c' WHERE KEYNAME='Deneme'"));
+    QCOMPARE(ReadParam(QStringLiteral("Sistem"), QStringLiteral("Deneme"), QStringLiteral("a")), QStringLiteral("b"));
+    ClearConfigCache();
+    QCOMPARE(ReadParam(QStringLiteral("Sistem"), QStringLiteral("Deneme"), QStringLiteral("a")), QStringLiteral("c"));
+    // Section and key are kept apart in the cache: "A B"+"C" is not "A"+"B C".
+    WriteConfig(QStringLiteral("A B"), QStringLiteral("C"), QStringLiteral("1"));
+    WriteConfig(QStringLiteral("A"), QStringLiteral("B C"), QStringLiteral("2"));
+    QCOMPARE(ReadParam(QStringLiteral("A B"), QStringLiteral("C"), QString()), QStringLiteral("1"));
+    QCOMPARE(ReadParam(QStringLiteral("A"), QStringLiteral("B C"), QString()), QStringLiteral("2"));
+}
+
+void TstSettings::quotesInKeysAndValues()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    const QString key = QStringLiteral("Müşteri'nin Adı");
+    QCOMPARE(ReadParam(QStringLiteral("Genel"), key, QStringLiteral("O'Neil")), QStringLiteral("O'Neil"));
+    ClearConfigCache();
+    QCOMPARE(ReadParam(QStringLiteral("Genel"), key, QStringLiteral("x")), QStringLiteral("O'Neil"));
+    WriteConfig(QStringLiteral("Genel"), key, QStringLiteral("'); DROP TABLE CONFIG; --"));
+    QCOMPARE(ReadParam(QStringLiteral("Genel"), key, QStringLiteral("x")), QStringLiteral("'); DROP TABLE CONFIG; --"));
+    QCOMPARE(CountRows(QStringLiteral("Genel"), key), 1);
+}
+
+void TstSettings::iniValues()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    // A missing key is written with its default at once.
+    QCOMPARE(ReadIniValue(QStringLiteral("Hotel"), QStringLiteral("Otel"), QStringLiteral("Program Tarihi"), QStringLiteral("01.01.2026")),
+             QStringLiteral("01.01.2026"));
+    QCOMPARE(IniFile::Read(ws.path(QStringLiteral("Hotel.Ini")), QStringLiteral("Otel"), QStringLiteral("Program Tarihi"), QString()),
+             QStringLiteral("01.01.2026"));
+    // Empty section and key become "XXX".
+    ReadIniValue(QStringLiteral("Hotel"), QString(), QString(), QStringLiteral("d"));
+    QCOMPARE(IniFile::Read(ws.path(QStringLiteral("Hotel.Ini")), QStringLiteral("XXX"), QStringLiteral("XXX"), QString()),
+             QStringLiteral("d"));
+    // "Database.Ini" is never cached: an edit is read at once.
+    QCOMPARE(ReadDatabaseIni(QStringLiteral("Rapor Tasarim"), QStringLiteral("Raporda Standart Unvan2"), QString()), QString());
+    IniFile::Write(ws.path(QStringLiteral("Database.Ini")), QStringLiteral("Rapor Tasarim"),
+                   QStringLiteral("Raporda Standart Unvan2"), QStringLiteral("Lokanta"));
+    QCOMPARE(ReadDatabaseIni(QStringLiteral("Rapor Tasarim"), QStringLiteral("Raporda Standart Unvan2"), QString()),
+             QStringLiteral("Lokanta"));
+    const QFileDevice::Permissions perm = QFile(ws.path(QStringLiteral("Database.Ini"))).permissions();
+    QVERIFY(!(perm & QFileDevice::ReadOther));
+    // The Tnm files: an empty value takes the default and is written back.
+    QCOMPARE(ReadTnmValue(QStringLiteral("FUrun"), QStringLiteral("Kolonlar"), QStringLiteral("Genislik"), QStringLiteral("80")),
+             QStringLiteral("80"));
+    QCOMPARE(IniFile::Read(ws.path(QStringLiteral("Tnm/FUrun.Tnm")), QStringLiteral("Kolonlar"), QStringLiteral("Genislik"), QString()),
+             QStringLiteral("80"));
+}
+
+void TstSettings::operationPasswords()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    ScriptedPrompter *p = ws.prompter();
+    // No stored password: the operation passes without a dialog.
+    p->clear();
+    QVERIFY(AskOperationPassword(QStringLiteral("Adisyon Satir Sil")));
+    QVERIFY(p->said.empty());
+    // A stored password (kept as a hash) is asked for; a wrong entry is refused.
+    WriteConfig(QStringLiteral("Sistem"), QStringLiteral("Adisyon Satir Sil"), HashPassword(QStringLiteral("1234")));
+    p->clear();
+    p->passwords = {QStringLiteral("9999")};
+    QVERIFY(!AskOperationPassword(QStringLiteral("Adisyon Satir Sil")));
+    QCOMPARE(p->said.front().title, QStringLiteral("Adisyon Satir Sil Giriniz"));
+    QCOMPARE(p->lastMessage(), QStringLiteral("Bu İşlemi Yapmak İçin Yetkiniz Yok !"));
+    p->passwords = {QStringLiteral("1234")};
+    QVERIFY(AskOperationPassword(QStringLiteral("Adisyon Satir Sil")));
+    p->passwords = {QString()};  // cancelled
+    QVERIFY(!AskOperationPassword(QStringLiteral("Adisyon Satir Sil")));
+    // An old clear-text password still works once and is then stored hashed.
+    WriteConfig(QStringLiteral("Sistem"), QStringLiteral("Urun Fiyat"), QStringLiteral("77"));
+    p->passwords = {QStringLiteral("77")};
+    QVERIFY(AskOperationPassword(QStringLiteral("Urun Fiyat")));
+    QVERIFY(IsPasswordHash(ReadParam(QStringLiteral("Sistem"), QStringLiteral("Urun Fiyat"), QString())));
+    p->passwords = {QStringLiteral("77")};
+    QVERIFY(AskOperationPassword(QStringLiteral("Urun Fiyat")));
+    // The system password dialog is always shown; with none stored an empty entry passes.
+    p->clear();
+    p->passwords = {QStringLiteral("")};
+    QVERIFY(AskSystemPassword());
+    QCOMPARE(p->said.size(), size_t(1));
+    QCOMPARE(p->said.front().title, QStringLiteral("Please Enter System Password"));
+    p->passwords = {QStringLiteral("x")};
+    QVERIFY(!AskSystemPassword());
+}
+
+void TstSettings::concurrentFirstReads()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    const int workers = 8;
+    std::vector<std::unique_ptr<QProcess>> procs;
+    for (int i = 0; i < workers; ++i) {
+        auto proc = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZIVO_CHILD"), QStringLiteral("readsettings"));
+        env.insert(QStringLiteral("ZIVO_FOLDER"), ws.folder());
+        env.insert(QStringLiteral("ZIVO_COMPUTERNAME"), QStringLiteral("WS%1").arg(i));
+        proc->setProcessEnvironment(env);
+        proc->setProcessChannelMode(QProcess::ForwardedChannels);
+        proc->start(QCoreApplication::applicationFilePath(), {});
+        procs.push_back(std::move(proc));
+    }
+    for (auto &proc : procs) {
+        QVERIFY(proc->waitForFinished(120000));
+        QCOMPARE(proc->exitCode(), 0);
+    }
+    for (int k = 0; k < 25; ++k)
+        QCOMPARE(CountRows(QStringLiteral("Yarış"), QStringLiteral("Anahtar %1").arg(k)), 1);
+}
+
+// A child process: one workstation reading the same missing settings.
+static int RunChild()
+{
+    progfolder::SetProgramFolder(qEnvironmentVariable("ZIVO_FOLDER"));
+    ScriptedPrompter p;
+    SetPrompter(&p);
+    TFSDM sdm;
+    if (!sdm.DataModuleCreate()) {
+        fprintf(stderr, "start-up failed: %s\n", qPrintable(p.lastMessage()));
+        return 2;
+    }
+    for (int k = 0; k < 25; ++k)
+        if (ReadParam(QStringLiteral("Yarış"), QStringLiteral("Anahtar %1").arg(k), QStringLiteral("v")) != QLatin1String("v"))
+            return 3;
+    if (!p.messages().isEmpty()) {
+        fprintf(stderr, "child said: %s\n", qPrintable(p.messages().join(QLatin1Char('|'))));
+        return 4;
+    }
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariable("ZIVO_CHILD") == QLatin1String("readsettings"))
+        return RunChild();
+    TstSettings t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_settings.moc"

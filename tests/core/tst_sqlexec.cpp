@@ -1,0 +1,239 @@
+// The SQL executors, the literal helpers, the error log and the reconnect rule.
+#include "IniFile.h"
+#include "ProgramFolder.h"
+#include "Prompter.h"
+#include "SchemaBuilder.h"
+#include "TFSDM.h"
+#include "TestEnv.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
+
+class TstSqlExec : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void literals();
+    void filters();
+    void selectDetection_data();
+    void selectDetection();
+    void executorsAndErrors();
+    void errorLog();
+    void dateAndTimeLiteralsRoundTrip();
+    void lostConnectionReconnects();
+    void sumsOverDataSets();
+};
+
+void TstSqlExec::literals()
+{
+    QCOMPARE(SQLQuote(QStringLiteral("O'Neil")), QStringLiteral("'O''Neil'"));
+    SqlServerMode = true;
+    QCOMPARE(SQLDate(QDate(2026, 3, 5)), QStringLiteral("'03.05.2026'"));
+    QCOMPARE(SQLTime(QTime(14, 7, 9)), QStringLiteral("'14:07:09'"));
+    SqlServerMode = false;
+    QCOMPARE(SQLDate(QDate(2026, 3, 5)), QStringLiteral("DATEVALUE('05.03.2026')"));
+    QCOMPARE(SQLTime(QTime(14, 7, 9)), QStringLiteral("TIMEVALUE('14:07:09')"));
+    QCOMPARE(FloatToSQL(1234.5), QStringLiteral("1234.5"));
+    QCOMPARE(FloatToSQL(-0.1), QStringLiteral("-0.1"));
+    QCOMPARE(FloatToSQL(100), QStringLiteral("100"));
+    QCOMPARE(FloatToSQL(0.1 + 0.2), QStringLiteral("0.3"));
+}
+
+void TstSqlExec::filters()
+{
+    QCOMPARE(BranchCodeFilter(QStringLiteral(",A,B,")),
+             QStringLiteral(" (SUBEID IN (SELECT SUBEID FROM SUBELER WHERE SUBEKODU IN ('A','B') )) "));
+    QCOMPARE(BranchCodeFilter(QString()), QStringLiteral(" 1=1 "));
+    QCOMPARE(BranchCodeFilter(QStringLiteral(",")), QStringLiteral(" 1=1 "));
+    QCOMPARE(BranchCodeFilter(QStringLiteral("X'Y")),
+             QStringLiteral(" (SUBEID IN (SELECT SUBEID FROM SUBELER WHERE SUBEKODU IN ('X''Y') )) "));
+    QCOMPARE(ListLikeFilter(QStringLiteral("A,B"), QStringLiteral("C")),
+             QStringLiteral("(C LIKE '%,A,%') OR (C LIKE '%,B,%') OR  ISNULL(C,'')=''"));
+    QCOMPARE(ListLikeFilter(QString(), QStringLiteral("C")), QString());
+}
+
+void TstSqlExec::selectDetection_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("two blanks") << QStringLiteral("  SELECT 1 AS A") << true;
+    QTest::newRow("line break") << QStringLiteral("\r\nSELECT 1 AS A") << true;
+    QTest::newRow("three blanks") << QStringLiteral("   SELECT 1 AS A") << false;
+    QTest::newRow("lower case") << QStringLiteral("select 1 as a") << false;
+}
+
+void TstSqlExec::selectDetection()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, opened);
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    ws.prompter()->clear();
+    RunSQL(text);
+    QCOMPARE(FSDM->q->Active(), opened);
+    if (opened)
+        QCOMPARE(FSDM->q->AsInteger(QStringLiteral("A")), 1);
+    // Executed as a statement, a query is no error either.
+    QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(ws.prompter()->messages().join(QLatin1Char('|'))));
+}
+
+void TstSqlExec::executorsAndErrors()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    ScriptedPrompter *p = ws.prompter();
+    RunSQL(QStringLiteral("INSERT INTO DOVIZ (KODU,ADI) VALUES ('USD','AMERIKAN DOLARI')"));
+    QVERIFY(OpenReportQuery(QStringLiteral("SELECT KODU,ADI FROM DOVIZ WHERE KODU='USD'")));
+    QCOMPARE(FSDM->qRapor->AsString(QStringLiteral("ADI")), QStringLiteral("AMERIKAN DOLARI"));
+    QVERIFY(!OpenReportQuery(QStringLiteral("SELECT KODU FROM DOVIZ WHERE KODU='YOK'")));
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT ADI FROM DOVIZ WHERE KODU='YOK'")), QString());
+    QCOMPARE(SQLLookupFloat(QStringLiteral("SELECT COUNT(*) FROM DOVIZ")), 2.0);
+
+    // RunSQL: a failing statement goes to the error handler with the statement.
+    p->clear();
+    RunSQL(QStringLiteral("UPDATE YOKTABLO SET A=1"));
+    QCOMPARE(p->messages().size(), qsizetype(1));
+    QVERIFY(p->lastMessage().endsWith(QLatin1String(" UPDATE YOKTABLO SET A=1")));
+    // A failing query: "Query Calismadi : " + message, then the bare message.
+    p->clear();
+    RunSQL(QStringLiteral("SELECT * FROM YOKTABLO"));
+    QCOMPARE(p->messages().size(), qsizetype(2));
+    QVERIFY(p->messages().at(0).startsWith(QLatin1String("Query Calismadi : ")));
+    QCOMPARE(QStringLiteral("Query Calismadi : ") + p->messages().at(1), p->messages().at(0));
+    // RunSQLQuiet: only the status bar.
+    p->clear();
+    RunSQLQuiet(QStringLiteral("UPDATE YOKTABLO SET A=1"));
+    QVERIFY(p->messages().isEmpty());
+    QVERIFY(!p->statusLine[0].isEmpty());
+    // RunSQL2..5 raise execute errors to the caller.
+    p->clear();
+    bool raised = false;
+    try {
+        RunSQL2(QStringLiteral("UPDATE YOKTABLO SET A=1"));
+    } catch (const SqlError &) {
+        raised = true;
+    }
+    QVERIFY(raised);
+    QVERIFY(p->messages().isEmpty());
+    // ... and show query errors in an information box.
+    RunSQL5(QStringLiteral("SELECT * FROM YOKTABLO"));
+    QCOMPARE(p->said.back().kind, Prompter::Kind::Information);
+    QVERIFY(p->lastMessage().startsWith(QLatin1String("Query Calismadi : ")));
+    // OpenNewQuery gives the caller its own data set.
+    TDDSet *ds = nullptr;
+    QVERIFY(OpenNewQuery(ds, QStringLiteral("SELECT KODU FROM DOVIZ ORDER BY KODU")));
+    std::unique_ptr<TDDSet> owned(ds);
+    QCOMPARE(ds->RecordCount(), 2);
+    QCOMPARE(ds->AsString(QStringLiteral("KODU")), QStringLiteral("TL"));
+    // With both switches off, errors are silent.
+    WriteConfig(QStringLiteral("Error Handling"), QStringLiteral("Error Mesajlarini Goster"), QStringLiteral("0"));
+    p->clear();
+    RunSQL(QStringLiteral("UPDATE YOKTABLO SET A=1"));
+    QVERIFY(p->messages().isEmpty());
+}
+
+void TstSqlExec::errorLog()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    FSDM->UserCode = QStringLiteral("ADMIN");
+    RunSQL(QStringLiteral("DELETE FROM YOKTABLO"));
+    IniFile log(ws.path(QStringLiteral("Errors/ErrorLog.Txt")));
+    const QString section = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+    const QStringList keys = log.keys(section);
+    QCOMPARE(keys.size(), qsizetype(1));
+    QVERIFY(keys.first().endsWith(QLatin1String(" : ADMIN")));
+    QVERIFY(log.value(section, keys.first()).endsWith(QLatin1String(" DELETE FROM YOKTABLO")));
+    // A log that cannot be written is renamed aside and the caller goes on.
+    QFile::setPermissions(ws.path(QStringLiteral("Errors")), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    WriteErrorLog(QStringLiteral("x"));
+    QFile::setPermissions(ws.path(QStringLiteral("Errors")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+void TstSqlExec::dateAndTimeLiteralsRoundTrip()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    const bool server = testenv::IsServer();
+    schema::Column d{"D", schema::ColType::Date}, t{"T", schema::ColType::Time}, dt{"DT", schema::ColType::DateTime};
+    RunSQL(QStringLiteral("CREATE TABLE TARIHDENEME (D ") + schema::EngineType(d, server) + QStringLiteral(", T ") +
+           schema::EngineType(t, server) + QStringLiteral(", DT ") + schema::EngineType(dt, server) + QStringLiteral(")"));
+    const QDate day(2026, 3, 5);
+    const QTime time(14, 7, 9);
+    RunSQL(QStringLiteral("INSERT INTO TARIHDENEME (D,T) VALUES (") + SQLDate(day) + QStringLiteral(",") + SQLTime(time) +
+           QStringLiteral(")"));
+    QVERIFY(OpenReportQuery(QStringLiteral("SELECT D,T FROM TARIHDENEME WHERE D=") + SQLDate(day) + QStringLiteral(" AND T=") +
+                            SQLTime(time)));
+    QCOMPARE(FSDM->qRapor->AsDate(QStringLiteral("D")), day);
+    QCOMPARE(FSDM->qRapor->AsTime(QStringLiteral("T")), time);
+    QVERIFY(OpenReportQuery(QStringLiteral("SELECT D FROM TARIHDENEME WHERE D>=") + SQLDate(day.addDays(-1)) +
+                            QStringLiteral(" AND D<") + SQLDate(day.addDays(1))));
+    QVERIFY(!OpenReportQuery(QStringLiteral("SELECT D FROM TARIHDENEME WHERE D>") + SQLDate(day)));
+    // Bound Qt values compare with literals too.
+    QString err;
+    QVERIFY2(FSDM->DB->Execute(QStringLiteral("INSERT INTO TARIHDENEME (D,T,DT) VALUES (?,?,?)"), &err, 0, nullptr,
+                               {QDate(2026, 12, 31), QTime(8, 0, 0), QDateTime(QDate(2026, 12, 31), QTime(23, 59, 58))}),
+             qPrintable(err));
+    QVERIFY(OpenReportQuery(QStringLiteral("SELECT DT FROM TARIHDENEME WHERE D=") + SQLDate(QDate(2026, 12, 31)) +
+                            QStringLiteral(" AND T=") + SQLTime(QTime(8, 0, 0))));
+    QCOMPARE(FSDM->qRapor->AsDateTime(QStringLiteral("DT")), QDateTime(QDate(2026, 12, 31), QTime(23, 59, 58)));
+}
+
+void TstSqlExec::lostConnectionReconnects()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    ScriptedPrompter *p = ws.prompter();
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM DOVIZ")), QStringLiteral("1"));
+    if (testenv::IsServer()) {
+        // Another session ends ours, as a server restart would.
+        const QString pid = SQLLookup(QStringLiteral("SELECT pg_backend_pid()"));
+        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("killer"));
+        admin.setHostName(testenv::PgHost());
+        admin.setPort(testenv::PgPort());
+        admin.setUserName(testenv::PgUser());
+        admin.setDatabaseName(ws.databaseName());
+        QVERIFY(admin.open());
+        QSqlQuery k(admin);
+        QVERIFY(k.exec(QStringLiteral("SELECT pg_terminate_backend(") + pid + QStringLiteral(")")));
+        admin.close();
+        admin = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("killer"));
+        QTest::qWait(200);
+        p->clear();
+        // The failing call reports the lost connection and closes it ...
+        RunSQL(QStringLiteral("SELECT KODU FROM DOVIZ"));
+        QVERIFY(!FSDM->DB->Connected());
+        QVERIFY(p->messages().join(QLatin1Char('|')).contains(QLatin1String("Bağlantı ")));
+    } else {
+        FSDM->DB->Close();
+    }
+    // ... and the next statement reconnects.
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM DOVIZ")), QStringLiteral("1"));
+    QVERIFY(FSDM->DB->Connected());
+}
+
+void TstSqlExec::sumsOverDataSets()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    RunSQL(QStringLiteral("INSERT INTO DOVIZISL (TARIH,KODU,KUR1,KUR2) VALUES (") + SQLDate(QDate(2026, 1, 1)) +
+           QStringLiteral(",'USD',10,4)"));
+    RunSQL(QStringLiteral("INSERT INTO DOVIZISL (TARIH,KODU,KUR1,KUR2) VALUES (") + SQLDate(QDate(2026, 1, 2)) +
+           QStringLiteral(",'USD',5.5,1)"));
+    TDDSet ds;
+    ds.CommandText = QStringLiteral("SELECT KUR1,KUR2 FROM DOVIZISL ORDER BY TARIH");
+    QCOMPARE(FSDM->SumField(&ds, QStringLiteral("KUR1")), 15.5);
+    QVERIFY(!ds.Active());
+    QCOMPARE(FSDM->SumField(&ds, QStringLiteral("KUR1"), QStringLiteral("KUR2")), 10.5);
+    QCOMPARE(FSDM->BalanceText(&ds, QStringLiteral("KUR1"), QStringLiteral("KUR2")),
+             QStringLiteral("Borç :15,50  Alacak :5,00  Bakiye :10,50"));
+    QCOMPARE(FSDM->SumDifference(QStringLiteral("KUR1"), QStringLiteral("DOVIZISL"), QStringLiteral("WHERE KODU='USD'"),
+                                 QStringLiteral("KUR2")),
+             10.5);
+}
+
+QTEST_GUILESS_MAIN(TstSqlExec)
+#include "tst_sqlexec.moc"
