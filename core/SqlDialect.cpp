@@ -172,19 +172,36 @@ bool RegisterSqliteFunctions(QSqlDatabase &db, QString *error)
 bool PreparePostgresConnection(QSqlDatabase &db, QString *error)
 {
     QSqlQuery q(db);
-    const char *const steps[] = {
-        "SET DateStyle TO 'ISO, MDY'",
-        "CREATE OR REPLACE FUNCTION isnull(anyelement, anyelement) RETURNS anyelement "
-        "LANGUAGE sql IMMUTABLE AS 'SELECT COALESCE($1, $2)'",
-        "CREATE OR REPLACE FUNCTION zv_textcat(text, text) RETURNS text LANGUAGE sql IMMUTABLE AS 'SELECT $1 || $2'",
-        "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_operator WHERE oprname='+' AND oprleft='text'::regtype "
-        "AND oprright='text'::regtype) THEN CREATE OPERATOR + (LEFTARG=text, RIGHTARG=text, FUNCTION=zv_textcat); "
-        "END IF; END $$",
+    auto run = [&](const QString &sql) {
+        if (q.exec(sql))
+            return true;
+        if (error)
+            *error = q.lastError().text();
+        return false;
     };
-    for (const char *s : steps) {
-        if (!q.exec(QString::fromLatin1(s))) {
-            if (error)
-                *error = q.lastError().text();
+    if (!run(QStringLiteral("SET DateStyle TO 'ISO, MDY'")))
+        return false;
+    // The functions are made once per database, under a lock so that several
+    // workstations connecting to a new database do not race.
+    static const int kVersion = 1;
+    if (q.exec(QStringLiteral("SELECT zv_compat_version()")) && q.next() && q.value(0).toInt() >= kVersion)
+        return true;
+    const QString steps[] = {
+        QStringLiteral("BEGIN"),
+        QStringLiteral("SELECT pg_advisory_xact_lock(727002)"),
+        QStringLiteral("CREATE OR REPLACE FUNCTION isnull(anyelement, anyelement) RETURNS anyelement "
+                       "LANGUAGE sql IMMUTABLE AS 'SELECT COALESCE($1, $2)'"),
+        QStringLiteral("CREATE OR REPLACE FUNCTION zv_textcat(text, text) RETURNS text LANGUAGE sql IMMUTABLE AS 'SELECT $1 || $2'"),
+        QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_operator WHERE oprname='+' AND oprleft='text'::regtype "
+                       "AND oprright='text'::regtype) THEN CREATE OPERATOR + (LEFTARG=text, RIGHTARG=text, FUNCTION=zv_textcat); "
+                       "END IF; END $$"),
+        QStringLiteral("CREATE OR REPLACE FUNCTION zv_compat_version() RETURNS integer LANGUAGE sql IMMUTABLE AS 'SELECT %1'")
+            .arg(kVersion),
+        QStringLiteral("COMMIT"),
+    };
+    for (const QString &s : steps) {
+        if (!run(s)) {
+            q.exec(QStringLiteral("ROLLBACK"));
             return false;
         }
     }

@@ -26,6 +26,24 @@ public:
     void SetConnection(TRivuvezDB *db) { m_db = db; }
     TRivuvezDB *Connection() const;
 
+    // Published properties: with no command text the data set builds its own
+    // SELECT from these.
+    enum FilterOption { foNotUseFilter = 1, foNotUseUserFilter = 2, foNotUseSubeFilter = 4 };
+    enum UpdateKind { ukModify = 1, ukInsert = 2, ukDelete = 4 };
+    QString eTableName;
+    int eFilterOptions = 0;
+    QString eFilter;
+    QString eFilterUser;
+    QString eFilterSube;
+    QString eOrder;
+    QString eTop;
+    QString eColumns;
+    bool eNotClrCT = false;
+    bool eDistinct = false;
+    bool eSubeZorunlu = false;
+    bool eNotSetNumFZero = false;
+    int eAllowedUpdateKinds = ukModify | ukInsert | ukDelete;
+
     QString CommandText;
     // Statement time-out in seconds (0: none).
     int CommandTimeout = 0;
