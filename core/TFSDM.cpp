@@ -1,11 +1,13 @@
 #include "TFSDM.h"
 
+#include "Currency.h"
 #include "IniFile.h"
 #include "Messages.h"
 #include "Passwords.h"
 #include "ProgramFolder.h"
 #include "Prompter.h"
 #include "SchemaBuilder.h"
+#include "SchemaRepair.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -104,7 +106,13 @@ void WriteTrace(const QString &statement)
 {
     if (!SqlTraceActive)
         return;
-    QString name = QStringLiteral("SQL") + ProgramDate().toString(dialect::ShortDateFormat());
+    // The trace never stops a statement: an unreadable business date names the
+    // file after today.
+    QDate day;
+    QString dateError;
+    if (!ReadProgramDate(&day, &dateError))
+        day = QDate::currentDate();
+    QString name = QStringLiteral("SQL") + day.toString(dialect::ShortDateFormat());
     name.replace(QLatin1Char('/'), QLatin1Char('.'));
     WriteActionLog(name, QStringLiteral(" Program : ") + QCoreApplication::applicationFilePath() +
                              QStringLiteral(" Kullanıcı : ") + (FSDM ? FSDM->UserCode : QString()) +
@@ -259,6 +267,11 @@ bool TFSDM::DataModuleCreate()
             return false;
         }
     }
+    // The change log's view, a one-time step on the server.
+    if (SqlServerMode)
+        CreateViewOnce(QStringLiteral("2"), QStringLiteral("LOGLISTESI"),
+                       QStringLiteral(" SELECT LOGID,TARIH,SAAT,[USER] AS KULLANICI,ISLEM,[TABLE] AS TABLOADI,ICERIK1,"
+                                      "KAYITNO,DEGISIKLIK FROM [LOG] "));
 
     ComputerName = DefaultComputerName();
     WindowsUserName = qEnvironmentVariable("USER").left(50);
@@ -303,15 +316,17 @@ bool TFSDM::DataModuleCreate()
     ReportMenuFile = mnu + (menuByUser ? WindowsUserName : ComputerName) + QStringLiteral(".MNU");
 
     // The business date is read once, which repairs PTARIH when needed.
-    ProgramDate();
+    try {
+        ProgramDate();
+    } catch (const SqlError &) {
+        // Reported already; the start goes on and the next reader tries again.
+    }
 
     // The base currency.
     WriteConfig(QStringLiteral("TL"), QStringLiteral("TL Kodu"), QStringLiteral("TL"));
     BaseCurrencyCode = ReadParam(QStringLiteral("TL"), QStringLiteral("TL Kodu"), QStringLiteral("TL")).toUpper();
     MainCurrency = ReadParam(QStringLiteral("TL"), QStringLiteral("Ana Para Birimi"), BaseCurrencyCode);
-    if (!OpenReportQueryQuiet(QStringLiteral("SELECT KODU FROM DOVIZ WHERE KODU=") + SQLQuote(BaseCurrencyCode)))
-        RunSQLQuiet(QStringLiteral("INSERT INTO DOVIZ (KODU,ADI) VALUES (") + SQLQuote(BaseCurrencyCode) +
-                    QStringLiteral(",'TURK LIRASI')"));
+    EnsureBaseCurrencyRow();
 
     SessionLanguage = QStringLiteral("TURKISH");
     TranslateTexts = false;
@@ -1097,56 +1112,4 @@ QString PickBranches(const QString &current)
     else
         select = QStringLiteral("SELECT SUBEKODU+' '+SUBEADI FROM SUBELER ");
     return PickCodesFromList(select, current);
-}
-
-// ---- Business date ---------------------------------------------------------
-
-QDate ProgramDate()
-{
-    if (!BusinessDateFromTable)
-        return QDate::currentDate();
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        TDDSet *ds = FSDM->qRaporTarih;
-        ds->Close();
-        ds->CommandText = QStringLiteral("SELECT TARIH FROM PTARIH");
-        ds->Parameters.clear();
-        QString err;
-        if (!ds->Open(&err)) {
-            // A failed read is an error, never a reason to reset the date.
-            HandleError(Translate(QStringLiteral("Query Calismadi")) + QStringLiteral(" : ") + err);
-            return QDate::currentDate();
-        }
-        if (!ds->IsEmpty() && !ds->IsNull(QStringLiteral("TARIH"))) {
-            const QDate d = ds->AsDate(QStringLiteral("TARIH"));
-            ds->Close();
-            if (d.isValid())
-                return d;
-        }
-        ds->Close();
-        if (attempt == 0)
-            ShowInfo(QStringLiteral("Tarih Okunamıyor; Yeniden Denenecek"));
-    }
-    const QDate today = QDate::currentDate();
-    const QString t = today.toString(dialect::ShortDateFormat());
-    ShowInfo(QStringLiteral("Tarih Programdan Okunmadı; Değeri ") + t + QStringLiteral(" Olarak Ayarlanacak."));
-    TRivuvezDB *db = FSDM->DB;
-    QString err;
-    bool ok = db->BeginTrans(&err);
-    ok = ok && db->Execute(QStringLiteral("DELETE FROM  PTARIH "), &err) &&
-         db->Execute(QStringLiteral("INSERT INTO PTARIH (TARIH) VALUES(") + SQLDate(today) + QStringLiteral(")"), &err);
-    if (ok)
-        ok = db->CommitTrans(&err);
-    else
-        db->RollbackTrans();
-    if (!ok)
-        HandleError(err);
-    ShowInfo(QStringLiteral("Tarih Değeri ") + t + QStringLiteral(" Olarak Ayarlandı. ") + QLatin1Char('\r') +
-             QStringLiteral("Yanlış ise Sistem-Kuruluş-Program Tarihi Değiştir den Düzeltiniz..."));
-    HandleError(QStringLiteral("Günün Tarihi Okunmadı ve Yeni Tarih ") + t + QStringLiteral(" Olarak Set Edildi."));
-    return today;
-}
-
-QString GetFirmName()
-{
-    return QString();
 }

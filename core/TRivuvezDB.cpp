@@ -32,7 +32,8 @@ ConnectionParams ParseConnectionString(const QString &cs)
     if (provider.compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) == 0) {
         p.engine = SqlEngine::PostgreSQL;
         QString host = source;
-        const qsizetype sep = host.lastIndexOf(QRegularExpression(QStringLiteral("[:,]")));
+        static const QRegularExpression kPortSeparator(QStringLiteral("[:,]"));  // compiled once: Engine() parses often
+        const qsizetype sep = host.lastIndexOf(kPortSeparator);
         if (sep > 0 && !host.startsWith(QLatin1Char('/'))) {
             p.port = host.mid(sep + 1).toInt();
             host = host.left(sep);
@@ -199,6 +200,8 @@ QString TRivuvezDB::errorText(const QSqlError &e)
     QString t = e.databaseText().trimmed();
     if (t.isEmpty())
         t = e.text().trimmed();
+    if (t.isEmpty())
+        t = e.driverText().trimmed();
     return t;
 }
 

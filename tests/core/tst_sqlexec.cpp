@@ -209,7 +209,8 @@ void TstSqlExec::lostConnectionReconnects()
         // have reconnected by itself) ...
         RunSQL(QStringLiteral("SELECT KODU FROM DOVIZ"));
         if (!FSDM->q->Active())
-            QVERIFY(p->messages().join(QLatin1Char('|')).contains(QLatin1String("Bağlantı ")));
+            QVERIFY2(p->messages().join(QLatin1Char('|')).contains(QStringLiteral("Bağlantı ")),
+                     qPrintable(p->messages().join(QLatin1Char('|'))));
     } else {
         FSDM->DB->Close();
     }
@@ -227,6 +228,7 @@ void TstSqlExec::sumsOverDataSets()
     RunSQL(QStringLiteral("INSERT INTO DOVIZISL (TARIH,KODU,KUR1,KUR2) VALUES (") + SQLDate(QDate(2026, 1, 2)) +
            QStringLiteral(",'USD',5.5,1)"));
     TDDSet ds;
+    ds.eNotClrCT = true;  // a closed data set keeps its text only when asked to
     ds.CommandText = QStringLiteral("SELECT KUR1,KUR2 FROM DOVIZISL ORDER BY TARIH");
     QCOMPARE(FSDM->SumField(&ds, QStringLiteral("KUR1")), 15.5);
     QVERIFY(!ds.Active());
