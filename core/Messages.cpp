@@ -3,14 +3,61 @@
 #include "IniFile.h"
 #include "ProgramFolder.h"
 #include "Prompter.h"
+#include "SchemaCatalogue.h"
 #include "TFSDM.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <memory>
 
 namespace {
+
 QString g_title = QStringLiteral("ZIVO");
+
+bool TranslatingLanguage()
+{
+    return !SessionLanguage.isEmpty() && SessionLanguage != QLatin1String("TURKISH");
 }
+
+// The longest sentence LANG can keep.
+int SentenceWidth()
+{
+    static const int width = [] {
+        const schema::Table *t = schema::FindTable(QStringLiteral("LANG"));
+        const schema::Column *c = t ? schema::FindColumn(*t, QStringLiteral("SENTENCE")) : nullptr;
+        return c && c->width > 0 ? c->width : 255;
+    }();
+    return width;
+}
+
+QString TranslatedWhenOn(const QString &text)
+{
+    return TranslateTexts ? Translate(text) : text;
+}
+
+// The property that shows a component's caption, or null when it has none.
+const char *CaptionProperty(const QObject *o)
+{
+    if (o->dynamicPropertyNames().contains(QByteArrayLiteral("caption")))
+        return "caption";
+    for (const char *cls : {"QAbstractButton", "QLabel", "QAction"})
+        if (o->inherits(cls))
+            return "text";
+    for (const char *cls : {"QGroupBox", "QMenu"})
+        if (o->inherits(cls))
+            return "title";
+    if (o->inherits("QDockWidget"))
+        return "windowTitle";
+    if (o->metaObject()->indexOfProperty("caption") >= 0)
+        return "caption";
+    return nullptr;
+}
+
+}  // namespace
+
+std::function<QList<QObject *>(QObject *)> MenuItemsHook;
 
 QString ApplicationTitle()
 {
@@ -22,14 +69,11 @@ void SetApplicationTitle(const QString &title)
     g_title = title;
 }
 
+// ---- Message boxes -----------------------------------------------------------
+
 void ShowMessage(const QString &text)
 {
     CurrentPrompter()->message(Prompter::Kind::Plain, g_title, text);
-}
-
-static QString TranslatedWhenOn(const QString &text)
-{
-    return TranslateTexts ? Translate(text) : text;
 }
 
 void ShowInfo(const QString &text)
@@ -49,8 +93,7 @@ void ShowError(const QString &text)
 
 bool AskYesNo(const QString &text)
 {
-    const bool tr = !SessionLanguage.isEmpty() && SessionLanguage != QLatin1String("TURKISH");
-    return CurrentPrompter()->question(g_title, tr ? Translate(text) : text);
+    return CurrentPrompter()->question(g_title, TranslatingLanguage() ? Translate(text) : text);
 }
 
 YesNoCancel AskYesNoCancel3(const QString &text)
@@ -70,30 +113,278 @@ bool AskYesNoCancel(const QString &text)
     return AskYesNoCancel3(text) == YesNoCancel::Yes;
 }
 
+// ---- Translation ---------------------------------------------------------------
+
 QString Translate(const QString &text)
 {
-    // Texts are shown in Turkish; other session languages come with the
-    // translation tables.
-    return text;
+    if (!TranslatingLanguage() || !FSDM || !FSDM->DB)
+        return text;
+    // An empty text needs no translation; a text longer than the table's column
+    // cannot be kept there and is shown as it stands.
+    if (text.isEmpty() || text.size() > SentenceWidth())
+        return text;
+    const QString lang = SessionLanguage;
+    const QString where = QStringLiteral(" WHERE LANG=") + SQLQuote(lang) + QStringLiteral(" AND SENTENCE=") + SQLQuote(text);
+    TRivuvezDB *db = FSDM->DB;
+    TDDSet *ds = FSDM->qLang;
+    ds->Close();
+    ds->CommandText = QStringLiteral("SELECT * FROM LANG") + where;
+    ds->Parameters.clear();
+    ds->CommandTimeout = 0;
+    QString err;
+    if (!ds->Open(&err)) {
+        ShowMessage(err);
+        return text;
+    }
+    if (ds->IsEmpty()) {
+        ds->Close();
+        if (!db->Execute(QStringLiteral("INSERT INTO LANG VALUES (") + SQLQuote(lang) + QLatin1Char(',') + SQLQuote(text) +
+                             QLatin1Char(',') + SQLQuote(text) + QLatin1Char(')'),
+                         &err))
+            ShowMessage(err);
+        return text;
+    }
+    const QString stored = ds->AsString(QStringLiteral("TRANSLATION"));
+    ds->Close();
+    // An empty translation counts as none: the text is never shown blank.
+    if (!stored.isEmpty() && stored != text)
+        return stored;
+    QString value = text;
+    if (!CurrentPrompter()->inputText(QStringLiteral("Please Enter ") + lang + QStringLiteral(" Translation :"), text, value) ||
+        value.isEmpty() || value == text)
+        return text;
+    if (!db->Execute(QStringLiteral("UPDATE LANG SET TRANSLATION=") + SQLQuote(value) + where, &err))
+        ShowMessage(err);
+    return value;
 }
+
+// ---- Captions ------------------------------------------------------------------
+
+QString ComponentCaption(const QObject *component, bool *has)
+{
+    if (has)
+        *has = false;
+    if (!component)
+        return QString();
+    if (const auto *c = dynamic_cast<const TCaptioned *>(component)) {
+        if (has)
+            *has = true;
+        return c->Caption();
+    }
+    const char *prop = CaptionProperty(component);
+    if (!prop)
+        return QString();
+    if (has)
+        *has = true;
+    return component->property(prop).toString();
+}
+
+bool SetComponentCaption(QObject *component, const QString &caption)
+{
+    if (!component)
+        return false;
+    if (auto *c = dynamic_cast<TCaptioned *>(component)) {
+        c->SetCaption(caption);
+        return true;
+    }
+    const char *prop = CaptionProperty(component);
+    if (!prop)
+        return false;
+    component->setProperty(prop, caption);
+    return true;
+}
+
+QObject *FindComponent(QObject *window, const QString &name)
+{
+    if (!window || name.isEmpty())
+        return nullptr;
+    // Breadth first: a component of the window itself wins over a deeper one.
+    QList<QObject *> level = window->children();
+    while (!level.isEmpty()) {
+        QList<QObject *> next;
+        for (QObject *o : level) {
+            if (o->objectName().compare(name, Qt::CaseInsensitive) == 0)
+                return o;
+            next += o->children();
+        }
+        level = next;
+    }
+    return nullptr;
+}
+
+void ApplyCaptionTranslation(QObject *window, const QString &languageNumber)
+{
+    if (!window || !FSDM)
+        return;
+    const QString column = languageNumber == QLatin1String("0") ? QStringLiteral("CAPTION")
+                                                                : QStringLiteral("LANG") + languageNumber;
+    TDDSet *ds = nullptr;
+    const bool any = OpenNewQuery(ds, QStringLiteral("SELECT * FROM LANGCAPT WHERE FORMNAME=") +
+                                          SQLQuote(window->objectName().toUpper()));
+    std::unique_ptr<TDDSet> owner(ds);
+    if (!any)
+        return;
+    const int field = ds->FindField(column);
+    if (field < 0)
+        return;
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+        const QVariant v = ds->Value(field);
+        const QString text = v.isNull() ? QString() : v.toString();
+        if (text.isEmpty())
+            continue;
+        if (QObject *c = FindComponent(window, ds->AsString(QStringLiteral("COMPNAME"))))
+            SetComponentCaption(c, text);
+    }
+}
+
+QList<QObject *> MenuItems(QObject *menuOrItem)
+{
+    if (!menuOrItem)
+        return {};
+    if (MenuItemsHook)
+        return MenuItemsHook(menuOrItem);
+    QList<QObject *> items;
+    for (QObject *c : menuOrItem->children()) {
+        bool has = false;
+        ComponentCaption(c, &has);
+        // Named by the program, not by Qt for its own parts ("qt_...").
+        if (has && !c->objectName().isEmpty() && !c->objectName().startsWith(QLatin1String("qt_")))
+            items << c;
+    }
+    return items;
+}
+
+void TranslateMenu(QObject *window, const QString &menuName)
+{
+    if (!window || SessionLanguage.isEmpty())
+        return;
+    QObject *menu = FindComponent(window, menuName);
+    if (!menu)
+        return;
+    // The file name is made of component names; it stays inside "Lng".
+    QString base = ProgramName + window->objectName() + menuName + QStringLiteral(".Ln2");
+    base.remove(QLatin1Char('/'));
+    base.remove(QLatin1Char('\\'));
+    progfolder::EnsureFolder(QStringLiteral("Lng\\"));
+    IniFile ini(progfolder::ResolvePath(QStringLiteral("Lng\\") + base));
+    if (!ini.load())
+        return;
+    const QString section = SessionLanguage;
+    static const char *const prefixes[] = {"Menu ", "..Menu ", "...Menu ", "....Menu "};
+    bool changed = false;
+    std::function<void(QObject *, int)> walk = [&](QObject *parent, int level) {
+        for (QObject *item : MenuItems(parent)) {
+            const QString key = QLatin1String(prefixes[level]) + item->objectName();
+            bool found = false;
+            const QString value = ini.value(section, key, QString(), &found);
+            if (!value.isEmpty()) {
+                SetComponentCaption(item, value);
+            } else {
+                const QString current = ComponentCaption(item);
+                if (!found || current != value) {
+                    ini.setValue(section, key, current);
+                    changed = true;
+                }
+            }
+            if (level < 3)
+                walk(item, level + 1);
+        }
+    };
+    walk(menu, 0);
+    if (changed)
+        ini.save();
+}
+
+// ---- Status bar and logs ---------------------------------------------------------
 
 void SetStatusText(const QString &text, int panel)
 {
     CurrentPrompter()->statusText(panel, text);
 }
 
+QString ActionLogKey(const QDateTime &when, int number)
+{
+    return when.toString(dialect::ShortDateFormat() + QLatin1Char(' ') + dialect::TimeFormat()) + QStringLiteral(" (") +
+           QString::number(number) + QLatin1Char(')');
+}
+
 void WriteActionLog(const QString &fileName, const QString &text)
 {
     QString name = fileName;
     name.replace(QLatin1Char('/'), QLatin1Char('.'));
+    // Without its folder part the name stays inside "Actions".
     name.replace(QLatin1Char('\\'), QLatin1Char('/'));
     name = name.section(QLatin1Char('/'), -1);
-    if (name.isEmpty())
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return;
-    const QString folder = progfolder::EnsureFolder(QStringLiteral("Actions\\"));
-    const QDateTime now = QDateTime::currentDateTime();
-    const QString key = now.toString(dialect::ShortDateFormat() + QLatin1Char(' ') + dialect::TimeFormat()) +
-                        QStringLiteral(" (") + QString::number(QRandomGenerator::global()->bounded(10, 99)) +
-                        QLatin1Char(')');
-    IniFile::Write(folder + name, QStringLiteral("Liste"), key, text);
+    progfolder::EnsureFolder(QStringLiteral("Actions\\"));
+    const QString key = ActionLogKey(QDateTime::currentDateTime(), QRandomGenerator::global()->bounded(10, 99));
+    IniFile::Write(progfolder::ResolvePath(QStringLiteral("Actions\\") + name), QStringLiteral("Liste"), key, text);
 }
+
+void WriteAuditLog(const QString &table, const QString &recordNo, const QString &operation, const QString &change)
+{
+    if (!FSDM || !FSDM->DB)
+        return;
+    QString c = change;
+    c.remove(QLatin1Char('\''));
+    c.remove(QLatin1Char('"'));
+    c = c.left(100);
+    const QString user = FSDM->UserCode.left(5) + QLatin1Char('(') + ComputerName.left(8) + QLatin1Char(')');
+    const QString statement =
+        QStringLiteral("INSERT INTO LOG (TARIH,SAAT,[TABLE],[USER],ISLEM,KAYITNO,DEGISIKLIK) VALUES  (") +
+        SQLDate(QDate::currentDate()) + QLatin1Char(',') + SQLQuote(QTime::currentTime().toString(dialect::TimeFormat())) +
+        QLatin1Char(',') + SQLQuote(table) + QLatin1Char(',') + SQLQuote(user) + QLatin1Char(',') +
+        SQLQuote(operation.left(25)) + QLatin1Char(',') + SQLQuote(recordNo) + QLatin1Char(',') + SQLQuote(c) +
+        QLatin1Char(')');
+    QString err;
+    if (!FSDM->DB->Execute(statement, &err))
+        ShowMessage(err);
+}
+
+void tMesajNewRecord(TDDSet &tMesaj)
+{
+    tMesaj.SetValue(QStringLiteral("GONDEREN"), FSDM ? FSDM->UserCode : QString());
+    tMesaj.SetValue(QStringLiteral("TARIH"), QDateTime::currentDateTime());
+    tMesaj.SetValue(QStringLiteral("OKUNDU"), false);
+}
+
+// ---- Files and programs -------------------------------------------------------------
+
+bool OpenInNotepad(const QString &fileName)
+{
+    return QProcess::startDetached(QStringLiteral("xdg-open"), {progfolder::ResolvePath(fileName)});
+}
+
+void RunCalculator() {}
+
+bool CopyFileByStream(const QString &source, const QString &destination)
+{
+    QFile in(progfolder::ResolvePath(source));
+    QFile out(progfolder::ResolvePath(destination));
+    auto fail = [&](const QFile &f) {
+        ShowInfo(QStringLiteral("Dosya kopyalanamadı: ") + f.fileName() + QStringLiteral(" : ") + f.errorString());
+        return false;
+    };
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(in);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return fail(out);
+    char buffer[65536];
+    for (;;) {
+        const qint64 n = in.read(buffer, sizeof buffer);
+        if (n < 0)
+            return fail(in);
+        if (n == 0)
+            break;
+        if (out.write(buffer, n) != n)
+            return fail(out);
+    }
+    if (!out.flush())
+        return fail(out);
+    return true;
+}
+
+void EmptyHook() {}
+
+void EmptyDataSetHook(TDDSet *) {}

@@ -103,6 +103,9 @@ public:
     void DBEntAfterConnect(TRivuvezDB &db);
     void DBEntWillExecute(TRivuvezDB &db, const QString &statement);
 
+    // The next number of a named counter (Counters.h); throws SqlError.
+    int NextCounter(const QString &name);
+
     // Set when a start-up step failed (the message has been shown).
     QString StartupError;
 };
@@ -196,6 +199,5 @@ QString PickBranches(const QString &current);
 // The time-out of the executors that have one: Raporlar/"Zaman Asimi Suresi".
 int StatementTimeoutSeconds();
 
-// The business date (kept in PTARIH or today).
-QDate ProgramDate();
-QString GetFirmName();
+// The business date (ProgramDate) and GetFirmName.
+#include "BusinessDate.h"

@@ -1,0 +1,246 @@
+#include "BusinessDate.h"
+
+#include "AmountInWords.h"
+#include "Messages.h"
+#include "TFSDM.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const QString kDateKey = QStringLiteral("Program Tarihi");
+const QString kDateSection = QStringLiteral("Otel");
+
+QString ShortDate(const QDate &d)
+{
+    return d.toString(dialect::ShortDateFormat());
+}
+
+// One read of PTARIH; a connection found lost is opened again for one more try.
+bool ReadOnce(QDate *date, QString *error)
+{
+    *date = QDate();
+    if (!FSDM || !FSDM->DB) {
+        if (error)
+            *error = TRivuvezDB::ConnectionLostPrefix() + QStringLiteral("yok.");
+        return false;
+    }
+    TDDSet ds;
+    ds.SetConnection(FSDM->DB);
+    ds.CommandText = QStringLiteral("SELECT TARIH FROM PTARIH");
+    if (!ds.Open(error))
+        return false;
+    for (int r = 0; r < ds.RecordCount(); ++r) {
+        const QDate d = TDDSet::ToDate(ds.Value(r, 0));
+        if (d.isValid()) {
+            *date = d;
+            break;
+        }
+    }
+    return true;
+}
+
+// Writes the business date into PTARIH in one transaction: the row is updated
+// in place, or inserted when the table is empty, so a reader on another
+// workstation always finds a date. On the server the table is locked against
+// other writers first (readers go on), so two writers never both insert. With
+// `onlyWhenEmpty` a date found there (stored meanwhile by another workstation)
+// is kept and returned in `kept`.
+bool StoreBusinessDate(const QDate &date, bool onlyWhenEmpty, QDate *kept, QString *error)
+{
+    TRivuvezDB *db = FSDM->DB;
+    if (!db->BeginTrans(error))
+        return false;
+    auto fail = [db] {
+        db->RollbackTrans();
+        return false;
+    };
+    if (db->IsServer() && !db->Execute(QStringLiteral("LOCK TABLE PTARIH IN EXCLUSIVE MODE"), error))
+        return fail();
+    if (onlyWhenEmpty) {
+        auto q = db->Run(QStringLiteral("SELECT TARIH FROM PTARIH"), error);
+        if (!q)
+            return fail();
+        while (q->next()) {
+            const QDate d = TDDSet::ToDate(q->value(0));
+            if (d.isValid()) {
+                if (kept)
+                    *kept = d;
+                q.reset();
+                return db->CommitTrans(error) || fail();
+            }
+        }
+    }
+    int rows = 0;
+    if (!db->Execute(QStringLiteral("UPDATE PTARIH SET TARIH=") + SQLDate(date), error, 0, &rows))
+        return fail();
+    if (rows <= 0 &&
+        !db->Execute(QStringLiteral("INSERT INTO PTARIH (TARIH) VALUES(") + SQLDate(date) + QStringLiteral(")"), error))
+        return fail();
+    return db->CommitTrans(error) || fail();
+}
+
+[[noreturn]] void RaiseReadError(const QString &error)
+{
+    const QString message = Translate(QStringLiteral("Query Calismadi")) + QStringLiteral(" : ") + error;
+    HandleError(message);
+    throw SqlError(message);
+}
+
+}  // namespace
+
+// ---- Business date ---------------------------------------------------------
+
+bool ReadProgramDate(QDate *date, QString *error)
+{
+    QString err;
+    if (ReadOnce(date, &err))
+        return true;
+    if (err.startsWith(TRivuvezDB::ConnectionLostPrefix()) && ReadOnce(date, &err))
+        return true;
+    if (error)
+        *error = err;
+    return false;
+}
+
+QDate ProgramDate()
+{
+    if (!BusinessDateFromTable)
+        return QDate::currentDate();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QDate d;
+        QString err;
+        // A table that cannot be read is an error, never a reason to reset the date.
+        if (!ReadProgramDate(&d, &err))
+            RaiseReadError(err);
+        if (d.isValid())
+            return d;
+        if (attempt == 0)
+            ShowInfo(QStringLiteral("Tarih Okunamıyor; Yeniden Denenecek"));
+    }
+    const QDate today = QDate::currentDate();
+    const QString t = ShortDate(today);
+    ShowInfo(QStringLiteral("Tarih Programdan Okunmadı; Değeri ") + t + QStringLiteral(" Olarak Ayarlanacak."));
+    QDate kept;
+    QString err;
+    if (!StoreBusinessDate(today, true, &kept, &err)) {
+        HandleError(err);
+        throw SqlError(err);
+    }
+    if (kept.isValid())
+        return kept;  // another workstation stored a date meanwhile
+    ShowInfo(QStringLiteral("Tarih Değeri ") + t + QStringLiteral(" Olarak Ayarlandı. ") + QLatin1Char('\r') +
+             QStringLiteral("Yanlış ise Sistem-Kuruluş-Program Tarihi Değiştir den Düzeltiniz..."));
+    HandleError(QStringLiteral("Günün Tarihi Okunmadı ve Yeni Tarih ") + t + QStringLiteral(" Olarak Set Edildi."));
+    return today;
+}
+
+QString DayNumberText(const QDate &date)
+{
+    return QString::number(QDate(1899, 12, 30).daysTo(date));
+}
+
+bool SetProgramDate(const QDate &date)
+{
+    if (!FSDM || !FSDM->DB)
+        return false;
+    if (!date.isValid()) {
+        HandleError(QStringLiteral("Geçersiz program tarihi."));
+        return false;
+    }
+    // The table first: the copies never name a date the database refused.
+    QString err;
+    if (!StoreBusinessDate(date, false, nullptr, &err)) {
+        HandleError(err);
+        return false;
+    }
+    const QString day = DayNumberText(date);
+    WriteIniValue(QStringLiteral("Date"), kDateSection, kDateKey, day);
+    WriteDatabaseIni(kDateSection, kDateKey, day);
+    WriteIniValue(QStringLiteral("Hotel"), kDateSection, kDateKey, ShortDate(date));
+    // The database choice runs again: the main connection reopens at its next
+    // use. Not inside a caller's transaction, which closing would throw away.
+    if (FSDM->DB->TransactionDepth() == 0)
+        LoadDatabaseSettings();
+    return true;
+}
+
+QDate FirstDayOfMonth(const QDate &date)
+{
+    return QDate(date.year(), date.month(), 1);
+}
+
+QDate LastDayOfMonth(const QDate &date)
+{
+    return QDate(date.year(), date.month(), date.daysInMonth());
+}
+
+QDate FirstDayOfYear(const QDate &date)
+{
+    return QDate(date.year(), 1, 1);
+}
+
+QDate LastDayOfYear(const QDate &date)
+{
+    return QDate(date.year(), 12, 31);
+}
+
+// ---- Exchange rates ------------------------------------------------------------
+
+QString RateColumn(const QString &column)
+{
+    QString c = column.isEmpty() ? QStringLiteral("KUR3") : column;
+    if (c.left(3).toUpper() != QLatin1String("KUR")) {
+        c = ReadParam(QStringLiteral("Sistem"), QStringLiteral("Standart Kur Tipi"), QStringLiteral("KUR3"));
+        if (c.isEmpty())
+            c = QStringLiteral("KUR3");
+    }
+    return c;
+}
+
+double FindRate(const QString &currency, const QString &column, const QDate &date, bool *found)
+{
+    if (found)
+        *found = currency.isEmpty();
+    if (currency.isEmpty() || !FSDM)
+        return 1;
+    const QString col = RateColumn(column);
+    // The column name goes into the statement text: a plain name only.
+    static const QRegularExpression name(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!name.match(col).hasMatch()) {
+        HandleError(QStringLiteral("Geçersiz kur sütunu : ") + col);
+        return 1;
+    }
+    RunSQL(QStringLiteral("SELECT ") + col + QStringLiteral(" AS SONUC FROM DOVIZISL WHERE TARIH=") + SQLDate(date) +
+           QStringLiteral(" AND KODU=") + SQLQuote(currency));
+    TDDSet *ds = FSDM->q;
+    double rate = 0;
+    if (ds->Active() && !ds->IsEmpty() && !ds->IsNull(QStringLiteral("SONUC")))
+        rate = ds->AsFloat(QStringLiteral("SONUC"));
+    ds->Close();
+    // A missing rate never zeroes an amount.
+    if (rate == 0)
+        return 1;
+    if (found)
+        *found = true;
+    return rate;
+}
+
+double GetRate(const QString &currency, const QString &column, const QDate &date)
+{
+    return FindRate(currency, column, date, nullptr);
+}
+
+// ---- Amounts in words and the firm name -------------------------------------------
+
+QString MoneyInWords(double amount)
+{
+    const LiraKurus parts = SplitLiraKurus(amount);
+    return Translate(QStringLiteral("YALNIZ:")) + AmountToWords(parts.lira) + QStringLiteral("TL") + QLatin1Char('-') +
+           AmountToWords(parts.kurus) + QStringLiteral("KR") + Translate(QStringLiteral(" tur. "));
+}
+
+QString GetFirmName()
+{
+    return QString();
+}
