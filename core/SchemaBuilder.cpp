@@ -1,12 +1,18 @@
 #include "SchemaBuilder.h"
 
+#include "Messages.h"
 #include "SqlDialect.h"
 #include "TRivuvezDB.h"
 
+#include <QCryptographicHash>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <functional>
 
 namespace schema {
 
@@ -63,11 +69,97 @@ QString EngineType(const Column &c, bool server, bool inlinePrimaryKey)
 
 namespace {
 
-struct Existing {
-    QHash<QString, QSet<QString>> columns;  // lower-case table -> lower-case columns
-    QSet<QString> views;
-    QSet<QString> indexes;
+bool IsServer(TRivuvezDB &db)
+{
+    return db.Engine() == SqlEngine::PostgreSQL;
+}
+
+// The catalogue's auto-increment column when it is the table's whole primary
+// key (the only form the engines generate); nullptr otherwise.
+const Column *GeneratedKey(const Table &t)
+{
+    if (t.primaryKey.size() != 1)
+        return nullptr;
+    for (const Column &c : t.columns)
+        if (c.type == ColType::AutoInc && t.primaryKey.first().compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+}  // namespace
+
+QString CreateTableText(const Table &t, bool server)
+{
+    return CreateTableText(t, QLatin1String(t.name), server);
+}
+
+QString CreateTableText(const Table &t, const QString &name, bool server)
+{
+    QStringList defs;
+    const Column *key = GeneratedKey(t);
+    const bool keyInline = key && !server;
+    for (const Column &c : t.columns)
+        defs << QuoteName(QLatin1String(c.name), server) + QLatin1Char(' ') + EngineType(c, server, keyInline && &c == key);
+    if (!t.primaryKey.isEmpty() && !keyInline) {
+        QStringList k;
+        for (const QString &c : t.primaryKey)
+            k << QuoteName(c, server);
+        defs << QStringLiteral("PRIMARY KEY (") + k.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    return QStringLiteral("CREATE TABLE ") + QuoteName(name, server) + QStringLiteral(" (") +
+           defs.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+namespace {
+
+// ---- What the database holds -------------------------------------------------
+
+struct ColInfo {
+    QString name;         // as stored
+    QString type;         // declared type (SQLite) or data_type (PostgreSQL)
+    int width = 0;        // character_maximum_length (PostgreSQL)
+    bool generated = false;
+    bool notNull = false;
+    bool hasDefault = false;
 };
+
+struct TableInfo {
+    QString name;                    // as stored
+    QList<ColInfo> columns;          // in table order
+    QHash<QString, int> byName;      // lower-case name -> index in columns
+    QStringList primaryKey;          // lower-case
+    const ColInfo *column(const QString &n) const
+    {
+        auto it = byName.constFind(n.toLower());
+        return it == byName.constEnd() ? nullptr : &columns.at(it.value());
+    }
+};
+
+// A text column that the server holds narrower than the catalogue says.
+bool NeedsWidening(const Column &c, const ColInfo *existing)
+{
+    return existing && c.type == ColType::Text && existing->type == QLatin1String("character varying") &&
+           existing->width > 0 && existing->width < c.width;
+}
+
+struct Existing {
+    QHash<QString, TableInfo> tables;   // lower-case name
+    QHash<QString, QString> views;      // lower-case name -> stored text (SQLite) / comment (PostgreSQL)
+    QSet<QString> indexes;              // lower-case names
+};
+
+// A text as an SQL literal.
+QString Literal(const QString &text)
+{
+    QString t = text;
+    t.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+QString ErrorOf(const QSqlQuery &q, const QString &sql)
+{
+    return q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']');
+}
 
 bool Exec(TRivuvezDB &db, const QString &sql, QString *error)
 {
@@ -77,100 +169,709 @@ bool Exec(TRivuvezDB &db, const QString &sql, QString *error)
     QSqlQuery q(d);
     if (!q.exec(sql)) {
         if (error)
-            *error = q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']');
+            *error = ErrorOf(q, sql);
         return false;
     }
     return true;
 }
 
-bool ReadExisting(TRivuvezDB &db, bool server, Existing &ex, QString *error)
+// Runs a query and hands each row to `row`.
+bool Select(TRivuvezDB &db, const QString &sql, const std::function<void(const QSqlQuery &)> &row, QString *error,
+            const QVariantList &binds = {})
 {
     QSqlDatabase d = db.Database(error);
     if (!d.isOpen())
         return false;
     QSqlQuery q(d);
     q.setForwardOnly(true);
-    if (server) {
-        if (!q.exec(QStringLiteral("SELECT table_name, column_name FROM information_schema.columns "
-                                   "WHERE table_schema = current_schema()"))) {
-            if (error)
-                *error = q.lastError().text();
-            return false;
-        }
-        while (q.next())
-            ex.columns[q.value(0).toString().toLower()].insert(q.value(1).toString().toLower());
-        if (!q.exec(QStringLiteral("SELECT table_name FROM information_schema.views WHERE table_schema = current_schema()")))
-            return false;
-        while (q.next()) {
-            ex.views.insert(q.value(0).toString().toLower());
-            ex.columns.remove(q.value(0).toString().toLower());
-        }
-        if (!q.exec(QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()")))
-            return false;
-        while (q.next())
-            ex.indexes.insert(q.value(0).toString().toLower());
-        return true;
+    bool ok;
+    if (binds.isEmpty()) {
+        ok = q.exec(sql);
+    } else {
+        ok = q.prepare(sql);
+        for (const QVariant &b : binds)
+            q.addBindValue(b);
+        ok = ok && q.exec();
     }
-    if (!q.exec(QStringLiteral("SELECT type, name FROM sqlite_master WHERE type IN ('table','view','index')"))) {
+    if (!ok) {
         if (error)
-            *error = q.lastError().text();
+            *error = ErrorOf(q, sql);
         return false;
     }
-    QStringList tables;
-    while (q.next()) {
-        const QString type = q.value(0).toString();
-        const QString name = q.value(1).toString();
-        if (type == QLatin1String("table"))
-            tables << name;
-        else if (type == QLatin1String("view"))
-            ex.views.insert(name.toLower());
-        else
-            ex.indexes.insert(name.toLower());
+    while (q.next())
+        row(q);
+    return true;
+}
+
+bool ReadSqliteTable(TRivuvezDB &db, const QString &name, TableInfo &ti, QString *error)
+{
+    ti.name = name;
+    int pkCount = 0;
+    QString pkType;
+    const bool ok = Select(
+        db, QStringLiteral("PRAGMA table_info(") + QuoteName(name, false) + QLatin1Char(')'),
+        [&](const QSqlQuery &q) {
+            ColInfo c;
+            c.name = q.value(1).toString();
+            c.type = q.value(2).toString();
+            c.notNull = q.value(3).toInt() != 0;
+            c.hasDefault = !q.value(4).isNull();
+            if (q.value(5).toInt() > 0) {
+                ++pkCount;
+                ti.primaryKey << c.name.toLower();
+                pkType = c.type;
+            }
+            ti.byName.insert(c.name.toLower(), int(ti.columns.size()));
+            ti.columns << c;
+        },
+        error);
+    // A single INTEGER primary key is the rowid: the engine numbers it.
+    if (ok && pkCount == 1 && pkType.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+        ti.columns[ti.byName.value(ti.primaryKey.first())].generated = true;
+    return ok;
+}
+
+bool ReadExisting(TRivuvezDB &db, bool server, Existing &ex, QString *error)
+{
+    if (server) {
+        const bool ok =
+            Select(db,
+                   QStringLiteral("SELECT c.table_name, c.column_name, c.data_type, c.character_maximum_length, c.is_identity, "
+                                  "c.column_default, c.is_nullable FROM information_schema.columns c "
+                                  "JOIN information_schema.tables t ON t.table_schema = c.table_schema AND t.table_name = c.table_name "
+                                  "WHERE c.table_schema = current_schema() AND t.table_type = 'BASE TABLE' "
+                                  "ORDER BY c.table_name, c.ordinal_position"),
+                   [&](const QSqlQuery &q) {
+                       TableInfo &ti = ex.tables[q.value(0).toString().toLower()];
+                       ti.name = q.value(0).toString();
+                       ColInfo c;
+                       c.name = q.value(1).toString();
+                       c.type = q.value(2).toString();
+                       c.width = q.value(3).toInt();
+                       const QString def = q.value(5).toString();
+                       c.generated = q.value(4).toString() == QLatin1String("YES") || def.startsWith(QLatin1String("nextval("));
+                       c.hasDefault = !q.value(5).isNull();
+                       c.notNull = q.value(6).toString() == QLatin1String("NO");
+                       ti.byName.insert(c.name.toLower(), int(ti.columns.size()));
+                       ti.columns << c;
+                   },
+                   error) &&
+            Select(db,
+                   QStringLiteral("SELECT tc.table_name, kcu.column_name FROM information_schema.table_constraints tc "
+                                  "JOIN information_schema.key_column_usage kcu ON kcu.constraint_schema = tc.constraint_schema "
+                                  "AND kcu.constraint_name = tc.constraint_name AND kcu.table_name = tc.table_name "
+                                  "WHERE tc.constraint_type = 'PRIMARY KEY' AND tc.table_schema = current_schema() "
+                                  "ORDER BY tc.table_name, kcu.ordinal_position"),
+                   [&](const QSqlQuery &q) {
+                       auto it = ex.tables.find(q.value(0).toString().toLower());
+                       if (it != ex.tables.end())
+                           it->primaryKey << q.value(1).toString().toLower();
+                   },
+                   error) &&
+            Select(db,
+                   QStringLiteral("SELECT c.relname, obj_description(c.oid, 'pg_class') FROM pg_class c "
+                                  "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                  "WHERE c.relkind = 'v' AND n.nspname = current_schema()"),
+                   [&](const QSqlQuery &q) { ex.views.insert(q.value(0).toString().toLower(), q.value(1).toString()); },
+                   error) &&
+            Select(db, QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()"),
+                   [&](const QSqlQuery &q) { ex.indexes.insert(q.value(0).toString().toLower()); }, error);
+        return ok;
     }
+    QStringList tables;
+    if (!Select(
+            db, QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE type IN ('table','view','index')"),
+            [&](const QSqlQuery &q) {
+                const QString type = q.value(0).toString();
+                const QString name = q.value(1).toString();
+                if (type == QLatin1String("table")) {
+                    if (!name.startsWith(QLatin1String("sqlite_")))
+                        tables << name;
+                } else if (type == QLatin1String("view")) {
+                    ex.views.insert(name.toLower(), q.value(2).toString());
+                } else {
+                    ex.indexes.insert(name.toLower());
+                }
+            },
+            error))
+        return false;
     for (const QString &t : tables) {
-        QSqlQuery c(d);
-        c.setForwardOnly(true);
-        if (!c.exec(QStringLiteral("PRAGMA table_info(\"") + t + QStringLiteral("\")")))
-            continue;
-        QSet<QString> &cols = ex.columns[t.toLower()];
-        while (c.next())
-            cols.insert(c.value(1).toString().toLower());
+        TableInfo ti;
+        if (!ReadSqliteTable(db, t, ti, error))
+            return false;
+        ex.tables.insert(t.toLower(), ti);
     }
     return true;
 }
 
-QString CreateTableText(const Table &t, bool server)
+// ---- Views -------------------------------------------------------------------
+
+QString ViewBody(const View &v, bool server)
 {
-    QStringList defs;
-    const bool inlinePk = !server && t.primaryKey.size() == 1;
+    const QString text = QString::fromUtf8(server || !v.fileText ? v.serverText : v.fileText);
+    return dialect::Rewrite(text, server ? SqlEngine::PostgreSQL : SqlEngine::SQLite);
+}
+
+QString CreateViewText(const View &v, bool server)
+{
+    return QStringLiteral("CREATE VIEW ") + QuoteName(QLatin1String(v.name), server) + QStringLiteral(" AS ") +
+           ViewBody(v, server);
+}
+
+// What a view built from the catalogue leaves behind to recognise it: the
+// statement itself on the file engine, a comment with its digest on the server.
+QString ViewMarker(const View &v, bool server)
+{
+    if (!server)
+        return CreateViewText(v, false);
+    return QStringLiteral("zivo:") +
+           QString::fromLatin1(QCryptographicHash::hash(ViewBody(v, true).toUtf8(), QCryptographicHash::Sha1).toHex());
+}
+
+bool Mentions(const QString &text, const QString &name)
+{
+    const QRegularExpression re(QStringLiteral("(?<![A-Za-z0-9_])") + QRegularExpression::escape(name) +
+                                    QStringLiteral("(?![A-Za-z0-9_])"),
+                                QRegularExpression::CaseInsensitiveOption);
+    return re.match(text).hasMatch();
+}
+
+// The views, each after the views it reads; `readers` lists for each view the
+// views that read it.
+std::vector<const View *> ViewsInOrder(const std::vector<View> &all, QHash<const View *, QList<const View *>> &readers)
+{
+    QHash<const View *, QList<const View *>> reads;
+    for (const View &v : all) {
+        const QString body = QString::fromUtf8(v.serverText) + QLatin1Char(' ') + QString::fromUtf8(v.fileText ? v.fileText : "");
+        for (const View &w : all)
+            if (&w != &v && Mentions(body, QLatin1String(w.name))) {
+                reads[&v] << &w;
+                readers[&w] << &v;
+            }
+    }
+    std::vector<const View *> order;
+    QSet<const View *> done, visiting;
+    std::function<void(const View *)> visit = [&](const View *v) {
+        if (done.contains(v) || visiting.contains(v))
+            return;
+        visiting.insert(v);
+        for (const View *w : reads.value(v))
+            visit(w);
+        visiting.remove(v);
+        done.insert(v);
+        order.push_back(v);
+    };
+    for (const View &v : all)
+        visit(&v);
+    return order;
+}
+
+// ---- Keys and repeated values ----------------------------------------------------
+
+// Up to five repeated value combinations of the columns (rows with a null in
+// them never collide), as "'a'/'b' (3 kayıt)".
+bool RepeatedValues(TRivuvezDB &db, bool server, const QString &table, const QStringList &cols, QStringList &found,
+                    QString *error)
+{
+    QStringList q, notNull;
+    for (const QString &c : cols) {
+        q << QuoteName(c, server);
+        notNull << QuoteName(c, server) + QStringLiteral(" IS NOT NULL");
+    }
+    const QString sql = QStringLiteral("SELECT ") + q.join(QLatin1Char(',')) + QStringLiteral(", COUNT(*) FROM ") +
+                        QuoteName(table, server) + QStringLiteral(" WHERE ") + notNull.join(QStringLiteral(" AND ")) +
+                        QStringLiteral(" GROUP BY ") + q.join(QLatin1Char(',')) + QStringLiteral(" HAVING COUNT(*) > 1 LIMIT 5");
+    return Select(
+        db, sql,
+        [&](const QSqlQuery &r) {
+            QStringList values;
+            for (int i = 0; i < cols.size(); ++i)
+                values << QLatin1Char('\'') + r.value(i).toString() + QLatin1Char('\'');
+            found << values.join(QLatin1Char('/')) + QStringLiteral(" (") + r.value(int(cols.size())).toString() +
+                         QStringLiteral(" kayıt)");
+        },
+        error);
+}
+
+bool NullKeyRows(TRivuvezDB &db, bool server, const QString &table, const QStringList &cols, int &n, QString *error)
+{
+    QStringList isNull;
+    for (const QString &c : cols)
+        isNull << QuoteName(c, server) + QStringLiteral(" IS NULL");
+    n = 0;
+    return Select(
+        db,
+        QStringLiteral("SELECT COUNT(*) FROM ") + QuoteName(table, server) + QStringLiteral(" WHERE ") +
+            isNull.join(QStringLiteral(" OR ")),
+        [&](const QSqlQuery &r) { n = r.value(0).toInt(); }, error);
+}
+
+QString RepeatProblem(const QString &table, const QString &key, const QStringList &cols, const QStringList &repeats)
+{
+    return table + QStringLiteral(" tablosuna ") + key + QStringLiteral(" (") + cols.join(QStringLiteral(", ")) +
+           QStringLiteral(") benzersiz anahtarı eklenemedi: aynı değerler birden çok kayıtta var: ") +
+           repeats.join(QStringLiteral(", ")) +
+           QStringLiteral(". Kayıtların hepsi korundu; tekrarlar düzeltilince anahtar programın bir sonraki açılışında eklenir.");
+}
+
+// ---- The builder ---------------------------------------------------------------
+
+class Builder
+{
+public:
+    Builder(TRivuvezDB &db, QStringList &changes, QStringList &problems)
+        : m_db(db), m_server(IsServer(db)), m_changes(changes), m_problems(problems)
+    {
+    }
+
+    bool run(QString *error);
+
+private:
+    bool savepoint(QString *error) { return m_db.BeginTrans(error); }
+    bool release(QString *error) { return m_db.CommitTrans(error); }
+    void rollback() { m_db.RollbackTrans(); }
+
+    // Runs statements in a save point. When one fails the save point is rolled
+    // back and its error is left in `failure` (Failed); Fatal when the save point
+    // itself fails.
+    enum class Outcome { Done, Failed, Fatal };
+    Outcome tryInSavepoint(const QStringList &sqls, QString *failure, QString *error);
+
+    bool repairTable(const Table &t, TableInfo &ti, QString *error);
+    bool addColumn(const Table &t, const Column &c, QString *error);
+    bool rebuildSqliteTable(const Table &t, const TableInfo &ti, QString *error);
+    bool makeServerKeyGenerated(const Table &t, const Column &key, QString *error);
+    bool addPrimaryKey(const Table &t, QString *error);
+    bool syncServerSequence(const Table &t, const Column &key, QString *error);
+
+    TRivuvezDB &m_db;
+    bool m_server;
+    QStringList &m_changes;
+    QStringList &m_problems;
+    Existing m_ex;
+    QSet<QString> m_retypedTables;   // lower-case names of tables whose column types change (server)
+};
+
+Builder::Outcome Builder::tryInSavepoint(const QStringList &sqls, QString *failure, QString *error)
+{
+    if (!savepoint(error))
+        return Outcome::Fatal;
+    for (const QString &sql : sqls) {
+        QString err;
+        if (!Exec(m_db, sql, &err)) {
+            rollback();
+            if (failure)
+                *failure = err;
+            return Outcome::Failed;
+        }
+    }
+    return release(error) ? Outcome::Done : Outcome::Fatal;
+}
+
+bool Builder::run(QString *error)
+{
+    if (!TakeSchemaLock(m_db, kSchemaBuildLock, error))
+        return false;
+    if (!ReadExisting(m_db, m_server, m_ex, error))
+        return false;
+
+    // On the server a column's type cannot change while a view reads it: the
+    // views over tables whose text columns are widened are made again.
+    if (m_server) {
+        for (const Table &t : Tables()) {
+            auto it = m_ex.tables.constFind(QString::fromLatin1(t.name).toLower());
+            if (it == m_ex.tables.constEnd())
+                continue;
+            for (const Column &c : t.columns)
+                if (NeedsWidening(c, it->column(QLatin1String(c.name))))
+                    m_retypedTables.insert(QString::fromLatin1(t.name).toLower());
+        }
+    }
+
+    // Views to make: missing, changed, reading a retyped table, or reading a view
+    // that is made again.
+    QHash<const View *, QList<const View *>> readers;
+    const std::vector<const View *> order = ViewsInOrder(Views(), readers);
+    QSet<const View *> remake;
+    for (const View *v : order) {
+        auto it = m_ex.views.constFind(QString::fromLatin1(v->name).toLower());
+        bool need = it == m_ex.views.constEnd() || it.value() != ViewMarker(*v, m_server);
+        for (const QString &t : std::as_const(m_retypedTables))
+            need = need || Mentions(ViewBody(*v, m_server), t);
+        if (need)
+            remake.insert(v);
+    }
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const View *v : order)
+            if (remake.contains(v))
+                for (const View *r : readers.value(v))
+                    if (!remake.contains(r)) {
+                        remake.insert(r);
+                        grew = true;
+                    }
+    }
+    // The existing ones are dropped first, readers before what they read.
+    QSet<const View *> kept;
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        const View *v = *it;
+        if (!remake.contains(v) || !m_ex.views.contains(QString::fromLatin1(v->name).toLower()))
+            continue;
+        QString failure;
+        const Outcome o = tryInSavepoint({QStringLiteral("DROP VIEW ") + QuoteName(QLatin1String(v->name), m_server)},
+                                         &failure, error);
+        if (o == Outcome::Fatal)
+            return false;
+        if (o == Outcome::Failed) {
+            m_problems << QStringLiteral("Görünüm ") + QLatin1String(v->name) +
+                              QStringLiteral(" yenilenemedi (eski hâli kullanılıyor): ") + failure;
+            kept.insert(v);
+        }
+    }
+
+    // Tables.
+    for (const Table &t : Tables()) {
+        auto it = m_ex.tables.find(QString::fromLatin1(t.name).toLower());
+        if (it == m_ex.tables.end()) {
+            if (!Exec(m_db, CreateTableText(t, m_server), error))
+                return false;
+            m_changes << QStringLiteral("table ") + QLatin1String(t.name);
+            continue;
+        }
+        if (!repairTable(t, *it, error))
+            return false;
+    }
+
+    // Indexes.
+    for (const Table &t : Tables()) {
+        for (const Index &ix : t.indexes) {
+            if (m_ex.indexes.contains(QString::fromLatin1(ix.name).toLower()))
+                continue;
+            if (ix.unique) {
+                QStringList repeats;
+                if (!RepeatedValues(m_db, m_server, QLatin1String(t.name), ix.columns, repeats, error))
+                    return false;
+                if (!repeats.isEmpty()) {
+                    m_problems << RepeatProblem(QLatin1String(t.name), QLatin1String(ix.name), ix.columns, repeats);
+                    continue;
+                }
+            }
+            QStringList cols;
+            for (const QString &c : ix.columns)
+                cols << QuoteName(c, m_server);
+            const QString sql = QStringLiteral("CREATE ") + (ix.unique ? QStringLiteral("UNIQUE ") : QString()) +
+                                QStringLiteral("INDEX ") + QuoteName(QLatin1String(ix.name), m_server) + QStringLiteral(" ON ") +
+                                QuoteName(QLatin1String(t.name), m_server) + QStringLiteral(" (") + cols.join(QLatin1Char(',')) +
+                                QLatin1Char(')');
+            if (!Exec(m_db, sql, error))
+                return false;
+            m_ex.indexes.insert(QString::fromLatin1(ix.name).toLower());
+            m_changes << QStringLiteral("index ") + QLatin1String(ix.name);
+        }
+    }
+
+    // Views, each after the views it reads.
+    for (const View *v : order) {
+        if (!remake.contains(v) || kept.contains(v))
+            continue;
+        QStringList sqls{CreateViewText(*v, m_server)};
+        if (m_server)
+            sqls << QStringLiteral("COMMENT ON VIEW ") + QuoteName(QLatin1String(v->name), true) + QStringLiteral(" IS ") +
+                        Literal(ViewMarker(*v, true));
+        QString failure;
+        const Outcome o = tryInSavepoint(sqls, &failure, error);
+        if (o == Outcome::Fatal)
+            return false;
+        if (o == Outcome::Failed) {
+            m_problems << QStringLiteral("Görünüm ") + QLatin1String(v->name) + QStringLiteral(" yaratılamadı: ") + failure;
+            continue;
+        }
+        m_changes << QStringLiteral("view ") + QLatin1String(v->name);
+    }
+
+    // Generated keys on the server never fall behind the keys stored (rows
+    // copied with their keys would otherwise collide with the next new row).
+    if (m_server) {
+        for (const Table &t : Tables())
+            if (const Column *key = GeneratedKey(t))
+                if (!syncServerSequence(t, *key, error))
+                    return false;
+    }
+    return true;
+}
+
+bool Builder::repairTable(const Table &t, TableInfo &ti, QString *error)
+{
+    const QString name = QLatin1String(t.name);
+    const Column *key = GeneratedKey(t);
+    const ColInfo *keyInfo = key ? ti.column(QLatin1String(key->name)) : nullptr;
+
+    // The file engine numbers a key only when it is the table's INTEGER
+    // PRIMARY KEY; an older table whose key is not is rebuilt with its rows.
+    if (!m_server && key && (!keyInfo || !keyInfo->generated))
+        return rebuildSqliteTable(t, ti, error);
+
     for (const Column &c : t.columns) {
-        const bool isPk = t.primaryKey.size() == 1 && t.primaryKey.first().compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0;
-        QString def = QuoteName(QLatin1String(c.name), server) + QLatin1Char(' ');
-        if (isPk && inlinePk && c.type == ColType::AutoInc)
-            def += EngineType(c, server, true);
-        else
-            def += EngineType(c, server, false);
-        defs << def;
+        const ColInfo *ci = ti.column(QLatin1String(c.name));
+        if (ci) {
+            // Text columns narrower than the catalogue are widened (the file
+            // engine does not hold values to their width).
+            if (!NeedsWidening(c, ci))
+                continue;
+            QString failure;
+            const Outcome o = tryInSavepoint({QStringLiteral("ALTER TABLE ") + QuoteName(name, true) +
+                                              QStringLiteral(" ALTER COLUMN ") + QuoteName(QLatin1String(c.name), true) +
+                                              QStringLiteral(" TYPE VARCHAR(%1)").arg(c.width)},
+                                             &failure, error);
+            if (o == Outcome::Fatal)
+                return false;
+            if (o == Outcome::Failed)
+                m_problems << name + QLatin1Char('.') + QLatin1String(c.name) + QStringLiteral(" genişletilemedi: ") + failure;
+            else
+                m_changes << QStringLiteral("width ") + name + QLatin1Char('.') + QLatin1String(c.name);
+            continue;
+        }
+        if (!addColumn(t, c, error))
+            return false;
+        ColInfo added;
+        added.name = QLatin1String(c.name);
+        added.generated = c.type == ColType::AutoInc && m_server;
+        ti.byName.insert(added.name.toLower(), int(ti.columns.size()));
+        ti.columns << added;
     }
-    bool pkInline = false;
-    if (inlinePk) {
-        for (const Column &c : t.columns)
-            if (c.type == ColType::AutoInc && t.primaryKey.first().compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0)
-                pkInline = true;
+
+    if (m_server && key) {
+        const ColInfo *k = ti.column(QLatin1String(key->name));
+        if (k && !k->generated && !makeServerKeyGenerated(t, *key, error))
+            return false;
     }
-    if (!t.primaryKey.isEmpty() && !pkInline) {
-        QStringList k;
-        for (const QString &c : t.primaryKey)
-            k << QuoteName(c, server);
-        defs << QStringLiteral("PRIMARY KEY (") + k.join(QLatin1Char(',')) + QLatin1Char(')');
+    if (!t.primaryKey.isEmpty() && ti.primaryKey.isEmpty())
+        return addPrimaryKey(t, error);
+    return true;
+}
+
+bool Builder::addColumn(const Table &t, const Column &c, QString *error)
+{
+    Column added = c;
+    // A column added to a table that holds rows cannot be required unless it
+    // has a default.
+    if (!c.defaultValue)
+        added.notNull = false;
+    if (!Exec(m_db,
+              QStringLiteral("ALTER TABLE ") + QuoteName(QLatin1String(t.name), m_server) + QStringLiteral(" ADD COLUMN ") +
+                  QuoteName(QLatin1String(c.name), m_server) + QLatin1Char(' ') + EngineType(added, m_server, false),
+              error))
+        return false;
+    m_changes << QStringLiteral("column ") + QLatin1String(t.name) + QLatin1Char('.') + QLatin1String(c.name);
+    return true;
+}
+
+bool Builder::addPrimaryKey(const Table &t, QString *error)
+{
+    const QString table = QLatin1String(t.name);
+    const QString keyName = QStringLiteral("PK_") + table;
+    if (!m_server && m_ex.indexes.contains(keyName.toLower()))
+        return true;
+    QStringList repeats;
+    if (!RepeatedValues(m_db, m_server, table, t.primaryKey, repeats, error))
+        return false;
+    if (!repeats.isEmpty()) {
+        m_problems << RepeatProblem(table, keyName, t.primaryKey, repeats);
+        return true;
     }
-    return QStringLiteral("CREATE TABLE ") + QuoteName(QLatin1String(t.name), server) + QStringLiteral(" (") +
-           defs.join(QStringLiteral(", ")) + QLatin1Char(')');
+    QStringList cols;
+    for (const QString &c : t.primaryKey)
+        cols << QuoteName(c, m_server);
+    QString sql;
+    if (m_server) {
+        int nulls = 0;
+        if (!NullKeyRows(m_db, true, table, t.primaryKey, nulls, error))
+            return false;
+        if (nulls > 0) {
+            m_problems << table + QStringLiteral(" tablosuna birincil anahtar (") + t.primaryKey.join(QStringLiteral(", ")) +
+                              QStringLiteral(") eklenemedi: %1 kaydın anahtarı boş. Kayıtların hepsi korundu.").arg(nulls);
+            return true;
+        }
+        sql = QStringLiteral("ALTER TABLE ") + QuoteName(table, true) + QStringLiteral(" ADD PRIMARY KEY (") +
+              cols.join(QLatin1Char(',')) + QLatin1Char(')');
+    } else {
+        // The file engine cannot add a key to a table: a unique index holds it.
+        sql = QStringLiteral("CREATE UNIQUE INDEX ") + QuoteName(keyName, false) + QStringLiteral(" ON ") +
+              QuoteName(table, false) + QStringLiteral(" (") + cols.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    QString failure;
+    const Outcome o = tryInSavepoint({sql}, &failure, error);
+    if (o == Outcome::Fatal)
+        return false;
+    if (o == Outcome::Failed)
+        m_problems << table + QStringLiteral(" tablosuna birincil anahtar eklenemedi: ") + failure;
+    else
+        m_changes << QStringLiteral("key ") + table;
+    return true;
+}
+
+bool Builder::makeServerKeyGenerated(const Table &t, const Column &key, QString *error)
+{
+    const QString table = QuoteName(QLatin1String(t.name), true);
+    const QString col = QuoteName(QLatin1String(key.name), true);
+    // Rows without a key get the next numbers; then the engine numbers new rows.
+    const QStringList sqls{
+        QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + col + QStringLiteral(" = s.n FROM (SELECT ctid AS rid, ") +
+            QStringLiteral("(SELECT COALESCE(MAX(") + col + QStringLiteral("), 0) FROM ") + table +
+            QStringLiteral(") + ROW_NUMBER() OVER () AS n FROM ") + table + QStringLiteral(" WHERE ") + col +
+            QStringLiteral(" IS NULL) s WHERE ") + table + QStringLiteral(".ctid = s.rid"),
+        QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ALTER COLUMN ") + col + QStringLiteral(" SET NOT NULL"),
+        QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ALTER COLUMN ") + col +
+            QStringLiteral(" ADD GENERATED BY DEFAULT AS IDENTITY"),
+    };
+    QString failure;
+    const Outcome o = tryInSavepoint(sqls, &failure, error);
+    if (o == Outcome::Fatal)
+        return false;
+    if (o == Outcome::Failed)
+        m_problems << QLatin1String(t.name) + QLatin1Char('.') + QLatin1String(key.name) +
+                          QStringLiteral(" otomatik numaralı yapılamadı: ") + failure;
+    else
+        m_changes << QStringLiteral("generated key ") + QLatin1String(t.name) + QLatin1Char('.') + QLatin1String(key.name);
+    return true;
+}
+
+bool Builder::syncServerSequence(const Table &t, const Column &key, QString *error)
+{
+    QString seq;
+    if (!Select(
+            m_db,
+            QStringLiteral("SELECT pg_get_serial_sequence(") + Literal(QuoteName(QLatin1String(t.name), true)) +
+                QStringLiteral(", ") + Literal(QString::fromLatin1(key.name).toLower()) + QLatin1Char(')'),
+            [&](const QSqlQuery &q) { seq = q.value(0).toString(); }, error))
+        return false;
+    if (seq.isEmpty())
+        return true;   // not generated: reported when it could not be made so
+    qint64 next = 0, top = 0;
+    bool haveTop = false;
+    if (!Select(
+            m_db, QStringLiteral("SELECT last_value, is_called FROM ") + seq,
+            [&](const QSqlQuery &q) { next = q.value(0).toLongLong() + (q.value(1).toBool() ? 1 : 0); }, error) ||
+        !Select(
+            m_db,
+            QStringLiteral("SELECT MAX(") + QuoteName(QLatin1String(key.name), true) + QStringLiteral(") FROM ") +
+                QuoteName(QLatin1String(t.name), true),
+            [&](const QSqlQuery &q) {
+                haveTop = !q.value(0).isNull();
+                top = q.value(0).toLongLong();
+            },
+            error))
+        return false;
+    if (!haveTop || top < next)
+        return true;
+    // Forward only: never below what another workstation may have drawn meanwhile.
+    if (!Exec(m_db,
+              QStringLiteral("SELECT setval(") + Literal(seq) + QStringLiteral(", GREATEST(%1, (SELECT last_value FROM ").arg(top) +
+                  seq + QStringLiteral(")), true)"),
+              error))
+        return false;
+    m_changes << QStringLiteral("key numbers ") + QLatin1String(t.name);
+    return true;
+}
+
+bool Builder::rebuildSqliteTable(const Table &t, const TableInfo &ti, QString *error)
+{
+    const QString name = QLatin1String(t.name);
+    const QString temp = QStringLiteral("zv_new_") + name;
+
+    // The new table: the catalogue's columns, then the columns of the old table
+    // that the catalogue does not know (kept with their values). A column the
+    // old table let be null stays nullable.
+    Table nt = t;
+    for (Column &c : nt.columns) {
+        const ColInfo *ci = ti.column(QLatin1String(c.name));
+        if (c.type != ColType::AutoInc && c.notNull && (ci ? !ci->notNull : !c.defaultValue))
+            c.notNull = false;
+    }
+    QStringList extra, copied;
+    for (const ColInfo &ci : ti.columns) {
+        if (!FindColumn(t, ci.name))
+            extra << QuoteName(ci.name, false) + QLatin1Char(' ') + ci.type;
+        copied << QuoteName(ci.name, false);
+    }
+    QString create = CreateTableText(nt, temp, false);
+    if (!extra.isEmpty())
+        create.insert(create.size() - 1, QStringLiteral(", ") + extra.join(QStringLiteral(", ")));
+
+    // Indexes and triggers of the old table go with it: they are made again.
+    QStringList again;
+    if (!Select(
+            m_db,
+            QStringLiteral("SELECT sql FROM sqlite_master WHERE type IN ('index','trigger') AND sql IS NOT NULL AND tbl_name = ") +
+                Literal(ti.name),
+            [&](const QSqlQuery &q) { again << q.value(0).toString(); }, error))
+        return false;
+
+    QStringList sqls{
+        QStringLiteral("DROP TABLE IF EXISTS ") + QuoteName(temp, false),
+        create,
+        QStringLiteral("INSERT INTO ") + QuoteName(temp, false) + QStringLiteral(" (") + copied.join(QLatin1Char(',')) +
+            QStringLiteral(") SELECT ") + copied.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + QuoteName(ti.name, false),
+        QStringLiteral("DROP TABLE ") + QuoteName(ti.name, false),
+        // Views that read the table keep reading it by name: the rename must
+        // neither check nor rewrite them.
+        QStringLiteral("PRAGMA legacy_alter_table = ON"),
+        QStringLiteral("ALTER TABLE ") + QuoteName(temp, false) + QStringLiteral(" RENAME TO ") + QuoteName(name, false),
+        QStringLiteral("PRAGMA legacy_alter_table = OFF"),
+    };
+    sqls << again;
+    QString failure;
+    const Outcome o = tryInSavepoint(sqls, &failure, error);
+    Exec(m_db, QStringLiteral("PRAGMA legacy_alter_table = OFF"), nullptr);
+    if (o == Outcome::Fatal)
+        return false;
+    if (o == Outcome::Done) {
+        m_changes << QStringLiteral("rebuilt ") + name;
+        return true;
+    }
+
+    // The rows cannot take the key (repeated or unusable key values): the table
+    // stays as it was and gets its missing columns, and the cause is reported.
+    QStringList repeats;
+    if (!RepeatedValues(m_db, false, ti.name, t.primaryKey, repeats, error))
+        return false;
+    if (!repeats.isEmpty())
+        m_problems << RepeatProblem(name, QStringLiteral("PK_") + name, t.primaryKey, repeats);
+    else
+        m_problems << name + QStringLiteral(" tablosu otomatik numaralı anahtarla yeniden kurulamadı (kayıtların hepsi korundu): ") +
+                          failure;
+    for (const Column &c : t.columns)
+        if (!ti.column(QLatin1String(c.name)) && !addColumn(t, c, error))
+            return false;
+    return true;
 }
 
 }  // namespace
 
-bool EnsureSchema(TRivuvezDB &db, QString *error, QStringList *changes)
+bool ExecuteDdl(TRivuvezDB &db, const QString &sql, QString *error)
+{
+    if (db.WillExecute)
+        db.WillExecute(db, sql);
+    return Exec(db, sql, error);
+}
+
+std::vector<int> ViewCreationOrder(const std::vector<View> &views)
+{
+    QHash<const View *, QList<const View *>> readers;
+    std::vector<int> order;
+    for (const View *v : ViewsInOrder(views, readers))
+        order.push_back(int(v - views.data()));
+    return order;
+}
+
+bool TakeSchemaLock(TRivuvezDB &db, int key, QString *error)
+{
+    if (!IsServer(db))
+        return true;
+    return Exec(db, QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(key), error);
+}
+
+bool EnsureSchema(TRivuvezDB &db, QString *error, QStringList *changes, QStringList *problems)
 {
     QString err;
     if (!db.Database(&err).isOpen()) {
@@ -178,90 +879,151 @@ bool EnsureSchema(TRivuvezDB &db, QString *error, QStringList *changes)
             *error = err;
         return false;
     }
-    const bool server = db.Engine() == SqlEngine::PostgreSQL;
     if (!db.BeginTrans(&err)) {
         if (error)
             *error = err;
         return false;
     }
-    auto fail = [&](const QString &e) {
+    QStringList done, found;
+    Builder b(db, done, found);
+    if (!b.run(&err)) {
         db.RollbackTrans();
         if (error)
-            *error = e;
+            *error = err;
         return false;
-    };
-    if (server && !Exec(db, QStringLiteral("SELECT pg_advisory_xact_lock(727001)"), &err))
-        return fail(err);
-    Existing ex;
-    if (!ReadExisting(db, server, ex, &err))
-        return fail(err);
-
-    bool tablesChanged = false;
-    for (const Table &t : Tables()) {
-        const QString lname = QString::fromLatin1(t.name).toLower();
-        auto it = ex.columns.find(lname);
-        if (it == ex.columns.end()) {
-            if (!Exec(db, CreateTableText(t, server), &err))
-                return fail(err);
-            if (changes)
-                *changes << QStringLiteral("table ") + QLatin1String(t.name);
-            tablesChanged = true;
-            continue;
-        }
-        for (const Column &c : t.columns) {
-            if (it->contains(QString::fromLatin1(c.name).toLower()))
-                continue;
-            Column added = c;
-            // A column added to a table that holds rows cannot be required.
-            added.notNull = false;
-            const QString sql = QStringLiteral("ALTER TABLE ") + QuoteName(QLatin1String(t.name), server) +
-                                QStringLiteral(" ADD COLUMN ") + QuoteName(QLatin1String(c.name), server) +
-                                QLatin1Char(' ') + EngineType(added, server, false);
-            if (!Exec(db, sql, &err))
-                return fail(err);
-            if (changes)
-                *changes << QStringLiteral("column ") + QLatin1String(t.name) + QLatin1Char('.') + QLatin1String(c.name);
-            tablesChanged = true;
-        }
-    }
-    for (const Table &t : Tables()) {
-        for (const Index &ix : t.indexes) {
-            if (ex.indexes.contains(QString::fromLatin1(ix.name).toLower()))
-                continue;
-            QStringList cols;
-            for (const QString &c : ix.columns)
-                cols << QuoteName(c, server);
-            const QString sql = QStringLiteral("CREATE ") + (ix.unique ? QStringLiteral("UNIQUE ") : QString()) +
-                                QStringLiteral("INDEX IF NOT EXISTS ") + QuoteName(QLatin1String(ix.name), server) +
-                                QStringLiteral(" ON ") + QuoteName(QLatin1String(t.name), server) + QStringLiteral(" (") +
-                                cols.join(QLatin1Char(',')) + QLatin1Char(')');
-            if (!Exec(db, sql, &err))
-                return fail(err);
-            if (changes)
-                *changes << QStringLiteral("index ") + QLatin1String(ix.name);
-        }
-    }
-    for (const View &v : Views()) {
-        const QString lname = QString::fromLatin1(v.name).toLower();
-        if (ex.views.contains(lname) && !tablesChanged)
-            continue;
-        const QString text = QString::fromUtf8(server || !v.fileText ? v.serverText : v.fileText);
-        const QString body = dialect::Rewrite(text, server ? SqlEngine::PostgreSQL : SqlEngine::SQLite);
-        if (ex.views.contains(lname) &&
-            !Exec(db, QStringLiteral("DROP VIEW IF EXISTS ") + QuoteName(QLatin1String(v.name), server), &err))
-            return fail(err);
-        if (!Exec(db, QStringLiteral("CREATE VIEW ") + QuoteName(QLatin1String(v.name), server) + QStringLiteral(" AS ") + body,
-                  &err))
-            return fail(err);
-        if (changes)
-            *changes << QStringLiteral("view ") + QLatin1String(v.name);
     }
     if (!db.CommitTrans(&err)) {
         if (error)
             *error = err;
         return false;
     }
+    if (changes)
+        *changes << done;
+    if (problems)
+        *problems << found;
+    else
+        for (const QString &p : found)
+            ShowWarning(p);
     return true;
+}
+
+// ---- Questions about what the database holds ---------------------------------------
+
+namespace {
+
+bool ServerRelationExists(TRivuvezDB &db, const QString &name, const char *kinds)
+{
+    bool found = false;
+    Select(
+        db,
+        QStringLiteral("SELECT 1 FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                       "WHERE n.nspname = current_schema() AND c.relname = ? AND c.relkind IN (") +
+            QLatin1String(kinds) + QLatin1Char(')'),
+        [&](const QSqlQuery &) { found = true; }, nullptr, {name.toLower()});
+    return found;
+}
+
+bool SqliteObjectExists(TRivuvezDB &db, const QString &name, const char *type)
+{
+    bool found = false;
+    Select(
+        db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = ? AND lower(name) = lower(?)"),
+        [&](const QSqlQuery &) { found = true; }, nullptr, {QLatin1String(type), name});
+    return found;
+}
+
+QString StoredTableName(TRivuvezDB &db, const QString &name)
+{
+    QString stored;
+    Select(
+        db, QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view') AND lower(name) = lower(?)"),
+        [&](const QSqlQuery &q) { stored = q.value(0).toString(); }, nullptr, {name});
+    return stored;
+}
+
+}  // namespace
+
+bool TableExists(TRivuvezDB &db, const QString &table)
+{
+    return IsServer(db) ? ServerRelationExists(db, table, "'r','p'") : SqliteObjectExists(db, table, "table");
+}
+
+bool ViewExists(TRivuvezDB &db, const QString &view)
+{
+    return IsServer(db) ? ServerRelationExists(db, view, "'v'") : SqliteObjectExists(db, view, "view");
+}
+
+QStringList ColumnNames(TRivuvezDB &db, const QString &table)
+{
+    QStringList cols;
+    if (IsServer(db)) {
+        Select(
+            db,
+            QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = current_schema() "
+                           "AND table_name = ? ORDER BY ordinal_position"),
+            [&](const QSqlQuery &q) { cols << q.value(0).toString().toUpper(); }, nullptr, {table.toLower()});
+        return cols;
+    }
+    const QString stored = StoredTableName(db, table);
+    if (stored.isEmpty())
+        return cols;
+    Select(
+        db, QStringLiteral("PRAGMA table_info(") + QuoteName(stored, false) + QLatin1Char(')'),
+        [&](const QSqlQuery &q) { cols << q.value(1).toString().toUpper(); }, nullptr);
+    return cols;
+}
+
+int ColumnWidth(TRivuvezDB &db, const QString &table, const QString &column)
+{
+    int width = 0;
+    if (IsServer(db)) {
+        Select(
+            db,
+            QStringLiteral("SELECT character_maximum_length FROM information_schema.columns WHERE table_schema = current_schema() "
+                           "AND table_name = ? AND column_name = ?"),
+            [&](const QSqlQuery &q) { width = q.value(0).toInt(); }, nullptr, {table.toLower(), column.toLower()});
+        return width;
+    }
+    const QString stored = StoredTableName(db, table);
+    if (stored.isEmpty())
+        return 0;
+    static const QRegularExpression re(QStringLiteral("CHAR\\s*\\(\\s*(\\d+)"), QRegularExpression::CaseInsensitiveOption);
+    Select(
+        db, QStringLiteral("PRAGMA table_info(") + QuoteName(stored, false) + QLatin1Char(')'),
+        [&](const QSqlQuery &q) {
+            if (q.value(1).toString().compare(column, Qt::CaseInsensitive) == 0) {
+                const auto m = re.match(q.value(2).toString());
+                if (m.hasMatch())
+                    width = m.captured(1).toInt();
+            }
+        },
+        nullptr);
+    return width;
+}
+
+bool IsGeneratedKey(TRivuvezDB &db, const QString &table, const QString &column)
+{
+    if (IsServer(db)) {
+        bool generated = false;
+        Select(
+            db,
+            QStringLiteral("SELECT is_identity, column_default FROM information_schema.columns WHERE table_schema = current_schema() "
+                           "AND table_name = ? AND column_name = ?"),
+            [&](const QSqlQuery &q) {
+                generated = q.value(0).toString() == QLatin1String("YES") ||
+                            q.value(1).toString().startsWith(QLatin1String("nextval("));
+            },
+            nullptr, {table.toLower(), column.toLower()});
+        return generated;
+    }
+    const QString stored = StoredTableName(db, table);
+    if (stored.isEmpty())
+        return false;
+    TableInfo ti;
+    if (!ReadSqliteTable(db, stored, ti, nullptr))
+        return false;
+    const ColInfo *c = ti.column(column);
+    return c && c->generated;
 }
 
 }  // namespace schema
