@@ -5,6 +5,7 @@
 #include "TRivuvezDB.h"
 
 #include <QCryptographicHash>
+#include <QDate>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -536,6 +537,15 @@ bool Builder::run(QString *error)
             if (!Exec(m_db, CreateTableText(t, m_server), error))
                 return false;
             m_changes << QStringLiteral("table ") + QLatin1String(t.name);
+            // A new database starts its business date today, so its first
+            // start finds the date row in place.
+            if (qstrcmp(t.name, "PTARIH") == 0 &&
+                !Exec(m_db,
+                      QStringLiteral("INSERT INTO ") + QuoteName(QStringLiteral("PTARIH"), m_server) +
+                          QStringLiteral(" (") + QuoteName(QStringLiteral("TARIH"), m_server) + QStringLiteral(") VALUES ('") +
+                          QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("')"),
+                      error))
+                return false;
             continue;
         }
         if (!repairTable(t, *it, error))

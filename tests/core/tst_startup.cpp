@@ -221,7 +221,7 @@ void TstStartup::startOnDatabase()
              QStringLiteral("1"));
     QVERIFY(TabbedWindows);
     QCOMPARE(ListRecordLimit, QStringLiteral("1000"));
-    // The business date was repaired to today on an empty PTARIH.
+    // A new database starts its business date today.
     QCOMPARE(ProgramDate(), QDate::currentDate());
     QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM PTARIH")), QStringLiteral("1"));
 
