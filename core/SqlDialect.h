@@ -20,6 +20,13 @@ namespace dialect {
 // Rewrites a statement text for the engine. Cheap for repeated texts (cached).
 QString Rewrite(const QString &sql, SqlEngine engine);
 
+// The same without the cache (tests, benchmarks).
+QString RewriteUncached(const QString &sql, SqlEngine engine);
+
+// Version of the compatibility functions made in a PostgreSQL database; a
+// database with an older version gets them again on the next connection.
+int CompatVersion();
+
 // Registers the compatibility functions on a freshly opened SQLite connection.
 bool RegisterSqliteFunctions(QSqlDatabase &db, QString *error);
 
@@ -28,8 +35,11 @@ bool RegisterSqliteFunctions(QSqlDatabase &db, QString *error);
 bool PreparePostgresConnection(QSqlDatabase &db, QString *error);
 
 // The storage rule for dates and times, one per engine. SQLite keeps texts
-// "yyyy-MM-dd", "HH:mm:ss" and "yyyy-MM-dd HH:mm:ss"; PostgreSQL keeps date,
-// time and timestamp columns. Values bound to statements go through this.
+// "yyyy-MM-dd", "HH:mm:ss" and "yyyy-MM-dd HH:mm:ss" (so text order is time
+// order, and DATEVALUE/TIMEVALUE/CDATE return the same forms); PostgreSQL
+// keeps date, time and timestamp columns. A time of day kept in a date-time
+// column carries the day 1899-12-30, as the file engine's day numbers start
+// there. Values bound to statements go through this; booleans become 1/0.
 QVariant ToStorage(const QVariant &value, SqlEngine engine);
 
 // The workstation's short date and time formats (the file engine's DATEVALUE and

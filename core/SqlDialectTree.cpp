@@ -1,0 +1,480 @@
+#include "SqlDialectTree.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTime>
+
+namespace dialect::detail {
+
+namespace {
+
+bool IsIdentStart(QChar c)
+{
+    return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#');
+}
+
+bool IsIdentChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#') ||
+           c == QLatin1Char('$');
+}
+
+bool IsDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// Access date literal #mm/dd/yyyy# or #mm/dd/yyyy hh:mm[:ss]# as an ISO text.
+QString AccessDateLiteral(QStringView body)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?$"));
+    const auto m = re.match(body.toString());
+    if (!m.hasMatch())
+        return QString();
+    const QDate d(m.captured(3).toInt(), m.captured(1).toInt(), m.captured(2).toInt());
+    if (!d.isValid())
+        return QString();
+    if (m.captured(4).isEmpty())
+        return d.toString(QStringLiteral("yyyy-MM-dd"));
+    const QTime t(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    if (!t.isValid())
+        return QString();
+    return d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + t.toString(QStringLiteral("HH:mm:ss"));
+}
+
+class Lexer
+{
+public:
+    explicit Lexer(QStringView s) : m_s(s) {}
+
+    List run()
+    {
+        std::vector<List> stack(1);
+        const qsizetype n = m_s.size();
+        qsizetype i = 0;
+        auto prevSig = [&]() -> const Node * {
+            const List &l = stack.back();
+            for (auto it = l.rbegin(); it != l.rend(); ++it)
+                if (!IsTrivia(*it))
+                    return &*it;
+            return nullptr;
+        };
+        while (i < n) {
+            const QChar c = m_s[i];
+            Node tok;
+            if (c.isSpace()) {
+                qsizetype j = i;
+                while (j < n && m_s[j].isSpace())
+                    ++j;
+                tok.kind = NK::Space;
+                tok.text = m_s.mid(i, j - i).toString();
+                i = j;
+            } else if (c == QLatin1Char('-') && i + 1 < n && m_s[i + 1] == QLatin1Char('-')) {
+                // "--" directly before a number is two minus signs (a negative
+                // value glued after "-"), not a comment that would swallow the
+                // rest of the statement.
+                const bool number = i + 2 < n && (IsDigit(m_s[i + 2]) ||
+                                                  (m_s[i + 2] == QLatin1Char('.') && i + 3 < n && IsDigit(m_s[i + 3])));
+                if (number) {
+                    stack.back().push_back(Node::op(QStringLiteral("-")));
+                    tok = Node::space();  // written "- -5", never "--5"
+                    i += 1;
+                } else {
+                    qsizetype j = i;
+                    while (j < n && m_s[j] != QLatin1Char('\n') && m_s[j] != QLatin1Char('\r'))
+                        ++j;
+                    tok.kind = NK::Comment;
+                    tok.text = m_s.mid(i, j - i).toString();
+                    i = j;
+                }
+            } else if (c == QLatin1Char('/') && i + 1 < n && m_s[i + 1] == QLatin1Char('*')) {
+                qsizetype j = m_s.indexOf(QLatin1String("*/"), i + 2);
+                j = j < 0 ? n : j + 2;
+                tok.kind = NK::Comment;
+                tok.text = m_s.mid(i, j - i).toString();
+                i = j;
+            } else if (c == QLatin1Char('\'')) {
+                const qsizetype j = quoteEnd(i, QLatin1Char('\''));
+                tok.kind = NK::String;
+                tok.text = m_s.mid(i, j - i).toString();
+                i = j;
+            } else if ((c == QLatin1Char('N') || c == QLatin1Char('n')) && i + 1 < n && m_s[i + 1] == QLatin1Char('\'') &&
+                       (i == 0 || !IsIdentChar(m_s[i - 1]))) {
+                const qsizetype j = quoteEnd(i + 1, QLatin1Char('\''));
+                tok.kind = NK::String;
+                tok.text = m_s.mid(i + 1, j - i - 1).toString();
+                i = j;
+            } else if (c == QLatin1Char('"')) {
+                const qsizetype j = quoteEnd(i, QLatin1Char('"'));
+                tok.kind = NK::Name;
+                QString t = m_s.mid(i + 1, j - i - 1).toString();
+                if (t.endsWith(QLatin1Char('"')))
+                    t.chop(1);
+                tok.text = t.replace(QLatin1String("\"\""), QLatin1String("\""));
+                i = j;
+            } else if (c == QLatin1Char('[')) {
+                if (startsWithSelect(i + 1)) {
+                    // Access derived table: [SELECT ...]. AS T
+                    const qsizetype j = bracketEnd(i);
+                    Lexer inner(m_s.mid(i + 1, j - i - 1));
+                    tok = Node::group(inner.run());
+                    i = j + 1;
+                    if (i < n && m_s[i] == QLatin1Char('.'))
+                        ++i;
+                } else {
+                    qsizetype j = i + 1;
+                    QString name;
+                    while (j < n) {
+                        if (m_s[j] == QLatin1Char(']')) {
+                            if (j + 1 < n && m_s[j + 1] == QLatin1Char(']')) {
+                                name += QLatin1Char(']');
+                                j += 2;
+                                continue;
+                            }
+                            break;
+                        }
+                        name += m_s[j];
+                        ++j;
+                    }
+                    tok.kind = NK::Name;
+                    tok.bracketed = true;
+                    tok.text = name;
+                    i = j < n ? j + 1 : n;
+                }
+            } else if (c == QLatin1Char('#') && i + 1 < n && IsDigit(m_s[i + 1])) {
+                const qsizetype j = m_s.indexOf(QLatin1Char('#'), i + 1);
+                const QString iso = j > 0 ? AccessDateLiteral(m_s.mid(i + 1, j - i - 1).trimmed()) : QString();
+                if (!iso.isEmpty()) {
+                    tok = Node::string(iso);
+                    i = j + 1;
+                } else {
+                    tok = Node::op(QStringLiteral("#"));
+                    ++i;
+                }
+            } else if (IsDigit(c) || (c == QLatin1Char('.') && i + 1 < n && IsDigit(m_s[i + 1]) && !afterName(prevSig()))) {
+                qsizetype j = i;
+                while (j < n && IsDigit(m_s[j]))
+                    ++j;
+                if (j < n && m_s[j] == QLatin1Char('.')) {
+                    ++j;
+                    while (j < n && IsDigit(m_s[j]))
+                        ++j;
+                }
+                if (j + 1 < n && (m_s[j] == QLatin1Char('e') || m_s[j] == QLatin1Char('E')) &&
+                    (IsDigit(m_s[j + 1]) || ((m_s[j + 1] == QLatin1Char('+') || m_s[j + 1] == QLatin1Char('-')) &&
+                                             j + 2 < n && IsDigit(m_s[j + 2])))) {
+                    j += 2;
+                    while (j < n && IsDigit(m_s[j]))
+                        ++j;
+                }
+                tok = Node::number(m_s.mid(i, j - i).toString());
+                i = j;
+            } else if (IsIdentStart(c)) {
+                qsizetype j = i + 1;
+                while (j < n && IsIdentChar(m_s[j]))
+                    ++j;
+                tok = Node::word(m_s.mid(i, j - i).toString());
+                i = j;
+            } else if (c == QLatin1Char(':') && i + 1 < n && (m_s[i + 1].isLetter() || m_s[i + 1] == QLatin1Char('_'))) {
+                qsizetype j = i + 1;
+                while (j < n && IsIdentChar(m_s[j]))
+                    ++j;
+                tok.kind = NK::Param;
+                tok.text = m_s.mid(i, j - i).toString();
+                i = j;
+            } else if (c == QLatin1Char('(')) {
+                stack.emplace_back();
+                ++i;
+                continue;
+            } else if (c == QLatin1Char(')')) {
+                ++i;
+                if (stack.size() > 1) {
+                    Node g = Node::group(std::move(stack.back()));
+                    stack.pop_back();
+                    stack.back().push_back(std::move(g));
+                    continue;
+                }
+                tok = Node::op(QStringLiteral(")"));
+            } else {
+                static const char *const two[] = {"<>", "<=", ">=", "!=", "!<", "!>", "||", "::"};
+                tok.kind = NK::Op;
+                tok.text = QString(c);
+                if (i + 1 < n) {
+                    const QString pair = m_s.mid(i, 2).toString();
+                    for (const char *t : two)
+                        if (pair == QLatin1String(t))
+                            tok.text = pair;
+                }
+                i += tok.text.size();
+            }
+            stack.back().push_back(std::move(tok));
+        }
+        while (stack.size() > 1) {
+            Node g = Node::group(std::move(stack.back()));
+            g.closed = false;
+            stack.pop_back();
+            stack.back().push_back(std::move(g));
+        }
+        return std::move(stack.front());
+    }
+
+private:
+    static bool afterName(const Node *p)
+    {
+        return p && (p->kind == NK::Word || p->kind == NK::Name || p->kind == NK::Group);
+    }
+
+    // End (one past the closing quote) of a quoted token starting at i.
+    qsizetype quoteEnd(qsizetype i, QChar q) const
+    {
+        const qsizetype n = m_s.size();
+        qsizetype j = i + 1;
+        while (j < n) {
+            if (m_s[j] == q) {
+                if (j + 1 < n && m_s[j + 1] == q) {
+                    j += 2;
+                    continue;
+                }
+                return j + 1;
+            }
+            ++j;
+        }
+        return n;
+    }
+
+    bool startsWithSelect(qsizetype i) const
+    {
+        const qsizetype n = m_s.size();
+        while (i < n && m_s[i].isSpace())
+            ++i;
+        if (i + 6 > n || m_s.mid(i, 6).compare(QLatin1String("SELECT"), Qt::CaseInsensitive) != 0)
+            return false;
+        return i + 6 == n || !IsIdentChar(m_s[i + 6]);
+    }
+
+    // The "]" that closes the bracket at i, past nested brackets and quotes.
+    qsizetype bracketEnd(qsizetype i) const
+    {
+        const qsizetype n = m_s.size();
+        int depth = 0;
+        for (qsizetype j = i; j < n; ++j) {
+            const QChar c = m_s[j];
+            if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+                j = quoteEnd(j, c) - 1;
+            } else if (c == QLatin1Char('[')) {
+                ++depth;
+            } else if (c == QLatin1Char(']')) {
+                if (--depth == 0)
+                    return j;
+            }
+        }
+        return n;
+    }
+
+    QStringView m_s;
+};
+
+}  // namespace
+
+Node Node::string(const QString &value)
+{
+    Node n;
+    n.kind = NK::String;
+    QString v = value;
+    v.replace(QLatin1Char('\''), QLatin1String("''"));
+    n.text = QLatin1Char('\'') + v + QLatin1Char('\'');
+    return n;
+}
+
+List Parse(QStringView text)
+{
+    return Lexer(text).run();
+}
+
+QString AsciiLower(const QString &s)
+{
+    QString r = s;
+    for (QChar &c : r)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + 32);
+    return r;
+}
+
+void EmitTo(const List &list, SqlEngine engine, QString &out)
+{
+    for (const Node &n : list) {
+        switch (n.kind) {
+        case NK::Name: {
+            QString name = engine == SqlEngine::PostgreSQL ? AsciiLower(n.text) : n.text;
+            name.replace(QLatin1Char('"'), QLatin1String("\"\""));
+            out += QLatin1Char('"');
+            out += name;
+            out += QLatin1Char('"');
+            break;
+        }
+        case NK::Group:
+            out += QLatin1Char('(');
+            EmitTo(n.kids, engine, out);
+            if (n.closed)
+                out += QLatin1Char(')');
+            break;
+        default:
+            out += n.text;
+            break;
+        }
+    }
+}
+
+QString Emit(const List &list, SqlEngine engine)
+{
+    QString out;
+    EmitTo(list, engine, out);
+    return out;
+}
+
+namespace {
+
+void Substitute(List &l, const std::vector<List> &args)
+{
+    for (size_t i = 0; i < l.size(); ++i) {
+        Node &n = l[i];
+        if (n.kind == NK::Group) {
+            Substitute(n.kids, args);
+        } else if (n.kind == NK::Word && n.text.size() == 2 && n.text[0] == QLatin1Char('@') && n.text[1].isDigit()) {
+            const int k = n.text[1].digitValue() - 1;
+            if (k >= 0 && size_t(k) < args.size()) {
+                const List &a = args[size_t(k)];
+                l.erase(l.begin() + qsizetype(i));
+                l.insert(l.begin() + qsizetype(i), a.begin(), a.end());
+                i += a.size();
+                --i;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+List Template(const QString &text, std::initializer_list<List> args)
+{
+    List l = Parse(text);
+    Substitute(l, std::vector<List>(args));
+    return l;
+}
+
+QString StringValue(const Node &n)
+{
+    QString t = n.text;
+    if (t.startsWith(QLatin1Char('\'')))
+        t.remove(0, 1);
+    if (t.endsWith(QLatin1Char('\'')))
+        t.chop(1);
+    return t.replace(QLatin1String("''"), QLatin1String("'"));
+}
+
+bool IsTrivia(const Node &n)
+{
+    return n.kind == NK::Space || n.kind == NK::Comment;
+}
+
+bool IsWord(const Node &n, const char *upper)
+{
+    return n.kind == NK::Word && n.text.compare(QLatin1String(upper), Qt::CaseInsensitive) == 0;
+}
+
+bool IsOp(const Node &n, const char *op)
+{
+    return n.kind == NK::Op && n.text == QLatin1String(op);
+}
+
+int NextSig(const List &l, int from)
+{
+    for (int i = std::max(from, 0); i < int(l.size()); ++i)
+        if (!IsTrivia(l[size_t(i)]))
+            return i;
+    return -1;
+}
+
+int PrevSig(const List &l, int from)
+{
+    for (int i = std::min(from, int(l.size()) - 1); i >= 0; --i)
+        if (!IsTrivia(l[size_t(i)]))
+            return i;
+    return -1;
+}
+
+std::vector<int> SigIndexes(const List &l, int from, int to)
+{
+    std::vector<int> r;
+    for (int i = std::max(from, 0); i < to && i < int(l.size()); ++i)
+        if (!IsTrivia(l[size_t(i)]))
+            r.push_back(i);
+    return r;
+}
+
+bool IsKeyword(const Node &n)
+{
+    if (n.kind != NK::Word)
+        return false;
+    static const QSet<QString> words = [] {
+        QSet<QString> s;
+        for (const char *w : {"SELECT", "FROM", "WHERE", "AND", "OR", "NOT", "AS", "ON", "JOIN", "INNER", "LEFT", "RIGHT",
+                              "OUTER", "CROSS", "FULL", "NATURAL", "USING", "GROUP", "ORDER", "BY", "HAVING", "UNION",
+                              "EXCEPT", "INTERSECT", "ALL", "DISTINCT", "TOP", "LIMIT", "OFFSET", "SET", "VALUES", "INTO",
+                              "INSERT", "UPDATE", "DELETE", "CASE", "WHEN", "THEN", "ELSE", "END", "LIKE", "ILIKE", "IN",
+                              "IS", "NULL", "BETWEEN", "EXISTS", "ESCAPE", "ASC", "DESC", "WITH", "TRUE", "FALSE",
+                              "CREATE", "ALTER", "DROP", "TABLE", "VIEW", "INDEX", "ADD", "COLUMN", "CONSTRAINT",
+                              "PRIMARY", "KEY", "UNIQUE", "IF", "NULLS", "RETURNING", "FOR", "PERCENT"})
+            s.insert(QString::fromLatin1(w));
+        return s;
+    }();
+    return words.contains(n.text.toUpper());
+}
+
+bool IsNameNode(const Node &n)
+{
+    return n.kind == NK::Name || (n.kind == NK::Word && !IsKeyword(n) && !n.text.startsWith(QLatin1Char('@')));
+}
+
+QString NameText(const Node &n)
+{
+    return n.text;
+}
+
+std::vector<std::pair<int, int>> SplitByComma(const List &l, int from, int to)
+{
+    std::vector<std::pair<int, int>> r;
+    int start = from;
+    for (int i = from; i < to; ++i) {
+        if (IsOp(l[size_t(i)], ",")) {
+            r.emplace_back(start, i);
+            start = i + 1;
+        }
+    }
+    r.emplace_back(start, to);
+    return r;
+}
+
+List Slice(const List &l, int from, int to)
+{
+    from = std::max(from, 0);
+    to = std::min(to, int(l.size()));
+    if (from >= to)
+        return {};
+    return List(l.begin() + from, l.begin() + to);
+}
+
+List Trimmed(List l)
+{
+    while (!l.empty() && IsTrivia(l.back()))
+        l.pop_back();
+    size_t k = 0;
+    while (k < l.size() && IsTrivia(l[k]))
+        ++k;
+    l.erase(l.begin(), l.begin() + qsizetype(k));
+    return l;
+}
+
+}  // namespace dialect::detail
