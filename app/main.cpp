@@ -1,73 +1,45 @@
-// The program: the shared data module, then the point-of-sale windows.
+// The program: the application shell, the shared data module, then the
+// point-of-sale windows in the main window frame.
+//
+//     zivo [--folder DIR] [--screenshot DIR] [DATABASE ARGUMENTS]
+//
+// --screenshot DIR writes pictures of the main window frame and of the base
+// dialogs into DIR and ends (scripts/screenshots.sh runs it under Xvfb).
+#include "FormLauncher.h"
+#include "MainFrame.h"
 #include "Messages.h"
 #include "ProgramFolder.h"
 #include "Prompter.h"
+#include "Screenshots.h"
+#include "StdForms.h"
 #include "TFSDM.h"
+#include "TouchStyle.h"
+#include "WidgetPrompter.h"
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QInputDialog>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMainWindow>
-#include <QMessageBox>
-#include <QStatusBar>
 
 namespace {
 
-// Message boxes and inputs of the business classes, shown as Qt dialogs.
-class WidgetPrompter : public Prompter
+// Removes "--screenshot DIR" (or "--screenshot=DIR") and returns DIR.
+QString TakeScreenshotOption(QStringList &args)
 {
-public:
-    void message(Kind kind, const QString &title, const QString &text) override
-    {
-        switch (kind) {
-        case Kind::Warning:
-            QMessageBox::warning(nullptr, title, text);
+    QString dir;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--screenshot") && i + 1 < args.size()) {
+            dir = args.at(i + 1);
+            args.remove(i, 2);
             break;
-        case Kind::Error:
-            QMessageBox::critical(nullptr, title, text);
+        }
+        if (args.at(i).startsWith(QLatin1String("--screenshot="))) {
+            dir = args.at(i).mid(13);
+            args.remove(i);
             break;
-        case Kind::Information:
-            QMessageBox::information(nullptr, title, text);
-            break;
-        default:
-            QMessageBox::about(nullptr, title, text);
         }
     }
-    bool question(const QString &title, const QString &text) override
-    {
-        return QMessageBox::question(nullptr, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-    }
-    Answer questionYesNoCancel(const QString &title, const QString &text) override
-    {
-        switch (QMessageBox::question(nullptr, title, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
-        case QMessageBox::Yes:
-            return Answer::Yes;
-        case QMessageBox::No:
-            return Answer::No;
-        default:
-            return Answer::Cancel;
-        }
-    }
-    bool inputText(const QString &caption, const QString &prompt, QString &value) override
-    {
-        bool ok = false;
-        const QString v = QInputDialog::getText(nullptr, caption, prompt, QLineEdit::Normal, value, &ok);
-        if (ok)
-            value = v;
-        return ok;
-    }
-    bool inputPassword(const QString &caption, QString &value) override
-    {
-        bool ok = false;
-        const QString v = QInputDialog::getText(nullptr, QStringLiteral("Şifre Giriş"), caption, QLineEdit::Password,
-                                                QString(), &ok);
-        if (ok)
-            value = v;
-        return ok;
-    }
-};
+    return dir;
+}
 
 }  // namespace
 
@@ -75,10 +47,17 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZIVO"));
-    progfolder::TakeProgramArguments(QCoreApplication::arguments());
+    SetupApplication(app);
 
+    QStringList args = QCoreApplication::arguments();
+    const QString screenshotDir = TakeScreenshotOption(args);
+    progfolder::TakeProgramArguments(args);
+
+    // Pictures are taken without a person at the screen: messages and questions
+    // then go to the quiet prompter (written to the log, answered "no").
     WidgetPrompter prompter;
-    SetPrompter(&prompter);
+    if (screenshotDir.isEmpty())
+        SetPrompter(&prompter);
     CursorHook = [](bool busy) {
         if (busy)
             QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -89,14 +68,19 @@ int main(int argc, char *argv[])
     TFSDM fsdm;
     if (!fsdm.DataModuleCreate())
         return 1;
+    RegisterStdFormClasses();
 
-    QMainWindow w;
-    w.setWindowTitle(ApplicationTitle());
+    TMainFrame frame;
+    SetMainForm(&frame);
+    frame.setWindowTitle(ApplicationTitle());
+    // The point-of-sale screen takes this place.
     auto *label = new QLabel(QStringLiteral("Veritabanı: ") + CurrentDatabaseName() + QStringLiteral("\nİş günü: ") +
                              ProgramDate().toString(QStringLiteral("dd.MM.yyyy")));
     label->setAlignment(Qt::AlignCenter);
-    w.setCentralWidget(label);
-    w.resize(1024, 768);
-    w.show();
+    frame.SetContent(label);
+    frame.show();
+
+    if (!screenshotDir.isEmpty())
+        return TakeScreenshots(frame, screenshotDir) ? 0 : 1;
     return app.exec();
 }

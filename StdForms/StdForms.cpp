@@ -1,0 +1,13 @@
+#include "StdForms.h"
+
+#include "FormLauncher.h"
+#include "TFSifreGir.h"
+#include "TFSimple.h"
+#include "TFYTLCevir.h"
+
+void RegisterStdFormClasses()
+{
+    RegisterFormClass<TFSimple>();
+    RegisterFormClass<TFSifreGir>();
+    RegisterFormClass<TFYTLCevir>();
+}

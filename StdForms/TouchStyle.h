@@ -1,0 +1,17 @@
+// The look of the program on a touch screen (1024x768 and up): large controls,
+// a readable font, wide scroll bars; and the Turkish texts of Qt's own dialogs.
+#pragma once
+
+class QApplication;
+
+// The Turkish locale, Qt's Turkish translation (when installed) and the touch
+// style, in that order. Call once after the QApplication is made.
+void SetupApplication(QApplication &app);
+
+// The style sheet and font of the touch style.
+void ApplyTouchStyle(QApplication &app);
+
+// Loads Qt's Turkish translation for its own dialogs and buttons; false when
+// it is not installed (package qt6-translations-l10n). The prompter sets its
+// buttons' texts itself, so message boxes are Turkish in any case.
+bool InstallTurkishTranslator(QApplication &app);

@@ -1,0 +1,391 @@
+// The base dialog: script events, rights on data-bound controls, keys, the
+// caption list; the password dialog and the operation passwords asked in it.
+// (The prompter is cleared after start-up: only the messages of the code under
+// test are checked.)
+#include "FormLauncher.h"
+#include "MainFrame.h"
+#include "ModalDriver.h"
+#include "Passwords.h"
+#include "Prompter.h"
+#include "Rights.h"
+#include "ScriptHost.h"
+#include "TFSDM.h"
+#include "TFSifreGir.h"
+#include "TFSimple.h"
+#include "TestEnv.h"
+#include "WidgetPrompter.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+// Records what the base dialog asks of the script host.
+class RecordingHost : public ScriptHost
+{
+public:
+    bool PrepareForm(QObject *form, QObject *root) override
+    {
+        calls << QStringLiteral("prepare ") + form->objectName() + QLatin1Char(' ') + root->objectName();
+        return true;
+    }
+    bool RunFormEvent(QObject *, const QString &routine) override
+    {
+        calls << routine;
+        if (routine == throwIn)
+            throw SqlError(QStringLiteral("Betik hatası: ") + routine);
+        return true;
+    }
+    void ReleaseForm(QObject *) override {}
+
+    QStringList calls;
+    QString throwIn;
+};
+
+struct HostGuard {
+    explicit HostGuard(ScriptHost *h) { SetScriptHost(h); }
+    ~HostGuard() { SetScriptHost(nullptr); }
+};
+
+// A base dialog with a data-bound edit, a plain edit and a data-bound grid.
+struct Dialog {
+    QPointer<TFSimple> d = new TFSimple;
+    QLineEdit *bound = new QLineEdit;
+    QLineEdit *plain = new QLineEdit;
+    QTableWidget *grid = new QTableWidget(2, 2);
+    explicit Dialog(const QString &caption = QStringLiteral("Deneme"))
+    {
+        d->setWindowTitle(caption);
+        bound->setObjectName(QStringLiteral("DBEditAdi"));
+        bound->setProperty("dataField", QStringLiteral("ADI"));
+        grid->setProperty("dataField", QStringLiteral("KODU"));
+        grid->setEditTriggers(QAbstractItemView::DoubleClicked);
+        for (QWidget *w : {static_cast<QWidget *>(bound), static_cast<QWidget *>(plain), static_cast<QWidget *>(grid)})
+            d->Panel3->layout()->addWidget(w);
+    }
+    ~Dialog() { delete d.data(); }
+};
+
+void AddRights(const QString &subject, const QString &caption, bool ekle)
+{
+    RunSQL2(QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,DETAY,RAPOR) VALUES (") +
+            SQLQuote(subject) + QLatin1Char(',') + SQLQuote(caption) + QStringLiteral(",1,") +
+            (ekle ? QStringLiteral("1") : QStringLiteral("0")) + QStringLiteral(",1,1,1,1,1,1,1)"));
+}
+
+}  // namespace
+
+class TstTFSimple : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void showAndCloseRunScriptEvents();
+    void designOffRunsNoScripts();
+    void scriptErrorsNeverStop();
+    void rights_data();
+    void rights();
+    void enterMovesToNextControl();
+    void escAndButtons();
+    void captionRegistered();
+    void closeWithoutTabBar();
+    void passwordDialog();
+    void operationPasswordInDialog();
+};
+
+void TstTFSimple::init()
+{
+    RightsActive = false;
+    TabbedWindows = true;
+    UserLevel = 7;
+}
+
+void TstTFSimple::showAndCloseRunScriptEvents()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    ws.prompter()->clear();
+    RecordingHost host;
+    HostGuard guard(&host);
+    Dialog dlg(QStringLiteral("Deneme Penceresi"));
+    QCOMPARE(dlg.d->Panel2->caption(), QStringLiteral("Adı"));
+    dlg.d->show();
+    QCOMPARE(host.calls, QStringList({QStringLiteral("prepare FSimple Panel3"), QStringLiteral("onFormBeforeShow")}));
+    QVERIFY(dlg.d->Scripted());
+    QCOMPARE(dlg.d->Panel2->caption(), QStringLiteral("Deneme Penceresi"));
+    QCOMPARE(dlg.d->BtnPost->text(), QStringLiteral("&Kaydet"));
+    QCOMPARE(dlg.d->BtnVazgec->text(), QStringLiteral("&Vazgeç"));
+    QVERIFY(!dlg.d->SBHelp->isVisible());
+    dlg.d->BtnPost->click();
+    QCOMPARE(dlg.d->result(), int(mrOk));
+    QCOMPARE(host.calls.last(), QStringLiteral("onFormBeforeClose"));
+    QCOMPARE(host.calls.size(), 3);
+}
+
+void TstTFSimple::designOffRunsNoScripts()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    ws.prompter()->clear();
+    WriteConfig(QStringLiteral("Tasarim"), QStringLiteral("Form Tasarimi Aktif"), QStringLiteral("0"));
+    RecordingHost host;
+    HostGuard guard(&host);
+    Dialog dlg;
+    dlg.d->show();
+    QVERIFY(!dlg.d->Scripted());
+    dlg.d->BtnVazgec->click();
+    QCOMPARE(dlg.d->result(), int(mrCancel));
+    QCOMPARE(host.calls, QStringList());
+}
+
+void TstTFSimple::scriptErrorsNeverStop()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    ws.prompter()->clear();
+    RecordingHost host;
+    HostGuard guard(&host);
+    host.throwIn = QStringLiteral("onFormBeforeShow");
+    Dialog dlg(QStringLiteral("Hatalı Betik"));
+    dlg.d->show();
+    QVERIFY(dlg.d->isVisible());
+    QCOMPARE(dlg.d->Panel2->caption(), QStringLiteral("Hatalı Betik"));
+    QCOMPARE(ws.prompter()->lastMessage(), QStringLiteral("Betik hatası: onFormBeforeShow"));
+    // At close the error is ignored and the window closes.
+    host.throwIn = QStringLiteral("onFormBeforeClose");
+    ws.prompter()->clear();
+    dlg.d->BtnPost->click();
+    QVERIFY(!dlg.d->isVisible());
+    QCOMPARE(dlg.d->result(), int(mrOk));
+    QVERIFY(ws.prompter()->messages().isEmpty());
+}
+
+void TstTFSimple::rights_data()
+{
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<QString>("dialogRights");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("row");  // -1 none, 0 EKLE false, 1 EKLE true
+    QTest::addColumn<bool>("post");
+
+    QTest::newRow("rights off") << false << "1" << 0 << -1 << true;
+    QTest::newRow("dialog rights off") << true << "0" << 0 << -1 << true;
+    QTest::newRow("level 0, no row") << true << "1" << 0 << -1 << false;
+    QTest::newRow("level 1, no row") << true << "1" << 1 << -1 << true;
+    QTest::newRow("level 0, EKLE true") << true << "1" << 0 << 1 << true;
+    QTest::newRow("level 7, EKLE false") << true << "1" << 7 << 0 << false;
+}
+
+void TstTFSimple::rights()
+{
+    QFETCH(bool, active);
+    QFETCH(QString, dialogRights);
+    QFETCH(int, level);
+    QFETCH(int, row);
+    QFETCH(bool, post);
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    ws.prompter()->clear();
+    WriteConfig(QStringLiteral("Sipmle Formlar"), QStringLiteral("Yetkilendirme"), dialogRights);
+    ws.fsdm()->RightsCode = QStringLiteral("U1");
+    if (row >= 0)
+        AddRights(QStringLiteral("U1"), QStringLiteral("deneme"), row == 1);  // any letter case
+    RightsActive = active;
+    UserLevel = level;
+    Dialog dlg;
+    dlg.d->show();
+    RightsActive = false;
+    QCOMPARE(dlg.d->BtnPost->isEnabled(), post);
+    QCOMPARE(dlg.bound->isEnabled(), post);
+    QCOMPARE(dlg.grid->editTriggers() == QAbstractItemView::NoEditTriggers, !post);
+    QVERIFY(dlg.grid->isEnabled());
+    QVERIFY(dlg.plain->isEnabled());
+    QVERIFY(dlg.d->BtnVazgec->isEnabled());
+    const bool checked = active && dialogRights == QLatin1String("1");
+    const QString status = QStringLiteral("User : U1    Form : Deneme  ve  Deneme Menu ");
+    const auto &said = ws.prompter()->said;
+    QCOMPARE(std::any_of(said.begin(), said.end(), [&](const ScriptedPrompter::Said &s) { return s.text == status; }),
+             checked);
+    // Rights given back at the next show restore the grid's own editing.
+    if (!post) {
+        dlg.d->hide();
+        RightsActive = false;
+        UserLevel = 7;
+        RunSQL(QStringLiteral("DELETE FROM USERD"));
+        RightsActive = true;
+        dlg.d->show();
+        RightsActive = false;
+        QVERIFY(dlg.d->BtnPost->isEnabled());
+        QCOMPARE(dlg.grid->editTriggers(), QAbstractItemView::DoubleClicked);
+    }
+}
+
+void TstTFSimple::enterMovesToNextControl()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    ws.prompter()->clear();
+    Dialog dlg;
+    dlg.d->show();
+    QApplication::setActiveWindow(dlg.d);
+    dlg.bound->setFocus();
+    QCOMPARE(dlg.d->focusWidget(), dlg.bound);
+    QTest::keyClick(dlg.bound, Qt::Key_Return);
+    QCOMPARE(dlg.d->focusWidget(), dlg.plain);
+    QTest::keyClick(dlg.plain, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(dlg.d->focusWidget(), dlg.grid);
+    // A grid keeps its Enter.
+    QTest::keyClick(dlg.grid, Qt::Key_Return);
+    QCOMPARE(dlg.d->focusWidget(), dlg.grid);
+    QVERIFY(dlg.d->isVisible());
+    // With a default button Enter presses it.
+    dlg.d->SetDefaultButton(dlg.d->BtnPost);
+    dlg.bound->setFocus();
+    QTest::keyClick(dlg.bound, Qt::Key_Return);
+    QVERIFY(!dlg.d->isVisible());
+    QCOMPARE(dlg.d->result(), int(mrOk));
+}
+
+void TstTFSimple::escAndButtons()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    ws.prompter()->clear();
+    Dialog dlg;
+    dlg.d->show();
+    dlg.bound->setFocus();
+    QTest::keyClick(dlg.bound, Qt::Key_Escape);
+    QVERIFY(!dlg.d->isVisible());
+    QCOMPARE(dlg.d->result(), int(mrCancel));
+    // Modal: the result comes back from exec().
+    testenv::OnNextModal([](QWidget *w) { static_cast<TFSimple *>(w)->BtnPost->click(); });
+    QCOMPARE(dlg.d->exec(), int(mrOk));
+}
+
+void TstTFSimple::captionRegistered()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    ws.prompter()->clear();
+    {
+        Dialog dlg(QStringLiteral("Kasa Raporu"));
+        dlg.d->show();
+    }
+    QVERIFY(!QFile::exists(ws.path(QStringLiteral("Users.Cfg"))));
+    WriteConfig(QStringLiteral("Sistem"), QStringLiteral("Form Adı Kaydet Modu"), QStringLiteral("1"));
+    for (const QString &caption : {QStringLiteral("Kasa Raporu"), QStringLiteral("KASA RAPORU"), QStringLiteral("İndirim")}) {
+        Dialog dlg(caption);
+        dlg.d->show();
+    }
+    QCOMPARE(ReadUsersCfg(), QStringList({QStringLiteral("Kasa Raporu"), QStringLiteral("İndirim")}));
+}
+
+void TstTFSimple::closeWithoutTabBar()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    ws.prompter()->clear();
+    // A main form without a tab bar: nothing to remove, the dialog just closes.
+    TMainFrame frame;
+    SetMainForm(&frame);
+    Dialog dlg;
+    dlg.d->show();
+    dlg.d->BtnVazgec->click();
+    QVERIFY(!FormTabs());
+    QVERIFY(!dlg.d->isVisible());
+    SetMainForm(nullptr);
+}
+
+void TstTFSimple::passwordDialog()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    ws.prompter()->clear();
+    auto d = std::make_unique<TFSifreGir>();
+    QCOMPARE(d->objectName(), QStringLiteral("FSifreGir"));
+    QCOMPARE(d->windowTitle(), QStringLiteral("Şifre Giriş"));
+    QCOMPARE(d->ESifre->echoMode(), QLineEdit::Password);
+    QCOMPARE(d->BtnPost->text(), QStringLiteral("&Tamam"));
+    d->setWindowTitle(QStringLiteral("Kasa Giriniz"));
+    d->show();
+    QCOMPARE(d->Panel2->caption(), QStringLiteral("Kasa Giriniz"));
+    QCOMPARE(d->focusWidget(), d->ESifre);
+    QTest::keyClicks(d->ESifre, QStringLiteral("Gizli1"));
+    QTest::keyClick(d->ESifre, Qt::Key_Return);
+    QCOMPARE(d->result(), int(mrOk));
+    QVERIFY(PasswordEntered);
+    QCOMPARE(EnteredPassword, QStringLiteral("Gizli1"));
+    d->show();
+    QTest::keyClick(d->ESifre, Qt::Key_Escape);
+    QCOMPARE(d->result(), int(mrCancel));
+    QVERIFY(!PasswordEntered);
+    QCOMPARE(EnteredPassword, QString());
+}
+
+void TstTFSimple::operationPasswordInDialog()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    ws.prompter()->clear();
+    WidgetPrompter prompter;
+    PrompterGuard use(&prompter);
+    WriteConfig(QStringLiteral("Sistem"), QStringLiteral("İndirim"), HashPassword(QStringLiteral("1234")));
+
+    // Asks the next password dialog: checks it, types `typed` and presses Enter;
+    // then answers the message box that may follow and keeps its text.
+    QString title, box;
+    bool hidden = false;
+    const auto answer = [&](const QString &typed) {
+        title.clear();
+        box.clear();
+        testenv::OnNextModal([&, typed](QWidget *w) {
+            auto *d = qobject_cast<TFSifreGir *>(w);
+            QVERIFY(d);
+            title = d->windowTitle();
+            hidden = d->ESifre->echoMode() == QLineEdit::Password;
+            d->ESifre->setFocus();
+            QTest::keyClicks(d->ESifre, typed);
+            testenv::OnNextModal(
+                [&](QWidget *m) {
+                    auto *mb = qobject_cast<QMessageBox *>(m);
+                    QVERIFY(mb);
+                    box = mb->text();
+                    QCOMPARE(mb->buttons().first()->text(), QStringLiteral("&Tamam"));
+                    mb->accept();
+                },
+                d, 1000);
+            QTest::keyClick(d->ESifre, Qt::Key_Return);
+        });
+    };
+
+    answer(QStringLiteral("9999"));
+    QVERIFY(!AskOperationPassword(QStringLiteral("İndirim")));
+    QCOMPARE(title, QStringLiteral("İndirim Giriniz"));
+    QVERIFY(hidden);
+    QCOMPARE(box, QStringLiteral("Bu İşlemi Yapmak İçin Yetkiniz Yok !"));
+
+    answer(QStringLiteral("1234"));
+    QVERIFY(AskOperationPassword(QStringLiteral("İndirim")));
+    QCOMPARE(box, QString());
+    QTest::qWait(1100);  // the unused box watcher gives up
+
+    // An operation without a password passes without a dialog.
+    bool appeared = false;
+    testenv::OnNextModal([&appeared](QWidget *w) {
+        appeared = true;
+        static_cast<QDialog *>(w)->reject();
+    }, nullptr, 300);
+    QVERIFY(AskOperationPassword(QStringLiteral("Adisyon İptal")));
+    QTest::qWait(400);
+    QVERIFY(!appeared);
+    QVERIFY(EnteredPassword.isEmpty());
+}
+
+QTEST_MAIN(TstTFSimple)
+#include "tst_tfsimple.moc"
