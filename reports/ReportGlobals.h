@@ -1,0 +1,21 @@
+// Process-wide values of the report subsystem.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+// The condition text of the report query dialog (the report variable
+// "Kosullar"); list templates print it above their column heading.
+extern QString ReportConditionText;
+// The title of list prints (the report variable "Baslik").
+extern QString ReportTitleText;
+
+// The WHERE condition of the open report query dialog; the template query puts
+// it in front of every WHERE of its statement. Empty (or unset) while no dialog
+// is open. The query dialog installs it.
+extern std::function<QString()> ReportQueryWhereCondition;
+
+// The bill-keeping flag of the point-of-sale front end: already printed bill
+// lines are then printed as empty lines. The front end installs it; unset
+// means off.
+extern std::function<bool()> BillKeepAtTableModeSource;
