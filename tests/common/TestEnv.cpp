@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -154,6 +155,69 @@ TFSDM *Workspace::start()
     m_fsdm = std::make_unique<TFSDM>();
     m_fsdm->DataModuleCreate();
     return m_fsdm.get();
+}
+
+bool RunChildren(const Workspace &ws, const QString &mode, int count, QList<QByteArray> *outputs, QString *error,
+                 int timeoutMs)
+{
+    std::vector<std::unique_ptr<QProcess>> procs;
+    for (int i = 0; i < count; ++i) {
+        auto proc = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZIVO_CHILD"), mode);
+        env.insert(QStringLiteral("ZIVO_FOLDER"), ws.folder());
+        env.insert(QStringLiteral("ZIVO_WORKER"), QString::number(i));
+        env.insert(QStringLiteral("ZIVO_COMPUTERNAME"), QStringLiteral("WS%1").arg(i));
+        proc->setProcessEnvironment(env);
+        proc->setProcessChannelMode(QProcess::SeparateChannels);
+        proc->start(QCoreApplication::applicationFilePath(), {});
+        procs.push_back(std::move(proc));
+    }
+    bool ok = true;
+    for (int i = 0; i < count; ++i) {
+        QProcess &p = *procs[size_t(i)];
+        if (!p.waitForFinished(timeoutMs)) {
+            p.kill();
+            p.waitForFinished(5000);
+            ok = false;
+            if (error)
+                *error += QStringLiteral("worker %1 did not finish; ").arg(i);
+            continue;
+        }
+        const QByteArray err = p.readAllStandardError();
+        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+            ok = false;
+            if (error)
+                *error += QStringLiteral("worker %1 exit %2: %3; ").arg(i).arg(p.exitCode()).arg(QString::fromUtf8(err));
+        }
+        if (outputs)
+            outputs->append(p.readAllStandardOutput());
+    }
+    return ok;
+}
+
+QString ChildMode()
+{
+    return qEnvironmentVariable("ZIVO_CHILD");
+}
+
+int ChildWorker()
+{
+    return qEnvironmentVariableIntValue("ZIVO_WORKER");
+}
+
+bool ChildWorkstation::start()
+{
+    progfolder::SetProgramFolder(qEnvironmentVariable("ZIVO_FOLDER"));
+    progfolder::SetDatabaseArguments({});
+    m_prompter = std::make_unique<ScriptedPrompter>();
+    SetPrompter(m_prompter.get());
+    m_fsdm = std::make_unique<TFSDM>();
+    if (!m_fsdm->DataModuleCreate()) {
+        fprintf(stderr, "start-up failed: %s\n", qPrintable(m_prompter->messages().join(QLatin1Char('|'))));
+        return false;
+    }
+    return true;
 }
 
 }  // namespace testenv

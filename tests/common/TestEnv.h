@@ -10,6 +10,7 @@
 
 #include "SqlDialect.h"
 
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
@@ -58,6 +59,30 @@ private:
     QTemporaryDir m_dir;
     QString m_dbName;
     QString m_error;
+    std::unique_ptr<ScriptedPrompter> m_prompter;
+    std::unique_ptr<TFSDM> m_fsdm;
+};
+
+// Several workstations as processes: the test program runs itself again as
+// children (ZIVO_CHILD = mode), each with its own computer name and worker
+// number (ZIVO_WORKER), on the workspace's program folder.
+bool RunChildren(const Workspace &ws, const QString &mode, int count, QList<QByteArray> *outputs, QString *error,
+                 int timeoutMs = 180000);
+
+// In a child: the child mode (empty in the parent) and the worker number.
+QString ChildMode();
+int ChildWorker();
+
+// In a child: starts the shared data module on the program folder the parent
+// named, with a scripted prompter. Prints why and returns false on failure.
+class ChildWorkstation
+{
+public:
+    bool start();
+    TFSDM *fsdm() const { return m_fsdm.get(); }
+    ScriptedPrompter *prompter() const { return m_prompter.get(); }
+
+private:
     std::unique_ptr<ScriptedPrompter> m_prompter;
     std::unique_ptr<TFSDM> m_fsdm;
 };

@@ -7,7 +7,6 @@
 #include "TFSDM.h"
 #include "TestEnv.h"
 
-#include <QProcess>
 #include <QtTest>
 
 namespace {
@@ -171,23 +170,8 @@ void TstSettings::concurrentFirstReads()
 {
     ZIVO_WORKSPACE(ws);
     ws.start();
-    const int workers = 8;
-    std::vector<std::unique_ptr<QProcess>> procs;
-    for (int i = 0; i < workers; ++i) {
-        auto proc = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("ZIVO_CHILD"), QStringLiteral("readsettings"));
-        env.insert(QStringLiteral("ZIVO_FOLDER"), ws.folder());
-        env.insert(QStringLiteral("ZIVO_COMPUTERNAME"), QStringLiteral("WS%1").arg(i));
-        proc->setProcessEnvironment(env);
-        proc->setProcessChannelMode(QProcess::ForwardedChannels);
-        proc->start(QCoreApplication::applicationFilePath(), {});
-        procs.push_back(std::move(proc));
-    }
-    for (auto &proc : procs) {
-        QVERIFY(proc->waitForFinished(120000));
-        QCOMPARE(proc->exitCode(), 0);
-    }
+    QString error;
+    QVERIFY2(testenv::RunChildren(ws, QStringLiteral("readsettings"), 8, nullptr, &error), qPrintable(error));
     for (int k = 0; k < 25; ++k)
         QCOMPARE(CountRows(QStringLiteral("Yarış"), QStringLiteral("Anahtar %1").arg(k)), 1);
 }
@@ -195,19 +179,14 @@ void TstSettings::concurrentFirstReads()
 // A child process: one workstation reading the same missing settings.
 static int RunChild()
 {
-    progfolder::SetProgramFolder(qEnvironmentVariable("ZIVO_FOLDER"));
-    ScriptedPrompter p;
-    SetPrompter(&p);
-    TFSDM sdm;
-    if (!sdm.DataModuleCreate()) {
-        fprintf(stderr, "start-up failed: %s\n", qPrintable(p.lastMessage()));
+    testenv::ChildWorkstation ws;
+    if (!ws.start())
         return 2;
-    }
     for (int k = 0; k < 25; ++k)
         if (ReadParam(QStringLiteral("Yarış"), QStringLiteral("Anahtar %1").arg(k), QStringLiteral("v")) != QLatin1String("v"))
             return 3;
-    if (!p.messages().isEmpty()) {
-        fprintf(stderr, "child said: %s\n", qPrintable(p.messages().join(QLatin1Char('|'))));
+    if (!ws.prompter()->messages().isEmpty()) {
+        fprintf(stderr, "child said: %s\n", qPrintable(ws.prompter()->messages().join(QLatin1Char('|'))));
         return 4;
     }
     return 0;
@@ -216,7 +195,7 @@ static int RunChild()
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (qEnvironmentVariable("ZIVO_CHILD") == QLatin1String("readsettings"))
+    if (testenv::ChildMode() == QLatin1String("readsettings"))
         return RunChild();
     TstSettings t;
     return QTest::qExec(&t, argc, argv);
