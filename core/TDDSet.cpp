@@ -1,12 +1,177 @@
 #include "TDDSet.h"
 
+#include "AuditLog.h"
+#include "Counters.h"
+#include "Messages.h"
+#include "SchemaBuilder.h"
 #include "TFSDM.h"
 
+#include <QSet>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
-TDDSet::TDDSet(QObject *parent) : QObject(parent) {}
+namespace {
 
-TDDSet::~TDDSet() = default;
+const QString kLostUpdate = QStringLiteral("Kayıt başka bir kullanıcı tarafından değiştirilmiş veya silinmiş.");
+const QString kNotEditing = QStringLiteral("Kayıt düzenleme durumunda değil.");
+const QString kNoConnection = QStringLiteral("Bağlantı yok.");
+
+struct AuditFailed {};
+
+QString Bracket(const QString &name)
+{
+    return QLatin1Char('[') + name + QLatin1Char(']');
+}
+
+bool IsNumberKind(schema::ColType t)
+{
+    switch (t) {
+    case schema::ColType::Int:
+    case schema::ColType::SmallInt:
+    case schema::ColType::Flag:
+    case schema::ColType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsIntegerKind(schema::ColType t)
+{
+    return t == schema::ColType::Int || t == schema::ColType::SmallInt || t == schema::ColType::AutoInc;
+}
+
+// The kind of a column the engine reports, for tables the catalogue does not know.
+bool KindFromMetaType(int id, schema::ColType &t)
+{
+    switch (id) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        t = schema::ColType::Int;
+        return true;
+    case QMetaType::Bool:
+        t = schema::ColType::Flag;
+        return true;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        t = schema::ColType::Float;
+        return true;
+    case QMetaType::QDate:
+        t = schema::ColType::Date;
+        return true;
+    case QMetaType::QTime:
+        t = schema::ColType::Time;
+        return true;
+    case QMetaType::QDateTime:
+        t = schema::ColType::DateTime;
+        return true;
+    case QMetaType::QByteArray:
+        t = schema::ColType::Blob;
+        return true;
+    case QMetaType::QString:
+        t = schema::ColType::Text;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A value written into a server statement: numbers and texts by the driver's
+// own quoting, dates and times in the ISO forms without a time zone.
+QString ServerLiteral(const QSqlDriver *driver, const QVariant &v)
+{
+    if (v.isNull() || !v.isValid())
+        return QStringLiteral("NULL");
+    switch (v.metaType().id()) {
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return QString::number(v.toLongLong());
+    case QMetaType::QDate:
+        return QLatin1Char('\'') + v.toDate().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
+    case QMetaType::QTime:
+        return QLatin1Char('\'') + v.toTime().toString(QStringLiteral("HH:mm:ss.zzz")) + QLatin1Char('\'');
+    case QMetaType::QDateTime:
+        return QLatin1Char('\'') + v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QLatin1Char('\'');
+    case QMetaType::QByteArray: {
+        QSqlField f(QString(), QMetaType(QMetaType::QByteArray));
+        f.setValue(v);
+        return driver->formatValue(f);
+    }
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        QSqlField f(QString(), QMetaType(QMetaType::Double));
+        f.setValue(v.toDouble());
+        return driver->formatValue(f);
+    }
+    default: {
+        QSqlField f(QString(), QMetaType(QMetaType::QString));
+        f.setValue(v.toString());
+        return driver->formatValue(f);
+    }
+    }
+}
+
+}  // namespace
+
+// ---- Column type rules -------------------------------------------------------
+
+QString FieldColumnType(schema::ColType type, int size, bool sqlServer)
+{
+    using schema::ColType;
+    switch (type) {
+    case ColType::Text:
+        return sqlServer ? QStringLiteral("NVarChar (%1)").arg(size) : QStringLiteral("Text (%1)").arg(size);
+    case ColType::Memo:
+        return sqlServer ? QStringLiteral("NText") : QStringLiteral("Text");
+    case ColType::Blob:
+        return sqlServer ? QStringLiteral("IMAGE") : QStringLiteral("Text");
+    case ColType::AutoInc:
+    case ColType::Int:
+    case ColType::SmallInt:
+        return QStringLiteral("INTEGER");
+    case ColType::Float:
+        return QStringLiteral("FLOAT");
+    case ColType::Date:
+    case ColType::Time:
+    case ColType::DateTime:
+        return QStringLiteral("DATETIME");
+    case ColType::Flag:
+        return QStringLiteral("BIT");
+    }
+    return QString();
+}
+
+QString FieldTypeNotFoundText(const QString &fieldName)
+{
+    return QStringLiteral("Bu Alan Tipi Bulunamadı; Field Name :") + fieldName;
+}
+
+// ---- Construction, connection, SELECT ----------------------------------------
+
+TDDSet::TDDSet(QObject *parent) : QAbstractTableModel(parent)
+{
+    eAllowedUpdateKinds = ukModify | ukInsert | ukDelete;
+}
+
+TDDSet::~TDDSet()
+{
+    // No events while the owner is going away.
+    BeforeClose = AfterClose = nullptr;
+    clearRows();
+}
 
 TRivuvezDB *TDDSet::Connection() const
 {
@@ -15,13 +180,146 @@ TRivuvezDB *TDDSet::Connection() const
     return FSDM ? FSDM->DB : nullptr;
 }
 
+QString TDDSet::BuildSelect() const
+{
+    const QString table = eTableName.size() <= 30 ? Bracket(eTableName) : eTableName;
+    QString s = eDistinct ? QStringLiteral("SELECT DISTINCT ") : QStringLiteral("SELECT ");
+    if (!eTop.trimmed().isEmpty())
+        s += QStringLiteral("TOP ") + eTop + QLatin1Char(' ');
+    if (!eColumns.trimmed().isEmpty())
+        s += eColumns + QStringLiteral(" FROM ") + table;
+    else
+        s += QStringLiteral(" * FROM ") + table;
+    QStringList conditions;
+    auto add = [&](const QString &text, int off) {
+        if (!(eFilterOptions & off) && !text.trimmed().isEmpty())
+            conditions << QStringLiteral(" (") + text + QStringLiteral(") ");
+    };
+    add(eFilter, foNotUseFilter);
+    add(eFilterUser, foNotUseUserFilter);
+    add(eFilterSube, foNotUseSubeFilter);
+    if (!conditions.isEmpty())
+        s += QStringLiteral(" WHERE (") + conditions.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+    if (!eOrder.trimmed().isEmpty())
+        s += QStringLiteral(" ORDER BY ") + eOrder + QLatin1Char(' ');
+    return s;
+}
+
+QString TDDSet::TableNameFind() const
+{
+    if (!eTableName.isEmpty())
+        return eTableName;
+    const qsizetype at = CommandText.indexOf(QLatin1String("FROM "), 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return QString();
+    qsizetype i = at + 5;
+    const qsizetype n = CommandText.size();
+    while (i < n && CommandText.at(i).isSpace())
+        ++i;
+    qsizetype j = i;
+    while (j < n && !CommandText.at(j).isSpace())
+        ++j;
+    return CommandText.mid(i, j - i);
+}
+
+// The table that edits are written to: the table name without brackets, owner
+// or alias.
+QString TDDSet::updateTable() const
+{
+    QString t = TableNameFind().trimmed();
+    qsizetype end = 0;
+    while (end < t.size() && !t.at(end).isSpace() && t.at(end) != QLatin1Char(',') && t.at(end) != QLatin1Char('(') &&
+           t.at(end) != QLatin1Char(';'))
+        ++end;
+    t = t.left(end);
+    t.remove(QLatin1Char('[')).remove(QLatin1Char(']')).remove(QLatin1Char('"'));
+    if (t.startsWith(QLatin1String("dbo."), Qt::CaseInsensitive))
+        t = t.mid(4);
+    return t;
+}
+
+bool TDDSet::keyIsUnique() const
+{
+    const schema::Table *t = schema::FindTable(updateTable());
+    if (!t || t->primaryKey.isEmpty())
+        return false;
+    for (const QString &k : t->primaryKey)
+        if (FindField(k) < 0)
+            return false;
+    return true;
+}
+
+QStringList TDDSet::keyFields() const
+{
+    if (const schema::Table *t = schema::FindTable(updateTable())) {
+        bool all = !t->primaryKey.isEmpty();
+        for (const QString &k : t->primaryKey)
+            all = all && FindField(k) >= 0;
+        if (all) {
+            QStringList keys;
+            for (const QString &k : t->primaryKey)
+                keys << m_fields.at(FindField(k));
+            return keys;
+        }
+    }
+    return m_fields.isEmpty() ? QStringList() : QStringList{m_fields.first()};
+}
+
+// ---- Open and close ------------------------------------------------------------
+
+void TDDSet::DoBeforeOpen()
+{
+    if (BeforeOpen)
+        BeforeOpen(*this);
+    if (CommandText.isEmpty()) {
+        CommandText = BuildSelect();
+        m_builtText = true;
+    } else {
+        m_builtText = false;
+    }
+}
+
 bool TDDSet::Open(QString *error)
 {
-    Close();
+    if (m_active) {
+        // Run the same text again: drop the rows without the close events.
+        beginResetModel();
+        clearRows();
+        m_active = false;
+        setState(dsInactive);
+        endResetModel();
+    }
+    try {
+        DoBeforeOpen();
+    } catch (const AbortOperation &) {
+        if (error)
+            *error = QString();
+        return false;
+    } catch (const SqlError &e) {
+        if (error)
+            *error = e.message();
+        return false;
+    }
+    beginResetModel();
+    const bool ok = openInternal(error);
+    endResetModel();
+    if (!ok) {
+        // A SELECT built from the properties is built again next time.
+        if (m_builtText && !eNotClrCT)
+            CommandText.clear();
+        return false;
+    }
+    if (AfterOpen)
+        AfterOpen(*this);
+    return true;
+}
+
+bool TDDSet::openInternal(QString *error)
+{
     TRivuvezDB *db = Connection();
     if (!db) {
         if (error)
-            *error = QStringLiteral("Bağlantı yok.");
+            *error = kNoConnection;
         return false;
     }
     auto q = db->Run(CommandText, error, Parameters, CommandTimeout);
@@ -29,9 +327,16 @@ bool TDDSet::Open(QString *error)
         return false;
     const QSqlRecord rec = q->record();
     const bool upper = db->Engine() == SqlEngine::PostgreSQL;
-    for (int i = 0; i < rec.count(); ++i)
-        m_fields << (upper ? rec.fieldName(i).toUpper() : rec.fieldName(i));
     const int n = rec.count();
+    m_fields.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        const QString name = upper ? rec.fieldName(i).toUpper() : rec.fieldName(i);
+        m_fields << name;
+        const QString key = name.toUpper();
+        if (!m_fieldIndex.contains(key))  // the first of two same-named fields wins
+            m_fieldIndex.insert(key, i);
+    }
+    computeFieldInfo(*db, *q);
     while (q->next()) {
         QVariantList row;
         row.reserve(n);
@@ -40,73 +345,202 @@ bool TDDSet::Open(QString *error)
         m_rows.push_back(std::move(row));
     }
     m_active = true;
-    First();
+    setState(dsBrowse);
+    m_cur = m_rows.empty() ? -1 : 0;
+    m_eof = m_rows.empty();
+    m_bof = true;
+    addCalcFields();
     return true;
+}
+
+void TDDSet::computeFieldInfo(TRivuvezDB &, const QSqlQuery &q)
+{
+    const QSqlRecord rec = q.record();
+    const schema::Table *table = schema::FindTable(updateTable());
+    m_info.assign(size_t(m_fields.size()), FieldInfo());
+    for (int i = 0; i < m_fields.size(); ++i) {
+        FieldInfo &fi = m_info[size_t(i)];
+        const schema::Column *c = table ? schema::FindColumn(*table, m_fields.at(i)) : nullptr;
+        if (c) {
+            fi.type = c->type;
+            fi.known = true;
+            fi.inTable = true;
+        } else {
+            fi.inTable = table == nullptr;
+            fi.known = KindFromMetaType(rec.field(i).metaType().id(), fi.type);
+        }
+        fi.secret = audit::IsPasswordField(m_fields.at(i));
+    }
+}
+
+void TDDSet::clearRows()
+{
+    m_fields.clear();
+    m_fieldIndex.clear();
+    m_info.clear();
+    m_rows.clear();
+    m_buffer.clear();
+    m_modified = false;
+    m_cur = -1;
+    m_eof = m_bof = true;
 }
 
 void TDDSet::Close()
 {
-    m_fields.clear();
-    m_rows.clear();
-    m_cur = -1;
+    if (!m_active) {
+        m_state = dsInactive;
+        return;
+    }
+    if (BeforeClose) {
+        try {
+            BeforeClose(*this);
+        } catch (const AbortOperation &) {
+        }
+    }
+    beginResetModel();
+    clearRows();
     m_active = false;
-    m_eof = m_bof = true;
+    setState(dsInactive);
+    endResetModel();
+    DoAfterClose();
+}
+
+void TDDSet::DoAfterClose()
+{
+    if (!eNotClrCT)
+        CommandText.clear();
+    if (AfterClose)
+        AfterClose(*this);
+}
+
+void TDDSet::setState(State s)
+{
+    if (m_state == s)
+        return;
+    m_state = s;
+    Q_EMIT stateChanged(s);
+}
+
+// ---- Navigation ------------------------------------------------------------------
+
+bool TDDSet::CheckBrowseMode()
+{
+    if (m_state == dsEdit || m_state == dsInsert) {
+        if (m_modified)
+            return Post();
+        Cancel();
+    }
+    return true;
 }
 
 void TDDSet::First()
 {
+    if (!CheckBrowseMode())
+        return;
     m_cur = m_rows.empty() ? -1 : 0;
     m_eof = m_rows.empty();
     m_bof = true;
+    if (AfterScroll)
+        AfterScroll(*this);
 }
 
 void TDDSet::Next()
 {
+    if (!CheckBrowseMode())
+        return;
     if (m_rows.empty() || m_cur >= int(m_rows.size()) - 1) {
         m_eof = true;
         return;
     }
     ++m_cur;
     m_bof = false;
+    if (AfterScroll)
+        AfterScroll(*this);
 }
 
 void TDDSet::Prior()
 {
+    if (!CheckBrowseMode())
+        return;
     if (m_cur <= 0) {
         m_bof = true;
         return;
     }
     --m_cur;
     m_eof = false;
+    if (AfterScroll)
+        AfterScroll(*this);
 }
 
 void TDDSet::Last()
 {
+    if (!CheckBrowseMode())
+        return;
     m_cur = int(m_rows.size()) - 1;
     m_eof = true;
     m_bof = m_rows.empty();
+    if (AfterScroll)
+        AfterScroll(*this);
 }
 
 void TDDSet::SetRecNo(int row)
 {
     if (row < 0 || row >= int(m_rows.size()))
         return;
+    if (row == m_cur) {
+        m_eof = m_bof = false;
+        return;
+    }
+    if (!CheckBrowseMode())
+        return;
+    if (row >= int(m_rows.size()))
+        return;
     m_cur = row;
     m_eof = m_bof = false;
+    if (AfterScroll)
+        AfterScroll(*this);
 }
+
+bool TDDSet::Locate(const QString &field, const QVariant &value)
+{
+    const int f = FindField(field);
+    if (f < 0)
+        return false;
+    QVariant wanted;
+    try {
+        wanted = coerce(f, value);
+    } catch (const SqlError &) {
+        return false;  // a value the field cannot hold is in no record
+    }
+    for (int r = 0; r < int(m_rows.size()); ++r) {
+        if (sameValue(f, Value(r, f), wanted)) {
+            SetRecNo(r);
+            return m_cur == r;
+        }
+    }
+    return false;
+}
+
+// ---- Fields ------------------------------------------------------------------------
 
 int TDDSet::FindField(const QString &name) const
 {
-    for (int i = 0; i < m_fields.size(); ++i)
-        if (m_fields.at(i).compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    return m_fieldIndex.value(name.toUpper(), -1);
+}
+
+schema::ColType TDDSet::FieldType(int field) const
+{
+    if (field < 0 || field >= int(m_info.size()))
+        return schema::ColType::Text;
+    return m_info[size_t(field)].type;
 }
 
 QVariant TDDSet::Value(int row, int field) const
 {
     if (row < 0 || row >= int(m_rows.size()) || field < 0 || field >= m_fields.size())
         return QVariant();
+    if (row == m_cur && (m_state == dsEdit || m_state == dsInsert))
+        return m_buffer.at(field);
     return m_rows[size_t(row)].at(field);
 }
 
@@ -120,17 +554,42 @@ QVariant TDDSet::Value(const QString &name) const
     return Value(m_cur, FindField(name));
 }
 
-QString TDDSet::AsString(const QString &name) const
+QVariant TDDSet::OldValue(const QString &name) const
 {
-    const QVariant v = Value(name);
-    if (v.isNull())
+    const int f = FindField(name);
+    if (m_cur < 0 || m_cur >= int(m_rows.size()) || f < 0)
+        return QVariant();
+    return m_rows[size_t(m_cur)].at(f);
+}
+
+QString TDDSet::fieldText(int field, const QVariant &v) const
+{
+    if (v.isNull() || !v.isValid())
         return QString();
-    switch (v.metaType().id()) {
-    case QMetaType::Double: {
-        // Whole numbers print without decimals, as the old field objects did.
-        const double d = v.toDouble();
-        return QString::number(d, 'g', 15);
+    if (field >= 0 && field < int(m_info.size()) && m_info[size_t(field)].known) {
+        switch (m_info[size_t(field)].type) {
+        case schema::ColType::Date:
+            return ToDate(v).toString(dialect::ShortDateFormat());
+        case schema::ColType::Time:
+            return ToTime(v).toString(dialect::TimeFormat());
+        case schema::ColType::DateTime:
+            return ToDateTime(v).toString(dialect::ShortDateFormat() + QLatin1Char(' ') + dialect::TimeFormat());
+        case schema::ColType::Float:
+            if (v.metaType().id() != QMetaType::QString)
+                return QString::number(v.toDouble(), 'g', 15);
+            break;
+        case schema::ColType::Flag:
+            if (v.metaType().id() == QMetaType::Bool)
+                return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+            break;
+        default:
+            break;
+        }
     }
+    switch (v.metaType().id()) {
+    case QMetaType::Double:
+        // Whole numbers print without decimals, as the old field objects did.
+        return QString::number(v.toDouble(), 'g', 15);
     case QMetaType::QDate:
         return v.toDate().toString(dialect::ShortDateFormat());
     case QMetaType::QTime:
@@ -140,6 +599,17 @@ QString TDDSet::AsString(const QString &name) const
     default:
         return v.toString();
     }
+}
+
+QString TDDSet::DisplayText(int row, int field) const
+{
+    return fieldText(field, Value(row, field));
+}
+
+QString TDDSet::AsString(const QString &name) const
+{
+    const int f = FindField(name);
+    return fieldText(f, Value(m_cur, f));
 }
 
 int TDDSet::AsInteger(const QString &name) const
@@ -174,6 +644,836 @@ QDateTime TDDSet::AsDateTime(const QString &name) const
 {
     return ToDateTime(Value(name));
 }
+
+// A value given for a field, in the field's kind.
+QVariant TDDSet::coerce(int field, const QVariant &value) const
+{
+    if (value.isNull() || !value.isValid())
+        return QVariant();
+    if (field < 0 || field >= int(m_info.size()) || !m_info[size_t(field)].known)
+        return value;
+    const bool isText = value.metaType().id() == QMetaType::QString;
+    const QString text = isText ? value.toString().trimmed() : QString();
+    auto invalid = [&]() {
+        return SqlError(QStringLiteral("'") + value.toString() + QStringLiteral("' ") + m_fields.at(field) +
+                        QStringLiteral(" alanı için geçerli bir değer değil."));
+    };
+    switch (m_info[size_t(field)].type) {
+    case schema::ColType::AutoInc:
+    case schema::ColType::Int:
+    case schema::ColType::SmallInt: {
+        if (isText) {
+            if (text.isEmpty())
+                return QVariant();
+            bool ok = false;
+            const qlonglong n = text.toLongLong(&ok);
+            if (ok)
+                return n;
+            const double d = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+            if (!ok)
+                throw invalid();
+            return qlonglong(d);
+        }
+        if (value.metaType().id() == QMetaType::Bool)
+            return qlonglong(value.toBool() ? 1 : 0);
+        return value.toLongLong();
+    }
+    case schema::ColType::Flag:
+        if (isText && text.isEmpty())
+            return QVariant();
+        return ToBool(value) ? 1 : 0;
+    case schema::ColType::Float: {
+        if (isText) {
+            if (text.isEmpty())
+                return QVariant();
+            QString t = text;
+            if (!t.contains(QLatin1Char('.')))
+                t.replace(QLatin1Char(','), QLatin1Char('.'));
+            bool ok = false;
+            const double d = t.toDouble(&ok);
+            if (!ok)
+                throw invalid();
+            return d;
+        }
+        return value.toDouble();
+    }
+    case schema::ColType::Date: {
+        if (isText && text.isEmpty())
+            return QVariant();
+        const QDate d = ToDate(value);
+        if (!d.isValid())
+            throw invalid();
+        return d;
+    }
+    case schema::ColType::Time: {
+        if (isText && text.isEmpty())
+            return QVariant();
+        const QTime t = ToTime(value);
+        if (!t.isValid())
+            throw invalid();
+        return t;
+    }
+    case schema::ColType::DateTime: {
+        if (isText && text.isEmpty())
+            return QVariant();
+        const QDateTime d = ToDateTime(value);
+        if (!d.isValid())
+            throw invalid();
+        return d;
+    }
+    case schema::ColType::Text:
+    case schema::ColType::Memo:
+        return value.toString();
+    case schema::ColType::Blob:
+        return value.toByteArray();
+    }
+    return value;
+}
+
+bool TDDSet::sameValue(int field, const QVariant &a, const QVariant &b) const
+{
+    const bool an = a.isNull() || !a.isValid(), bn = b.isNull() || !b.isValid();
+    if (an || bn)
+        return an == bn;
+    if (field < 0 || field >= int(m_info.size()) || !m_info[size_t(field)].known)
+        return a == b || a.toString() == b.toString();
+    switch (m_info[size_t(field)].type) {
+    case schema::ColType::AutoInc:
+    case schema::ColType::Int:
+    case schema::ColType::SmallInt:
+        return a.toLongLong() == b.toLongLong();
+    case schema::ColType::Flag:
+        return ToBool(a) == ToBool(b);
+    case schema::ColType::Float:
+        return qAbs(a.toDouble() - b.toDouble()) <= 1e-9 * qMax(1.0, qAbs(a.toDouble()));
+    case schema::ColType::Date:
+        return ToDate(a) == ToDate(b);
+    case schema::ColType::Time:
+        return ToTime(a) == ToTime(b);
+    case schema::ColType::DateTime:
+        return ToDateTime(a) == ToDateTime(b);
+    case schema::ColType::Blob:
+        return a.toByteArray() == b.toByteArray();
+    default:
+        return a.toString() == b.toString();
+    }
+}
+
+void TDDSet::SetValue(const QString &name, const QVariant &value)
+{
+    const int f = FindField(name);
+    if (f < 0)
+        throw SqlError(QStringLiteral("Alan bulunamadı: ") + name);
+    SetValue(f, value);
+}
+
+void TDDSet::SetValue(int field, const QVariant &value)
+{
+    if (m_calculating) {
+        setCalcValue(field, value);
+        return;
+    }
+    if (m_state != dsEdit && m_state != dsInsert)
+        throw SqlError(kNotEditing);
+    if (field < 0 || field >= m_buffer.size())
+        throw SqlError(QStringLiteral("Alan bulunamadı."));
+    const QVariant old = m_buffer[field];
+    const bool wasModified = m_modified;
+    m_buffer[field] = coerce(field, value);
+    m_modified = true;
+    const QModelIndex i = index(m_cur, field);
+    Q_EMIT dataChanged(i, i);
+    fieldSet(field, old, wasModified);
+}
+
+// ---- Editing -------------------------------------------------------------------
+
+void TDDSet::DoBeforeEdit()
+{
+    if (!(eAllowedUpdateKinds & ukModify))
+        throw AbortOperation();
+    if (BeforeEdit)
+        BeforeEdit(*this);
+}
+
+void TDDSet::DoBeforeInsert()
+{
+    if (!(eAllowedUpdateKinds & ukInsert))
+        throw AbortOperation();
+    if (BeforeInsert)
+        BeforeInsert(*this);
+}
+
+void TDDSet::DoBeforeDelete()
+{
+    if (!(eAllowedUpdateKinds & ukDelete))
+        throw AbortOperation();
+    if (BeforeDelete)
+        BeforeDelete(*this);
+}
+
+void TDDSet::DoOnNewRecord()
+{
+    if (OnNewRecord)
+        OnNewRecord(*this);
+    if (!m_fields.isEmpty() && m_info[0].known && (m_info[0].type == schema::ColType::Int || m_info[0].type == schema::ColType::SmallInt)) {
+        const QString name = m_fields.first().toUpper();
+        const qsizetype at = name.indexOf(QLatin1String("ID"));
+        if (at >= 0 && at == name.size() - 2)
+            SetValue(0, NextKeyValue());
+    }
+    if (eSubeZorunlu) {
+        const int f = FindField(QStringLiteral("SUBEID"));
+        TRivuvezDB *db = Connection();
+        if (f >= 0 && db && !db->eSUBEID.isEmpty())
+            SetValue(f, db->eSUBEID);
+    }
+}
+
+void TDDSet::DoBeforePost()
+{
+    if (!eNotSetNumFZero) {
+        // Not a change of the user's: no field events.
+        m_quietSet = true;
+        struct Loud {
+            bool &b;
+            ~Loud() { b = false; }
+        } loud{m_quietSet};
+        for (int f = 0; f < m_fields.size(); ++f) {
+            const FieldInfo &fi = m_info[size_t(f)];
+            if (fi.known && !fi.calculated && IsNumberKind(fi.type) && m_buffer.at(f).isNull() &&
+                !m_fields.at(f).toUpper().contains(QLatin1String("ID")))
+                SetValue(f, 0);
+        }
+    }
+    if (eSubeZorunlu) {
+        const int f = FindField(QStringLiteral("SUBEID"));
+        TRivuvezDB *db = Connection();
+        if (f >= 0 && db && !db->eSUBEID.isEmpty()) {
+            const QVariant v = m_buffer.at(f);
+            if (!v.isNull() && v.toString().trimmed() == QLatin1String("0"))
+                SetValue(f, db->eSUBEID);
+        }
+    }
+    if (BeforePost)
+        BeforePost(*this);
+}
+
+bool TDDSet::Edit()
+{
+    if (!m_active)
+        throw SqlError(QStringLiteral("Veri kümesi açık değil."));
+    if (m_state == dsEdit || m_state == dsInsert)
+        return true;
+    if (m_rows.empty())
+        return Insert();
+    try {
+        DoBeforeEdit();
+    } catch (const AbortOperation &) {
+        return false;
+    }
+    m_buffer = m_rows[size_t(m_cur)];
+    m_modified = false;
+    setState(dsEdit);
+    if (AfterEdit)
+        AfterEdit(*this);
+    return true;
+}
+
+bool TDDSet::Insert()
+{
+    return beginNewRecord(m_cur < 0 ? 0 : m_cur);
+}
+
+bool TDDSet::Append()
+{
+    return beginNewRecord(-1);
+}
+
+bool TDDSet::beginNewRecord(int position)
+{
+    if (!m_active)
+        throw SqlError(QStringLiteral("Veri kümesi açık değil."));
+    if (!CheckBrowseMode())
+        return false;
+    try {
+        DoBeforeInsert();
+    } catch (const AbortOperation &) {
+        return false;
+    }
+    if (position < 0 || position > int(m_rows.size()))
+        position = int(m_rows.size());
+    QVariantList empty;
+    empty.reserve(m_fields.size());
+    for (int i = 0; i < m_fields.size(); ++i)
+        empty << QVariant();
+    beginInsertRows(QModelIndex(), position, position);
+    m_rows.insert(m_rows.begin() + position, empty);
+    m_cur = position;
+    m_buffer = empty;
+    m_eof = m_bof = false;
+    setState(dsInsert);
+    endInsertRows();
+    auto drop = [&]() {
+        beginRemoveRows(QModelIndex(), position, position);
+        m_rows.erase(m_rows.begin() + position);
+        m_buffer.clear();
+        m_cur = m_rows.empty() ? -1 : qMin(position, int(m_rows.size()) - 1);
+        setState(dsBrowse);
+        endRemoveRows();
+    };
+    try {
+        DoOnNewRecord();
+    } catch (const AbortOperation &) {
+        drop();
+        return false;
+    } catch (...) {
+        drop();
+        throw;
+    }
+    runCalc();
+    m_modified = false;
+    if (AfterInsert)
+        AfterInsert(*this);
+    return true;
+}
+
+void TDDSet::Cancel()
+{
+    if (m_state != dsEdit && m_state != dsInsert)
+        return;
+    if (BeforeCancel)
+        BeforeCancel(*this);
+    if (m_state == dsInsert) {
+        const int row = m_cur;
+        beginRemoveRows(QModelIndex(), row, row);
+        m_rows.erase(m_rows.begin() + row);
+        m_buffer.clear();
+        m_cur = m_rows.empty() ? -1 : qMin(row, int(m_rows.size()) - 1);
+        m_eof = m_bof = m_rows.empty();
+        m_modified = false;
+        setState(dsBrowse);
+        endRemoveRows();
+    } else {
+        m_buffer.clear();
+        m_modified = false;
+        setState(dsBrowse);
+        Q_EMIT dataChanged(index(m_cur, 0), index(m_cur, qMax(0, int(m_fields.size()) - 1)));
+    }
+    if (AfterCancel)
+        AfterCancel(*this);
+}
+
+bool TDDSet::Post()
+{
+    if (m_state != dsEdit && m_state != dsInsert)
+        return true;
+    try {
+        DoBeforePost();
+    } catch (const AbortOperation &) {
+        return false;
+    }
+    TRivuvezDB *db = Connection();
+    if (!db)
+        throw SqlError(kNoConnection);
+    const bool audit = !db->eUserCode.isEmpty();
+    if (m_state == dsInsert)
+        postInsert(*db, audit);
+    else
+        postUpdate(*db, audit);
+    m_rows[size_t(m_cur)] = m_buffer;
+    m_buffer.clear();
+    m_modified = false;
+    setState(dsBrowse);
+    runCalc();
+    Q_EMIT dataChanged(index(m_cur, 0), index(m_cur, qMax(0, int(m_fields.size()) - 1)));
+    if (AfterPost)
+        AfterPost(*this);
+    return true;
+}
+
+// Runs one change, and its audit row in the same transaction. A change that
+// must meet exactly one row and meets none (or several) is an error and leaves
+// nothing behind. When only the audit row fails, the change is made without it
+// and the failure is shown.
+void TDDSet::writeChange(TRivuvezDB &db, const QString &statement, const QVariantList &values,
+                         const std::vector<int> &returned, const std::function<QStringList()> &auditRow)
+{
+    // Without an audit row a single statement needs no transaction, unless the
+    // key might meet several rows.
+    const bool uniqueKey = keyIsUnique();
+    const bool audit = bool(auditRow);
+    const bool ownTxn = audit || !uniqueKey;
+    QString err;
+    if (ownTxn && !db.BeginTrans(&err))
+        throw SqlError(err);
+    QString auditError;
+    try {
+        int rows = 0;
+        {
+            auto q = RunBound(db, statement, values, &err);
+            if (!q)
+                throw SqlError(err);
+            if (!returned.empty()) {
+                while (q->next()) {
+                    if (rows == 0) {
+                        for (size_t k = 0; k < returned.size(); ++k)
+                            m_buffer[returned[k]] = q->value(int(k));
+                    }
+                    ++rows;
+                }
+            } else {
+                rows = q->numRowsAffected();
+            }
+            q->finish();
+        }
+        if (rows == 0)
+            throw SqlError(kLostUpdate);
+        if (rows > 1)
+            throw SqlError(QStringLiteral("Kayıt tek olarak belirlenemedi; değişiklik yapılmadı."));
+        if (audit) {
+            const QStringList a = auditRow();
+            audit::Entry e{db.eUserCode, a.value(0), TableNameFind(), a.value(1), a.value(2), a.value(3)};
+            if (!audit::Write(db, e, &auditError))
+                throw AuditFailed();
+        }
+        if (ownTxn && !db.CommitTrans(&err))
+            throw SqlError(err);
+    } catch (const AuditFailed &) {
+        // The audit row failed: make the change alone.
+        db.RollbackTrans();
+        writeChange(db, statement, values, returned, nullptr);
+        ShowMessage(QStringLiteral("Log Kaydedilemedi; ") + auditError);
+    } catch (...) {
+        if (ownTxn)
+            db.RollbackTrans();
+        throw;
+    }
+}
+
+void TDDSet::postInsert(TRivuvezDB &db, bool audit)
+{
+    const QString table = updateTable();
+    QStringList cols, marks;
+    QVariantList values;
+    for (int f = 0; f < m_fields.size(); ++f) {
+        if (!m_info[size_t(f)].inTable || m_buffer.at(f).isNull())
+            continue;
+        cols << Bracket(m_fields.at(f));
+        marks << QStringLiteral("?");
+        values << m_buffer.at(f);
+    }
+    QString sql = QStringLiteral("INSERT INTO ") + Bracket(table);
+    if (cols.isEmpty())
+        sql += QStringLiteral(" DEFAULT VALUES");
+    else
+        sql += QStringLiteral(" (") + cols.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") +
+               marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    // The columns the statement leaves to the database (engine-made keys,
+    // defaults) are read back.
+    std::vector<int> returned;
+    QStringList back;
+    for (int f = 0; f < m_fields.size(); ++f) {
+        if (m_info[size_t(f)].inTable && m_buffer.at(f).isNull()) {
+            returned.push_back(f);
+            back << Bracket(m_fields.at(f));
+        }
+    }
+    if (!back.isEmpty())
+        sql += QStringLiteral(" RETURNING ") + back.join(QLatin1Char(','));
+    std::function<QStringList()> auditRow;
+    if (audit) {
+        auditRow = [this]() {
+            QString listing;
+            for (int f = 0; f < m_fields.size(); ++f) {
+                if (m_info[size_t(f)].type == schema::ColType::Blob || m_info[size_t(f)].calculated || m_info[size_t(f)].secret)
+                    continue;
+                const QString line = audit::ListingName(m_fields.at(f)) + QLatin1Char(' ') + fieldText(f, m_buffer.at(f));
+                if (line.size() < 1000)
+                    listing += line + QLatin1Char('\r');
+            }
+            return QStringList{QStringLiteral("EKLE"), fieldText(0, m_buffer.value(0)), QStringLiteral("BP : "), listing};
+        };
+    }
+    writeChange(db, sql, values, returned, auditRow);
+}
+
+void TDDSet::postUpdate(TRivuvezDB &db, bool audit)
+{
+    const QVariantList &orig = m_rows[size_t(m_cur)];
+    QList<int> changed;
+    for (int f = 0; f < m_fields.size(); ++f)
+        if (m_info[size_t(f)].inTable && !sameValue(f, orig.at(f), m_buffer.at(f)))
+            changed << f;
+    if (changed.isEmpty())
+        return;  // nothing to write, no audit row
+    const QString table = updateTable();
+    QStringList sets, where;
+    QVariantList values;
+    for (int f : changed) {
+        sets << Bracket(m_fields.at(f)) + QStringLiteral("=?");
+        values << m_buffer.at(f);
+    }
+    const QStringList keys = keyFields();
+    QSet<int> keySet;
+    for (const QString &k : keys) {
+        const int f = FindField(k);
+        keySet.insert(f);
+        if (orig.at(f).isNull()) {
+            where << Bracket(k) + QStringLiteral(" IS NULL");
+        } else {
+            where << Bracket(k) + QStringLiteral("=?");
+            values << orig.at(f);
+        }
+    }
+    // The original values of the changed columns: a row changed meanwhile by
+    // another workstation is not met. Times and blobs are not compared (the
+    // engines keep them finer than they are read back).
+    for (int f : changed) {
+        if (keySet.contains(f))
+            continue;
+        const QString col = Bracket(m_fields.at(f));
+        if (orig.at(f).isNull()) {
+            where << col + QStringLiteral(" IS NULL");
+            continue;
+        }
+        switch (m_info[size_t(f)].type) {
+        case schema::ColType::Time:
+        case schema::ColType::DateTime:
+        case schema::ColType::Blob:
+            break;
+        case schema::ColType::Float:
+            where << QStringLiteral("ABS(") + col + QStringLiteral(" - ?) < 0.000001");
+            values << orig.at(f).toDouble();
+            break;
+        default:
+            if (!m_info[size_t(f)].known)
+                break;
+            where << col + QStringLiteral("=?");
+            values << orig.at(f);
+            break;
+        }
+    }
+    const QString sql = QStringLiteral("UPDATE ") + Bracket(table) + QStringLiteral(" SET ") + sets.join(QLatin1Char(',')) +
+                        QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    std::function<QStringList()> auditRow;
+    if (audit) {
+        // The texts before the change; the new ones are read after it.
+        QStringList oldTexts;
+        for (int f = 0; f < m_fields.size(); ++f)
+            oldTexts << fieldText(f, orig.at(f));
+        bool anyText = false;
+        for (int f = 0; f < m_fields.size(); ++f)
+            if (m_info[size_t(f)].type != schema::ColType::Blob && !m_info[size_t(f)].calculated &&
+                oldTexts.at(f) != fieldText(f, m_buffer.at(f)))
+                anyText = true;
+        if (anyText) {
+            auditRow = [this, oldTexts]() {
+                QString summary = QStringLiteral("BP : ");
+                QString listing;
+                for (int f = 0; f < m_fields.size(); ++f) {
+                    if (m_info[size_t(f)].type == schema::ColType::Blob || m_info[size_t(f)].calculated)
+                        continue;
+                    const QString name = m_fields.at(f);
+                    const QString oldText = oldTexts.at(f), newText = fieldText(f, m_buffer.at(f));
+                    const bool differs = oldText != newText;
+                    const bool secret = m_info[size_t(f)].secret;
+                    if (differs)
+                        summary += name + QLatin1Char(':') + (secret ? audit::MaskedValue() : oldText) + QStringLiteral("->") +
+                                   (secret ? audit::MaskedValue() : newText) + QStringLiteral(" / ");
+                    if (secret)
+                        continue;
+                    QString line = audit::ListingName(name);
+                    if (differs)
+                        line += QLatin1Char(' ') + oldText + QStringLiteral("\t-->");
+                    line += QLatin1Char(' ') + newText;
+                    if (line.size() < 1000)
+                        listing += line + QLatin1Char('\r');
+                }
+                return QStringList{QStringLiteral("YENILE"), fieldText(0, m_buffer.value(0)), summary, listing};
+            };
+        }
+    }
+    writeChange(db, sql, values, {}, auditRow);
+}
+
+bool TDDSet::Delete()
+{
+    if (!m_active)
+        throw SqlError(QStringLiteral("Veri kümesi açık değil."));
+    if (m_state == dsInsert) {
+        Cancel();
+        return true;
+    }
+    if (m_rows.empty() || m_cur < 0)
+        return false;
+    if (m_state == dsEdit)
+        Cancel();
+    try {
+        DoBeforeDelete();
+    } catch (const AbortOperation &) {
+        return false;
+    }
+    TRivuvezDB *db = Connection();
+    if (!db)
+        throw SqlError(kNoConnection);
+    const QVariantList &row = m_rows[size_t(m_cur)];
+    QStringList where;
+    QVariantList values;
+    for (const QString &k : keyFields()) {
+        const int f = FindField(k);
+        if (row.at(f).isNull()) {
+            where << Bracket(k) + QStringLiteral(" IS NULL");
+        } else {
+            where << Bracket(k) + QStringLiteral("=?");
+            values << row.at(f);
+        }
+    }
+    const QString sql = QStringLiteral("DELETE FROM ") + Bracket(updateTable()) + QStringLiteral(" WHERE ") +
+                        where.join(QStringLiteral(" AND "));
+    std::function<QStringList()> auditRow;
+    if (!db->eUserCode.isEmpty()) {
+        auditRow = [this]() {
+            const QVariantList &r = m_rows[size_t(m_cur)];
+            QStringList lines;
+            for (int f = 0; f < m_fields.size(); ++f) {
+                if (m_info[size_t(f)].type == schema::ColType::Blob || m_info[size_t(f)].calculated || m_info[size_t(f)].secret)
+                    continue;
+                lines << audit::ListingName(m_fields.at(f)) + QLatin1Char(' ') + fieldText(f, r.at(f));
+            }
+            return QStringList{QStringLiteral("SIL"), fieldText(0, r.value(0)), QStringLiteral("BD"),
+                               lines.join(QLatin1Char('\r'))};
+        };
+    }
+    writeChange(*db, sql, values, {}, auditRow);
+    const int at = m_cur;
+    beginRemoveRows(QModelIndex(), at, at);
+    m_rows.erase(m_rows.begin() + at);
+    m_cur = m_rows.empty() ? -1 : qMin(at, int(m_rows.size()) - 1);
+    m_eof = m_rows.empty() || at >= int(m_rows.size());
+    m_bof = m_rows.empty();
+    endRemoveRows();
+    if (AfterDelete)
+        AfterDelete(*this);
+    return true;
+}
+
+int TDDSet::NextKeyValue()
+{
+    TRivuvezDB *db = Connection();
+    if (!db)
+        throw SqlError(kNoConnection);
+    const QString table = TableNameFind();
+    const QString keyField = m_fields.isEmpty() ? QString() : m_fields.first();
+    return counters::DrawKey(*db, table, keyField);
+}
+
+bool TDDSet::AddMissingColumns()
+{
+    TRivuvezDB *db = Connection();
+    if (!db)
+        throw SqlError(kNoConnection);
+    QString err;
+    QSet<QString> have;
+    {
+        auto q = db->Run(QStringLiteral("SELECT TOP 1 * FROM [") + eTableName + QLatin1Char(']'), &err);
+        if (!q)
+            throw SqlError(err);
+        const QSqlRecord rec = q->record();
+        for (int i = 0; i < rec.count(); ++i)
+            have.insert(rec.fieldName(i).toUpper());
+    }
+    const bool server = db->IsServer();
+    const schema::Table *table = schema::FindTable(eTableName);
+    for (const TFieldDef &fd : PersistentFields) {
+        if (have.contains(fd.name.toUpper()))
+            continue;
+        QString type;
+        // The catalogue's own column wins over the declared kind.
+        const schema::Column *c = table ? schema::FindColumn(*table, fd.name) : nullptr;
+        if (c) {
+            schema::Column loose = *c;
+            if (!loose.defaultValue)
+                loose.notNull = false;  // a filled table cannot take a NOT NULL column without a default
+            type = schema::EngineType(loose, server);
+        } else if (fd.type) {
+            type = FieldColumnType(*fd.type, fd.size, server);
+        } else {
+            ShowMessage(FieldTypeNotFoundText(fd.name));
+            continue;
+        }
+        if (!db->Execute(QStringLiteral("ALTER TABLE [") + eTableName + QStringLiteral("] ADD ") + fd.name +
+                             QLatin1Char(' ') + type,
+                         &err))
+            throw SqlError(err);
+        have.insert(fd.name.toUpper());
+    }
+    QString openError;
+    if (!Open(&openError))
+        throw SqlError(openError);
+    return false;
+}
+
+// ---- Statements with values ---------------------------------------------------------
+
+std::unique_ptr<QSqlQuery> TDDSet::RunBound(TRivuvezDB &db, const QString &statement, const QVariantList &values,
+                                            QString *error)
+{
+    if (values.isEmpty() || db.Engine() == SqlEngine::SQLite)
+        return db.Run(statement, error, values);
+    // The server: the text with its place holders passes the dialect layer
+    // (where it is cached, as it repeats), then the values are written in. The
+    // text is not rewritten again, so the values never reach the rewriter.
+    QString err;
+    QSqlDatabase d = db.Database(&err);
+    if (!d.isOpen()) {
+        if (error)
+            *error = err;
+        return nullptr;
+    }
+    if (db.WillExecute)
+        db.WillExecute(db, statement);
+    const QString text = dialect::Rewrite(statement, SqlEngine::PostgreSQL);
+    const QSqlDriver *driver = d.driver();
+    QString out;
+    out.reserve(text.size() + values.size() * 16);
+    int next = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            qsizetype j = text.indexOf(c, i + 1);
+            if (j < 0)
+                j = n - 1;
+            out += QStringView(text).mid(i, j - i + 1);
+            i = j;
+        } else if (c == QLatin1Char('?') && next < values.size()) {
+            out += ServerLiteral(driver, dialect::ToStorage(values.at(next++), SqlEngine::PostgreSQL));
+        } else {
+            out += c;
+        }
+    }
+    auto q = std::make_unique<QSqlQuery>(d);
+    q->setForwardOnly(true);
+    if (q->exec(out))
+        return q;
+    const QSqlError e = q->lastError();
+    QString msg = e.databaseText().trimmed();
+    if (msg.isEmpty())
+        msg = e.text().trimmed();
+    if (TRivuvezDB::IsConnectionLost(e, d) || !d.isOpen()) {
+        msg = TRivuvezDB::ConnectionLostPrefix() + QStringLiteral("koptu: ") + msg;
+        q.reset();
+        db.Close();
+    }
+    if (error)
+        *error = msg;
+    return nullptr;
+}
+
+// ---- Item model ---------------------------------------------------------------------
+
+int TDDSet::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int TDDSet::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_fields.size());
+}
+
+QVariant TDDSet::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return QVariant();
+    const int r = index.row(), f = index.column();
+    if (role == Qt::DisplayRole)
+        return DisplayText(r, f);
+    if (role != Qt::EditRole)
+        return QVariant();
+    const QVariant v = Value(r, f);
+    if (v.isNull() || f >= int(m_info.size()) || !m_info[size_t(f)].known)
+        return v;
+    switch (m_info[size_t(f)].type) {
+    case schema::ColType::Date:
+        return ToDate(v);
+    case schema::ColType::Time:
+        return ToTime(v);
+    case schema::ColType::DateTime:
+        return ToDateTime(v);
+    default:
+        return v;
+    }
+}
+
+bool TDDSet::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole || !m_active)
+        return false;
+    m_lastError.clear();
+    auto report = [this](const QString &message) {
+        m_lastError = message;
+        ShowError(message);
+    };
+    // The record being edited takes the value; its owner posts it.
+    if ((m_state == dsEdit || m_state == dsInsert) && index.row() == m_cur) {
+        try {
+            SetValue(index.column(), value);
+            return true;
+        } catch (const SqlError &e) {
+            report(e.message());
+            return false;
+        }
+    }
+    // Any other cell: edit that record and post it at once.
+    try {
+        if (!CheckBrowseMode())
+            return false;
+        SetRecNo(index.row());
+        if (m_cur != index.row() || !Edit())
+            return false;
+        SetValue(index.column(), value);
+        if (!Post()) {
+            Cancel();
+            return false;
+        }
+        return true;
+    } catch (const SqlError &e) {
+        if (m_state == dsEdit || m_state == dsInsert)
+            Cancel();
+        report(e.message());
+        return false;
+    } catch (const AbortOperation &) {
+        if (m_state == dsEdit || m_state == dsInsert)
+            Cancel();
+        return false;
+    }
+}
+
+QVariant TDDSet::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return QVariant();
+    if (orientation == Qt::Horizontal)
+        return section >= 0 && section < m_fields.size() ? QVariant(m_fields.at(section)) : QVariant();
+    return section + 1;
+}
+
+Qt::ItemFlags TDDSet::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags fl = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    const int f = index.column();
+    const bool newRow = m_state == dsInsert && index.row() == m_cur;
+    const bool writable = f < int(m_info.size()) && m_info[size_t(f)].inTable && m_info[size_t(f)].type != schema::ColType::AutoInc;
+    if (writable && (newRow || (eAllowedUpdateKinds & ukModify)))
+        fl |= Qt::ItemIsEditable;
+    return fl;
+}
+
+// ---- Conversions --------------------------------------------------------------------
 
 bool TDDSet::ToBool(const QVariant &v)
 {
@@ -231,13 +1531,181 @@ QDateTime TDDSet::ToDateTime(const QVariant &v)
         if (!d.isValid())
             d = QDateTime::fromString(s, Qt::ISODate);
         if (!d.isValid()) {
-            const QDate dd = QDate::fromString(v.toString().trimmed(), dialect::ShortDateFormat());
-            if (dd.isValid())
-                d = QDateTime(dd, QTime(0, 0));
+            const QString t = v.toString().trimmed();
+            const QDate dd = QDate::fromString(t.left(10), dialect::ShortDateFormat());
+            if (dd.isValid()) {
+                QTime tm(0, 0);
+                if (t.size() > 11) {
+                    tm = QTime::fromString(t.mid(11), dialect::TimeFormat());
+                    if (!tm.isValid())
+                        tm = QTime(0, 0);
+                }
+                d = QDateTime(dd, tm);
+            }
         }
         return d;
     }
     default:
         return v.toDateTime();
     }
+}
+
+// ---- Reopen -----------------------------------------------------------------------
+
+void ReopenDataSet(TDDSet *dataSet)
+{
+    if (!dataSet)
+        return;
+    dataSet->Close();
+    if (!dataSet->eNotClrCT && !dataSet->eTableName.isEmpty() && !dataSet->eFilter.isEmpty())
+        dataSet->CommandText.clear();
+    QString err;
+    if (!dataSet->Open(&err))
+        throw SqlError(err);
+}
+
+// ---- Field events, calculated fields, reading a record again ------------------------
+
+// After a field of the edited record was set: the field event, then (once the
+// outermost event is done) the calculated fields.
+void TDDSet::fieldSet(int field, const QVariant &old, bool wasModified)
+{
+    if (m_quietSet)
+        return;
+    const quint64 serial = ++m_setSerial;
+    ++m_setDepth;
+    if (OnFieldChange) {
+        try {
+            OnFieldChange(*this, m_fields.at(field));
+        } catch (...) {
+            --m_setDepth;
+            // The refused value goes; the record is unchanged when nothing else was set.
+            if ((m_state == dsEdit || m_state == dsInsert) && field < m_buffer.size()) {
+                m_buffer[field] = old;
+                if (m_setSerial == serial)
+                    m_modified = wasModified;
+                const QModelIndex i = index(m_cur, field);
+                Q_EMIT dataChanged(i, i);
+                if (m_setDepth == 0) {
+                    try {
+                        runCalc();
+                    } catch (...) {
+                    }
+                }
+            }
+            throw;
+        }
+    }
+    --m_setDepth;
+    if (m_setDepth == 0)
+        runCalc();
+}
+
+// Appends the calculated fields after an open and computes them for every record.
+void TDDSet::addCalcFields()
+{
+    if (CalcFields.isEmpty())
+        return;
+    int added = 0;
+    for (const TCalcFieldDef &d : CalcFields) {
+        if (FindField(d.name) >= 0)
+            continue;
+        const int at = int(m_fields.size());
+        m_fields << d.name;
+        m_fieldIndex.insert(d.name.toUpper(), at);
+        FieldInfo fi;
+        fi.type = d.type;
+        fi.inTable = false;
+        fi.known = true;
+        fi.calculated = true;
+        m_info.push_back(fi);
+        ++added;
+    }
+    for (QVariantList &row : m_rows)
+        for (int k = 0; k < added; ++k)
+            row << QVariant();
+    if (!OnCalcFields)
+        return;
+    const int current = m_cur;
+    for (int r = 0; r < int(m_rows.size()); ++r) {
+        m_cur = r;
+        runCalc();
+    }
+    m_cur = current;
+}
+
+// Runs OnCalcFields for the current record (the buffer while it is edited).
+void TDDSet::runCalc()
+{
+    if (!OnCalcFields || m_calculating || m_cur < 0 || m_cur >= int(m_rows.size()))
+        return;
+    m_calculating = true;
+    struct Done {
+        bool &b;
+        ~Done() { b = false; }
+    } done{m_calculating};
+    OnCalcFields(*this);
+}
+
+// A value set by OnCalcFields: into the record (or the buffer being edited),
+// without field events and without marking the record changed.
+void TDDSet::setCalcValue(int field, const QVariant &value)
+{
+    if (field < 0 || field >= m_fields.size() || m_cur < 0 || m_cur >= int(m_rows.size()))
+        throw SqlError(QStringLiteral("Alan bulunamadı."));
+    if (m_info[size_t(field)].inTable)
+        throw SqlError(QStringLiteral("Hesaplanan alanlar dışında bir alan hesaplanamaz: ") + m_fields.at(field));
+    const QVariant v = coerce(field, value);
+    if ((m_state == dsEdit || m_state == dsInsert) && field < m_buffer.size())
+        m_buffer[field] = v;
+    else
+        m_rows[size_t(m_cur)][field] = v;
+    const QModelIndex i = index(m_cur, field);
+    Q_EMIT dataChanged(i, i);
+}
+
+bool TDDSet::RefreshRecord()
+{
+    if (!m_active || m_state != dsBrowse || m_cur < 0 || m_cur >= int(m_rows.size()))
+        return false;
+    TRivuvezDB *db = Connection();
+    if (!db)
+        throw SqlError(kNoConnection);
+    QStringList cols;
+    std::vector<int> fields;
+    for (int f = 0; f < m_fields.size(); ++f) {
+        if (!m_info[size_t(f)].inTable)
+            continue;
+        cols << Bracket(m_fields.at(f));
+        fields.push_back(f);
+    }
+    if (cols.isEmpty())
+        return false;
+    QStringList where;
+    QVariantList values;
+    const QVariantList &row = m_rows[size_t(m_cur)];
+    for (const QString &k : keyFields()) {
+        const int f = FindField(k);
+        if (row.at(f).isNull()) {
+            where << Bracket(k) + QStringLiteral(" IS NULL");
+        } else {
+            where << Bracket(k) + QStringLiteral("=?");
+            values << row.at(f);
+        }
+    }
+    QString err;
+    auto q = RunBound(*db,
+                      QStringLiteral("SELECT ") + cols.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + Bracket(updateTable()) +
+                          QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
+                      values, &err);
+    if (!q)
+        throw SqlError(err);
+    if (!q->next())
+        return false;
+    QVariantList &target = m_rows[size_t(m_cur)];
+    for (size_t k = 0; k < fields.size(); ++k)
+        target[fields[k]] = q->value(int(k));
+    runCalc();
+    Q_EMIT dataChanged(index(m_cur, 0), index(m_cur, qMax(0, int(m_fields.size()) - 1)));
+    return true;
 }

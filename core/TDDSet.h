@@ -2,20 +2,74 @@
 //
 // It runs its command text on a connection (its own, or the shared one of the
 // shared data module) and keeps the rows in memory with a current record, as
-// the old client-side data sets did.
+// the old client-side data sets did. With no command text it builds its own
+// SELECT from the "e" properties.
+//
+// It edits as the old data sets did: Edit / Insert / Append put the current
+// record into a buffer, SetValue changes the buffer, Post writes one statement
+// (INSERT, UPDATE or DELETE on the data set's table, keyed on the table's
+// primary key) and, when the connection carries a user code, the audit row in
+// LOG in the same transaction. An UPDATE names the original values of the
+// columns it changes, so a row that another workstation changed or deleted in
+// the meantime is an error, never a silent overwrite.
+//
+// It is also a Qt item model (rows = records, columns = fields), so grids and
+// editors bind to it directly; an edit through the model takes the same path.
+//
+// Errors of the database reach the caller as SqlError exceptions. A hook that
+// wants to stop an operation without a message throws AbortOperation (the
+// operation then returns false); a refused kind of change does the same.
 #pragma once
 
+#include "SchemaCatalogue.h"
 #include "TRivuvezDB.h"
 
+#include <QAbstractTableModel>
 #include <QDate>
 #include <QDateTime>
-#include <QObject>
+#include <QHash>
 #include <QStringList>
 #include <QTime>
 #include <QVariant>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
 #include <vector>
 
-class TDDSet : public QObject
+class QSqlQuery;
+
+// Stops the running data set operation silently (the old Abort).
+class AbortOperation : public std::exception
+{
+public:
+    const char *what() const noexcept override { return "operation aborted"; }
+};
+
+// A field that a window declares for its data set; AddMissingColumns adds the
+// ones the table lacks. A field without a type has no column rule.
+struct TFieldDef {
+    QString name;
+    std::optional<schema::ColType> type;
+    int size = 0;
+};
+
+// A calculated field: not a column of the table; the data set's OnCalcFields
+// gives its value.
+struct TCalcFieldDef {
+    QString name;
+    schema::ColType type = schema::ColType::Float;
+};
+
+// The column type that AddMissingColumns and the structure repair give a field
+// of this kind: the server text (T-SQL vocabulary, made to run by the dialect
+// layer) or the file text (Access vocabulary).
+QString FieldColumnType(schema::ColType type, int size, bool sqlServer);
+
+// The message for a field whose kind has no column rule.
+QString FieldTypeNotFoundText(const QString &fieldName);
+
+class TDDSet : public QAbstractTableModel
 {
     Q_OBJECT
 public:
@@ -50,11 +104,25 @@ public:
     // Bound values for "?" place holders of the command text.
     QVariantList Parameters;
 
+    // Declared fields (see AddMissingColumns).
+    QList<TFieldDef> PersistentFields;
+
+    // The SELECT the properties give (what an open without command text runs).
+    QString BuildSelect() const;
+    // eTableName when set, else the word after the first "FROM " of the command text.
+    QString TableNameFind() const;
+
+    // Opens the data set; on an open one it runs the command text again.
     bool Open(QString *error = nullptr);
     void Close();
     bool Active() const { return m_active; }
 
-    // Navigation over the rows in memory.
+    enum State { dsInactive, dsBrowse, dsEdit, dsInsert };
+    State GetState() const { return m_state; }
+    bool Modified() const { return m_modified; }
+
+    // Navigation over the rows in memory. Leaving a record that is being edited
+    // posts it (or cancels an unchanged new record), as the old data sets did.
     bool IsEmpty() const { return m_rows.empty(); }
     int RecordCount() const { return int(m_rows.size()); }
     void First();
@@ -65,15 +133,22 @@ public:
     bool Bof() const { return m_bof; }
     int RecNo() const { return m_cur; }          // 0-based; -1 when empty
     void SetRecNo(int row);
+    // Moves to the first record whose field equals the value; false when none.
+    bool Locate(const QString &field, const QVariant &value);
 
     // Fields.
     int FieldCount() const { return int(m_fields.size()); }
     QString FieldName(int i) const { return m_fields.at(i); }
     QStringList FieldNames() const { return m_fields; }
     int FindField(const QString &name) const;    // -1 when missing; letter case ignored
+    // The kind of a field: from the schema catalogue when the table is known,
+    // else from what the engine reports.
+    schema::ColType FieldType(int field) const;
     QVariant Value(const QString &name) const;
     QVariant Value(int field) const;
     QVariant Value(int row, int field) const;
+    // The value the current record had before the running edit.
+    QVariant OldValue(const QString &name) const;
     bool IsNull(const QString &name) const { return Value(name).isNull(); }
     QString AsString(const QString &name) const;
     int AsInteger(const QString &name) const;
@@ -82,6 +157,43 @@ public:
     QDate AsDate(const QString &name) const;
     QTime AsTime(const QString &name) const;
     QDateTime AsDateTime(const QString &name) const;
+    // The text of a value as the field shows it (dates in the short format).
+    QString DisplayText(int row, int field) const;
+
+    // Changes a field of the record being edited or inserted. The value is
+    // converted to the field's kind ("" becomes null for numbers and dates).
+    void SetValue(const QString &name, const QVariant &value);
+    void SetValue(int field, const QVariant &value);
+
+    // Editing. Edit, Insert, Append and Delete return false when the change was
+    // refused (kind not allowed, or a hook aborted); database errors throw SqlError.
+    bool Edit();
+    bool Insert();    // a new record before the current one
+    bool Append();    // a new record at the end
+    bool Post();
+    void Cancel();
+    bool Delete();
+    // Posts a pending edit (or drops an unchanged new record); false when the
+    // post was refused.
+    bool CheckBrowseMode();
+
+    // The next key of the data set's table from the counter table.
+    int NextKeyValue();
+
+    // Adds to the table the declared fields it lacks, then opens the data set.
+    // Returns false, as the old routine did; errors of the ALTER throw SqlError.
+    bool AddMissingColumns();
+
+    // Events, run inside the operations (a hook may throw SqlError to stop the
+    // operation with an error, or AbortOperation to stop it silently).
+    using Hook = std::function<void(TDDSet &)>;
+    Hook BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+    Hook BeforeEdit, AfterEdit, BeforeInsert, AfterInsert, OnNewRecord;
+    Hook BeforePost, AfterPost, BeforeCancel, AfterCancel, BeforeDelete, AfterDelete;
+    Hook AfterScroll;
+
+    // The last error of an edit made through the model (also shown to the user).
+    QString LastError() const { return m_lastError; }
 
     // Converts what an engine returns for a date, time or date-time to Qt values.
     static QDate ToDate(const QVariant &v);
@@ -89,12 +201,104 @@ public:
     static QDateTime ToDateTime(const QVariant &v);
     static bool ToBool(const QVariant &v);
 
+    // Runs a statement whose values stand as "?" place holders. On the file
+    // engine the values are bound; on the server they are written into the
+    // statement by the driver's own quoting (one round trip instead of three).
+    static std::unique_ptr<QSqlQuery> RunBound(TRivuvezDB &db, const QString &statement, const QVariantList &values,
+                                               QString *error);
+
+    // Item model.
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+Q_SIGNALS:
+    void stateChanged(TDDSet::State state);
+
 protected:
+    // The data set machinery calls these; descendants extend them.
+    virtual void DoAfterClose();
+    virtual void DoBeforeDelete();
+    virtual void DoBeforeEdit();
+    virtual void DoBeforeInsert();
+    virtual void DoBeforeOpen();
+    virtual void DoBeforePost();
+    virtual void DoOnNewRecord();
+
+    struct FieldInfo {
+        schema::ColType type = schema::ColType::Text;
+        bool inTable = true;      // a column of the table (false: computed or joined)
+        bool known = false;       // the kind is known (catalogue or engine type)
+        bool secret = false;      // a password: never in an audit row
+        bool calculated = false;  // a calculated field (CalcFields): never posted nor audited
+    };
+
     TRivuvezDB *m_db = nullptr;
     QStringList m_fields;
+    std::vector<FieldInfo> m_info;
+    QHash<QString, int> m_fieldIndex;   // upper-case name -> field
     std::vector<QVariantList> m_rows;
     int m_cur = -1;
     bool m_active = false;
     bool m_eof = true;
     bool m_bof = true;
+
+private:
+    bool openInternal(QString *error);
+    void clearRows();
+    void setState(State s);
+    void computeFieldInfo(TRivuvezDB &db, const QSqlQuery &q);
+    QVariant coerce(int field, const QVariant &value) const;
+    bool sameValue(int field, const QVariant &a, const QVariant &b) const;
+    QString fieldText(int field, const QVariant &v) const;
+    bool beginNewRecord(int position);
+    QString updateTable() const;
+    QStringList keyFields() const;
+    bool keyIsUnique() const;
+    void postInsert(TRivuvezDB &db, bool audit);
+    void postUpdate(TRivuvezDB &db, bool audit);
+    void writeChange(TRivuvezDB &db, const QString &statement, const QVariantList &values,
+                     const std::vector<int> &returned, const std::function<QStringList()> &auditRow);
+
+    State m_state = dsInactive;
+    QVariantList m_buffer;   // the record being edited or inserted
+    bool m_modified = false;
+    bool m_builtText = false;
+    QString m_lastError;
+
+public:
+    // ---- Field events and calculated fields ---------------------------------
+    // Runs when a field of the record being edited or inserted was set (the old
+    // per-field validation): the new value is in place. A hook that throws puts
+    // the old value back, and the exception reaches the caller of SetValue.
+    // Empty numbers made 0 by Post do not run it.
+    std::function<void(TDDSet &, const QString &field)> OnFieldChange;
+    // Calculated fields, added after the fields of the command. OnCalcFields sets
+    // them with SetValue, for the current record: for every record after open,
+    // after a post, for a new record, after a record was read again and after
+    // every change of the record being edited (once the field events are done).
+    QList<TCalcFieldDef> CalcFields;
+    Hook OnCalcFields;
+    // Runs OnCalcFields for the current record now.
+    void CalculateFields() { runCalc(); }
+    // Reads the current record again from its table, by its key; browse state
+    // only. False when the row is gone; database errors throw SqlError.
+    bool RefreshRecord();
+
+private:
+    void addCalcFields();
+    void runCalc();
+    void setCalcValue(int field, const QVariant &value);
+    void fieldSet(int field, const QVariant &old, bool wasModified);
+    bool m_calculating = false;
+    bool m_quietSet = false;
+    int m_setDepth = 0;
+    quint64 m_setSerial = 0;
 };
+
+// Closes and opens the data set; the SELECT is built again from the current
+// properties when eNotClrCT is off and both eTableName and eFilter are set.
+void ReopenDataSet(TDDSet *dataSet);

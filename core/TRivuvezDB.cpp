@@ -71,11 +71,13 @@ void TRivuvezDB::SetConnectionString(const QString &s)
         return;
     Close();
     m_connectionString = s;
+    // Asked for on every statement, so parsed once here.
+    m_engine = ParseConnectionString(s).engine;
 }
 
 SqlEngine TRivuvezDB::Engine() const
 {
-    return ParseConnectionString(m_connectionString).engine;
+    return m_engine;
 }
 
 bool TRivuvezDB::Connected() const
@@ -138,6 +140,7 @@ bool TRivuvezDB::Open(QString *error)
         return false;
     }
     m_transDepth = 0;
+    m_sessionTimeout = 0;
     if (AfterConnect)
         AfterConnect(*this);
     return true;
@@ -232,8 +235,14 @@ std::unique_ptr<QSqlQuery> TRivuvezDB::Run(const QString &statement, QString *er
     const QString text = dialect::Rewrite(statement, engine);
     auto q = std::make_unique<QSqlQuery>(db);
     q->setForwardOnly(true);
-    if (timeoutSeconds > 0 && engine == SqlEngine::PostgreSQL)
-        q->exec(QStringLiteral("SET statement_timeout = %1").arg(timeoutSeconds * 1000));
+    // The server's statement time-out is a session value: it is changed before
+    // a statement that needs another one, never after a query (that would
+    // discard the rows a forward-only query has not fetched yet).
+    if (engine == SqlEngine::PostgreSQL && timeoutSeconds != m_sessionTimeout) {
+        QSqlQuery t(db);
+        if (t.exec(QStringLiteral("SET statement_timeout = %1").arg(qint64(timeoutSeconds) * 1000)))
+            m_sessionTimeout = timeoutSeconds;
+    }
     bool ok;
     if (binds.isEmpty()) {
         ok = q->exec(text);
@@ -244,10 +253,6 @@ std::unique_ptr<QSqlQuery> TRivuvezDB::Run(const QString &statement, QString *er
                 q->addBindValue(dialect::ToStorage(v, engine));
             ok = q->exec();
         }
-    }
-    if (timeoutSeconds > 0 && engine == SqlEngine::PostgreSQL && ok) {
-        QSqlQuery r(db);
-        r.exec(QStringLiteral("SET statement_timeout = 0"));
     }
     if (!ok) {
         const QSqlError e = q->lastError();

@@ -101,6 +101,8 @@ private:
     bool prepareSession(QSqlDatabase &db, QString *error);
 
     QString m_connectionString;
+    SqlEngine m_engine = SqlEngine::SQLite;
+    int m_sessionTimeout = 0;  // the server session's statement time-out in seconds
     QString m_qtName;
     int m_transDepth = 0;
     bool m_opening = false;

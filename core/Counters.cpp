@@ -1,0 +1,129 @@
+#include "Counters.h"
+
+#include "Messages.h"
+#include "TDDSet.h"
+#include "TFSDM.h"
+
+#include <QSqlQuery>
+
+namespace counters {
+
+namespace {
+
+// A null number counts as 0, so it can never stall a counter.
+const QString kDraw = QStringLiteral(
+    "UPDATE SAYACLAR SET SIRANO = COALESCE(SIRANO,0) + 1 WHERE [TABLENAME] = ? RETURNING SIRANO - 1");
+// First use: the row is made with the number after the one handed out; when
+// another workstation made it first, the draw goes on from its row.
+const QString kFirstDraw = QStringLiteral(
+    "INSERT INTO SAYACLAR ([TABLENAME],SIRANO) VALUES (?,?) ON CONFLICT ([TABLENAME]) "
+    "DO UPDATE SET SIRANO = COALESCE(SAYACLAR.SIRANO,0) + 1 RETURNING SIRANO - 1");
+
+bool RunDraw(TRivuvezDB &db, const QString &statement, const QVariantList &values, int &number, QString &error)
+{
+    auto q = TDDSet::RunBound(db, statement, values, &error);
+    if (!q)
+        return false;
+    const bool got = q->next();
+    if (got)
+        number = q->value(0).toInt();
+    q->finish();
+    return got;
+}
+
+}  // namespace
+
+QString DrawErrorText(const QString &message)
+{
+    return QStringLiteral("Sıradaki Fis No Okunamıyor; Sayaclar Dosyasına Bakım Yaptırınız.(") + message + QLatin1Char(')');
+}
+
+int Draw(TRivuvezDB &db, const QString &name, const std::function<int()> &firstNumber)
+{
+    // The file engine takes the write lock first; the server's row lock of the
+    // UPDATE is enough there.
+    const bool ownTxn = !db.IsServer() && db.TransactionDepth() == 0;
+    QString err;
+    if (ownTxn && !db.BeginTrans(&err))
+        throw SqlError(DrawErrorText(err));
+    try {
+        int number = 0;
+        if (!RunDraw(db, kDraw, {name}, number, err)) {
+            if (!err.isEmpty())
+                throw SqlError(DrawErrorText(err));
+            const int first = firstNumber ? firstNumber() : 1;
+            if (!RunDraw(db, kFirstDraw, {name, first + 1}, number, err))
+                throw SqlError(DrawErrorText(err.isEmpty() ? QStringLiteral("sayaç satırı yazılamadı") : err));
+        }
+        if (ownTxn && !db.CommitTrans(&err))
+            throw SqlError(DrawErrorText(err));
+        return number;
+    } catch (...) {
+        if (ownTxn)
+            db.RollbackTrans();
+        throw;
+    }
+}
+
+int DrawKey(TRivuvezDB &db, const QString &table, const QString &keyField)
+{
+    return Draw(db, table, [&]() {
+        QString err;
+        auto q = db.Run(QStringLiteral("SELECT MAX(") + keyField + QStringLiteral(") FROM ") + table, &err);
+        if (!q)
+            throw SqlError(DrawErrorText(err));
+        int k = 1;
+        if (q->next() && !q->value(0).isNull())
+            k = int(q->value(0).toLongLong()) + 1;
+        return k;
+    });
+}
+
+}  // namespace counters
+
+int NextCounter(const QString &name)
+{
+    TRivuvezDB *db = FSDM && FSDM->q ? FSDM->q->Connection() : nullptr;
+    if (!db)
+        throw SqlError(counters::DrawErrorText(TRivuvezDB::ConnectionLostPrefix() + QStringLiteral("yok.")));
+    return counters::Draw(*db, name);
+}
+
+int TFSDM::NextCounter(const QString &name)
+{
+    return ::NextCounter(name);
+}
+
+bool RepairCounter(const QString &name, const QString &keyField, const QString &otherTable, const QString &otherKeyField)
+{
+    TRivuvezDB *db = FSDM ? FSDM->DB : nullptr;
+    QString err;
+    auto highest = [&](const QString &table, const QString &field, double &m) {
+        auto q = db->Run(QStringLiteral("SELECT MAX(") + field + QStringLiteral(") AS SONNO FROM ") + table, &err);
+        if (!q)
+            return false;
+        m = q->next() ? q->value(0).toDouble() : 0;
+        return true;
+    };
+    double m1 = 0, m2 = 0;
+    bool ok = db != nullptr;
+    if (!db)
+        err = TRivuvezDB::ConnectionLostPrefix() + QStringLiteral("yok.");
+    ok = ok && highest(name, keyField, m1) && highest(otherTable, otherKeyField, m2);
+    const double m = qMax(m1, m2);
+    if (ok) {
+        // One statement: the counter moves up to m + 100 but never down, so a
+        // number already handed out is never handed out again.
+        ok = TDDSet::RunBound(*db,
+                              QStringLiteral("INSERT INTO SAYACLAR  ([TABLENAME],SIRANO) VALUES (?,?) "
+                                             "ON CONFLICT ([TABLENAME]) DO UPDATE SET SIRANO = "
+                                             "CASE WHEN SAYACLAR.SIRANO > excluded.SIRANO THEN SAYACLAR.SIRANO "
+                                             "ELSE excluded.SIRANO END"),
+                              {name, qint64(m) + 100}, &err) != nullptr;
+    }
+    if (ok)
+        SetStatusText(name + QStringLiteral(" SAYAC BASARIYLA DUZELTILDI : ") + QString::number(m, 'g', 15), 0);
+    else
+        SetStatusText(name + QStringLiteral(" Tablosunun Sayacı Update Edilemedi; Hata : ") + err, 0);
+    return ok;
+}
