@@ -15,6 +15,7 @@
 #include "TFSDM.h"
 #include "TouchStyle.h"
 #include "WidgetPrompter.h"
+#include "WidgetReportOutputs.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -69,6 +70,11 @@ int main(int argc, char *argv[])
     if (!fsdm.DataModuleCreate())
         return 1;
     RegisterStdFormClasses();
+    RegisterReportFormClasses();
+    // The print dispatcher reaches the viewer, the printer choice and the save
+    // dialog through these.
+    TWidgetReportOutputs reportOutputs;
+    SetReportOutputs(&reportOutputs);
 
     TMainFrame frame;
     SetMainForm(&frame);
