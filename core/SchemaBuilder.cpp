@@ -372,7 +372,7 @@ std::vector<const View *> ViewsInOrder(const std::vector<View> &all, QHash<const
 // Up to five repeated value combinations of the columns (rows with a null in
 // them never collide), as "'a'/'b' (3 kayıt)".
 bool RepeatedValues(TRivuvezDB &db, bool server, const QString &table, const QStringList &cols, QStringList &found,
-                    QString *error)
+                    QString *error, const char *where = nullptr)
 {
     QStringList q, notNull;
     for (const QString &c : cols) {
@@ -381,6 +381,7 @@ bool RepeatedValues(TRivuvezDB &db, bool server, const QString &table, const QSt
     }
     const QString sql = QStringLiteral("SELECT ") + q.join(QLatin1Char(',')) + QStringLiteral(", COUNT(*) FROM ") +
                         QuoteName(table, server) + QStringLiteral(" WHERE ") + notNull.join(QStringLiteral(" AND ")) +
+                        (where ? QStringLiteral(" AND (") + QLatin1String(where) + QLatin1Char(')') : QString()) +
                         QStringLiteral(" GROUP BY ") + q.join(QLatin1Char(',')) + QStringLiteral(" HAVING COUNT(*) > 1 LIMIT 5");
     return Select(
         db, sql,
@@ -559,7 +560,7 @@ bool Builder::run(QString *error)
                 continue;
             if (ix.unique) {
                 QStringList repeats;
-                if (!RepeatedValues(m_db, m_server, QLatin1String(t.name), ix.columns, repeats, error))
+                if (!RepeatedValues(m_db, m_server, QLatin1String(t.name), ix.columns, repeats, error, ix.where))
                     return false;
                 if (!repeats.isEmpty()) {
                     m_problems << RepeatProblem(QLatin1String(t.name), QLatin1String(ix.name), ix.columns, repeats);
@@ -572,7 +573,7 @@ bool Builder::run(QString *error)
             const QString sql = QStringLiteral("CREATE ") + (ix.unique ? QStringLiteral("UNIQUE ") : QString()) +
                                 QStringLiteral("INDEX ") + QuoteName(QLatin1String(ix.name), m_server) + QStringLiteral(" ON ") +
                                 QuoteName(QLatin1String(t.name), m_server) + QStringLiteral(" (") + cols.join(QLatin1Char(',')) +
-                                QLatin1Char(')');
+                                QLatin1Char(')') + (ix.where ? QStringLiteral(" WHERE ") + QLatin1String(ix.where) : QString());
             if (!Exec(m_db, sql, error))
                 return false;
             m_ex.indexes.insert(QString::fromLatin1(ix.name).toLower());

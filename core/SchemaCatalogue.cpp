@@ -613,6 +613,11 @@ std::vector<Table> BuildTables()
                  BillColumns(),
                  {"FISCOUNTER"},
                  {{"IX_ADISYON_DEPKODU_MASANO", {"DEPKODU", "MASANO"}},
+                  // One open bill per table of a department. Closed bills ("Z" +
+                  // table), delivery bills (several may wait on "PAKET01") and
+                  // bills without a table number may repeat.
+                  {"UX_ADISYON_OPEN_TABLE", {"DEPKODU", "MASANO"}, true,
+                   "SUBSTR(MASANO,1,1)<>'Z' AND SUBSTR(MASANO,1,5)<>'PAKET' AND MASANO<>''"},
                   {"IX_ADISYON_MUSTERIID", {"MUSTERIID"}},
                   {"IX_ADISYON_SIPDAGITIMID", {"SIPDAGITIMID"}},
                   {"IX_ADISYON_DIRTY", {"DIRTY"}}}});

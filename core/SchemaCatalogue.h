@@ -38,6 +38,9 @@ struct Index {
     const char *name;          // index name, unique within the database
     QStringList columns;
     bool unique = false;
+    // A partial index: only rows meeting this condition (written so that both
+    // engines read it as it stands); null = every row.
+    const char *where = nullptr;
 };
 
 struct Table {

@@ -266,7 +266,8 @@ bool CheckTableStructure(TDDSet *dataSet)
                 cols << schema::QuoteName(c, server);
             run(QStringLiteral("CREATE ") + (ix.unique ? QStringLiteral("UNIQUE ") : QString()) + QStringLiteral("INDEX ") +
                 schema::QuoteName(QLatin1String(ix.name), server) + QStringLiteral(" ON ") + schema::QuoteName(table, server) +
-                QStringLiteral(" (") + cols.join(QLatin1Char(',')) + QLatin1Char(')'));
+                QStringLiteral(" (") + cols.join(QLatin1Char(',')) + QLatin1Char(')') +
+                (ix.where ? QStringLiteral(" WHERE ") + QLatin1String(ix.where) : QString()));
         }
     }
 

@@ -1,0 +1,1237 @@
+#include "TFDM.h"
+
+#include "BusinessDate.h"
+#include "Counters.h"
+#include "Messages.h"
+#include "Money.h"
+#include "Prompter.h"
+#include "SchemaCatalogue.h"
+#include "TFSDM.h"
+
+#include <QLocale>
+#include <QSqlQuery>
+
+// ---- Working values ---------------------------------------------------------
+
+QString CurrentDepartmentCode;
+QString CurrentDepartmentName;
+QString CurrentWaiterCode;
+QString SignedInWaiterCode;
+QString SignedInWaiterName;
+QString PaymentRateColumn = QStringLiteral("KUR3");
+double UsdRate = 0;
+double EuroRate = 0;
+bool TableServiceMode = true;
+QString IntegrationMode = QStringLiteral("1");
+bool SentLinesEditable = false;
+bool RatesFromSettings = false;
+bool SendingOrders = false;
+bool SentLineEditAllowed = false;
+QString DefaultCustomerCode = QStringLiteral("T9999");
+QString DepartmentStdDiscount = QStringLiteral("0");
+QString DepartmentStdService = QStringLiteral("0");
+
+TFDM *FDM = nullptr;
+
+namespace {
+
+const QString kSale = QStringLiteral("SATIS");
+const QString kCashAccount = QStringLiteral("T9999");
+const QString kHappyHour = QStringLiteral("Happy Hour Uygulanacak Departmanlar, Saatleri ve Oranlari");
+
+// The totals of a bill from its stored lines, in one statement: the lines
+// after their discounts, the discounts, and the food and drink shares. A line
+// whose discount was never set counts as undiscounted.
+const QString kBillSums = QStringLiteral(
+    "SELECT SUM(A.ADET*A.BIRIMFIYAT*(1-COALESCE(A.INDORAN,0))) AS STOPLAM,"
+    " SUM(A.ADET*A.BIRIMFIYAT*COALESCE(A.INDORAN,0)) AS INDTUTAR,"
+    " SUM(CASE WHEN U.TURU='1' THEN A.ADET*A.BIRIMFIYAT*(1-COALESCE(A.INDORAN,0)) ELSE 0 END) AS YTOPLAM,"
+    " SUM(CASE WHEN U.TURU='2' THEN A.ADET*A.BIRIMFIYAT*(1-COALESCE(A.INDORAN,0)) ELSE 0 END) AS ITOPLAM"
+    " FROM ADSSATIR A LEFT JOIN URUN U ON U.KODU=A.URUNKODU WHERE A.FISCOUNTER=?");
+
+// The product as line pricing reads it, with the names and group the line shows.
+const QString kProductForLine =
+    QStringLiteral("SELECT KODU,DOVIZ,FIYAT,MALIYET,ADI,ADI2,ADI3,ADI4,ADI5,GRUP,TURU FROM URUN WHERE KODU=?");
+
+// The lines of a bill with their product's names and group.
+const QString kLinesSelect = QStringLiteral(
+    "SELECT ADSSATIR.*,URUN.ADI AS URUNADI,URUN.ADI2 AS ADI2,URUN.ADI3 AS ADI3,URUN.ADI4 AS ADI4,"
+    "URUN.ADI5 AS ADI5,URUN.GRUP AS GRUBU,URUN.TURU AS URUNTURU FROM ADSSATIR LEFT JOIN URUN ON "
+    "URUN.KODU=ADSSATIR.URUNKODU WHERE ADSSATIR.FISCOUNTER=");
+
+// Totals that a post recomputes from the lines (never a conflict of their own).
+const QSet<QString> kDerivedTotals = {QStringLiteral("STOPLAM"), QStringLiteral("INDTOPLAM"), QStringLiteral("TOPLAM"),
+                                      QStringLiteral("YTOPLAM"), QStringLiteral("ITOPLAM"), QStringLiteral("DTOPLAM"),
+                                      QStringLiteral("SERVISTUTAR")};
+
+// Money columns of a bill, stored in cents.
+const QStringList kBillMoney = {QStringLiteral("STOPLAM"), QStringLiteral("INDTOPLAM"), QStringLiteral("SERVISTUTAR"),
+                                QStringLiteral("TOPLAM"), QStringLiteral("YTOPLAM"), QStringLiteral("ITOPLAM"),
+                                QStringLiteral("DTOPLAM"), QStringLiteral("ONAKIT"), QStringLiteral("OKK"),
+                                QStringLiteral("OTICKET"), QStringLiteral("OTICKET2"), QStringLiteral("OTICKET3"),
+                                QStringLiteral("OTICKET4"), QStringLiteral("OACIK"), QStringLiteral("VPARA")};
+
+bool On(const QString &value)
+{
+    return value == QLatin1String("1");
+}
+
+// A text read as a whole number, 0 when it is not one.
+int WholeNumber(const QString &text)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
+
+QString Money2(double v)
+{
+    return QLocale(QLocale::Turkish, QLocale::Turkey).toString(v, 'f', 2);
+}
+
+// Runs a statement with bound values; throws SqlError.
+std::unique_ptr<QSqlQuery> Query(const QString &sql, const QVariantList &values)
+{
+    TRivuvezDB *db = FSDM ? FSDM->DB : nullptr;
+    if (!db)
+        throw SqlError(TRivuvezDB::ConnectionLostPrefix() + QStringLiteral("yok."));
+    QString err;
+    auto q = TDDSet::RunBound(*db, sql, values, &err);
+    if (!q)
+        throw SqlError(err);
+    return q;
+}
+
+// Field events off while values are set that are not a user's change
+// (rounding, the stored line amount, a retried post).
+struct Quiet {
+    int &depth;
+    explicit Quiet(int &d) : depth(d) { ++depth; }
+    ~Quiet() { --depth; }
+};
+
+// Two values of a bill column are the same (numbers with a small tolerance).
+bool SameColumnValue(const QString &column, const QVariant &a, const QVariant &b)
+{
+    const bool an = a.isNull() || !a.isValid(), bn = b.isNull() || !b.isValid();
+    if (an || bn)
+        return an == bn;
+    const schema::Table *t = schema::FindTable(QStringLiteral("ADISYON"));
+    const schema::Column *c = t ? schema::FindColumn(*t, column) : nullptr;
+    if (c) {
+        switch (c->type) {
+        case schema::ColType::Int:
+        case schema::ColType::SmallInt:
+        case schema::ColType::AutoInc:
+        case schema::ColType::Float:
+        case schema::ColType::Flag:
+            return qAbs(a.toDouble() - b.toDouble()) < 1e-9;
+        case schema::ColType::Date:
+        case schema::ColType::Time:
+        case schema::ColType::DateTime:
+            return TDDSet::ToDateTime(a) == TDDSet::ToDateTime(b);
+        default:
+            break;
+        }
+    }
+    return a.toString() == b.toString();
+}
+
+bool IsBillColumn(const QString &name)
+{
+    const schema::Table *t = schema::FindTable(QStringLiteral("ADISYON"));
+    return t && schema::FindColumn(*t, name);
+}
+
+}  // namespace
+
+// ---- Creation ------------------------------------------------------------------
+
+TFDM::TFDM(QObject *parent) : QObject(parent)
+{
+    auto make = [this](const QString &name) {
+        auto *ds = new TDDSet(this);
+        ds->setObjectName(name);
+        return ds;
+    };
+    tAdisyon = make(QStringLiteral("tAdisyon"));
+    tAdsSatir = make(QStringLiteral("tAdsSatir"));
+    tLUrun = make(QStringLiteral("tLUrun"));
+    tUrun = make(QStringLiteral("tUrun"));
+    tMenu = make(QStringLiteral("tMenu"));
+    tDepart = make(QStringLiteral("tDepart"));
+    tDepartL = make(QStringLiteral("tDepartL"));
+    tGarson = make(QStringLiteral("tGarson"));
+    tMasa = make(QStringLiteral("tMasa"));
+    tLMasa = make(QStringLiteral("tLMasa"));
+    tOdaNo = make(QStringLiteral("tOdaNo"));
+    TCIN = make(QStringLiteral("TCIN"));
+    TMUST = make(QStringLiteral("TMUST"));
+    tMasaRez = make(QStringLiteral("tMasaRez"));
+    tHesapIsl = make(QStringLiteral("tHesapIsl"));
+    qSip = make(QStringLiteral("qSip"));
+    qAdisyon = make(QStringLiteral("qAdisyon"));
+    qAdsSatir = make(QStringLiteral("qAdsSatir"));
+    qSipVar = make(QStringLiteral("qSipVar"));
+    qAdisyonVar = make(QStringLiteral("qAdisyonVar"));
+
+    // The bill.
+    tAdisyon->eTableName = QStringLiteral("ADISYON");
+    using schema::ColType;
+    for (const char *f : {"USDTOPLAM", "EUROTOPLAM", "USDTOPLAMF", "EUROTOPLAMF", "PUSTU", "YKDV", "IKDV", "DKDV",
+                          "YMATRAH", "IMATRAH", "DMATRAH", "FTOPLAM", "KALAN", "TLTOPLAM", "MUSTERIBAKIYE2", "INDTUTAR"})
+        tAdisyon->CalcFields.append({QLatin1String(f), ColType::Float});
+    tAdisyon->CalcFields.append({QStringLiteral("MCITARIHI"), ColType::Date});
+    tAdisyon->CalcFields.append({QStringLiteral("MCOUTTARIHI"), ColType::Date});
+    tAdisyon->CalcFields.append({QStringLiteral("DEPADI"), ColType::Text});
+    tAdisyon->CalcFields.append({QStringLiteral("GADI"), ColType::Text});
+    tAdisyon->OnNewRecord = [this](TDDSet &ds) { tAdisyonNewRecord(ds); };
+    tAdisyon->BeforePost = [this](TDDSet &ds) { tAdisyonBeforePost(ds); };
+    tAdisyon->OnCalcFields = [this](TDDSet &ds) { tAdisyonCalcFields(ds); };
+    tAdisyon->OnFieldChange = [this](TDDSet &ds, const QString &f) { tAdisyonFieldChange(ds, f); };
+    // The lines follow the bill.
+    auto follow = [this](TDDSet &) {
+        if (!tAdisyon->Active())
+            return;
+        const int key = tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
+        if (tAdsSatir->Active() && key == m_linesKey)
+            return;
+        openLines();
+    };
+    tAdisyon->AfterOpen = [this, follow](TDDSet &ds) {
+        follow(ds);
+        Q_EMIT BillOpenChanged(true);
+    };
+    tAdisyon->AfterScroll = follow;
+    tAdisyon->AfterCancel = follow;
+    tAdisyon->AfterClose = [this](TDDSet &) {
+        tAdsSatir->Close();
+        Q_EMIT BillOpenChanged(false);
+    };
+
+    // The lines.
+    tAdsSatir->eTableName = QStringLiteral("ADSSATIR");
+    tAdsSatir->eOrder = QStringLiteral("H,COUNTER");
+    tAdsSatir->BeforeOpen = [this](TDDSet &ds) {
+        const int key = tAdisyon->Active() ? tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")) : 0;
+        m_linesKey = key;
+        ds.CommandText = kLinesSelect + QString::number(key) + QStringLiteral(" ORDER BY ") + ds.eOrder;
+    };
+    tAdsSatir->AfterOpen = [this](TDDSet &ds) {
+        // Lines written elsewhere may lack a discount (made 0) or a stored
+        // amount in step with quantity and price (written again).
+        if (m_fixingLines)
+            return;
+        const int discount = ds.FindField(QStringLiteral("INDORAN")), amount = ds.FindField(QStringLiteral("TUTAR")),
+                  quantity = ds.FindField(QStringLiteral("ADET")), price = ds.FindField(QStringLiteral("BIRIMFIYAT"));
+        bool noDiscount = false, staleAmount = false;
+        for (int r = 0; r < ds.RecordCount(); ++r) {
+            noDiscount = noDiscount || ds.Value(r, discount).isNull();
+            const QVariant stored = ds.Value(r, amount);
+            staleAmount = staleAmount || stored.isNull() ||
+                          money::Cents(stored.toDouble()) !=
+                              money::Cents(ds.Value(r, quantity).toDouble() * ds.Value(r, price).toDouble());
+        }
+        if (!noDiscount && !staleAmount)
+            return;
+        const QString key = QString::number(m_linesKey);
+        if (noDiscount)
+            RunSQL(QStringLiteral("UPDATE ADSSATIR SET INDORAN=0 WHERE INDORAN IS NULL AND FISCOUNTER=") + key);
+        if (staleAmount)
+            RunSQL(QStringLiteral("UPDATE ADSSATIR SET TUTAR=ROUND(ADET*BIRIMFIYAT,2) WHERE FISCOUNTER=") + key);
+        m_fixingLines = true;
+        ds.Open();
+        m_fixingLines = false;
+    };
+    tAdsSatir->AfterClose = [this](TDDSet &) { m_linesKey = -1; };
+    // A bill is stored before its first line.
+    tAdsSatir->BeforeInsert = [this](TDDSet &) {
+        if (tAdisyon->Active() && tAdisyon->GetState() == TDDSet::dsInsert && !tAdisyon->Post())
+            throw AbortOperation();
+    };
+    tAdsSatir->OnNewRecord = [this](TDDSet &ds) { tAdsSatirNewRecord(ds); };
+    tAdsSatir->OnFieldChange = [this](TDDSet &ds, const QString &f) { tAdsSatirFieldChange(ds, f); };
+    tAdsSatir->BeforeEdit = [this](TDDSet &ds) { tAdsSatirBeforeEdit(ds); };
+    tAdsSatir->BeforeDelete = [this](TDDSet &ds) { tAdsSatirBeforeDelete(ds); };
+    tAdsSatir->BeforePost = [this](TDDSet &ds) { tAdsSatirBeforePost(ds); };
+    tAdsSatir->AfterPost = [this](TDDSet &ds) { tAdsSatirAfterPost(ds); };
+    tAdsSatir->AfterDelete = [this](TDDSet &ds) { tAdsSatirAfterPost(ds); };
+
+    // Products, departments, waiters, tables, rooms, customers.
+    tLUrun->CommandText = QStringLiteral("SELECT KODU,ADI,ADI2,ADI3,ADI4,ADI5,FIYAT,GRUP,TURU FROM URUN ORDER BY ADI");
+    tLUrun->eNotClrCT = true;
+    tUrun->CommandText = QStringLiteral("SELECT KODU,ADI,FIYAT,GRUP FROM URUN");
+    tUrun->eNotClrCT = true;
+    tMenu->eTableName = QStringLiteral("URUN");
+    tMenu->eColumns = QStringLiteral("KODU,ADI,ADI4,ADI5,MALIYET,FIYAT,KALAN");
+    tMenu->eOrder = QStringLiteral("KODU");
+    tDepart->AfterOpen = [this](TDDSet &ds) { tDepartAfterOpen(ds); };
+    tDepartL->CommandText = QStringLiteral("SELECT  * FROM [DEPART]");
+    tDepartL->eNotClrCT = true;
+    tGarson->eTableName = QStringLiteral("GARSON");
+    tGarson->eOrder = QStringLiteral("GADI");
+    tMasa->eTableName = QStringLiteral("MASALAR");
+    tMasa->BeforeOpen = [this](TDDSet &ds) { tLMasaBeforeOpen(ds); };
+    tLMasa->BeforeOpen = [this](TDDSet &ds) { tLMasaBeforeOpen(ds); };
+    tOdaNo->CommandText =
+        QStringLiteral("SELECT ODANO+' : '+MADI1 AS ODA,ODANO, KNO FROM CIN WHERE ODANO NOT LIKE 'G%' ORDER BY ODANO");
+    tOdaNo->eNotClrCT = true;
+    TCIN->CommandText = QStringLiteral("SELECT KNO,ODANO,MADI1 FROM [CIN]");
+    TCIN->eNotClrCT = true;
+    TMUST->CommandText = QStringLiteral("SELECT MUSTERIID,UNVAN,KARTNO FROM [MUSTERI]");
+    TMUST->eNotClrCT = true;
+    tMasaRez->eTableName = QStringLiteral("MASAREZ");
+    tMasaRez->eOrder = QStringLiteral("TARIH,SAAT");
+    tHesapIsl->eTableName = QStringLiteral("CARIISL");
+
+    Clock = [] { return QDateTime::currentDateTime(); };
+    if (!FDM)
+        FDM = this;
+    DataModuleCreate();
+}
+
+TFDM::~TFDM()
+{
+    // No events while the module goes away.
+    tAdisyon->AfterClose = nullptr;
+    tAdsSatir->AfterClose = nullptr;
+    if (FDM == this)
+        FDM = nullptr;
+}
+
+void TFDM::DataModuleCreate()
+{
+    SentLineEditAllowed = false;
+}
+
+void TFDM::LoadStartSettings()
+{
+    DepartmentPrices = On(ReadParam(QStringLiteral("Fiyat"), QStringLiteral("Departmanlarda Farklı Fiyat Uygula"), QStringLiteral("0")));
+    CostPriceOnNonSale =
+        On(ReadParam(QStringLiteral("Fiyat"), QStringLiteral("Personel ve Ödenmezde Maliyet Uygula"), QStringLiteral("0")));
+    RatesFromSettings =
+        On(ReadParam(QStringLiteral("Fiyat"), QStringLiteral("Kuru Çalışma Parametrelerinden Oku "), QStringLiteral("0")));
+    StayDatesOnBill = On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("MCITARIHI,MCOUTTARIHI HESAPLA"), QStringLiteral("0")));
+    FolioBalanceOnBill =
+        On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Çıktıda Folyo Bakiyesini Göster"), QStringLiteral("0")));
+    AutoBillNumber = On(ReadParam(QStringLiteral("AdisyonNo"), QStringLiteral("Adisyon Nosu Otomatik Artsın"), QStringLiteral("0")));
+    SentLinesEditable = On(ReadParam(QStringLiteral("Adisyon"),
+                                     QStringLiteral("Siparisi Verilmis Satir da Degisiklik Yapılabilsin"), QStringLiteral("0")));
+    IntegrationMode = ReadParam(QStringLiteral("Entegrasyon"), QStringLiteral("Otel/Restoran/Uye (0/1/2)"), QStringLiteral("1"));
+}
+
+QDateTime TFDM::Now() const
+{
+    return Clock ? Clock() : QDateTime::currentDateTime();
+}
+
+// ---- Texts -------------------------------------------------------------------------
+
+QString TFDM::UnknownProductText()
+{
+    return QStringLiteral("Bu Ürün Kodu Bulunmamaktadır. Esc ile Vazgeçiniz.");
+}
+
+QString TFDM::SentLineText()
+{
+    return QStringLiteral("Sipariş verilen ürün değiştirilemez.");
+}
+
+QString TFDM::ClosedBillDeleteText()
+{
+    return QStringLiteral("Kapatılmış adisyonda silme yapılamaz.");
+}
+
+QString TFDM::NoTableRightText()
+{
+    return QStringLiteral("Bu Masayı Açma Yetkiniz Yok!");
+}
+
+QString TFDM::PaymentTotalText()
+{
+    return QStringLiteral("Ödeme Tutarı Adisyon Toplamına Eşit Olmalıdır ! ");
+}
+
+QString TFDM::CustomerLimitText()
+{
+    return QStringLiteral("Hesap Limiti Bu Tutar İçin Yeterli Değildir !");
+}
+
+// ---- Opening and closing bills -----------------------------------------------------
+
+bool TFDM::billOpen() const
+{
+    return tAdisyon->Active() && (!tAdisyon->IsEmpty() || tAdisyon->GetState() == TDDSet::dsInsert);
+}
+
+bool TFDM::billEditing() const
+{
+    return tAdisyon->GetState() == TDDSet::dsEdit || tAdisyon->GetState() == TDDSet::dsInsert;
+}
+
+void TFDM::ensureBillEditing()
+{
+    if (!billEditing() && !tAdisyon->Edit())
+        throw SqlError(QStringLiteral("Adisyon düzenlenemedi."));
+}
+
+void TFDM::openLines()
+{
+    tAdsSatir->Close();
+    QString err;
+    if (!tAdsSatir->Open(&err))
+        throw SqlError(err);
+}
+
+TFDM::OpenResult TFDM::openBill(const QString &tableNo, int fisCounter, QString *error)
+{
+    try {
+        if (!tableNo.isEmpty())
+            CheckTableOwnership(tableNo);
+        const QString filter = fisCounter != 0 ? QStringLiteral("FISCOUNTER=") + QString::number(fisCounter)
+                                               : QStringLiteral("DEPKODU=") + SQLQuote(CurrentDepartmentCode) +
+                                                     QStringLiteral(" AND MASANO=") + SQLQuote(tableNo);
+        CloseBillDataSets();
+        m_limitCustomer = 0;   // limits are read again for the next bill
+        tAdisyon->SetConnection(nullptr);
+        tAdsSatir->SetConnection(nullptr);
+        tAdisyon->CommandText.clear();
+        tAdisyon->eFilter = filter;
+        QString err;
+        if (!tAdisyon->Open(&err))
+            throw SqlError(err);
+        return tAdisyon->IsEmpty() ? OpenResult::NoBill : OpenResult::Opened;
+    } catch (const SqlError &e) {
+        if (error)
+            *error = e.message();
+    } catch (const AbortOperation &) {
+        if (error)
+            error->clear();
+    }
+    return OpenResult::Failed;
+}
+
+bool TFDM::OpenTableBill(const QString &tableNo, int fisCounter)
+{
+    QString err;
+    const OpenResult r = openBill(tableNo, fisCounter, &err);
+    if (r == OpenResult::Failed) {
+        ShowMessage(err + QStringLiteral(" : Adisyon Refresh"));
+        return false;
+    }
+    return r == OpenResult::Opened;
+}
+
+bool TFDM::OpenOrCreateTableBill(const QString &tableNo, const std::function<void(TDDSet &)> &fill)
+{
+    QString err;
+    OpenResult r = openBill(tableNo, 0, &err);
+    if (r == OpenResult::Opened)
+        return true;
+    if (r == OpenResult::Failed) {
+        ShowMessage(err + QStringLiteral(" : Adisyon Refresh"));
+        return false;
+    }
+    try {
+        if (!tAdisyon->Insert())
+            return false;
+        tAdisyon->SetValue(QStringLiteral("MASANO"), tableNo);
+        tAdisyon->SetValue(QStringLiteral("KISI"), 1);
+        if (fill)
+            fill(*tAdisyon);
+        tAdisyon->Post();
+        return true;
+    } catch (const SqlError &e) {
+        err = e.message();
+    } catch (const AbortOperation &) {
+        err.clear();
+    }
+    if (billEditing())
+        tAdisyon->Cancel();
+    // Another workstation may have opened the table a moment ago: the unique
+    // rule refused this bill, and that one is the table's bill.
+    QString again;
+    r = openBill(tableNo, 0, &again);
+    if (r == OpenResult::Opened)
+        return true;
+    if (r == OpenResult::Failed)
+        err = again;
+    if (!err.isEmpty())
+        ShowMessage(err + QStringLiteral(" : Adisyon Refresh"));
+    return false;
+}
+
+void TFDM::CloseBillDataSets()
+{
+    tAdsSatir->Close();
+    tAdisyon->Close();
+}
+
+void TFDM::CheckTableOwnership(const QString &tableNo)
+{
+    if (!On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Garson Sadece Kendi Masalarini Gorebilsin"), QStringLiteral("0"))))
+        return;
+    RunSQL4(QStringLiteral("SELECT * FROM ADISYON WHERE DEPKODU=") + SQLQuote(CurrentDepartmentCode) +
+            QStringLiteral(" AND MASANO=") + SQLQuote(tableNo));
+    TDDSet *q = FSDM->q4;
+    const bool foreign = q->Active() && !q->IsEmpty() && q->AsString(QStringLiteral("YETKILIKODU")) != SignedInWaiterCode;
+    q->Close();
+    if (!foreign)
+        return;
+    if (RefreshTableMap)
+        RefreshTableMap();
+    CloseBillDataSets();
+    throw SqlError(NoTableRightText());
+}
+
+void TFDM::MarkBillClosed()
+{
+    if (!billOpen())
+        return;
+    ensureBillEditing();
+    computeTotals(true);
+    tAdisyon->SetValue(QStringLiteral("MASANO"), QStringLiteral("Z") + tAdisyon->AsString(QStringLiteral("MASANO")));
+    postBill(true);
+}
+
+// ---- Totals --------------------------------------------------------------------------
+
+void TFDM::computeTotals(bool perType)
+{
+    TDDSet &b = *tAdisyon;
+    // The calculated fields once, at the end.
+    struct Calc {
+        TDDSet &b;
+        int &defer;
+        Calc(TDDSet &ds, int &d) : b(ds), defer(d) { ++defer; }
+        ~Calc()
+        {
+            if (--defer == 0 && b.Active())
+                b.CalculateFields();
+        }
+    } calc(b, m_deferCalc);
+    const int key = b.AsInteger(QStringLiteral("FISCOUNTER"));
+    double s = 0, d = 0, y = 0, i = 0;
+    {
+        auto q = Query(kBillSums, {key});
+        if (q->next()) {
+            s = q->value(0).toDouble();
+            d = q->value(1).toDouble();
+            y = q->value(2).toDouble();
+            i = q->value(3).toDouble();
+        }
+    }
+    b.SetValue(QStringLiteral("STOPLAM"), money::Round(s));
+    b.SetValue(QStringLiteral("INDTUTAR"), money::Round(d));
+    const double stoplam = b.AsFloat(QStringLiteral("STOPLAM"));
+    b.SetValue(QStringLiteral("INDTOPLAM"), money::Round(b.AsFloat(QStringLiteral("INDORAN")) * stoplam / 100));
+    b.SetValue(QStringLiteral("TOPLAM"), money::Round(stoplam - b.AsFloat(QStringLiteral("INDTOPLAM")) +
+                                                       b.AsFloat(QStringLiteral("SERVISTUTAR"))));
+    if (!perType)
+        return;
+    // The food and drink shares of the total; without a subtotal the raw sums stay.
+    const double toplam = b.AsFloat(QStringLiteral("TOPLAM"));
+    const double ys = money::Cents(stoplam) != 0 ? toplam * y / stoplam : y;
+    const double is = money::Cents(stoplam) != 0 ? toplam * i / stoplam : i;
+    b.SetValue(QStringLiteral("YTOPLAM"), money::Round(ys));
+    b.SetValue(QStringLiteral("ITOPLAM"), money::Round(is));
+    b.SetValue(QStringLiteral("DTOPLAM"), money::Round(toplam - b.AsFloat(QStringLiteral("ITOPLAM")) -
+                                                        b.AsFloat(QStringLiteral("YTOPLAM"))));
+}
+
+// Posts the bill. When another workstation changed the row meanwhile, the row
+// is read again: the totals are recomputed on it and what this workstation
+// changed besides them is written again, unless the other one changed the same
+// column (then the post fails as a conflict).
+void TFDM::postBill(bool perType)
+{
+    TDDSet &b = *tAdisyon;
+    if (b.GetState() != TDDSet::dsEdit) {
+        b.Post();
+        return;
+    }
+    QHash<QString, QVariant> mine, before;
+    try {
+        b.Post();
+        return;
+    } catch (const SqlError &) {
+        if (b.GetState() != TDDSet::dsEdit)
+            throw;
+        // What this workstation changed besides the totals.
+        for (int f = 0; f < b.FieldCount(); ++f) {
+            const QString name = b.FieldName(f).toUpper();
+            if (kDerivedTotals.contains(name) || !IsBillColumn(name))
+                continue;
+            const QVariant now = b.Value(f), was = b.OldValue(name);
+            if (!SameColumnValue(name, now, was)) {
+                mine.insert(name, now);
+                before.insert(name, was);
+            }
+        }
+        b.Cancel();
+        bool again = false;
+        try {
+            again = b.RefreshRecord();
+        } catch (const SqlError &) {
+            again = false;
+        }
+        if (!again)
+            throw;
+        for (auto it = mine.cbegin(); it != mine.cend(); ++it)
+            if (!SameColumnValue(it.key(), b.Value(it.key()), before.value(it.key())))
+                throw;
+    }
+    ensureBillEditing();
+    {
+        Quiet quiet(m_quiet);
+        for (auto it = mine.cbegin(); it != mine.cend(); ++it)
+            b.SetValue(it.key(), it.value());
+    }
+    computeTotals(perType);
+    b.Post();
+}
+
+void TFDM::RecalcBillTotals()
+{
+    if (!billOpen())
+        return;
+    ensureBillEditing();
+    computeTotals(true);
+    postBill(true);
+}
+
+void TFDM::RecalcBillSubtotals()
+{
+    if (!billOpen())
+        return;
+    ensureBillEditing();
+    computeTotals(false);
+}
+
+bool TFDM::CheckPaymentTotal()
+{
+    TDDSet &b = *tAdisyon;
+    qint64 paid = 0;
+    for (const char *f : {"OACIK", "ONAKIT", "OKK", "OTICKET", "OTICKET2", "OTICKET4", "OTICKET3"})
+        paid += money::Cents(b.AsFloat(QLatin1String(f)));
+    if (paid == money::Cents(b.AsFloat(QStringLiteral("TOPLAM"))))
+        return true;
+    ShowMessage(PaymentTotalText());
+    return false;
+}
+
+int TFDM::ShowMessageDialog(const QString &text, bool showCancel, int fontSize, quint32 colour)
+{
+    if (fontSize == 0)
+        fontSize = 10;
+    if (MessageDialog)
+        return MessageDialog->ShowMessageDialog(text, showCancel, fontSize, colour);
+    Prompter *p = CurrentPrompter();
+    if (showCancel)
+        return p->question(ApplicationTitle(), text) ? 1 : 2;
+    p->message(Prompter::Kind::Plain, ApplicationTitle(), text);
+    return 1;
+}
+
+int TFDM::FindUnsentLine(const QString &productCode) const
+{
+    const TDDSet &l = *tAdsSatir;
+    if (!l.Active())
+        return -1;
+    const int code = l.FindField(QStringLiteral("URUNKODU")), yaz = l.FindField(QStringLiteral("YAZ")),
+              sip = l.FindField(QStringLiteral("SIP"));
+    for (int r = 0; r < l.RecordCount(); ++r) {
+        if (l.Value(r, code).toString() == productCode && !TDDSet::ToBool(l.Value(r, yaz)) &&
+            !TDDSet::ToBool(l.Value(r, sip)))
+            return r;
+    }
+    return -1;
+}
+
+// ---- Bill events -------------------------------------------------------------------------
+
+void TFDM::tAdisyonNewRecord(TDDSet &ds)
+{
+    const int key = NextCounter(QStringLiteral("ADISYON"));
+    ds.SetValue(QStringLiteral("FISCOUNTER"), key);
+    ds.SetValue(QStringLiteral("DEPKODU"), CurrentDepartmentCode);
+    ds.SetValue(QStringLiteral("TARIH"), ProgramDate());
+    ds.SetValue(QStringLiteral("ASAATI"), Now().time());
+    ds.SetValue(QStringLiteral("GARSONKODU"), CurrentWaiterCode);
+    ds.SetValue(QStringLiteral("YETKILIKODU"), CurrentWaiterCode);
+    ds.SetValue(QStringLiteral("TUR"), kSale);
+    ds.SetValue(QStringLiteral("FKISINO"), QStringLiteral("1"));
+    ds.SetValue(QStringLiteral("KISI"), 1);
+    ds.SetValue(QStringLiteral("DIRTY"), 1);
+    ds.SetValue(QStringLiteral("FISLI"), true);
+    for (const char *f : {"ONAKIT", "OACIK", "OKK", "OTICKET", "OTICKET2", "OTICKET3", "OTICKET4", "YTOPLAM", "ITOPLAM",
+                          "INDTOPLAM", "SERVISTUTAR", "MUSTERIBAKIYE", "MUSTERIBAKIYE2", "MATRAH", "KDV", "STOPLAM",
+                          "TOPLAM", "INDORAN", "SERVISORAN", "YAZCOUNT"})
+        ds.SetValue(QLatin1String(f), 0);
+    ds.SetValue(QStringLiteral("MODANO"), kCashAccount);
+    ds.SetValue(QStringLiteral("MUSTERIKODU"), DefaultCustomerCode);
+    if (IntegrationMode == QLatin1String("0"))
+        ds.SetValue(QStringLiteral("MKNO"), WholeNumber(DefaultCustomerCode));
+    ds.SetValue(QStringLiteral("INDORAN"), WholeNumber(DepartmentStdDiscount));
+    ds.SetValue(QStringLiteral("SERVISORAN"), WholeNumber(DepartmentStdService));
+    // The lines now belong to the new bill.
+    if (tAdsSatir->Active() && tAdsSatir->IsEmpty())
+        m_linesKey = key;
+    else
+        openLines();
+}
+
+void TFDM::tAdisyonBeforePost(TDDSet &ds)
+{
+    if (ds.AsString(QStringLiteral("MUSTERIADI")).isEmpty())
+        ds.SetValue(QStringLiteral("MUSTERIADI"), QStringLiteral("GENEL"));
+    if (ds.AsString(QStringLiteral("ADISYONNO")).isEmpty() && AutoBillNumber)
+        ds.SetValue(QStringLiteral("ADISYONNO"), QString::number(NextCounter(QStringLiteral("ADISYONNO") + CurrentDepartmentCode)));
+    if (ds.AsString(QStringLiteral("MASANO")).isEmpty())
+        AskYesNo(QStringLiteral("Masa Nosu Girilmemiş, Lütfen Önce Masayı Seçiniz. "));
+    // Amounts are stored in cents.
+    Quiet quiet(m_quiet);
+    for (const QString &f : kBillMoney) {
+        const QVariant v = ds.Value(f);
+        if (v.isNull())
+            continue;
+        const double r = money::Round(v.toDouble());
+        if (r != v.toDouble())
+            ds.SetValue(f, r);
+    }
+}
+
+void TFDM::tAdisyonCalcFields(TDDSet &ds)
+{
+    if (m_deferCalc)
+        return;
+    auto num = [&ds](const char *f) { return ds.AsFloat(QLatin1String(f)); };
+    const double toplam = num("TOPLAM");
+    ds.SetValue(QStringLiteral("TLTOPLAM"), toplam >= 1000000 ? toplam / 1000000 : toplam * 1000000);
+    const double paid = num("ONAKIT") + num("OKK") + num("OTICKET") + num("OTICKET2") + num("OTICKET3") + num("OTICKET4") +
+                        num("OACIK");
+    ds.SetValue(QStringLiteral("KALAN"), money::Round(toplam - paid));
+    const double vpara = num("VPARA");
+    ds.SetValue(QStringLiteral("PUSTU"), vpara != 0 ? money::Round(vpara - toplam) : 0.0);
+
+    // The stay's dates.
+    QVariant in, out;
+    const QString mkno = ds.AsString(QStringLiteral("MKNO"));
+    if (StayDatesOnBill && IntegrationMode == QLatin1String("0") && ds.AsString(QStringLiteral("TUR")) == kSale &&
+        ds.AsString(QStringLiteral("MUSTERIKODU")) != kCashAccount && !mkno.isEmpty() && mkno != QLatin1String("0")) {
+        const int stay = ds.AsInteger(QStringLiteral("MKNO"));
+        auto it = m_stayDates.constFind(stay);
+        if (it == m_stayDates.constEnd()) {
+            StayDates dates;
+            try {
+                auto q = Query(QStringLiteral("SELECT CITARIHI,COUTTARIHI FROM CIN WHERE KNO=?"), {stay});
+                if (q->next()) {
+                    dates.in = TDDSet::ToDate(q->value(0));
+                    dates.out = TDDSet::ToDate(q->value(1));
+                }
+            } catch (const SqlError &) {
+                // the dates stay empty
+            }
+            it = m_stayDates.insert(stay, dates);
+        }
+        in = it->in;
+        out = it->out;
+    }
+    ds.SetValue(QStringLiteral("MCITARIHI"), in);
+    ds.SetValue(QStringLiteral("MCOUTTARIHI"), out);
+
+    // VAT at 18 % included in the prices.
+    const double yt = num("YTOPLAM"), it = num("ITOPLAM"), rest = toplam - yt - it;
+    ds.SetValue(QStringLiteral("YKDV"), yt * 18 / 118);
+    ds.SetValue(QStringLiteral("IKDV"), it * 18 / 118);
+    ds.SetValue(QStringLiteral("DKDV"), rest * 18 / 118);
+    ds.SetValue(QStringLiteral("YMATRAH"), yt * 100 / 118);
+    ds.SetValue(QStringLiteral("IMATRAH"), it * 100 / 118);
+    ds.SetValue(QStringLiteral("DMATRAH"), rest * 100 / 118);
+    const double ftoplam = num("DTOPLAM") + yt + it;
+    ds.SetValue(QStringLiteral("FTOPLAM"), ftoplam);
+
+    // Currency totals.
+    if (RatesFromSettings) {
+        auto fixedRate = [](const QString &key, const QString &def) {
+            QString t = ReadParam(QStringLiteral("Döviz"), key, def);
+            t.remove(QLatin1Char('.')).remove(QLatin1Char(',')).remove(QLatin1Char(' '));
+            bool ok = false;
+            const double r = t.toDouble(&ok);
+            return ok && r != 0 ? r : 1.0;
+        };
+        const double usd = fixedRate(QStringLiteral("USD Kuru"), QStringLiteral("1.500.000"));
+        const double eur = fixedRate(QStringLiteral("EUR Kuru"), QStringLiteral("1.700.000"));
+        ds.SetValue(QStringLiteral("USDTOPLAM"), toplam / usd);
+        ds.SetValue(QStringLiteral("USDTOPLAMF"), ftoplam / usd);
+        ds.SetValue(QStringLiteral("EUROTOPLAM"), toplam / eur);
+        ds.SetValue(QStringLiteral("EUROTOPLAMF"), ftoplam / eur);
+    } else {
+        const double usd = UsdRate != 0 ? UsdRate : 1.0, eur = EuroRate != 0 ? EuroRate : 1.0;
+        ds.SetValue(QStringLiteral("USDTOPLAM"), money::Round(toplam / usd));
+        ds.SetValue(QStringLiteral("USDTOPLAMF"), money::Round(ftoplam / usd));
+        ds.SetValue(QStringLiteral("EUROTOPLAM"), money::Round(toplam / eur));
+        ds.SetValue(QStringLiteral("EUROTOPLAMF"), money::Round(ftoplam / eur));
+    }
+
+    // Lookups.
+    ds.SetValue(QStringLiteral("DEPADI"), departmentName(ds.AsString(QStringLiteral("DEPKODU"))));
+    ds.SetValue(QStringLiteral("GADI"), waiterName(ds.AsString(QStringLiteral("GARSONKODU"))));
+}
+
+void TFDM::tAdisyonFieldChange(TDDSet &ds, const QString &field)
+{
+    if (m_quiet)
+        return;
+    const QString f = field.toUpper();
+    if (f == QLatin1String("INDORAN"))
+        tAdisyonINDORANValidate(ds);
+    else if (f == QLatin1String("INDTOPLAM"))
+        tAdisyonINDTOPLAMValidate(ds);
+    else if (f == QLatin1String("SERVISORAN"))
+        tAdisyonSERVISORANValidate(ds);
+    else if (f == QLatin1String("SERVISTUTAR"))
+        tAdisyonSERVISTUTARValidate(ds);
+    else if (f == QLatin1String("MKNO"))
+        tAdisyonMKNOValidate(ds);
+    else if (f == QLatin1String("MUSTERIID"))
+        tAdisyonMUSTERIIDValidate(ds);
+    else if (f == QLatin1String("OACIK"))
+        tAdisyonOACIKValidate(ds);
+    else if (f == QLatin1String("DTURU"))
+        tAdisyonDTURUValidate(ds);
+}
+
+// Rate and amount of the discount and of the service follow each other; they
+// are compared in cents, which ends the mutual updates after one pass.
+void TFDM::tAdisyonINDORANValidate(TDDSet &ds)
+{
+    const double amount = money::Round(ds.AsFloat(QStringLiteral("INDORAN")) * ds.AsFloat(QStringLiteral("STOPLAM")) / 100);
+    if (ds.IsNull(QStringLiteral("INDTOPLAM")) || !money::Same(ds.AsFloat(QStringLiteral("INDTOPLAM")), amount))
+        ds.SetValue(QStringLiteral("INDTOPLAM"), amount);
+}
+
+void TFDM::tAdisyonINDTOPLAMValidate(TDDSet &ds)
+{
+    const double stoplam = ds.AsFloat(QStringLiteral("STOPLAM")), amount = ds.AsFloat(QStringLiteral("INDTOPLAM"));
+    if (money::Cents(stoplam) != 0 &&
+        !money::Same(ds.AsFloat(QStringLiteral("INDORAN")) * stoplam / 100, amount))
+        ds.SetValue(QStringLiteral("INDORAN"), amount * 100 / stoplam);
+    tAdisyonSERVISORANValidate(ds);
+    ds.SetValue(QStringLiteral("TOPLAM"), money::Round(stoplam - ds.AsFloat(QStringLiteral("INDTOPLAM")) +
+                                                        ds.AsFloat(QStringLiteral("SERVISTUTAR"))));
+}
+
+void TFDM::tAdisyonSERVISORANValidate(TDDSet &ds)
+{
+    const double base = ds.AsFloat(QStringLiteral("STOPLAM")) - ds.AsFloat(QStringLiteral("INDTOPLAM"));
+    const double amount = money::Round(base * ds.AsFloat(QStringLiteral("SERVISORAN")) / 100);
+    if (ds.IsNull(QStringLiteral("SERVISTUTAR")) || !money::Same(ds.AsFloat(QStringLiteral("SERVISTUTAR")), amount))
+        ds.SetValue(QStringLiteral("SERVISTUTAR"), amount);
+}
+
+void TFDM::tAdisyonSERVISTUTARValidate(TDDSet &ds)
+{
+    const double stoplam = ds.AsFloat(QStringLiteral("STOPLAM"));
+    const double base = stoplam - ds.AsFloat(QStringLiteral("INDTOPLAM"));
+    const double amount = ds.AsFloat(QStringLiteral("SERVISTUTAR"));
+    if (money::Cents(base) != 0 && !money::Same(base * ds.AsFloat(QStringLiteral("SERVISORAN")) / 100, amount))
+        ds.SetValue(QStringLiteral("SERVISORAN"), amount * 100 / base);
+    ds.SetValue(QStringLiteral("TOPLAM"), money::Round(base + amount));
+}
+
+void TFDM::tAdisyonMKNOValidate(TDDSet &ds)
+{
+    const int stay = ds.AsInteger(QStringLiteral("MKNO"));
+    if (stay == 0) {
+        ds.SetValue(QStringLiteral("MODANO"), QString());
+        return;
+    }
+    if (ds.AsString(QStringLiteral("TUR")) != kSale)
+        return;
+    if (!OpenReportQuery2(QStringLiteral("SELECT * FROM CIN WHERE KNO=") + QString::number(stay)))
+        return;
+    TDDSet *cin = FSDM->qRapor2;
+    const QString authCode = cin->AsString(QStringLiteral("AUTHCODE"));
+    const QString room = cin->AsString(QStringLiteral("ODANO"));
+    const QString guest = cin->AsString(QStringLiteral("MADI1"));
+    const double folioDiscount = cin->AsFloat(QStringLiteral("FOLYOIND"));
+    cin->Close();
+    if (authCode.trimmed() == QLatin1String("LOCKED"))
+        throw SqlError(Translate(QStringLiteral("Kilitli Folyoya İşlem Girilemez !")));
+    ds.SetValue(QStringLiteral("MUSTERIKODU"), room);
+    ds.SetValue(QStringLiteral("MODANO"), room);
+    ds.SetValue(QStringLiteral("MODAADI"), guest);
+    if (folioDiscount != 0)
+        ds.SetValue(QStringLiteral("INDORAN"), folioDiscount);
+    const QString stayText = QString::number(stay);
+    if (On(ReadParam(QStringLiteral("Otel"), QStringLiteral("Hesap Limiti KOntrol"), QStringLiteral("0"))) &&
+        stayText != DefaultCustomerCode) {
+        const double balance =
+            FSDM->SumDifference(QStringLiteral("BORC"), QStringLiteral("FOLYOISL"),
+                                QStringLiteral("WHERE KISINO<>'A' AND FOLYONO=") + SQLQuote(stayText), QString()) +
+            ds.AsFloat(QStringLiteral("TOPLAM"));
+        // A stay without a limit takes any charge.
+        const QString limitText = SQLLookup(QStringLiteral("SELECT MAX(HLIMITI) FROM CIN WHERE KNO=") + SQLQuote(stayText));
+        if (!limitText.isEmpty()) {
+            const double limit = limitText.toDouble();
+            if (money::Cents(limit) < money::Cents(balance))
+                throw SqlError(QStringLiteral("DİKKAT Borç Limiti Aşılmıştır  : Bakiye= ") + Money2(balance) +
+                               QStringLiteral(" Limit= ") + Money2(limit));
+        }
+    }
+    if (FolioBalanceOnBill) {
+        const double folio = FSDM->SumDifference(QStringLiteral("BORC"), QStringLiteral("FOLYOISL"),
+                                                 QStringLiteral(" WHERE KISINO<>'A' AND FOLYONO=") + SQLQuote(stayText), QString());
+        ds.SetValue(QStringLiteral("MUSTERIBAKIYE"), money::Round(folio));
+        ds.SetValue(QStringLiteral("MUSTERIBAKIYE2"), money::Round(folio - ds.AsFloat(QStringLiteral("TOPLAM"))));
+    }
+    if (On(ReadParam(QStringLiteral("Folyo"), QStringLiteral("Folyo Indirimlerini Indirim Tablosundan Hesapla"), QStringLiteral("0"))) &&
+        ds.AsString(QStringLiteral("MUSTERIKODU")) != DefaultCustomerCode && ApplyDiscountTable)
+        ApplyDiscountTable();
+}
+
+std::optional<double> TFDM::customerLimit(int customerId)
+{
+    if (customerId != m_limitCustomer) {
+        const QString t = SQLLookup(QStringLiteral("SELECT HLIMITI FROM MUSTERI WHERE MUSTERIID=") + QString::number(customerId));
+        m_limitCustomer = customerId;
+        m_limit = t.isEmpty() ? std::nullopt : std::optional<double>(t.toDouble());
+    }
+    return m_limit;
+}
+
+void TFDM::tAdisyonMUSTERIIDValidate(TDDSet &ds)
+{
+    const int id = ds.AsInteger(QStringLiteral("MUSTERIID"));
+    if (id == 0)
+        return;
+    TDDSet *c = nullptr;
+    const bool found = OpenNewQuery(c, QStringLiteral("SELECT * FROM MUSTERI WHERE MUSTERIID=") + QString::number(id));
+    std::unique_ptr<TDDSet> owner(c);
+    if (!found)
+        return;
+    const double rate = c->AsFloat(QStringLiteral("INDORAN"));
+    if (rate != 0 || ds.AsFloat(QStringLiteral("INDORAN")) == 0)
+        ds.SetValue(QStringLiteral("INDORAN"), rate);
+    const QString type = c->AsString(QStringLiteral("TUR")).trimmed();
+    if (type.isEmpty() || type == QLatin1String("AYLIK") || type == QLatin1String("YILLIK") || type == QLatin1String("GUNLUK"))
+        ds.SetValue(QStringLiteral("TUR"), kSale);
+    else
+        ds.SetValue(QStringLiteral("TUR"), type);
+    const double balance =
+        SQLLookupFloat(QStringLiteral("SELECT SUM(ALACAK)-SUM(BORC) FROM MUSTISL WHERE MUSTERIID=") + QString::number(id));
+    ds.SetValue(QStringLiteral("MUSTERIBAKIYE"), money::Round(balance));
+    m_limitCustomer = id;
+    m_limit = c->IsNull(QStringLiteral("HLIMITI")) ? std::nullopt : std::optional<double>(c->AsFloat(QStringLiteral("HLIMITI")));
+    tAdisyonOACIKValidate(ds);
+    ds.SetValue(QStringLiteral("MUSTERIKODU"), c->AsString(QStringLiteral("KODU")));
+    ds.SetValue(QStringLiteral("MUSTERIADI"), c->AsString(QStringLiteral("UNVAN")));
+    ds.SetValue(QStringLiteral("FUNVANI"), c->AsString(QStringLiteral("UNVAN")));
+    ds.SetValue(QStringLiteral("FADRESI1"), c->AsString(QStringLiteral("ADRES1")));
+    ds.SetValue(QStringLiteral("FADRESI2"), c->AsString(QStringLiteral("ADRES2")));
+    ds.SetValue(QStringLiteral("FVDNO"), c->AsString(QStringLiteral("VDNO")));
+    ds.SetValue(QStringLiteral("FVD"), c->AsString(QStringLiteral("VD")));
+}
+
+// The customer's limit is checked against what goes on the account: the open
+// account part of the payment, beside the balance the account already has. A
+// customer without a limit takes any charge.
+void TFDM::tAdisyonOACIKValidate(TDDSet &ds)
+{
+    const int id = ds.AsInteger(QStringLiteral("MUSTERIID"));
+    if (id == 0 || !On(ReadParam(QStringLiteral("Musteri"), QStringLiteral("Musteri Limit Kontrolu Aktif"), QStringLiteral("0"))))
+        return;
+    const std::optional<double> limit = customerLimit(id);
+    if (!limit)
+        return;
+    const double charged = ds.AsFloat(QStringLiteral("OACIK")) - ds.AsFloat(QStringLiteral("MUSTERIBAKIYE"));
+    if (money::Cents(*limit) < money::Cents(charged))
+        throw SqlError(CustomerLimitText());
+}
+
+void TFDM::tAdisyonDTURUValidate(TDDSet &ds)
+{
+    const QString column = PaymentRateColumn.isEmpty() ? QStringLiteral("KUR3") : PaymentRateColumn;
+    ds.SetValue(QStringLiteral("DOVIZKURU"), GetRate(ds.AsString(QStringLiteral("DTURU")), column, ProgramDate()));
+}
+
+// ---- Lookups -----------------------------------------------------------------------------
+
+void TFDM::RefreshLookups()
+{
+    m_departmentNames.clear();
+    m_waiterNames.clear();
+    m_departmentMisses.clear();
+    m_waiterMisses.clear();
+    m_departmentsLoaded = m_waitersLoaded = false;
+    m_stayDates.clear();
+    m_limitCustomer = 0;
+    m_limit.reset();
+}
+
+void TFDM::loadDepartmentNames()
+{
+    m_departmentNames.clear();
+    m_departmentsLoaded = true;
+    try {
+        auto q = Query(QStringLiteral("SELECT KODU,ADI FROM DEPART"), {});
+        while (q->next())
+            m_departmentNames.insert(q->value(0).toString(), q->value(1).toString());
+    } catch (const SqlError &) {
+        // names stay empty
+    }
+}
+
+void TFDM::loadWaiterNames()
+{
+    m_waiterNames.clear();
+    m_waitersLoaded = true;
+    try {
+        auto q = Query(QStringLiteral("SELECT GKODU,GADI FROM GARSON"), {});
+        while (q->next())
+            m_waiterNames.insert(q->value(0).toString(), q->value(1).toString());
+    } catch (const SqlError &) {
+        // names stay empty
+    }
+}
+
+QString TFDM::departmentName(const QString &code)
+{
+    if (code.isEmpty())
+        return QString();
+    if (!m_departmentsLoaded)
+        loadDepartmentNames();
+    auto it = m_departmentNames.constFind(code);
+    if (it != m_departmentNames.constEnd())
+        return it.value();
+    // A department added since: read the names once more for it.
+    if (!m_departmentMisses.contains(code)) {
+        m_departmentMisses.insert(code);
+        loadDepartmentNames();
+        return m_departmentNames.value(code);
+    }
+    return QString();
+}
+
+QString TFDM::waiterName(const QString &code)
+{
+    if (code.isEmpty())
+        return QString();
+    if (!m_waitersLoaded)
+        loadWaiterNames();
+    auto it = m_waiterNames.constFind(code);
+    if (it != m_waiterNames.constEnd())
+        return it.value();
+    if (!m_waiterMisses.contains(code)) {
+        m_waiterMisses.insert(code);
+        loadWaiterNames();
+        return m_waiterNames.value(code);
+    }
+    return QString();
+}
+
+// ---- Line events ---------------------------------------------------------------------------
+
+void TFDM::tAdsSatirNewRecord(TDDSet &ds)
+{
+    ds.SetValue(QStringLiteral("FISCOUNTER"), tAdisyon->Active() ? tAdisyon->Value(QStringLiteral("FISCOUNTER")) : QVariant());
+    ds.SetValue(QStringLiteral("GARSONKODU"), CurrentWaiterCode);
+    ds.SetValue(QStringLiteral("YAZ"), false);
+    ds.SetValue(QStringLiteral("ADET"), 1);
+    ds.SetValue(QStringLiteral("TUTAR"), 0);
+    ds.SetValue(QStringLiteral("BIRIMFIYAT"), 0);
+    ds.SetValue(QStringLiteral("INDORAN"), 0);
+    ds.SetValue(QStringLiteral("HHOUR"), false);
+}
+
+void TFDM::tAdsSatirFieldChange(TDDSet &ds, const QString &field)
+{
+    if (m_quiet)
+        return;
+    const QString f = field.toUpper();
+    if (f == QLatin1String("URUNKODU")) {
+        tAdsSatirURUNKODUValidate(ds);
+    } else if (f == QLatin1String("ADET")) {
+        tAdsSatirADETValidate(ds);
+    } else if (f == QLatin1String("BIRIMFIYAT")) {
+        tAdsSatirBIRIMFIYATValidate(ds);
+    } else {
+        return;
+    }
+    // The stored line amount follows quantity and price.
+    Quiet quiet(m_quiet);
+    ds.SetValue(QStringLiteral("TUTAR"),
+                money::Round(ds.AsFloat(QStringLiteral("ADET")) * ds.AsFloat(QStringLiteral("BIRIMFIYAT"))));
+}
+
+void TFDM::tAdsSatirURUNKODUValidate(TDDSet &ds)
+{
+    const QString code = ds.AsString(QStringLiteral("URUNKODU"));
+    if (code.isEmpty())
+        return;
+    ds.SetValue(QStringLiteral("BIRIMFIYAT"), price(code, ds));
+}
+
+// The unit price of a product on a line of the open bill.
+double TFDM::price(const QString &code, TDDSet &line)
+{
+    QString doviz, group;
+    double listPrice = 0, cost = 0;
+    {
+        std::unique_ptr<QSqlQuery> q;
+        try {
+            q = Query(kProductForLine, {code});
+        } catch (const SqlError &e) {
+            ShowInfo(Translate(QStringLiteral("Query Calismadi")) + QStringLiteral(" : ") + e.message());
+            throw SqlError(UnknownProductText());
+        }
+        if (!q->next())
+            throw SqlError(UnknownProductText());
+        doviz = q->value(1).toString().trimmed();
+        listPrice = q->value(2).toDouble();
+        cost = q->value(3).toDouble();
+        group = q->value(9).toString();
+        // The line shows the product's names and group.
+        static const char *const names[] = {"URUNADI", "ADI2", "ADI3", "ADI4", "ADI5", "GRUBU", "URUNTURU"};
+        for (int k = 0; k < 7; ++k)
+            if (line.FindField(QLatin1String(names[k])) >= 0)
+                line.SetValue(QLatin1String(names[k]), q->value(4 + k));
+    }
+    // Staff meals and other non-sales at cost.
+    const QString billType = tAdisyon->Active() ? tAdisyon->AsString(QStringLiteral("TUR")) : QString();
+    if (CostPriceOnNonSale && !billType.isEmpty() && billType != kSale)
+        return money::Round(cost);
+
+    QDate day;
+    auto rateOf = [&day](const QString &currency) {
+        if (currency.isEmpty() || currency == QLatin1String("TL"))
+            return 1.0;
+        if (!day.isValid())
+            day = ProgramDate();
+        return GetRate(currency, QStringLiteral("KUR4"), day);
+    };
+    double unit = listPrice * rateOf(doviz);
+    if (DepartmentPrices) {
+        double p = 0;
+        QString priceCurrency;
+        auto q = Query(QStringLiteral("SELECT FIYAT,DOVIZK FROM UFIYAT WHERE DEPART=? AND URUN=?"), {CurrentDepartmentCode, code});
+        if (q->next()) {
+            p = q->value(0).toDouble();
+            priceCurrency = q->value(1).toString().trimmed();
+        }
+        // A department price is in the currency of its own row.
+        if (p != 0) {
+            double r = rateOf(priceCurrency);
+            if (r <= 1)
+                r = 1;
+            unit = p * r;
+        }
+    }
+    // Happy hour of the bill's department, group I and then group II on top.
+    const QString department = tAdisyon->Active() ? tAdisyon->AsString(QStringLiteral("DEPADI")) : QString();
+    if (!department.isEmpty() && On(ReadParam(kHappyHour, department, QStringLiteral("0")))) {
+        unit = happyHour(kHappyHour, department, QStringLiteral("20:00-21:00"), group, unit);
+        unit = happyHour(kHappyHour + QStringLiteral(" II"), department, QStringLiteral("00:00-00:00"), group, unit);
+    }
+    return money::Round(unit);
+}
+
+double TFDM::happyHour(const QString &section, const QString &department, const QString &defaultWindow,
+                       const QString &group, double unitPrice)
+{
+    const QString window = ReadParam(section, department + QStringLiteral(" Happy Hour Saatleri"), defaultWindow);
+    const QString start = window.mid(0, 5), end = window.mid(6, 5);
+    const QString now = Now().time().toString(dialect::TimeFormat());
+    if (!(start <= now && now <= end))
+        return unitPrice;
+    bool ok = false;
+    const int rate = ReadParam(section, department + QStringLiteral(" Happy Hour Orani"), QStringLiteral("10")).trimmed().toInt(&ok);
+    if (!ok)
+        return unitPrice;
+    const QString groups = ReadParam(section, department + QStringLiteral(" Happy Hour Urun Gruplari"), QString());
+    if (groups.isEmpty() || (!group.isEmpty() && groups.contains(group)))
+        return unitPrice * (100 - rate) / 100;
+    return unitPrice;
+}
+
+void TFDM::tAdsSatirADETValidate(TDDSet &ds)
+{
+    if (ds.AsFloat(QStringLiteral("ADET")) < 0)
+        ds.SetValue(QStringLiteral("ACIKLAMA"), QStringLiteral(" I P T A L "));
+}
+
+void TFDM::tAdsSatirBIRIMFIYATValidate(TDDSet &ds)
+{
+    if (ds.GetState() == TDDSet::dsInsert || ds.IsNull(QStringLiteral("BIRIMFIYAT")) ||
+        money::Cents(ds.AsFloat(QStringLiteral("BIRIMFIYAT"))) != 0)
+        return;
+    ds.SetValue(QStringLiteral("ACIKLAMA"), QStringLiteral("IKRAM ") + ds.AsString(QStringLiteral("ACIKLAMA")));
+}
+
+void TFDM::tAdsSatirBeforeEdit(TDDSet &ds)
+{
+    if (!SentLinesEditable && !SentLineEditAllowed && ds.AsBoolean(QStringLiteral("SIP")))
+        throw SqlError(SentLineText());
+}
+
+void TFDM::tAdsSatirBeforeDelete(TDDSet &)
+{
+    if (On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Kapatilmiş adisyonda silme yapilamaz"), QStringLiteral("1"))) &&
+        billOpen() && tAdisyon->AsString(QStringLiteral("MASANO")).startsWith(QLatin1Char('Z')))
+        throw SqlError(ClosedBillDeleteText());
+}
+
+void TFDM::tAdsSatirBeforePost(TDDSet &ds)
+{
+    Quiet quiet(m_quiet);
+    ds.SetValue(QStringLiteral("TUTAR"),
+                money::Round(ds.AsFloat(QStringLiteral("ADET")) * ds.AsFloat(QStringLiteral("BIRIMFIYAT"))));
+}
+
+void TFDM::tAdsSatirAfterPost(TDDSet &)
+{
+    if (!SendingOrders)
+        RecalcBillTotals();
+}
+
+// ---- Tables and departments ----------------------------------------------------------------
+
+void TFDM::tLMasaBeforeOpen(TDDSet &)
+{
+    tLMasa->CommandText =
+        ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Masa Listesi"), QStringLiteral("SELECT DISTINCT MASANO FROM MASALAR"));
+}
+
+bool TFDM::OpenDepartments(const QString &command)
+{
+    tDepart->Close();
+    tDepart->CommandText = command.isEmpty() ? QStringLiteral("SELECT * FROM DEPART") : command;
+    QString err;
+    if (!tDepart->Open(&err)) {
+        HandleError(err);
+        return false;
+    }
+    return true;
+}
+
+void TFDM::tDepartAfterOpen(TDDSet &ds)
+{
+    if (!ds.IsEmpty() || m_insertingDepartments)
+        return;
+    if (SQLLookup(QStringLiteral("SELECT COUNT(*) FROM DEPART")).toInt() != 0)
+        return;
+    // Two workstations opening an empty table at once leave the four rows once.
+    const bool server = FSDM->DB->IsServer();
+    const QStringList samples = {QStringLiteral("'01','RESTORAN'"), QStringLiteral("'02','BAR'"),
+                                 QStringLiteral("'03','LOBBY BAR'"), QStringLiteral("'04','HAVUZ'")};
+    for (const QString &s : samples) {
+        const QString values = QStringLiteral("VALUES (") + s + QStringLiteral(",'B',1)");
+        RunSQL(server ? QStringLiteral("INSERT INTO DEPART (KODU,ADI,TUR,YI) ") + values + QStringLiteral(" ON CONFLICT DO NOTHING")
+                      : QStringLiteral("INSERT OR IGNORE INTO DEPART (KODU,ADI,TUR,YI) ") + values);
+    }
+    m_insertingDepartments = true;
+    ds.Open();
+    m_insertingDepartments = false;
+    m_departmentsLoaded = false;
+}

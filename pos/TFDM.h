@@ -1,0 +1,232 @@
+// The bill data module: the open bill and its lines, the data sets the
+// point-of-sale windows bind to, and the front end's working values.
+//
+// One instance lives for the whole process under the global `FDM` (created
+// after the shared data module, before the main window). The rules of a bill
+// live in the events of its data sets: the defaults of a new bill and a new
+// line, the pricing of a line when its product code is set (currencies,
+// department prices, cost price, happy hour), the totals with discount and
+// service, the calculated VAT and currency fields, the links to a hotel stay
+// and to a customer account, and the refusals (closed bill, sent line, credit
+// limits, locked folio). Refusals are SqlError exceptions with the text the
+// user sees; the operation that ran the event is abandoned.
+//
+// Nothing here shows a window: questions and messages go through the
+// prompter, the large message window through `MessageDialogHost`, and what the
+// main window must do (refresh its table map, apply the discount table, enable
+// its card button) through the hooks and signals below.
+//
+// Several workstations share the bills: a table has at most one open bill (a
+// unique rule on the table; a second workstation opening the same free table
+// at the same moment gets the first one's bill, see OpenOrCreateTableBill),
+// the totals are recomputed from the stored lines, and a bill row is written
+// column by column, so a post never overwrites what another workstation
+// changed meanwhile.
+#pragma once
+
+#include "TDDSet.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <functional>
+#include <optional>
+
+// ---- Working values of the front end ---------------------------------------
+// Shared by every window of the point-of-sale front end; set by the terminal
+// login, the department set-up and the main window's start-up.
+
+extern QString CurrentDepartmentCode;   // department the terminal works for
+extern QString CurrentDepartmentName;   // its DEPART.ADI
+extern QString CurrentWaiterCode;       // waiter now working; new bills and lines carry it
+extern QString SignedInWaiterCode;      // waiter who signed in at the terminal
+extern QString SignedInWaiterName;      // that waiter's GARSON.GADI
+extern QString PaymentRateColumn;       // rate column of payments in currency ("KUR3" when empty)
+extern double UsdRate;                  // "USD" and "EURO" rates on the business date in PaymentRateColumn
+extern double EuroRate;
+extern bool TableServiceMode;           // table service (table map) rather than fast sale
+extern QString IntegrationMode;         // "0" hotel, "1" restaurant, "2" member
+extern bool SentLinesEditable;          // lines sent to the kitchen may be edited
+extern bool RatesFromSettings;          // currency totals from the fixed rates of section "Döviz"
+extern bool SendingOrders;              // true while the orders of the bill are being sent
+extern bool SentLineEditAllowed;        // lets a sent line be edited (the person button)
+// Values of the main window that the module reads.
+extern QString DefaultCustomerCode;     // CIN.KNO of the room "T9999", else "T9999"
+extern QString DepartmentStdDiscount;   // the department's standard discount rate (text)
+extern QString DepartmentStdService;    // the department's standard service rate (text)
+
+// The large-print message window (text, optional cancel button, font size,
+// colour as 0xRRGGBB); the windows layer implements it. Returns the modal
+// result: 1 OK, 2 cancel.
+class MessageDialogHost
+{
+public:
+    virtual ~MessageDialogHost() = default;
+    virtual int ShowMessageDialog(const QString &text, bool showCancel, int fontSize, quint32 colour) = 0;
+};
+
+class TFDM : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TFDM(QObject *parent = nullptr);
+    ~TFDM() override;
+
+    // ---- Data sets (all on the shared connection) ----------------------------
+    TDDSet *tAdisyon;      // the open bill (ADISYON)
+    TDDSet *tAdsSatir;     // its lines (ADSSATIR), with the product's names and group
+    TDDSet *tLUrun;        // product names (lookup source)
+    TDDSet *tUrun;         // product list
+    TDDSet *tMenu;         // product buttons of the main window
+    TDDSet *tDepart;       // departments (command set by the terminal login)
+    TDDSet *tDepartL;      // department names (lookup source)
+    TDDSet *tGarson;       // waiters
+    TDDSet *tMasa;         // tables
+    TDDSet *tLMasa;        // table numbers (command from Adisyon/"Masa Listesi")
+    TDDSet *tOdaNo;        // in-house rooms of the hotel for room choice
+    TDDSet *TCIN;          // stays
+    TDDSet *TMUST;         // customers
+    TDDSet *tMasaRez;      // table reservations
+    TDDSet *tHesapIsl;     // account movements
+    TDDSet *qSip, *qAdisyon, *qAdsSatir, *qSipVar, *qAdisyonVar;   // scratch sets of the windows
+
+    // ---- Switches read once at start-up (LoadStartSettings) ------------------
+    bool DepartmentPrices = false;    // Fiyat/"Departmanlarda Farklı Fiyat Uygula"
+    bool CostPriceOnNonSale = false;  // Fiyat/"Personel ve Ödenmezde Maliyet Uygula"
+    bool StayDatesOnBill = false;     // Adisyon/"MCITARIHI,MCOUTTARIHI HESAPLA"
+    bool FolioBalanceOnBill = false;  // Adisyon/"Çıktıda Folyo Bakiyesini Göster"
+    bool AutoBillNumber = false;      // AdisyonNo/"Adisyon Nosu Otomatik Artsın"
+
+    // Reads the start-up settings of the module: the switches above,
+    // SentLinesEditable, RatesFromSettings and IntegrationMode.
+    void LoadStartSettings();
+
+    // ---- Time ------------------------------------------------------------------
+    // The clock of the time rules (opening time, happy hour); tests set it.
+    std::function<QDateTime()> Clock;
+    QDateTime Now() const;
+
+    // ---- Hooks the windows set ---------------------------------------------------
+    // The large message window; null: the prompter (a question when there is a
+    // cancel button, else a plain box).
+    MessageDialogHost *MessageDialog = nullptr;
+    // The main window's table map refresh (table ownership refusal).
+    std::function<void()> RefreshTableMap;
+    // The main window's discount table, after a stay was linked when
+    // Folyo/"Folyo Indirimlerini Indirim Tablosundan Hesapla" is on.
+    std::function<void()> ApplyDiscountTable;
+
+    // ---- Routines ------------------------------------------------------------------
+    // Opens the open bill of a table of the current department, or (fisCounter
+    // not 0) a bill by its key, with its lines. True when a bill is open
+    // afterwards. A failure is shown with " : Adisyon Refresh" and gives false.
+    bool OpenTableBill(const QString &tableNo, int fisCounter = 0);
+    // Opens the table's open bill, or inserts and posts a new one (the new-bill
+    // defaults apply; `fill` sets further values such as KISI or GARSONKODU).
+    // When another workstation made the table's bill at the same moment, the
+    // unique rule refuses this insert and that bill is opened instead. True when
+    // a bill is open afterwards; a failure is shown and gives false.
+    bool OpenOrCreateTableBill(const QString &tableNo, const std::function<void(TDDSet &)> &fill = {});
+    // Closes the lines, then the bill.
+    void CloseBillDataSets();
+    // Recalculates and closes the open bill ("Z" + table number).
+    void MarkBillClosed();
+    // The totals from the stored lines, with the per-type split; posts the bill.
+    void RecalcBillTotals();
+    // STOPLAM, INDTUTAR, INDTOPLAM and TOPLAM only; does not post.
+    void RecalcBillSubtotals();
+    // The payment columns add up to the total (in cents); otherwise a message
+    // and false.
+    bool CheckPaymentTotal();
+    // Refuses a table whose open bill another waiter opened, when
+    // Adisyon/"Garson Sadece Kendi Masalarini Gorebilsin" is on.
+    void CheckTableOwnership(const QString &tableNo);
+    // The large message window; returns its modal result.
+    int ShowMessageDialog(const QString &text, bool showCancel = false, int fontSize = 0, quint32 colour = 0);
+    // Opens the department data set with a command (the terminal login's), or
+    // with "SELECT * FROM DEPART" when empty; an empty DEPART gets the sample
+    // departments first.
+    bool OpenDepartments(const QString &command = QString());
+    // The row of the first line of the open bill with this product that is
+    // neither printed nor sent (the line a product button adds to); -1 when none.
+    int FindUnsentLine(const QString &productCode) const;
+    // Forgets the cached department and waiter names (they are read again).
+    void RefreshLookups();
+
+    // ---- Events (bound to the data sets; public for the windows and tests) ------
+    void DataModuleCreate();
+    void tAdisyonNewRecord(TDDSet &ds);
+    void tAdisyonBeforePost(TDDSet &ds);
+    void tAdisyonCalcFields(TDDSet &ds);
+    void tAdisyonFieldChange(TDDSet &ds, const QString &field);
+    void tAdisyonINDORANValidate(TDDSet &ds);
+    void tAdisyonINDTOPLAMValidate(TDDSet &ds);
+    void tAdisyonSERVISORANValidate(TDDSet &ds);
+    void tAdisyonSERVISTUTARValidate(TDDSet &ds);
+    void tAdisyonMKNOValidate(TDDSet &ds);
+    void tAdisyonMUSTERIIDValidate(TDDSet &ds);
+    void tAdisyonOACIKValidate(TDDSet &ds);
+    void tAdisyonDTURUValidate(TDDSet &ds);
+    void tAdsSatirNewRecord(TDDSet &ds);
+    void tAdsSatirFieldChange(TDDSet &ds, const QString &field);
+    void tAdsSatirURUNKODUValidate(TDDSet &ds);
+    void tAdsSatirADETValidate(TDDSet &ds);
+    void tAdsSatirBIRIMFIYATValidate(TDDSet &ds);
+    void tAdsSatirBeforeEdit(TDDSet &ds);
+    void tAdsSatirBeforeDelete(TDDSet &ds);
+    void tAdsSatirBeforePost(TDDSet &ds);
+    void tAdsSatirAfterPost(TDDSet &ds);
+    void tLMasaBeforeOpen(TDDSet &ds);
+    void tDepartAfterOpen(TDDSet &ds);
+
+    // The texts of the refusals.
+    static QString UnknownProductText();       // "Bu Ürün Kodu Bulunmamaktadır. Esc ile Vazgeçiniz."
+    static QString SentLineText();             // "Sipariş verilen ürün değiştirilemez."
+    static QString ClosedBillDeleteText();     // "Kapatılmış adisyonda silme yapılamaz."
+    static QString NoTableRightText();         // "Bu Masayı Açma Yetkiniz Yok!"
+    static QString PaymentTotalText();         // "Ödeme Tutarı Adisyon Toplamına Eşit Olmalıdır ! "
+    static QString CustomerLimitText();        // "Hesap Limiti Bu Tutar İçin Yeterli Değildir !"
+
+Q_SIGNALS:
+    // The bill data set was opened (true) or closed (false): the main window's
+    // "Bul" button follows it.
+    void BillOpenChanged(bool open);
+
+private:
+    enum class OpenResult { Opened, NoBill, Failed };
+    OpenResult openBill(const QString &tableNo, int fisCounter, QString *error);
+    void openLines();
+    bool billOpen() const;
+    bool billEditing() const;
+    void ensureBillEditing();
+    void computeTotals(bool perType);
+    void postBill(bool perType);
+    double price(const QString &code, TDDSet &line);
+    double happyHour(const QString &section, const QString &department, const QString &defaultWindow,
+                     const QString &group, double unitPrice);
+    void setCalc(TDDSet &ds, const QString &field, const QVariant &value);
+    QString departmentName(const QString &code);
+    QString waiterName(const QString &code);
+    void loadDepartmentNames();
+    void loadWaiterNames();
+    std::optional<double> customerLimit(int customerId);
+
+    // Caches of the lookups and of the stay dates.
+    QHash<QString, QString> m_departmentNames, m_waiterNames;
+    bool m_departmentsLoaded = false, m_waitersLoaded = false;
+    QSet<QString> m_departmentMisses, m_waiterMisses;
+    struct StayDates {
+        QVariant in, out;
+    };
+    QHash<int, StayDates> m_stayDates;
+    int m_limitCustomer = 0;
+    std::optional<double> m_limit;
+    int m_linesKey = -1;                  // the bill whose lines tAdsSatir holds
+    bool m_insertingDepartments = false;
+    bool m_fixingLines = false;
+    int m_quiet = 0;                      // field events off
+    int m_deferCalc = 0;                  // calculated fields wait for the end of the totals
+};
+
+extern TFDM *FDM;

@@ -1,0 +1,954 @@
+// The bill data module: new bills and lines, pricing, totals, links to stays
+// and customers, the guards, and one open bill per table across workstations.
+#include "Prompter.h"
+#include "ProgramFolder.h"
+#include "TFDM.h"
+#include "TFSDM.h"
+#include "TestEnv.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <QtTest>
+
+namespace {
+
+#define EXEC(sql)                                                                       \
+    do {                                                                                \
+        QString e_;                                                                     \
+        const QString s_ = (sql);                                                       \
+        QVERIFY2(FSDM->DB->Execute(s_, &e_), qPrintable(e_ + QStringLiteral(" / ") + s_)); \
+    } while (0)
+
+void ResetWorkingValues()
+{
+    CurrentDepartmentCode = QStringLiteral("01");
+    CurrentDepartmentName = QStringLiteral("RESTORAN");
+    CurrentWaiterCode = QStringLiteral("01");
+    SignedInWaiterCode = QStringLiteral("01");
+    SignedInWaiterName = QStringLiteral("ALI");
+    PaymentRateColumn = QStringLiteral("KUR3");
+    UsdRate = EuroRate = 0;
+    TableServiceMode = true;
+    IntegrationMode = QStringLiteral("1");
+    SentLinesEditable = false;
+    RatesFromSettings = false;
+    SendingOrders = false;
+    SentLineEditAllowed = false;
+    DefaultCustomerCode = QStringLiteral("T9999");
+    DepartmentStdDiscount = QStringLiteral("0");
+    DepartmentStdService = QStringLiteral("0");
+}
+
+QString Sql(const QString &select)
+{
+    return SQLLookup(select);
+}
+
+double SqlNumber(const QString &select)
+{
+    return SQLLookupFloat(select);
+}
+
+// Adds a line as the product buttons do.
+bool AddLine(TFDM &fdm, const QString &code, double quantity = 1, const QVariantMap &more = {})
+{
+    TDDSet &l = *fdm.tAdsSatir;
+    if (!l.Append())
+        return false;
+    l.SetValue(QStringLiteral("H"), 0);
+    l.SetValue(QStringLiteral("URUNKODU"), code);
+    l.SetValue(QStringLiteral("ADET"), quantity);
+    for (auto it = more.cbegin(); it != more.cend(); ++it)
+        l.SetValue(it.key(), it.value());
+    return l.Post();
+}
+
+QString ErrorOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const SqlError &e) {
+        return e.message();
+    }
+    return QString();
+}
+
+}  // namespace
+
+class TstFdm : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void sampleDepartments();
+    void newBillDefaults();
+    void newBillInHotelIntegration();
+    void firstLineStoresTheBill();
+    void pricing_data();
+    void pricing();
+    void unknownProduct();
+    void happyHour_data();
+    void happyHour();
+    void totals_data();
+    void totals();
+    void rateAndAmountFollow();
+    void paymentCheck_data();
+    void paymentCheck();
+    void lineGuards_data();
+    void lineGuards();
+    void voidComplimentaryAndStoredAmount();
+    void stayLink();
+    void customerLink();
+    void tableOwnership();
+    void closeBill();
+    void calculatedFields();
+    void messageDialog();
+    void reopenAndAddLineStatements();
+    void otherWorkstationsHeaderKept();
+    void oneOpenBillPerTable();
+    void concurrentOpeners();
+
+private:
+    // A started workspace with departments, waiters and products.
+    bool setUp(testenv::Workspace &ws);
+    std::unique_ptr<TFDM> m_fdm;
+    QDateTime m_now;
+};
+
+void TstFdm::init()
+{
+    m_fdm.reset();
+    ResetWorkingValues();
+    m_now = QDateTime(QDate::currentDate(), QTime(12, 0, 0));
+}
+
+bool TstFdm::setUp(testenv::Workspace &ws)
+{
+    if (!ws.start())
+        return false;
+    const QStringList rows = {
+        QStringLiteral("INSERT INTO DEPART (KODU,ADI,TUR,YI) VALUES ('01','RESTORAN','B',1)"),
+        QStringLiteral("INSERT INTO DEPART (KODU,ADI,TUR,YI) VALUES ('02','BAR','B',1)"),
+        QStringLiteral("INSERT INTO GARSON (GKODU,GADI) VALUES ('01','ALI')"),
+        QStringLiteral("INSERT INTO GARSON (GKODU,GADI) VALUES ('02','VELI')"),
+        QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,DOVIZ,TURU,MALIYET) VALUES ('K1','KOFTE','YEMEK',50,'TL','1',12)"),
+        QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,DOVIZ,TURU,MALIYET) VALUES ('I1','AYRAN','ICECEK',10,'TL','2',3)"),
+        QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,DOVIZ,TURU,MALIYET) VALUES ('U1','VISKI','ICECEK',2,'USD','2',1)"),
+        QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,DOVIZ,TURU,MALIYET) VALUES ('D1','TATLI','TATLI',30,'','3',8)"),
+    };
+    for (const QString &r : rows) {
+        QString err;
+        if (!FSDM->DB->Execute(r, &err)) {
+            qWarning() << err << r;
+            return false;
+        }
+    }
+    m_fdm = std::make_unique<TFDM>();
+    m_fdm->Clock = [this] { return m_now; };
+    return FDM == m_fdm.get();
+}
+
+// The first opening of an empty DEPART makes the four sample departments, once.
+void TstFdm::sampleDepartments()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    TFDM fdm;
+    QVERIFY(fdm.OpenDepartments());
+    QCOMPARE(fdm.tDepart->RecordCount(), 4);
+    QCOMPARE(Sql(QStringLiteral("SELECT ADI FROM DEPART WHERE KODU='03'")), QStringLiteral("LOBBY BAR"));
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM DEPART WHERE TUR='B' AND YI<>0")), QStringLiteral("4"));
+    QVERIFY(fdm.OpenDepartments(QStringLiteral("SELECT * FROM DEPART WHERE YI<>0")));
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM DEPART")), QStringLiteral("4"));
+    QStringList names;
+    for (int r = 0; r < fdm.tDepart->RecordCount(); ++r)
+        names << fdm.tDepart->Value(r, fdm.tDepart->FindField(QStringLiteral("ADI"))).toString();
+    names.sort();
+    QCOMPARE(names, QStringList({QStringLiteral("BAR"), QStringLiteral("HAVUZ"), QStringLiteral("LOBBY BAR"), QStringLiteral("RESTORAN")}));
+}
+
+void TstFdm::newBillDefaults()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    TFDM &fdm = *m_fdm;
+    DepartmentStdDiscount = QStringLiteral("5");
+    DepartmentStdService = QStringLiteral("x");   // not a whole number: 0
+    WriteConfig(QStringLiteral("AdisyonNo"), QStringLiteral("Adisyon Nosu Otomatik Artsın"), QStringLiteral("1"));
+    fdm.LoadStartSettings();
+    QVERIFY(!fdm.OpenTableBill(QStringLiteral("5")));
+    QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("5")));
+    TDDSet &b = *fdm.tAdisyon;
+    const int key = b.AsInteger(QStringLiteral("FISCOUNTER"));
+    QVERIFY(key > 0);
+    QCOMPARE(b.AsString(QStringLiteral("DEPKODU")), QStringLiteral("01"));
+    QCOMPARE(b.AsDate(QStringLiteral("TARIH")), ProgramDate());
+    QCOMPARE(b.AsTime(QStringLiteral("ASAATI")), QTime(12, 0, 0));
+    QCOMPARE(b.AsString(QStringLiteral("YETKILIKODU")), QStringLiteral("01"));
+    QCOMPARE(b.AsString(QStringLiteral("TUR")), QStringLiteral("SATIS"));
+    QCOMPARE(b.AsString(QStringLiteral("MODANO")), QStringLiteral("T9999"));
+    QCOMPARE(b.AsString(QStringLiteral("MUSTERIKODU")), QStringLiteral("T9999"));
+    QCOMPARE(b.AsString(QStringLiteral("MUSTERIADI")), QStringLiteral("GENEL"));
+    QCOMPARE(b.AsString(QStringLiteral("DEPADI")), QStringLiteral("RESTORAN"));
+    QCOMPARE(b.AsString(QStringLiteral("GADI")), QStringLiteral("ALI"));
+    QCOMPARE(b.AsString(QStringLiteral("ADISYONNO")), QStringLiteral("1"));
+    // What is stored.
+    const QString where = QStringLiteral(" FROM ADISYON WHERE FISCOUNTER=") + QString::number(key);
+    QCOMPARE(Sql(QStringLiteral("SELECT FKISINO") + where), QStringLiteral("1"));
+    QCOMPARE(SqlNumber(QStringLiteral("SELECT KISI") + where), 1.0);
+    QCOMPARE(SqlNumber(QStringLiteral("SELECT DIRTY") + where), 1.0);
+    QCOMPARE(SqlNumber(QStringLiteral("SELECT FISLI") + where), 1.0);
+    QCOMPARE(SqlNumber(QStringLiteral("SELECT INDORAN") + where), 5.0);
+    QCOMPARE(SqlNumber(QStringLiteral("SELECT SERVISORAN") + where), 0.0);
+    QCOMPARE(SqlNumber(QStringLiteral("SELECT TOPLAM") + where), 0.0);
+    QCOMPARE(Sql(QStringLiteral("SELECT MASANO") + where), QStringLiteral("5"));
+    // A second opening finds it; the next bill draws the next number.
+    QVERIFY(fdm.OpenTableBill(QStringLiteral("5")));
+    QCOMPARE(b.AsInteger(QStringLiteral("FISCOUNTER")), key);
+    QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("6")));
+    QCOMPARE(b.AsString(QStringLiteral("ADISYONNO")), QStringLiteral("2"));
+    QVERIFY(ws.prompter()->messages().isEmpty());
+}
+
+void TstFdm::newBillInHotelIntegration()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    TFDM &fdm = *m_fdm;
+    IntegrationMode = QStringLiteral("0");
+    // Without a stay of the room T9999 the default code is not a stay number.
+    QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("1")));
+    QCOMPARE(fdm.tAdisyon->AsInteger(QStringLiteral("MKNO")), 0);
+    EXEC(QStringLiteral("INSERT INTO CIN (KNO,ODANO,MADI1) VALUES (77,'T9999','KASA HESABI')"));
+    DefaultCustomerCode = SQLLookup(QStringLiteral("SELECT KNO FROM CIN WHERE ODANO=") + SQLQuote(QStringLiteral("T9999")));
+    QCOMPARE(DefaultCustomerCode, QStringLiteral("77"));
+    QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("2")));
+    TDDSet &b = *fdm.tAdisyon;
+    QCOMPARE(b.AsInteger(QStringLiteral("MKNO")), 77);
+    QCOMPARE(b.AsString(QStringLiteral("MODANO")), QStringLiteral("T9999"));
+    QCOMPARE(b.AsString(QStringLiteral("MODAADI")), QStringLiteral("KASA HESABI"));
+    QCOMPARE(b.AsString(QStringLiteral("MUSTERIKODU")), QStringLiteral("T9999"));
+}
+
+// A window that inserts a bill and adds a line at once: the bill is stored
+// before its line.
+void TstFdm::firstLineStoresTheBill()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    TFDM &fdm = *m_fdm;
+    QVERIFY(!fdm.OpenTableBill(QStringLiteral("20")));
+    TDDSet &b = *fdm.tAdisyon;
+    QVERIFY(b.Insert());
+    b.SetValue(QStringLiteral("MASANO"), QStringLiteral("20"));
+    const QString key = b.AsString(QStringLiteral("FISCOUNTER"));
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADISYON")), QStringLiteral("0"));
+    QVERIFY(AddLine(fdm, QStringLiteral("K1"), 2));
+    QCOMPARE(b.GetState(), TDDSet::dsBrowse);
+    QCOMPARE(Sql(QStringLiteral("SELECT FISCOUNTER FROM ADSSATIR")), key);
+    QCOMPARE(SqlNumber(QStringLiteral("SELECT TOPLAM FROM ADISYON WHERE MASANO='20'")), 100.0);
+}
+
+void TstFdm::pricing_data()
+{
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<bool>("departmentPrices");
+    QTest::addColumn<QString>("departmentRow");   // "price,currency" or empty
+    QTest::addColumn<QString>("billType");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("list price in TL") << "K1" << false << "" << "SATIS" << 50.0;
+    QTest::newRow("empty currency") << "D1" << false << "" << "SATIS" << 30.0;
+    QTest::newRow("USD at KUR4 30") << "U1" << false << "" << "SATIS" << 60.0;
+    QTest::newRow("department price") << "K1" << true << "40," << "SATIS" << 40.0;
+    QTest::newRow("department price 0: list price") << "K1" << true << "0," << "SATIS" << 50.0;
+    QTest::newRow("no department row: list price") << "K1" << true << "" << "SATIS" << 50.0;
+    QTest::newRow("USD product, TL department price") << "U1" << true << "40," << "SATIS" << 40.0;
+    QTest::newRow("department price in EURO") << "K1" << true << "3,EURO" << "SATIS" << 105.0;
+    QTest::newRow("department price in USD of a USD product") << "U1" << true << "3,USD" << "SATIS" << 90.0;
+    QTest::newRow("cost price on a staff bill") << "K1" << false << "" << "PERSONEL" << 12.0;
+    QTest::newRow("sale keeps the list price") << "K1" << false << "" << "SATIS" << 50.0;
+}
+
+void TstFdm::pricing()
+{
+    QFETCH(QString, product);
+    QFETCH(bool, departmentPrices);
+    QFETCH(QString, departmentRow);
+    QFETCH(QString, billType);
+    QFETCH(double, expected);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    TFDM &fdm = *m_fdm;
+    const QString day = ProgramDate().toString(QStringLiteral("yyyy-MM-dd"));
+    EXEC(QStringLiteral("INSERT INTO DOVIZISL (TARIH,KODU,KUR1,KUR2,KUR3,KUR4) VALUES ('") + day + QStringLiteral("','USD',1,1,29,30)"));
+    EXEC(QStringLiteral("INSERT INTO DOVIZISL (TARIH,KODU,KUR1,KUR2,KUR3,KUR4) VALUES ('") + day + QStringLiteral("','EURO',1,1,34,35)"));
+    if (!departmentRow.isEmpty()) {
+        const QStringList parts = departmentRow.split(QLatin1Char(','));
+        EXEC(QStringLiteral("INSERT INTO UFIYAT (DEPART,URUN,FIYAT,DOVIZK) VALUES ('01',") + SQLQuote(product) + QLatin1Char(',') +
+             parts.at(0) + QLatin1Char(',') + SQLQuote(parts.at(1)) + QLatin1Char(')'));
+    }
+    fdm.DepartmentPrices = departmentPrices;
+    fdm.CostPriceOnNonSale = true;
+    QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("3"), [&](TDDSet &b) { b.SetValue(QStringLiteral("TUR"), billType); }));
+    QVERIFY(AddLine(fdm, product, 2));
+    TDDSet &l = *fdm.tAdsSatir;
+    QCOMPARE(l.AsFloat(QStringLiteral("BIRIMFIYAT")), expected);
+    QCOMPARE(l.AsFloat(QStringLiteral("TUTAR")), 2 * expected);
+    QCOMPARE(SqlNumber(QStringLiteral("SELECT TUTAR FROM ADSSATIR WHERE COUNTER=") + l.AsString(QStringLiteral("COUNTER"))),
+             2 * expected);
+    QCOMPARE(fdm.tAdisyon->AsFloat(QStringLiteral("TOPLAM")), 2 * expected);
+}
+
+void TstFdm::unknownProduct()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    TFDM &fdm = *m_fdm;
+    QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("4")));
+    TDDSet &l = *fdm.tAdsSatir;
+    QVERIFY(l.Append());
+    const QString error = ErrorOf([&] { l.SetValue(QStringLiteral("URUNKODU"), QStringLiteral("YOK")); });
+    QCOMPARE(error, QStringLiteral("Bu Ürün Kodu Bulunmamaktadır. Esc ile Vazgeçiniz."));
+    // The line stays in insert, without the code; Esc drops it.
+    QCOMPARE(l.GetState(), TDDSet::dsInsert);
+    QVERIFY(l.IsNull(QStringLiteral("URUNKODU")));
+    l.Cancel();
+    QVERIFY(l.IsEmpty());
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR")), QStringLiteral("0"));
+}
+
+void TstFdm::happyHour_data()
+{
+    QTest::addColumn<QTime>("now");
+    QTest::addColumn<QString>("groups");
+    QTest::addColumn<QString>("secondWindow");   // group II: window and rate "20:00-22:00/20"
+    QTest::addColumn<double>("expected");
+    QTest::newRow("20:30 in the default window") << QTime(20, 30) << "" << "" << 45.0;
+    QTest::newRow("20:00:00 at the start") << QTime(20, 0) << "" << "" << 45.0;
+    QTest::newRow("21:00:00 is past 21:00") << QTime(21, 0) << "" << "" << 50.0;
+    QTest::newRow("19:59:59 before") << QTime(19, 59, 59) << "" << "" << 50.0;
+    QTest::newRow("group listed") << QTime(20, 30) << "'YEMEK','TATLI'" << "" << 45.0;
+    QTest::newRow("group not listed") << QTime(20, 30) << "'ICECEK'" << "" << 50.0;
+    QTest::newRow("group II on top") << QTime(20, 30) << "" << "20:00-22:00/20" << 36.0;
+    QTest::newRow("group II alone is off") << QTime(21, 30) << "" << "20:00-22:00/20" << 40.0;
+    QTest::newRow("group II rate not a number") << QTime(20, 30) << "" << "20:00-22:00/x" << 45.0;
+}
+
+void TstFdm::happyHour()
+{
+    QFETCH(QTime, now);
+    QFETCH(QString, groups);
+    QFETCH(QString, secondWindow);
+    QFETCH(double, expected);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    TFDM &fdm = *m_fdm;
+    const QString s1 = QStringLiteral("Happy Hour Uygulanacak Departmanlar, Saatleri ve Oranlari");
+    WriteConfig(s1, QStringLiteral("RESTORAN"), QStringLiteral("1"));
+    if (!groups.isEmpty())
+        WriteConfig(s1, QStringLiteral("RESTORAN Happy Hour Urun Gruplari"), groups);
+    if (!secondWindow.isEmpty()) {
+        const QStringList p = secondWindow.split(QLatin1Char('/'));
+        WriteConfig(s1 + QStringLiteral(" II"), QStringLiteral("RESTORAN Happy Hour Saatleri"), p.at(0));
+        WriteConfig(s1 + QStringLiteral(" II"), QStringLiteral("RESTORAN Happy Hour Orani"), p.at(1));
+    }
+    m_now = QDateTime(QDate::currentDate(), now);
+    QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("8")));
+    QVERIFY(AddLine(fdm, QStringLiteral("K1")));
+    QCOMPARE(fdm.tAdsSatir->AsFloat(QStringLiteral("BIRIMFIYAT")), expected);
+    // Another department has no happy hour.
+    CurrentDepartmentCode = QStringLiteral("02");
+    QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("8")));
+    QCOMPARE(fdm.tAdisyon->AsString(QStringLiteral("DEPADI")), QStringLiteral("BAR"));
+    QVERIFY(AddLine(fdm, QStringLiteral("K1")));
+    QCOMPARE(fdm.tAdsSatir->AsFloat(QStringLiteral("BIRIMFIYAT")), 50.0);
+}
+
+void TstFdm::totals_data()
+{
+    // Lines as "code*quantity[@price][%discount fraction]", separated by blanks.
+    QTest::addColumn<QString>("lines");
+    QTest::addColumn<double>("discountRate");
+    QTest::addColumn<double>("serviceRate");
+    QTest::addColumn<QList<double>>("expected");   // STOPLAM INDTUTAR INDTOPLAM SERVISTUTAR TOPLAM YTOPLAM ITOPLAM DTOPLAM
+    using L = QList<double>;
+    QTest::newRow("empty bill") << "" << 10.0 << 5.0 << L{0, 0, 0, 0, 0, 0, 0, 0};
+    QTest::newRow("200 with 10 % discount and 5 % service") << "K1*4" << 10.0 << 5.0 << L{200, 0, 20, 9, 189, 189, 0, 0};
+    QTest::newRow("fully discounted line") << "K1*1%1 I1*3" << 0.0 << 0.0 << L{30, 50, 0, 0, 30, 0, 30, 0};
+    QTest::newRow("food, drink and the rest") << "K1*1 I1*2 D1*1" << 10.0 << 0.0 << L{100, 0, 10, 0, 90, 45, 18, 27};
+    QTest::newRow("cents") << "K1*3@33.333" << 0.0 << 10.0 << L{100, 0, 0, 10, 110, 110, 0, 0};
+    QTest::newRow("void line") << "K1*2 K1*-1" << 0.0 << 0.0 << L{50, 0, 0, 0, 50, 50, 0, 0};
+}
+
+void TstFdm::totals()
+{
+    QFETCH(QString, lines);
+    QFETCH(double, discountRate);
+    QFETCH(double, serviceRate);
+    QFETCH(QList<double>, expected);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    TFDM &fdm = *m_fdm;
+    QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("9"), [&](TDDSet &b) {
+        b.SetValue(QStringLiteral("INDORAN"), discountRate);
+        b.SetValue(QStringLiteral("SERVISORAN"), serviceRate);
+    }));
+    for (const QString &spec : lines.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        QString s = spec;
+        QVariantMap more;
+        const qsizetype pct = s.indexOf(QLatin1Char('%'));
+        if (pct > 0) {
+            more.insert(QStringLiteral("INDORAN"), s.mid(pct + 1).toDouble());
+            s = s.left(pct);
+        }
+        const qsizetype at = s.indexOf(QLatin1Char('@'));
+        if (at > 0) {
+            more.insert(QStringLiteral("BIRIMFIYAT"), s.mid(at + 1).toDouble());
+            s = s.left(at);
+        }
+        const QStringList p = s.split(QLatin1Char('*'));
+        QVERIFY(AddLine(fdm, p.at(0), p.at(1).toDouble(), more));
+    }
+    fdm.RecalcBillTotals();
+    TDDSet &b = *fdm.tAdisyon;
+    const QStringList fields = {"STOPLAM", "INDTUTAR", "INDTOPLAM", "SERVISTUTAR", "TOPLAM", "YTOPLAM", "ITOPLAM", "DTOPLAM"};
+    const QString where = QStringLiteral(" FROM ADISYON WHERE FISCOUNTER=") + b.AsString(QStringLiteral("FISCOUNTER"));
+    for (int k = 0; k < fields.size(); ++k) {
+        QVERIFY2(qAbs(b.AsFloat(fields.at(k)) - expected.at(k)) < 1e-9,
+                 qPrintable(fields.at(k) + QStringLiteral(" = ") + b.AsString(fields.at(k))));
+        if (fields.at(k) != QLatin1String("INDTUTAR"))
+            QCOMPARE(SqlNumber(QStringLiteral("SELECT ") + fields.at(k) + where), expected.at(k));
+    }
+    QCOMPARE(b.GetState(), TDDSet::dsBrowse);
+}
+
+// Changing a rate sets its amount and the other way round; the total follows.
+void TstFdm::rateAndAmountFollow()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    TFDM &fdm = *m_fdm;
+    QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("9")));
+    QVERIFY(AddLine(fdm, QStringLiteral("K1"), 4));
+    TDDSet &b = *fdm.tAdisyon;
+    QVERIFY(b.Edit());
+    b.SetValue(QStringLiteral("INDTOPLAM"), 30);
+    QCOMPARE(b.AsFloat(QStringLiteral("INDORAN")), 15.0);
+    QCOMPARE(b.AsFloat(QStringLiteral("TOPLAM")), 170.0);
+    b.SetValue(QStringLiteral("SERVISTUTAR"), 17);
+    QCOMPARE(b.AsFloat(QStringLiteral("SERVISORAN")), 10.0);
+    QCOMPARE(b.AsFloat(QStringLiteral("TOPLAM")), 187.0);
+    b.SetValue(QStringLiteral("INDORAN"), 10);
+    QCOMPARE(b.AsFloat(QStringLiteral("INDTOPLAM")), 20.0);
+    QCOMPARE(b.AsFloat(QStringLiteral("SERVISTUTAR")), 18.0);
+    QCOMPARE(b.AsFloat(QStringLiteral("TOPLAM")), 198.0);
+    QVERIFY(b.Post());
+    // A rate whose amount rounds to the cent keeps the rate the user chose.
+    QVERIFY(AddLine(fdm, QStringLiteral("K1"), 1, {{QStringLiteral("BIRIMFIYAT"), 0.33}}));
+    QCOMPARE(b.AsFloat(QStringLiteral("STOPLAM")), 200.33);
+    QCOMPARE(b.AsFloat(QStringLiteral("INDORAN")), 10.0);
+    QCOMPARE(b.AsFloat(QStringLiteral("INDTOPLAM")), 20.03);
+}
+
+void TstFdm::paymentCheck_data()
+{
+    QTest::addColumn<QList<double>>("payments");   // ONAKIT OKK OTICKET OACIK
+    QTest::addColumn<bool>("passes");
+    QTest::newRow("100 cash + 89 card") << QList<double>{100, 89, 0, 0} << true;
+    QTest::newRow("100 cash + 88.99 card") << QList<double>{100, 88.99, 0, 0} << false;
+    QTest::newRow("cents that do not add up in binary") << QList<double>{0.1, 0.2, 188.7, 0} << true;
+    QTest::newRow("all on account") << QList<double>{0, 0, 0, 189} << true;
+    QTest::newRow("too much") << QList<double>{190, 0, 0, 0} << false;
+}
+
+void TstFdm::paymentCheck()
+{
+    QFETCH(QList<double>, payments);
+    QFETCH(bool, passes);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    TFDM &fdm = *m_fdm;
+    QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("9"), [](TDDSet &b) {
+        b.SetValue(QStringLiteral("INDORAN"), 10);
+        b.SetValue(QStringLiteral("SERVISORAN"), 5);
+    }));
+    QVERIFY(AddLine(fdm, QStringLiteral("K1"), 4));
+    TDDSet &b = *fdm.tAdisyon;
+    QCOMPARE(b.AsFloat(QStringLiteral("TOPLAM")), 189.0);
+    QVERIFY(b.Edit());
+    b.SetValue(QStringLiteral("ONAKIT"), payments.at(0));
+    b.SetValue(QStringLiteral("OKK"), payments.at(1));
+    b.SetValue(QStringLiteral("OTICKET"), payments.at(2));
+    b.SetValue(QStringLiteral("OACIK"), payments.at(3));
+    ws.prompter()->clear();
+    QCOMPARE(fdm.CheckPaymentTotal(), passes);
+    if (passes) {
+        QVERIFY(ws.prompter()->messages().isEmpty());
+        QCOMPARE(b.AsFloat(QStringLiteral("KALAN")), 0.0);
+    } else {
+        QCOMPARE(ws.prompter()->messages(), QStringList{QStringLiteral("Ödeme Tutarı Adisyon Toplamına Eşit Olmalıdır ! ")});
+    }
+}
+
+void TstFdm::lineGuards_data()
+{
+    QTest::addColumn<QString>("closedSetting");
+    QTest::newRow("closed bill refuses deletion") << "1";
+    QTest::newRow("closed bill allows deletion") << "0";
+}
+
+// A sent line refuses edits unless allowed; a closed bill refuses deleting its
+// lines while the setting says so.
+void TstFdm::lineGuards()
+{
+    QFETCH(QString, closedSetting);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    TFDM &fdm = *m_fdm;
+    QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("10")));
+    QVERIFY(AddLine(fdm, QStringLiteral("K1")));
+    QVERIFY(AddLine(fdm, QStringLiteral("I1")));
+    const int key = fdm.tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
+    EXEC(QStringLiteral("UPDATE ADSSATIR SET SIP=1 WHERE URUNKODU='K1'"));
+    QVERIFY(fdm.OpenTableBill(QString(), key));
+    TDDSet &l = *fdm.tAdsSatir;
+    QVERIFY(l.Locate(QStringLiteral("URUNKODU"), QStringLiteral("K1")));
+    QCOMPARE(ErrorOf([&] { l.Edit(); }), QStringLiteral("Sipariş verilen ürün değiştirilemez."));
+    QCOMPARE(l.GetState(), TDDSet::dsBrowse);
+    SentLineEditAllowed = true;
+    QVERIFY(l.Edit());
+    l.SetValue(QStringLiteral("H"), 2);
+    QVERIFY(l.Post());
+    SentLineEditAllowed = false;
+    QVERIFY(l.Locate(QStringLiteral("URUNKODU"), QStringLiteral("I1")));
+    QVERIFY(l.Edit());
+    l.Cancel();
+
+    WriteConfig(QStringLiteral("Adisyon"), QStringLiteral("Kapatilmiş adisyonda silme yapilamaz"), closedSetting);
+    fdm.MarkBillClosed();
+    QCOMPARE(fdm.tAdisyon->AsString(QStringLiteral("MASANO")), QStringLiteral("Z10"));
+    QVERIFY(l.Locate(QStringLiteral("URUNKODU"), QStringLiteral("I1")));
+    if (closedSetting == QLatin1String("1")) {
+        QCOMPARE(ErrorOf([&] { l.Delete(); }), QStringLiteral("Kapatılmış adisyonda silme yapılamaz."));
+        QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE FISCOUNTER=") + QString::number(key)), QStringLiteral("2"));
+    } else {
+        QVERIFY(l.Delete());
+        QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE FISCOUNTER=") + QString::number(key)), QStringLiteral("1"));
+        QCOMPARE(SqlNumber(QStringLiteral("SELECT TOPLAM FROM ADISYON WHERE FISCOUNTER=") + QString::number(key)), 50.0);
+    }
+}
+
+void TstFdm::voidComplimentaryAndStoredAmount()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    TFDM &fdm = *m_fdm;
+    QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("11")));
+    QVERIFY(AddLine(fdm, QStringLiteral("K1"), 3));
+    TDDSet &l = *fdm.tAdsSatir;
+    const QString counter = l.AsString(QStringLiteral("COUNTER"));
+    const QString line = QStringLiteral(" FROM ADSSATIR WHERE COUNTER=") + counter;
+    QCOMPARE(SqlNumber(QStringLiteral("SELECT TUTAR") + line), 150.0);
+    // The stored amount follows quantity and price.
+    QVERIFY(l.Edit());
+    l.SetValue(QStringLiteral("ADET"), 4);
+    QCOMPARE(l.AsFloat(QStringLiteral("TUTAR")), 200.0);
+    QVERIFY(l.Post());
+    QCOMPARE(SqlNumber(QStringLiteral("SELECT TUTAR") + line), 200.0);
+    // Complimentary: price 0 on a saved line.
+    QVERIFY(l.Edit());
+    l.SetValue(QStringLiteral("ACIKLAMA"), QStringLiteral("ACI"));
+    l.SetValue(QStringLiteral("BIRIMFIYAT"), 0);
+    QVERIFY(l.Post());
+    QCOMPARE(Sql(QStringLiteral("SELECT ACIKLAMA") + line), QStringLiteral("IKRAM ACI"));
+    QCOMPARE(SqlNumber(QStringLiteral("SELECT TUTAR") + line), 0.0);
+    QCOMPARE(fdm.tAdisyon->AsFloat(QStringLiteral("TOPLAM")), 0.0);
+    // Void: a negative quantity.
+    QVERIFY(AddLine(fdm, QStringLiteral("I1"), -2));
+    QCOMPARE(l.AsString(QStringLiteral("ACIKLAMA")), QStringLiteral(" I P T A L "));
+    QCOMPARE(l.AsFloat(QStringLiteral("TUTAR")), -20.0);
+    QCOMPARE(l.AsString(QStringLiteral("URUNADI")), QStringLiteral("AYRAN"));
+    QCOMPARE(fdm.tAdisyon->AsFloat(QStringLiteral("TOPLAM")), -20.0);
+    // The merge check of the product buttons: the unsent line of a product.
+    QCOMPARE(fdm.FindUnsentLine(QStringLiteral("I1")), l.RecNo());
+    QCOMPARE(fdm.FindUnsentLine(QStringLiteral("D1")), -1);
+}
+
+void TstFdm::stayLink()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    TFDM &fdm = *m_fdm;
+    IntegrationMode = QStringLiteral("0");
+    EXEC(QStringLiteral("INSERT INTO CIN (KNO,ODANO,MADI1,FOLYOIND,HLIMITI,AUTHCODE) VALUES (101,'204','AYSE KAYA',10,100,'')"));
+    EXEC(QStringLiteral("INSERT INTO CIN (KNO,ODANO,MADI1,FOLYOIND) VALUES (102,'205','ALI CAN',0)"));
+    EXEC(QStringLiteral("INSERT INTO CIN (KNO,ODANO,MADI1,AUTHCODE) VALUES (103,'206','KILITLI','LOCKED')"));
+    EXEC(QStringLiteral("INSERT INTO FOLYOISL (FOLYONO,BORC,KISINO) VALUES (101,80,'1')"));
+    EXEC(QStringLiteral("INSERT INTO FOLYOISL (FOLYONO,BORC,KISINO) VALUES (101,500,'A')"));
+    EXEC(QStringLiteral("INSERT INTO FOLYOISL (FOLYONO,BORC,KISINO) VALUES (102,5000,'1')"));
+    WriteConfig(QStringLiteral("Otel"), QStringLiteral("Hesap Limiti KOntrol"), QStringLiteral("1"));
+    WriteConfig(QStringLiteral("Adisyon"), QStringLiteral("Çıktıda Folyo Bakiyesini Göster"), QStringLiteral("1"));
+    WriteConfig(QStringLiteral("Adisyon"), QStringLiteral("MCITARIHI,MCOUTTARIHI HESAPLA"), QStringLiteral("1"));
+    fdm.LoadStartSettings();
+    QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("12")));
+    QVERIFY(AddLine(fdm, QStringLiteral("I1"), 2));   // TOPLAM 20
+    TDDSet &b = *fdm.tAdisyon;
+    QVERIFY(b.Edit());
+    // A locked folio.
+    QCOMPARE(ErrorOf([&] { b.SetValue(QStringLiteral("MKNO"), 103); }), QStringLiteral("Kilitli Folyoya İşlem Girilemez !"));
+    QCOMPARE(b.AsInteger(QStringLiteral("MKNO")), 0);
+    // Within the limit: 80 on the folio + 18 (20 after the folio's discount).
+    b.SetValue(QStringLiteral("MKNO"), 101);
+    QCOMPARE(b.AsString(QStringLiteral("MODANO")), QStringLiteral("204"));
+    QCOMPARE(b.AsString(QStringLiteral("MUSTERIKODU")), QStringLiteral("204"));
+    QCOMPARE(b.AsString(QStringLiteral("MODAADI")), QStringLiteral("AYSE KAYA"));
+    QCOMPARE(b.AsFloat(QStringLiteral("INDORAN")), 10.0);
+    QCOMPARE(b.AsFloat(QStringLiteral("INDTOPLAM")), 2.0);
+    QCOMPARE(b.AsFloat(QStringLiteral("MUSTERIBAKIYE")), 80.0);
+    QVERIFY(b.Post());
+    // Over the limit once the bill grows: 80 + 30.6.
+    QVERIFY(AddLine(fdm, QStringLiteral("I1"), 1.4));
+    QVERIFY(b.Edit());
+    b.SetValue(QStringLiteral("MKNO"), 0);
+    QVERIFY(b.AsString(QStringLiteral("MODANO")).isEmpty());
+    QCOMPARE(ErrorOf([&] { b.SetValue(QStringLiteral("MKNO"), 101); }),
+             QStringLiteral("DİKKAT Borç Limiti Aşılmıştır  : Bakiye= 110,60 Limit= 100,00"));
+    // A stay without a limit takes any charge.
+    b.SetValue(QStringLiteral("MKNO"), 102);
+    QCOMPARE(b.AsString(QStringLiteral("MODANO")), QStringLiteral("205"));
+    QVERIFY(b.Post());
+    // Not a sale: no link.
+    QVERIFY(b.Edit());
+    b.SetValue(QStringLiteral("TUR"), QStringLiteral("PERSONEL"));
+    b.SetValue(QStringLiteral("MKNO"), 101);
+    QCOMPARE(b.AsString(QStringLiteral("MODANO")), QStringLiteral("205"));
+    b.Cancel();
+}
+
+void TstFdm::customerLink()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    TFDM &fdm = *m_fdm;
+    EXEC(QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,UNVAN,ADRES1,ADRES2,VD,VDNO,INDORAN,TUR,HLIMITI) VALUES "
+                        "(1,'C1','ACME LTD','ADRES A','ADRES B','KADIKOY','123',5,'PERSONEL',100)"));
+    EXEC(QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,UNVAN,INDORAN,TUR) VALUES (2,'C2','LIMITSIZ',0,'AYLIK')"));
+    EXEC(QStringLiteral("INSERT INTO MUSTISL (MUSTERIID,BORC,ALACAK) VALUES (1,50,0)"));
+    EXEC(QStringLiteral("INSERT INTO MUSTISL (MUSTERIID,BORC,ALACAK) VALUES (1,0,20)"));
+    EXEC(QStringLiteral("INSERT INTO MUSTISL (MUSTERIID,BORC,ALACAK) VALUES (2,900,0)"));
+    WriteConfig(QStringLiteral("Musteri"), QStringLiteral("Musteri Limit Kontrolu Aktif"), QStringLiteral("1"));
+    QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("13"), [](TDDSet &b) { b.SetValue(QStringLiteral("INDORAN"), 15); }));
+    TDDSet &b = *fdm.tAdisyon;
+    QVERIFY(b.Edit());
+    b.SetValue(QStringLiteral("MUSTERIID"), 1);
+    QCOMPARE(b.AsString(QStringLiteral("TUR")), QStringLiteral("PERSONEL"));
+    QCOMPARE(b.AsFloat(QStringLiteral("INDORAN")), 5.0);
+    QCOMPARE(b.AsFloat(QStringLiteral("MUSTERIBAKIYE")), -30.0);
+    QCOMPARE(b.AsString(QStringLiteral("MUSTERIKODU")), QStringLiteral("C1"));
+    QCOMPARE(b.AsString(QStringLiteral("MUSTERIADI")), QStringLiteral("ACME LTD"));
+    QCOMPARE(b.AsString(QStringLiteral("FUNVANI")), QStringLiteral("ACME LTD"));
+    QCOMPARE(b.AsString(QStringLiteral("FADRESI2")), QStringLiteral("ADRES B"));
+    QCOMPARE(b.AsString(QStringLiteral("FVD")), QStringLiteral("KADIKOY"));
+    QCOMPARE(b.AsString(QStringLiteral("FVDNO")), QStringLiteral("123"));
+    // The limit against what goes on the account: 70 + 30 owed fits 100, 71 does not.
+    b.SetValue(QStringLiteral("OACIK"), 70);
+    QCOMPARE(ErrorOf([&] { b.SetValue(QStringLiteral("OACIK"), 71); }), QStringLiteral("Hesap Limiti Bu Tutar İçin Yeterli Değildir !"));
+    QCOMPARE(b.AsFloat(QStringLiteral("OACIK")), 70.0);
+    // A customer rate of 0 leaves the bill's rate; a customer without a limit takes any charge.
+    b.SetValue(QStringLiteral("MUSTERIID"), 2);
+    QCOMPARE(b.AsFloat(QStringLiteral("INDORAN")), 5.0);
+    QCOMPARE(b.AsString(QStringLiteral("TUR")), QStringLiteral("SATIS"));
+    b.SetValue(QStringLiteral("OACIK"), 10000);
+    QVERIFY(b.Post());
+    QCOMPARE(Sql(QStringLiteral("SELECT MUSTERIADI FROM ADISYON WHERE MASANO='13'")), QStringLiteral("LIMITSIZ"));
+}
+
+void TstFdm::tableOwnership()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    TFDM &fdm = *m_fdm;
+    QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("14")));
+    WriteConfig(QStringLiteral("Adisyon"), QStringLiteral("Garson Sadece Kendi Masalarini Gorebilsin"), QStringLiteral("1"));
+    int refreshed = 0;
+    fdm.RefreshTableMap = [&] { ++refreshed; };
+    QVERIFY(fdm.OpenTableBill(QStringLiteral("14")));
+    SignedInWaiterCode = QStringLiteral("02");
+    ws.prompter()->clear();
+    QVERIFY(!fdm.OpenTableBill(QStringLiteral("14")));
+    QCOMPARE(ws.prompter()->messages(), QStringList{QStringLiteral("Bu Masayı Açma Yetkiniz Yok! : Adisyon Refresh")});
+    QCOMPARE(refreshed, 1);
+    QVERIFY(!fdm.tAdisyon->Active());
+    // A free table is anybody's.
+    QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("15")));
+}
+
+void TstFdm::closeBill()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    TFDM &fdm = *m_fdm;
+    QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("16")));
+    QVERIFY(AddLine(fdm, QStringLiteral("K1"), 2));
+    const int key = fdm.tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
+    // Someone changes the lines behind the bill's back: closing recalculates.
+    EXEC(QStringLiteral("UPDATE ADSSATIR SET ADET=3 WHERE FISCOUNTER=") + QString::number(key));
+    fdm.MarkBillClosed();
+    QCOMPARE(Sql(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER=") + QString::number(key)), QStringLiteral("Z16"));
+    QCOMPARE(SqlNumber(QStringLiteral("SELECT TOPLAM FROM ADISYON WHERE FISCOUNTER=") + QString::number(key)), 150.0);
+    QVERIFY(!fdm.OpenTableBill(QStringLiteral("16")));
+    // The table takes a new bill; the closed one stays.
+    QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("16")));
+    QVERIFY(fdm.tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")) != key);
+    fdm.CloseBillDataSets();
+    QVERIFY(!fdm.tAdisyon->Active() && !fdm.tAdsSatir->Active());
+}
+
+void TstFdm::calculatedFields()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    TFDM &fdm = *m_fdm;
+    UsdRate = 30;
+    QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("17")));
+    QVERIFY(AddLine(fdm, QStringLiteral("K1"), 2));    // food 100
+    QVERIFY(AddLine(fdm, QStringLiteral("I1"), 1));    // drink 10
+    QVERIFY(AddLine(fdm, QStringLiteral("D1"), 0.6));  // rest 18
+    TDDSet &b = *fdm.tAdisyon;
+    QCOMPARE(b.AsFloat(QStringLiteral("TOPLAM")), 128.0);
+    QCOMPARE(b.AsFloat(QStringLiteral("FTOPLAM")), 128.0);
+    QVERIFY(qAbs(b.AsFloat(QStringLiteral("YKDV")) - 100.0 * 18 / 118) < 1e-9);
+    QVERIFY(qAbs(b.AsFloat(QStringLiteral("DMATRAH")) - 18.0 * 100 / 118) < 1e-9);
+    QCOMPARE(b.AsFloat(QStringLiteral("USDTOPLAM")), 4.27);
+    QCOMPARE(b.AsFloat(QStringLiteral("EUROTOPLAM")), 128.0);
+    QCOMPARE(b.AsFloat(QStringLiteral("TLTOPLAM")), 128000000.0);
+    QVERIFY(b.Edit());
+    b.SetValue(QStringLiteral("ONAKIT"), 100);
+    b.SetValue(QStringLiteral("VPARA"), 200);
+    QCOMPARE(b.AsFloat(QStringLiteral("KALAN")), 28.0);
+    QCOMPARE(b.AsFloat(QStringLiteral("PUSTU")), 72.0);
+    b.SetValue(QStringLiteral("GARSONKODU"), QStringLiteral("02"));
+    QCOMPARE(b.AsString(QStringLiteral("GADI")), QStringLiteral("VELI"));
+    QVERIFY(b.Post());
+    QCOMPARE(b.AsFloat(QStringLiteral("KALAN")), 28.0);
+    // Fixed rates from the settings.
+    RatesFromSettings = true;
+    WriteConfig(QStringLiteral("Döviz"), QStringLiteral("USD Kuru"), QStringLiteral("1.280.000"));
+    QVERIFY(fdm.OpenTableBill(QStringLiteral("17")));
+    QCOMPARE(b.AsFloat(QStringLiteral("USDTOPLAM")), 0.0001);
+    QCOMPARE(b.AsFloat(QStringLiteral("EUROTOPLAM")), 128.0 / 1700000);
+    // The payment currency's rate.
+    const QString day = ProgramDate().toString(QStringLiteral("yyyy-MM-dd"));
+    EXEC(QStringLiteral("INSERT INTO DOVIZISL (TARIH,KODU,KUR1,KUR2,KUR3,KUR4) VALUES ('") + day + QStringLiteral("','USD',1,1,29.5,30)"));
+    QVERIFY(b.Edit());
+    b.SetValue(QStringLiteral("DTURU"), QStringLiteral("USD"));
+    QCOMPARE(b.AsFloat(QStringLiteral("DOVIZKURU")), 29.5);
+    b.Cancel();
+}
+
+void TstFdm::messageDialog()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    TFDM &fdm = *m_fdm;
+    ws.prompter()->clear();
+    QCOMPARE(fdm.ShowMessageDialog(QStringLiteral("Kapanmış Çekte Değişiklik Yapılamaz.")), 1);
+    QCOMPARE(ws.prompter()->messages(), QStringList{QStringLiteral("Kapanmış Çekte Değişiklik Yapılamaz.")});
+    ws.prompter()->yesNo = {false, true};
+    QCOMPARE(fdm.ShowMessageDialog(QStringLiteral("Adisyon Silinecek. \r Onaylıyor musunuz?"), true), 2);
+    QCOMPARE(fdm.ShowMessageDialog(QStringLiteral("Adisyon Silinecek. \r Onaylıyor musunuz?"), true), 1);
+    struct Host : MessageDialogHost {
+        int calls = 0, size = 0;
+        int ShowMessageDialog(const QString &, bool, int fontSize, quint32) override
+        {
+            ++calls;
+            size = fontSize;
+            return 2;
+        }
+    } host;
+    fdm.MessageDialog = &host;
+    QCOMPARE(fdm.ShowMessageDialog(QStringLiteral("x"), true, 0, 0xff0000), 2);
+    QCOMPARE(host.size, 10);
+    fdm.MessageDialog = nullptr;
+}
+
+// Adding a line to an open bill does not read the bill again, and a bill opens
+// with one statement for its row and one for its lines.
+void TstFdm::reopenAndAddLineStatements()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    TFDM &fdm = *m_fdm;
+    QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("18")));
+    for (int i = 0; i < 20; ++i)
+        QVERIFY(AddLine(fdm, i % 2 ? QStringLiteral("K1") : QStringLiteral("I1"), 1, {{QStringLiteral("H"), i}}));
+    QStringList seen;
+    auto previous = FSDM->DB->WillExecute;
+    FSDM->DB->WillExecute = [&](TRivuvezDB &, const QString &s) { seen << s.simplified(); };
+    QVERIFY(AddLine(fdm, QStringLiteral("D1")));
+    const QStringList adding = seen;
+    seen.clear();
+    const int key = fdm.tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
+    QVERIFY(fdm.OpenTableBill(QStringLiteral("18")));
+    const QStringList reopening = seen;
+    FSDM->DB->WillExecute = previous;
+    QCOMPARE(adding.size(), 4);
+    QVERIFY2(adding.at(0).startsWith(QLatin1String("SELECT KODU,DOVIZ")), qPrintable(adding.join('\n')));
+    QVERIFY2(adding.at(1).startsWith(QLatin1String("INSERT INTO [ADSSATIR]")), qPrintable(adding.join('\n')));
+    QVERIFY2(adding.at(2).startsWith(QLatin1String("SELECT SUM(")), qPrintable(adding.join('\n')));
+    QVERIFY2(adding.at(3).startsWith(QLatin1String("UPDATE [ADISYON]")), qPrintable(adding.join('\n')));
+    QCOMPARE(reopening.size(), 2);
+    QCOMPARE(fdm.tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")), key);
+    QCOMPARE(fdm.tAdsSatir->RecordCount(), 21);
+    // Lines come by person, then in entry order.
+    QCOMPARE(fdm.tAdsSatir->Value(0, fdm.tAdsSatir->FindField(QStringLiteral("H"))).toInt(), 0);
+    QCOMPARE(fdm.tAdsSatir->Value(20, fdm.tAdsSatir->FindField(QStringLiteral("H"))).toInt(), 19);
+    QCOMPARE(fdm.tAdisyon->AsFloat(QStringLiteral("TOPLAM")), 10 * 50.0 + 10 * 10.0 + 30.0);
+}
+
+// Posting a line writes only the totals of the bill: columns another
+// workstation changed meanwhile stay as it left them, and totals it changed are
+// computed again from the lines.
+void TstFdm::otherWorkstationsHeaderKept()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    TFDM &fdm = *m_fdm;
+    QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("19")));
+    QVERIFY(AddLine(fdm, QStringLiteral("K1")));
+    const QString key = fdm.tAdisyon->AsString(QStringLiteral("FISCOUNTER"));
+    // The other workstation (a handheld terminal) adds a line without discount
+    // and amount, changes persons and name, and its totals.
+    EXEC(QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ADET,BIRIMFIYAT,INDORAN,TUTAR) VALUES (") + key +
+         QStringLiteral(",'I1',1,10,NULL,NULL)"));
+    EXEC(QStringLiteral("UPDATE ADISYON SET KISI=4, MUSTERIADI='ZEYNEP', STOPLAM=60, TOPLAM=60 WHERE FISCOUNTER=") + key);
+    QVERIFY(AddLine(fdm, QStringLiteral("D1")));
+    const QString where = QStringLiteral(" FROM ADISYON WHERE FISCOUNTER=") + key;
+    QCOMPARE(SqlNumber(QStringLiteral("SELECT KISI") + where), 4.0);
+    QCOMPARE(Sql(QStringLiteral("SELECT MUSTERIADI") + where), QStringLiteral("ZEYNEP"));
+    QCOMPARE(SqlNumber(QStringLiteral("SELECT TOPLAM") + where), 90.0);
+    QCOMPARE(fdm.tAdisyon->AsInteger(QStringLiteral("KISI")), 4);
+    QCOMPARE(fdm.tAdisyon->AsFloat(QStringLiteral("TOPLAM")), 90.0);
+    // Opened here, its line gets the discount 0 and its stored amount.
+    QVERIFY(fdm.OpenTableBill(QStringLiteral("19")));
+    QCOMPARE(fdm.tAdsSatir->RecordCount(), 3);
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE INDORAN IS NULL OR TUTAR IS NULL")), QStringLiteral("0"));
+    QCOMPARE(SqlNumber(QStringLiteral("SELECT SUM(TUTAR) FROM ADSSATIR WHERE FISCOUNTER=") + key), 90.0);
+    // A column both changed is a conflict, not an overwrite.
+    QVERIFY(fdm.tAdisyon->Edit());
+    fdm.tAdisyon->SetValue(QStringLiteral("KISI"), 2);
+    EXEC(QStringLiteral("UPDATE ADISYON SET KISI=6, TOPLAM=1 WHERE FISCOUNTER=") + key);
+    QVERIFY(!ErrorOf([&] { fdm.RecalcBillTotals(); }).isEmpty());
+    QCOMPARE(SqlNumber(QStringLiteral("SELECT KISI") + where), 6.0);
+}
+
+// One open bill per table and department; closed bills, delivery tables and
+// bills without a table number may repeat.
+void TstFdm::oneOpenBillPerTable()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    auto insert = [](int key, const QString &dep, const QString &table) {
+        QString err;
+        const bool ok = FSDM->DB->Execute(QStringLiteral("INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO) VALUES (") +
+                                              QString::number(key) + QLatin1Char(',') + SQLQuote(dep) + QLatin1Char(',') +
+                                              SQLQuote(table) + QLatin1Char(')'),
+                                          &err);
+        return ok;
+    };
+    QVERIFY(insert(1001, QStringLiteral("01"), QStringLiteral("5")));
+    QVERIFY(!insert(1002, QStringLiteral("01"), QStringLiteral("5")));
+    QVERIFY(insert(1003, QStringLiteral("02"), QStringLiteral("5")));
+    QVERIFY(insert(1004, QStringLiteral("01"), QStringLiteral("Z5")));
+    QVERIFY(insert(1005, QStringLiteral("01"), QStringLiteral("Z5")));
+    QVERIFY(insert(1006, QStringLiteral("01"), QStringLiteral("PAKET01")));
+    QVERIFY(insert(1007, QStringLiteral("01"), QStringLiteral("PAKET01")));
+    QVERIFY(insert(1008, QStringLiteral("01"), QString()));
+    QVERIFY(insert(1009, QStringLiteral("01"), QString()));
+    // Closing the open bill frees the table.
+    EXEC(QStringLiteral("UPDATE ADISYON SET MASANO='Z5' WHERE FISCOUNTER=1001"));
+    QVERIFY(insert(1010, QStringLiteral("01"), QStringLiteral("5")));
+}
+
+// Several workstations opening the same free table at once end with one bill.
+void TstFdm::concurrentOpeners()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    m_fdm.reset();
+    const int workers = 6;
+    const QString go = ws.path(QStringLiteral("go"));
+    std::vector<std::unique_ptr<QProcess>> procs;
+    for (int i = 0; i < workers; ++i) {
+        auto proc = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZIVO_CHILD"), QStringLiteral("opentable"));
+        env.insert(QStringLiteral("ZIVO_FOLDER"), ws.folder());
+        env.insert(QStringLiteral("ZIVO_GO"), go);
+        env.insert(QStringLiteral("ZIVO_COMPUTERNAME"), QStringLiteral("WS%1").arg(i));
+        proc->setProcessEnvironment(env);
+        proc->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        proc->start(QCoreApplication::applicationFilePath(), {});
+        procs.push_back(std::move(proc));
+    }
+    // Every workstation is up before they all go.
+    for (auto &proc : procs) {
+        QVERIFY(proc->waitForStarted(30000));
+        while (!proc->canReadLine())
+            QVERIFY(proc->waitForReadyRead(120000));
+        QCOMPARE(proc->readLine().trimmed(), QByteArray("ready"));
+    }
+    QFile(go).open(QIODevice::WriteOnly);
+    QSet<QByteArray> keys;
+    for (auto &proc : procs) {
+        QVERIFY(proc->waitForFinished(120000));
+        QCOMPARE(proc->exitCode(), 0);
+        keys.insert(proc->readAll().trimmed());
+    }
+    QCOMPARE(keys.size(), 1);
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADISYON WHERE DEPKODU='01' AND MASANO='7'")), QStringLiteral("1"));
+    QCOMPARE(Sql(QStringLiteral("SELECT FISCOUNTER FROM ADISYON WHERE DEPKODU='01' AND MASANO='7'")).toUtf8(), *keys.begin());
+}
+
+// A child process: one workstation opening table 7.
+static int RunChild()
+{
+    progfolder::SetProgramFolder(qEnvironmentVariable("ZIVO_FOLDER"));
+    ScriptedPrompter p;
+    SetPrompter(&p);
+    TFSDM sdm;
+    if (!sdm.DataModuleCreate()) {
+        fprintf(stderr, "start-up failed: %s\n", qPrintable(p.lastMessage()));
+        return 2;
+    }
+    TFDM fdm;
+    ResetWorkingValues();
+    CurrentWaiterCode = QStringLiteral("0") + qEnvironmentVariable("ZIVO_COMPUTERNAME").right(1);
+    // Connected and warm before the start.
+    if (!fdm.OpenDepartments())
+        return 3;
+    fprintf(stdout, "ready\n");
+    fflush(stdout);
+    const QString go = qEnvironmentVariable("ZIVO_GO");
+    while (!QFile::exists(go))
+        QThread::usleep(200);
+    if (!fdm.OpenOrCreateTableBill(QStringLiteral("7"))) {
+        fprintf(stderr, "child said: %s\n", qPrintable(p.messages().join(QLatin1Char('|'))));
+        return 4;
+    }
+    fprintf(stdout, "%d\n", fdm.tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")));
+    fflush(stdout);
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariable("ZIVO_CHILD") == QLatin1String("opentable"))
+        return RunChild();
+    TstFdm t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_fdm.moc"
