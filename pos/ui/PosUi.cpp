@@ -1,0 +1,1 @@
+// Anchor of the point-of-sale windows library.
