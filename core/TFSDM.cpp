@@ -122,6 +122,31 @@ void WriteTrace(const QString &statement)
 enum class ErrorMode { Handler, Quiet, Raise };
 
 // The common body of the executors. Returns true on success.
+// Inside a transaction on the server a failing statement would abort the whole
+// transaction. Each executor call there runs under its own save point, so the
+// caller can carry on after a reported error, as the old engines allowed.
+class StatementSavepoint
+{
+public:
+    explicit StatementSavepoint(TRivuvezDB *db)
+    {
+        if (db && db->TransactionDepth() > 0 && db->Engine() == SqlEngine::PostgreSQL && db->BeginTrans())
+            m_db = db;
+    }
+    ~StatementSavepoint() { finish(false); }
+    void finish(bool ok)
+    {
+        if (!m_db)
+            return;
+        if (!ok || !m_db->CommitTrans())
+            m_db->RollbackTrans();
+        m_db = nullptr;
+    }
+
+private:
+    TRivuvezDB *m_db = nullptr;
+};
+
 bool Execute(TDDSet *ds, const QString &statement, bool withTimeout, ErrorMode execMode, ErrorMode openMode,
              bool forceOpen, bool infoOnOpenError)
 {
@@ -132,12 +157,15 @@ bool Execute(TDDSet *ds, const QString &statement, bool withTimeout, ErrorMode e
     } restore;
     TRivuvezDB *db = ds->Connection();
     const int timeout = withTimeout ? StatementTimeoutSeconds() : 0;
+    StatementSavepoint savepoint(db);
     if (forceOpen || IsSelectText(statement)) {
         ds->CommandText = statement;
         ds->Parameters.clear();
         ds->CommandTimeout = timeout;
         QString err;
-        if (ds->Open(&err))
+        const bool opened = ds->Open(&err);
+        savepoint.finish(opened);
+        if (opened)
             return true;
         if (openMode == ErrorMode::Quiet) {
             if (!forceOpen)
@@ -164,7 +192,9 @@ bool Execute(TDDSet *ds, const QString &statement, bool withTimeout, ErrorMode e
         err = TRivuvezDB::ConnectionLostPrefix() + QStringLiteral("yok.");
     } else {
         WriteTrace(statement);
-        if (db->Execute(statement, &err, timeout))
+        const bool done = db->Execute(statement, &err, timeout);
+        savepoint.finish(done);
+        if (done)
             return true;
     }
     switch (execMode) {

@@ -23,6 +23,7 @@ private Q_SLOTS:
     void dateAndTimeLiteralsRoundTrip();
     void lostConnectionReconnects();
     void sumsOverDataSets();
+    void errorInsideTransactionLetsCallerGoOn();
 };
 
 void TstSqlExec::literals()
@@ -238,6 +239,33 @@ void TstSqlExec::sumsOverDataSets()
     QCOMPARE(FSDM->SumDifference(QStringLiteral("KUR1"), QStringLiteral("DOVIZISL"), QStringLiteral("WHERE KODU='USD'"),
                                  QStringLiteral("KUR2")),
              10.5);
+}
+
+void TstSqlExec::errorInsideTransactionLetsCallerGoOn()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    TRivuvezDB *db = FSDM->DB;
+    QVERIFY(db->BeginTrans());
+    RunSQLQuiet(QStringLiteral("UPDATE YOKTABLO SET A=1"));
+    RunSQL(QStringLiteral("INSERT INTO DOVIZ (KODU,ADI) VALUES ('USD','DOLAR')"));
+    bool raised = false;
+    try {
+        RunSQL2(QStringLiteral("DELETE FROM YOKTABLO"));
+    } catch (const SqlError &) {
+        raised = true;
+    }
+    QVERIFY(raised);
+    RunSQL(QStringLiteral("INSERT INTO DOVIZ (KODU,ADI) VALUES ('EURO','AVRO')"));
+    QString err;
+    QVERIFY2(db->CommitTrans(&err), qPrintable(err));
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM DOVIZ WHERE KODU IN ('USD','EURO')")), QStringLiteral("2"));
+    // A rollback still takes everything back.
+    QVERIFY(db->BeginTrans());
+    RunSQL(QStringLiteral("DELETE FROM DOVIZ WHERE KODU='USD'"));
+    RunSQLQuiet(QStringLiteral("UPDATE YOKTABLO SET A=1"));
+    QVERIFY(db->RollbackTrans());
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM DOVIZ WHERE KODU='USD'")), QStringLiteral("1"));
 }
 
 QTEST_GUILESS_MAIN(TstSqlExec)
