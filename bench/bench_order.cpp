@@ -1,0 +1,226 @@
+// The table map and the product buttons of a busy department.
+//
+// Runs on the engine chosen by ZIVO_TEST_ENGINE (sqlite|pg), on a fresh test
+// database with 300 tables, 120 open bills and 500 products.
+//
+// - TableMapBuild: the map built from nothing (the states query, 300 tiles
+//   with icons, captions and places).
+// - TableMapRefresh: the map refreshed after one bill changed (the states
+//   query and the one changed tile).
+// - PressProductNewLine: a product button on a bill of 20 sent lines: the
+//   merge check, the new line with its price, the bill's totals, the stock,
+//   the table's state and the menu's stock shown again, in one transaction.
+//   Between rounds the new line is deleted again (not timed).
+// - PressProductMerge: the same onto an unsent line of the product.
+// - LoadMenuProducts: the 500 product buttons loaded.
+#include "DepartmentSession.h"
+#include "OrderEntry.h"
+#include "TFDM.h"
+#include "TFSDM.h"
+#include "TestEnv.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+TFDM *g_fdm = nullptr;
+DepartmentSession *g_session = nullptr;
+OrderEntry *g_entry = nullptr;
+const int kTables = 300, kBills = 120, kProducts = 500;
+
+bool Exec(const QString &sql)
+{
+    QString err;
+    if (FSDM->DB->Execute(sql, &err))
+        return true;
+    fprintf(stderr, "%s / %s\n", qPrintable(err), qPrintable(sql));
+    return false;
+}
+
+QString Product(int i)
+{
+    return QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0'));
+}
+
+QString Table(int i)
+{
+    return QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
+}
+
+bool SetUp()
+{
+    TRivuvezDB *db = FSDM->DB;
+    if (!db->BeginTrans())
+        return false;
+    bool ok = Exec(QStringLiteral("INSERT INTO DEPART (KODU,ADI,TUR,YI) VALUES ('01','RESTORAN','B',1)")) &&
+              Exec(QStringLiteral("INSERT INTO GARSON (GKODU,GADI) VALUES ('01','ALI')"));
+    for (int g = 0; ok && g < 10; ++g)
+        ok = Exec(QStringLiteral("INSERT INTO URUNGRUP (KODU,ADI) VALUES ('G%1','GRUP %1')").arg(g));
+    for (int i = 0; ok && i < kProducts; ++i)
+        ok = Exec(QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,DOVIZ,TURU,KALAN,ADI4,ADI5) "
+                                 "VALUES ('%1','URUN %1','G%2',%3,'TL','%4',1000,'0','1')")
+                      .arg(Product(i))
+                      .arg(i % 10)
+                      .arg(5 + i % 40)
+                      .arg(1 + i % 2));
+    // 300 tables; the first 120 have an open bill.
+    for (int t = 1; ok && t <= kTables; ++t)
+        ok = Exec(QStringLiteral("INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU) VALUES ('01','%1',4,%2)")
+                      .arg(Table(t))
+                      .arg(t <= kBills ? (t % 7 == 0 ? 2 : t % 11 == 0 ? 6 : 1) : (t % 13 == 0 ? 4 : 0)));
+    for (int t = 2; ok && t <= kBills; ++t)
+        ok = Exec(QStringLiteral("INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,KISI,ADISYONNO,GARSONKODU,TUR,TOPLAM) "
+                                 "VALUES (%1,'01','%2',%3,'%4','01','SATIS',0)")
+                      .arg(100000 + t)
+                      .arg(Table(t))
+                      .arg(1 + t % 6)
+                      .arg(t % 3 == 0 ? QString::number(t) : QString()));
+    if (!ok || !db->CommitTrans()) {
+        db->RollbackTrans();
+        return false;
+    }
+    CurrentDepartmentCode = QStringLiteral("01");
+    CurrentDepartmentName = QStringLiteral("RESTORAN");
+    CurrentWaiterCode = SignedInWaiterCode = QStringLiteral("01");
+    // Table 001: a bill of 20 sent lines, made as the buttons make them.
+    g_session->SetupDepartment();
+    g_session->tUGrup->Locate(QStringLiteral("ADI"), QStringLiteral(" HEPSI"));
+    g_entry->LoadMenuProducts();
+    if (g_fdm->tMenu->RecordCount() != kProducts)
+        return false;
+    if (!g_fdm->OpenOrCreateTableBill(Table(1)))
+        return false;
+    g_entry->MergeSameProducts = false;
+    for (int i = 0; i < 20; ++i)
+        if (g_entry->PressProduct(Product(i * 7)) != OrderEntry::Result::Added)
+            return false;
+    g_entry->MergeSameProducts = true;
+    const QString key = QString::number(g_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")));
+    if (!Exec(QStringLiteral("UPDATE ADSSATIR SET SIP=1 WHERE FISCOUNTER=") + key))
+        return false;
+    return g_fdm->OpenTableBill(Table(1)) && g_fdm->tAdsSatir->RecordCount() == 20;
+}
+
+// ---- Table map ------------------------------------------------------------------------------
+
+void BM_TableMapBuild(benchmark::State &state)
+{
+    for (auto _ : state) {
+        g_session->ClearTableMap();
+        if (!g_session->RefreshTableMap() || g_session->Tiles().size() != kTables) {
+            state.SkipWithError("map not built");
+            return;
+        }
+    }
+}
+
+void BM_TableMapRefresh(benchmark::State &state)
+{
+    int changed = 0;
+    const QMetaObject::Connection c = QObject::connect(g_session, &DepartmentSession::TilesChanged,
+                                                       [&changed](const QList<int> &t) { changed += int(t.size()); });
+    g_session->RefreshTableMap();
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++round;
+        // Another workstation changed the persons of one bill.
+        Exec(QStringLiteral("UPDATE ADISYON SET KISI=%1 WHERE FISCOUNTER=%2").arg(7 + round / 50).arg(100000 + 2 + round % 50));
+        state.ResumeTiming();
+        if (!g_session->RefreshTableMap()) {
+            state.SkipWithError("map not refreshed");
+            return;
+        }
+    }
+    QObject::disconnect(c);
+    state.counters["changed tiles"] = benchmark::Counter(changed, benchmark::Counter::kAvgIterations);
+}
+
+// ---- Product buttons ----------------------------------------------------------------------------
+
+void BM_PressProductNewLine(benchmark::State &state)
+{
+    if (!g_fdm->OpenTableBill(Table(1))) {
+        state.SkipWithError("bill not opened");
+        return;
+    }
+    TDDSet &l = *g_fdm->tAdsSatir;
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        // A product the bill does not hold yet.
+        if (g_entry->PressProduct(Product(300 + round % 100)) != OrderEntry::Result::Added) {
+            state.SkipWithError("product not added");
+            return;
+        }
+        state.PauseTiming();
+        SendingOrders = true;
+        l.Delete();
+        SendingOrders = false;
+        state.ResumeTiming();
+    }
+}
+
+void BM_PressProductMerge(benchmark::State &state)
+{
+    if (!g_fdm->OpenTableBill(Table(1))) {
+        state.SkipWithError("bill not opened");
+        return;
+    }
+    g_entry->PressProduct(Product(499));
+    for (auto _ : state) {
+        if (g_entry->PressProduct(Product(499)) != OrderEntry::Result::Merged) {
+            state.SkipWithError("product not merged");
+            return;
+        }
+    }
+}
+
+void BM_LoadMenuProducts(benchmark::State &state)
+{
+    for (auto _ : state) {
+        g_entry->LoadMenuProducts();
+        if (g_fdm->tMenu->RecordCount() != kProducts) {
+            state.SkipWithError("menu not loaded");
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_TableMapBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableMapRefresh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PressProductNewLine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PressProductMerge)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadMenuProducts)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    testenv::Workspace ws;
+    if (!ws.ok()) {
+        fprintf(stderr, "workspace: %s\n", qPrintable(ws.error()));
+        return 1;
+    }
+    if (!ws.start() || !FSDM->DB->Database().isOpen()) {
+        fprintf(stderr, "start-up failed\n");
+        return 1;
+    }
+    TFDM fdm;
+    DepartmentSession session(&fdm);
+    OrderEntry entry(&fdm, &session);
+    g_fdm = &fdm;
+    g_session = &session;
+    g_entry = &entry;
+    if (!SetUp()) {
+        fprintf(stderr, "set-up failed\n");
+        return 1;
+    }
+    fprintf(stderr, "engine: %s\n", qPrintable(testenv::EngineName()));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,691 @@
+#include "DepartmentSession.h"
+
+#include "Messages.h"
+#include "TDDSet.h"
+#include "TFDM.h"
+#include "TFSDM.h"
+
+#include <QRect>
+#include <QSqlQuery>
+
+namespace {
+
+bool On(const QString &value)
+{
+    return value == QLatin1String("1");
+}
+
+void ReportQueryFailure(const QString &error)
+{
+    HandleError(Translate(QStringLiteral("Query Calismadi")) + QStringLiteral(" : ") + error);
+}
+
+// A comma list of quoted group codes from the settings, quoted again one by
+// one: whatever the list holds reaches the statement only as quoted values.
+QString QuotedList(const QString &list)
+{
+    QStringList out;
+    for (QString item : list.split(QLatin1Char(','))) {
+        item = item.trimmed();
+        if (item.size() >= 2 && ((item.startsWith(QLatin1Char('\'')) && item.endsWith(QLatin1Char('\''))) ||
+                                 (item.startsWith(QLatin1Char('"')) && item.endsWith(QLatin1Char('"')))))
+            item = item.mid(1, item.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
+        if (!item.isEmpty())
+            out << SQLQuote(item);
+    }
+    return out.join(QLatin1Char(','));
+}
+
+QTime ClockTime(const QString &text)
+{
+    return QTime::fromString(text.trimmed(), QStringLiteral("H:mm"));
+}
+
+}  // namespace
+
+DepartmentSession::DepartmentSession(TFDM *fdm, QObject *parent) : QObject(parent), m_fdm(fdm)
+{
+    tUGrup = new TDDSet(this);
+    tUGrup->setObjectName(QStringLiteral("tUGrup"));
+    tUGrup->CommandText = QStringLiteral("SELECT  * FROM [URUNGRUP]");
+    tUGrup->eNotClrCT = true;
+}
+
+DepartmentSession::~DepartmentSession() = default;
+
+void DepartmentSession::LoadStartSettings()
+{
+    DragPlacement = On(ReadParam(QStringLiteral("Masa"), QStringLiteral("Masayı Sürükle Bırak Ile Transfer Et"), QStringLiteral("0")));
+    OpeningWaiterRule =
+        On(ReadParam(QStringLiteral("Garson"), QStringLiteral("Masaya Sadece Açan Garson Devam Edebilsin"), QStringLiteral("0")));
+}
+
+bool DepartmentSession::billOpen() const
+{
+    const TDDSet *b = m_fdm->tAdisyon;
+    return b->Active() && (!b->IsEmpty() || b->GetState() == TDDSet::dsInsert);
+}
+
+QSize DepartmentSession::IconCell() const
+{
+    return LargeIcons ? QSize(100, 90) : QSize(72, 56);
+}
+
+QPoint DepartmentSession::defaultPlace(int index) const
+{
+    if (AutoPlace)
+        return AutoPlace(index);
+    const int columns = MapColumns > 0 ? MapColumns : 1;
+    const QSize cell = IconCell();
+    const int margin = 8;
+    return QPoint(margin + (index % columns) * cell.width(), margin + (index / columns) * cell.height());
+}
+
+// ---- Department ---------------------------------------------------------------------
+
+QString DepartmentSession::groupsCommand() const
+{
+    const QString department = CurrentDepartmentCode;
+    QString command;
+    if (On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Urunler Sadece Fiyat Tanımlanalan Departmanlara Gore Gelsin"),
+                     QStringLiteral("0")))) {
+        command = QStringLiteral("SELECT URUNGRUP.KODU as KODU,URUNGRUP.ADI AS ADI FROM URUNGRUP,URUN  WHERE "
+                                 "URUNGRUP.KODU=URUN.GRUP AND URUN.KODU IN (SELECT URUN FROM UFIYAT WHERE DEPART=") +
+                  SQLQuote(department) + QStringLiteral(") ") + SummaryFilter + ActiveFilter +
+                  QStringLiteral(" GROUP BY URUNGRUP.KODU,URUNGRUP.ADI ");
+    } else {
+        const QString list = QuotedList(
+            ReadParam(QStringLiteral("Adisyon"), department + QStringLiteral(" Nolu Departmanda Satılan Urun Gruplari"), QString()));
+        command = list.isEmpty() ? QStringLiteral("SELECT KODU,ADI FROM URUNGRUP")
+                                 : QStringLiteral("SELECT KODU,ADI FROM URUNGRUP WHERE KODU IN (") + list + QStringLiteral(")");
+    }
+    if (On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Hizli Liste Aktif"), QStringLiteral("1"))))
+        command = QStringLiteral("SELECT TOP 1 ") + SQLQuote(QStringLiteral("-99")) + QStringLiteral(" AS KODU, ") +
+                  SQLQuote(QStringLiteral(" HIZLI LISTE")) + QStringLiteral(" AS ADI FROM URUNGRUP UNION ALL ") + command;
+    if (On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Hepsi Secenegi Aktif"), QStringLiteral("1"))))
+        command = QStringLiteral("SELECT TOP 1 ") + SQLQuote(QStringLiteral("-98")) + QStringLiteral(" AS KODU, ") +
+                  SQLQuote(QStringLiteral(" HEPSI")) + QStringLiteral(" AS ADI  FROM URUNGRUP UNION ALL ") + command;
+    return command;
+}
+
+void DepartmentSession::OpenStandingBill()
+{
+    const QString waiter = CurrentWaiterCode;
+    m_fdm->OpenOrCreateTableBill(waiter, [waiter](TDDSet &b) {
+        b.SetValue(QStringLiteral("KISI"), 1);
+        b.SetValue(QStringLiteral("GARSONKODU"), waiter);
+    });
+}
+
+void DepartmentSession::SetupDepartment()
+{
+    // 1. The department; without one the terminal login asks for it.
+    CurrentDepartmentCode.remove(QLatin1Char(' '));
+    if (CurrentDepartmentCode.isEmpty() && ShowTerminalLogin)
+        ShowTerminalLogin();
+    const QString department = CurrentDepartmentCode;
+
+    // 2. and 3. Working mode.
+    const QString mode =
+        ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Departmanlarda Secilen(0)/ZIVO(1)/KUVA(2)/ Aktif"), QStringLiteral("1"));
+    if (mode != QLatin1String("0"))
+        TableServiceMode = mode == QLatin1String("1");
+    else
+        TableServiceMode =
+            On(ReadParam(QStringLiteral("Adisyon"), department + QStringLiteral(" Nolu Departmanda ZIVO Aktif"), QStringLiteral("1")));
+    Q_EMIT ModeChanged(TableServiceMode);
+
+    // 4. Rate column of payments in currency.
+    PaymentRateColumn = ReadParam(QStringLiteral("Odeme"), QStringLiteral("Odeme Alda Kur Tipi"), QStringLiteral("KUR3"));
+    if (PaymentRateColumn.isEmpty())
+        PaymentRateColumn = QStringLiteral("KUR3");
+
+    // 5. One-time step: receipt numbers as integers.
+    if (!On(ReadParam(QStringLiteral("Guncelleme"), QStringLiteral("FISNO int Yapildi"), QStringLiteral("0")))) {
+        RunSQL(QStringLiteral("ALTER TABLE ADISYON ALTER COLUMN FISNO INT"));
+        RunSQL(QStringLiteral("ALTER TABLE FISARSIV ALTER COLUMN FISNO INT"));
+        WriteConfig(QStringLiteral("Guncelleme"), QStringLiteral("FISNO int Yapildi"), QStringLiteral("1"));
+    }
+
+    // 6. Standard discount and service rates of new bills.
+    DepartmentStdDiscount = ReadParam(QStringLiteral("İndirim Oranları"),
+                                      department + QStringLiteral(" Kodlu Departman Standart İndirim Oranı"), QStringLiteral("0"));
+    DepartmentStdService = ReadParam(QStringLiteral("İndirim Oranları"),
+                                     department + QStringLiteral(" Kodlu Departman Standart Servis Oranı"), QStringLiteral("0"));
+
+    // 7. Product groups, then the product buttons.
+    tUGrup->Close();
+    SummaryFilter = SummaryChecked ? QStringLiteral(" AND URUN.ADI4=") + SQLQuote(QStringLiteral("1")) : QStringLiteral(" ");
+    ActiveFilter = ActiveChecked ? QStringLiteral(" AND URUN.ADI5=") + SQLQuote(QStringLiteral("1")) : QStringLiteral(" ");
+    tUGrup->CommandText = groupsCommand();
+    QString err;
+    if (!tUGrup->Open(&err))
+        ReportQueryFailure(err);
+    if (LoadMenuProducts)
+        LoadMenuProducts();
+
+    // 8. Fast sale: the waiter's standing bill.
+    if (!billOpen() && !TableServiceMode)
+        OpenStandingBill();
+}
+
+QVector<DepartmentTab> DepartmentSession::LoadDepartmentTabs()
+{
+    m_tabs.clear();
+    TDDSet *d = m_fdm->tDepart;
+    d->Close();
+    d->eTableName.clear();
+    d->eFilter.clear();
+    const QString command = ReadStationConfig(QStringLiteral("Login"), QStringLiteral("Gözükecek Departmanlar"),
+                                              QStringLiteral("SELECT * FROM DEPART WHERE YI<>0"));
+    if (m_fdm->OpenDepartments(command)) {
+        const int code = d->FindField(QStringLiteral("KODU")), name = d->FindField(QStringLiteral("ADI"));
+        for (int r = 0; r < d->RecordCount(); ++r) {
+            DepartmentTab t;
+            t.code = code >= 0 ? d->Value(r, code).toString() : QString();
+            t.name = name >= 0 ? d->Value(r, name).toString() : QString();
+            t.caption = t.code + QLatin1Char(':') + t.name;
+            m_tabs.append(t);
+        }
+    }
+    return m_tabs;
+}
+
+int DepartmentSession::CurrentTab() const
+{
+    for (int i = 0; i < m_tabs.size(); ++i)
+        if (m_tabs.at(i).code == CurrentDepartmentCode)
+            return i;
+    return -1;
+}
+
+QString DepartmentSession::CaptionCode(const QString &caption)
+{
+    const int colon = caption.indexOf(QLatin1Char(':'));
+    return colon < 0 ? caption : caption.left(colon);
+}
+
+void DepartmentSession::DepartSec(const QString &tabCaption)
+{
+    const int colon = tabCaption.indexOf(QLatin1Char(':'));
+    QString code = colon < 0 ? tabCaption : tabCaption.left(colon);
+    if (code.isEmpty())
+        code = QStringLiteral("01");
+    const QString name = colon < 0 ? QString() : tabCaption.mid(colon + 1);
+    if (code == CurrentDepartmentCode && name == CurrentDepartmentName)
+        return;
+    CurrentDepartmentCode = code;
+    CurrentDepartmentName = name;
+    Q_EMIT DepartmentChanged(CurrentDepartmentCode, CurrentDepartmentName);
+}
+
+void DepartmentSession::DepartTabChange(const QString &tabCaption)
+{
+    m_fdm->CloseBillDataSets();
+    DepartSec(tabCaption);
+    SetupDepartment();
+    RefreshTableMap();
+}
+
+void DepartmentSession::ChangeDepartment()
+{
+    if (ShowTerminalLogin)
+        ShowTerminalLogin();
+    TDDSet *g = m_fdm->tGarson;
+    g->Close();
+    QString err;
+    if (g->Open(&err)) {
+        const QString first = g->IsEmpty() ? QString() : g->AsString(QStringLiteral("GKODU"));
+        if (!first.isEmpty())
+            CurrentWaiterCode = first;
+    } else {
+        ReportQueryFailure(err);
+    }
+    g->Close();
+    LoadDepartmentTabs();
+    SetupDepartment();
+    CurrentPage = 0;
+    Q_EMIT PageRequested(0);
+    MRChange(0);
+    Q_EMIT DepartmentLayoutChanged();
+    m_fdm->CloseBillDataSets();
+}
+
+// ---- Pages ---------------------------------------------------------------------------------
+
+int DepartmentSession::ShowWorkPage()
+{
+    // The table map page refreshes the map when it is shown (MRChange).
+    const int page = (!TableServiceMode || billOpen()) ? 1 : 0;
+    CurrentPage = page;
+    Q_EMIT PageRequested(page);
+    MRChange(page);
+    return page;
+}
+
+void DepartmentSession::MRChange(int page)
+{
+    CurrentPage = page;
+    switch (page) {
+    case 0:
+        RefreshTableMap();
+        break;
+    case 2:
+        RefreshWaiterList();
+        break;
+    case 3:
+        OpenCounterBill();
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- Table map ---------------------------------------------------------------------------------
+
+int DepartmentSession::TileIcon(int status, int billPersons)
+{
+    if (billPersons <= 0)
+        return status;
+    return status == 2 ? 2 : status == 6 ? 6 : 1;
+}
+
+QString DepartmentSession::TileCaption(const QString &tableNo, int seats, int billPersons, const QString &number)
+{
+    if (billPersons <= 0)
+        return tableNo + QStringLiteral(":(") + QString::number(seats) + QLatin1Char(')');
+    QString c = tableNo + QStringLiteral(":(") + QString::number(billPersons);
+    if (!number.isEmpty())
+        c += QLatin1Char(' ') + number;
+    return c + QLatin1Char(')');
+}
+
+bool DepartmentSession::IsCounterSaleTable(const QString &tableNo)
+{
+    return tableNo.contains(QLatin1String("CASH"), Qt::CaseInsensitive);
+}
+
+int DepartmentSession::TileIndex(const QString &tableNo) const
+{
+    for (int i = 0; i < m_tiles.size(); ++i)
+        if (m_tiles.at(i).tableNo == tableNo)
+            return i;
+    return -1;
+}
+
+void DepartmentSession::storePlace(const QString &tableNo, const QPoint &at)
+{
+    const QString where = QStringLiteral(" WHERE MASANO=") + SQLQuote(tableNo) + QStringLiteral(" AND MASALAR.DEPART=") +
+                          SQLQuote(CurrentDepartmentCode);
+    RunSQL2(QStringLiteral("UPDATE MASALAR SET XPOS=") + QString::number(at.x()) + where);
+    RunSQL2(QStringLiteral("UPDATE MASALAR SET YPOS=") + QString::number(at.y()) + where);
+}
+
+bool DepartmentSession::RefreshTableMap()
+{
+    if (!MapVisible)
+        return true;
+    const int tab = CurrentTab();
+    if (tab >= 0)
+        DepartSec(m_tabs.at(tab).caption);
+    LargeIcons = ReadParam(QStringLiteral("Icons"), QStringLiteral("Masa Resimleri Büyük / Küçük (1/0)"), QStringLiteral("1")) !=
+                 QLatin1String("0");
+    const bool storedPlaces =
+        On(ReadParam(QStringLiteral("Menu"), QStringLiteral("Masaları X Y Pos Gore Yerlestir"), QStringLiteral("0")));
+
+    // Every table of the department with its state and, when it has an open
+    // bill, the bill's persons and number. A closed bill's table number
+    // begins with "Z" and does not match.
+    const QString department = SQLQuote(CurrentDepartmentCode);
+    const QString numberField = OpeningWaiterRule ? QStringLiteral("GARSONKODU") : QStringLiteral("ADISYONNO");
+    const QString sql =
+        QStringLiteral("SELECT MASALAR.MASANO,MASALAR.XPOS,MASALAR.YPOS,KISIS AS KISIS,STATU,  (SELECT TOP 1 KISI FROM ADISYON "
+                       "WHERE MASALAR.MASANO=ADISYON.MASANO  AND DEPKODU =") +
+        department + QStringLiteral(") AS ADISYONKISI,  (SELECT TOP 1 ") + numberField +
+        QStringLiteral(" FROM ADISYON WHERE MASALAR.MASANO=ADISYON.MASANO  AND DEPKODU =") + department +
+        QStringLiteral(") AS ANO  FROM MASALAR WHERE MASALAR.DEPART=") + department + QStringLiteral("  ORDER BY MASALAR.MASANO");
+
+    QVector<TableTile> tiles;
+    tiles.reserve(m_tiles.size());
+    {
+        QString err;
+        auto q = FSDM && FSDM->DB ? FSDM->DB->Run(sql, &err) : nullptr;
+        if (!q) {
+            ReportQueryFailure(err);
+            return false;
+        }
+        while (q->next()) {
+            TableTile t;
+            t.tableNo = q->value(0).toString();
+            t.position = QPoint(q->value(1).toInt(), q->value(2).toInt());
+            t.seats = q->value(3).toInt();
+            t.status = q->value(4).toInt();
+            t.billPersons = q->value(5).toInt();
+            t.number = t.billPersons > 0 ? q->value(6).toString().trimmed() : QString();
+            t.icon = TileIcon(t.status, t.billPersons);
+            t.caption = TileCaption(t.tableNo, t.seats, t.billPersons, t.number);
+            t.stored = storedPlaces && (t.position.x() != 0 || t.position.y() != 0);
+            tiles.append(t);
+        }
+    }
+
+    // Places: a stored place, else the automatic one; with stored places on,
+    // an automatic place is stored at once.
+    QList<int> toStore;
+    for (int i = 0; i < tiles.size(); ++i) {
+        TableTile &t = tiles[i];
+        if (t.stored)
+            continue;
+        t.position = defaultPlace(i);
+        if (storedPlaces) {
+            t.stored = true;
+            toStore << i;
+        }
+    }
+    if (!toStore.isEmpty()) {
+        TRivuvezDB *db = FSDM->DB;
+        QString err;
+        try {
+            if (!db->BeginTrans(&err))
+                throw SqlError(err);
+            for (int i : toStore)
+                storePlace(tiles.at(i).tableNo, tiles.at(i).position);
+            if (!db->CommitTrans(&err))
+                throw SqlError(err);
+        } catch (const SqlError &e) {
+            db->RollbackTrans();
+            HandleError(e.message());
+        }
+    }
+
+    // What changed.
+    bool sameTables = tiles.size() == m_tiles.size();
+    for (int i = 0; sameTables && i < tiles.size(); ++i)
+        sameTables = tiles.at(i).tableNo == m_tiles.at(i).tableNo;
+    if (!sameTables) {
+        m_tiles = std::move(tiles);
+        if (SelectedTableIndex >= m_tiles.size())
+            SelectedTableIndex = -1;
+        Q_EMIT TableMapRebuilt();
+        return true;
+    }
+    QList<int> changed;
+    for (int i = 0; i < tiles.size(); ++i)
+        if (tiles.at(i) != m_tiles.at(i))
+            changed << i;
+    m_tiles = std::move(tiles);
+    if (!changed.isEmpty())
+        Q_EMIT TilesChanged(changed);
+    return true;
+}
+
+void DepartmentSession::ClearTableMap()
+{
+    m_tiles.clear();
+}
+
+void DepartmentSession::selectTile(int index)
+{
+    SelectedTableIndex = index;
+    SelectedTableNo = index >= 0 && index < m_tiles.size() ? m_tiles.at(index).tableNo : QString();
+}
+
+void DepartmentSession::TableClick(int index)
+{
+    if (index >= m_tiles.size())
+        index = -1;
+    // 1. Placement mode only chooses the table.
+    if (TableMoveMode) {
+        if (index >= 0)
+            selectTile(index);
+        return;
+    }
+    // 2. The summary menu by time.
+    ApplySummaryByTime();
+    // 3. Only the opening waiter continues a table: the click is a double-click.
+    if (OpeningWaiterRule) {
+        TableDoubleClick(index);
+        return;
+    }
+    // 4. No table.
+    if (index < 0) {
+        m_fdm->CloseBillDataSets();
+        return;
+    }
+    selectTile(index);
+    const QString table = SelectedTableNo;
+    // 5. Counter sale: its bill without the table window.
+    if (IsCounterSaleTable(table)) {
+        m_fdm->OpenOrCreateTableBill(table, [](TDDSet &b) {
+            b.SetValue(QStringLiteral("KISI"), 1);
+            b.SetValue(QStringLiteral("GARSONKODU"), QStringLiteral("0"));
+        });
+        Q_EMIT PersonTabReset();
+        CurrentPage = 1;
+        Q_EMIT PageRequested(1);
+        MRChange(1);
+        return;
+    }
+    // 6. Its open bill, else the table window.
+    if (m_fdm->OpenTableBill(table)) {
+        CurrentWaiterCode = m_fdm->tAdisyon->AsString(QStringLiteral("GARSONKODU"));
+        if (CodeEntryStep)
+            CodeEntryStep();
+    } else {
+        m_fdm->CloseBillDataSets();
+        if (OpenTableWindow)
+            OpenTableWindow(table, QString());
+    }
+    RefreshTableMap();
+}
+
+void DepartmentSession::TableDoubleClick(int index)
+{
+    if (index < 0 || index >= m_tiles.size())
+        return;
+    selectTile(index);
+    const QString table = SelectedTableNo;
+    if (m_fdm->OpenTableBill(table)) {
+        CurrentWaiterCode = m_fdm->tAdisyon->AsString(QStringLiteral("GARSONKODU"));
+        m_fdm->CloseBillDataSets();
+        if (OpeningWaiterRule && (!CheckWaiterCode || !CheckWaiterCode() || !m_fdm->OpenTableBill(table)))
+            return;
+        if (!billOpen() && !m_fdm->OpenTableBill(table))
+            return;
+        CurrentPage = 1;
+        Q_EMIT PageRequested(1);
+        MRChange(1);
+        if (CodeEntryStep)
+            CodeEntryStep();
+        return;
+    }
+    m_fdm->CloseBillDataSets();
+    if (OpeningWaiterRule) {
+        CurrentWaiterCode.clear();
+        if (!CheckWaiterCode || !CheckWaiterCode()) {
+            m_fdm->CloseBillDataSets();
+            return;
+        }
+    }
+    if (OpenTableWindow)
+        OpenTableWindow(table, CurrentWaiterCode);
+    RefreshTableMap();
+}
+
+void DepartmentSession::NewTable()
+{
+    if (billOpen()) {
+        if (SendOrders)
+            SendOrders();
+        m_fdm->CloseBillDataSets();
+    }
+    if (OpenTableWindow)
+        OpenTableWindow(QString(), QString());
+    Q_EMIT TableButtonsShown();
+}
+
+void DepartmentSession::OpenCounterBill()
+{
+    m_fdm->OpenOrCreateTableBill(QStringLiteral("9999"), [](TDDSet &b) {
+        b.SetValue(QStringLiteral("KISI"), 1);
+        b.SetValue(QStringLiteral("YETKILIKODU"), QStringLiteral("01"));
+        b.SetValue(QStringLiteral("GARSONKODU"), QStringLiteral("9999"));
+    });
+    CurrentPage = 1;
+    Q_EMIT PageRequested(1);
+}
+
+// ---- Waiters --------------------------------------------------------------------------------------
+
+QVector<WaiterItem> DepartmentSession::RefreshWaiterList()
+{
+    m_waiters.clear();
+    TDDSet *g = m_fdm->tGarson;
+    g->Close();
+    g->eFilter = On(ReadParam(QStringLiteral("Garson"), QStringLiteral("Garsonları Sadece Çalıştıkları Deparmanda Göster"),
+                              QStringLiteral("0")))
+                     ? QStringLiteral("DEPKODU=") + SQLQuote(CurrentDepartmentCode)
+                     : QString();
+    QString err;
+    if (!g->Open(&err)) {
+        ReportQueryFailure(err);
+    } else {
+        const int code = g->FindField(QStringLiteral("GKODU")), name = g->FindField(QStringLiteral("GADI"));
+        for (int r = 0; r < g->RecordCount(); ++r) {
+            WaiterItem w;
+            w.code = g->Value(r, code).toString();
+            w.name = g->Value(r, name).toString();
+            w.caption = w.code + QStringLiteral(":(") + w.name + QLatin1Char(')');
+            m_waiters.append(w);
+        }
+    }
+    Q_EMIT WaitersChanged();
+    return m_waiters;
+}
+
+void DepartmentSession::WaiterClick(const QString &waiterCode)
+{
+    if (!billOpen() || waiterCode.isEmpty())
+        return;
+    CurrentWaiterCode = waiterCode;
+    TDDSet *b = m_fdm->tAdisyon;
+    try {
+        if (b->GetState() == TDDSet::dsBrowse && !b->Edit())
+            return;
+        b->SetValue(QStringLiteral("GARSONKODU"), waiterCode);
+        b->Post();
+    } catch (const SqlError &e) {
+        b->Cancel();
+        ShowError(e.message());
+        return;
+    } catch (const AbortOperation &) {
+        b->Cancel();
+        return;
+    }
+    CurrentPage = 1;
+    Q_EMIT PageRequested(1);
+}
+
+// ---- Placement -------------------------------------------------------------------------------------
+
+void DepartmentSession::EnterPlacementMode()
+{
+    TableMoveMode = true;
+    Q_EMIT PlacementModeChanged(true);
+}
+
+void DepartmentSession::LeavePlacementMode()
+{
+    TableMoveMode = false;
+    Q_EMIT PlacementModeChanged(false);
+}
+
+bool DepartmentSession::BeginDrag(int index, bool leftButton)
+{
+    if (!TableMoveMode || !DragPlacement || !leftButton || index < 0 || index >= m_tiles.size())
+        return false;
+    SelectedTableNo = m_tiles.at(index).tableNo;
+    return true;
+}
+
+bool DepartmentSession::CanDropAt(const QPoint &at) const
+{
+    const QSize cell = IconCell();
+    for (const TableTile &t : m_tiles)
+        if (QRect(t.position, cell).contains(at))
+            return false;
+    return true;
+}
+
+QString DepartmentSession::MoveQuestionText(const QString &tableNo)
+{
+    return tableNo + QStringLiteral(" Nolu Masa Buraya Taşınacak ; Emin misiniz ?");
+}
+
+bool DepartmentSession::DropTable(const QPoint &at)
+{
+    if (!TableMoveMode || SelectedTableNo.isEmpty() || !CanDropAt(at))
+        return false;
+    if (!AskYesNo(MoveQuestionText(SelectedTableNo)))
+        return false;
+    TRivuvezDB *db = FSDM->DB;
+    QString err;
+    try {
+        if (!db->BeginTrans(&err))
+            throw SqlError(err);
+        storePlace(SelectedTableNo, at);
+        if (!db->CommitTrans(&err))
+            throw SqlError(err);
+    } catch (const SqlError &e) {
+        db->RollbackTrans();
+        HandleError(e.message());
+        return false;
+    }
+    RefreshTableMap();
+    return true;
+}
+
+// ---- Summary menu ------------------------------------------------------------------------------------
+
+std::optional<bool> DepartmentSession::SummaryByTime(const QTime &now, const QTime &start1, const QTime &end1,
+                                                     const QTime &start2, const QTime &end2)
+{
+    if (start1.isValid() && now > start1)
+        return end1.isValid() ? std::optional<bool>(now < end1) : std::nullopt;
+    if (start2.isValid() && now > start2)
+        return end2.isValid() ? std::optional<bool>(now < end2) : std::nullopt;
+    return std::nullopt;
+}
+
+void DepartmentSession::ApplySummaryByTime()
+{
+    const QString section = QStringLiteral("Menu");
+    if (!On(ReadParam(section, QStringLiteral("Ozet Menu Saat Aralıgında Otomatik Gelsin"), QStringLiteral("1"))))
+        return;
+    const QTime s1 = ClockTime(ReadParam(section, QStringLiteral("Ozet Menunun Saat Aralığı Bas 1"), QStringLiteral("14:00")));
+    const QTime e1 = ClockTime(ReadParam(section, QStringLiteral("Ozet Menunun Saat Aralığı Son 1"), QStringLiteral("17:00")));
+    const QTime s2 = ClockTime(ReadParam(section, QStringLiteral("Ozet Menunun Saat Aralığı Bas 2"), QStringLiteral("21:00")));
+    const QTime e2 = ClockTime(ReadParam(section, QStringLiteral("Ozet Menunun Saat Aralığı Son 2"), QStringLiteral("23:00")));
+    const std::optional<bool> on = SummaryByTime(m_fdm->Now().time(), s1, e1, s2, e2);
+    if (on)
+        SetSummaryChecked(*on);
+}
+
+void DepartmentSession::SetSummaryChecked(bool on)
+{
+    if (SummaryChecked == on)
+        return;
+    SummaryChecked = on;
+    Q_EMIT SummaryCheckedChanged(on);
+    if (LoadMenuProducts)
+        LoadMenuProducts();
+}
+
+void DepartmentSession::SetActiveChecked(bool on)
+{
+    if (ActiveChecked == on)
+        return;
+    ActiveChecked = on;
+    if (LoadMenuProducts)
+        LoadMenuProducts();
+}

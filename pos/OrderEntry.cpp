@@ -1,0 +1,801 @@
+#include "OrderEntry.h"
+
+#include "DepartmentSession.h"
+#include "Messages.h"
+#include "Money.h"
+#include "Prompter.h"
+#include "SqlDialect.h"
+#include "TDDSet.h"
+#include "TFDM.h"
+#include "TFSDM.h"
+
+#include <QLocale>
+#include <cmath>
+#include <QSqlQuery>
+
+namespace {
+
+bool On(const QString &value)
+{
+    return value == QLatin1String("1");
+}
+
+const QString kCode = QStringLiteral("URUNKODU");
+const QString kQuantity = QStringLiteral("ADET");
+const QString kUnitPrice = QStringLiteral("BIRIMFIYAT");
+const QString kNote = QStringLiteral("ACIKLAMA");
+
+// Which stored lines a product may go into: any line, none, or (a row
+// number) only that line.
+enum MergeScope { kMergeAnyLine = -1, kMergeNone = -2 };
+
+// Raises a flag for the length of an operation and puts back what it was.
+struct Raised {
+    bool &flag;
+    bool was;
+    explicit Raised(bool &f) : flag(f), was(f) { flag = true; }
+    ~Raised() { flag = was; }
+};
+
+}  // namespace
+
+OrderEntry::OrderEntry(TFDM *fdm, DepartmentSession *session, QObject *parent)
+    : QObject(parent), m_fdm(fdm), m_session(session)
+{
+    DecimalSeparator = QLocale().decimalPoint().at(0);
+    if (m_session)
+        m_session->LoadMenuProducts = [this] { LoadMenuProducts(); };
+}
+
+OrderEntry::~OrderEntry()
+{
+    if (m_session)
+        m_session->LoadMenuProducts = nullptr;
+}
+
+void OrderEntry::LoadStartSettings()
+{
+    MergeSameProducts =
+        On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Aynı Ürünleri Tek Satırda Birlestir"), QStringLiteral("1")));
+    ShowOptionsOnAdd =
+        On(ReadParam(QStringLiteral("Özellik"), QStringLiteral("Eğer Özellik Varsa Otomatik Olarak Goster"), QStringLiteral("0")));
+    bool ok = false;
+    const int length = ReadParam(QStringLiteral("Barkod"), QStringLiteral("Barkod Uzunlugu"), QStringLiteral("13")).trimmed().toInt(&ok);
+    BarcodeMinLength = ok ? length : 13;
+}
+
+// ---- Texts ---------------------------------------------------------------------------------
+
+QString OrderEntry::ClosedBillText()
+{
+    return QStringLiteral("Kapanmış Çekte Değişiklik Yapılamaz.");
+}
+
+QString OrderEntry::SentDeleteText()
+{
+    return QStringLiteral("Siparişi Verilmiş Silinemez, -  Giriniz ");
+}
+
+QString OrderEntry::DeleteOffText()
+{
+    return QStringLiteral("Silme İşlemi İptal Edilmiş");
+}
+
+QString OrderEntry::NotHappyHourText()
+{
+    return QStringLiteral("Happy Hour Saatleri Değil !");
+}
+
+QString OrderEntry::BadNumberText()
+{
+    return QStringLiteral("Geçersiz Bir Rakam Girdiniz");
+}
+
+QString OrderEntry::ClosedReturnText()
+{
+    return QStringLiteral("Kapalı Adisyonda  İade Kullanılamaz");
+}
+
+QString OrderEntry::SplitWholeText()
+{
+    return QStringLiteral("Bölme İşlemi İçin Adet Tam Sayı Olmalıdır.");
+}
+
+// ---- Quantity box ------------------------------------------------------------------------
+
+void OrderEntry::SetQuantityText(const QString &text)
+{
+    if (QuantityText == text)
+        return;
+    QuantityText = text;
+    Q_EMIT QuantityTextChanged(QuantityText);
+}
+
+void OrderEntry::KeypadPress(const QString &caption)
+{
+    if (QuantityText == QLatin1String("1,5"))
+        SetQuantityText(QStringLiteral("1") + DecimalSeparator + QStringLiteral("5"));
+    else
+        SetQuantityText(QuantityText + caption);
+}
+
+void OrderEntry::KeypadClear()
+{
+    SetQuantityText(QString());
+}
+
+double OrderEntry::ReadNumber(const QString &text, bool *ok)
+{
+    QString t = text.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool good = false;
+    const double v = t.isEmpty() ? 0.0 : QLocale::c().toDouble(t, &good);
+    if (ok)
+        *ok = good;
+    return good ? v : 0.0;
+}
+
+double OrderEntry::Quantity() const
+{
+    bool ok = false;
+    const double q = ReadNumber(QuantityText, &ok);
+    return ok ? q : 1.0;
+}
+
+int OrderEntry::PersonNumber() const
+{
+    bool ok = false;
+    const int n = PersonText.trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
+
+QString OrderEntry::quantityText(double q) const
+{
+    QString t = QString::number(q, 'g', 12);
+    t.replace(QLatin1Char('.'), DecimalSeparator);
+    return t;
+}
+
+// ---- Product menu --------------------------------------------------------------------------
+
+void OrderEntry::LoadMenuProducts()
+{
+    TDDSet *menu = m_fdm->tMenu;
+    menu->Close();
+    menu->CommandText.clear();
+    menu->eTableName = QStringLiteral("URUN");
+    menu->eOrder = On(ReadParam(QStringLiteral("Menü"), QStringLiteral("Ürünleri Adına Göre Alfabetik Sırala"), QStringLiteral("1")))
+                       ? QStringLiteral("ADI")
+                       : QStringLiteral("KODU");
+    // The group of the group buttons.
+    QString groupCode, groupName;
+    if (m_session && m_session->tUGrup->Active() && !m_session->tUGrup->IsEmpty()) {
+        groupCode = m_session->tUGrup->AsString(QStringLiteral("KODU"));
+        groupName = m_session->tUGrup->AsString(QStringLiteral("ADI"));
+    }
+    QString filter;
+    if (groupName == QLatin1String(" HIZLI LISTE"))
+        filter = QStringLiteral(" HLISTE=1 ");
+    else if (groupName == QLatin1String(" HEPSI"))
+        filter = QStringLiteral(" 1=1 ");
+    else
+        filter = QStringLiteral("GRUP= ") + SQLQuote(groupCode);
+    // The summary and active switches.
+    QString summary, active;
+    if (m_session) {
+        summary = m_session->SummaryChecked ? QStringLiteral(" AND URUN.ADI4=") + SQLQuote(QStringLiteral("1")) : QString();
+        active = m_session->ActiveChecked ? QStringLiteral(" AND URUN.ADI5=") + SQLQuote(QStringLiteral("1")) : QString();
+        m_session->SummaryFilter = summary;
+        m_session->ActiveFilter = active;
+    }
+    if (On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Urunler Sadece Fiyat Tanımlanalan Departmanlara Gore Gelsin"),
+                     QStringLiteral("0"))))
+        filter += QStringLiteral(" AND KODU  IN (SELECT URUN FROM UFIYAT WHERE DEPART=") + SQLQuote(CurrentDepartmentCode) +
+                  QStringLiteral(") ");
+    menu->eFilter = filter + summary + active;
+    QString err;
+    if (!menu->Open(&err))
+        HandleError(Translate(QStringLiteral("Query Calismadi")) + QStringLiteral(" : ") + err);
+}
+
+// ---- Helpers -----------------------------------------------------------------------------------
+
+bool OrderEntry::billOpen() const
+{
+    const TDDSet *b = m_fdm->tAdisyon;
+    return b->Active() && (!b->IsEmpty() || b->GetState() == TDDSet::dsInsert);
+}
+
+bool OrderEntry::lineSelected() const
+{
+    const TDDSet *l = m_fdm->tAdsSatir;
+    return billOpen() && l->Active() && !l->IsEmpty() && l->RecNo() >= 0;
+}
+
+// Refusals are shown as the old exceptions were: an error box with the text
+// as it stands.
+void OrderEntry::refuse(const QString &text)
+{
+    CurrentPrompter()->message(Prompter::Kind::Error, ApplicationTitle(), text);
+}
+
+// The stock of a product falls by `taken` (rises when it is negative), in one
+// statement. A product that no longer exists has no stock to keep.
+void OrderEntry::changeStock(const QString &code, double taken)
+{
+    if (code.isEmpty() || taken == 0)
+        return;
+    QString err;
+    if (!FSDM->DB->Execute(QStringLiteral("UPDATE URUN SET KALAN=COALESCE(KALAN,0)-? WHERE KODU=?"), &err, 0, nullptr,
+                           {taken, code}))
+        throw SqlError(err);
+}
+
+// The menu shows the product's stock as it is now (one row read again).
+void OrderEntry::refreshMenuRow(const QString &code)
+{
+    TDDSet *menu = m_fdm->tMenu;
+    if (!menu->Active() || menu->GetState() != TDDSet::dsBrowse)
+        return;
+    const int field = menu->FindField(QStringLiteral("KODU"));
+    if (field < 0)
+        return;
+    for (int r = 0; r < menu->RecordCount(); ++r) {
+        if (menu->Value(r, field).toString() != code)
+            continue;
+        menu->SetRecNo(r);
+        try {
+            menu->RefreshRecord();
+        } catch (const SqlError &) {
+            // the menu shows the old value until it is loaded again
+        }
+        return;
+    }
+}
+
+void OrderEntry::TakeFromStock(const QString &productCode, double quantity)
+{
+    try {
+        changeStock(productCode, quantity);
+    } catch (const SqlError &e) {
+        HandleError(e.message());
+        return;
+    }
+    refreshMenuRow(productCode);
+}
+
+// Runs a change of the bill in one transaction. On failure everything is
+// rolled back, the bill is read again and the failure shown.
+bool OrderEntry::runChange(const std::function<void()> &change)
+{
+    TRivuvezDB *db = FSDM->DB;
+    const TDDSet *l = m_fdm->tAdsSatir;
+    const int billKey = m_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
+    const int lineKey = l->Active() && !l->IsEmpty() && l->GetState() != TDDSet::dsInsert
+                            ? l->AsInteger(QStringLiteral("COUNTER"))
+                            : 0;
+    const int depth = db->TransactionDepth();
+    QString err;
+    if (!db->BeginTrans(&err)) {
+        ShowError(err);
+        return false;
+    }
+    try {
+        change();
+        if (!db->CommitTrans(&err))
+            throw SqlError(err);
+        return true;
+    } catch (const SqlError &e) {
+        err = e.message();
+    } catch (const AbortOperation &) {
+        err.clear();
+    }
+    while (db->TransactionDepth() > depth)
+        db->RollbackTrans();
+    resync(billKey, lineKey);
+    if (!err.isEmpty())
+        refuse(err);
+    return false;
+}
+
+// After a rolled-back change: the bill and its lines as they are stored.
+void OrderEntry::resync(int billKey, int lineKey)
+{
+    TDDSet *l = m_fdm->tAdsSatir;
+    TDDSet *b = m_fdm->tAdisyon;
+    if (l->GetState() == TDDSet::dsEdit || l->GetState() == TDDSet::dsInsert)
+        l->Cancel();
+    if (b->GetState() == TDDSet::dsEdit || b->GetState() == TDDSet::dsInsert)
+        b->Cancel();
+    if (billKey == 0)
+        return;
+    if (m_fdm->OpenTableBill(QString(), billKey) && lineKey != 0)
+        l->Locate(QStringLiteral("COUNTER"), lineKey);
+}
+
+// Puts the current line into edit mode; a refusal is shown.
+bool OrderEntry::beginLineEdit()
+{
+    TDDSet *l = m_fdm->tAdsSatir;
+    try {
+        if (l->GetState() == TDDSet::dsEdit)
+            return true;
+        if (!l->CheckBrowseMode())
+            return false;
+        return l->Edit();
+    } catch (const SqlError &e) {
+        refuse(e.message());
+    } catch (const AbortOperation &) {
+    }
+    return false;
+}
+
+// ---- Merging -----------------------------------------------------------------------------------
+
+// A stored line is the same as the new line being inserted (the current
+// record of `lines`) in every respect that matters: the product, the person,
+// the price, the note, the line discount and the happy-hour mark; and it is
+// neither printed nor sent nor voided. A free line ("IKRAM", price 0, full
+// discount) differs in its price, note or discount, a voided one in its note
+// and quantity.
+bool OrderEntry::sameLine(const TDDSet &lines, int row) const
+{
+    auto at = [&](const QString &name) { return lines.Value(row, lines.FindField(name)); };
+    if (at(kCode).toString() != lines.AsString(kCode))
+        return false;
+    if (TDDSet::ToBool(at(QStringLiteral("YAZ"))) || TDDSet::ToBool(at(QStringLiteral("SIP"))))
+        return false;
+    if (at(kQuantity).toDouble() <= 0 || lines.AsFloat(kQuantity) <= 0)
+        return false;
+    if (!money::Same(at(kUnitPrice).toDouble(), lines.AsFloat(kUnitPrice)))
+        return false;
+    if (at(kNote).toString().trimmed() != lines.AsString(kNote).trimmed())
+        return false;
+    if (at(QStringLiteral("INDORAN")).toDouble() != lines.AsFloat(QStringLiteral("INDORAN")))
+        return false;
+    if (at(QStringLiteral("H")).toInt() != lines.AsInteger(QStringLiteral("H")))
+        return false;
+    return TDDSet::ToBool(at(QStringLiteral("HHOUR"))) == lines.AsBoolean(QStringLiteral("HHOUR"));
+}
+
+int OrderEntry::mergeTarget(const TDDSet &lines, int from, int to) const
+{
+    const int self = lines.RecNo();
+    for (int r = from; r < to; ++r)
+        if (r != self && sameLine(lines, r))
+            return r;
+    return -1;
+}
+
+// Adds a product to the open bill: a new line, or the quantity onto a line
+// that is the same (any line, only `mergeRow`, or none). The line, the totals
+// and the stock change together.
+OrderEntry::Result OrderEntry::addProduct(const QString &code, double quantity, int person, int mergeRow, bool markTable)
+{
+    TDDSet &l = *m_fdm->tAdsSatir;
+    // A line being edited is finished first.
+    try {
+        if (!l.CheckBrowseMode())
+            return Result::Failed;
+    } catch (const SqlError &e) {
+        l.Cancel();
+        refuse(e.message());
+        return Result::Failed;
+    }
+    Result result = Result::Added;
+    const bool ok = runChange([&] {
+        // The line as a new one would be: pricing fills it.
+        const int before = l.RecordCount();
+        if (!l.Append())
+            throw AbortOperation();
+        l.SetValue(QStringLiteral("H"), person);
+        l.SetValue(kCode, code);
+        l.SetValue(kQuantity, quantity);
+        int target = -1;
+        if (mergeRow == kMergeAnyLine)
+            target = mergeTarget(l, 0, before);
+        else if (mergeRow >= 0 && mergeRow < before)
+            target = mergeTarget(l, mergeRow, mergeRow + 1);
+        if (target >= 0) {
+            l.Cancel();
+            l.SetRecNo(target);
+            if (!l.Edit())
+                throw AbortOperation();
+            l.SetValue(kQuantity, l.AsFloat(kQuantity) + quantity);
+            result = Result::Merged;
+        }
+        if (!l.Post())
+            throw AbortOperation();
+        changeStock(code, quantity);
+        // A new line: the table has an order.
+        if (markTable && result == Result::Added) {
+            const TDDSet &b = *m_fdm->tAdisyon;
+            QString err;
+            if (!FSDM->DB->Execute(QStringLiteral("UPDATE MASALAR SET STATU = 1 WHERE MASANO=") +
+                                       SQLQuote(b.AsString(QStringLiteral("MASANO"))) + QStringLiteral(" AND DEPART = ") +
+                                       SQLQuote(b.AsString(QStringLiteral("DEPKODU"))),
+                                   &err))
+                throw SqlError(err);
+        }
+    });
+    if (!ok)
+        return Result::Failed;
+    refreshMenuRow(code);
+    return result;
+}
+
+// ---- Entry ---------------------------------------------------------------------------------------
+
+OrderEntry::Result OrderEntry::PressProduct(const QString &productCode)
+{
+    if (productCode.isEmpty())
+        return Result::NotFound;
+    // 1. A bill to add to.
+    if (!billOpen()) {
+        if (TableServiceMode) {
+            if (m_session)
+                m_session->ShowWorkPage();
+            return Result::NoBill;
+        }
+        if (m_session)
+            m_session->OpenStandingBill();
+        if (!billOpen())
+            return Result::Failed;
+    }
+    // 2. Not on a closed bill.
+    if (TableServiceMode && m_fdm->tAdisyon->AsString(QStringLiteral("MASANO")).startsWith(QLatin1Char('Z'))) {
+        m_fdm->ShowMessageDialog(ClosedBillText());
+        m_fdm->CloseBillDataSets();
+        return Result::ClosedBill;
+    }
+    // 3. to 5. The line, its stock, the table's state.
+    const double q = Quantity();
+    const Result r = addProduct(productCode, q, PersonNumber(), MergeSameProducts ? kMergeAnyLine : kMergeNone, true);
+    if (r != Result::Added)
+        return r;
+    SetQuantityText(QString());
+    if (ShowOptionsOnAdd) {
+        QString err;
+        auto q2 = FSDM->DB->Run(QStringLiteral("SELECT * FROM OZELLIK WHERE KODU = ?"), &err, {productCode});
+        if (q2 && q2->next()) {
+            q2.reset();
+            Options();
+        }
+    }
+    return r;
+}
+
+OrderEntry::Result OrderEntry::ScanBarcode(const QString &barcode)
+{
+    if (barcode.isEmpty() || !billOpen() || barcode.size() < BarcodeMinLength)
+        return Result::Ignored;
+    QString text = barcode;
+    // 1. Weighing-scale barcodes: "28" + product (quantity 1), "29" + product
+    // + the quantity in ten-thousandths in the last six characters.
+    if (On(ReadParam(QStringLiteral("Barkod"), QStringLiteral("Barkodlu Terazi Entegrasyonu"), QStringLiteral("0")))) {
+        if (text.size() != 13)
+            return Result::Ignored;
+        if (text.startsWith(QLatin1String("28"))) {
+            text = text.left(7);
+            SetQuantityText(QStringLiteral("1"));
+        } else if (text.startsWith(QLatin1String("29"))) {
+            const QString digits = text.mid(7, 6);
+            bool ok = false;
+            const int amount = digits.toInt(&ok);
+            if (!ok || digits.size() != 6)
+                return Result::Ignored;
+            text = text.left(7);
+            SetQuantityText(quantityText(amount / 10000.0));
+        }
+    }
+    // 2. The product of the barcode.
+    QString code;
+    {
+        QString err;
+        auto q = FSDM->DB->Run(QStringLiteral("SELECT KODU FROM URUN WHERE BARKOD=?"), &err, {text});
+        if (!q) {
+            HandleError(Translate(QStringLiteral("Query Calismadi")) + QStringLiteral(" : ") + err);
+            return Result::Failed;
+        }
+        if (q->next())
+            code = q->value(0).toString();
+    }
+    if (code.isEmpty()) {
+        Q_EMIT BarcodeNotFound();
+        return Result::NotFound;
+    }
+    // 3. The current line grows when it is the same, else a new line; the
+    // stock follows as for a product button.
+    const TDDSet &l = *m_fdm->tAdsSatir;
+    const int current = l.Active() && !l.IsEmpty() ? l.RecNo() : kMergeNone;
+    const Result r = addProduct(code, Quantity(), 0, current >= 0 ? current : kMergeNone, false);
+    if (r == Result::Failed)
+        return r;
+    SetQuantityText(QString());
+    Q_EMIT BarcodeTaken();
+    return r;
+}
+
+void OrderEntry::CodeEntryAppend()
+{
+    if (!billOpen()) {
+        if (m_session)
+            m_session->NewTable();
+        return;
+    }
+    TDDSet &l = *m_fdm->tAdsSatir;
+    try {
+        if (l.GetState() == TDDSet::dsInsert || (!l.IsEmpty() && !l.AsString(kCode).isEmpty()))
+            l.Append();
+    } catch (const SqlError &e) {
+        l.Cancel();
+        refuse(e.message());
+    }
+}
+
+// ---- Line operations -----------------------------------------------------------------------------
+
+bool OrderEntry::DeleteLine()
+{
+    if (!lineSelected())
+        return false;
+    if (!AskOperationPassword(QStringLiteral("Adisyon Satir Sil")))
+        return false;
+    TDDSet &l = *m_fdm->tAdsSatir;
+    if (ReadParam(QStringLiteral("Sipariş"), QStringLiteral("Sipariş Sonrası Silme Olsun"), QStringLiteral("0")) == QLatin1String("0") &&
+        (l.AsBoolean(QStringLiteral("YAZ")) || l.AsBoolean(QStringLiteral("SIP")))) {
+        refuse(SentDeleteText());
+        return false;
+    }
+    if (On(ReadParam(QStringLiteral("Sipariş"), QStringLiteral("Silme Tamamen İptal"), QStringLiteral("0")))) {
+        refuse(DeleteOffText());
+        return false;
+    }
+    const QString code = l.AsString(kCode);
+    const double quantity = l.AsFloat(kQuantity);
+    if (!AskYesNo(l.AsString(QStringLiteral("URUNADI")) + QStringLiteral(" x ") + quantityText(quantity) +
+                  QStringLiteral(" Silinecek !")))
+        return false;
+    // The line goes and its quantity goes back to stock, once.
+    const bool ok = runChange([&] {
+        if (!l.Delete())
+            throw AbortOperation();
+        changeStock(code, -quantity);
+    });
+    if (ok)
+        refreshMenuRow(code);
+    return ok;
+}
+
+bool OrderEntry::PlusOne()
+{
+    if (!lineSelected() || !beginLineEdit())
+        return false;
+    TDDSet &l = *m_fdm->tAdsSatir;
+    const QString code = l.AsString(kCode);
+    const bool ok = runChange([&] {
+        l.SetValue(kQuantity, l.AsFloat(kQuantity) + 1);
+        if (!l.Post())
+            throw AbortOperation();
+        changeStock(code, 1);
+    });
+    if (ok)
+        refreshMenuRow(code);
+    return ok;
+}
+
+bool OrderEntry::MinusOne()
+{
+    if (!lineSelected())
+        return false;
+    if (!AskOperationPassword(QStringLiteral("Adisyon Satir Azalt")) || !beginLineEdit())
+        return false;
+    TDDSet &l = *m_fdm->tAdsSatir;
+    const QString code = l.AsString(kCode);
+    const bool ok = runChange([&] {
+        l.SetValue(kQuantity, l.AsFloat(kQuantity) - 1);
+        if (!l.Post())
+            throw AbortOperation();
+        changeStock(code, -1);
+    });
+    if (ok)
+        refreshMenuRow(code);
+    return ok;
+}
+
+bool OrderEntry::Complimentary()
+{
+    if (!lineSelected())
+        return false;
+    if (!AskOperationPassword(QStringLiteral("Adisyon Satir Ikram")))
+        return false;
+    // The window of complimentary items, compared as texts with the time of day.
+    const QString window = ReadParam(QStringLiteral("Happy Hour"), CurrentDepartmentName + QStringLiteral(" Happy Hour Saatleri"),
+                                     QStringLiteral("00:00-24:00"));
+    const QString start = window.mid(0, 5), end = window.mid(6, 5);
+    const QString now = m_fdm->Now().time().toString(dialect::TimeFormat());
+    if (now < start || now > end) {
+        ShowMessage(NotHappyHourText());
+        return false;
+    }
+    if (!AskYesNo(QStringLiteral("Bu ürünün fiyatı sıfırlanacaktır, Emin misiniz ? ")))
+        return false;
+    if (!beginLineEdit())
+        return false;
+    TDDSet &l = *m_fdm->tAdsSatir;
+    return runChange([&] {
+        l.SetValue(kUnitPrice, 0);
+        l.SetValue(kNote, QStringLiteral("IKRAM"));
+        if (!l.Post())
+            throw AbortOperation();
+    });
+}
+
+bool OrderEntry::Return()
+{
+    if (!lineSelected())
+        return false;
+    if (!AskOperationPassword(QStringLiteral("Adisyon Satir Iade")))
+        return false;
+    if (m_fdm->tAdisyon->AsString(QStringLiteral("MASANO")).startsWith(QLatin1Char('Z'))) {
+        refuse(ClosedReturnText());
+        return false;
+    }
+    if (!AskOperationPassword(QStringLiteral("İade İşlemi")))
+        return false;
+    if (ShowReturnWindow)
+        ShowReturnWindow();
+    return true;
+}
+
+bool OrderEntry::Options()
+{
+    TDDSet &l = *m_fdm->tAdsSatir;
+    if (l.GetState() == TDDSet::dsInsert) {
+        try {
+            if (!l.Post())
+                return false;
+        } catch (const SqlError &e) {
+            refuse(e.message());
+            return false;
+        }
+    }
+    if (ShowOptionsWindow)
+        ShowOptionsWindow();
+    return true;
+}
+
+bool OrderEntry::SetLinePerson()
+{
+    if (!lineSelected())
+        return false;
+    const int person = PersonNumber();
+    // A sent line may take its person number.
+    Raised allowed(SentLineEditAllowed);
+    if (!beginLineEdit())
+        return false;
+    TDDSet &l = *m_fdm->tAdsSatir;
+    return runChange([&] {
+        l.SetValue(QStringLiteral("H"), person);
+        if (!l.Post())
+            throw AbortOperation();
+    });
+}
+
+bool OrderEntry::ChangePrice()
+{
+    if (!lineSelected())
+        return false;
+    if (!AskOperationPassword(QStringLiteral("Fiyat Degistir Yetkisi")))
+        return false;
+    QString text;
+    if (!CurrentPrompter()->inputText(QStringLiteral("Fiyatı Giriniz"), QStringLiteral("Tutar"), text) || text.trimmed().isEmpty())
+        return false;
+    bool ok = false;
+    const double price = ReadNumber(text, &ok);
+    if (!ok || price == -1) {
+        refuse(BadNumberText());
+        return false;
+    }
+    Raised editable(SentLinesEditable);
+    if (!beginLineEdit())
+        return false;
+    TDDSet &l = *m_fdm->tAdsSatir;
+    return runChange([&] {
+        l.SetValue(kUnitPrice, money::Round(price));
+        if (!l.Post())
+            throw AbortOperation();
+    });
+}
+
+bool OrderEntry::TotalToUnitPrice()
+{
+    if (!lineSelected())
+        return false;
+    QString text;
+    if (!CurrentPrompter()->inputText(QStringLiteral("Toplam Tutarı Giriniz"), QStringLiteral("Tutar"), text) ||
+        text.trimmed().isEmpty())
+        return false;
+    bool ok = false;
+    const double total = ReadNumber(text, &ok);
+    if (!ok || total == -1) {
+        refuse(BadNumberText());
+        return false;
+    }
+    Raised editable(SentLinesEditable);
+    if (!beginLineEdit())
+        return false;
+    TDDSet &l = *m_fdm->tAdsSatir;
+    return runChange([&] {
+        double quantity = l.AsFloat(kQuantity);
+        if (quantity == 0)
+            quantity = 1;
+        l.SetValue(kUnitPrice, money::Round(total / quantity));
+        if (!l.Post())
+            throw AbortOperation();
+    });
+}
+
+bool OrderEntry::SplitLine()
+{
+    if (!lineSelected())
+        return false;
+    TDDSet &l = *m_fdm->tAdsSatir;
+    const double quantity = l.AsFloat(kQuantity);
+    if (quantity <= 1) {
+        refuse(Translate(QStringLiteral("Bölme İşlemi İçin Adet 1 den fazla Olmalıdır.")));
+        return false;
+    }
+    if (quantity != std::floor(quantity)) {
+        refuse(Translate(SplitWholeText()));
+        return false;
+    }
+    if (!AskYesNo(QStringLiteral("Bölme İşlemi İçin Onay Veriyor musunuz ?")))
+        return false;
+    Raised editable(SentLinesEditable);
+    const int n = int(quantity) - 1;
+    // The line's own values, its key left out.
+    QVector<QPair<QString, QVariant>> kept;
+    const QVariant code = l.Value(kCode);
+    for (int f = 0; f < l.FieldCount(); ++f) {
+        const QString name = l.FieldName(f).toUpper();
+        if (name == QLatin1String("COUNTER") || name == kCode || name == kQuantity)
+            continue;
+        kept.append({l.FieldName(f), l.Value(f)});
+    }
+    if (!beginLineEdit())
+        return false;
+    const bool ok = runChange([&] {
+        l.SetValue(kQuantity, 1);
+        if (!l.Post())
+            throw AbortOperation();
+        for (int i = 0; i < n; ++i) {
+            if (!l.Append())
+                throw AbortOperation();
+            // The product first (it prices the line), then the kept values.
+            l.SetValue(kCode, code);
+            for (const auto &v : kept)
+                l.SetValue(v.first, v.second);
+            l.SetValue(kQuantity, 1);
+            if (!l.Post())
+                throw AbortOperation();
+        }
+    });
+    if (!ok)
+        return false;
+    CurrentPrompter()->message(Prompter::Kind::Information, ApplicationTitle(),
+                               QString::number(n + 1) + QLatin1Char(' ') + Translate(QStringLiteral("Adetlik Bölme İşlemi Tamamlandı.")));
+    return true;
+}
+
+bool OrderEntry::SetAllProductsActive(bool active)
+{
+    const QString question = active
+                                 ? QStringLiteral("Tüm Ürünler Aktif Hale Gelecek Menüde Görünecektir. Emin misiniz ?")
+                                 : QStringLiteral("Tüm Ürünler Pasif Hale Gelecek Menüde Görünmeyecektir. Emin misiniz ?");
+    if (!AskYesNo(question))
+        return false;
+    RunSQL(active ? QStringLiteral("UPDATE URUN SET ADI5=1") : QStringLiteral("UPDATE URUN SET ADI5=0"));
+    LoadMenuProducts();
+    return true;
+}

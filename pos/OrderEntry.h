@@ -1,0 +1,130 @@
+// Order entry: products onto the open bill and the operations on its lines.
+//
+// The main window is a view over this class: its product buttons bind to the
+// menu data set of the bill data module (tMenu), its bill grid to the lines
+// (tAdsSatir), its quantity box to QuantityText; a product button calls
+// PressProduct, the barcode field ScanBarcode, the line buttons the line
+// operations. A press touches only the bill: the line, the bill's totals, the
+// product's stock (one row of the menu is read again) and the table's state.
+//
+// Every change of a line runs in one transaction with its stock change, so a
+// failure leaves neither half behind; stock changes are single statements
+// (KALAN = KALAN - q), so workstations never lose each other's changes. The
+// stock follows the quantity of every line this class adds, changes or
+// deletes: it falls by what a line takes and rises by what a line gives back.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class DepartmentSession;
+class TDDSet;
+class TFDM;
+
+class OrderEntry : public QObject
+{
+    Q_OBJECT
+public:
+    OrderEntry(TFDM *fdm, DepartmentSession *session, QObject *parent = nullptr);
+    ~OrderEntry() override;
+
+    // ---- Switches read once at show --------------------------------------------------
+    bool MergeSameProducts = true;    // Adisyon/"Aynı Ürünleri Tek Satırda Birlestir"
+    bool ShowOptionsOnAdd = false;    // Özellik/"Eğer Özellik Varsa Otomatik Olarak Goster"
+    int BarcodeMinLength = 13;        // Barkod/"Barkod Uzunlugu"
+    void LoadStartSettings();
+
+    // ---- Quantity box and person -------------------------------------------------------
+    QString QuantityText;             // the quantity box (empty: 1)
+    QChar DecimalSeparator;           // the workstation's decimal separator
+    QString PersonText = QStringLiteral("0");   // the person box (a person number)
+    // A keypad button: "0".."9", ",", "/", "-", "1,5".
+    void KeypadPress(const QString &caption);
+    // "Sil" of the keypad.
+    void KeypadClear();
+    void SetQuantityText(const QString &text);
+    // The quantity of the box: 1 when empty or not a number.
+    double Quantity() const;
+    // The person number of the person box: 0 when not a whole number.
+    int PersonNumber() const;
+    // A number typed by the user, with "," or "." as decimal separator; `ok`
+    // is false (and the result 0) when the text is not a number.
+    static double ReadNumber(const QString &text, bool *ok);
+
+    // ---- Product menu ----------------------------------------------------------------------
+    // The product buttons of the current group, department and switches.
+    void LoadMenuProducts();
+
+    // ---- Entry ---------------------------------------------------------------------------------
+    enum class Result {
+        Added,        // a new line
+        Merged,       // an existing line took the quantity
+        NoBill,       // no open bill (table service): the work page was shown
+        ClosedBill,   // the bill is closed
+        NotFound,     // no such product or barcode
+        Ignored,      // the input was not acted on (too short, wrong length)
+        Failed        // refused or failed; the user has been told
+    };
+    // A product button.
+    Result PressProduct(const QString &productCode);
+    // The barcode field ("Ekle" or Enter).
+    Result ScanBarcode(const QString &barcode);
+    // The code panel's "&Ekle" once the focus steps are done: a new line
+    // (without a bill: "F5 Yeni Masa").
+    void CodeEntryAppend();
+
+    // ---- Operations on the current line of the bill ------------------------------------------------
+    bool DeleteLine();          // "Sil": password "Adisyon Satir Sil"
+    bool PlusOne();             // "Artır"
+    bool MinusOne();            // "Azalt": password "Adisyon Satir Azalt"
+    bool Complimentary();       // "İkram": password "Adisyon Satir Ikram", happy-hour window
+    bool Return();              // "İade": passwords "Adisyon Satir Iade", "İade İşlemi"
+    bool Options();             // "Ek İstekler"
+    bool SetLinePerson();       // the person button: H := the person box
+    bool ChangePrice();         // "Fiyatı Değiştir": password "Fiyat Degistir Yetkisi"
+    bool TotalToUnitPrice();    // "Toplam Fiyattan Birim Fiyatı Bul"
+    bool SplitLine();           // "Satırı Adetlerine Böl"
+    bool SetAllProductsActive(bool active);   // "Tüm Ürünler Aktif" / "Tüm Ürünler Pasif"
+
+    // ---- Stock -----------------------------------------------------------------------------------------
+    // KALAN := KALAN - quantity, in one statement; the menu shows the new value.
+    void TakeFromStock(const QString &productCode, double quantity);
+
+    // ---- Hooks the main window sets ------------------------------------------------------------------------
+    std::function<void()> ShowOptionsWindow;   // "Ek" (modal)
+    std::function<void()> ShowReturnWindow;    // "İade" (modal)
+
+    // The texts of this class.
+    static QString ClosedBillText();      // "Kapanmış Çekte Değişiklik Yapılamaz."
+    static QString SentDeleteText();      // "Siparişi Verilmiş Silinemez, -  Giriniz "
+    static QString DeleteOffText();       // "Silme İşlemi İptal Edilmiş"
+    static QString NotHappyHourText();    // "Happy Hour Saatleri Değil !"
+    static QString BadNumberText();       // "Geçersiz Bir Rakam Girdiniz"
+    static QString ClosedReturnText();    // "Kapalı Adisyonda  İade Kullanılamaz"
+    static QString SplitWholeText();      // a quantity that is not whole cannot be split
+
+Q_SIGNALS:
+    void QuantityTextChanged(const QString &text);
+    // A barcode without a product: its text stays selected for the next scan.
+    void BarcodeNotFound();
+    // A barcode was taken: the field is emptied.
+    void BarcodeTaken();
+
+private:
+    bool billOpen() const;
+    bool lineSelected() const;
+    int mergeTarget(const TDDSet &lines, int from, int to) const;
+    bool sameLine(const TDDSet &lines, int row) const;
+    Result addProduct(const QString &code, double quantity, int person, int mergeRow, bool markTable);
+    bool runChange(const std::function<void()> &change);
+    void resync(int billKey, int lineKey);
+    void changeStock(const QString &code, double taken);
+    void refreshMenuRow(const QString &code);
+    bool beginLineEdit();
+    void refuse(const QString &text);
+    QString quantityText(double q) const;
+
+    TFDM *m_fdm;
+    DepartmentSession *m_session;
+};

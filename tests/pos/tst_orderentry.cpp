@@ -1,0 +1,886 @@
+// Order entry: the product menu, product buttons with the quantity box and the
+// merge rule, barcodes and scale barcodes, the line operations behind their
+// operation passwords, and the stock that follows every change.
+#include "DepartmentSession.h"
+#include "OrderEntry.h"
+#include "Passwords.h"
+#include "Prompter.h"
+#include "TFDM.h"
+#include "TFSDM.h"
+#include "TestEnv.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+#define EXEC(sql)                                                                       \
+    do {                                                                                \
+        QString e_;                                                                     \
+        const QString s_ = (sql);                                                       \
+        QVERIFY2(FSDM->DB->Execute(s_, &e_), qPrintable(e_ + QStringLiteral(" / ") + s_)); \
+    } while (0)
+
+const QString kNoRights = QStringLiteral("Bu İşlemi Yapmak İçin Yetkiniz Yok !");
+
+void ResetWorkingValues()
+{
+    CurrentDepartmentCode = QStringLiteral("01");
+    CurrentDepartmentName = QStringLiteral("RESTORAN");
+    CurrentWaiterCode = SignedInWaiterCode = QStringLiteral("01");
+    TableServiceMode = true;
+    IntegrationMode = QStringLiteral("1");
+    SentLinesEditable = SentLineEditAllowed = SendingOrders = false;
+    DefaultCustomerCode = QStringLiteral("T9999");
+    DepartmentStdDiscount = DepartmentStdService = QStringLiteral("0");
+    PaymentRateColumn = QStringLiteral("KUR3");
+}
+
+const QStringList kSeed = {
+    "INSERT INTO DEPART (KODU,ADI,TUR,YI) VALUES ('01','RESTORAN','B',1)",
+    "INSERT INTO GARSON (GKODU,GADI) VALUES ('01','ALI')",
+    "INSERT INTO URUNGRUP (KODU,ADI) VALUES ('Y','YEMEK')",
+    "INSERT INTO URUNGRUP (KODU,ADI) VALUES ('I','ICECEK')",
+    "INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,DOVIZ,TURU,KALAN,ADI4,ADI5,HLISTE,BARKOD) "
+    "VALUES ('K1','KOFTE','Y',50,'TL','1',100,'1','1',1,'2812345')",
+    "INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,DOVIZ,TURU,KALAN,ADI4,ADI5,HLISTE,BARKOD) "
+    "VALUES ('A1','AYRAN','I',10,'TL','2',100,'0','1',0,'2954321')",
+    "INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,DOVIZ,TURU,KALAN,ADI4,ADI5,HLISTE,BARKOD) "
+    "VALUES ('T1','SUTLAC','T',30,'TL','3',100,'0','0',0,'8690000000001')",
+    "INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,DOVIZ,TURU,KALAN,ADI4,ADI5,HLISTE,BARKOD) "
+    "VALUES ('K''1','KUMPIR','Y',40,'TL','1',100,'0','0',0,'12345''789012')",
+    "INSERT INTO UFIYAT (DEPART,URUN,FIYAT) VALUES ('01','K1',50)",
+    "INSERT INTO UFIYAT (DEPART,URUN,FIYAT) VALUES ('01','T1',30)",
+    "INSERT INTO OZELLIK (KODU,ADI,FIYATI) VALUES ('K1','ACILI',0)",
+    "INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU) VALUES ('01','1',4,0)",
+    "INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU) VALUES ('01','O''Brien',4,0)",
+};
+
+struct Pos {
+    std::unique_ptr<TFDM> fdm;
+    std::unique_ptr<DepartmentSession> session;
+    std::unique_ptr<OrderEntry> entry;
+    QDateTime now = QDateTime(QDate::currentDate(), QTime(12, 0, 0));
+    int optionWindows = 0, returnWindows = 0;
+
+    bool start()
+    {
+        for (const QString &r : kSeed) {
+            QString err;
+            if (!FSDM->DB->Execute(r, &err)) {
+                qWarning() << err << r;
+                return false;
+            }
+        }
+        fdm = std::make_unique<TFDM>();
+        fdm->Clock = [this] { return now; };
+        session = std::make_unique<DepartmentSession>(fdm.get());
+        entry = std::make_unique<OrderEntry>(fdm.get(), session.get());
+        entry->DecimalSeparator = QLatin1Char(',');
+        entry->ShowOptionsWindow = [this] { ++optionWindows; };
+        entry->ShowReturnWindow = [this] { ++returnWindows; };
+        return FDM == fdm.get();
+    }
+    TDDSet &lines() { return *fdm->tAdsSatir; }
+    TDDSet &bill() { return *fdm->tAdisyon; }
+    int billKey() { return bill().AsInteger(QStringLiteral("FISCOUNTER")); }
+    double line(int row, const char *field) { return lines().Value(row, lines().FindField(QLatin1String(field))).toDouble(); }
+    QString text(int row, const char *field) { return lines().Value(row, lines().FindField(QLatin1String(field))).toString(); }
+    // Reads the bill again, as another look at the stored rows.
+    bool reopen() { return fdm->OpenTableBill(QString(), billKey()); }
+};
+
+#define ZIVO_POS(ws, pos)       \
+    ZIVO_WORKSPACE(ws);         \
+    QVERIFY(ws.start());        \
+    Pos pos;                    \
+    QVERIFY(pos.start())
+
+double Stock(const QString &code)
+{
+    return SQLLookupFloat(QStringLiteral("SELECT KALAN FROM URUN WHERE KODU=") + SQLQuote(code));
+}
+
+// The quantities of a product on stored lines.
+double OnLines(const QString &code)
+{
+    return SQLLookupFloat(QStringLiteral("SELECT SUM(ADET) FROM ADSSATIR WHERE URUNKODU=") + SQLQuote(code));
+}
+
+void SetPassword(const QString &name, const QString &password)
+{
+    WriteConfig(QStringLiteral("Sistem"), name, password.isEmpty() ? QString() : HashPassword(password));
+}
+
+}  // namespace
+
+class TstOrderEntry : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { ResetWorkingValues(); }
+    void menuProducts_data();
+    void menuProducts();
+    void keypad_data();
+    void keypad();
+    void pressWithQuantity();
+    void pressWithoutOpenBill();
+    void mergeRule_data();
+    void mergeRule();
+    void barcodes_data();
+    void barcodes();
+    void barcodeGrowsCurrentLine();
+    void linePasswords_data();
+    void linePasswords();
+    void deleteRules_data();
+    void deleteRules();
+    void stockFollowsLines();
+    void failedChangeLeavesStock();
+    void complimentaryWindow_data();
+    void complimentaryWindow();
+    void prices_data();
+    void prices();
+    void split();
+    void personAndOptions();
+    void quotedCodes();
+    void stockAcrossWorkstations();
+};
+
+// ---- Menu --------------------------------------------------------------------------------------
+
+void TstOrderEntry::menuProducts_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<bool>("summary");
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<QString>("priceOnly");
+    QTest::addColumn<QString>("byName");
+    QTest::addColumn<QStringList>("codes");
+    QTest::newRow("all, by name") << " HEPSI" << false << false << "0" << "1" << QStringList{"A1", "K1", "K'1", "T1"};
+    QTest::newRow("all, by code") << " HEPSI" << false << false << "0" << "0" << QStringList{"A1", "K'1", "K1", "T1"};
+    QTest::newRow("quick list") << " HIZLI LISTE" << false << false << "0" << "0" << QStringList{"K1"};
+    QTest::newRow("a group") << "YEMEK" << false << false << "0" << "0" << QStringList{"K'1", "K1"};
+    QTest::newRow("summary") << " HEPSI" << true << false << "0" << "0" << QStringList{"K1"};
+    QTest::newRow("active") << " HEPSI" << false << true << "0" << "0" << QStringList{"A1", "K1"};
+    QTest::newRow("priced in the department") << " HEPSI" << false << false << "1" << "0" << QStringList{"K1", "T1"};
+}
+
+void TstOrderEntry::menuProducts()
+{
+    QFETCH(QString, group);
+    QFETCH(bool, summary);
+    QFETCH(bool, active);
+    QFETCH(QString, priceOnly);
+    QFETCH(QString, byName);
+    QFETCH(QStringList, codes);
+    ZIVO_POS(ws, pos);
+    WriteConfig(QStringLiteral("Adisyon"), QStringLiteral("Urunler Sadece Fiyat Tanımlanalan Departmanlara Gore Gelsin"), priceOnly);
+    WriteConfig(QStringLiteral("Menü"), QStringLiteral("Ürünleri Adına Göre Alfabetik Sırala"), byName);
+    pos.session->SetupDepartment();
+    QVERIFY(pos.session->tUGrup->Locate(QStringLiteral("ADI"), group));
+    pos.session->SummaryChecked = summary;
+    pos.session->ActiveChecked = active;
+    pos.entry->LoadMenuProducts();
+    QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(ws.prompter()->messages().join('|')));
+    TDDSet &menu = *pos.fdm->tMenu;
+    QStringList got;
+    for (int r = 0; r < menu.RecordCount(); ++r)
+        got << menu.Value(r, menu.FindField(QStringLiteral("KODU"))).toString();
+    QCOMPARE(got, codes);
+    QCOMPARE(pos.session->SummaryFilter.isEmpty(), !summary);
+}
+
+// ---- Quantity box ----------------------------------------------------------------------------------
+
+void TstOrderEntry::keypad_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("quantity");
+    QTest::newRow("empty") << QStringList{} << "" << 1.0;
+    QTest::newRow("digits") << QStringList{"1", "2"} << "12" << 12.0;
+    QTest::newRow("decimal") << QStringList{"2", ",", "5"} << "2,5" << 2.5;
+    QTest::newRow("1,5 key") << QStringList{"1,5"} << "1,5" << 1.5;
+    QTest::newRow("after 1,5 any key") << QStringList{"1,5", "7"} << "1,5" << 1.5;
+    QTest::newRow("void") << QStringList{"-", "2"} << "-2" << -2.0;
+    QTest::newRow("unreadable") << QStringList{"1", "/", "2"} << "1/2" << 1.0;
+}
+
+void TstOrderEntry::keypad()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QString, text);
+    QFETCH(double, quantity);
+    OrderEntry e(nullptr, nullptr);
+    e.DecimalSeparator = QLatin1Char(',');
+    for (const QString &k : keys)
+        e.KeypadPress(k);
+    QCOMPARE(e.QuantityText, text);
+    QCOMPARE(e.Quantity(), quantity);
+    e.KeypadClear();
+    QCOMPARE(e.Quantity(), 1.0);
+}
+
+// ---- Product buttons -----------------------------------------------------------------------------------
+
+void TstOrderEntry::pressWithQuantity()
+{
+    ZIVO_POS(ws, pos);
+    OrderEntry &e = *pos.entry;
+    QVERIFY(pos.fdm->OpenOrCreateTableBill(QStringLiteral("1")));
+    // 3 in the box: a new line of 3, the box emptied.
+    e.SetQuantityText(QStringLiteral("3"));
+    QCOMPARE(e.PressProduct(QStringLiteral("K1")), OrderEntry::Result::Added);
+    QCOMPARE(pos.lines().RecordCount(), 1);
+    QCOMPARE(pos.line(0, "ADET"), 3.0);
+    QCOMPARE(pos.line(0, "BIRIMFIYAT"), 50.0);
+    QVERIFY(e.QuantityText.isEmpty());
+    // The table has an order; the bill's total follows.
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT STATU FROM MASALAR WHERE MASANO='1'")).toInt(), 1);
+    QCOMPARE(SQLLookupFloat(QStringLiteral("SELECT TOPLAM FROM ADISYON")), 150.0);
+    // 3 again onto the unsent line: it grows by 3 and the box keeps 3.
+    e.SetQuantityText(QStringLiteral("3"));
+    QCOMPARE(e.PressProduct(QStringLiteral("K1")), OrderEntry::Result::Merged);
+    QCOMPARE(pos.lines().RecordCount(), 1);
+    QCOMPARE(pos.line(0, "ADET"), 6.0);
+    QCOMPARE(e.QuantityText, QStringLiteral("3"));
+    QCOMPARE(pos.bill().AsFloat(QStringLiteral("TOPLAM")), 300.0);
+    QCOMPARE(Stock(QStringLiteral("K1")), 94.0);
+    // The options window follows a new line of a product with options.
+    e.ShowOptionsOnAdd = true;
+    e.KeypadClear();
+    QCOMPARE(e.PressProduct(QStringLiteral("A1")), OrderEntry::Result::Added);
+    QCOMPARE(pos.optionWindows, 0);
+    e.MergeSameProducts = false;
+    QCOMPARE(e.PressProduct(QStringLiteral("K1")), OrderEntry::Result::Added);
+    QCOMPARE(pos.optionWindows, 1);
+    QCOMPARE(pos.lines().RecordCount(), 3);
+    // An unknown product is refused; nothing changes.
+    QCOMPARE(e.PressProduct(QStringLiteral("NOPE")), OrderEntry::Result::Failed);
+    QCOMPARE(ws.prompter()->lastMessage(), TFDM::UnknownProductText());
+    QCOMPARE(pos.lines().RecordCount(), 3);
+}
+
+void TstOrderEntry::pressWithoutOpenBill()
+{
+    ZIVO_POS(ws, pos);
+    OrderEntry &e = *pos.entry;
+    DepartmentSession &s = *pos.session;
+    // Table service: the work page (the table map), nothing added.
+    QSignalSpy page(&s, &DepartmentSession::PageRequested);
+    QCOMPARE(e.PressProduct(QStringLiteral("K1")), OrderEntry::Result::NoBill);
+    QCOMPARE(page.last().at(0).toInt(), 0);
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR")).toInt(), 0);
+    QCOMPARE(Stock(QStringLiteral("K1")), 100.0);
+    // Fast sale: the waiter's standing bill is made.
+    TableServiceMode = false;
+    CurrentWaiterCode = QStringLiteral("01");
+    QCOMPARE(e.PressProduct(QStringLiteral("K1")), OrderEntry::Result::Added);
+    QCOMPARE(pos.bill().AsString(QStringLiteral("MASANO")), QStringLiteral("01"));
+    QCOMPARE(pos.bill().AsString(QStringLiteral("GARSONKODU")), QStringLiteral("01"));
+    // A closed bill in table service: the message, the bill closed.
+    TableServiceMode = true;
+    EXEC(QStringLiteral("UPDATE ADISYON SET MASANO='Z01'"));
+    QVERIFY(pos.reopen());
+    QCOMPARE(e.PressProduct(QStringLiteral("K1")), OrderEntry::Result::ClosedBill);
+    QCOMPARE(ws.prompter()->lastMessage(), QStringLiteral("Kapanmış Çekte Değişiklik Yapılamaz."));
+    QVERIFY(!pos.bill().Active());
+    QCOMPARE(Stock(QStringLiteral("K1")), 99.0);
+}
+
+void TstOrderEntry::mergeRule_data()
+{
+    QTest::addColumn<QString>("change");   // made to the first line before the second press
+    QTest::addColumn<bool>("mergeOn");
+    QTest::addColumn<bool>("merged");
+    QTest::newRow("same line") << "" << true << true;
+    QTest::newRow("switch off") << "" << false << false;
+    QTest::newRow("sent") << "SIP=1" << true << false;
+    QTest::newRow("printed") << "YAZ=1" << true << false;
+    QTest::newRow("free") << "BIRIMFIYAT=0,ACIKLAMA='IKRAM'" << true << false;
+    QTest::newRow("free by discount") << "INDORAN=1" << true << false;
+    QTest::newRow("voided") << "ADET=-1,ACIKLAMA=' I P T A L '" << true << false;
+    QTest::newRow("down to nothing") << "ADET=0" << true << false;
+    QTest::newRow("other price") << "BIRIMFIYAT=45" << true << false;
+    QTest::newRow("with a note") << "ACIKLAMA=' +ACILI'" << true << false;
+    QTest::newRow("other person") << "H=2" << true << false;
+}
+
+void TstOrderEntry::mergeRule()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, mergeOn);
+    QFETCH(bool, merged);
+    ZIVO_POS(ws, pos);
+    WriteConfig(QStringLiteral("Adisyon"), QStringLiteral("Aynı Ürünleri Tek Satırda Birlestir"), mergeOn ? "1" : "0");
+    OrderEntry &e = *pos.entry;
+    e.LoadStartSettings();
+    QVERIFY(pos.fdm->OpenOrCreateTableBill(QStringLiteral("1")));
+    QCOMPARE(e.PressProduct(QStringLiteral("K1")), OrderEntry::Result::Added);
+    if (!change.isEmpty()) {
+        EXEC(QStringLiteral("UPDATE ADSSATIR SET ") + change);
+        QVERIFY(pos.reopen());
+    }
+    const double first = pos.line(0, "ADET");
+    QCOMPARE(e.PressProduct(QStringLiteral("K1")), merged ? OrderEntry::Result::Merged : OrderEntry::Result::Added);
+    QVERIFY(pos.reopen());
+    QCOMPARE(pos.lines().RecordCount(), merged ? 1 : 2);
+    if (merged) {
+        QCOMPARE(pos.line(0, "ADET"), 2.0);
+    } else {
+        // The other line is untouched; the new one is a plain line of 1.
+        const int old = pos.lines().Value(0, pos.lines().FindField("COUNTER")).toInt() <
+                                pos.lines().Value(1, pos.lines().FindField("COUNTER")).toInt()
+                            ? 0
+                            : 1;
+        QCOMPARE(pos.line(old, "ADET"), first);
+        QCOMPARE(pos.line(1 - old, "ADET"), 1.0);
+        QCOMPARE(pos.line(1 - old, "BIRIMFIYAT"), 50.0);
+    }
+    // Each press took one from stock.
+    QCOMPARE(Stock(QStringLiteral("K1")), 100 - 1 - 1.0);
+}
+
+// ---- Barcodes -------------------------------------------------------------------------------------------
+
+void TstOrderEntry::barcodes_data()
+{
+    QTest::addColumn<bool>("scale");
+    QTest::addColumn<int>("minLength");
+    QTest::addColumn<QString>("barcode");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<double>("quantity");
+    const int added = int(OrderEntry::Result::Added), ignored = int(OrderEntry::Result::Ignored),
+              notFound = int(OrderEntry::Result::NotFound);
+    QTest::newRow("28: quantity 1") << true << 13 << "2812345987654" << added << "K1" << 1.0;
+    QTest::newRow("29: ten-thousandths") << true << 13 << "2954321012345" << added << "A1" << 1.2345;
+    QTest::newRow("29: a whole kilo") << true << 13 << "2954321010000" << added << "A1" << 1.0;
+    QTest::newRow("29: quantity not digits") << true << 13 << "29543210A2345" << ignored << "" << 0.0;
+    QTest::newRow("other 13 as it is") << true << 13 << "8690000000001" << added << "T1" << 1.0;
+    QTest::newRow("12 characters, length 13") << true << 13 << "295432101234" << ignored << "" << 0.0;
+    QTest::newRow("12 characters, length 12") << true << 12 << "295432101234" << ignored << "" << 0.0;
+    QTest::newRow("14 characters") << true << 13 << "29543210123456" << ignored << "" << 0.0;
+    QTest::newRow("28: unknown product") << true << 13 << "2899999000001" << notFound << "" << 0.0;
+    QTest::newRow("no scale: whole text") << false << 13 << "8690000000001" << added << "T1" << 1.0;
+    QTest::newRow("no scale: 28 not cut") << false << 13 << "2812345987654" << notFound << "" << 0.0;
+    QTest::newRow("no scale: too short") << false << 13 << "869000000000" << ignored << "" << 0.0;
+    QTest::newRow("no scale: short product code") << false << 7 << "2812345" << added << "K1" << 1.0;
+    QTest::newRow("quote in the barcode") << false << 12 << "12345'789012" << added << "K'1" << 1.0;
+}
+
+void TstOrderEntry::barcodes()
+{
+    QFETCH(bool, scale);
+    QFETCH(int, minLength);
+    QFETCH(QString, barcode);
+    QFETCH(int, result);
+    QFETCH(QString, product);
+    QFETCH(double, quantity);
+    ZIVO_POS(ws, pos);
+    WriteConfig(QStringLiteral("Barkod"), QStringLiteral("Barkodlu Terazi Entegrasyonu"), scale ? "1" : "0");
+    WriteConfig(QStringLiteral("Barkod"), QStringLiteral("Barkod Uzunlugu"), QString::number(minLength));
+    OrderEntry &e = *pos.entry;
+    e.LoadStartSettings();
+    QVERIFY(pos.fdm->OpenOrCreateTableBill(QStringLiteral("1")));
+    QSignalSpy notFoundSpy(&e, &OrderEntry::BarcodeNotFound);
+    QSignalSpy taken(&e, &OrderEntry::BarcodeTaken);
+    QCOMPARE(int(e.ScanBarcode(barcode)), result);
+    QCOMPARE(notFoundSpy.count(), result == int(OrderEntry::Result::NotFound) ? 1 : 0);
+    if (result != int(OrderEntry::Result::Added)) {
+        QCOMPARE(pos.lines().RecordCount(), 0);
+        QCOMPARE(taken.count(), 0);
+        return;
+    }
+    QCOMPARE(taken.count(), 1);
+    QCOMPARE(pos.lines().RecordCount(), 1);
+    QCOMPARE(pos.text(0, "URUNKODU"), product);
+    QCOMPARE(pos.line(0, "ADET"), quantity);
+    QCOMPARE(pos.line(0, "H"), 0.0);
+    QVERIFY(e.QuantityText.isEmpty());
+    // A barcode takes from stock like a product button.
+    QVERIFY(qAbs(Stock(product) - (100 - quantity)) < 1e-9);
+    QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(ws.prompter()->messages().join('|')));
+}
+
+void TstOrderEntry::barcodeGrowsCurrentLine()
+{
+    ZIVO_POS(ws, pos);
+    WriteConfig(QStringLiteral("Barkod"), QStringLiteral("Barkod Uzunlugu"), QStringLiteral("7"));
+    OrderEntry &e = *pos.entry;
+    e.LoadStartSettings();
+    QVERIFY(pos.fdm->OpenOrCreateTableBill(QStringLiteral("1")));
+    QCOMPARE(e.ScanBarcode(QStringLiteral("2812345")), OrderEntry::Result::Added);
+    QCOMPARE(e.ScanBarcode(QStringLiteral("2812345")), OrderEntry::Result::Merged);
+    QCOMPARE(pos.lines().RecordCount(), 1);
+    QCOMPARE(pos.line(0, "ADET"), 2.0);
+    // Another product is current: a new line.
+    QCOMPARE(e.ScanBarcode(QStringLiteral("2954321")), OrderEntry::Result::Added);
+    QCOMPARE(pos.lines().RecordCount(), 2);
+    // A sent line does not grow.
+    EXEC(QStringLiteral("UPDATE ADSSATIR SET SIP=1"));
+    QVERIFY(pos.reopen());
+    QVERIFY(pos.lines().Locate(QStringLiteral("URUNKODU"), QStringLiteral("K1")));
+    QCOMPARE(e.ScanBarcode(QStringLiteral("2812345")), OrderEntry::Result::Added);
+    QCOMPARE(pos.lines().RecordCount(), 3);
+    QCOMPARE(Stock(QStringLiteral("K1")), 97.0);
+    QCOMPARE(Stock(QStringLiteral("A1")), 99.0);
+    // Without a bill nothing happens.
+    pos.fdm->CloseBillDataSets();
+    QCOMPARE(e.ScanBarcode(QStringLiteral("2812345")), OrderEntry::Result::Ignored);
+}
+
+// ---- Line operations and their passwords -------------------------------------------------------------------
+
+void TstOrderEntry::linePasswords_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("stored");   // the operation password ("" none)
+    QTest::addColumn<QString>("typed");    // what is typed (null: cancelled)
+    QTest::addColumn<bool>("done");
+    for (const char *op : {"delete", "minus", "complimentary", "price", "return"}) {
+        const QString o = QLatin1String(op);
+        QTest::addRow("%s without password", op) << o << "" << QString() << true;
+        QTest::addRow("%s right password", op) << o << "7391" << "7391" << true;
+        QTest::addRow("%s wrong password", op) << o << "7391" << "1111" << false;
+        QTest::addRow("%s cancelled", op) << o << "7391" << QString() << false;
+    }
+    QTest::newRow("plus needs none") << "plus" << "7391" << QString() << true;
+}
+
+void TstOrderEntry::linePasswords()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(bool, done);
+    ZIVO_POS(ws, pos);
+    OrderEntry &e = *pos.entry;
+    QVERIFY(pos.fdm->OpenOrCreateTableBill(QStringLiteral("1")));
+    e.SetQuantityText(QStringLiteral("2"));
+    QCOMPARE(e.PressProduct(QStringLiteral("K1")), OrderEntry::Result::Added);
+    ws.prompter()->clear();
+    const QHash<QString, QStringList> names = {
+        {"delete", {"Adisyon Satir Sil"}},
+        {"minus", {"Adisyon Satir Azalt"}},
+        {"complimentary", {"Adisyon Satir Ikram"}},
+        {"price", {"Fiyat Degistir Yetkisi"}},
+        {"return", {"Adisyon Satir Iade", "İade İşlemi"}},
+        {"plus", {"Adisyon Satir Sil", "Adisyon Satir Azalt", "Adisyon Satir Ikram"}},
+    };
+    for (const QString &n : names.value(operation)) {
+        SetPassword(n, stored);
+        if (!stored.isEmpty() && operation != QLatin1String("plus"))
+            ws.prompter()->passwords.push_back(typed);
+    }
+    ws.prompter()->yesNo = {true};
+    ws.prompter()->inputs = {QStringLiteral("20")};
+    bool ok = false;
+    if (operation == QLatin1String("delete"))
+        ok = e.DeleteLine();
+    else if (operation == QLatin1String("minus"))
+        ok = e.MinusOne();
+    else if (operation == QLatin1String("complimentary"))
+        ok = e.Complimentary();
+    else if (operation == QLatin1String("price"))
+        ok = e.ChangePrice();
+    else if (operation == QLatin1String("return"))
+        ok = e.Return();
+    else if (operation == QLatin1String("plus"))
+        ok = e.PlusOne();
+    QCOMPARE(ok, done);
+    QVERIFY(pos.reopen());
+    const bool gone = pos.lines().RecordCount() == 0;
+    if (!done) {
+        // The line is as it was; a wrong entry was told.
+        QVERIFY(!gone);
+        QCOMPARE(pos.line(0, "ADET"), 2.0);
+        QCOMPARE(pos.line(0, "BIRIMFIYAT"), 50.0);
+        QCOMPARE(pos.returnWindows, 0);
+        QCOMPARE(ws.prompter()->lastMessage(), kNoRights);
+        QCOMPARE(Stock(QStringLiteral("K1")), 98.0);
+        return;
+    }
+    if (operation == QLatin1String("delete")) {
+        QVERIFY(gone);
+        QCOMPARE(Stock(QStringLiteral("K1")), 100.0);
+    } else if (operation == QLatin1String("minus")) {
+        QCOMPARE(pos.line(0, "ADET"), 1.0);
+        QCOMPARE(Stock(QStringLiteral("K1")), 99.0);
+    } else if (operation == QLatin1String("plus")) {
+        QCOMPARE(pos.line(0, "ADET"), 3.0);
+        QCOMPARE(Stock(QStringLiteral("K1")), 97.0);
+    } else if (operation == QLatin1String("complimentary")) {
+        QCOMPARE(pos.line(0, "BIRIMFIYAT"), 0.0);
+        QCOMPARE(pos.text(0, "ACIKLAMA"), QStringLiteral("IKRAM"));
+        QCOMPARE(pos.bill().AsFloat(QStringLiteral("TOPLAM")), 0.0);
+        QCOMPARE(Stock(QStringLiteral("K1")), 98.0);
+    } else if (operation == QLatin1String("price")) {
+        QCOMPARE(pos.line(0, "BIRIMFIYAT"), 20.0);
+        QCOMPARE(pos.bill().AsFloat(QStringLiteral("TOPLAM")), 40.0);
+    } else if (operation == QLatin1String("return")) {
+        QCOMPARE(pos.returnWindows, 1);
+    }
+}
+
+void TstOrderEntry::deleteRules_data()
+{
+    QTest::addColumn<QString>("afterOrder");   // "Sipariş Sonrası Silme Olsun"
+    QTest::addColumn<QString>("deleteOff");    // "Silme Tamamen İptal"
+    QTest::addColumn<QString>("flag");         // "SIP", "YAZ" or ""
+    QTest::addColumn<QString>("refusal");      // empty: deleted
+    QTest::newRow("unsent") << "0" << "0" << "" << "";
+    QTest::newRow("sent, no deleting after order") << "0" << "0" << "SIP" << OrderEntry::SentDeleteText();
+    QTest::newRow("printed, no deleting after order") << "0" << "0" << "YAZ" << OrderEntry::SentDeleteText();
+    QTest::newRow("sent, deleting after order") << "1" << "0" << "SIP" << "";
+    QTest::newRow("deleting switched off") << "1" << "1" << "" << OrderEntry::DeleteOffText();
+}
+
+void TstOrderEntry::deleteRules()
+{
+    QFETCH(QString, afterOrder);
+    QFETCH(QString, deleteOff);
+    QFETCH(QString, flag);
+    QFETCH(QString, refusal);
+    ZIVO_POS(ws, pos);
+    WriteConfig(QStringLiteral("Sipariş"), QStringLiteral("Sipariş Sonrası Silme Olsun"), afterOrder);
+    WriteConfig(QStringLiteral("Sipariş"), QStringLiteral("Silme Tamamen İptal"), deleteOff);
+    OrderEntry &e = *pos.entry;
+    QVERIFY(pos.fdm->OpenOrCreateTableBill(QStringLiteral("1")));
+    e.SetQuantityText(QStringLiteral("2"));
+    QCOMPARE(e.PressProduct(QStringLiteral("K1")), OrderEntry::Result::Added);
+    if (!flag.isEmpty()) {
+        EXEC(QStringLiteral("UPDATE ADSSATIR SET ") + flag + QStringLiteral("=1"));
+        QVERIFY(pos.reopen());
+    }
+    ws.prompter()->yesNo = {true};
+    QCOMPARE(e.DeleteLine(), refusal.isEmpty());
+    if (!refusal.isEmpty()) {
+        QCOMPARE(ws.prompter()->lastMessage(), refusal);
+        QCOMPARE(pos.lines().RecordCount(), 1);
+        QCOMPARE(Stock(QStringLiteral("K1")), 98.0);
+        return;
+    }
+    QCOMPARE(ws.prompter()->said.back().text, QStringLiteral("KOFTE x 2 Silinecek !"));
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR")).toInt(), 0);
+    QCOMPARE(Stock(QStringLiteral("K1")), 100.0);
+    QCOMPARE(SQLLookupFloat(QStringLiteral("SELECT TOPLAM FROM ADISYON")), 0.0);
+}
+
+// The stock is the start less what the lines hold, after every operation.
+void TstOrderEntry::stockFollowsLines()
+{
+    ZIVO_POS(ws, pos);
+    OrderEntry &e = *pos.entry;
+    pos.session->SetupDepartment();
+    QVERIFY(pos.session->tUGrup->Locate(QStringLiteral("ADI"), QStringLiteral(" HEPSI")));
+    e.LoadMenuProducts();
+    QVERIFY(pos.fdm->OpenOrCreateTableBill(QStringLiteral("1")));
+    const QString k1 = QStringLiteral("K1");
+    auto check = [&](const char *step) {
+        const double expected = 100 - OnLines(k1);
+        QVERIFY2(qAbs(Stock(k1) - expected) < 1e-9, step);
+        // The menu shows it too.
+        TDDSet &menu = *pos.fdm->tMenu;
+        QVERIFY(menu.Locate(QStringLiteral("KODU"), k1));
+        QVERIFY2(qAbs(menu.AsFloat(QStringLiteral("KALAN")) - expected) < 1e-9, step);
+    };
+    e.SetQuantityText(QStringLiteral("2"));
+    QCOMPARE(e.PressProduct(k1), OrderEntry::Result::Added);
+    check("add 2");
+    QCOMPARE(e.PressProduct(k1), OrderEntry::Result::Merged);
+    check("merge 1");
+    QVERIFY(e.PlusOne());
+    check("plus");
+    QVERIFY(e.MinusOne());
+    check("minus");
+    ws.prompter()->yesNo = {true};
+    QVERIFY(e.Complimentary());
+    check("free");
+    QCOMPARE(Stock(k1), 97.0);
+    // A second line; voided by taking it below zero.
+    QCOMPARE(e.PressProduct(k1), OrderEntry::Result::Added);
+    check("add after free");
+    for (int r = 0; r < pos.lines().RecordCount(); ++r)
+        if (pos.text(r, "ACIKLAMA").isEmpty())
+            pos.lines().SetRecNo(r);
+    QVERIFY(pos.lines().AsString(QStringLiteral("ACIKLAMA")).isEmpty());
+    QVERIFY(e.MinusOne());
+    QVERIFY(e.MinusOne());
+    QCOMPARE(pos.lines().AsFloat(QStringLiteral("ADET")), -1.0);
+    QCOMPARE(pos.lines().AsString(QStringLiteral("ACIKLAMA")), QStringLiteral(" I P T A L "));
+    check("void");
+    QCOMPARE(Stock(k1), 98.0);
+    // Deleting gives back what the line holds, once.
+    ws.prompter()->yesNo = {true};
+    QVERIFY(e.DeleteLine());
+    check("delete void");
+    QVERIFY(pos.lines().Locate(QStringLiteral("URUNKODU"), k1));
+    ws.prompter()->yesNo = {true};
+    QVERIFY(e.DeleteLine());
+    check("delete free");
+    QCOMPARE(Stock(k1), 100.0);
+    // A scale barcode takes its weight.
+    WriteConfig(QStringLiteral("Barkod"), QStringLiteral("Barkodlu Terazi Entegrasyonu"), QStringLiteral("1"));
+    QCOMPARE(e.ScanBarcode(QStringLiteral("2812345000000")), OrderEntry::Result::Added);
+    check("barcode");
+    QCOMPARE(Stock(k1), 99.0);
+}
+
+// A change that fails leaves neither the line nor the stock changed.
+void TstOrderEntry::failedChangeLeavesStock()
+{
+    ZIVO_POS(ws, pos);
+    OrderEntry &e = *pos.entry;
+    QVERIFY(pos.fdm->OpenOrCreateTableBill(QStringLiteral("1")));
+    e.SetQuantityText(QStringLiteral("2"));
+    QCOMPARE(e.PressProduct(QStringLiteral("K1")), OrderEntry::Result::Added);
+    // Another workstation changed the line meanwhile.
+    EXEC(QStringLiteral("UPDATE ADSSATIR SET ADET=5"));
+    QVERIFY(!e.PlusOne());
+    QVERIFY(!ws.prompter()->lastMessage().isEmpty());
+    QCOMPARE(Stock(QStringLiteral("K1")), 98.0);
+    // The bill shows what is stored.
+    QCOMPARE(pos.line(0, "ADET"), 5.0);
+    QVERIFY(e.PlusOne());
+    QCOMPARE(pos.line(0, "ADET"), 6.0);
+    QCOMPARE(Stock(QStringLiteral("K1")), 97.0);
+    // The line deleted elsewhere: deleting it again gives nothing back.
+    EXEC(QStringLiteral("DELETE FROM ADSSATIR"));
+    ws.prompter()->yesNo = {true};
+    QVERIFY(!e.DeleteLine());
+    QCOMPARE(Stock(QStringLiteral("K1")), 97.0);
+    QCOMPARE(pos.lines().RecordCount(), 0);
+}
+
+void TstOrderEntry::complimentaryWindow_data()
+{
+    QTest::addColumn<QString>("window");   // null: the default
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("default at 23:59:30") << QString() << "23:59:30" << true;
+    QTest::newRow("default at midnight") << QString() << "00:00:00" << true;
+    QTest::newRow("12:00:00") << "12:00-14:00" << "12:00:00" << true;
+    QTest::newRow("13:59:59") << "12:00-14:00" << "13:59:59" << true;
+    QTest::newRow("14:00:00") << "12:00-14:00" << "14:00:00" << false;
+    QTest::newRow("11:59:59") << "12:00-14:00" << "11:59:59" << false;
+}
+
+void TstOrderEntry::complimentaryWindow()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, time);
+    QFETCH(bool, allowed);
+    ZIVO_POS(ws, pos);
+    if (!window.isNull())
+        WriteConfig(QStringLiteral("Happy Hour"), QStringLiteral("RESTORAN Happy Hour Saatleri"), window);
+    OrderEntry &e = *pos.entry;
+    QVERIFY(pos.fdm->OpenOrCreateTableBill(QStringLiteral("1")));
+    QCOMPARE(e.PressProduct(QStringLiteral("K1")), OrderEntry::Result::Added);
+    pos.now.setTime(QTime::fromString(time, QStringLiteral("HH:mm:ss")));
+    ws.prompter()->yesNo = {true};
+    QCOMPARE(e.Complimentary(), allowed);
+    if (allowed) {
+        QCOMPARE(ws.prompter()->said.back().text, QStringLiteral("Bu ürünün fiyatı sıfırlanacaktır, Emin misiniz ? "));
+        QCOMPARE(pos.line(0, "BIRIMFIYAT"), 0.0);
+    } else {
+        QCOMPARE(ws.prompter()->lastMessage(), OrderEntry::NotHappyHourText());
+        QCOMPARE(pos.line(0, "BIRIMFIYAT"), 50.0);
+    }
+}
+
+void TstOrderEntry::prices_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<bool>("sent");
+    QTest::addColumn<QString>("input");     // null: cancelled
+    QTest::addColumn<double>("price");      // expected unit price
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("price") << "price" << false << "12,5" << 12.5 << "";
+    QTest::newRow("price with a point") << "price" << false << "12.75" << 12.75 << "";
+    QTest::newRow("price of a sent line") << "price" << true << "20" << 20.0 << "";
+    QTest::newRow("price cancelled") << "price" << false << QString() << 50.0 << "";
+    QTest::newRow("price empty") << "price" << false << "" << 50.0 << "";
+    QTest::newRow("price not a number") << "price" << false << "abc" << 50.0 << OrderEntry::BadNumberText();
+    QTest::newRow("price -1") << "price" << false << "-1" << 50.0 << OrderEntry::BadNumberText();
+    QTest::newRow("total of 3") << "total" << false << "100" << 33.33 << "";
+    QTest::newRow("total of a sent line") << "total" << true << "90" << 30.0 << "";
+    QTest::newRow("total not a number") << "total" << false << "x" << 50.0 << OrderEntry::BadNumberText();
+}
+
+void TstOrderEntry::prices()
+{
+    QFETCH(QString, operation);
+    QFETCH(bool, sent);
+    QFETCH(QString, input);
+    QFETCH(double, price);
+    QFETCH(QString, refusal);
+    ZIVO_POS(ws, pos);
+    OrderEntry &e = *pos.entry;
+    QVERIFY(pos.fdm->OpenOrCreateTableBill(QStringLiteral("1")));
+    e.SetQuantityText(QStringLiteral("3"));
+    QCOMPARE(e.PressProduct(QStringLiteral("K1")), OrderEntry::Result::Added);
+    if (sent) {
+        EXEC(QStringLiteral("UPDATE ADSSATIR SET SIP=1"));
+        QVERIFY(pos.reopen());
+    }
+    ws.prompter()->clear();
+    ws.prompter()->inputs = {input};
+    const bool ok = operation == QLatin1String("price") ? e.ChangePrice() : e.TotalToUnitPrice();
+    QCOMPARE(ok, refusal.isEmpty() && !input.isEmpty());
+    QVERIFY(!SentLinesEditable);
+    if (!refusal.isEmpty())
+        QCOMPARE(ws.prompter()->lastMessage(), refusal);
+    QVERIFY(pos.reopen());
+    QCOMPARE(pos.line(0, "BIRIMFIYAT"), price);
+    QCOMPARE(pos.bill().AsFloat(QStringLiteral("TOPLAM")), qRound64(price * 3 * 100) / 100.0);
+    // A workstation whose sent lines are editable keeps that.
+    SentLinesEditable = true;
+    ws.prompter()->inputs = {QStringLiteral("10")};
+    QVERIFY(e.ChangePrice());
+    QVERIFY(SentLinesEditable);
+}
+
+void TstOrderEntry::split()
+{
+    ZIVO_POS(ws, pos);
+    OrderEntry &e = *pos.entry;
+    QVERIFY(pos.fdm->OpenOrCreateTableBill(QStringLiteral("1")));
+    e.SetQuantityText(QStringLiteral("4"));
+    e.PersonText = QStringLiteral("2");
+    QCOMPARE(e.PressProduct(QStringLiteral("K1")), OrderEntry::Result::Added);
+    EXEC(QStringLiteral("UPDATE ADSSATIR SET SIP=1,BIRIMFIYAT=45,TUTAR=180"));
+    QVERIFY(pos.reopen());
+    ws.prompter()->yesNo = {true};
+    QVERIFY(e.SplitLine());
+    QCOMPARE(ws.prompter()->lastMessage(), QStringLiteral("4 Adetlik Bölme İşlemi Tamamlandı."));
+    QVERIFY(!SentLinesEditable);
+    QVERIFY(pos.reopen());
+    QCOMPARE(pos.lines().RecordCount(), 4);
+    for (int r = 0; r < 4; ++r) {
+        QCOMPARE(pos.text(r, "URUNKODU"), QStringLiteral("K1"));
+        QCOMPARE(pos.line(r, "ADET"), 1.0);
+        QCOMPARE(pos.line(r, "BIRIMFIYAT"), 45.0);
+        QCOMPARE(pos.line(r, "H"), 2.0);
+        QCOMPARE(pos.line(r, "SIP"), 1.0);
+    }
+    QCOMPARE(pos.bill().AsFloat(QStringLiteral("TOPLAM")), 180.0);
+    QCOMPARE(Stock(QStringLiteral("K1")), 96.0);
+    // A line of 1 and a line of a part are not split.
+    ws.prompter()->yesNo = {true};
+    QVERIFY(!e.SplitLine());
+    QCOMPARE(ws.prompter()->lastMessage(), QStringLiteral("Bölme İşlemi İçin Adet 1 den fazla Olmalıdır."));
+    EXEC(QStringLiteral("UPDATE ADSSATIR SET ADET=2.5"));
+    QVERIFY(pos.reopen());
+    QVERIFY(!e.SplitLine());
+    QCOMPARE(ws.prompter()->lastMessage(), OrderEntry::SplitWholeText());
+    QCOMPARE(pos.lines().RecordCount(), 4);
+}
+
+void TstOrderEntry::personAndOptions()
+{
+    ZIVO_POS(ws, pos);
+    OrderEntry &e = *pos.entry;
+    QVERIFY(pos.fdm->OpenOrCreateTableBill(QStringLiteral("1")));
+    QCOMPARE(e.PressProduct(QStringLiteral("K1")), OrderEntry::Result::Added);
+    EXEC(QStringLiteral("UPDATE ADSSATIR SET SIP=1"));
+    QVERIFY(pos.reopen());
+    // A sent line takes its person number, nothing else.
+    e.PersonText = QStringLiteral("3");
+    QVERIFY(e.SetLinePerson());
+    QVERIFY(!SentLineEditAllowed);
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT H FROM ADSSATIR")).toInt(), 3);
+    e.PersonText = QStringLiteral("x");
+    QCOMPARE(e.PersonNumber(), 0);
+    QVERIFY(!e.PlusOne());
+    QCOMPARE(ws.prompter()->lastMessage(), TFDM::SentLineText());
+    QCOMPARE(Stock(QStringLiteral("K1")), 99.0);
+    // Options and returns open their windows.
+    QVERIFY(e.Options());
+    QCOMPARE(pos.optionWindows, 1);
+    EXEC(QStringLiteral("UPDATE ADISYON SET MASANO='Z1'"));
+    QVERIFY(pos.reopen());
+    QVERIFY(!e.Return());
+    QCOMPARE(ws.prompter()->lastMessage(), OrderEntry::ClosedReturnText());
+    QCOMPARE(pos.returnWindows, 0);
+    // All products passive, then active.
+    ws.prompter()->yesNo = {true, true};
+    QVERIFY(e.SetAllProductsActive(false));
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM URUN WHERE ADI5='1'")).toInt(), 0);
+    QVERIFY(e.SetAllProductsActive(true));
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM URUN WHERE ADI5='1'")).toInt(), 4);
+}
+
+// Product codes, table numbers and barcodes with quotes reach the statements
+// as values.
+void TstOrderEntry::quotedCodes()
+{
+    ZIVO_POS(ws, pos);
+    OrderEntry &e = *pos.entry;
+    e.ShowOptionsOnAdd = true;
+    QVERIFY(pos.fdm->OpenOrCreateTableBill(QStringLiteral("O'Brien")));
+    QCOMPARE(e.PressProduct(QStringLiteral("K'1")), OrderEntry::Result::Added);
+    QCOMPARE(e.PressProduct(QStringLiteral("K'1")), OrderEntry::Result::Merged);
+    QCOMPARE(Stock(QStringLiteral("K'1")), 98.0);
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT STATU FROM MASALAR WHERE MASANO='O''Brien'")).toInt(), 1);
+    QCOMPARE(e.ScanBarcode(QStringLiteral("x' OR '1'='1")), OrderEntry::Result::Ignored);
+    e.BarcodeMinLength = 5;
+    QCOMPARE(e.ScanBarcode(QStringLiteral("x' OR '1'='1")), OrderEntry::Result::NotFound);
+    ws.prompter()->yesNo = {true};
+    QVERIFY(e.DeleteLine());
+    QCOMPARE(Stock(QStringLiteral("K'1")), 100.0);
+    QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(ws.prompter()->messages().join('|')));
+}
+
+// Several workstations press the same product at once: no stock change is lost.
+void TstOrderEntry::stockAcrossWorkstations()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    for (const QString &r : kSeed)
+        EXEC(r);
+    for (int w = 0; w < 4; ++w)
+        EXEC(QStringLiteral("INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU) VALUES ('01','W%1',2,0)").arg(w));
+    QList<QByteArray> outputs;
+    QString error;
+    QVERIFY2(testenv::RunChildren(ws, QStringLiteral("press"), 4, &outputs, &error), qPrintable(error));
+    QCOMPARE(OnLines(QStringLiteral("K1")), 4 * 15.0);
+    QCOMPARE(Stock(QStringLiteral("K1")), 100 - 4 * 15.0);
+}
+
+// A child process: one workstation pressing a product 15 times on its table.
+static int RunPressChild()
+{
+    testenv::ChildWorkstation ws;
+    if (!ws.start())
+        return 2;
+    ResetWorkingValues();
+    TFDM fdm;
+    DepartmentSession session(&fdm);
+    OrderEntry entry(&fdm, &session);
+    session.SetupDepartment();
+    session.tUGrup->Locate(QStringLiteral("ADI"), QStringLiteral(" HEPSI"));
+    entry.LoadMenuProducts();
+    if (!fdm.OpenOrCreateTableBill(QStringLiteral("W%1").arg(testenv::ChildWorker())))
+        return 3;
+    for (int i = 0; i < 15; ++i) {
+        entry.MergeSameProducts = i % 2 == 0;
+        const OrderEntry::Result r = entry.PressProduct(QStringLiteral("K1"));
+        if (r != OrderEntry::Result::Added && r != OrderEntry::Result::Merged) {
+            fprintf(stderr, "press %d: %s\n", i, qPrintable(ws.prompter()->messages().join('|')));
+            return 4;
+        }
+    }
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (testenv::ChildMode() == QLatin1String("press"))
+        return RunPressChild();
+    TstOrderEntry t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_orderentry.moc"
