@@ -1,0 +1,151 @@
+#include "TableActions.h"
+
+#include "Messages.h"
+#include "TDDSet.h"
+#include "TFDM.h"
+#include "TFSDM.h"
+
+namespace tableactions {
+
+StartSwitches Switches;
+
+namespace {
+
+bool On(const QString &section, const QString &key, const char *def)
+{
+    return ReadParam(section, key, QLatin1String(def)) == QLatin1String("1");
+}
+
+}  // namespace
+
+void StartSwitches::Load()
+{
+    personsRequired = On(QStringLiteral("Kisi"), QStringLiteral("Kişi Sayısı Zorunlu Girilsin"), "0");
+    openingWaiterOnly = On(QStringLiteral("Garson"), QStringLiteral("Masaya Sadece Açan Garson Devam Edebilsin"), "0");
+    definedTablesOnly = On(QStringLiteral("Masa"), QStringLiteral("Sadece Tanımlı Masaya Siparis Al"), "1");
+    loaded = true;
+}
+
+const StartSwitches &CurrentSwitches()
+{
+    if (!Switches.loaded)
+        Switches.Load();
+    return Switches;
+}
+
+QString CodeOf(const QString &caption)
+{
+    const int colon = caption.indexOf(QLatin1Char(':'));
+    return colon < 0 ? caption : caption.left(colon);
+}
+
+QString WaiterListSelect()
+{
+    if (On(QStringLiteral("Garson"), QStringLiteral("Garsonları Sadece Çalıştıkları Deparmanda Göster"), "0"))
+        return QStringLiteral("SELECT GKODU+':'+GADI FROM GARSON WHERE DEPKODU LIKE ") +
+               SQLQuote(QLatin1Char('%') + CurrentDepartmentCode + QLatin1Char('%'));
+    return QStringLiteral("SELECT GKODU+':'+GADI FROM GARSON ");
+}
+
+QStringList WaiterItems()
+{
+    QStringList items;
+    FillComboFromSQL(WaiterListSelect(), items);
+    return items;
+}
+
+QString UndefinedTableText(const QString &table)
+{
+    return table + QLatin1Char(' ') + Translate(QStringLiteral("Nolu Masa Bu Departmandan Tanımsız!")) + QLatin1Char('\n') +
+           Translate(QStringLiteral("Parametrelerde Sadece Tanımlı Masalar Seçilmiş!")) + QLatin1Char('\n') +
+           Translate(QStringLiteral("Lütfen Yeni Bir Masa Seçiniz!"));
+}
+
+OpenOutcome OpenBill(const OpenRequest &request)
+{
+    const StartSwitches &sw = CurrentSwitches();
+    if (request.table.isEmpty())
+        return OpenOutcome::NeedTable;
+    if (sw.personsRequired && request.persons.isEmpty())
+        return OpenOutcome::NeedPersons;
+    if (!FDM)
+        return OpenOutcome::Failed;
+    const QString table = request.table;
+    const QString department = CurrentDepartmentCode;
+
+    // The table's open bill, when it has one.
+    const QString billsOnTable = SQLLookup(QStringLiteral("SELECT COUNT(*) FROM ADISYON WHERE DEPKODU=") + SQLQuote(department) +
+                                           QStringLiteral(" AND MASANO=") + SQLQuote(table));
+    if (billsOnTable.toInt() > 0)
+        return FDM->OpenTableBill(table, 0) ? OpenOutcome::ExistingBill : OpenOutcome::Failed;
+
+    if (sw.definedTablesOnly &&
+        SQLLookup(QStringLiteral("SELECT MASANO FROM MASALAR WHERE MASALAR.MASANO=") + SQLQuote(table) +
+                  QStringLiteral(" AND DEPART =") + SQLQuote(department))
+            .isEmpty()) {
+        ShowMessage(UndefinedTableText(table));
+        return OpenOutcome::UndefinedTable;
+    }
+
+    // A new bill. The values go into the one insert, so that a bill another
+    // workstation made on the table at the same moment is not touched.
+    const bool chooseWaiter =
+        ReadParam(QStringLiteral("Garson"), QStringLiteral("Yeni Adisyon Açarken Garson Seç"), QStringLiteral("1")) ==
+        QLatin1String("1");
+    const QString previousWaiter = CurrentWaiterCode;
+    OpenOutcome outcome = OpenOutcome::Created;
+    int ownKey = 0;
+    const bool open = FDM->OpenOrCreateTableBill(table, [&](TDDSet &bill) {
+        ownKey = bill.AsInteger(QStringLiteral("FISCOUNTER"));
+        bool isNumber = false;
+        const int persons = request.persons.trimmed().toInt(&isNumber);
+        bill.SetValue(QStringLiteral("KISI"), isNumber ? persons : 1);
+        bill.SetValue(QStringLiteral("ADISYONNO"), request.billNo);
+        bill.SetValue(QStringLiteral("ODERSERINO"), request.series);
+        if (!request.waiter.isEmpty()) {
+            CurrentWaiterCode = CodeOf(request.waiter);
+            if (!CurrentWaiterCode.isEmpty()) {
+                bill.SetValue(QStringLiteral("GARSONKODU"), CurrentWaiterCode);
+                outcome = OpenOutcome::OrderPage;
+            }
+        } else if (!chooseWaiter) {
+            bill.SetValue(QStringLiteral("GARSONKODU"), QStringLiteral("0"));
+            outcome = OpenOutcome::OrderPage;
+        } else {
+            outcome = OpenOutcome::WaiterPage;
+        }
+    });
+    if (!open) {
+        CurrentWaiterCode = previousWaiter;
+        return OpenOutcome::Failed;
+    }
+    if (ownKey == 0 || FDM->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")) != ownKey) {
+        // Another workstation opened the table first: its bill is open here.
+        CurrentWaiterCode = previousWaiter;
+        return OpenOutcome::ExistingBill;
+    }
+    return outcome;
+}
+
+void SetTableState(const QString &table, int state)
+{
+    RunSQL(QStringLiteral("UPDATE MASALAR SET STATU = ") + QString::number(state) + QStringLiteral(" WHERE MASANO=") +
+           SQLQuote(table) + QStringLiteral(" AND DEPART = ") + SQLQuote(CurrentDepartmentCode));
+    if (state != StateReserved && FDM)
+        FDM->CloseBillDataSets();
+}
+
+bool TableTaken(const QString &department, const QString &table)
+{
+    const bool taken = OpenReportQuery(QStringLiteral("SELECT  * FROM ADISYON WHERE DEPKODU=") + SQLQuote(department) +
+                                       QStringLiteral(" AND MASANO=") + SQLQuote(table));
+    FSDM->qRapor->Close();
+    return taken;
+}
+
+QString TableTakenText()
+{
+    return QStringLiteral("Seçtiğiniz Masa Dolu ; Dolu Masaya Transfer Edilemez");
+}
+
+}  // namespace tableactions

@@ -1,0 +1,153 @@
+#include "TerminalLoginLogic.h"
+
+#include "Messages.h"
+#include "Passwords.h"
+#include "TDDSet.h"
+#include "TFDM.h"
+#include "TFSDM.h"
+
+#include <cmath>
+
+namespace terminallogin {
+
+namespace {
+
+const char kLogin[] = "Login";
+
+}  // namespace
+
+QString WrongCardText()
+{
+    return QStringLiteral("Kart Onaylanmadı...");
+}
+
+QString InvalidDepartmentText()
+{
+    return QStringLiteral("Bu terminalde geçersiz departman...");
+}
+
+QString QuitQuestionText()
+{
+    return QStringLiteral("Program Kapanacaktır ; Emin misiniz ?");
+}
+
+QString DepartmentsSelect()
+{
+    return ReadStationConfig(QLatin1String(kLogin), QStringLiteral("Gözükecek Departmanlar"),
+                             QStringLiteral("SELECT * FROM DEPART ORDER BY KODU"));
+}
+
+bool WaitersOnlyInTheirDepartment()
+{
+    return ReadParam(QLatin1String(kLogin), QStringLiteral("Garson Sadece Tanimli Oldugu Departmanda Calissin"),
+                     QStringLiteral("0")) == QLatin1String("1");
+}
+
+QString WaiterFilter(const QString &departmentCode)
+{
+    return QStringLiteral("DEPKODU LIKE ") + SQLQuote(QLatin1Char('%') + departmentCode + QLatin1Char('%'));
+}
+
+bool CheckWaiterPassword(const QString &waiterCode, const QString &password, WaiterRow *row)
+{
+    if (!OpenReportQuery(QStringLiteral("SELECT GKODU,GADI,GSIFRE,DEPKODU FROM GARSON WHERE GKODU=") + SQLQuote(waiterCode))) {
+        FSDM->qRapor->Close();
+        return false;
+    }
+    TDDSet *q = FSDM->qRapor;
+    const QString code = q->AsString(QStringLiteral("GKODU"));
+    const QString name = q->AsString(QStringLiteral("GADI"));
+    const QString departments = q->AsString(QStringLiteral("DEPKODU"));
+    const QString stored = q->AsString(QStringLiteral("GSIFRE"));
+    // The stored value does not stay in the shared scratch set.
+    q->Close();
+
+    bool ok = false;
+    bool wasClear = false;
+    if (stored.isEmpty())
+        ok = password.isEmpty();   // a waiter without a password: an empty entry only
+    else if (!password.isEmpty())
+        ok = VerifyPassword(password, stored, &wasClear);
+    if (!ok)
+        return false;
+    if (wasClear) {
+        // An old clear-text password is replaced by its hash, unless another
+        // workstation changed it meanwhile.
+        QString err;
+        if (!FSDM->DB->Execute(QStringLiteral("UPDATE GARSON SET GSIFRE=? WHERE GKODU=? AND GSIFRE=?"), &err, 0, nullptr,
+                               {HashPassword(password), code, stored}))
+            WriteErrorLog(QStringLiteral("GARSON GSIFRE: ") + err);
+    }
+    if (row) {
+        row->code = code;
+        row->name = name;
+        row->departments = departments;
+    }
+    return true;
+}
+
+int WaiterUserLevel(const QString &waiterCode)
+{
+    const QString v = SQLLookup(QStringLiteral("SELECT YETKISI FROM [USER] WHERE KODU = ") + SQLQuote(waiterCode));
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    const int level = ok ? int(std::lround(d)) : 0;
+    return level == 0 ? 7 : level;
+}
+
+Result SignIn(const QString &departmentCode, const QString &waiterCode, const QString &password, TDDSet &departments)
+{
+    if (departmentCode.isEmpty())
+        return Result::NoDepartment;
+    if (waiterCode.isEmpty())
+        return Result::NoWaiter;
+    WaiterRow waiter;
+    if (!CheckWaiterPassword(waiterCode, password, &waiter))
+        return Result::Refused;
+    if (WaitersOnlyInTheirDepartment() && !waiter.departments.contains(departmentCode, Qt::CaseInsensitive))
+        return Result::Refused;
+
+    // The department must be one the workstation offers.
+    QString departmentName;
+    bool found = false;
+    if (departments.Active()) {
+        const int kodu = departments.FindField(QStringLiteral("KODU"));
+        const int adi = departments.FindField(QStringLiteral("ADI"));
+        for (int r = 0; kodu >= 0 && r < departments.RecordCount(); ++r) {
+            if (departments.Value(r, kodu).toString() == departmentCode) {
+                found = true;
+                departmentName = adi >= 0 ? departments.Value(r, adi).toString() : QString();
+                break;
+            }
+        }
+    }
+    if (!found)
+        return Result::InvalidDepartment;
+
+    CurrentDepartmentCode = departmentCode;
+    CurrentWaiterCode = waiter.code;
+    SignedInWaiterCode = waiter.code;
+    CurrentDepartmentName = departmentName;
+    FSDM->UserCode = waiter.name;
+    FSDM->RightsCode = waiter.name;
+    SignedInWaiterName = waiter.name;
+    UserLevel = WaiterUserLevel(waiter.code);
+    return Result::Accepted;
+}
+
+bool FinishSignIn()
+{
+    if (!FDM)
+        return false;
+    if (TableServiceMode) {
+        FDM->CloseBillDataSets();
+        return true;
+    }
+    const QString waiter = SignedInWaiterCode;
+    return FDM->OpenOrCreateTableBill(waiter, [&waiter](TDDSet &bill) {
+        bill.SetValue(QStringLiteral("KISI"), 1);
+        bill.SetValue(QStringLiteral("GARSONKODU"), waiter);
+    });
+}
+
+}  // namespace terminallogin

@@ -1,0 +1,65 @@
+// The rules of the terminal sign-in, without the window: which departments a
+// workstation offers, the waiter's password check, and the session values a
+// successful sign-in sets.
+//
+// Waiter passwords (GARSON.GSIFRE) are salted hashes (core/Passwords.h). The
+// row is read by the waiter's code and the typed password is checked here, so
+// it never stands in a statement. A waiter without a password signs in with an
+// empty entry; an old clear-text password is accepted once and then stored as
+// its hash.
+#pragma once
+
+#include <QString>
+
+class TDDSet;
+
+namespace terminallogin {
+
+// Texts of the window.
+QString WrongCardText();           // "Kart Onaylanmadı..."
+QString InvalidDepartmentText();   // "Bu terminalde geçersiz departman..."
+QString QuitQuestionText();        // "Program Kapanacaktır ; Emin misiniz ?"
+
+// The query that lists the departments this workstation may sign in to: the
+// workstation setting Login/"Gözükecek Departmanlar".
+QString DepartmentsSelect();
+// Login/"Garson Sadece Tanimli Oldugu Departmanda Calissin" is "1".
+bool WaitersOnlyInTheirDepartment();
+// The waiter data set's filter for a department: DEPKODU LIKE '%code%'.
+QString WaiterFilter(const QString &departmentCode);
+
+enum class Result {
+    Accepted,            // the session values are set
+    NoDepartment,        // no department code typed
+    NoWaiter,            // no waiter code
+    Refused,             // unknown waiter, wrong password, or a waiter of another department
+    InvalidDepartment,   // the department is not in the workstation's list
+};
+
+// The sign-in: the waiter and password first, then the department, which must
+// be a row of `departments` (exact match on KODU). With
+// WaitersOnlyInTheirDepartment() the waiter's DEPKODU must contain the code.
+// On acceptance sets CurrentDepartmentCode, CurrentWaiterCode,
+// SignedInWaiterCode, CurrentDepartmentName, FSDM->UserCode and RightsCode
+// (the waiter's name), SignedInWaiterName and UserLevel, in that order.
+Result SignIn(const QString &departmentCode, const QString &waiterCode, const QString &password, TDDSet &departments);
+
+// True when the password is the waiter's (an empty one for a waiter without a
+// password). Sets the waiter's row values when found. An old clear-text
+// password that matches is replaced by its hash.
+struct WaiterRow {
+    QString code, name, departments;
+};
+bool CheckWaiterPassword(const QString &waiterCode, const QString &password, WaiterRow *row = nullptr);
+
+// The level of a waiter: USER.YETKISI of the row whose KODU is the waiter's
+// code, rounded; 7 when there is no row or it is 0.
+int WaiterUserLevel(const QString &waiterCode);
+
+// After the main window's department set-up: in table service the bill data
+// sets are closed (the waiter chooses a table); in fast sale the waiter's own
+// bill (table number = waiter code) is opened, or created with one person and
+// the waiter. False when the bill could not be opened (shown).
+bool FinishSignIn();
+
+}  // namespace terminallogin

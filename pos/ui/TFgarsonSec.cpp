@@ -1,0 +1,31 @@
+#include "TFgarsonSec.h"
+
+#include "PosWidgets.h"
+#include "TDDSet.h"
+#include "ui_TFgarsonSec.h"
+
+#include <QPushButton>
+
+QPointer<TFgarsonSec> FgarsonSec;
+
+TFgarsonSec::TFgarsonSec(QWidget *parent) : TFSimple(parent), m_ui(std::make_unique<Ui::TFgarsonSec>())
+{
+    SetupContent(*m_ui);
+    DBCtrlGrid1 = m_ui->DBCtrlGrid1;
+    BtnPost->setText(QStringLiteral("&Seç"));
+    connect(DBCtrlGrid1, &TDBCtrlGrid::chosen, this, [this] { BtnPostClick(); });
+    FgarsonSec = this;
+}
+
+TFgarsonSec::~TFgarsonSec() = default;
+
+void TFgarsonSec::SetDataSet(TDDSet *dataSet)
+{
+    DBCtrlGrid1->SetDataSet(dataSet, QStringLiteral("GADI"));
+}
+
+void TFgarsonSec::FormShow()
+{
+    TFSimple::FormShow();
+    DBCtrlGrid1->setFocus();
+}

@@ -1,0 +1,21 @@
+// The terminal sign-in as the main window calls it.
+//
+//     if (!RunTerminalLogin(this)) { ShowInfo("Program Kapanacaktır."); quit(); }
+//     SetupDepartment();            // decides TableServiceMode
+//     FinishTerminalLogin();        // table service: no bill; fast sale: the waiter's bill
+#pragma once
+
+class QWidget;
+
+// Shows the terminal login window `TFTSLogin` modally. True when a waiter was
+// accepted: CurrentDepartmentCode, CurrentDepartmentName, CurrentWaiterCode,
+// SignedInWaiterCode, SignedInWaiterName, FSDM->UserCode and RightsCode (the
+// waiter's name) and UserLevel are set. False when the user cancelled and
+// confirmed "Program Kapanacaktır ; Emin misiniz ?": the caller ends the program.
+bool RunTerminalLogin(QWidget *parent);
+
+// The end of a sign-in, after the main window's department set-up: in table
+// service the bill data sets are closed; in fast sale the waiter's own bill is
+// opened, or created when there is none. False when that bill could not be
+// opened (shown).
+bool FinishTerminalLogin();
