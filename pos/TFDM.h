@@ -154,6 +154,29 @@ public:
     // Forgets the cached department and waiter names (they are read again).
     void RefreshLookups();
 
+    // ---- Kitchen orders (KitchenOrders.cpp) -----------------------------------------
+    // Prints the open bill's unsent lines (SIP 0 or empty) of print groups 1 to
+    // 4 on the department's group printers with "SIPARIS.RPF" and marks sent
+    // exactly the lines that were printed, plus the lines of groups without a
+    // printer. A printer that fails keeps its lines unsent and is named to the
+    // user (also in OrderFailures); the result is then false.
+    bool SendOrders();
+    // The order printer of a print group of CurrentDepartmentCode; true when set.
+    bool GroupPrinterName(int group, QString &printerName);
+    // Prints the unsent lines of one group (only those of `lineKeys` when given)
+    // and gives the keys of the lines it printed; false when the print failed.
+    bool PrintGroupOrders(int group, const QString &printerName, const QList<int> &lineKeys = {},
+                          QList<int> *printedKeys = nullptr);
+    // Marks every line of the open bill sent (ticket printing off, bill kept on the table).
+    void MarkOrdersSent();
+    // Merges the bill's sent lines into one line per product, price, waiter,
+    // person, discount, revenue group, happy hour and barcode, in one
+    // transaction; lines written meanwhile are not touched. False on failure
+    // (shown in the status bar; the lines are then as they were).
+    bool MergeBillLines();
+    int OrderGroup = 0;              // the print group being sent (1 to 4)
+    QStringList OrderFailures;       // what failed in the last SendOrders
+
     // ---- Events (bound to the data sets; public for the windows and tests) ------
     void DataModuleCreate();
     void tAdisyonNewRecord(TDDSet &ds);

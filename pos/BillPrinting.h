@@ -1,0 +1,162 @@
+// Printing a bill: the receipt number, the bill and its table copies, the
+// invoice, the bill in parts on FastReport designs, the roll printer, the
+// print language, the food / drink / other totals, and the main window's
+// "Sipariş", "&Adisyon" and "&Fatura" buttons as routines without a screen.
+//
+// Everything works on the open bill of the bill data module `FDM` (tAdisyon
+// with its lines tAdsSatir) and prints through the print dispatcher
+// (PrintReport) with the text templates under "Tsr\":
+//
+//   "ADISYON.RPF"   the bill ("ADISYON1.RPF" ... for the other print languages)
+//   "ADSBAS.RPF"    first print of a bill left on the table
+//   "ADSARA.RPF"    later table copies of it, "ADSSON.RPF" its final bill
+//   "ODENMEZ.RPF"   table copy of a bill that is not a sale
+//   "ADISSON.RPF"   the bill's content
+//   "MVFatura.RPF"  the invoice
+//   "SIPARIS.RPF"   the kitchen order ticket (KitchenOrders.cpp)
+//
+// The program ships default templates of the bill, the order ticket and the
+// invoice (40 and 32 columns); EnsureDefaultTemplates copies a missing one
+// into "Tsr\".
+//
+// Printer of each role: setting section "Yazici Ayarlari", key department
+// code + " Nolu Departman Adisyon Yazıcısı" (bill), "... Fatura Yazıcısı"
+// (invoice), "... Rulo Adisyon Yazıcısı" (roll printer); the printer window
+// TFYazici writes them.
+//
+// Every print of a bill draws a new receipt number FISNO from the counter
+// "AdisyonFisNo" (or "AdisyonFisNo " + department code when
+// "Departmana Göre FisNo Ver" is on); counters are drawn atomically, so two
+// workstations never print the same number. A bill counts as printed (lines
+// marked YAZ, table state 2) only when the print really went out.
+//
+// Refusals and failures are shown to the user here; the routines give false.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+class TDDSet;
+
+// ---- Switches ----------------------------------------------------------------
+
+// The switches of the main window that bill printing and kitchen orders read.
+struct TBillSwitches {
+    bool BillKeepAtTableMode = false;        // Adisyon / "Adisyonu Yazdirip Masaya Birak" ("0")
+    bool MergeSameProducts = true;           // Adisyon / "Aynı Ürünleri Tek Satırda Birlestir" ("1")
+    bool ReceiptNumberPerDepartment = true;  // "Fis No" / "Departmana Göre FisNo Ver" ("1")
+    bool OrderTimeAsOpening = true;          // Siparis / "Acılıs Yerine Siparis Saati Kullan" ("1")
+    bool AutoCloseZeroBill = false;          // Adisyon / "Adisyon Toplamı Sıfırsa Adisyonla Otomatik Masa Kapansın" ("0")
+    QString OpenBillsPrinter = QStringLiteral("RADISYON");
+                                             // Adisyon / "Açık Adisyonları Toplu Halde Yazacak Yazıcı"
+    bool Loaded = false;
+};
+extern TBillSwitches BillSwitches;
+
+// Reads the switches (the main window calls it when it shows; the routines
+// here read them once when nobody did). Installs BillKeepAtTableModeSource for
+// the text engine when nothing else did.
+void LoadBillSwitches();
+// The bill-keeping mode in force: BillKeepAtTableModeSource when installed,
+// else the switch.
+bool KeepBillAtTable();
+
+// ---- Hooks of the windows ------------------------------------------------------
+
+struct TBillPrintHooks {
+    // The print-language window "Dil Seçimi": the chosen language (0 to 4) or
+    // -1 when cancelled. Unset: the first language.
+    std::function<int()> ChooseLanguage;
+    // The invoice card "Fatura Bilgisi": its modal result (1 OK). Unset: 1.
+    std::function<int()> InvoiceCard;
+    // The FastReport 4 document printer: design, bill, lines, third data set
+    // (qKDV; null). False when nothing was printed. Unset: "not available".
+    std::function<bool(const QString &design, TDDSet *bill, TDDSet *lines, TDDSet *third)> PrintFR3Document;
+    // The FastReport 4 designer on a design (the design menu items).
+    std::function<void(const QString &design, TDDSet *bill, TDDSet *lines, TDDSet *third)> RunFR3Report;
+    // The main window: its work page (table map or menu), its bill page, the
+    // payment button (counter-sale tables go on to payment after the bill).
+    std::function<void()> ShowWorkPage;
+    std::function<void()> ShowBillPage;
+    std::function<void()> PaymentButton;
+};
+extern TBillPrintHooks BillPrintHooks;
+
+// ---- Templates -------------------------------------------------------------------
+
+// Copies the default templates that "Tsr\" lacks into it (40 columns, or 32
+// when the workstation setting "Printer" / "Hazır Şablon Genişliği" is "32").
+// An existing template is never replaced. Returns the names copied.
+QStringList EnsureDefaultTemplates();
+// The names of the default templates the program ships.
+QStringList DefaultTemplateNames();
+// The text of a shipped template (width 40 or 32); empty when there is none.
+QByteArray DefaultTemplateText(const QString &name, int columns);
+
+// ---- Printers ----------------------------------------------------------------------
+
+QString BillPrinterName();      // CurrentDepartmentCode + " Nolu Departman Adisyon Yazıcısı"
+QString InvoicePrinterName();   // ... " Nolu Departman Fatura Yazıcısı"
+QString RollPrinterName();      // ... " Nolu Departman Rulo Adisyon Yazıcısı"
+
+// ---- The bill --------------------------------------------------------------------
+
+// Draws the next receipt number into the open bill's FISNO and posts it.
+// Returns the number; throws SqlError.
+int AssignBillNumber();
+// Food, drink and other totals of the open bill (YTOPLAM, ITOPLAM, DTOPLAM):
+// each type's share of TOPLAM, so discount and service count once; posts.
+// An error goes to HandleError and gives false.
+bool CalcTotalsByProductType();
+// The bill print ("ADISYON.RPF", or the table designs when the bill stays on
+// the table; FastReport designs when so set, in parts for long bills): counts
+// the print, stamps KSAATI, reads the folio balance, numbers the bill and
+// prints it, then marks the printed lines. True when the bill went out.
+bool PrintBill();
+// Numbers the bill and prints it in a language: 0 "ADISYON.RPF", n
+// "ADISYON" + n + ".RPF", on the bill printer (the language window's print).
+bool PrintBillInLanguage(int choice);
+// The table copy of a bill left on the table ("ADSBAS.RPF" first, then
+// "ADSARA.RPF"; "ODENMEZ.RPF" for a bill that is not a sale).
+bool PrintTableCopy();
+// Marks the lines that the last print of the open bill printed (YAZ); with no
+// keys, the lines the lines data set holds.
+void MarkLinesPrinted(const QList<int> &lineKeys = {});
+
+// ---- The main window's buttons ---------------------------------------------------
+
+// "Sipariş": stamps the order time, sends the new lines, prints the table copy
+// of a bill kept on the table, merges the lines; a counter-sale table goes on
+// to the bill, any other closes the bill.
+bool SendOrdersButton();
+// "&Adisyon": the refusals (printed before, closed bill, no account), the
+// discount table, the invoice card of a delivery bill, the totals, orders and
+// bill print, the table state (2 printed, 3 dirty for a zero bill).
+bool BillButton();
+// The room-charge payment's send and print.
+bool SendOrderAndPrintBill();
+// "&Fatura": the invoice "MVFatura.RPF" on the invoice printer.
+bool InvoiceButton();
+
+// ---- Menu items ------------------------------------------------------------------------
+
+bool PrintBillHeader();          // "Adisyon Başlığı Yazdır": "ADSBAS.RPF"
+bool PrintBillContent();         // "Adisyon İçeriğini Yazdır": "ADISSON.RPF"
+bool PrintBillOnRollPrinter();   // "Rulo Printerdan Adisyon Yazdır"
+int PrintOpenBills();            // "Açık Adisyonları Yaz": the number of bills printed
+void ToggleBillReceipt();        // "Fişli": FISLI on and off
+bool EnterBillNumber();          // "Adisyon Nosunu Yaz"
+bool EnterCaptainOrderNumbers(); // "Kaptan Order Noları Yaz"
+
+// The design items of the bill menu; each asks the system password first.
+enum class BillDesign {
+    Bill,            // "Adisyon Tasarımı"
+    Invoice,         // "Fatura Tasarımı"
+    Order,           // "Sipariş Tasarımı"
+    BillClosing,     // "Adisyon Hesap Kapama Tasarımı"
+    TableFirst,      // "Masaya Bırakılan Adisyon İlk Siparis Tasarımı"
+    TableBetween,    // "Masaya Bırakılan  Adisyon Ara Siparis Tasarımı"
+    TableClosing     // "Masaya Bırakılan Adisyon Kapama Tasarımı"
+};
+bool OpenBillDesign(BillDesign design);

@@ -1,0 +1,459 @@
+#include "KitchenOrders.h"
+
+#include "BillPrinting.h"
+#include "Messages.h"
+#include "Money.h"
+#include "PrintDispatcher.h"
+#include "RawPrinting.h"
+#include "SchemaCatalogue.h"
+#include "TFDM.h"
+#include "TFSDM.h"
+
+#include <QMap>
+#include <QSqlQuery>
+#include <cmath>
+
+namespace {
+
+const QString kPrinterSection = QStringLiteral("Yazici Ayarlari");
+
+// Keys as an SQL list; keys are whole numbers read from the database.
+QString KeyList(const QList<int> &keys)
+{
+    QStringList parts;
+    parts.reserve(keys.size());
+    for (int k : keys)
+        parts << QString::number(k);
+    return parts.join(QLatin1Char(','));
+}
+
+// Runs a statement on the shared connection; throws SqlError.
+int Exec(const QString &sql, const QVariantList &binds = {})
+{
+    TRivuvezDB *db = FSDM ? FSDM->DB : nullptr;
+    if (!db)
+        throw SqlError(TRivuvezDB::ConnectionLostPrefix() + QStringLiteral("yok."));
+    QString err;
+    int rows = 0;
+    if (!db->Execute(sql, &err, 0, &rows, binds))
+        throw SqlError(err);
+    return rows;
+}
+
+std::unique_ptr<QSqlQuery> Select(const QString &sql, const QVariantList &binds = {})
+{
+    TRivuvezDB *db = FSDM ? FSDM->DB : nullptr;
+    if (!db)
+        throw SqlError(TRivuvezDB::ConnectionLostPrefix() + QStringLiteral("yok."));
+    QString err;
+    auto q = TDDSet::RunBound(*db, sql, binds, &err);
+    if (!q)
+        throw SqlError(err);
+    return q;
+}
+
+}  // namespace
+
+// A few hundred keys a statement.
+void SetBillLineFlag(const QString &flag, int billKey, const QList<int> &keys)
+{
+    if (keys.isEmpty())
+        return;
+    TRivuvezDB *db = FSDM->DB;
+    const QString value = db->IsServer() ? QStringLiteral("1") : QStringLiteral("TRUE");
+    QString err;
+    if (!db->BeginTrans(&err))
+        throw SqlError(err);
+    try {
+        for (qsizetype from = 0; from < keys.size(); from += 400)
+            Exec(QStringLiteral("UPDATE ADSSATIR SET ") + flag + QLatin1Char('=') + value +
+                 QStringLiteral(" WHERE FISCOUNTER=") + QString::number(billKey) + QStringLiteral(" AND COUNTER IN (") +
+                 KeyList(keys.mid(from, 400)) + QLatin1Char(')'));
+        if (!db->CommitTrans(&err))
+            throw SqlError(err);
+    } catch (...) {
+        db->RollbackTrans();
+        throw;
+    }
+}
+
+namespace {
+
+// Reads the lines data set again, on the same line when it is still there.
+void ReopenLines(TDDSet *lines)
+{
+    if (!lines->Active())
+        return;
+    const QVariant current = lines->IsEmpty() ? QVariant() : lines->Value(QStringLiteral("COUNTER"));
+    QString err;
+    if (!lines->Open(&err)) {
+        SetStatusText(err, 0);
+        return;
+    }
+    if (current.isValid() && !current.isNull())
+        lines->Locate(QStringLiteral("COUNTER"), current);
+}
+
+// The shared sender shows no box of its own while orders print: the failures
+// of all groups are told together at the end.
+struct QuietSender {
+    bool previous;
+    QuietSender() : previous(SharedTranPrn().DefaultMessage) { SharedTranPrn().DefaultMessage = false; }
+    ~QuietSender() { SharedTranPrn().DefaultMessage = previous; }
+};
+
+struct FlagGuard {
+    bool &flag;
+    bool previous;
+    explicit FlagGuard(bool &f) : flag(f), previous(f) { flag = true; }
+    ~FlagGuard() { flag = previous; }
+};
+
+bool On(const QString &value)
+{
+    return value == QLatin1String("1");
+}
+
+}  // namespace
+
+QString GroupPrinterKey(int group)
+{
+    return QStringLiteral(" Nolu Departman ") + QString::number(group) + QStringLiteral(".GrupYazicisi");
+}
+
+QString OrderSentText(int group, int count, const QString &printerName)
+{
+    return QString::number(group) + QStringLiteral(" Nolu Gruba ait ") + QString::number(count) +
+           QStringLiteral(" Adet Ürün ") + printerName + QStringLiteral(" Adlı Yazıcıya Gönderildi.");
+}
+
+QString OrderFailedText(int group, const QString &printerName, const QString &reason)
+{
+    QString t = QString::number(group) + QStringLiteral(" Nolu Grubun Siparişleri ") + printerName +
+                QStringLiteral(" Adlı Yazıcıya Gönderilemedi.");
+    if (!reason.trimmed().isEmpty())
+        t += QLatin1Char(' ') + reason.trimmed();
+    return t;
+}
+
+// ---- Sending ------------------------------------------------------------------
+
+bool TFDM::GroupPrinterName(int group, QString &printerName)
+{
+    printerName = ReadParam(kPrinterSection, CurrentDepartmentCode + GroupPrinterKey(group), QString()).trimmed();
+    return !printerName.isEmpty();
+}
+
+bool TFDM::PrintGroupOrders(int group, const QString &printerName, const QList<int> &lineKeys, QList<int> *printedKeys)
+{
+    if (printedKeys)
+        printedKeys->clear();
+    if (!billOpen())
+        return true;
+    OrderGroup = group;
+    const QString billKey = QString::number(tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")));
+    TDDSet q;
+    q.CommandText = QStringLiteral("SELECT URUN.ADI AS URUNADI, ADSSATIR.*, (ADSSATIR.ADET*ADSSATIR.BIRIMFIYAT) AS TUTAR "
+                                   "FROM ADSSATIR,URUN  WHERE ADSSATIR.URUNKODU=URUN.KODU AND  (SIP=0 OR SIP IS NULL) "
+                                   "AND URUN.HYERI=") +
+                    QString::number(group) + QStringLiteral(" AND FISCOUNTER=") + billKey;
+    if (!lineKeys.isEmpty())
+        q.CommandText += QStringLiteral(" AND ADSSATIR.COUNTER IN (") + KeyList(lineKeys) + QLatin1Char(')');
+    q.CommandText += QStringLiteral(" ORDER BY ADSSATIR.H,ADSSATIR.COUNTER");
+    QString err;
+    if (!q.Open(&err)) {
+        OrderFailures << OrderFailedText(group, printerName, err);
+        return false;
+    }
+    if (q.IsEmpty())
+        return true;
+    // The lines this ticket carries, fixed before it prints.
+    QList<int> keys;
+    const int keyField = q.FindField(QStringLiteral("COUNTER"));
+    for (int r = 0; r < q.RecordCount(); ++r)
+        keys << q.Value(r, keyField).toInt();
+
+    QString reason;
+    bool sent = false;
+    {
+        QuietSender quiet;
+        const PrintReportResult r = PrintReport(QStringLiteral("SIPARIS.RPF"), tAdisyon, &q, printerName);
+        sent = r.sent;
+        if (!sent) {
+            if (!r.error.isEmpty())
+                reason = r.error;
+            else if (r.expanded && (r.decision.step == ReportStep::PrintDos || r.decision.step == ReportStep::PrintBillDos))
+                reason = SharedTranPrn().LastError();
+        }
+    }
+    q.Close();
+    if (!sent) {
+        OrderFailures << OrderFailedText(group, printerName, reason);
+        return false;
+    }
+    if (printedKeys)
+        *printedKeys = keys;
+    if (On(ReadParam(QStringLiteral("Sipariş"), QStringLiteral("Gönderince Garsona Mesaj Ver"), QStringLiteral("1"))))
+        ShowInfo(OrderSentText(group, int(keys.size()), printerName));
+    return true;
+}
+
+void TFDM::MarkOrdersSent()
+{
+    if (!billOpen())
+        return;
+    const QString key = QString::number(tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")));
+    if (FSDM->DB->IsServer())
+        RunSQL(QStringLiteral("UPDATE ADSSATIR SET SIP=1 WHERE FISCOUNTER=") + key);
+    else
+        RunSQL(QStringLiteral("UPDATE ADSSATIR SET SIP=TRUE WHERE FISCOUNTER=") + key);
+}
+
+bool TFDM::SendOrders()
+{
+    OrderFailures.clear();
+    if (!billOpen())
+        return true;
+    // A send already running (a timer that fired while a printer was waited
+    // for) is not entered again.
+    if (SendingOrders)
+        return false;
+    // A line being edited is stored first (and counted in the totals).
+    try {
+        if (tAdsSatir->Active() && !tAdsSatir->CheckBrowseMode())
+            return false;
+        if (tAdisyon->GetState() == TDDSet::dsInsert && !tAdisyon->Post())
+            return false;
+    } catch (const SqlError &e) {
+        ShowError(e.message());
+        return false;
+    } catch (const AbortOperation &) {
+        return false;
+    }
+    FlagGuard sending(SendingOrders);
+    EnsureDefaultTemplates();
+
+    if (!On(ReadParam(QStringLiteral("Siparis"), QStringLiteral("Siparis Cıktıları Verilsin"), QStringLiteral("0")))) {
+        if (KeepBillAtTable()) {
+            MarkOrdersSent();
+            ReopenLines(tAdsSatir);
+        }
+        return true;
+    }
+
+    const int billKey = tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
+    QList<int> toMark;
+    try {
+        // The unsent lines as they are now, by print group (0: none of 1 to 4).
+        QMap<int, QList<int>> byGroup;
+        {
+            auto q = Select(QStringLiteral("SELECT ADSSATIR.COUNTER, URUN.HYERI FROM ADSSATIR LEFT JOIN URUN ON "
+                                           "URUN.KODU=ADSSATIR.URUNKODU WHERE ADSSATIR.FISCOUNTER=? AND "
+                                           "(ADSSATIR.SIP=0 OR ADSSATIR.SIP IS NULL) ORDER BY ADSSATIR.COUNTER"),
+                            {billKey});
+            while (q->next()) {
+                const int g = q->value(1).isNull() ? 0 : q->value(1).toInt();
+                byGroup[g >= 1 && g <= 4 ? g : 0] << q->value(0).toInt();
+            }
+        }
+        for (int group = 1; group <= 4; ++group) {
+            QString printer;
+            const QList<int> keys = byGroup.value(group);
+            if (!GroupPrinterName(group, printer)) {
+                toMark << keys;   // no printer: sent without a ticket
+                continue;
+            }
+            if (keys.isEmpty())
+                continue;
+            QList<int> printed;
+            if (PrintGroupOrders(group, printer, keys, &printed))
+                toMark << printed;
+        }
+        OrderGroup = 0;
+        toMark << byGroup.value(0);
+        SetBillLineFlag(QStringLiteral("SIP"), billKey, toMark);
+    } catch (const SqlError &e) {
+        OrderGroup = 0;
+        OrderFailures << e.message();
+    }
+    ReopenLines(tAdsSatir);
+    if (OrderFailures.isEmpty())
+        return true;
+    ShowError(OrderFailures.join(QLatin1Char('\n')) +
+              QStringLiteral("\nGönderilemeyen ürünler gönderilmemiş olarak kaldı; yazıcıyı kontrol edip siparişi "
+                             "tekrar gönderiniz."));
+    return false;
+}
+
+// ---- Merging ---------------------------------------------------------------------
+
+namespace {
+
+struct MergeLine {
+    int key = 0;
+    QVariant code, note, quantity, price, amount, waiter, barcode, person, discount, discountId, revenueGroup, happyHour;
+    bool printed = false, sent = false;
+};
+
+QString Text(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+// Lines that are the same product, price, waiter, person, discount, revenue
+// group, happy-hour state and barcode (empty and missing values alike).
+QString GroupKey(const MergeLine &l)
+{
+    const qint64 discount = std::llround(l.discount.toDouble() * 1e9);
+    return Text(l.code) + QChar(1) + QString::number(money::Cents(l.price.toDouble())) + QChar(1) + Text(l.waiter) +
+           QChar(1) + QString::number(l.person.toInt()) + QChar(1) + QString::number(discount) + QChar(1) +
+           Text(l.discountId) + QChar(1) + Text(l.revenueGroup) + QChar(1) +
+           (TDDSet::ToBool(l.happyHour) ? QLatin1Char('1') : QLatin1Char('0')) + QChar(1) + Text(l.barcode);
+}
+
+int NoteWidth()
+{
+    const schema::Table *t = schema::FindTable(QStringLiteral("ADSSATIR"));
+    const schema::Column *c = t ? schema::FindColumn(*t, QStringLiteral("ACIKLAMA")) : nullptr;
+    return c && c->width > 0 ? c->width : 100;
+}
+
+}  // namespace
+
+bool TFDM::MergeBillLines()
+{
+    if (!BillSwitches.Loaded)
+        LoadBillSwitches();
+    if (KeepBillAtTable() || !BillSwitches.MergeSameProducts)
+        return true;
+    if (!billOpen())
+        return true;
+    try {
+        if (tAdsSatir->Active() && !tAdsSatir->CheckBrowseMode())
+            return false;
+    } catch (const SqlError &e) {
+        SetStatusText(e.message(), 0);
+        return false;
+    }
+    const int billKey = tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
+    const bool linesWereOpen = tAdsSatir->Active();
+    tAdsSatir->Close();
+    struct Reopen {
+        TFDM *m;
+        bool open;
+        ~Reopen()
+        {
+            if (!open || !m->tAdisyon->Active())
+                return;
+            QString err;
+            if (!m->tAdsSatir->Open(&err))
+                SetStatusText(err, 0);
+        }
+    } reopen{this, linesWereOpen};
+
+    // With order tickets off nothing is ever sent: every line takes part, as
+    // the lines are merged into sent ones. Otherwise only sent lines merge; an
+    // unsent line (its printer failed, or it was added meanwhile) waits.
+    const bool ticketsOn =
+        On(ReadParam(QStringLiteral("Siparis"), QStringLiteral("Siparis Cıktıları Verilsin"), QStringLiteral("0")));
+    TRivuvezDB *db = FSDM->DB;
+    const bool server = db->IsServer();
+    QString err;
+    if (!db->BeginTrans(&err)) {
+        SetStatusText(err, 0);
+        return false;
+    }
+    try {
+        // The lines are read inside the transaction (and locked on the server),
+        // and only the lines read here are replaced.
+        QList<MergeLine> lines;
+        {
+            auto q = Select(QStringLiteral("SELECT COUNTER,URUNKODU,ACIKLAMA,ADET,BIRIMFIYAT,TUTAR,YAZ,SIP,GARSONKODU,"
+                                           "BARKOD,H,INDORAN,INDID,GGRUP,HHOUR FROM ADSSATIR WHERE FISCOUNTER=? "
+                                           "ORDER BY COUNTER") +
+                                (server ? QStringLiteral(" FOR UPDATE") : QString()),
+                            {billKey});
+            while (q->next()) {
+                MergeLine l;
+                l.key = q->value(0).toInt();
+                l.code = q->value(1);
+                l.note = q->value(2);
+                l.quantity = q->value(3);
+                l.price = q->value(4);
+                l.amount = q->value(5);
+                l.printed = TDDSet::ToBool(q->value(6));
+                l.sent = TDDSet::ToBool(q->value(7));
+                l.waiter = q->value(8);
+                l.barcode = q->value(9);
+                l.person = q->value(10);
+                l.discount = q->value(11);
+                l.discountId = q->value(12);
+                l.revenueGroup = q->value(13);
+                l.happyHour = q->value(14);
+                if (l.sent || !ticketsOn)
+                    lines << l;
+            }
+        }
+        QMap<QString, QList<int>> groups;   // key -> indexes into lines, in line order
+        QStringList order;
+        for (int i = 0; i < lines.size(); ++i) {
+            const QString k = GroupKey(lines.at(i));
+            if (!groups.contains(k))
+                order << k;
+            groups[k] << i;
+        }
+        const int noteWidth = NoteWidth();
+        const QString flagOn = server ? QStringLiteral("1") : QStringLiteral("TRUE");
+        for (const QString &k : std::as_const(order)) {
+            const QList<int> &members = groups[k];
+            const MergeLine &first = lines.at(members.first());
+            // The notes of all merged lines, each once, in line order.
+            QStringList notes;
+            for (int i : members) {
+                const QString n = lines.at(i).note.toString();
+                if (!n.trimmed().isEmpty() && !notes.contains(n))
+                    notes << n;
+            }
+            const QString note = notes.join(QStringLiteral(" / "));
+            if (members.size() == 1 || note.size() > noteWidth) {
+                // Nothing to merge with (or the notes would not fit): the
+                // lines stay, printed and sent like merged ones.
+                QList<int> keys;
+                for (int i : members)
+                    if (!lines.at(i).printed || !lines.at(i).sent)
+                        keys << lines.at(i).key;
+                for (int key : std::as_const(keys))
+                    if (Exec(QStringLiteral("UPDATE ADSSATIR SET YAZ=") + flagOn + QStringLiteral(", SIP=") + flagOn +
+                             QStringLiteral(" WHERE COUNTER=? AND FISCOUNTER=?"),
+                             {key, billKey}) != 1)
+                        throw SqlError(QStringLiteral("Adisyon satırı başka bir istasyonda silinmiş; satırlar birleştirilemedi."));
+                continue;
+            }
+            double quantity = 0;
+            QList<int> keys;
+            for (int i : members) {
+                quantity += lines.at(i).quantity.toDouble();
+                keys << lines.at(i).key;
+            }
+            const double price = first.price.toDouble();
+            Exec(QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ACIKLAMA,ADET,BIRIMFIYAT,TUTAR,YAZ,SIP,"
+                                "GARSONKODU,BARKOD,H,INDORAN,INDID,GGRUP,HHOUR) VALUES (?,?,?,?,?,?,") +
+                     flagOn + QLatin1Char(',') + flagOn + QStringLiteral(",?,?,?,?,?,?,?)"),
+                 {billKey, first.code, notes.isEmpty() ? first.note : QVariant(note), quantity, price,
+                  money::Round(quantity * price), first.waiter, first.barcode, first.person.isNull() ? QVariant(0) : first.person,
+                  first.discount.isNull() ? QVariant(0.0) : first.discount, first.discountId, first.revenueGroup,
+                  TDDSet::ToBool(first.happyHour) ? 1 : 0});
+            const int removed = Exec(QStringLiteral("DELETE FROM ADSSATIR WHERE FISCOUNTER=") + QString::number(billKey) +
+                                     QStringLiteral(" AND COUNTER IN (") + KeyList(keys) + QLatin1Char(')'));
+            if (removed != keys.size())
+                throw SqlError(QStringLiteral("Adisyon satırları başka bir istasyonda değişmiş; satırlar birleştirilemedi."));
+        }
+        if (!db->CommitTrans(&err))
+            throw SqlError(err);
+    } catch (const SqlError &e) {
+        db->RollbackTrans();
+        SetStatusText(e.message(), 0);
+        return false;
+    }
+    return true;
+}

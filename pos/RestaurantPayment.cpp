@@ -1,0 +1,598 @@
+#include "RestaurantPayment.h"
+
+#include "AccountPosting.h"
+#include "BillPrinting.h"
+#include "BusinessDate.h"
+#include "Messages.h"
+#include "Money.h"
+#include "PrintDispatcher.h"
+#include "ProgramFolder.h"
+#include "TFDM.h"
+#include "TFSDM.h"
+#include "TextCodec.h"
+
+#include <QFile>
+#include <QLocale>
+#include <cmath>
+
+TPaymentMainHooks PaymentMainHooks;
+
+namespace {
+
+const QString kSale = QStringLiteral("SATIS");
+
+bool On(const QString &value)
+{
+    return value == QLatin1String("1");
+}
+
+QLocale Turkish()
+{
+    return QLocale(QLocale::Turkish, QLocale::Turkey);
+}
+
+QString Amount2(double v)
+{
+    return Turkish().toString(v, 'f', 2);
+}
+
+void Call(const std::function<void()> &f)
+{
+    if (!f)
+        return;
+    try {
+        f();
+    } catch (const SqlError &e) {
+        ShowError(e.message());
+    } catch (const AbortOperation &) {
+    }
+}
+
+}  // namespace
+
+TRestaurantPayment::TRestaurantPayment(TFDM &fdm, QObject *parent) : QObject(parent), m_fdm(fdm)
+{
+    tMust = new TDDSet(this);
+    tMust->setObjectName(QStringLiteral("tMust"));
+    tMust->eTableName = QStringLiteral("MUSTERI");
+    tMust->eOrder = QStringLiteral("KODU");
+    tMust->OnNewRecord = [](TDDSet &ds) { ds.SetValue(QStringLiteral("TUR"), kSale); };
+    tMust->AfterScroll = [this](TDDSet &) {
+        openMovements();
+        Q_EMIT customerChanged();
+    };
+    tMust->AfterOpen = tMust->AfterScroll;
+    tMust->AfterPost = [this](TDDSet &) { Q_EMIT customerChanged(); };
+
+    tMustIsl = new TDDSet(this);
+    tMustIsl->setObjectName(QStringLiteral("tMustIsl"));
+    tMustIsl->eTableName = QStringLiteral("MUSTISL");
+    tMustIsl->eOrder = QStringLiteral("TARIH");
+    tMustIsl->OnNewRecord = [this](TDDSet &ds) {
+        ds.SetValue(QStringLiteral("TARIH"), QDate::currentDate());
+        if (tMust->Active() && !tMust->IsEmpty()) {
+            ds.SetValue(QStringLiteral("KODU"), tMust->AsString(QStringLiteral("KODU")));
+            ds.SetValue(QStringLiteral("MUSTERIID"), tMust->AsInteger(QStringLiteral("MUSTERIID")));
+        }
+    };
+    // A movement written by a bill belongs to that bill.
+    auto locked = [](TDDSet &ds) {
+        if (ds.AsInteger(QStringLiteral("ACOUNTER")) != 0)
+            throw SqlError(MovementLockedText());
+    };
+    tMustIsl->BeforeEdit = locked;
+    tMustIsl->BeforeDelete = locked;
+    tMustIsl->AfterPost = [this](TDDSet &) { Q_EMIT customerChanged(); };
+    tMustIsl->AfterDelete = tMustIsl->AfterPost;
+
+    m_currency = CurrencyTabs().first();
+}
+
+TRestaurantPayment::~TRestaurantPayment()
+{
+    tMust->AfterScroll = nullptr;
+    tMust->AfterOpen = nullptr;
+}
+
+TDDSet &TRestaurantPayment::Bill() const
+{
+    return *m_fdm.tAdisyon;
+}
+
+QString TRestaurantPayment::Column(Part part)
+{
+    switch (part) {
+    case Part::Cash:
+        return QStringLiteral("ONAKIT");
+    case Part::Card:
+        return QStringLiteral("OKK");
+    case Part::Ticket:
+        return QStringLiteral("OTICKET");
+    case Part::Credit:
+        return QStringLiteral("OACIK");
+    }
+    return QString();
+}
+
+QString TRestaurantPayment::NonSaleText()
+{
+    return QStringLiteral("Adisyon Türü Satış Değilse Ödeme Alınamaz; Sadece Kredi Kullanılmalıdır.");
+}
+
+QString TRestaurantPayment::MovementLockedText()
+{
+    return QStringLiteral("Adisyon İle İşlenmiş Değiştirilemez !");
+}
+
+// ---- Showing ---------------------------------------------------------------------------
+
+TRestaurantPayment::GroupsVisible TRestaurantPayment::ReadGroupsVisible()
+{
+    const QString section = QStringLiteral("Odeme");
+    GroupsVisible v;
+    v.cash = On(ReadParam(section, QStringLiteral("Nakit Odeme Tusu Gozuksun"), QStringLiteral("1")));
+    v.card = On(ReadParam(section, QStringLiteral("KKarti Odeme Tusu Gozuksun"), QStringLiteral("1")));
+    v.ticket = On(ReadParam(section, QStringLiteral("Bilet Odeme Tusu Gozuksun"), QStringLiteral("1")));
+    v.credit = On(ReadParam(section, QStringLiteral("Kredi Odeme Tusu Gozuksun"), QStringLiteral("1")));
+    return v;
+}
+
+bool TRestaurantPayment::Start()
+{
+    TDDSet &b = Bill();
+    if (!b.Active() || b.IsEmpty())
+        return false;
+    try {
+        // What the main window left unsaved belongs to the bill as it was.
+        if (b.GetState() == TDDSet::dsEdit || b.GetState() == TDDSet::dsInsert)
+            b.Post();
+        m_tableNo = b.AsString(QStringLiteral("MASANO"));
+        m_department = CurrentDepartmentCode.isEmpty() ? b.AsString(QStringLiteral("DEPKODU")) : CurrentDepartmentCode;
+        ensureEditing();
+        if (m_tableNo == QLatin1String("9999"))
+            b.SetValue(QStringLiteral("ONAKIT"), b.AsFloat(QStringLiteral("TOPLAM")));
+    } catch (const SqlError &e) {
+        ShowError(e.message());
+        return false;
+    } catch (const AbortOperation &) {
+        return false;
+    }
+    m_started = true;
+    RecalcCurrency();
+    Banks = LoadChoices(QStringLiteral("KKBanka.Txt"), BuiltInBanks());
+    CurrencyTypes = LoadChoices(QStringLiteral("DTipi.Txt"), BuiltInCurrencyTypes());
+    TicketTypes = LoadChoices(QStringLiteral("TicketTip.Txt"), BuiltInTicketTypes());
+    if (IntegrationMode == QLatin1String("1"))
+        OpenCustomerPage();
+    Q_EMIT amountsChanged();
+    return true;
+}
+
+void TRestaurantPayment::ensureEditing()
+{
+    TDDSet &b = Bill();
+    if (b.GetState() == TDDSet::dsEdit || b.GetState() == TDDSet::dsInsert)
+        return;
+    if (!b.Edit())
+        throw SqlError(QStringLiteral("Adisyon düzenlenemedi."));
+}
+
+// ---- List files --------------------------------------------------------------------------
+
+QStringList TRestaurantPayment::BuiltInBanks()
+{
+    return {QStringLiteral("GARANTI"), QStringLiteral("KOC"),       QStringLiteral("IS"),     QStringLiteral("YK"),
+            QStringLiteral("DISBANK"), QStringLiteral("FINANSBANK"), QStringLiteral("AKBANK"), QStringLiteral("SEKERBANK"),
+            QStringLiteral("ANADOLU"), QStringLiteral("TEB"),        QStringLiteral("HSBC"),   QString()};
+}
+
+QStringList TRestaurantPayment::BuiltInCurrencyTypes()
+{
+    return {QStringLiteral("TL"), QStringLiteral("USD"), QStringLiteral("EURO")};
+}
+
+QStringList TRestaurantPayment::BuiltInTicketTypes()
+{
+    return {QStringLiteral("MULTINET"), QStringLiteral("TICKET"), QStringLiteral("SODEXHO")};
+}
+
+QStringList TRestaurantPayment::LoadChoices(const QString &fileName, const QStringList &builtIn)
+{
+    const QString path = progfolder::ResolvePath(fileName);
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly)) {
+        const QString text = textcodec::DecodeLegacyText(f.readAll());
+        QStringList lines = text.split(QLatin1Char('\n'));
+        // A final line break ends the last line; it is not one more choice.
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        for (QString &l : lines)
+            if (l.endsWith(QLatin1Char('\r')))
+                l.chop(1);
+        return lines;
+    }
+    QFile out(path);
+    if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        QByteArray bytes;
+        for (const QString &c : builtIn)
+            bytes += c.toUtf8() + "\r\n";
+        out.write(bytes);
+    }
+    return builtIn;
+}
+
+// ---- Currency display -----------------------------------------------------------------------
+
+QStringList TRestaurantPayment::CurrencyTabs()
+{
+    return {QStringLiteral("EURO"), QStringLiteral("USD"), QStringLiteral("GBP"), QStringLiteral("SEK"),
+            QStringLiteral("JPY"),  QStringLiteral("CAD"), QStringLiteral("DKK")};
+}
+
+void TRestaurantPayment::SetCurrency(const QString &currency)
+{
+    m_currency = currency;
+    RecalcCurrency();
+}
+
+double TRestaurantPayment::SettingsRate(const QString &text)
+{
+    auto clean = [](QString t) {
+        t.remove(QLatin1Char('.')).remove(QLatin1Char(',')).remove(QLatin1Char(' '));
+        return t;
+    };
+    bool ok = false;
+    const double r = clean(text).toDouble(&ok);
+    if (ok && std::isfinite(r))
+        return r;
+    return clean(QStringLiteral("1.700.000")).toDouble();
+}
+
+bool TRestaurantPayment::ParseAmount(const QString &text, double &value)
+{
+    QString t = text.simplified().remove(QLatin1Char(' '));
+    if (t.isEmpty()) {
+        value = 0;
+        return true;
+    }
+    if (t.contains(QLatin1Char(','))) {
+        t.remove(QLatin1Char('.'));
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+    } else if (t.count(QLatin1Char('.')) > 1) {
+        t.remove(QLatin1Char('.'));
+    }
+    bool ok = false;
+    value = t.toDouble(&ok);
+    return ok && std::isfinite(value);
+}
+
+void TRestaurantPayment::RecalcCurrency()
+{
+    m_display.unit = m_currency;
+    try {
+        double rate;
+        if (RatesFromSettings)
+            rate = SettingsRate(ReadParam(QStringLiteral("Döviz"), m_currency + QStringLiteral(" Kuru"), QStringLiteral("1.700.000")));
+        else
+            rate = GetRate(m_currency, PaymentRateColumn.isEmpty() ? QStringLiteral("KUR3") : PaymentRateColumn, ProgramDate());
+        if (rate == 0 || !std::isfinite(rate))
+            rate = 1;
+        m_rate = rate;
+        const TDDSet &b = Bill();
+        if (!b.Active() || b.IsEmpty())
+            return;
+        m_display.total = Amount2(b.AsFloat(QStringLiteral("TOPLAM")) / rate);
+        m_display.cash = Amount2(b.AsFloat(QStringLiteral("ONAKIT")) / rate);
+        m_display.card = Amount2(b.AsFloat(QStringLiteral("OKK")) / rate);
+        m_display.ticket = Amount2(b.AsFloat(QStringLiteral("OTICKET")) / rate);
+        m_display.credit = Amount2(b.AsFloat(QStringLiteral("OACIK")) / rate);
+    } catch (...) {
+        // the display keeps what it shows
+    }
+}
+
+// ---- Amounts ------------------------------------------------------------------------------
+
+double TRestaurantPayment::Amount(Part part) const
+{
+    return Bill().AsFloat(Column(part));
+}
+
+double TRestaurantPayment::Total() const
+{
+    return Bill().AsFloat(QStringLiteral("TOPLAM"));
+}
+
+void TRestaurantPayment::SetAmount(Part part, double value)
+{
+    ensureEditing();
+    const qint64 cashBefore = money::Cents(Amount(Part::Cash));
+    Bill().SetValue(Column(part), money::Round(value));
+    if (part == Part::Cash && money::Cents(Amount(Part::Cash)) != cashBefore)
+        CashChanged();
+    RecalcCurrency();
+    Q_EMIT amountsChanged();
+}
+
+void TRestaurantPayment::setParts(double cash, double card, double ticket, double credit)
+{
+    TDDSet &b = Bill();
+    const double was[4] = {Amount(Part::Cash), Amount(Part::Card), Amount(Part::Ticket), Amount(Part::Credit)};
+    const Part parts[4] = {Part::Cash, Part::Card, Part::Ticket, Part::Credit};
+    const double now[4] = {cash, card, ticket, credit};
+    try {
+        ensureEditing();
+        // The parts that become zero first, so that a rule of the bill sees the
+        // final split when it checks the part that is set.
+        for (int pass = 0; pass < 2; ++pass)
+            for (int i = 0; i < 4; ++i)
+                if ((money::Cents(now[i]) == 0) == (pass == 0) && money::Cents(now[i]) != money::Cents(Amount(parts[i])))
+                    b.SetValue(Column(parts[i]), money::Round(now[i]));
+    } catch (const SqlError &e) {
+        for (int i = 0; i < 4; ++i) {
+            try {
+                if (money::Cents(was[i]) != money::Cents(Amount(parts[i])))
+                    b.SetValue(Column(parts[i]), was[i]);
+            } catch (const SqlError &) {
+            }
+        }
+        ShowError(e.message());
+    }
+    if (money::Cents(was[0]) != money::Cents(Amount(Part::Cash)))
+        CashChanged();
+    RecalcCurrency();
+    Q_EMIT amountsChanged();
+}
+
+void TRestaurantPayment::PayAll(Part part)
+{
+    const double total = Total();
+    setParts(part == Part::Cash ? total : 0, part == Part::Card ? total : 0, part == Part::Ticket ? total : 0,
+             part == Part::Credit ? total : 0);
+}
+
+void TRestaurantPayment::PayRemainder(Part part)
+{
+    qint64 rest = money::Cents(Total());
+    for (Part p : {Part::Cash, Part::Card, Part::Ticket, Part::Credit})
+        if (p != part)
+            rest -= money::Cents(Amount(p));
+    double parts[4] = {Amount(Part::Cash), Amount(Part::Card), Amount(Part::Ticket), Amount(Part::Credit)};
+    parts[int(part)] = double(rest) / 100.0;
+    setParts(parts[0], parts[1], parts[2], parts[3]);
+}
+
+bool TRestaurantPayment::CurrencySelectorsVisible() const
+{
+    return money::Cents(Amount(Part::Cash)) != 0;
+}
+
+bool TRestaurantPayment::CardBankVisible() const
+{
+    return money::Cents(Amount(Part::Card)) != 0;
+}
+
+bool TRestaurantPayment::TicketTypeVisible() const
+{
+    return money::Cents(Amount(Part::Ticket)) != 0;
+}
+
+void TRestaurantPayment::CashChanged()
+{
+    if (CurrencyTypes.isEmpty())
+        return;
+    TDDSet &b = Bill();
+    if (b.AsString(QStringLiteral("DTURU")) == CurrencyTypes.first())
+        return;
+    try {
+        ensureEditing();
+        b.SetValue(QStringLiteral("DTURU"), CurrencyTypes.first());
+    } catch (const SqlError &) {
+        // the type stays
+    }
+}
+
+void TRestaurantPayment::SetBillValue(const QString &column, const QVariant &value)
+{
+    try {
+        ensureEditing();
+        Bill().SetValue(column, value);
+    } catch (const SqlError &e) {
+        ShowError(e.message());
+    }
+    RecalcCurrency();
+    Q_EMIT amountsChanged();
+}
+
+bool TRestaurantPayment::FindCustomer()
+{
+    const bool found = FindCustomerByCard(Bill());
+    RecalcCurrency();
+    Q_EMIT amountsChanged();
+    return found;
+}
+
+// ---- Taking the payment --------------------------------------------------------------------
+
+TRestaurantPayment::PayResult TRestaurantPayment::TakePayment()
+{
+    TDDSet &b = Bill();
+    if (!m_settled) {
+        if (!m_started || !b.Active() || b.IsEmpty())
+            return PayResult::Refused;
+        if (!m_fdm.CheckPaymentTotal())
+            return PayResult::Refused;
+        for (Part p : {Part::Cash, Part::Card, Part::Ticket, Part::Credit})
+            if (money::Cents(Amount(p)) < 0) {
+                ShowMessage(accounts::NegativePartText());
+                return PayResult::Refused;
+            }
+        if (b.AsString(QStringLiteral("TUR")) != kSale && money::Cents(Total()) != money::Cents(Amount(Part::Credit))) {
+            ShowMessage(NonSaleText());
+            return PayResult::Refused;
+        }
+        const SettleResult r = CloseBillWithPostings(m_fdm, m_rate);
+        if (r.alreadyClosed) {
+            m_started = false;
+            Call(PaymentMainHooks.RefreshTableMap);
+            return PayResult::ClosedElsewhere;
+        }
+        if (!r.ok) {
+            RecalcCurrency();
+            Q_EMIT amountsChanged();
+            return PayResult::Refused;
+        }
+        m_settled = true;
+        Q_EMIT amountsChanged();
+        if (On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Ödeme Aldan Sonra Adisyon Tekrar Yazsın"), QStringLiteral("0"))))
+            Call(PaymentMainHooks.PrintBill ? PaymentMainHooks.PrintBill : [] { PrintBill(); });
+        if (b.Active() && !b.IsEmpty() && b.AsInteger(QStringLiteral("YAZCOUNT")) == 0 &&
+            AskYesNo(QStringLiteral("Adisyon Yazdırılacaktır; Lütfen Onaylayınız")))
+            Call(PaymentMainHooks.BillButton ? PaymentMainHooks.BillButton : [] { BillButton(); });
+    }
+    const QString printer = ReadParam(QStringLiteral("Yazici Ayarlari"),
+                                      m_department + QStringLiteral(" Nolu Departman Adisyon Yazıcısı"), QString());
+    if (On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Ödeme Aldan Sonra Sadece Hesap Kapat Bilgisi Tekrar Yazsın"),
+                     QStringLiteral("0")))) {
+        if (!AskYesNo(QStringLiteral("Hesap Kapatmak İçin Adisyonu Tekrar Takınız")))
+            return PayResult::Waiting;
+        TDDSet *lines = m_fdm.tAdsSatir;
+        Call([&] {
+            if (PaymentMainHooks.PrintReport)
+                PaymentMainHooks.PrintReport(QStringLiteral("AdsHKapat.Rpf"), &b, lines, printer);
+            else
+                PrintReport(QStringLiteral("AdsHKapat.Rpf"), &b, lines, printer);
+        });
+    }
+    finish();
+    return PayResult::Closed;
+}
+
+void TRestaurantPayment::releaseTable()
+{
+    const bool dirty =
+        On(ReadParam(QStringLiteral("Masa İşlem"), QStringLiteral("Masa Kalkınca Masayı Kirli Statüsüne Koy"), QStringLiteral("1")));
+    RunSQL((dirty ? QStringLiteral("UPDATE MASALAR SET STATU = 3 WHERE MASANO=") : QStringLiteral("UPDATE MASALAR SET STATU = 0 WHERE MASANO=")) +
+           SQLQuote(m_tableNo) + QStringLiteral(" AND DEPART = ") + SQLQuote(m_department));
+}
+
+void TRestaurantPayment::finish()
+{
+    releaseTable();
+    Call(PaymentMainHooks.RefreshTableMap);
+    m_started = false;
+    CloseCustomerPage();
+}
+
+void TRestaurantPayment::Cancel()
+{
+    if (m_settled) {
+        // The bill is paid and closed: its table is free like after any payment.
+        if (m_started)
+            finish();
+        return;
+    }
+    TDDSet &b = Bill();
+    if (m_started && b.Active() && (b.GetState() == TDDSet::dsEdit || b.GetState() == TDDSet::dsInsert))
+        b.Cancel();
+    m_started = false;
+    CloseCustomerPage();
+}
+
+// ---- Customer page ----------------------------------------------------------------------------
+
+void TRestaurantPayment::OpenCustomerPage()
+{
+    QString err;
+    tMust->Close();
+    if (!tMust->Open(&err))
+        HandleError(err);
+}
+
+void TRestaurantPayment::CloseCustomerPage()
+{
+    tMustIsl->Close();
+    tMust->Close();
+    m_movementsOf = -1;
+}
+
+bool TRestaurantPayment::CustomerPageOpen() const
+{
+    return tMust->Active();
+}
+
+void TRestaurantPayment::ReturnToPaymentPage()
+{
+    if (IntegrationMode != QLatin1String("1"))
+        return;
+    const int current = tMust->Active() && !tMust->IsEmpty() ? tMust->AsInteger(QStringLiteral("MUSTERIID")) : 0;
+    if (tMust->Active())
+        tMust->CheckBrowseMode();
+    OpenCustomerPage();
+    if (current != 0)
+        tMust->Locate(QStringLiteral("MUSTERIID"), current);
+}
+
+void TRestaurantPayment::openMovements()
+{
+    const int id = tMust->Active() && !tMust->IsEmpty() ? tMust->AsInteger(QStringLiteral("MUSTERIID")) : 0;
+    if (tMustIsl->Active() && id == m_movementsOf)
+        return;
+    m_movementsOf = id;
+    tMustIsl->Close();
+    tMustIsl->eFilter = QStringLiteral("MUSTERIID=") + QString::number(id);
+    QString err;
+    if (!tMustIsl->Open(&err))
+        HandleError(err);
+}
+
+bool TRestaurantPayment::SearchCustomer(const QString &code, const QString &name)
+{
+    if (!tMust->Active())
+        return false;
+    const QString field = !code.trimmed().isEmpty() ? QStringLiteral("KODU") : QStringLiteral("UNVAN");
+    const QString wanted = Turkish().toUpper(!code.trimmed().isEmpty() ? code.trimmed() : name.trimmed());
+    if (wanted.isEmpty())
+        return false;
+    const int f = tMust->FindField(field);
+    for (int r = 0; r < tMust->RecordCount(); ++r) {
+        if (Turkish().toUpper(tMust->Value(r, f).toString()).startsWith(wanted)) {
+            tMust->SetRecNo(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+double TRestaurantPayment::CustomerBalance() const
+{
+    if (!tMustIsl->Active() || !FSDM)
+        return 0;
+    return money::Round(FSDM->SumField(tMustIsl, QStringLiteral("BORC"), QStringLiteral("ALACAK")));
+}
+
+QString TRestaurantPayment::BalanceText() const
+{
+    return QStringLiteral("Borç Bakiye : ") + Amount2(CustomerBalance());
+}
+
+QList<QPair<int, QString>> TRestaurantPayment::CustomerChoices() const
+{
+    QList<QPair<int, QString>> list;
+    if (!tMust->Active())
+        return list;
+    const int id = tMust->FindField(QStringLiteral("MUSTERIID")), code = tMust->FindField(QStringLiteral("KODU")),
+              name = tMust->FindField(QStringLiteral("UNVAN"));
+    for (int r = 0; r < tMust->RecordCount(); ++r)
+        list.append({tMust->Value(r, id).toInt(), tMust->Value(r, code).toString() + QStringLiteral("  ") + tMust->Value(r, name).toString()});
+    return list;
+}
+
+void TRestaurantPayment::PrintStatement()
+{
+    if (!PaymentMainHooks.RunFR3Report) {
+        ShowMessage(QStringLiteral("Rapor Tasarımı Çalıştırılamıyor : RestMustEks.FR3"));
+        return;
+    }
+    Call([this] { PaymentMainHooks.RunFR3Report(QStringLiteral("RestMustEks.FR3"), tMust, tMustIsl); });
+}

@@ -1,0 +1,597 @@
+// Bill printing: receipt numbers (also across workstations), the food / drink
+// / other totals, the bill in parts, the invoice, the print language, the
+// roll printer, the table state after a print and the shipped templates.
+#include "BillPrinting.h"
+#include "KitchenOrders.h"
+#include "Money.h"
+#include "PrintDispatcher.h"
+#include "Prompter.h"
+#include "ProgramFolder.h"
+#include "TFDM.h"
+#include "TFSDM.h"
+#include "TestEnv.h"
+#include "TextTemplate.h"
+
+#include <QFile>
+#include <QSet>
+#include <QtTest>
+
+namespace {
+
+#define EXEC(sql)                                                                       \
+    do {                                                                                \
+        QString e_;                                                                     \
+        const QString s_ = (sql);                                                       \
+        QVERIFY2(FSDM->DB->Execute(s_, &e_), qPrintable(e_ + QStringLiteral(" / ") + s_)); \
+    } while (0)
+
+void ResetWorkingValues()
+{
+    CurrentDepartmentCode = QStringLiteral("01");
+    CurrentDepartmentName = QStringLiteral("RESTORAN");
+    CurrentWaiterCode = QStringLiteral("01");
+    SignedInWaiterCode = QStringLiteral("01");
+    IntegrationMode = QStringLiteral("1");
+    SentLinesEditable = false;
+    SendingOrders = false;
+    SentLineEditAllowed = false;
+    DefaultCustomerCode = QStringLiteral("T9999");
+    DepartmentStdDiscount = QStringLiteral("0");
+    DepartmentStdService = QStringLiteral("0");
+    BillSwitches = TBillSwitches();
+    BillPrintHooks = TBillPrintHooks();
+}
+
+QString Sql(const QString &select)
+{
+    return SQLLookup(select);
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The departments, a waiter, products of each type and the tables.
+bool Populate()
+{
+    const QStringList rows = {
+        QStringLiteral("INSERT INTO DEPART (KODU,ADI,TUR,YI) VALUES ('01','RESTORAN','B',1)"),
+        QStringLiteral("INSERT INTO DEPART (KODU,ADI,TUR,YI) VALUES ('02','BAR','B',1)"),
+        QStringLiteral("INSERT INTO GARSON (GKODU,GADI) VALUES ('01','ALI')"),
+        QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,TURU,HYERI) VALUES ('K1','KÖFTE','YEMEK',50,'1',1)"),
+        QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,TURU,HYERI) VALUES ('I1','AYRAN','ICECEK',10,'2',2)"),
+        QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,TURU,HYERI) VALUES ('D1','TATLI','TATLI',30,'3',3)"),
+        QStringLiteral("INSERT INTO MASALAR (DEPART,MASANO,STATU) VALUES ('01','5',1)"),
+        QStringLiteral("INSERT INTO MASALAR (DEPART,MASANO,STATU) VALUES ('02','7',1)"),
+    };
+    for (const QString &r : rows) {
+        QString err;
+        if (!FSDM->DB->Execute(r, &err)) {
+            qWarning() << err << r;
+            return false;
+        }
+    }
+    return true;
+}
+
+// Adds lines to the open bill through SQL and reads them again.
+void AddLines(TFDM &fdm, const QString &code, int count, double quantity = 1)
+{
+    const int bill = fdm.tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
+    const double price = SQLLookupFloat(QStringLiteral("SELECT FIYAT FROM URUN WHERE KODU=") + SQLQuote(code));
+    for (int i = 0; i < count; ++i) {
+        QString err;
+        if (!FSDM->DB->Execute(QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ADET,BIRIMFIYAT,TUTAR,YAZ,SIP,"
+                                              "GARSONKODU,H,INDORAN,HHOUR) VALUES (?,?,?,?,?,0,1,'01',0,0,0)"),
+                               &err, 0, nullptr, {bill, code, quantity, price, quantity * price}))
+            qWarning() << err;
+    }
+    fdm.tAdsSatir->Open();
+}
+
+struct Fr3Call {
+    QString design;
+    int lines = 0;
+};
+
+}  // namespace
+
+class TstBillPrint : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void receiptNumbers_data();
+    void receiptNumbers();
+    void receiptNumbersAcrossWorkstations();
+    void typeTotals_data();
+    void typeTotals();
+    void billInParts_data();
+    void billInParts();
+    void billButtonMarksTable();
+    void zeroBillMakesTableDirty();
+    void printedBillRefused();
+    void failedPrintCountsNothing();
+    void printLanguage_data();
+    void printLanguage();
+    void rollPrinter();
+    void invoice_data();
+    void invoice();
+    void defaultTemplates_data();
+    void defaultTemplates();
+
+private:
+    bool setUp(testenv::Workspace &ws, const QString &table = QStringLiteral("5"));
+    std::unique_ptr<TFDM> m_fdm;
+};
+
+void TstBillPrint::init()
+{
+    m_fdm.reset();
+    ResetWorkingValues();
+}
+
+void TstBillPrint::cleanup()
+{
+    m_fdm.reset();
+    BillPrintHooks = TBillPrintHooks();
+}
+
+bool TstBillPrint::setUp(testenv::Workspace &ws, const QString &table)
+{
+    if (!ws.start() || !Populate())
+        return false;
+    WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01 Nolu Departman Adisyon Yazıcısı"),
+                QStringLiteral("file:") + ws.path(QStringLiteral("adisyon.prn")));
+    WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("02 Nolu Departman Adisyon Yazıcısı"),
+                QStringLiteral("file:") + ws.path(QStringLiteral("bar.prn")));
+    WriteConfig(QStringLiteral("Dil"), QStringLiteral("Adisyon Dil Seçenekleri Sunulsun"), QStringLiteral("0"));
+    m_fdm = std::make_unique<TFDM>();
+    LoadBillSwitches();
+    return m_fdm->OpenOrCreateTableBill(table);
+}
+
+void TstBillPrint::receiptNumbers_data()
+{
+    QTest::addColumn<bool>("perDepartment");
+    QTest::addColumn<QList<int>>("numbers");   // bill of 01, again, bill of 02
+    QTest::newRow("per department") << true << QList<int>{1, 2, 1};
+    QTest::newRow("one sequence") << false << QList<int>{1, 2, 3};
+}
+
+// Every print draws a new number; with "Departmana Göre FisNo Ver" each
+// department counts on its own.
+void TstBillPrint::receiptNumbers()
+{
+    QFETCH(bool, perDepartment);
+    QFETCH(QList<int>, numbers);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    WriteConfig(QStringLiteral("Fis No"), QStringLiteral("Departmana Göre FisNo Ver"), perDepartment ? QStringLiteral("1") : QStringLiteral("0"));
+    LoadBillSwitches();
+    AddLines(*m_fdm, QStringLiteral("K1"), 1);
+    QVERIFY(PrintBill());
+    QCOMPARE(m_fdm->tAdisyon->AsInteger(QStringLiteral("FISNO")), numbers.at(0));
+    QVERIFY(PrintBill());
+    QCOMPARE(m_fdm->tAdisyon->AsInteger(QStringLiteral("FISNO")), numbers.at(1));
+    QCOMPARE(m_fdm->tAdisyon->AsInteger(QStringLiteral("YAZCOUNT")), 2);
+    QVERIFY(ReadFile(ws.path(QStringLiteral("adisyon.prn"))).contains("K\x99" "FTE"));
+
+    CurrentDepartmentCode = QStringLiteral("02");
+    QVERIFY(m_fdm->OpenOrCreateTableBill(QStringLiteral("7")));
+    AddLines(*m_fdm, QStringLiteral("I1"), 1);
+    QVERIFY(PrintBill());
+    QCOMPARE(m_fdm->tAdisyon->AsInteger(QStringLiteral("FISNO")), numbers.at(2));
+    QVERIFY(ReadFile(ws.path(QStringLiteral("bar.prn"))).contains("AYRAN"));
+    QCOMPARE(Sql(QStringLiteral("SELECT FISNO FROM ADISYON WHERE MASANO='7'")).toInt(), numbers.at(2));
+}
+
+// Two workstations print bills of the same department at the same time: no
+// receipt number is handed out twice.
+void TstBillPrint::receiptNumbersAcrossWorkstations()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    EnsureDefaultTemplates();
+    m_fdm.reset();
+    QList<QByteArray> outputs;
+    QString error;
+    QVERIFY2(testenv::RunChildren(ws, QStringLiteral("print"), 2, &outputs, &error), qPrintable(error));
+    QSet<int> seen;
+    int count = 0;
+    for (const QByteArray &out : std::as_const(outputs))
+        for (const QByteArray &n : out.split('\n'))
+            if (!n.trimmed().isEmpty()) {
+                ++count;
+                seen.insert(n.trimmed().toInt());
+            }
+    QCOMPARE(count, 20);
+    QCOMPARE(seen.size(), 20);
+    for (int n = 1; n <= 20; ++n)
+        QVERIFY(seen.contains(n));
+}
+
+static int RunPrintChild()
+{
+    testenv::ChildWorkstation ws;
+    if (!ws.start())
+        return 2;
+    ResetWorkingValues();
+    TFDM fdm;
+    LoadBillSwitches();
+    if (!fdm.OpenOrCreateTableBill(QStringLiteral("T") + QString::number(testenv::ChildWorker())))
+        return 3;
+    AddLines(fdm, QStringLiteral("K1"), 1);
+    for (int i = 0; i < 10; ++i) {
+        if (!PrintBill()) {
+            fprintf(stderr, "print failed: %s\n", qPrintable(ws.prompter()->messages().join(QLatin1Char('|'))));
+            return 4;
+        }
+        printf("%d\n", fdm.tAdisyon->AsInteger(QStringLiteral("FISNO")));
+    }
+    return 0;
+}
+
+void TstBillPrint::typeTotals_data()
+{
+    QTest::addColumn<double>("food");
+    QTest::addColumn<double>("drink");
+    QTest::addColumn<double>("other");
+    QTest::addColumn<double>("discount");
+    QTest::addColumn<double>("service");
+    QTest::addColumn<double>("toplam");
+    QTest::addColumn<double>("ytoplam");
+    QTest::addColumn<double>("itoplam");
+    QTest::addColumn<double>("dtoplam");
+    QTest::newRow("discount and service once") << 200.0 << 0.0 << 0.0 << 10.0 << 5.0 << 189.0 << 189.0 << 0.0 << 0.0;
+    QTest::newRow("three types") << 100.0 << 50.0 << 30.0 << 10.0 << 10.0 << 178.2 << 99.0 << 49.5 << 29.7;
+    QTest::newRow("no rates") << 100.0 << 20.0 << 30.0 << 0.0 << 0.0 << 150.0 << 100.0 << 20.0 << 30.0;
+    QTest::newRow("empty bill") << 0.0 << 0.0 << 0.0 << 10.0 << 5.0 << 0.0 << 0.0 << 0.0 << 0.0;
+}
+
+void TstBillPrint::typeTotals()
+{
+    QFETCH(double, food);
+    QFETCH(double, drink);
+    QFETCH(double, other);
+    QFETCH(double, discount);
+    QFETCH(double, service);
+    QFETCH(double, toplam);
+    QFETCH(double, ytoplam);
+    QFETCH(double, itoplam);
+    QFETCH(double, dtoplam);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    if (food > 0)
+        AddLines(*m_fdm, QStringLiteral("K1"), 1, food / 50);
+    if (drink > 0)
+        AddLines(*m_fdm, QStringLiteral("I1"), 1, drink / 10);
+    if (other > 0)
+        AddLines(*m_fdm, QStringLiteral("D1"), 1, other / 30);
+    m_fdm->RecalcBillTotals();
+    TDDSet &b = *m_fdm->tAdisyon;
+    QVERIFY(b.Edit());
+    b.SetValue(QStringLiteral("INDORAN"), discount);
+    b.SetValue(QStringLiteral("SERVISORAN"), service);
+    QVERIFY(b.Post());
+    m_fdm->RecalcBillTotals();
+    QVERIFY(CalcTotalsByProductType());
+    const QString where = QStringLiteral(" FROM ADISYON WHERE FISCOUNTER=") + b.AsString(QStringLiteral("FISCOUNTER"));
+    QCOMPARE(SQLLookupFloat(QStringLiteral("SELECT TOPLAM") + where), toplam);
+    QCOMPARE(SQLLookupFloat(QStringLiteral("SELECT YTOPLAM") + where), ytoplam);
+    QCOMPARE(SQLLookupFloat(QStringLiteral("SELECT ITOPLAM") + where), itoplam);
+    QCOMPARE(SQLLookupFloat(QStringLiteral("SELECT DTOPLAM") + where), dtoplam);
+    // VAT of 18 % included: base and tax add up to the total.
+    QCOMPARE(money::Round(SQLLookupFloat(QStringLiteral("SELECT MATRAH+KDV") + where)), toplam);
+}
+
+void TstBillPrint::billInParts_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QString>("expected");   // design:lines, ...
+    QTest::newRow("95 lines") << 95 << QStringLiteral("ADISYONP1.FR3:40,ADISYONP2.FR3:40,ADISYONPSON.FR3:15");
+    QTest::newRow("exactly 40") << 40 << QStringLiteral("ADISYON.FR3:40");
+    QTest::newRow("41 lines") << 41 << QStringLiteral("ADISYONP1.FR3:40,ADISYONPSON.FR3:1");
+    QTest::newRow("80 lines") << 80 << QStringLiteral("ADISYONP1.FR3:40,ADISYONPSON.FR3:40");
+}
+
+// A long bill on FastReport designs goes out in parts of 40 lines, each part
+// after its message; the parts hold the lines in order, each once.
+void TstBillPrint::billInParts()
+{
+    QFETCH(int, lines);
+    QFETCH(QString, expected);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    WriteConfig(QStringLiteral("Yazdir"), QStringLiteral("Adisyon Cıktısında FR3 Kullan"), QStringLiteral("1"));
+    AddLines(*m_fdm, QStringLiteral("K1"), lines);
+    QStringList calls;
+    QList<int> keys;
+    BillPrintHooks.PrintFR3Document = [&](const QString &design, TDDSet *bill, TDDSet *l, TDDSet *third) {
+        calls << design + QLatin1Char(':') + QString::number(l->RecordCount());
+        if (bill != m_fdm->tAdisyon || third)
+            return false;
+        for (int r = 0; r < l->RecordCount(); ++r)
+            keys << l->Value(r, l->FindField(QStringLiteral("COUNTER"))).toInt();
+        return true;
+    };
+    ws.prompter()->clear();
+    QVERIFY(PrintBill());
+    QCOMPARE(calls.join(QLatin1Char(',')), expected);
+    QCOMPARE(keys.size(), lines);
+    QList<int> sorted = keys;
+    std::sort(sorted.begin(), sorted.end());
+    QCOMPARE(keys, sorted);
+    QCOMPARE(QSet<int>(keys.begin(), keys.end()).size(), lines);
+    const int parts = int(calls.size());
+    if (parts > 1) {
+        const QStringList said = ws.prompter()->messages();
+        QCOMPARE(said.size(), parts);
+        QCOMPARE(said.first(), QStringLiteral("Adisyonun 1. Bölümü İçin Lütfen Kağıdı Yazıcıya Takınız  \rve TAMAM a basiniz..."));
+        QCOMPARE(said.last(), QStringLiteral("Adisyonun Son  Bölümü İçin Lütfen Kağıdı Yazıcıya Takınız  \rve TAMAM a basiniz..."));
+    }
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE YAZ=0")), QStringLiteral("0"));
+}
+
+// "&Adisyon": the bill prints with a receipt number, its lines count as
+// printed and the table shows a printed bill; the bill data sets close.
+void TstBillPrint::billButtonMarksTable()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    AddLines(*m_fdm, QStringLiteral("K1"), 2);
+    AddLines(*m_fdm, QStringLiteral("I1"), 1);
+    int workPage = 0, refreshed = 0;
+    BillPrintHooks.ShowWorkPage = [&] { ++workPage; };
+    m_fdm->RefreshTableMap = [&] { ++refreshed; };
+    const int bill = m_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
+    QVERIFY(BillButton());
+    const QString where = QStringLiteral(" FROM ADISYON WHERE FISCOUNTER=") + QString::number(bill);
+    QCOMPARE(Sql(QStringLiteral("SELECT FISNO") + where), QStringLiteral("1"));
+    QCOMPARE(Sql(QStringLiteral("SELECT YAZCOUNT") + where), QStringLiteral("1"));
+    QCOMPARE(SQLLookupFloat(QStringLiteral("SELECT YTOPLAM") + where), 100.0);
+    QCOMPARE(SQLLookupFloat(QStringLiteral("SELECT ITOPLAM") + where), 10.0);
+    QCOMPARE(Sql(QStringLiteral("SELECT STATU FROM MASALAR WHERE DEPART='01' AND MASANO='5'")), QStringLiteral("2"));
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE YAZ=0")), QStringLiteral("0"));
+    QVERIFY(!m_fdm->tAdisyon->Active());
+    QCOMPARE(workPage, 1);
+    QCOMPARE(refreshed, 1);
+    const QByteArray printed = ReadFile(ws.path(QStringLiteral("adisyon.prn")));
+    QVERIFY(printed.contains("AYRAN"));
+    QVERIFY(printed.contains("110,00"));
+}
+
+// A bill of total 0 with the auto-close switch leaves its table dirty.
+void TstBillPrint::zeroBillMakesTableDirty()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    WriteConfig(QStringLiteral("Adisyon"), QStringLiteral("Adisyon Toplamı Sıfırsa Adisyonla Otomatik Masa Kapansın"),
+                QStringLiteral("1"));
+    LoadBillSwitches();
+    QVERIFY(BillButton());
+    QCOMPARE(Sql(QStringLiteral("SELECT STATU FROM MASALAR WHERE DEPART='01' AND MASANO='5'")), QStringLiteral("3"));
+    QVERIFY(!m_fdm->tAdisyon->Active());
+}
+
+// "Adisyon Tekrar Yazdirilamaz": a table in state 2 refuses the bill;
+// nothing prints and the bill is unchanged.
+void TstBillPrint::printedBillRefused()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    WriteConfig(QStringLiteral("Adisyon"), QStringLiteral("Adisyon Tekrar Yazdirilamaz"), QStringLiteral("1"));
+    EXEC(QStringLiteral("UPDATE MASALAR SET STATU=2 WHERE MASANO='5'"));
+    AddLines(*m_fdm, QStringLiteral("K1"), 1);
+    ws.prompter()->clear();
+    QVERIFY(!BillButton());
+    QCOMPARE(ws.prompter()->lastMessage(), QStringLiteral("Adisyon Daha Önceden Yazdırılmış!"));
+    QVERIFY(!QFile::exists(ws.path(QStringLiteral("adisyon.prn"))));
+    QCOMPARE(m_fdm->tAdisyon->AsInteger(QStringLiteral("YAZCOUNT")), 0);
+    QCOMPARE(m_fdm->tAdisyon->AsInteger(QStringLiteral("FISNO")), 0);
+}
+
+// A bill printer that cannot be reached: the print is not counted, no line
+// counts as printed and the table keeps its state, so the bill can be printed
+// again (also with "Adisyon Tekrar Yazdirilamaz").
+void TstBillPrint::failedPrintCountsNothing()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    WriteConfig(QStringLiteral("Adisyon"), QStringLiteral("Adisyon Tekrar Yazdirilamaz"), QStringLiteral("1"));
+    WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01 Nolu Departman Adisyon Yazıcısı"),
+                QStringLiteral("file:") + ws.path(QStringLiteral("yok/olmayan/adisyon.prn")));
+    // (Merged lines count as printed: no merge here.)
+    WriteConfig(QStringLiteral("Adisyon"), QStringLiteral("Aynı Ürünleri Tek Satırda Birlestir"), QStringLiteral("0"));
+    LoadBillSwitches();
+    AddLines(*m_fdm, QStringLiteral("K1"), 1);
+    ws.prompter()->clear();
+    QVERIFY(!BillButton());
+    QVERIFY(ws.prompter()->messages().join(QLatin1Char('|')).contains(QStringLiteral("Error:OpenPrinter!")));
+    QCOMPARE(Sql(QStringLiteral("SELECT STATU FROM MASALAR WHERE DEPART='01' AND MASANO='5'")), QStringLiteral("1"));
+    QCOMPARE(Sql(QStringLiteral("SELECT YAZCOUNT FROM ADISYON WHERE MASANO='5'")), QStringLiteral("0"));
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE YAZ<>0")), QStringLiteral("0"));
+
+    WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01 Nolu Departman Adisyon Yazıcısı"),
+                QStringLiteral("file:") + ws.path(QStringLiteral("adisyon.prn")));
+    QVERIFY(m_fdm->OpenTableBill(QStringLiteral("5")));
+    QVERIFY(BillButton());
+    QCOMPARE(Sql(QStringLiteral("SELECT STATU FROM MASALAR WHERE DEPART='01' AND MASANO='5'")), QStringLiteral("2"));
+    QCOMPARE(Sql(QStringLiteral("SELECT FISNO FROM ADISYON WHERE MASANO='5'")), QStringLiteral("2"));
+}
+
+void TstBillPrint::printLanguage_data()
+{
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<QString>("printed");   // the first line of the print; empty: nothing
+    QTest::newRow("first language") << 0 << QStringLiteral("DIL0");
+    QTest::newRow("third language") << 2 << QStringLiteral("DIL2");
+    QTest::newRow("cancelled") << -1 << QString();
+}
+
+// The language window prints "ADISYON.RPF" for the first choice and
+// "ADISYON" + position + ".RPF" otherwise, numbering the bill first.
+void TstBillPrint::printLanguage()
+{
+    QFETCH(int, choice);
+    QFETCH(QString, printed);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    WriteConfig(QStringLiteral("Dil"), QStringLiteral("Adisyon Dil Seçenekleri Sunulsun"), QStringLiteral("1"));
+    QDir().mkpath(ws.path(QStringLiteral("Tsr")));
+    for (const QString &n : {QStringLiteral("ADISYON.RPF"), QStringLiteral("ADISYON2.RPF")}) {
+        QFile f(ws.path(QStringLiteral("Tsr/") + n));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write((n == QLatin1String("ADISYON.RPF") ? "DIL0 [>FISNO]\r\n" : "DIL2 [>FISNO]\r\n"));
+    }
+    AddLines(*m_fdm, QStringLiteral("K1"), 1);
+    int asked = 0;
+    BillPrintHooks.ChooseLanguage = [&] {
+        ++asked;
+        return choice;
+    };
+    QCOMPARE(PrintBill(), !printed.isEmpty());
+    QCOMPARE(asked, 1);
+    const QByteArray out = ReadFile(ws.path(QStringLiteral("adisyon.prn")));
+    if (printed.isEmpty()) {
+        QVERIFY(out.isEmpty());
+        QCOMPARE(m_fdm->tAdisyon->AsInteger(QStringLiteral("YAZCOUNT")), 0);
+        QCOMPARE(m_fdm->tAdisyon->AsInteger(QStringLiteral("FISNO")), 0);
+    } else {
+        QVERIFY2(out.startsWith(printed.toLatin1() + "        1"), out.constData());
+        QCOMPARE(m_fdm->tAdisyon->AsInteger(QStringLiteral("FISNO")), 1);
+    }
+}
+
+// The roll printer prints the bill in full even while bills stay on the
+// table (printed lines are not blanked), and the mode is back afterwards.
+void TstBillPrint::rollPrinter()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01 Nolu Departman Rulo Adisyon Yazıcısı"),
+                QStringLiteral("file:") + ws.path(QStringLiteral("rulo.prn")));
+    AddLines(*m_fdm, QStringLiteral("K1"), 1);
+    EXEC(QStringLiteral("UPDATE ADSSATIR SET YAZ=1"));
+    TDDSet &b = *m_fdm->tAdisyon;
+    QVERIFY(b.Edit());
+    b.SetValue(QStringLiteral("YAZCOUNT"), 1);
+    QVERIFY(b.Post());
+    m_fdm->tAdsSatir->Open();
+    BillSwitches.BillKeepAtTableMode = true;
+    QVERIFY(PrintBillOnRollPrinter());
+    QVERIFY(KeepBillAtTable());
+    QVERIFY(ReadFile(ws.path(QStringLiteral("rulo.prn"))).contains("K\x99" "FTE"));
+    // The same print in the mode blanks the printed line.
+    QVERIFY(PrintReport(QStringLiteral("ADISYON.RPF"), m_fdm->tAdisyon, m_fdm->tAdsSatir,
+                        QStringLiteral("file:") + ws.path(QStringLiteral("masa.prn"))).sent);
+    const QByteArray table = ReadFile(ws.path(QStringLiteral("masa.prn")));
+    QVERIFY(!table.isEmpty());
+    QVERIFY(!table.contains("K\x99" "FTE"));
+}
+
+void TstBillPrint::invoice_data()
+{
+    QTest::addColumn<int>("card");
+    QTest::addColumn<bool>("confirm");
+    QTest::addColumn<bool>("printed");
+    QTest::addColumn<bool>("stillOpen");
+    QTest::newRow("printed") << 1 << true << true << false;
+    QTest::newRow("not confirmed") << 1 << false << false << true;
+    QTest::newRow("card cancelled") << 2 << true << false << false;
+}
+
+// "&Fatura": the invoice card, the amount in words, the confirmation and
+// "MVFatura.RPF" on the department's invoice printer.
+void TstBillPrint::invoice()
+{
+    QFETCH(int, card);
+    QFETCH(bool, confirm);
+    QFETCH(bool, printed);
+    QFETCH(bool, stillOpen);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01 Nolu Departman Fatura Yazıcısı"),
+                QStringLiteral("file:") + ws.path(QStringLiteral("fatura.prn")));
+    AddLines(*m_fdm, QStringLiteral("K1"), 2);
+    AddLines(*m_fdm, QStringLiteral("I1"), 3);
+    m_fdm->RecalcBillTotals();
+    TDDSet &b = *m_fdm->tAdisyon;
+    QVERIFY(b.Edit());
+    b.SetValue(QStringLiteral("FUNVANI"), QStringLiteral("ÖRNEK GIDA LTD."));
+    QVERIFY(b.Post());
+    BillPrintHooks.InvoiceCard = [&] { return card; };
+    ws.prompter()->yesNo.push_back(confirm);
+    QCOMPARE(InvoiceButton(), printed);
+    QCOMPARE(m_fdm->tAdisyon->Active(), stillOpen);
+    const QByteArray out = ReadFile(ws.path(QStringLiteral("fatura.prn")));
+    QCOMPARE(!out.isEmpty(), printed);
+    if (card == 1)
+        QCOMPARE(Sql(QStringLiteral("SELECT FYAZIYLA FROM ADISYON WHERE MASANO='5'")), MoneyInWords(130));
+    if (printed) {
+        QVERIFY(out.contains("FATURA"));
+        QVERIFY(out.contains("\x99RNEK GIDA LTD."));
+        QVERIFY(out.contains("100,00"));   // food
+        QVERIFY(out.contains("30,00"));    // drink
+        QVERIFY(out.contains("130,00"));
+    }
+}
+
+void TstBillPrint::defaultTemplates_data()
+{
+    QTest::addColumn<int>("columns");
+    QTest::newRow("40 columns") << 40;
+    QTest::newRow("32 columns") << 32;
+}
+
+// The shipped templates are copied when missing (never over an existing
+// one) and print a bill, an order and an invoice within their width.
+void TstBillPrint::defaultTemplates()
+{
+    QFETCH(int, columns);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    WriteStationConfig(QStringLiteral("Printer"), QStringLiteral("Hazır Şablon Genişliği"), QString::number(columns));
+    QDir().mkpath(ws.path(QStringLiteral("Tsr")));
+    {
+        QFile own(ws.path(QStringLiteral("Tsr/Siparis.rpf")));
+        QVERIFY(own.open(QIODevice::WriteOnly));
+        own.write("KENDI [MASANO]\r\n");
+    }
+    QCOMPARE(EnsureDefaultTemplates(), QStringList({QStringLiteral("ADISYON.RPF"), QStringLiteral("MVFatura.RPF")}));
+    QCOMPARE(EnsureDefaultTemplates(), QStringList());
+    QCOMPARE(ReadFile(ws.path(QStringLiteral("Tsr/Siparis.rpf"))), QByteArray("KENDI [MASANO]\r\n"));
+    QCOMPARE(ReadFile(ws.path(QStringLiteral("Tsr/ADISYON.RPF"))), DefaultTemplateText(QStringLiteral("ADISYON.RPF"), columns));
+    QVERIFY(QFileInfo(ws.path(QStringLiteral("Tsr/ADISYON.RPF"))).isWritable());
+
+    AddLines(*m_fdm, QStringLiteral("K1"), 2);
+    m_fdm->RecalcBillTotals();
+    QVERIFY(CalcTotalsByProductType());
+    QFile::remove(ws.path(QStringLiteral("Tsr/Siparis.rpf")));
+    QCOMPARE(EnsureDefaultTemplates(), QStringList({QStringLiteral("SIPARIS.RPF")}));
+    for (const QString &name : DefaultTemplateNames()) {
+        ws.prompter()->clear();
+        const TExpandedReport r = ExpandTextTemplate(name, m_fdm->tAdisyon, m_fdm->tAdsSatir);
+        QCOMPARE(int(r.status), int(ExpandStatus::Done));
+        QVERIFY2(ws.prompter()->said.empty(), qPrintable(name));
+        const QString text = r.lines.join(QLatin1Char('\n'));
+        QVERIFY2(!text.contains(QStringLiteral("UNDEFINED")), qPrintable(name + QLatin1Char('\n') + text));
+        QVERIFY2(text.contains(QStringLiteral("KÖFTE")), qPrintable(text));
+        for (const QString &l : r.lines)
+            QVERIFY2(l.size() <= columns, qPrintable(name + QStringLiteral(": ") + l));
+    }
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (testenv::ChildMode() == QLatin1String("print"))
+        return RunPrintChild();
+    TstBillPrint t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_billprint.moc"

@@ -1,0 +1,517 @@
+// Kitchen orders: tickets per print group on file and network printers, the
+// sent marks, a failing printer, lines added while a ticket prints, and the
+// merge of a bill's lines (also while another workstation adds lines).
+#include "BillPrinting.h"
+#include "KitchenOrders.h"
+#include "Prompter.h"
+#include "ProgramFolder.h"
+#include "TFDM.h"
+#include "TFSDM.h"
+#include "TestEnv.h"
+
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
+
+namespace {
+
+#define EXEC(sql)                                                                       \
+    do {                                                                                \
+        QString e_;                                                                     \
+        const QString s_ = (sql);                                                       \
+        QVERIFY2(FSDM->DB->Execute(s_, &e_), qPrintable(e_ + QStringLiteral(" / ") + s_)); \
+    } while (0)
+
+void ResetWorkingValues()
+{
+    CurrentDepartmentCode = QStringLiteral("01");
+    CurrentDepartmentName = QStringLiteral("RESTORAN");
+    CurrentWaiterCode = QStringLiteral("01");
+    SignedInWaiterCode = QStringLiteral("01");
+    IntegrationMode = QStringLiteral("1");
+    SentLinesEditable = false;
+    SendingOrders = false;
+    SentLineEditAllowed = false;
+    DefaultCustomerCode = QStringLiteral("T9999");
+    DepartmentStdDiscount = QStringLiteral("0");
+    DepartmentStdService = QStringLiteral("0");
+    BillSwitches = TBillSwitches();
+}
+
+// A network printer on 127.0.0.1: collects what every job sends.
+class TcpPrinter : public QObject
+{
+public:
+    QTcpServer server;
+    QByteArray data;
+    int jobs = 0;
+    std::function<void()> onJob;   // runs when a job connects
+
+    bool start()
+    {
+        connect(&server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = server.nextPendingConnection()) {
+                ++jobs;
+                if (onJob)
+                    onJob();
+                connect(s, &QTcpSocket::readyRead, this, [this, s] { data += s->readAll(); });
+                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
+        return server.listen(QHostAddress::LocalHost, 0);
+    }
+    QString address() const { return QStringLiteral("127.0.0.1:") + QString::number(server.serverPort()); }
+};
+
+// A port on which nothing listens.
+QString DeadAddress()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = s.serverPort();
+    s.close();
+    return QStringLiteral("127.0.0.1:") + QString::number(port);
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString Sql(const QString &select)
+{
+    return SQLLookup(select);
+}
+
+// The order ticket the tests print: one line of header, the column heading
+// pair, the body and a last line; Turkish letters go out in CP857.
+const char *const kTicket = "SİPARİŞ Masa:[MASANO]\r\n"
+                            "Ürün      Adet\r\n"
+                            "---------- ----\r\n"
+                            "{[URUNADI  ][>ADET]}\r\n"
+                            "Son\r\n";
+
+// What that ticket gives for table 5 with the rows (name, quantity).
+QByteArray Ticket(const QList<QPair<QByteArray, int>> &rows)
+{
+    QByteArray out = "S\x98PAR\x98\x9E Masa:5       \x0F\r\n";
+    out += "\x9Ar\x81n      Adet\r\n";
+    out += "---------- ----\r\n";
+    for (const auto &r : rows) {
+        QByteArray name = r.first;
+        QByteArray qty = QByteArray::number(r.second);
+        // The name slot is 11 characters (one byte each in CP857), the quantity 7.
+        out += ' ' + name + QByteArray(11 - name.size(), ' ') + QByteArray(7 - qty.size(), ' ') + qty + " \r\n";
+    }
+    out += ' ' + QByteArray(19, '=') + "\r\n";
+    out += QByteArray(20, ' ') + "\r\n";
+    out += " \r\n";   // where the body line stood
+    out += "Son\r\n";
+    out += "\x0C\r\n";
+    return out;
+}
+
+}  // namespace
+
+class TstKitchen : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void ticketsOnTwoPrinters();
+    void failedPrinterKeepsItsLines();
+    void lineAddedWhileTicketPrints();
+    void withoutTickets_data();
+    void withoutTickets();
+    void groupWithoutLinesPrintsNothing();
+    void mergeLines();
+    void mergeKeepsUnsentAndForeignLines();
+    void mergeWhileAnotherWorkstationAddsLines();
+
+private:
+    bool setUp(testenv::Workspace &ws);
+    int addLine(const QString &code, double quantity, const QString &sip = QStringLiteral("0"), int person = 0,
+                const QString &note = QString(), const QString &barcode = QString());
+    void mapPrinter(const QString &name, const QString &destination);
+    std::unique_ptr<TFDM> m_fdm;
+    int m_bill = 0;
+    QString m_folder;
+};
+
+void TstKitchen::init()
+{
+    m_fdm.reset();
+    ResetWorkingValues();
+}
+
+void TstKitchen::cleanup()
+{
+    m_fdm.reset();
+}
+
+bool TstKitchen::setUp(testenv::Workspace &ws)
+{
+    if (!ws.start())
+        return false;
+    m_folder = ws.folder();
+    const QStringList rows = {
+        QStringLiteral("INSERT INTO DEPART (KODU,ADI,TUR,YI) VALUES ('01','RESTORAN','B',1)"),
+        QStringLiteral("INSERT INTO GARSON (GKODU,GADI) VALUES ('01','ALI')"),
+        QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,TURU,HYERI) VALUES ('K1','KÖFTE','YEMEK',50,'1',1)"),
+        QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,TURU,HYERI) VALUES ('S1','ŞİŞ','YEMEK',80,'1',1)"),
+        QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,TURU,HYERI) VALUES ('I1','AYRAN','ICECEK',10,'2',2)"),
+        QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,TURU,HYERI) VALUES ('D1','TATLI','TATLI',30,'3',3)"),
+        QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,TURU) VALUES ('X1','SU','ICECEK',5,'2')"),
+    };
+    for (const QString &r : rows) {
+        QString err;
+        if (!FSDM->DB->Execute(r, &err)) {
+            qWarning() << err << r;
+            return false;
+        }
+    }
+    // The ticket of these tests, and the settings of a kitchen with tickets.
+    QDir().mkpath(ws.path(QStringLiteral("Tsr")));
+    QFile t(ws.path(QStringLiteral("Tsr/SIPARIS.RPF")));
+    if (!t.open(QIODevice::WriteOnly) || t.write(kTicket) < 0)
+        return false;
+    t.close();
+    WriteConfig(QStringLiteral("Siparis"), QStringLiteral("Siparis Cıktıları Verilsin"), QStringLiteral("1"));
+    WriteStationConfig(QStringLiteral("Printer"), QStringLiteral("Ağ Yazıcısı Zaman Aşımı (sn)"), QStringLiteral("2"));
+    m_fdm = std::make_unique<TFDM>();
+    LoadBillSwitches();
+    if (!m_fdm->OpenOrCreateTableBill(QStringLiteral("5")))
+        return false;
+    m_bill = m_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
+    return m_bill > 0;
+}
+
+int TstKitchen::addLine(const QString &code, double quantity, const QString &sip, int person, const QString &note,
+                        const QString &barcode)
+{
+    const double price = SQLLookupFloat(QStringLiteral("SELECT FIYAT FROM URUN WHERE KODU=") + SQLQuote(code));
+    QString err;
+    FSDM->DB->Execute(QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ACIKLAMA,ADET,BIRIMFIYAT,TUTAR,YAZ,SIP,"
+                                     "GARSONKODU,BARKOD,H,INDORAN,HHOUR) VALUES (?,?,?,?,?,?,0,") +
+                          sip + QStringLiteral(",'01',?,?,0,0)"),
+                      &err, 0, nullptr,
+                      {m_bill, code, note.isNull() ? QVariant() : QVariant(note), quantity, price, quantity * price,
+                       barcode.isNull() ? QVariant() : QVariant(barcode), person});
+    if (!err.isEmpty())
+        qWarning() << err;
+    m_fdm->tAdsSatir->Open();
+    return Sql(QStringLiteral("SELECT MAX(COUNTER) FROM ADSSATIR")).toInt();
+}
+
+void TstKitchen::mapPrinter(const QString &name, const QString &destination)
+{
+    WriteStationConfig(QStringLiteral("Yazici Hedefleri"), name, destination);
+}
+
+// Groups 1 and 2 go to a file printer and a network printer, byte for byte;
+// group 3 has no printer and a product without a group has none either: their
+// lines are marked sent without a ticket. A line whose sent mark is empty is
+// unsent and printed.
+void TstKitchen::ticketsOnTwoPrinters()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    TcpPrinter bar;
+    QVERIFY(bar.start());
+    mapPrinter(QStringLiteral("MUTFAK"), QStringLiteral("file:") + ws.path(QStringLiteral("mutfak.prn")));
+    mapPrinter(QStringLiteral("BAR"), bar.address());
+    WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01") + GroupPrinterKey(1), QStringLiteral("MUTFAK"));
+    WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01") + GroupPrinterKey(2), QStringLiteral("BAR"));
+
+    addLine(QStringLiteral("K1"), 2);
+    addLine(QStringLiteral("I1"), 3);
+    addLine(QStringLiteral("S1"), 1, QStringLiteral("NULL"));
+    addLine(QStringLiteral("D1"), 1);
+    addLine(QStringLiteral("X1"), 1);
+    addLine(QStringLiteral("K1"), 1, QStringLiteral("1"));   // sent before: not again
+
+    ws.prompter()->clear();
+    QVERIFY(m_fdm->SendOrders());
+    QCOMPARE(ReadFile(ws.path(QStringLiteral("mutfak.prn"))),
+             Ticket({{QByteArray("K\x99" "FTE"), 2}, {QByteArray("\x9E\x98\x9E"), 1}}));
+    QTRY_COMPARE(bar.data, Ticket({{QByteArray("AYRAN"), 3}}));
+    QCOMPARE(bar.jobs, 1);
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE SIP=0 OR SIP IS NULL")), QStringLiteral("0"));
+    QCOMPARE(ws.prompter()->messages(),
+             QStringList({QStringLiteral("1 Nolu Gruba ait 2 Adet Ürün MUTFAK Adlı Yazıcıya Gönderildi."),
+                          QStringLiteral("2 Nolu Gruba ait 1 Adet Ürün BAR Adlı Yazıcıya Gönderildi.")}));
+    // The lines data set shows the marks.
+    for (int r = 0; r < m_fdm->tAdsSatir->RecordCount(); ++r)
+        QVERIFY(TDDSet::ToBool(m_fdm->tAdsSatir->Value(r, m_fdm->tAdsSatir->FindField(QStringLiteral("SIP")))));
+    QVERIFY(!SendingOrders);
+}
+
+// A printer that cannot be reached keeps its group's lines unsent and is named
+// to the user; the other group goes out. Sending again once the printer works
+// prints only what is left.
+void TstKitchen::failedPrinterKeepsItsLines()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    WriteConfig(QStringLiteral("Sipariş"), QStringLiteral("Gönderince Garsona Mesaj Ver"), QStringLiteral("0"));
+    mapPrinter(QStringLiteral("MUTFAK"), QStringLiteral("file:") + ws.path(QStringLiteral("mutfak.prn")));
+    mapPrinter(QStringLiteral("BAR"), DeadAddress());
+    WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01") + GroupPrinterKey(1), QStringLiteral("MUTFAK"));
+    WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01") + GroupPrinterKey(2), QStringLiteral("BAR"));
+    const int kofte = addLine(QStringLiteral("K1"), 2);
+    const int ayran = addLine(QStringLiteral("I1"), 3);
+
+    ws.prompter()->clear();
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!m_fdm->SendOrders());
+    QVERIFY(clock.elapsed() < 10000);
+    QCOMPARE(ws.prompter()->messages().size(), 1);
+    const QString said = ws.prompter()->lastMessage();
+    QVERIFY2(said.contains(QStringLiteral("2 Nolu Grubun Siparişleri BAR Adlı Yazıcıya Gönderilemedi.")), qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("Error:OpenPrinter!")), qPrintable(said));
+    QCOMPARE(m_fdm->OrderFailures.size(), 1);
+    QCOMPARE(Sql(QStringLiteral("SELECT SIP FROM ADSSATIR WHERE COUNTER=") + QString::number(kofte)), QStringLiteral("1"));
+    QCOMPARE(Sql(QStringLiteral("SELECT SIP FROM ADSSATIR WHERE COUNTER=") + QString::number(ayran)), QStringLiteral("0"));
+    QVERIFY(!SendingOrders);
+
+    // The merge leaves the unsent line as it is.
+    QVERIFY(m_fdm->MergeBillLines());
+    QCOMPARE(Sql(QStringLiteral("SELECT SIP FROM ADSSATIR WHERE COUNTER=") + QString::number(ayran)), QStringLiteral("0"));
+
+    TcpPrinter bar;
+    QVERIFY(bar.start());
+    mapPrinter(QStringLiteral("BAR"), bar.address());
+    QFile::remove(ws.path(QStringLiteral("mutfak.prn")));
+    ws.prompter()->clear();
+    QVERIFY(m_fdm->SendOrders());
+    QVERIFY(ws.prompter()->messages().isEmpty());
+    QTRY_COMPARE(bar.data, Ticket({{QByteArray("AYRAN"), 3}}));
+    QVERIFY(!QFile::exists(ws.path(QStringLiteral("mutfak.prn"))));
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE SIP=0 OR SIP IS NULL")), QStringLiteral("0"));
+}
+
+// Another workstation adds lines while a ticket prints: they are not marked,
+// and the next sending prints exactly them.
+void TstKitchen::lineAddedWhileTicketPrints()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    WriteConfig(QStringLiteral("Sipariş"), QStringLiteral("Gönderince Garsona Mesaj Ver"), QStringLiteral("0"));
+    TcpPrinter bar;
+    QVERIFY(bar.start());
+    mapPrinter(QStringLiteral("MUTFAK"), QStringLiteral("file:") + ws.path(QStringLiteral("mutfak.prn")));
+    mapPrinter(QStringLiteral("BAR"), bar.address());
+    WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01") + GroupPrinterKey(1), QStringLiteral("MUTFAK"));
+    WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01") + GroupPrinterKey(2), QStringLiteral("BAR"));
+    addLine(QStringLiteral("K1"), 1);
+    addLine(QStringLiteral("I1"), 1);
+
+    TRivuvezDB other;
+    other.SetConnectionString(FSDM->DB->ConnectionString());
+    QString otherError;
+    bar.onJob = [&] {
+        if (bar.jobs != 1)
+            return;
+        for (const char *code : {"S1", "I1"})
+            other.Execute(QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ADET,BIRIMFIYAT,TUTAR,YAZ,SIP,H,INDORAN,HHOUR) "
+                                         "VALUES (?,?,4,10,40,0,0,0,0,0)"),
+                          &otherError, 0, nullptr, {m_bill, QString::fromLatin1(code)});
+    };
+    QVERIFY(m_fdm->SendOrders());
+    QVERIFY2(otherError.isEmpty(), qPrintable(otherError));
+    QTRY_COMPARE(bar.data, Ticket({{QByteArray("AYRAN"), 1}}));
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE SIP=0")), QStringLiteral("2"));
+
+    bar.data.clear();
+    QVERIFY(m_fdm->SendOrders());
+    QCOMPARE(ReadFile(ws.path(QStringLiteral("mutfak.prn"))), Ticket({{QByteArray("\x9E\x98\x9E"), 4}}));
+    QTRY_COMPARE(bar.data, Ticket({{QByteArray("AYRAN"), 4}}));
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE SIP=0")), QStringLiteral("0"));
+}
+
+void TstKitchen::withoutTickets_data()
+{
+    QTest::addColumn<bool>("keepAtTable");
+    QTest::addColumn<QString>("unsent");
+    QTest::newRow("bill not kept: nothing marked") << false << QStringLiteral("2");
+    QTest::newRow("bill kept on the table: all marked") << true << QStringLiteral("0");
+}
+
+// With ticket printing off nothing prints; only a bill kept on the table
+// marks its lines sent.
+void TstKitchen::withoutTickets()
+{
+    QFETCH(bool, keepAtTable);
+    QFETCH(QString, unsent);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    WriteConfig(QStringLiteral("Siparis"), QStringLiteral("Siparis Cıktıları Verilsin"), QStringLiteral("0"));
+    WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01") + GroupPrinterKey(1),
+                QStringLiteral("file:") + ws.path(QStringLiteral("mutfak.prn")));
+    BillSwitches.BillKeepAtTableMode = keepAtTable;
+    addLine(QStringLiteral("K1"), 1);
+    addLine(QStringLiteral("I1"), 1);
+    ws.prompter()->clear();
+    QVERIFY(m_fdm->SendOrders());
+    QVERIFY(!QFile::exists(ws.path(QStringLiteral("mutfak.prn"))));
+    QVERIFY(ws.prompter()->messages().isEmpty());
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE SIP=0")), unsent);
+}
+
+// A department with only group 2 defined: a bill of group-1 lines prints no
+// ticket and shows no message; the lines are marked sent.
+void TstKitchen::groupWithoutLinesPrintsNothing()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    TcpPrinter bar;
+    QVERIFY(bar.start());
+    WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01") + GroupPrinterKey(2), bar.address());
+    addLine(QStringLiteral("K1"), 1);
+    ws.prompter()->clear();
+    QVERIFY(m_fdm->SendOrders());
+    QTest::qWait(50);
+    QCOMPARE(bar.jobs, 0);
+    QVERIFY(ws.prompter()->messages().isEmpty());
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE SIP=0")), QStringLiteral("0"));
+    // The missing group keys were written with empty values.
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM CONFIG WHERE SECTIONSTR='Yazici Ayarlari' AND KEYNAME LIKE '01 Nolu%'")),
+             QStringLiteral("4"));
+}
+
+// Same product, price, waiter and person become one line; a void line is
+// summed in; person 2 stays apart, as does another barcode; every note is kept.
+void TstKitchen::mergeLines()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    addLine(QStringLiteral("K1"), 1, QStringLiteral("1"), 0, QStringLiteral("AZ PİŞMİŞ"));
+    addLine(QStringLiteral("K1"), 2, QStringLiteral("1"), 0, QStringLiteral("ACILI"));
+    addLine(QStringLiteral("K1"), -1, QStringLiteral("1"), 0, QStringLiteral(" I P T A L "));
+    addLine(QStringLiteral("K1"), 1, QStringLiteral("1"), 2);
+    addLine(QStringLiteral("I1"), 1, QStringLiteral("1"), 0, QString(), QStringLiteral("869000"));
+    addLine(QStringLiteral("I1"), 2, QStringLiteral("1"), 0, QString(), QStringLiteral("869000"));
+    addLine(QStringLiteral("I1"), 1, QStringLiteral("1"), 0, QString(), QStringLiteral("869111"));
+    QVERIFY(m_fdm->MergeBillLines());
+    QVERIFY(m_fdm->tAdsSatir->Active());
+    QCOMPARE(m_fdm->tAdsSatir->RecordCount(), 4);
+
+    auto one = [](const QString &where) {
+        return Sql(QStringLiteral("SELECT ADET FROM ADSSATIR WHERE ") + where).toDouble();
+    };
+    QCOMPARE(one(QStringLiteral("URUNKODU='K1' AND H=0")), 2.0);
+    QCOMPARE(Sql(QStringLiteral("SELECT ACIKLAMA FROM ADSSATIR WHERE URUNKODU='K1' AND H=0")),
+             QStringLiteral("AZ PİŞMİŞ / ACILI /  I P T A L "));
+    QCOMPARE(Sql(QStringLiteral("SELECT TUTAR FROM ADSSATIR WHERE URUNKODU='K1' AND H=0")).toDouble(), 100.0);
+    QCOMPARE(one(QStringLiteral("URUNKODU='K1' AND H=2")), 1.0);
+    QCOMPARE(one(QStringLiteral("BARKOD='869000'")), 3.0);
+    QCOMPARE(one(QStringLiteral("BARKOD='869111'")), 1.0);
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE YAZ<>0 AND SIP<>0")), QStringLiteral("4"));
+
+    // Merging is off when the bill stays on the table or the switch is off.
+    addLine(QStringLiteral("K1"), 1, QStringLiteral("1"));
+    BillSwitches.BillKeepAtTableMode = true;
+    QVERIFY(m_fdm->MergeBillLines());
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR")), QStringLiteral("5"));
+    BillSwitches.BillKeepAtTableMode = false;
+    BillSwitches.MergeSameProducts = false;
+    QVERIFY(m_fdm->MergeBillLines());
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR")), QStringLiteral("5"));
+}
+
+// Unsent lines (SIP 0 or empty) and lines of other bills are never touched.
+void TstKitchen::mergeKeepsUnsentAndForeignLines()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    addLine(QStringLiteral("K1"), 1, QStringLiteral("1"));
+    addLine(QStringLiteral("K1"), 1, QStringLiteral("1"));
+    const int unsent = addLine(QStringLiteral("K1"), 5, QStringLiteral("0"));
+    const int empty = addLine(QStringLiteral("K1"), 7, QStringLiteral("NULL"));
+    EXEC(QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ADET,BIRIMFIYAT,TUTAR,YAZ,SIP,H,INDORAN,HHOUR) "
+                        "VALUES (") +
+         QString::number(m_bill + 1000) + QStringLiteral(",'K1',1,50,50,0,1,0,0,0)"));
+    QVERIFY(m_fdm->MergeBillLines());
+    QCOMPARE(Sql(QStringLiteral("SELECT ADET FROM ADSSATIR WHERE COUNTER=") + QString::number(unsent)).toDouble(), 5.0);
+    QVERIFY(Sql(QStringLiteral("SELECT SIP FROM ADSSATIR WHERE COUNTER=") + QString::number(empty)).isEmpty());
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE FISCOUNTER=") + QString::number(m_bill)),
+             QStringLiteral("3"));
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE FISCOUNTER=") + QString::number(m_bill + 1000)),
+             QStringLiteral("1"));
+    QCOMPARE(SQLLookupFloat(QStringLiteral("SELECT SUM(ADET) FROM ADSSATIR WHERE FISCOUNTER=") + QString::number(m_bill)),
+             14.0);
+}
+
+// One workstation keeps adding sent lines while another merges the bill again
+// and again: no quantity is lost or counted twice.
+void TstKitchen::mergeWhileAnotherWorkstationAddsLines()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    addLine(QStringLiteral("K1"), 1, QStringLiteral("1"));
+    addLine(QStringLiteral("K1"), 1, QStringLiteral("1"));
+    m_fdm.reset();
+    QString error;
+    QList<QByteArray> outputs;
+    QVERIFY2(testenv::RunChildren(ws, QStringLiteral("merge"), 2, &outputs, &error), qPrintable(error));
+    m_fdm = std::make_unique<TFDM>();
+    QVERIFY(m_fdm->OpenTableBill(QStringLiteral("5")));
+    QVERIFY(m_fdm->MergeBillLines());
+    QCOMPARE(SQLLookupFloat(QStringLiteral("SELECT SUM(ADET) FROM ADSSATIR WHERE FISCOUNTER=") + QString::number(m_bill)),
+             62.0);
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR")), QStringLiteral("1"));
+    QVERIFY2(outputs.value(1).toInt() > 0, outputs.value(1).constData());
+}
+
+// A child: worker 0 adds 60 sent lines one by one; worker 1 merges the bill
+// while that goes on and prints how many merges succeeded.
+static int RunMergeChild()
+{
+    testenv::ChildWorkstation ws;
+    if (!ws.start())
+        return 2;
+    ResetWorkingValues();
+    const int bill = SQLLookup(QStringLiteral("SELECT FISCOUNTER FROM ADISYON WHERE MASANO='5'")).toInt();
+    if (bill == 0)
+        return 3;
+    if (testenv::ChildWorker() == 0) {
+        for (int i = 0; i < 60; ++i) {
+            QString err;
+            if (!FSDM->DB->Execute(QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ADET,BIRIMFIYAT,TUTAR,YAZ,SIP,"
+                                                  "GARSONKODU,H,INDORAN,HHOUR) VALUES (?,'K1',1,50,50,0,1,'01',0,0,0)"),
+                                   &err, 0, nullptr, {bill})) {
+                fprintf(stderr, "insert: %s\n", qPrintable(err));
+                return 4;
+            }
+            QThread::msleep(3);
+        }
+        return 0;
+    }
+    TFDM fdm;
+    LoadBillSwitches();
+    if (!fdm.OpenTableBill(QString(), bill))
+        return 5;
+    int merged = 0;
+    for (int i = 0; i < 40; ++i) {
+        if (fdm.MergeBillLines())
+            ++merged;
+        QThread::msleep(5);
+    }
+    printf("%d\n", merged);
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (testenv::ChildMode() == QLatin1String("merge"))
+        return RunMergeChild();
+    TstKitchen t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_kitchen.moc"

@@ -1,0 +1,1185 @@
+// Taking payment for a bill and charging it to accounts: the split of the
+// total, the checks, the posting to customer, folio and staff accounts in one
+// transaction with the close of the bill, re-posting, the table state, the
+// payment button, and two workstations paying one bill at once.
+#include "AccountPosting.h"
+#include "Money.h"
+#include "ProgramFolder.h"
+#include "Prompter.h"
+#include "RestaurantPayment.h"
+#include "TFDM.h"
+#include "TFSDM.h"
+#include "TestEnv.h"
+#include "TextCodec.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
+#include <QThread>
+#include <QtTest>
+
+namespace {
+
+#define EXEC(sql)                                                                       \
+    do {                                                                                \
+        QString e_;                                                                     \
+        const QString s_ = (sql);                                                       \
+        QVERIFY2(FSDM->DB->Execute(s_, &e_), qPrintable(e_ + QStringLiteral(" / ") + s_)); \
+    } while (0)
+
+using Part = TRestaurantPayment::Part;
+
+void ResetWorkingValues()
+{
+    CurrentDepartmentCode = QStringLiteral("01");
+    CurrentDepartmentName = QStringLiteral("RESTORAN");
+    CurrentWaiterCode = QStringLiteral("01");
+    SignedInWaiterCode = QStringLiteral("01");
+    PaymentRateColumn = QStringLiteral("KUR3");
+    TableServiceMode = true;
+    IntegrationMode = QStringLiteral("1");
+    RatesFromSettings = false;
+    SendingOrders = false;
+    DefaultCustomerCode = QStringLiteral("T9999");
+    DepartmentStdDiscount = QStringLiteral("0");
+    DepartmentStdService = QStringLiteral("0");
+    PaymentMainHooks = TPaymentMainHooks();
+}
+
+// The rows of a query, each as "a|b|c"; floating numbers with 2 decimals.
+QStringList Rows(const QString &sql, const QVariantList &binds = {})
+{
+    QStringList rows;
+    QString err;
+    auto q = TDDSet::RunBound(*FSDM->DB, sql, binds, &err);
+    if (!q) {
+        qWarning() << err << sql;
+        return {QStringLiteral("ERROR ") + err};
+    }
+    while (q->next()) {
+        QStringList cells;
+        for (int i = 0; i < q->record().count(); ++i) {
+            const QVariant v = q->value(i);
+            cells << (v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'f', 2) : v.toString());
+        }
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+QString One(const QString &sql, const QVariantList &binds = {})
+{
+    return Rows(sql, binds).value(0);
+}
+
+int Count(const QString &sql, const QVariantList &binds = {})
+{
+    return One(sql, binds).toInt();
+}
+
+// Runs a statement as it stands (test fixtures: triggers).
+bool Raw(const QString &sql)
+{
+    QSqlQuery q(FSDM->DB->Database());
+    if (!q.exec(sql)) {
+        qWarning() << q.lastError().text() << sql;
+        return false;
+    }
+    return true;
+}
+
+// A statement that fails every insert into a table (optionally only when a
+// condition on the new row holds): a failure in the middle of a posting.
+bool InjectFailure(const QString &table, const QString &when = QString())
+{
+    if (testenv::IsServer()) {
+        const QString cond = when.isEmpty() ? QStringLiteral("TRUE") : when;
+        return Raw(QStringLiteral("CREATE OR REPLACE FUNCTION zivo_fail_%1() RETURNS trigger AS $f$ BEGIN IF %2 THEN RAISE EXCEPTION "
+                                  "'injected failure'; END IF; RETURN NEW; END $f$ LANGUAGE plpgsql")
+                       .arg(table.toLower(), cond.toLower())) &&
+               Raw(QStringLiteral("CREATE TRIGGER zivo_fail_%1 BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION zivo_fail_%1()")
+                       .arg(table.toLower()));
+    }
+    return Raw(QStringLiteral("CREATE TRIGGER zivo_fail_%1 BEFORE INSERT ON %1 %2 BEGIN SELECT RAISE(ABORT, 'injected failure'); END")
+                   .arg(table, when.isEmpty() ? QString() : QStringLiteral("WHEN ") + when));
+}
+
+bool RemoveFailure(const QString &table)
+{
+    if (testenv::IsServer())
+        return Raw(QStringLiteral("DROP TRIGGER zivo_fail_%1 ON %1").arg(table.toLower()));
+    return Raw(QStringLiteral("DROP TRIGGER zivo_fail_%1").arg(table));
+}
+
+bool AddLine(TFDM &fdm, const QString &code, double quantity = 1)
+{
+    TDDSet &l = *fdm.tAdsSatir;
+    if (!l.Append())
+        return false;
+    l.SetValue(QStringLiteral("H"), 0);
+    l.SetValue(QStringLiteral("URUNKODU"), code);
+    l.SetValue(QStringLiteral("ADET"), quantity);
+    return l.Post();
+}
+
+}  // namespace
+
+class TstPayment : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void splitCents_data();
+    void splitCents();
+    void partCombinations_data();
+    void partCombinations();
+    void remainderButtons();
+    void otherTicketPartsBlockRemainder();
+    void nonSaleBillOnAccount();
+    void customerPosting();
+    void repostingReplaces();
+    void folioShares_data();
+    void folioShares();
+    void folioRefusals_data();
+    void folioRefusals();
+    void staffPosting();
+    void tableStateAfterPayment_data();
+    void tableStateAfterPayment();
+    void declinedPrintoutDoesNotPostTwice();
+    void cancelLeavesBillAsItWas();
+    void failureLeavesNoTrace();
+    void folioFailureLeavesNoTrace();
+    void counterBillOpensOnCash();
+    void currencyDisplay_data();
+    void currencyDisplay();
+    void listFiles();
+    void customerPage();
+    void customerLookupByCard();
+    void expenseEntry();
+    void paymentButton_data();
+    void paymentButton();
+    void paymentButtonOtherModes_data();
+    void paymentButtonOtherModes();
+    void concurrentPayments();
+
+private:
+    bool setUp(testenv::Workspace &ws);
+    // A bill on a table with lines (product code, quantity).
+    bool makeBill(const QString &table, const QList<QPair<QString, double>> &lines);
+    int billKey() const { return m_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")); }
+    ScriptedPrompter *m_prompter = nullptr;
+    std::unique_ptr<TFDM> m_fdm;
+};
+
+void TstPayment::init()
+{
+    m_fdm.reset();
+    ResetWorkingValues();
+}
+
+bool TstPayment::setUp(testenv::Workspace &ws)
+{
+    if (!ws.start())
+        return false;
+    m_prompter = ws.prompter();
+    const QStringList rows = {
+        QStringLiteral("INSERT INTO DEPART (KODU,ADI,TUR,YI) VALUES ('01','RESTORAN','B',1)"),
+        QStringLiteral("INSERT INTO GARSON (GKODU,GADI) VALUES ('01','ALI')"),
+        QStringLiteral("INSERT INTO GELIRGRUP (KODU,ADI) VALUES ('YEMEK','YIYECEK')"),
+        QStringLiteral("INSERT INTO GELIRGRUP (KODU,ADI) VALUES ('ICECEK','ICECEK')"),
+        QStringLiteral("INSERT INTO GELIRGRUP (KODU,ADI) VALUES ('TATLI','TATLI')"),
+        QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,DOVIZ,TURU,GGRUP) VALUES ('K1','KOFTE','YEMEK',50,'TL','1','YEMEK')"),
+        QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,DOVIZ,TURU,GGRUP) VALUES ('I1','AYRAN','ICECEK',10,'TL','2','ICECEK')"),
+        QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,DOVIZ,TURU,GGRUP) VALUES ('D1','TATLI','TATLI',33.33,'TL','3','TATLI')"),
+        QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,DOVIZ,TURU,GGRUP) VALUES ('N1','SIGARA','DIGER',20,'TL','3','')"),
+        QStringLiteral("INSERT INTO MASALAR (DEPART,MASANO,STATU) VALUES ('01','5',2)"),
+        QStringLiteral("INSERT INTO MASALAR (DEPART,MASANO,STATU) VALUES ('01','7',2)"),
+        QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,UNVAN,TUR,IPTAL,KARTNO,INDORAN) VALUES (1,'M001','AHMET YILMAZ','SATIS',0,'C100',0)"),
+        QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,UNVAN,TUR,IPTAL,KARTNO,INDORAN) VALUES (2,'M002','ŞULE İNCE','SATIS',0,'C200',0)"),
+        QStringLiteral("INSERT INTO CIN (KNO,ODANO,MADI1) VALUES (9999,'T9999','NAKIT')"),
+        QStringLiteral("INSERT INTO CIN (KNO,ODANO,MADI1) VALUES (501,'101','GUEST ONE')"),
+        QStringLiteral("INSERT INTO CIN (KNO,ODANO,MADI1) VALUES (502,'G102','GONE AWAY')"),
+        QStringLiteral("INSERT INTO PERSONEL (KODU,ADISOYADI,KARTTURU) VALUES ('P01','STAFF ONE','PERSONEL')"),
+    };
+    for (const QString &r : rows) {
+        QString err;
+        if (!FSDM->DB->Execute(r, &err)) {
+            qWarning() << err << r;
+            return false;
+        }
+    }
+    // Payment is taken without a printed bill in these tests unless one says otherwise.
+    WriteConfig(QStringLiteral("Masa İşlem"), QStringLiteral("Adisyon Yazdırdıktan Sonra Ödeme Alınabilsin"), QStringLiteral("0"));
+    m_fdm = std::make_unique<TFDM>();
+    return FDM == m_fdm.get();
+}
+
+bool TstPayment::makeBill(const QString &table, const QList<QPair<QString, double>> &lines)
+{
+    if (!m_fdm->OpenOrCreateTableBill(table))
+        return false;
+    for (const auto &l : lines)
+        if (!AddLine(*m_fdm, l.first, l.second))
+            return false;
+    return true;
+}
+
+// ---- Splitting cents -------------------------------------------------------------------------
+
+void TstPayment::splitCents_data()
+{
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<QList<double>>("weights");
+    QTest::addColumn<QList<qint64>>("parts");
+    QTest::newRow("even") << qint64(10000) << QList<double>{50, 50} << QList<qint64>{5000, 5000};
+    QTest::newRow("thirds") << qint64(3333) << QList<double>{1, 1, 1} << QList<qint64>{1111, 1111, 1111};
+    QTest::newRow("thirds with a cent over") << qint64(10000) << QList<double>{1, 1, 1} << QList<qint64>{3334, 3333, 3333};
+    QTest::newRow("a return group") << qint64(4000) << QList<double>{50, -10} << QList<qint64>{5000, -1000};
+    QTest::newRow("weights add up to nothing") << qint64(500) << QList<double>{-10, 10, 4, -4} << QList<qint64>{500, 0, 0, 0};
+    QTest::newRow("negative total") << qint64(-1001) << QList<double>{1, 1} << QList<qint64>{-500, -501};
+}
+
+void TstPayment::splitCents()
+{
+    QFETCH(qint64, total);
+    QFETCH(QList<double>, weights);
+    QFETCH(QList<qint64>, parts);
+    const QList<qint64> got = SplitCents(total, weights);
+    QCOMPARE(got, parts);
+    qint64 sum = 0;
+    for (qint64 p : got)
+        sum += p;
+    QCOMPARE(sum, total);
+}
+
+// ---- The split of the total ------------------------------------------------------------------
+
+void TstPayment::partCombinations_data()
+{
+    // The bill: 2 x K1 (100) + 8.9 x I1 (89) = 189.
+    QTest::addColumn<double>("cash");
+    QTest::addColumn<double>("card");
+    QTest::addColumn<double>("ticket");
+    QTest::addColumn<double>("credit");
+    QTest::addColumn<bool>("customer");
+    QTest::addColumn<bool>("paid");
+    QTest::addColumn<QString>("message");
+    const QString total = TFDM::PaymentTotalText();
+    QTest::newRow("all cash") << 189.0 << 0.0 << 0.0 << 0.0 << false << true << QString();
+    QTest::newRow("cash and card") << 100.0 << 89.0 << 0.0 << 0.0 << false << true << QString();
+    QTest::newRow("a cent short") << 100.0 << 88.99 << 0.0 << 0.0 << false << false << total;
+    QTest::newRow("all four") << 50.0 << 50.0 << 39.0 << 50.0 << true << true << QString();
+    QTest::newRow("ticket alone") << 0.0 << 0.0 << 189.0 << 0.0 << false << true << QString();
+    QTest::newRow("negative card") << 199.0 << -10.0 << 0.0 << 0.0 << false << false << accounts::NegativePartText();
+    QTest::newRow("open account without customer") << 89.0 << 0.0 << 0.0 << 100.0 << false << false << accounts::NoCustomerText();
+    QTest::newRow("nothing paid") << 0.0 << 0.0 << 0.0 << 0.0 << false << false << total;
+}
+
+void TstPayment::partCombinations()
+{
+    QFETCH(double, cash);
+    QFETCH(double, card);
+    QFETCH(double, ticket);
+    QFETCH(double, credit);
+    QFETCH(bool, customer);
+    QFETCH(bool, paid);
+    QFETCH(QString, message);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    QVERIFY(makeBill(QStringLiteral("5"), {{QStringLiteral("K1"), 2}, {QStringLiteral("I1"), 8.9}}));
+    const int key = billKey();
+    QCOMPARE(m_fdm->tAdisyon->AsFloat(QStringLiteral("TOPLAM")), 189.0);
+    TRestaurantPayment pay(*m_fdm);
+    QVERIFY(pay.Start());
+    if (customer)
+        pay.SetBillValue(QStringLiteral("MUSTERIID"), 1);
+    pay.SetAmount(Part::Cash, cash);
+    pay.SetAmount(Part::Card, card);
+    pay.SetAmount(Part::Ticket, ticket);
+    pay.SetAmount(Part::Credit, credit);
+    m_prompter->clear();
+    const auto r = pay.TakePayment();
+    QCOMPARE(r == TRestaurantPayment::PayResult::Closed, paid);
+    const QString masano = One(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER=?"), {key});
+    if (paid) {
+        QCOMPARE(masano, QStringLiteral("Z5"));
+        QCOMPARE(One(QStringLiteral("SELECT ONAKIT FROM ADISYON WHERE FISCOUNTER=?"), {key}).toDouble(), cash);
+        QCOMPARE(One(QStringLiteral("SELECT OKK FROM ADISYON WHERE FISCOUNTER=?"), {key}).toDouble(), card);
+        QCOMPARE(One(QStringLiteral("SELECT OTICKET FROM ADISYON WHERE FISCOUNTER=?"), {key}).toDouble(), ticket);
+        QCOMPARE(One(QStringLiteral("SELECT OACIK FROM ADISYON WHERE FISCOUNTER=?"), {key}).toDouble(), credit);
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM MUSTISL WHERE ACOUNTER=?"), {key}), credit != 0 ? 1 : 0);
+        QVERIFY(m_fdm->tAdisyon->AsString(QStringLiteral("MASANO")).startsWith(QLatin1Char('Z')));
+        QVERIFY2(m_prompter->messages().isEmpty(), qPrintable(m_prompter->messages().join(QLatin1Char('|'))));
+    } else {
+        QCOMPARE(masano, QStringLiteral("5"));
+        QCOMPARE(One(QStringLiteral("SELECT ONAKIT FROM ADISYON WHERE FISCOUNTER=?"), {key}).toDouble(), 0.0);
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM MUSTISL")), 0);
+        QVERIFY2(m_prompter->messages().contains(message), qPrintable(m_prompter->messages().join(QLatin1Char('|'))));
+        // The window stays with the cashier's amounts.
+        QCOMPARE(m_fdm->tAdisyon->GetState(), TDDSet::dsEdit);
+        QCOMPARE(pay.Amount(Part::Card), card);
+        QVERIFY(!pay.Settled());
+    }
+}
+
+void TstPayment::remainderButtons()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    // 3 x 33.33 + 1 x 10 = 109.99
+    QVERIFY(makeBill(QStringLiteral("5"), {{QStringLiteral("D1"), 3}, {QStringLiteral("I1"), 1}}));
+    TRestaurantPayment pay(*m_fdm);
+    QVERIFY(pay.Start());
+    QCOMPARE(pay.Total(), 109.99);
+    pay.SetBillValue(QStringLiteral("MUSTERIID"), 1);
+    pay.SetAmount(Part::Cash, 33.33);
+    pay.SetAmount(Part::Ticket, 0.07);
+    pay.SetAmount(Part::Credit, 50);
+    pay.PayRemainder(Part::Card);
+    QCOMPARE(money::Cents(pay.Amount(Part::Card)), qint64(2659));
+    QVERIFY(pay.CardBankVisible());
+    QVERIFY(pay.TicketTypeVisible());
+    pay.PayRemainder(Part::Cash);
+    QCOMPARE(money::Cents(pay.Amount(Part::Cash)), qint64(3333));
+    // A whole-amount button clears the other three.
+    pay.PayAll(Part::Ticket);
+    QCOMPARE(pay.Amount(Part::Ticket), 109.99);
+    QCOMPARE(pay.Amount(Part::Cash) + pay.Amount(Part::Card) + pay.Amount(Part::Credit), 0.0);
+    QVERIFY(!pay.CurrencySelectorsVisible());
+    QVERIFY(!pay.CardBankVisible());
+    pay.SetAmount(Part::Ticket, 9.99);
+    pay.PayRemainder(Part::Credit);
+    QCOMPARE(money::Cents(pay.Amount(Part::Credit)), qint64(10000));
+    QCOMPARE(pay.TakePayment(), TRestaurantPayment::PayResult::Closed);
+    QCOMPARE(Rows(QStringLiteral("SELECT BORC,OSEKLI,KODU,MUSTERIID FROM MUSTISL")), QStringList{QStringLiteral("100.00|ADISYON|1|1")});
+}
+
+void TstPayment::otherTicketPartsBlockRemainder()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    QVERIFY(makeBill(QStringLiteral("5"), {{QStringLiteral("K1"), 2}}));
+    const int key = billKey();
+    EXEC(QStringLiteral("UPDATE ADISYON SET OTICKET2=10 WHERE FISCOUNTER=") + QString::number(key));
+    QVERIFY(m_fdm->OpenTableBill(QStringLiteral("5")));
+    TRestaurantPayment pay(*m_fdm);
+    QVERIFY(pay.Start());
+    pay.PayRemainder(Part::Cash);
+    QCOMPARE(pay.Amount(Part::Cash), 100.0);
+    QCOMPARE(pay.TakePayment(), TRestaurantPayment::PayResult::Refused);
+    QCOMPARE(m_prompter->lastMessage(), TFDM::PaymentTotalText());
+    // Once the other ticket part is cleared the remainder fits.
+    pay.SetBillValue(QStringLiteral("OTICKET2"), 0);
+    QCOMPARE(pay.TakePayment(), TRestaurantPayment::PayResult::Closed);
+}
+
+void TstPayment::nonSaleBillOnAccount()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    QVERIFY(makeBill(QStringLiteral("5"), {{QStringLiteral("K1"), 1}}));
+    const int key = billKey();
+    TRestaurantPayment pay(*m_fdm);
+    QVERIFY(pay.Start());
+    pay.SetBillValue(QStringLiteral("MUSTERIID"), 2);
+    pay.SetBillValue(QStringLiteral("TUR"), QStringLiteral("PERSONEL"));
+    pay.PayAll(Part::Cash);
+    QCOMPARE(pay.TakePayment(), TRestaurantPayment::PayResult::Refused);
+    QCOMPARE(m_prompter->lastMessage(), TRestaurantPayment::NonSaleText());
+    pay.SetAmount(Part::Cash, 20);
+    pay.PayRemainder(Part::Credit);
+    QCOMPARE(pay.TakePayment(), TRestaurantPayment::PayResult::Refused);
+    pay.PayAll(Part::Credit);
+    QCOMPARE(pay.TakePayment(), TRestaurantPayment::PayResult::Closed);
+    QCOMPARE(Rows(QStringLiteral("SELECT BORC,MUSTERIID,ACOUNTER FROM MUSTISL")),
+             QStringList{QStringLiteral("50.00|2|") + QString::number(key)});
+    QCOMPARE(One(QStringLiteral("SELECT TUR FROM ADISYON WHERE FISCOUNTER=?"), {key}), QStringLiteral("PERSONEL"));
+}
+
+void TstPayment::customerPosting()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    FSDM->UserCode = QStringLiteral("KASA1");
+    QVERIFY(makeBill(QStringLiteral("5"), {{QStringLiteral("K1"), 2}}));
+    const int key = billKey();
+    const QDate day = m_fdm->tAdisyon->AsDate(QStringLiteral("TARIH"));
+    EXEC(QStringLiteral("INSERT INTO DOVIZISL (TARIH,KODU,KUR3) VALUES (") + SQLDate(ProgramDate()) + QStringLiteral(",'USD',40)"));
+    TRestaurantPayment pay(*m_fdm);
+    QVERIFY(pay.Start());
+    pay.SetCurrency(QStringLiteral("USD"));
+    QCOMPARE(pay.Rate(), 40.0);
+    pay.SetBillValue(QStringLiteral("ADISYONNO"), QStringLiteral("A-17"));
+    pay.SetBillValue(QStringLiteral("MUSTERIID"), 1);
+    pay.SetAmount(Part::Cash, 20);
+    pay.PayRemainder(Part::Credit);
+    QCOMPARE(pay.TakePayment(), TRestaurantPayment::PayResult::Closed);
+    QCOMPARE(Rows(QStringLiteral("SELECT DEPT,ENO,OSEKLI,KODU,MUSTERIID,BORC,ALACAK,DBORC,DALACAK,YETKILI,ACOUNTER FROM MUSTISL")),
+             QStringList{QStringLiteral("01|A-17|ADISYON|1|1|80.00|0.00|2.00|0.00|KASA1|") + QString::number(key)});
+    QCOMPARE(TDDSet::ToDate(Rows(QStringLiteral("SELECT TARIH FROM MUSTISL")).value(0)), day);
+}
+
+void TstPayment::repostingReplaces()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    QVERIFY(makeBill(QStringLiteral("5"), {{QStringLiteral("K1"), 2}}));
+    const int key = billKey();
+    TDDSet &b = *m_fdm->tAdisyon;
+    auto setParts = [&](double cash, double credit) {
+        QVERIFY(b.Edit());
+        b.SetValue(QStringLiteral("MUSTERIID"), 1);
+        b.SetValue(QStringLiteral("ONAKIT"), cash);
+        b.SetValue(QStringLiteral("OACIK"), credit);
+        QVERIFY(b.Post());
+    };
+    // Customer account.
+    setParts(40, 60);
+    PostBillToAccounts(b);
+    PostBillToAccounts(b);
+    QCOMPARE(Rows(QStringLiteral("SELECT BORC FROM MUSTISL WHERE ACOUNTER=?"), {key}), QStringList{QStringLiteral("60.00")});
+    setParts(75, 25);
+    PostBillToAccounts(b);
+    QCOMPARE(Rows(QStringLiteral("SELECT BORC FROM MUSTISL WHERE ACOUNTER=?"), {key}), QStringList{QStringLiteral("25.00")});
+    // Nothing on account any more: the earlier row goes.
+    setParts(100, 0);
+    PostBillToAccounts(b);
+    QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM MUSTISL")), 0);
+    // A hand-made movement of the customer stays.
+    EXEC(QStringLiteral("INSERT INTO MUSTISL (MUSTERIID,KODU,TARIH,BORC,ALACAK,ACOUNTER) VALUES (1,'M001',") + SQLProgramDate() +
+         QStringLiteral(",0,10,0)"));
+    setParts(50, 50);
+    PostBillToAccounts(b);
+    PostBillToAccounts(b);
+    QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM MUSTISL")), 2);
+
+    // Folio and staff accounts in hotel integration.
+    IntegrationMode = QStringLiteral("0");
+    DefaultCustomerCode = QStringLiteral("9999");
+    EXEC(QStringLiteral("UPDATE ADISYON SET MKNO=501 WHERE FISCOUNTER=") + QString::number(key));
+    QVERIFY(m_fdm->OpenTableBill(QStringLiteral("5")));
+    PostBillToAccounts(*m_fdm->tAdisyon);
+    PostBillToAccounts(*m_fdm->tAdisyon);
+    QCOMPARE(Rows(QStringLiteral("SELECT FOLYONO,BORC FROM FOLYOISL ORDER BY FOLYONO")),
+             (QStringList{QStringLiteral("501|50.00"), QStringLiteral("9999|50.00")}));
+    // A non-sale bill goes to the staff account; its folio rows go.
+    EXEC(QStringLiteral("UPDATE ADISYON SET TUR='PERSONEL',MUSTERIKODU='P01',ONAKIT=0,OACIK=100 WHERE FISCOUNTER=") + QString::number(key));
+    QVERIFY(m_fdm->OpenTableBill(QStringLiteral("5")));
+    PostBillToAccounts(*m_fdm->tAdisyon);
+    PostBillToAccounts(*m_fdm->tAdisyon);
+    QCOMPARE(Rows(QStringLiteral("SELECT KODU,BORC,ACOUNTER FROM PERSISL")), QStringList{QStringLiteral("P01|100.00|") + QString::number(key)});
+    QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM FOLYOISL")), 0);
+}
+
+// ---- Folio -------------------------------------------------------------------------------------
+
+void TstPayment::folioShares_data()
+{
+    QTest::addColumn<QStringList>("lines");       // "code:quantity"
+    QTest::addColumn<double>("billRate");         // bill discount in percent
+    QTest::addColumn<double>("open");             // OACIK
+    QTest::addColumn<QStringList>("rows");        // FOLYONO|GELIRGRUBU|BORC|INDTUTAR|IADE
+    QTest::newRow("100 with 40 on account")
+        << QStringList{QStringLiteral("K1:1"), QStringLiteral("I1:5")} << 0.0 << 40.0
+        << QStringList{QStringLiteral("501|ICECEK|20.00|0.00|"), QStringLiteral("501|YEMEK|20.00|0.00|"),
+                       QStringLiteral("9999|ICECEK|30.00|0.00|"), QStringLiteral("9999|YEMEK|30.00|0.00|")};
+    QTest::newRow("all on account") << QStringList{QStringLiteral("K1:1"), QStringLiteral("I1:5")} << 0.0 << 100.0
+                                    << QStringList{QStringLiteral("501|ICECEK|50.00|0.00|"), QStringLiteral("501|YEMEK|50.00|0.00|")};
+    QTest::newRow("paid now") << QStringList{QStringLiteral("K1:1")} << 0.0 << 0.0 << QStringList{QStringLiteral("9999|YEMEK|50.00|0.00|")};
+    // 3 x 33.33 (99.99) and 1 x 10 (10), 10 % off: 98.99 in all; a third on account.
+    QTest::newRow("cents add up") << QStringList{QStringLiteral("D1:3"), QStringLiteral("I1:1")} << 10.0 << 33.0
+                                  << QStringList{QStringLiteral("501|ICECEK|3.00|0.33|"), QStringLiteral("501|TATLI|30.00|3.33|"),
+                                                 QStringLiteral("9999|ICECEK|6.00|0.67|"), QStringLiteral("9999|TATLI|59.99|6.67|")};
+    QTest::newRow("a return group") << QStringList{QStringLiteral("K1:1"), QStringLiteral("I1:-1")} << 0.0 << 0.0
+                                    << QStringList{QStringLiteral("9999|ICECEK|-10.00|0.00|E"), QStringLiteral("9999|YEMEK|50.00|0.00|")};
+}
+
+void TstPayment::folioShares()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(double, billRate);
+    QFETCH(double, open);
+    QFETCH(QStringList, rows);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    IntegrationMode = QStringLiteral("0");
+    DefaultCustomerCode = QStringLiteral("9999");
+    CurrentWaiterCode = QStringLiteral("01");
+    QVERIFY(m_fdm->OpenOrCreateTableBill(QStringLiteral("5")));
+    for (const QString &l : lines)
+        QVERIFY(AddLine(*m_fdm, l.section(QLatin1Char(':'), 0, 0), l.section(QLatin1Char(':'), 1).toDouble()));
+    TDDSet &b = *m_fdm->tAdisyon;
+    QVERIFY(b.Edit());
+    b.SetValue(QStringLiteral("INDORAN"), billRate);
+    b.SetValue(QStringLiteral("MKNO"), 501);
+    b.SetValue(QStringLiteral("ADISYONNO"), QStringLiteral("77"));
+    QVERIFY(b.Post());
+    m_fdm->RecalcBillTotals();
+    const double total = b.AsFloat(QStringLiteral("TOPLAM"));
+    QVERIFY(b.Edit());
+    b.SetValue(QStringLiteral("OACIK"), open);
+    b.SetValue(QStringLiteral("ONAKIT"), money::Round(total - open));
+    const SettleResult r = CloseBillWithPostings(*m_fdm);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(Rows(QStringLiteral("SELECT FOLYONO,GELIRGRUBU,BORC,INDTUTAR,IADE FROM FOLYOISL ORDER BY FOLYONO,GELIRGRUBU")), rows);
+    // Each side adds up to its part of the total in cents.
+    QCOMPARE(money::Cents(One(QStringLiteral("SELECT SUM(BORC) FROM FOLYOISL")).toDouble()), money::Cents(total));
+    if (open != 0)
+        QCOMPARE(money::Cents(One(QStringLiteral("SELECT SUM(BORC) FROM FOLYOISL WHERE FOLYONO=501")).toDouble()), money::Cents(open));
+    QCOMPARE(Rows(QStringLiteral("SELECT DISTINCT DEPT,DOVIZKODU,KISINO,YETKILI,ENO,ADISYON FROM FOLYOISL")),
+             QStringList{QStringLiteral("01|") + MainCurrency + QStringLiteral("|1|01|77|") + QString::number(billKey())});
+    QCOMPARE(TDDSet::ToDate(Rows(QStringLiteral("SELECT DISTINCT TARIH FROM FOLYOISL")).value(0)), ProgramDate());
+}
+
+void TstPayment::folioRefusals_data()
+{
+    QTest::addColumn<int>("stay");
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no stay") << 600 << QStringLiteral("K1") << accounts::NoGuestAccountText();
+    QTest::newRow("checked out") << 502 << QStringLiteral("K1") << accounts::CheckedOutText();
+    QTest::newRow("no revenue group") << 501 << QStringLiteral("N1") << accounts::NoRevenueGroupText({QStringLiteral("N1")});
+}
+
+void TstPayment::folioRefusals()
+{
+    QFETCH(int, stay);
+    QFETCH(QString, product);
+    QFETCH(QString, message);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    IntegrationMode = QStringLiteral("0");
+    DefaultCustomerCode = QStringLiteral("9999");
+    QVERIFY(makeBill(QStringLiteral("5"), {{QStringLiteral("K1"), 1}, {product, 1}}));
+    const int key = billKey();
+    EXEC(QStringLiteral("UPDATE ADISYON SET MKNO=%1 WHERE FISCOUNTER=%2").arg(stay).arg(key));
+    QVERIFY(m_fdm->OpenTableBill(QStringLiteral("5")));
+    TDDSet &b = *m_fdm->tAdisyon;
+    QVERIFY(b.Edit());
+    b.SetValue(QStringLiteral("OACIK"), b.AsFloat(QStringLiteral("TOPLAM")));
+    m_prompter->clear();
+    const SettleResult r = CloseBillWithPostings(*m_fdm);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.error, message);
+    QCOMPARE(m_prompter->lastMessage(), message);
+    QCOMPARE(One(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER=?"), {key}), QStringLiteral("5"));
+    QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM FOLYOISL")), 0);
+    // A bill of total 0 has nothing for the folio: it closes with a note.
+    EXEC(QStringLiteral("UPDATE ADISYON SET MKNO=501 WHERE FISCOUNTER=") + QString::number(key));
+    EXEC(QStringLiteral("DELETE FROM ADSSATIR WHERE FISCOUNTER=") + QString::number(key));
+    QVERIFY(m_fdm->OpenTableBill(QStringLiteral("5")));
+    m_fdm->RecalcBillTotals();
+    QVERIFY(b.Edit());
+    b.SetValue(QStringLiteral("OACIK"), 0);
+    m_prompter->clear();
+    QVERIFY(CloseBillWithPostings(*m_fdm).ok);
+    QCOMPARE(m_prompter->messages(), QStringList{accounts::NothingToFolioText()});
+    QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM FOLYOISL")), 0);
+}
+
+void TstPayment::staffPosting()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    IntegrationMode = QStringLiteral("0");
+    DefaultCustomerCode = QStringLiteral("9999");
+    QVERIFY(makeBill(QStringLiteral("5"), {{QStringLiteral("K1"), 1}, {QStringLiteral("I1"), 1}}));
+    const int key = billKey();
+    EXEC(QStringLiteral("UPDATE ADISYON SET TUR='PERSONEL',MUSTERIKODU='P99',ADISYONNO='12' WHERE FISCOUNTER=") + QString::number(key));
+    QVERIFY(m_fdm->OpenTableBill(QStringLiteral("5")));
+    TDDSet &b = *m_fdm->tAdisyon;
+    QVERIFY(b.Edit());
+    b.SetValue(QStringLiteral("OACIK"), 60);
+    QVERIFY(!CloseBillWithPostings(*m_fdm).ok);
+    QCOMPARE(m_prompter->lastMessage(), accounts::NoStaffAccountText());
+    QCOMPARE(b.GetState(), TDDSet::dsEdit);
+    QCOMPARE(b.AsFloat(QStringLiteral("OACIK")), 60.0);
+    b.SetValue(QStringLiteral("MUSTERIKODU"), QStringLiteral("P01"));
+    QVERIFY(CloseBillWithPostings(*m_fdm).ok);
+    QCOMPARE(Rows(QStringLiteral("SELECT DEPT,KODU,BORC,ACOUNTER,YIYECEK,ICECEK,ENO,YETKILI FROM PERSISL")),
+             QStringList{QStringLiteral("01|P01|60.00|%1|50.00|10.00|12|01").arg(key)});
+    QCOMPARE(TDDSet::ToDate(One(QStringLiteral("SELECT TARIH FROM PERSISL"))), ProgramDate());
+    QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM FOLYOISL")), 0);
+}
+
+// ---- After the payment -------------------------------------------------------------------------
+
+void TstPayment::tableStateAfterPayment_data()
+{
+    QTest::addColumn<QString>("dirty");
+    QTest::addColumn<QString>("state");
+    QTest::newRow("dirty") << QStringLiteral("1") << QStringLiteral("3");
+    QTest::newRow("free") << QStringLiteral("0") << QStringLiteral("0");
+}
+
+void TstPayment::tableStateAfterPayment()
+{
+    QFETCH(QString, dirty);
+    QFETCH(QString, state);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    WriteConfig(QStringLiteral("Masa İşlem"), QStringLiteral("Masa Kalkınca Masayı Kirli Statüsüne Koy"), dirty);
+    WriteConfig(QStringLiteral("Adisyon"), QStringLiteral("Ödeme Aldan Sonra Adisyon Tekrar Yazsın"), QStringLiteral("1"));
+    int printed = 0, refreshed = 0;
+    PaymentMainHooks.PrintBill = [&] { ++printed; };
+    PaymentMainHooks.RefreshTableMap = [&] { ++refreshed; };
+    QVERIFY(makeBill(QStringLiteral("5"), {{QStringLiteral("K1"), 1}}));
+    TRestaurantPayment pay(*m_fdm);
+    QVERIFY(pay.Start());
+    pay.PayAll(Part::Card);
+    QCOMPARE(pay.TakePayment(), TRestaurantPayment::PayResult::Closed);
+    QCOMPARE(One(QStringLiteral("SELECT STATU FROM MASALAR WHERE DEPART='01' AND MASANO='5'")), state);
+    QCOMPARE(One(QStringLiteral("SELECT STATU FROM MASALAR WHERE DEPART='01' AND MASANO='7'")), QStringLiteral("2"));
+    QCOMPARE(printed, 1);
+    QCOMPARE(refreshed, 1);
+    // The reprint is not asked for again.
+    QVERIFY(!m_prompter->said.empty());
+    QCOMPARE(m_prompter->said.back().text, QStringLiteral("Adisyon Yazdırılacaktır; Lütfen Onaylayınız"));
+}
+
+void TstPayment::declinedPrintoutDoesNotPostTwice()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    WriteConfig(QStringLiteral("Adisyon"), QStringLiteral("Ödeme Aldan Sonra Sadece Hesap Kapat Bilgisi Tekrar Yazsın"), QStringLiteral("1"));
+    WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01 Nolu Departman Adisyon Yazıcısı"), QStringLiteral("KASA"));
+    QStringList printed;
+    PaymentMainHooks.PrintReport = [&](const QString &design, TDDSet *bill, TDDSet *, const QString &printer) {
+        printed << design + QLatin1Char('@') + printer + QLatin1Char('#') + bill->AsString(QStringLiteral("MASANO"));
+    };
+    QVERIFY(makeBill(QStringLiteral("5"), {{QStringLiteral("K1"), 1}}));
+    const int key = billKey();
+    TRestaurantPayment pay(*m_fdm);
+    QVERIFY(pay.Start());
+    pay.SetBillValue(QStringLiteral("MUSTERIID"), 1);
+    pay.PayAll(Part::Credit);
+    m_prompter->yesNo = {false, false};   // never printed: no bill print; printout declined
+    QCOMPARE(pay.TakePayment(), TRestaurantPayment::PayResult::Waiting);
+    QVERIFY(pay.Settled());
+    QCOMPARE(One(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER=?"), {key}), QStringLiteral("Z5"));
+    QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM MUSTISL")), 1);
+    QCOMPARE(One(QStringLiteral("SELECT STATU FROM MASALAR WHERE MASANO='5'")), QStringLiteral("2"));
+    QVERIFY(printed.isEmpty());
+    // Again: no second posting, no "already closed"; the printout and the table.
+    m_prompter->clear();
+    m_prompter->yesNo = {true};
+    QCOMPARE(pay.TakePayment(), TRestaurantPayment::PayResult::Closed);
+    QCOMPARE(m_prompter->said.size(), size_t(1));
+    QCOMPARE(m_prompter->said.front().text, QStringLiteral("Hesap Kapatmak İçin Adisyonu Tekrar Takınız"));
+    QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM MUSTISL")), 1);
+    QCOMPARE(printed, QStringList{QStringLiteral("AdsHKapat.Rpf@KASA#Z5")});
+    QCOMPARE(One(QStringLiteral("SELECT STATU FROM MASALAR WHERE MASANO='5'")), QStringLiteral("3"));
+
+    // Declined and then left with Vazgeç: the table is released all the same.
+    QVERIFY(makeBill(QStringLiteral("7"), {{QStringLiteral("K1"), 1}}));
+    TRestaurantPayment pay2(*m_fdm);
+    QVERIFY(pay2.Start());
+    pay2.PayAll(Part::Cash);
+    m_prompter->yesNo = {false, false};
+    QCOMPARE(pay2.TakePayment(), TRestaurantPayment::PayResult::Waiting);
+    pay2.Cancel();
+    QCOMPARE(One(QStringLiteral("SELECT STATU FROM MASALAR WHERE MASANO='7'")), QStringLiteral("3"));
+    QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM ADISYON WHERE MASANO='Z7'")), 1);
+}
+
+void TstPayment::cancelLeavesBillAsItWas()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    QVERIFY(makeBill(QStringLiteral("5"), {{QStringLiteral("K1"), 2}}));
+    const int key = billKey();
+    const QString select = QStringLiteral("SELECT MASANO,ONAKIT,OKK,OTICKET,OACIK,KKTURU,DTURU,MUSTERIID,ADISYONNO,INDORAN,TOPLAM FROM ADISYON WHERE FISCOUNTER=?");
+    const QStringList before = Rows(select, {key});
+    TRestaurantPayment pay(*m_fdm);
+    QVERIFY(pay.Start());
+    pay.PayAll(Part::Card);
+    pay.SetBillValue(QStringLiteral("KKTURU"), QStringLiteral("AKBANK"));
+    pay.SetAmount(Part::Cash, 30);
+    pay.PayRemainder(Part::Credit);
+    m_prompter->inputs = {QStringLiteral("C200")};
+    QVERIFY(pay.FindCustomer());
+    QCOMPARE(m_fdm->tAdisyon->AsInteger(QStringLiteral("MUSTERIID")), 2);
+    pay.SetBillValue(QStringLiteral("ADISYONNO"), QStringLiteral("99"));
+    QCOMPARE(Rows(select, {key}), before);
+    pay.Cancel();
+    QCOMPARE(Rows(select, {key}), before);
+    TDDSet &b = *m_fdm->tAdisyon;
+    QCOMPARE(b.GetState(), TDDSet::dsBrowse);
+    QCOMPARE(b.AsFloat(QStringLiteral("OKK")), 0.0);
+    QCOMPARE(b.AsInteger(QStringLiteral("MUSTERIID")), 0);
+    // The bill can still be changed afterwards (nothing stale in the data set).
+    QVERIFY(b.Edit());
+    b.SetValue(QStringLiteral("ONAKIT"), 100);
+    QVERIFY(b.Post());
+}
+
+void TstPayment::failureLeavesNoTrace()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    QVERIFY(makeBill(QStringLiteral("5"), {{QStringLiteral("K1"), 2}}));
+    const int key = billKey();
+    // An earlier posting of the bill (a retry after it was reopened).
+    TDDSet &b = *m_fdm->tAdisyon;
+    QVERIFY(b.Edit());
+    b.SetValue(QStringLiteral("MUSTERIID"), 1);
+    b.SetValue(QStringLiteral("OACIK"), 30);
+    b.SetValue(QStringLiteral("ONAKIT"), 70);
+    QVERIFY(b.Post());
+    PostBillToAccounts(b);
+    const QString select = QStringLiteral("SELECT MASANO,ONAKIT,OKK,OACIK,TOPLAM FROM ADISYON WHERE FISCOUNTER=?");
+    const QStringList before = Rows(select, {key});
+    const QStringList postings = Rows(QStringLiteral("SELECT ACOUNTER,BORC FROM MUSTISL"));
+    QCOMPARE(postings.size(), 1);
+
+    QVERIFY(InjectFailure(QStringLiteral("MUSTISL")));
+    TRestaurantPayment pay(*m_fdm);
+    QVERIFY(pay.Start());
+    pay.SetAmount(Part::Cash, 0);
+    pay.SetAmount(Part::Card, 20);
+    pay.PayRemainder(Part::Credit);
+    m_prompter->clear();
+    QCOMPARE(pay.TakePayment(), TRestaurantPayment::PayResult::Refused);
+    QVERIFY2(m_prompter->lastMessage().contains(QStringLiteral("injected failure")), qPrintable(m_prompter->lastMessage()));
+    // Nothing of the payment reached the database: the bill is open, its parts
+    // and the earlier posting are as they were.
+    QCOMPARE(Rows(select, {key}), before);
+    QCOMPARE(Rows(QStringLiteral("SELECT ACOUNTER,BORC FROM MUSTISL")), postings);
+    // The window still holds what the cashier typed, and it goes through once
+    // the account can be charged.
+    QCOMPARE(b.GetState(), TDDSet::dsEdit);
+    QCOMPARE(b.AsString(QStringLiteral("MASANO")), QStringLiteral("5"));
+    QCOMPARE(pay.Amount(Part::Card), 20.0);
+    QCOMPARE(pay.Amount(Part::Credit), 80.0);
+    QVERIFY(RemoveFailure(QStringLiteral("MUSTISL")));
+    QCOMPARE(pay.TakePayment(), TRestaurantPayment::PayResult::Closed);
+    QCOMPARE(Rows(QStringLiteral("SELECT ACOUNTER,BORC FROM MUSTISL")), QStringList{QStringLiteral("%1|80.00").arg(key)});
+    QCOMPARE(Rows(select, {key}), QStringList{QStringLiteral("Z5|0.00|20.00|80.00|100.00")});
+}
+
+void TstPayment::folioFailureLeavesNoTrace()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    IntegrationMode = QStringLiteral("0");
+    DefaultCustomerCode = QStringLiteral("9999");
+    QVERIFY(makeBill(QStringLiteral("5"), {{QStringLiteral("K1"), 1}, {QStringLiteral("I1"), 5}}));
+    const int key = billKey();
+    EXEC(QStringLiteral("UPDATE ADISYON SET MKNO=501 WHERE FISCOUNTER=") + QString::number(key));
+    QVERIFY(m_fdm->OpenTableBill(QStringLiteral("5")));
+    // The guest's rows go in, then the cash folio's row fails.
+    QVERIFY(InjectFailure(QStringLiteral("FOLYOISL"), QStringLiteral("NEW.FOLYONO=9999")));
+    TDDSet &b = *m_fdm->tAdisyon;
+    QVERIFY(b.Edit());
+    b.SetValue(QStringLiteral("OACIK"), 40);
+    b.SetValue(QStringLiteral("ONAKIT"), 60);
+    m_prompter->clear();
+    const SettleResult r = CloseBillWithPostings(*m_fdm);
+    QVERIFY(!r.ok);
+    QVERIFY2(r.error.endsWith(accounts::FolioFailedText()), qPrintable(r.error));
+    QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM FOLYOISL")), 0);
+    QCOMPARE(Rows(QStringLiteral("SELECT MASANO,ONAKIT,OACIK FROM ADISYON WHERE FISCOUNTER=?"), {key}),
+             QStringList{QStringLiteral("5|0.00|0.00")});
+    QCOMPARE(b.AsFloat(QStringLiteral("OACIK")), 40.0);
+    QVERIFY(RemoveFailure(QStringLiteral("FOLYOISL")));
+    QVERIFY(CloseBillWithPostings(*m_fdm).ok);
+    QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM FOLYOISL")), 4);
+}
+
+void TstPayment::counterBillOpensOnCash()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    QVERIFY(makeBill(QStringLiteral("9999"), {{QStringLiteral("K1"), 3}}));
+    TRestaurantPayment pay(*m_fdm);
+    QVERIFY(pay.Start());
+    QCOMPARE(pay.Amount(Part::Cash), 150.0);
+    QVERIFY(pay.CurrencySelectorsVisible());
+    QCOMPARE(pay.TakePayment(), TRestaurantPayment::PayResult::Closed);
+}
+
+// ---- Currency display ------------------------------------------------------------------------------
+
+void TstPayment::currencyDisplay_data()
+{
+    QTest::addColumn<bool>("fromSettings");
+    QTest::addColumn<QString>("stored");    // the Döviz setting, or the KUR3 rate ("" none)
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("rate of the day") << false << QStringLiteral("40") << 40.0 << QStringLiteral("50,00");
+    QTest::newRow("no rate") << false << QString() << 1.0 << QStringLiteral("2.000,00");
+    QTest::newRow("zero rate") << false << QStringLiteral("0") << 1.0 << QStringLiteral("2.000,00");
+    QTest::newRow("setting with a comma") << true << QStringLiteral("1,70") << 170.0 << QStringLiteral("11,76");
+    QTest::newRow("setting with dots") << true << QStringLiteral("1.500.000") << 1500000.0 << QStringLiteral("0,00");
+    QTest::newRow("setting not a number") << true << QStringLiteral("abc") << 1700000.0 << QStringLiteral("0,00");
+}
+
+void TstPayment::currencyDisplay()
+{
+    QFETCH(bool, fromSettings);
+    QFETCH(QString, stored);
+    QFETCH(double, rate);
+    QFETCH(QString, total);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    RatesFromSettings = fromSettings;
+    if (fromSettings)
+        WriteConfig(QStringLiteral("Döviz"), QStringLiteral("GBP Kuru"), stored);
+    else if (!stored.isEmpty())
+        EXEC(QStringLiteral("INSERT INTO DOVIZISL (TARIH,KODU,KUR3) VALUES (") + SQLDate(ProgramDate()) + QStringLiteral(",'GBP',") +
+             stored + QLatin1Char(')'));
+    QVERIFY(makeBill(QStringLiteral("5"), {{QStringLiteral("K1"), 40}}));
+    TRestaurantPayment pay(*m_fdm);
+    QVERIFY(pay.Start());
+    QCOMPARE(pay.Currency(), QStringLiteral("EURO"));
+    pay.SetCurrency(QStringLiteral("GBP"));
+    QCOMPARE(pay.Rate(), rate);
+    QCOMPARE(pay.Display().unit, QStringLiteral("GBP"));
+    QCOMPARE(pay.Display().total, total);
+    pay.PayAll(Part::Cash);
+    QCOMPARE(pay.Display().cash, total);
+    QCOMPARE(pay.Display().card, QStringLiteral("0,00"));
+    // The display writes nothing into the bill.
+    QCOMPARE(m_fdm->tAdisyon->AsFloat(QStringLiteral("DOVIZTOPLAM")), 0.0);
+}
+
+void TstPayment::listFiles()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    // An older installation's list in Windows-1254.
+    {
+        QFile f(ws.path(QStringLiteral("TicketTip.Txt")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(textcodec::Encode(QStringLiteral("YEMEKÇEK\r\nSETCARD\r\n"), QStringLiteral("CP1254")));
+    }
+    QVERIFY(makeBill(QStringLiteral("5"), {{QStringLiteral("K1"), 1}}));
+    TRestaurantPayment pay(*m_fdm);
+    QVERIFY(pay.Start());
+    QCOMPARE(pay.TicketTypes, (QStringList{QStringLiteral("YEMEKÇEK"), QStringLiteral("SETCARD")}));
+    QCOMPARE(pay.Banks, TRestaurantPayment::BuiltInBanks());
+    QCOMPARE(pay.Banks.size(), 12);
+    QVERIFY(pay.Banks.last().isEmpty());
+    QCOMPARE(pay.CurrencyTypes, (QStringList{QStringLiteral("TL"), QStringLiteral("USD"), QStringLiteral("EURO")}));
+    // The missing files were written and read back the same.
+    QVERIFY(QFile::exists(ws.path(QStringLiteral("KKBanka.Txt"))));
+    QCOMPARE(TRestaurantPayment::LoadChoices(QStringLiteral("KKBanka.Txt"), {}), TRestaurantPayment::BuiltInBanks());
+    QCOMPARE(TRestaurantPayment::LoadChoices(QStringLiteral("DTipi.Txt"), {}), TRestaurantPayment::BuiltInCurrencyTypes());
+    // A change of the cash amount puts the currency type back to its first choice.
+    pay.SetBillValue(QStringLiteral("DTURU"), QStringLiteral("USD"));
+    pay.SetAmount(Part::Cash, 10);
+    QCOMPARE(m_fdm->tAdisyon->AsString(QStringLiteral("DTURU")), QStringLiteral("TL"));
+}
+
+// ---- Customer page, lookup, expenses ----------------------------------------------------------------
+
+void TstPayment::customerPage()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    QVERIFY(makeBill(QStringLiteral("5"), {{QStringLiteral("K1"), 1}}));
+    TRestaurantPayment pay(*m_fdm);
+    QVERIFY(pay.Start());
+    QVERIFY(pay.CustomerPageOpen());
+    QCOMPARE(pay.CustomerChoices().size(), 2);
+    pay.SetBillValue(QStringLiteral("MUSTERIID"), 2);
+    pay.PayAll(Part::Credit);
+    QCOMPARE(pay.TakePayment(), TRestaurantPayment::PayResult::Closed);
+
+    TRestaurantPayment page(*m_fdm);
+    page.OpenCustomerPage();
+    QVERIFY(page.SearchCustomer(QString(), QStringLiteral("şu")));
+    QCOMPARE(page.tMust->AsString(QStringLiteral("KODU")), QStringLiteral("M002"));
+    QVERIFY(page.SearchCustomer(QStringLiteral("m00"), QStringLiteral("şu")));
+    QCOMPARE(page.tMust->AsString(QStringLiteral("KODU")), QStringLiteral("M001"));
+    QVERIFY(!page.SearchCustomer(QStringLiteral("X"), QString()));
+    QVERIFY(page.SearchCustomer(QStringLiteral("M002"), QString()));
+    QCOMPARE(page.BalanceText(), QStringLiteral("Borç Bakiye : 50,00"));
+    // The movement of the bill is locked; a hand-made one is not.
+    TDDSet &mov = *page.tMustIsl;
+    QCOMPARE(mov.RecordCount(), 1);
+    bool refused = false;
+    try {
+        mov.Edit();
+    } catch (const SqlError &e) {
+        refused = e.message() == TRestaurantPayment::MovementLockedText();
+    }
+    QVERIFY(refused);
+    refused = false;
+    try {
+        mov.Delete();
+    } catch (const SqlError &e) {
+        refused = e.message() == TRestaurantPayment::MovementLockedText();
+    }
+    QVERIFY(refused);
+    QVERIFY(mov.Append());
+    QCOMPARE(mov.AsString(QStringLiteral("KODU")), QStringLiteral("M002"));
+    QCOMPARE(mov.AsDate(QStringLiteral("TARIH")), QDate::currentDate());
+    mov.SetValue(QStringLiteral("OSEKLI"), QStringLiteral("NAKIT"));
+    mov.SetValue(QStringLiteral("ALACAK"), 20);
+    QVERIFY(mov.Post());
+    QCOMPARE(page.BalanceText(), QStringLiteral("Borç Bakiye : 30,00"));
+    QVERIFY(mov.Edit());
+    mov.SetValue(QStringLiteral("ALACAK"), 25);
+    QVERIFY(mov.Post());
+    QCOMPARE(page.CustomerBalance(), 25.0);
+    QVERIFY(mov.Delete());
+    QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM MUSTISL WHERE MUSTERIID=2")), 1);
+    // A new customer is a sale customer.
+    QVERIFY(page.tMust->Append());
+    QCOMPARE(page.tMust->AsString(QStringLiteral("TUR")), QStringLiteral("SATIS"));
+    page.tMust->SetValue(QStringLiteral("KODU"), QStringLiteral("M003"));
+    QVERIFY(page.tMust->Post());
+    QVERIFY(page.tMust->AsInteger(QStringLiteral("MUSTERIID")) > 2);
+}
+
+void TstPayment::customerLookupByCard()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    QVERIFY(makeBill(QStringLiteral("5"), {{QStringLiteral("K1"), 1}}));
+    EXEC(QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,UNVAN,TUR,IPTAL,KARTNO) VALUES (3,'M003','IPTAL','SATIS',1,'C300')"));
+    TDDSet &b = *m_fdm->tAdisyon;
+    m_prompter->inputs = {QStringLiteral("C999"), QStringLiteral("C300"), QString(), QStringLiteral("  C100 ")};
+    QVERIFY(!FindCustomerByCard(b));
+    QCOMPARE(m_prompter->lastMessage(), accounts::UnknownCardText());
+    QVERIFY(!FindCustomerByCard(b));   // a cancelled card is not found
+    QVERIFY(!FindCustomerByCard(b));   // cancelled input
+    QCOMPARE(b.GetState(), TDDSet::dsBrowse);
+    QVERIFY(FindCustomerByCard(b));
+    QCOMPARE(b.GetState(), TDDSet::dsEdit);
+    QCOMPARE(b.AsInteger(QStringLiteral("MUSTERIID")), 1);
+    QCOMPARE(b.AsString(QStringLiteral("MUSTERIKODU")), QStringLiteral("M001"));
+}
+
+void TstPayment::expenseEntry()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    const QString day = QLocale(QLocale::Turkish, QLocale::Turkey).toString(ProgramDate(), QStringLiteral("dd.MM.yyyy"));
+    m_prompter->inputs = {QStringLiteral("Ekmek'çi"), QStringLiteral("12,50")};
+    QVERIFY(EnterExpense());
+    QCOMPARE(m_prompter->lastMessage(), QStringLiteral("12.5  Gider Miktarı ") + day + QStringLiteral(" Tarihli Kasaya İşlenmiştir.  "));
+    QCOMPARE(Rows(QStringLiteral("SELECT KODU,ENO,DEPT,ALACAK,COALESCE(ACOUNTER,0) FROM MUSTISL")),
+             QStringList{QStringLiteral("GIDER|NAKIT|Ekmek'çi|-12.50|0")});
+    QCOMPARE(TDDSet::ToDate(One(QStringLiteral("SELECT TARIH FROM MUSTISL"))), ProgramDate());
+    m_prompter->inputs = {QStringLiteral("Su"), QStringLiteral("on lira")};
+    QVERIFY(!EnterExpense());
+    m_prompter->inputs = {QStringLiteral(""), QStringLiteral("5")};
+    QVERIFY(!EnterExpense());
+    QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM MUSTISL")), 1);
+}
+
+// ---- The payment button ----------------------------------------------------------------------------
+
+void TstPayment::paymentButton_data()
+{
+    QTest::addColumn<QString>("how");          // cash, credit, cancel, empty, unprinted-no, unprinted-yes
+    QTest::addColumn<QString>("invoiceSetting");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<int>("invoices");
+    QTest::newRow("cash: invoice") << QStringLiteral("cash") << QStringLiteral("1") << int(PaymentButtonOutcome::Paid) << 1;
+    QTest::newRow("cash, invoice off") << QStringLiteral("cash") << QStringLiteral("0") << int(PaymentButtonOutcome::Paid) << 0;
+    QTest::newRow("on account: no invoice") << QStringLiteral("credit") << QStringLiteral("1") << int(PaymentButtonOutcome::Paid) << 0;
+    QTest::newRow("cancelled: no invoice") << QStringLiteral("cancel") << QStringLiteral("1") << int(PaymentButtonOutcome::Cancelled) << 0;
+    QTest::newRow("empty bill") << QStringLiteral("empty") << QStringLiteral("1") << int(PaymentButtonOutcome::EmptyBillDeleted) << 0;
+    QTest::newRow("not printed, no") << QStringLiteral("unprinted-no") << QStringLiteral("1") << int(PaymentButtonOutcome::NotPrinted) << 0;
+    QTest::newRow("not printed, printed first") << QStringLiteral("unprinted-yes") << QStringLiteral("1") << int(PaymentButtonOutcome::Paid) << 1;
+}
+
+void TstPayment::paymentButton()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, invoiceSetting);
+    QFETCH(int, outcome);
+    QFETCH(int, invoices);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    WriteConfig(QStringLiteral("Fatura"), QStringLiteral("Adisyon Hesap Kapattan Sonra Fatura Kessin"), invoiceSetting);
+    if (how.startsWith(QLatin1String("unprinted")))
+        WriteConfig(QStringLiteral("Masa İşlem"), QStringLiteral("Adisyon Yazdırdıktan Sonra Ödeme Alınabilsin"), QStringLiteral("1"));
+    if (how == QLatin1String("empty"))
+        QVERIFY(m_fdm->OpenOrCreateTableBill(QStringLiteral("5")));
+    else
+        QVERIFY(makeBill(QStringLiteral("5"), {{QStringLiteral("K1"), 1}}));
+    const int key = billKey();
+    int invoiced = 0, windows = 0, workPages = 0, billButton = 0, customersReopened = 0;
+    PaymentButtonHooks hooks;
+    hooks.Invoice = [&] {
+        ++invoiced;
+        QVERIFY(m_fdm->tAdisyon->AsString(QStringLiteral("MASANO")).startsWith(QLatin1Char('Z')));
+    };
+    hooks.ShowWorkPage = [&] { ++workPages; };
+    hooks.ReopenCustomers = [&] { ++customersReopened; };
+    hooks.BillButton = [&] {
+        // The bill print stamps the time and leaves the bill open.
+        ++billButton;
+        QVERIFY(m_fdm->tAdisyon->Edit());
+        m_fdm->tAdisyon->SetValue(QStringLiteral("KSAATI"), QTime(12, 30));
+        QVERIFY(m_fdm->tAdisyon->Post());
+    };
+    hooks.ShowPaymentWindow = [&](PaymentWindowKind kind) {
+        ++windows;
+        if (kind != PaymentWindowKind::Restaurant)
+            return 2;
+        TRestaurantPayment pay(*m_fdm);
+        if (!pay.Start())
+            return 2;
+        if (how == QLatin1String("cancel")) {
+            pay.PayAll(Part::Cash);
+            pay.Cancel();
+            return 2;
+        }
+        if (how == QLatin1String("credit"))
+            pay.SetBillValue(QStringLiteral("MUSTERIID"), 1);
+        pay.PayAll(how == QLatin1String("credit") ? Part::Credit : Part::Cash);
+        return pay.TakePayment() == TRestaurantPayment::PayResult::Closed ? 1 : 2;
+    };
+    m_prompter->clear();
+    m_prompter->yesNo = {how == QLatin1String("unprinted-yes")};
+    QCOMPARE(int(PaymentButtonClick(*m_fdm, hooks)), outcome);
+    QCOMPARE(invoiced, invoices);
+    if (how == QLatin1String("empty")) {
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM ADISYON WHERE FISCOUNTER=?"), {key}), 0);
+        QCOMPARE(windows, 0);
+        return;
+    }
+    if (how == QLatin1String("unprinted-no")) {
+        QCOMPARE(windows, 0);
+        QCOMPARE(billButton, 0);
+        QCOMPARE(m_prompter->said.front().text,
+                 QStringLiteral("Adisyon Yazdırılmadan Ödeme Alınamaz; Önce Adisyonu Yazdırmak İster misiniz ?"));
+        QVERIFY(m_fdm->tAdisyon->Active());
+        return;
+    }
+    QCOMPARE(windows, 1);
+    QCOMPARE(billButton, how == QLatin1String("unprinted-yes") ? 1 : 0);
+    QCOMPARE(workPages, 1);
+    QCOMPARE(customersReopened, 1);
+    // Table service: the bill data sets are closed afterwards.
+    QVERIFY(!m_fdm->tAdisyon->Active());
+    QCOMPARE(One(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER=?"), {key}),
+             how == QLatin1String("cancel") ? QStringLiteral("5") : QStringLiteral("Z5"));
+    QCOMPARE(One(QStringLiteral("SELECT ONAKIT FROM ADISYON WHERE FISCOUNTER=?"), {key}).toDouble(),
+             how == QLatin1String("cancel") || how == QLatin1String("credit") ? 0.0 : 50.0);
+}
+
+void TstPayment::paymentButtonOtherModes_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("tableService");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("hotel") << QStringLiteral("0") << true << int(PaymentWindowKind::RoomCharge) << QStringLiteral("Oda No");
+    QTest::newRow("fast sale") << QStringLiteral("1") << false << int(PaymentWindowKind::FastSale) << QStringLiteral("Odeme");
+    QTest::newRow("member, fast sale") << QStringLiteral("2") << false << int(PaymentWindowKind::FastSale) << QStringLiteral("Odeme");
+    QTest::newRow("member, table service") << QStringLiteral("2") << true << int(PaymentWindowKind::Restaurant) << QString();
+}
+
+void TstPayment::paymentButtonOtherModes()
+{
+    QFETCH(QString, mode);
+    QFETCH(bool, tableService);
+    QFETCH(int, kind);
+    QFETCH(QString, caption);
+    QCOMPARE(int(ChoosePaymentWindow(mode, tableService)), kind);
+    if (caption.isEmpty()) {
+        QVERIFY(PaymentWindowAvailable(PaymentWindowKind(kind)));
+        return;
+    }
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    IntegrationMode = mode;
+    TableServiceMode = tableService;
+    QVERIFY(makeBill(QStringLiteral("5"), {{QStringLiteral("K1"), 1}}));
+    int windows = 0;
+    PaymentButtonHooks hooks;
+    hooks.ShowPaymentWindow = [&](PaymentWindowKind) { return ++windows; };
+    m_prompter->clear();
+    QCOMPARE(PaymentButtonClick(*m_fdm, hooks), PaymentButtonOutcome::WindowMissing);
+    QCOMPARE(windows, 0);
+    QCOMPARE(m_prompter->lastMessage(), accounts::PaymentWindowMissingText(caption));
+    QVERIFY(m_prompter->lastMessage().contains(caption));
+    // The bill is untouched and still open.
+    QVERIFY(m_fdm->tAdisyon->Active());
+    QCOMPARE(m_fdm->tAdisyon->AsString(QStringLiteral("MASANO")), QStringLiteral("5"));
+}
+
+// ---- Two workstations ------------------------------------------------------------------------------
+
+void TstPayment::concurrentPayments()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    QVERIFY(makeBill(QStringLiteral("7"), {{QStringLiteral("K1"), 2}}));
+    const int key = billKey();
+    EXEC(QStringLiteral("UPDATE ADISYON SET MUSTERIID=1 WHERE FISCOUNTER=") + QString::number(key));
+    m_fdm.reset();
+    // On the server the winner keeps the bill locked a while, so the other
+    // workstation's claim really waits for it.
+    if (testenv::IsServer()) {
+        QVERIFY(Raw(QStringLiteral("CREATE OR REPLACE FUNCTION zivo_slow() RETURNS trigger AS $f$ BEGIN PERFORM pg_sleep(0.5); "
+                                   "RETURN NEW; END $f$ LANGUAGE plpgsql")));
+        QVERIFY(Raw(QStringLiteral("CREATE TRIGGER zivo_slow BEFORE INSERT ON mustisl FOR EACH ROW EXECUTE FUNCTION zivo_slow()")));
+    }
+    QList<QByteArray> outputs;
+    QString error;
+    QVERIFY2(testenv::RunChildren(ws, QStringLiteral("pay"), 2, &outputs, &error), qPrintable(error));
+    QStringList results;
+    for (const QByteArray &o : outputs)
+        results << QString::fromUtf8(o).trimmed();
+    results.sort();
+    QCOMPARE(results, (QStringList{QStringLiteral("closed elsewhere: ") + accounts::AlreadyClosedText(), QStringLiteral("paid")}));
+    QCOMPARE(Rows(QStringLiteral("SELECT ACOUNTER,BORC FROM MUSTISL")), QStringList{QStringLiteral("%1|100.00").arg(key)});
+    QCOMPARE(One(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER=?"), {key}), QStringLiteral("Z7"));
+    QCOMPARE(One(QStringLiteral("SELECT STATU FROM MASALAR WHERE MASANO='7'")), QStringLiteral("3"));
+}
+
+// A child: one workstation paying the bill of table 7 on account.
+static int RunPayChild()
+{
+    testenv::ChildWorkstation station;
+    if (!station.start())
+        return 2;
+    ResetWorkingValues();
+    TFDM fdm;
+    if (!fdm.OpenTableBill(QStringLiteral("7"))) {
+        fprintf(stderr, "no bill: %s\n", qPrintable(station.prompter()->messages().join(QLatin1Char('|'))));
+        return 3;
+    }
+    TRestaurantPayment pay(fdm);
+    if (!pay.Start())
+        return 4;
+    pay.PayAll(Part::Credit);
+    // Both workstations hold the open bill before either pays.
+    const QString folder = qEnvironmentVariable("ZIVO_FOLDER");
+    QFile(folder + QStringLiteral("/ready-%1").arg(testenv::ChildWorker())).open(QIODevice::WriteOnly);
+    QElapsedTimer wait;
+    wait.start();
+    while (!(QFile::exists(folder + QStringLiteral("/ready-0")) && QFile::exists(folder + QStringLiteral("/ready-1")))) {
+        if (wait.elapsed() > 60000)
+            return 5;
+        QThread::msleep(5);
+    }
+    station.prompter()->clear();
+    const auto r = pay.TakePayment();
+    if (r == TRestaurantPayment::PayResult::Closed)
+        fprintf(stdout, "paid\n");
+    else if (r == TRestaurantPayment::PayResult::ClosedElsewhere)
+        fprintf(stdout, "closed elsewhere: %s\n", qPrintable(station.prompter()->lastMessage()));
+    else
+        fprintf(stdout, "refused: %s\n", qPrintable(station.prompter()->messages().join(QLatin1Char('|'))));
+    fflush(stdout);
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (testenv::ChildMode() == QLatin1String("pay"))
+        return RunPayChild();
+    TstPayment t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_payment.moc"
