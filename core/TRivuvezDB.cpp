@@ -183,19 +183,18 @@ QSqlDatabase TRivuvezDB::Database(QString *error)
 
 bool TRivuvezDB::IsConnectionLost(const QSqlError &error, const QSqlDatabase &db)
 {
+    // The SQLite driver files every failing step (a unique key, a syntax
+    // error) as a connection error; a database file does not lose its
+    // connection, so only the server's errors count.
+    if (db.driverName() != QLatin1String("QPSQL"))
+        return false;
     if (error.type() == QSqlError::ConnectionError)
         return true;
-    if (db.driverName() == QLatin1String("QPSQL")) {
-        const QString t = error.databaseText();
-        if (t.contains(QLatin1String("server closed the connection")) ||
-            t.contains(QLatin1String("no connection to the server")) ||
-            t.contains(QLatin1String("terminating connection")) ||
-            t.contains(QLatin1String("connection to server")) ||
-            error.nativeErrorCode().startsWith(QLatin1String("08")) ||
-            error.nativeErrorCode() == QLatin1String("57P01"))
-            return true;
-    }
-    return false;
+    const QString t = error.databaseText();
+    return t.contains(QLatin1String("server closed the connection")) ||
+           t.contains(QLatin1String("no connection to the server")) ||
+           t.contains(QLatin1String("terminating connection")) || t.contains(QLatin1String("connection to server")) ||
+           error.nativeErrorCode().startsWith(QLatin1String("08")) || error.nativeErrorCode() == QLatin1String("57P01");
 }
 
 QString TRivuvezDB::errorText(const QSqlError &e)

@@ -248,6 +248,9 @@ void TstSqlExec::errorInsideTransactionLetsCallerGoOn()
     TRivuvezDB *db = FSDM->DB;
     QVERIFY(db->BeginTrans());
     RunSQLQuiet(QStringLiteral("UPDATE YOKTABLO SET A=1"));
+    RunSQLQuiet(QStringLiteral("INSERT INTO DOVIZ (KODU,ADI) VALUES ('TL','TEKRAR')"));  // a repeated key
+    QCOMPARE(db->TransactionDepth(), 1);
+    QVERIFY(db->Connected());
     RunSQL(QStringLiteral("INSERT INTO DOVIZ (KODU,ADI) VALUES ('USD','DOLAR')"));
     bool raised = false;
     try {

@@ -1,0 +1,204 @@
+// The Z report of a busy day: 5,000 closed bills with 50,000 lines.
+//
+// Runs on the engine chosen by ZIVO_TEST_ENGINE (sqlite|pg), on a fresh test
+// database. Before every round (not timed) the day is seeded again and the
+// archive and stock tables are emptied.
+//
+// - ZReport: the whole command after its questions: the open-bill check, the
+//   fixed set of bills, the X report of the set written as the Z report file,
+//   then in one transaction the archive (FISARSIV, FSSTRARV), the stock slips
+//   of every bill type (URUNFIS, URUNISL) and the deletion, and the day close.
+// - XReport: the X report of the same day on its own.
+#include "BusinessDate.h"
+#include "Prompter.h"
+#include "TFSDM.h"
+#include "TestEnv.h"
+#include "XReport.h"
+#include "ZReport.h"
+
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kBills = 5000;
+constexpr int kLinesPerBill = 10;
+const QDate kDay(2024, 3, 15);
+const QDateTime kNow(QDate(2024, 3, 16), QTime(0, 30, 0));
+ScriptedPrompter *g_prompter = nullptr;
+
+bool Raw(QSqlQuery &q, const QString &sql)
+{
+    if (q.exec(sql))
+        return true;
+    fprintf(stderr, "%s / %s\n", qPrintable(q.lastError().text()), qPrintable(sql.left(300)));
+    return false;
+}
+
+bool Exec(const QString &sql)
+{
+    QString err;
+    if (FSDM->DB->Execute(sql, &err))
+        return true;
+    fprintf(stderr, "%s / %s\n", qPrintable(err), qPrintable(sql.left(300)));
+    return false;
+}
+
+bool SeedMasterData()
+{
+    const QStringList rows = {
+        QStringLiteral("INSERT INTO DEPART (KODU,ADI,TUR,YI,DEPOY,DEPOI) VALUES ('01','RESTORAN','B',1,'DY1','DI1')"),
+        QStringLiteral("INSERT INTO GARSON (GKODU,GADI) VALUES ('01','ALI')"),
+        QStringLiteral("INSERT INTO STOK (KODU,ADI,SONALISF) VALUES ('S01','KIYMA',200)"),
+    };
+    for (const QString &r : rows)
+        if (!Exec(r))
+            return false;
+    for (int p = 0; p < 40; ++p) {
+        const QString code = QStringLiteral("P%1").arg(p, 2, 10, QLatin1Char('0'));
+        if (!Exec(QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,DOVIZ,TURU) VALUES ('%1','URUN %1','G',%2,'TL','%3')")
+                      .arg(code)
+                      .arg(5 + p)
+                      .arg(1 + p % 3)) ||
+            !Exec(QStringLiteral("INSERT INTO RECETE (URUNKODU,STOKKODU,ORAN) VALUES ('%1','S01',0.1)").arg(code)))
+            return false;
+    }
+    return true;
+}
+
+// The day's bills and lines, in batches of many rows per statement.
+bool SeedDay()
+{
+    QSqlDatabase db = FSDM->DB->Database();
+    QSqlQuery q(db);
+    const QStringList clear = {"DELETE FROM ADISYON", "DELETE FROM ADSSATIR", "DELETE FROM FISARSIV", "DELETE FROM FSSTRARV",
+                               "DELETE FROM URUNFIS", "DELETE FROM URUNISL", "DELETE FROM SAYACLAR WHERE TABLENAME='URUNFIS'"};
+    if (!db.transaction())
+        return false;
+    for (const QString &c : clear)
+        if (!Raw(q, c))
+            return false;
+    static const char *types[] = {"SATIS", "SATIS", "SATIS", "SATIS", "SATIS", "SATIS", "PERSONEL", "IKRAM", "ODENMEZ", "ZAYII"};
+    const int batch = 500;
+    for (int start = 0; start < kBills; start += batch) {
+        QStringList bills, lines;
+        for (int b = start; b < qMin(kBills, start + batch); ++b) {
+            const int key = 1000 + b;
+            double total = 0;
+            for (int l = 0; l < kLinesPerBill; ++l) {
+                const int p = (b * 7 + l) % 40;
+                const int qty = 1 + (b + l) % 3;
+                total += qty * (5 + p);
+                lines << QStringLiteral("(%1,'P%2','',%3,%4,%5,1,'01','')")
+                             .arg(key)
+                             .arg(p, 2, 10, QLatin1Char('0'))
+                             .arg(qty)
+                             .arg(5 + p)
+                             .arg(qty * (5 + p));
+            }
+            bills << QStringLiteral("(%1,'01','Z%2','2024-03-15','12:30:00','%3',2,%4,'01',0,0,0,%5,%5,%5,0,0,0,0,0,0,'','',"
+                                    "'',0,0,'T9999','T9999','GENEL',1)")
+                         .arg(key)
+                         .arg(b)
+                         .arg(QLatin1String(types[b % 10]))
+                         .arg(b % 2)
+                         .arg(total);
+        }
+        if (!Raw(q, QStringLiteral("INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,TARIH,ASAATI,TUR,KISI,FISLI,GARSONKODU,"
+                                   "INDORAN,INDTOPLAM,SERVISTUTAR,TOPLAM,STOPLAM,ONAKIT,OKK,OTICKET,OTICKET2,OTICKET3,"
+                                   "OTICKET4,OACIK,DTURU,KKTURU,TICKETTURU,YTOPLAM,ITOPLAM,MODANO,MUSTERIKODU,MUSTERIADI,"
+                                   "DIRTY) VALUES ") +
+                        bills.join(QLatin1Char(','))) ||
+            !Raw(q, QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ACIKLAMA,ADET,BIRIMFIYAT,TUTAR,YAZ,GARSONKODU,"
+                                   "BARKOD) VALUES ") +
+                        lines.join(QLatin1Char(','))))
+            return false;
+    }
+    if (!db.commit())
+        return false;
+    if (FSDM->DB->IsServer())
+        Raw(q, QStringLiteral("ANALYZE"));
+    return SetProgramDate(kDay);
+}
+
+void BM_ZReport(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!SeedDay()) {
+            state.SkipWithError("seed failed");
+            return;
+        }
+        TZReport z;
+        z.GeneralMode = false;
+        z.DepartmentCode = QStringLiteral("01");
+        z.DepartmentName = QStringLiteral("RESTORAN");
+        z.UserCode = QStringLiteral("U1");
+        z.Clock = [] { return kNow; };
+        g_prompter->clear();
+        g_prompter->inputs.push_back(QStringLiteral("738"));
+        g_prompter->yesNo.push_back(true);
+        state.ResumeTiming();
+        const TZReport::Result r = z.Run();
+        if (r.outcome != TZReport::Outcome::Committed || !r.dayClosed) {
+            state.SkipWithError(qPrintable(QStringLiteral("Z report failed: ") + g_prompter->messages().join('|')));
+            return;
+        }
+    }
+    state.counters["bills"] = kBills;
+    state.counters["lines"] = kBills * kLinesPerBill;
+}
+
+void BM_XReport(benchmark::State &state)
+{
+    // Set-up before the loop is not timed.
+    if (!SeedDay()) {
+        state.SkipWithError("seed failed");
+        return;
+    }
+    for (auto _ : state) {
+        TXReport x;
+        x.DepartmentCode = QStringLiteral("01");
+        x.DepartmentName = QStringLiteral("RESTORAN");
+        x.Clock = [] { return kNow; };
+        try {
+            x.Produce();
+        } catch (const SqlError &e) {
+            state.SkipWithError(qPrintable(e.message()));
+            return;
+        }
+        benchmark::DoNotOptimize(x.Lines);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_ZReport)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_XReport)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    testenv::Workspace ws;
+    if (!ws.ok()) {
+        fprintf(stderr, "workspace: %s\n", qPrintable(ws.error()));
+        return 1;
+    }
+    if (!ws.start() || !FSDM->DB->Database().isOpen()) {
+        fprintf(stderr, "start-up failed\n");
+        return 1;
+    }
+    g_prompter = ws.prompter();
+    if (!SeedMasterData()) {
+        fprintf(stderr, "set-up failed\n");
+        return 1;
+    }
+    fprintf(stderr, "engine: %s\n", qPrintable(testenv::EngineName()));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

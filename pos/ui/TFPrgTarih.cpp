@@ -1,0 +1,39 @@
+#include "TFPrgTarih.h"
+
+#include "TFSDM.h"
+#include "ZReport.h"
+#include "ui_TFPrgTarih.h"
+
+#include <QDateEdit>
+#include <QPushButton>
+
+QPointer<TFPrgTarih> FPrgTarih;
+
+TFPrgTarih::TFPrgTarih(QWidget *parent) : TFSimple(parent), m_ui(std::make_unique<Ui::TFPrgTarih>())
+{
+    SetupContent(*m_ui);
+    DTP = m_ui->DTP;
+    BtnPost->setText(QStringLiteral("&Değiştir"));
+    FPrgTarih = this;
+}
+
+TFPrgTarih::~TFPrgTarih() = default;
+
+void TFPrgTarih::FormShow()
+{
+    TFSimple::FormShow();
+    Panel2->setCaption(QStringLiteral("Program Tarihi Değiştirme"));
+    try {
+        DTP->setDate(ProgramDate());
+    } catch (const SqlError &) {
+        DTP->setDate(QDate::currentDate());   // the error has been shown
+    }
+    DTP->setFocus();
+}
+
+void TFPrgTarih::BtnPostClick()
+{
+    const QDate picked = DTP->date();
+    TFSimple::BtnPostClick();
+    ChangeBusinessDateByHand(picked);
+}

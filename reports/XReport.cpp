@@ -1,0 +1,569 @@
+#include "XReport.h"
+
+#include "Messages.h"
+#include "Passwords.h"
+#include "Prompter.h"
+#include "RawPrinting.h"
+#include "ReportNumber.h"
+#include "TFSDM.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+#include <cmath>
+
+bool GeneralXReportMode = false;
+
+namespace {
+
+const int kWidth = 31;
+const QString kDash = QString(kWidth, QLatin1Char('-'));
+const QString kShortDash = QStringLiteral("------------------------- -----");
+const QString kBanner = QStringLiteral(" ***** RIVUVEZ POS SISTEM *****");
+
+struct Picture {
+    bool left = false;
+    int width = 0;
+    int precision = -1;
+    QChar type;
+    bool percent = false;
+};
+
+Picture ParsePicture(const QString &picture)
+{
+    Picture s;
+    int i = 0;
+    if (i < picture.size() && picture.at(i) == QLatin1Char('%'))
+        ++i;
+    if (i < picture.size() && picture.at(i) == QLatin1Char('-')) {
+        s.left = true;
+        ++i;
+    }
+    while (i < picture.size() && picture.at(i).isDigit())
+        s.width = s.width * 10 + picture.at(i++).digitValue();
+    if (i < picture.size() && picture.at(i) == QLatin1Char('.')) {
+        ++i;
+        s.precision = 0;
+        while (i < picture.size() && picture.at(i).isDigit())
+            s.precision = s.precision * 10 + picture.at(i++).digitValue();
+    }
+    if (i < picture.size())
+        s.type = picture.at(i++).toUpper();
+    s.percent = picture.mid(i) == QLatin1String("%%");
+    return s;
+}
+
+QString Pad(const QString &text, const Picture &s)
+{
+    if (text.size() >= s.width)
+        return text;
+    const QString fill(s.width - text.size(), QLatin1Char(' '));
+    return s.left ? text + fill : fill + text;
+}
+
+// The short-date and time texts of the heading.
+QString ShortDate(const QDate &d)
+{
+    return d.toString(dialect::ShortDateFormat());
+}
+
+// Left text and right text on one line of the report's width.
+QString Row(const QString &left, const QString &right)
+{
+    const int gap = std::max(0, int(kWidth - left.size() - right.size()));
+    return left + QString(gap, QLatin1Char(' ')) + right;
+}
+
+double Share(double part, double whole)
+{
+    return part / (whole == 0 ? 1 : whole) * 100;
+}
+
+// Rows of a query on the main connection.
+struct Result {
+    QStringList names;
+    std::vector<QVariantList> rows;
+    int col(const QString &name) const { return int(names.indexOf(name.toUpper())); }
+    double number(size_t r, const QString &name) const
+    {
+        const int c = col(name);
+        return c < 0 ? 0 : rows[r].at(c).toDouble();
+    }
+    QString text(size_t r, const QString &name) const
+    {
+        const int c = col(name);
+        return c < 0 || rows[r].at(c).isNull() ? QString() : rows[r].at(c).toString();
+    }
+};
+
+bool Query(const QString &sql, Result &out, QString *error)
+{
+    out = Result();
+    if (!FSDM || !FSDM->DB) {
+        if (error)
+            *error = TRivuvezDB::ConnectionLostPrefix() + QStringLiteral("yok.");
+        return false;
+    }
+    auto q = FSDM->DB->Run(sql, error);
+    if (!q)
+        return false;
+    const QSqlRecord rec = q->record();
+    for (int i = 0; i < rec.count(); ++i)
+        out.names << rec.fieldName(i).toUpper();
+    while (q->next()) {
+        QVariantList row;
+        row.reserve(rec.count());
+        for (int i = 0; i < rec.count(); ++i)
+            row << q->value(i);
+        out.rows.push_back(std::move(row));
+    }
+    return true;
+}
+
+// A query whose failure ends the run.
+Result MustQuery(const QString &sql)
+{
+    Result r;
+    QString err;
+    if (!Query(sql, r, &err))
+        throw SqlError(err);
+    return r;
+}
+
+// Grouped rows in the order of their first columns (the statements leave it open).
+void SortRows(Result &r, const QList<int> &columns)
+{
+    std::stable_sort(r.rows.begin(), r.rows.end(), [&columns](const QVariantList &a, const QVariantList &b) {
+        for (int c : columns) {
+            const QVariant &x = a.at(c), &y = b.at(c);
+            const bool numeric = x.typeId() != QMetaType::QString && y.typeId() != QMetaType::QString &&
+                                 !x.isNull() && !y.isNull();
+            if (numeric) {
+                if (x.toDouble() != y.toDouble())
+                    return x.toDouble() < y.toDouble();
+                continue;
+            }
+            const int k = QString::compare(x.isNull() ? QString() : x.toString(), y.isNull() ? QString() : y.toString());
+            if (k != 0)
+                return k < 0;
+        }
+        return false;
+    });
+}
+
+bool On(const QString &section, const QString &key, const QString &def)
+{
+    return ReadParam(section, key, def) == QLatin1String("1");
+}
+
+// The stored password against the entry; a clear one typed right becomes a hash.
+bool PasswordMatches(const QString &section, const QString &key, const QString &def, const QString &entered)
+{
+    const QString stored = ReadParam(section, key, def);
+    if (stored.isEmpty())
+        return entered.isEmpty();
+    bool wasClear = false;
+    if (!VerifyPassword(entered, stored, &wasClear))
+        return false;
+    if (wasClear)
+        WriteConfig(section, key, HashPassword(entered));
+    return true;
+}
+
+}  // namespace
+
+QString FormatReportValue(const QString &pictureText, double value)
+{
+    const Picture s = ParsePicture(pictureText);
+    QString t;
+    if (s.type == QLatin1Char('N')) {
+        t = ReportDecimal::FromDouble(value).Format(s.precision < 0 ? 2 : s.precision);
+    } else if (s.type == QLatin1Char('F')) {
+        t = ReportDecimal::FromDouble(value).Format(s.precision < 0 ? 2 : s.precision);
+        t.remove(QLatin1Char('.'));
+    } else if (s.type == QLatin1Char('G')) {
+        t = QString::number(value, 'g', s.precision > 0 ? s.precision : 15);
+        t.replace(QLatin1Char('.'), QLatin1Char(','));
+    } else {
+        t = QString::number(value, 'g', 15);
+    }
+    t = Pad(t, s);
+    if (s.percent)
+        t += QLatin1Char('%');
+    return t;
+}
+
+QString FormatReportText(const QString &pictureText, const QString &text)
+{
+    const Picture s = ParsePicture(pictureText);
+    QString t = text;
+    if (s.precision >= 0 && t.size() > s.precision)
+        t = t.left(s.precision);
+    return Pad(t, s);
+}
+
+// ---- TXReport ---------------------------------------------------------------------
+
+TXReport::TXReport()
+{
+    GeneralMode = GeneralXReportMode;
+}
+
+QDateTime TXReport::now() const
+{
+    return Clock ? Clock() : QDateTime::currentDateTime();
+}
+
+TXReport::Access TXReport::PasswordAccess(const QString &entered)
+{
+    if (PasswordMatches(ProgramName, QStringLiteral("X Raporu Sadece Fişliler"), QStringLiteral("738"), entered))
+        return Access::ReceiptOnly;
+    if (PasswordMatches(ProgramName, QStringLiteral("X Raporu"), QString(), entered))
+        return Access::Full;
+    return Access::Denied;
+}
+
+bool TXReport::CheckXReportPassword()
+{
+    QString entered;
+    if (!CurrentPrompter()->inputPassword(QStringLiteral("X Raporu Şifresini Giriniz"), entered))
+        entered.clear();   // the dialog's cancel leaves the entry empty
+    const Access a = PasswordAccess(entered);
+    entered.fill(QLatin1Char(' '));
+    if (a == Access::Denied) {
+        ShowError(QStringLiteral("Yetkiniz Yok"));
+        return false;
+    }
+    ReceiptOnly = a == Access::ReceiptOnly;
+    return true;
+}
+
+QString TXReport::BillFilter() const
+{
+    if (BillKeys) {
+        if (BillKeys->isEmpty())
+            return QStringLiteral(" 1=0 ");
+        QStringList keys;
+        keys.reserve(BillKeys->size());
+        for (int k : *BillKeys)
+            keys << QString::number(k);
+        return QStringLiteral(" ADISYON.FISCOUNTER IN (") + keys.join(QLatin1Char(',')) + QStringLiteral(") ");
+    }
+    QString f = GeneralMode ? QStringLiteral(" 1=1 ")
+                            : QStringLiteral(" ADISYON.DEPKODU=") + SQLQuote(DepartmentCode) + QStringLiteral(" ");
+    if (ReceiptOnly)
+        f += SqlServerMode ? QStringLiteral(" AND FISLI=1") : QStringLiteral(" AND FISLI=True");
+    return f;
+}
+
+void TXReport::ClearXReportTotals()
+{
+    // Only the totals: the report never deletes anything (lines without a
+    // bill are left to the bill operations that made them).
+    Totals = XReportTotals();
+}
+
+void TXReport::CollectXReportTotals()
+{
+    const Result bills = MustQuery(QStringLiteral("SELECT TUR,ONAKIT,OKK,OTICKET,OTICKET2,OTICKET3,OTICKET4,OACIK,"
+                                                  "TOPLAM,INDTOPLAM,SERVISTUTAR,KISI FROM ADISYON WHERE ") +
+                                   BillFilter());
+    if (bills.rows.empty() && RefuseWithoutBills)
+        throw SqlError(QStringLiteral("X Raporu Almak İçin Adisyon Yok"));
+    XReportTotals &t = Totals;
+    for (size_t r = 0; r < bills.rows.size(); ++r) {
+        const QString type = bills.text(r, QStringLiteral("TUR")).trimmed();
+        const double total = bills.number(r, QStringLiteral("TOPLAM"));
+        if (type == QLatin1String("SATIS")) {
+            t.cash += bills.number(r, QStringLiteral("ONAKIT"));
+            t.card += bills.number(r, QStringLiteral("OKK"));
+            t.ticket[0] += bills.number(r, QStringLiteral("OTICKET"));
+            t.ticket[1] += bills.number(r, QStringLiteral("OTICKET2"));
+            t.ticket[2] += bills.number(r, QStringLiteral("OTICKET3"));
+            t.ticket[3] += bills.number(r, QStringLiteral("OTICKET4"));
+            t.openAccount += bills.number(r, QStringLiteral("OACIK"));
+            t.sales += total;
+            t.discount += bills.number(r, QStringLiteral("INDTOPLAM"));
+            t.service += bills.number(r, QStringLiteral("SERVISTUTAR"));
+            t.bills += 1;
+            t.persons += bills.number(r, QStringLiteral("KISI"));
+        }
+        if (type == QLatin1String("SATIS") || type == QLatin1String("SOLD"))
+            t.typeSale += total;
+        else if (type == QLatin1String("PERSONEL"))
+            t.typeStaff += total;
+        else if (type == QLatin1String("ODENMEZ"))
+            t.typeUnpaid += total;
+        else if (type == QLatin1String("IKRAM"))
+            t.typeComplimentary += total;
+        else if (type == QLatin1String("ZAYII"))
+            t.typeWaste += total;
+    }
+    t.received = t.cash + t.card + t.ticket[0] + t.ticket[1] + t.ticket[2] + t.ticket[3] + t.openAccount;
+}
+
+void TXReport::WriteXReport()
+{
+    QStringList &L = Lines;
+    L.clear();
+    const XReportTotals &t = Totals;
+    const QString filter = BillFilter();
+    const QString section = QStringLiteral("X Raporu");
+    auto N = [](const char *picture, double v) { return FormatReportValue(QLatin1String(picture), v); };
+    auto S = [](const char *picture, const QString &s) { return FormatReportText(QLatin1String(picture), s); };
+    const QDateTime clock = now();
+    const QDate businessDate = ProgramDate();
+
+    // 1. Heading.
+    L << kBanner << QString() << QStringLiteral("            TARIH   :") + ShortDate(clock.date())
+      << QStringLiteral("            P.TARIH :") + ShortDate(businessDate)
+      << QStringLiteral("            SAAT    :") + clock.time().toString(dialect::TimeFormat()) << QString()
+      << (GeneralMode ? QStringLiteral("Genel X Raporu") : DepartmentName) << QString();
+
+    // 2.-3. Payments and their shares.
+    L << QStringLiteral("  S A T I S     A N A L I Z I  ") << kDash << QString()
+      << QStringLiteral("TAHSILAT TOPLAMLARI       ORAN%") << kShortDash;
+    const double received = t.received;
+    const std::pair<const char *, double> payments[] = {
+        {"NAKIT   : ", t.cash},      {"K KARTI : ", t.card},      {"TICKET  : ", t.ticket[0]},
+        {"SODEXO  : ", t.ticket[1]}, {"MULTINET: ", t.ticket[2]}, {"BISTRA  : ", t.ticket[3]},
+        {"KREDI   : ", t.openAccount}};
+    for (const auto &[label, v] : payments)
+        L << Row(QLatin1String(label) + N("%13.2N", v), N("%5.0F", Share(v, received)));
+    L << kShortDash << Row(QStringLiteral("ALINAN  : ") + N("%13.2N", received), N("%5.0F%%", Share(received, received)))
+      << kShortDash << QStringLiteral("TOPLAM  : ") + N("%13.2N", t.sales) << kShortDash
+      << QStringLiteral("KALAN   : ") + N("%13.2N", t.sales - received);
+
+    // 4. Account payments and the cash drawer (general report only).
+    if (GeneralMode) {
+        const QString day = SQLDate(businessDate);
+        L << QString() << QString() << QStringLiteral("CARI ODEMELER ") << kDash;
+        Result pay = MustQuery(QStringLiteral("SELECT ENO AS ODEME, SUM(ALACAK) AS TUTAR FROM MUSTISL WHERE TARIH= ") + day +
+                               QStringLiteral(" GROUP BY ENO HAVING SUM(ALACAK)<>0"));
+        SortRows(pay, {0});
+        double accountCash = 0;
+        for (size_t r = 0; r < pay.rows.size(); ++r) {
+            const QString kind = pay.text(r, QStringLiteral("ODEME"));
+            const double amount = pay.number(r, QStringLiteral("TUTAR"));
+            L << S("%-15S", kind) + N("%14.2N", amount);
+            if (kind.trimmed().isEmpty() || kind.trimmed() == QLatin1String("NAKIT"))
+                accountCash = amount;   // the one listed later wins
+        }
+        Totals.accountCash = accountCash;
+        const Result sum = MustQuery(QStringLiteral("SELECT SUM(ALACAK) AS TUTAR FROM MUSTISL WHERE TARIH= ") + day);
+        const double accountTotal = sum.rows.empty() ? 0 : sum.number(0, QStringLiteral("TUTAR"));
+        L << kDash << S("%-15S", QStringLiteral("CARI TOPLAM ")) + N("%14.2N", accountTotal) << QString() << QString()
+          << QStringLiteral("NAKIT KASA TOPLAM ") << kDash
+          << S("%-15S", QStringLiteral("SATIS NAKIT  :")) + N("%14.2N", t.cash)
+          << S("%-15S", QStringLiteral("CARI NAKIT   :")) + N("%14.2N", accountCash) << kDash
+          << S("%-15S", QStringLiteral("TOPLAM NAKIT :")) + N("%14.2N", t.cash + accountCash) << QString() << QString();
+    }
+
+    // 5.-7. Currencies, cards, tickets: a failing query ends only its section.
+    auto grouped = [&](const QString &sql, const QString &amountField) {
+        Result r;
+        if (!Query(sql, r, nullptr))
+            return false;
+        SortRows(r, {0});
+        for (size_t i = 0; i < r.rows.size(); ++i)
+            L << S("%-15S", r.rows[i].at(0).isNull() ? QString() : r.rows[i].at(0).toString()) +
+                     N("%14.2N", r.number(i, amountField));
+        return true;
+    };
+    if (On(section, QStringLiteral("Raporda Döviz Analizi Olsun"), QStringLiteral("1"))) {
+        L << QStringLiteral("ALINAN DÖVİZ ANALİZİ ") << kDash;
+        if (grouped(QStringLiteral(" SELECT DTURU,SUM(DTOPLAM) AS DDTOPLAM FROM ADISYON WHERE TUR='SATIS' AND ") + filter +
+                        QStringLiteral(" AND (ONAKIT > 0) AND (DTURU <>") + QStringLiteral("''") +
+                        QStringLiteral(") AND (DTURU <>") + QStringLiteral("'") + QStringLiteral("TL") +
+                        QStringLiteral("'") + QStringLiteral(") ") + QStringLiteral(" GROUP BY DTURU"),
+                    QStringLiteral("DDTOPLAM")))
+            L << kDash << QString();
+    }
+    if (On(section, QStringLiteral("Raporda Kredi Kartı Analizi Olsun"), QStringLiteral("1"))) {
+        L << QStringLiteral("KREDİ KARTI    ANALİZİ ") << kDash;
+        if (grouped(QStringLiteral(" SELECT KKTURU,SUM(OKK) AS KKTOPLAM FROM ADISYON WHERE TUR='SATIS' AND ") + filter +
+                        QStringLiteral(" AND (OKK > 0)") + QStringLiteral(" GROUP BY KKTURU"),
+                    QStringLiteral("KKTOPLAM")))
+            L << kDash << QString();
+    }
+    if (On(section, QStringLiteral("Raporda Ticket Turu Analizi Olsun"), QStringLiteral("1"))) {
+        L << QStringLiteral("TİCKET    ANALİZİ              ") << kDash;
+        if (grouped(QStringLiteral(" SELECT TICKETTURU,SUM(OTICKET) AS TTOPLAM FROM ADISYON WHERE TUR='SATIS' AND ") +
+                        filter + QStringLiteral(" AND (OTICKET > 0) GROUP BY TICKETTURU"),
+                    QStringLiteral("TTOPLAM")))
+            L << kDash;
+    }
+
+    // 8. Discount and service.
+    L << QString() << QStringLiteral("INDIRIM VE SERVIS ANALIZI ORT.%") << kShortDash
+      << Row(QStringLiteral("SERVIS  : ") + N("%13.2N", t.service), N("%5.0F%%", Share(t.service, t.sales)))
+      << Row(QStringLiteral("INDIRIM : ") + N("%13.2N", t.discount), N("%5.0F%%", Share(t.discount, t.sales)))
+      << kShortDash << QString() << QString();
+
+    // 9. Averages.
+    L << QStringLiteral("KISI-ADISYON       ORTALAMA(TL)") << kDash
+      << Row(QStringLiteral("KISI    : ") + N("%6G", t.persons), N("%13.2N", t.sales / (t.persons == 0 ? 1 : t.persons)))
+      << Row(QStringLiteral("ADISYON : ") + N("%6G", t.bills), N("%13.2N", t.sales / (t.bills == 0 ? 1 : t.bills)))
+      << kDash << QString() << QString();
+
+    // 10. Bill types.
+    L << QStringLiteral("      TUM ISLEMLER ANALIZI") << kDash << QStringLiteral("ISLEM TOPLAMLARI          ORAN%")
+      << kShortDash;
+    const std::pair<const char *, double> types[] = {{"SATIS   : ", t.typeSale},
+                                                     {"PERSONEL: ", t.typeStaff},
+                                                     {"ODENMEZ : ", t.typeUnpaid},
+                                                     {"IKRAM   : ", t.typeComplimentary},
+                                                     {"ZAYI    : ", t.typeWaste}};
+    for (const auto &[label, v] : types)
+        L << Row(QLatin1String(label) + N("%13.2N", v), N("%5.0F", Share(v, t.sales)));
+    L << kShortDash << Row(QStringLiteral("TOPLAM  : ") + N("%13.2N", t.sales), N("%5.0F", Share(t.sales, t.sales)))
+      << QString() << QString() << QString();
+
+    // 11.-12. Returned and sold products.
+    auto products = [&](const QString &sql) {
+        Result r = MustQuery(sql);
+        SortRows(r, {r.col(QStringLiteral("URUNKODU")), r.col(QStringLiteral("BIRIMFIYAT"))});
+        for (size_t i = 0; i < r.rows.size(); ++i)
+            L << S("%-14.14S", r.text(i, QStringLiteral("URUNADI"))) + N("%5.1F", r.number(i, QStringLiteral("ADETT"))) +
+                     N("%10.2N", r.number(i, QStringLiteral("GTOPLAM")));
+    };
+    const QString productHeading = QStringLiteral("URUN ADI       MIKT      TUTARI");
+    const QString productRule = QStringLiteral("-------------- ---- -----------");
+    if (On(section, QStringLiteral("İade Edilen Ürünler Analizi"), QStringLiteral("1"))) {
+        L << QStringLiteral("       IADE URUNLER ANALIZI") << kDash << productHeading << productRule;
+        products(QStringLiteral("SELECT URUN.ADI AS URUNADI, URUNKODU,BIRIMFIYAT,SUM(ADET) AS ADETT, SUM(BIRIMFIYAT * ADET) "
+                                "AS GTOPLAM FROM ADSIADE,ADISYON,URUN WHERE URUN.KODU=ADSIADE.URUNKODU AND "
+                                "ADSIADE.FISCOUNTER=ADISYON.FISCOUNTER AND ") +
+                 filter + QStringLiteral(" ") + QStringLiteral("GROUP BY URUNKODU,URUN.ADI,BIRIMFIYAT ") +
+                 QStringLiteral(" ORDER BY URUNKODU"));
+    }
+    L << kDash << QString();
+    if (On(section, QStringLiteral("Satılan Ürünler Analizi"), QStringLiteral("1"))) {
+        L << QStringLiteral("       URUNLER ANALIZI") << kDash << productHeading << productRule;
+        products(QStringLiteral("SELECT URUN.ADI AS URUNADI, URUNKODU,BIRIMFIYAT,SUM(ADET) AS ADETT, SUM(BIRIMFIYAT * ADET) "
+                                "AS GTOPLAM FROM ADSSATIR,ADISYON,URUN WHERE URUN.KODU=ADSSATIR.URUNKODU AND "
+                                "ADSSATIR.FISCOUNTER=ADISYON.FISCOUNTER AND ") +
+                 filter + QStringLiteral(" ") + QStringLiteral("GROUP BY URUNKODU,URUN.ADI,BIRIMFIYAT ") +
+                 QStringLiteral(" ORDER BY URUNKODU"));
+        L << kDash << QStringLiteral("SERVIS         +") + N("%13.2N", t.service)
+          << QStringLiteral("INDIRIM        -") + N("%13.2N", t.discount) << kDash
+          << QStringLiteral("TUKETILEN URUN: ") + N("%13.2N", t.sales) << QString();
+    }
+
+    // 13. Food and drink.
+    if (On(section, QStringLiteral("Yiyecek Icecek Analizi"), QStringLiteral("1"))) {
+        const bool salesOnly = On(section, QStringLiteral("Yiyecek Icecek Analizi Sadece Satıs"), QStringLiteral("1"));
+        const QString head = QStringLiteral("SELECT SUM(YTOPLAM) AS YIYTOPLAM,SUM(ITOPLAM) AS ICTOPLAM, "
+                                            "SUM(TOPLAM-YTOPLAM-ITOPLAM) AS DIGTOPLAM FROM ADISYON ");
+        const Result r = MustQuery(head + (salesOnly ? QStringLiteral("WHERE TUR IN ('SATIS','SOLD') AND ")
+                                                     : QStringLiteral("WHERE  1=1 AND ")) +
+                                   filter);
+        const double y = r.rows.empty() ? 0 : r.number(0, QStringLiteral("YIYTOPLAM"));
+        const double i = r.rows.empty() ? 0 : r.number(0, QStringLiteral("ICTOPLAM"));
+        const double d = r.rows.empty() ? 0 : r.number(0, QStringLiteral("DIGTOPLAM"));
+        L << QStringLiteral("   YIYECEK - ICECEK ANALIZI    ") << QStringLiteral("--------------- ---------------")
+          << QStringLiteral("YIYECEK TOPLAMI") + N("%14.2N", y) << QStringLiteral("ICECEK  TOPLAMI") + N("%14.2N", i)
+          << QStringLiteral("DIGER   TOPLAMI") + N("%14.2N", d) << kDash
+          << QStringLiteral("TOPLAM         ") + N("%14.2N", y + i + d) << QString();
+    }
+
+    // 14. Raw-material cost: a failing query ends the section.
+    if (On(section, QStringLiteral("Maliyet Analizi"), QStringLiteral("1"))) {
+        L << QStringLiteral("   HAMMADDE MALİYET ANALIZI") << kDash << QStringLiteral("STOK ADI       MIKT      TUTARI")
+          << productRule;
+        Result r;
+        if (Query(QStringLiteral("SELECT [RECETE].[STOKKODU], [STOK].[ADI] AS STOKADI, Sum([ADSSATIR].[ADET]*[RECETE].[ORAN]) "
+                                 "AS TADET,  Sum([ADSSATIR].[ADET]*[RECETE].[ORAN]*[STOK].[SONALISF]) AS TTUTAR FROM "
+                                 "(ADSSATIR INNER JOIN (RECETE INNER JOIN STOK ON [RECETE].[STOKKODU]=[STOK].[KODU]) ON  "
+                                 "[ADSSATIR].[URUNKODU]=[RECETE].[URUNKODU]) INNER JOIN ADISYON ON "
+                                 "[ADSSATIR].[FISCOUNTER]=[ADISYON].[FISCOUNTER] WHERE ") +
+                      filter + QStringLiteral(" GROUP BY [RECETE].[STOKKODU], [STOK].[ADI]"),
+                  r, nullptr)) {
+            SortRows(r, {0});
+            double sum = 0;
+            for (size_t i = 0; i < r.rows.size(); ++i) {
+                const double amount = r.number(i, QStringLiteral("TTUTAR"));
+                sum += amount;
+                L << S("%-10.10S", r.text(i, QStringLiteral("STOKADI"))) + N("%9.3F", r.number(i, QStringLiteral("TADET"))) +
+                         N("%10.2N", amount);
+            }
+            L << kDash << QStringLiteral("TUKETILEN HAM.: ") + N("%13.2N", sum) << QString();
+        }
+    }
+
+    // 15. Waiter sales: a failing query ends the section.
+    if (On(section, QStringLiteral("Garson Performans Analizi"), QStringLiteral("0"))) {
+        L << QStringLiteral("   GARSON PERFORMANS ANALIZI") << kDash << QStringLiteral("GARSON             SATIS TUTARI")
+          << QStringLiteral("--------------- ---------------");
+        Result r;
+        if (Query(QStringLiteral(" SELECT GARSON.GKODU AS GARSONKODU, GARSON.GADI, Sum(ADISYON.TOPLAM) AS GTOPLAM  FROM "
+                                 "ADISYON LEFT JOIN GARSON ON ADISYON.GARSONKODU = GARSON.GKODU  WHERE ") +
+                      filter + QStringLiteral(" GROUP BY GARSON.GKODU, GARSON.GADI "),
+                  r, nullptr)) {
+            SortRows(r, {0, 1});
+            for (size_t i = 0; i < r.rows.size(); ++i)
+                L << S("%-4S", r.text(i, QStringLiteral("GARSONKODU"))) + S("%-10S", r.text(i, QStringLiteral("GADI"))) +
+                         N("%13.2N", r.number(i, QStringLiteral("GTOPLAM")));
+            L << QStringLiteral("--------------- ---------------") << QStringLiteral("SATIS TOPLAMI : ") + N("%13.2N", t.sales)
+              << QString() << QString() << QString();
+        }
+    }
+
+    // 16. Non-sale bills and the closing banner.
+    if (On(section, QStringLiteral("Personel Odenmez Ikram Listesi"), QStringLiteral("1")) && !ReceiptOnly) {
+        L << QStringLiteral("PERSONEL  ODENMEZ IKRAM TOPLAMI") << kDash << QStringLiteral("PERSONEL           HARCA.TUTARI")
+          << QStringLiteral("------------------ ------------");
+        Result r = MustQuery(QStringLiteral(" SELECT MUSTERIKODU,MUSTERIADI,SUM(TOPLAM) AS GTOPLAM FROM ADISYON  WHERE TUR<>'SATIS' AND ") +
+                             filter + QStringLiteral(" GROUP BY MUSTERIKODU,MUSTERIADI "));
+        SortRows(r, {0, 1});
+        double sum = 0;
+        for (size_t i = 0; i < r.rows.size(); ++i) {
+            const double amount = r.number(i, QStringLiteral("GTOPLAM"));
+            sum += amount;
+            L << S("%-4.4S", r.text(i, QStringLiteral("MUSTERIKODU"))) + S("%-14.14S", r.text(i, QStringLiteral("MUSTERIADI"))) +
+                     N("%13.0N", amount);
+        }
+        L << QStringLiteral("------------------ ------------")
+          << S("%15.15S", QStringLiteral("PERSONEL TOPLAMI :")) + N("%14.2N", sum) << QString(kWidth, QLatin1Char(' '))
+          << kBanner;
+    }
+}
+
+void TXReport::Produce()
+{
+    ClearXReportTotals();
+    CollectXReportTotals();
+    WriteXReport();
+}
+
+bool TXReport::Run()
+{
+    Lines.clear();
+    if (!CheckXReportPassword())
+        return false;
+    try {
+        Produce();
+    } catch (const SqlError &e) {
+        Lines.clear();
+        ShowError(e.message());
+        return false;
+    }
+    return true;
+}
+
+bool TXReport::UseRawPrinter()
+{
+    return ReadParam(QStringLiteral("XRaporu"), QStringLiteral("X Raporunda Dos Çıktısı Kullan"), QStringLiteral("1")) !=
+           QLatin1String("0");
+}
+
+bool TXReport::PrintOnRawPrinter(const QStringList &lines)
+{
+    // The printer the printer choice preselects: the default printer when it
+    // is listed, else the first one.
+    QStringList printers = InstalledPrinters();
+    printers.removeAll(QStringLiteral("Rendering Subsystem"));
+    const QString preferred = DefaultPrinter();
+    const QString printer = printers.contains(preferred) ? preferred : printers.value(0, preferred);
+    return PrintTextDos(QStringList(lines), QStringLiteral("XRaporu"), QStringLiteral("X Raporu"), printer);
+}

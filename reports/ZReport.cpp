@@ -1,0 +1,683 @@
+#include "ZReport.h"
+
+#include "BusinessDate.h"
+#include "Counters.h"
+#include "Mail.h"
+#include "Messages.h"
+#include "Passwords.h"
+#include "ProgramFolder.h"
+#include "Prompter.h"
+#include "SchemaCatalogue.h"
+#include "SchemaRepair.h"
+#include "TFSDM.h"
+#include "TextCodec.h"
+#include "XReport.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QSqlQuery>
+#include <cmath>
+#include <unistd.h>
+
+namespace {
+
+const QString kZFailed = QStringLiteral("Z Raporu Alınamadı..");
+const QString kSetChanged =
+    QStringLiteral("Z raporunun adisyonları bu arada başka bir istasyonda değiştirildi; Z raporunu yeniden alınız.");
+
+QString ShortDate(const QDate &d)
+{
+    return d.toString(dialect::ShortDateFormat());
+}
+
+TRivuvezDB &Db()
+{
+    if (!FSDM || !FSDM->DB)
+        throw SqlError(TRivuvezDB::ConnectionLostPrefix() + QStringLiteral("yok."));
+    return *FSDM->DB;
+}
+
+void Exec(const QString &sql, int *rows = nullptr)
+{
+    QString err;
+    if (!Db().Execute(sql, &err, 0, rows))
+        throw SqlError(err);
+}
+
+// The first value of the first row (null when there is none).
+QVariant Scalar(const QString &sql)
+{
+    QString err;
+    auto q = Db().Run(sql, &err);
+    if (!q)
+        throw SqlError(err);
+    return q->next() ? q->value(0) : QVariant();
+}
+
+bool Exists(const QString &sql)
+{
+    QString err;
+    auto q = Db().Run(sql, &err);
+    if (!q)
+        throw SqlError(err);
+    return q->next();
+}
+
+bool PasswordMatches(const QString &section, const QString &key, const QString &def, const QString &entered)
+{
+    const QString stored = ReadParam(section, key, def);
+    if (stored.isEmpty())
+        return entered.isEmpty();
+    bool wasClear = false;
+    if (!VerifyPassword(entered, stored, &wasClear))
+        return false;
+    if (wasClear)
+        WriteConfig(section, key, HashPassword(entered));
+    return true;
+}
+
+double Cents(double v)
+{
+    return std::round(v * 100.0) / 100.0;
+}
+
+// The columns an archive copy of a bill names (the bill table's, in the
+// catalogue's order), so the copy never depends on the order in which the
+// two tables got their columns.
+QString BillColumnList(const QString &prefix)
+{
+    QStringList cols;
+    if (const schema::Table *t = schema::FindTable(QStringLiteral("ADISYON")))
+        for (const schema::Column &c : t->columns)
+            cols << prefix + QLatin1String(c.name);
+    return cols.join(QLatin1Char(','));
+}
+
+// Ends the open transaction completely (every save point).
+void RollbackAll()
+{
+    if (!FSDM || !FSDM->DB)
+        return;
+    // Each call leaves one level (or all of them when the connection is gone).
+    while (FSDM->DB->TransactionDepth() > 0)
+        FSDM->DB->RollbackTrans();
+}
+
+}  // namespace
+
+TZReport::TZReport() = default;
+TZReport::~TZReport() = default;
+
+QDateTime TZReport::now() const
+{
+    return Clock ? Clock() : QDateTime::currentDateTime();
+}
+
+void TZReport::step(const QString &name)
+{
+    // Test hook: the process ends inside the open transaction.
+    if (qEnvironmentVariable("ZIVO_TEST_STOP_AFTER") == name)
+        ::_exit(9);
+}
+
+QString TZReport::ZFilter() const
+{
+    return GeneralMode ? QStringLiteral(" 1=1 ") : QStringLiteral("DEPKODU=") + SQLQuote(DepartmentCode);
+}
+
+QString TZReport::KeyFilter(const QString &column) const
+{
+    if (m_keys.isEmpty())
+        return QStringLiteral(" 1=0 ");
+    QStringList keys;
+    keys.reserve(m_keys.size());
+    for (int k : m_keys)
+        keys << QString::number(k);
+    return QLatin1Char(' ') + column + QStringLiteral(" IN (") + keys.join(QLatin1Char(',')) + QStringLiteral(") ");
+}
+
+// ---- Checks and the set of bills ---------------------------------------------------------
+
+void TZReport::EnsureArchiveTables()
+{
+    for (const QString &table : {QStringLiteral("FISARSIV"), QStringLiteral("FSSTRARV")}) {
+        TDDSet ds;
+        ds.eTableName = table;
+        ds.CommandText = QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE 1=0");
+        if (!ds.Open())
+            CheckTableStructure(&ds);
+        ds.Close();
+    }
+}
+
+void TZReport::CheckOpenTableBills()
+{
+    QString err;
+    auto q = Db().Run(QStringLiteral("SELECT * FROM ADISYON WHERE MASANO NOT LIKE 'Z%' AND ") + ZFilter() +
+                          QStringLiteral(" ORDER BY MASANO"),
+                      &err);
+    if (!q)
+        throw SqlError(err);
+    if (q->next()) {
+        const QString department = q->value(QStringLiteral("DEPKODU")).toString();
+        const QString table = q->value(QStringLiteral("MASANO")).toString();
+        throw SqlError(department + QStringLiteral(" Departmanında ") + table +
+                       QStringLiteral(" nolu masa adisyonu kapanmamış. Z raporu alınamaz.."));
+    }
+}
+
+void TZReport::fingerprint(double *total, int *lines) const
+{
+    *total = 0;
+    *lines = 0;
+    if (m_keys.isEmpty())
+        return;
+    *total = Cents(Scalar(QStringLiteral("SELECT SUM(TOPLAM) FROM ADISYON WHERE ") + KeyFilter()).toDouble());
+    *lines = Scalar(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE ") + KeyFilter(QStringLiteral("ADSSATIR.FISCOUNTER")))
+                 .toInt();
+}
+
+QList<int> TZReport::FixBillSet()
+{
+    m_keys.clear();
+    QString err;
+    // The bills the open-bill check let through: closed ones ("Z" + table).
+    auto q = Db().Run(QStringLiteral("SELECT FISCOUNTER FROM ADISYON WHERE ") + ZFilter() +
+                          QStringLiteral(" AND (MASANO LIKE 'Z%' OR MASANO IS NULL) ORDER BY FISCOUNTER"),
+                      &err);
+    if (!q)
+        throw SqlError(err);
+    while (q->next())
+        m_keys << q->value(0).toInt();
+    q.reset();
+    fingerprint(&m_fingerprintTotal, &m_fingerprintLines);
+    return m_keys;
+}
+
+// ---- The Z report file and its mail ----------------------------------------------------------
+
+QString TZReport::ZReportFolder()
+{
+    return progfolder::EnsureFolder(QStringLiteral("ZRAP\\"));
+}
+
+QString TZReport::ZReportFileName() const
+{
+    QString prefix;
+    if (GeneralMode) {
+        prefix = QStringLiteral("GX");
+    } else {
+        // A code from the database names a file: it stays a plain name.
+        for (QChar c : DepartmentCode)
+            if (c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_'))
+                prefix += c;
+    }
+    const QDateTime t = now();
+    QString stamp = ShortDate(t.date()) + t.time().toString(dialect::TimeFormat());
+    stamp.remove(QLatin1Char('/'));
+    stamp.remove(QLatin1Char('.'));
+    stamp.remove(QLatin1Char(':'));
+    return prefix + stamp + QStringLiteral(".ZRP");
+}
+
+static void WriteLines(const QString &path, const QStringList &lines)
+{
+    QSaveFile f(path);
+    QByteArray data;
+    for (const QString &l : lines)
+        data += l.toUtf8() + "\r\n";
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
+        throw SqlError(path + QStringLiteral(" : ") + f.errorString());
+}
+
+QString TZReport::SaveZReportFile(const QStringList &lines)
+{
+    const QString name = ZReportFileName();
+    const QString path = ZReportFolder() + name;
+    WriteLines(path, lines);
+    ShowInfo(QStringLiteral("Rapor Kaydedildi : ") + name);
+    if (ReadParam(QStringLiteral("X Raporu"), QStringLiteral("Mail Gonder"), QStringLiteral("0")) == QLatin1String("1")) {
+        const QString copy = path + QStringLiteral(".txt");
+        WriteLines(copy, lines);
+        SendZReportMail(copy);
+    }
+    return path;
+}
+
+bool TZReport::BtnKaydetClick()
+{
+    try {
+        SaveZReportFile(ReportLines);
+    } catch (const SqlError &e) {
+        ShowError(e.message());
+        return false;
+    }
+    return true;
+}
+
+void TZReport::SendZReportMail(const QString &file)
+{
+    const QString s = QStringLiteral("X Raporu");
+    mail::SmtpSettings smtp;
+    smtp.host = ReadParam(s, QStringLiteral("Smtp Server Adres"), QString()).trimmed();
+    const QString port = ReadParam(s, QStringLiteral("Smtp Server Port"), QStringLiteral("587")).trimmed();
+    bool ok = false;
+    smtp.port = port.toInt(&ok);
+    if (!ok)
+        throw SqlError(QStringLiteral("'") + port + QStringLiteral("' is not a valid integer value"));
+    smtp.user = ReadParam(s, QStringLiteral("Smtp Server User"), QString()).trimmed();
+    smtp.password = ReadParam(s, QStringLiteral("Smtp Server Password"), QString());
+    smtp.fromAddress = ReadParam(s, QStringLiteral("Smtp Server Mail Adres"), QString()).trimmed();
+    smtp.fromName = QStringLiteral("Rivuvez Z Raporu");
+
+    mail::MailMessage m;
+    m.to << ReadParam(s, QStringLiteral("Mail Gonderilecek Adres"), QString());
+    m.charset = QStringLiteral("iso-8859-9");
+    m.subject = ShortDate(ProgramDate()) + QStringLiteral(" Günsonu Raporu");
+    m.body = QStringLiteral("Rapor ektedir.\r\nRapor ektedir.\r\n");
+    if (QFile::exists(file))
+        m.attachments << file;
+    if (!m_smtp)
+        m_smtp = std::make_unique<mail::TSmtpClient>();
+    m_smtp->ConnectTimeoutMs = 1000;
+    QString err;
+    if (!m_smtp->Send(smtp, m, &err))
+        throw SqlError(err);
+    ShowInfo(QStringLiteral("Gönderildi..."));
+}
+
+// ---- Inside the transaction ----------------------------------------------------------------
+
+void TZReport::runInSavepoint(const std::function<void()> &work, const std::function<void(const QString &)> &onError)
+{
+    TRivuvezDB &db = Db();
+    QString err;
+    if (!db.BeginTrans(&err))
+        throw SqlError(err);
+    const int depth = db.TransactionDepth();
+    try {
+        work();
+        if (!db.CommitTrans(&err))
+            throw SqlError(err);
+        return;
+    } catch (const SqlError &e) {
+        // A failure that took the transaction with it (the connection was
+        // lost or closed) cannot go on: nothing may run outside of it.
+        if (db.TransactionDepth() < depth)
+            throw;
+        // Back to the save point: nothing of the step stays, the
+        // transaction goes on.
+        if (!db.RollbackTrans(&err) || db.TransactionDepth() < depth - 1)
+            throw SqlError(e.message() + QLatin1Char(' ') + err);
+        err = e.message();
+    }
+    onError(err);
+}
+
+void TZReport::readSettings()
+{
+    m_archiveOn = ReadParam(QStringLiteral("Z Raporu"), QStringLiteral("Adisyonları Arsive Kaydet"), QStringLiteral("1")) !=
+                  QLatin1String("0");
+    m_stockOn = ReadParam(QStringLiteral("Z Raporu"), QStringLiteral("Adisyonları Stoktan Düş"), QStringLiteral("1")) !=
+                QLatin1String("0");
+    m_resetCounters = ReadParam(QStringLiteral("Fis Noları"), QStringLiteral("Gun Sonunda Sıfırlansın"),
+                                QStringLiteral("1")) == QLatin1String("1");
+}
+
+void TZReport::ArchiveBills()
+{
+    if (!m_archiveOn)
+        return;
+    runInSavepoint(
+        [this] {
+            Exec(QStringLiteral(" INSERT INTO FISARSIV (") + BillColumnList(QString()) + QStringLiteral(") SELECT ") +
+                 BillColumnList(QStringLiteral("ADISYON.")) + QStringLiteral(" FROM ADISYON WHERE ") + KeyFilter());
+            Exec(QStringLiteral(" INSERT INTO FSSTRARV (FISCOUNTER, URUNKODU, ACIKLAMA, ADET, BIRIMFIYAT, TUTAR, YAZ, "
+                                "GARSONKODU, BARKOD)  SELECT ADSSATIR.FISCOUNTER, ADSSATIR.URUNKODU, ADSSATIR.ACIKLAMA, "
+                                "ADSSATIR.ADET, ADSSATIR.BIRIMFIYAT,  ADSSATIR.TUTAR, ADSSATIR.YAZ, ADSSATIR.GARSONKODU, "
+                                "ADSSATIR.BARKOD FROM ADISYON,ADSSATIR  WHERE ADISYON.FISCOUNTER = ADSSATIR.FISCOUNTER AND ") +
+                 KeyFilter());
+        },
+        [](const QString &error) {
+            if (!AskYesNo(QStringLiteral("ADISYON ARSIVE KALDIRMA ISLEMINDE HATA OLUSTU BUNA RAGMEN DEVAM ETMEK ISTER "
+                                         "MISINIZ ? :") +
+                          error))
+                throw SqlError(QStringLiteral("ISLEM KULLANICI TARAFINDAN IPTAL EDILDI"));
+        });
+}
+
+void TZReport::PostBillsToStock()
+{
+    if (!m_stockOn)
+        return;
+    QString err;
+    auto q = Db().Run(QStringLiteral("SELECT DEPOY AS Y,DEPOI AS I FROM DEPART WHERE KODU=") + SQLQuote(DepartmentCode), &err);
+    if (!q)
+        throw SqlError(err);
+    m_depotFood.clear();
+    m_depotDrink.clear();
+    if (q->next()) {
+        m_depotFood = q->value(0).toString();
+        m_depotDrink = q->value(1).toString();
+    }
+    q.reset();
+    if (m_depotFood.isEmpty())
+        m_depotFood = QStringLiteral(" ");
+    if (m_depotDrink.isEmpty())
+        m_depotDrink = QStringLiteral(" ");
+    for (const QString &type : {QStringLiteral("SATIS"), QStringLiteral("PERSONEL"), QStringLiteral("IKRAM"),
+                                QStringLiteral("ODENMEZ"), QStringLiteral("ZAYII")})
+        PostStockForBillType(type);
+}
+
+void TZReport::PostStockForBillType(const QString &billType)
+{
+    if (OnTitle)
+        OnTitle(billType + QStringLiteral("  ") + QStringLiteral(" Fişleri İşleniyor"));
+    QString current;   // the statement that runs (for the error log)
+    const QString keys = KeyFilter();
+    const QString type = SQLQuote(billType);
+    const QString department = SQLQuote(DepartmentCode);
+    const QString from = QStringLiteral("  FROM (ADSSATIR INNER JOIN ADISYON ON ADSSATIR.FISCOUNTER = ADISYON.FISCOUNTER) "
+                                        "INNER JOIN URUN ON ADSSATIR.URUNKODU = URUN.KODU ");
+    auto run = [&current](const QString &sql) {
+        current = sql;
+        Exec(sql);
+    };
+    // A slip number that no slip of today has.
+    // A slip number that no slip of today has, nor a slip of the day the new
+    // slip is dated (its bills' date), which the unique key of URUNFIS covers.
+    const QString days = QStringLiteral("(TARIH=") + SQLDate(now().date()) +
+                         QStringLiteral(" OR TARIH IN (SELECT ADISYON.TARIH FROM ADISYON WHERE ") + keys +
+                         QStringLiteral(" AND ADISYON.TUR=") + type + QStringLiteral("))");
+    // A slip without lines has no date: the numbers of this report are kept
+    // apart by themselves.
+    auto slipNumber = [this, &current, &days]() {
+        int n = NextCounter(QStringLiteral("URUNFIS"));
+        for (;;) {
+            current = QStringLiteral("SELECT * FROM URUNFIS WHERE ") + days + QStringLiteral(" AND COUNTER=") +
+                      QString::number(n);
+            if (!m_slipNumbers.contains(n) && !Exists(current)) {
+                m_slipNumbers.insert(n);
+                return n;
+            }
+            ++n;
+        }
+    };
+    runInSavepoint(
+        [&] {
+            current = QStringLiteral("SELECT COUNT(*) AS ADET FROM ADISYON WHERE ADISYON.TUR=") + type +
+                      QStringLiteral(" AND ") + keys;
+            if (Scalar(current).toInt() == 0)
+                return;
+            // Food: depot DEPOY.
+            QString n = QString::number(slipNumber());
+            run(QStringLiteral("INSERT INTO URUNISL (KODU,TARIH,SAAT,CDEPART,ISLEMTURU,ADET,FIYAT,FISCOUNTER,SDEPART,PKODU)   "
+                               "SELECT  ADSSATIR.URUNKODU, ADISYON.TARIH, ADISYON.ASAATI, ") +
+                SQLQuote(m_depotFood) + QStringLiteral(" , ") + type +
+                QStringLiteral(", ADSSATIR.ADET, (BIRIMFIYAT*(1-(ADISYON.INDORAN/100))),") + n + QStringLiteral(" , ") +
+                department + QStringLiteral(", ADISYON.MODANO ") + from + QStringLiteral("  WHERE  ") + QStringLiteral("  ") +
+                keys + QStringLiteral(" AND URUN.TURU='1'") + QStringLiteral(" AND ADISYON.TUR=") + type);
+            run(QStringLiteral("INSERT INTO URUNFIS ([COUNTER],TARIH,ISLEMTURU,SAAT,CDEPART,TOPLAM,YETKILI,SDEPART)  SELECT  ") +
+                n + QStringLiteral(", MAX(ADISYON.TARIH), ") + type + QStringLiteral(", MAX(ADISYON.ASAATI), ") +
+                SQLQuote(m_depotFood) + QStringLiteral(", ") +
+                QStringLiteral(" ROUND(SUM((BIRIMFIYAT*(1-(ADISYON.INDORAN/100)))*ADET),2),  ") + SQLQuote(UserCode) +
+                QStringLiteral(", ") + department + from + QStringLiteral(" WHERE  ") + QStringLiteral("  ") + keys +
+                QStringLiteral(" AND ADISYON.TUR=") + type + QStringLiteral(" AND URUN.TURU='1'"));
+            // Drinks and the rest: depot DEPOI.
+            const QString rest = QStringLiteral(" AND (URUN.TURU<>'1' OR (URUN.TURU IS NULL) ) AND ADISYON.TUR=") + type;
+            n = QString::number(slipNumber());
+            run(QStringLiteral("INSERT INTO URUNISL (KODU,TARIH,SAAT,CDEPART,ISLEMTURU,ADET,FIYAT,FISCOUNTER,SDEPART,PKODU) "
+                               "SELECT  ADSSATIR.URUNKODU, ADISYON.TARIH, ADISYON.ASAATI, ") +
+                SQLQuote(m_depotDrink) + QStringLiteral(" , ") + type +
+                QStringLiteral(", ADSSATIR.ADET, (BIRIMFIYAT*(1-(ADISYON.INDORAN/100))),") + n + QStringLiteral(" , ") +
+                department + QStringLiteral(",  ADISYON.MODANO ") + from + QStringLiteral("  WHERE  ") +
+                QStringLiteral("  ") + keys + rest);
+            run(QStringLiteral("INSERT INTO URUNFIS ([COUNTER],TARIH,ISLEMTURU,SAAT,CDEPART,TOPLAM,YETKILI,SDEPART)  SELECT  ") +
+                n + QStringLiteral(", MAX(ADISYON.TARIH), ") + type + QStringLiteral(", MAX(ADISYON.ASAATI), ") +
+                SQLQuote(m_depotDrink) + QStringLiteral(", ") +
+                QStringLiteral(" ROUND(SUM((BIRIMFIYAT*(1-(ADISYON.INDORAN/100)))*ADET),2),  ") + SQLQuote(UserCode) +
+                QStringLiteral(", ") + department + from + QStringLiteral(" WHERE  ") + QStringLiteral("  ") + keys + rest);
+        },
+        [&](const QString &error) {
+            // The key list is long: the log names how many bills it held.
+            QString statement = current;
+            if (!m_keys.isEmpty())
+                statement.replace(keys, QStringLiteral(" ADISYON.FISCOUNTER IN (%1 adisyon) ").arg(m_keys.size()));
+            if (AskYesNo(QStringLiteral("Stoktan duserken hata olustu; Z Raporu alma isini iptal etmek ister misiniz ? ") +
+                         error)) {
+                WriteErrorLog(QStringLiteral("Z Raporu Iptal Hatali SQL :") + statement);
+                throw SqlError(error);
+            }
+            WriteErrorLog(QStringLiteral("Z Raporu Hatali SQL :") + statement);
+        });
+}
+
+void TZReport::DeleteBills()
+{
+    Exec(QStringLiteral(" DELETE FROM ADSSATIR WHERE ") + KeyFilter(QStringLiteral("ADSSATIR.FISCOUNTER")));
+    int rows = 0;
+    Exec(QStringLiteral(" DELETE FROM ADISYON WHERE ") + KeyFilter(), &rows);
+    // Every bill of the set goes; one that another workstation removed
+    // meanwhile is an error.
+    if (rows != m_keys.size())
+        throw SqlError(kSetChanged);
+}
+
+// ---- The command ---------------------------------------------------------------------------
+
+TZReport::Result TZReport::RunWithArchiveCheck()
+{
+    try {
+        EnsureArchiveTables();
+    } catch (const SqlError &e) {
+        ShowError(e.message());
+        Result r;
+        r.outcome = Outcome::Failed;
+        return r;
+    }
+    return Run();
+}
+
+TZReport::Result TZReport::Run()
+{
+    Result result;
+    QString entered;
+    if (!CurrentPrompter()->inputText(QStringLiteral("Şifre"), QStringLiteral("Z Raporu Şifresini Giriniz"), entered))
+        return result;
+    const bool right = PasswordMatches(QStringLiteral("Sistem"), QStringLiteral("Z Raporu Şifresi"), QStringLiteral("738"),
+                                       entered);
+    entered.fill(QLatin1Char(' '));
+    if (!right || !AskYesNo(QStringLiteral("Adisyonlanız Arsivlenecek; Tüm İşlemleri Tamamladınız mı ?")))
+        return result;
+    if (GeneralMode && !AskYesNo(QStringLiteral("Tüm Departmanlara Ait Z Raporu Alınacak. Emin misiniz ?"))) {
+        ShowError(QStringLiteral("İşlem Durduruldu !"));
+        return result;
+    }
+
+    // The checks, the set of bills and its report file (with the mail). An
+    // error here ends the command before anything is archived.
+    try {
+        CheckOpenTableBills();
+        FixBillSet();
+        TXReport x;
+        x.GeneralMode = GeneralMode;
+        x.DepartmentCode = DepartmentCode;
+        x.DepartmentName = DepartmentName;
+        x.BillKeys = m_keys;
+        x.RefuseWithoutBills = false;
+        x.Clock = Clock;
+        x.Produce();
+        ReportLines = x.Lines;
+        if (OnReportText)
+            OnReportText(ReportLines);
+        result.file = SaveZReportFile(ReportLines);
+    } catch (const SqlError &e) {
+        ShowError(e.message());
+        result.outcome = Outcome::Failed;
+        return result;
+    }
+
+    // Archive, stock and deletion in one transaction on a fresh connection.
+    readSettings();
+    m_slipNumbers.clear();
+    BusyCursor();
+    TRivuvezDB &db = *FSDM->DB;
+    if (db.TransactionDepth() == 0)
+        db.Close();
+    QString err;
+    if (!db.BeginTrans(&err)) {
+        NormalCursor();
+        ShowError(kZFailed + err);
+        result.outcome = Outcome::Failed;
+        return result;
+    }
+    try {
+        // Every statement of the transaction sees the same bills and lines.
+        if (db.IsServer() && db.TransactionDepth() == 1)
+            Exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
+        double total = 0;
+        int lines = 0;
+        fingerprint(&total, &lines);
+        if (!m_keys.isEmpty() &&
+            (Scalar(QStringLiteral("SELECT COUNT(*) FROM ADISYON WHERE ") + KeyFilter()).toInt() != m_keys.size() ||
+             total != m_fingerprintTotal || lines != m_fingerprintLines))
+            throw SqlError(kSetChanged);
+        ArchiveBills();
+        step(QStringLiteral("archive"));
+        PostBillsToStock();
+        step(QStringLiteral("stock"));
+        DeleteBills();
+        step(QStringLiteral("delete"));
+        if (!db.CommitTrans(&err))
+            throw SqlError(err);
+        result.outcome = Outcome::Committed;
+        if (OnTitle)
+            OnTitle(QStringLiteral("Z Raporu"));
+        NormalCursor();
+        ShowInfo(QStringLiteral("Z Raporu Tamamlandı..."));
+    } catch (const SqlError &e) {
+        RollbackAll();
+        result.outcome = Outcome::RolledBack;
+        NormalCursor();
+        ShowError(kZFailed + e.message());
+    }
+
+    // The day close, outside hotel integration.
+    if (IntegrationMode != QLatin1String("0"))
+        result.dayClosed = CloseBusinessDay();
+    return result;
+}
+
+// ---- Day close ---------------------------------------------------------------------------------
+
+bool TZReport::CloseBusinessDay()
+{
+    // Settings are read before the transaction (a first read writes its default).
+    readSettings();
+    TRivuvezDB &db = Db();
+    QString err;
+    if (!db.BeginTrans(&err)) {
+        HandleError(err);
+        return false;
+    }
+    QDate business, next;
+    try {
+        // No other workstation moves the date or starts a bill meanwhile.
+        if (db.IsServer()) {
+            Exec(QStringLiteral("LOCK TABLE PTARIH IN EXCLUSIVE MODE"));
+            Exec(QStringLiteral("LOCK TABLE ADISYON IN SHARE MODE"));
+        }
+        if (BusinessDateFromTable) {
+            if (!ReadProgramDate(&business, &err))
+                throw SqlError(err);
+        } else {
+            business = QDate::currentDate();
+        }
+        const QDate today = now().date();
+        if (!business.isValid() || business == today || Exists(QStringLiteral("SELECT FISCOUNTER FROM ADISYON"))) {
+            db.RollbackTrans();
+            return false;
+        }
+        next = business.addDays(1);
+        if (m_resetCounters)
+            Exec(QStringLiteral("UPDATE SAYACLAR SET SIRANO = 1 WHERE [TABLENAME] LIKE 'AdisyonFisNo%'"));
+        // Last, so that its copies in the INI files follow a change that stands.
+        if (!SetProgramDate(next))
+            throw SqlError(QString());   // shown already
+        if (!db.CommitTrans(&err)) {
+            // The copies were written: they go back with the date.
+            RollbackAll();
+            SetProgramDate(business);
+            throw SqlError(err);
+        }
+    } catch (const SqlError &e) {
+        RollbackAll();
+        if (!e.message().isEmpty())
+            HandleError(e.message());
+        return false;
+    }
+    // The database choice runs again; the connection reopens at its next use.
+    LoadDatabaseSettings();
+    ShowInfo(QStringLiteral("Gün Kapatıldı ; Program Tarihi :") + ShortDate(next));
+    return true;
+}
+
+// ---- Old Z reports -----------------------------------------------------------------------------
+
+bool TZReport::AskOldZReportPassword()
+{
+    QString entered;
+    if (!CurrentPrompter()->inputText(QStringLiteral("Şifre"), QStringLiteral("Eski Z Raporları Şifresini Giriniz"),
+                                      entered))
+        return false;
+    const bool right =
+        PasswordMatches(QStringLiteral("Sistem"), QStringLiteral("Eski Z Raporları Şifresi"), QString(), entered);
+    entered.fill(QLatin1Char(' '));
+    return right;
+}
+
+QStringList TZReport::LoadZReportFile(const QString &path, QString *error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = path + QStringLiteral(" : ") + f.errorString();
+        return {};
+    }
+    QString text = textcodec::DecodeLegacyText(f.readAll());
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// ---- The business date by hand -------------------------------------------------------------------
+
+bool ChangeBusinessDateByHand(const QDate &picked)
+{
+    QDate old;
+    try {
+        old = ProgramDate();
+    } catch (const SqlError &) {
+        return false;   // shown already
+    }
+    const QString newText = ShortDate(picked);
+    const QString oldText = ShortDate(old);
+    if (!picked.isValid() || newText == oldText)
+        return false;
+    if (AskYesNoCancel3(newText + QStringLiteral(" ") + Translate(QStringLiteral("olarak değiştirilecektir; Emin misiniz ?"))) !=
+        YesNoCancel::Yes)
+        return false;
+    if (AskYesNo(QStringLiteral("Bu tüm sistemdeki işlemlerin tarihini etkileyecektir ; Vazgeçmek İster misiniz ?")))
+        return false;
+    if (!SetProgramDate(picked))
+        return false;
+    ShowInfo(QStringLiteral("Program tarihi ") + newText + QStringLiteral(" olarak değiştirildi"));
+    WriteActionLog(QStringLiteral("TARIH.ACT"), (FSDM ? FSDM->UserCode : QString()) +
+                                                    QStringLiteral(" KODLU KULLANICI PROGRAM TARIHINI ") + oldText +
+                                                    QStringLiteral(" DEN ") + newText +
+                                                    QStringLiteral(" GüNüNE DEĞİŞTİRDİ"));
+    return true;
+}

@@ -1,0 +1,146 @@
+// The Z report and the day close.
+//
+// The Z report ends a business day: after its checks it fixes the set of bills
+// it takes (the closed bills of the department, or of every department in the
+// general mode), writes the X report of exactly those bills as the Z report
+// file under "ZRAP\" (and mails it when so set), then in one transaction
+// archives those bills (FISARSIV, FSSTRARV), posts their lines to stock
+// (URUNFIS, URUNISL) and deletes them. Bills that another workstation opens or
+// closes meanwhile are not part of the set: they are neither archived nor
+// deleted, and they wait for the next Z report. Outside hotel integration the
+// day is then closed when no bill is left and today is past the business date:
+// the business date moves on by one day and the receipt counters restart, in
+// one transaction.
+//
+// Where the user may go on after an error (the archive, the stock posting of a
+// bill type), the step runs in a save point of its own, so a failed step leaves
+// nothing behind and the transaction stays usable; where the user stops, the
+// whole transaction is rolled back.
+//
+// Settings (program-wide):
+//
+// | section       | key                                | default | meaning |
+// |---------------|------------------------------------|---------|---------|
+// | "Sistem"      | "Z Raporu Şifresi"                 | "738"   | Z report password |
+// | "Sistem"      | "Eski Z Raporları Şifresi"         | ""      | password of old Z reports |
+// | "Z Raporu"    | "Adisyonları Arsive Kaydet"        | "1"     | "0": no archive copy |
+// | "Z Raporu"    | "Adisyonları Stoktan Düş"          | "1"     | "0": no stock posting |
+// | "Fis Noları"  | "Gun Sonunda Sıfırlansın"          | "1"     | receipt counters restart at the day close |
+// | "X Raporu"    | "Mail Gonder"                      | "0"     | "1": mail the Z report |
+// | "X Raporu"    | "Smtp Server Adres"                | ""      | SMTP host |
+// | "X Raporu"    | "Smtp Server Port"                 | "587"   | SMTP port |
+// | "X Raporu"    | "Smtp Server User"                 | ""      | SMTP login (empty: none) |
+// | "X Raporu"    | "Smtp Server Password"             | ""      | SMTP password (never logged) |
+// | "X Raporu"    | "Smtp Server Mail Adres"           | ""      | sender address |
+// | "X Raporu"    | "Mail Gonderilecek Adres"          | ""      | recipients ("," or ";" between them) |
+//
+// Test hook: with the environment variable ZIVO_TEST_STOP_AFTER set to
+// "archive", "stock" or "delete" the process ends (exit code 9) right after
+// that step, inside the open transaction.
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace mail {
+class TSmtpClient;
+}
+
+class TZReport
+{
+public:
+    TZReport();
+    ~TZReport();
+
+    // What the report covers and who takes it (the window fills these from the
+    // process-wide values).
+    bool GeneralMode = false;
+    QString DepartmentCode;      // CurrentDepartmentCode
+    QString DepartmentName;      // CurrentDepartmentName
+    QString IntegrationMode = QStringLiteral("1");   // "0": hotel integration, no day close
+    QString UserCode;            // the slips' YETKILI
+    std::function<QDateTime()> Clock;
+
+    // The report text as shown; the Z report replaces it by the report of its
+    // bills, and BtnKaydetClick saves it.
+    QStringList ReportLines;
+
+    // What the window shows while the report runs.
+    std::function<void(const QString &)> OnTitle;              // the title panel
+    std::function<void(const QStringList &)> OnReportText;      // the report text was replaced
+
+    enum class Outcome { Refused, Failed, RolledBack, Committed };
+    struct Result {
+        Outcome outcome = Outcome::Refused;
+        bool dayClosed = false;
+        QString file;            // the Z report file written
+    };
+
+    // TFXRaporu.BitBtn1Click: the archive tables first, then the Z report.
+    Result RunWithArchiveCheck();
+    // TFXRaporu.BitBtn2Click: the Z report (password and questions through the prompter).
+    Result Run();
+
+    // ---- Steps -------------------------------------------------------------------------
+    // "DEPKODU='..'" or " 1=1 ".
+    QString ZFilter() const;
+    // Makes FISARSIV and FSSTRARV when they cannot be read.
+    void EnsureArchiveTables();
+    // Throws SqlError with the refusal when a bill of the filter is still open.
+    void CheckOpenTableBills();
+    // The closed bills of the filter, fixed for the whole report.
+    QList<int> FixBillSet();
+    // TFXRaporu.BtnKaydetClick: saves the lines as the Z report file and mails
+    // it when so set. Throws SqlError (the file stays when the mail fails).
+    QString SaveZReportFile(const QStringList &lines);
+    // The Z report file's name ("GX" or the department, date and time, ".ZRP").
+    QString ZReportFileName() const;
+    // Saves and mails through the prompter's messages; false when it failed (shown).
+    bool BtnKaydetClick();
+    // Inside the transaction, on the fixed set.
+    void ArchiveBills();
+    void PostBillsToStock();
+    void PostStockForBillType(const QString &billType);
+    void DeleteBills();
+    // The day close when its conditions hold; true when the day was closed.
+    bool CloseBusinessDay();
+    void SendZReportMail(const QString &file);
+
+    // The set the report works on (after FixBillSet).
+    const QList<int> &BillKeys() const { return m_keys; }
+    // "ADISYON.FISCOUNTER IN (...)" of the set.
+    QString KeyFilter(const QString &column = QStringLiteral("ADISYON.FISCOUNTER")) const;
+
+    // ---- Old Z reports ---------------------------------------------------------------
+    // "Eski Z Raporları Şifresini Giriniz" through the prompter.
+    static bool AskOldZReportPassword();
+    // The lines of a Z report file (UTF-8, or Windows-1254 of older files).
+    static QStringList LoadZReportFile(const QString &path, QString *error = nullptr);
+    // The folder of the Z report files (made when missing).
+    static QString ZReportFolder();
+
+private:
+    QDateTime now() const;
+    void step(const QString &name);
+    void runInSavepoint(const std::function<void()> &work, const std::function<void(const QString &error)> &onError);
+    void readSettings();
+    bool m_archiveOn = true, m_stockOn = true, m_resetCounters = true;
+    QString m_depotFood, m_depotDrink;
+    QList<int> m_keys;
+    QSet<int> m_slipNumbers;   // slip numbers handed out by this report
+    double m_fingerprintTotal = 0;
+    int m_fingerprintLines = 0;
+    void fingerprint(double *total, int *lines) const;
+    std::unique_ptr<mail::TSmtpClient> m_smtp;
+};
+
+// The business date set by hand (TFPrgTarih.BtnPostClick after its inherited
+// handler): with the two questions, the message and the "TARIH.ACT" entry.
+// True when the date was changed.
+bool ChangeBusinessDateByHand(const QDate &picked);

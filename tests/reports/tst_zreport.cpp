@@ -1,0 +1,742 @@
+// The Z report and the day close: archive rows, stock slips and their
+// numbers, the department's bills only, the refusals, failures answered yes
+// and no, bills that other workstations change meanwhile, the day close, the
+// mail to a local SMTP server, old Z reports, the business date by hand, and
+// a process killed inside the transaction.
+#include "DaySeed.h"
+#include "IniFile.h"
+#include "Mail.h"
+#include "ProgramFolder.h"
+#include "Prompter.h"
+#include "SmtpTestServer.h"
+#include "TestEnv.h"
+#include "TextCodec.h"
+#include "XReport.h"
+#include "ZReport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+using namespace dayseed;
+
+namespace {
+
+const QDateTime kNow(QDate(2024, 3, 16), QTime(0, 45, 10));
+const QString kStamp = QStringLiteral("16032024004510");
+const QString kSetChanged =
+    QStringLiteral("Z raporunun adisyonları bu arada başka bir istasyonda değiştirildi; Z raporunu yeniden alınız.");
+
+void Configure(TZReport &z, bool general)
+{
+    z.GeneralMode = general;
+    z.DepartmentCode = QStringLiteral("01");
+    z.DepartmentName = QStringLiteral("RESTORAN");
+    z.IntegrationMode = QStringLiteral("1");
+    z.UserCode = QStringLiteral("U1");
+    z.Clock = [] { return kNow; };
+}
+
+// The answers of a Z report that goes ahead.
+void Answer(ScriptedPrompter *p, bool general)
+{
+    p->inputs.push_back(QStringLiteral("738"));
+    p->yesNo.push_back(true);
+    if (general)
+        p->yesNo.push_back(true);
+}
+
+// Takes a table away (on the server with the views that read it).
+bool DropTable(const QString &table)
+{
+    return Exec(QStringLiteral("DROP TABLE ") + table + (FSDM->DB->IsServer() ? QStringLiteral(" CASCADE") : QString()));
+}
+
+QStringList ReadLines(const QString &path)
+{
+    return TZReport::LoadZReportFile(path);
+}
+
+QString ErrorLogText()
+{
+    QFile f(progfolder::ResolvePath(QStringLiteral("Errors\\ErrorLog.Txt")));
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readAll());
+}
+
+QStringList Keys(const QString &table)
+{
+    QStringList keys;
+    TDDSet ds;
+    ds.CommandText = QStringLiteral("SELECT FISCOUNTER FROM ") + table + QStringLiteral(" ORDER BY FISCOUNTER");
+    if (ds.Open())
+        for (int r = 0; r < ds.RecordCount(); ++r)
+            keys << ds.Value(r, 0).toString();
+    return keys;
+}
+
+double NumberOf(const QString &sql)
+{
+    return SQLLookupFloat(sql);
+}
+
+int Counter(const QString &name)
+{
+    return SQLLookup(QStringLiteral("SELECT SIRANO FROM SAYACLAR WHERE TABLENAME=") + SQLQuote(name)).toInt();
+}
+
+}  // namespace
+
+class TstZReport : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void departmentReport();
+    void generalReportClosesDay();
+    void refusals_data();
+    void refusals();
+    void failures_data();
+    void failures();
+    void otherWorkstations_data();
+    void otherWorkstations();
+    void dayClose_data();
+    void dayClose();
+    void slipNumbersSkipTodaysSlips();
+    void switchedOff();
+    void archiveTablesRepaired();
+    void mail();
+    void mailFailureStopsBeforeTransaction();
+    void mailDefaults();
+    void localHosts_data();
+    void localHosts();
+    void oldZReports();
+    void businessDateByHand_data();
+    void businessDateByHand();
+    void killedInTransaction_data();
+    void killedInTransaction();
+};
+
+// A department's Z report: its bills archived with their lines, their stock
+// slips posted, then deleted; the other department's bills stay and the day
+// is not closed. The file holds the X report of exactly those bills.
+void TstZReport::departmentReport()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedDay());
+    TXReport x;
+    x.DepartmentCode = QStringLiteral("01");
+    x.DepartmentName = QStringLiteral("RESTORAN");
+    x.Clock = [] { return kNow; };
+    x.Produce();
+
+    TZReport z;
+    Configure(z, false);
+    QStringList titles;
+    z.OnTitle = [&titles](const QString &t) { titles << t; };
+    Answer(ws.prompter(), false);
+    const TZReport::Result r = z.Run();
+    QCOMPARE(int(r.outcome), int(TZReport::Outcome::Committed));
+    QVERIFY(!r.dayClosed);
+    QCOMPARE(ws.prompter()->messages(),
+             QStringList({QStringLiteral("Rapor Kaydedildi : 01") + kStamp + QStringLiteral(".ZRP"),
+                          QStringLiteral("Z Raporu Tamamlandı...")}));
+    QCOMPARE(titles.first(), QStringLiteral("SATIS   Fişleri İşleniyor"));
+    QCOMPARE(titles.last(), QStringLiteral("Z Raporu"));
+
+    // The file and the text shown: the X report of the archived bills.
+    QCOMPARE(r.file, TZReport::ZReportFolder() + QStringLiteral("01") + kStamp + QStringLiteral(".ZRP"));
+    QCOMPARE(ReadLines(r.file), x.Lines);
+    QCOMPARE(z.ReportLines, x.Lines);
+
+    // Archive.
+    QCOMPARE(Keys(QStringLiteral("FISARSIV")), QStringList({"101", "102", "103", "104", "107"}));
+    QCOMPARE(Count(QStringLiteral("FSSTRARV")), 8);
+    QCOMPARE(NumberOf(QStringLiteral("SELECT TOPLAM FROM FISARSIV WHERE FISCOUNTER=102")), 1234.56);
+    QCOMPARE(Lookup(QStringLiteral("SELECT MASANO FROM FISARSIV WHERE FISCOUNTER=102")), QStringLiteral("Z2"));
+    QCOMPARE(NumberOf(QStringLiteral("SELECT OTICKET4 FROM FISARSIV WHERE FISCOUNTER=102")), 300.0);
+    QCOMPARE(NumberOf(QStringLiteral("SELECT SUM(ADET) FROM FSSTRARV WHERE FISCOUNTER=102")), 40.0);
+    // The other department's bills and lines stay.
+    QCOMPARE(Keys(QStringLiteral("ADISYON")), QStringList({"105", "106"}));
+    QCOMPARE(Keys(QStringLiteral("ADSSATIR")), QStringList({"105", "106"}));
+
+    // Stock: two slips per bill type with bills (no ODENMEZ), numbered apart.
+    QCOMPARE(Count(QStringLiteral("URUNFIS")), 8);
+    QCOMPARE(NumberOf(QStringLiteral("SELECT COUNT(DISTINCT COUNTER) FROM URUNFIS")), 8.0);
+    QCOMPARE(Count(QStringLiteral("URUNFIS"), QStringLiteral("ISLEMTURU='ODENMEZ'")), 0);
+    QCOMPARE(Count(QStringLiteral("URUNFIS"), QStringLiteral("YETKILI='U1' AND SDEPART='01'")), 8);
+    auto slip = [](const QString &type, const QString &depot) {
+        return QStringLiteral(" FROM URUNFIS WHERE ISLEMTURU='") + type + QStringLiteral("' AND CDEPART='") + depot +
+               QLatin1Char('\'');
+    };
+    QCOMPARE(NumberOf(QStringLiteral("SELECT TOPLAM") + slip("SATIS", "DY1")), 885.0);   // 2*75*0.9 + 10*75
+    QCOMPARE(NumberOf(QStringLiteral("SELECT TOPLAM") + slip("SATIS", "DI1")), 495.0);   // 5*10*0.9 + 200 + 250
+    QCOMPARE(NumberOf(QStringLiteral("SELECT TOPLAM") + slip("PERSONEL", "DI1")), 25.0);
+    QCOMPARE(NumberOf(QStringLiteral("SELECT TOPLAM") + slip("IKRAM", "DI1")), 12.5);     // a product without a kind
+    QCOMPARE(NumberOf(QStringLiteral("SELECT TOPLAM") + slip("ZAYII", "DY1")), 75.0);
+    // A slip without lines is written all the same.
+    QCOMPARE(Count(QStringLiteral("URUNFIS"), QStringLiteral("ISLEMTURU='PERSONEL' AND CDEPART='DY1'")), 1);
+    QVERIFY(Lookup(QStringLiteral("SELECT TOPLAM") + slip("PERSONEL", "DY1")).isEmpty());
+    QCOMPARE(TDDSet::ToDate(Lookup(QStringLiteral("SELECT TARIH") + slip("SATIS", "DY1"))), kBusinessDate);
+    // Lines: the discounted unit price, on the slip's number, with the bill's MODANO.
+    QCOMPARE(Count(QStringLiteral("URUNISL")), 8);
+    const QString satisFood = Lookup(QStringLiteral("SELECT COUNTER") + slip("SATIS", "DY1"));
+    QCOMPARE(Count(QStringLiteral("URUNISL"), QStringLiteral("FISCOUNTER=") + satisFood), 2);
+    QCOMPARE(NumberOf(QStringLiteral("SELECT MIN(FIYAT) FROM URUNISL WHERE FISCOUNTER=") + satisFood), 67.5);
+    QCOMPARE(Count(QStringLiteral("URUNISL"), QStringLiteral("PKODU='T9999' AND SDEPART='01' AND ISLEMTURU='SATIS'")), 5);
+    QCOMPARE(Count(QStringLiteral("URUNISL"), QStringLiteral("CDEPART='DI1'")), 5);
+}
+
+// The general Z report takes every bill, names its file "GX", and with no
+// bill left closes the day: the date moves on and the receipt counters restart.
+void TstZReport::generalReportClosesDay()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedDay());
+    QVERIFY(Exec(QStringLiteral("INSERT INTO SAYACLAR (TABLENAME,SIRANO) VALUES ('AdisyonFisNo01',57)")));
+    QVERIFY(Exec(QStringLiteral("INSERT INTO SAYACLAR (TABLENAME,SIRANO) VALUES ('AdisyonFisNo02',9)")));
+    QVERIFY(Exec(QStringLiteral("INSERT INTO SAYACLAR (TABLENAME,SIRANO) VALUES ('ADISYON',500)")));
+    TZReport z;
+    Configure(z, true);
+    Answer(ws.prompter(), true);
+    const TZReport::Result r = z.Run();
+    QCOMPARE(int(r.outcome), int(TZReport::Outcome::Committed));
+    QVERIFY(r.dayClosed);
+    QVERIFY(r.file.endsWith(QStringLiteral("/GX") + kStamp + QStringLiteral(".ZRP")));
+    QCOMPARE(ReadLines(r.file).at(6), QStringLiteral("Genel X Raporu"));
+    QCOMPARE(Count(QStringLiteral("FISARSIV")), 7);
+    QCOMPARE(Count(QStringLiteral("ADISYON")), 0);
+    QCOMPARE(Count(QStringLiteral("ADSSATIR")), 0);
+    QCOMPARE(ProgramDate(), kBusinessDate.addDays(1));
+    QCOMPARE(Counter(QStringLiteral("AdisyonFisNo01")), 1);
+    QCOMPARE(Counter(QStringLiteral("AdisyonFisNo02")), 1);
+    QCOMPARE(Counter(QStringLiteral("ADISYON")), 500);
+    QCOMPARE(ws.prompter()->lastMessage(), QStringLiteral("Gün Kapatıldı ; Program Tarihi :16.03.2024"));
+}
+
+void TstZReport::refusals_data()
+{
+    QTest::addColumn<QString>("password");   // null: the entry is cancelled
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<bool>("general");
+    QTest::addColumn<QString>("openTable");  // department of an open table bill
+    QTest::addColumn<QString>("message");    // empty: nothing is said
+    QTest::newRow("wrong password") << "739" << QList<bool>{true} << false << "" << "";
+    QTest::newRow("entry cancelled") << QString() << QList<bool>{true} << false << "" << "";
+    QTest::newRow("not finished") << "738" << QList<bool>{false} << false << "" << "";
+    QTest::newRow("general not confirmed") << "738" << QList<bool>{true, false} << true << ""
+                                           << "İşlem Durduruldu !";
+    QTest::newRow("open table") << "738" << QList<bool>{true} << false << "01"
+                                << "01 Departmanında 5 nolu masa adisyonu kapanmamış. Z raporu alınamaz..";
+    QTest::newRow("open table elsewhere, general")
+        << "738" << QList<bool>{true, true} << true << "02"
+        << "02 Departmanında 5 nolu masa adisyonu kapanmamış. Z raporu alınamaz..";
+}
+
+// Refused: no file, no mail, no change.
+void TstZReport::refusals()
+{
+    QFETCH(QString, password);
+    QFETCH(QList<bool>, answers);
+    QFETCH(bool, general);
+    QFETCH(QString, openTable);
+    QFETCH(QString, message);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedDay());
+    if (!openTable.isEmpty())
+        QVERIFY(AddBill({110, openTable, "5", "SATIS", 1, false, 0, 0, 0, 10, 0, 0, 0, 0, 0, "", 0, "", "", 10, 0, "01",
+                         "T9999", "GENEL"}));
+    const int bills = Count(QStringLiteral("ADISYON"));
+    TZReport z;
+    Configure(z, general);
+    ws.prompter()->inputs.push_back(password);
+    for (bool a : answers)
+        ws.prompter()->yesNo.push_back(a);
+    const TZReport::Result r = z.Run();
+    QVERIFY(r.outcome == TZReport::Outcome::Refused || r.outcome == TZReport::Outcome::Failed);
+    QCOMPARE(ws.prompter()->messages(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(Count(QStringLiteral("ADISYON")), bills);
+    QCOMPARE(Count(QStringLiteral("FISARSIV")) + Count(QStringLiteral("URUNFIS")), 0);
+    QVERIFY(QDir(TZReport::ZReportFolder()).entryList(QDir::Files).isEmpty());
+}
+
+void TstZReport::failures_data()
+{
+    QTest::addColumn<QString>("broken");     // the table taken away
+    QTest::addColumn<bool>("answer");        // to the error question
+    QTest::addColumn<bool>("committed");
+    QTest::addColumn<int>("archived");       // FISARSIV rows afterwards
+    QTest::addColumn<int>("slips");          // URUNFIS rows afterwards
+    QTest::addColumn<int>("billsLeft");
+    QTest::addColumn<QString>("message");    // the last message
+    QTest::addColumn<QString>("logged");     // in the error log
+    // Archive: "go on anyway?" Yes goes on without a half archive; No stops.
+    QTest::newRow("archive, go on") << "FSSTRARV" << true << true << 0 << 8 << 2 << "Z Raporu Tamamlandı..." << "";
+    QTest::newRow("archive, stop") << "FSSTRARV" << false << false << 0 << 0 << 7
+                                   << "Z Raporu Alınamadı..ISLEM KULLANICI TARAFINDAN IPTAL EDILDI" << "";
+    // Stock: "cancel the Z report?" No goes on (logged), Yes rolls back (logged).
+    QTest::newRow("stock, go on") << "URUNISL" << false << true << 5 << 0 << 2 << "Z Raporu Tamamlandı..."
+                                  << "Z Raporu Hatali SQL :INSERT INTO URUNISL";
+    QTest::newRow("stock, cancel") << "URUNISL" << true << false << 0 << 0 << 7 << "Z Raporu Alınamadı.."
+                                   << "Z Raporu Iptal Hatali SQL :INSERT INTO URUNISL";
+}
+
+// A failing step in the transaction: on both engines the user may go on (the
+// step's save point is rolled back, the rest stands) or stop (all rolled back).
+void TstZReport::failures()
+{
+    QFETCH(QString, broken);
+    QFETCH(bool, answer);
+    QFETCH(bool, committed);
+    QFETCH(int, archived);
+    QFETCH(int, slips);
+    QFETCH(int, billsLeft);
+    QFETCH(QString, message);
+    QFETCH(QString, logged);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedDay());
+    QVERIFY(DropTable(broken));
+    TZReport z;
+    Configure(z, false);
+    Answer(ws.prompter(), false);
+    // One answer per question: the archive asks once, the stock once per bill type.
+    for (int i = 0; i < 4; ++i)
+        ws.prompter()->yesNo.push_back(answer);
+    const TZReport::Result r = z.Run();
+    QCOMPARE(int(r.outcome), int(committed ? TZReport::Outcome::Committed : TZReport::Outcome::RolledBack));
+    QVERIFY2(ws.prompter()->lastMessage().startsWith(message), qPrintable(ws.prompter()->lastMessage()));
+    if (broken != QLatin1String("FISARSIV"))
+        QCOMPARE(Count(QStringLiteral("FISARSIV")), archived);
+    if (broken != QLatin1String("URUNFIS") && broken != QLatin1String("URUNISL"))
+        QCOMPARE(Count(QStringLiteral("URUNFIS")), slips);
+    else
+        QCOMPARE(Count(QStringLiteral("URUNFIS")), 0);
+    QCOMPARE(Count(QStringLiteral("ADISYON")), billsLeft);
+    QCOMPARE(Count(QStringLiteral("ADSSATIR")), billsLeft == 2 ? 2 : 10);
+    if (!logged.isEmpty()) {
+        QVERIFY2(ErrorLogText().contains(logged), qPrintable(ErrorLogText()));
+        QVERIFY(ErrorLogText().contains(QStringLiteral("IN (5 adisyon)")));
+    }
+    // A counter drawn in a step that was rolled back is drawn again later.
+    if (broken == QLatin1String("URUNISL"))
+        QCOMPARE(Counter(QStringLiteral("URUNFIS")), 0);
+    QVERIFY2(ws.prompter()->yesNo.size() == size_t(broken == QLatin1String("URUNISL") ? (answer ? 3 : 0) : 3),
+             qPrintable(QString::number(ws.prompter()->yesNo.size())));
+}
+
+void TstZReport::otherWorkstations_data()
+{
+    QTest::addColumn<QString>("meanwhile");   // what another workstation does after the set was fixed
+    QTest::addColumn<bool>("committed");
+    QTest::newRow("closes a new bill") << "INSERT" << true;
+    QTest::newRow("changes a bill") << "UPDATE ADISYON SET TOPLAM=TOPLAM+1 WHERE FISCOUNTER=102" << false;
+    QTest::newRow("adds a line") << "LINE" << false;
+    QTest::newRow("deletes a bill") << "DELETE FROM ADISYON WHERE FISCOUNTER=103" << false;
+}
+
+// The Z report works on the bills it fixed first: a bill closed meanwhile is
+// neither archived nor deleted nor in the file; a bill of the set changed
+// meanwhile stops the report before anything is archived.
+void TstZReport::otherWorkstations()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, committed);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedDay());
+    TZReport z;
+    Configure(z, false);
+    z.OnReportText = [&meanwhile](const QStringList &) {
+        // Another workstation, between the report file and the transaction.
+        const QString d = meanwhile;
+        if (d == QLatin1String("INSERT")) {
+            AddBill({120, "01", "Z9", "SATIS", 1, false, 0, 0, 0, 99, 99, 0, 0, 0, 0, "", 0, "", "", 99, 0, "01", "T9999",
+                     "GENEL"});
+            AddLine(120, QStringLiteral("K1"), 1, 99);
+        } else if (d == QLatin1String("LINE")) {
+            AddLine(101, QStringLiteral("K1"), 1, 75);
+        } else {
+            Exec(d);
+        }
+    };
+    Answer(ws.prompter(), false);
+    const TZReport::Result r = z.Run();
+    QCOMPARE(int(r.outcome), int(committed ? TZReport::Outcome::Committed : TZReport::Outcome::RolledBack));
+    if (committed) {
+        QCOMPARE(Keys(QStringLiteral("FISARSIV")), QStringList({"101", "102", "103", "104", "107"}));
+        QCOMPARE(Keys(QStringLiteral("ADISYON")), QStringList({"105", "106", "120"}));
+        QCOMPARE(Keys(QStringLiteral("ADSSATIR")), QStringList({"105", "106", "120"}));
+        QVERIFY(ReadLines(r.file).contains(QStringLiteral("TOPLAM  :      1.414,56")));
+    } else {
+        QCOMPARE(ws.prompter()->lastMessage(), QStringLiteral("Z Raporu Alınamadı..") + kSetChanged);
+        QCOMPARE(Count(QStringLiteral("FISARSIV")) + Count(QStringLiteral("URUNFIS")), 0);
+        QVERIFY(Count(QStringLiteral("ADISYON")) >= 6);
+    }
+}
+
+void TstZReport::dayClose_data()
+{
+    QTest::addColumn<QString>("integration");
+    QTest::addColumn<int>("businessDaysBack");   // business date before the clock's date
+    QTest::addColumn<bool>("general");            // false: bills of another department stay
+    QTest::addColumn<QString>("reset");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("closes") << "1" << 1 << true << "1" << true;
+    QTest::newRow("closes, counters kept") << "1" << 1 << true << "0" << true;
+    QTest::newRow("member integration closes") << "2" << 3 << true << "1" << true;
+    QTest::newRow("hotel integration") << "0" << 1 << true << "1" << false;
+    QTest::newRow("business date is today") << "1" << 0 << true << "1" << false;
+    QTest::newRow("bills left") << "1" << 1 << false << "1" << false;
+}
+
+// The day close: outside hotel integration, past the business date, with no
+// bill left; the date moves on by one day and the counters restart.
+void TstZReport::dayClose()
+{
+    QFETCH(QString, integration);
+    QFETCH(int, businessDaysBack);
+    QFETCH(bool, general);
+    QFETCH(QString, reset);
+    QFETCH(bool, closed);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedDay());
+    const QDate business = kNow.date().addDays(-businessDaysBack);
+    QVERIFY(SetProgramDate(business));
+    QVERIFY(Exec(QStringLiteral("INSERT INTO SAYACLAR (TABLENAME,SIRANO) VALUES ('AdisyonFisNo01',57)")));
+    WriteConfig(QStringLiteral("Fis Noları"), QStringLiteral("Gun Sonunda Sıfırlansın"), reset);
+    TZReport z;
+    Configure(z, general);
+    z.IntegrationMode = integration;
+    Answer(ws.prompter(), general);
+    const TZReport::Result r = z.Run();
+    QCOMPARE(int(r.outcome), int(TZReport::Outcome::Committed));
+    QCOMPARE(r.dayClosed, closed);
+    QCOMPARE(ProgramDate(), closed ? business.addDays(1) : business);
+    QCOMPARE(Counter(QStringLiteral("AdisyonFisNo01")), closed && reset == QLatin1String("1") ? 1 : 57);
+    if (closed) {
+        QCOMPARE(ws.prompter()->lastMessage(), QStringLiteral("Gün Kapatıldı ; Program Tarihi :") +
+                                                   business.addDays(1).toString(QStringLiteral("dd.MM.yyyy")));
+        // The copies of the date follow the table.
+        QCOMPARE(IniFile::Read(progfolder::ResolvePath(QStringLiteral("Hotel.ini")), QStringLiteral("Otel"),
+                               QStringLiteral("Program Tarihi"), QString()),
+                 business.addDays(1).toString(QStringLiteral("dd.MM.yyyy")));
+    }
+}
+
+// Slip numbers skip every slip of today, also when the counter lags behind.
+void TstZReport::slipNumbersSkipTodaysSlips()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedDay());
+    const QString today = SQLDate(kNow.date());
+    QVERIFY(Exec(QStringLiteral("INSERT INTO URUNFIS (COUNTER,TARIH,ISLEMTURU) VALUES (1,") + today + QStringLiteral(",'X')")));
+    QVERIFY(Exec(QStringLiteral("INSERT INTO URUNFIS (COUNTER,TARIH,ISLEMTURU) VALUES (2,") + today + QStringLiteral(",'X')")));
+    QVERIFY(Exec(QStringLiteral("INSERT INTO URUNFIS (COUNTER,TARIH,ISLEMTURU) VALUES (4,") + today + QStringLiteral(",'X')")));
+    QVERIFY(Exec(QStringLiteral("INSERT INTO URUNFIS (COUNTER,TARIH,ISLEMTURU) VALUES (6,") + SQLDate(QDate(2024, 3, 1)) +
+                 QStringLiteral(",'X')")));
+    TZReport z;
+    Configure(z, false);
+    Answer(ws.prompter(), false);
+    const TZReport::Result r = z.Run();
+    QVERIFY2(r.outcome == TZReport::Outcome::Committed, qPrintable(ws.prompter()->messages().join('|')));
+    QStringList numbers;
+    TDDSet ds;
+    ds.CommandText = QStringLiteral("SELECT COUNTER FROM URUNFIS WHERE ISLEMTURU<>'X' ORDER BY COUNTER");
+    QVERIFY(ds.Open());
+    for (int r = 0; r < ds.RecordCount(); ++r)
+        numbers << ds.Value(r, 0).toString();
+    QCOMPARE(numbers, QStringList({"3", "5", "6", "7", "8", "9", "10", "11"}));
+}
+
+// Without archive copy and stock posting the bills are only deleted.
+void TstZReport::switchedOff()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedDay());
+    WriteConfig(QStringLiteral("Z Raporu"), QStringLiteral("Adisyonları Arsive Kaydet"), QStringLiteral("0"));
+    WriteConfig(QStringLiteral("Z Raporu"), QStringLiteral("Adisyonları Stoktan Düş"), QStringLiteral("0"));
+    TZReport z;
+    Configure(z, false);
+    Answer(ws.prompter(), false);
+    QCOMPARE(int(z.Run().outcome), int(TZReport::Outcome::Committed));
+    QCOMPARE(Count(QStringLiteral("FISARSIV")) + Count(QStringLiteral("FSSTRARV")) + Count(QStringLiteral("URUNFIS")), 0);
+    QCOMPARE(Keys(QStringLiteral("ADISYON")), QStringList({"105", "106"}));
+}
+
+// "Z Raporu" makes a missing archive table first.
+void TstZReport::archiveTablesRepaired()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedDay());
+    QVERIFY(DropTable(QStringLiteral("FISARSIV")));
+    TZReport z;
+    Configure(z, false);
+    Answer(ws.prompter(), false);
+    QCOMPARE(int(z.RunWithArchiveCheck().outcome), int(TZReport::Outcome::Committed));
+    QCOMPARE(Keys(QStringLiteral("FISARSIV")), QStringList({"101", "102", "103", "104", "107"}));
+}
+
+// The Z report file reaches a local SMTP server as an attachment, with the
+// login, the sender, both recipients, the subject and the text part.
+void TstZReport::mail()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedDay());
+    testenv::SmtpTestServer server;
+    QVERIFY(server.port() > 0);
+    const QString secret = QStringLiteral("s3cr3t-Pw!");
+    const QString s = QStringLiteral("X Raporu");
+    WriteConfig(s, QStringLiteral("Mail Gonder"), QStringLiteral("1"));
+    WriteConfig(s, QStringLiteral("Smtp Server Adres"), QStringLiteral("127.0.0.1"));
+    WriteConfig(s, QStringLiteral("Smtp Server Port"), QString::number(server.port()));
+    WriteConfig(s, QStringLiteral("Smtp Server User"), QStringLiteral("zuser"));
+    WriteConfig(s, QStringLiteral("Smtp Server Password"), secret);
+    WriteConfig(s, QStringLiteral("Smtp Server Mail Adres"), QStringLiteral("z@otel.test"));
+    WriteConfig(s, QStringLiteral("Mail Gonderilecek Adres"), QStringLiteral("mudur@otel.test; muhasebe@otel.test"));
+    TZReport z;
+    Configure(z, true);
+    Answer(ws.prompter(), true);
+    const TZReport::Result r = z.Run();
+    QCOMPARE(int(r.outcome), int(TZReport::Outcome::Committed));
+    QVERIFY(ws.prompter()->messages().contains(QStringLiteral("Gönderildi...")));
+    QVERIFY(QFile::exists(r.file + QStringLiteral(".txt")));
+
+    const QList<testenv::SmtpTestServer::Message> got = server.messages();
+    QCOMPARE(got.size(), 1);
+    const testenv::SmtpTestServer::Message &m = got.first();
+    QCOMPARE(m.user, QStringLiteral("zuser"));
+    QCOMPARE(m.password, secret);
+    QVERIFY(m.from.startsWith(QStringLiteral("<z@otel.test>")));
+    QCOMPARE(m.recipients.size(), 2);
+    QVERIFY(m.recipients.at(0).startsWith(QStringLiteral("<mudur@otel.test>")));
+    QVERIFY(m.recipients.at(1).startsWith(QStringLiteral("<muhasebe@otel.test>")));
+    const QByteArray data = m.data;
+    QVERIFY(data.contains("From: Rivuvez Z Raporu <z@otel.test>"));
+    QVERIFY(data.contains("Content-Type: multipart/mixed"));
+    // Subject: the business date and " Günsonu Raporu" in ISO-8859-9.
+    const qsizetype sp = data.indexOf("Subject: =?iso-8859-9?B?");
+    QVERIFY(sp >= 0);
+    const QByteArray word = data.mid(sp + 24, data.indexOf("?=", sp + 24) - sp - 24);
+    QCOMPARE(textcodec::Decode(QByteArray::fromBase64(word), QStringLiteral("iso-8859-9")),
+             QStringLiteral("15.03.2024 Günsonu Raporu"));
+    QVERIFY(data.contains("text/plain; charset=iso-8859-9"));
+    QCOMPARE(data.count("Rapor ektedir."), 2);
+    // The attachment: the report file, byte for byte.
+    const QByteArray name = "GX" + kStamp.toLatin1() + ".ZRP.txt";
+    const qsizetype at = data.indexOf("filename=\"" + name + "\"");
+    QVERIFY2(at >= 0, data.constData());
+    const qsizetype bodyStart = data.indexOf("\r\n\r\n", at) + 4;
+    const qsizetype bodyEnd = data.indexOf("\r\n--", bodyStart);
+    QByteArray b64 = data.mid(bodyStart, bodyEnd - bodyStart);
+    b64.replace("\r\n", "");
+    QFile file(r.file);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QByteArray::fromBase64(b64), file.readAll());
+    // The password is never written anywhere.
+    QVERIFY(!ErrorLogText().contains(secret));
+    QVERIFY(!ws.prompter()->messages().join(QLatin1Char('|')).contains(secret));
+}
+
+// A mail that cannot be sent ends the command before the transaction; the
+// file stays.
+void TstZReport::mailFailureStopsBeforeTransaction()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedDay());
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        closedPort = probe.serverPort();
+    }
+    const QString s = QStringLiteral("X Raporu");
+    WriteConfig(s, QStringLiteral("Mail Gonder"), QStringLiteral("1"));
+    WriteConfig(s, QStringLiteral("Smtp Server Adres"), QStringLiteral("127.0.0.1"));
+    WriteConfig(s, QStringLiteral("Smtp Server Port"), QString::number(closedPort));
+    WriteConfig(s, QStringLiteral("Smtp Server Mail Adres"), QStringLiteral("z@otel.test"));
+    WriteConfig(s, QStringLiteral("Mail Gonderilecek Adres"), QStringLiteral("mudur@otel.test"));
+    TZReport z;
+    Configure(z, false);
+    Answer(ws.prompter(), false);
+    const TZReport::Result r = z.Run();
+    QCOMPARE(int(r.outcome), int(TZReport::Outcome::Failed));
+    QVERIFY2(ws.prompter()->lastMessage().startsWith(QStringLiteral("Mail gönderilemedi: ")),
+             qPrintable(ws.prompter()->lastMessage()));
+    QCOMPARE(Count(QStringLiteral("ADISYON")), 7);
+    QCOMPARE(Count(QStringLiteral("FISARSIV")), 0);
+    QCOMPARE(QDir(TZReport::ZReportFolder()).entryList({QStringLiteral("*.ZRP")}, QDir::Files).size(), 1);
+}
+
+// The mail settings start empty with the submission port: nothing is sent
+// to a built-in server or mailbox.
+void TstZReport::mailDefaults()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    WriteConfig(QStringLiteral("X Raporu"), QStringLiteral("Mail Gonder"), QStringLiteral("1"));
+    TZReport z;
+    Configure(z, false);
+    z.ReportLines = QStringList{QStringLiteral("X")};
+    QVERIFY(!z.BtnKaydetClick());
+    QCOMPARE(ws.prompter()->lastMessage(), QStringLiteral("SMTP sunucusu tanımlı değil."));
+    const QString s = QStringLiteral("X Raporu");
+    QCOMPARE(ReadParam(s, QStringLiteral("Smtp Server Port"), QStringLiteral("?")), QStringLiteral("587"));
+    for (const char *key : {"Smtp Server Adres", "Smtp Server User", "Smtp Server Password", "Smtp Server Mail Adres",
+                            "Mail Gonderilecek Adres"})
+        QCOMPARE(ReadParam(s, QString::fromUtf8(key), QStringLiteral("?")), QString());
+}
+
+void TstZReport::localHosts_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<bool>("local");
+    QTest::newRow("localhost") << "localhost" << true;
+    QTest::newRow("ipv4 loopback") << "127.0.0.1" << true;
+    QTest::newRow("ipv6 loopback") << "::1" << true;
+    QTest::newRow("server name") << "smtp.otel.test" << false;
+    QTest::newRow("address") << "192.0.2.10" << false;
+}
+
+// A login to a host that is not this machine needs an encrypted connection.
+void TstZReport::localHosts()
+{
+    QFETCH(QString, host);
+    QFETCH(bool, local);
+    QCOMPARE(mail::TSmtpClient::IsLocalHost(host), local);
+}
+
+void TstZReport::oldZReports()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    const QString folder = TZReport::ZReportFolder();
+    QVERIFY(folder.endsWith(QStringLiteral("ZRAP/")));
+    // An older file in Windows-1254 and one of ours in UTF-8.
+    QFile old(folder + QStringLiteral("01150320242300.ZRP"));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write(textcodec::Encode(QStringLiteral("İADE ÜRÜNLER\r\nŞİŞ\r\n"), QStringLiteral("CP1254")));
+    old.close();
+    QCOMPARE(TZReport::LoadZReportFile(old.fileName()), QStringList({QStringLiteral("İADE ÜRÜNLER"), QStringLiteral("ŞİŞ")}));
+    QString err;
+    QVERIFY(TZReport::LoadZReportFile(folder + QStringLiteral("yok.ZRP"), &err).isEmpty());
+    QVERIFY(!err.isEmpty());
+    // The password: empty by default, then the stored one.
+    ws.prompter()->inputs.push_back(QString(QLatin1String("")));
+    QVERIFY(TZReport::AskOldZReportPassword());
+    WriteConfig(QStringLiteral("Sistem"), QStringLiteral("Eski Z Raporları Şifresi"), QStringLiteral("77"));
+    ws.prompter()->inputs.push_back(QStringLiteral("78"));
+    QVERIFY(!TZReport::AskOldZReportPassword());
+    ws.prompter()->inputs.push_back(QStringLiteral("77"));
+    QVERIFY(TZReport::AskOldZReportPassword());
+    QCOMPARE(ws.prompter()->said.back().title, QStringLiteral("Şifre"));
+    QCOMPARE(ws.prompter()->said.back().text, QStringLiteral("Eski Z Raporları Şifresini Giriniz"));
+}
+
+void TstZReport::businessDateByHand_data()
+{
+    QTest::addColumn<int>("first");      // the Yes/No/Cancel answer
+    QTest::addColumn<bool>("giveUp");    // "Vazgeçmek İster misiniz ?"
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("yes, go on") << int(Prompter::Answer::Yes) << false << true;
+    QTest::newRow("yes, give up") << int(Prompter::Answer::Yes) << true << false;
+    QTest::newRow("no") << int(Prompter::Answer::No) << false << false;
+    QTest::newRow("cancel") << int(Prompter::Answer::Cancel) << false << false;
+}
+
+void TstZReport::businessDateByHand()
+{
+    QFETCH(int, first);
+    QFETCH(bool, giveUp);
+    QFETCH(bool, changed);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SetProgramDate(kBusinessDate));
+    FSDM->UserCode = QStringLiteral("U1");
+    // The same date asks nothing.
+    QVERIFY(!ChangeBusinessDateByHand(kBusinessDate));
+    QVERIFY(ws.prompter()->said.empty());
+
+    const QDate picked(2024, 3, 20);
+    ws.prompter()->yesNoCancel.push_back(Prompter::Answer(first));
+    ws.prompter()->yesNo.push_back(giveUp);
+    QCOMPARE(ChangeBusinessDateByHand(picked), changed);
+    QCOMPARE(ws.prompter()->said.front().text, QStringLiteral("20.03.2024 olarak değiştirilecektir; Emin misiniz ?"));
+    QCOMPARE(ProgramDate(), changed ? picked : kBusinessDate);
+    QFile log(progfolder::ResolvePath(QStringLiteral("Actions\\TARIH.ACT")));
+    if (changed) {
+        QCOMPARE(ws.prompter()->lastMessage(), QStringLiteral("Program tarihi 20.03.2024 olarak değiştirildi"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(log.readAll())
+                    .contains(QStringLiteral("U1 KODLU KULLANICI PROGRAM TARIHINI 15.03.2024 DEN 20.03.2024 GüNüNE DEĞİŞTİRDİ")));
+    } else {
+        QVERIFY(!log.exists());
+    }
+}
+
+void TstZReport::killedInTransaction_data()
+{
+    QTest::addColumn<QString>("stopAfter");
+    QTest::newRow("after the archive") << "archive";
+    QTest::newRow("after the stock posting") << "stock";
+    QTest::newRow("after the deletion") << "delete";
+}
+
+// A workstation that dies inside the Z transaction leaves the database as it
+// was before the Z report.
+void TstZReport::killedInTransaction()
+{
+    QFETCH(QString, stopAfter);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedDay());
+    const int lines = Count(QStringLiteral("ADSSATIR"));
+    qputenv("ZIVO_TEST_STOP_AFTER", stopAfter.toUtf8());
+    QString error;
+    QList<QByteArray> outputs;
+    const bool ok = testenv::RunChildren(ws, QStringLiteral("zreport"), 1, &outputs, &error);
+    qunsetenv("ZIVO_TEST_STOP_AFTER");
+    QVERIFY2(!ok && error.contains(QStringLiteral("exit 9")), qPrintable(error));
+    QCOMPARE(Count(QStringLiteral("ADISYON")), 7);
+    QCOMPARE(Count(QStringLiteral("ADSSATIR")), lines);
+    QCOMPARE(Count(QStringLiteral("FISARSIV")) + Count(QStringLiteral("FSSTRARV")), 0);
+    QCOMPARE(Count(QStringLiteral("URUNFIS")) + Count(QStringLiteral("URUNISL")), 0);
+    QCOMPARE(Counter(QStringLiteral("URUNFIS")), 0);
+    QCOMPARE(ProgramDate(), kBusinessDate);
+    // The file was written before the transaction.
+    QCOMPARE(QDir(TZReport::ZReportFolder()).entryList({QStringLiteral("GX*.ZRP")}, QDir::Files).size(), 1);
+}
+
+// The child: a general Z report on the parent's database.
+static int RunChild()
+{
+    testenv::ChildWorkstation ws;
+    if (!ws.start())
+        return 2;
+    TZReport z;
+    Configure(z, true);
+    Answer(ws.prompter(), true);
+    const TZReport::Result r = z.Run();
+    fprintf(stderr, "not stopped: outcome %d, %s\n", int(r.outcome), qPrintable(ws.prompter()->messages().join('|')));
+    return 3;
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (testenv::ChildMode() == QLatin1String("zreport"))
+        return RunChild();
+    TstZReport t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_zreport.moc"
