@@ -1,25 +1,33 @@
-// The program: the application shell, the shared data module, then the
-// point-of-sale windows in the main window frame.
+// The program: the application shell, the shared data module, the bill data
+// module, then the point-of-sale main window, and the message loop until the
+// main window closes.
 //
 //     zivo [--folder DIR] [--screenshot DIR] [DATABASE ARGUMENTS]
 //
-// --screenshot DIR writes pictures of the main window frame and of the base
-// dialogs into DIR and ends (scripts/screenshots.sh runs it under Xvfb).
+// --screenshot DIR signs the first waiter in without the login window, writes
+// pictures of the main window and of the base dialogs into DIR and ends
+// (scripts/screenshots.sh runs it under Xvfb).
+//
+// A program folder holding "seed.sql" loads that demo data into a database
+// without departments (scripts/run-demo.sh puts it there).
 #include "FormLauncher.h"
-#include "MainFrame.h"
 #include "Messages.h"
 #include "ProgramFolder.h"
 #include "Prompter.h"
 #include "Screenshots.h"
 #include "StdForms.h"
+#include "TFDM.h"
+#include "TFMain.h"
+#include "TFMainSeed.h"
 #include "TFSDM.h"
+#include "TerminalLogin.h"
 #include "TouchStyle.h"
 #include "WidgetPrompter.h"
 #include "WidgetReportOutputs.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QLabel>
 
 namespace {
 
@@ -55,10 +63,15 @@ int main(int argc, char *argv[])
     progfolder::TakeProgramArguments(args);
 
     // Pictures are taken without a person at the screen: messages and questions
-    // then go to the quiet prompter (written to the log, answered "no").
+    // then go to the quiet prompter (written to the log, answered "no"), and
+    // the first waiter is signed in without the login window.
     WidgetPrompter prompter;
-    if (screenshotDir.isEmpty())
+    if (screenshotDir.isEmpty()) {
         SetPrompter(&prompter);
+        TerminalLoginHook = [](QWidget *parent) { return RunTerminalLogin(parent); };
+    } else {
+        TerminalLoginHook = [](QWidget *) { return SignInWithoutLogin(); };
+    }
     CursorHook = [](bool busy) {
         if (busy)
             QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -69,6 +82,7 @@ int main(int argc, char *argv[])
     TFSDM fsdm;
     if (!fsdm.DataModuleCreate())
         return 1;
+    LoadDemoSeedIfPresent();
     RegisterStdFormClasses();
     RegisterReportFormClasses();
     // The print dispatcher reaches the viewer, the printer choice and the save
@@ -76,17 +90,23 @@ int main(int argc, char *argv[])
     TWidgetReportOutputs reportOutputs;
     SetReportOutputs(&reportOutputs);
 
-    TMainFrame frame;
-    SetMainForm(&frame);
-    frame.setWindowTitle(ApplicationTitle());
-    // The point-of-sale screen takes this place.
-    auto *label = new QLabel(QStringLiteral("Veritabanı: ") + CurrentDatabaseName() + QStringLiteral("\nİş günü: ") +
-                             ProgramDate().toString(QStringLiteral("dd.MM.yyyy")));
-    label->setAlignment(Qt::AlignCenter);
-    frame.SetContent(label);
-    frame.show();
+    TFDM fdm;
+    TFMain fmain;
+    SetMainForm(&fmain);
+    // A cancelled sign-in leaves the message loop (the window is already gone).
+    TerminateApplicationHook = [] { QCoreApplication::exit(0); };
 
-    if (!screenshotDir.isEmpty())
-        return TakeScreenshots(frame, screenshotDir) ? 0 : 1;
-    return app.exec();
+    if (!screenshotDir.isEmpty()) {
+        fmain.show();
+        // The show handler runs once the window is on screen.
+        QElapsedTimer clock;
+        clock.start();
+        while (!fmain.ShowFinished() && !fmain.Terminated() && clock.elapsed() < 30000)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        return TakeScreenshots(fmain, screenshotDir) ? 0 : 1;
+    }
+    fmain.showMaximized();
+    const int result = app.exec();
+    SetMainForm(nullptr);
+    return result;
 }

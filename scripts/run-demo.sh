@@ -12,6 +12,8 @@ if [ ! -d demo-run ]; then
   chmod 600 demo-run/Database.Ini
   : > demo-run/DB/RIVUVEZ.MDB   # an empty file: the program builds the schema in it
 fi
+# The demo data: loaded once, into a database without departments.
+[ -f demo-run/seed.sql ] || cp demo/seed.sql demo-run/
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "No display found: starting under xvfb-run (set DISPLAY to see the window)." >&2
   exec xvfb-run -a "$BUILD_DIR/app/zivo" --folder "$PWD/demo-run" "$@"

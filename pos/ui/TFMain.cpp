@@ -1,0 +1,1265 @@
+#include "TFMain.h"
+
+#include "BusinessDate.h"
+#include "FormLauncher.h"
+#include "Messages.h"
+#include "Passwords.h"
+#include "ReportGlobals.h"
+#include "Rights.h"
+#include "SchemaBuilder.h"
+#include "SchemaRepair.h"
+#include "TDDSet.h"
+#include "TFDM.h"
+#include "TFMainWidgets.h"
+#include "TFSDM.h"
+#include "TextCodec.h"
+
+#include "ui_TFMain.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+
+bool BillKeepAtTableMode = false;
+bool ProgramEnglishMode = false;
+std::function<bool(QWidget *parent)> TerminalLoginHook;
+std::function<void(const QString &reportFile)> RunUserReportHook;
+std::function<void()> TerminateApplicationHook;
+QPointer<TFMain> FMain;
+
+namespace {
+
+bool On(const QString &value)
+{
+    return value == QLatin1String("1");
+}
+
+// The look of the main window on a 1024x768 touch screen: the bill half is
+// narrow, so its controls are smaller than the dialogs' ones.
+const char *const kStyleSheet = R"(
+QWidget#MainContent QLabel, QWidget#MainContent QCheckBox, QWidget#MainContent QComboBox,
+QWidget#MainContent QLineEdit, QWidget#MainContent QTableView, QWidget#MainContent QHeaderView::section { font-size: 10pt; }
+QWidget#MainContent QPushButton { min-width: 0px; min-height: 34px; padding: 2px 4px; font-size: 11pt; }
+QWidget#MainContent QToolButton { min-width: 0px; min-height: 30px; padding: 2px 6px; font-size: 10pt; }
+QWidget#MainContent QToolButton[role="key"] { min-height: 44px; font-size: 14pt; }
+QWidget#MainContent QLineEdit, QWidget#MainContent QComboBox { min-height: 28px; }
+QWidget#MainContent QCheckBox { min-height: 24px; spacing: 6px; }
+QWidget#MainContent QCheckBox::indicator { width: 20px; height: 20px; }
+QWidget#MainContent QHeaderView::section { min-height: 24px; padding: 1px 4px; }
+QLabel#LDept { font-size: 12pt; font-weight: bold; color: #2d5d8a; }
+QLineEdit[role="total"] { font-size: 13pt; font-weight: bold; }
+QFrame[role="cell"] { background: #f3f5f8; border: 1px solid #9aa6b2; border-radius: 5px; }
+QFrame[role="cell"]:hover { background: #e2e8ef; }
+QTabBar#DepartTab::tab { min-width: 90px; }
+)";
+
+// The menu items of the main window's menus: the actions of a menu bar or a
+// menu (a submenu stands for itself); other objects as the default rule has it.
+QList<QObject *> MainMenuItems(QObject *menuOrItem)
+{
+    QList<QObject *> items;
+    if (qobject_cast<QMenuBar *>(menuOrItem) || qobject_cast<QMenu *>(menuOrItem)) {
+        for (QAction *a : static_cast<QWidget *>(menuOrItem)->actions()) {
+            if (a->isSeparator())
+                continue;
+            if (QMenu *sub = a->menu())
+                items << sub;
+            else if (!a->objectName().isEmpty())
+                items << a;
+        }
+        return items;
+    }
+    for (QObject *c : menuOrItem->children()) {
+        bool has = false;
+        ComponentCaption(c, &has);
+        if (has && !c->objectName().isEmpty() && !c->objectName().startsWith(QLatin1String("qt_")))
+            items << c;
+    }
+    return items;
+}
+
+bool BillOpen()
+{
+    return FDM && FDM->tAdisyon->Active() && !FDM->tAdisyon->IsEmpty();
+}
+
+// The file-name part of a path written with "\" or "/".
+QString FileNamePart(const QString &path)
+{
+    int cut = -1;
+    for (QChar c : {QLatin1Char('\\'), QLatin1Char('/'), QLatin1Char(':')})
+        cut = qMax(cut, int(path.lastIndexOf(c)));
+    return path.mid(cut + 1);
+}
+
+bool IsEnter(const QKeyEvent *e)
+{
+    return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+}
+
+}  // namespace
+
+// ---- The sign-in without a window ---------------------------------------------------------------
+
+bool SignInWithoutLogin()
+{
+    if (!FDM)
+        return false;
+    TDDSet *g = FDM->tGarson;
+    g->Close();
+    QString err;
+    if (g->Open(&err)) {
+        if (!g->IsEmpty() && !g->AsString(QStringLiteral("GKODU")).isEmpty()) {
+            CurrentWaiterCode = g->AsString(QStringLiteral("GKODU"));
+            SignedInWaiterCode = CurrentWaiterCode;
+            SignedInWaiterName = g->AsString(QStringLiteral("GADI"));
+        }
+    } else {
+        HandleError(err);
+    }
+    g->Close();
+    if (CurrentDepartmentCode.trimmed().isEmpty()) {
+        TDDSet d;
+        d.CommandText = ReadStationConfig(QStringLiteral("Login"), QStringLiteral("Gözükecek Departmanlar"),
+                                          QStringLiteral("SELECT * FROM DEPART WHERE YI<>0"));
+        if (d.Open(&err)) {
+            if (!d.IsEmpty()) {
+                CurrentDepartmentCode = d.AsString(QStringLiteral("KODU"));
+                CurrentDepartmentName = d.AsString(QStringLiteral("ADI"));
+            }
+        } else {
+            HandleError(err);
+        }
+    }
+    return true;
+}
+
+// ---- Creation --------------------------------------------------------------------------------------
+
+TFMain::TFMain(QWidget *parent) : TMainFrame(parent), m_ui(std::make_unique<Ui::TFMain>())
+{
+    setWindowTitle(ApplicationTitle());
+    auto *content = new QWidget;
+    m_ui->setupUi(content);
+    content->setStyleSheet(QString::fromLatin1(kStyleSheet));
+    bindComponents();
+    setMenuBar(MM);
+    SetContent(content);
+
+    auto make = [this](const QString &name) {
+        auto *ds = new TDDSet(this);
+        ds->setObjectName(name);
+        return ds;
+    };
+    tMust = make(QStringLiteral("tMust"));
+    tMust->eTableName = QStringLiteral("MUSTERI");
+    tMust->eOrder = QStringLiteral("UNVAN");
+    tFolyo = make(QStringLiteral("tFolyo"));
+    tFolyo->eTableName = QStringLiteral("CIN");
+    tFolyo->CommandText = QStringLiteral(
+        "SELECT  ODANO+' '+MADI1 AS ODAAD,MADI1,ODANO,KNO,CITARIHI,COUTTARIHI,MADI2,FOLYOIND FROM [CIN] WHERE ODANO NOT "
+        "LIKE 'G%'  AND (KONAKLAMA='SOLD' OR KONAKLAMA='COMP' ) ORDER BY ODANO");
+    tFolyo->eNotClrCT = true;
+    tUGrup = make(QStringLiteral("tUGrup"));
+    tUGrup->CommandText = QStringLiteral("SELECT  * FROM [URUNGRUP]");
+    tUGrup->eNotClrCT = true;
+    qKDV = make(QStringLiteral("qKDV"));
+    tMustIsl = make(QStringLiteral("tMustIsl"));
+    tMustIsl->eTableName = QStringLiteral("MUSTISL");
+    tMustIsl->eFilter = QStringLiteral("1=0");
+    tSipAd = new QTimer(this);
+    tSipAd->setObjectName(QStringLiteral("tSipAd"));
+    tSipAd->setInterval(5000);
+
+    // The bill grid and the data-aware controls.
+    RDBDColumns = new TFieldColumns(this);
+    RDBDColumns->SetColumns({{QStringLiteral("H"), QStringLiteral("H"), false, false},
+                             {QStringLiteral("URUNADI"), QStringLiteral("Ürün Adı"), true, false},
+                             {QStringLiteral("ADET"), QStringLiteral("Adet"), false, false},
+                             {QStringLiteral("BIRIMFIYAT"), QStringLiteral("Birim Fiyat"), false, true},
+                             {QStringLiteral("INDORAN"), QStringLiteral("Ind%"), false, false},
+                             {QStringLiteral("TUTAR"), QStringLiteral("Tutar"), true, true}});
+    if (FDM) {
+        RDBDColumns->SetDataSet(FDM->tAdsSatir);
+        m_billBinding = new TRecordBinding(FDM->tAdisyon, this);
+        m_lineBinding = new TRecordBinding(FDM->tAdsSatir, this);
+        const QHash<QString, TDDSet *> lists = {{QStringLiteral("tFolyo"), tFolyo},
+                                                {QStringLiteral("tMust"), tMust},
+                                                {QStringLiteral("tLUrun"), FDM->tLUrun}};
+        for (QWidget *w : content->findChildren<QWidget *>()) {
+            const QString field = w->property("dataField").toString();
+            if (field.isEmpty())
+                continue;
+            TRecordBinding *binding =
+                w->property("dataSet").toString() == QLatin1String("tAdsSatir") ? m_lineBinding : m_billBinding;
+            const QString list = w->property("listSource").toString();
+            if (auto *combo = qobject_cast<QComboBox *>(w); combo && !list.isEmpty())
+                binding->BindLookup(combo, field, lists.value(list), w->property("keyField").toString(),
+                                    w->property("listField").toString());
+            else
+                binding->Bind(w, field);
+        }
+        DCMenu->SetDataSet(FDM->tMenu, {QStringLiteral("ADI"), QStringLiteral("KALAN"), QStringLiteral("FIYAT"),
+                                        QStringLiteral("ADI5")});
+    }
+    RDBD->setModel(RDBDColumns);
+    RDBD->verticalHeader()->hide();
+    RDBD->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    RDBD->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    RDBD->horizontalHeader()->setStretchLastSection(false);
+    RDBD->horizontalHeader()->setMinimumSectionSize(20);
+    RDBD->setColumnWidth(0, 24);
+    RDBD->setColumnWidth(2, 40);
+    RDBD->setColumnWidth(3, 72);
+    RDBD->setColumnWidth(4, 36);
+    RDBD->setColumnWidth(5, 72);
+    DBCUGrup->SetDataSet(tUGrup, {QStringLiteral("ADI"), QString(), QString(), QString()});
+    DBCUGrup->SetGrid(5, 5);
+
+    // Person tabs and pictures.
+    for (const char *t : {"0", "1", "2"})
+        HTab->addTab(QLatin1String(t));
+    CHBol->setCurrentText(QStringLiteral("0"));
+    BtnKisi->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+    PocketPic->setPixmap(style()->standardIcon(QStyle::SP_DriveNetIcon).pixmap(18, 18));
+    PocketPic->setVisible(false);
+    PBarkod->setVisible(false);
+    PUrunKodu->setVisible(false);
+    PKisi->setVisible(false);
+    // The page tabs are hidden until the settings say otherwise.
+    MR->tabBar()->hide();
+    PCEnt->tabBar()->hide();
+    RMasa->setIconSize(QSize(64, 64));
+    RMasa->setGridSize(QSize(96, 96));
+    RGarson->setIconSize(QSize(48, 48));
+
+    connectHandlers();
+    if (!MenuItemsHook)
+        MenuItemsHook = MainMenuItems;
+    if (!BillKeepAtTableModeSource)
+        BillKeepAtTableModeSource = [] { return BillKeepAtTableMode; };
+    qApp->installEventFilter(this);
+    if (!FMain)
+        FMain = this;
+}
+
+TFMain::~TFMain()
+{
+    qApp->removeEventFilter(this);
+    // The bill data module outlives the window: its signals no longer reach it.
+    if (FDM) {
+        disconnect(FDM->tAdisyon, nullptr, this, nullptr);
+        disconnect(FDM->tAdsSatir, nullptr, this, nullptr);
+    }
+}
+
+void TFMain::bindComponents()
+{
+    Ui::TFMain &u = *m_ui;
+    MM = u.MM;
+    DBGM = u.DBGM;
+    MasaMenu = u.MasaMenu;
+    RaporDesign = u.RaporDesign;
+    Panel1 = u.Panel1;
+    Panel2 = u.Panel2;
+    Panel3 = u.Panel3;
+    Panel4 = u.Panel4;
+    Panel5 = u.Panel5;
+    Panel6 = u.Panel6;
+    Panel7 = u.Panel7;
+    Panel8 = u.Panel8;
+    Panel12 = u.Panel12;
+    PBarkod = u.PBarkod;
+    PUrunKodu = u.PUrunKodu;
+    PKisi = u.PKisi;
+    DBText1 = u.DBText1;
+    DBText8 = u.DBText8;
+    DBText7 = u.DBText7;
+    DBText16 = u.DBText16;
+    PocketPic = u.PocketPic;
+    LSaat = u.LSaat;
+    LDept = u.LDept;
+    BBul = u.BBul;
+    SpeedButton4 = u.SpeedButton4;
+    BtnKisi = u.BtnKisi;
+    cbuRUN = u.cbuRUN;
+    CBDetay = u.CBDetay;
+    DBC = u.DBC;
+    DBComboBox3 = u.DBComboBox3;
+    DBCFKISINO = u.DBCFKISINO;
+    DBLMF = u.DBLMF;
+    DBLM = u.DBLM;
+    DBCInd = u.DBCInd;
+    DBCServis = u.DBCServis;
+    CHBol = u.CHBol;
+    UADI = u.UADI;
+    PCEnt = u.PCEnt;
+    MR = u.MR;
+    TSOtel = u.TSOtel;
+    TSRestoran = u.TSRestoran;
+    TabSheet1 = u.TabSheet1;
+    TabSheet2 = u.TabSheet2;
+    TabSheet3 = u.TabSheet3;
+    BtnOdaNo = u.BtnOdaNo;
+    BtnKartOku = u.BtnKartOku;
+    EServisT = u.EServisT;
+    EIndToplam = u.EIndToplam;
+    EIndTutar = u.EIndTutar;
+    EToplam = u.EToplam;
+    RDBD = u.RDBD;
+    BtnSil = u.BtnSil;
+    BtnAzalt = u.BtnAzalt;
+    BtnArtir = u.BtnArtir;
+    BtnIkram = u.BtnIkram;
+    BtnIade = u.BtnIade;
+    BtnEk = u.BtnEk;
+    BtnAktar = u.BtnAktar;
+    DBEdit1 = u.DBEdit1;
+    BtnAdisyon = u.BtnAdisyon;
+    BtnSiparis = u.BtnSiparis;
+    BtnOdemeAl = u.BtnOdemeAl;
+    Btnfatura = u.Btnfatura;
+    SBVazgec = u.SBVazgec;
+    EBarkod = u.EBarkod;
+    UKODU = u.UKODU;
+    UADET = u.UADET;
+    TAdet = u.TAdet;
+    UEkle = u.UEkle;
+    SBEkle = u.SBEkle;
+    HTab = u.HTab;
+    DepartTab = u.DepartTab;
+    RMasa = u.RMasa;
+    RGarson = u.RGarson;
+    DCMenu = u.DCMenu;
+    DBCUGrup = u.DBCUGrup;
+    GBUrun = u.GBUrun;
+}
+
+QAction *TFMain::MenuAction(const QString &name) const
+{
+    return Content() ? Content()->findChild<QAction *>(name) : nullptr;
+}
+
+void TFMain::connectHandlers()
+{
+    // Menu items: the ones of this window's own work, the empty one, and the
+    // ones of later steps.
+    QHash<QString, std::function<void()>> own = {
+        {QStringLiteral("Kapat1"), [this] { Kapat1Click(); }},
+        {QStringLiteral("AdisyonBl1"), [] {}},   // "Adisyon Böl" has no action
+        {QStringLiteral("almaParemetreleri1"),
+         [this] {
+             if (OpenConfigEditor)
+                 EditConfig();
+             else
+                 NotReady();
+         }},
+        {QStringLiteral("Terminalzellikleri1"),
+         [this] {
+             if (OpenConfigEditor)
+                 EditStationConfig();
+             else
+                 NotReady();
+         }},
+    };
+    QList<QWidget *> menus = {MM, DBGM, MasaMenu};
+    while (!menus.isEmpty()) {
+        QWidget *m = menus.takeFirst();
+        for (QAction *a : m->actions()) {
+            if (a->isSeparator())
+                continue;
+            if (QMenu *sub = a->menu()) {
+                if (sub != RaporDesign)
+                    menus << sub;
+                continue;
+            }
+            const auto handler = own.value(a->objectName());
+            connect(a, &QAction::triggered, this, [this, handler] {
+                if (handler)
+                    handler();
+                else
+                    NotReady();
+            });
+        }
+    }
+    // Buttons of later steps.
+    for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{
+             BtnSil, BtnAzalt, BtnArtir, BtnIkram, BtnIade, BtnEk, BtnAktar, BtnAdisyon, BtnSiparis, BtnOdemeAl, Btnfatura,
+             SBVazgec, SBEkle, BtnKisi, BBul, SpeedButton4, BtnOdaNo, BtnKartOku})
+        connect(b, &QAbstractButton::clicked, this, &TFMain::NotReady);
+    for (auto *key : Panel12->findChildren<QToolButton *>())
+        connect(key, &QAbstractButton::clicked, this, &TFMain::NotReady);
+    connect(UEkle, &QAbstractButton::clicked, this, &TFMain::UEkleClick);
+    connect(cbuRUN, &QAbstractButton::clicked, this, &TFMain::LoadMenuProducts);
+    connect(CBDetay, &QAbstractButton::clicked, this, &TFMain::LoadMenuProducts);
+
+    connect(DepartTab, &QTabBar::currentChanged, this, &TFMain::DepartTabChange);
+    connect(MR, &QTabWidget::currentChanged, this, &TFMain::MRChange);
+
+    // Popup menus.
+    connect(RDBD, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { DBGM->popup(RDBD->viewport()->mapToGlobal(p)); });
+    connect(RMasa, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { MasaMenu->popup(RMasa->viewport()->mapToGlobal(p)); });
+
+    // The grid's current row is the current line.
+    connect(RDBD->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [](const QModelIndex &current) {
+        if (!FDM || !current.isValid() || !FDM->tAdsSatir->Active() || FDM->tAdsSatir->RecNo() == current.row())
+            return;
+        try {
+            FDM->tAdsSatir->SetRecNo(current.row());
+        } catch (const SqlError &e) {
+            ShowError(e.message());
+        } catch (const AbortOperation &) {
+        }
+    });
+    auto follow = [this] {
+        if (!FDM || !FDM->tAdsSatir->Active())
+            return;
+        const int row = FDM->tAdsSatir->RecNo();
+        if (row < 0 || row >= RDBDColumns->rowCount())
+            return;
+        const QModelIndex cur = RDBD->currentIndex();
+        if (!cur.isValid() || cur.row() != row)
+            RDBD->setCurrentIndex(RDBDColumns->index(row, cur.isValid() ? cur.column() : 1));
+    };
+    connect(RDBDColumns, &QAbstractItemModel::modelReset, this, follow);
+    connect(RDBDColumns, &QAbstractItemModel::dataChanged, this, follow);
+}
+
+QString TFMain::NotReadyText()
+{
+    return QStringLiteral("Bu işlem henüz hazır değil.");
+}
+
+QString TFMain::CloseQuestionText()
+{
+    return QStringLiteral("Programı Kapatmak İstediğinize Emin misiniz ?");
+}
+
+QString TFMain::TerminateText()
+{
+    return QStringLiteral("Program Kapanacaktır.");
+}
+
+void TFMain::NotReady()
+{
+    ShowInfo(NotReadyText());
+}
+
+// ---- Show --------------------------------------------------------------------------------------------
+
+void TFMain::showEvent(QShowEvent *event)
+{
+    TMainFrame::showEvent(event);
+    // After the window is on screen, so that the sign-in stands over it.
+    if (event->spontaneous() || m_showPending)
+        return;
+    m_showPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_showPending = false;
+        if (isVisible() && !m_closed)
+            FormShow();
+    });
+}
+
+int TFMain::intSetting(const QString &section, const QString &key, int def, bool strict, bool station)
+{
+    const QString text =
+        station ? ReadStationConfig(section, key, QString::number(def)) : ReadParam(section, key, QString::number(def));
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    if (ok)
+        return n;
+    // A setting that must hold a whole number is reported; the default stands in.
+    if (strict)
+        ShowError(QStringLiteral("'") + text + QStringLiteral("' is not a valid integer value"));
+    return def;
+}
+
+void TFMain::readStartSettings()
+{
+    // 1. English captions of the bill buttons.
+    if (On(ReadParam(QStringLiteral("Sistem"), QStringLiteral("Program Dili İngilizce"), QStringLiteral("0")))) {
+        BtnAdisyon->setText(QStringLiteral("Receipt"));
+        BtnSiparis->setText(QStringLiteral("Order"));
+        Btnfatura->setText(QStringLiteral("Bill"));
+        BtnOdemeAl->setText(QStringLiteral("Payment"));
+        ProgramEnglishMode = true;
+    }
+    // 2. Lines ordered by product.
+    if (On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Ürünleri Grubuna Gore Sırala"), QStringLiteral("0"))) && FDM)
+        FDM->tAdsSatir->eOrder = QStringLiteral("URUNKODU");
+    // 3. Unit price editable in the grid.
+    RDBDColumns->SetReadOnly(QStringLiteral("BIRIMFIYAT"),
+                             ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Ürün Fiyat Değişikliği Yapılabilsin"),
+                                       QStringLiteral("0")) == QLatin1String("0"));
+    // 4.
+    BillKeepAtTableMode =
+        On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Adisyonu Yazdirip Masaya Birak"), QStringLiteral("0")));
+    // 5. and 6.
+    TableDragTransfer =
+        On(ReadParam(QStringLiteral("Masa"), QStringLiteral("Masayı Sürükle Bırak Ile Transfer Et"), QStringLiteral("0")));
+    OnlyDefinedTables =
+        On(ReadParam(QStringLiteral("Masa"), QStringLiteral("Sadece Tanımlı Masaya Siparis Al"), QStringLiteral("1")));
+    // 7.
+    SentLinesEditable = On(ReadParam(QStringLiteral("Adisyon"),
+                                     QStringLiteral("Siparisi Verilmis Satir da Degisiklik Yapılabilsin"), QStringLiteral("0")));
+    // 8. The flag is on when the setting is "0".
+    RoomNoEntry = ReadParam(QStringLiteral("Otel"), QStringLiteral("Sadece KartNo Kullan"), QStringLiteral("0")) ==
+                  QLatin1String("0");
+    // 9. and 10.
+    ReceiptNoPerDepartment =
+        On(ReadParam(QStringLiteral("Fis No"), QStringLiteral("Departmana Göre FisNo Ver"), QStringLiteral("1")));
+    ReadParam(QStringLiteral("Masa İşlem"), QStringLiteral("Adisyon Yazdırdıktan Sonra Ödeme Alınabilsin"), QStringLiteral("1"));
+    // 11.
+    IntegrationMode = ReadParam(QStringLiteral("Entegrasyon"), QStringLiteral("Otel/Restoran/Uye (0/1/2)"), QStringLiteral("1"));
+    // 12. and 13.
+    OpeningWaiterOnly =
+        On(ReadParam(QStringLiteral("Garson"), QStringLiteral("Masaya Sadece Açan Garson Devam Edebilsin"), QStringLiteral("0")));
+    PersonsRequired = On(ReadParam(QStringLiteral("Kisi"), QStringLiteral("Kişi Sayısı Zorunlu Girilsin"), QStringLiteral("0")));
+    // 14. Applied with the layout.
+    PageTabsShown = ReadParam(QStringLiteral("Görünüm"), QStringLiteral("Masa Menu ve Garson Tablerini Goster"),
+                              QStringLiteral("0")) != QLatin1String("0");
+    // 15. to 26.
+    AutoShowOptions =
+        On(ReadParam(QStringLiteral("Özellik"), QStringLiteral("Eğer Özellik Varsa Otomatik Olarak Goster"), QStringLiteral("0")));
+    const bool folioBalance =
+        On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Çıktıda Folyo Bakiyesini Göster"), QStringLiteral("0")));
+    ReadParam(QStringLiteral("Musteri"), QStringLiteral("Harcama Limitini Kontrol Et"), QStringLiteral("0"));
+    const bool autoNumber =
+        On(ReadParam(QStringLiteral("AdisyonNo"), QStringLiteral("Adisyon Nosu Otomatik Artsın"), QStringLiteral("0")));
+    const bool stayDates =
+        On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("MCITARIHI,MCOUTTARIHI HESAPLA"), QStringLiteral("0")));
+    RatesFromSettings =
+        On(ReadParam(QStringLiteral("Fiyat"), QStringLiteral("Kuru Çalışma Parametrelerinden Oku "), QStringLiteral("0")));
+    OrderTimeAsOpening =
+        On(ReadParam(QStringLiteral("Siparis"), QStringLiteral("Acılıs Yerine Siparis Saati Kullan"), QStringLiteral("1")));
+    MergeSameProducts =
+        On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Aynı Ürünleri Tek Satırda Birlestir"), QStringLiteral("1")));
+    ZeroBillClosesTable = On(ReadParam(QStringLiteral("Adisyon"),
+                                       QStringLiteral("Adisyon Toplamı Sıfırsa Adisyonla Otomatik Masa Kapansın"), QStringLiteral("0")));
+    const bool departmentPrices =
+        On(ReadParam(QStringLiteral("Fiyat"), QStringLiteral("Departmanlarda Farklı Fiyat Uygula"), QStringLiteral("0")));
+    const bool costPrice =
+        On(ReadParam(QStringLiteral("Fiyat"), QStringLiteral("Personel ve Ödenmezde Maliyet Uygula"), QStringLiteral("0")));
+    OpenBillsPrinter = ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Açık Adisyonları Toplu Halde Yazacak Yazıcı"),
+                                 QStringLiteral("RADISYON"));
+    if (FDM) {
+        FDM->FolioBalanceOnBill = folioBalance;
+        FDM->AutoBillNumber = autoNumber;
+        FDM->StayDatesOnBill = stayDates;
+        FDM->DepartmentPrices = departmentPrices;
+        FDM->CostPriceOnNonSale = costPrice;
+    }
+}
+
+// The delivery-run table of the one-time step is part of the schema: it is
+// made (as the catalogue declares it) only when a database lacks it, and the
+// step counts as done once the table is there.
+void TFMain::oneTimeSchemaStep()
+{
+    const QString section = QStringLiteral("Sistem"), key = QStringLiteral("33082007 tarihli guncelleme yapildi");
+    if (ReadParam(section, key, QStringLiteral("0")) != QLatin1String("0") || !FSDM || !FSDM->DB)
+        return;
+    TRivuvezDB &db = *FSDM->DB;
+    if (!schema::TableExists(db, QStringLiteral("SIPDAGITIM"))) {
+        if (const schema::Table *t = schema::FindTable(QStringLiteral("SIPDAGITIM"))) {
+            QString err;
+            if (!schema::ExecuteDdl(db, schema::CreateTableText(*t, db.IsServer()), &err))
+                HandleError(err);
+        }
+    }
+    if (schema::TableExists(db, QStringLiteral("SIPDAGITIM")))
+        WriteConfig(section, key, QStringLiteral("1"));
+}
+
+void TFMain::testOpenBillTables()
+{
+    if (!FDM)
+        return;
+    TDDSet *bill = FDM->tAdisyon, *lines = FDM->tAdsSatir, *tables = FDM->tMasa;
+    auto repair = [](TDDSet *ds) {
+        try {
+            CheckTableStructure(ds);
+        } catch (const SqlError &e) {
+            ShowError(e.message());
+        } catch (const AbortOperation &) {
+        }
+    };
+    auto open = [](TDDSet *ds, QString &err) {
+        try {
+            return ds->Open(&err);
+        } catch (const SqlError &e) {
+            err = e.message();
+        } catch (const AbortOperation &) {
+        }
+        return false;
+    };
+    bill->eTop = QStringLiteral("1");
+    QString err;
+    if (!open(bill, err)) {
+        if (AskYesNo(err + QStringLiteral(" : Adisyon  Table Açılamadı, Yapısı Kontrol Edilip Versiyon Düzeltilsin mi ?")))
+            repair(bill);
+        // The archive gets every column of the bill table.
+        bill->Close();
+        bill->CommandText.clear();
+        bill->eTableName = QStringLiteral("FISARSIV");
+        bill->eFilter = QStringLiteral("1=0 ");
+        repair(bill);
+        bill->Close();
+        bill->eTableName = QStringLiteral("ADISYON");
+        bill->eFilter = QStringLiteral("1=0 ");
+    }
+    err.clear();
+    if (!open(lines, err) &&
+        AskYesNo(err + QStringLiteral(" : AdsSatır Table Açılamadı, Yapısı Kontrol Edilip Versiyon Düzeltilsin mi ?")))
+        repair(lines);
+    err.clear();
+    if (!open(tables, err) &&
+        AskYesNo(err + QStringLiteral(" : Masa Table Açılamadı, Yapısı Kontrol Edilip Versiyon Düzeltilsin mi ?")))
+        repair(tables);
+    lines->Close();
+    bill->Close();
+    bill->CommandText.clear();
+    bill->eTableName = QStringLiteral("ADISYON");
+    tables->Close();
+    bill->eTop.clear();
+}
+
+void TFMain::insertSampleWaiters()
+{
+    // Two workstations starting on an empty table leave the two rows once.
+    const bool server = FSDM->DB->IsServer();
+    const QList<QPair<QString, QString>> samples = {{QStringLiteral("01"), QStringLiteral("ALI")},
+                                                    {QStringLiteral("02"), QStringLiteral("VELI")}};
+    for (const auto &s : samples) {
+        const QString values = QStringLiteral("VALUES (") + SQLQuote(s.first) + QLatin1Char(',') + SQLQuote(s.second) +
+                               QLatin1Char(',') + SQLQuote(HashPassword(QStringLiteral("738"))) + QLatin1Char(')');
+        RunSQL(server ? QStringLiteral("INSERT INTO GARSON (GKODU,GADI,GSIFRE) ") + values + QStringLiteral(" ON CONFLICT DO NOTHING")
+                      : QStringLiteral("INSERT OR IGNORE INTO GARSON (GKODU,GADI,GSIFRE) ") + values);
+    }
+    if (FDM)
+        FDM->RefreshLookups();
+}
+
+void TFMain::takeFirstWaiter()
+{
+    TDDSet *g = FDM->tGarson;
+    g->Close();
+    QString err;
+    if (!g->Open(&err)) {
+        HandleError(err);
+    } else if (!g->IsEmpty() && !g->AsString(QStringLiteral("GKODU")).isEmpty()) {
+        CurrentWaiterCode = g->AsString(QStringLiteral("GKODU"));
+    }
+    g->Close();
+}
+
+bool TFMain::signIn()
+{
+    const bool ok = TerminalLoginHook ? TerminalLoginHook(this) : SignInWithoutLogin();
+    UpdateDepartmentLabel();
+    return ok;
+}
+
+void TFMain::terminate()
+{
+    m_terminated = true;
+    m_closed = true;   // the program ends without the close rules
+    hide();
+    if (TerminateApplicationHook)
+        TerminateApplicationHook();
+    else
+        QCoreApplication::exit(0);
+}
+
+void TFMain::openIntegrationSets()
+{
+    QString err;
+    if (IntegrationMode == QLatin1String("0")) {
+        tFolyo->Close();
+        if (!tFolyo->Open(&err))
+            HandleError(err);
+    } else if (IntegrationMode == QLatin1String("1")) {
+        for (TDDSet *ds : {tMust, tMustIsl}) {
+            ds->Close();
+            bool ok = false;
+            try {
+                ok = ds->Open(&err);
+                if (!ok)
+                    ok = CheckTableStructure(ds);
+            } catch (const SqlError &e) {
+                ShowError(e.message());
+            }
+            (void)ok;
+        }
+    }
+}
+
+void TFMain::applyGroupLayout()
+{
+    const int height = intSetting(QStringLiteral("Menu"), QStringLiteral("Menu Grubu Toplam Yukseklik"), 300, true);
+    GBUrun->setFixedHeight(qMax(0, height));
+    const int columns = intSetting(QStringLiteral("Menu"), QStringLiteral("Menu Grup Kolon Sayısi"), 5, true);
+    const int rows = intSetting(QStringLiteral("Menu"), QStringLiteral("Menu Grup Satir Sayısi"), 5, true);
+    DBCUGrup->SetGrid(columns, rows);
+    const int tabsHeight = intSetting(QStringLiteral("Menu"), QStringLiteral("Depart Tab Toplam Yüksekliği"), 50, true);
+    const int tabHeight = intSetting(QStringLiteral("Menu"), QStringLiteral("Bir Depart Tab Tuşunun Yüksekliği"), 50, true);
+    DepartTab->setFixedHeight(qMax(0, tabsHeight));
+    DepartTab->setStyleSheet(QStringLiteral("QTabBar::tab { min-height: %1px; max-height: %1px; }").arg(qMax(0, tabHeight - 2)));
+    // Only the page of the integration mode is seen; its tab is not.
+    PCEnt->tabBar()->setFixedSize(1, 1);
+    PCEnt->tabBar()->hide();
+    const bool hotel = IntegrationMode == QLatin1String("0"), restaurant = IntegrationMode == QLatin1String("1");
+    PCEnt->setTabVisible(PCEnt->indexOf(TSRestoran), restaurant);
+    PCEnt->setTabVisible(PCEnt->indexOf(TSOtel), hotel);
+    BBul->setVisible(hotel);
+    if (hotel)
+        PCEnt->setCurrentWidget(TSOtel);
+    else if (restaurant)
+        PCEnt->setCurrentWidget(TSRestoran);
+    PCEnt->setVisible(hotel || restaurant);
+}
+
+void TFMain::applyMenuLayout()
+{
+    // 45. Products chosen in the grid.
+    const bool gridEditing =
+        On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Urun gridden secilebilsin"), QStringLiteral("0")));
+    RDBD->setEditTriggers(gridEditing ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                            QAbstractItemView::AnyKeyPressed
+                                      : QAbstractItemView::NoEditTriggers);
+    // 46. and 47.
+    if (QAction *a = MenuAction(QStringLiteral("TmCariKartlar1")))
+        a->setVisible(On(ReadStationConfig(QStringLiteral("Menu"), QStringLiteral("Cari Hesaplar Menusu Gözüksün"), QStringLiteral("1"))));
+    if (QAction *a = MenuAction(QStringLiteral("Kasa1")))
+        a->setVisible(On(ReadStationConfig(QStringLiteral("Menu"), QStringLiteral("Kasa Menusu Gözüksün"), QStringLiteral("1"))));
+    // 48. and 49.
+    const int columns = intSetting(QStringLiteral("Menu"), QStringLiteral("Menu Sutun Sayısı"), 5, true);
+    const int rows = intSetting(QStringLiteral("Menu"), QStringLiteral("Menu Satır Sayısı"), 6, true);
+    DCMenu->SetGrid(columns, rows);
+    // 50. to 53. The look of a product button.
+    DCMenu->SetShowRemaining(
+        On(ReadStationConfig(QStringLiteral("Görünüm"), QStringLiteral("Urun Menusunde Kalanları Goster"), QStringLiteral("1"))));
+    DCMenu->SetShowPrice(
+        On(ReadStationConfig(QStringLiteral("Görünüm"), QStringLiteral("Urun Menusunde Fiyatlari Goster"), QStringLiteral("1"))));
+    const int size = intSetting(QStringLiteral("Görünüm"), QStringLiteral("Urun Adi Font Buyuklugu"), 9, false, true);
+    const bool bold =
+        On(ReadStationConfig(QStringLiteral("Görünüm"), QStringLiteral("Urun Menusunde Koyu Harfler Kullan"), QStringLiteral("0")));
+    DCMenu->SetCaptionFont(size, bold);
+}
+
+void TFMain::applyPageTabs()
+{
+    MR->tabBar()->setVisible(PageTabsShown);
+}
+
+void TFMain::applyLanguage()
+{
+    const QString language = ReadParam(QStringLiteral("Dil"), QStringLiteral("Program Dili"), QStringLiteral("TURKISH"));
+    if (language == QLatin1String("TURKISH"))
+        return;
+    TranslateMenu(this, QStringLiteral("MM"));
+    TranslateMenu(this, QStringLiteral("DBGM"));
+    TranslateMenu(this, QStringLiteral("MasaMenu"));
+    BBul->setText(QStringLiteral("FindRoom"));
+}
+
+void TFMain::FormShow()
+{
+    m_showFinished = false;
+    // 1.
+    TableMoveMode = false;
+    // 2. The user report menu; its failure does not stop the show.
+    try {
+        RaporMenu();
+    } catch (...) {
+    }
+    // 3. Settings 1 to 26.
+    readStartSettings();
+    // 4. One-time schema step.
+    oneTimeSchemaStep();
+    // 5. The bill tables open, or are repaired.
+    testOpenBillTables();
+    // 6. The handheld-order timer.
+    const bool handheld = On(ReadParam(QStringLiteral("ZODADID"), QStringLiteral("Adisyon ve Sipariş Yazdir"), QStringLiteral("0")));
+    const int seconds =
+        intSetting(QStringLiteral("ZODADID"), QStringLiteral("Adisyon ve Sipariş Yazdirma Sn Aralığı"), 5, false);
+    tSipAd->setInterval(qMax(1, seconds) * 1000);
+    if (handheld)
+        tSipAd->start();
+    else
+        tSipAd->stop();
+    PocketPic->setVisible(handheld);
+    // 7. Buttons and rates that may be switched off.
+    auto enabled = [](const QString &key) {
+        return ReadParam(QStringLiteral("Gorunum"), key, QStringLiteral("0")) == QLatin1String("0");
+    };
+    BtnIkram->setEnabled(enabled(QStringLiteral("Ikram Butonu Disabled")));
+    DBCServis->setEnabled(enabled(QStringLiteral("Servis Oranı Disabled")));
+    DBCInd->setEnabled(enabled(QStringLiteral("Indirim Oranı Disabled")));
+    EServisT->setEnabled(enabled(QStringLiteral("Servis Tutar Disabled")));
+    auto shown = [](const QString &key) {
+        return On(ReadStationConfig(QStringLiteral("Görünüm"), key, QStringLiteral("1")));
+    };
+    BtnSil->setVisible(shown(QStringLiteral("Sil Butuno Aktif")));
+    if (QAction *sil = MenuAction(QStringLiteral("Sil1")))
+        sil->setVisible(!BtnSil->isHidden());
+    m_stationOrderButton = shown(QStringLiteral("Siparis Butuno Aktif"));
+    m_stationBillButton = shown(QStringLiteral("Adisyon Butuno Aktif"));
+    m_stationInvoiceButton = shown(QStringLiteral("Fatura Butuno Aktif"));
+    BtnSiparis->setVisible(m_stationOrderButton);
+    BtnAdisyon->setVisible(m_stationBillButton);
+    Btnfatura->setVisible(m_stationInvoiceButton);
+    BtnOdemeAl->setVisible(shown(QStringLiteral("OdemeAl Butuno Aktif")));
+    // 8.
+    DefaultCustomerCode = SQLLookup(QStringLiteral("SELECT KNO FROM CIN WHERE ODANO=") + SQLQuote(QStringLiteral("T9999")));
+    if (DefaultCustomerCode.isEmpty())
+        DefaultCustomerCode = QStringLiteral("T9999");
+    // 9.
+    UserLevel = 1;
+    // 10. The waiter: terminal login, or the first waiter.
+    if (On(ReadParam(QStringLiteral("Acılıs"), QStringLiteral("Acılısta Departman ve Garson Sor"), QStringLiteral("1")))) {
+        TDDSet waiters;
+        waiters.CommandText = QStringLiteral("SELECT GKODU FROM GARSON");
+        QString err;
+        if (!waiters.Open(&err))
+            HandleError(err);
+        else if (waiters.IsEmpty())
+            insertSampleWaiters();
+        waiters.Close();
+        if (!signIn()) {
+            ShowMessage(TerminateText());
+            terminate();
+            return;
+        }
+    } else if (FDM) {
+        takeFirstWaiter();
+    }
+    // 11. The data sets of the integration mode.
+    openIntegrationSets();
+    // 12. Group buttons, department tabs, the integration page.
+    applyGroupLayout();
+    // 13. Grid editing, menu items, product buttons, page tabs.
+    applyMenuLayout();
+    applyPageTabs();
+    // 14. The department.
+    LoadDepartmentTabs();
+    SetupDepartment();
+    if (m_terminated)
+        return;
+    // 15. Table service starts on the map; fast sale on the waiter's standing bill.
+    if (FDM) {
+        if (TableServiceMode) {
+            FDM->CloseBillDataSets();
+        } else {
+            OpenStandingBill();
+            LoadMenuProducts();
+        }
+    }
+    // 16. Rates of the business date.
+    try {
+        const QDate day = ProgramDate();
+        UsdRate = GetRate(QStringLiteral("USD"), PaymentRateColumn, day);
+        EuroRate = GetRate(QStringLiteral("EURO"), PaymentRateColumn, day);
+    } catch (const SqlError &e) {
+        ShowError(e.message());
+    }
+    // 17. Panels and grid columns.
+    PBarkod->setVisible(On(ReadParam(QStringLiteral("Barkod"), QStringLiteral("Barkod Paneli Gorunsun"), QStringLiteral("0"))));
+    PUrunKodu->setVisible(
+        On(ReadParam(QStringLiteral("Gorunum"), QStringLiteral("Urun Kodu-Adı Paneli Görünsün"), QStringLiteral("0"))));
+    const bool persons = On(ReadParam(QStringLiteral("Gorunum"), QStringLiteral("KisiNo Tabi Gorunsun"), QStringLiteral("0")));
+    PKisi->setVisible(persons);
+    if (RDBDColumns->ColumnOf(QStringLiteral("H")) == 0)
+        RDBD->setColumnHidden(0, !persons);
+    const bool lineDiscount =
+        On(ReadParam(QStringLiteral("Gorunum"), QStringLiteral("Satir Indirimi Gorunsun"), QStringLiteral("0")));
+    if (RDBDColumns->ColumnOf(QStringLiteral("INDORAN")) == 4)
+        RDBD->setColumnHidden(4, !lineDiscount);
+    const int width = intSetting(QStringLiteral("Gorunum"), QStringLiteral("Adisyon Kisminin Genisliği"), 315, true);
+    Panel1->setFixedWidth(qMax(0, width));
+    BarcodeLength = intSetting(QStringLiteral("Barkod"), QStringLiteral("Barkod Uzunlugu"), 13, false);
+    // 18. Language of the window.
+    applyLanguage();
+    // 19.
+    ShowWorkPage();
+    m_showFinished = true;
+}
+
+// ---- Department session --------------------------------------------------------------------------
+
+void TFMain::UpdateDepartmentLabel()
+{
+    LDept->setText(CurrentDepartmentCode + QLatin1Char(':') + CurrentDepartmentName);
+}
+
+void TFMain::LoadDepartmentTabs()
+{
+    if (!FDM)
+        return;
+    m_departmentTabsLoading = true;
+    {
+        const QSignalBlocker block(DepartTab);
+        while (DepartTab->count() > 0)
+            DepartTab->removeTab(0);
+        TDDSet *d = FDM->tDepart;
+        d->Close();
+        d->eTableName.clear();
+        d->eFilter.clear();
+        const QString command = ReadStationConfig(QStringLiteral("Login"), QStringLiteral("Gözükecek Departmanlar"),
+                                                  QStringLiteral("SELECT * FROM DEPART WHERE YI<>0"));
+        if (FDM->OpenDepartments(command)) {
+            const int code = d->FindField(QStringLiteral("KODU")), name = d->FindField(QStringLiteral("ADI"));
+            for (int r = 0; r < d->RecordCount(); ++r) {
+                const QString k = code >= 0 ? d->DisplayText(r, code) : QString();
+                const int i = DepartTab->addTab(k + QLatin1Char(':') + (name >= 0 ? d->DisplayText(r, name) : QString()));
+                if (k == CurrentDepartmentCode)
+                    DepartTab->setCurrentIndex(i);
+            }
+        }
+    }
+    m_departmentTabsLoading = false;
+}
+
+void TFMain::DepartSec()
+{
+    const QString caption = DepartTab->currentIndex() >= 0 ? DepartTab->tabText(DepartTab->currentIndex()) : QString();
+    const int colon = caption.indexOf(QLatin1Char(':'));
+    QString code = colon >= 0 ? caption.left(colon) : caption;
+    if (code.isEmpty())
+        code = QStringLiteral("01");
+    CurrentDepartmentCode = code;
+    CurrentDepartmentName = colon >= 0 ? caption.mid(colon + 1) : QString();
+    UpdateDepartmentLabel();
+}
+
+void TFMain::DepartTabChange(int index)
+{
+    if (m_departmentTabsLoading || index < 0 || !FDM)
+        return;
+    FDM->CloseBillDataSets();
+    DepartSec();
+    SetupDepartment();
+    RefreshTableMap();
+}
+
+void TFMain::SetupDepartment()
+{
+    // 1. The department; without one the terminal login asks for it (a
+    //    cancelled login ends the program, as the login window said).
+    CurrentDepartmentCode.remove(QLatin1Char(' '));
+    if (CurrentDepartmentCode.isEmpty() && !signIn()) {
+        // The login window asked before the program ends.
+        terminate();
+        return;
+    }
+    // 2. Working mode.
+    const QString mode = ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Departmanlarda Secilen(0)/ZIVO(1)/KUVA(2)/ Aktif"),
+                                   QStringLiteral("1"));
+    if (mode != QLatin1String("0"))
+        TableServiceMode = mode == QLatin1String("1");
+    else
+        TableServiceMode = On(ReadParam(QStringLiteral("Adisyon"),
+                                        CurrentDepartmentCode + QStringLiteral(" Nolu Departmanda ZIVO Aktif"), QStringLiteral("1")));
+    // 3. The buttons of the mode (a button the workstation switched off stays hidden).
+    BtnSiparis->setVisible(TableServiceMode && m_stationOrderButton);
+    BtnAdisyon->setVisible(TableServiceMode && m_stationBillButton);
+    Btnfatura->setVisible(TableServiceMode && m_stationInvoiceButton);
+    SBVazgec->setVisible(!TableServiceMode);
+    // 4. Rate column of payments in currency.
+    PaymentRateColumn = ReadParam(QStringLiteral("Odeme"), QStringLiteral("Odeme Alda Kur Tipi"), QStringLiteral("KUR3"));
+    if (PaymentRateColumn.isEmpty())
+        PaymentRateColumn = QStringLiteral("KUR3");
+    // 6. Standard rates of new bills.
+    DepartmentStdDiscount = ReadParam(QStringLiteral("İndirim Oranları"),
+                                      CurrentDepartmentCode + QStringLiteral(" Kodlu Departman Standart İndirim Oranı"), QStringLiteral("0"));
+    DepartmentStdService = ReadParam(QStringLiteral("İndirim Oranları"),
+                                     CurrentDepartmentCode + QStringLiteral(" Kodlu Departman Standart Servis Oranı"), QStringLiteral("0"));
+    // 7. Product groups and products.
+    LoadProductGroups();
+    LoadMenuProducts();
+    // 8. Fast sale: the waiter's standing bill.
+    if (!BillOpen() && !TableServiceMode)
+        OpenStandingBill();
+    UpdateDepartmentLabel();
+}
+
+bool TFMain::OpenStandingBill()
+{
+    if (!FDM)
+        return false;
+    return FDM->OpenOrCreateTableBill(CurrentWaiterCode, [](TDDSet &b) {
+        b.SetValue(QStringLiteral("DEPKODU"), CurrentDepartmentCode);
+        b.SetValue(QStringLiteral("KISI"), 1);
+        b.SetValue(QStringLiteral("GARSONKODU"), CurrentWaiterCode);
+    });
+}
+
+void TFMain::ShowWorkPage()
+{
+    {
+        const QSignalBlocker block(MR);
+        if (!TableServiceMode || BillOpen())
+            MR->setCurrentIndex(1);
+        else
+            MR->setCurrentIndex(0);
+    }
+    if (MR->currentIndex() == 0)
+        RefreshTableMap();
+    MRChange(MR->currentIndex());
+}
+
+void TFMain::MRChange(int page)
+{
+    if (page == 0)
+        RefreshTableMap();
+    else if (page == 2)
+        RefreshWaiterList();
+}
+
+void TFMain::RefreshTableMap()
+{
+    // The table map (RMasa) is drawn by the table map step.
+}
+
+void TFMain::RefreshWaiterList()
+{
+    // The waiter list (RGarson) is filled by the table map step.
+}
+
+void TFMain::LoadProductGroups()
+{
+    // The group buttons (DBCUGrup on tUGrup) are filled by the order entry step.
+}
+
+void TFMain::LoadMenuProducts()
+{
+    // The product buttons (DCMenu on FDM->tMenu) are filled by the order entry step.
+}
+
+// ---- User report menu ------------------------------------------------------------------------------
+
+void TFMain::RaporMenu()
+{
+    QStringList lines;
+    {
+        QFile f(ReportMenuFile);
+        if (!f.open(QIODevice::ReadOnly)) {
+            // A missing file is made empty.
+            QFile empty(ReportMenuFile);
+            if (empty.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                empty.close();
+        } else {
+            QString text = textcodec::DecodeLegacyText(f.readAll());
+            text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+            lines = text.split(QLatin1Char('\n'));
+            if (!lines.isEmpty() && lines.last().isEmpty())
+                lines.removeLast();
+        }
+    }
+    for (QAction *a : RaporDesign->actions()) {
+        RaporDesign->removeAction(a);
+        if (a->parent() == RaporDesign)
+            a->deleteLater();
+    }
+    QAction *make = RaporDesign->addAction(QStringLiteral("Rapor Menüsü Oluştur"));
+    make->setObjectName(QStringLiteral("tasarla"));
+    connect(make, &QAction::triggered, this, &TFMain::tasarlaClick);
+    RaporDesign->addSeparator();
+    for (int n = 0; n < lines.size(); ++n) {
+        const QString &line = lines.at(n);
+        const int eq = line.indexOf(QLatin1Char('='));
+        const QString caption = eq >= 0 ? line.left(eq) : QString();
+        const QString hint = line.mid(eq + 1);
+        auto *item = new QAction(caption, RaporDesign);
+        item->setObjectName(QStringLiteral("KTML") + QString::number(n));
+        item->setToolTip(hint);
+        item->setStatusTip(hint);
+        item->setData(hint);
+        if (caption.toUpper().contains(QLatin1String("FORM")))
+            connect(item, &QAction::triggered, this, [this, item] { OpenMenuForm(item); });
+        else
+            connect(item, &QAction::triggered, this, [this, item] { RunMenuReport(item); });
+        RaporDesign->addAction(item);
+    }
+}
+
+void TFMain::tasarlaClick()
+{
+    // The report menu editor ("Raporlar Menusu") comes with the bill archive step.
+    NotReady();
+}
+
+void TFMain::RunMenuReport(QAction *item)
+{
+    if (!item)
+        return;
+    const QString file = FileNamePart(item->data().toString());
+    if (RunUserReportHook)
+        RunUserReportHook(file);
+    else
+        NotReady();
+}
+
+void TFMain::OpenMenuForm(QAction *item)
+{
+    if (!item)
+        return;
+    const QString caption = item->data().toString();
+    if (RightsActive && !CanList(FSDM ? FSDM->RightsCode : QString(), caption)) {
+        ShowMessage((FSDM ? FSDM->UserCode : QString()) + QStringLiteral(": ") + caption +
+                    Translate(QStringLiteral("Kodlu Kullanıcının Formu Açma Yetkisi Yok ")));
+        return;
+    }
+    // The generic master/detail window comes with the administration windows.
+    NotReady();
+}
+
+// ---- Close -------------------------------------------------------------------------------------------
+
+void TFMain::closeEvent(QCloseEvent *event)
+{
+    if (!m_closed) {
+        m_closed = true;
+        FormClose();
+    }
+    TMainFrame::closeEvent(event);
+}
+
+void TFMain::FormClose()
+{
+    tSipAd->stop();
+    tMust->Close();
+    tFolyo->Close();
+    // Fast sale: the department's bills that have no line at this moment go.
+    // One statement, so a line written meanwhile by another workstation keeps
+    // its bill.
+    if (!TableServiceMode &&
+        On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Cikarken Bos Adisyonlari Sil"), QStringLiteral("0"))))
+        RunSQL(QStringLiteral("DELETE FROM ADISYON WHERE DEPKODU=") + SQLQuote(CurrentDepartmentCode) +
+               QStringLiteral(" AND NOT EXISTS (SELECT ADSSATIR.FISCOUNTER FROM ADSSATIR WHERE "
+                              "ADSSATIR.FISCOUNTER=ADISYON.FISCOUNTER)"));
+}
+
+void TFMain::Kapat1Click()
+{
+    if (AskYesNo(CloseQuestionText()))
+        close();
+}
+
+// ---- Keys ----------------------------------------------------------------------------------------------
+
+bool TFMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto *w = static_cast<QWidget *>(watched);
+        if (w->window() == this) {
+            // Only the first delivery (to the focused control, or to the window
+            // when nothing has the focus), not the propagation to its parents.
+            QWidget *target = focusWidget() ? focusWidget() : this;
+            if (w == target && FormKeyDown(static_cast<QKeyEvent *>(event)))
+                return true;
+        }
+    } else if (event->type() == QEvent::FocusIn && watched == UADI) {
+        UADIEnter();
+    }
+    return TMainFrame::eventFilter(watched, event);
+}
+
+bool TFMain::FormKeyDown(QKeyEvent *event)
+{
+    // Ctrl+Delete would delete a grid's record: swallowed.
+    if (event->key() == Qt::Key_Delete && (event->modifiers() & Qt::ControlModifier))
+        return true;
+    QWidget *focused = focusWidget();
+    // The quantity of the code panel takes no minus.
+    if (focused == UADET && event->text() == QLatin1String("-"))
+        return true;
+    if (!IsEnter(event) || (event->modifiers() & ~Qt::KeypadModifier))
+        return false;
+    if (PBarkod->isVisible() && focused == EBarkod) {
+        UEkleClick();
+        return true;
+    }
+    // A data grid, or the editor of one of its cells.
+    for (QWidget *w = focused; w && w != this; w = w->parentWidget())
+        if (auto *grid = qobject_cast<QTableView *>(w))
+            return gridEnter(grid);
+    focusNextChild();
+    return true;
+}
+
+bool TFMain::gridEnter(QTableView *grid)
+{
+    QAbstractItemModel *model = grid->model();
+    if (!model || model->columnCount() == 0)
+        return true;
+    const QModelIndex cur = grid->currentIndex();
+    int row = cur.isValid() ? cur.row() : 0;
+    const int column = cur.isValid() ? cur.column() : -1;
+    auto *columns = qobject_cast<TFieldColumns *>(model);
+    auto usable = [&](int c) {
+        if (grid->isColumnHidden(c))
+            return false;
+        return columns ? !columns->IsReadOnly(c) : bool(model->flags(model->index(row, c)) & Qt::ItemIsEditable);
+    };
+    for (int c = column + 1; c < model->columnCount(); ++c) {
+        if (usable(c)) {
+            grid->setCurrentIndex(model->index(row, c));
+            return true;
+        }
+    }
+    // Past the last column: a new record (unless the grid is read-only), back to the first column.
+    TDDSet *ds = columns ? columns->DataSet() : qobject_cast<TDDSet *>(model);
+    if (grid->editTriggers() != QAbstractItemView::NoEditTriggers && ds && ds->Active()) {
+        try {
+            if (ds->Append())
+                row = ds->RecNo();
+        } catch (const SqlError &e) {
+            ShowError(e.message());
+        } catch (const AbortOperation &) {
+        }
+    }
+    int first = 0;
+    while (first < model->columnCount() - 1 && grid->isColumnHidden(first))
+        ++first;
+    if (row >= 0 && row < model->rowCount())
+        grid->setCurrentIndex(model->index(row, first));
+    return true;
+}
+
+void TFMain::UEkleClick()
+{
+    // Barcode entry comes with the order entry step.
+    NotReady();
+}
+
+// The bill grid's product name is the product's own name, not a lookup
+// column, so entering that column opens no list.
+void TFMain::UADIEnter()
+{
+    // Entering the product name box opens its list.
+    if (UADI->isVisible() && UADI->count() > 0)
+        UADI->showPopup();
+}

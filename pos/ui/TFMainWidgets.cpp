@@ -1,0 +1,709 @@
+#include "TFMainWidgets.h"
+
+#include "Messages.h"
+#include "TDDSet.h"
+#include "TFSDM.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace {
+
+QLocale Turkish()
+{
+    return QLocale(QLocale::Turkish, QLocale::Turkey);
+}
+
+bool IsNumberField(TDDSet *ds, int field)
+{
+    if (!ds || field < 0)
+        return false;
+    switch (ds->FieldType(field)) {
+    case schema::ColType::Float:
+    case schema::ColType::Int:
+    case schema::ColType::SmallInt:
+    case schema::ColType::AutoInc:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsMoneyField(const QString &field)
+{
+    static const QStringList money = {QStringLiteral("TOPLAM"), QStringLiteral("INDTOPLAM"), QStringLiteral("SERVISTUTAR"),
+                                      QStringLiteral("INDTUTAR"), QStringLiteral("STOPLAM"), QStringLiteral("BIRIMFIYAT"),
+                                      QStringLiteral("TUTAR"), QStringLiteral("FIYAT")};
+    return money.contains(field.toUpper());
+}
+
+}  // namespace
+
+QString MoneyText(double value)
+{
+    return Turkish().toString(value, 'f', 2);
+}
+
+double ParseNumber(const QString &text, bool *ok)
+{
+    const QString t = text.trimmed();
+    bool good = false;
+    double v = Turkish().toDouble(t, &good);
+    if (!good)
+        v = t.toDouble(&good);
+    if (ok)
+        *ok = good;
+    return good ? v : 0;
+}
+
+// ---- Control grid -------------------------------------------------------------------------
+
+TButtonGridCell::TButtonGridCell(QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("Cell"));
+    setFrameShape(QFrame::StyledPanel);
+    setProperty("role", QStringLiteral("cell"));
+    setCursor(Qt::PointingHandCursor);
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(3, 2, 3, 2);
+    v->setSpacing(0);
+    Caption = new QLabel(this);
+    Caption->setObjectName(QStringLiteral("DBText5"));
+    Caption->setAlignment(Qt::AlignCenter);
+    Caption->setWordWrap(true);
+    v->addWidget(Caption, 1);
+    auto *h = new QHBoxLayout;
+    h->setSpacing(2);
+    DBKALAN = new QLabel(this);
+    DBKALAN->setObjectName(QStringLiteral("DBKALAN"));
+    AktifCB = new QCheckBox(this);
+    AktifCB->setObjectName(QStringLiteral("AktifCB"));
+    AktifCB->setFocusPolicy(Qt::NoFocus);
+    DBText6 = new QLabel(this);
+    DBText6->setObjectName(QStringLiteral("DBText6"));
+    DBText6->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    h->addWidget(DBKALAN);
+    h->addWidget(AktifCB);
+    h->addStretch(1);
+    h->addWidget(DBText6);
+    v->addLayout(h);
+    for (QLabel *l : {Caption, DBKALAN, DBText6})
+        l->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void TButtonGridCell::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_pressed = true;
+    QFrame::mousePressEvent(event);
+}
+
+void TButtonGridCell::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool was = m_pressed;
+    m_pressed = false;
+    if (was && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        Q_EMIT clicked();
+    QFrame::mouseReleaseEvent(event);
+}
+
+TButtonGrid::TButtonGrid(QWidget *parent) : QWidget(parent)
+{
+    auto *h = new QHBoxLayout(this);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(2);
+    m_grid = new QGridLayout;
+    m_grid->setSpacing(3);
+    h->addLayout(m_grid, 1);
+    m_scroll = new QScrollBar(Qt::Vertical, this);
+    m_scroll->setObjectName(QStringLiteral("Pages"));
+    m_scroll->hide();
+    h->addWidget(m_scroll);
+    connect(m_scroll, &QScrollBar::valueChanged, this, [this](int row) { SetFirstRecord(row * m_columns); });
+    rebuild();
+}
+
+TButtonGrid::~TButtonGrid() = default;
+
+void TButtonGrid::SetDataSet(TDDSet *dataSet, const Fields &fields)
+{
+    if (m_ds)
+        disconnect(m_ds, nullptr, this, nullptr);
+    m_ds = dataSet;
+    m_fields = fields;
+    m_first = 0;
+    if (m_ds) {
+        auto again = [this] { refresh(); };
+        connect(m_ds, &QAbstractItemModel::modelReset, this, [this] {
+            m_first = 0;
+            refresh();
+        });
+        connect(m_ds, &QAbstractItemModel::dataChanged, this, again);
+        connect(m_ds, &QAbstractItemModel::rowsInserted, this, again);
+        connect(m_ds, &QAbstractItemModel::rowsRemoved, this, again);
+    }
+    refresh();
+}
+
+void TButtonGrid::SetGrid(int columns, int rows)
+{
+    columns = qMax(1, columns);
+    rows = qMax(1, rows);
+    if (columns == m_columns && rows == m_rows)
+        return;
+    m_columns = columns;
+    m_rows = rows;
+    m_first = 0;
+    rebuild();
+}
+
+void TButtonGrid::SetShowRemaining(bool on)
+{
+    m_showRemaining = on;
+    refresh();
+}
+
+void TButtonGrid::SetShowPrice(bool on)
+{
+    m_showPrice = on;
+    refresh();
+}
+
+void TButtonGrid::SetShowActive(bool on)
+{
+    m_showActive = on;
+    refresh();
+}
+
+void TButtonGrid::SetCaptionFont(int pointSize, bool bold)
+{
+    m_pointSize = pointSize > 0 ? pointSize : 9;
+    m_bold = bold;
+    refresh();
+}
+
+void TButtonGrid::rebuild()
+{
+    qDeleteAll(m_cells);
+    m_cells.clear();
+    for (int r = 0; r < m_rows; ++r) {
+        for (int c = 0; c < m_columns; ++c) {
+            auto *cell = new TButtonGridCell(this);
+            m_grid->addWidget(cell, r, c);
+            connect(cell, &TButtonGridCell::clicked, this, [this, cell] {
+                if (cell->record >= 0)
+                    ClickRecord(cell->record);
+            });
+            connect(cell->AktifCB, &QCheckBox::clicked, this, [this, cell](bool on) {
+                if (!m_refreshing && cell->record >= 0)
+                    writeActive(cell->record, on);
+            });
+            m_cells << cell;
+        }
+    }
+    for (int r = 0; r < m_rows; ++r)
+        m_grid->setRowStretch(r, 1);
+    for (int c = 0; c < m_columns; ++c)
+        m_grid->setColumnStretch(c, 1);
+    refresh();
+}
+
+void TButtonGrid::applyLook(TButtonGridCell *cell) const
+{
+    QFont f = cell->font();
+    f.setPointSize(m_pointSize);
+    f.setBold(m_bold);
+    cell->Caption->setFont(f);
+    QFont d = cell->font();
+    d.setPointSize(qMax(7, m_pointSize - 1));
+    d.setBold(m_bold);
+    cell->DBKALAN->setFont(d);
+    cell->DBText6->setFont(d);
+    const bool remaining = m_showRemaining && !m_fields.remaining.isEmpty();
+    cell->DBKALAN->setVisible(remaining);
+    cell->DBText6->setVisible(m_showPrice && !m_fields.price.isEmpty());
+    cell->AktifCB->setVisible(m_showActive && !m_fields.active.isEmpty());
+    // Without the remaining quantity the name takes its room: two lines.
+    if (remaining) {
+        cell->Caption->setMinimumHeight(0);
+        cell->Caption->setMaximumHeight(QWIDGETSIZE_MAX);
+    } else {
+        cell->Caption->setFixedHeight(35);
+    }
+}
+
+void TButtonGrid::refresh()
+{
+    m_refreshing = true;
+    const int count = m_ds && m_ds->Active() ? m_ds->RecordCount() : 0;
+    const int perPage = m_columns * m_rows;
+    if (m_first >= count)
+        m_first = 0;
+    const int fCaption = m_ds ? m_ds->FindField(m_fields.caption) : -1;
+    const int fRemaining = m_ds ? m_ds->FindField(m_fields.remaining) : -1;
+    const int fPrice = m_ds ? m_ds->FindField(m_fields.price) : -1;
+    const int fActive = m_ds ? m_ds->FindField(m_fields.active) : -1;
+    for (int i = 0; i < m_cells.size(); ++i) {
+        TButtonGridCell *cell = m_cells.at(i);
+        const int record = m_first + i;
+        applyLook(cell);
+        if (record >= count) {
+            cell->record = -1;
+            cell->setVisible(false);
+            continue;
+        }
+        cell->record = record;
+        cell->setVisible(true);
+        cell->Caption->setText(fCaption >= 0 ? m_ds->DisplayText(record, fCaption) : QString());
+        cell->DBKALAN->setText(fRemaining >= 0 ? m_ds->DisplayText(record, fRemaining) : QString());
+        cell->DBText6->setText(fPrice >= 0 ? MoneyText(m_ds->Value(record, fPrice).toDouble()) : QString());
+        cell->AktifCB->setChecked(fActive >= 0 && m_ds->Value(record, fActive).toString().trimmed() == QLatin1String("1"));
+    }
+    const int rowsNeeded = (count + m_columns - 1) / m_columns;
+    const int maxRow = qMax(0, rowsNeeded - m_rows);
+    {
+        const QSignalBlocker block(m_scroll);
+        m_scroll->setRange(0, maxRow);
+        m_scroll->setPageStep(m_rows);
+        m_scroll->setValue(m_first / m_columns);
+    }
+    m_scroll->setVisible(count > perPage);
+    m_refreshing = false;
+}
+
+void TButtonGrid::SetFirstRecord(int record)
+{
+    const int count = m_ds && m_ds->Active() ? m_ds->RecordCount() : 0;
+    record = qBound(0, record, qMax(0, count - 1));
+    record -= record % m_columns;
+    if (record == m_first)
+        return;
+    m_first = record;
+    refresh();
+}
+
+int TButtonGrid::VisibleRecords() const
+{
+    int n = 0;
+    for (const TButtonGridCell *c : m_cells)
+        if (c->record >= 0)
+            ++n;
+    return n;
+}
+
+QWidget *TButtonGrid::CellOf(int record) const
+{
+    for (TButtonGridCell *c : m_cells)
+        if (c->record == record && record >= 0)
+            return c;
+    return nullptr;
+}
+
+QString TButtonGrid::CellCaption(int record) const
+{
+    for (const TButtonGridCell *c : m_cells)
+        if (c->record == record && record >= 0)
+            return c->Caption->text();
+    return QString();
+}
+
+void TButtonGrid::ClickRecord(int record)
+{
+    if (!m_ds || !m_ds->Active() || record < 0 || record >= m_ds->RecordCount())
+        return;
+    try {
+        m_ds->SetRecNo(record);
+    } catch (const SqlError &e) {
+        ShowError(e.message());
+        return;
+    } catch (const AbortOperation &) {
+        return;
+    }
+    Q_EMIT RecordClicked(record);
+}
+
+void TButtonGrid::writeActive(int record, bool on)
+{
+    if (!m_ds || m_fields.active.isEmpty())
+        return;
+    try {
+        m_ds->SetRecNo(record);
+        if (m_ds->Edit()) {
+            m_ds->SetValue(m_fields.active, on ? QStringLiteral("1") : QStringLiteral("0"));
+            if (!m_ds->Post())
+                m_ds->Cancel();
+        }
+    } catch (const SqlError &e) {
+        if (m_ds->GetState() == TDDSet::dsEdit)
+            m_ds->Cancel();
+        ShowError(e.message());
+    } catch (const AbortOperation &) {
+        if (m_ds->GetState() == TDDSet::dsEdit)
+            m_ds->Cancel();
+    }
+    refresh();
+}
+
+void TButtonGrid::wheelEvent(QWheelEvent *event)
+{
+    if (m_scroll->isVisible()) {
+        const int step = event->angleDelta().y() < 0 ? 1 : -1;
+        m_scroll->setValue(m_scroll->value() + step);
+        event->accept();
+        return;
+    }
+    QWidget::wheelEvent(event);
+}
+
+// ---- Grid columns ------------------------------------------------------------------------------
+
+TFieldColumns::TFieldColumns(QObject *parent) : QAbstractTableModel(parent) {}
+
+void TFieldColumns::SetDataSet(TDDSet *dataSet)
+{
+    beginResetModel();
+    if (m_ds)
+        disconnect(m_ds, nullptr, this, nullptr);
+    m_ds = dataSet;
+    if (m_ds) {
+        // The source's rows are read live: a change of its shape is a reset here.
+        connect(m_ds, &QAbstractItemModel::modelReset, this, &TFieldColumns::reset);
+        connect(m_ds, &QAbstractItemModel::layoutChanged, this, &TFieldColumns::reset);
+        connect(m_ds, &QAbstractItemModel::rowsInserted, this, &TFieldColumns::reset);
+        connect(m_ds, &QAbstractItemModel::rowsRemoved, this, &TFieldColumns::reset);
+        connect(m_ds, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &tl, const QModelIndex &br) {
+            if (m_columns.isEmpty() || !tl.isValid())
+                return;
+            Q_EMIT dataChanged(index(tl.row(), 0), index(br.row(), int(m_columns.size()) - 1));
+        });
+    }
+    endResetModel();
+}
+
+void TFieldColumns::reset()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+void TFieldColumns::SetColumns(const QList<Column> &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    endResetModel();
+}
+
+int TFieldColumns::ColumnOf(const QString &field) const
+{
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns.at(i).field.compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void TFieldColumns::SetReadOnly(const QString &field, bool readOnly)
+{
+    const int c = ColumnOf(field);
+    if (c >= 0)
+        m_columns[c].readOnly = readOnly;
+}
+
+bool TFieldColumns::IsReadOnly(int column) const
+{
+    if (column < 0 || column >= m_columns.size())
+        return true;
+    if (m_columns.at(column).readOnly)
+        return true;
+    // A field the data set cannot write (a joined or computed one) is read-only too.
+    const int f = sourceField(column);
+    if (!m_ds || f < 0)
+        return true;
+    if (m_ds->RecordCount() == 0)
+        return false;
+    return !(m_ds->flags(m_ds->index(0, f)) & Qt::ItemIsEditable);
+}
+
+int TFieldColumns::sourceField(int column) const
+{
+    if (!m_ds || column < 0 || column >= m_columns.size())
+        return -1;
+    return m_ds->FindField(m_columns.at(column).field);
+}
+
+int TFieldColumns::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || !m_ds || !m_ds->Active() ? 0 : m_ds->RecordCount();
+}
+
+int TFieldColumns::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant TFieldColumns::data(const QModelIndex &index, int role) const
+{
+    const int f = sourceField(index.column());
+    if (!index.isValid() || f < 0)
+        return QVariant();
+    const Column &c = m_columns.at(index.column());
+    if (role == Qt::DisplayRole && c.money) {
+        const QVariant v = m_ds->Value(index.row(), f);
+        return v.isNull() ? QString() : MoneyText(v.toDouble());
+    }
+    if (role == Qt::TextAlignmentRole && (c.money || IsNumberField(m_ds, f)))
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    return m_ds->data(m_ds->index(index.row(), f), role);
+}
+
+bool TFieldColumns::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    const int f = sourceField(index.column());
+    if (!index.isValid() || f < 0 || m_columns.at(index.column()).readOnly)
+        return false;
+    QVariant v = value;
+    if (IsNumberField(m_ds, f) && value.metaType().id() == QMetaType::QString) {
+        bool ok = false;
+        const double n = ParseNumber(value.toString(), &ok);
+        if (ok)
+            v = n;
+    }
+    return m_ds->setData(m_ds->index(index.row(), f), v, role);
+}
+
+QVariant TFieldColumns::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return QVariant();
+    if (orientation == Qt::Horizontal)
+        return section >= 0 && section < m_columns.size() ? QVariant(m_columns.at(section).caption) : QVariant();
+    return section + 1;
+}
+
+Qt::ItemFlags TFieldColumns::flags(const QModelIndex &index) const
+{
+    const int f = sourceField(index.column());
+    if (!index.isValid() || f < 0)
+        return Qt::ItemIsEnabled;
+    Qt::ItemFlags fl = m_ds->flags(m_ds->index(index.row(), f));
+    if (m_columns.at(index.column()).readOnly)
+        fl &= ~Qt::ItemIsEditable;
+    return fl;
+}
+
+// ---- Data-aware controls -------------------------------------------------------------------------
+
+TRecordBinding::TRecordBinding(TDDSet *dataSet, QObject *parent) : QObject(parent), m_ds(dataSet)
+{
+    if (!m_ds)
+        return;
+    auto again = [this] { Refresh(); };
+    connect(m_ds, &QAbstractItemModel::modelReset, this, again);
+    connect(m_ds, &QAbstractItemModel::dataChanged, this, again);
+    connect(m_ds, &QAbstractItemModel::rowsInserted, this, again);
+    connect(m_ds, &QAbstractItemModel::rowsRemoved, this, again);
+    connect(m_ds, &TDDSet::stateChanged, this, again);
+}
+
+QString TRecordBinding::FieldText(TDDSet *ds, int row, const QString &field)
+{
+    if (!ds || !ds->Active() || row < 0 || row >= ds->RecordCount())
+        return QString();
+    const int f = ds->FindField(field);
+    if (f < 0)
+        return QString();
+    const QVariant v = ds->Value(row, f);
+    if (IsMoneyField(field))
+        return v.isNull() ? QString() : MoneyText(v.toDouble());
+    return ds->DisplayText(row, f);
+}
+
+void TRecordBinding::Bind(QWidget *control, const QString &field)
+{
+    if (!control || field.isEmpty())
+        return;
+    Binding b{control, field, nullptr, QString(), QString()};
+    m_bindings << b;
+    connectControl(b);
+    Refresh();
+}
+
+void TRecordBinding::BindLookup(QComboBox *combo, const QString &field, TDDSet *list, const QString &keyField,
+                                const QString &listFields)
+{
+    if (!combo || field.isEmpty())
+        return;
+    Binding b{combo, field, list, keyField, listFields};
+    m_bindings << b;
+    if (list) {
+        // The list follows its data set.
+        connect(list, &QAbstractItemModel::modelReset, this, [this, combo] {
+            for (const Binding &x : std::as_const(m_bindings))
+                if (x.control == combo)
+                    fillLookup(x);
+            Refresh();
+        });
+    }
+    fillLookup(b);
+    connectControl(b);
+    Refresh();
+}
+
+QList<QWidget *> TRecordBinding::Controls() const
+{
+    QList<QWidget *> out;
+    for (const Binding &b : m_bindings)
+        if (b.control)
+            out << b.control;
+    return out;
+}
+
+void TRecordBinding::fillLookup(const Binding &b)
+{
+    auto *combo = qobject_cast<QComboBox *>(b.control.data());
+    if (!combo)
+        return;
+    const QSignalBlocker block(combo);
+    combo->clear();
+    TDDSet *list = b.list;
+    if (!list || !list->Active())
+        return;
+    const int key = list->FindField(b.keyField);
+    QList<int> shown;
+    for (const QString &f : b.listFields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        shown << list->FindField(f.trimmed());
+    for (int r = 0; r < list->RecordCount(); ++r) {
+        QStringList parts;
+        for (int f : shown)
+            if (f >= 0)
+                parts << list->DisplayText(r, f);
+        combo->addItem(parts.join(QLatin1Char(' ')), key >= 0 ? list->Value(r, key) : QVariant());
+    }
+}
+
+void TRecordBinding::connectControl(const Binding &b)
+{
+    QWidget *w = b.control;
+    const QString field = b.field;
+    if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+        connect(edit, &QLineEdit::editingFinished, this, [this, edit, field] {
+            if (m_refreshing || !edit->isModified())
+                return;
+            edit->setModified(false);
+            Write(field, edit->text());
+        });
+    } else if (auto *check = qobject_cast<QCheckBox *>(w)) {
+        connect(check, &QCheckBox::clicked, this, [this, field](bool on) {
+            if (!m_refreshing)
+                Write(field, on ? 1 : 0);
+        });
+    } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
+        const bool lookup = !b.keyField.isEmpty();
+        connect(combo, &QComboBox::activated, this, [this, combo, field, lookup](int i) {
+            if (m_refreshing)
+                return;
+            Write(field, lookup ? combo->itemData(i) : QVariant(combo->itemText(i)));
+        });
+        if (combo->isEditable() && combo->lineEdit()) {
+            QLineEdit *line = combo->lineEdit();
+            connect(line, &QLineEdit::editingFinished, this, [this, line, field] {
+                if (m_refreshing || !line->isModified())
+                    return;
+                line->setModified(false);
+                Write(field, line->text());
+            });
+        }
+    }
+}
+
+void TRecordBinding::Refresh()
+{
+    m_refreshing = true;
+    const int row = m_ds && m_ds->Active() ? m_ds->RecNo() : -1;
+    for (const Binding &b : std::as_const(m_bindings)) {
+        QWidget *w = b.control;
+        if (!w)
+            continue;
+        const QString text = FieldText(m_ds, row, b.field);
+        if (auto *label = qobject_cast<QLabel *>(w)) {
+            label->setText(text);
+        } else if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+            if (!edit->hasFocus() || !edit->isModified()) {
+                edit->setText(text);
+                edit->setModified(false);
+            }
+        } else if (auto *check = qobject_cast<QCheckBox *>(w)) {
+            const int f = m_ds && row >= 0 ? m_ds->FindField(b.field) : -1;
+            check->setChecked(f >= 0 && TDDSet::ToBool(m_ds->Value(row, f)));
+        } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
+            const QSignalBlocker block(combo);
+            if (!b.keyField.isEmpty()) {
+                const int f = m_ds && row >= 0 ? m_ds->FindField(b.field) : -1;
+                const QVariant key = f >= 0 ? m_ds->Value(row, f) : QVariant();
+                int found = -1;
+                for (int i = 0; i < combo->count() && !key.isNull(); ++i)
+                    if (combo->itemData(i).toString() == key.toString())
+                        found = i;
+                combo->setCurrentIndex(found);
+            } else if (combo->isEditable()) {
+                combo->setEditText(text);
+            } else {
+                combo->setCurrentIndex(combo->findText(text));
+            }
+        }
+    }
+    m_refreshing = false;
+}
+
+bool TRecordBinding::Write(const QString &field, const QVariant &value)
+{
+    TDDSet *ds = m_ds;
+    if (!ds || !ds->Active() || ds->RecNo() < 0) {
+        Refresh();
+        return false;
+    }
+    const int f = ds->FindField(field);
+    QVariant v = value;
+    if (IsNumberField(ds, f) && value.metaType().id() == QMetaType::QString && !value.toString().trimmed().isEmpty()) {
+        bool ok = false;
+        const double n = ParseNumber(value.toString(), &ok);
+        if (ok)
+            v = n;
+    }
+    const bool wasEditing = ds->GetState() == TDDSet::dsEdit || ds->GetState() == TDDSet::dsInsert;
+    try {
+        if (!wasEditing && !ds->Edit()) {
+            Refresh();
+            return false;
+        }
+        ds->SetValue(field, v);
+        // A record the user is inserting stays open; others are stored at once.
+        if (!wasEditing && !ds->Post()) {
+            ds->Cancel();
+            Refresh();
+            return false;
+        }
+    } catch (const SqlError &e) {
+        if (!wasEditing && (ds->GetState() == TDDSet::dsEdit || ds->GetState() == TDDSet::dsInsert))
+            ds->Cancel();
+        ShowError(e.message());
+        Refresh();
+        return false;
+    } catch (const AbortOperation &) {
+        if (!wasEditing && (ds->GetState() == TDDSet::dsEdit || ds->GetState() == TDDSet::dsInsert))
+            ds->Cancel();
+        Refresh();
+        return false;
+    }
+    Refresh();
+    return true;
+}

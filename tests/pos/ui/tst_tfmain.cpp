@@ -1,0 +1,965 @@
+// The point-of-sale main window driven offscreen: the settings read at show,
+// the one-time step, the test-open of the bill tables with its repair, the
+// sample waiters, the sign-in or first waiter, the fast-sale standing bill,
+// the user report menu, the window's language, its keys, and the close rules.
+// Also the demo data loader.
+#include "IniFile.h"
+#include "Messages.h"
+#include "Passwords.h"
+#include "ProgramFolder.h"
+#include "Prompter.h"
+#include "ReportGlobals.h"
+#include "SchemaBuilder.h"
+#include "TFDM.h"
+#include "TFMain.h"
+#include "TFMainSeed.h"
+#include "TFMainWidgets.h"
+#include "TFSDM.h"
+#include "TestEnv.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+#define EXEC(sql)                                                                           \
+    do {                                                                                    \
+        QString e_;                                                                         \
+        const QString s_ = (sql);                                                           \
+        QVERIFY2(FSDM->DB->Execute(s_, &e_), qPrintable(e_ + QStringLiteral(" / ") + s_)); \
+    } while (0)
+
+QString Sql(const QString &select)
+{
+    return SQLLookup(select);
+}
+
+int Count(const QString &from)
+{
+    return SQLLookup(QStringLiteral("SELECT COUNT(*) FROM ") + from).toInt();
+}
+
+// A setting written as "section|key|value"; "W|section|key|value" for a workstation setting.
+void WriteSetting(const QString &line)
+{
+    const QStringList p = line.split(QLatin1Char('|'));
+    if (p.size() == 4 && p.at(0) == QLatin1String("W"))
+        WriteStationConfig(p.at(1), p.at(2), p.at(3));
+    else if (p.size() == 3)
+        WriteConfig(p.at(0), p.at(1), p.at(2));
+    else
+        qFatal("bad setting %s", qPrintable(line));
+}
+
+QString StoredSetting(const QString &section, const QString &key)
+{
+    return SQLLookup(QStringLiteral("SELECT VALUESTR FROM CONFIG WHERE PROGNAME='ZIVO' AND SECTIONSTR=") + SQLQuote(section) +
+                     QStringLiteral(" AND KEYNAME=") + SQLQuote(key));
+}
+
+QString SeedFile()
+{
+    return QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../../../demo/seed.sql"));
+}
+
+void ResetWorkingValues()
+{
+    CurrentDepartmentCode.clear();
+    CurrentDepartmentName.clear();
+    CurrentWaiterCode.clear();
+    SignedInWaiterCode.clear();
+    SignedInWaiterName.clear();
+    PaymentRateColumn = QStringLiteral("KUR3");
+    TableServiceMode = true;
+    IntegrationMode = QStringLiteral("1");
+    SentLinesEditable = false;
+    DefaultCustomerCode = QStringLiteral("T9999");
+    BillKeepAtTableMode = false;
+    ProgramEnglishMode = false;
+    RightsActive = false;
+    UserLevel = 9;
+}
+
+}  // namespace
+
+class TstTFMain : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void startupSettings_data();
+    void startupSettings();
+    void integerSettings_data();
+    void integerSettings();
+    void oneTimeStep();
+    void repairQuestion_data();
+    void repairQuestion();
+    void sampleWaitersThenLogin();
+    void firstWaiterWithoutLogin_data();
+    void firstWaiterWithoutLogin();
+    void cancelledLoginEndsProgram_data();
+    void cancelledLoginEndsProgram();
+    void workingMode_data();
+    void workingMode();
+    void standingBillReopened();
+    void reportMenu();
+    void missingReportMenuFile();
+    void language_data();
+    void language();
+    void keys();
+    void kapatAsks();
+    void closeDeletesEmptyBills_data();
+    void closeDeletesEmptyBills();
+    void notReadyItems();
+    void demoSeed();
+    void brokenSeedLeavesNothing();
+
+private:
+    // Starts the bill data module and the window on a started workspace and
+    // waits for its show handler.
+    bool showWindow();
+    void closeWindow();
+    // The sign-in of the tests: department and waiter as a login sets them.
+    void loginAs(const QString &department, const QString &waiter, bool accept = true);
+
+    std::unique_ptr<TFDM> m_fdm;
+    std::unique_ptr<TFMain> m_main;
+    int m_logins = 0;
+    int m_waitersAtLogin = -1;
+    bool m_terminateCalled = false;
+};
+
+void TstTFMain::init()
+{
+    ResetWorkingValues();
+    m_logins = 0;
+    m_waitersAtLogin = -1;
+    m_terminateCalled = false;
+    loginAs(QStringLiteral("01"), QStringLiteral("01"));
+    RunUserReportHook = nullptr;
+    TerminateApplicationHook = [this] { m_terminateCalled = true; };
+}
+
+void TstTFMain::cleanup()
+{
+    m_main.reset();
+    m_fdm.reset();
+    TerminalLoginHook = nullptr;
+    TerminateApplicationHook = nullptr;
+    RunUserReportHook = nullptr;
+    RightsActive = false;
+}
+
+void TstTFMain::loginAs(const QString &department, const QString &waiter, bool accept)
+{
+    TerminalLoginHook = [this, department, waiter, accept](QWidget *) {
+        ++m_logins;
+        m_waitersAtLogin = Count(QStringLiteral("GARSON"));
+        if (!accept)
+            return false;
+        CurrentDepartmentCode = department;
+        CurrentDepartmentName = Sql(QStringLiteral("SELECT ADI FROM DEPART WHERE KODU=") + SQLQuote(department));
+        CurrentWaiterCode = waiter;
+        SignedInWaiterCode = waiter;
+        return true;
+    };
+}
+
+bool TstTFMain::showWindow()
+{
+    m_fdm = std::make_unique<TFDM>();
+    m_main = std::make_unique<TFMain>();
+    m_main->show();
+    QElapsedTimer t;
+    t.start();
+    while (!m_main->ShowFinished() && !m_main->Terminated() && t.elapsed() < 30000)
+        QTest::qWait(10);
+    return m_main->ShowFinished() || m_main->Terminated();
+}
+
+void TstTFMain::closeWindow()
+{
+    if (m_main)
+        m_main->close();
+    m_main.reset();
+}
+
+// ---- Settings at show ---------------------------------------------------------------------------------
+
+void TstTFMain::startupSettings_data()
+{
+    QTest::addColumn<QStringList>("settings");
+    QTest::addColumn<QString>("check");
+    QTest::newRow("defaults") << QStringList() << "defaults";
+    QTest::newRow("english buttons") << QStringList{QStringLiteral("Sistem|Program Dili İngilizce|1")} << "english";
+    QTest::newRow("unit price editable") << QStringList{QStringLiteral("Adisyon|Ürün Fiyat Değişikliği Yapılabilsin|2")}
+                                         << "priceEditable";
+    QTest::newRow("bill kept at table") << QStringList{QStringLiteral("Adisyon|Adisyonu Yazdirip Masaya Birak|1")} << "keep";
+    QTest::newRow("lines by product") << QStringList{QStringLiteral("Adisyon|Ürünleri Grubuna Gore Sırala|1")} << "order";
+    QTest::newRow("workstation hides buttons")
+        << QStringList{QStringLiteral("W|Görünüm|Sil Butuno Aktif|0"), QStringLiteral("W|Görünüm|Siparis Butuno Aktif|0"),
+                       QStringLiteral("W|Görünüm|OdemeAl Butuno Aktif|0")}
+        << "hidden";
+    QTest::newRow("disabled rate and complimentary")
+        << QStringList{QStringLiteral("Gorunum|Ikram Butonu Disabled|1"), QStringLiteral("Gorunum|Servis Oranı Disabled|x"),
+                       QStringLiteral("Gorunum|Servis Tutar Disabled|0")}
+        << "disabled";
+    QTest::newRow("hotel integration") << QStringList{QStringLiteral("Entegrasyon|Otel/Restoran/Uye (0/1/2)|0")} << "hotel";
+    QTest::newRow("handheld timer")
+        << QStringList{QStringLiteral("ZODADID|Adisyon ve Sipariş Yazdir|1"),
+                       QStringLiteral("ZODADID|Adisyon ve Sipariş Yazdirma Sn Aralığı|12")}
+        << "timer";
+    QTest::newRow("layout")
+        << QStringList{QStringLiteral("Menu|Menu Sutun Sayısı|4"), QStringLiteral("Menu|Menu Grup Satir Sayısi|3"),
+                       QStringLiteral("Gorunum|Adisyon Kisminin Genisliği|400"), QStringLiteral("Menu|Menu Grubu Toplam Yukseklik|220"),
+                       QStringLiteral("W|Görünüm|Urun Menusunde Kalanları Goster|0"),
+                       QStringLiteral("W|Görünüm|Urun Adi Font Buyuklugu|12"),
+                       QStringLiteral("W|Görünüm|Urun Menusunde Koyu Harfler Kullan|1"),
+                       QStringLiteral("Görünüm|Masa Menu ve Garson Tablerini Goster|1")}
+        << "layout";
+    QTest::newRow("panels and columns")
+        << QStringList{QStringLiteral("Barkod|Barkod Paneli Gorunsun|1"), QStringLiteral("Gorunum|Urun Kodu-Adı Paneli Görünsün|1"),
+                       QStringLiteral("Gorunum|KisiNo Tabi Gorunsun|1"), QStringLiteral("Gorunum|Satir Indirimi Gorunsun|1"),
+                       QStringLiteral("Adisyon|Urun gridden secilebilsin|1"), QStringLiteral("W|Menu|Kasa Menusu Gözüksün|0"),
+                       QStringLiteral("W|Menu|Cari Hesaplar Menusu Gözüksün|0")}
+        << "panels";
+}
+
+void TstTFMain::startupSettings()
+{
+    QFETCH(QStringList, settings);
+    QFETCH(QString, check);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    EXEC(QStringLiteral("INSERT INTO DEPART (KODU,ADI,TUR,YI) VALUES ('01','RESTORAN','B',1)"));
+    EXEC(QStringLiteral("INSERT INTO DEPART (KODU,ADI,TUR,YI) VALUES ('02','BAR','B',1)"));
+    for (const QString &s : settings)
+        WriteSetting(s);
+    QVERIFY(showWindow());
+    TFMain &w = *m_main;
+    QVERIFY(w.ShowFinished());
+    QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(ws.prompter()->messages().join(QLatin1Char('\n'))));
+    QCOMPARE(UserLevel, 1);
+
+    if (check == QLatin1String("defaults")) {
+        QCOMPARE(w.BtnAdisyon->text(), QStringLiteral("&Adisyon"));
+        QCOMPARE(w.BtnOdemeAl->text(), QStringLiteral("&Ödeme Al"));
+        QVERIFY(!ProgramEnglishMode);
+        QVERIFY(w.RDBDColumns->IsReadOnly(w.RDBDColumns->ColumnOf(QStringLiteral("BIRIMFIYAT"))));
+        QVERIFY(!BillKeepAtTableMode);
+        QCOMPARE(m_fdm->tAdsSatir->eOrder, QStringLiteral("H,COUNTER"));
+        // Table service in restaurant integration: the bill buttons, no "Vazgeç".
+        QVERIFY(TableServiceMode);
+        QVERIFY(!w.BtnSiparis->isHidden() && !w.BtnAdisyon->isHidden() && !w.Btnfatura->isHidden());
+        QVERIFY(w.SBVazgec->isHidden());
+        QCOMPARE(w.PCEnt->currentWidget(), w.TSRestoran);
+        QVERIFY(w.BBul->isHidden());
+        QVERIFY(w.tMust->Active() && w.tMustIsl->Active());
+        QVERIFY(!w.tFolyo->Active());
+        QVERIFY(!w.tSipAd->isActive());
+        QVERIFY(w.PocketPic->isHidden());
+        QVERIFY(w.MR->tabBar()->isHidden());
+        QCOMPARE(w.MR->currentIndex(), 0);
+        QVERIFY(w.PBarkod->isHidden() && w.PUrunKodu->isHidden() && w.PKisi->isHidden());
+        QVERIFY(w.RDBD->isColumnHidden(0) && w.RDBD->isColumnHidden(4));
+        QCOMPARE(w.RDBD->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QCOMPARE(w.Panel1->maximumWidth(), 315);
+        QCOMPARE(w.DCMenu->Columns(), 5);
+        QCOMPARE(w.DCMenu->Rows(), 6);
+        QCOMPARE(w.DBCUGrup->Columns(), 5);
+        QCOMPARE(w.DBCUGrup->Rows(), 5);
+        QCOMPARE(w.GBUrun->maximumHeight(), 300);
+        QCOMPARE(w.DepartTab->maximumHeight(), 50);
+        QCOMPARE(w.BarcodeLength, 13);
+        QCOMPARE(w.OpenBillsPrinter, QStringLiteral("RADISYON"));
+        QVERIFY(w.OnlyDefinedTables && w.RoomNoEntry && w.MergeSameProducts && w.OrderTimeAsOpening);
+        QCOMPARE(DefaultCustomerCode, QStringLiteral("T9999"));
+        QCOMPARE(PaymentRateColumn, QStringLiteral("KUR3"));
+        // Missing rows were stored with their defaults, workstation rows under the computer name.
+        QCOMPARE(StoredSetting(QStringLiteral("Acılıs"), QStringLiteral("Acılısta Departman ve Garson Sor")), QStringLiteral("1"));
+        QCOMPARE(StoredSetting(QStringLiteral("Menu"), QStringLiteral("Menu Satır Sayısı")), QStringLiteral("6"));
+        QCOMPARE(StoredSetting(ComputerName + QStringLiteral("-Görünüm"), QStringLiteral("Sil Butuno Aktif")), QStringLiteral("1"));
+        QCOMPARE(StoredSetting(QStringLiteral("Dil"), QStringLiteral("Program Dili")), QStringLiteral("TURKISH"));
+        // The department from the sign-in.
+        QCOMPARE(w.LDept->text(), QStringLiteral("01:RESTORAN"));
+        QCOMPARE(w.DepartTab->tabText(w.DepartTab->currentIndex()), QStringLiteral("01:RESTORAN"));
+        QCOMPARE(w.DepartTab->count(), 2);
+    } else if (check == QLatin1String("english")) {
+        QCOMPARE(w.BtnAdisyon->text(), QStringLiteral("Receipt"));
+        QCOMPARE(w.BtnSiparis->text(), QStringLiteral("Order"));
+        QCOMPARE(w.Btnfatura->text(), QStringLiteral("Bill"));
+        QCOMPARE(w.BtnOdemeAl->text(), QStringLiteral("Payment"));
+        QVERIFY(ProgramEnglishMode);
+    } else if (check == QLatin1String("priceEditable")) {
+        QVERIFY(!w.RDBDColumns->Columns().at(w.RDBDColumns->ColumnOf(QStringLiteral("BIRIMFIYAT"))).readOnly);
+    } else if (check == QLatin1String("keep")) {
+        QVERIFY(BillKeepAtTableMode);
+        QVERIFY(BillKeepAtTableModeSource && BillKeepAtTableModeSource());
+    } else if (check == QLatin1String("order")) {
+        QCOMPARE(m_fdm->tAdsSatir->eOrder, QStringLiteral("URUNKODU"));
+    } else if (check == QLatin1String("hidden")) {
+        QVERIFY(w.BtnSil->isHidden());
+        QVERIFY(!w.MenuAction(QStringLiteral("Sil1"))->isVisible());
+        // Switched off by the workstation: stays hidden in table service too.
+        QVERIFY(w.BtnSiparis->isHidden());
+        QVERIFY(w.BtnOdemeAl->isHidden());
+        QVERIFY(!w.BtnAdisyon->isHidden());
+    } else if (check == QLatin1String("disabled")) {
+        QVERIFY(!w.BtnIkram->isEnabled());
+        QVERIFY(!w.DBCServis->isEnabled());
+        QVERIFY(w.EServisT->isEnabled());
+        QVERIFY(w.DBCInd->isEnabled());
+    } else if (check == QLatin1String("hotel")) {
+        QCOMPARE(IntegrationMode, QStringLiteral("0"));
+        QCOMPARE(w.PCEnt->currentWidget(), w.TSOtel);
+        QVERIFY(!w.BBul->isHidden());
+        QVERIFY(!w.PCEnt->isTabVisible(w.PCEnt->indexOf(w.TSRestoran)));
+        QVERIFY(w.tFolyo->Active());
+        QVERIFY(!w.tMust->Active());
+    } else if (check == QLatin1String("timer")) {
+        QVERIFY(w.tSipAd->isActive());
+        QCOMPARE(w.tSipAd->interval(), 12000);
+        QVERIFY(!w.PocketPic->isHidden());
+    } else if (check == QLatin1String("layout")) {
+        QCOMPARE(w.DCMenu->Columns(), 4);
+        QCOMPARE(w.DCMenu->Rows(), 6);
+        QCOMPARE(w.DBCUGrup->Rows(), 3);
+        QCOMPARE(w.Panel1->maximumWidth(), 400);
+        QCOMPARE(w.GBUrun->maximumHeight(), 220);
+        QVERIFY(!w.DCMenu->ShowRemaining());
+        QVERIFY(w.DCMenu->ShowPrice());
+        QCOMPARE(w.DCMenu->CaptionPointSize(), 12);
+        QVERIFY(w.DCMenu->CaptionBold());
+        QVERIFY(!w.MR->tabBar()->isHidden());
+    } else if (check == QLatin1String("panels")) {
+        QVERIFY(!w.PBarkod->isHidden() && !w.PUrunKodu->isHidden() && !w.PKisi->isHidden());
+        QVERIFY(!w.RDBD->isColumnHidden(0) && !w.RDBD->isColumnHidden(4));
+        QVERIFY(w.RDBD->editTriggers() != QAbstractItemView::NoEditTriggers);
+        QVERIFY(!w.MenuAction(QStringLiteral("Kasa1"))->isVisible());
+        QVERIFY(!w.MenuAction(QStringLiteral("TmCariKartlar1"))->isVisible());
+        QVERIFY(w.MenuAction(QStringLiteral("EskiCariKartlar1"))->isVisible());
+    } else {
+        QFAIL("unknown check");
+    }
+}
+
+// Settings that must hold whole numbers are reported and fall back to their
+// default; the others fall back quietly. Start-up goes on in both cases.
+void TstTFMain::integerSettings_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<bool>("reported");
+    QTest::newRow("group columns") << "Menu|Menu Grup Kolon Sayısi|beş" << true;
+    QTest::newRow("bill width") << "Gorunum|Adisyon Kisminin Genisliği|geniş" << true;
+    QTest::newRow("barcode length") << "Barkod|Barkod Uzunlugu|x" << false;
+    QTest::newRow("timer interval") << "ZODADID|Adisyon ve Sipariş Yazdirma Sn Aralığı|" << false;
+}
+
+void TstTFMain::integerSettings()
+{
+    QFETCH(QString, setting);
+    QFETCH(bool, reported);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    WriteSetting(setting);
+    QVERIFY(showWindow());
+    QVERIFY(m_main->ShowFinished());
+    const QString value = setting.section(QLatin1Char('|'), 2);
+    const QStringList said = ws.prompter()->messages();
+    if (reported)
+        QCOMPARE(said, QStringList{QStringLiteral("'") + value + QStringLiteral("' is not a valid integer value")});
+    else
+        QVERIFY2(said.isEmpty(), qPrintable(said.join(QLatin1Char('\n'))));
+    QCOMPARE(m_main->DBCUGrup->Columns(), 5);
+    QCOMPARE(m_main->Panel1->maximumWidth(), 315);
+    QCOMPARE(m_main->BarcodeLength, 13);
+    QCOMPARE(m_main->tSipAd->interval(), 5000);
+}
+
+// The delivery-run table is in place on a new database: the step is recorded
+// as done without an error.
+void TstTFMain::oneTimeStep()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(showWindow());
+    QCOMPARE(StoredSetting(QStringLiteral("Sistem"), QStringLiteral("33082007 tarihli guncelleme yapildi")), QStringLiteral("1"));
+    QVERIFY(schema::TableExists(*FSDM->DB, QStringLiteral("SIPDAGITIM")));
+    QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(ws.prompter()->messages().join(QLatin1Char('\n'))));
+}
+
+// A table that cannot be opened: the question, and the repair on Yes; start-up
+// goes on either way with the data sets closed.
+void TstTFMain::repairQuestion_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("repair") << true;
+    QTest::newRow("leave") << false;
+}
+
+void TstTFMain::repairQuestion()
+{
+    QFETCH(bool, answer);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    EXEC(testenv::IsServer() ? QStringLiteral("DROP TABLE MASALAR CASCADE") : QStringLiteral("DROP TABLE MASALAR"));
+    ws.prompter()->yesNo.push_back(answer);
+    QVERIFY(showWindow());
+    QVERIFY(m_main->ShowFinished());
+    QStringList questions;
+    for (const auto &s : ws.prompter()->said)
+        if (s.what == QLatin1String("question"))
+            questions << s.text;
+    QCOMPARE(questions.size(), 1);
+    QVERIFY2(questions.first().endsWith(QStringLiteral(" : Masa Table Açılamadı, Yapısı Kontrol Edilip Versiyon Düzeltilsin mi ?")),
+             qPrintable(questions.first()));
+    QCOMPARE(schema::TableExists(*FSDM->DB, QStringLiteral("MASALAR")), answer);
+    QVERIFY(!m_fdm->tMasa->Active());
+    QVERIFY(!m_fdm->tAdisyon->Active());
+    QVERIFY(m_fdm->tAdisyon->eTop.isEmpty());
+    QCOMPARE(m_fdm->tAdisyon->eTableName, QStringLiteral("ADISYON"));
+}
+
+// ---- Waiters and sign-in ------------------------------------------------------------------------------
+
+void TstTFMain::sampleWaitersThenLogin()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QCOMPARE(Count(QStringLiteral("GARSON")), 0);
+    QVERIFY(showWindow());
+    QVERIFY(m_main->ShowFinished());
+    // The login came after the two sample waiters.
+    QCOMPARE(m_logins, 1);
+    QCOMPARE(m_waitersAtLogin, 2);
+    QCOMPARE(Count(QStringLiteral("GARSON")), 2);
+    QCOMPARE(Sql(QStringLiteral("SELECT GADI FROM GARSON WHERE GKODU='01'")), QStringLiteral("ALI"));
+    QCOMPARE(Sql(QStringLiteral("SELECT GADI FROM GARSON WHERE GKODU='02'")), QStringLiteral("VELI"));
+    for (const QString &code : {QStringLiteral("01"), QStringLiteral("02")}) {
+        const QString stored = Sql(QStringLiteral("SELECT GSIFRE FROM GARSON WHERE GKODU=") + SQLQuote(code));
+        QVERIFY(IsPasswordHash(stored));
+        QVERIFY(VerifyPassword(QStringLiteral("738"), stored));
+    }
+    // A second start finds waiters: none added.
+    closeWindow();
+    QVERIFY(showWindow());
+    QCOMPARE(Count(QStringLiteral("GARSON")), 2);
+}
+
+void TstTFMain::firstWaiterWithoutLogin_data()
+{
+    QTest::addColumn<bool>("waiters");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("empty waiter table") << false << "";
+    QTest::newRow("first by name") << true << "07";
+}
+
+void TstTFMain::firstWaiterWithoutLogin()
+{
+    QFETCH(bool, waiters);
+    QFETCH(QString, expected);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    WriteConfig(QStringLiteral("Acılıs"), QStringLiteral("Acılısta Departman ve Garson Sor"), QStringLiteral("0"));
+    if (waiters) {
+        EXEC(QStringLiteral("INSERT INTO GARSON (GKODU,GADI) VALUES ('05','ZEKI')"));
+        EXEC(QStringLiteral("INSERT INTO GARSON (GKODU,GADI) VALUES ('07','AHMET')"));
+    }
+    CurrentDepartmentCode = QStringLiteral("02");
+    QVERIFY(showWindow());
+    QVERIFY(m_main->ShowFinished());
+    QCOMPARE(m_logins, 0);
+    QCOMPARE(CurrentWaiterCode, expected);
+    QCOMPARE(CurrentDepartmentCode, QStringLiteral("02"));
+    QCOMPARE(Count(QStringLiteral("GARSON")), waiters ? 2 : 0);
+    QVERIFY(!m_fdm->tGarson->Active());
+}
+
+// A cancelled sign-in ends the program: at start-up with "Program
+// Kapanacaktır.", from the department set-up (no department known) after the
+// login window's own question. The rest of the start-up and the close rules do
+// not run.
+void TstTFMain::cancelledLoginEndsProgram_data()
+{
+    QTest::addColumn<QString>("askAtStart");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("at start") << "1" << QStringList{QStringLiteral("Program Kapanacaktır.")};
+    QTest::newRow("department set-up") << "0" << QStringList();
+}
+
+void TstTFMain::cancelledLoginEndsProgram()
+{
+    QFETCH(QString, askAtStart);
+    QFETCH(QStringList, messages);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    WriteConfig(QStringLiteral("Acılıs"), QStringLiteral("Acılısta Departman ve Garson Sor"), askAtStart);
+    WriteConfig(QStringLiteral("Adisyon"), QStringLiteral("Departmanlarda Secilen(0)/ZIVO(1)/KUVA(2)/ Aktif"), QStringLiteral("2"));
+    WriteConfig(QStringLiteral("Adisyon"), QStringLiteral("Cikarken Bos Adisyonlari Sil"), QStringLiteral("1"));
+    EXEC(QStringLiteral("INSERT INTO GARSON (GKODU,GADI) VALUES ('01','ALI')"));
+    EXEC(QStringLiteral("INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,KISI) VALUES (9001,'','X1',1)"));
+    loginAs(QString(), QString(), false);
+    QVERIFY(showWindow());
+    QVERIFY(m_main->Terminated());
+    QVERIFY(!m_main->ShowFinished());
+    QVERIFY(m_terminateCalled);
+    QCOMPARE(m_logins, 1);
+    QCOMPARE(ws.prompter()->messages(), messages);
+    QVERIFY(!m_main->isVisible());
+    // No standing bill was made, and the empty bills stay.
+    QCOMPARE(Count(QStringLiteral("ADISYON")), 1);
+    m_main->close();
+    QCOMPARE(Count(QStringLiteral("ADISYON")), 1);
+}
+
+// ---- Working mode and the fast-sale bill --------------------------------------------------------------
+
+void TstTFMain::workingMode_data()
+{
+    QTest::addColumn<QStringList>("settings");
+    QTest::addColumn<bool>("tableService");
+    QTest::newRow("table service") << QStringList() << true;
+    QTest::newRow("fast sale everywhere")
+        << QStringList{QStringLiteral("Adisyon|Departmanlarda Secilen(0)/ZIVO(1)/KUVA(2)/ Aktif|2")} << false;
+    QTest::newRow("fast sale in this department")
+        << QStringList{QStringLiteral("Adisyon|Departmanlarda Secilen(0)/ZIVO(1)/KUVA(2)/ Aktif|0"),
+                       QStringLiteral("Adisyon|01 Nolu Departmanda ZIVO Aktif|0")}
+        << false;
+    QTest::newRow("table service in this department")
+        << QStringList{QStringLiteral("Adisyon|Departmanlarda Secilen(0)/ZIVO(1)/KUVA(2)/ Aktif|0"),
+                       QStringLiteral("Adisyon|02 Nolu Departmanda ZIVO Aktif|0")}
+        << true;
+}
+
+void TstTFMain::workingMode()
+{
+    QFETCH(QStringList, settings);
+    QFETCH(bool, tableService);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    for (const QString &s : settings)
+        WriteSetting(s);
+    EXEC(QStringLiteral("INSERT INTO GARSON (GKODU,GADI) VALUES ('01','ALI')"));
+    QVERIFY(showWindow());
+    QVERIFY(m_main->ShowFinished());
+    QCOMPARE(TableServiceMode, tableService);
+    QCOMPARE(m_main->SBVazgec->isHidden(), tableService);
+    QCOMPARE(m_main->BtnSiparis->isHidden(), !tableService);
+    QCOMPARE(m_main->MR->currentIndex(), tableService ? 0 : 1);
+    if (tableService) {
+        QVERIFY(!m_fdm->tAdisyon->Active());
+        QCOMPARE(Count(QStringLiteral("ADISYON")), 0);
+        return;
+    }
+    // The waiter's standing bill: table number = waiter code.
+    QCOMPARE(Count(QStringLiteral("ADISYON")), 1);
+    QCOMPARE(Sql(QStringLiteral("SELECT MASANO FROM ADISYON")), QStringLiteral("01"));
+    QCOMPARE(Sql(QStringLiteral("SELECT DEPKODU FROM ADISYON")), QStringLiteral("01"));
+    QCOMPARE(Sql(QStringLiteral("SELECT GARSONKODU FROM ADISYON")), QStringLiteral("01"));
+    QCOMPARE(SQLLookupFloat(QStringLiteral("SELECT KISI FROM ADISYON")), 1.0);
+    QVERIFY(m_fdm->tAdisyon->Active());
+    QCOMPARE(m_fdm->tAdisyon->AsString(QStringLiteral("MASANO")), QStringLiteral("01"));
+    // The bill head shows it.
+    QCOMPARE(m_main->DBText8->text(), QStringLiteral("01"));
+    QCOMPARE(m_main->DBText1->text(), QStringLiteral("RESTORAN"));
+}
+
+void TstTFMain::standingBillReopened()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    WriteSetting(QStringLiteral("Adisyon|Departmanlarda Secilen(0)/ZIVO(1)/KUVA(2)/ Aktif|2"));
+    EXEC(QStringLiteral("INSERT INTO GARSON (GKODU,GADI) VALUES ('01','ALI')"));
+    EXEC(QStringLiteral("INSERT INTO GARSON (GKODU,GADI) VALUES ('02','VELI')"));
+    QVERIFY(showWindow());
+    const int first = m_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
+    QVERIFY(first > 0);
+    closeWindow();
+    m_fdm.reset();
+    ResetWorkingValues();
+    QVERIFY(showWindow());
+    QCOMPARE(Count(QStringLiteral("ADISYON")), 1);
+    QCOMPARE(m_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")), first);
+    // Another waiter gets a bill of his own.
+    closeWindow();
+    m_fdm.reset();
+    ResetWorkingValues();
+    loginAs(QStringLiteral("01"), QStringLiteral("02"));
+    QVERIFY(showWindow());
+    QCOMPARE(Count(QStringLiteral("ADISYON")), 2);
+    QCOMPARE(m_fdm->tAdisyon->AsString(QStringLiteral("MASANO")), QStringLiteral("02"));
+}
+
+// ---- User report menu --------------------------------------------------------------------------------
+
+void TstTFMain::reportMenu()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    {
+        QFile f(ReportMenuFile);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QStringLiteral("Satışlar=Rpr\\SATIS.RPR\r\nMüşteri Formu=Müşteri Listesi\r\nBozuk satır\r\n").toUtf8());
+    }
+    QStringList reports;
+    RunUserReportHook = [&reports](const QString &file) { reports << file; };
+    QVERIFY(showWindow());
+    const QList<QAction *> items = m_main->RaporDesign->actions();
+    QCOMPARE(items.size(), 5);
+    QCOMPARE(items.at(0)->text(), QStringLiteral("Rapor Menüsü Oluştur"));
+    QVERIFY(items.at(1)->isSeparator());
+    QCOMPARE(items.at(2)->objectName(), QStringLiteral("KTML0"));
+    QCOMPARE(items.at(2)->text(), QStringLiteral("Satışlar"));
+    QCOMPARE(items.at(2)->toolTip(), QStringLiteral("Rpr\\SATIS.RPR"));
+    QCOMPARE(items.at(3)->objectName(), QStringLiteral("KTML1"));
+    QCOMPARE(items.at(4)->objectName(), QStringLiteral("KTML2"));
+    QCOMPARE(items.at(4)->text(), QString());
+    QCOMPARE(items.at(4)->toolTip(), QStringLiteral("Bozuk satır"));
+
+    ws.prompter()->clear();
+    items.at(2)->trigger();
+    QCOMPARE(reports, QStringList{QStringLiteral("SATIS.RPR")});
+    // A caption with "Form" in it opens a window, not a report; without the
+    // right to list it, the refusal.
+    RightsActive = true;
+    UserLevel = 0;
+    FSDM->UserCode = QStringLiteral("ALI");
+    items.at(3)->trigger();
+    QCOMPARE(reports.size(), 1);
+    QCOMPARE(ws.prompter()->lastMessage(), QStringLiteral("ALI: Müşteri ListesiKodlu Kullanıcının Formu Açma Yetkisi Yok "));
+    RightsActive = false;
+    items.at(3)->trigger();
+    QCOMPARE(ws.prompter()->lastMessage(), TFMain::NotReadyText());
+    // The menu is built again from the file at the next show, not added to.
+    m_main->RaporMenu();
+    QCOMPARE(m_main->RaporDesign->actions().size(), 5);
+}
+
+void TstTFMain::missingReportMenuFile()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QFile::remove(ReportMenuFile);
+    QVERIFY(showWindow());
+    QVERIFY(QFileInfo::exists(ReportMenuFile));
+    QCOMPARE(QFileInfo(ReportMenuFile).size(), 0);
+    QCOMPARE(m_main->RaporDesign->actions().size(), 2);
+    m_main->RaporDesign->actions().at(0)->trigger();
+    QCOMPARE(ws.prompter()->lastMessage(), TFMain::NotReadyText());
+}
+
+// ---- Language --------------------------------------------------------------------------------------------
+
+void TstTFMain::language_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("turkish") << "TURKISH";
+    QTest::newRow("english") << "ENGLISH";
+}
+
+void TstTFMain::language()
+{
+    QFETCH(QString, language);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    WriteConfig(QStringLiteral("Dil"), QStringLiteral("Program Dili"), language);
+    progfolder::EnsureFolder(QStringLiteral("Lng\\"));
+    auto write = [](const QString &menu, const QString &body) {
+        QFile f(progfolder::ResolvePath(QStringLiteral("Lng\\ZIVOFMain") + menu + QStringLiteral(".Ln2")));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write((QStringLiteral("[") + SessionLanguage + QStringLiteral("]\n") + body).toUtf8());
+    };
+    write(QStringLiteral("MM"), QStringLiteral("Menu Kapat1=Close\n..Menu Ayarlar1=Settings\n"));
+    write(QStringLiteral("DBGM"), QStringLiteral("Menu Sil1=Delete\n"));
+    write(QStringLiteral("MasaMenu"), QStringLiteral("Menu MasaBirletir1=Join Tables\n"));
+    QVERIFY(showWindow());
+    TFMain &w = *m_main;
+    const bool english = language == QLatin1String("ENGLISH");
+    QCOMPARE(w.MenuAction(QStringLiteral("Kapat1"))->text(), english ? QStringLiteral("Close") : QStringLiteral("Kapat"));
+    QCOMPARE(w.findChild<QMenu *>(QStringLiteral("Ayarlar1"))->title(),
+             english ? QStringLiteral("Settings") : QStringLiteral("Ayarlar"));
+    QCOMPARE(w.MenuAction(QStringLiteral("Sil1"))->text(), english ? QStringLiteral("Delete") : QStringLiteral("Sil"));
+    QCOMPARE(w.MenuAction(QStringLiteral("MasaBirletir1"))->text(),
+             english ? QStringLiteral("Join Tables") : QStringLiteral("Masa Birleştir"));
+    QCOMPARE(w.BBul->text(), english ? QStringLiteral("FindRoom") : QStringLiteral("OdaSor"));
+    // The bill buttons follow the other switch only.
+    QCOMPARE(w.BtnAdisyon->text(), QStringLiteral("&Adisyon"));
+    if (english) {
+        // Untranslated captions were written to the file, ready to translate.
+        IniFile ini(progfolder::ResolvePath(QStringLiteral("Lng\\ZIVOFMainMM.Ln2")));
+        QVERIFY(ini.load());
+        QCOMPARE(ini.value(SessionLanguage, QStringLiteral("Menu Sistem1")), QStringLiteral("Sistem"));
+        QCOMPARE(ini.value(SessionLanguage, QStringLiteral("...Menu GenelFirmaySe1")), QStringLiteral("Genel Firmayı Seç"));
+    }
+}
+
+// ---- Keys -------------------------------------------------------------------------------------------------
+
+namespace {
+
+class KeyCounter : public QObject
+{
+public:
+    int presses = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() != Qt::Key_Control)
+            ++presses;
+        return false;
+    }
+};
+
+}  // namespace
+
+void TstTFMain::keys()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    WriteSetting(QStringLiteral("Adisyon|Departmanlarda Secilen(0)/ZIVO(1)/KUVA(2)/ Aktif|2"));
+    WriteSetting(QStringLiteral("Barkod|Barkod Paneli Gorunsun|1"));
+    WriteSetting(QStringLiteral("Gorunum|Urun Kodu-Adı Paneli Görünsün|1"));
+    EXEC(QStringLiteral("INSERT INTO GARSON (GKODU,GADI) VALUES ('01','ALI')"));
+    EXEC(QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,DOVIZ,TURU) VALUES ('K1','KOFTE','YEMEK',50,'TL','1')"));
+    QVERIFY(showWindow());
+    TFMain &w = *m_main;
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    ws.prompter()->clear();
+
+    // Enter in the barcode box adds by barcode.
+    w.EBarkod->setFocus();
+    QTRY_COMPARE(w.focusWidget(), w.EBarkod);
+    QTest::keyClick(w.EBarkod, Qt::Key_Return);
+    QCOMPARE(ws.prompter()->lastMessage(), TFMain::NotReadyText());
+
+    // Enter elsewhere moves to the next control.
+    w.DBEdit1->setFocus();
+    QTRY_COMPARE(w.focusWidget(), w.DBEdit1);
+    QTest::keyClick(w.DBEdit1, Qt::Key_Return);
+    QVERIFY(w.focusWidget() != w.DBEdit1);
+
+    // The quantity of the code panel takes no minus.
+    w.UADET->setFocus();
+    QTRY_COMPARE(w.focusWidget(), w.UADET);
+    w.UADET->clear();
+    QTest::keyClicks(w.UADET, QStringLiteral("-2"));
+    QCOMPARE(w.UADET->text(), QStringLiteral("2"));
+
+    // A line on the standing bill, then Enter through the grid's columns:
+    // hidden and read-only ones are skipped.
+    TDDSet &lines = *m_fdm->tAdsSatir;
+    QVERIFY(lines.Append());
+    lines.SetValue(QStringLiteral("H"), 0);
+    lines.SetValue(QStringLiteral("URUNKODU"), QStringLiteral("K1"));
+    lines.SetValue(QStringLiteral("ADET"), 2);
+    QVERIFY(lines.Post());
+    QCOMPARE(w.RDBDColumns->rowCount(), 1);
+    QTRY_COMPARE(w.EToplam->text(), QStringLiteral("100,00"));
+    w.RDBD->setFocus();
+    w.RDBD->setCurrentIndex(w.RDBDColumns->index(0, 1));
+    QTRY_COMPARE(w.focusWidget(), static_cast<QWidget *>(w.RDBD));
+    const int adet = w.RDBDColumns->ColumnOf(QStringLiteral("ADET"));
+    QTest::keyClick(w.RDBD, Qt::Key_Return);
+    QCOMPARE(w.RDBD->currentIndex().column(), adet);
+    // Past the last usable column: back to the first shown one, no new line in a read-only grid.
+    QTest::keyClick(w.RDBD, Qt::Key_Return);
+    QCOMPARE(w.RDBD->currentIndex().column(), 1);
+    QCOMPARE(lines.RecordCount(), 1);
+    // An editing grid appends a line there.
+    w.RDBD->setEditTriggers(QAbstractItemView::DoubleClicked);
+    QTest::keyClick(w.RDBD, Qt::Key_Return);
+    QTest::keyClick(w.RDBD, Qt::Key_Return);
+    QCOMPARE(lines.GetState(), TDDSet::dsInsert);
+    QCOMPARE(lines.RecordCount(), 2);
+    lines.Cancel();
+    QCOMPARE(lines.RecordCount(), 1);
+
+    // Ctrl+Delete never reaches a control.
+    KeyCounter counter;
+    w.RDBD->installEventFilter(&counter);
+    QTest::keyClick(w.RDBD, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(counter.presses, 0);
+    QTest::keyClick(w.RDBD, Qt::Key_Down);
+    QCOMPARE(counter.presses, 1);
+    w.RDBD->removeEventFilter(&counter);
+    QCOMPARE(lines.RecordCount(), 1);
+}
+
+void TstTFMain::kapatAsks()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(showWindow());
+    ws.prompter()->yesNo.push_back(false);
+    m_main->MenuAction(QStringLiteral("Kapat1"))->trigger();
+    QVERIFY(m_main->isVisible());
+    ws.prompter()->yesNo.push_back(true);
+    m_main->MenuAction(QStringLiteral("Kapat1"))->trigger();
+    QVERIFY(!m_main->isVisible());
+    QStringList questions;
+    for (const auto &s : ws.prompter()->said)
+        if (s.what == QLatin1String("question"))
+            questions << s.text;
+    QCOMPARE(questions, QStringList(2, QStringLiteral("Programı Kapatmak İstediğinize Emin misiniz ?")));
+}
+
+// ---- Close rules ------------------------------------------------------------------------------------------
+
+void TstTFMain::closeDeletesEmptyBills_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("deleteEmpty");
+    QTest::addColumn<QStringList>("remaining");
+    const QStringList all = {QStringLiteral("01"), QStringLiteral("X1"), QStringLiteral("X2"), QStringLiteral("X3"),
+                             QStringLiteral("Y1")};
+    QTest::newRow("fast sale, delete") << "2" << "1"
+                                       << QStringList{QStringLiteral("X2"), QStringLiteral("X3"), QStringLiteral("Y1")};
+    QTest::newRow("fast sale, keep") << "2" << "0" << all;
+    QTest::newRow("table service") << "1" << "1" << QStringList{QStringLiteral("X1"), QStringLiteral("X2"), QStringLiteral("X3"),
+                                                              QStringLiteral("Y1")};
+}
+
+void TstTFMain::closeDeletesEmptyBills()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, deleteEmpty);
+    QFETCH(QStringList, remaining);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    WriteConfig(QStringLiteral("Adisyon"), QStringLiteral("Departmanlarda Secilen(0)/ZIVO(1)/KUVA(2)/ Aktif"), mode);
+    WriteConfig(QStringLiteral("Adisyon"), QStringLiteral("Cikarken Bos Adisyonlari Sil"), deleteEmpty);
+    EXEC(QStringLiteral("INSERT INTO GARSON (GKODU,GADI) VALUES ('01','ALI')"));
+    EXEC(QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,DOVIZ,TURU) VALUES ('K1','KOFTE','YEMEK',50,'TL','1')"));
+    QVERIFY(showWindow());
+    // Bills of the department without lines (X1, X2), with a line (X3), of another department (Y1).
+    EXEC(QStringLiteral("INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,KISI) VALUES (9001,'01','X1',1)"));
+    EXEC(QStringLiteral("INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,KISI) VALUES (9002,'01','X2',1)"));
+    EXEC(QStringLiteral("INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,KISI) VALUES (9003,'01','X3',1)"));
+    EXEC(QStringLiteral("INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,KISI) VALUES (9004,'02','Y1',1)"));
+    EXEC(QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ADET,BIRIMFIYAT,TUTAR) VALUES (9003,'K1',1,50,50)"));
+    // A stray line without a bill key does not keep the empty bills.
+    EXEC(QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ADET,BIRIMFIYAT,TUTAR) VALUES (NULL,'K1',1,50,50)"));
+    // Another workstation writes the first line of X2 while this one works.
+    {
+        TRivuvezDB other;
+        other.SetConnectionString(FSDM->DB->ConnectionString());
+        QString err;
+        QVERIFY2(other.Execute(QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ADET,BIRIMFIYAT,TUTAR) "
+                                              "VALUES (9002,'K1',1,50,50)"),
+                               &err),
+                 qPrintable(err));
+        other.Close();
+    }
+    if (mode == QLatin1String("2"))
+        QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADISYON WHERE MASANO='01'")), QStringLiteral("1"));
+    closeWindow();
+    QStringList tables;
+    TDDSet q;
+    q.CommandText = QStringLiteral("SELECT MASANO FROM ADISYON ORDER BY MASANO");
+    QVERIFY(q.Open());
+    for (q.First(); !q.Eof(); q.Next())
+        tables << q.AsString(QStringLiteral("MASANO"));
+    QCOMPARE(tables, remaining);
+    QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(ws.prompter()->messages().join(QLatin1Char('\n'))));
+}
+
+// ---- Items of later steps ----------------------------------------------------------------------------------
+
+void TstTFMain::notReadyItems()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(showWindow());
+    TFMain &w = *m_main;
+    ws.prompter()->clear();
+    w.MenuAction(QStringLiteral("AdisyonA1"))->trigger();    // "F5 Yeni Masa"
+    w.BtnAdisyon->click();
+    w.MenuAction(QStringLiteral("Sil1"))->trigger();
+    QCOMPARE(ws.prompter()->messages(), QStringList(3, TFMain::NotReadyText()));
+    // "Adisyon Böl" has no action at all.
+    ws.prompter()->clear();
+    w.MenuAction(QStringLiteral("AdisyonBl1"))->trigger();
+    QVERIFY(ws.prompter()->said.empty());
+    // Every item of the main menu has its caption and does something or says so.
+    QCOMPARE(w.MenuAction(QStringLiteral("almaParemetreleri1"))->text(), QStringLiteral("Çalışma Paremetreleri"));
+    QCOMPARE(w.MenuAction(QStringLiteral("almaParemetreleri1"))->shortcut(), QKeySequence(QStringLiteral("Shift+Ctrl+K")));
+    QCOMPARE(w.MenuAction(QStringLiteral("Fili1"))->shortcut(), QKeySequence(Qt::Key_F12));
+    QCOMPARE(w.MenuAction(QStringLiteral("CallerID1"))->text(), QStringLiteral("Caller ID "));
+}
+
+// ---- Demo data ---------------------------------------------------------------------------------------------
+
+void TstTFMain::demoSeed()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    const QString seed = SeedFile();
+    QVERIFY2(QFileInfo::exists(seed), qPrintable(seed));
+    bool loaded = false;
+    QString err;
+    QVERIFY2(LoadDemoSeed(seed, &loaded, &err), qPrintable(err));
+    QVERIFY(loaded);
+    QCOMPARE(Count(QStringLiteral("DEPART")), 2);
+    QCOMPARE(Count(QStringLiteral("MASALAR")), 12);
+    QVERIFY(Count(QStringLiteral("URUNGRUP")) >= 4);
+    QVERIFY(Count(QStringLiteral("URUN")) >= 12);
+    QCOMPARE(Count(QStringLiteral("URUN WHERE FIYAT<=0 OR HYERI IS NULL OR GRUP NOT IN (SELECT KODU FROM URUNGRUP)")), 0);
+    QCOMPARE(Count(QStringLiteral("GARSON")), 2);
+    const QString stored = Sql(QStringLiteral("SELECT GSIFRE FROM GARSON WHERE GKODU='01'"));
+    QVERIFY(IsPasswordHash(stored));
+    QVERIFY(VerifyPassword(QStringLiteral("1234"), stored));
+    QCOMPARE(Sql(QStringLiteral("SELECT GADI FROM GARSON WHERE GKODU='02'")), QStringLiteral("AYŞE"));
+    // Once only.
+    QVERIFY(LoadDemoSeed(seed, &loaded, &err));
+    QVERIFY(!loaded);
+    QCOMPARE(Count(QStringLiteral("DEPART")), 2);
+    // From the program folder, only into a database without departments.
+    QVERIFY(QFile::copy(seed, progfolder::ResolvePath(QStringLiteral("seed.sql"))));
+    QVERIFY(!LoadDemoSeedIfPresent());
+    QCOMPARE(Count(QStringLiteral("MASALAR")), 12);
+
+    // The window starts on it with the first department and its waiter.
+    CurrentDepartmentCode = QStringLiteral("01");
+    QVERIFY(showWindow());
+    QCOMPARE(m_main->DepartTab->count(), 2);
+    QCOMPARE(m_main->LDept->text(), QStringLiteral("01:RESTORAN"));
+}
+
+void TstTFMain::brokenSeedLeavesNothing()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    const QString file = ws.path(QStringLiteral("seed.sql"));
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("-- two departments, then a broken line\n"
+                "INSERT INTO DEPART (KODU,ADI,TUR,YI) VALUES ('01','RESTORAN','B',1);\n"
+                "\n"
+                "INSERT INTO DEPART (KODU,ADI,TUR,YI) VALUES ('02','BAR','B',1);\n"
+                "INSERT INTO NOSUCHTABLE (A) VALUES (1);\n");
+    }
+    QVERIFY(!LoadDemoSeedIfPresent());
+    QCOMPARE(ws.prompter()->messages().size(), 1);
+    QVERIFY(ws.prompter()->lastMessage().startsWith(QStringLiteral("Örnek veriler yüklenemedi: ")));
+    QCOMPARE(Count(QStringLiteral("DEPART")), 0);
+}
+
+QTEST_MAIN(TstTFMain)
+#include "tst_tfmain.moc"
