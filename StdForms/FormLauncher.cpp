@@ -90,7 +90,7 @@ void FreeForm(QWidget *w)
     delete w;
 }
 
-// The filter of a generic window's list for one launch (the text's step 7).
+// The filter of a generic window's list for one launch.
 void PrepareList(QWidget *w, IStdWindow *sw, int mode, const QString &filter)
 {
     TDDSet *ds = sw->ListDataSet();
