@@ -1,6 +1,15 @@
 #include "TFMain.h"
 
+#include "AccountPosting.h"
+#include "BillPrinting.h"
 #include "BusinessDate.h"
+#include "RestaurantPayment.h"
+#include "TFOdemeRest.h"
+#include "TFPrgTarih.h"
+#include "TFXRaporu.h"
+#include "DepartmentSession.h"
+#include "OrderEntry.h"
+#include "TFMasaIslem.h"
 #include "FormLauncher.h"
 #include "Messages.h"
 #include "Passwords.h"
@@ -30,6 +39,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -182,6 +192,14 @@ TFMain::TFMain(QWidget *parent) : TMainFrame(parent), m_ui(std::make_unique<Ui::
     tUGrup = make(QStringLiteral("tUGrup"));
     tUGrup->CommandText = QStringLiteral("SELECT  * FROM [URUNGRUP]");
     tUGrup->eNotClrCT = true;
+    if (FDM) {
+        // The group buttons show the session's product groups.
+        Session = new DepartmentSession(FDM, this);
+        Entry = new OrderEntry(FDM, Session, this);
+        delete tUGrup;
+        tUGrup = Session->tUGrup;
+        tUGrup->setObjectName(QStringLiteral("tUGrup"));
+    }
     qKDV = make(QStringLiteral("qKDV"));
     tMustIsl = make(QStringLiteral("tMustIsl"));
     tMustIsl->eTableName = QStringLiteral("MUSTISL");
@@ -248,6 +266,9 @@ TFMain::TFMain(QWidget *parent) : TMainFrame(parent), m_ui(std::make_unique<Ui::
     // The page tabs are hidden until the settings say otherwise.
     MR->tabBar()->hide();
     PCEnt->tabBar()->hide();
+    RMasa->setViewMode(QListView::IconMode);
+    RMasa->setMovement(QListView::Static);
+    RMasa->setResizeMode(QListView::Adjust);
     RMasa->setIconSize(QSize(64, 64));
     RMasa->setGridSize(QSize(96, 96));
     RGarson->setIconSize(QSize(48, 48));
@@ -266,6 +287,14 @@ TFMain::~TFMain()
 {
     qApp->removeEventFilter(this);
     // The bill data module outlives the window: its signals no longer reach it.
+    // The hooks of the printing and payment point at this window.
+    if (FDM) {
+        BillPrintHooks.ShowWorkPage = nullptr;
+        BillPrintHooks.ShowBillPage = nullptr;
+        BillPrintHooks.PaymentButton = nullptr;
+        PaymentMainHooks.RefreshTableMap = nullptr;
+        MasaIslemHooks = TableWindowHooks();
+    }
     if (FDM) {
         disconnect(FDM->tAdisyon, nullptr, this, nullptr);
         disconnect(FDM->tAdsSatir, nullptr, this, nullptr);
@@ -365,6 +394,13 @@ void TFMain::connectHandlers()
     // ones of later steps.
     QHash<QString, std::function<void()>> own = {
         {QStringLiteral("Kapat1"), [this] { Kapat1Click(); }},
+        {QStringLiteral("XRaporu1"), [] { ShowXReportWindow(false); }},
+        {QStringLiteral("GenelXRaporu1"), [] { ShowXReportWindow(true); }},
+        {QStringLiteral("ProgramTarihiDeitir1"),
+         [this] {
+             TFPrgTarih w(this);
+             w.exec();
+         }},
         {QStringLiteral("AdisyonBl1"), [] {}},   // "Adisyon Böl" has no action
         {QStringLiteral("almaParemetreleri1"),
          [this] {
@@ -403,11 +439,73 @@ void TFMain::connectHandlers()
     }
     // Buttons of later steps.
     for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{
-             BtnSil, BtnAzalt, BtnArtir, BtnIkram, BtnIade, BtnEk, BtnAktar, BtnAdisyon, BtnSiparis, BtnOdemeAl, Btnfatura,
+             BtnAktar,
              SBVazgec, SBEkle, BtnKisi, BBul, SpeedButton4, BtnOdaNo, BtnKartOku})
         connect(b, &QAbstractButton::clicked, this, &TFMain::NotReady);
-    for (auto *key : Panel12->findChildren<QToolButton *>())
-        connect(key, &QAbstractButton::clicked, this, &TFMain::NotReady);
+    if (Entry) {
+        for (auto *key : Panel12->findChildren<QToolButton *>())
+            connect(key, &QAbstractButton::clicked, this, [this, key] { KeypadClick(key); });
+        connect(BtnSil, &QAbstractButton::clicked, this, [this] { LineOperation(&OrderEntry::DeleteLine); });
+        connect(BtnAzalt, &QAbstractButton::clicked, this, [this] { LineOperation(&OrderEntry::MinusOne); });
+        connect(BtnArtir, &QAbstractButton::clicked, this, [this] { LineOperation(&OrderEntry::PlusOne); });
+        connect(BtnIkram, &QAbstractButton::clicked, this, [this] { LineOperation(&OrderEntry::Complimentary); });
+        connect(BtnIade, &QAbstractButton::clicked, this, [this] { LineOperation(&OrderEntry::Return); });
+        connect(BtnEk, &QAbstractButton::clicked, this, [this] { LineOperation(&OrderEntry::Options); });
+        connect(TAdet, &QLineEdit::textEdited, Entry, &OrderEntry::SetQuantityText);
+        connect(Entry, &OrderEntry::QuantityTextChanged, this, [this](const QString &t) {
+            if (TAdet->text() != t)
+                TAdet->setText(t);
+        });
+        connect(Entry, &OrderEntry::BarcodeTaken, EBarkod, &QLineEdit::clear);
+        connect(Entry, &OrderEntry::BarcodeNotFound, EBarkod, &QLineEdit::selectAll);
+        connect(DCMenu, &TButtonGrid::RecordClicked, this, &TFMain::ProductClicked);
+        connect(DBCUGrup, &TButtonGrid::RecordClicked, this, &TFMain::GroupClicked);
+    } else {
+        for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{BtnSil, BtnAzalt, BtnArtir, BtnIkram, BtnIade, BtnEk})
+            connect(b, &QAbstractButton::clicked, this, &TFMain::NotReady);
+        for (auto *key : Panel12->findChildren<QToolButton *>())
+            connect(key, &QAbstractButton::clicked, this, &TFMain::NotReady);
+    }
+    if (FDM) {
+        connect(BtnSiparis, &QAbstractButton::clicked, this, &TFMain::BtnSiparisClick);
+        connect(BtnAdisyon, &QAbstractButton::clicked, this, &TFMain::BtnAdisyonClick);
+        connect(BtnOdemeAl, &QAbstractButton::clicked, this, &TFMain::BtnOdemeAlClick);
+        connect(Btnfatura, &QAbstractButton::clicked, this, &TFMain::BtnfaturaClick);
+        BillPrintHooks.ShowWorkPage = [this] { ShowWorkPage(); };
+        BillPrintHooks.ShowBillPage = [this] { MR->setCurrentIndex(1); };
+        BillPrintHooks.PaymentButton = [this] { BtnOdemeAlClick(); };
+        PaymentMainHooks.RefreshTableMap = [this] { RefreshTableMap(); };
+        MasaIslemHooks.SetCurrentTable = [this](const QString &table) {
+            SelectedTableNo = table;
+            if (Session)
+                Session->SelectedTableNo = table;
+        };
+        MasaIslemHooks.ShowPage = [this](int page) {
+            const QSignalBlocker block(MR);
+            MR->setCurrentIndex(page);
+        };
+        MasaIslemHooks.PageChanged = [this] { MRChange(MR->currentIndex()); };
+        MasaIslemHooks.FirstPersonTab = [this] { HTab->setCurrentIndex(0); };
+    } else {
+        for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{BtnAdisyon, BtnSiparis, BtnOdemeAl, Btnfatura})
+            connect(b, &QAbstractButton::clicked, this, &TFMain::NotReady);
+    }
+    if (Session) {
+        Session->LoadMenuProducts = [this] { LoadMenuProducts(); };
+        Session->OpenTableWindow = [this](const QString &table, const QString &waiter) {
+            ShowTableWindow(this, table, waiter);
+        };
+        connect(Session, &DepartmentSession::TableMapRebuilt, this, &TFMain::DrawTableMap);
+        connect(Session, &DepartmentSession::TilesChanged, this, &TFMain::DrawTiles);
+        connect(Session, &DepartmentSession::PageRequested, this, [this](int page) { MR->setCurrentIndex(page); });
+        connect(RMasa, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { TableClicked(RMasa->row(item)); });
+        connect(RMasa, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
+            Session->TableDoubleClick(RMasa->row(item));
+            SelectedTableNo = Session->SelectedTableNo;
+            SelectedTableIndex = Session->SelectedTableIndex;
+        });
+        connect(RGarson, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { WaiterClicked(RGarson->row(item)); });
+    }
     connect(UEkle, &QAbstractButton::clicked, this, &TFMain::UEkleClick);
     connect(cbuRUN, &QAbstractButton::clicked, this, &TFMain::LoadMenuProducts);
     connect(CBDetay, &QAbstractButton::clicked, this, &TFMain::LoadMenuProducts);
@@ -974,34 +1072,16 @@ void TFMain::SetupDepartment()
         terminate();
         return;
     }
-    // 2. Working mode.
-    const QString mode = ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Departmanlarda Secilen(0)/ZIVO(1)/KUVA(2)/ Aktif"),
-                                   QStringLiteral("1"));
-    if (mode != QLatin1String("0"))
-        TableServiceMode = mode == QLatin1String("1");
-    else
-        TableServiceMode = On(ReadParam(QStringLiteral("Adisyon"),
-                                        CurrentDepartmentCode + QStringLiteral(" Nolu Departmanda ZIVO Aktif"), QStringLiteral("1")));
-    // 3. The buttons of the mode (a button the workstation switched off stays hidden).
+    if (Session) {
+        // 2. to 8. Mode, rates, product groups and products, the fast-sale bill.
+        LoadProductGroups();
+        Session->SetupDepartment();
+    }
+    // The buttons of the mode (a button the workstation switched off stays hidden).
     BtnSiparis->setVisible(TableServiceMode && m_stationOrderButton);
     BtnAdisyon->setVisible(TableServiceMode && m_stationBillButton);
     Btnfatura->setVisible(TableServiceMode && m_stationInvoiceButton);
     SBVazgec->setVisible(!TableServiceMode);
-    // 4. Rate column of payments in currency.
-    PaymentRateColumn = ReadParam(QStringLiteral("Odeme"), QStringLiteral("Odeme Alda Kur Tipi"), QStringLiteral("KUR3"));
-    if (PaymentRateColumn.isEmpty())
-        PaymentRateColumn = QStringLiteral("KUR3");
-    // 6. Standard rates of new bills.
-    DepartmentStdDiscount = ReadParam(QStringLiteral("İndirim Oranları"),
-                                      CurrentDepartmentCode + QStringLiteral(" Kodlu Departman Standart İndirim Oranı"), QStringLiteral("0"));
-    DepartmentStdService = ReadParam(QStringLiteral("İndirim Oranları"),
-                                     CurrentDepartmentCode + QStringLiteral(" Kodlu Departman Standart Servis Oranı"), QStringLiteral("0"));
-    // 7. Product groups and products.
-    LoadProductGroups();
-    LoadMenuProducts();
-    // 8. Fast sale: the waiter's standing bill.
-    if (!BillOpen() && !TableServiceMode)
-        OpenStandingBill();
     UpdateDepartmentLabel();
 }
 
@@ -1040,22 +1120,185 @@ void TFMain::MRChange(int page)
 
 void TFMain::RefreshTableMap()
 {
-    // The table map (RMasa) is drawn by the table map step.
+    if (!Session)
+        return;
+    Session->MapVisible = MR->currentIndex() == 0;
+    Session->RefreshTableMap();
+}
+
+namespace {
+// The picture of a table state: 0 free, 1 order taken, 2 bill printed,
+// 3 dirty, 4 reserved, 5 closed, 6 partly paid.
+QIcon TileIconOf(int state)
+{
+    static const QColor colours[] = {QColor(0x4c, 0xaf, 0x50), QColor(0xe5, 0x39, 0x35), QColor(0xff, 0x98, 0x00),
+                                     QColor(0x79, 0x55, 0x48), QColor(0x1e, 0x88, 0xe5), QColor(0x75, 0x75, 0x75),
+                                     QColor(0x8e, 0x24, 0xaa)};
+    static QIcon icons[7];
+    const int i = state >= 0 && state < 7 ? state : 0;
+    if (icons[i].isNull()) {
+        QPixmap pm(64, 64);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(colours[i]);
+        p.setPen(QPen(colours[i].darker(150), 2));
+        p.drawRoundedRect(QRectF(6, 6, 52, 52), 10, 10);
+        p.end();
+        icons[i] = QIcon(pm);
+    }
+    return icons[i];
+}
+
+void ShowTile(QListWidgetItem *item, const TableTile &tile)
+{
+    item->setText(tile.caption);
+    item->setIcon(TileIconOf(tile.icon));
+    item->setData(Qt::UserRole, tile.tableNo);
+    item->setData(Qt::UserRole + 1, tile.status);
+    item->setData(Qt::UserRole + 2, tile.icon);
+}
+}   // namespace
+
+void TFMain::DrawTableMap()
+{
+    if (!Session)
+        return;
+    const QSignalBlocker block(RMasa);
+    RMasa->clear();
+    for (const TableTile &tile : Session->Tiles()) {
+        auto *item = new QListWidgetItem;
+        ShowTile(item, tile);
+        RMasa->addItem(item);
+    }
+}
+
+void TFMain::DrawTiles(const QList<int> &indexes)
+{
+    if (!Session)
+        return;
+    const QVector<TableTile> &tiles = Session->Tiles();
+    if (RMasa->count() != tiles.size()) {
+        DrawTableMap();
+        return;
+    }
+    for (int i : indexes)
+        if (i >= 0 && i < tiles.size())
+            ShowTile(RMasa->item(i), tiles.at(i));
+}
+
+void TFMain::TableClicked(int index)
+{
+    if (!Session)
+        return;
+    Session->TableClick(index);
+    SelectedTableNo = Session->SelectedTableNo;
+    SelectedTableIndex = Session->SelectedTableIndex;
 }
 
 void TFMain::RefreshWaiterList()
 {
-    // The waiter list (RGarson) is filled by the table map step.
+    if (!Session)
+        return;
+    const QVector<WaiterItem> waiters = Session->RefreshWaiterList();
+    RGarson->clear();
+    for (const WaiterItem &w : waiters) {
+        auto *item = new QListWidgetItem(style()->standardIcon(QStyle::SP_DirHomeIcon), w.caption);
+        item->setData(Qt::UserRole, w.code);
+        RGarson->addItem(item);
+    }
+}
+
+void TFMain::WaiterClicked(int row)
+{
+    if (!Session || row < 0 || row >= RGarson->count())
+        return;
+    Session->WaiterClick(RGarson->item(row)->data(Qt::UserRole).toString());
 }
 
 void TFMain::LoadProductGroups()
 {
-    // The group buttons (DBCUGrup on tUGrup) are filled by the order entry step.
+    if (!Session)
+        return;
+    Session->SummaryChecked = CBDetay->isChecked();
+    Session->ActiveChecked = cbuRUN->isChecked();
+    // The session's department set-up opens the groups; later calls read them again.
+    if (tUGrup->Active()) {
+        tUGrup->Close();
+        QString err;
+        if (!tUGrup->Open(&err))
+            ShowError(err);
+    }
 }
 
 void TFMain::LoadMenuProducts()
 {
-    // The product buttons (DCMenu on FDM->tMenu) are filled by the order entry step.
+    if (!Entry)
+        return;
+    Session->SummaryChecked = CBDetay->isChecked();
+    Session->ActiveChecked = cbuRUN->isChecked();
+    Entry->LoadMenuProducts();
+}
+
+void TFMain::GroupClicked(int)
+{
+    LoadMenuProducts();
+}
+
+void TFMain::ProductClicked(int)
+{
+    if (!Entry || !FDM->tMenu->Active() || FDM->tMenu->IsEmpty())
+        return;
+    Entry->PressProduct(FDM->tMenu->AsString(QStringLiteral("KODU")));
+}
+
+void TFMain::KeypadClick(QToolButton *key)
+{
+    if (!Entry || !key)
+        return;
+    if (key->text() == QLatin1String("Sil"))
+        Entry->KeypadClear();
+    else
+        Entry->KeypadPress(key->text());
+}
+
+void TFMain::BtnSiparisClick()
+{
+    SendOrdersButton();
+    ShowWorkPage();
+}
+
+void TFMain::BtnAdisyonClick()
+{
+    BillButton();
+    ShowWorkPage();
+}
+
+void TFMain::BtnfaturaClick()
+{
+    InvoiceButton();
+}
+
+void TFMain::BtnOdemeAlClick()
+{
+    if (!FDM)
+        return;
+    PaymentButtonHooks hooks;
+    hooks.ShowWorkPage = [this] { ShowWorkPage(); };
+    hooks.ShowPage = [this](int page) { MR->setCurrentIndex(page); };
+    hooks.RefreshTableMap = [this] { RefreshTableMap(); };
+    hooks.BillButton = [this] { BtnAdisyonClick(); };
+    hooks.Invoice = [this] { BtnfaturaClick(); };
+    hooks.ShowPaymentWindow = [](PaymentWindowKind kind) {
+        return kind == PaymentWindowKind::Restaurant ? ShowRestaurantPayment() : 0;
+    };
+    PaymentButtonClick(*FDM, hooks);
+}
+
+void TFMain::LineOperation(bool (OrderEntry::*operation)())
+{
+    if (Entry)
+        (Entry->*operation)();
 }
 
 // ---- User report menu ------------------------------------------------------------------------------
@@ -1251,8 +1494,11 @@ bool TFMain::gridEnter(QTableView *grid)
 
 void TFMain::UEkleClick()
 {
-    // Barcode entry comes with the order entry step.
-    NotReady();
+    if (!Entry) {
+        NotReady();
+        return;
+    }
+    Entry->ScanBarcode(EBarkod->text());
 }
 
 // The bill grid's product name is the product's own name, not a lookup

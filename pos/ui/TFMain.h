@@ -16,15 +16,13 @@
 // the waiter's standing bill. A cancelled sign-in ends the program with
 // "Program Kapanacaktır.".
 //
-// What later steps fill in (the windows of the department session, table map
-// and order entry are built on pos/DepartmentSession.h and pos/OrderEntry.h):
-// - the table map `RMasa`, the waiter list `RGarson`: RefreshTableMap and
-//   RefreshWaiterList;
-// - the product buttons `DCMenu` (a TButtonGrid bound to FDM->tMenu) and the
-//   group buttons `DBCUGrup` (a TButtonGrid bound to tUGrup): LoadProductGroups
-//   and LoadMenuProducts, with RecordClicked of both grids;
-// - the handlers of the buttons and menu items of later steps, which now say
-//   "Bu işlem henüz hazır değil." (NotReadyText).
+// The window is a view over the department session (Session: department,
+// table map `RMasa`, waiter list `RGarson`, product groups `DBCUGrup`) and the
+// order entry (Entry: product buttons `DCMenu`, keypad, barcode box, line
+// buttons); the bill buttons call the bill printing and the payment button.
+// A touch on a free table opens the table window (ShowTableWindow), on an
+// occupied one its bill. Handlers of later steps say "Bu işlem henüz hazır
+// değil." (NotReadyText).
 #pragma once
 
 #include "MainFrame.h"
@@ -52,6 +50,8 @@ class QTableView;
 class QTimer;
 class QToolButton;
 class TButtonGrid;
+class DepartmentSession;
+class OrderEntry;
 class TDDSet;
 class TFieldColumns;
 class TRecordBinding;
@@ -134,6 +134,10 @@ public:
     TDDSet *tMustIsl;    // customer account movements
     QTimer *tSipAd;      // the handheld-order timer
     TFieldColumns *RDBDColumns = nullptr;   // the columns of the bill grid
+    // The department session (table map, waiters, groups) and the order entry
+    // the window shows and drives; null without the bill data module.
+    DepartmentSession *Session = nullptr;
+    OrderEntry *Entry = nullptr;
 
     // ---- Values of the sign-in and the department -----------------------------------------
     QString SelectedTableNo;
@@ -202,6 +206,23 @@ public:
     void LoadMenuProducts();
     // The department label: code ":" name.
     void UpdateDepartmentLabel();
+    // The table map's tiles drawn anew / these tiles drawn again.
+    void DrawTableMap();
+    void DrawTiles(const QList<int> &indexes);
+    // A touch on a table icon (-1: none), a product button, a group button, a waiter.
+    void TableClicked(int index);
+    void ProductClicked(int record);
+    void GroupClicked(int record);
+    void WaiterClicked(int row);
+    // A keypad button of the product page.
+    void KeypadClick(QToolButton *key);
+    // The bill buttons: "Sipariş", "&Adisyon", "&Fatura", "&Ödeme Al".
+    void BtnSiparisClick();
+    void BtnAdisyonClick();
+    void BtnfaturaClick();
+    void BtnOdemeAlClick();
+    // The line buttons.
+    void LineOperation(bool (OrderEntry::*operation)());
 
     // The text of handlers that later steps build.
     static QString NotReadyText();        // "Bu işlem henüz hazır değil."

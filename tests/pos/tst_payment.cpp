@@ -12,6 +12,8 @@
 #include "TestEnv.h"
 #include "TextCodec.h"
 
+#include <QSqlError>
+#include <QSqlRecord>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>

@@ -11,7 +11,11 @@
 #include "ReportGlobals.h"
 #include "SchemaBuilder.h"
 #include "TFDM.h"
+#include "DepartmentSession.h"
+#include "OrderEntry.h"
 #include "TFMain.h"
+#include "TFMasaIslem.h"
+#include "../../StdForms/ModalDriver.h"
 #include "TFMainSeed.h"
 #include "TFMainWidgets.h"
 #include "TFSDM.h"
@@ -26,6 +30,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
@@ -127,6 +132,7 @@ private Q_SLOTS:
     void closeDeletesEmptyBills_data();
     void closeDeletesEmptyBills();
     void notReadyItems();
+    void billRoad();
     void demoSeed();
     void brokenSeedLeavesNothing();
 
@@ -742,11 +748,14 @@ void TstTFMain::keys()
     QVERIFY(QTest::qWaitForWindowActive(&w));
     ws.prompter()->clear();
 
-    // Enter in the barcode box adds by barcode.
+    // Enter in the barcode box adds by barcode: without an open bill the
+    // barcode is not taken and stays in the box.
     w.EBarkod->setFocus();
     QTRY_COMPARE(w.focusWidget(), w.EBarkod);
+    w.EBarkod->setText(QStringLiteral("8690000000001"));
     QTest::keyClick(w.EBarkod, Qt::Key_Return);
-    QCOMPARE(ws.prompter()->lastMessage(), TFMain::NotReadyText());
+    QVERIFY(ws.prompter()->messages().isEmpty());
+    QCOMPARE(w.EBarkod->text(), QStringLiteral("8690000000001"));
 
     // Enter elsewhere moves to the next control.
     w.DBEdit1->setFocus();
@@ -889,7 +898,7 @@ void TstTFMain::notReadyItems()
     TFMain &w = *m_main;
     ws.prompter()->clear();
     w.MenuAction(QStringLiteral("AdisyonA1"))->trigger();    // "F5 Yeni Masa"
-    w.BtnAdisyon->click();
+    w.BtnAktar->click();
     w.MenuAction(QStringLiteral("Sil1"))->trigger();
     QCOMPARE(ws.prompter()->messages(), QStringList(3, TFMain::NotReadyText()));
     // "Adisyon Böl" has no action at all.
@@ -959,6 +968,179 @@ void TstTFMain::brokenSeedLeavesNothing()
     QCOMPARE(ws.prompter()->messages().size(), 1);
     QVERIFY(ws.prompter()->lastMessage().startsWith(QStringLiteral("Örnek veriler yüklenemedi: ")));
     QCOMPARE(Count(QStringLiteral("DEPART")), 0);
+}
+
+
+// ---- The road of a bill on screen --------------------------------------------------------------------------
+
+namespace {
+int MenuRecord(const QString &code)
+{
+    TDDSet *m = FDM->tMenu;
+    const int f = m->FindField(QStringLiteral("KODU"));
+    for (int r = 0; r < m->RecordCount(); ++r)
+        if (m->DisplayText(r, f) == code)
+            return r;
+    return -1;
+}
+
+bool BillOpen()
+{
+    return FDM->tAdisyon->Active() && !FDM->tAdisyon->IsEmpty();
+}
+
+QListWidgetItem *TileItem(QListWidget *map, const QString &table)
+{
+    for (int i = 0; i < map->count(); ++i)
+        if (map->item(i)->data(Qt::UserRole).toString() == table)
+            return map->item(i);
+    return nullptr;
+}
+}   // namespace
+
+void TstTFMain::billRoad()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    for (const char *sql : {"INSERT INTO DEPART (KODU,ADI,TUR,YI) VALUES ('01','RESTORAN','B',1)",
+                            "INSERT INTO GARSON (GKODU,GADI) VALUES ('01','ALI')",
+                            "INSERT INTO URUNGRUP (KODU,ADI) VALUES ('Y','YEMEK')",
+                            "INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,DOVIZ,TURU,KALAN,BARKOD) "
+                            "VALUES ('K1','KOFTE','Y',50,'TL','1',100,'2812345')",
+                            "INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,DOVIZ,TURU,KALAN,BARKOD) "
+                            "VALUES ('T1','SUTLAC','Y',30,'TL','3',100,'8690000000001')",
+                            "INSERT INTO UFIYAT (DEPART,URUN,FIYAT) VALUES ('01','K1',50)",
+                            "INSERT INTO UFIYAT (DEPART,URUN,FIYAT) VALUES ('01','T1',30)",
+                            "INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU) VALUES ('01','1',4,0)",
+                            "INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU) VALUES ('01','2',2,0)"})
+        EXEC(QString::fromUtf8(sql));
+    QVERIFY(showWindow());
+    TFMain &w = *m_main;
+    QVERIFY(w.Session && w.Entry);
+    QCOMPARE(w.MR->currentIndex(), 0);
+
+    // The map shows one icon per table, free.
+    QCOMPARE(w.RMasa->count(), 2);
+    QListWidgetItem *tile = TileItem(w.RMasa, QStringLiteral("1"));
+    QVERIFY(tile);
+    QCOMPARE(tile->data(Qt::UserRole + 1).toInt(), 0);
+    QVERIFY(tile->text().startsWith(QStringLiteral("1:(")));
+
+    // A free table opens the table window; here it opens the bill directly.
+    QStringList opened;
+    w.Session->OpenTableWindow = [&](const QString &table, const QString &) {
+        opened << table;
+        FDM->OpenOrCreateTableBill(table, [](TDDSet &b) {
+            b.SetValue(QStringLiteral("DEPKODU"), QStringLiteral("01"));
+            b.SetValue(QStringLiteral("KISI"), 2);
+            b.SetValue(QStringLiteral("GARSONKODU"), QStringLiteral("01"));
+        });
+        w.MR->setCurrentIndex(1);
+    };
+    w.RMasa->scrollToItem(tile);
+    QTest::mouseClick(w.RMasa->viewport(), Qt::LeftButton, {}, w.RMasa->visualItemRect(tile).center());
+    QCOMPARE(opened, QStringList{QStringLiteral("1")});
+    QCOMPARE(w.SelectedTableNo, QStringLiteral("1"));
+    QVERIFY(BillOpen());
+    QCOMPARE(w.MR->currentIndex(), 1);
+
+    // Two product buttons, the first with the keypad quantity 2.
+    QVERIFY(FDM->tMenu->Active());
+    const int kofte = MenuRecord(QStringLiteral("K1")), sutlac = MenuRecord(QStringLiteral("T1"));
+    QVERIFY(kofte >= 0 && sutlac >= 0);
+    QToolButton *two = nullptr;
+    for (auto *key : w.Panel12->findChildren<QToolButton *>())
+        if (key->text() == QLatin1String("2"))
+            two = key;
+    QVERIFY(two);
+    two->click();
+    QCOMPARE(w.TAdet->text(), QStringLiteral("2"));
+    w.DCMenu->ClickRecord(kofte);
+    w.DCMenu->ClickRecord(MenuRecord(QStringLiteral("T1")));
+    QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(ws.prompter()->messages().join(QLatin1Char('\n'))));
+
+    // The bill grid shows the lines.
+    QAbstractItemModel *grid = w.RDBD->model();
+    QCOMPARE(grid->rowCount(), 2);
+    QStringList names;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        names << grid->index(r, 1).data().toString();
+    names.sort();
+    QCOMPARE(names, (QStringList{QStringLiteral("KOFTE"), QStringLiteral("SUTLAC")}));
+    QCOMPARE(Sql(QStringLiteral("SELECT SUM(ADET) FROM ADSSATIR")).toDouble(), 3.0);
+
+    // "Artır" on the current line adds one.
+    w.BtnArtir->click();
+    QCOMPARE(Sql(QStringLiteral("SELECT SUM(ADET) FROM ADSSATIR")).toDouble(), 4.0);
+
+    // Back on the map, only the table's icon changed: order taken.
+    QCOMPARE(Sql(QStringLiteral("SELECT STATU FROM MASALAR WHERE MASANO='1'")), QStringLiteral("1"));
+    QSignalSpy changed(w.Session, &DepartmentSession::TilesChanged);
+    w.MR->setCurrentIndex(0);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).value<QList<int>>().size(), 1);
+    tile = TileItem(w.RMasa, QStringLiteral("1"));
+    QVERIFY(tile);
+    QCOMPARE(tile->data(Qt::UserRole + 1).toInt(), 1);
+    QCOMPARE(TileItem(w.RMasa, QStringLiteral("2"))->data(Qt::UserRole + 1).toInt(), 0);
+
+    // An occupied table opens its bill without the table window.
+    FDM->CloseBillDataSets();
+    QVERIFY(!BillOpen());
+    w.TableClicked(w.RMasa->row(tile));
+    QCOMPARE(opened.size(), 1);
+    QVERIFY(BillOpen());
+    QCOMPARE(FDM->tAdisyon->AsString(QStringLiteral("MASANO")), QStringLiteral("1"));
+    QCOMPARE(w.RDBD->model()->rowCount(), 2);
+
+    // "Sipariş" sends the new lines and closes the bill: back on the map.
+    ws.prompter()->clear();
+    QVERIFY(w.BtnSiparis->isVisible());
+    w.BtnSiparis->click();
+    QVERIFY(!BillOpen());
+    QCOMPARE(w.MR->currentIndex(), 0);
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE SIP=0 OR SIP IS NULL")), QStringLiteral("0"));
+    QCOMPARE(TileItem(w.RMasa, QStringLiteral("1"))->data(Qt::UserRole + 1).toInt(), 1);
+
+    // The real table window on a free table: "&Adisyon Aç" opens a bill there
+    // and the window goes on to the menu.
+    w.Session->OpenTableWindow = [&w](const QString &table, const QString &waiter) {
+        ShowTableWindow(&w, table, waiter);
+    };
+    QString windowTable;
+    testenv::OnNextModal([&](QWidget *modal) {
+        auto *t = qobject_cast<TFMasaIslem *>(modal);
+        if (!t)
+            return;
+        windowTable = t->EMasaNo->text();
+        t->EKisiS->setCurrentText(QStringLiteral("2"));
+        QTest::mouseClick(t->AdisyonAc, Qt::LeftButton);
+    }, &w);
+    w.TableClicked(w.RMasa->row(TileItem(w.RMasa, QStringLiteral("2"))));
+    QCOMPARE(windowTable, QStringLiteral("2"));
+    QVERIFY2(BillOpen(), qPrintable(ws.prompter()->messages().join(QLatin1Char('\n'))));
+    QCOMPARE(FDM->tAdisyon->AsString(QStringLiteral("MASANO")), QStringLiteral("2"));
+    // No waiter was given: the waiter list comes; touching a waiter gives
+    // the bill to that waiter and goes on to the menu.
+    QCOMPARE(w.MR->currentIndex(), 2);
+    QCOMPARE(w.RGarson->count(), 1);
+    QCOMPARE(w.RGarson->item(0)->text(), QStringLiteral("01:(ALI)"));
+    w.WaiterClicked(0);
+    QCOMPARE(w.MR->currentIndex(), 1);
+    QCOMPARE(Sql(QStringLiteral("SELECT GARSONKODU FROM ADISYON WHERE MASANO='2'")), QStringLiteral("01"));
+    w.DCMenu->ClickRecord(MenuRecord(QStringLiteral("K1")));
+    QCOMPARE(w.RDBD->model()->rowCount(), 1);
+    // The barcode box and its "Ekle": the product of the barcode; the box is emptied.
+    w.EBarkod->setText(QStringLiteral("8690000000001"));
+    w.UEkle->click();
+    QCOMPARE(w.RDBD->model()->rowCount(), 2);
+    QVERIFY(w.EBarkod->text().isEmpty());
+    QStringList lines;
+    for (int r = 0; r < w.RDBD->model()->rowCount(); ++r)
+        lines << w.RDBD->model()->index(r, 1).data().toString();
+    QVERIFY2(lines.contains(QStringLiteral("SUTLAC")), qPrintable(lines.join(QLatin1Char(','))));
+    w.MR->setCurrentIndex(0);
+    QCOMPARE(TileItem(w.RMasa, QStringLiteral("2"))->data(Qt::UserRole + 1).toInt(), 1);
 }
 
 QTEST_MAIN(TstTFMain)
