@@ -402,6 +402,10 @@ void TFMain::connectHandlers()
              w.exec();
          }},
         {QStringLiteral("AdisyonBl1"), [] {}},   // "Adisyon Böl" has no action
+        {QStringLiteral("AdisyonA1"), [this] { if (Session) Session->NewTable(); else NotReady(); }},
+        {QStringLiteral("DepartmanDeitir1"), [this] { if (Session) Session->ChangeDepartment(); else NotReady(); }},
+        {QStringLiteral("MasayTut1"), [this] { if (Session) Session->EnterPlacementMode(); else NotReady(); }},
+        {QStringLiteral("MasayBrak1"), [this] { if (Session) Session->LeavePlacementMode(); else NotReady(); }},
         {QStringLiteral("almaParemetreleri1"),
          [this] {
              if (OpenConfigEditor)
@@ -492,6 +496,20 @@ void TFMain::connectHandlers()
     }
     if (Session) {
         Session->LoadMenuProducts = [this] { LoadMenuProducts(); };
+        Session->SendOrders = [] {
+            if (FDM)
+                FDM->SendOrders();
+        };
+        // The department change signs a waiter in again; a cancelled login ends
+        // the program as at start-up.
+        Session->ShowTerminalLogin = [this] {
+            const bool ok = signIn();
+            if (!ok) {
+                ShowMessage(TerminateText());
+                terminate();
+            }
+            return ok;
+        };
         Session->OpenTableWindow = [this](const QString &table, const QString &waiter) {
             ShowTableWindow(this, table, waiter);
         };

@@ -132,6 +132,7 @@ private Q_SLOTS:
     void closeDeletesEmptyBills_data();
     void closeDeletesEmptyBills();
     void notReadyItems();
+    void departmentChangeAndPlacement();
     void billRoad();
     void demoSeed();
     void brokenSeedLeavesNothing();
@@ -897,7 +898,7 @@ void TstTFMain::notReadyItems()
     QVERIFY(showWindow());
     TFMain &w = *m_main;
     ws.prompter()->clear();
-    w.MenuAction(QStringLiteral("AdisyonA1"))->trigger();    // "F5 Yeni Masa"
+    w.MenuAction(QStringLiteral("Kasa1"))->trigger();        // "Kasa"
     w.BtnAktar->click();
     w.MenuAction(QStringLiteral("Sil1"))->trigger();
     QCOMPARE(ws.prompter()->messages(), QStringList(3, TFMain::NotReadyText()));
@@ -910,6 +911,27 @@ void TstTFMain::notReadyItems()
     QCOMPARE(w.MenuAction(QStringLiteral("almaParemetreleri1"))->shortcut(), QKeySequence(QStringLiteral("Shift+Ctrl+K")));
     QCOMPARE(w.MenuAction(QStringLiteral("Fili1"))->shortcut(), QKeySequence(Qt::Key_F12));
     QCOMPARE(w.MenuAction(QStringLiteral("CallerID1"))->text(), QStringLiteral("Caller ID "));
+}
+
+void TstTFMain::departmentChangeAndPlacement()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(showWindow());
+    TFMain &w = *m_main;
+    QVERIFY(w.Session);
+    ws.prompter()->clear();
+    // "Departman Değiştir" signs in again (here without a login window) and sets
+    // the department up once more; the window stays.
+    w.MenuAction(QStringLiteral("DepartmanDeitir1"))->trigger();
+    QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(ws.prompter()->messages().join(QLatin1Char('|'))));
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.MR->currentIndex(), 0);
+    // The placement mode of the table map is entered and left from the map's menu.
+    w.MenuAction(QStringLiteral("MasayTut1"))->trigger();
+    QVERIFY(w.Session->TableMoveMode);
+    w.MenuAction(QStringLiteral("MasayBrak1"))->trigger();
+    QVERIFY(!w.Session->TableMoveMode);
 }
 
 // ---- Demo data ---------------------------------------------------------------------------------------------
