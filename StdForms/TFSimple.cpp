@@ -1,4 +1,5 @@
 #include "TFSimple.h"
+#include "EnterKey.h"
 
 #include "FormLauncher.h"
 #include "Messages.h"
@@ -22,11 +23,6 @@ QPointer<TFSimple> FSimple;
 namespace {
 
 const char *const kEditTriggers = "zivoEditTriggers";
-
-bool IsEnter(const QKeyEvent *e)
-{
-    return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-}
 
 // Switches editing of a grid on or off, keeping its own edit triggers.
 void SetGridEditing(QAbstractItemView *grid, bool on)
@@ -244,25 +240,17 @@ void TFSimple::btnStartDesignClick()
 
 bool TFSimple::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
-        auto *w = static_cast<QWidget *>(watched);
-        // Only the first delivery (to the focused control, or to the window
-        // when nothing has the focus), not the propagation to its parents.
-        QWidget *target = focusWidget() ? focusWidget() : this;
-        if (w == target && w->window() == this)
-            return FormKeyDown(static_cast<QKeyEvent *>(event));
-    }
+    if (event->type() == QEvent::KeyPress && IsFirstKeyDelivery(this, watched))
+        return FormKeyDown(static_cast<QKeyEvent *>(event));
     return QDialog::eventFilter(watched, event);
 }
 
 bool TFSimple::FormKeyDown(QKeyEvent *event)
 {
-    if (!IsEnter(event) || (event->modifiers() & ~Qt::KeypadModifier))
+    if (!IsPlainEnter(event))
         return false;
     QWidget *focused = focusWidget();
-    // Grids and multi-line texts keep their Enter.
-    if (focused && (focused->inherits("QAbstractItemView") || focused->inherits("QTextEdit") ||
-                    focused->inherits("QPlainTextEdit")))
+    if (KeepsOwnEnter(focused))
         return false;
     if (m_default && m_default->isVisible() && m_default->isEnabled()) {
         m_default->click();

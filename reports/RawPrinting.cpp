@@ -631,6 +631,22 @@ QString DecodePageEndCodes()
 
 // ---- Printing ----------------------------------------------------------------------
 
+// The paged lines in the printer's code page; an unknown code page is shown
+// and reported.
+static bool EncodeForPrinter(const QStringList &paged, const DosPrintSettings &settings, QByteArray &data,
+                             QString *error)
+{
+    bool ok = true;
+    data = JoinLines(paged, settings.codePage, &ok);
+    if (ok)
+        return true;
+    const QString e = QStringLiteral("Yazıcı kod sayfası tanınmıyor: ") + settings.codePage;
+    ShowError(e);
+    if (error)
+        *error = e;
+    return false;
+}
+
 bool PrintTextDos(const QStringList &lines, const QString &header1, const QString &header2, const QString &printerName)
 {
     return PrintTextDos(lines, header1, header2, printerName, DosPrintSettings::Read());
@@ -641,15 +657,9 @@ bool PrintTextDos(const QStringList &lines, const QString &header1, const QStrin
 {
     if (lines.isEmpty())
         return true;
-    bool ok = true;
-    const QByteArray data = JoinLines(PageReportLines(lines, header1, header2, settings), settings.codePage, &ok);
-    if (!ok) {
-        const QString e = QStringLiteral("Yazıcı kod sayfası tanınmıyor: ") + settings.codePage;
-        ShowError(e);
-        if (error)
-            *error = e;
+    QByteArray data;
+    if (!EncodeForPrinter(PageReportLines(lines, header1, header2, settings), settings, data, error))
         return false;
-    }
     return WriteAndSend(data, printerName, settings, error, files);
 }
 
@@ -663,15 +673,9 @@ bool PrintBillDos(const QStringList &lines, const QString &header1, const QStrin
 {
     if (lines.isEmpty())
         return true;
-    bool ok = true;
-    const QByteArray data = JoinLines(PageBillLines(lines, header1, header2, settings), settings.codePage, &ok);
-    if (!ok) {
-        const QString e = QStringLiteral("Yazıcı kod sayfası tanınmıyor: ") + settings.codePage;
-        ShowError(e);
-        if (error)
-            *error = e;
+    QByteArray data;
+    if (!EncodeForPrinter(PageBillLines(lines, header1, header2, settings), settings, data, error))
         return false;
-    }
     if (!settings.billPageByPage)
         return WriteAndSend(data, printerName, settings, error, files);
 

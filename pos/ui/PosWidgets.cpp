@@ -1,4 +1,5 @@
 #include "PosWidgets.h"
+#include "EnterKey.h"
 
 #include "AuditLog.h"
 #include "Messages.h"
@@ -19,11 +20,6 @@
 #include <QToolButton>
 
 namespace {
-
-bool IsEnter(const QKeyEvent *e)
-{
-    return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-}
 
 // Runs a data set operation; its error is shown.
 template <class F>
@@ -83,22 +79,17 @@ void TPosForm::hideEvent(QHideEvent *event)
 
 bool TPosForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
-        auto *w = static_cast<QWidget *>(watched);
-        QWidget *target = focusWidget() ? focusWidget() : this;
-        if (w == target && w->window() == this)
-            return FormKeyDown(static_cast<QKeyEvent *>(event));
-    }
+    if (event->type() == QEvent::KeyPress && IsFirstKeyDelivery(this, watched))
+        return FormKeyDown(static_cast<QKeyEvent *>(event));
     return QDialog::eventFilter(watched, event);
 }
 
 bool TPosForm::FormKeyDown(QKeyEvent *event)
 {
-    if (!IsEnter(event) || (event->modifiers() & ~Qt::KeypadModifier))
+    if (!IsPlainEnter(event))
         return false;
     QWidget *focused = focusWidget();
-    if (focused && (focused->inherits("QAbstractItemView") || focused->inherits("QTextEdit") ||
-                    focused->inherits("QPlainTextEdit")))
+    if (KeepsOwnEnter(focused))
         return false;
     if (auto *button = qobject_cast<QPushButton *>(focused)) {
         button->click();

@@ -1,0 +1,16 @@
+// Enter moves to the next control on the program's windows, as on the old
+// forms. The pieces every window class shares.
+#pragma once
+
+class QKeyEvent;
+class QObject;
+class QWidget;
+
+// A plain Enter or Return (the keypad's Enter included, no other modifier).
+bool IsPlainEnter(const QKeyEvent *event);
+// Grids and multi-line texts keep their own Enter.
+bool KeepsOwnEnter(const QWidget *focused);
+// True for the first delivery of a key press in `window` (to its focused
+// control, or to the window when nothing has the focus), not for the
+// propagation of the same press to the control's parents.
+bool IsFirstKeyDelivery(const QWidget *window, const QObject *watched);
