@@ -533,6 +533,43 @@ void OrderEntry::CodeEntryAppend()
     }
 }
 
+bool OrderEntry::WriteLineField(const QString &field, const QVariant &value)
+{
+    TDDSet &l = *m_fdm->tAdsSatir;
+    if (!billOpen() || !l.Active())
+        return false;
+    // Typing into a bill without lines starts its first line.
+    if (l.IsEmpty() && l.GetState() == TDDSet::dsBrowse) {
+        try {
+            l.Append();
+        } catch (const SqlError &e) {
+            refuse(e.message());
+            return false;
+        }
+    }
+    // What the stored line took from stock before this change.
+    const bool stored = l.GetState() != TDDSet::dsInsert;
+    const QString oldCode = stored ? l.OldValue(kCode).toString() : QString();
+    const double oldQuantity = stored ? l.OldValue(kQuantity).toDouble() : 0;
+    if (l.GetState() == TDDSet::dsBrowse && !beginLineEdit())
+        return false;
+    QString newCode;
+    const bool ok = runChange([&] {
+        l.SetValue(field, value);
+        if (!l.Post())
+            throw AbortOperation();
+        newCode = l.AsString(kCode);
+        changeStock(oldCode, -oldQuantity);
+        changeStock(newCode, l.AsFloat(kQuantity));
+    });
+    if (ok) {
+        refreshMenuRow(oldCode);
+        if (newCode != oldCode)
+            refreshMenuRow(newCode);
+    }
+    return ok;
+}
+
 // ---- Line operations -----------------------------------------------------------------------------
 
 bool OrderEntry::DeleteLine()

@@ -16,6 +16,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariant>
 #include <functional>
 
 class DepartmentSession;
@@ -73,6 +74,10 @@ public:
     // The code panel's "&Ekle" once the focus steps are done: a new line
     // (without a bill: "F5 Yeni Masa").
     void CodeEntryAppend();
+    // A product code or quantity typed into the current line (code panel,
+    // grid): the line is stored and the stock follows the change, in one
+    // transaction. False when refused (the user has been told).
+    bool WriteLineField(const QString &field, const QVariant &value);
 
     // ---- Operations on the current line of the bill ------------------------------------------------
     bool DeleteLine();          // "Sil": password "Adisyon Satir Sil"

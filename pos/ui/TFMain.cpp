@@ -39,8 +39,10 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTabBar>
@@ -48,6 +50,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 bool BillKeepAtTableMode = false;
 bool ProgramEnglishMode = false;
@@ -271,6 +274,8 @@ TFMain::TFMain(QWidget *parent) : TMainFrame(parent), m_ui(std::make_unique<Ui::
     RMasa->setResizeMode(QListView::Adjust);
     RMasa->setIconSize(QSize(64, 64));
     RMasa->setGridSize(QSize(96, 96));
+    RMasa->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    RMasa->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     RGarson->setIconSize(QSize(48, 48));
 
     connectHandlers();
@@ -444,9 +449,33 @@ void TFMain::connectHandlers()
     // Buttons of later steps.
     for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{
              BtnAktar,
-             SBVazgec, SBEkle, BtnKisi, BBul, SpeedButton4, BtnOdaNo, BtnKartOku})
+             SBVazgec, BBul, SpeedButton4, BtnOdaNo})
         connect(b, &QAbstractButton::clicked, this, &TFMain::NotReady);
+    connect(BtnKartOku, &QAbstractButton::clicked, this, &TFMain::BtnKartOkuClick);
+    if (FDM) {
+        // "Bul" is enabled exactly while a bill is open.
+        auto follow = [this] { BtnKartOku->setEnabled(FDM->tAdisyon->Active()); };
+        connect(FDM->tAdisyon, &TDDSet::stateChanged, this, follow);
+        follow();
+    }
+    // A person tab puts its number into the person box.
+    connect(HTab, &QTabBar::currentChanged, this, [this](int i) {
+        if (i >= 0)
+            CHBol->setCurrentText(HTab->tabText(i));
+    });
     if (Entry) {
+        connect(SBEkle, &QAbstractButton::clicked, this, &TFMain::SBEkleClick);
+        connect(BtnKisi, &QAbstractButton::clicked, this, &TFMain::BtnKisiClick);
+        // New lines and the person button take the person of the box.
+        connect(CHBol, &QComboBox::currentTextChanged, this, [this](const QString &t) { Entry->PersonText = t; });
+        Entry->PersonText = CHBol->currentText();
+        // The code panel's product and quantity go through the order entry,
+        // so the stock follows them.
+        m_lineBinding->Writer = [this](const QString &field, const QVariant &value) -> std::optional<bool> {
+            if (field != QLatin1String("URUNKODU") && field != QLatin1String("ADET"))
+                return std::nullopt;
+            return Entry->WriteLineField(field, value);
+        };
         for (auto *key : Panel12->findChildren<QToolButton *>())
             connect(key, &QAbstractButton::clicked, this, [this, key] { KeypadClick(key); });
         connect(BtnSil, &QAbstractButton::clicked, this, [this] { LineOperation(&OrderEntry::DeleteLine); });
@@ -465,7 +494,8 @@ void TFMain::connectHandlers()
         connect(DCMenu, &TButtonGrid::RecordClicked, this, &TFMain::ProductClicked);
         connect(DBCUGrup, &TButtonGrid::RecordClicked, this, &TFMain::GroupClicked);
     } else {
-        for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{BtnSil, BtnAzalt, BtnArtir, BtnIkram, BtnIade, BtnEk})
+        for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{BtnSil, BtnAzalt, BtnArtir, BtnIkram, BtnIade, BtnEk,
+                                                                           SBEkle, BtnKisi})
             connect(b, &QAbstractButton::clicked, this, &TFMain::NotReady);
         for (auto *key : Panel12->findChildren<QToolButton *>())
             connect(key, &QAbstractButton::clicked, this, &TFMain::NotReady);
@@ -496,6 +526,12 @@ void TFMain::connectHandlers()
     }
     if (Session) {
         Session->LoadMenuProducts = [this] { LoadMenuProducts(); };
+        // After a table's bill was opened the code panel waits with a new line;
+        // without the panel no empty line is started (nothing could fill it).
+        Session->CodeEntryStep = [this] {
+            if (PUrunKodu->isVisible())
+                SBEkleClick();
+        };
         Session->SendOrders = [] {
             if (FDM)
                 FDM->SendOrders();
@@ -635,6 +671,11 @@ void TFMain::readStartSettings()
     // 5. and 6.
     TableDragTransfer =
         On(ReadParam(QStringLiteral("Masa"), QStringLiteral("Masayı Sürükle Bırak Ile Transfer Et"), QStringLiteral("0")));
+    // The table map and the order entry read their own switches here too.
+    if (Session)
+        Session->LoadStartSettings();
+    if (Entry)
+        Entry->LoadStartSettings();
     OnlyDefinedTables =
         On(ReadParam(QStringLiteral("Masa"), QStringLiteral("Sadece Tanımlı Masaya Siparis Al"), QStringLiteral("1")));
     // 7.
@@ -1189,6 +1230,75 @@ void TFMain::DrawTableMap()
         ShowTile(item, tile);
         RMasa->addItem(item);
     }
+    applyTilePlaces();
+}
+
+// With stored places the icons stand where the placement mode put them;
+// otherwise the list lays them out by itself.
+void TFMain::applyTilePlaces()
+{
+    const QVector<TableTile> &tiles = Session->Tiles();
+    const bool stored = std::any_of(tiles.begin(), tiles.end(), [](const TableTile &t) { return t.stored; });
+    const QListView::Movement movement = stored ? QListView::Free : QListView::Static;
+    if (RMasa->movement() != movement) {
+        RMasa->setMovement(movement);
+        RMasa->setResizeMode(stored ? QListView::Fixed : QListView::Adjust);
+        // Icons move only through the placement mode, never by the list's own drag.
+        RMasa->setDragEnabled(false);
+        RMasa->setDragDropMode(QAbstractItemView::NoDragDrop);
+    }
+    if (!stored)
+        return;
+    for (int i = 0; i < tiles.size() && i < RMasa->count(); ++i)
+        if (tiles.at(i).stored)
+            RMasa->PlaceAt(i, tiles.at(i).position);
+}
+
+QPoint TFMain::mapContentsPoint(const QPoint &viewportPoint) const
+{
+    return viewportPoint + QPoint(RMasa->horizontalScrollBar()->value(), RMasa->verticalScrollBar()->value());
+}
+
+// Mouse on the table map: in placement mode (with dragging allowed) the left
+// button on an icon begins a drag once the mouse moved past the system's
+// threshold; the drop asks and stores the new place. True consumes the event.
+bool TFMain::tableMapMouse(QEvent *event)
+{
+    auto *me = static_cast<QMouseEvent *>(event);
+    const QPoint at = me->position().toPoint();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        m_dragging = false;
+        m_dragIndex = -1;
+        const QModelIndex index = RMasa->indexAt(at);
+        if (Session->TableMoveMode && index.isValid() && Session->BeginDrag(index.row(), me->button() == Qt::LeftButton)) {
+            m_dragIndex = index.row();
+            m_dragStart = at;
+            SelectedTableNo = Session->SelectedTableNo;
+        }
+        return false;
+    }
+    case QEvent::MouseMove:
+        if (m_dragIndex < 0 || !(me->buttons() & Qt::LeftButton))
+            return false;
+        if (!m_dragging && (at - m_dragStart).manhattanLength() < QApplication::startDragDistance())
+            return false;
+        m_dragging = true;
+        RMasa->viewport()->setCursor(Session->CanDropAt(mapContentsPoint(at)) ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
+        return true;
+    case QEvent::MouseButtonRelease: {
+        const bool dropped = m_dragging;
+        m_dragging = false;
+        m_dragIndex = -1;
+        if (!dropped)
+            return false;
+        RMasa->viewport()->setCursor(Session->TableMoveMode ? Qt::OpenHandCursor : Qt::ArrowCursor);
+        Session->DropTable(mapContentsPoint(at));
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 void TFMain::DrawTiles(const QList<int> &indexes)
@@ -1203,6 +1313,7 @@ void TFMain::DrawTiles(const QList<int> &indexes)
     for (int i : indexes)
         if (i >= 0 && i < tiles.size())
             ShowTile(RMasa->item(i), tiles.at(i));
+    applyTilePlaces();
 }
 
 void TFMain::TableClicked(int index)
@@ -1444,6 +1555,11 @@ bool TFMain::eventFilter(QObject *watched, QEvent *event)
         }
     } else if (event->type() == QEvent::FocusIn && watched == UADI) {
         UADIEnter();
+    } else if (Session && watched == RMasa->viewport() &&
+               (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
+                event->type() == QEvent::MouseButtonRelease)) {
+        if (tableMapMouse(event))
+            return true;
     }
     return TMainFrame::eventFilter(watched, event);
 }
@@ -1517,6 +1633,62 @@ void TFMain::UEkleClick()
         return;
     }
     Entry->ScanBarcode(EBarkod->text());
+}
+
+void TFMain::SBEkleClick()
+{
+    if (!Entry || !FDM)
+        return;
+    TDDSet *l = FDM->tAdsSatir;
+    if (!FDM->tAdisyon->Active() || FDM->tAdisyon->IsEmpty()) {
+        Entry->CodeEntryAppend();   // "F5 Yeni Masa"
+        if (PUrunKodu->isVisible())
+            UKODU->setFocus();
+        return;
+    }
+    const bool hasCode = l->Active() && !l->IsEmpty() && !l->AsString(QStringLiteral("URUNKODU")).isEmpty();
+    QWidget *focused = focusWidget();
+    if (focused == UKODU) {
+        UADI->setFocus();
+    } else if (focused == UADI) {
+        (hasCode ? static_cast<QWidget *>(UADET) : UKODU)->setFocus();
+    } else if (focused == UADET) {
+        if (!hasCode)
+            UKODU->setFocus();
+        if (UADET->text().trimmed().isEmpty())
+            return;
+    } else if (focused == RDBD || (focused && RDBD->isAncestorOf(focused))) {
+        if (!hasCode)
+            UKODU->setFocus();
+        if (UADET->text().trimmed().isEmpty())
+            UADET->setFocus();
+    }
+    m_lineBinding->Commit();
+    Entry->CodeEntryAppend();
+}
+
+void TFMain::BtnKisiClick()
+{
+    if (Entry)
+        Entry->SetLinePerson();
+}
+
+void TFMain::BtnKartOkuClick()
+{
+    if (!FDM)
+        return;
+    TDDSet *bill = FDM->tAdisyon;
+    if (!FindCustomerByCard(*bill))
+        return;
+    try {
+        if (!bill->Post())
+            bill->Cancel();
+    } catch (const SqlError &e) {
+        bill->Cancel();
+        ShowError(e.message());
+    } catch (const AbortOperation &) {
+        bill->Cancel();
+    }
 }
 
 // The bill grid's product name is the product's own name, not a lookup

@@ -27,6 +27,7 @@
 
 #include "MainFrame.h"
 
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -50,6 +51,7 @@ class QTableView;
 class QTimer;
 class QToolButton;
 class TButtonGrid;
+class TTableMap;
 class DepartmentSession;
 class OrderEntry;
 class TDDSet;
@@ -120,7 +122,8 @@ public:
     QLineEdit *EBarkod = nullptr, *UKODU = nullptr, *UADET = nullptr, *TAdet = nullptr;
     QPushButton *UEkle = nullptr, *SBEkle = nullptr;
     QTabBar *HTab = nullptr, *DepartTab = nullptr;
-    QListWidget *RMasa = nullptr, *RGarson = nullptr;
+    TTableMap *RMasa = nullptr;
+    QListWidget *RGarson = nullptr;
     TButtonGrid *DCMenu = nullptr, *DBCUGrup = nullptr;
     QGroupBox *GBUrun = nullptr;
     // The menu item of a component name ("Kapat1", "Sil1", ...), else null.
@@ -180,6 +183,13 @@ public:
     void OpenMenuForm(QAction *item);
     void UEkleClick();
     void UADIEnter();
+    // "&Ekle" of the code panel: one step of the focus through code, name and
+    // quantity, then a new line.
+    void SBEkleClick();
+    // The person button: the current line goes to the person of the box.
+    void BtnKisiClick();
+    // "Bul" of the bill head: the customer of a card.
+    void BtnKartOkuClick();
 
     // ---- Department session ----------------------------------------------------------------------
     // The department tabs from the workstation's query; the current department's tab is selected.
@@ -256,6 +266,13 @@ private:
     std::unique_ptr<Ui::TFMain> m_ui;
     TRecordBinding *m_billBinding = nullptr;
     TRecordBinding *m_lineBinding = nullptr;
+    // Dragging a table icon in placement mode.
+    int m_dragIndex = -1;
+    bool m_dragging = false;
+    QPoint m_dragStart;
+    bool tableMapMouse(QEvent *event);
+    QPoint mapContentsPoint(const QPoint &viewportPoint) const;
+    void applyTilePlaces();
     bool m_showFinished = false;
     bool m_showPending = false;
     bool m_terminated = false;

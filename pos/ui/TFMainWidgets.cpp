@@ -625,6 +625,17 @@ void TRecordBinding::connectControl(const Binding &b)
     }
 }
 
+void TRecordBinding::Commit()
+{
+    for (const Binding &b : std::as_const(m_bindings)) {
+        auto *edit = qobject_cast<QLineEdit *>(b.control.data());
+        if (!edit || !edit->isModified())
+            continue;
+        edit->setModified(false);
+        Write(b.field, edit->text());
+    }
+}
+
 void TRecordBinding::Refresh()
 {
     m_refreshing = true;
@@ -667,7 +678,7 @@ void TRecordBinding::Refresh()
 bool TRecordBinding::Write(const QString &field, const QVariant &value)
 {
     TDDSet *ds = m_ds;
-    if (!ds || !ds->Active() || ds->RecNo() < 0) {
+    if (!ds || !ds->Active()) {
         Refresh();
         return false;
     }
@@ -678,6 +689,16 @@ bool TRecordBinding::Write(const QString &field, const QVariant &value)
         const double n = ParseNumber(value.toString(), &ok);
         if (ok)
             v = n;
+    }
+    if (Writer) {
+        if (const std::optional<bool> taken = Writer(field, v)) {
+            Refresh();
+            return *taken;
+        }
+    }
+    if (ds->RecNo() < 0) {
+        Refresh();
+        return false;
     }
     const bool wasEditing = ds->GetState() == TDDSet::dsEdit || ds->GetState() == TDDSet::dsInsert;
     try {

@@ -6,9 +6,12 @@
 #include <QAbstractTableModel>
 #include <QFrame>
 #include <QList>
+#include <QListWidget>
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
+#include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -166,6 +169,18 @@ private:
     QList<Column> m_columns;
 };
 
+// ---- Table map ----------------------------------------------------------------------------
+
+// The table map: an icon list whose icons can stand at given places.
+class TTableMap : public QListWidget
+{
+    Q_OBJECT
+public:
+    using QListWidget::QListWidget;
+    // Puts the icon of a row at a place of the contents (free movement only).
+    void PlaceAt(int row, const QPoint &at) { setPositionForIndex(at, model()->index(row, 0)); }
+};
+
 // ---- Data-aware controls --------------------------------------------------------------
 
 // Shows the current record of a data set in controls (labels, line edits,
@@ -188,8 +203,15 @@ public:
 
     // Shows the current record (empty controls without one).
     void Refresh();
+    // Writes what was typed into a control that still has the focus (before
+    // the record moves on).
+    void Commit();
     // Writes a value typed or chosen in a control; false when refused.
     bool Write(const QString &field, const QVariant &value);
+    // Fields whose writes go through another owner (for instance the order
+    // entry, so that stock follows a line's quantity): it returns whether the
+    // value was taken; nullopt leaves the write to the binding.
+    std::function<std::optional<bool>(const QString &field, const QVariant &value)> Writer;
 
     // The text a control shows for a value of a field.
     static QString FieldText(TDDSet *dataSet, int row, const QString &field);

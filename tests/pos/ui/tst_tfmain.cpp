@@ -31,6 +31,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
@@ -134,6 +137,8 @@ private Q_SLOTS:
     void notReadyItems();
     void departmentChangeAndPlacement();
     void billRoad();
+    void dragTableInPlacementMode();
+    void codePanelPersonAndCard();
     void demoSeed();
     void brokenSeedLeavesNothing();
 
@@ -1163,6 +1168,151 @@ void TstTFMain::billRoad()
     QVERIFY2(lines.contains(QStringLiteral("SUTLAC")), qPrintable(lines.join(QLatin1Char(','))));
     w.MR->setCurrentIndex(0);
     QCOMPARE(TileItem(w.RMasa, QStringLiteral("2"))->data(Qt::UserRole + 1).toInt(), 1);
+}
+
+namespace {
+// The restaurant of the map and code panel tests: one department, a waiter,
+// one product with stock 100 and two tables.
+void SeedSmallRestaurant()
+{
+    for (const char *sql : {"INSERT INTO DEPART (KODU,ADI,TUR,YI) VALUES ('01','RESTORAN','B',1)",
+                            "INSERT INTO GARSON (GKODU,GADI) VALUES ('01','ALI')",
+                            "INSERT INTO URUNGRUP (KODU,ADI) VALUES ('Y','YEMEK')",
+                            "INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,DOVIZ,TURU,KALAN) VALUES ('K1','KOFTE','Y',50,'TL','1',100)",
+                            "INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,DOVIZ,TURU,KALAN) VALUES ('C1','CORBA','Y',20,'TL','1',100)",
+                            "INSERT INTO UFIYAT (DEPART,URUN,FIYAT) VALUES ('01','K1',50)",
+                            "INSERT INTO UFIYAT (DEPART,URUN,FIYAT) VALUES ('01','C1',20)",
+                            "INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU,XPOS,YPOS) VALUES ('01','1',4,0,20,20)",
+                            "INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU,XPOS,YPOS) VALUES ('01','2',2,0,300,20)"}) {
+        QString e;
+        if (!FSDM->DB->Execute(QString::fromUtf8(sql), &e))
+            qFatal("%s", qPrintable(e));
+    }
+}
+}   // namespace
+
+void TstTFMain::dragTableInPlacementMode()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    SeedSmallRestaurant();
+    WriteSetting(QStringLiteral("Menu|Masaları X Y Pos Gore Yerlestir|1"));
+    WriteSetting(QStringLiteral("Masa|Masayı Sürükle Bırak Ile Transfer Et|1"));
+    QVERIFY(showWindow());
+    TFMain &w = *m_main;
+    QVERIFY(w.Session);
+    w.resize(1024, 768);
+    QCoreApplication::processEvents();
+
+    // The icons stand at their stored places.
+    QListWidgetItem *one = TileItem(w.RMasa, QStringLiteral("1"));
+    QListWidgetItem *two = TileItem(w.RMasa, QStringLiteral("2"));
+    QVERIFY(one && two);
+    const QPoint offset(w.RMasa->horizontalScrollBar()->value(), w.RMasa->verticalScrollBar()->value());
+    QCOMPARE(w.RMasa->visualItemRect(one).topLeft() + offset, QPoint(20, 20));
+    QCOMPARE(w.RMasa->visualItemRect(two).topLeft() + offset, QPoint(300, 20));
+
+    auto drag = [&w](QListWidgetItem *item, const QPoint &to) {
+        QWidget *vp = w.RMasa->viewport();
+        const QPoint from = w.RMasa->visualItemRect(item).center();
+        QTest::mousePress(vp, Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), vp->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(vp, &move);
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, to);
+    };
+
+    // Outside the placement mode a drag moves nothing.
+    ws.prompter()->clear();
+    drag(one, QPoint(150, 200));
+    QVERIFY(ws.prompter()->said.empty());
+    QCOMPARE(Sql(QStringLiteral("SELECT XPOS FROM MASALAR WHERE MASANO='1'")), QStringLiteral("20"));
+
+    // In the placement mode: a drop on another icon is refused, a drop on an
+    // empty place asks and stores it; "no" keeps the place.
+    w.MenuAction(QStringLiteral("MasayTut1"))->trigger();
+    QVERIFY(w.Session->TableMoveMode);
+    drag(one, w.RMasa->visualItemRect(two).center());
+    QVERIFY(ws.prompter()->said.empty());
+    ws.prompter()->yesNo = {false};
+    drag(one, QPoint(150, 200) - offset);
+    QCOMPARE(ws.prompter()->said.size(), size_t(1));
+    QCOMPARE(Sql(QStringLiteral("SELECT XPOS FROM MASALAR WHERE MASANO='1'")), QStringLiteral("20"));
+    ws.prompter()->clear();
+    ws.prompter()->yesNo = {true};
+    drag(one, QPoint(150, 200) - offset);
+    QCOMPARE(ws.prompter()->said.size(), size_t(1));
+    QCOMPARE(ws.prompter()->said.back().text, DepartmentSession::MoveQuestionText(QStringLiteral("1")));
+    QCOMPARE(Sql(QStringLiteral("SELECT XPOS FROM MASALAR WHERE MASANO='1'")), QStringLiteral("150"));
+    QCOMPARE(Sql(QStringLiteral("SELECT YPOS FROM MASALAR WHERE MASANO='1'")), QStringLiteral("200"));
+    one = TileItem(w.RMasa, QStringLiteral("1"));
+    const QPoint now(w.RMasa->horizontalScrollBar()->value(), w.RMasa->verticalScrollBar()->value());
+    QCOMPARE(w.RMasa->visualItemRect(one).topLeft() + now, QPoint(150, 200));
+    // The other table kept its place and nothing else was asked.
+    QCOMPARE(Sql(QStringLiteral("SELECT XPOS FROM MASALAR WHERE MASANO='2'")), QStringLiteral("300"));
+}
+
+void TstTFMain::codePanelPersonAndCard()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    SeedSmallRestaurant();
+    EXEC(QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,UNVAN,KARTNO,IPTAL) VALUES (7,'M7','YILDIZ AS','C-77',0)"));
+    WriteSetting(QStringLiteral("Gorunum|Urun Kodu-Adı Paneli Görünsün|1"));
+    WriteSetting(QStringLiteral("Gorunum|KisiNo Tabi Gorunsun|1"));
+    QVERIFY(showWindow());
+    TFMain &w = *m_main;
+    QVERIFY(w.Session && w.Entry);
+    QVERIFY(!w.BtnKartOku->isEnabled());
+    QVERIFY(FDM->OpenOrCreateTableBill(QStringLiteral("1"), [](TDDSet &b) {
+        b.SetValue(QStringLiteral("DEPKODU"), QStringLiteral("01"));
+        b.SetValue(QStringLiteral("KISI"), 2);
+        b.SetValue(QStringLiteral("GARSONKODU"), QStringLiteral("01"));
+    }));
+    QVERIFY(w.BtnKartOku->isEnabled());
+    w.MR->setCurrentIndex(1);
+    ws.prompter()->clear();
+
+    // A code typed into the panel of a bill without lines starts its first
+    // line; code and quantity store it and take the quantity from stock.
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.UKODU->setFocus();
+    QTRY_VERIFY(w.UKODU->hasFocus());
+    QTest::keyClicks(w.UKODU, QStringLiteral("K1"));
+    w.UADET->setFocus();   // the code is written when the focus leaves it
+    QTRY_VERIFY(w.UADET->hasFocus());
+    QCOMPARE(Sql(QStringLiteral("SELECT URUNKODU FROM ADSSATIR")), QStringLiteral("K1"));
+    QCOMPARE(Sql(QStringLiteral("SELECT KALAN FROM URUN WHERE KODU='K1'")).toDouble(), 99.0);
+    w.UADET->selectAll();
+    QTest::keyClicks(w.UADET, QStringLiteral("3"));
+    w.SBEkle->click();   // quantity given: a new line follows
+    QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(ws.prompter()->messages().join(QLatin1Char('|'))));
+    QCOMPARE(Sql(QStringLiteral("SELECT ADET FROM ADSSATIR WHERE URUNKODU='K1'")).toDouble(), 3.0);
+    QCOMPARE(Sql(QStringLiteral("SELECT KALAN FROM URUN WHERE KODU='K1'")).toDouble(), 97.0);
+    QCOMPARE(FDM->tAdsSatir->GetState(), TDDSet::dsInsert);
+    // Changing the product of a stored line gives the old product's stock back.
+    FDM->tAdsSatir->Cancel();
+    QVERIFY(FDM->tAdsSatir->Locate(QStringLiteral("URUNKODU"), QStringLiteral("K1")));
+    QVERIFY(w.Entry->WriteLineField(QStringLiteral("URUNKODU"), QStringLiteral("C1")));
+    QCOMPARE(Sql(QStringLiteral("SELECT KALAN FROM URUN WHERE KODU='K1'")).toDouble(), 100.0);
+    QCOMPARE(Sql(QStringLiteral("SELECT KALAN FROM URUN WHERE KODU='C1'")).toDouble(), 97.0);
+
+    // A person tab fills the person box; the person button moves the line there.
+    w.HTab->setCurrentIndex(2);
+    QCOMPARE(w.CHBol->currentText(), QStringLiteral("2"));
+    w.BtnKisi->click();
+    QCOMPARE(Sql(QStringLiteral("SELECT H FROM ADSSATIR")), QStringLiteral("2"));
+
+    // "Bul": a card number gives the bill its customer; an unknown card is refused.
+    ws.prompter()->inputs = {QStringLiteral("NOPE")};
+    w.BtnKartOku->click();
+    QCOMPARE(ws.prompter()->lastMessage(), QStringLiteral("Bu Müşteri Kartı Tanımsız !"));
+    ws.prompter()->inputs = {QStringLiteral("C-77")};
+    w.BtnKartOku->click();
+    QCOMPARE(Sql(QStringLiteral("SELECT MUSTERIID FROM ADISYON WHERE MASANO='1'")), QStringLiteral("7"));
+    FDM->CloseBillDataSets();
+    QVERIFY(!w.BtnKartOku->isEnabled());
 }
 
 QTEST_MAIN(TstTFMain)
