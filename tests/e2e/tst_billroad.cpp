@@ -1,0 +1,493 @@
+// The road of one bill through the real point-of-sale windows, offscreen, as
+// a waiter and a cashier walk it: the terminal login, the table map, the table
+// window, products by button, by barcode and by scale barcode, the kitchen
+// tickets on two file printers and a network printer, the printed bill with
+// its receipt number, the split payment, the free table, the X report and the
+// Z report with its day close; then what the database holds afterwards.
+#include "BillRoadWindows.h"
+
+#include "BillPrinting.h"
+#include "BusinessDate.h"
+#include "KitchenOrders.h"
+#include "Passwords.h"
+#include "Prompter.h"
+#include "TDDSet.h"
+#include "TFDM.h"
+#include "TFMain.h"
+#include "TFMainWidgets.h"
+#include "TFMasaIslem.h"
+#include "TFOdemeRest.h"
+#include "TFSDM.h"
+#include "TFTSLogin.h"
+#include "TFXRaporu.h"
+#include "TerminalLogin.h"
+#include "TestEnv.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QtTest>
+
+using namespace billroad;
+
+namespace {
+
+QString Sql(const QString &select)
+{
+    return SQLLookup(select);
+}
+
+double Number(const QString &select)
+{
+    return SQLLookupFloat(select);
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Product names as a CP857 printer receives them.
+const QByteArray kKofte = "K\x99" "FTE";
+const QByteArray kPeynir = "PEYN\x98R";
+const QByteArray kEkmek = "EKMEK";
+const QByteArray kAyran = "AYRAN";
+const QByteArray kCay = "\x80" "AY";
+const QByteArray kKunefe = "K\x9A" "NEFE";
+
+// What the waiter puts on the bill: product, quantity, list price, stock before.
+struct Sold {
+    const char *code;
+    double quantity;
+    double price;
+    double stockBefore;
+};
+const Sold kSold[] = {{"K1", 2, 50, 100},  {"P1", 1.25, 200, 20}, {"E1", 1, 5, 200},
+                      {"I1", 3, 10, 50},   {"C1", 1, 8, 80},      {"T1", 1, 60, 30}};
+constexpr double kBillTotal = 453;   // 100 + 250 + 5 + 30 + 8 + 60
+constexpr double kCash = 200;
+
+}  // namespace
+
+class TstBillRoad : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void billFromLoginToZReport();
+
+private:
+    bool seedRestaurant(testenv::Workspace &ws);
+    bool showMainWindow();
+    // A touch on the map tile of a table.
+    bool touchTable(const QString &table);
+    int tileState(const QString &table) const;
+    // A touch on a group button, then on a product button (`times` touches).
+    bool touchProduct(const QString &groupName, const QString &productName, int times = 1);
+    // A barcode typed into the barcode box, taken with "Ekle" or with Enter.
+    bool scan(const QString &barcode, bool withEnter);
+    QString said() const;
+
+    std::unique_ptr<TFDM> m_fdm;
+    std::unique_ptr<TFMain> m_main;
+    ScriptedPrompter *m_prompter = nullptr;
+    bool m_terminated = false;
+};
+
+void TstBillRoad::init()
+{
+    CurrentDepartmentCode.clear();
+    CurrentDepartmentName.clear();
+    CurrentWaiterCode.clear();
+    SignedInWaiterCode.clear();
+    TableServiceMode = true;
+    IntegrationMode = QStringLiteral("1");
+    m_terminated = false;
+    // The program's sign-in: the terminal login window.
+    TerminalLoginHook = [](QWidget *parent) { return RunTerminalLogin(parent); };
+    TerminateApplicationHook = [this] { m_terminated = true; };
+}
+
+void TstBillRoad::cleanup()
+{
+    if (m_main)
+        m_main->close();
+    m_main.reset();
+    m_fdm.reset();
+    TerminalLoginHook = nullptr;
+    TerminateApplicationHook = nullptr;
+    BillSwitches = TBillSwitches();
+}
+
+QString TstBillRoad::said() const
+{
+    QStringList out;
+    for (const auto &s : m_prompter->said)
+        out << s.what + QStringLiteral(": ") + s.title + QStringLiteral(" / ") + s.text;
+    return out.join(QLatin1Char('\n'));
+}
+
+// One department with three tables; products in three print groups: group 1
+// (food) on the kitchen's file printer, group 2 (drinks) on the bar's file
+// printer, group 3 (desserts) on a network printer; a waiter with a password.
+bool TstBillRoad::seedRestaurant(testenv::Workspace &ws)
+{
+    const QStringList rows = {
+        QStringLiteral("INSERT INTO DEPART (KODU,ADI,TUR,YI,DEPOY,DEPOI) VALUES ('01','RESTORAN','B',1,'DY01','DI01')"),
+        QStringLiteral("INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU) VALUES ('01','1',4,0)"),
+        QStringLiteral("INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU) VALUES ('01','2',4,0)"),
+        QStringLiteral("INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU) VALUES ('01','3',2,0)"),
+        QStringLiteral("INSERT INTO URUNGRUP (KODU,ADI) VALUES ('YEM','YEMEKLER')"),
+        QStringLiteral("INSERT INTO URUNGRUP (KODU,ADI) VALUES ('ICE','İÇECEKLER')"),
+        QStringLiteral("INSERT INTO URUNGRUP (KODU,ADI) VALUES ('TAT','TATLILAR')"),
+        QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,DOVIZ,TURU,HYERI,KALAN,BARKOD) VALUES "
+                       "('K1','KÖFTE','YEM',50,'TL','1',1,100,NULL)"),
+        // Cheese by weight ("29" + product + kilograms in ten-thousandths), bread
+        // by the loaf ("28" + product).
+        QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,DOVIZ,TURU,HYERI,KALAN,BARKOD) VALUES "
+                       "('P1','PEYNİR','YEM',200,'TL','1',1,20,'2900001')"),
+        QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,DOVIZ,TURU,HYERI,KALAN,BARKOD) VALUES "
+                       "('E1','EKMEK','YEM',5,'TL','1',1,200,'2800002')"),
+        QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,DOVIZ,TURU,HYERI,KALAN,BARKOD) VALUES "
+                       "('I1','AYRAN','ICE',10,'TL','2',2,50,'8690000000028')"),
+        QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,DOVIZ,TURU,HYERI,KALAN,BARKOD) VALUES "
+                       "('C1','ÇAY','ICE',8,'TL','2',2,80,NULL)"),
+        QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,DOVIZ,TURU,HYERI,KALAN,BARKOD) VALUES "
+                       "('T1','KÜNEFE','TAT',60,'TL','3',3,30,NULL)"),
+        QStringLiteral("INSERT INTO GARSON (GKODU,GADI,GSIFRE,DEPKODU) VALUES ('05','MEHMET',?,'01')"),
+    };
+    for (const QString &r : rows) {
+        QVariantList binds;
+        if (r.contains(QLatin1Char('?')))
+            binds << HashPassword(QStringLiteral("4321"));
+        QString err;
+        if (!FSDM->DB->Execute(r, &err, 0, nullptr, binds)) {
+            qWarning() << err << r;
+            return false;
+        }
+    }
+    // Printers: names per role and group, destinations per workstation.
+    WriteConfig(QStringLiteral("Siparis"), QStringLiteral("Siparis Cıktıları Verilsin"), QStringLiteral("1"));
+    WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01") + GroupPrinterKey(1), QStringLiteral("MUTFAK"));
+    WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01") + GroupPrinterKey(2), QStringLiteral("BAR"));
+    WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01") + GroupPrinterKey(3), QStringLiteral("TATLICI"));
+    WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01 Nolu Departman Adisyon Yazıcısı"), QStringLiteral("KASA"));
+    WriteStationConfig(QStringLiteral("Yazici Hedefleri"), QStringLiteral("MUTFAK"),
+                       QStringLiteral("file:") + ws.path(QStringLiteral("mutfak.prn")));
+    WriteStationConfig(QStringLiteral("Yazici Hedefleri"), QStringLiteral("BAR"),
+                       QStringLiteral("file:") + ws.path(QStringLiteral("bar.prn")));
+    WriteStationConfig(QStringLiteral("Yazici Hedefleri"), QStringLiteral("KASA"),
+                       QStringLiteral("file:") + ws.path(QStringLiteral("kasa.prn")));
+    WriteStationConfig(QStringLiteral("Printer"), QStringLiteral("Ağ Yazıcısı Zaman Aşımı (sn)"), QStringLiteral("3"));
+    // The scale barcodes and the barcode box; a paid table is free, not dirty.
+    WriteConfig(QStringLiteral("Barkod"), QStringLiteral("Barkodlu Terazi Entegrasyonu"), QStringLiteral("1"));
+    WriteConfig(QStringLiteral("Barkod"), QStringLiteral("Barkod Paneli Gorunsun"), QStringLiteral("1"));
+    WriteConfig(QStringLiteral("Masa İşlem"), QStringLiteral("Masa Kalkınca Masayı Kirli Statüsüne Koy"), QStringLiteral("0"));
+    // The day began yesterday: the Z report closes it.
+    return SetProgramDate(QDate::currentDate().addDays(-1));
+}
+
+bool TstBillRoad::showMainWindow()
+{
+    m_fdm = std::make_unique<TFDM>();
+    m_main = std::make_unique<TFMain>();
+    m_main->show();
+    return QTest::qWaitFor([this] { return m_main->ShowFinished() || m_main->Terminated(); }, 30000) &&
+           m_main->ShowFinished();
+}
+
+bool TstBillRoad::touchTable(const QString &table)
+{
+    return Touch(m_main->RMasa, RowOfKey(m_main->RMasa, table));
+}
+
+int TstBillRoad::tileState(const QString &table) const
+{
+    const int row = RowOfKey(m_main->RMasa, table);
+    return row < 0 ? -1 : m_main->RMasa->item(row)->data(Qt::UserRole + 1).toInt();
+}
+
+bool TstBillRoad::touchProduct(const QString &groupName, const QString &productName, int times)
+{
+    TButtonGrid *groups = m_main->DBCUGrup, *products = m_main->DCMenu;
+    auto cellOf = [](TButtonGrid *grid, const QString &caption) -> QWidget * {
+        for (int r = grid->FirstRecord(); r < grid->FirstRecord() + grid->VisibleRecords(); ++r)
+            if (grid->CellCaption(r) == caption)
+                return grid->CellOf(r);
+        return nullptr;
+    };
+    QWidget *group = cellOf(groups, groupName);
+    if (!group)
+        return false;
+    QTest::mouseClick(group, Qt::LeftButton);
+    for (int i = 0; i < times; ++i) {
+        QWidget *product = cellOf(products, productName);
+        if (!product)
+            return false;
+        QTest::mouseClick(product, Qt::LeftButton);
+    }
+    return true;
+}
+
+bool TstBillRoad::scan(const QString &barcode, bool withEnter)
+{
+    if (!Focus(m_main->EBarkod))
+        return false;
+    QTest::keyClicks(m_main->EBarkod, barcode);
+    if (withEnter)
+        QTest::keyClick(m_main->EBarkod, Qt::Key_Return);
+    else
+        QTest::mouseClick(m_main->UEkle, Qt::LeftButton);
+    return m_main->EBarkod->text().isEmpty();
+}
+
+void TstBillRoad::billFromLoginToZReport()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    m_prompter = ws.prompter();
+    QVERIFY(seedRestaurant(ws));
+    TcpPrinter dessert;
+    QVERIFY(dessert.start());
+    WriteStationConfig(QStringLiteral("Yazici Hedefleri"), QStringLiteral("TATLICI"), dessert.address());
+    const QDate businessDay = ProgramDate();
+    QString windows;
+
+    // 1. The terminal login: department, waiter and password on the keypad.
+    Answer<TFTSLogin>(&windows, [](TFTSLogin &w) -> QString {
+        if (!Focus(w.EDepKodu) || !PressKeys(w.DigitKeys, QStringLiteral("01")))
+            return QStringLiteral("giriş: departman tuşları");
+        if (!Focus(w.EGarsonKodu) || !PressKeys(w.DigitKeys, QStringLiteral("05")))
+            return QStringLiteral("giriş: garson tuşları");
+        if (w.DBDepKodu->currentText() != QLatin1String("RESTORAN") || w.DBGarsonKodu->currentText() != QLatin1String("MEHMET"))
+            return QStringLiteral("giriş: kutular ") + w.DBDepKodu->currentText() + QLatin1Char('/') + w.DBGarsonKodu->currentText();
+        if (!Focus(w.ESifre) || !PressKeys(w.DigitKeys, QStringLiteral("4321")))
+            return QStringLiteral("giriş: şifre tuşları");
+        QTest::mouseClick(w.BtnOk, Qt::LeftButton);
+        return w.LoginAccepted() ? QString() : QStringLiteral("giriş reddedildi: ") + w.Lmsg->text();
+    }, nullptr);
+    QVERIFY2(showMainWindow(), qPrintable(QStringLiteral("ana pencere açılmadı: ") + windows + QLatin1Char('\n') + said()));
+    TFMain &w = *m_main;
+    QCOMPARE(windows, QStringLiteral("TFTSLogin"));
+    QCOMPARE(CurrentDepartmentCode, QStringLiteral("01"));
+    QCOMPARE(CurrentWaiterCode, QStringLiteral("05"));
+    QVERIFY(TableServiceMode);
+
+    // 2. The table map: three free tables.
+    QCOMPARE(w.MR->currentIndex(), 0);
+    QCOMPARE(w.RMasa->count(), 3);
+    QCOMPARE(tileState(QStringLiteral("1")), 0);
+
+    // 3. A free table opens the table window: the waiter is chosen, "&Adisyon Aç".
+    windows.clear();
+    Answer<TFMasaIslem>(&windows, [](TFMasaIslem &t) -> QString {
+        if (t.EMasaNo->text() != QLatin1String("1"))
+            return QStringLiteral("masa penceresi: masa ") + t.EMasaNo->text();
+        const int at = t.CBGarson->findText(QStringLiteral("05:MEHMET"));
+        if (at < 0)
+            return QStringLiteral("masa penceresi: garson listesinde yok");
+        t.CBGarson->setCurrentIndex(at);
+        t.EKisiS->setCurrentText(QStringLiteral("3"));
+        QTest::mouseClick(t.AdisyonAc, Qt::LeftButton);
+        return QString();
+    }, &w);
+    QVERIFY(touchTable(QStringLiteral("1")));
+    QCOMPARE(windows, QStringLiteral("TFMasaIslem"));
+    QVERIFY2(FDM->tAdisyon->Active() && !FDM->tAdisyon->IsEmpty(), "masa penceresinden sonra açık adisyon yok");
+    QCOMPARE(FDM->tAdisyon->AsString(QStringLiteral("MASANO")), QStringLiteral("1"));
+    QCOMPARE(FDM->tAdisyon->AsString(QStringLiteral("GARSONKODU")), QStringLiteral("05"));
+    QCOMPARE(w.MR->currentIndex(), 1);
+    const QString billKey = FDM->tAdisyon->AsString(QStringLiteral("FISCOUNTER"));
+    const QString ofBill = QStringLiteral(" WHERE FISCOUNTER=") + billKey;
+
+    // 4. Products by button: 2 x KÖFTE with the keypad, AYRAN twice, ÇAY, KÜNEFE.
+    m_prompter->clear();
+    QVERIFY(PressKeys(w.Panel12->findChildren<QToolButton *>(), QStringLiteral("2")));
+    QVERIFY2(touchProduct(QStringLiteral("YEMEKLER"), QStringLiteral("KÖFTE")), "ürün düğmesi: KÖFTE");
+    QVERIFY2(touchProduct(QStringLiteral("İÇECEKLER"), QStringLiteral("AYRAN"), 2), "ürün düğmesi: AYRAN");
+    QVERIFY2(touchProduct(QStringLiteral("İÇECEKLER"), QStringLiteral("ÇAY")), "ürün düğmesi: ÇAY");
+    QVERIFY2(touchProduct(QStringLiteral("TATLILAR"), QStringLiteral("KÜNEFE")), "ürün düğmesi: KÜNEFE");
+    // By barcode ("Ekle"), then the scale barcodes (Enter): one bread, 1.25 kg cheese.
+    QVERIFY2(scan(QStringLiteral("8690000000028"), false), "barkod: AYRAN");
+    QVERIFY2(scan(QStringLiteral("2800002123456"), true), "terazi barkodu 28: EKMEK");
+    QVERIFY2(scan(QStringLiteral("2900001012500"), true), "terazi barkodu 29: PEYNİR");
+    QVERIFY2(m_prompter->messages().isEmpty(), qPrintable(said()));
+    for (const Sold &s : kSold)
+        QVERIFY2(qFuzzyCompare(Number(QStringLiteral("SELECT SUM(ADET) FROM ADSSATIR") + ofBill +
+                                      QStringLiteral(" AND URUNKODU='") + QLatin1String(s.code) + QLatin1Char('\'')),
+                               s.quantity),
+                 s.code);
+    // The grid shows every product by name, also the lines entered by barcode.
+    QStringList shown;
+    for (int r = 0; r < w.RDBD->model()->rowCount(); ++r)
+        shown << w.RDBD->model()->index(r, 1).data().toString();
+    for (const char *name : {"KÖFTE", "AYRAN", "ÇAY", "KÜNEFE", "EKMEK", "PEYNİR"})
+        QVERIFY2(shown.contains(QString::fromUtf8(name)), qPrintable(shown.join(QLatin1Char(','))));
+    QCOMPARE(Sql(QStringLiteral("SELECT STATU FROM MASALAR WHERE MASANO='1'")), QStringLiteral("1"));
+
+    // 5. "Sipariş": each print group's ticket arrives at its printer.
+    m_prompter->clear();
+    QTest::mouseClick(w.BtnSiparis, Qt::LeftButton);
+    QVERIFY2(!m_prompter->messages().join(QLatin1Char('\n')).contains(QStringLiteral("Gönderilemedi")), qPrintable(said()));
+    const QByteArray kitchen = ReadFile(ws.path(QStringLiteral("mutfak.prn")));
+    const QByteArray bar = ReadFile(ws.path(QStringLiteral("bar.prn")));
+    QVERIFY2(kitchen.contains("2,00 " + kKofte) && kitchen.contains("1,25 " + kPeynir) && kitchen.contains("1,00 " + kEkmek),
+             kitchen.constData());
+    QVERIFY2(!kitchen.contains(kAyran) && !kitchen.contains(kKunefe), kitchen.constData());
+    QVERIFY2(bar.contains(kAyran) && bar.contains(kCay) && !bar.contains(kKofte), bar.constData());
+    QTRY_VERIFY2(dessert.data.contains(kKunefe), dessert.data.constData());
+    QCOMPARE(dessert.jobs, 1);
+    QVERIFY(!dessert.data.contains(kKofte) && !dessert.data.contains(kAyran));
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR") + ofBill + QStringLiteral(" AND (SIP=0 OR SIP IS NULL)")),
+             QStringLiteral("0"));
+    // The bill went back to the table; the map shows the order.
+    QCOMPARE(w.MR->currentIndex(), 0);
+    QCOMPARE(tileState(QStringLiteral("1")), 1);
+
+    // 6. The occupied table opens its bill; "&Adisyon" prints it with a receipt number.
+    QVERIFY(touchTable(QStringLiteral("1")));
+    QVERIFY2(FDM->tAdisyon->Active() && !FDM->tAdisyon->IsEmpty(), "dolu masa adisyonunu açmadı");
+    QCOMPARE(FDM->tAdisyon->AsString(QStringLiteral("FISCOUNTER")), billKey);
+    m_prompter->clear();
+    QTest::mouseClick(w.BtnAdisyon, Qt::LeftButton);
+    QVERIFY2(m_prompter->messages().isEmpty(), qPrintable(said()));
+    QCOMPARE(Sql(QStringLiteral("SELECT FISNO FROM ADISYON") + ofBill), QStringLiteral("1"));
+    QCOMPARE(Number(QStringLiteral("SELECT TOPLAM FROM ADISYON") + ofBill), kBillTotal);
+    const QByteArray printout = ReadFile(ws.path(QStringLiteral("kasa.prn")));
+    QVERIFY2(printout.contains("Fi\x9F No :          1\r"), printout.constData());
+    for (const QByteArray &name : {kKofte, kPeynir, kEkmek, kAyran, kCay, kKunefe})
+        QVERIFY2(printout.contains(name), (name + " yok:\n" + printout).constData());
+    QVERIFY2(printout.contains("453,00"), printout.constData());
+    QCOMPARE(tileState(QStringLiteral("1")), 2);
+    QCOMPARE(w.MR->currentIndex(), 0);
+
+    // 7. Payment: the table's bill, "&Ödeme Al", 200 in cash and the rest by card.
+    QVERIFY(touchTable(QStringLiteral("1")));
+    QVERIFY(FDM->tAdisyon->Active() && !FDM->tAdisyon->IsEmpty());
+    windows.clear();
+    m_prompter->clear();
+    m_prompter->yesNo.push_back(false);   // "Faturayı Basmak ...": no invoice
+    Answer<TFOdemeRest>(&windows, [](TFOdemeRest &p) -> QString {
+        if (!Focus(p.DBEdit1))
+            return QStringLiteral("ödeme: nakit kutusu");
+        QTest::mouseClick(p.KeySil, Qt::LeftButton);
+        if (!PressKeys(p.Keys, QStringLiteral("200")))
+            return QStringLiteral("ödeme: tuşlar");
+        QTest::mouseClick(p.BtnKKarti2, Qt::LeftButton);   // "Bakiye": the rest by card
+        if (p.DBEdit2->text() != QLatin1String("253"))
+            return QStringLiteral("ödeme: kart kalanı ") + p.DBEdit2->text();
+        QTest::mouseClick(p.BtnOk, Qt::LeftButton);
+        return p.isVisible() ? QStringLiteral("ödeme alınamadı") : QString();
+    }, &w);
+    QTest::mouseClick(w.BtnOdemeAl, Qt::LeftButton);
+    QCOMPARE(windows, QStringLiteral("TFOdemeRest"));
+    QVERIFY2(m_prompter->messages().isEmpty(), qPrintable(said()));
+    QVERIFY2(m_prompter->yesNo.empty(), qPrintable(said()));   // the invoice was offered after the payment
+    QCOMPARE(Sql(QStringLiteral("SELECT MASANO FROM ADISYON") + ofBill), QStringLiteral("Z1"));
+    QCOMPARE(Number(QStringLiteral("SELECT ONAKIT FROM ADISYON") + ofBill), kCash);
+    QCOMPARE(Number(QStringLiteral("SELECT OKK FROM ADISYON") + ofBill), kBillTotal - kCash);
+    // The table is free again on the map.
+    QCOMPARE(w.MR->currentIndex(), 0);
+    QCOMPARE(Sql(QStringLiteral("SELECT STATU FROM MASALAR WHERE MASANO='1'")), QStringLiteral("0"));
+    QCOMPARE(tileState(QStringLiteral("1")), 0);
+
+    // 8. The X report, and from its window the Z report with its password and question.
+    windows.clear();
+    m_prompter->clear();
+    m_prompter->passwords.push_back(QString(QLatin1String("")));   // X report password: none set
+    m_prompter->inputs.push_back(QStringLiteral("738"));             // Z report password
+    m_prompter->yesNo.push_back(true);                               // "Adisyonlanız Arsivlenecek; ..."
+    QStringList xReport;
+    Answer<TFXRaporu>(&windows, [&xReport](TFXRaporu &x) -> QString {
+        xReport = x.ReportLines();
+        QTest::mouseClick(x.BitBtn1, Qt::LeftButton);   // "Z Raporu"
+        QTest::mouseClick(x.BtnVazgec, Qt::LeftButton); // "&Kapat"
+        return QString();
+    }, &w);
+    w.MenuAction(QStringLiteral("XRaporu1"))->trigger();
+    QCOMPARE(windows, QStringLiteral("TFXRaporu"));
+    QVERIFY2(xReport.join(QLatin1Char('\n')).contains(QStringLiteral("453,00")), qPrintable(xReport.join(QLatin1Char('\n'))));
+    const QStringList messages = m_prompter->messages();
+    QVERIFY2(messages.contains(QStringLiteral("Z Raporu Tamamlandı...")), qPrintable(said()));
+    QVERIFY2(!messages.join(QLatin1Char('\n')).contains(QStringLiteral("Alınamadı")), qPrintable(said()));
+
+    // 9. The database after the day close.
+    // The bill and its lines went to the archive, with every product by name.
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADISYON")), QStringLiteral("0"));
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR")), QStringLiteral("0"));
+    QCOMPARE(Sql(QStringLiteral("SELECT MASANO FROM FISARSIV") + ofBill), QStringLiteral("Z1"));
+    QCOMPARE(Sql(QStringLiteral("SELECT FISNO FROM FISARSIV") + ofBill), QStringLiteral("1"));
+    QCOMPARE(Number(QStringLiteral("SELECT TOPLAM FROM FISARSIV") + ofBill), kBillTotal);
+    QCOMPARE(Number(QStringLiteral("SELECT SUM(ADET*BIRIMFIYAT) FROM FSSTRARV") + ofBill), kBillTotal);
+    QCOMPARE(Number(QStringLiteral("SELECT SUM(TUTAR) FROM FSSTRARV") + ofBill), kBillTotal);
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM FSSTRARV") + ofBill + QStringLiteral(" AND (YAZ=0 OR YAZ IS NULL)")),
+             QStringLiteral("0"));
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM FSSTRARV LEFT JOIN URUN ON URUN.KODU=FSSTRARV.URUNKODU WHERE "
+                                "FSSTRARV.FISCOUNTER=") + billKey + QStringLiteral(" AND (URUN.ADI IS NULL OR URUN.ADI='')")),
+             QStringLiteral("0"));
+    // Stock: two slips of sales (food from the food depot, the rest from the
+    // drink depot), their lines the sold quantities; the stock itself fell
+    // once, when the products went on the bill.
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM URUNFIS WHERE ISLEMTURU='SATIS'")), QStringLiteral("2"));
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM URUNFIS WHERE CDEPART='DY01'")), QStringLiteral("1"));
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM URUNFIS WHERE CDEPART='DI01'")), QStringLiteral("1"));
+    QCOMPARE(Number(QStringLiteral("SELECT SUM(TOPLAM) FROM URUNFIS")), kBillTotal);
+    for (const Sold &s : kSold) {
+        const QString code = QLatin1String(s.code);
+        QVERIFY2(qFuzzyCompare(Number(QStringLiteral("SELECT SUM(ADET) FROM URUNISL WHERE KODU='") + code + QLatin1Char('\'')),
+                               s.quantity),
+                 qPrintable(QStringLiteral("URUNISL ") + code));
+        QVERIFY2(qFuzzyCompare(Number(QStringLiteral("SELECT KALAN FROM URUN WHERE KODU='") + code + QLatin1Char('\'')),
+                               s.stockBefore - s.quantity),
+                 qPrintable(QStringLiteral("URUN.KALAN ") + code));
+    }
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM URUNISL WHERE CDEPART='DY01' AND KODU IN ('K1','P1','E1')")),
+             QStringLiteral("3"));
+    // The business date moved on by one day and the receipt numbers start again.
+    QCOMPARE(ProgramDate(), businessDay.addDays(1));
+    QCOMPARE(Sql(QStringLiteral("SELECT SIRANO FROM SAYACLAR WHERE TABLENAME='AdisyonFisNo 01'")), QStringLiteral("1"));
+    QCOMPARE(QDir(TZReport::ZReportFolder()).entryList({QStringLiteral("*.ZRP")}).size(), 1);
+
+    // 10. The window goes on into the new day: the map shows the free tables,
+    //     and the first bill of the day takes receipt number 1 again.
+    QCOMPARE(w.MR->currentIndex(), 0);
+    QCOMPARE(w.RMasa->count(), 3);
+    QCOMPARE(tileState(QStringLiteral("1")), 0);
+    windows.clear();
+    Answer<TFMasaIslem>(&windows, [](TFMasaIslem &t) -> QString {
+        t.CBGarson->setCurrentIndex(t.CBGarson->findText(QStringLiteral("05:MEHMET")));
+        QTest::mouseClick(t.AdisyonAc, Qt::LeftButton);
+        return QString();
+    }, &w);
+    QVERIFY(touchTable(QStringLiteral("2")));
+    QCOMPARE(windows, QStringLiteral("TFMasaIslem"));
+    QVERIFY2(FDM->tAdisyon->Active() && !FDM->tAdisyon->IsEmpty(), "yeni günün adisyonu açılmadı");
+    const QString nextBill = QStringLiteral(" WHERE FISCOUNTER=") + FDM->tAdisyon->AsString(QStringLiteral("FISCOUNTER"));
+    QVERIFY(nextBill != ofBill);
+    // Its first line by barcode, the same barcode again onto that line.
+    QVERIFY2(scan(QStringLiteral("8690000000028"), false) && scan(QStringLiteral("8690000000028"), true), "yeni gün: barkod");
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR") + nextBill), QStringLiteral("1"));
+    QCOMPARE(w.RDBD->model()->index(0, 1).data().toString(), QStringLiteral("AYRAN"));
+    m_prompter->clear();
+    QFile::remove(ws.path(QStringLiteral("kasa.prn")));
+    QTest::mouseClick(w.BtnAdisyon, Qt::LeftButton);
+    QVERIFY2(m_prompter->messages().size() == 1, qPrintable(said()));   // the bar's ticket
+    QCOMPARE(Sql(QStringLiteral("SELECT FISNO FROM ADISYON") + nextBill), QStringLiteral("1"));
+    const QByteArray nextPrintout = ReadFile(ws.path(QStringLiteral("kasa.prn")));
+    QVERIFY2(nextPrintout.contains(" " + kAyran + "                   2,00     20,00"), nextPrintout.constData());
+    QCOMPARE(TDDSet::ToDate(Sql(QStringLiteral("SELECT TARIH FROM ADISYON") + nextBill)), businessDay.addDays(1));
+    QCOMPARE(tileState(QStringLiteral("2")), 2);
+    QVERIFY(!m_terminated);
+}
+
+QTEST_MAIN(TstBillRoad)
+#include "tst_billroad.moc"
