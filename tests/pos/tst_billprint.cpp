@@ -4,6 +4,7 @@
 #include "BillPrinting.h"
 #include "KitchenOrders.h"
 #include "Money.h"
+#include "PosTestFixture.h"
 #include "PrintDispatcher.h"
 #include "Prompter.h"
 #include "ProgramFolder.h"
@@ -18,62 +19,19 @@
 
 namespace {
 
-#define EXEC(sql)                                                                       \
-    do {                                                                                \
-        QString e_;                                                                     \
-        const QString s_ = (sql);                                                       \
-        QVERIFY2(FSDM->DB->Execute(s_, &e_), qPrintable(e_ + QStringLiteral(" / ") + s_)); \
-    } while (0)
-
-void ResetWorkingValues()
-{
-    CurrentDepartmentCode = QStringLiteral("01");
-    CurrentDepartmentName = QStringLiteral("RESTORAN");
-    CurrentWaiterCode = QStringLiteral("01");
-    SignedInWaiterCode = QStringLiteral("01");
-    IntegrationMode = QStringLiteral("1");
-    SentLinesEditable = false;
-    SendingOrders = false;
-    SentLineEditAllowed = false;
-    DefaultCustomerCode = QStringLiteral("T9999");
-    DepartmentStdDiscount = QStringLiteral("0");
-    DepartmentStdService = QStringLiteral("0");
-    BillSwitches = TBillSwitches();
-    BillPrintHooks = TBillPrintHooks();
-}
-
-QString Sql(const QString &select)
-{
-    return SQLLookup(select);
-}
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // The departments, a waiter, products of each type and the tables.
 bool Populate()
 {
-    const QStringList rows = {
-        QStringLiteral("INSERT INTO DEPART (KODU,ADI,TUR,YI) VALUES ('01','RESTORAN','B',1)"),
-        QStringLiteral("INSERT INTO DEPART (KODU,ADI,TUR,YI) VALUES ('02','BAR','B',1)"),
-        QStringLiteral("INSERT INTO GARSON (GKODU,GADI) VALUES ('01','ALI')"),
+    return Seed({
+        kDepartRestoran,
+        kDepartBar,
+        kWaiterAli,
         QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,TURU,HYERI) VALUES ('K1','KÖFTE','YEMEK',50,'1',1)"),
         QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,TURU,HYERI) VALUES ('I1','AYRAN','ICECEK',10,'2',2)"),
         QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,TURU,HYERI) VALUES ('D1','TATLI','TATLI',30,'3',3)"),
         QStringLiteral("INSERT INTO MASALAR (DEPART,MASANO,STATU) VALUES ('01','5',1)"),
         QStringLiteral("INSERT INTO MASALAR (DEPART,MASANO,STATU) VALUES ('02','7',1)"),
-    };
-    for (const QString &r : rows) {
-        QString err;
-        if (!FSDM->DB->Execute(r, &err)) {
-            qWarning() << err << r;
-            return false;
-        }
-    }
-    return true;
+    });
 }
 
 // Adds lines to the open bill through SQL and reads them again.
@@ -585,13 +543,6 @@ void TstBillPrint::defaultTemplates()
     }
 }
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    if (testenv::ChildMode() == QLatin1String("print"))
-        return RunPrintChild();
-    TstBillPrint t;
-    return QTest::qExec(&t, argc, argv);
-}
+ZIVO_TEST_MAIN_WITH_CHILD(TstBillPrint, "print", RunPrintChild)
 
 #include "tst_billprint.moc"

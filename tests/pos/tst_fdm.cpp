@@ -1,5 +1,6 @@
 // The bill data module: new bills and lines, pricing, totals, links to stays
 // and customers, the guards, and one open bill per table across workstations.
+#include "PosTestFixture.h"
 #include "Prompter.h"
 #include "ProgramFolder.h"
 #include "TFDM.h"
@@ -13,55 +14,9 @@
 
 namespace {
 
-#define EXEC(sql)                                                                       \
-    do {                                                                                \
-        QString e_;                                                                     \
-        const QString s_ = (sql);                                                       \
-        QVERIFY2(FSDM->DB->Execute(s_, &e_), qPrintable(e_ + QStringLiteral(" / ") + s_)); \
-    } while (0)
-
-void ResetWorkingValues()
-{
-    CurrentDepartmentCode = QStringLiteral("01");
-    CurrentDepartmentName = QStringLiteral("RESTORAN");
-    CurrentWaiterCode = QStringLiteral("01");
-    SignedInWaiterCode = QStringLiteral("01");
-    SignedInWaiterName = QStringLiteral("ALI");
-    PaymentRateColumn = QStringLiteral("KUR3");
-    UsdRate = EuroRate = 0;
-    TableServiceMode = true;
-    IntegrationMode = QStringLiteral("1");
-    SentLinesEditable = false;
-    RatesFromSettings = false;
-    SendingOrders = false;
-    SentLineEditAllowed = false;
-    DefaultCustomerCode = QStringLiteral("T9999");
-    DepartmentStdDiscount = QStringLiteral("0");
-    DepartmentStdService = QStringLiteral("0");
-}
-
-QString Sql(const QString &select)
-{
-    return SQLLookup(select);
-}
-
 double SqlNumber(const QString &select)
 {
     return SQLLookupFloat(select);
-}
-
-// Adds a line as the product buttons do.
-bool AddLine(TFDM &fdm, const QString &code, double quantity = 1, const QVariantMap &more = {})
-{
-    TDDSet &l = *fdm.tAdsSatir;
-    if (!l.Append())
-        return false;
-    l.SetValue(QStringLiteral("H"), 0);
-    l.SetValue(QStringLiteral("URUNKODU"), code);
-    l.SetValue(QStringLiteral("ADET"), quantity);
-    for (auto it = more.cbegin(); it != more.cend(); ++it)
-        l.SetValue(it.key(), it.value());
-    return l.Post();
 }
 
 QString ErrorOf(const std::function<void()> &f)
@@ -120,6 +75,7 @@ void TstFdm::init()
 {
     m_fdm.reset();
     ResetWorkingValues();
+    SignedInWaiterName = QStringLiteral("ALI");
     m_now = QDateTime(QDate::currentDate(), QTime(12, 0, 0));
 }
 
@@ -128,22 +84,17 @@ bool TstFdm::setUp(testenv::Workspace &ws)
     if (!ws.start())
         return false;
     const QStringList rows = {
-        QStringLiteral("INSERT INTO DEPART (KODU,ADI,TUR,YI) VALUES ('01','RESTORAN','B',1)"),
-        QStringLiteral("INSERT INTO DEPART (KODU,ADI,TUR,YI) VALUES ('02','BAR','B',1)"),
-        QStringLiteral("INSERT INTO GARSON (GKODU,GADI) VALUES ('01','ALI')"),
+        kDepartRestoran,
+        kDepartBar,
+        kWaiterAli,
         QStringLiteral("INSERT INTO GARSON (GKODU,GADI) VALUES ('02','VELI')"),
         QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,DOVIZ,TURU,MALIYET) VALUES ('K1','KOFTE','YEMEK',50,'TL','1',12)"),
         QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,DOVIZ,TURU,MALIYET) VALUES ('I1','AYRAN','ICECEK',10,'TL','2',3)"),
         QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,DOVIZ,TURU,MALIYET) VALUES ('U1','VISKI','ICECEK',2,'USD','2',1)"),
         QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,DOVIZ,TURU,MALIYET) VALUES ('D1','TATLI','TATLI',30,'','3',8)"),
     };
-    for (const QString &r : rows) {
-        QString err;
-        if (!FSDM->DB->Execute(r, &err)) {
-            qWarning() << err << r;
-            return false;
-        }
-    }
+    if (!Seed(rows))
+        return false;
     m_fdm = std::make_unique<TFDM>();
     m_fdm->Clock = [this] { return m_now; };
     return FDM == m_fdm.get();
@@ -924,6 +875,7 @@ static int RunChild()
     }
     TFDM fdm;
     ResetWorkingValues();
+    SignedInWaiterName = QStringLiteral("ALI");
     CurrentWaiterCode = QStringLiteral("0") + qEnvironmentVariable("ZIVO_COMPUTERNAME").right(1);
     // Connected and warm before the start.
     if (!fdm.OpenDepartments())
@@ -942,13 +894,6 @@ static int RunChild()
     return 0;
 }
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    if (qEnvironmentVariable("ZIVO_CHILD") == QLatin1String("opentable"))
-        return RunChild();
-    TstFdm t;
-    return QTest::qExec(&t, argc, argv);
-}
+ZIVO_TEST_MAIN_WITH_CHILD(TstFdm, "opentable", RunChild)
 
 #include "tst_fdm.moc"

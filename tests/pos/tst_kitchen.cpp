@@ -3,6 +3,7 @@
 // merge of a bill's lines (also while another workstation adds lines).
 #include "BillPrinting.h"
 #include "KitchenOrders.h"
+#include "PosTestFixture.h"
 #include "Prompter.h"
 #include "ProgramFolder.h"
 #include "TFDM.h"
@@ -15,29 +16,6 @@
 #include <QtTest>
 
 namespace {
-
-#define EXEC(sql)                                                                       \
-    do {                                                                                \
-        QString e_;                                                                     \
-        const QString s_ = (sql);                                                       \
-        QVERIFY2(FSDM->DB->Execute(s_, &e_), qPrintable(e_ + QStringLiteral(" / ") + s_)); \
-    } while (0)
-
-void ResetWorkingValues()
-{
-    CurrentDepartmentCode = QStringLiteral("01");
-    CurrentDepartmentName = QStringLiteral("RESTORAN");
-    CurrentWaiterCode = QStringLiteral("01");
-    SignedInWaiterCode = QStringLiteral("01");
-    IntegrationMode = QStringLiteral("1");
-    SentLinesEditable = false;
-    SendingOrders = false;
-    SentLineEditAllowed = false;
-    DefaultCustomerCode = QStringLiteral("T9999");
-    DepartmentStdDiscount = QStringLiteral("0");
-    DepartmentStdService = QStringLiteral("0");
-    BillSwitches = TBillSwitches();
-}
 
 // A network printer on 127.0.0.1: collects what every job sends.
 class TcpPrinter : public QObject
@@ -72,17 +50,6 @@ QString DeadAddress()
     const quint16 port = s.serverPort();
     s.close();
     return QStringLiteral("127.0.0.1:") + QString::number(port);
-}
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QString Sql(const QString &select)
-{
-    return SQLLookup(select);
 }
 
 // The order ticket the tests print: one line of header, the column heading
@@ -136,6 +103,8 @@ private:
     int addLine(const QString &code, double quantity, const QString &sip = QStringLiteral("0"), int person = 0,
                 const QString &note = QString(), const QString &barcode = QString());
     void mapPrinter(const QString &name, const QString &destination);
+    // Group 1 prints on "MUTFAK", the file mutfak.prn; group 2 on "BAR" at barAddress.
+    void kitchenAndBar(const testenv::Workspace &ws, const QString &barAddress);
     std::unique_ptr<TFDM> m_fdm;
     int m_bill = 0;
     QString m_folder;
@@ -158,21 +127,16 @@ bool TstKitchen::setUp(testenv::Workspace &ws)
         return false;
     m_folder = ws.folder();
     const QStringList rows = {
-        QStringLiteral("INSERT INTO DEPART (KODU,ADI,TUR,YI) VALUES ('01','RESTORAN','B',1)"),
-        QStringLiteral("INSERT INTO GARSON (GKODU,GADI) VALUES ('01','ALI')"),
+        kDepartRestoran,
+        kWaiterAli,
         QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,TURU,HYERI) VALUES ('K1','KÖFTE','YEMEK',50,'1',1)"),
         QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,TURU,HYERI) VALUES ('S1','ŞİŞ','YEMEK',80,'1',1)"),
         QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,TURU,HYERI) VALUES ('I1','AYRAN','ICECEK',10,'2',2)"),
         QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,TURU,HYERI) VALUES ('D1','TATLI','TATLI',30,'3',3)"),
         QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,TURU) VALUES ('X1','SU','ICECEK',5,'2')"),
     };
-    for (const QString &r : rows) {
-        QString err;
-        if (!FSDM->DB->Execute(r, &err)) {
-            qWarning() << err << r;
-            return false;
-        }
-    }
+    if (!Seed(rows))
+        return false;
     // The ticket of these tests, and the settings of a kitchen with tickets.
     QDir().mkpath(ws.path(QStringLiteral("Tsr")));
     QFile t(ws.path(QStringLiteral("Tsr/SIPARIS.RPF")));
@@ -211,6 +175,14 @@ void TstKitchen::mapPrinter(const QString &name, const QString &destination)
     WriteStationConfig(QStringLiteral("Yazici Hedefleri"), name, destination);
 }
 
+void TstKitchen::kitchenAndBar(const testenv::Workspace &ws, const QString &barAddress)
+{
+    mapPrinter(QStringLiteral("MUTFAK"), QStringLiteral("file:") + ws.path(QStringLiteral("mutfak.prn")));
+    mapPrinter(QStringLiteral("BAR"), barAddress);
+    WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01") + GroupPrinterKey(1), QStringLiteral("MUTFAK"));
+    WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01") + GroupPrinterKey(2), QStringLiteral("BAR"));
+}
+
 // Groups 1 and 2 go to a file printer and a network printer, byte for byte;
 // group 3 has no printer and a product without a group has none either: their
 // lines are marked sent without a ticket. A line whose sent mark is empty is
@@ -221,10 +193,7 @@ void TstKitchen::ticketsOnTwoPrinters()
     QVERIFY(setUp(ws));
     TcpPrinter bar;
     QVERIFY(bar.start());
-    mapPrinter(QStringLiteral("MUTFAK"), QStringLiteral("file:") + ws.path(QStringLiteral("mutfak.prn")));
-    mapPrinter(QStringLiteral("BAR"), bar.address());
-    WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01") + GroupPrinterKey(1), QStringLiteral("MUTFAK"));
-    WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01") + GroupPrinterKey(2), QStringLiteral("BAR"));
+    kitchenAndBar(ws, bar.address());
 
     addLine(QStringLiteral("K1"), 2);
     addLine(QStringLiteral("I1"), 3);
@@ -257,10 +226,7 @@ void TstKitchen::failedPrinterKeepsItsLines()
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
     WriteConfig(QStringLiteral("Sipariş"), QStringLiteral("Gönderince Garsona Mesaj Ver"), QStringLiteral("0"));
-    mapPrinter(QStringLiteral("MUTFAK"), QStringLiteral("file:") + ws.path(QStringLiteral("mutfak.prn")));
-    mapPrinter(QStringLiteral("BAR"), DeadAddress());
-    WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01") + GroupPrinterKey(1), QStringLiteral("MUTFAK"));
-    WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01") + GroupPrinterKey(2), QStringLiteral("BAR"));
+    kitchenAndBar(ws, DeadAddress());
     const int kofte = addLine(QStringLiteral("K1"), 2);
     const int ayran = addLine(QStringLiteral("I1"), 3);
 
@@ -303,10 +269,7 @@ void TstKitchen::lineAddedWhileTicketPrints()
     WriteConfig(QStringLiteral("Sipariş"), QStringLiteral("Gönderince Garsona Mesaj Ver"), QStringLiteral("0"));
     TcpPrinter bar;
     QVERIFY(bar.start());
-    mapPrinter(QStringLiteral("MUTFAK"), QStringLiteral("file:") + ws.path(QStringLiteral("mutfak.prn")));
-    mapPrinter(QStringLiteral("BAR"), bar.address());
-    WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01") + GroupPrinterKey(1), QStringLiteral("MUTFAK"));
-    WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01") + GroupPrinterKey(2), QStringLiteral("BAR"));
+    kitchenAndBar(ws, bar.address());
     addLine(QStringLiteral("K1"), 1);
     addLine(QStringLiteral("I1"), 1);
 
@@ -505,13 +468,6 @@ static int RunMergeChild()
     return 0;
 }
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    if (testenv::ChildMode() == QLatin1String("merge"))
-        return RunMergeChild();
-    TstKitchen t;
-    return QTest::qExec(&t, argc, argv);
-}
+ZIVO_TEST_MAIN_WITH_CHILD(TstKitchen, "merge", RunMergeChild)
 
 #include "tst_kitchen.moc"

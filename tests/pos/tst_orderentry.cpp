@@ -4,6 +4,7 @@
 #include "DepartmentSession.h"
 #include "OrderEntry.h"
 #include "Passwords.h"
+#include "PosTestFixture.h"
 #include "Prompter.h"
 #include "TFDM.h"
 #include "TFSDM.h"
@@ -14,31 +15,11 @@
 
 namespace {
 
-#define EXEC(sql)                                                                       \
-    do {                                                                                \
-        QString e_;                                                                     \
-        const QString s_ = (sql);                                                       \
-        QVERIFY2(FSDM->DB->Execute(s_, &e_), qPrintable(e_ + QStringLiteral(" / ") + s_)); \
-    } while (0)
-
 const QString kNoRights = QStringLiteral("Bu İşlemi Yapmak İçin Yetkiniz Yok !");
 
-void ResetWorkingValues()
-{
-    CurrentDepartmentCode = QStringLiteral("01");
-    CurrentDepartmentName = QStringLiteral("RESTORAN");
-    CurrentWaiterCode = SignedInWaiterCode = QStringLiteral("01");
-    TableServiceMode = true;
-    IntegrationMode = QStringLiteral("1");
-    SentLinesEditable = SentLineEditAllowed = SendingOrders = false;
-    DefaultCustomerCode = QStringLiteral("T9999");
-    DepartmentStdDiscount = DepartmentStdService = QStringLiteral("0");
-    PaymentRateColumn = QStringLiteral("KUR3");
-}
-
 const QStringList kSeed = {
-    "INSERT INTO DEPART (KODU,ADI,TUR,YI) VALUES ('01','RESTORAN','B',1)",
-    "INSERT INTO GARSON (GKODU,GADI) VALUES ('01','ALI')",
+    kDepartRestoran,
+    kWaiterAli,
     "INSERT INTO URUNGRUP (KODU,ADI) VALUES ('Y','YEMEK')",
     "INSERT INTO URUNGRUP (KODU,ADI) VALUES ('I','ICECEK')",
     "INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,DOVIZ,TURU,KALAN,ADI4,ADI5,HLISTE,BARKOD) "
@@ -65,13 +46,8 @@ struct Pos {
 
     bool start()
     {
-        for (const QString &r : kSeed) {
-            QString err;
-            if (!FSDM->DB->Execute(r, &err)) {
-                qWarning() << err << r;
-                return false;
-            }
-        }
+        if (!Seed(kSeed))
+            return false;
         fdm = std::make_unique<TFDM>();
         fdm->Clock = [this] { return now; };
         session = std::make_unique<DepartmentSession>(fdm.get());
@@ -874,13 +850,6 @@ static int RunPressChild()
     return 0;
 }
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    if (testenv::ChildMode() == QLatin1String("press"))
-        return RunPressChild();
-    TstOrderEntry t;
-    return QTest::qExec(&t, argc, argv);
-}
+ZIVO_TEST_MAIN_WITH_CHILD(TstOrderEntry, "press", RunPressChild)
 
 #include "tst_orderentry.moc"

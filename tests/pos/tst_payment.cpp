@@ -4,6 +4,7 @@
 // payment button, and two workstations paying one bill at once.
 #include "AccountPosting.h"
 #include "Money.h"
+#include "PosTestFixture.h"
 #include "ProgramFolder.h"
 #include "Prompter.h"
 #include "RestaurantPayment.h"
@@ -22,31 +23,7 @@
 
 namespace {
 
-#define EXEC(sql)                                                                       \
-    do {                                                                                \
-        QString e_;                                                                     \
-        const QString s_ = (sql);                                                       \
-        QVERIFY2(FSDM->DB->Execute(s_, &e_), qPrintable(e_ + QStringLiteral(" / ") + s_)); \
-    } while (0)
-
 using Part = TRestaurantPayment::Part;
-
-void ResetWorkingValues()
-{
-    CurrentDepartmentCode = QStringLiteral("01");
-    CurrentDepartmentName = QStringLiteral("RESTORAN");
-    CurrentWaiterCode = QStringLiteral("01");
-    SignedInWaiterCode = QStringLiteral("01");
-    PaymentRateColumn = QStringLiteral("KUR3");
-    TableServiceMode = true;
-    IntegrationMode = QStringLiteral("1");
-    RatesFromSettings = false;
-    SendingOrders = false;
-    DefaultCustomerCode = QStringLiteral("T9999");
-    DepartmentStdDiscount = QStringLiteral("0");
-    DepartmentStdService = QStringLiteral("0");
-    PaymentMainHooks = TPaymentMainHooks();
-}
 
 // The rows of a query, each as "a|b|c"; floating numbers with 2 decimals.
 QStringList Rows(const QString &sql, const QVariantList &binds = {})
@@ -72,11 +49,6 @@ QStringList Rows(const QString &sql, const QVariantList &binds = {})
 QString One(const QString &sql, const QVariantList &binds = {})
 {
     return Rows(sql, binds).value(0);
-}
-
-int Count(const QString &sql, const QVariantList &binds = {})
-{
-    return One(sql, binds).toInt();
 }
 
 // Runs a statement as it stands (test fixtures: triggers).
@@ -111,17 +83,6 @@ bool RemoveFailure(const QString &table)
     if (testenv::IsServer())
         return Raw(QStringLiteral("DROP TRIGGER zivo_fail_%1 ON %1").arg(table.toLower()));
     return Raw(QStringLiteral("DROP TRIGGER zivo_fail_%1").arg(table));
-}
-
-bool AddLine(TFDM &fdm, const QString &code, double quantity = 1)
-{
-    TDDSet &l = *fdm.tAdsSatir;
-    if (!l.Append())
-        return false;
-    l.SetValue(QStringLiteral("H"), 0);
-    l.SetValue(QStringLiteral("URUNKODU"), code);
-    l.SetValue(QStringLiteral("ADET"), quantity);
-    return l.Post();
 }
 
 }  // namespace
@@ -185,8 +146,8 @@ bool TstPayment::setUp(testenv::Workspace &ws)
         return false;
     m_prompter = ws.prompter();
     const QStringList rows = {
-        QStringLiteral("INSERT INTO DEPART (KODU,ADI,TUR,YI) VALUES ('01','RESTORAN','B',1)"),
-        QStringLiteral("INSERT INTO GARSON (GKODU,GADI) VALUES ('01','ALI')"),
+        kDepartRestoran,
+        kWaiterAli,
         QStringLiteral("INSERT INTO GELIRGRUP (KODU,ADI) VALUES ('YEMEK','YIYECEK')"),
         QStringLiteral("INSERT INTO GELIRGRUP (KODU,ADI) VALUES ('ICECEK','ICECEK')"),
         QStringLiteral("INSERT INTO GELIRGRUP (KODU,ADI) VALUES ('TATLI','TATLI')"),
@@ -203,13 +164,8 @@ bool TstPayment::setUp(testenv::Workspace &ws)
         QStringLiteral("INSERT INTO CIN (KNO,ODANO,MADI1) VALUES (502,'G102','GONE AWAY')"),
         QStringLiteral("INSERT INTO PERSONEL (KODU,ADISOYADI,KARTTURU) VALUES ('P01','STAFF ONE','PERSONEL')"),
     };
-    for (const QString &r : rows) {
-        QString err;
-        if (!FSDM->DB->Execute(r, &err)) {
-            qWarning() << err << r;
-            return false;
-        }
-    }
+    if (!Seed(rows))
+        return false;
     // Payment is taken without a printed bill in these tests unless one says otherwise.
     WriteConfig(QStringLiteral("Masa İşlem"), QStringLiteral("Adisyon Yazdırdıktan Sonra Ödeme Alınabilsin"), QStringLiteral("0"));
     m_fdm = std::make_unique<TFDM>();
@@ -309,13 +265,13 @@ void TstPayment::partCombinations()
         QCOMPARE(One(QStringLiteral("SELECT OKK FROM ADISYON WHERE FISCOUNTER=?"), {key}).toDouble(), card);
         QCOMPARE(One(QStringLiteral("SELECT OTICKET FROM ADISYON WHERE FISCOUNTER=?"), {key}).toDouble(), ticket);
         QCOMPARE(One(QStringLiteral("SELECT OACIK FROM ADISYON WHERE FISCOUNTER=?"), {key}).toDouble(), credit);
-        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM MUSTISL WHERE ACOUNTER=?"), {key}), credit != 0 ? 1 : 0);
+        QCOMPARE(Count(QStringLiteral("MUSTISL"), QStringLiteral("ACOUNTER=") + QString::number(key)), credit != 0 ? 1 : 0);
         QVERIFY(m_fdm->tAdisyon->AsString(QStringLiteral("MASANO")).startsWith(QLatin1Char('Z')));
         QVERIFY2(m_prompter->messages().isEmpty(), qPrintable(m_prompter->messages().join(QLatin1Char('|'))));
     } else {
         QCOMPARE(masano, QStringLiteral("5"));
         QCOMPARE(One(QStringLiteral("SELECT ONAKIT FROM ADISYON WHERE FISCOUNTER=?"), {key}).toDouble(), 0.0);
-        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM MUSTISL")), 0);
+        QCOMPARE(Count(QStringLiteral("MUSTISL")), 0);
         QVERIFY2(m_prompter->messages().contains(message), qPrintable(m_prompter->messages().join(QLatin1Char('|'))));
         // The window stays with the cashier's amounts.
         QCOMPARE(m_fdm->tAdisyon->GetState(), TDDSet::dsEdit);
@@ -446,14 +402,14 @@ void TstPayment::repostingReplaces()
     // Nothing on account any more: the earlier row goes.
     setParts(100, 0);
     PostBillToAccounts(b);
-    QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM MUSTISL")), 0);
+    QCOMPARE(Count(QStringLiteral("MUSTISL")), 0);
     // A hand-made movement of the customer stays.
     EXEC(QStringLiteral("INSERT INTO MUSTISL (MUSTERIID,KODU,TARIH,BORC,ALACAK,ACOUNTER) VALUES (1,'M001',") + SQLProgramDate() +
          QStringLiteral(",0,10,0)"));
     setParts(50, 50);
     PostBillToAccounts(b);
     PostBillToAccounts(b);
-    QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM MUSTISL")), 2);
+    QCOMPARE(Count(QStringLiteral("MUSTISL")), 2);
 
     // Folio and staff accounts in hotel integration.
     IntegrationMode = QStringLiteral("0");
@@ -470,7 +426,7 @@ void TstPayment::repostingReplaces()
     PostBillToAccounts(*m_fdm->tAdisyon);
     PostBillToAccounts(*m_fdm->tAdisyon);
     QCOMPARE(Rows(QStringLiteral("SELECT KODU,BORC,ACOUNTER FROM PERSISL")), QStringList{QStringLiteral("P01|100.00|") + QString::number(key)});
-    QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM FOLYOISL")), 0);
+    QCOMPARE(Count(QStringLiteral("FOLYOISL")), 0);
 }
 
 // ---- Folio -------------------------------------------------------------------------------------
@@ -565,7 +521,7 @@ void TstPayment::folioRefusals()
     QCOMPARE(r.error, message);
     QCOMPARE(m_prompter->lastMessage(), message);
     QCOMPARE(One(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER=?"), {key}), QStringLiteral("5"));
-    QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM FOLYOISL")), 0);
+    QCOMPARE(Count(QStringLiteral("FOLYOISL")), 0);
     // A bill of total 0 has nothing for the folio: it closes with a note.
     EXEC(QStringLiteral("UPDATE ADISYON SET MKNO=501 WHERE FISCOUNTER=") + QString::number(key));
     EXEC(QStringLiteral("DELETE FROM ADSSATIR WHERE FISCOUNTER=") + QString::number(key));
@@ -576,7 +532,7 @@ void TstPayment::folioRefusals()
     m_prompter->clear();
     QVERIFY(CloseBillWithPostings(*m_fdm).ok);
     QCOMPARE(m_prompter->messages(), QStringList{accounts::NothingToFolioText()});
-    QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM FOLYOISL")), 0);
+    QCOMPARE(Count(QStringLiteral("FOLYOISL")), 0);
 }
 
 void TstPayment::staffPosting()
@@ -601,7 +557,7 @@ void TstPayment::staffPosting()
     QCOMPARE(Rows(QStringLiteral("SELECT DEPT,KODU,BORC,ACOUNTER,YIYECEK,ICECEK,ENO,YETKILI FROM PERSISL")),
              QStringList{QStringLiteral("01|P01|60.00|%1|50.00|10.00|12|01").arg(key)});
     QCOMPARE(TDDSet::ToDate(One(QStringLiteral("SELECT TARIH FROM PERSISL"))), ProgramDate());
-    QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM FOLYOISL")), 0);
+    QCOMPARE(Count(QStringLiteral("FOLYOISL")), 0);
 }
 
 // ---- After the payment -------------------------------------------------------------------------
@@ -659,7 +615,7 @@ void TstPayment::declinedPrintoutDoesNotPostTwice()
     QCOMPARE(pay.TakePayment(), TRestaurantPayment::PayResult::Waiting);
     QVERIFY(pay.Settled());
     QCOMPARE(One(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER=?"), {key}), QStringLiteral("Z5"));
-    QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM MUSTISL")), 1);
+    QCOMPARE(Count(QStringLiteral("MUSTISL")), 1);
     QCOMPARE(One(QStringLiteral("SELECT STATU FROM MASALAR WHERE MASANO='5'")), QStringLiteral("2"));
     QVERIFY(printed.isEmpty());
     // Again: no second posting, no "already closed"; the printout and the table.
@@ -668,7 +624,7 @@ void TstPayment::declinedPrintoutDoesNotPostTwice()
     QCOMPARE(pay.TakePayment(), TRestaurantPayment::PayResult::Closed);
     QCOMPARE(m_prompter->said.size(), size_t(1));
     QCOMPARE(m_prompter->said.front().text, QStringLiteral("Hesap Kapatmak İçin Adisyonu Tekrar Takınız"));
-    QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM MUSTISL")), 1);
+    QCOMPARE(Count(QStringLiteral("MUSTISL")), 1);
     QCOMPARE(printed, QStringList{QStringLiteral("AdsHKapat.Rpf@KASA#Z5")});
     QCOMPARE(One(QStringLiteral("SELECT STATU FROM MASALAR WHERE MASANO='5'")), QStringLiteral("3"));
 
@@ -681,7 +637,7 @@ void TstPayment::declinedPrintoutDoesNotPostTwice()
     QCOMPARE(pay2.TakePayment(), TRestaurantPayment::PayResult::Waiting);
     pay2.Cancel();
     QCOMPARE(One(QStringLiteral("SELECT STATU FROM MASALAR WHERE MASANO='7'")), QStringLiteral("3"));
-    QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM ADISYON WHERE MASANO='Z7'")), 1);
+    QCOMPARE(Count(QStringLiteral("ADISYON"), QStringLiteral("MASANO='Z7'")), 1);
 }
 
 void TstPayment::cancelLeavesBillAsItWas()
@@ -779,13 +735,13 @@ void TstPayment::folioFailureLeavesNoTrace()
     const SettleResult r = CloseBillWithPostings(*m_fdm);
     QVERIFY(!r.ok);
     QVERIFY2(r.error.endsWith(accounts::FolioFailedText()), qPrintable(r.error));
-    QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM FOLYOISL")), 0);
+    QCOMPARE(Count(QStringLiteral("FOLYOISL")), 0);
     QCOMPARE(Rows(QStringLiteral("SELECT MASANO,ONAKIT,OACIK FROM ADISYON WHERE FISCOUNTER=?"), {key}),
              QStringList{QStringLiteral("5|0.00|0.00")});
     QCOMPARE(b.AsFloat(QStringLiteral("OACIK")), 40.0);
     QVERIFY(RemoveFailure(QStringLiteral("FOLYOISL")));
     QVERIFY(CloseBillWithPostings(*m_fdm).ok);
-    QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM FOLYOISL")), 4);
+    QCOMPARE(Count(QStringLiteral("FOLYOISL")), 4);
 }
 
 void TstPayment::counterBillOpensOnCash()
@@ -926,7 +882,7 @@ void TstPayment::customerPage()
     QVERIFY(mov.Post());
     QCOMPARE(page.CustomerBalance(), 25.0);
     QVERIFY(mov.Delete());
-    QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM MUSTISL WHERE MUSTERIID=2")), 1);
+    QCOMPARE(Count(QStringLiteral("MUSTISL"), QStringLiteral("MUSTERIID=2")), 1);
     // A new customer is a sale customer.
     QVERIFY(page.tMust->Append());
     QCOMPARE(page.tMust->AsString(QStringLiteral("TUR")), QStringLiteral("SATIS"));
@@ -969,7 +925,7 @@ void TstPayment::expenseEntry()
     QVERIFY(!EnterExpense());
     m_prompter->inputs = {QStringLiteral(""), QStringLiteral("5")};
     QVERIFY(!EnterExpense());
-    QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM MUSTISL")), 1);
+    QCOMPARE(Count(QStringLiteral("MUSTISL")), 1);
 }
 
 // ---- The payment button ----------------------------------------------------------------------------
@@ -1042,7 +998,7 @@ void TstPayment::paymentButton()
     QCOMPARE(int(PaymentButtonClick(*m_fdm, hooks)), outcome);
     QCOMPARE(invoiced, invoices);
     if (how == QLatin1String("empty")) {
-        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM ADISYON WHERE FISCOUNTER=?"), {key}), 0);
+        QCOMPARE(Count(QStringLiteral("ADISYON"), QStringLiteral("FISCOUNTER=") + QString::number(key)), 0);
         QCOMPARE(windows, 0);
         return;
     }
@@ -1175,13 +1131,6 @@ static int RunPayChild()
     return 0;
 }
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    if (testenv::ChildMode() == QLatin1String("pay"))
-        return RunPayChild();
-    TstPayment t;
-    return QTest::qExec(&t, argc, argv);
-}
+ZIVO_TEST_MAIN_WITH_CHILD(TstPayment, "pay", RunPayChild)
 
 #include "tst_payment.moc"

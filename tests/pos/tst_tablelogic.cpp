@@ -4,6 +4,7 @@
 // opening a bill on a table (also from several workstations at once), the
 // table states and the move target check.
 #include "Passwords.h"
+#include "PosTestFixture.h"
 #include "Prompter.h"
 #include "TDDSet.h"
 #include "TFDM.h"
@@ -19,40 +20,12 @@
 
 namespace {
 
-#define EXEC(sql)                                                                       \
-    do {                                                                                \
-        QString e_;                                                                     \
-        const QString s_ = (sql);                                                       \
-        QVERIFY2(FSDM->DB->Execute(s_, &e_), qPrintable(e_ + QStringLiteral(" / ") + s_)); \
-    } while (0)
-
-void ResetWorkingValues()
-{
-    CurrentDepartmentCode = QStringLiteral("01");
-    CurrentDepartmentName = QStringLiteral("RESTORAN");
-    CurrentWaiterCode = QStringLiteral("01");
-    SignedInWaiterCode = QStringLiteral("01");
-    SignedInWaiterName = QStringLiteral("ALI");
-    TableServiceMode = true;
-    IntegrationMode = QStringLiteral("1");
-    DefaultCustomerCode = QStringLiteral("T9999");
-    DepartmentStdDiscount = QStringLiteral("0");
-    DepartmentStdService = QStringLiteral("0");
-    tableactions::Switches = tableactions::StartSwitches();
-    tableactions::Switches.loaded = true;
-}
-
-QString Sql(const QString &select)
-{
-    return SQLLookup(select);
-}
-
 // Departments, waiters with every kind of password, users and tables.
 bool FillTables()
 {
     const QStringList rows = {
-        QStringLiteral("INSERT INTO DEPART (KODU,ADI,TUR,YI) VALUES ('01','RESTORAN','B',1)"),
-        QStringLiteral("INSERT INTO DEPART (KODU,ADI,TUR,YI) VALUES ('02','BAR','B',1)"),
+        kDepartRestoran,
+        kDepartBar,
         QStringLiteral("INSERT INTO DEPART (KODU,ADI,TUR,YI) VALUES ('03','HAVUZ','B',1)"),
         QStringLiteral("INSERT INTO GARSON (GKODU,GADI,GSIFRE,DEPKODU) VALUES ('01','ALI',?,'01')"),
         QStringLiteral("INSERT INTO GARSON (GKODU,GADI,GSIFRE,DEPKODU) VALUES ('02','VELI',NULL,'02')"),
@@ -66,18 +39,16 @@ bool FillTables()
         QStringLiteral("INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU) VALUES ('01','13',4,1)"),
         QStringLiteral("INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU) VALUES ('02','12',4,1)"),
     };
-    for (const QString &r : rows) {
+    const bool seeded = Seed(rows, [](const QString &r) {
         QVariantList binds;
         if (r.contains(QLatin1String("'ALI',?")))
             binds << HashPassword(QStringLiteral("1234"));
         else if (r.contains(QLatin1String("'AHMET',?")))
             binds << HashPassword(QStringLiteral("5"));
-        QString err;
-        if (!FSDM->DB->Execute(r, &err, 0, nullptr, binds)) {
-            qWarning() << err << r;
-            return false;
-        }
-    }
+        return binds;
+    });
+    if (!seeded)
+        return false;
     // This workstation offers only two of the three departments.
     WriteStationConfig(QStringLiteral("Login"), QStringLiteral("Gözükecek Departmanlar"),
                        QStringLiteral("SELECT * FROM DEPART WHERE KODU IN ('01','02') ORDER BY KODU"));
@@ -117,6 +88,8 @@ void TstTableLogic::init()
 {
     m_fdm.reset();
     ResetWorkingValues();
+    SignedInWaiterName = QStringLiteral("ALI");
+    ResetTableSwitches();
 }
 
 bool TstTableLogic::setUp(testenv::Workspace &ws)
@@ -472,6 +445,8 @@ static int RunOpenBillChild()
         return 2;
     TFDM fdm;
     ResetWorkingValues();
+    SignedInWaiterName = QStringLiteral("ALI");
+    ResetTableSwitches();
     tableactions::Switches.definedTablesOnly = true;
     const int me = testenv::ChildWorker();
     if (!fdm.OpenDepartments())
@@ -493,13 +468,6 @@ static int RunOpenBillChild()
     return 0;
 }
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    if (testenv::ChildMode() == QLatin1String("openbill"))
-        return RunOpenBillChild();
-    TstTableLogic t;
-    return QTest::qExec(&t, argc, argv);
-}
+ZIVO_TEST_MAIN_WITH_CHILD(TstTableLogic, "openbill", RunOpenBillChild)
 
 #include "tst_tablelogic.moc"

@@ -1,6 +1,7 @@
 // The department session: working modes, product groups, the table map with
 // its icons and captions, choosing tables, placing icons and the summary switch.
 #include "DepartmentSession.h"
+#include "PosTestFixture.h"
 #include "Prompter.h"
 #include "TFDM.h"
 #include "TFSDM.h"
@@ -10,26 +11,6 @@
 #include <QtTest>
 
 namespace {
-
-#define EXEC(sql)                                                                       \
-    do {                                                                                \
-        QString e_;                                                                     \
-        const QString s_ = (sql);                                                       \
-        QVERIFY2(FSDM->DB->Execute(s_, &e_), qPrintable(e_ + QStringLiteral(" / ") + s_)); \
-    } while (0)
-
-void ResetWorkingValues()
-{
-    CurrentDepartmentCode = QStringLiteral("01");
-    CurrentDepartmentName = QStringLiteral("RESTORAN");
-    CurrentWaiterCode = SignedInWaiterCode = QStringLiteral("01");
-    TableServiceMode = true;
-    IntegrationMode = QStringLiteral("1");
-    SentLinesEditable = SentLineEditAllowed = SendingOrders = false;
-    DefaultCustomerCode = QStringLiteral("T9999");
-    DepartmentStdDiscount = DepartmentStdService = QStringLiteral("0");
-    PaymentRateColumn = QStringLiteral("KUR3");
-}
 
 // The bill data module and a session on a started workspace with
 // departments, waiters, groups, products and the tables of department 01.
@@ -47,8 +28,8 @@ struct Pos {
         if (!ws.start())
             return false;
         const QStringList rows = {
-            "INSERT INTO DEPART (KODU,ADI,TUR,YI) VALUES ('01','RESTORAN','B',1)",
-            "INSERT INTO DEPART (KODU,ADI,TUR,YI) VALUES ('02','BAR','B',1)",
+            kDepartRestoran,
+            kDepartBar,
             "INSERT INTO DEPART (KODU,ADI,TUR,YI) VALUES ('03','KAPALI','B',0)",
             "INSERT INTO GARSON (GKODU,GADI,DEPKODU) VALUES ('01','ALI','01')",
             "INSERT INTO GARSON (GKODU,GADI,DEPKODU) VALUES ('02','VELI','02')",
@@ -66,13 +47,8 @@ struct Pos {
             "INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU) VALUES ('01','Bar-Cash-1',1,0)",
             "INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU) VALUES ('02','1',2,0)",
         };
-        for (const QString &r : rows) {
-            QString err;
-            if (!FSDM->DB->Execute(r, &err)) {
-                qWarning() << err << r;
-                return false;
-            }
-        }
+        if (!Seed(rows))
+            return false;
         fdm = std::make_unique<TFDM>();
         fdm->Clock = [this] { return now; };
         session = std::make_unique<DepartmentSession>(fdm.get());

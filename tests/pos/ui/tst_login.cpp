@@ -3,7 +3,7 @@
 // department rule of the waiter list, and a whole sign-in through
 // RunTerminalLogin.
 #include "../../StdForms/ModalDriver.h"
-#include "Passwords.h"
+#include "../PosTestFixture.h"
 #include "Prompter.h"
 #include "TDDSet.h"
 #include "TFDM.h"
@@ -28,37 +28,19 @@ namespace {
 bool FillTables()
 {
     const QStringList rows = {
-        QStringLiteral("INSERT INTO DEPART (KODU,ADI,TUR,YI) VALUES ('01','RESTORAN','B',1)"),
-        QStringLiteral("INSERT INTO DEPART (KODU,ADI,TUR,YI) VALUES ('02','BAR','B',1)"),
+        kDepartRestoran,
+        kDepartBar,
         QStringLiteral("INSERT INTO DEPART (KODU,ADI,TUR,YI) VALUES ('03','HAVUZ','B',1)"),
         QStringLiteral("INSERT INTO GARSON (GKODU,GADI,GSIFRE,DEPKODU) VALUES ('01','ALI',?,'01')"),
         QStringLiteral("INSERT INTO GARSON (GKODU,GADI,GSIFRE,DEPKODU) VALUES ('02','VELI',NULL,'02')"),
         QStringLiteral("INSERT INTO GARSON (GKODU,GADI,GSIFRE,DEPKODU) VALUES ('03','AYSE','','102')"),
         QStringLiteral("INSERT INTO [USER] (KODU,ADI,YETKISI) VALUES ('01','ALI',4)"),
     };
-    for (const QString &r : rows) {
-        QVariantList binds;
-        if (r.contains(QLatin1Char('?')))
-            binds << HashPassword(QStringLiteral("1234"));
-        QString err;
-        if (!FSDM->DB->Execute(r, &err, 0, nullptr, binds)) {
-            qWarning() << err << r;
-            return false;
-        }
-    }
+    if (!Seed(rows, PasswordHashBinds(QStringLiteral("1234"))))
+        return false;
     WriteStationConfig(QStringLiteral("Login"), QStringLiteral("Gözükecek Departmanlar"),
                        QStringLiteral("SELECT * FROM DEPART WHERE KODU IN ('01','02') ORDER BY KODU"));
     return true;
-}
-
-// Gives a control of a shown window the focus.
-bool Focus(QWidget *w)
-{
-    QWidget *win = w->window();
-    win->activateWindow();
-    QApplication::setActiveWindow(win);
-    w->setFocus(Qt::OtherFocusReason);
-    return QTest::qWaitFor([w] { return w->hasFocus(); }, 2000);
 }
 
 QToolButton *Key(TFTSLogin &w, const QString &caption)
@@ -74,15 +56,6 @@ void Press(TFTSLogin &w, const QStringList &captions)
     for (const QString &c : captions)
         if (QToolButton *k = Key(w, c))
             QTest::mouseClick(k, Qt::LeftButton);
-}
-
-// The row of a data set with that value in a field.
-int RowOf(TDDSet *ds, const QString &field, const QString &value)
-{
-    for (int r = 0; r < ds->RecordCount(); ++r)
-        if (ds->Value(r, ds->FindField(field)).toString() == value)
-            return r;
-    return -1;
 }
 
 QStringList Codes(TDDSet *ds, const QString &field)
@@ -119,11 +92,7 @@ private:
 void TstLogin::init()
 {
     m_fdm.reset();
-    CurrentDepartmentCode = QStringLiteral("01");
-    CurrentWaiterCode.clear();
-    SignedInWaiterCode.clear();
-    SignedInWaiterName.clear();
-    TableServiceMode = true;
+    ResetWorkingValues(QStringLiteral("01"), QString(), QString());   // nobody signed in yet
 }
 
 bool TstLogin::setUp(testenv::Workspace &ws)

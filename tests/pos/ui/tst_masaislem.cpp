@@ -3,6 +3,7 @@
 // the move target, the salon editor with the waiter password, and the raw
 // table editor that never shows a password.
 #include "../../StdForms/ModalDriver.h"
+#include "../PosTestFixture.h"
 #include "Passwords.h"
 #include "Prompter.h"
 #include "TDDSet.h"
@@ -30,8 +31,8 @@ namespace {
 bool FillTables()
 {
     const QStringList rows = {
-        QStringLiteral("INSERT INTO DEPART (KODU,ADI,TUR,YI) VALUES ('01','RESTORAN','B',1)"),
-        QStringLiteral("INSERT INTO DEPART (KODU,ADI,TUR,YI) VALUES ('02','BAR','B',1)"),
+        kDepartRestoran,
+        kDepartBar,
         QStringLiteral("INSERT INTO GARSON (GKODU,GADI,GSIFRE,DEPKODU) VALUES ('01','ALI',?,'01')"),
         QStringLiteral("INSERT INTO GARSON (GKODU,GADI,GSIFRE,DEPKODU) VALUES ('02','VELI',NULL,'02')"),
         QStringLiteral("INSERT INTO GARSON (GKODU,GADI,GSIFRE,DEPKODU) VALUES ('05','AHMET','','01')"),
@@ -39,31 +40,7 @@ bool FillTables()
         QStringLiteral("INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU) VALUES ('01','13',2,0)"),
         QStringLiteral("INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU) VALUES ('02','12',6,1)"),
     };
-    for (const QString &r : rows) {
-        QVariantList binds;
-        if (r.contains(QLatin1Char('?')))
-            binds << HashPassword(QStringLiteral("1234"));
-        QString err;
-        if (!FSDM->DB->Execute(r, &err, 0, nullptr, binds)) {
-            qWarning() << err << r;
-            return false;
-        }
-    }
-    return true;
-}
-
-QString Sql(const QString &select)
-{
-    return SQLLookup(select);
-}
-
-bool Focus(QWidget *w)
-{
-    QWidget *win = w->window();
-    win->activateWindow();
-    QApplication::setActiveWindow(win);
-    w->setFocus(Qt::OtherFocusReason);
-    return QTest::qWaitFor([w] { return w->hasFocus(); }, 2000);
+    return Seed(rows, PasswordHashBinds(QStringLiteral("1234")));
 }
 
 // What the table window asked of the main window, in order.
@@ -79,14 +56,6 @@ struct HookLog {
         FDM->RefreshTableMap = [this] { calls << QStringLiteral("map"); };
     }
 };
-
-int RowOf(TDDSet *ds, const QString &field, const QString &value)
-{
-    for (int r = 0; r < ds->RecordCount(); ++r)
-        if (ds->Value(r, ds->FindField(field)).toString() == value)
-            return r;
-    return -1;
-}
 
 }  // namespace
 
@@ -118,13 +87,8 @@ private:
 void TstMasaIslem::init()
 {
     m_fdm.reset();
-    CurrentDepartmentCode = QStringLiteral("01");
-    CurrentWaiterCode = QStringLiteral("01");
-    SignedInWaiterCode = QStringLiteral("01");
-    DefaultCustomerCode = QStringLiteral("T9999");
-    DepartmentStdDiscount = DepartmentStdService = QStringLiteral("0");
-    tableactions::Switches = tableactions::StartSwitches();
-    tableactions::Switches.loaded = true;
+    ResetWorkingValues();
+    ResetTableSwitches();
     m_log = HookLog();
 }
 

@@ -1,6 +1,7 @@
 // The payment window "Ödeme" offscreen: the buttons and the keypad write the
 // split of the total into the bill, the window shows the amounts and the
 // currency display, "&Ödeme Al" closes the bill, "&Vazgeç" leaves it as it was.
+#include "../PosTestFixture.h"
 #include "Prompter.h"
 #include "RestaurantPayment.h"
 #include "TFDM.h"
@@ -17,32 +18,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
-
-namespace {
-
-void ResetWorkingValues()
-{
-    CurrentDepartmentCode = QStringLiteral("01");
-    CurrentWaiterCode = QStringLiteral("01");
-    SignedInWaiterCode = QStringLiteral("01");
-    PaymentRateColumn = QStringLiteral("KUR3");
-    TableServiceMode = true;
-    IntegrationMode = QStringLiteral("1");
-    RatesFromSettings = false;
-    DefaultCustomerCode = QStringLiteral("T9999");
-    DepartmentStdDiscount = QStringLiteral("0");
-    DepartmentStdService = QStringLiteral("0");
-    PaymentMainHooks = TPaymentMainHooks();
-    // No printer in these tests.
-    PaymentMainHooks.PrintReport = [](const QString &, TDDSet *, TDDSet *, const QString &) {};
-}
-
-QString One(const QString &sql)
-{
-    return SQLLookup(sql);
-}
-
-}  // namespace
 
 class TstOdemeRest : public QObject
 {
@@ -70,6 +45,8 @@ private:
 void TstOdemeRest::init()
 {
     ResetWorkingValues();
+    // No printer in these tests.
+    PaymentMainHooks.PrintReport = [](const QString &, TDDSet *, TDDSet *, const QString &) {};
 }
 
 void TstOdemeRest::cleanup()
@@ -84,8 +61,8 @@ bool TstOdemeRest::setUp(testenv::Workspace &ws)
         return false;
     m_prompter = ws.prompter();
     const QStringList rows = {
-        QStringLiteral("INSERT INTO DEPART (KODU,ADI,TUR,YI) VALUES ('01','RESTORAN','B',1)"),
-        QStringLiteral("INSERT INTO GARSON (GKODU,GADI) VALUES ('01','ALI')"),
+        kDepartRestoran,
+        kWaiterAli,
         QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,DOVIZ,TURU) VALUES ('K1','KOFTE','YEMEK',50,'TL','1')"),
         QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,DOVIZ,TURU) VALUES ('I1','AYRAN','ICECEK',10,'TL','2')"),
         QStringLiteral("INSERT INTO MASALAR (DEPART,MASANO,STATU) VALUES ('01','5',2)"),
@@ -94,13 +71,8 @@ bool TstOdemeRest::setUp(testenv::Workspace &ws)
         QStringLiteral("INSERT INTO MUSTISL (MUSTERIID,KODU,TARIH,BORC,ALACAK,ACOUNTER) VALUES (2,'M002',") + SQLProgramDate() +
             QStringLiteral(",70,20,0)"),
     };
-    for (const QString &r : rows) {
-        QString err;
-        if (!FSDM->DB->Execute(r, &err)) {
-            qWarning() << err << r;
-            return false;
-        }
-    }
+    if (!Seed(rows))
+        return false;
     m_fdm = std::make_unique<TFDM>();
     if (!m_fdm->OpenOrCreateTableBill(QStringLiteral("5")))
         return false;
@@ -144,13 +116,13 @@ void TstOdemeRest::cashPaymentThroughButtons()
     QVERIFY(w->LDOVIZ->isVisible());
     QVERIFY(w->DTIPI->isVisible());
     // Nothing is stored before the payment is taken.
-    QCOMPARE(One(QStringLiteral("SELECT ONAKIT FROM ADISYON WHERE FISCOUNTER=") + QString::number(m_key)).toDouble(), 0.0);
+    QCOMPARE(Sql(QStringLiteral("SELECT ONAKIT FROM ADISYON WHERE FISCOUNTER=") + QString::number(m_key)).toDouble(), 0.0);
     w->BtnOk->click();
     QVERIFY(!w->isVisible());
     QCOMPARE(w->result(), int(QDialog::Accepted));
-    QCOMPARE(One(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER=") + QString::number(m_key)), QStringLiteral("Z5"));
-    QCOMPARE(One(QStringLiteral("SELECT ONAKIT FROM ADISYON WHERE FISCOUNTER=") + QString::number(m_key)).toDouble(), 189.0);
-    QCOMPARE(One(QStringLiteral("SELECT STATU FROM MASALAR WHERE MASANO='5'")), QStringLiteral("3"));
+    QCOMPARE(Sql(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER=") + QString::number(m_key)), QStringLiteral("Z5"));
+    QCOMPARE(Sql(QStringLiteral("SELECT ONAKIT FROM ADISYON WHERE FISCOUNTER=") + QString::number(m_key)).toDouble(), 189.0);
+    QCOMPARE(Sql(QStringLiteral("SELECT STATU FROM MASALAR WHERE MASANO='5'")), QStringLiteral("3"));
 }
 
 void TstOdemeRest::keypadAndRemainder()

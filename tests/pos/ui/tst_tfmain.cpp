@@ -16,6 +16,7 @@
 #include "TFMain.h"
 #include "TFMasaIslem.h"
 #include "../../StdForms/ModalDriver.h"
+#include "../PosTestFixture.h"
 #include "TFMainSeed.h"
 #include "TFMainWidgets.h"
 #include "TFSDM.h"
@@ -45,23 +46,6 @@
 
 namespace {
 
-#define EXEC(sql)                                                                           \
-    do {                                                                                    \
-        QString e_;                                                                         \
-        const QString s_ = (sql);                                                           \
-        QVERIFY2(FSDM->DB->Execute(s_, &e_), qPrintable(e_ + QStringLiteral(" / ") + s_)); \
-    } while (0)
-
-QString Sql(const QString &select)
-{
-    return SQLLookup(select);
-}
-
-int Count(const QString &from)
-{
-    return SQLLookup(QStringLiteral("SELECT COUNT(*) FROM ") + from).toInt();
-}
-
 // A setting written as "section|key|value"; "W|section|key|value" for a workstation setting.
 void WriteSetting(const QString &line)
 {
@@ -85,18 +69,10 @@ QString SeedFile()
     return QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../../../demo/seed.sql"));
 }
 
-void ResetWorkingValues()
+// Nobody signed in; the main window's own values at their start.
+void ResetMainWindowValues()
 {
-    CurrentDepartmentCode.clear();
-    CurrentDepartmentName.clear();
-    CurrentWaiterCode.clear();
-    SignedInWaiterCode.clear();
-    SignedInWaiterName.clear();
-    PaymentRateColumn = QStringLiteral("KUR3");
-    TableServiceMode = true;
-    IntegrationMode = QStringLiteral("1");
-    SentLinesEditable = false;
-    DefaultCustomerCode = QStringLiteral("T9999");
+    ResetWorkingValues(QString(), QString(), QString());
     BillKeepAtTableMode = false;
     ProgramEnglishMode = false;
     RightsActive = false;
@@ -159,7 +135,7 @@ private:
 
 void TstTFMain::init()
 {
-    ResetWorkingValues();
+    ResetMainWindowValues();
     m_logins = 0;
     m_waitersAtLogin = -1;
     m_terminateCalled = false;
@@ -604,14 +580,14 @@ void TstTFMain::standingBillReopened()
     QVERIFY(first > 0);
     closeWindow();
     m_fdm.reset();
-    ResetWorkingValues();
+    ResetMainWindowValues();
     QVERIFY(showWindow());
     QCOMPARE(Count(QStringLiteral("ADISYON")), 1);
     QCOMPARE(m_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")), first);
     // Another waiter gets a bill of his own.
     closeWindow();
     m_fdm.reset();
-    ResetWorkingValues();
+    ResetMainWindowValues();
     loginAs(QStringLiteral("01"), QStringLiteral("02"));
     QVERIFY(showWindow());
     QCOMPARE(Count(QStringLiteral("ADISYON")), 2);

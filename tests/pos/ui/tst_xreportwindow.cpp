@@ -1,6 +1,7 @@
 // The X report window: the report at show, the refused password, the Z report
 // from its button, an old Z report; and the business-date window.
 #include "../../reports/DaySeed.h"
+#include "../PosTestFixture.h"
 #include "Prompter.h"
 #include "TFDM.h"
 #include "TFPrgTarih.h"
@@ -30,9 +31,7 @@ private Q_SLOTS:
 
 void TstXReportWindow::init()
 {
-    CurrentDepartmentCode = QStringLiteral("01");
-    CurrentDepartmentName = QStringLiteral("RESTORAN");
-    IntegrationMode = QStringLiteral("1");
+    ResetWorkingValues();
     GeneralXReportMode = false;
 }
 
@@ -87,7 +86,7 @@ void TstXReportWindow::zReportFromButton()
     w.BitBtn1->click();
     QCOMPARE(ws.prompter()->lastMessage(), QStringLiteral("Z Raporu Tamamlandı..."));
     QCOMPARE(w.Panel2->caption(), QStringLiteral("Z Raporu"));
-    QCOMPARE(Count(QStringLiteral("FISARSIV")), 5);
+    QCOMPARE(dayseed::Count(QStringLiteral("FISARSIV")), 5);
     QVERIFY(w.ReportLines().contains(QStringLiteral("TOPLAM  :      1.414,56")));
     w.close();
 }

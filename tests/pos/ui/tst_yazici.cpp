@@ -1,5 +1,6 @@
 // The printer definitions window: what it shows in each output mode, the
 // switches it writes at once, and the printers it saves for a department.
+#include "../PosTestFixture.h"
 #include "Prompter.h"
 #include "TDDSet.h"
 #include "TFSDM.h"
@@ -64,11 +65,7 @@ void TstYazici::initTestCase()
 
 bool TstYazici::setUp(testenv::Workspace &ws)
 {
-    if (!ws.start())
-        return false;
-    QString err;
-    return FSDM->DB->Execute(QStringLiteral("INSERT INTO DEPART (KODU,ADI,TUR,YI) VALUES ('01','RESTORAN','B',1)"), &err) &&
-           FSDM->DB->Execute(QStringLiteral("INSERT INTO DEPART (KODU,ADI,TUR,YI) VALUES ('02','BAR','B',1)"), &err);
+    return ws.start() && Seed({kDepartRestoran, kDepartBar});
 }
 
 void TstYazici::showsModeAndSwitches_data()

@@ -1,0 +1,166 @@
+// What the point-of-sale tests share: statements that must run, lookups, the
+// seed rows most of them start from, the bill module's working values put
+// back between test functions, the main() of a test program that also runs as
+// a workstation child, and (with Qt Widgets) a helper for the window tests.
+// Header only; every test source of tests/pos and tests/pos/ui includes it.
+#pragma once
+
+#include "BillPrinting.h"
+#include "Passwords.h"
+#include "RestaurantPayment.h"
+#include "TDDSet.h"
+#include "TFDM.h"
+#include "TFSDM.h"
+#include "TableActions.h"
+#include "TestEnv.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QFile>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QtTest>
+#include <functional>
+
+#ifdef QT_WIDGETS_LIB
+#include <QApplication>
+#include <QWidget>
+#endif
+
+// A statement that must run; the test stops with the error and the statement.
+#define EXEC(sql)                                                                           \
+    do {                                                                                    \
+        QString e_;                                                                         \
+        const QString s_ = (sql);                                                           \
+        QVERIFY2(FSDM->DB->Execute(s_, &e_), qPrintable(e_ + QStringLiteral(" / ") + s_)); \
+    } while (0)
+
+// main() of a test program that the tests also start as a workstation child
+// (ZIVO_CHILD = mode): the child runs childMain, the parent the test class.
+#define ZIVO_TEST_MAIN_WITH_CHILD(TestClass, mode, childMain) \
+    int main(int argc, char **argv)                            \
+    {                                                          \
+        QCoreApplication app(argc, argv);                      \
+        if (testenv::ChildMode() == QLatin1String(mode))       \
+            return childMain();                                \
+        TestClass t;                                           \
+        return QTest::qExec(&t, argc, argv);                   \
+    }
+
+inline QString Sql(const QString &select)
+{
+    return SQLLookup(select);
+}
+
+// The rows of a table, optionally only those of a condition.
+inline int Count(const QString &table, const QString &where = QString())
+{
+    return SQLLookup(QStringLiteral("SELECT COUNT(*) FROM ") + table + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where))
+        .toInt();
+}
+
+inline QByteArray ReadFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The seed rows most tests start from: department 01, department 02 and waiter 01.
+inline const QString kDepartRestoran = QStringLiteral("INSERT INTO DEPART (KODU,ADI,TUR,YI) VALUES ('01','RESTORAN','B',1)");
+inline const QString kDepartBar = QStringLiteral("INSERT INTO DEPART (KODU,ADI,TUR,YI) VALUES ('02','BAR','B',1)");
+inline const QString kWaiterAli = QStringLiteral("INSERT INTO GARSON (GKODU,GADI) VALUES ('01','ALI')");
+
+// Runs the statements in order, each with the values bindsOf gives it (none
+// without it); false at the first that fails, which is logged.
+inline bool Seed(const QStringList &statements, const std::function<QVariantList(const QString &)> &bindsOf = nullptr)
+{
+    for (const QString &s : statements) {
+        QString err;
+        if (!FSDM->DB->Execute(s, &err, 0, nullptr, bindsOf ? bindsOf(s) : QVariantList())) {
+            qWarning() << err << s;
+            return false;
+        }
+    }
+    return true;
+}
+
+// For Seed: the hash of password bound to every statement with a "?".
+inline std::function<QVariantList(const QString &)> PasswordHashBinds(const QString &password)
+{
+    return [password](const QString &s) {
+        return s.contains(QLatin1Char('?')) ? QVariantList{HashPassword(password)} : QVariantList();
+    };
+}
+
+// Adds a line to the open bill as the product buttons do.
+inline bool AddLine(TFDM &fdm, const QString &code, double quantity = 1, const QVariantMap &more = {})
+{
+    TDDSet &l = *fdm.tAdsSatir;
+    if (!l.Append())
+        return false;
+    l.SetValue(QStringLiteral("H"), 0);
+    l.SetValue(QStringLiteral("URUNKODU"), code);
+    l.SetValue(QStringLiteral("ADET"), quantity);
+    for (auto it = more.cbegin(); it != more.cend(); ++it)
+        l.SetValue(it.key(), it.value());
+    return l.Post();
+}
+
+// The row of a data set with that value in a field; -1 when there is none.
+inline int RowOf(TDDSet *ds, const QString &field, const QString &value)
+{
+    for (int r = 0; r < ds->RecordCount(); ++r)
+        if (ds->Value(r, ds->FindField(field)).toString() == value)
+            return r;
+    return -1;
+}
+
+// The bill module's working values as a terminal has them after a sign-in to
+// the department with the waiter (empty codes: nobody signed in yet); all the
+// others, the bill switches and the print and payment hooks at their start
+// values. A test that starts from something else sets it after the call.
+inline void ResetWorkingValues(const QString &department = QStringLiteral("01"),
+                               const QString &departmentName = QStringLiteral("RESTORAN"),
+                               const QString &waiter = QStringLiteral("01"))
+{
+    CurrentDepartmentCode = department;
+    CurrentDepartmentName = departmentName;
+    CurrentWaiterCode = waiter;
+    SignedInWaiterCode = waiter;
+    SignedInWaiterName.clear();
+    PaymentRateColumn = QStringLiteral("KUR3");
+    UsdRate = EuroRate = 0;
+    TableServiceMode = true;
+    IntegrationMode = QStringLiteral("1");
+    SentLinesEditable = false;
+    RatesFromSettings = false;
+    SendingOrders = false;
+    SentLineEditAllowed = false;
+    DefaultCustomerCode = QStringLiteral("T9999");
+    DepartmentStdDiscount = QStringLiteral("0");
+    DepartmentStdService = QStringLiteral("0");
+    BillSwitches = TBillSwitches();
+    BillPrintHooks = TBillPrintHooks();
+    PaymentMainHooks = TPaymentMainHooks();
+}
+
+// The table window's start switches at their defaults, taken as read.
+inline void ResetTableSwitches()
+{
+    tableactions::Switches = tableactions::StartSwitches();
+    tableactions::Switches.loaded = true;
+}
+
+#ifdef QT_WIDGETS_LIB
+// Gives a control of a shown window the focus.
+inline bool Focus(QWidget *w)
+{
+    QWidget *win = w->window();
+    win->activateWindow();
+    QApplication::setActiveWindow(win);
+    w->setFocus(Qt::OtherFocusReason);
+    return QTest::qWaitFor([w] { return w->hasFocus(); }, 2000);
+}
+#endif
