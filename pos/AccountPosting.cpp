@@ -446,7 +446,7 @@ void RestoreBill(TDDSet &bill, const QList<QPair<QString, QVariant>> &pending, b
 
 }  // namespace
 
-SettleResult CloseBillWithPostings(TFDM &fdm, double rate, bool quiet)
+SettleResult CloseBillWithPostings(TFDM &fdm, double rate, bool quiet, const std::function<void()> &alsoInTransaction)
 {
     SettleResult result;
     TDDSet &bill = *fdm.tAdisyon;
@@ -487,6 +487,8 @@ SettleResult CloseBillWithPostings(TFDM &fdm, double rate, bool quiet)
             if (PaidCents(bill) != CentsOf(bill, "TOPLAM"))
                 throw SqlError(TFDM::PaymentTotalText());
             PostBillToAccounts(bill, rate, &result.notices);
+            if (alsoInTransaction)
+                alsoInTransaction();
             if (!bill.RefreshRecord())
                 throw SqlError(QStringLiteral("Adisyon okunamadı."));
             if (!db.CommitTrans(&err))

@@ -12,6 +12,7 @@
 #include "TextCodec.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QLocale>
 #include <cmath>
 
@@ -211,12 +212,15 @@ QStringList TRestaurantPayment::LoadChoices(const QString &fileName, const QStri
                 l.chop(1);
         return lines;
     }
-    QFile out(path);
-    if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Written whole or not at all: another workstation on the folder may read
+    // it at the same moment, and a workstation may die while writing it.
+    QSaveFile out(path);
+    if (out.open(QIODevice::WriteOnly)) {
         QByteArray bytes;
         for (const QString &c : builtIn)
             bytes += c.toUtf8() + "\r\n";
-        out.write(bytes);
+        if (out.write(bytes) == bytes.size())
+            out.commit();
     }
     return builtIn;
 }
@@ -431,7 +435,19 @@ TRestaurantPayment::PayResult TRestaurantPayment::TakePayment()
             ShowMessage(NonSaleText());
             return PayResult::Refused;
         }
-        const SettleResult r = CloseBillWithPostings(m_fdm, m_rate);
+        // The table is freed in the transaction that closes the bill, unless
+        // the window may stop before that for the account-closed printout.
+        std::function<void()> release;
+        if (!On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Ödeme Aldan Sonra Sadece Hesap Kapat Bilgisi Tekrar Yazsın"),
+                          QStringLiteral("0")))) {
+            const QString statement = releaseStatement();
+            release = [statement] {
+                QString err;
+                if (!FSDM->DB->Execute(statement, &err))
+                    throw SqlError(err);
+            };
+        }
+        const SettleResult r = CloseBillWithPostings(m_fdm, m_rate, false, release);
         if (r.alreadyClosed) {
             m_started = false;
             Call(PaymentMainHooks.RefreshTableMap);
@@ -468,12 +484,17 @@ TRestaurantPayment::PayResult TRestaurantPayment::TakePayment()
     return PayResult::Closed;
 }
 
-void TRestaurantPayment::releaseTable()
+QString TRestaurantPayment::releaseStatement() const
 {
     const bool dirty =
         On(ReadParam(QStringLiteral("Masa İşlem"), QStringLiteral("Masa Kalkınca Masayı Kirli Statüsüne Koy"), QStringLiteral("1")));
-    RunSQL((dirty ? QStringLiteral("UPDATE MASALAR SET STATU = 3 WHERE MASANO=") : QStringLiteral("UPDATE MASALAR SET STATU = 0 WHERE MASANO=")) +
-           SQLQuote(m_tableNo) + QStringLiteral(" AND DEPART = ") + SQLQuote(m_department));
+    return (dirty ? QStringLiteral("UPDATE MASALAR SET STATU = 3 WHERE MASANO=") : QStringLiteral("UPDATE MASALAR SET STATU = 0 WHERE MASANO=")) +
+           SQLQuote(m_tableNo) + QStringLiteral(" AND DEPART = ") + SQLQuote(m_department);
+}
+
+void TRestaurantPayment::releaseTable()
+{
+    RunSQL(releaseStatement());
 }
 
 void TRestaurantPayment::finish()

@@ -172,6 +172,7 @@ private:
     void setParts(double cash, double card, double ticket, double credit);
     void finish();
     void releaseTable();
+    QString releaseStatement() const;   // the table's state after payment (dirty or free)
     void openMovements();
 
     TFDM &m_fdm;
