@@ -1475,6 +1475,11 @@ Qt::ItemFlags TDDSet::flags(const QModelIndex &index) const
 
 // ---- Conversions --------------------------------------------------------------------
 
+QString TDDSet::LostUpdateText()
+{
+    return kLostUpdate;
+}
+
 bool TDDSet::ToBool(const QVariant &v)
 {
     if (v.isNull())

@@ -200,6 +200,8 @@ public:
     static QTime ToTime(const QVariant &v);
     static QDateTime ToDateTime(const QVariant &v);
     static bool ToBool(const QVariant &v);
+    // "Kayıt başka bir kullanıcı tarafından değiştirilmiş veya silinmiş."
+    static QString LostUpdateText();
 
     // Runs a statement whose values stand as "?" place holders. On the file
     // engine the values are bound; on the server they are written into the

@@ -553,8 +553,21 @@ bool OrderEntry::WriteLineField(const QString &field, const QVariant &value)
     const double oldQuantity = stored ? l.OldValue(kQuantity).toDouble() : 0;
     if (l.GetState() == TDDSet::dsBrowse && !beginLineEdit())
         return false;
+    const int lineKey = stored ? l.AsInteger(QStringLiteral("COUNTER")) : 0;
     QString newCode;
     const bool ok = runChange([&] {
+        // The stock given back is what the stored line holds: another
+        // workstation may have changed it since it was read (this also locks
+        // the line until the change is done).
+        if (stored) {
+            QString err;
+            int hit = 0;
+            if (!FSDM->DB->Execute(QStringLiteral("UPDATE ADSSATIR SET ADET=ADET WHERE COUNTER=? AND COALESCE(URUNKODU,'')=? AND COALESCE(ADET,0)=?"), &err,
+                                   0, &hit, {lineKey, oldCode, oldQuantity}))
+                throw SqlError(err);
+            if (hit != 1)
+                throw SqlError(TDDSet::LostUpdateText());
+        }
         l.SetValue(field, value);
         if (!l.Post())
             throw AbortOperation();

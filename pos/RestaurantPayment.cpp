@@ -459,6 +459,7 @@ TRestaurantPayment::PayResult TRestaurantPayment::TakePayment()
             return PayResult::Refused;
         }
         m_settled = true;
+        m_releasedInClose = static_cast<bool>(release);
         Q_EMIT amountsChanged();
         if (On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Ödeme Aldan Sonra Adisyon Tekrar Yazsın"), QStringLiteral("0"))))
             Call(PaymentMainHooks.PrintBill ? PaymentMainHooks.PrintBill : [] { PrintBill(); });
@@ -499,7 +500,11 @@ void TRestaurantPayment::releaseTable()
 
 void TRestaurantPayment::finish()
 {
-    releaseTable();
+    // Freed again only when the close did not: by now another workstation
+    // may have opened a new bill on the table.
+    if (!m_releasedInClose)
+        releaseTable();
+    m_releasedInClose = false;
     Call(PaymentMainHooks.RefreshTableMap);
     m_started = false;
     CloseCustomerPage();

@@ -175,6 +175,7 @@ private:
     QString releaseStatement() const;   // the table's state after payment (dirty or free)
     void openMovements();
 
+    bool m_releasedInClose = false;   // the table was freed in the transaction that closed the bill
     TFDM &m_fdm;
     bool m_started = false;
     bool m_settled = false;

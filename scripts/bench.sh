@@ -14,7 +14,7 @@ eval "$(bash scripts/pg.sh start)"
 trap 'bash scripts/pg.sh stop' EXIT
 export QT_QPA_PLATFORM=offscreen
 for b in "$ZIVO_BUILD_DIR"/bench/bench_*; do
-  [ -x "$b" ] || continue
+  [ -f "$b" ] && [ -x "$b" ] || continue
   for engine in sqlite pg; do
     echo "== $(basename "$b") on $engine"
     ZIVO_TEST_ENGINE=$engine "$b" "$@"

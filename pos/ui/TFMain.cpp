@@ -476,6 +476,23 @@ void TFMain::connectHandlers()
                 return std::nullopt;
             return Entry->WriteLineField(field, value);
         };
+        // So do the grid's.
+        RDBDColumns->Writer = [this](int row, const QString &field, const QVariant &value) -> std::optional<bool> {
+            if (field != QLatin1String("URUNKODU") && field != QLatin1String("ADET"))
+                return std::nullopt;
+            TDDSet *l = FDM->tAdsSatir;
+            if (row != l->RecNo()) {
+                try {
+                    l->SetRecNo(row);
+                } catch (const SqlError &e) {
+                    ShowError(e.message());
+                    return false;
+                } catch (const AbortOperation &) {
+                    return false;
+                }
+            }
+            return Entry->WriteLineField(field, value);
+        };
         for (auto *key : Panel12->findChildren<QToolButton *>())
             connect(key, &QAbstractButton::clicked, this, [this, key] { KeypadClick(key); });
         connect(BtnSil, &QAbstractButton::clicked, this, [this] { LineOperation(&OrderEntry::DeleteLine); });
@@ -529,8 +546,11 @@ void TFMain::connectHandlers()
         // After a table's bill was opened the code panel waits with a new line;
         // without the panel no empty line is started (nothing could fill it).
         Session->CodeEntryStep = [this] {
-            if (PUrunKodu->isVisible())
-                SBEkleClick();
+            if (!PUrunKodu->isVisible())
+                return;
+            // What was typed for the previous bill does not go into this one.
+            m_lineBinding->Discard();
+            SBEkleClick();
         };
         Session->SendOrders = [] {
             if (FDM)
@@ -1237,6 +1257,12 @@ void TFMain::DrawTableMap()
 // otherwise the list lays them out by itself.
 void TFMain::applyTilePlaces()
 {
+    // The cells on screen are the ones the drop check of the placement mode uses.
+    const QSize cell = Session->IconCell();
+    if (RMasa->gridSize() != cell) {
+        RMasa->setGridSize(cell);
+        RMasa->setIconSize(Session->LargeIcons ? QSize(64, 64) : QSize(32, 32));
+    }
     const QVector<TableTile> &tiles = Session->Tiles();
     const bool stored = std::any_of(tiles.begin(), tiles.end(), [](const TableTile &t) { return t.stored; });
     const QListView::Movement movement = stored ? QListView::Free : QListView::Static;
@@ -1284,7 +1310,9 @@ bool TFMain::tableMapMouse(QEvent *event)
         if (!m_dragging && (at - m_dragStart).manhattanLength() < QApplication::startDragDistance())
             return false;
         m_dragging = true;
-        RMasa->viewport()->setCursor(Session->CanDropAt(mapContentsPoint(at)) ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
+        RMasa->viewport()->setCursor(!RMasa->indexAt(at).isValid() && Session->CanDropAt(mapContentsPoint(at))
+                                         ? Qt::DragMoveCursor
+                                         : Qt::ForbiddenCursor);
         return true;
     case QEvent::MouseButtonRelease: {
         const bool dropped = m_dragging;
@@ -1293,7 +1321,9 @@ bool TFMain::tableMapMouse(QEvent *event)
         if (!dropped)
             return false;
         RMasa->viewport()->setCursor(Session->TableMoveMode ? Qt::OpenHandCursor : Qt::ArrowCursor);
-        Session->DropTable(mapContentsPoint(at));
+        // Never onto an icon as the map shows it.
+        if (!RMasa->indexAt(at).isValid())
+            Session->DropTable(mapContentsPoint(at));
         return true;
     }
     default:
@@ -1680,13 +1710,29 @@ void TFMain::BtnKartOkuClick()
     TDDSet *bill = FDM->tAdisyon;
     if (!FindCustomerByCard(*bill))
         return;
+    // A bill another workstation closed meanwhile keeps the customer it was
+    // posted with: the bill is locked open first, then the customer stored.
+    TRivuvezDB *db = FSDM->DB;
+    QString err;
     try {
+        if (!db->BeginTrans(&err))
+            throw SqlError(err);
+        int open = 0;
+        if (!db->Execute(QStringLiteral("UPDATE ADISYON SET MUSTERIID=MUSTERIID WHERE FISCOUNTER=? AND MASANO NOT LIKE 'Z%'"),
+                         &err, 0, &open, {bill->AsInteger(QStringLiteral("FISCOUNTER"))}))
+            throw SqlError(err);
+        if (open != 1)
+            throw SqlError(OrderEntry::ClosedBillText());
         if (!bill->Post())
-            bill->Cancel();
+            throw AbortOperation();
+        if (!db->CommitTrans(&err))
+            throw SqlError(err);
     } catch (const SqlError &e) {
+        db->RollbackTrans();
         bill->Cancel();
         ShowError(e.message());
     } catch (const AbortOperation &) {
+        db->RollbackTrans();
         bill->Cancel();
     }
 }

@@ -477,6 +477,10 @@ bool TFieldColumns::setData(const QModelIndex &index, const QVariant &value, int
         if (ok)
             v = n;
     }
+    if (Writer && role == Qt::EditRole) {
+        if (const std::optional<bool> taken = Writer(index.row(), m_columns.at(index.column()).field, v))
+            return *taken;
+    }
     return m_ds->setData(m_ds->index(index.row(), f), v, role);
 }
 
@@ -634,6 +638,14 @@ void TRecordBinding::Commit()
         edit->setModified(false);
         Write(b.field, edit->text());
     }
+}
+
+void TRecordBinding::Discard()
+{
+    for (const Binding &b : std::as_const(m_bindings))
+        if (auto *edit = qobject_cast<QLineEdit *>(b.control.data()))
+            edit->setModified(false);
+    Refresh();
 }
 
 void TRecordBinding::Refresh()

@@ -153,6 +153,10 @@ public:
     int ColumnOf(const QString &field) const;    // -1 when not a column
     void SetReadOnly(const QString &field, bool readOnly);
     bool IsReadOnly(int column) const;
+    // Edits of some fields go through another owner (the order entry, so that
+    // stock follows a line's product and quantity): it returns whether the
+    // value was taken; nullopt leaves the edit to the data set.
+    std::function<std::optional<bool>(int row, const QString &field, const QVariant &value)> Writer;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -206,6 +210,8 @@ public:
     // Writes what was typed into a control that still has the focus (before
     // the record moves on).
     void Commit();
+    // Forgets what was typed and not yet written.
+    void Discard();
     // Writes a value typed or chosen in a control; false when refused.
     bool Write(const QString &field, const QVariant &value);
     // Fields whose writes go through another owner (for instance the order

@@ -62,20 +62,20 @@ bool Raw(const QString &sql)
     return true;
 }
 
-// A statement that fails every insert into a table (optionally only when a
-// condition on the new row holds): a failure in the middle of a posting.
-bool InjectFailure(const QString &table, const QString &when = QString())
+// A statement that fails every insert (or update) of a table, optionally only
+// when a condition on the new row holds: a failure in the middle of a posting.
+bool InjectFailure(const QString &table, const QString &when = QString(), const QString &event = QStringLiteral("INSERT"))
 {
     if (testenv::IsServer()) {
         const QString cond = when.isEmpty() ? QStringLiteral("TRUE") : when;
         return Raw(QStringLiteral("CREATE OR REPLACE FUNCTION zivo_fail_%1() RETURNS trigger AS $f$ BEGIN IF %2 THEN RAISE EXCEPTION "
                                   "'injected failure'; END IF; RETURN NEW; END $f$ LANGUAGE plpgsql")
                        .arg(table.toLower(), cond.toLower())) &&
-               Raw(QStringLiteral("CREATE TRIGGER zivo_fail_%1 BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION zivo_fail_%1()")
-                       .arg(table.toLower()));
+               Raw(QStringLiteral("CREATE TRIGGER zivo_fail_%1 BEFORE %2 ON %1 FOR EACH ROW EXECUTE FUNCTION zivo_fail_%1()")
+                       .arg(table.toLower(), event));
     }
-    return Raw(QStringLiteral("CREATE TRIGGER zivo_fail_%1 BEFORE INSERT ON %1 %2 BEGIN SELECT RAISE(ABORT, 'injected failure'); END")
-                   .arg(table, when.isEmpty() ? QString() : QStringLiteral("WHEN ") + when));
+    return Raw(QStringLiteral("CREATE TRIGGER zivo_fail_%1 BEFORE %3 ON %1 %2 BEGIN SELECT RAISE(ABORT, 'injected failure'); END")
+                   .arg(table, when.isEmpty() ? QString() : QStringLiteral("WHEN ") + when, event));
 }
 
 bool RemoveFailure(const QString &table)
@@ -108,6 +108,7 @@ private Q_SLOTS:
     void staffPosting();
     void tableStateAfterPayment_data();
     void tableStateAfterPayment();
+    void tableFreedWithTheClose();
     void declinedPrintoutDoesNotPostTwice();
     void cancelLeavesBillAsItWas();
     void failureLeavesNoTrace();
@@ -593,6 +594,40 @@ void TstPayment::tableStateAfterPayment()
     // The reprint is not asked for again.
     QVERIFY(!m_prompter->said.empty());
     QCOMPARE(m_prompter->said.back().text, QStringLiteral("Adisyon Yazdırılacaktır; Lütfen Onaylayınız"));
+}
+
+// The table is freed in the transaction that closes the bill: a failure to
+// free it leaves the bill open and unposted, and once closed the table is not
+// freed a second time (another workstation may have opened it meanwhile).
+void TstPayment::tableFreedWithTheClose()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    QVERIFY(makeBill(QStringLiteral("5"), {{QStringLiteral("K1"), 1}}));
+    const int key = billKey();
+    const QString state = QStringLiteral("SELECT STATU FROM MASALAR WHERE DEPART='01' AND MASANO='5'");
+    const QString before = One(state);
+    QVERIFY(InjectFailure(QStringLiteral("MASALAR"), QString(), QStringLiteral("UPDATE")));
+    TRestaurantPayment pay(*m_fdm);
+    QVERIFY(pay.Start());
+    pay.PayAll(Part::Cash);
+    QCOMPARE(pay.TakePayment(), TRestaurantPayment::PayResult::Refused);
+    QCOMPARE(Rows(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER=?"), {key}), QStringList{QStringLiteral("5")});
+    QCOMPARE(One(state), before);
+    QVERIFY(RemoveFailure(QStringLiteral("MASALAR")));
+
+    // Between the close and the end of the window another workstation opens
+    // the table again.
+    WriteConfig(QStringLiteral("Adisyon"), QStringLiteral("Ödeme Aldan Sonra Adisyon Tekrar Yazsın"), QStringLiteral("1"));
+    PaymentMainHooks.PrintBill = [&] {
+        QCOMPARE(One(state), QStringLiteral("3"));
+        QVERIFY(Raw(QStringLiteral("UPDATE MASALAR SET STATU = 1 WHERE DEPART='01' AND MASANO='5'")));
+    };
+    QCOMPARE(pay.TakePayment(), TRestaurantPayment::PayResult::Closed);
+    QCOMPARE(Rows(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER=?"), {key}), QStringList{QStringLiteral("Z5")});
+    QCOMPARE(One(state), QStringLiteral("1"));
+    pay.Cancel();
+    QCOMPARE(One(state), QStringLiteral("1"));
 }
 
 void TstPayment::declinedPrintoutDoesNotPostTwice()

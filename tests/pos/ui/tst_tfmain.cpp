@@ -1209,6 +1209,7 @@ void TstTFMain::dragTableInPlacementMode()
     w.MenuAction(QStringLiteral("MasayTut1"))->trigger();
     QVERIFY(w.Session->TableMoveMode);
     drag(one, w.RMasa->visualItemRect(two).center());
+    drag(one, w.RMasa->visualItemRect(two).bottomLeft() + QPoint(2, -2));
     QVERIFY(ws.prompter()->said.empty());
     ws.prompter()->yesNo = {false};
     drag(one, QPoint(150, 200) - offset);
@@ -1273,6 +1274,22 @@ void TstTFMain::codePanelPersonAndCard()
     QVERIFY(w.Entry->WriteLineField(QStringLiteral("URUNKODU"), QStringLiteral("C1")));
     QCOMPARE(Sql(QStringLiteral("SELECT KALAN FROM URUN WHERE KODU='K1'")).toDouble(), 100.0);
     QCOMPARE(Sql(QStringLiteral("SELECT KALAN FROM URUN WHERE KODU='C1'")).toDouble(), 97.0);
+    // Another workstation changed the line's quantity since it was read: the
+    // change is refused and the stock stays as the stored line says.
+    EXEC(QStringLiteral("UPDATE ADSSATIR SET ADET=5 WHERE URUNKODU='C1'"));
+    EXEC(QStringLiteral("UPDATE URUN SET KALAN=95 WHERE KODU='C1'"));
+    ws.prompter()->clear();
+    QVERIFY(!w.Entry->WriteLineField(QStringLiteral("URUNKODU"), QStringLiteral("K1")));
+    QCOMPARE(ws.prompter()->lastMessage(), TDDSet::LostUpdateText());
+    QCOMPARE(Sql(QStringLiteral("SELECT URUNKODU FROM ADSSATIR")), QStringLiteral("C1"));
+    QCOMPARE(Sql(QStringLiteral("SELECT KALAN FROM URUN WHERE KODU='K1'")).toDouble(), 100.0);
+    QCOMPARE(Sql(QStringLiteral("SELECT KALAN FROM URUN WHERE KODU='C1'")).toDouble(), 95.0);
+    // Read again, the same change goes through with the stored quantity.
+    QVERIFY(FDM->tAdsSatir->Locate(QStringLiteral("URUNKODU"), QStringLiteral("C1")));
+    QCOMPARE(FDM->tAdsSatir->AsFloat(QStringLiteral("ADET")), 5.0);
+    QVERIFY(w.Entry->WriteLineField(QStringLiteral("URUNKODU"), QStringLiteral("K1")));
+    QCOMPARE(Sql(QStringLiteral("SELECT KALAN FROM URUN WHERE KODU='K1'")).toDouble(), 95.0);
+    QCOMPARE(Sql(QStringLiteral("SELECT KALAN FROM URUN WHERE KODU='C1'")).toDouble(), 100.0);
 
     // A person tab fills the person box; the person button moves the line there.
     w.HTab->setCurrentIndex(2);
@@ -1287,6 +1304,13 @@ void TstTFMain::codePanelPersonAndCard()
     ws.prompter()->inputs = {QStringLiteral("C-77")};
     w.BtnKartOku->click();
     QCOMPARE(Sql(QStringLiteral("SELECT MUSTERIID FROM ADISYON WHERE MASANO='1'")), QStringLiteral("7"));
+    // A bill another workstation closed meanwhile keeps its customer.
+    EXEC(QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,UNVAN,KARTNO,IPTAL) VALUES (8,'M8','AY LTD','C-88',0)"));
+    EXEC(QStringLiteral("UPDATE ADISYON SET MASANO='Z1' WHERE MASANO='1'"));
+    ws.prompter()->inputs = {QStringLiteral("C-88")};
+    w.BtnKartOku->click();
+    QCOMPARE(ws.prompter()->lastMessage(), OrderEntry::ClosedBillText());
+    QCOMPARE(Sql(QStringLiteral("SELECT MUSTERIID FROM ADISYON WHERE MASANO='Z1'")), QStringLiteral("7"));
     FDM->CloseBillDataSets();
     QVERIFY(!w.BtnKartOku->isEnabled());
 }
