@@ -3,6 +3,7 @@
 // Runs on the engine chosen by ZIVO_TEST_ENGINE (sqlite|pg), on a fresh test
 // database. Each pair reads: the operation through our classes, then the same
 // statements sent straight through Qt SQL.
+#include "BenchMain.h"
 #include "Counters.h"
 #include "TDDSet.h"
 #include "TFSDM.h"
@@ -226,20 +227,9 @@ BENCHMARK_CAPTURE(PostUpdateBare, audit_on, true)->Unit(benchmark::kMicrosecond)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    testenv::Workspace ws;
-    if (!ws.ok()) {
-        fprintf(stderr, "workspace: %s\n", qPrintable(ws.error()));
-        return 1;
-    }
-    if (!ws.start() || !FSDM->DB->Database().isOpen()) {
-        fprintf(stderr, "start-up failed\n");
-        return 1;
-    }
-    g_server = testenv::IsServer();
-    fprintf(stderr, "engine: %s\n", qPrintable(testenv::EngineName()));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmain::Main(argc, argv, [](testenv::Workspace &, const std::function<void()> &run) {
+        g_server = testenv::IsServer();
+        run();
+        return true;
+    });
 }

@@ -12,6 +12,7 @@
 //   SELECT and the lines' SELECT, every value read.
 // Between rounds of AddLine the added line is deleted again (not timed), so the
 // bill stays at 20 lines.
+#include "BenchMain.h"
 #include "TFDM.h"
 #include "TFSDM.h"
 #include "TestEnv.h"
@@ -222,26 +223,13 @@ BENCHMARK(BM_ReopenBillBare)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    testenv::Workspace ws;
-    if (!ws.ok()) {
-        fprintf(stderr, "workspace: %s\n", qPrintable(ws.error()));
-        return 1;
-    }
-    if (!ws.start() || !FSDM->DB->Database().isOpen()) {
-        fprintf(stderr, "start-up failed\n");
-        return 1;
-    }
-    g_server = testenv::IsServer();
-    TFDM fdm;
-    g_fdm = &fdm;
-    if (!SetUp()) {
-        fprintf(stderr, "set-up failed\n");
-        return 1;
-    }
-    fprintf(stderr, "engine: %s\n", qPrintable(testenv::EngineName()));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmain::Main(argc, argv, [](testenv::Workspace &, const std::function<void()> &run) {
+        g_server = testenv::IsServer();
+        TFDM fdm;
+        g_fdm = &fdm;
+        if (!SetUp())
+            return false;
+        run();
+        return true;
+    });
 }

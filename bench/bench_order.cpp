@@ -13,6 +13,7 @@
 //   Between rounds the new line is deleted again (not timed).
 // - PressProductMerge: the same onto an unsent line of the product.
 // - LoadMenuProducts: the 500 product buttons loaded.
+#include "BenchMain.h"
 #include "DepartmentSession.h"
 #include "OrderEntry.h"
 #include "TFDM.h"
@@ -198,29 +199,16 @@ BENCHMARK(BM_LoadMenuProducts)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    testenv::Workspace ws;
-    if (!ws.ok()) {
-        fprintf(stderr, "workspace: %s\n", qPrintable(ws.error()));
-        return 1;
-    }
-    if (!ws.start() || !FSDM->DB->Database().isOpen()) {
-        fprintf(stderr, "start-up failed\n");
-        return 1;
-    }
-    TFDM fdm;
-    DepartmentSession session(&fdm);
-    OrderEntry entry(&fdm, &session);
-    g_fdm = &fdm;
-    g_session = &session;
-    g_entry = &entry;
-    if (!SetUp()) {
-        fprintf(stderr, "set-up failed\n");
-        return 1;
-    }
-    fprintf(stderr, "engine: %s\n", qPrintable(testenv::EngineName()));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmain::Main(argc, argv, [](testenv::Workspace &, const std::function<void()> &run) {
+        TFDM fdm;
+        DepartmentSession session(&fdm);
+        OrderEntry entry(&fdm, &session);
+        g_fdm = &fdm;
+        g_session = &session;
+        g_entry = &entry;
+        if (!SetUp())
+            return false;
+        run();
+        return true;
+    });
 }

@@ -9,6 +9,7 @@
 //   then in one transaction the archive (FISARSIV, FSSTRARV), the stock slips
 //   of every bill type (URUNFIS, URUNISL) and the deletion, and the day close.
 // - XReport: the X report of the same day on its own.
+#include "BenchMain.h"
 #include "BusinessDate.h"
 #include "Prompter.h"
 #include "TFSDM.h"
@@ -181,24 +182,11 @@ BENCHMARK(BM_XReport)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    testenv::Workspace ws;
-    if (!ws.ok()) {
-        fprintf(stderr, "workspace: %s\n", qPrintable(ws.error()));
-        return 1;
-    }
-    if (!ws.start() || !FSDM->DB->Database().isOpen()) {
-        fprintf(stderr, "start-up failed\n");
-        return 1;
-    }
-    g_prompter = ws.prompter();
-    if (!SeedMasterData()) {
-        fprintf(stderr, "set-up failed\n");
-        return 1;
-    }
-    fprintf(stderr, "engine: %s\n", qPrintable(testenv::EngineName()));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmain::Main(argc, argv, [](testenv::Workspace &ws, const std::function<void()> &run) {
+        g_prompter = ws.prompter();
+        if (!SeedMasterData())
+            return false;
+        run();
+        return true;
+    });
 }
