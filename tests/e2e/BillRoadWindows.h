@@ -7,7 +7,6 @@
 
 #include "../StdForms/ModalDriver.h"
 
-#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -40,16 +39,6 @@ public:
     }
     QString address() const { return QStringLiteral("127.0.0.1:") + QString::number(server.serverPort()); }
 };
-
-// Gives a control of a shown window the keyboard focus, as a touch would.
-inline bool Focus(QWidget *w)
-{
-    QWidget *win = w->window();
-    win->activateWindow();
-    QApplication::setActiveWindow(win);
-    w->setFocus(Qt::MouseFocusReason);
-    return QTest::qWaitFor([w] { return w->hasFocus(); }, 2000);
-}
 
 // The key of a keypad with this caption among `keys`, else null.
 template <class List>

@@ -412,11 +412,6 @@ bool Parse(const QString &line, BillReport *r)
 
 // ---- Checks ---------------------------------------------------------------------------------
 
-qint64 Cents(double v)
-{
-    return money::Cents(v);
-}
-
 QStringList CheckBills(bool hotel)
 {
     QStringList faults;
@@ -445,16 +440,16 @@ QStringList CheckBills(bool hotel)
         const double credit = b.at(11).toDouble();
         const QString what = QStringLiteral("bill %1 (%2): ").arg(key).arg(table);
         // The header totals are the lines'.
-        if (Cents(b.at(4).toDouble()) != Cents(lineSums.value(key)))
+        if (money::Cents(b.at(4).toDouble()) != money::Cents(lineSums.value(key)))
             faults << what + QStringLiteral("STOPLAM %1, lines %2").arg(b.at(4).toDouble()).arg(lineSums.value(key));
-        if (Cents(total) != Cents(b.at(4).toDouble() - b.at(14).toDouble() + b.at(15).toDouble()))
+        if (money::Cents(total) != money::Cents(b.at(4).toDouble() - b.at(14).toDouble() + b.at(15).toDouble()))
             faults << what + QStringLiteral("TOPLAM %1 is not STOPLAM less discount plus service").arg(total);
         const int customerRows = countOf(QStringLiteral("SELECT COUNT(*) FROM MUSTISL WHERE ACOUNTER=") + k);
         const int folioRows = countOf(QStringLiteral("SELECT COUNT(*) FROM FOLYOISL WHERE ADISYON=") + k);
         const int staffRows = countOf(QStringLiteral("SELECT COUNT(*) FROM PERSISL WHERE ACOUNTER=") + k);
         if (!table.startsWith(QLatin1Char('Z'))) {
             openTables.insert(table);
-            if (Cents(parts) != 0)
+            if (money::Cents(parts) != 0)
                 faults << what + QStringLiteral("open with payment parts stored (%1)").arg(parts);
             if (customerRows + folioRows + staffRows != 0)
                 faults << what + QStringLiteral("open with postings (%1 customer, %2 folio, %3 staff)")
@@ -463,17 +458,17 @@ QStringList CheckBills(bool hotel)
                                      .arg(staffRows);
             continue;
         }
-        if (Cents(parts) != Cents(total))
+        if (money::Cents(parts) != money::Cents(total))
             faults << what + QStringLiteral("closed, parts %1 against total %2").arg(parts).arg(total);
         if (!hotel) {
-            const int want = Cents(credit) != 0 ? 1 : 0;
+            const int want = money::Cents(credit) != 0 ? 1 : 0;
             if (customerRows != want || folioRows + staffRows != 0)
                 faults << what + QStringLiteral("closed with %1 customer rows (want %2), %3 folio, %4 staff")
                                      .arg(customerRows)
                                      .arg(want)
                                      .arg(folioRows)
                                      .arg(staffRows);
-            else if (want && Cents(sumOf(QStringLiteral("SELECT SUM(BORC) FROM MUSTISL WHERE ACOUNTER=") + k)) != Cents(credit))
+            else if (want && money::Cents(sumOf(QStringLiteral("SELECT SUM(BORC) FROM MUSTISL WHERE ACOUNTER=") + k)) != money::Cents(credit))
                 faults << what + QStringLiteral("customer posting is not the open-account part %1").arg(credit);
             continue;
         }
@@ -484,8 +479,8 @@ QStringList CheckBills(bool hotel)
             const double onStay = sumOf(QStringLiteral("SELECT SUM(BORC) FROM FOLYOISL WHERE ADISYON=") + k +
                                         QStringLiteral(" AND FOLYONO=") + QString::number(stay));
             const double all = sumOf(QStringLiteral("SELECT SUM(BORC) FROM FOLYOISL WHERE ADISYON=") + k);
-            if (staffRows != 0 || folioRows == 0 || Cents(all) != Cents(total) ||
-                (stay != kCashStay && Cents(onStay) != Cents(credit)))
+            if (staffRows != 0 || folioRows == 0 || money::Cents(all) != money::Cents(total) ||
+                (stay != kCashStay && money::Cents(onStay) != money::Cents(credit)))
                 faults << what + QStringLiteral("folio rows %1 summing to %2 (%3 on the stay) for total %4, open account %5, "
                                                 "%6 staff rows")
                                      .arg(folioRows)
@@ -495,7 +490,7 @@ QStringList CheckBills(bool hotel)
                                      .arg(credit)
                                      .arg(staffRows);
         } else if (staffRows != 1 || folioRows != 0 ||
-                   Cents(sumOf(QStringLiteral("SELECT SUM(BORC) FROM PERSISL WHERE ACOUNTER=") + k)) != Cents(credit)) {
+                   money::Cents(sumOf(QStringLiteral("SELECT SUM(BORC) FROM PERSISL WHERE ACOUNTER=") + k)) != money::Cents(credit)) {
             faults << what + QStringLiteral("staff bill with %1 staff rows, %2 folio rows").arg(staffRows).arg(folioRows);
         }
     }

@@ -138,9 +138,6 @@ bool Parse(const QString &line, BillReport *r);
 
 // ---- Checks on the stored data ------------------------------------------------------------
 
-// A number in cents.
-qint64 Cents(double v);
-
 // The faults of the bills in ADISYON: an open bill with a payment part or a
 // posting; a closed bill whose parts do not add up to its total or whose
 // postings (customer account, folio, staff account, as its integration mode

@@ -5,11 +5,11 @@
 // its receipt number, the split payment, the free table, the X report and the
 // Z report with its day close; then what the database holds afterwards.
 #include "BillRoadWindows.h"
+#include "../pos/PosTestFixture.h"
 
 #include "BillPrinting.h"
 #include "BusinessDate.h"
 #include "KitchenOrders.h"
-#include "Passwords.h"
 #include "Prompter.h"
 #include "TDDSet.h"
 #include "TFDM.h"
@@ -39,21 +39,13 @@ using namespace billroad;
 
 namespace {
 
-QString Sql(const QString &select)
-{
-    return SQLLookup(select);
-}
-
 double Number(const QString &select)
 {
     return SQLLookupFloat(select);
 }
 
-QByteArray ReadFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+// A control takes the focus the way a touch gives it.
+constexpr Qt::FocusReason kTouch = Qt::MouseFocusReason;
 
 // Product names as a CP857 printer receives them.
 const QByteArray kKofte = "K\x99" "FTE";
@@ -105,12 +97,8 @@ private:
 
 void TstBillRoad::init()
 {
-    CurrentDepartmentCode.clear();
-    CurrentDepartmentName.clear();
-    CurrentWaiterCode.clear();
-    SignedInWaiterCode.clear();
-    TableServiceMode = true;
-    IntegrationMode = QStringLiteral("1");
+    // Nobody signed in yet: the terminal login signs the waiter in.
+    ResetWorkingValues(QString(), QString(), QString());
     m_terminated = false;
     // The program's sign-in: the terminal login window.
     TerminalLoginHook = [](QWidget *parent) { return RunTerminalLogin(parent); };
@@ -165,16 +153,8 @@ bool TstBillRoad::seedRestaurant(testenv::Workspace &ws)
                        "('T1','KÜNEFE','TAT',60,'TL','3',3,30,NULL)"),
         QStringLiteral("INSERT INTO GARSON (GKODU,GADI,GSIFRE,DEPKODU) VALUES ('05','MEHMET',?,'01')"),
     };
-    for (const QString &r : rows) {
-        QVariantList binds;
-        if (r.contains(QLatin1Char('?')))
-            binds << HashPassword(QStringLiteral("4321"));
-        QString err;
-        if (!FSDM->DB->Execute(r, &err, 0, nullptr, binds)) {
-            qWarning() << err << r;
-            return false;
-        }
-    }
+    if (!Seed(rows, PasswordHashBinds(QStringLiteral("4321"))))
+        return false;
     // Printers: names per role and group, destinations per workstation.
     WriteConfig(QStringLiteral("Siparis"), QStringLiteral("Siparis Cıktıları Verilsin"), QStringLiteral("1"));
     WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01") + GroupPrinterKey(1), QStringLiteral("MUTFAK"));
@@ -240,7 +220,7 @@ bool TstBillRoad::touchProduct(const QString &groupName, const QString &productN
 
 bool TstBillRoad::scan(const QString &barcode, bool withEnter)
 {
-    if (!Focus(m_main->EBarkod))
+    if (!Focus(m_main->EBarkod, kTouch))
         return false;
     QTest::keyClicks(m_main->EBarkod, barcode);
     if (withEnter)
@@ -264,13 +244,13 @@ void TstBillRoad::billFromLoginToZReport()
 
     // 1. The terminal login: department, waiter and password on the keypad.
     Answer<TFTSLogin>(&windows, [](TFTSLogin &w) -> QString {
-        if (!Focus(w.EDepKodu) || !PressKeys(w.DigitKeys, QStringLiteral("01")))
+        if (!Focus(w.EDepKodu, kTouch) || !PressKeys(w.DigitKeys, QStringLiteral("01")))
             return QStringLiteral("giriş: departman tuşları");
-        if (!Focus(w.EGarsonKodu) || !PressKeys(w.DigitKeys, QStringLiteral("05")))
+        if (!Focus(w.EGarsonKodu, kTouch) || !PressKeys(w.DigitKeys, QStringLiteral("05")))
             return QStringLiteral("giriş: garson tuşları");
         if (w.DBDepKodu->currentText() != QLatin1String("RESTORAN") || w.DBGarsonKodu->currentText() != QLatin1String("MEHMET"))
             return QStringLiteral("giriş: kutular ") + w.DBDepKodu->currentText() + QLatin1Char('/') + w.DBGarsonKodu->currentText();
-        if (!Focus(w.ESifre) || !PressKeys(w.DigitKeys, QStringLiteral("4321")))
+        if (!Focus(w.ESifre, kTouch) || !PressKeys(w.DigitKeys, QStringLiteral("4321")))
             return QStringLiteral("giriş: şifre tuşları");
         QTest::mouseClick(w.BtnOk, Qt::LeftButton);
         return w.LoginAccepted() ? QString() : QStringLiteral("giriş reddedildi: ") + w.Lmsg->text();
@@ -377,7 +357,7 @@ void TstBillRoad::billFromLoginToZReport()
     m_prompter->clear();
     m_prompter->yesNo.push_back(false);   // "Faturayı Basmak ...": no invoice
     Answer<TFOdemeRest>(&windows, [](TFOdemeRest &p) -> QString {
-        if (!Focus(p.DBEdit1))
+        if (!Focus(p.DBEdit1, kTouch))
             return QStringLiteral("ödeme: nakit kutusu");
         QTest::mouseClick(p.KeySil, Qt::LeftButton);
         if (!PressKeys(p.Keys, QStringLiteral("200")))

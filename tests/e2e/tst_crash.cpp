@@ -606,6 +606,7 @@ static int RunStart()
     return 5;
 }
 
+// Not ZIVO_TEST_MAIN_WITH_CHILD: four child modes, and the start child shows the main window (QApplication).
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);

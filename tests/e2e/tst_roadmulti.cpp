@@ -6,6 +6,7 @@
 // numbered twice, and stock, archive and postings agree with what the
 // workstations did.
 #include "RoadDriver.h"
+#include "../pos/PosTestFixture.h"
 
 #include "Money.h"
 #include "ProgramFolder.h"
@@ -39,11 +40,6 @@ QString TableOf(int worker, int n)
 }
 
 using road::Rows;
-
-int Count(const QString &sql)
-{
-    return Rows(sql).value(0).value(0).toInt();
-}
 
 }  // namespace
 
@@ -95,8 +91,8 @@ void TstRoadMulti::workstationsAtOnce()
 
     // Before the Z report: every bill closed, paid and posted; tables dirty.
     QVERIFY2(road::CheckBills(false).isEmpty(), qPrintable(road::CheckBills(false).join(QLatin1Char('\n'))));
-    QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM ADISYON")), kWorkers * bills);
-    QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM ADISYON WHERE MASANO NOT LIKE 'Z%'")), 0);
+    QCOMPARE(Count(QStringLiteral("ADISYON")), kWorkers * bills);
+    QCOMPARE(Count(QStringLiteral("ADISYON"), QStringLiteral("MASANO NOT LIKE 'Z%'")), 0);
     QSet<QString> used;
     for (const road::BillReport &r : std::as_const(reports))
         used.insert(r.table);
@@ -117,16 +113,16 @@ void TstRoadMulti::workstationsAtOnce()
     ws.prompter()->yesNo = {true, true};
     const TZReport::Result zr = z.Run();
     QVERIFY2(zr.outcome == TZReport::Outcome::Committed, qPrintable(ws.prompter()->messages().join(QLatin1Char('|'))));
-    QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM ADISYON")), 0);
-    QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR")), 0);
+    QCOMPARE(Count(QStringLiteral("ADISYON")), 0);
+    QCOMPARE(Count(QStringLiteral("ADSSATIR")), 0);
 
     // Every bill archived once, with unique keys, bill numbers and receipt numbers.
-    QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM FISARSIV")), reports.size());
-    QCOMPARE(Count(QStringLiteral("SELECT COUNT(DISTINCT FISCOUNTER) FROM FISARSIV")), reports.size());
-    QCOMPARE(Count(QStringLiteral("SELECT COUNT(DISTINCT ADISYONNO) FROM FISARSIV")), reports.size());
-    QCOMPARE(Count(QStringLiteral("SELECT COUNT(DISTINCT FISNO) FROM FISARSIV WHERE FISNO>0")), reports.size());
-    QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM FSSTRARV WHERE FISCOUNTER NOT IN (SELECT FISCOUNTER FROM FISARSIV)")), 0);
-    QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM FSSTRARV WHERE YAZ=0 OR YAZ IS NULL")), 0);
+    QCOMPARE(Count(QStringLiteral("FISARSIV")), reports.size());
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(DISTINCT FISCOUNTER) FROM FISARSIV")).toInt(), reports.size());
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(DISTINCT ADISYONNO) FROM FISARSIV")).toInt(), reports.size());
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(DISTINCT FISNO) FROM FISARSIV WHERE FISNO>0")).toInt(), reports.size());
+    QCOMPARE(Count(QStringLiteral("FSSTRARV"), QStringLiteral("FISCOUNTER NOT IN (SELECT FISCOUNTER FROM FISARSIV)")), 0);
+    QCOMPARE(Count(QStringLiteral("FSSTRARV"), QStringLiteral("YAZ=0 OR YAZ IS NULL")), 0);
     QHash<int, QVariantList> archived;
     for (const auto &r : Rows(QStringLiteral("SELECT FISCOUNTER,FISNO,ADISYONNO,MASANO,TOPLAM,ONAKIT,OKK,OACIK,OTICKET FROM FISARSIV")))
         archived.insert(r.at(0).toInt(), r);
@@ -147,12 +143,12 @@ void TstRoadMulti::workstationsAtOnce()
         QCOMPARE(a.at(1).toInt(), r.fisNo);
         QCOMPARE(a.at(2).toString(), r.billNo);
         QCOMPARE(a.at(3).toString(), QStringLiteral("Z") + r.table);
-        QVERIFY2(road::Cents(a.at(4).toDouble()) == road::Cents(r.total),
+        QVERIFY2(money::Cents(a.at(4).toDouble()) == money::Cents(r.total),
                  qPrintable(what + QStringLiteral("total %1, the workstation sold %2").arg(a.at(4).toDouble()).arg(r.total)));
-        QCOMPARE(road::Cents(a.at(5).toDouble()), road::Cents(r.cash));
-        QCOMPARE(road::Cents(a.at(6).toDouble()), road::Cents(r.card));
-        QCOMPARE(road::Cents(a.at(7).toDouble()), road::Cents(r.credit));
-        QCOMPARE(road::Cents(a.at(8).toDouble()), qint64(0));
+        QCOMPARE(money::Cents(a.at(5).toDouble()), money::Cents(r.cash));
+        QCOMPARE(money::Cents(a.at(6).toDouble()), money::Cents(r.card));
+        QCOMPARE(money::Cents(a.at(7).toDouble()), money::Cents(r.credit));
+        QCOMPARE(money::Cents(a.at(8).toDouble()), qint64(0));
         // No line lost or doubled.
         QVERIFY2(lineCounts.value(r.key) == r.lines,
                  qPrintable(what + QStringLiteral("%1 lines archived, %2 entered").arg(lineCounts.value(r.key)).arg(r.lines)));
@@ -162,16 +158,16 @@ void TstRoadMulti::workstationsAtOnce()
             QVERIFY2(qAbs(lines.value(it.key()) - it.value()) < 1e-9,
                      qPrintable(what + QStringLiteral("%1 x %2 archived, %3 entered").arg(it.key()).arg(lines.value(it.key())).arg(it.value())));
         // The open-account part on the customer's account, once.
-        if (road::Cents(r.credit) != 0) {
+        if (money::Cents(r.credit) != 0) {
             ++onAccount;
             QCOMPARE(customerRows.value(r.key).size(), 1);
-            QCOMPARE(road::Cents(customerRows.value(r.key).first()), road::Cents(r.credit));
+            QCOMPARE(money::Cents(customerRows.value(r.key).first()), money::Cents(r.credit));
         } else {
             QVERIFY2(!customerRows.contains(r.key), qPrintable(what + QStringLiteral("customer row without open account")));
         }
     }
     QVERIFY(onAccount > 0);
-    QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM MUSTISL")), onAccount);
+    QCOMPARE(Count(QStringLiteral("MUSTISL")), onAccount);
 
     // Stock: lowered by exactly what was sold, and posted on the slips once.
     QVERIFY2(road::CheckStock(sold).isEmpty(), qPrintable(road::CheckStock(sold).join(QLatin1Char('\n'))));
@@ -277,8 +273,8 @@ static int RunWorker()
         rep.card = paid.card;
         rep.credit = paid.credit;
         const double expectedCard = money::Round(rep.total * pay.cardShare);
-        if (road::Cents(paid.card) != road::Cents(expectedCard) || road::Cents(paid.credit) != road::Cents(pay.credit) ||
-            road::Cents(paid.cash + paid.card + paid.credit) != road::Cents(rep.total))
+        if (money::Cents(paid.card) != money::Cents(expectedCard) || money::Cents(paid.credit) != money::Cents(pay.credit) ||
+            money::Cents(paid.cash + paid.card + paid.credit) != money::Cents(rep.total))
             return Fail(QStringLiteral("bill %1 paid %2 + %3 + %4 of %5").arg(paid.key).arg(paid.cash).arg(paid.card).arg(paid.credit).arg(rep.total),
                         st);
         const QStringList said = st.TakeSaid();
@@ -291,13 +287,6 @@ static int RunWorker()
     return 0;
 }
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    if (testenv::ChildMode() == QLatin1String("road"))
-        return RunWorker();
-    TstRoadMulti t;
-    return QTest::qExec(&t, argc, argv);
-}
+ZIVO_TEST_MAIN_WITH_CHILD(TstRoadMulti, "road", RunWorker)
 
 #include "tst_roadmulti.moc"

@@ -154,13 +154,13 @@ inline void ResetTableSwitches()
 }
 
 #ifdef QT_WIDGETS_LIB
-// Gives a control of a shown window the focus.
-inline bool Focus(QWidget *w)
+// Gives a control of a shown window the focus (a touch: Qt::MouseFocusReason).
+inline bool Focus(QWidget *w, Qt::FocusReason reason = Qt::OtherFocusReason)
 {
     QWidget *win = w->window();
     win->activateWindow();
     QApplication::setActiveWindow(win);
-    w->setFocus(Qt::OtherFocusReason);
+    w->setFocus(reason);
     return QTest::qWaitFor([w] { return w->hasFocus(); }, 2000);
 }
 #endif

@@ -1151,19 +1151,15 @@ namespace {
 // one product with stock 100 and two tables.
 void SeedSmallRestaurant()
 {
-    for (const char *sql : {"INSERT INTO DEPART (KODU,ADI,TUR,YI) VALUES ('01','RESTORAN','B',1)",
-                            "INSERT INTO GARSON (GKODU,GADI) VALUES ('01','ALI')",
-                            "INSERT INTO URUNGRUP (KODU,ADI) VALUES ('Y','YEMEK')",
-                            "INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,DOVIZ,TURU,KALAN) VALUES ('K1','KOFTE','Y',50,'TL','1',100)",
-                            "INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,DOVIZ,TURU,KALAN) VALUES ('C1','CORBA','Y',20,'TL','1',100)",
-                            "INSERT INTO UFIYAT (DEPART,URUN,FIYAT) VALUES ('01','K1',50)",
-                            "INSERT INTO UFIYAT (DEPART,URUN,FIYAT) VALUES ('01','C1',20)",
-                            "INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU,XPOS,YPOS) VALUES ('01','1',4,0,20,20)",
-                            "INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU,XPOS,YPOS) VALUES ('01','2',2,0,300,20)"}) {
-        QString e;
-        if (!FSDM->DB->Execute(QString::fromUtf8(sql), &e))
-            qFatal("%s", qPrintable(e));
-    }
+    const bool seeded = Seed({kDepartRestoran, kWaiterAli, QStringLiteral("INSERT INTO URUNGRUP (KODU,ADI) VALUES ('Y','YEMEK')"),
+                              QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,DOVIZ,TURU,KALAN) VALUES ('K1','KOFTE','Y',50,'TL','1',100)"),
+                              QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,DOVIZ,TURU,KALAN) VALUES ('C1','CORBA','Y',20,'TL','1',100)"),
+                              QStringLiteral("INSERT INTO UFIYAT (DEPART,URUN,FIYAT) VALUES ('01','K1',50)"),
+                              QStringLiteral("INSERT INTO UFIYAT (DEPART,URUN,FIYAT) VALUES ('01','C1',20)"),
+                              QStringLiteral("INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU,XPOS,YPOS) VALUES ('01','1',4,0,20,20)"),
+                              QStringLiteral("INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU,XPOS,YPOS) VALUES ('01','2',2,0,300,20)")});
+    if (!seeded)
+        qFatal("the restaurant could not be seeded");   // Seed logged the statement and its error
 }
 }   // namespace
 
