@@ -1,5 +1,6 @@
 #include "EnterKey.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -22,4 +23,26 @@ bool IsFirstKeyDelivery(const QWidget *window, const QObject *watched)
     const auto *w = static_cast<const QWidget *>(watched);
     const QWidget *target = window->focusWidget() ? window->focusWidget() : window;
     return w == target && w->window() == window;
+}
+
+TKeyPreview::~TKeyPreview()
+{
+    if (m_on)
+        qApp->removeEventFilter(m_window);
+}
+
+void TKeyPreview::Shown()
+{
+    if (m_on)
+        return;
+    qApp->installEventFilter(m_window);
+    m_on = true;
+}
+
+void TKeyPreview::Hidden(bool spontaneous)
+{
+    if (!m_on || spontaneous)
+        return;
+    qApp->removeEventFilter(m_window);
+    m_on = false;
 }

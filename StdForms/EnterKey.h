@@ -14,3 +14,21 @@ bool KeepsOwnEnter(const QWidget *focused);
 // control, or to the window when nothing has the focus), not for the
 // propagation of the same press to the control's parents.
 bool IsFirstKeyDelivery(const QWidget *window, const QObject *watched);
+
+// Key preview of a window: while it is shown, the window sees every key of the
+// program's controls first (as an event filter on the application).
+class TKeyPreview
+{
+public:
+    explicit TKeyPreview(QObject *window) : m_window(window) {}
+    ~TKeyPreview();
+    TKeyPreview(const TKeyPreview &) = delete;
+    TKeyPreview &operator=(const TKeyPreview &) = delete;
+
+    void Shown();                    // from the window's show event
+    void Hidden(bool spontaneous);   // from its hide event (a minimised window keeps it)
+
+private:
+    QObject *m_window;
+    bool m_on = false;
+};

@@ -62,8 +62,6 @@ TFSimple::TFSimple(QWidget *parent) : QDialog(parent), m_base(std::make_unique<U
 
 TFSimple::~TFSimple()
 {
-    if (m_preview)
-        qApp->removeEventFilter(this);
     CurrentScriptHost()->ReleaseForm(this);
 }
 
@@ -93,21 +91,14 @@ void TFSimple::AdoptContent(QWidget *content)
 void TFSimple::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!m_preview) {
-        // Key preview: the window sees every key of its controls first.
-        qApp->installEventFilter(this);
-        m_preview = true;
-    }
+    m_preview.Shown();
     if (!event->spontaneous())
         FormShow();
 }
 
 void TFSimple::hideEvent(QHideEvent *event)
 {
-    if (m_preview && !event->spontaneous()) {
-        qApp->removeEventFilter(this);
-        m_preview = false;
-    }
+    m_preview.Hidden(event->spontaneous());
     QDialog::hideEvent(event);
 }
 

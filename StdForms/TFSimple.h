@@ -24,6 +24,8 @@
 // before or after its own work.
 #pragma once
 
+#include "EnterKey.h"
+
 #include <QPointer>
 
 #include "TPanel.h"
@@ -107,7 +109,7 @@ private:
     QPushButton *m_default = nullptr;
     bool m_scripted = false;
     bool m_closing = false;
-    bool m_preview = false;
+    TKeyPreview m_preview{this};
 };
 
 // The help window (opened with the window's component name) and the designer's

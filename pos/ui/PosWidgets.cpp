@@ -41,11 +41,7 @@ bool Guarded(F f)
 
 TPosForm::TPosForm(QWidget *parent) : QDialog(parent) {}
 
-TPosForm::~TPosForm()
-{
-    if (m_preview)
-        qApp->removeEventFilter(this);
-}
+TPosForm::~TPosForm() = default;
 
 void TPosForm::done(int result)
 {
@@ -60,20 +56,14 @@ void TPosForm::done(int result)
 void TPosForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!m_preview) {
-        qApp->installEventFilter(this);
-        m_preview = true;
-    }
+    m_preview.Shown();
     if (!event->spontaneous())
         FormShow();
 }
 
 void TPosForm::hideEvent(QHideEvent *event)
 {
-    if (m_preview && !event->spontaneous()) {
-        qApp->removeEventFilter(this);
-        m_preview = false;
-    }
+    m_preview.Hidden(event->spontaneous());
     QDialog::hideEvent(event);
 }
 

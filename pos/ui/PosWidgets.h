@@ -3,6 +3,8 @@
 // TDDSet, and the control grid of the touch pickers.
 #pragma once
 
+#include "EnterKey.h"
+
 #include <QDialog>
 #include <QHash>
 #include <QIdentityProxyModel>
@@ -39,7 +41,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    bool m_preview = false;
+    TKeyPreview m_preview{this};
     bool m_closing = false;
 };
 

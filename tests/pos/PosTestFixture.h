@@ -154,7 +154,7 @@ inline void ResetTableSwitches()
 }
 
 #ifdef QT_WIDGETS_LIB
-// Gives a control of a shown window the focus (a touch: Qt::MouseFocusReason).
+// Gives a control of a shown window the focus, once its window is active.
 inline bool Focus(QWidget *w, Qt::FocusReason reason = Qt::OtherFocusReason)
 {
     QWidget *win = w->window();

@@ -155,7 +155,7 @@ void TstLogin::lookupsFollowCodes()
     QVERIFY(setUp(ws));
     TFTSLogin w;
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowActive(&w));
     QCOMPARE(CurrentDepartmentCode, QString());   // emptied at show
     QVERIFY(w.EDepKodu->hasFocus());
     w.EDepKodu->setText(QStringLiteral("02"));
@@ -191,6 +191,7 @@ void TstLogin::signInThroughWindow()
         if (!w)
             return;
         acted = true;
+        QVERIFY(Focus(w->EDepKodu));
         QTest::keyClicks(w->EDepKodu, QStringLiteral("02"));
         QTest::keyClick(w->EDepKodu, Qt::Key_Return);   // Enter moves on
         QVERIFY(w->EGarsonKodu->hasFocus());
