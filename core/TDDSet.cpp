@@ -968,6 +968,39 @@ bool TDDSet::Post()
 {
     if (m_state != dsEdit && m_state != dsInsert)
         return true;
+    if (!WriteScope || m_inWriteScope)
+        return postNow();
+    // A failure inside the scope leaves the record as it was before the post:
+    // in edit (or insert) with the values the user gave it.
+    const int row = m_cur;
+    const QVariantList original = m_rows[size_t(row)];
+    const QVariantList buffer = m_buffer;
+    const State state = m_state;
+    const bool modified = m_modified;
+    const size_t count = m_rows.size();
+    bool done = false;
+    try {
+        m_inWriteScope = true;
+        WriteScope([&] { done = postNow(); });
+        m_inWriteScope = false;
+    } catch (...) {
+        m_inWriteScope = false;
+        if (m_active && m_state == dsBrowse && m_cur == row && m_rows.size() == count) {
+            m_rows[size_t(row)] = original;
+            m_buffer = buffer;
+            m_modified = modified;
+            setState(state);
+            Q_EMIT dataChanged(index(row, 0), index(row, qMax(0, int(m_fields.size()) - 1)));
+        } else if (m_active && (m_state == dsEdit || m_state == dsInsert) && m_cur == row) {
+            m_buffer = buffer;
+        }
+        throw;
+    }
+    return done;
+}
+
+bool TDDSet::postNow()
+{
     try {
         DoBeforePost();
     } catch (const AbortOperation &) {
@@ -1209,6 +1242,33 @@ bool TDDSet::Delete()
         return false;
     if (m_state == dsEdit)
         Cancel();
+    if (!WriteScope || m_inWriteScope)
+        return deleteNow();
+    // A failure inside the scope puts the record back where it was.
+    const int row = m_cur;
+    const QVariantList record = m_rows[size_t(row)];
+    const size_t count = m_rows.size();
+    bool done = false;
+    try {
+        m_inWriteScope = true;
+        WriteScope([&] { done = deleteNow(); });
+        m_inWriteScope = false;
+    } catch (...) {
+        m_inWriteScope = false;
+        if (m_active && m_state == dsBrowse && m_rows.size() + 1 == count && row <= int(m_rows.size())) {
+            beginInsertRows(QModelIndex(), row, row);
+            m_rows.insert(m_rows.begin() + row, record);
+            m_cur = row;
+            m_eof = m_bof = false;
+            endInsertRows();
+        }
+        throw;
+    }
+    return done;
+}
+
+bool TDDSet::deleteNow()
+{
     try {
         DoBeforeDelete();
     } catch (const AbortOperation &) {
@@ -1362,9 +1422,9 @@ std::unique_ptr<QSqlQuery> TDDSet::RunBound(TRivuvezDB &db, const QString &state
     if (msg.isEmpty())
         msg = e.text().trimmed();
     if (TRivuvezDB::IsConnectionLost(e, d) || !d.isOpen()) {
-        msg = TRivuvezDB::ConnectionLostPrefix() + QStringLiteral("koptu: ") + msg;
+        msg = db.LostConnectionMessage(msg);
         q.reset();
-        db.Close();
+        db.MarkConnectionLost();
     }
     if (error)
         *error = msg;
@@ -1667,6 +1727,67 @@ void TDDSet::setCalcValue(int field, const QVariant &value)
         m_rows[size_t(m_cur)][field] = v;
     const QModelIndex i = index(m_cur, field);
     Q_EMIT dataChanged(i, i);
+}
+
+bool TDDSet::RebaseRecord(const QString &suffix, QStringList *conflicts)
+{
+    if (conflicts)
+        conflicts->clear();
+    if (!m_active || m_cur < 0 || m_cur >= int(m_rows.size()))
+        return false;
+    if (m_state == dsInsert)
+        return true;
+    TRivuvezDB *db = Connection();
+    if (!db)
+        throw SqlError(kNoConnection);
+    QStringList cols;
+    std::vector<int> fields;
+    for (int f = 0; f < m_fields.size(); ++f) {
+        if (!m_info[size_t(f)].inTable || m_info[size_t(f)].calculated)
+            continue;
+        cols << Bracket(m_fields.at(f));
+        fields.push_back(f);
+    }
+    if (cols.isEmpty())
+        return false;
+    QStringList where;
+    QVariantList values;
+    const QVariantList &row = m_rows[size_t(m_cur)];
+    for (const QString &k : keyFields()) {
+        const int f = FindField(k);
+        if (row.at(f).isNull()) {
+            where << Bracket(k) + QStringLiteral(" IS NULL");
+        } else {
+            where << Bracket(k) + QStringLiteral("=?");
+            values << row.at(f);
+        }
+    }
+    QString err;
+    auto q = RunBound(*db,
+                      QStringLiteral("SELECT ") + cols.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + Bracket(updateTable()) +
+                          QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")) + suffix,
+                      values, &err);
+    if (!q)
+        throw SqlError(err);
+    if (!q->next())
+        return false;
+    QVariantList &original = m_rows[size_t(m_cur)];
+    const bool editing = m_state == dsEdit;
+    for (size_t k = 0; k < fields.size(); ++k) {
+        const int f = fields[k];
+        const QVariant stored = q->value(int(k));
+        if (editing) {
+            const bool mine = !sameValue(f, original.at(f), m_buffer.at(f));
+            if (!mine)
+                m_buffer[f] = stored;
+            else if (conflicts && !sameValue(f, original.at(f), stored))
+                *conflicts << m_fields.at(f);
+        }
+        original[f] = stored;
+    }
+    runCalc();
+    Q_EMIT dataChanged(index(m_cur, 0), index(m_cur, qMax(0, int(m_fields.size()) - 1)));
+    return true;
 }
 
 bool TDDSet::RefreshRecord()

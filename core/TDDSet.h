@@ -289,12 +289,31 @@ public:
     // Reads the current record again from its table, by its key; browse state
     // only. False when the row is gone; database errors throw SqlError.
     bool RefreshRecord();
+    // Reads the current record again as stored, with `suffix` after the SELECT
+    // (a lock clause, TRivuvezDB::LockRowsClause). In browse state the record
+    // takes the stored values. In edit state the columns this edit changed keep
+    // their new values, the others take the stored ones, and the stored values
+    // become the original ones (what the next post checks against); `conflicts`
+    // gets the columns that this edit and the stored row both changed. A new
+    // record is not stored yet: true without a read. False when the row is gone.
+    bool RebaseRecord(const QString &suffix = QString(), QStringList *conflicts = nullptr);
+
+    // ---- Write scope ---------------------------------------------------------
+    // When set, every Post and Delete runs inside it, from its Before event to
+    // its After event: the scope calls `write` once (within a transaction of its
+    // own, say) and lets its exceptions through. A scope that throws leaves the
+    // data set as it was before the Post or Delete. A Post or Delete run from
+    // inside the scope (an event posting again) does not enter it again.
+    std::function<void(const std::function<void()> &write)> WriteScope;
 
 private:
     void addCalcFields();
     void runCalc();
     void setCalcValue(int field, const QVariant &value);
     void fieldSet(int field, const QVariant &old, bool wasModified);
+    bool postNow();
+    bool deleteNow();
+    bool m_inWriteScope = false;
     bool m_calculating = false;
     bool m_quietSet = false;
     int m_setDepth = 0;

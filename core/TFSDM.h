@@ -3,6 +3,7 @@
 // system reads.
 #pragma once
 
+#include "SqlError.h"
 #include "TDDSet.h"
 #include "TRivuvezDB.h"
 
@@ -164,16 +165,6 @@ bool OpenDateQuery(const QString &select);
 bool OpenReportQueryQuiet(const QString &select);
 bool OpenNewQuery(TDDSet *&dataSet, const QString &select, TRivuvezDB *connection = nullptr);
 
-// The error raised by RunSQL2..RunSQL5 and by the refusals of the business rules.
-class SqlError : public std::runtime_error
-{
-public:
-    explicit SqlError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
-    const QString &message() const { return m_message; }
-
-private:
-    QString m_message;
-};
 
 QString SQLQuote(const QString &text);
 QString SQLDate(const QDate &date);

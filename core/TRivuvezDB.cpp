@@ -87,10 +87,27 @@ bool TRivuvezDB::Connected() const
     return QSqlDatabase::database(m_qtName, false).isOpen();
 }
 
+QString TRivuvezDB::LostTransactionText()
+{
+    return QStringLiteral("Bağlantı koptu; işlem kaydedilmedi. Bağlantı gelince işlemi tekrar yapınız.");
+}
+
+QString TRivuvezDB::LockRowsClause() const
+{
+    return Engine() == SqlEngine::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
+}
+
 bool TRivuvezDB::Open(QString *error)
 {
     if (Connected())
         return true;
+    if (m_lost) {
+        // A new connection would run the rest of the operation outside its
+        // transaction.
+        if (error)
+            *error = LostTransactionText();
+        return false;
+    }
     if (m_opening)
         return false;
     m_opening = true;
@@ -164,14 +181,18 @@ bool TRivuvezDB::prepareSession(QSqlDatabase &db, QString *error)
 
 void TRivuvezDB::Close()
 {
+    if (m_transDepth > 0)
+        m_lost = true;
     if (!QSqlDatabase::contains(m_qtName))
         return;
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
-        if (db.isOpen())
-            db.close();
-    }
-    m_transDepth = 0;
+    QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
+    if (db.isOpen())
+        db.close();
+}
+
+void TRivuvezDB::MarkConnectionLost()
+{
+    Close();
 }
 
 QSqlDatabase TRivuvezDB::Database(QString *error)
@@ -257,9 +278,9 @@ std::unique_ptr<QSqlQuery> TRivuvezDB::Run(const QString &statement, QString *er
         const QSqlError e = q->lastError();
         QString msg = errorText(e);
         if (IsConnectionLost(e, db) || !db.isOpen()) {
-            msg = ConnectionLostPrefix() + QStringLiteral("koptu: ") + msg;
+            msg = LostConnectionMessage(msg);
             q.reset();
-            Close();
+            MarkConnectionLost();
         }
         if (error)
             *error = msg;
@@ -268,8 +289,20 @@ std::unique_ptr<QSqlQuery> TRivuvezDB::Run(const QString &statement, QString *er
     return q;
 }
 
+QString TRivuvezDB::LostConnectionMessage(const QString &driverText) const
+{
+    if (m_transDepth > 0)
+        return LostTransactionText();
+    return ConnectionLostPrefix() + QStringLiteral("koptu: ") + driverText;
+}
+
 bool TRivuvezDB::BeginTrans(QString *error)
 {
+    if (m_lost) {
+        if (error)
+            *error = LostTransactionText();
+        return false;
+    }
     QSqlDatabase db = Database(error);
     if (!db.isOpen())
         return false;
@@ -280,8 +313,14 @@ bool TRivuvezDB::BeginTrans(QString *error)
         stmt = QStringLiteral("SAVEPOINT rv_sp%1").arg(m_transDepth);
     QSqlQuery q(db);
     if (!q.exec(stmt)) {
+        const QSqlError e = q.lastError();
+        QString msg = errorText(e);
+        if (IsConnectionLost(e, db) || !db.isOpen()) {
+            msg = LostConnectionMessage(msg);
+            MarkConnectionLost();
+        }
         if (error)
-            *error = errorText(q.lastError());
+            *error = msg;
         return false;
     }
     ++m_transDepth;
@@ -295,17 +334,37 @@ bool TRivuvezDB::CommitTrans(QString *error)
             *error = QStringLiteral("Açık bir işlem yok.");
         return false;
     }
+    if (m_lost) {
+        // The owner rolls back; that only counts the depth down.
+        if (error)
+            *error = LostTransactionText();
+        return false;
+    }
     QSqlDatabase db = Database(error);
     if (!db.isOpen()) {
-        m_transDepth = 0;
+        m_lost = true;
         return false;
     }
     const QString stmt = m_transDepth == 1 ? QStringLiteral("COMMIT")
                                            : QStringLiteral("RELEASE SAVEPOINT rv_sp%1").arg(m_transDepth - 1);
     QSqlQuery q(db);
     if (!q.exec(stmt)) {
+        const QSqlError e = q.lastError();
+        QString msg = errorText(e);
+        if (IsConnectionLost(e, db) || !db.isOpen()) {
+            msg = LostConnectionMessage(msg);
+            MarkConnectionLost();
+            // The outermost level has nothing below it to keep from running.
+            if (m_transDepth == 1) {
+                m_transDepth = 0;
+                m_lost = false;
+            }
+            if (error)
+                *error = msg;
+            return false;
+        }
         if (error)
-            *error = errorText(q.lastError());
+            *error = msg;
         if (m_transDepth == 1) {
             QSqlQuery r(db);
             r.exec(QStringLiteral("ROLLBACK"));
@@ -322,9 +381,10 @@ bool TRivuvezDB::RollbackTrans(QString *error)
     if (m_transDepth <= 0)
         return true;
     QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
-    if (!db.isOpen()) {
-        m_transDepth = 0;
-        return false;
+    if (m_lost || !db.isOpen()) {
+        // The server has rolled the whole transaction back with the connection.
+        m_lost = --m_transDepth > 0;
+        return true;
     }
     QSqlQuery q(db);
     bool ok;

@@ -58,8 +58,11 @@ public:
     std::function<void(TRivuvezDB &, const QString &statement)> WillExecute;
 
     bool Connected() const;
-    // Connects (running BeforeConnect first) when not connected.
+    // Connects (running BeforeConnect first) when not connected. Refused while
+    // a lost transaction has not been rolled back.
     bool Open(QString *error = nullptr);
+    // Closes the connection. Inside a transaction that transaction is lost
+    // with it (see TransactionLost).
     void Close();
 
     // The Qt connection, connected on first use; invalid when it cannot connect.
@@ -77,11 +80,24 @@ public:
 
     // Transactions. On the file engine the first level takes the write lock at
     // once (BEGIN IMMEDIATE), so a read-then-write inside is safe across
-    // processes. Nested calls use save points.
+    // processes. Nested calls use save points. Prefer ScopedTransaction
+    // (Transaction.h) to calling these by hand.
+    //
+    // A connection lost while a transaction is open takes the transaction with
+    // it: from then on every statement, begin and commit fails with
+    // LostTransactionText(), so nothing of the operation runs outside it, until
+    // its owners have rolled back to depth 0; the next statement after that
+    // connects again.
     bool BeginTrans(QString *error = nullptr);
     bool CommitTrans(QString *error = nullptr);
     bool RollbackTrans(QString *error = nullptr);
     int TransactionDepth() const { return m_transDepth; }
+    bool TransactionLost() const { return m_lost; }
+
+    // The clause that locks the rows a SELECT reads until the transaction ends
+    // (" FOR UPDATE" on the server). The file engine needs none: its write
+    // transaction already holds the whole database.
+    QString LockRowsClause() const;
 
     // The default database of the connection (server) or the file name.
     QString DefaultDatabase() const;
@@ -95,6 +111,15 @@ public:
     // Error texts of lost connections begin with this, so that the executors'
     // reconnect rule ("Bağlantı ") applies.
     static QString ConnectionLostPrefix() { return QStringLiteral("Bağlantı "); }
+    // What the user is told when the connection was lost inside a change.
+    static QString LostTransactionText();
+
+    // Closes the connection after it was lost (by the statement runners). An
+    // open transaction is lost with it (see TransactionLost).
+    void MarkConnectionLost();
+    // The text of a lost connection: inside a transaction LostTransactionText(),
+    // else the prefix with the driver's text.
+    QString LostConnectionMessage(const QString &driverText) const;
 
 private:
     QString errorText(const QSqlError &e);
@@ -105,5 +130,6 @@ private:
     int m_sessionTimeout = 0;  // the server session's statement time-out in seconds
     QString m_qtName;
     int m_transDepth = 0;
+    bool m_lost = false;       // the connection went while a transaction was open
     bool m_opening = false;
 };

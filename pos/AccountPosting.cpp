@@ -8,6 +8,7 @@
 #include "SchemaCatalogue.h"
 #include "TFDM.h"
 #include "TFSDM.h"
+#include "Transaction.h"
 
 #include <QLocale>
 #include <QMap>
@@ -199,21 +200,12 @@ void PostBillToAccounts(const TDDSet &bill, double rate, QStringList *notices)
     if (IntegrationMode == QLatin1String("2") && CentsOf(bill, "OACIK") != 0)
         throw SqlError(accounts::NoAccountInModeText());
     ReadPostingSettings();
-    TRivuvezDB &db = Db();
-    QString err;
-    if (!db.BeginTrans(&err))
-        throw SqlError(err);
-    try {
-        RemoveBillPostings(bill);
-        PostToCustomerAccount(bill, rate);
-        PostToFolio(bill, notices);
-        PostToStaffAccount(bill);
-    } catch (...) {
-        db.RollbackTrans();
-        throw;
-    }
-    if (!db.CommitTrans(&err))
-        throw SqlError(err);
+    ScopedTransaction transaction(Db());
+    RemoveBillPostings(bill);
+    PostToCustomerAccount(bill, rate);
+    PostToFolio(bill, notices);
+    PostToStaffAccount(bill);
+    transaction.Commit();
 }
 
 void PostToCustomerAccount(const TDDSet &bill, double rate)
@@ -464,18 +456,15 @@ SettleResult CloseBillWithPostings(TFDM &fdm, double rate, bool quiet, const std
         return result;
     }
     const auto pending = PendingEdit(bill);
-    TRivuvezDB &db = *FSDM->DB;
-    QString err;
     try {
         ReadPostingSettings();
         // A bill that was never stored is stored first, as it is.
         if (bill.GetState() == TDDSet::dsInsert && !bill.Post())
             throw SqlError(QStringLiteral("Adisyon kaydedilemedi."));
-        if (!db.BeginTrans(&err))
-            throw SqlError(err);
-        try {
-            // The bill is ours only while it is still open; another workstation
-            // paying it at the same moment waits here and then finds it closed.
+        // The stored bill is locked and read first: another workstation paying
+        // it at the same moment waits there and then finds it closed, and no
+        // line can change while it is being closed.
+        fdm.RunBillChange([&] {
             const int key = bill.AsInteger(QStringLiteral("FISCOUNTER"));
             if (RunCount(QStringLiteral("UPDATE ADISYON SET MASANO='Z'+MASANO WHERE FISCOUNTER=? AND MASANO NOT LIKE 'Z%'"),
                          {key}) != 1)
@@ -491,13 +480,13 @@ SettleResult CloseBillWithPostings(TFDM &fdm, double rate, bool quiet, const std
                 alsoInTransaction();
             if (!bill.RefreshRecord())
                 throw SqlError(QStringLiteral("Adisyon okunamadı."));
-            if (!db.CommitTrans(&err))
-                throw SqlError(err);
-        } catch (...) {
-            db.RollbackTrans();
-            throw;
-        }
+        });
         result.ok = true;
+    } catch (const BillClosedError &) {
+        result.alreadyClosed = true;
+        result.error = accounts::AlreadyClosedText();
+        result.notices.clear();
+        RestoreBill(bill, pending, false);
     } catch (const AlreadyClosed &) {
         result.alreadyClosed = true;
         result.error = accounts::AlreadyClosedText();

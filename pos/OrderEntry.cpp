@@ -68,12 +68,12 @@ void OrderEntry::LoadStartSettings()
 
 QString OrderEntry::ClosedBillText()
 {
-    return QStringLiteral("Kapanmış Çekte Değişiklik Yapılamaz.");
+    return TFDM::ClosedBillText();
 }
 
 QString OrderEntry::SentDeleteText()
 {
-    return QStringLiteral("Siparişi Verilmiş Silinemez, -  Giriniz ");
+    return TFDM::SentDeleteText();
 }
 
 QString OrderEntry::DeleteOffText()
@@ -264,53 +264,12 @@ void OrderEntry::TakeFromStock(const QString &productCode, double quantity)
     refreshMenuRow(productCode);
 }
 
-// Runs a change of the bill in one transaction. On failure everything is
-// rolled back, the bill is read again and the failure shown.
+// Runs a change of the bill in one transaction with the stored bill locked
+// (TFDM::ChangeBill). On failure everything is rolled back, the bill is read
+// again and the failure shown.
 bool OrderEntry::runChange(const std::function<void()> &change)
 {
-    TRivuvezDB *db = FSDM->DB;
-    const TDDSet *l = m_fdm->tAdsSatir;
-    const int billKey = m_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
-    const int lineKey = l->Active() && !l->IsEmpty() && l->GetState() != TDDSet::dsInsert
-                            ? l->AsInteger(QStringLiteral("COUNTER"))
-                            : 0;
-    const int depth = db->TransactionDepth();
-    QString err;
-    if (!db->BeginTrans(&err)) {
-        ShowError(err);
-        return false;
-    }
-    try {
-        change();
-        if (!db->CommitTrans(&err))
-            throw SqlError(err);
-        return true;
-    } catch (const SqlError &e) {
-        err = e.message();
-    } catch (const AbortOperation &) {
-        err.clear();
-    }
-    while (db->TransactionDepth() > depth)
-        db->RollbackTrans();
-    resync(billKey, lineKey);
-    if (!err.isEmpty())
-        refuse(err);
-    return false;
-}
-
-// After a rolled-back change: the bill and its lines as they are stored.
-void OrderEntry::resync(int billKey, int lineKey)
-{
-    TDDSet *l = m_fdm->tAdsSatir;
-    TDDSet *b = m_fdm->tAdisyon;
-    if (l->GetState() == TDDSet::dsEdit || l->GetState() == TDDSet::dsInsert)
-        l->Cancel();
-    if (b->GetState() == TDDSet::dsEdit || b->GetState() == TDDSet::dsInsert)
-        b->Cancel();
-    if (billKey == 0)
-        return;
-    if (m_fdm->OpenTableBill(QString(), billKey) && lineKey != 0)
-        l->Locate(QStringLiteral("COUNTER"), lineKey);
+    return m_fdm->ChangeBill(change);
 }
 
 // Puts the current line into edit mode; a refusal is shown.
@@ -382,8 +341,17 @@ OrderEntry::Result OrderEntry::addProduct(const QString &code, double quantity, 
         refuse(e.message());
         return Result::Failed;
     }
+    // The one line a scan may grow, by its key: the lines are read again.
+    const QVariant onlyKey =
+        mergeRow >= 0 && mergeRow < l.RecordCount() ? l.Value(mergeRow, l.FindField(QStringLiteral("COUNTER"))) : QVariant();
     Result result = Result::Added;
     const bool ok = runChange([&] {
+        // The stored lines decide what merges: other workstations may have
+        // added to the bill since this one read it.
+        m_fdm->ReloadLines();
+        int onlyRow = -1;
+        if (onlyKey.isValid() && l.Locate(QStringLiteral("COUNTER"), onlyKey))
+            onlyRow = l.RecNo();
         // The line as a new one would be: pricing fills it.
         const int before = l.RecordCount();
         if (!l.Append())
@@ -394,8 +362,8 @@ OrderEntry::Result OrderEntry::addProduct(const QString &code, double quantity, 
         int target = -1;
         if (mergeRow == kMergeAnyLine)
             target = mergeTarget(l, 0, before);
-        else if (mergeRow >= 0 && mergeRow < before)
-            target = mergeTarget(l, mergeRow, mergeRow + 1);
+        else if (onlyRow >= 0)
+            target = mergeTarget(l, onlyRow, onlyRow + 1);
         if (target >= 0) {
             l.Cancel();
             l.SetRecNo(target);
@@ -553,21 +521,11 @@ bool OrderEntry::WriteLineField(const QString &field, const QVariant &value)
     const double oldQuantity = stored ? l.OldValue(kQuantity).toDouble() : 0;
     if (l.GetState() == TDDSet::dsBrowse && !beginLineEdit())
         return false;
-    const int lineKey = stored ? l.AsInteger(QStringLiteral("COUNTER")) : 0;
     QString newCode;
     const bool ok = runChange([&] {
-        // The stock given back is what the stored line holds: another
-        // workstation may have changed it since it was read (this also locks
-        // the line until the change is done).
-        if (stored) {
-            QString err;
-            int hit = 0;
-            if (!FSDM->DB->Execute(QStringLiteral("UPDATE ADSSATIR SET ADET=ADET WHERE COUNTER=? AND COALESCE(URUNKODU,'')=? AND COALESCE(ADET,0)=?"), &err,
-                                   0, &hit, {lineKey, oldCode, oldQuantity}))
-                throw SqlError(err);
-            if (hit != 1)
-                throw SqlError(TDDSet::LostUpdateText());
-        }
+        // The post checks the stored line against what was read (it may have
+        // changed on another workstation), so the stock given back is what
+        // the stored line held.
         l.SetValue(field, value);
         if (!l.Post())
             throw AbortOperation();

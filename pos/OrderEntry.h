@@ -123,7 +123,6 @@ private:
     bool sameLine(const TDDSet &lines, int row) const;
     Result addProduct(const QString &code, double quantity, int person, int mergeRow, bool markTable);
     bool runChange(const std::function<void()> &change);
-    void resync(int billKey, int lineKey);
     void changeStock(const QString &code, double taken);
     void refreshMenuRow(const QString &code);
     bool beginLineEdit();

@@ -7,6 +7,7 @@
 #include "Prompter.h"
 #include "SchemaCatalogue.h"
 #include "TFSDM.h"
+#include "Transaction.h"
 
 #include <QLocale>
 #include <QSqlQuery>
@@ -109,39 +110,6 @@ struct Quiet {
     explicit Quiet(int &d) : depth(d) { ++depth; }
     ~Quiet() { --depth; }
 };
-
-// Two values of a bill column are the same (numbers with a small tolerance).
-bool SameColumnValue(const QString &column, const QVariant &a, const QVariant &b)
-{
-    const bool an = a.isNull() || !a.isValid(), bn = b.isNull() || !b.isValid();
-    if (an || bn)
-        return an == bn;
-    const schema::Table *t = schema::FindTable(QStringLiteral("ADISYON"));
-    const schema::Column *c = t ? schema::FindColumn(*t, column) : nullptr;
-    if (c) {
-        switch (c->type) {
-        case schema::ColType::Int:
-        case schema::ColType::SmallInt:
-        case schema::ColType::AutoInc:
-        case schema::ColType::Float:
-        case schema::ColType::Flag:
-            return qAbs(a.toDouble() - b.toDouble()) < 1e-9;
-        case schema::ColType::Date:
-        case schema::ColType::Time:
-        case schema::ColType::DateTime:
-            return TDDSet::ToDateTime(a) == TDDSet::ToDateTime(b);
-        default:
-            break;
-        }
-    }
-    return a.toString() == b.toString();
-}
-
-bool IsBillColumn(const QString &name)
-{
-    const schema::Table *t = schema::FindTable(QStringLiteral("ADISYON"));
-    return t && schema::FindColumn(*t, name);
-}
 
 }  // namespace
 
@@ -256,6 +224,9 @@ TFDM::TFDM(QObject *parent) : QObject(parent)
     tAdsSatir->BeforePost = [this](TDDSet &ds) { tAdsSatirBeforePost(ds); };
     tAdsSatir->AfterPost = [this](TDDSet &ds) { tAdsSatirAfterPost(ds); };
     tAdsSatir->AfterDelete = [this](TDDSet &ds) { tAdsSatirAfterPost(ds); };
+    // Every post and delete of the bill and its lines is a change of the bill.
+    tAdisyon->WriteScope = [this](const std::function<void()> &write) { RunBillChange(write); };
+    tAdsSatir->WriteScope = tAdisyon->WriteScope;
 
     // Products, departments, waiters, tables, rooms, customers.
     tLUrun->CommandText = QStringLiteral("SELECT KODU,ADI,ADI2,ADI3,ADI4,ADI5,FIYAT,GRUP,TURU FROM URUN ORDER BY ADI");
@@ -336,6 +307,18 @@ QString TFDM::SentLineText()
 {
     return QStringLiteral("Sipariş verilen ürün değiştirilemez.");
 }
+
+QString TFDM::SentDeleteText()
+{
+    return QStringLiteral("Siparişi Verilmiş Silinemez, -  Giriniz ");
+}
+
+QString TFDM::ClosedBillText()
+{
+    return QStringLiteral("Kapanmış Çekte Değişiklik Yapılamaz.");
+}
+
+BillClosedError::BillClosedError() : SqlError(TFDM::ClosedBillText()) {}
 
 QString TFDM::ClosedBillDeleteText()
 {
@@ -488,10 +471,161 @@ void TFDM::MarkBillClosed()
 {
     if (!billOpen())
         return;
-    ensureBillEditing();
-    computeTotals(true);
-    tAdisyon->SetValue(QStringLiteral("MASANO"), QStringLiteral("Z") + tAdisyon->AsString(QStringLiteral("MASANO")));
-    postBill(true);
+    RunBillChange([this] {
+        ensureBillEditing();
+        computeTotals(true);
+        tAdisyon->SetValue(QStringLiteral("MASANO"), QStringLiteral("Z") + tAdisyon->AsString(QStringLiteral("MASANO")));
+        tAdisyon->Post();
+    });
+}
+
+// ---- Changes of the bill --------------------------------------------------------------
+
+namespace {
+
+struct Depth {
+    int &depth;
+    explicit Depth(int &d) : depth(d) { ++depth; }
+    ~Depth() { --depth; }
+};
+
+}  // namespace
+
+void TFDM::RunBillChange(const std::function<void()> &change)
+{
+    if (m_changeDepth > 0) {
+        change();
+        return;
+    }
+    TRivuvezDB *db = FSDM ? FSDM->DB : nullptr;
+    if (!db)
+        throw SqlError(TRivuvezDB::ConnectionLostPrefix() + QStringLiteral("yok."));
+    ScopedTransaction transaction(*db);
+    Depth inside(m_changeDepth);
+    lockBill();
+    change();
+    transaction.Commit();
+}
+
+// The stored bill, locked for the rest of the change, is what the change
+// works on: the header takes its stored values, and a closed one refuses.
+void TFDM::lockBill()
+{
+    TDDSet &b = *tAdisyon;
+    // A new bill is stored by this change itself (its table's unique rule
+    // guards it); nothing is open, nothing to lock.
+    if (!b.Active() || b.IsEmpty() || b.GetState() == TDDSet::dsInsert)
+        return;
+    QStringList conflicts;
+    if (!b.RebaseRecord(FSDM->DB->LockRowsClause(), &conflicts) ||
+        b.OldValue(QStringLiteral("MASANO")).toString().startsWith(QLatin1Char('Z')))
+        throw BillClosedError();
+    // Totals follow the stored lines; they are recomputed, never a conflict.
+    for (const QString &c : std::as_const(conflicts))
+        if (!kDerivedTotals.contains(c.toUpper()))
+            throw SqlError(TDDSet::LostUpdateText());
+}
+
+bool TFDM::ChangeBill(const std::function<void()> &change)
+{
+    if (m_changeDepth > 0) {
+        change();
+        return true;
+    }
+    const TDDSet &l = *tAdsSatir;
+    const int billKey = billOpen() && tAdisyon->GetState() != TDDSet::dsInsert
+                            ? tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"))
+                            : 0;
+    const int lineKey = l.Active() && !l.IsEmpty() && l.GetState() != TDDSet::dsInsert
+                            ? l.AsInteger(QStringLiteral("COUNTER"))
+                            : 0;
+    QString err;
+    try {
+        RunBillChange(change);
+        return true;
+    } catch (const SqlError &e) {
+        err = e.message();
+    } catch (const AbortOperation &) {
+    }
+    resync(billKey, lineKey);
+    if (!err.isEmpty())
+        CurrentPrompter()->message(Prompter::Kind::Error, ApplicationTitle(), err);
+    return false;
+}
+
+// After a rolled-back change: the bill and its lines as they are stored. A
+// bill closed meanwhile (or gone) is put away; a failure to read it again is
+// not told (the change's own failure is).
+void TFDM::resync(int billKey, int lineKey)
+{
+    TDDSet &l = *tAdsSatir;
+    TDDSet &b = *tAdisyon;
+    try {
+        if (l.GetState() == TDDSet::dsEdit || l.GetState() == TDDSet::dsInsert)
+            l.Cancel();
+        if (b.GetState() == TDDSet::dsEdit || b.GetState() == TDDSet::dsInsert)
+            b.Cancel();
+    } catch (const SqlError &) {
+    } catch (const AbortOperation &) {
+    }
+    if (billKey == 0)
+        return;
+    QString err;
+    const OpenResult r = openBill(QString(), billKey, &err);
+    if (r != OpenResult::Opened || b.AsString(QStringLiteral("MASANO")).startsWith(QLatin1Char('Z'))) {
+        CloseBillDataSets();
+        if (RefreshTableMap)
+            RefreshTableMap();
+        return;
+    }
+    if (lineKey != 0 && l.Active())
+        l.Locate(QStringLiteral("COUNTER"), lineKey);
+}
+
+void TFDM::LockStoredLine(bool deleting)
+{
+    const TDDSet &l = *tAdsSatir;
+    if (!l.Active() || l.IsEmpty() || l.GetState() == TDDSet::dsInsert)
+        return;
+    const QVariant key = l.OldValue(QStringLiteral("COUNTER"));
+    auto q = Query(QStringLiteral("SELECT URUNKODU,ADET,BIRIMFIYAT,YAZ,SIP FROM ADSSATIR WHERE COUNTER=? AND FISCOUNTER=?") +
+                       FSDM->DB->LockRowsClause(),
+                   {key, l.OldValue(QStringLiteral("FISCOUNTER"))});
+    if (!q->next())
+        throw SqlError(TDDSet::LostUpdateText());
+    const bool printed = TDDSet::ToBool(q->value(3)), sent = TDDSet::ToBool(q->value(4));
+    const bool printedSeen = TDDSet::ToBool(l.OldValue(QStringLiteral("YAZ")));
+    const bool sentSeen = TDDSet::ToBool(l.OldValue(QStringLiteral("SIP")));
+    if ((printed && !printedSeen) || (sent && !sentSeen)) {
+        // Sent to the kitchen since this workstation read it.
+        if (deleting && ReadParam(QStringLiteral("Sipariş"), QStringLiteral("Sipariş Sonrası Silme Olsun"), QStringLiteral("0")) ==
+                            QLatin1String("0"))
+            throw SqlError(SentDeleteText());
+        if (!deleting && sent && !SentLinesEditable && !SentLineEditAllowed)
+            throw SqlError(SentLineText());
+        throw SqlError(TDDSet::LostUpdateText());
+    }
+    const bool same = q->value(0).toString() == l.OldValue(QStringLiteral("URUNKODU")).toString() &&
+                      qAbs(q->value(1).toDouble() - l.OldValue(QStringLiteral("ADET")).toDouble()) < 1e-9 &&
+                      money::Same(q->value(2).toDouble(), l.OldValue(QStringLiteral("BIRIMFIYAT")).toDouble()) &&
+                      printed == printedSeen && sent == sentSeen;
+    if (!same)
+        throw SqlError(TDDSet::LostUpdateText());
+}
+
+void TFDM::ReloadLines()
+{
+    TDDSet &l = *tAdsSatir;
+    if (!billOpen())
+        return;
+    const QVariant current = l.Active() && !l.IsEmpty() && l.GetState() == TDDSet::dsBrowse
+                                 ? l.Value(QStringLiteral("COUNTER"))
+                                 : QVariant();
+    if (l.Active() && !l.CheckBrowseMode())
+        throw AbortOperation();
+    openLines();
+    if (current.isValid() && !current.isNull())
+        l.Locate(QStringLiteral("COUNTER"), current);
 }
 
 // ---- Totals --------------------------------------------------------------------------
@@ -539,65 +673,16 @@ void TFDM::computeTotals(bool perType)
                                                         b.AsFloat(QStringLiteral("YTOPLAM"))));
 }
 
-// Posts the bill. When another workstation changed the row meanwhile, the row
-// is read again: the totals are recomputed on it and what this workstation
-// changed besides them is written again, unless the other one changed the same
-// column (then the post fails as a conflict).
-void TFDM::postBill(bool perType)
-{
-    TDDSet &b = *tAdisyon;
-    if (b.GetState() != TDDSet::dsEdit) {
-        b.Post();
-        return;
-    }
-    QHash<QString, QVariant> mine, before;
-    try {
-        b.Post();
-        return;
-    } catch (const SqlError &) {
-        if (b.GetState() != TDDSet::dsEdit)
-            throw;
-        // What this workstation changed besides the totals.
-        for (int f = 0; f < b.FieldCount(); ++f) {
-            const QString name = b.FieldName(f).toUpper();
-            if (kDerivedTotals.contains(name) || !IsBillColumn(name))
-                continue;
-            const QVariant now = b.Value(f), was = b.OldValue(name);
-            if (!SameColumnValue(name, now, was)) {
-                mine.insert(name, now);
-                before.insert(name, was);
-            }
-        }
-        b.Cancel();
-        bool again = false;
-        try {
-            again = b.RefreshRecord();
-        } catch (const SqlError &) {
-            again = false;
-        }
-        if (!again)
-            throw;
-        for (auto it = mine.cbegin(); it != mine.cend(); ++it)
-            if (!SameColumnValue(it.key(), b.Value(it.key()), before.value(it.key())))
-                throw;
-    }
-    ensureBillEditing();
-    {
-        Quiet quiet(m_quiet);
-        for (auto it = mine.cbegin(); it != mine.cend(); ++it)
-            b.SetValue(it.key(), it.value());
-    }
-    computeTotals(perType);
-    b.Post();
-}
-
 void TFDM::RecalcBillTotals()
 {
     if (!billOpen())
         return;
-    ensureBillEditing();
-    computeTotals(true);
-    postBill(true);
+    // Inside the change the stored lines are the ones that count.
+    RunBillChange([this] {
+        ensureBillEditing();
+        computeTotals(true);
+        tAdisyon->Post();
+    });
 }
 
 void TFDM::RecalcBillSubtotals()
@@ -1180,10 +1265,14 @@ void TFDM::tAdsSatirBeforeDelete(TDDSet &)
     if (On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Kapatilmiş adisyonda silme yapilamaz"), QStringLiteral("1"))) &&
         billOpen() && tAdisyon->AsString(QStringLiteral("MASANO")).startsWith(QLatin1Char('Z')))
         throw SqlError(ClosedBillDeleteText());
+    // The line goes as this workstation saw it, or not at all.
+    LockStoredLine(true);
 }
 
 void TFDM::tAdsSatirBeforePost(TDDSet &ds)
 {
+    if (ds.GetState() == TDDSet::dsEdit)
+        LockStoredLine(false);
     Quiet quiet(m_quiet);
     ds.SetValue(QStringLiteral("TUTAR"),
                 money::Round(ds.AsFloat(QStringLiteral("ADET")) * ds.AsFloat(QStringLiteral("BIRIMFIYAT"))));

@@ -24,6 +24,7 @@
 // changed meanwhile.
 #pragma once
 
+#include "SqlError.h"
 #include "TDDSet.h"
 
 #include <QDateTime>
@@ -59,6 +60,13 @@ extern QString DepartmentStdService;    // the department's standard service rat
 // The large-print message window (text, optional cancel button, font size,
 // colour as 0xRRGGBB); the windows layer implements it. Returns the modal
 // result: 1 OK, 2 cancel.
+// The refusal of a change to a bill that is closed or gone.
+class BillClosedError : public SqlError
+{
+public:
+    BillClosedError();
+};
+
 class MessageDialogHost
 {
 public:
@@ -116,6 +124,35 @@ public:
     // The main window's discount table, after a stay was linked when
     // Folyo/"Folyo Indirimlerini Indirim Tablosundan Hesapla" is on.
     std::function<void()> ApplyDiscountTable;
+
+    // ---- Changes of the open bill ------------------------------------------------
+    // Every change of the open bill, of its lines or of its header, runs in one
+    // transaction that first locks and reads the stored bill; the row stays
+    // locked to the end, so closing a bill and changing its lines never
+    // interleave. A closed ("Z" table number) or vanished bill refuses with
+    // BillClosedError; the header in tAdisyon takes the stored values (an edit
+    // under way keeps what it changed; the same column changed here and there
+    // refuses as a lost update). A post or delete of tAdisyon or tAdsSatir
+    // enters such a change by itself; an operation of several steps wraps them
+    // in one, so that it happens whole or not at all.
+    //
+    // RunBillChange: failures throw (SqlError, AbortOperation) after the
+    // rollback. Inside another change it only runs `change`.
+    void RunBillChange(const std::function<void()> &change);
+    // ChangeBill: on failure the change is rolled back, the bill and its lines
+    // are read again as stored (a bill closed meanwhile is put away) and the
+    // failure is shown. True when committed.
+    bool ChangeBill(const std::function<void()> &change);
+    bool InBillChange() const { return m_changeDepth > 0; }
+    // Inside a change: locks the stored line of tAdsSatir's current record and
+    // compares it with what this workstation read (product, quantity, price,
+    // printed, sent). Gone or changed: the lost-update refusal; sent meanwhile:
+    // the refusal of a sent line (for a deletion, SentDeleteText() unless
+    // Sipariş/"Sipariş Sonrası Silme Olsun" allows it).
+    void LockStoredLine(bool deleting);
+    // Reads the bill's lines again (inside a change: as stored under the lock);
+    // the current line stays where it was when it is still there.
+    void ReloadLines();
 
     // ---- Routines ------------------------------------------------------------------
     // Opens the open bill of a table of the current department, or (fisCounter
@@ -206,6 +243,8 @@ public:
     // The texts of the refusals.
     static QString UnknownProductText();       // "Bu Ürün Kodu Bulunmamaktadır. Esc ile Vazgeçiniz."
     static QString SentLineText();             // "Sipariş verilen ürün değiştirilemez."
+    static QString SentDeleteText();           // "Siparişi Verilmiş Silinemez, -  Giriniz "
+    static QString ClosedBillText();           // "Kapanmış Çekte Değişiklik Yapılamaz."
     static QString ClosedBillDeleteText();     // "Kapatılmış adisyonda silme yapılamaz."
     static QString NoTableRightText();         // "Bu Masayı Açma Yetkiniz Yok!"
     static QString PaymentTotalText();         // "Ödeme Tutarı Adisyon Toplamına Eşit Olmalıdır ! "
@@ -224,7 +263,8 @@ private:
     bool billEditing() const;
     void ensureBillEditing();
     void computeTotals(bool perType);
-    void postBill(bool perType);
+    void lockBill();
+    void resync(int billKey, int lineKey);
     double price(const QString &code, TDDSet &line);
     double happyHour(const QString &section, const QString &department, const QString &defaultWindow,
                      const QString &group, double unitPrice);
@@ -248,6 +288,7 @@ private:
     int m_linesKey = -1;                  // the bill whose lines tAdsSatir holds
     bool m_insertingDepartments = false;
     bool m_fixingLines = false;
+    int m_changeDepth = 0;                // inside RunBillChange
     int m_quiet = 0;                      // field events off
     int m_deferCalc = 0;                  // calculated fields wait for the end of the totals
 };

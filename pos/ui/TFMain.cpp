@@ -1710,29 +1710,15 @@ void TFMain::BtnKartOkuClick()
     TDDSet *bill = FDM->tAdisyon;
     if (!FindCustomerByCard(*bill))
         return;
-    // A bill another workstation closed meanwhile keeps the customer it was
-    // posted with: the bill is locked open first, then the customer stored.
-    TRivuvezDB *db = FSDM->DB;
-    QString err;
+    // The post is a change of the bill: a bill another workstation closed
+    // meanwhile keeps the customer it was posted with.
     try {
-        if (!db->BeginTrans(&err))
-            throw SqlError(err);
-        int open = 0;
-        if (!db->Execute(QStringLiteral("UPDATE ADISYON SET MUSTERIID=MUSTERIID WHERE FISCOUNTER=? AND MASANO NOT LIKE 'Z%'"),
-                         &err, 0, &open, {bill->AsInteger(QStringLiteral("FISCOUNTER"))}))
-            throw SqlError(err);
-        if (open != 1)
-            throw SqlError(OrderEntry::ClosedBillText());
         if (!bill->Post())
-            throw AbortOperation();
-        if (!db->CommitTrans(&err))
-            throw SqlError(err);
+            bill->Cancel();
     } catch (const SqlError &e) {
-        db->RollbackTrans();
         bill->Cancel();
         ShowError(e.message());
     } catch (const AbortOperation &) {
-        db->RollbackTrans();
         bill->Cancel();
     }
 }
