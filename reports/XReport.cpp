@@ -371,8 +371,10 @@ void TXReport::WriteXReport()
         return true;
     };
     if (On(section, QStringLiteral("Raporda Döviz Analizi Olsun"), QStringLiteral("1"))) {
+        // The amount taken in each currency (DOVIZTOPLAM), not DTOPLAM, which is
+        // the bill's total of other goods.
         L << QStringLiteral("ALINAN DÖVİZ ANALİZİ ") << kDash;
-        if (grouped(QStringLiteral(" SELECT DTURU,SUM(DTOPLAM) AS DDTOPLAM FROM ADISYON WHERE TUR='SATIS' AND ") + filter +
+        if (grouped(QStringLiteral(" SELECT DTURU,SUM(DOVIZTOPLAM) AS DDTOPLAM FROM ADISYON WHERE TUR='SATIS' AND ") + filter +
                         QStringLiteral(" AND (ONAKIT > 0) AND (DTURU <>") + QStringLiteral("''") +
                         QStringLiteral(") AND (DTURU <>") + QStringLiteral("'") + QStringLiteral("TL") +
                         QStringLiteral("'") + QStringLiteral(") ") + QStringLiteral(" GROUP BY DTURU"),

@@ -1,6 +1,8 @@
 // A seeded business day for the X and Z report tests: two departments, waiters,
 // products (food, drink, other and one without a kind), recipes, seven closed
-// bills of every type with their lines, a return and account payments.
+// bills of every type with their lines, a return and account payments. Sale
+// bills were paid partly in US dollars (3,25) and euros (12,40); a TL cash
+// payment and a SOLD bill's dollars stay out of the currency analysis.
 #pragma once
 
 #include "BusinessDate.h"
@@ -36,8 +38,9 @@ struct Bill {
     bool receipt;
     double discountRate, discount, service, total;
     double cash, card, ticket1, ticket4, account;
-    QString currency;
-    double currencyTotal;
+    QString currency;        // DTURU
+    double currencyTotal;    // DOVIZTOPLAM: the amount taken in that currency
+                             // (DTOPLAM, the other goods, is total - food - drink)
     QString cardKind, ticketKind;
     double food, drink;
     QString waiter, customerCode, customerName;
@@ -47,7 +50,8 @@ inline bool AddBill(const Bill &b)
 {
     return Exec(QStringLiteral("INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,TARIH,ASAATI,TUR,KISI,FISLI,GARSONKODU,"
                                "INDORAN,INDTOPLAM,SERVISTUTAR,TOPLAM,STOPLAM,ONAKIT,OKK,OTICKET,OTICKET2,OTICKET3,OTICKET4,"
-                               "OACIK,DTURU,DTOPLAM,KKTURU,TICKETTURU,YTOPLAM,ITOPLAM,MODANO,MUSTERIKODU,MUSTERIADI,DIRTY) VALUES (") +
+                               "OACIK,DTURU,DOVIZTOPLAM,DTOPLAM,KKTURU,TICKETTURU,YTOPLAM,ITOPLAM,MODANO,MUSTERIKODU,MUSTERIADI,DIRTY) "
+                               "VALUES (") +
                 QString::number(b.key) + QLatin1Char(',') + SQLQuote(b.dept) + QLatin1Char(',') + SQLQuote(b.table) +
                 QLatin1Char(',') + SQLDate(kBusinessDate) + QLatin1Char(',') + SQLTime(QTime(12, 30, 0)) + QLatin1Char(',') +
                 SQLQuote(b.type) + QLatin1Char(',') + QString::number(b.persons) + QLatin1Char(',') +
@@ -56,7 +60,8 @@ inline bool AddBill(const Bill &b)
                 QLatin1Char(',') + Number(b.total) + QLatin1Char(',') + Number(b.total + b.discount - b.service) +
                 QLatin1Char(',') + Number(b.cash) + QLatin1Char(',') + Number(b.card) + QLatin1Char(',') + Number(b.ticket1) +
                 QStringLiteral(",0,0,") + Number(b.ticket4) + QLatin1Char(',') + Number(b.account) + QLatin1Char(',') +
-                SQLQuote(b.currency) + QLatin1Char(',') + Number(b.currencyTotal) + QLatin1Char(',') + SQLQuote(b.cardKind) +
+                SQLQuote(b.currency) + QLatin1Char(',') + Number(b.currencyTotal) + QLatin1Char(',') +
+                Number(b.total - b.food - b.drink) + QLatin1Char(',') + SQLQuote(b.cardKind) +
                 QLatin1Char(',') + SQLQuote(b.ticketKind) + QLatin1Char(',') + Number(b.food) + QLatin1Char(',') +
                 Number(b.drink) + QStringLiteral(",'T9999',") + SQLQuote(b.customerCode) + QLatin1Char(',') +
                 SQLQuote(b.customerName) + QStringLiteral(",1)"));
@@ -99,14 +104,15 @@ inline bool SeedDay()
     if (!SeedMasterData())
         return false;
     const QList<Bill> bills = {
-        {101, "01", "Z1", "SATIS", 2, true, 10, 20, 0, 180, 100, 80, 0, 0, 0, "", 0, "VISA", "", 135, 45, "01", "T9999", "GENEL"},
-        {102, "01", "Z2", "SATIS", 3, false, 0, 0, 34.56, 1234.56, 234.56, 0, 500, 300, 200, "USD", 20, "", "SODEXO", 750, 200,
+        {101, "01", "Z1", "SATIS", 2, true, 10, 20, 0, 180, 100, 80, 0, 0, 0, "TL", 100, "VISA", "", 135, 45, "01", "T9999",
+         "GENEL"},
+        {102, "01", "Z2", "SATIS", 3, false, 0, 0, 34.56, 1234.56, 234.56, 0, 500, 300, 200, "USD", 3.25, "", "SODEXO", 750, 200,
          "02", "T9999", "GENEL"},
         {103, "01", "Z3", "PERSONEL", 1, false, 0, 0, 0, 25, 0, 0, 0, 0, 0, "", 0, "", "", 0, 0, "01", "P001",
          "AHMET YILMAZ UZUNAD"},
         {104, "01", "Z4", "IKRAM", 1, false, 0, 0, 0, 12.5, 0, 0, 0, 0, 0, "", 0, "", "", 12.5, 0, "02", "T9999", "GENEL"},
-        {105, "02", "Z7", "SATIS", 4, true, 0, 0, 0, 1000, 1000, 0, 0, 0, 0, "", 0, "", "", 0, 1000, "01", "T9999", "GENEL"},
-        {106, "02", "Z8", "SOLD", 1, false, 0, 0, 0, 60, 60, 0, 0, 0, 0, "", 0, "", "", 0, 60, "01", "T9999", "GENEL"},
+        {105, "02", "Z7", "SATIS", 4, true, 0, 0, 0, 1000, 1000, 0, 0, 0, 0, "EUR", 12.4, "", "", 0, 1000, "01", "T9999", "GENEL"},
+        {106, "02", "Z8", "SOLD", 1, false, 0, 0, 0, 60, 60, 0, 0, 0, 0, "USD", 2, "", "", 0, 60, "01", "T9999", "GENEL"},
         {107, "01", "Z5", "ZAYII", 1, false, 0, 0, 0, 75, 0, 0, 0, 0, 0, "", 0, "", "", 75, 0, "01", "T9999", "GENEL"},
     };
     for (const Bill &b : bills)

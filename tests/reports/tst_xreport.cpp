@@ -2,6 +2,7 @@
 // receipt-only runs (byte for byte), the passwords, the edge cases of its
 // sections, and that it changes nothing in the database.
 #include "DaySeed.h"
+#include "GoldenFile.h"
 #include "Passwords.h"
 #include "Prompter.h"
 #include "TestEnv.h"
@@ -26,394 +27,6 @@ TXReport Report(bool general, bool receiptOnly)
     return x;
 }
 
-QStringList Golden(const char *text)
-{
-    QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.first().isEmpty())
-        lines.removeFirst();
-    lines.removeLast();   // the text ends with a line break
-    return lines;
-}
-
-// The department's report with the settings' defaults.
-const char *kDepartment = R"(
- ***** RIVUVEZ POS SISTEM *****
-
-            TARIH   :16.03.2024
-            P.TARIH :15.03.2024
-            SAAT    :00:45:10
-
-RESTORAN
-
-  S A T I S     A N A L I Z I  
--------------------------------
-
-TAHSILAT TOPLAMLARI       ORAN%
-------------------------- -----
-NAKIT   :        334,56      24
-K KARTI :         80,00       6
-TICKET  :        500,00      35
-SODEXO  :          0,00       0
-MULTINET:          0,00       0
-BISTRA  :        300,00      21
-KREDI   :        200,00      14
-------------------------- -----
-ALINAN  :      1.414,56    100%
-------------------------- -----
-TOPLAM  :      1.414,56
-------------------------- -----
-KALAN   :          0,00
-ALINAN DÖVİZ ANALİZİ 
--------------------------------
-USD                     20,00
--------------------------------
-
-KREDİ KARTI    ANALİZİ 
--------------------------------
-VISA                    80,00
--------------------------------
-
-TİCKET    ANALİZİ              
--------------------------------
-SODEXO                 500,00
--------------------------------
-
-INDIRIM VE SERVIS ANALIZI ORT.%
-------------------------- -----
-SERVIS  :         34,56      2%
-INDIRIM :         20,00      1%
-------------------------- -----
-
-
-KISI-ADISYON       ORTALAMA(TL)
--------------------------------
-KISI    :      5         282,91
-ADISYON :      2         707,28
--------------------------------
-
-
-      TUM ISLEMLER ANALIZI
--------------------------------
-ISLEM TOPLAMLARI          ORAN%
-------------------------- -----
-SATIS   :      1.414,56     100
-PERSONEL:         25,00       2
-ODENMEZ :          0,00       0
-IKRAM   :         12,50       1
-ZAYI    :         75,00       5
-------------------------- -----
-TOPLAM  :      1.414,56     100
-
-
-
-       IADE URUNLER ANALIZI
--------------------------------
-URUN ADI       MIKT      TUTARI
--------------- ---- -----------
-KOFTE           1,0     75,00
--------------------------------
-
-       URUNLER ANALIZI
--------------------------------
-URUN ADI       MIKT      TUTARI
--------------- ---- -----------
-KUNEFE ANTEP U 11,0    275,00
-AYRAN          25,0    250,00
-KOFTE          13,0    975,00
-SALATA          1,0     12,50
--------------------------------
-SERVIS         +        34,56
-INDIRIM        -        20,00
--------------------------------
-TUKETILEN URUN:      1.414,56
-
-   YIYECEK - ICECEK ANALIZI    
---------------- ---------------
-YIYECEK TOPLAMI        885,00
-ICECEK  TOPLAMI        245,00
-DIGER   TOPLAMI        284,56
--------------------------------
-TOPLAM               1.414,56
-
-   HAMMADDE MALİYET ANALIZI
--------------------------------
-STOK ADI       MIKT      TUTARI
--------------- ---- -----------
-KIYMA DANA    1,950    390,00
-YOGURT        5,000    100,00
--------------------------------
-TUKETILEN HAM.:        490,00
-
-PERSONEL  ODENMEZ IKRAM TOPLAMI
--------------------------------
-PERSONEL           HARCA.TUTARI
------------------- ------------
-P001AHMET YILMAZ U           25
-T999GENEL                    88
------------------- ------------
-PERSONEL TOPLAM        112,50
-                               
- ***** RIVUVEZ POS SISTEM *****
-)";
-
-// All departments, with the waiters' section switched on.
-const char *kGeneral = R"(
- ***** RIVUVEZ POS SISTEM *****
-
-            TARIH   :16.03.2024
-            P.TARIH :15.03.2024
-            SAAT    :00:45:10
-
-Genel X Raporu
-
-  S A T I S     A N A L I Z I  
--------------------------------
-
-TAHSILAT TOPLAMLARI       ORAN%
-------------------------- -----
-NAKIT   :      1.334,56      55
-K KARTI :         80,00       3
-TICKET  :        500,00      21
-SODEXO  :          0,00       0
-MULTINET:          0,00       0
-BISTRA  :        300,00      12
-KREDI   :        200,00       8
-------------------------- -----
-ALINAN  :      2.414,56    100%
-------------------------- -----
-TOPLAM  :      2.414,56
-------------------------- -----
-KALAN   :          0,00
-
-
-CARI ODEMELER 
--------------------------------
-                        40,00
-KK                     150,00
-NAKIT                  250,00
--------------------------------
-CARI TOPLAM            440,00
-
-
-NAKIT KASA TOPLAM 
--------------------------------
-SATIS NAKIT  :       1.334,56
-CARI NAKIT   :         250,00
--------------------------------
-TOPLAM NAKIT :       1.584,56
-
-
-ALINAN DÖVİZ ANALİZİ 
--------------------------------
-USD                     20,00
--------------------------------
-
-KREDİ KARTI    ANALİZİ 
--------------------------------
-VISA                    80,00
--------------------------------
-
-TİCKET    ANALİZİ              
--------------------------------
-SODEXO                 500,00
--------------------------------
-
-INDIRIM VE SERVIS ANALIZI ORT.%
-------------------------- -----
-SERVIS  :         34,56      1%
-INDIRIM :         20,00      1%
-------------------------- -----
-
-
-KISI-ADISYON       ORTALAMA(TL)
--------------------------------
-KISI    :      9         268,28
-ADISYON :      3         804,85
--------------------------------
-
-
-      TUM ISLEMLER ANALIZI
--------------------------------
-ISLEM TOPLAMLARI          ORAN%
-------------------------- -----
-SATIS   :      2.474,56     102
-PERSONEL:         25,00       1
-ODENMEZ :          0,00       0
-IKRAM   :         12,50       1
-ZAYI    :         75,00       3
-------------------------- -----
-TOPLAM  :      2.414,56     100
-
-
-
-       IADE URUNLER ANALIZI
--------------------------------
-URUN ADI       MIKT      TUTARI
--------------- ---- -----------
-KOFTE           1,0     75,00
--------------------------------
-
-       URUNLER ANALIZI
--------------------------------
-URUN ADI       MIKT      TUTARI
--------------- ---- -----------
-KUNEFE ANTEP U 11,0    275,00
-AYRAN         131,0  1.310,00
-KOFTE          13,0    975,00
-SALATA          1,0     12,50
--------------------------------
-SERVIS         +        34,56
-INDIRIM        -        20,00
--------------------------------
-TUKETILEN URUN:      2.414,56
-
-   YIYECEK - ICECEK ANALIZI    
---------------- ---------------
-YIYECEK TOPLAMI        885,00
-ICECEK  TOPLAMI      1.305,00
-DIGER   TOPLAMI        284,56
--------------------------------
-TOPLAM               2.474,56
-
-   HAMMADDE MALİYET ANALIZI
--------------------------------
-STOK ADI       MIKT      TUTARI
--------------- ---- -----------
-KIYMA DANA    1,950    390,00
-YOGURT       26,200    524,00
--------------------------------
-TUKETILEN HAM.:        914,00
-
-   GARSON PERFORMANS ANALIZI
--------------------------------
-GARSON             SATIS TUTARI
---------------- ---------------
-01  ALI            1.340,00
-02  VELI           1.247,06
---------------- ---------------
-SATIS TOPLAMI :      2.414,56
-
-
-
-PERSONEL  ODENMEZ IKRAM TOPLAMI
--------------------------------
-PERSONEL           HARCA.TUTARI
------------------- ------------
-P001AHMET YILMAZ U           25
-T999GENEL                   148
------------------- ------------
-PERSONEL TOPLAM        172,50
-                               
- ***** RIVUVEZ POS SISTEM *****
-)";
-
-// The department's bills with a receipt only: no non-sale list, no banner.
-const char *kReceiptOnly = R"(
- ***** RIVUVEZ POS SISTEM *****
-
-            TARIH   :16.03.2024
-            P.TARIH :15.03.2024
-            SAAT    :00:45:10
-
-RESTORAN
-
-  S A T I S     A N A L I Z I  
--------------------------------
-
-TAHSILAT TOPLAMLARI       ORAN%
-------------------------- -----
-NAKIT   :        100,00      56
-K KARTI :         80,00      44
-TICKET  :          0,00       0
-SODEXO  :          0,00       0
-MULTINET:          0,00       0
-BISTRA  :          0,00       0
-KREDI   :          0,00       0
-------------------------- -----
-ALINAN  :        180,00    100%
-------------------------- -----
-TOPLAM  :        180,00
-------------------------- -----
-KALAN   :          0,00
-ALINAN DÖVİZ ANALİZİ 
--------------------------------
--------------------------------
-
-KREDİ KARTI    ANALİZİ 
--------------------------------
-VISA                    80,00
--------------------------------
-
-TİCKET    ANALİZİ              
--------------------------------
--------------------------------
-
-INDIRIM VE SERVIS ANALIZI ORT.%
-------------------------- -----
-SERVIS  :          0,00      0%
-INDIRIM :         20,00     11%
-------------------------- -----
-
-
-KISI-ADISYON       ORTALAMA(TL)
--------------------------------
-KISI    :      2          90,00
-ADISYON :      1         180,00
--------------------------------
-
-
-      TUM ISLEMLER ANALIZI
--------------------------------
-ISLEM TOPLAMLARI          ORAN%
-------------------------- -----
-SATIS   :        180,00     100
-PERSONEL:          0,00       0
-ODENMEZ :          0,00       0
-IKRAM   :          0,00       0
-ZAYI    :          0,00       0
-------------------------- -----
-TOPLAM  :        180,00     100
-
-
-
-       IADE URUNLER ANALIZI
--------------------------------
-URUN ADI       MIKT      TUTARI
--------------- ---- -----------
-KOFTE           1,0     75,00
--------------------------------
-
-       URUNLER ANALIZI
--------------------------------
-URUN ADI       MIKT      TUTARI
--------------- ---- -----------
-AYRAN           5,0     50,00
-KOFTE           2,0    150,00
--------------------------------
-SERVIS         +         0,00
-INDIRIM        -        20,00
--------------------------------
-TUKETILEN URUN:        180,00
-
-   YIYECEK - ICECEK ANALIZI    
---------------- ---------------
-YIYECEK TOPLAMI        135,00
-ICECEK  TOPLAMI         45,00
-DIGER   TOPLAMI          0,00
--------------------------------
-TOPLAM                 180,00
-
-   HAMMADDE MALİYET ANALIZI
--------------------------------
-STOK ADI       MIKT      TUTARI
--------------- ---- -----------
-KIYMA DANA    0,300     60,00
-YOGURT        1,000     20,00
--------------------------------
-TUKETILEN HAM.:         80,00
-
-)";
-
 }  // namespace
 
 class TstXReport : public QObject
@@ -433,30 +46,33 @@ private Q_SLOTS:
     void sectionsSwitchedOff();
 };
 
+// One case per file of data/xreport: its name's words ("+" between them) say
+// the run: "general" (else the department 01), "receipt-only", "waiters" (the
+// waiters' section switched on).
 void TstXReport::golden_data()
 {
-    QTest::addColumn<bool>("general");
-    QTest::addColumn<bool>("receiptOnly");
-    QTest::addColumn<bool>("waiters");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("department") << false << false << false << QString::fromUtf8(kDepartment);
-    QTest::newRow("general") << true << false << true << QString::fromUtf8(kGeneral);
-    QTest::newRow("receipt only") << false << true << false << QString::fromUtf8(kReceiptOnly);
+    QTest::addColumn<QString>("file");
+    const QString folder = QFINDTESTDATA("data/xreport");
+    QVERIFY(!folder.isEmpty());
+    const QStringList cases = golden::Cases(folder);
+    QVERIFY(!cases.isEmpty());
+    for (const QString &c : cases)
+        QTest::newRow(qPrintable(c)) << folder + QLatin1Char('/') + c + QStringLiteral(".txt");
 }
 
 // The text of each run, byte for byte; the run reads only (an orphan line and
 // every row stay).
 void TstXReport::golden()
 {
-    QFETCH(bool, general);
-    QFETCH(bool, receiptOnly);
-    QFETCH(bool, waiters);
-    QFETCH(QString, expected);
+    QFETCH(QString, file);
+    const QStringList words = QFileInfo(file).completeBaseName().split(QLatin1Char('+'));
+    const bool general = words.contains(QStringLiteral("general"));
+    const bool receiptOnly = words.contains(QStringLiteral("receipt-only"));
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     QVERIFY(SeedDay());
     QVERIFY(AddLine(999, QStringLiteral("K1"), 1, 75));   // a line without a bill
-    if (waiters)
+    if (words.contains(QStringLiteral("waiters")))
         WriteConfig(QStringLiteral("X Raporu"), QStringLiteral("Garson Performans Analizi"), QStringLiteral("1"));
     const int bills = Count(QStringLiteral("ADISYON")), lines = Count(QStringLiteral("ADSSATIR"));
 
@@ -464,12 +80,7 @@ void TstXReport::golden()
     ws.prompter()->passwords.push_back(receiptOnly ? QStringLiteral("738") : QString());
     QVERIFY(x.Run());
     QCOMPARE(x.ReceiptOnly, receiptOnly);
-    if (qEnvironmentVariableIsSet("ZIVO_PRINT_GOLDEN"))
-        fprintf(stderr, "%s\n", qPrintable(x.Lines.join(QLatin1Char('\n'))));
-    const QStringList want = Golden(expected.toUtf8().constData());
-    for (int i = 0; i < qMin(want.size(), x.Lines.size()); ++i)
-        QCOMPARE(x.Lines.at(i), want.at(i));
-    QCOMPARE(x.Lines.size(), want.size());
+    ZIVO_COMPARE_GOLDEN(x.Lines, file);
     QVERIFY(ws.prompter()->messages().isEmpty());
     QCOMPARE(Count(QStringLiteral("ADISYON")), bills);
     QCOMPARE(Count(QStringLiteral("ADSSATIR")), lines);
