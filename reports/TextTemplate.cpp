@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
 
@@ -118,6 +119,31 @@ bool IsBodyNumericType(schema::ColType t)
            t == schema::ColType::AutoInc;
 }
 
+// The currency fields: amounts and prices of bills, bill lines, accounts,
+// stock and hotel folios. Where a slot's mark names no decimals they are
+// written with 2, like every amount of money. Rates (INDORAN, KUR1, DOVIZKURU),
+// quantities (ADET, KALAN) and counters are not among them; a field of one of
+// these names that holds no number (URUN.KDV is a text) stays as it is.
+bool IsMoneyField(const TDDSet *ds, int field)
+{
+    static const QSet<QString> kMoney = {
+        QStringLiteral("BIRIMFIYAT"),  QStringLiteral("FIYAT"),       QStringLiteral("FIYATI"),
+        QStringLiteral("TUTAR"),       QStringLiteral("TOPLAM"),      QStringLiteral("STOPLAM"),
+        QStringLiteral("INDTOPLAM"),   QStringLiteral("INDTUTAR"),    QStringLiteral("SERVISTUTAR"),
+        QStringLiteral("YTOPLAM"),     QStringLiteral("ITOPLAM"),     QStringLiteral("DTOPLAM"),
+        QStringLiteral("ONAKIT"),      QStringLiteral("OKK"),         QStringLiteral("OTICKET"),
+        QStringLiteral("OTICKET2"),    QStringLiteral("OTICKET3"),    QStringLiteral("OTICKET4"),
+        QStringLiteral("OACIK"),       QStringLiteral("VPARA"),       QStringLiteral("KDV"),
+        QStringLiteral("MATRAH"),      QStringLiteral("MUSTERIBAKIYE"), QStringLiteral("BORC"),
+        QStringLiteral("ALACAK"),      QStringLiteral("DBORC"),       QStringLiteral("DALACAK"),
+        QStringLiteral("BAKIYE"),      QStringLiteral("HLIMITI"),     QStringLiteral("KREDILIMITI"),
+        QStringLiteral("SONALISF"),    QStringLiteral("MALIYET"),     QStringLiteral("DOVIZTOPLAM"),
+        QStringLiteral("DOVIZTUTAR"),  QStringLiteral("YIYECEK"),     QStringLiteral("ICECEK"),
+    };
+    return ds && field >= 0 && field < ds->FieldCount() && IsBodyNumericType(ds->FieldType(field)) &&
+           kMoney.contains(ds->FieldName(field).toUpper());
+}
+
 QString BASuffix(const ReportDecimal &v)
 {
     if (v.Sign() > 0)
@@ -147,6 +173,7 @@ struct BodySlot {
     bool tilde = false;        // "~N" (a Plus slot with its own decimals)
     bool tildeDigit = false;
     int digit = 0;             // N of "~N" / "|N"
+    bool ownDecimals = false;  // the mark names the decimals ("$", "~N", "|N", a formula)
     bool rowNumber = false;
     int formula = 0;           // 1: "&" A op B; 2: "&&" running balance
     QString colAText, colBText;
@@ -214,6 +241,7 @@ BodySlot ParseBodySlot(const QString &slot, int start)
         s.kind = Kind::Right;
         if (at(2).isDigit() && at(2).unicode() < 128) {
             s.digit = at(2).digitValue();
+            s.ownDecimals = true;
             if (t.size() > 3)
                 t[2] = QLatin1Char(' ');
         }
@@ -249,9 +277,21 @@ BodySlot ParseBodySlot(const QString &slot, int start)
         s.footerDecimals = s.tildeDigit ? s.digit : 2;
         s.totalDecimals = s.digit;
     }
+    s.ownDecimals = s.ownDecimals || s.kind == Kind::Money || s.tilde || s.formula || s.rowNumber;
     s.footerTotal = s.kind == Kind::Money || s.kind == Kind::Plus;
     s.lineTotal = s.kind == Kind::Plus || (s.kind == Kind::Money && !s.euro);
     return s;
+}
+
+// A currency field in a slot whose mark names no decimals: 2 in its rows and,
+// when it is totalled, in its group, subgroup and grand totals.
+void ApplyMoneyDecimals(BodySlot &s)
+{
+    if (s.ownDecimals)
+        return;
+    s.rowDecimals = 2;
+    if (s.kind == Kind::Plus)
+        s.footerDecimals = s.totalDecimals = 2;
 }
 
 // ---- The engine ---------------------------------------------------------------
@@ -491,8 +531,11 @@ QString TTextReportEngine::HeaderSlotValue(const QString &slot)
             if (words) {
                 ReportDecimal::FromVariant(v, &d);
                 value = MoneyInWords(d.ToDouble());
-            } else if (m_header->FieldType(f) == schema::ColType::Float && ReportDecimal::FromVariant(v, &d)) {
-                value = d.ScaledByPowerOfTen(scale).Format(decimals < 0 ? 0 : decimals);
+            } else if ((m_header->FieldType(f) == schema::ColType::Float || IsMoneyField(m_header, f)) &&
+                       ReportDecimal::FromVariant(v, &d)) {
+                if (decimals < 0)
+                    decimals = IsMoneyField(m_header, f) ? 2 : 0;
+                value = d.ScaledByPowerOfTen(scale).Format(decimals);
             } else {
                 value = FieldText(m_header, row, f, name);
             }
@@ -684,6 +727,9 @@ void TTextReportEngine::ExpandBodyLine(int &i)
     } backToFirst{m_linesDs};
 
     TDDSet *ds = m_linesDs;
+    for (BodySlot &s : m_slots)
+        if (IsMoneyField(ds, ResolveField(ds, s.name)))
+            ApplyMoneyDecimals(s);
     const int fontField = ds->FindField(QStringLiteral("Font"));
     const int yazField = ds->FindField(QStringLiteral("YAZ"));
     const int koduField = ds->FindField(QStringLiteral("KODU"));

@@ -23,7 +23,10 @@
 // one more character give a minimum row count.
 //
 // Numbers are written with "." between thousands and "," before decimals,
-// rounded half away from zero (ReportNumber.h).
+// rounded half away from zero (ReportNumber.h). Currency fields (amounts and
+// prices: BIRIMFIYAT, TUTAR, TOPLAM, BORC ...) get 2 decimals, also in their
+// totals, where the slot's mark names none ("+", ">", no mark); "$", "~N" and
+// "|N" keep their own.
 //
 // Printer bytes stand in the lines as characters: 0..127 as themselves,
 // 128..255 as U+F780..U+F7FF (RawPrinterByte), so that the raw printer sends

@@ -1,6 +1,7 @@
 // Templates that run their own query, the report folders they may run from,
 // the template-editing password, and the printing settings, on both engines.
 #include "BusinessDate.h"
+#include "GoldenFile.h"
 #include "Passwords.h"
 #include "PrintDispatcher.h"
 #include "ProgramFolder.h"
@@ -66,10 +67,49 @@ private Q_SLOTS:
     void queryError();
     void refusedEditPasswordRunsNoQuery();
     void printingSettings();
+    void billPrint_data();
+    void billPrint();
 
 private:
     void makeTable();
 };
+
+// The templates of data/billprint on a bill read from the database: the
+// engines' column types give the same printout as the in-memory data sets
+// (currency fields with 2 decimals, quantities without).
+void TstReportsDb::billPrint_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("name");
+    const QString folder = QFINDTESTDATA("data/billprint");
+    QVERIFY(!folder.isEmpty());
+    for (const QString &c : golden::Cases(folder))
+        QTest::newRow(qPrintable(c)) << folder << c;
+}
+
+void TstReportsDb::billPrint()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    RunSQL2(QStringLiteral("INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,KISI,TOPLAM) VALUES (1,'01','Z12',3,70.01)"));
+    for (const QString &line : {QStringLiteral("'KÖFTE',12.5,3,37.5"), QStringLiteral("'AYRAN',2.005,2,4.01"),
+                                QStringLiteral("'ÇAY',7.125,4,28.5")})
+        RunSQL2(QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,ACIKLAMA,BIRIMFIYAT,ADET,TUTAR) VALUES (1,") + line +
+                QLatin1Char(')'));
+    TDDSet bill, lines;
+    bill.CommandText = QStringLiteral("SELECT * FROM ADISYON WHERE FISCOUNTER=1");
+    lines.CommandText = QStringLiteral("SELECT ACIKLAMA AS URUNADI,BIRIMFIYAT,ADET,TUTAR FROM ADSSATIR WHERE FISCOUNTER=1 "
+                                       "ORDER BY COUNTER");
+    QVERIFY(bill.Open() && lines.Open());
+    QVERIFY(QDir().mkpath(ws.path(QStringLiteral("Tsr"))));
+    QVERIFY(QFile::copy(folder + QLatin1Char('/') + name + QStringLiteral(".RPF"),
+                        ws.path(QStringLiteral("Tsr/")) + name + QStringLiteral(".RPF")));
+    const TExpandedReport r = ExpandTextTemplate(name + QStringLiteral(".RPF"), &bill, &lines);
+    QVERIFY2(r.status == ExpandStatus::Done, qPrintable(r.error));
+    ZIVO_COMPARE_GOLDEN(r.lines, folder + QLatin1Char('/') + name + QStringLiteral(".txt"));
+}
 
 void TstReportsDb::makeTable()
 {

@@ -1,6 +1,7 @@
 // The text report engine: the template language, byte for byte.
 #include "MemSet.h"
 #include "BusinessDate.h"
+#include "GoldenFile.h"
 #include "ProgramFolder.h"
 #include "Prompter.h"
 #include "ReportNumber.h"
@@ -83,6 +84,8 @@ private Q_SLOTS:
     void missingFieldQuestion();
     void formulas();
     void runningBalance();
+    void billPrint_data();
+    void billPrint();
     void boldAndAlreadyPrintedRows();
     void conditionTextAboveHeader();
     void templateFileEncodings();
@@ -450,10 +453,15 @@ void TstTextTemplate::headerSlots_data()
     QTest::addColumn<QString>("value");
     QTest::newRow("$ two decimals right") << QStringLiteral("[$TUTAR     ]") << S(5) + QStringLiteral("1.234,50");
     QTest::newRow("euro as $") << QStringLiteral("[€TUTAR     ]") << S(5) + QStringLiteral("1.234,50");
-    QTest::newRow("> right, no decimals") << QStringLiteral("[>TUTAR     ]") << S(8) + QStringLiteral("1.235");
+    QTest::newRow("> right, no decimals") << QStringLiteral("[>MIKTAR    ]") << S(8) + QStringLiteral("1.235");
+    QTest::newRow("> currency: 2 decimals") << QStringLiteral("[>TUTAR     ]") << S(5) + QStringLiteral("1.234,50");
+    QTest::newRow("> price: 2 decimals") << QStringLiteral("[>BIRIMFIYAT]") << S(8) + QStringLiteral("12,50");
+    QTest::newRow("~0 price: none") << QStringLiteral("[~0BIRIMFIYAT]") << S(12) + QStringLiteral("13");
+    QTest::newRow("currency as a whole number") << QStringLiteral("[>TOPLAM ]") << S(5) + QStringLiteral("75,00");
     QTest::newRow("~3") << QStringLiteral("[~3TUTAR    ]") << S(4) + QStringLiteral("1.234,500");
     QTest::newRow("~ not a digit: 2") << QStringLiteral("[~xTUTAR    ]") << S(5) + QStringLiteral("1.234,50");
-    QTest::newRow("no mark") << QStringLiteral("[TUTAR      ]") << QStringLiteral("1.235") + S(8);
+    QTest::newRow("no mark") << QStringLiteral("[MIKTAR     ]") << QStringLiteral("1.235") + S(8);
+    QTest::newRow("no mark, currency") << QStringLiteral("[TUTAR      ]") << QStringLiteral("1.234,50") + S(5);
     QTest::newRow("integer is text in headers") << QStringLiteral("[ADET   ]") << QStringLiteral("1234567") + S(2);
     QTest::newRow("centred, rounded up in front") << QStringLiteral("[:ADI    ]") << S(4) + QStringLiteral("Çay") + S(3);
     QTest::newRow("cut") << QStringLiteral("[UZUN]") << QStringLiteral("Kahval");
@@ -488,9 +496,12 @@ void TstTextTemplate::headerSlots()
         .Field(QStringLiteral("SAAT"), ColType::Time)
         .Field(QStringLiteral("TARIH"), ColType::Date)
         .Field(QStringLiteral("NOT"), ColType::Text)
-        .Field(QStringLiteral("UZUN"), ColType::Text);
+        .Field(QStringLiteral("UZUN"), ColType::Text)
+        .Field(QStringLiteral("MIKTAR"), ColType::Float)
+        .Field(QStringLiteral("BIRIMFIYAT"), ColType::Float)
+        .Field(QStringLiteral("TOPLAM"), ColType::Int);
     h.Row({QStringLiteral("Çay"), 1234.5, 1234567, QTime(13, 45, 10), QDate(2024, 3, 1), QStringLiteral("a[b]c"),
-           QStringLiteral("Kahvaltı")});
+           QStringLiteral("Kahvaltı"), 1234.5, 12.5, 75});
     QCOMPARE(value.size(), slot.size());
     const TExpandedReport r2 = ExpandTemplateLines(QStringLiteral("X.RPF"), {QStringLiteral("|") + slot + QStringLiteral("|")},
                                                    &h, nullptr, Ctx());
@@ -582,18 +593,61 @@ void TstTextTemplate::runningBalance()
     ds.Row({0.0, 30.0});
     ds.Row({0.0, 100.0});
     const TExpandedReport r = ExpandTemplateLines(QStringLiteral("X.RPF"), tmpl, nullptr, &ds, Ctx());
+    // BORC and ALACAK are currency fields: 2 decimals under "+" too.
     const QStringList expected = {
-        QStringLiteral(" ") + S(5) + QStringLiteral("100") + S(8) + QStringLiteral("0") + S(5) +
+        QStringLiteral(" ") + S(2) + QStringLiteral("100,00") + S(5) + QStringLiteral("0,00") + S(5) +
             QStringLiteral("100,00 (B) "),
-        QStringLiteral(" ") + S(7) + QStringLiteral("0") + S(7) + QStringLiteral("30") + S(6) + QStringLiteral("70,00 (B) "),
-        QStringLiteral(" ") + S(7) + QStringLiteral("0") + S(6) + QStringLiteral("100") + S(5) +
+        QStringLiteral(" ") + S(4) + QStringLiteral("0,00") + S(4) + QStringLiteral("30,00") + S(6) +
+            QStringLiteral("70,00 (B) "),
+        QStringLiteral(" ") + S(4) + QStringLiteral("0,00") + S(3) + QStringLiteral("100,00") + S(5) +
             QStringLiteral("-30,00 (A) "),
         QStringLiteral(" ") + R(QLatin1Char('='), 33),
-        QStringLiteral(" ") + S(5) + QStringLiteral("100") + S(6) + QStringLiteral("130") + S(5) +
+        QStringLiteral(" ") + S(2) + QStringLiteral("100,00") + S(3) + QStringLiteral("130,00") + S(5) +
             QStringLiteral("-30,00 (A) "),
         QStringLiteral(" "),
     };
     CompareLines(r.lines, expected);
+}
+
+// One case per template of data/billprint ("<case>.RPF", expected
+// "<case>.txt"), each printing the same bill: prices with half cents, a
+// quantity and line amounts.
+void TstTextTemplate::billPrint_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("name");
+    const QString folder = QFINDTESTDATA("data/billprint");
+    QVERIFY(!folder.isEmpty());
+    for (const QString &c : golden::Cases(folder))
+        QTest::newRow(qPrintable(c)) << folder << c;
+}
+
+// Currency fields (BIRIMFIYAT, TUTAR, TOPLAM) get 2 decimals where the mark
+// names none, rounded half away from zero; quantities get none; a mark's own
+// decimals win.
+void TstTextTemplate::billPrint()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    TMemSet bill;
+    bill.Field(QStringLiteral("MASANO"), ColType::Text)
+        .Field(QStringLiteral("KISI"), ColType::SmallInt)
+        .Field(QStringLiteral("TOPLAM"), ColType::Float);
+    bill.Row({QStringLiteral("Z12"), 3, 70.01});
+    TMemSet lines;
+    lines.Field(QStringLiteral("URUNADI"), ColType::Text)
+        .Field(QStringLiteral("BIRIMFIYAT"), ColType::Float)
+        .Field(QStringLiteral("ADET"), ColType::Float)
+        .Field(QStringLiteral("TUTAR"), ColType::Float);
+    lines.Row({QStringLiteral("KÖFTE"), 12.5, 3.0, 37.5});
+    lines.Row({QStringLiteral("AYRAN"), 2.005, 2.0, 4.01});
+    lines.Row({QStringLiteral("ÇAY"), 7.125, 4.0, 28.5});
+    bool ok = false;
+    const QStringList tmpl = golden::Read(folder + QLatin1Char('/') + name + QStringLiteral(".RPF"), &ok);
+    QVERIFY(ok);
+    const TExpandedReport r = ExpandTemplateLines(name + QStringLiteral(".RPF"), tmpl, &bill, &lines, Ctx());
+    QCOMPARE(r.status, ExpandStatus::Done);
+    ZIVO_COMPARE_GOLDEN(r.lines, folder + QLatin1Char('/') + name + QStringLiteral(".txt"));
 }
 
 void TstTextTemplate::boldAndAlreadyPrintedRows()
