@@ -981,7 +981,7 @@ bool TDDSet::Post()
     bool done = false;
     try {
         m_inWriteScope = true;
-        WriteScope([&] { done = postNow(); });
+        WriteScope(WriteKind::Post, [&] { done = postNow(); });
         m_inWriteScope = false;
     } catch (...) {
         m_inWriteScope = false;
@@ -1251,7 +1251,7 @@ bool TDDSet::Delete()
     bool done = false;
     try {
         m_inWriteScope = true;
-        WriteScope([&] { done = deleteNow(); });
+        WriteScope(WriteKind::Delete, [&] { done = deleteNow(); });
         m_inWriteScope = false;
     } catch (...) {
         m_inWriteScope = false;

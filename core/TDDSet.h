@@ -304,7 +304,8 @@ public:
     // own, say) and lets its exceptions through. A scope that throws leaves the
     // data set as it was before the Post or Delete. A Post or Delete run from
     // inside the scope (an event posting again) does not enter it again.
-    std::function<void(const std::function<void()> &write)> WriteScope;
+    enum class WriteKind { Post, Delete };
+    std::function<void(WriteKind kind, const std::function<void()> &write)> WriteScope;
 
 private:
     void addCalcFields();

@@ -20,6 +20,15 @@ inline double Round(double amount)
     return double(Cents(amount)) / 100.0;
 }
 
+// Amounts from here on are refused before they are stored: cents of every
+// total stay far inside 64 bits.
+constexpr double kMaxAmount = 1e12;
+
+inline bool WithinLimit(double amount)
+{
+    return std::isfinite(amount) && std::fabs(amount) < kMaxAmount;
+}
+
 // Equal in cents.
 inline bool Same(double a, double b)
 {

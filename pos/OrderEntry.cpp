@@ -10,6 +10,7 @@
 #include "TFSDM.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <cmath>
 #include <QSqlQuery>
 
@@ -62,6 +63,8 @@ void OrderEntry::LoadStartSettings()
     bool ok = false;
     const int length = ReadParam(QStringLiteral("Barkod"), QStringLiteral("Barkod Uzunlugu"), QStringLiteral("13")).trimmed().toInt(&ok);
     BarcodeMinLength = ok ? length : 13;
+    const double limit = ReadNumber(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Azami Adet"), QStringLiteral("9999")), &ok);
+    QuantityLimit = ok && limit > 0 ? limit : 9999;
 }
 
 // ---- Texts ---------------------------------------------------------------------------------
@@ -126,20 +129,62 @@ void OrderEntry::KeypadClear()
 
 double OrderEntry::ReadNumber(const QString &text, bool *ok)
 {
+    // Plain decimal numbers only: what a keypad or a cashier types.
+    static const QRegularExpression kPlain(QStringLiteral("^[+-]?(\\d+([.,]\\d*)?|[.,]\\d+)$"));
     QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool good = false;
-    const double v = t.isEmpty() ? 0.0 : QLocale::c().toDouble(t, &good);
+    bool good = kPlain.match(t).hasMatch();
+    double v = 0;
+    if (good) {
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+        v = QLocale::c().toDouble(t, &good);
+        good = good && std::isfinite(v);
+    }
     if (ok)
         *ok = good;
     return good ? v : 0.0;
 }
 
-double OrderEntry::Quantity() const
+QString OrderEntry::ZeroQuantityText()
 {
-    bool ok = false;
-    const double q = ReadNumber(QuantityText, &ok);
-    return ok ? q : 1.0;
+    return QStringLiteral("Adet sıfır olamaz.");
+}
+
+QString OrderEntry::QuantityLimitText(double limit)
+{
+    return QStringLiteral("Adet en fazla ") + QLocale(QLocale::Turkish, QLocale::Turkey).toString(limit, 'f', 0) +
+           QStringLiteral(" olabilir.");
+}
+
+double OrderEntry::ReadQuantity(const QString &text, double limit, bool *ok, QString *error)
+{
+    auto refuse = [&](const QString &why) {
+        if (ok)
+            *ok = false;
+        if (error)
+            *error = why;
+        return 0.0;
+    };
+    if (text.trimmed().isEmpty()) {
+        if (ok)
+            *ok = true;
+        return 1.0;
+    }
+    bool read = false;
+    const double q = ReadNumber(text, &read);
+    if (!read)
+        return refuse(BadNumberText());
+    if (q == 0)
+        return refuse(ZeroQuantityText());
+    if (std::fabs(q) > limit)
+        return refuse(QuantityLimitText(limit));
+    if (ok)
+        *ok = true;
+    return q;
+}
+
+double OrderEntry::Quantity(bool *ok, QString *error) const
+{
+    return ReadQuantity(QuantityText, QuantityLimit, ok, error);
 }
 
 int OrderEntry::PersonNumber() const
@@ -416,8 +461,15 @@ OrderEntry::Result OrderEntry::PressProduct(const QString &productCode)
         m_fdm->CloseBillDataSets();
         return Result::ClosedBill;
     }
-    // 3. to 5. The line, its stock, the table's state.
-    const double q = Quantity();
+    // 3. to 5. The line, its stock, the table's state. A quantity that cannot
+    // be taken is told and stays in the box to be put right.
+    bool readable = false;
+    QString why;
+    const double q = Quantity(&readable, &why);
+    if (!readable) {
+        refuse(why);
+        return Result::Failed;
+    }
     const Result r = addProduct(productCode, q, PersonNumber(), MergeSameProducts ? kMergeAnyLine : kMergeNone, true);
     if (r != Result::Added)
         return r;
@@ -474,9 +526,16 @@ OrderEntry::Result OrderEntry::ScanBarcode(const QString &barcode)
     }
     // 3. The current line grows when it is the same, else a new line; the
     // stock follows as for a product button.
+    bool readable = false;
+    QString why;
+    const double q = Quantity(&readable, &why);
+    if (!readable) {
+        refuse(why);
+        return Result::Failed;
+    }
     const TDDSet &l = *m_fdm->tAdsSatir;
     const int current = l.Active() && !l.IsEmpty() ? l.RecNo() : kMergeNone;
-    const Result r = addProduct(code, Quantity(), 0, current >= 0 ? current : kMergeNone, false);
+    const Result r = addProduct(code, q, 0, current >= 0 ? current : kMergeNone, false);
     if (r == Result::Failed)
         return r;
     SetQuantityText(QString());
@@ -506,6 +565,19 @@ bool OrderEntry::WriteLineField(const QString &field, const QVariant &value)
     TDDSet &l = *m_fdm->tAdsSatir;
     if (!billOpen() || !l.Active())
         return false;
+    // A typed quantity follows the rules of the quantity box.
+    QVariant typed = value;
+    if (field.compare(kQuantity, Qt::CaseInsensitive) == 0) {
+        const bool isText = value.typeId() == QMetaType::QString;
+        bool readable = false;
+        QString why;
+        const double q = ReadQuantity(isText ? value.toString() : quantityText(value.toDouble()), QuantityLimit, &readable, &why);
+        if (!readable) {
+            refuse(why);
+            return false;
+        }
+        typed = q;
+    }
     // Typing into a bill without lines starts its first line.
     if (l.IsEmpty() && l.GetState() == TDDSet::dsBrowse) {
         try {
@@ -526,7 +598,7 @@ bool OrderEntry::WriteLineField(const QString &field, const QVariant &value)
         // The post checks the stored line against what was read (it may have
         // changed on another workstation), so the stock given back is what
         // the stored line held.
-        l.SetValue(field, value);
+        l.SetValue(field, typed);
         if (!l.Post())
             throw AbortOperation();
         newCode = l.AsString(kCode);

@@ -45,13 +45,21 @@ public:
     // "Sil" of the keypad.
     void KeypadClear();
     void SetQuantityText(const QString &text);
-    // The quantity of the box: 1 when empty or not a number.
-    double Quantity() const;
+    // The largest quantity a line may be given by typing: Adisyon/"Azami Adet".
+    double QuantityLimit = 9999;
+    // The quantity of the box: 1 when empty. A text that is not a plain
+    // number, 0, or a quantity past QuantityLimit is refused: `ok` is false and
+    // `error` says why (the result is then 0).
+    double Quantity(bool *ok = nullptr, QString *error = nullptr) const;
+    static double ReadQuantity(const QString &text, double limit, bool *ok, QString *error);
     // The person number of the person box: 0 when not a whole number.
     int PersonNumber() const;
-    // A number typed by the user, with "," or "." as decimal separator; `ok`
-    // is false (and the result 0) when the text is not a number.
+    // A number typed by the user: digits with "," or "." as decimal separator
+    // and a sign in front; `ok` is false (and the result 0) for anything else
+    // (exponents, two separators, a sign behind).
     static double ReadNumber(const QString &text, bool *ok);
+    static QString ZeroQuantityText();          // "Adet sıfır olamaz."
+    static QString QuantityLimitText(double limit);
 
     // ---- Product menu ----------------------------------------------------------------------
     // The product buttons of the current group, department and switches.

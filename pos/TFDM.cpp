@@ -40,15 +40,12 @@ const QString kSale = QStringLiteral("SATIS");
 const QString kCashAccount = QStringLiteral("T9999");
 const QString kHappyHour = QStringLiteral("Happy Hour Uygulanacak Departmanlar, Saatleri ve Oranlari");
 
-// The totals of a bill from its stored lines, in one statement: the lines
-// after their discounts, the discounts, and the food and drink shares. A line
-// whose discount was never set counts as undiscounted.
-const QString kBillSums = QStringLiteral(
-    "SELECT SUM(A.ADET*A.BIRIMFIYAT*(1-COALESCE(A.INDORAN,0))) AS STOPLAM,"
-    " SUM(A.ADET*A.BIRIMFIYAT*COALESCE(A.INDORAN,0)) AS INDTUTAR,"
-    " SUM(CASE WHEN U.TURU='1' THEN A.ADET*A.BIRIMFIYAT*(1-COALESCE(A.INDORAN,0)) ELSE 0 END) AS YTOPLAM,"
-    " SUM(CASE WHEN U.TURU='2' THEN A.ADET*A.BIRIMFIYAT*(1-COALESCE(A.INDORAN,0)) ELSE 0 END) AS ITOPLAM"
-    " FROM ADSSATIR A LEFT JOIN URUN U ON U.KODU=A.URUNKODU WHERE A.FISCOUNTER=?");
+// The stored lines of a bill as its totals need them. Each line counts with
+// its amount in cents, as it is stored and printed (TUTAR), less its discount
+// in cents, so the printed lines add up to the printed totals.
+const QString kBillLines = QStringLiteral(
+    "SELECT A.ADET,A.BIRIMFIYAT,A.INDORAN,U.TURU FROM ADSSATIR A LEFT JOIN URUN U ON U.KODU=A.URUNKODU "
+    "WHERE A.FISCOUNTER=?");
 
 // The product as line pricing reads it, with the names and group the line shows.
 const QString kProductForLine =
@@ -225,8 +222,12 @@ TFDM::TFDM(QObject *parent) : QObject(parent)
     tAdsSatir->AfterPost = [this](TDDSet &ds) { tAdsSatirAfterPost(ds); };
     tAdsSatir->AfterDelete = [this](TDDSet &ds) { tAdsSatirAfterPost(ds); };
     // Every post and delete of the bill and its lines is a change of the bill.
-    tAdisyon->WriteScope = [this](const std::function<void()> &write) { RunBillChange(write); };
-    tAdsSatir->WriteScope = tAdisyon->WriteScope;
+    tAdisyon->WriteScope = [this](TDDSet::WriteKind, const std::function<void()> &write) { RunBillChange(write); };
+    // Whether a closed bill's lines may be deleted is the deletion's own rule
+    // (tAdsSatirBeforeDelete, on the stored bill).
+    tAdsSatir->WriteScope = [this](TDDSet::WriteKind kind, const std::function<void()> &write) {
+        runBillChange(write, kind == TDDSet::WriteKind::Delete);
+    };
 
     // Products, departments, waiters, tables, rooms, customers.
     tLUrun->CommandText = QStringLiteral("SELECT KODU,ADI,ADI2,ADI3,ADI4,ADI5,FIYAT,GRUP,TURU FROM URUN ORDER BY ADI");
@@ -311,6 +312,11 @@ QString TFDM::SentLineText()
 QString TFDM::SentDeleteText()
 {
     return QStringLiteral("Siparişi Verilmiş Silinemez, -  Giriniz ");
+}
+
+QString TFDM::AmountLimitText()
+{
+    return QStringLiteral("Satır tutarı çok büyük; adet ve fiyatı kontrol ediniz.");
 }
 
 QString TFDM::ClosedBillText()
@@ -493,6 +499,11 @@ struct Depth {
 
 void TFDM::RunBillChange(const std::function<void()> &change)
 {
+    runBillChange(change, false);
+}
+
+void TFDM::runBillChange(const std::function<void()> &change, bool closedAllowed)
+{
     if (m_changeDepth > 0) {
         change();
         return;
@@ -502,14 +513,15 @@ void TFDM::RunBillChange(const std::function<void()> &change)
         throw SqlError(TRivuvezDB::ConnectionLostPrefix() + QStringLiteral("yok."));
     ScopedTransaction transaction(*db);
     Depth inside(m_changeDepth);
-    lockBill();
+    lockBill(closedAllowed);
     change();
     transaction.Commit();
 }
 
 // The stored bill, locked for the rest of the change, is what the change
-// works on: the header takes its stored values, and a closed one refuses.
-void TFDM::lockBill()
+// works on: the header takes its stored values, and a closed one refuses
+// (unless the change may touch a closed bill; a vanished one always refuses).
+void TFDM::lockBill(bool closedAllowed)
 {
     TDDSet &b = *tAdisyon;
     // A new bill is stored by this change itself (its table's unique rule
@@ -518,7 +530,7 @@ void TFDM::lockBill()
         return;
     QStringList conflicts;
     if (!b.RebaseRecord(FSDM->DB->LockRowsClause(), &conflicts) ||
-        b.OldValue(QStringLiteral("MASANO")).toString().startsWith(QLatin1Char('Z')))
+        (!closedAllowed && b.OldValue(QStringLiteral("MASANO")).toString().startsWith(QLatin1Char('Z'))))
         throw BillClosedError();
     // Totals follow the stored lines; they are recomputed, never a conflict.
     for (const QString &c : std::as_const(conflicts))
@@ -645,18 +657,25 @@ void TFDM::computeTotals(bool perType)
         }
     } calc(b, m_deferCalc);
     const int key = b.AsInteger(QStringLiteral("FISCOUNTER"));
-    double s = 0, d = 0, y = 0, i = 0;
+    qint64 netCents = 0, discountCents = 0, foodCents = 0, drinkCents = 0;
     {
-        auto q = Query(kBillSums, {key});
-        if (q->next()) {
-            s = q->value(0).toDouble();
-            d = q->value(1).toDouble();
-            y = q->value(2).toDouble();
-            i = q->value(3).toDouble();
+        auto q = Query(kBillLines, {key});
+        while (q->next()) {
+            const double gross = q->value(0).toDouble() * q->value(1).toDouble();
+            const qint64 discount = money::Cents(gross * q->value(2).toDouble());
+            const qint64 net = money::Cents(gross) - discount;
+            netCents += net;
+            discountCents += discount;
+            const QString kind = q->value(3).toString();
+            if (kind == QLatin1String("1"))
+                foodCents += net;
+            else if (kind == QLatin1String("2"))
+                drinkCents += net;
         }
     }
-    b.SetValue(QStringLiteral("STOPLAM"), money::Round(s));
-    b.SetValue(QStringLiteral("INDTUTAR"), money::Round(d));
+    const double y = double(foodCents) / 100.0, i = double(drinkCents) / 100.0;
+    b.SetValue(QStringLiteral("STOPLAM"), double(netCents) / 100.0);
+    b.SetValue(QStringLiteral("INDTUTAR"), double(discountCents) / 100.0);
     const double stoplam = b.AsFloat(QStringLiteral("STOPLAM"));
     b.SetValue(QStringLiteral("INDTOPLAM"), money::Round(b.AsFloat(QStringLiteral("INDORAN")) * stoplam / 100));
     b.SetValue(QStringLiteral("TOPLAM"), money::Round(stoplam - b.AsFloat(QStringLiteral("INDTOPLAM")) +
@@ -1168,6 +1187,9 @@ double TFDM::price(const QString &code, TDDSet &line)
         try {
             q = Query(kProductForLine, {code});
         } catch (const SqlError &e) {
+            // A lost connection is what it is, not an unknown product.
+            if (e.message().startsWith(TRivuvezDB::ConnectionLostPrefix()))
+                throw;
             ShowInfo(Translate(QStringLiteral("Query Calismadi")) + QStringLiteral(" : ") + e.message());
             throw SqlError(UnknownProductText());
         }
@@ -1273,6 +1295,9 @@ void TFDM::tAdsSatirBeforePost(TDDSet &ds)
 {
     if (ds.GetState() == TDDSet::dsEdit)
         LockStoredLine(false);
+    const double price = ds.AsFloat(QStringLiteral("BIRIMFIYAT"));
+    if (!money::WithinLimit(price) || !money::WithinLimit(ds.AsFloat(QStringLiteral("ADET")) * price))
+        throw SqlError(AmountLimitText());
     Quiet quiet(m_quiet);
     ds.SetValue(QStringLiteral("TUTAR"),
                 money::Round(ds.AsFloat(QStringLiteral("ADET")) * ds.AsFloat(QStringLiteral("BIRIMFIYAT"))));

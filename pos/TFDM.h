@@ -245,6 +245,7 @@ public:
     static QString SentLineText();             // "Sipariş verilen ürün değiştirilemez."
     static QString SentDeleteText();           // "Siparişi Verilmiş Silinemez, -  Giriniz "
     static QString ClosedBillText();           // "Kapanmış Çekte Değişiklik Yapılamaz."
+    static QString AmountLimitText();          // a line amount too large to be kept in cents
     static QString ClosedBillDeleteText();     // "Kapatılmış adisyonda silme yapılamaz."
     static QString NoTableRightText();         // "Bu Masayı Açma Yetkiniz Yok!"
     static QString PaymentTotalText();         // "Ödeme Tutarı Adisyon Toplamına Eşit Olmalıdır ! "
@@ -263,7 +264,8 @@ private:
     bool billEditing() const;
     void ensureBillEditing();
     void computeTotals(bool perType);
-    void lockBill();
+    void runBillChange(const std::function<void()> &change, bool closedAllowed);
+    void lockBill(bool closedAllowed);
     void resync(int billKey, int lineKey);
     double price(const QString &code, TDDSet &line);
     double happyHour(const QString &section, const QString &department, const QString &defaultWindow,

@@ -330,6 +330,12 @@ void TstFdm::totals_data()
     QTest::newRow("food, drink and the rest") << "K1*1 I1*2 D1*1" << 10.0 << 0.0 << L{100, 0, 10, 0, 90, 45, 18, 27};
     QTest::newRow("cents") << "K1*3@33.333" << 0.0 << 10.0 << L{100, 0, 0, 10, 110, 110, 0, 0};
     QTest::newRow("void line") << "K1*2 K1*-1" << 0.0 << 0.0 << L{50, 0, 0, 0, 50, 50, 0, 0};
+    // Each line counts with its amount in cents as it is printed: three lines
+    // of 4,16 make 12,48, not the 12,49 of the unrounded amounts.
+    QTest::newRow("three lines of 4,16") << "K1*0.333@12.5 K1*0.333@12.5 K1*0.333@12.5" << 0.0 << 0.0
+                                         << L{12.48, 0, 0, 0, 12.48, 12.48, 0, 0};
+    QTest::newRow("line discounts in cents") << "I1*1@4.165%0.5 I1*1@4.165%0.5" << 0.0 << 0.0
+                                             << L{4.18, 4.16, 0, 0, 4.18, 0, 4.18, 0};
 }
 
 void TstFdm::totals()
@@ -372,6 +378,11 @@ void TstFdm::totals()
             QCOMPARE(SqlNumber(QStringLiteral("SELECT ") + fields.at(k) + where), expected.at(k));
     }
     QCOMPARE(b.GetState(), TDDSet::dsBrowse);
+    // The printed line amounts, less the line discounts, are the subtotal.
+    const double printed = SqlNumber(QStringLiteral("SELECT SUM(TUTAR) FROM ADSSATIR WHERE FISCOUNTER=") +
+                                     b.AsString(QStringLiteral("FISCOUNTER")));
+    QCOMPARE(qRound64(printed * 100) - qRound64(b.AsFloat(QStringLiteral("INDTUTAR")) * 100),
+             qRound64(b.AsFloat(QStringLiteral("STOPLAM")) * 100));
 }
 
 // Changing a rate sets its amount and the other way round; the total follows.
@@ -724,8 +735,9 @@ void TstFdm::messageDialog()
     fdm.MessageDialog = nullptr;
 }
 
-// Adding a line to an open bill does not read the bill again, and a bill opens
-// with one statement for its row and one for its lines.
+// Adding a line to an open bill reads the bill's row once, under its lock,
+// and not its lines; a bill opens with one statement for its row and one for
+// its lines.
 void TstFdm::reopenAndAddLineStatements()
 {
     ZIVO_WORKSPACE(ws);
@@ -744,11 +756,14 @@ void TstFdm::reopenAndAddLineStatements()
     QVERIFY(fdm.OpenTableBill(QStringLiteral("18")));
     const QStringList reopening = seen;
     FSDM->DB->WillExecute = previous;
-    QCOMPARE(adding.size(), 4);
+    QCOMPARE(adding.size(), 5);
     QVERIFY2(adding.at(0).startsWith(QLatin1String("SELECT KODU,DOVIZ")), qPrintable(adding.join('\n')));
-    QVERIFY2(adding.at(1).startsWith(QLatin1String("INSERT INTO [ADSSATIR]")), qPrintable(adding.join('\n')));
-    QVERIFY2(adding.at(2).startsWith(QLatin1String("SELECT SUM(")), qPrintable(adding.join('\n')));
-    QVERIFY2(adding.at(3).startsWith(QLatin1String("UPDATE [ADISYON]")), qPrintable(adding.join('\n')));
+    QVERIFY2(adding.at(1).startsWith(QLatin1String("SELECT ")) && adding.at(1).contains(QLatin1String("FROM [ADISYON] WHERE")) &&
+                 adding.at(1).endsWith(FSDM->DB->LockRowsClause()),
+             qPrintable(adding.join('\n')));
+    QVERIFY2(adding.at(2).startsWith(QLatin1String("INSERT INTO [ADSSATIR]")), qPrintable(adding.join('\n')));
+    QVERIFY2(adding.at(3).startsWith(QLatin1String("SELECT A.ADET,A.BIRIMFIYAT")), qPrintable(adding.join('\n')));
+    QVERIFY2(adding.at(4).startsWith(QLatin1String("UPDATE [ADISYON]")), qPrintable(adding.join('\n')));
     QCOMPARE(reopening.size(), 2);
     QCOMPARE(fdm.tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")), key);
     QCOMPARE(fdm.tAdsSatir->RecordCount(), 21);

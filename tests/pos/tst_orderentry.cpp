@@ -99,6 +99,8 @@ private Q_SLOTS:
     void menuProducts();
     void keypad_data();
     void keypad();
+    void typedQuantities_data();
+    void typedQuantities();
     void pressWithQuantity();
     void pressWithoutOpenBill();
     void mergeRule_data();
@@ -110,6 +112,8 @@ private Q_SLOTS:
     void linePasswords();
     void deleteRules_data();
     void deleteRules();
+    void staleLine_data();
+    void staleLine();
     void stockFollowsLines();
     void failedChangeLeavesStock();
     void complimentaryWindow_data();
@@ -179,7 +183,6 @@ void TstOrderEntry::keypad_data()
     QTest::newRow("1,5 key") << QStringList{"1,5"} << "1,5" << 1.5;
     QTest::newRow("after 1,5 any key") << QStringList{"1,5", "7"} << "1,5" << 1.5;
     QTest::newRow("void") << QStringList{"-", "2"} << "-2" << -2.0;
-    QTest::newRow("unreadable") << QStringList{"1", "/", "2"} << "1/2" << 1.0;
 }
 
 void TstOrderEntry::keypad()
@@ -195,6 +198,72 @@ void TstOrderEntry::keypad()
     QCOMPARE(e.Quantity(), quantity);
     e.KeypadClear();
     QCOMPARE(e.Quantity(), 1.0);
+}
+
+void TstOrderEntry::typedQuantities_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<double>("quantity");
+    QTest::addColumn<QString>("message");
+    const QString bad = OrderEntry::BadNumberText();
+    const QString limit = OrderEntry::QuantityLimitText(9999);
+    QTest::newRow("empty is one") << "" << true << 1.0 << "";
+    QTest::newRow("comma") << "2,5" << true << 2.5 << "";
+    QTest::newRow("dot") << "0.25" << true << 0.25 << "";
+    QTest::newRow("void") << "-2" << true << -2.0 << "";
+    QTest::newRow("at the limit") << "9999" << true << 9999.0 << "";
+    QTest::newRow("fraction") << "2/3" << false << 0.0 << bad;
+    QTest::newRow("two separators") << "1,,5" << false << 0.0 << bad;
+    QTest::newRow("sign behind") << "1-" << false << 0.0 << bad;
+    QTest::newRow("exponent") << "1e3" << false << 0.0 << bad;
+    QTest::newRow("letters") << "iki" << false << 0.0 << bad;
+    QTest::newRow("zero") << "0" << false << 0.0 << OrderEntry::ZeroQuantityText();
+    QTest::newRow("zero with decimals") << "0,00" << false << 0.0 << OrderEntry::ZeroQuantityText();
+    QTest::newRow("past the limit") << "10000" << false << 0.0 << limit;
+    QTest::newRow("void past the limit") << "-10000" << false << 0.0 << limit;
+    QTest::newRow("twelve digits") << "999999999999" << false << 0.0 << limit;
+    QTest::newRow("seventeen digits") << "12345678901234567" << false << 0.0 << limit;
+}
+
+// What the quantity box takes, and what it refuses (with the text shown);
+// a refused quantity adds nothing and stays in the box to be put right.
+void TstOrderEntry::typedQuantities()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, taken);
+    QFETCH(double, quantity);
+    QFETCH(QString, message);
+    bool ok = !taken;
+    QString why;
+    QCOMPARE(OrderEntry::ReadQuantity(text, 9999, &ok, &why), quantity);
+    QCOMPARE(ok, taken);
+    QCOMPARE(why, message);
+
+    ZIVO_POS(ws, pos);
+    OrderEntry &e = *pos.entry;
+    QVERIFY(pos.fdm->OpenOrCreateTableBill(QStringLiteral("1")));
+    e.SetQuantityText(text);
+    const OrderEntry::Result r = e.PressProduct(QStringLiteral("K1"));
+    if (taken) {
+        QCOMPARE(r, OrderEntry::Result::Added);
+        QCOMPARE(OnLines(QStringLiteral("K1")), quantity);
+        QCOMPARE(Stock(QStringLiteral("K1")), 100.0 - quantity);
+        QCOMPARE(SQLLookupFloat(QStringLiteral("SELECT TOPLAM FROM ADISYON")), quantity * 50);
+    } else {
+        QCOMPARE(r, OrderEntry::Result::Failed);
+        QCOMPARE(ws.prompter()->lastMessage(), message);
+        QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR")).toInt(), 0);
+        QCOMPARE(Stock(QStringLiteral("K1")), 100.0);
+        QCOMPARE(e.QuantityText, text);
+        // The same rule when the quantity is typed into a line.
+        e.KeypadClear();
+        QCOMPARE(e.PressProduct(QStringLiteral("K1")), OrderEntry::Result::Added);
+        QVERIFY(!e.WriteLineField(QStringLiteral("ADET"), text));
+        QCOMPARE(ws.prompter()->lastMessage(), message);
+        QCOMPARE(OnLines(QStringLiteral("K1")), 1.0);
+        QCOMPARE(Stock(QStringLiteral("K1")), 99.0);
+    }
 }
 
 // ---- Product buttons -----------------------------------------------------------------------------------
@@ -541,6 +610,73 @@ void TstOrderEntry::deleteRules()
     QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR")).toInt(), 0);
     QCOMPARE(Stock(QStringLiteral("K1")), 100.0);
     QCOMPARE(SQLLookupFloat(QStringLiteral("SELECT TOPLAM FROM ADISYON")), 0.0);
+}
+
+void TstOrderEntry::staleLine_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("elsewhere");   // what another workstation did to the line meanwhile
+    QTest::addColumn<QString>("refusal");
+    const QString lost = TDDSet::LostUpdateText();
+    QTest::newRow("delete a sent line") << "delete" << "SIP=1" << TFDM::SentDeleteText();
+    QTest::newRow("delete a printed line") << "delete" << "YAZ=1" << TFDM::SentDeleteText();
+    QTest::newRow("delete a raised line") << "delete" << "ADET=3" << lost;
+    QTest::newRow("delete a repriced line") << "delete" << "BIRIMFIYAT=45" << lost;
+    QTest::newRow("delete a deleted line") << "delete" << "" << lost;
+    QTest::newRow("raise a sent line") << "plus" << "SIP=1" << TFDM::SentLineText();
+    QTest::newRow("raise a raised line") << "plus" << "ADET=3" << lost;
+    QTest::newRow("lower a raised line") << "minus" << "ADET=3" << lost;
+    QTest::newRow("reprice a raised line") << "price" << "ADET=3" << lost;
+}
+
+// A workstation whose view of a line is older than another workstation's
+// change is refused and told; the stored line, the stock and the total stay
+// as the other left them, and the view shows the stored line again.
+void TstOrderEntry::staleLine()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, elsewhere);
+    QFETCH(QString, refusal);
+    ZIVO_POS(ws, pos);
+    OrderEntry &e = *pos.entry;
+    QVERIFY(pos.fdm->OpenOrCreateTableBill(QStringLiteral("1")));
+    e.SetQuantityText(QStringLiteral("2"));
+    QCOMPARE(e.PressProduct(QStringLiteral("K1")), OrderEntry::Result::Added);
+    // The other workstation's change, with the stock it moved.
+    if (elsewhere.isEmpty()) {
+        EXEC(QStringLiteral("DELETE FROM ADSSATIR"));
+        EXEC(QStringLiteral("UPDATE URUN SET KALAN=KALAN+2 WHERE KODU='K1'"));
+    } else {
+        EXEC(QStringLiteral("UPDATE ADSSATIR SET ") + elsewhere);
+        if (elsewhere == QLatin1String("ADET=3"))
+            EXEC(QStringLiteral("UPDATE URUN SET KALAN=KALAN-1 WHERE KODU='K1'"));
+    }
+    const double stock = Stock(QStringLiteral("K1"));
+    const QString stored = SQLLookup(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR")) + QLatin1Char('/') +
+                           SQLLookup(QStringLiteral("SELECT SUM(ADET) FROM ADSSATIR"));
+    ws.prompter()->clear();
+    bool done = true;
+    if (operation == QLatin1String("delete")) {
+        ws.prompter()->yesNo = {true};
+        done = e.DeleteLine();
+    } else if (operation == QLatin1String("plus")) {
+        done = e.PlusOne();
+    } else if (operation == QLatin1String("minus")) {
+        done = e.MinusOne();
+    } else {
+        ws.prompter()->inputs = {QStringLiteral("60")};
+        done = e.ChangePrice();
+    }
+    QVERIFY(!done);
+    QCOMPARE(ws.prompter()->lastMessage(), refusal);
+    QCOMPARE(Stock(QStringLiteral("K1")), stock);
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR")) + QLatin1Char('/') +
+                 SQLLookup(QStringLiteral("SELECT SUM(ADET) FROM ADSSATIR")),
+             stored);
+    QCOMPARE(pos.lines().RecordCount(), elsewhere.isEmpty() ? 0 : 1);
+    if (!elsewhere.isEmpty())
+        QCOMPARE(pos.line(0, "ADET"), SQLLookupFloat(QStringLiteral("SELECT ADET FROM ADSSATIR")));
+    QCOMPARE(SQLLookupFloat(QStringLiteral("SELECT TOPLAM FROM ADISYON")), pos.bill().AsFloat(QStringLiteral("TOPLAM")));
 }
 
 // The stock is the start less what the lines hold, after every operation.
