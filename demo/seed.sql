@@ -1,8 +1,11 @@
 -- Demo data of a new installation: two departments, their tables, product
--- groups and products with prices and print groups, and two waiters.
+-- groups and products with prices and print groups, two waiters, and file
+-- printers for the kitchen tickets and the bills.
 -- One statement per line; the program runs this file once, on a database
 -- without departments, when it stands in the program folder as "seed.sql".
 -- Waiter passwords are written here as digits; the loader stores them hashed.
+-- {PROGNAME} and {COMPUTERNAME} stand for the program's settings name and the
+-- workstation that loads the file (its workstation settings).
 INSERT INTO DEPART (KODU,ADI,TUR,YI) VALUES ('01','RESTORAN','B',1);
 INSERT INTO DEPART (KODU,ADI,TUR,YI) VALUES ('02','BAR','B',1);
 INSERT INTO MASALAR (DEPART,MASANO,KISIS,XPOS,YPOS,STATU) VALUES ('01','1',4,0,0,0);
@@ -47,3 +50,33 @@ INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,DOVIZ,HYERI,TURU,ADI4,ADI5,KALAN,HLISTE,MA
 INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,DOVIZ,HYERI,TURU,ADI4,ADI5,KALAN,HLISTE,MALIYET,BARKOD) VALUES ('D05','Su','SOGUK',15,'TL',2,'2','0','1',500,0,3,'8690000000226');
 INSERT INTO GARSON (GKODU,GADI,GSIFRE,DEPKODU) VALUES ('01','AHMET','1234','01,02');
 INSERT INTO GARSON (GKODU,GADI,GSIFRE,DEPKODU) VALUES ('02','AYŞE','5678','01,02');
+-- Printers: the departments' print groups 1 (kitchen), 2 (drinks) and 3
+-- (desserts), the bill and the invoice print on named printers; this
+-- workstation sends each of them to a file in the program folder's "Yazıcı"
+-- folder (written anew by every print, in UTF-8 so that it reads on screen).
+-- No product uses group 4: it has no printer.
+DELETE FROM CONFIG WHERE PROGNAME='{PROGNAME}' AND SECTIONSTR='Siparis' AND KEYNAME='Siparis Cıktıları Verilsin';
+INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('{PROGNAME}','Siparis','Siparis Cıktıları Verilsin','1');
+DELETE FROM CONFIG WHERE PROGNAME='{PROGNAME}' AND SECTIONSTR='Yazici Ayarlari';
+INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('{PROGNAME}','Yazici Ayarlari','01 Nolu Departman 1.GrupYazicisi','MUTFAK');
+INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('{PROGNAME}','Yazici Ayarlari','01 Nolu Departman 2.GrupYazicisi','BAR');
+INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('{PROGNAME}','Yazici Ayarlari','01 Nolu Departman 3.GrupYazicisi','TATLI');
+INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('{PROGNAME}','Yazici Ayarlari','01 Nolu Departman 4.GrupYazicisi','');
+INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('{PROGNAME}','Yazici Ayarlari','01 Nolu Departman Adisyon Yazıcısı','KASA');
+INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('{PROGNAME}','Yazici Ayarlari','01 Nolu Departman Fatura Yazıcısı','FATURA');
+INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('{PROGNAME}','Yazici Ayarlari','01 Nolu Departman Rulo Adisyon Yazıcısı','KASA');
+INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('{PROGNAME}','Yazici Ayarlari','02 Nolu Departman 1.GrupYazicisi','MUTFAK');
+INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('{PROGNAME}','Yazici Ayarlari','02 Nolu Departman 2.GrupYazicisi','BAR');
+INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('{PROGNAME}','Yazici Ayarlari','02 Nolu Departman 3.GrupYazicisi','TATLI');
+INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('{PROGNAME}','Yazici Ayarlari','02 Nolu Departman 4.GrupYazicisi','');
+INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('{PROGNAME}','Yazici Ayarlari','02 Nolu Departman Adisyon Yazıcısı','KASA');
+INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('{PROGNAME}','Yazici Ayarlari','02 Nolu Departman Fatura Yazıcısı','FATURA');
+INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('{PROGNAME}','Yazici Ayarlari','02 Nolu Departman Rulo Adisyon Yazıcısı','KASA');
+DELETE FROM CONFIG WHERE PROGNAME='{PROGNAME}' AND SECTIONSTR='{COMPUTERNAME}-Yazici Hedefleri';
+INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('{PROGNAME}','{COMPUTERNAME}-Yazici Hedefleri','MUTFAK','file:Yazıcı\Mutfak.txt');
+INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('{PROGNAME}','{COMPUTERNAME}-Yazici Hedefleri','BAR','file:Yazıcı\Bar.txt');
+INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('{PROGNAME}','{COMPUTERNAME}-Yazici Hedefleri','TATLI','file:Yazıcı\Tatli.txt');
+INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('{PROGNAME}','{COMPUTERNAME}-Yazici Hedefleri','KASA','file:Yazıcı\Adisyon.txt');
+INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('{PROGNAME}','{COMPUTERNAME}-Yazici Hedefleri','FATURA','file:Yazıcı\Fatura.txt');
+DELETE FROM CONFIG WHERE PROGNAME='{PROGNAME}' AND SECTIONSTR='{COMPUTERNAME}-Printer' AND KEYNAME='DOS Çıktı Kod Sayfası';
+INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('{PROGNAME}','{COMPUTERNAME}-Printer','DOS Çıktı Kod Sayfası','UTF-8');

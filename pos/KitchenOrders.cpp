@@ -54,27 +54,23 @@ std::unique_ptr<QSqlQuery> Select(const QString &sql, const QVariantList &binds 
 
 }  // namespace
 
-// A few hundred keys a statement.
+// A few hundred keys a statement; only lines still stored and not flagged
+// yet are touched.
 void SetBillLineFlag(const QString &flag, int billKey, const QList<int> &keys)
 {
     if (keys.isEmpty())
         return;
-    TRivuvezDB *db = FSDM->DB;
-    const QString value = db->IsServer() ? QStringLiteral("1") : QStringLiteral("TRUE");
-    QString err;
-    if (!db->BeginTrans(&err))
-        throw SqlError(err);
-    try {
+    if (!FDM || !FDM->tAdisyon->Active() || FDM->tAdisyon->IsEmpty() ||
+        FDM->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")) != billKey)
+        throw SqlError(QStringLiteral("Adisyon açık değil; satırlar işaretlenemedi."));
+    const QString value = FSDM->DB->IsServer() ? QStringLiteral("1") : QStringLiteral("TRUE");
+    FDM->RunBillChange([&] {
         for (qsizetype from = 0; from < keys.size(); from += 400)
             Exec(QStringLiteral("UPDATE ADSSATIR SET ") + flag + QLatin1Char('=') + value +
-                 QStringLiteral(" WHERE FISCOUNTER=") + QString::number(billKey) + QStringLiteral(" AND COUNTER IN (") +
+                 QStringLiteral(" WHERE FISCOUNTER=") + QString::number(billKey) + QStringLiteral(" AND (") + flag +
+                 QStringLiteral("=0 OR ") + flag + QStringLiteral(" IS NULL) AND COUNTER IN (") +
                  KeyList(keys.mid(from, 400)) + QLatin1Char(')'));
-        if (!db->CommitTrans(&err))
-            throw SqlError(err);
-    } catch (...) {
-        db->RollbackTrans();
-        throw;
-    }
+    });
 }
 
 namespace {
@@ -136,22 +132,52 @@ QString OrderFailedText(int group, const QString &printerName, const QString &re
     return t;
 }
 
-// ---- Sending ------------------------------------------------------------------
-
-bool TFDM::GroupPrinterName(int group, QString &printerName)
+QString NoOrderPrinterText(int group, int count)
 {
-    printerName = ReadParam(kPrinterSection, CurrentDepartmentCode + GroupPrinterKey(group), QString()).trimmed();
-    return !printerName.isEmpty();
+    return QString::number(group) + QStringLiteral(" Nolu Grubun sipariş yazıcısı tanımlı değil; bu gruba ait ") +
+           QString::number(count) +
+           QStringLiteral(" Adet Ürün için fiş basılmadı, ürünler gönderildi olarak işaretlendi.");
 }
 
-bool TFDM::PrintGroupOrders(int group, const QString &printerName, const QList<int> &lineKeys, QList<int> *printedKeys)
+QString OrderChangedText(int count)
 {
-    if (printedKeys)
-        printedKeys->clear();
-    if (!billOpen())
+    return QString::number(count) +
+           QStringLiteral(" Adet Ürün fişi basılırken başka bir istasyonda değiştirildi veya silindi; bunlar "
+                          "gönderildi olarak işaretlenmedi. Mutfağı bilgilendirip siparişi tekrar gönderiniz.");
+}
+
+namespace {
+
+// The message that ends a send with groups without a printer.
+QString NoPrinterHint()
+{
+    return QStringLiteral("Yazıcıları \"Yazıcı Tanımları\" menüsünden tanımlayabilirsiniz.");
+}
+
+// A line as its ticket printed it.
+struct TicketLine {
+    int key = 0;
+    QVariant code;
+    double quantity = 0;
+};
+
+bool BillShown(const TFDM &fdm)
+{
+    return fdm.tAdisyon->Active() && !fdm.tAdisyon->IsEmpty();
+}
+
+// Prints the unsent lines of one group (only those of `lineKeys` when given)
+// and gives the lines as the ticket printed them; false when the print failed
+// (the failure is in OrderFailures).
+bool PrintTicket(TFDM &fdm, int group, const QString &printerName, const QList<int> &lineKeys,
+                 QList<TicketLine> *printed)
+{
+    if (printed)
+        printed->clear();
+    if (!BillShown(fdm))
         return true;
-    OrderGroup = group;
-    const QString billKey = QString::number(tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")));
+    fdm.OrderGroup = group;
+    const QString billKey = QString::number(fdm.tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")));
     TDDSet q;
     q.CommandText = QStringLiteral("SELECT URUN.ADI AS URUNADI, ADSSATIR.*, (ADSSATIR.ADET*ADSSATIR.BIRIMFIYAT) AS TUTAR "
                                    "FROM ADSSATIR,URUN  WHERE ADSSATIR.URUNKODU=URUN.KODU AND  (SIP=0 OR SIP IS NULL) "
@@ -162,22 +188,24 @@ bool TFDM::PrintGroupOrders(int group, const QString &printerName, const QList<i
     q.CommandText += QStringLiteral(" ORDER BY ADSSATIR.H,ADSSATIR.COUNTER");
     QString err;
     if (!q.Open(&err)) {
-        OrderFailures << OrderFailedText(group, printerName, err);
+        fdm.OrderFailures << OrderFailedText(group, printerName, err);
         return false;
     }
     if (q.IsEmpty())
         return true;
     // The lines this ticket carries, fixed before it prints.
-    QList<int> keys;
+    QList<TicketLine> lines;
     const int keyField = q.FindField(QStringLiteral("COUNTER"));
+    const int codeField = q.FindField(QStringLiteral("URUNKODU"));
+    const int quantityField = q.FindField(QStringLiteral("ADET"));
     for (int r = 0; r < q.RecordCount(); ++r)
-        keys << q.Value(r, keyField).toInt();
+        lines << TicketLine{q.Value(r, keyField).toInt(), q.Value(r, codeField), q.Value(r, quantityField).toDouble()};
 
     QString reason;
     bool sent = false;
     {
         QuietSender quiet;
-        const PrintReportResult r = PrintReport(QStringLiteral("SIPARIS.RPF"), tAdisyon, &q, printerName);
+        const PrintReportResult r = PrintReport(QStringLiteral("SIPARIS.RPF"), fdm.tAdisyon, &q, printerName);
         sent = r.sent;
         if (!sent) {
             if (!r.error.isEmpty())
@@ -188,25 +216,54 @@ bool TFDM::PrintGroupOrders(int group, const QString &printerName, const QList<i
     }
     q.Close();
     if (!sent) {
-        OrderFailures << OrderFailedText(group, printerName, reason);
+        fdm.OrderFailures << OrderFailedText(group, printerName, reason);
         return false;
     }
-    if (printedKeys)
-        *printedKeys = keys;
+    if (printed)
+        *printed = lines;
     if (On(ReadParam(QStringLiteral("Sipariş"), QStringLiteral("Gönderince Garsona Mesaj Ver"), QStringLiteral("1"))))
-        ShowInfo(OrderSentText(group, int(keys.size()), printerName));
+        ShowInfo(OrderSentText(group, int(lines.size()), printerName));
     return true;
+}
+
+// Every unsent line of the open bill, marked sent (inside a change of the bill).
+void MarkAllUnsent(const TFDM &fdm)
+{
+    const QString key = QString::number(fdm.tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")));
+    if (FSDM->DB->IsServer())
+        Exec(QStringLiteral("UPDATE ADSSATIR SET SIP=1 WHERE FISCOUNTER=") + key + QStringLiteral(" AND (SIP=0 OR SIP IS NULL)"));
+    else
+        Exec(QStringLiteral("UPDATE ADSSATIR SET SIP=TRUE WHERE FISCOUNTER=") + key +
+             QStringLiteral(" AND (SIP=0 OR SIP IS NULL)"));
+}
+
+}  // namespace
+
+// ---- Sending ------------------------------------------------------------------
+
+bool TFDM::GroupPrinterName(int group, QString &printerName)
+{
+    printerName = ReadParam(kPrinterSection, CurrentDepartmentCode + GroupPrinterKey(group), QString()).trimmed();
+    return !printerName.isEmpty();
+}
+
+bool TFDM::PrintGroupOrders(int group, const QString &printerName, const QList<int> &lineKeys, QList<int> *printedKeys)
+{
+    QList<TicketLine> printed;
+    const bool ok = PrintTicket(*this, group, printerName, lineKeys, &printed);
+    if (printedKeys) {
+        printedKeys->clear();
+        for (const TicketLine &l : std::as_const(printed))
+            *printedKeys << l.key;
+    }
+    return ok;
 }
 
 void TFDM::MarkOrdersSent()
 {
     if (!billOpen())
         return;
-    const QString key = QString::number(tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")));
-    if (FSDM->DB->IsServer())
-        RunSQL(QStringLiteral("UPDATE ADSSATIR SET SIP=1 WHERE FISCOUNTER=") + key);
-    else
-        RunSQL(QStringLiteral("UPDATE ADSSATIR SET SIP=TRUE WHERE FISCOUNTER=") + key);
+    ChangeBill([this] { MarkAllUnsent(*this); });
 }
 
 bool TFDM::SendOrders()
@@ -234,55 +291,104 @@ bool TFDM::SendOrders()
     EnsureDefaultTemplates();
 
     if (!On(ReadParam(QStringLiteral("Siparis"), QStringLiteral("Siparis Cıktıları Verilsin"), QStringLiteral("0")))) {
-        if (KeepBillAtTable()) {
-            MarkOrdersSent();
-            ReopenLines(tAdsSatir);
-        }
-        return true;
+        if (!KeepBillAtTable())
+            return true;
+        const bool marked = ChangeBill([this] { MarkAllUnsent(*this); });
+        ReopenLines(tAdsSatir);
+        return marked;
     }
 
     const int billKey = tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
-    QList<int> toMark;
+    // The unsent lines as they are stored now, by print group (0: none of 1
+    // to 4), read under the lock of the bill: a bill closed meanwhile refuses
+    // and nothing is printed.
+    QMap<int, QList<int>> byGroup;
+    const bool read = ChangeBill([&] {
+        byGroup.clear();
+        auto q = Select(QStringLiteral("SELECT ADSSATIR.COUNTER, URUN.HYERI FROM ADSSATIR LEFT JOIN URUN ON "
+                                       "URUN.KODU=ADSSATIR.URUNKODU WHERE ADSSATIR.FISCOUNTER=? AND "
+                                       "(ADSSATIR.SIP=0 OR ADSSATIR.SIP IS NULL) ORDER BY ADSSATIR.COUNTER"),
+                        {billKey});
+        while (q->next()) {
+            const int g = q->value(1).isNull() ? 0 : q->value(1).toInt();
+            byGroup[g >= 1 && g <= 4 ? g : 0] << q->value(0).toInt();
+        }
+    });
+    if (!read || !billOpen())
+        return false;
+
+    // The tickets, outside any transaction: a printer may take its time-out.
+    QList<TicketLine> printed;
+    QList<int> withoutTicket = byGroup.value(0);
+    QStringList noPrinter;
+    for (int group = 1; group <= 4; ++group) {
+        QString printer;
+        const QList<int> keys = byGroup.value(group);
+        if (!GroupPrinterName(group, printer)) {
+            // No printer: sent without a ticket, and the waiter is told.
+            withoutTicket << keys;
+            if (!keys.isEmpty())
+                noPrinter << NoOrderPrinterText(group, int(keys.size()));
+            continue;
+        }
+        if (keys.isEmpty())
+            continue;
+        QList<TicketLine> lines;
+        if (PrintTicket(*this, group, printer, keys, &lines))
+            printed << lines;
+    }
+    OrderGroup = 0;
+    const QStringList printerFailures = OrderFailures;
+
+    // The marks, in one change of the bill: a ticket's line only while it is
+    // stored, unsent and as the ticket printed it.
+    int changed = 0;
+    const auto mark = [&] {
+        changed = 0;
+        const QString on = FSDM->DB->IsServer() ? QStringLiteral("1") : QStringLiteral("TRUE");
+        for (const TicketLine &l : std::as_const(printed))
+            if (Exec(QStringLiteral("UPDATE ADSSATIR SET SIP=") + on +
+                         QStringLiteral(" WHERE COUNTER=? AND FISCOUNTER=? AND (SIP=0 OR SIP IS NULL) AND URUNKODU=? "
+                                        "AND ABS(ADET-?)<0.0000001"),
+                     {l.key, billKey, l.code, l.quantity}) != 1)
+                ++changed;
+        SetBillLineFlag(QStringLiteral("SIP"), billKey, withoutTicket);
+    };
+    QString markError;
     try {
-        // The unsent lines as they are now, by print group (0: none of 1 to 4).
-        QMap<int, QList<int>> byGroup;
-        {
-            auto q = Select(QStringLiteral("SELECT ADSSATIR.COUNTER, URUN.HYERI FROM ADSSATIR LEFT JOIN URUN ON "
-                                           "URUN.KODU=ADSSATIR.URUNKODU WHERE ADSSATIR.FISCOUNTER=? AND "
-                                           "(ADSSATIR.SIP=0 OR ADSSATIR.SIP IS NULL) ORDER BY ADSSATIR.COUNTER"),
-                            {billKey});
-            while (q->next()) {
-                const int g = q->value(1).isNull() ? 0 : q->value(1).toInt();
-                byGroup[g >= 1 && g <= 4 ? g : 0] << q->value(0).toInt();
-            }
-        }
-        for (int group = 1; group <= 4; ++group) {
-            QString printer;
-            const QList<int> keys = byGroup.value(group);
-            if (!GroupPrinterName(group, printer)) {
-                toMark << keys;   // no printer: sent without a ticket
-                continue;
-            }
-            if (keys.isEmpty())
-                continue;
-            QList<int> printed;
-            if (PrintGroupOrders(group, printer, keys, &printed))
-                toMark << printed;
-        }
-        OrderGroup = 0;
-        toMark << byGroup.value(0);
-        SetBillLineFlag(QStringLiteral("SIP"), billKey, toMark);
+        if (!printed.isEmpty() || !withoutTicket.isEmpty())
+            RunBillChange(mark);
     } catch (const SqlError &e) {
-        OrderGroup = 0;
-        OrderFailures << e.message();
+        markError = e.message();
+    } catch (const AbortOperation &) {
+        markError = QStringLiteral("Siparişler gönderildi olarak işaretlenemedi.");
     }
     ReopenLines(tAdsSatir);
-    if (OrderFailures.isEmpty())
-        return true;
-    ShowError(OrderFailures.join(QLatin1Char('\n')) +
-              QStringLiteral("\nGönderilemeyen ürünler gönderilmemiş olarak kaldı; yazıcıyı kontrol edip siparişi "
-                             "tekrar gönderiniz."));
-    return false;
+
+    QStringList said;
+    if (!printerFailures.isEmpty()) {
+        said << printerFailures
+             << QStringLiteral("Gönderilemeyen ürünler gönderilmemiş olarak kaldı; yazıcıyı kontrol edip siparişi "
+                               "tekrar gönderiniz.");
+    }
+    if (!markError.isEmpty()) {
+        OrderFailures << markError;
+        said << markError;
+        if (!printed.isEmpty())
+            said << QStringLiteral("Basılan fişlerin ürünleri gönderilmemiş olarak kaldı.");
+    } else if (changed > 0) {
+        OrderFailures << OrderChangedText(changed);
+        said << OrderChangedText(changed);
+    }
+    if (!noPrinter.isEmpty())
+        said << noPrinter << NoPrinterHint();
+    if (!OrderFailures.isEmpty()) {
+        ShowError(said.join(QLatin1Char('\n')));
+        return false;
+    }
+    if (!said.isEmpty())
+        ShowWarning(said.join(QLatin1Char('\n')));
+    return true;
 }
 
 // ---- Merging ---------------------------------------------------------------------
@@ -356,103 +462,99 @@ bool TFDM::MergeBillLines()
     // unsent line (its printer failed, or it was added meanwhile) waits.
     const bool ticketsOn =
         On(ReadParam(QStringLiteral("Siparis"), QStringLiteral("Siparis Cıktıları Verilsin"), QStringLiteral("0")));
-    TRivuvezDB *db = FSDM->DB;
-    const bool server = db->IsServer();
-    QString err;
-    if (!db->BeginTrans(&err)) {
-        SetStatusText(err, 0);
-        return false;
-    }
+    const bool server = FSDM->DB->IsServer();
     try {
-        // The lines are read inside the transaction (and locked on the server),
-        // and only the lines read here are replaced.
-        QList<MergeLine> lines;
-        {
-            auto q = Select(QStringLiteral("SELECT COUNTER,URUNKODU,ACIKLAMA,ADET,BIRIMFIYAT,TUTAR,YAZ,SIP,GARSONKODU,"
-                                           "BARKOD,H,INDORAN,INDID,GGRUP,HHOUR FROM ADSSATIR WHERE FISCOUNTER=? "
-                                           "ORDER BY COUNTER") +
-                                (server ? QStringLiteral(" FOR UPDATE") : QString()),
-                            {billKey});
-            while (q->next()) {
-                MergeLine l;
-                l.key = q->value(0).toInt();
-                l.code = q->value(1);
-                l.note = q->value(2);
-                l.quantity = q->value(3);
-                l.price = q->value(4);
-                l.amount = q->value(5);
-                l.printed = TDDSet::ToBool(q->value(6));
-                l.sent = TDDSet::ToBool(q->value(7));
-                l.waiter = q->value(8);
-                l.barcode = q->value(9);
-                l.person = q->value(10);
-                l.discount = q->value(11);
-                l.discountId = q->value(12);
-                l.revenueGroup = q->value(13);
-                l.happyHour = q->value(14);
-                if (l.sent || !ticketsOn)
-                    lines << l;
+        // One change of the bill: the stored bill is locked first (a closed
+        // bill refuses), the lines are read inside it (and locked on the
+        // server), and only the lines read here are replaced.
+        RunBillChange([&] {
+            QList<MergeLine> lines;
+            {
+                auto q = Select(QStringLiteral("SELECT COUNTER,URUNKODU,ACIKLAMA,ADET,BIRIMFIYAT,TUTAR,YAZ,SIP,GARSONKODU,"
+                                               "BARKOD,H,INDORAN,INDID,GGRUP,HHOUR FROM ADSSATIR WHERE FISCOUNTER=? "
+                                               "ORDER BY COUNTER") +
+                                    (server ? QStringLiteral(" FOR UPDATE") : QString()),
+                                {billKey});
+                while (q->next()) {
+                    MergeLine l;
+                    l.key = q->value(0).toInt();
+                    l.code = q->value(1);
+                    l.note = q->value(2);
+                    l.quantity = q->value(3);
+                    l.price = q->value(4);
+                    l.amount = q->value(5);
+                    l.printed = TDDSet::ToBool(q->value(6));
+                    l.sent = TDDSet::ToBool(q->value(7));
+                    l.waiter = q->value(8);
+                    l.barcode = q->value(9);
+                    l.person = q->value(10);
+                    l.discount = q->value(11);
+                    l.discountId = q->value(12);
+                    l.revenueGroup = q->value(13);
+                    l.happyHour = q->value(14);
+                    if (l.sent || !ticketsOn)
+                        lines << l;
+                }
             }
-        }
-        QMap<QString, QList<int>> groups;   // key -> indexes into lines, in line order
-        QStringList order;
-        for (int i = 0; i < lines.size(); ++i) {
-            const QString k = GroupKey(lines.at(i));
-            if (!groups.contains(k))
-                order << k;
-            groups[k] << i;
-        }
-        const int noteWidth = NoteWidth();
-        const QString flagOn = server ? QStringLiteral("1") : QStringLiteral("TRUE");
-        for (const QString &k : std::as_const(order)) {
-            const QList<int> &members = groups[k];
-            const MergeLine &first = lines.at(members.first());
-            // The notes of all merged lines, each once, in line order.
-            QStringList notes;
-            for (int i : members) {
-                const QString n = lines.at(i).note.toString();
-                if (!n.trimmed().isEmpty() && !notes.contains(n))
-                    notes << n;
+            QMap<QString, QList<int>> groups;   // key -> indexes into lines, in line order
+            QStringList order;
+            for (int i = 0; i < lines.size(); ++i) {
+                const QString k = GroupKey(lines.at(i));
+                if (!groups.contains(k))
+                    order << k;
+                groups[k] << i;
             }
-            const QString note = notes.join(QStringLiteral(" / "));
-            if (members.size() == 1 || note.size() > noteWidth) {
-                // Nothing to merge with (or the notes would not fit): the
-                // lines stay, printed and sent like merged ones.
+            const int noteWidth = NoteWidth();
+            const QString flagOn = server ? QStringLiteral("1") : QStringLiteral("TRUE");
+            for (const QString &k : std::as_const(order)) {
+                const QList<int> &members = groups[k];
+                const MergeLine &first = lines.at(members.first());
+                // The notes of all merged lines, each once, in line order.
+                QStringList notes;
+                for (int i : members) {
+                    const QString n = lines.at(i).note.toString();
+                    if (!n.trimmed().isEmpty() && !notes.contains(n))
+                        notes << n;
+                }
+                const QString note = notes.join(QStringLiteral(" / "));
+                if (members.size() == 1 || note.size() > noteWidth) {
+                    // Nothing to merge with (or the notes would not fit): the
+                    // lines stay, printed and sent like merged ones.
+                    QList<int> keys;
+                    for (int i : members)
+                        if (!lines.at(i).printed || !lines.at(i).sent)
+                            keys << lines.at(i).key;
+                    for (int key : std::as_const(keys))
+                        if (Exec(QStringLiteral("UPDATE ADSSATIR SET YAZ=") + flagOn + QStringLiteral(", SIP=") + flagOn +
+                                 QStringLiteral(" WHERE COUNTER=? AND FISCOUNTER=?"),
+                                 {key, billKey}) != 1)
+                            throw SqlError(QStringLiteral("Adisyon satırı başka bir istasyonda silinmiş; satırlar birleştirilemedi."));
+                    continue;
+                }
+                double quantity = 0;
                 QList<int> keys;
-                for (int i : members)
-                    if (!lines.at(i).printed || !lines.at(i).sent)
-                        keys << lines.at(i).key;
-                for (int key : std::as_const(keys))
-                    if (Exec(QStringLiteral("UPDATE ADSSATIR SET YAZ=") + flagOn + QStringLiteral(", SIP=") + flagOn +
-                             QStringLiteral(" WHERE COUNTER=? AND FISCOUNTER=?"),
-                             {key, billKey}) != 1)
-                        throw SqlError(QStringLiteral("Adisyon satırı başka bir istasyonda silinmiş; satırlar birleştirilemedi."));
-                continue;
+                for (int i : members) {
+                    quantity += lines.at(i).quantity.toDouble();
+                    keys << lines.at(i).key;
+                }
+                const double price = first.price.toDouble();
+                Exec(QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ACIKLAMA,ADET,BIRIMFIYAT,TUTAR,YAZ,SIP,"
+                                    "GARSONKODU,BARKOD,H,INDORAN,INDID,GGRUP,HHOUR) VALUES (?,?,?,?,?,?,") +
+                         flagOn + QLatin1Char(',') + flagOn + QStringLiteral(",?,?,?,?,?,?,?)"),
+                     {billKey, first.code, notes.isEmpty() ? first.note : QVariant(note), quantity, price,
+                      money::Round(quantity * price), first.waiter, first.barcode, first.person.isNull() ? QVariant(0) : first.person,
+                      first.discount.isNull() ? QVariant(0.0) : first.discount, first.discountId, first.revenueGroup,
+                      TDDSet::ToBool(first.happyHour) ? 1 : 0});
+                const int removed = Exec(QStringLiteral("DELETE FROM ADSSATIR WHERE FISCOUNTER=") + QString::number(billKey) +
+                                         QStringLiteral(" AND COUNTER IN (") + KeyList(keys) + QLatin1Char(')'));
+                if (removed != keys.size())
+                    throw SqlError(QStringLiteral("Adisyon satırları başka bir istasyonda değişmiş; satırlar birleştirilemedi."));
             }
-            double quantity = 0;
-            QList<int> keys;
-            for (int i : members) {
-                quantity += lines.at(i).quantity.toDouble();
-                keys << lines.at(i).key;
-            }
-            const double price = first.price.toDouble();
-            Exec(QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ACIKLAMA,ADET,BIRIMFIYAT,TUTAR,YAZ,SIP,"
-                                "GARSONKODU,BARKOD,H,INDORAN,INDID,GGRUP,HHOUR) VALUES (?,?,?,?,?,?,") +
-                     flagOn + QLatin1Char(',') + flagOn + QStringLiteral(",?,?,?,?,?,?,?)"),
-                 {billKey, first.code, notes.isEmpty() ? first.note : QVariant(note), quantity, price,
-                  money::Round(quantity * price), first.waiter, first.barcode, first.person.isNull() ? QVariant(0) : first.person,
-                  first.discount.isNull() ? QVariant(0.0) : first.discount, first.discountId, first.revenueGroup,
-                  TDDSet::ToBool(first.happyHour) ? 1 : 0});
-            const int removed = Exec(QStringLiteral("DELETE FROM ADSSATIR WHERE FISCOUNTER=") + QString::number(billKey) +
-                                     QStringLiteral(" AND COUNTER IN (") + KeyList(keys) + QLatin1Char(')'));
-            if (removed != keys.size())
-                throw SqlError(QStringLiteral("Adisyon satırları başka bir istasyonda değişmiş; satırlar birleştirilemedi."));
-        }
-        if (!db->CommitTrans(&err))
-            throw SqlError(err);
+        });
     } catch (const SqlError &e) {
-        db->RollbackTrans();
         SetStatusText(e.message(), 0);
+        return false;
+    } catch (const AbortOperation &) {
         return false;
     }
     return true;

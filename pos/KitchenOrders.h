@@ -7,12 +7,21 @@
 // the settings section "Yazici Ayarlari", key department code +
 // " Nolu Departman " + group + ".GrupYazicisi".
 //
-// Sending fixes the set of unsent lines first, prints them group by group and
-// then marks exactly the printed lines sent: a line another workstation adds
-// meanwhile goes out with the next order, and a printer that fails keeps its
-// lines unsent for the next try. Network and device printers are given up
-// after their time-out ("Printer" / "Ağ Yazıcısı Zaman Aşımı (sn)") while the
-// window keeps painting.
+// Sending fixes the set of unsent lines first (reading them under the lock
+// of the stored bill, so a closed bill sends nothing), prints them group by
+// group outside any transaction and then marks exactly the printed lines
+// sent, in one change of the bill: a line another workstation adds meanwhile
+// goes out with the next order, a line changed or deleted while its ticket
+// printed is not marked (and named to the waiter), and a printer that fails
+// keeps its lines unsent for the next try. Lines of a group without a printer
+// are marked sent without a ticket, and the waiter is told which groups had
+// no printer. Network and device printers are given up after their time-out
+// ("Printer" / "Ağ Yazıcısı Zaman Aşımı (sn)") while the window keeps
+// painting.
+//
+// Every statement written here on ADSSATIR runs inside a change of the open
+// bill (TFDM::RunBillChange): it locks the stored bill first and refuses a
+// closed or vanished one.
 #pragma once
 
 #include <QList>
@@ -25,7 +34,14 @@ QString GroupPrinterKey(int group);
 QString OrderSentText(int group, int count, const QString &printerName);
 // The line of the failure message for one group's printer.
 QString OrderFailedText(int group, const QString &printerName, const QString &reason);
+// The line of the message for a group that had lines but no order printer.
+QString NoOrderPrinterText(int group, int count);
+// The line of the message for ticket lines changed or deleted elsewhere while
+// their ticket printed (they were not marked sent).
+QString OrderChangedText(int count);
 
-// Sets the flag column (YAZ or SIP) of exactly these lines of a bill, in one
-// transaction. Throws SqlError.
+// Sets the flag column (YAZ or SIP) of those of these lines of the open bill
+// of FDM (billKey) that are still stored and not flagged yet, in one change of
+// the bill (TFDM::RunBillChange: the stored bill is locked first; a closed or
+// vanished bill refuses). Throws SqlError (BillClosedError).
 void SetBillLineFlag(const QString &flag, int billKey, const QList<int> &lineKeys);

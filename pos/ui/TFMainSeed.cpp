@@ -6,6 +6,7 @@
 #include "SchemaBuilder.h"
 #include "TFSDM.h"
 #include "TextCodec.h"
+#include "Transaction.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +17,17 @@ namespace {
 // The lock of the seed on the server: two workstations starting on an empty
 // database load it once.
 constexpr int kSeedLock = 727105;
+
+// A seed line with the names it may use filled in: {PROGNAME} (the program's
+// name in the settings) and {COMPUTERNAME} (this workstation, for its own
+// settings), as the text inside a quoted SQL string.
+QString FillNames(QString line)
+{
+    auto quoted = [](QString text) { return text.replace(QLatin1Char('\''), QStringLiteral("''")); };
+    line.replace(QStringLiteral("{PROGNAME}"), quoted(ProgramName));
+    line.replace(QStringLiteral("{COMPUTERNAME}"), quoted(ComputerName));
+    return line;
+}
 
 }  // namespace
 
@@ -36,61 +48,55 @@ bool LoadDemoSeed(const QString &file, bool *loaded, QString *error)
     }
     const QString text = textcodec::DecodeLegacyText(f.readAll());
     TRivuvezDB &db = *FSDM->DB;
-    QString err;
-    if (!db.BeginTrans(&err)) {
+    try {
+        // All of it or nothing.
+        ScopedTransaction transaction(db);
+        QString err;
+        if (db.IsServer() && !schema::TakeSchemaLock(db, kSeedLock, &err))
+            throw SqlError(err);
+        // Inside the transaction: a workstation that was faster has loaded it.
+        {
+            auto q = db.Run(QStringLiteral("SELECT COUNT(*) FROM DEPART"), &err);
+            if (!q)
+                throw SqlError(err);
+            if (q->next() && q->value(0).toLongLong() > 0)
+                return true;
+        }
+        for (QString line : text.split(QLatin1Char('\n'))) {
+            line = line.trimmed();
+            if (line.isEmpty() || line.startsWith(QLatin1String("--")))
+                continue;
+            if (line.endsWith(QLatin1Char(';')))
+                line.chop(1);
+            line = FillNames(line);
+            if (!db.Execute(line, &err))
+                throw SqlError(err + QStringLiteral(" / ") + line);
+        }
+        // Waiter passwords are kept as hashes only.
+        QList<QPair<QString, QString>> clear;
+        {
+            auto q = db.Run(QStringLiteral("SELECT GKODU,GSIFRE FROM GARSON"), &err);
+            if (!q)
+                throw SqlError(err);
+            while (q->next()) {
+                const QString stored = q->value(1).toString();
+                if (!stored.isEmpty() && !IsPasswordHash(stored))
+                    clear << qMakePair(q->value(0).toString(), stored);
+            }
+        }
+        for (const auto &w : clear) {
+            if (!db.Execute(QStringLiteral("UPDATE GARSON SET GSIFRE=? WHERE GKODU=?"), &err, 0, nullptr,
+                            {HashPassword(w.second), w.first}))
+                throw SqlError(err);
+        }
+        transaction.Commit();
+    } catch (const SqlError &e) {
         if (error)
-            *error = err;
+            *error = e.message();
         return false;
     }
-    auto fail = [&](const QString &message) {
-        QString ignored;
-        db.RollbackTrans(&ignored);
-        if (error)
-            *error = message;
-        return false;
-    };
-    if (db.IsServer() && !schema::TakeSchemaLock(db, kSeedLock, &err))
-        return fail(err);
-    // Inside the transaction: a workstation that was faster has loaded it.
-    {
-        auto q = db.Run(QStringLiteral("SELECT COUNT(*) FROM DEPART"), &err);
-        if (!q)
-            return fail(err);
-        if (q->next() && q->value(0).toLongLong() > 0) {
-            q.reset();
-            QString ignored;
-            db.RollbackTrans(&ignored);
-            return true;
-        }
-    }
-    for (QString line : text.split(QLatin1Char('\n'))) {
-        line = line.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1String("--")))
-            continue;
-        if (line.endsWith(QLatin1Char(';')))
-            line.chop(1);
-        if (!db.Execute(line, &err))
-            return fail(err + QStringLiteral(" / ") + line);
-    }
-    // Waiter passwords are kept as hashes only.
-    QList<QPair<QString, QString>> clear;
-    {
-        auto q = db.Run(QStringLiteral("SELECT GKODU,GSIFRE FROM GARSON"), &err);
-        if (!q)
-            return fail(err);
-        while (q->next()) {
-            const QString stored = q->value(1).toString();
-            if (!stored.isEmpty() && !IsPasswordHash(stored))
-                clear << qMakePair(q->value(0).toString(), stored);
-        }
-    }
-    for (const auto &w : clear) {
-        if (!db.Execute(QStringLiteral("UPDATE GARSON SET GSIFRE=? WHERE GKODU=?"), &err, 0, nullptr,
-                        {HashPassword(w.second), w.first}))
-            return fail(err);
-    }
-    if (!db.CommitTrans(&err))
-        return fail(err);
+    // Settings read before (with their defaults) are read again.
+    ClearConfigCache();
     if (loaded)
         *loaded = true;
     return true;

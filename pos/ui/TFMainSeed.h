@@ -13,7 +13,9 @@ bool LoadDemoSeedIfPresent();
 
 // Runs the statements of a seed file in one transaction, when DEPART is empty
 // at that moment (`loaded` tells whether it was). Lines that are empty or
-// begin with "--" are skipped; a final ";" is dropped. Waiter passwords
-// written in clear are stored as hashes. False with `error` when a statement
-// failed; nothing is kept then.
+// begin with "--" are skipped; a final ";" is dropped; "{PROGNAME}" and
+// "{COMPUTERNAME}" in a line stand for the program's name in the settings and
+// this workstation's name (for settings rows of the workstation). Waiter
+// passwords written in clear are stored as hashes. False with `error` when a
+// statement failed; nothing is kept then.
 bool LoadDemoSeed(const QString &file, bool *loaded, QString *error);

@@ -3,6 +3,7 @@
 #include "AccountPosting.h"
 #include "BillPrinting.h"
 #include "DepartmentSession.h"
+#include "KitchenOrders.h"
 #include "Messages.h"
 #include "Money.h"
 #include "ProgramFolder.h"
@@ -35,6 +36,15 @@ bool Exec(const QString &sql, QString *error, const QVariantList &binds = {})
 
 const QString kPrinterMap = QStringLiteral("Yazici Hedefleri");
 const QStringList kPrinters = {QStringLiteral("MUTFAK"), QStringLiteral("BAR"), QStringLiteral("TATLI"), QStringLiteral("ADISYON")};
+
+// Group 4 has no printer on the road: a send with its lines tells the waiter
+// so, and names no other group. That notice is expected; the rest is kept.
+QStringList WithoutNoPrinterNotice(QStringList said)
+{
+    const QString notice = QStringLiteral("message: ") + NoOrderPrinterText(4, 1).section(QLatin1Char(';'), 0, 0);
+    said.removeIf([&](const QString &s) { return s.startsWith(notice) && s.count(QStringLiteral(" Nolu Grubun ")) == 1; });
+    return said;
+}
 
 }  // namespace
 
@@ -283,14 +293,18 @@ bool Station::SetBillHead(const QVariantMap &values)
 
 bool Station::SendOrders()
 {
-    return SendOrdersButton() && !billOpen();
+    const bool sent = SendOrdersButton() && !billOpen();
+    m_carried = WithoutNoPrinterNotice(TakeSaid());
+    return sent;
 }
 
 bool Station::PrintBill(const QString &table)
 {
     if (!OpenTable(table))
         return false;
-    return BillButton();
+    const bool printed = BillButton();
+    m_carried = WithoutNoPrinterNotice(TakeSaid());
+    return printed;
 }
 
 bool Station::Pay(const QString &table, const Payment &payment, Paid *paid)

@@ -1,6 +1,8 @@
 // Kitchen orders: tickets per print group on file and network printers, the
-// sent marks, a failing printer, lines added while a ticket prints, and the
-// merge of a bill's lines (also while another workstation adds lines).
+// sent marks, a failing printer, groups without a printer named to the waiter,
+// lines added, changed or deleted while a ticket prints, a bill closed
+// elsewhere, and the merge of a bill's lines (also while another workstation
+// adds lines).
 #include "BillPrinting.h"
 #include "KitchenOrders.h"
 #include "PosTestFixture.h"
@@ -94,6 +96,11 @@ private Q_SLOTS:
     void withoutTickets_data();
     void withoutTickets();
     void groupWithoutLinesPrintsNothing();
+    void groupsWithoutPrinterNamed_data();
+    void groupsWithoutPrinterNamed();
+    void lineChangedWhileTicketPrints_data();
+    void lineChangedWhileTicketPrints();
+    void closedBillSendsNothing();
     void mergeLines();
     void mergeKeepsUnsentAndForeignLines();
     void mergeWhileAnotherWorkstationAddsLines();
@@ -209,9 +216,12 @@ void TstKitchen::ticketsOnTwoPrinters()
     QTRY_COMPARE(bar.data, Ticket({{QByteArray("AYRAN"), 3}}));
     QCOMPARE(bar.jobs, 1);
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE SIP=0 OR SIP IS NULL")), QStringLiteral("0"));
+    // The group without a printer is named; the product without a group is not.
     QCOMPARE(ws.prompter()->messages(),
              QStringList({QStringLiteral("1 Nolu Gruba ait 2 Adet Ürün MUTFAK Adlı Yazıcıya Gönderildi."),
-                          QStringLiteral("2 Nolu Gruba ait 1 Adet Ürün BAR Adlı Yazıcıya Gönderildi.")}));
+                          QStringLiteral("2 Nolu Gruba ait 1 Adet Ürün BAR Adlı Yazıcıya Gönderildi."),
+                          NoOrderPrinterText(3, 1) +
+                              QStringLiteral("\nYazıcıları \"Yazıcı Tanımları\" menüsünden tanımlayabilirsiniz.")}));
     // The lines data set shows the marks.
     for (int r = 0; r < m_fdm->tAdsSatir->RecordCount(); ++r)
         QVERIFY(TDDSet::ToBool(m_fdm->tAdsSatir->Value(r, m_fdm->tAdsSatir->FindField(QStringLiteral("SIP")))));
@@ -326,7 +336,8 @@ void TstKitchen::withoutTickets()
 }
 
 // A department with only group 2 defined: a bill of group-1 lines prints no
-// ticket and shows no message; the lines are marked sent.
+// ticket (group 2 has no lines: nothing is said of it); the lines are marked
+// sent and the waiter is told that group 1 has no printer.
 void TstKitchen::groupWithoutLinesPrintsNothing()
 {
     ZIVO_WORKSPACE(ws);
@@ -339,11 +350,148 @@ void TstKitchen::groupWithoutLinesPrintsNothing()
     QVERIFY(m_fdm->SendOrders());
     QTest::qWait(50);
     QCOMPARE(bar.jobs, 0);
-    QVERIFY(ws.prompter()->messages().isEmpty());
+    QCOMPARE(ws.prompter()->messages().size(), 1);
+    QVERIFY2(ws.prompter()->lastMessage().startsWith(NoOrderPrinterText(1, 1)), qPrintable(ws.prompter()->lastMessage()));
+    QVERIFY(!ws.prompter()->lastMessage().contains(QStringLiteral("2 Nolu")));
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE SIP=0")), QStringLiteral("0"));
     // The missing group keys were written with empty values.
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM CONFIG WHERE SECTIONSTR='Yazici Ayarlari' AND KEYNAME LIKE '01 Nolu%'")),
              QStringLiteral("4"));
+}
+
+void TstKitchen::groupsWithoutPrinterNamed_data()
+{
+    QTest::addColumn<QString>("printers");   // groups with a printer
+    QTest::addColumn<QString>("named");      // groups the warning names, with their line counts
+    QTest::addColumn<bool>("waiterMessages");
+    QTest::newRow("no printer at all") << QString() << QStringLiteral("1:2,2:1,3:1") << true;
+    QTest::newRow("kitchen only") << QStringLiteral("1") << QStringLiteral("2:1,3:1") << true;
+    QTest::newRow("kitchen only, sent messages off") << QStringLiteral("1") << QStringLiteral("2:1,3:1") << false;
+    QTest::newRow("all groups with lines") << QStringLiteral("1,2,3") << QString() << true;
+}
+
+// The demo as shipped had no printer at all: "Sipariş" marked every line
+// sent, printed nothing and said nothing. The lines of a group without a
+// printer are still marked sent, but never silently: the waiter is told which
+// groups had no printer, also when the messages after a send are switched off.
+void TstKitchen::groupsWithoutPrinterNamed()
+{
+    QFETCH(QString, printers);
+    QFETCH(QString, named);
+    QFETCH(bool, waiterMessages);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    WriteConfig(QStringLiteral("Sipariş"), QStringLiteral("Gönderince Garsona Mesaj Ver"),
+                waiterMessages ? QStringLiteral("1") : QStringLiteral("0"));
+    for (const QString &g : printers.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01") + GroupPrinterKey(g.toInt()),
+                    QStringLiteral("file:") + ws.path(QStringLiteral("grup") + g + QStringLiteral(".prn")));
+    addLine(QStringLiteral("K1"), 2);
+    addLine(QStringLiteral("S1"), 1);
+    addLine(QStringLiteral("I1"), 1);
+    addLine(QStringLiteral("D1"), 1);
+    addLine(QStringLiteral("X1"), 1);   // no print group: no ticket, nothing said
+    ws.prompter()->clear();
+    QVERIFY(m_fdm->SendOrders());
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE SIP=0 OR SIP IS NULL")), QStringLiteral("0"));
+    QStringList expected;
+    for (const QString &g : printers.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        QVERIFY2(QFile::exists(ws.path(QStringLiteral("grup") + g + QStringLiteral(".prn"))), qPrintable(g));
+        if (waiterMessages)
+            expected << OrderSentText(g.toInt(), g == QLatin1String("1") ? 2 : 1,
+                                      QStringLiteral("file:") + ws.path(QStringLiteral("grup") + g + QStringLiteral(".prn")));
+    }
+    if (!named.isEmpty()) {
+        QStringList warning;
+        for (const QString &n : named.split(QLatin1Char(',')))
+            warning << NoOrderPrinterText(n.section(QLatin1Char(':'), 0, 0).toInt(), n.section(QLatin1Char(':'), 1).toInt());
+        warning << QStringLiteral("Yazıcıları \"Yazıcı Tanımları\" menüsünden tanımlayabilirsiniz.");
+        expected << warning.join(QLatin1Char('\n'));
+    }
+    QCOMPARE(ws.prompter()->messages(), expected);
+}
+
+void TstKitchen::lineChangedWhileTicketPrints_data()
+{
+    QTest::addColumn<QString>("change");   // what the other workstation does to the line
+    QTest::addColumn<QString>("unsent");   // the bar's unsent lines afterwards
+    QTest::newRow("quantity changed") << QStringLiteral("UPDATE ADSSATIR SET ADET=5, TUTAR=50 WHERE COUNTER=?")
+                                      << QStringLiteral("1");
+    QTest::newRow("line deleted") << QStringLiteral("DELETE FROM ADSSATIR WHERE COUNTER=?") << QStringLiteral("0");
+}
+
+// Another workstation changes or deletes a line while its ticket prints: the
+// line is not marked sent as printed, the waiter is told, and a changed line
+// goes out again with its new quantity. The other group's line is marked.
+void TstKitchen::lineChangedWhileTicketPrints()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, unsent);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    WriteConfig(QStringLiteral("Sipariş"), QStringLiteral("Gönderince Garsona Mesaj Ver"), QStringLiteral("0"));
+    TcpPrinter bar;
+    QVERIFY(bar.start());
+    kitchenAndBar(ws, bar.address());
+    const int kofte = addLine(QStringLiteral("K1"), 1);
+    const int ayran = addLine(QStringLiteral("I1"), 2);
+
+    TRivuvezDB other;
+    other.SetConnectionString(FSDM->DB->ConnectionString());
+    QString otherError;
+    bar.onJob = [&] {
+        if (bar.jobs == 1)
+            other.Execute(change, &otherError, 0, nullptr, {ayran});
+    };
+    ws.prompter()->clear();
+    QVERIFY(!m_fdm->SendOrders());
+    QVERIFY2(otherError.isEmpty(), qPrintable(otherError));
+    QTRY_COMPARE(bar.data, Ticket({{QByteArray("AYRAN"), 2}}));
+    QCOMPARE(ws.prompter()->messages(), QStringList{OrderChangedText(1)});
+    QCOMPARE(Sql(QStringLiteral("SELECT SIP FROM ADSSATIR WHERE COUNTER=") + QString::number(kofte)), QStringLiteral("1"));
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE SIP=0 AND URUNKODU='I1'")), unsent);
+
+    bar.data.clear();
+    bar.onJob = nullptr;
+    ws.prompter()->clear();
+    QVERIFY(m_fdm->SendOrders());
+    QVERIFY(ws.prompter()->messages().isEmpty());
+    if (unsent == QLatin1String("1"))
+        QTRY_COMPARE(bar.data, Ticket({{QByteArray("AYRAN"), 5}}));
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE SIP=0 OR SIP IS NULL")), QStringLiteral("0"));
+}
+
+// A bill paid and closed on another workstation: sending prints no ticket and
+// marks nothing (the refusal is shown); marking every line sent and merging
+// refuse it as well.
+void TstKitchen::closedBillSendsNothing()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    kitchenAndBar(ws, DeadAddress());
+    addLine(QStringLiteral("K1"), 1);
+    addLine(QStringLiteral("K1"), 1, QStringLiteral("1"));
+    addLine(QStringLiteral("K1"), 1, QStringLiteral("1"));
+    EXEC(QStringLiteral("UPDATE ADISYON SET MASANO='Z5' WHERE FISCOUNTER=") + QString::number(m_bill));
+    ws.prompter()->clear();
+    QVERIFY(!m_fdm->SendOrders());
+    QCOMPARE(ws.prompter()->messages(), QStringList{TFDM::ClosedBillText()});
+    QVERIFY(!QFile::exists(ws.path(QStringLiteral("mutfak.prn"))));
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE SIP=0")), QStringLiteral("1"));
+    // The bill module put the closed bill away.
+    QVERIFY(!m_fdm->tAdisyon->Active());
+
+    QVERIFY(m_fdm->OpenTableBill(QString(), m_bill));
+    QVERIFY(m_fdm->tAdisyon->AsString(QStringLiteral("MASANO")) == QLatin1String("Z5"));
+    QVERIFY_THROWS_EXCEPTION(BillClosedError, SetBillLineFlag(QStringLiteral("SIP"), m_bill,
+                                                              {Sql(QStringLiteral("SELECT MIN(COUNTER) FROM ADSSATIR")).toInt()}));
+    ws.prompter()->clear();
+    m_fdm->MarkOrdersSent();
+    QCOMPARE(ws.prompter()->messages(), QStringList{TFDM::ClosedBillText()});
+    QVERIFY(m_fdm->OpenTableBill(QString(), m_bill));
+    QVERIFY(!m_fdm->MergeBillLines());
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE SIP=0")), QStringLiteral("1"));
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR")), QStringLiteral("3"));
 }
 
 // Same product, price, waiter and person become one line; a void line is

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Prepares a demo program folder (default demo-run/ of the checkout) from
+# demo/: the database settings and an empty database file for the embedded
+# SQLite engine, the demo data "seed.sql" (loaded once by the program into a
+# database without departments), and the folder "Yazıcı" into which the
+# demo's file printers write the kitchen tickets and the bills (Mutfak.txt,
+# Bar.txt, Tatli.txt, Adisyon.txt, Fatura.txt). What the folder already holds
+# is kept; run it again on an existing folder to add what is missing.
+#
+#     bash scripts/demo-folder.sh [FOLDER]
+set -euo pipefail
+SOURCE="$(cd "$(dirname "$0")/.." && pwd)/demo"
+FOLDER="${1:-$(dirname "$SOURCE")/demo-run}"
+mkdir -p "$FOLDER/DB" "$FOLDER/Yazıcı"
+if [ ! -e "$FOLDER/Database.Ini" ]; then
+  cp "$SOURCE/Database.Ini" "$FOLDER/"
+  chmod 600 "$FOLDER/Database.Ini"
+  : > "$FOLDER/DB/RIVUVEZ.MDB"   # an empty file: the program builds the schema in it
+fi
+[ -f "$FOLDER/seed.sql" ] || cp "$SOURCE/seed.sql" "$FOLDER/"
