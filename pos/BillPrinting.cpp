@@ -8,15 +8,20 @@
 #include "PrintDispatcher.h"
 #include "ProgramFolder.h"
 #include "Prompter.h"
+#include "RawPrinting.h"
 #include "ReportGlobals.h"
+#include "ReportOutputs.h"
 #include "SchemaCatalogue.h"
 #include "TFDM.h"
 #include "TFSDM.h"
+#include "TextTemplate.h"
+#include "Transaction.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSqlQuery>
+#include <optional>
 
 TBillSwitches BillSwitches;
 TBillPrintHooks BillPrintHooks;
@@ -72,23 +77,6 @@ void CancelBillEdit()
 {
     if (FDM && FDM->tAdisyon->GetState() == TDDSet::dsEdit)
         FDM->tAdisyon->Cancel();
-}
-
-// The bill as another workstation may have left it, and its stored lines, so
-// that what prints is what is stored.
-void ReadBillAgain()
-{
-    TDDSet &b = Bill();
-    if (b.GetState() == TDDSet::dsBrowse && !b.RefreshRecord())
-        throw SqlError(QStringLiteral("Adisyon bulunamadı; başka bir istasyonda kapatılmış veya silinmiş olabilir."));
-    TDDSet &l = Lines();
-    if (l.GetState() == TDDSet::dsEdit || l.GetState() == TDDSet::dsInsert) {
-        if (!l.CheckBrowseMode())
-            throw AbortOperation();
-    }
-    QString err;
-    if (!l.Open(&err))
-        throw SqlError(err);
 }
 
 QList<int> LineKeys()
@@ -175,40 +163,319 @@ bool PrintBillFR3()
     return all;
 }
 
-// The print of a bill design on the bill printer, or FastReport when so set.
-bool PrintBillOutput(const QString &design, const QString &printer)
-{
-    if (ReadParam(QStringLiteral("Yazdir"), QStringLiteral("Adisyon Cıktısında FR3 Kullan"), QStringLiteral("0")) ==
-        QLatin1String("0"))
-        return PrintReport(design, &Bill(), &Lines(), printer).sent;
-    return PrintBillFR3();
-}
-
 QString LanguageDesign(int choice)
 {
     return choice <= 0 ? QStringLiteral("ADISYON.RPF")
                        : QStringLiteral("ADISYON") + QString::number(choice) + QStringLiteral(".RPF");
 }
 
-bool PrintInLanguage(int choice)
+bool IsClosedBill()
 {
-    const QString printer = BillPrinterName();
-    AssignBillNumber();
-    return PrintReport(LanguageDesign(choice), &Bill(), &Lines(), printer).sent;
+    return Bill().AsString(QStringLiteral("MASANO")).startsWith(QLatin1Char('Z'));
 }
 
-// Puts a value back after a print that did not go out.
-void RestoreYazCount(int count)
+// Reads the lines data set again, on the same line when it is still there.
+void ReopenLines()
+{
+    TDDSet &l = Lines();
+    if (!l.Active() || l.GetState() != TDDSet::dsBrowse)
+        return;
+    const QVariant current = l.IsEmpty() ? QVariant() : l.Value(QStringLiteral("COUNTER"));
+    if (l.Open() && current.isValid() && !current.isNull())
+        l.Locate(QStringLiteral("COUNTER"), current);
+}
+
+// What is being edited on the bill is stored before a print, each through its
+// own change of the bill. False when it could not be (the failure was shown).
+bool StorePendingEdits()
 {
     try {
-        if (!BillOpen())
-            return;
-        EditBill();
-        Bill().SetValue(QStringLiteral("YAZCOUNT"), count);
+        TDDSet &l = Lines();
+        if (l.Active() && (l.GetState() == TDDSet::dsEdit || l.GetState() == TDDSet::dsInsert) && !l.CheckBrowseMode())
+            return false;
         PostBill();
-    } catch (const SqlError &) {
+        return true;
+    } catch (const SqlError &e) {
+        CancelBillEdit();
+        ShowError(e.message());
+    } catch (const AbortOperation &) {
         CancelBillEdit();
     }
+    return false;
+}
+
+// After a change or a print that did not happen: the bill and its lines as
+// stored. A bill that is gone, or that was open here and is closed now, is
+// put away (the table map shows where it went).
+void ReadStoredBill(bool wasClosed)
+{
+    TDDSet &b = Bill();
+    TDDSet &l = Lines();
+    try {
+        if (l.GetState() == TDDSet::dsEdit || l.GetState() == TDDSet::dsInsert)
+            l.Cancel();
+        if (b.GetState() == TDDSet::dsEdit || b.GetState() == TDDSet::dsInsert)
+            b.Cancel();
+        if (!b.Active() || b.IsEmpty() || !b.RefreshRecord() || (!wasClosed && IsClosedBill())) {
+            FDM->CloseBillDataSets();
+            if (FDM->RefreshTableMap)
+                FDM->RefreshTableMap();
+            return;
+        }
+        ReopenLines();
+    } catch (const SqlError &) {
+    } catch (const AbortOperation &) {
+    }
+}
+
+using Reporter = std::function<void(const QString &)>;
+
+void ShowFailure(const QString &text)
+{
+    ShowError(text);
+}
+
+// Runs `change` in one transaction that first locks and reads the stored
+// bill, in a save point of its own (inside a larger change a failure takes
+// back only what this one wrote). An open bill: a change of the bill module
+// (TFDM::RunBillChange; a bill closed or gone meanwhile refuses). With
+// `printRecordOfClosed`, a closed bill (printed again after its payment)
+// keeps its content and only the record of the print is written, under the
+// lock of its stored row. On failure the bill and its lines are read again as
+// stored and `report` gets the failure (none for a silent stop). True when
+// committed.
+bool RunOnBill(const std::function<void()> &change, bool printRecordOfClosed, const Reporter &report)
+{
+    const bool closed = IsClosedBill();
+    QString err;
+    try {
+        if (closed && printRecordOfClosed) {
+            ScopedTransaction transaction(*FSDM->DB);
+            if (!Bill().RebaseRecord(FSDM->DB->LockRowsClause()))
+                throw BillClosedError();
+            if (!IsClosedBill())
+                throw SqlError(TDDSet::LostUpdateText());
+            change();
+            transaction.Commit();
+        } else {
+            FDM->RunBillChange([&] {
+                ScopedTransaction own(*FSDM->DB);
+                change();
+                own.Commit();
+            });
+        }
+        return true;
+    } catch (const SqlError &e) {
+        err = e.message();
+    } catch (const AbortOperation &) {
+    }
+    ReadStoredBill(closed);
+    if (!err.isEmpty() && report)
+        report(err);
+    return false;
+}
+
+using BillValues = QList<QPair<QString, QVariant>>;
+
+// Writes columns of the stored bill, inside the transaction that locked it,
+// through a data set of its own (the update names the values it read and is
+// audited like any post), then reads the bill's record again, so that what
+// prints is what is stored.
+void WriteBill(const BillValues &values)
+{
+    TDDSet row;
+    row.CommandText = QStringLiteral("SELECT * FROM ADISYON WHERE FISCOUNTER=?");
+    row.Parameters = {Bill().AsInteger(QStringLiteral("FISCOUNTER"))};
+    QString err;
+    if (!row.Open(&err))
+        throw SqlError(err);
+    if (row.IsEmpty())
+        throw BillClosedError();
+    if (!row.Edit())
+        throw SqlError(QStringLiteral("Adisyon düzenlenemedi."));
+    for (const auto &v : values)
+        row.SetValue(v.first, v.second);
+    if (!row.Post())
+        throw SqlError(QStringLiteral("Adisyon kaydedilemedi."));
+    if (!Bill().RebaseRecord())
+        throw BillClosedError();
+}
+
+// The next receipt number (drawn inside the print's transaction: the counter
+// row stays locked until the print went out or was taken back, so numbers
+// are handed out without gaps, one workstation after the other).
+int DrawReceiptNumber()
+{
+    EnsureSwitches();
+    const QString name = BillSwitches.ReceiptNumberPerDepartment
+                             ? QStringLiteral("AdisyonFisNo ") + CurrentDepartmentCode
+                             : QStringLiteral("AdisyonFisNo");
+    return NextCounter(name);
+}
+
+// The shared sender shows no box while the bill is locked: a failure is told
+// after the rollback.
+struct QuietSender {
+    bool previous;
+    QuietSender() : previous(SharedTranPrn().DefaultMessage) { SharedTranPrn().DefaultMessage = false; }
+    ~QuietSender() { SharedTranPrn().DefaultMessage = previous; }
+};
+
+PrintDecision Decide(const QString &design)
+{
+    return DecidePrintReport(design, PrintReportSettings::Read(design));
+}
+
+bool IsRaw(const PrintDecision &d)
+{
+    return d.step == ReportStep::PrintDos || d.step == ReportStep::PrintBillDos;
+}
+
+// The raw printer of a print, chosen before the bill is locked, so that no
+// window waits for the user while the bill and its receipt counter are
+// locked: the named printer when the print dispatcher would find it (listed,
+// an explicit destination, or the last listed name that contains it), else
+// the user's choice in the printer window. False when that was cancelled.
+// A print that does not go to the raw printer keeps the name.
+bool ChoosePrinterFirst(const QString &design, QString &printer)
+{
+    if (!IsRaw(Decide(design)))
+        return true;
+    const QStringList printers = InstalledPrinters();
+    if (!printer.isEmpty()) {
+        if (printers.contains(printer) || IsExplicitDestination(printer))
+            return true;
+        for (auto it = printers.crbegin(); it != printers.crend(); ++it)
+            if (it->contains(printer)) {
+                printer = *it;
+                return true;
+            }
+    }
+    QString chosen;
+    if (!ReportOutputs()->ChoosePrinter(printers, DefaultPrinter(), chosen) || chosen.isEmpty())
+        return false;
+    printer = chosen;
+    return true;
+}
+
+// Prints a bill template (".RPF") inside the print's transaction, as the print
+// dispatcher would: on the raw printer chosen before (a failure comes back in
+// `error`), or, for the text viewer, the expanded text into `viewer`, shown
+// after the commit. True when it went out (or will be shown).
+bool PrintDesign(const QString &design, const QString &printer, QStringList &viewer, QString &error)
+{
+    const PrintDecision d = Decide(design);
+    if (d.step != ReportStep::ShowText && !IsRaw(d))
+        return false;
+    const TExpandedReport e = ExpandTextTemplate(design, &Bill(), &Lines());
+    if (e.status != ExpandStatus::Done) {
+        error = e.error;
+        return false;
+    }
+    if (d.step == ReportStep::ShowText) {
+        viewer = e.lines;
+        return true;
+    }
+    QuietSender quiet;
+    const DosPrintSettings settings = DosPrintSettings::Read();
+    const bool sent = d.step == ReportStep::PrintBillDos
+                          ? PrintBillDos(e.lines, e.pageHeader1, e.pageHeader2, printer, settings, &error)
+                          : PrintTextDos(e.lines, e.pageHeader1, e.pageHeader2, printer, settings, &error);
+    if (!sent && error.isEmpty())
+        error = SharedTranPrn().LastError();
+    return sent;
+}
+
+// Ends a print that did not go out: its failure is told after the rollback.
+[[noreturn]] void PrintFailed(const QString &error)
+{
+    if (!error.isEmpty())
+        throw SqlError(error);
+    throw AbortOperation();
+}
+
+bool FR3Bill()
+{
+    return ReadParam(QStringLiteral("Yazdir"), QStringLiteral("Adisyon Cıktısında FR3 Kullan"), QStringLiteral("0")) !=
+           QLatin1String("0");
+}
+
+// The bill print. The record of the print (count, time, folio balance, tax
+// bases and a new receipt number) and the print itself run in one
+// transaction on the locked bill, the print before the commit; the printed
+// lines are marked in it too. A print that does not go out, or whose printer
+// choice was cancelled, leaves the bill, its lines and the receipt counter as
+// they were. `language`: the language window's choice (0 "ADISYON.RPF", n
+// "ADISYON" + n + ".RPF"); -1: the bill's own design (the bill-keeping mode's,
+// or FastReport when so set).
+bool PrintBillAs(int language)
+{
+    TDDSet &b = Bill();
+    const bool keep = KeepBillAtTable();
+    const bool fr3 = language < 0 && FR3Bill();
+    QString printer = BillPrinterName();
+    if (fr3) {
+        if (!BillPrintHooks.PrintFR3Document) {
+            ShowInfo(QStringLiteral("FastReport henüz kullanılamıyor: ") + QStringLiteral("ADISYON.FR3"));
+            return false;
+        }
+    } else if (!ChoosePrinterFirst(language >= 0 ? LanguageDesign(language) : QStringLiteral("ADISYON.RPF"), printer)) {
+        return false;   // "Vazgeç": nothing printed, nothing written
+    }
+    const bool closed = IsClosedBill();
+    QStringList viewer;
+    QString design;
+    const bool printed = RunOnBill(
+        [&] {
+            viewer.clear();
+            FDM->ReloadLines();
+            const int count = b.AsInteger(QStringLiteral("YAZCOUNT"));
+            design = language >= 0 ? LanguageDesign(language)
+                     : keep        ? (count == 0 ? QStringLiteral("ADSBAS.RPF") : QStringLiteral("ADSSON.RPF"))
+                                   : QStringLiteral("ADISYON.RPF");
+            BillValues values{{QStringLiteral("YAZCOUNT"), count + 1}, {QStringLiteral("KSAATI"), FDM->Now().time()}};
+            // The guest's folio balance, and (for the print only) the balance
+            // after this bill.
+            std::optional<double> balanceAfter;
+            if (b.AsString(QStringLiteral("MODANO")) != QLatin1String("T9999") && IntegrationMode == QLatin1String("0") &&
+                !b.AsString(QStringLiteral("MKNO")).isEmpty()) {
+                const double balance = FSDM->SumDifference(
+                    QStringLiteral("BORC"), QStringLiteral("FOLYOISL"),
+                    QStringLiteral(" WHERE KISINO<>'A' AND FOLYONO=") + QString::number(b.AsInteger(QStringLiteral("MKNO"))),
+                    QString());
+                values << qMakePair(QStringLiteral("MUSTERIBAKIYE"), QVariant(money::Round(balance)));
+                balanceAfter = money::Round(balance - b.AsFloat(QStringLiteral("TOPLAM")));
+            }
+            b.CalculateFields();
+            values << qMakePair(QStringLiteral("MATRAH"),
+                                QVariant(money::Round(b.AsFloat(QStringLiteral("YMATRAH")) + b.AsFloat(QStringLiteral("IMATRAH")) +
+                                                      b.AsFloat(QStringLiteral("DMATRAH")))))
+                   << qMakePair(QStringLiteral("KDV"),
+                                QVariant(money::Round(b.AsFloat(QStringLiteral("YKDV")) + b.AsFloat(QStringLiteral("IKDV")) +
+                                                      b.AsFloat(QStringLiteral("DKDV")))))
+                   << qMakePair(QStringLiteral("FISNO"), QVariant(DrawReceiptNumber()));
+            WriteBill(values);
+            const QList<int> keys = LineKeys();
+            if (balanceAfter) {
+                EditBill();
+                b.SetValue(QStringLiteral("MUSTERIBAKIYE2"), *balanceAfter);
+            }
+            QString error;
+            const bool sent = fr3 ? PrintBillFR3() : PrintDesign(design, printer, viewer, error);
+            if (!sent)
+                PrintFailed(error);
+            CancelBillEdit();
+            // A closed bill's lines stay as they are.
+            if (!closed)
+                SetBillLineFlag(QStringLiteral("YAZ"), b.AsInteger(QStringLiteral("FISCOUNTER")), keys);
+        },
+        true, ShowFailure);
+    if (!printed)
+        return false;
+    ReopenLines();
+    if (!viewer.isEmpty())
+        ReportOutputs()->ShowReportText(design, viewer);
+    return true;
 }
 
 // The bill-keeping mode switched off for the length of a call.
@@ -335,14 +602,11 @@ QString RollPrinterName()
 
 int AssignBillNumber()
 {
-    EnsureSwitches();
-    const QString name = BillSwitches.ReceiptNumberPerDepartment
-                             ? QStringLiteral("AdisyonFisNo ") + CurrentDepartmentCode
-                             : QStringLiteral("AdisyonFisNo");
-    const int number = NextCounter(name);
-    EditBill();
-    Bill().SetValue(QStringLiteral("FISNO"), number);
-    PostBill();
+    int number = 0;
+    FDM->RunBillChange([&] {
+        number = DrawReceiptNumber();
+        WriteBill({{QStringLiteral("FISNO"), number}});
+    });
     return number;
 }
 
@@ -350,59 +614,59 @@ bool CalcTotalsByProductType()
 {
     if (!BillOpen())
         return false;
-    TDDSet &b = Bill();
-    try {
-        const int key = b.AsInteger(QStringLiteral("FISCOUNTER"));
-        double food = 0, drink = 0;
-        {
-            QString err;
-            auto q = TDDSet::RunBound(
-                *FSDM->DB,
-                QStringLiteral("SELECT SUM(ADSSATIR.ADET*ADSSATIR.BIRIMFIYAT*(1-COALESCE(ADSSATIR.INDORAN,0))) AS TOPLAM, "
-                               "URUN.TURU AS URUNTURU FROM ADSSATIR INNER JOIN URUN ON ADSSATIR.URUNKODU = URUN.KODU "
-                               "WHERE (((ADSSATIR.FISCOUNTER)=?)) GROUP BY URUN.TURU"),
-                {key}, &err);
-            if (!q)
-                throw SqlError(QStringLiteral("Query Calismadi : ") + err);
-            while (q->next()) {
-                const QString type = q->value(1).toString().trimmed();
-                if (type == QLatin1String("1"))
-                    food += q->value(0).toDouble();
-                else if (type == QLatin1String("2"))
-                    drink += q->value(0).toDouble();
-            }
-        }
-        // The lines' sums are before the bill's discount and service; each
-        // type takes its share of the total, so both count once.
-        const double stoplam = b.AsFloat(QStringLiteral("STOPLAM"));
-        const bool haveSubtotal = money::Cents(stoplam) != 0;
-        const double scale = haveSubtotal ? b.AsFloat(QStringLiteral("TOPLAM")) / stoplam : 1.0;
-        EditBill();
-        if (haveSubtotal) {
-            b.SetValue(QStringLiteral("YTOPLAM"), money::Round(food * scale));
-            b.SetValue(QStringLiteral("ITOPLAM"), money::Round(drink * scale));
-            b.SetValue(QStringLiteral("DTOPLAM"), money::Round(b.AsFloat(QStringLiteral("TOPLAM")) -
-                                                               b.AsFloat(QStringLiteral("ITOPLAM")) -
-                                                               b.AsFloat(QStringLiteral("YTOPLAM"))));
-        } else {
-            b.SetValue(QStringLiteral("YTOPLAM"), 0.0);
-            b.SetValue(QStringLiteral("ITOPLAM"), 0.0);
-            b.SetValue(QStringLiteral("DTOPLAM"), 0.0);
-        }
-        b.CalculateFields();
-        b.SetValue(QStringLiteral("MATRAH"), money::Round(b.AsFloat(QStringLiteral("YMATRAH")) + b.AsFloat(QStringLiteral("IMATRAH")) +
-                                                          b.AsFloat(QStringLiteral("DMATRAH"))));
-        b.SetValue(QStringLiteral("KDV"), money::Round(b.AsFloat(QStringLiteral("YKDV")) + b.AsFloat(QStringLiteral("IKDV")) +
-                                                       b.AsFloat(QStringLiteral("DKDV"))));
-        PostBill();
+    // A closed bill keeps the totals it was closed with.
+    if (IsClosedBill())
         return true;
-    } catch (const SqlError &e) {
-        CancelBillEdit();
-        HandleError(e.message());
-    } catch (const AbortOperation &) {
-        CancelBillEdit();
-    }
-    return false;
+    TDDSet &b = Bill();
+    // The lines are summed under the lock of the bill, as they are stored.
+    return RunOnBill(
+        [&] {
+            const int key = b.AsInteger(QStringLiteral("FISCOUNTER"));
+            double food = 0, drink = 0;
+            {
+                QString err;
+                auto q = TDDSet::RunBound(
+                    *FSDM->DB,
+                    QStringLiteral("SELECT SUM(ADSSATIR.ADET*ADSSATIR.BIRIMFIYAT*(1-COALESCE(ADSSATIR.INDORAN,0))) AS TOPLAM, "
+                                   "URUN.TURU AS URUNTURU FROM ADSSATIR INNER JOIN URUN ON ADSSATIR.URUNKODU = URUN.KODU "
+                                   "WHERE (((ADSSATIR.FISCOUNTER)=?)) GROUP BY URUN.TURU"),
+                    {key}, &err);
+                if (!q)
+                    throw SqlError(QStringLiteral("Query Calismadi : ") + err);
+                while (q->next()) {
+                    const QString type = q->value(1).toString().trimmed();
+                    if (type == QLatin1String("1"))
+                        food += q->value(0).toDouble();
+                    else if (type == QLatin1String("2"))
+                        drink += q->value(0).toDouble();
+                }
+            }
+            // The lines' sums are before the bill's discount and service; each
+            // type takes its share of the total, so both count once.
+            const double stoplam = b.AsFloat(QStringLiteral("STOPLAM"));
+            const bool haveSubtotal = money::Cents(stoplam) != 0;
+            const double scale = haveSubtotal ? b.AsFloat(QStringLiteral("TOPLAM")) / stoplam : 1.0;
+            EditBill();
+            if (haveSubtotal) {
+                b.SetValue(QStringLiteral("YTOPLAM"), money::Round(food * scale));
+                b.SetValue(QStringLiteral("ITOPLAM"), money::Round(drink * scale));
+                b.SetValue(QStringLiteral("DTOPLAM"), money::Round(b.AsFloat(QStringLiteral("TOPLAM")) -
+                                                                   b.AsFloat(QStringLiteral("ITOPLAM")) -
+                                                                   b.AsFloat(QStringLiteral("YTOPLAM"))));
+            } else {
+                b.SetValue(QStringLiteral("YTOPLAM"), 0.0);
+                b.SetValue(QStringLiteral("ITOPLAM"), 0.0);
+                b.SetValue(QStringLiteral("DTOPLAM"), 0.0);
+            }
+            b.CalculateFields();
+            b.SetValue(QStringLiteral("MATRAH"), money::Round(b.AsFloat(QStringLiteral("YMATRAH")) +
+                                                              b.AsFloat(QStringLiteral("IMATRAH")) +
+                                                              b.AsFloat(QStringLiteral("DMATRAH"))));
+            b.SetValue(QStringLiteral("KDV"), money::Round(b.AsFloat(QStringLiteral("YKDV")) + b.AsFloat(QStringLiteral("IKDV")) +
+                                                           b.AsFloat(QStringLiteral("DKDV"))));
+            PostBill();
+        },
+        false, [](const QString &e) { HandleError(e); });
 }
 
 bool PrintBill()
@@ -411,65 +675,19 @@ bool PrintBill()
         return false;
     EnsureSwitches();
     EnsureDefaultTemplates();
-    TDDSet &b = Bill();
-    int countBefore = -1;
-    try {
-        ReadBillAgain();
-        const bool keep = KeepBillAtTable();
-        EditBill();
-        countBefore = b.AsInteger(QStringLiteral("YAZCOUNT"));
-        const QString design = keep ? (countBefore == 0 ? QStringLiteral("ADSBAS.RPF") : QStringLiteral("ADSSON.RPF"))
-                                    : QStringLiteral("ADISYON.RPF");
-        b.SetValue(QStringLiteral("YAZCOUNT"), countBefore + 1);
-        b.SetValue(QStringLiteral("KSAATI"), FDM->Now().time());
-        // The guest's folio balance.
-        if (b.AsString(QStringLiteral("MODANO")) != QLatin1String("T9999") && IntegrationMode == QLatin1String("0") &&
-            !b.AsString(QStringLiteral("MKNO")).isEmpty()) {
-            const double balance = FSDM->SumDifference(
-                QStringLiteral("BORC"), QStringLiteral("FOLYOISL"),
-                QStringLiteral(" WHERE KISINO<>'A' AND FOLYONO=") + QString::number(b.AsInteger(QStringLiteral("MKNO"))),
-                QString());
-            b.SetValue(QStringLiteral("MUSTERIBAKIYE"), money::Round(balance));
-            b.SetValue(QStringLiteral("MUSTERIBAKIYE2"), money::Round(balance - b.AsFloat(QStringLiteral("TOPLAM"))));
-        }
-        b.CalculateFields();
-        b.SetValue(QStringLiteral("MATRAH"), money::Round(b.AsFloat(QStringLiteral("YMATRAH")) + b.AsFloat(QStringLiteral("IMATRAH")) +
-                                                          b.AsFloat(QStringLiteral("DMATRAH"))));
-        b.SetValue(QStringLiteral("KDV"), money::Round(b.AsFloat(QStringLiteral("YKDV")) + b.AsFloat(QStringLiteral("IKDV")) +
-                                                       b.AsFloat(QStringLiteral("DKDV"))));
-        PostBill();
-
-        const QString printer = BillPrinterName();
-        const QString table = b.AsString(QStringLiteral("MASANO"));
-        const QList<int> keys = LineKeys();
-        bool printed = false;
-        if (table != QLatin1String("9999") && table != QLatin1String("Z9999") &&
-            On(ReadParam(QStringLiteral("Dil"), QStringLiteral("Adisyon Dil Seçenekleri Sunulsun"), QStringLiteral("1"))) && !keep) {
-            // The language window numbers and prints the bill itself.
-            const int choice = BillPrintHooks.ChooseLanguage ? BillPrintHooks.ChooseLanguage() : 0;
-            printed = choice >= 0 && PrintInLanguage(choice);
-        } else {
-            if (On(ReadParam(QStringLiteral("Yazdir"), QStringLiteral("Adisyon Yazdırılacaktır Onayı Al"), QStringLiteral("0"))))
-                ShowInfo(QStringLiteral("Adisyon Yazdırılacaktır ; Lütfen Yazıcıya Adisyonu Yerleştirip Onaylayınız"));
-            AssignBillNumber();
-            printed = PrintBillOutput(design, printer);
-        }
-        if (!printed) {
-            // Not printed: the print is not counted and no line counts as printed.
-            RestoreYazCount(countBefore);
-            return false;
-        }
-        MarkLinesPrinted(keys);
-        return true;
-    } catch (const SqlError &e) {
-        CancelBillEdit();
-        ShowError(e.message());
-    } catch (const AbortOperation &) {
-        CancelBillEdit();
+    if (!StorePendingEdits())
+        return false;
+    const QString table = Bill().AsString(QStringLiteral("MASANO"));
+    if (table != QLatin1String("9999") && table != QLatin1String("Z9999") &&
+        On(ReadParam(QStringLiteral("Dil"), QStringLiteral("Adisyon Dil Seçenekleri Sunulsun"), QStringLiteral("1"))) &&
+        !KeepBillAtTable()) {
+        // The language window: its choice prints the bill in that language.
+        const int choice = BillPrintHooks.ChooseLanguage ? BillPrintHooks.ChooseLanguage() : 0;
+        return choice >= 0 && PrintBillAs(choice);
     }
-    if (countBefore >= 0 && BillOpen() && Bill().AsInteger(QStringLiteral("YAZCOUNT")) != countBefore)
-        RestoreYazCount(countBefore);
-    return false;
+    if (On(ReadParam(QStringLiteral("Yazdir"), QStringLiteral("Adisyon Yazdırılacaktır Onayı Al"), QStringLiteral("0"))))
+        ShowInfo(QStringLiteral("Adisyon Yazdırılacaktır ; Lütfen Yazıcıya Adisyonu Yerleştirip Onaylayınız"));
+    return PrintBillAs(-1);
 }
 
 bool PrintBillInLanguage(int choice)
@@ -477,13 +695,9 @@ bool PrintBillInLanguage(int choice)
     if (!BillOpen())
         return false;
     EnsureDefaultTemplates();
-    try {
-        return PrintInLanguage(choice);
-    } catch (const SqlError &e) {
-        CancelBillEdit();
-        ShowError(e.message());
-    }
-    return false;
+    if (!StorePendingEdits())
+        return false;
+    return PrintBillAs(qMax(0, choice));
 }
 
 bool PrintTableCopy()
@@ -491,26 +705,38 @@ bool PrintTableCopy()
     if (!BillOpen())
         return false;
     EnsureDefaultTemplates();
+    if (!StorePendingEdits())
+        return false;
     TDDSet &b = Bill();
-    try {
-        const int count = b.AsInteger(QStringLiteral("YAZCOUNT"));
-        QString design = count == 0 ? QStringLiteral("ADSBAS.RPF") : QStringLiteral("ADSARA.RPF");
-        const QString type = b.AsString(QStringLiteral("TUR"));
-        if (type != QLatin1String("SATIS") && type != QLatin1String("SOLD"))
-            design = QStringLiteral("ODENMEZ.RPF");
-        const QList<int> keys = LineKeys();
-        if (!PrintReport(design, &b, &Lines(), BillPrinterName()).sent)
-            return false;
-        EditBill();
-        b.SetValue(QStringLiteral("YAZCOUNT"), count + 1);
-        PostBill();
-        MarkLinesPrinted(keys);
-        return true;
-    } catch (const SqlError &e) {
-        CancelBillEdit();
-        ShowError(e.message());
-    }
-    return false;
+    QString printer = BillPrinterName();
+    if (!ChoosePrinterFirst(QStringLiteral("ADSBAS.RPF"), printer))
+        return false;
+    QStringList viewer;
+    QString design;
+    // The copy, its count and the marks of its lines in one change of the bill.
+    const bool printed = RunOnBill(
+        [&] {
+            viewer.clear();
+            FDM->ReloadLines();
+            const int count = b.AsInteger(QStringLiteral("YAZCOUNT"));
+            design = count == 0 ? QStringLiteral("ADSBAS.RPF") : QStringLiteral("ADSARA.RPF");
+            const QString type = b.AsString(QStringLiteral("TUR"));
+            if (type != QLatin1String("SATIS") && type != QLatin1String("SOLD"))
+                design = QStringLiteral("ODENMEZ.RPF");
+            const QList<int> keys = LineKeys();
+            QString error;
+            if (!PrintDesign(design, printer, viewer, error))
+                PrintFailed(error);
+            WriteBill({{QStringLiteral("YAZCOUNT"), count + 1}});
+            SetBillLineFlag(QStringLiteral("YAZ"), b.AsInteger(QStringLiteral("FISCOUNTER")), keys);
+        },
+        false, ShowFailure);
+    if (!printed)
+        return false;
+    ReopenLines();
+    if (!viewer.isEmpty())
+        ReportOutputs()->ShowReportText(design, viewer);
+    return true;
 }
 
 void MarkLinesPrinted(const QList<int> &lineKeys)
@@ -518,19 +744,12 @@ void MarkLinesPrinted(const QList<int> &lineKeys)
     if (!BillOpen())
         return;
     const QList<int> keys = lineKeys.isEmpty() ? LineKeys() : lineKeys;
-    try {
-        SetBillLineFlag(QStringLiteral("YAZ"), Bill().AsInteger(QStringLiteral("FISCOUNTER")), keys);
-    } catch (const SqlError &e) {
-        HandleError(QStringLiteral("Query Calismadi : ") + e.message());
-        return;
-    }
+    const bool marked = RunOnBill(
+        [&] { SetBillLineFlag(QStringLiteral("YAZ"), Bill().AsInteger(QStringLiteral("FISCOUNTER")), keys); }, false,
+        [](const QString &e) { HandleError(QStringLiteral("Query Calismadi : ") + e); });
     // The lines data set shows the marks.
-    TDDSet &l = Lines();
-    if (l.Active() && l.GetState() == TDDSet::dsBrowse) {
-        const QVariant current = l.IsEmpty() ? QVariant() : l.Value(QStringLiteral("COUNTER"));
-        if (l.Open() && current.isValid())
-            l.Locate(QStringLiteral("COUNTER"), current);
-    }
+    if (marked)
+        ReopenLines();
 }
 
 // ---- Buttons ------------------------------------------------------------------------------------
@@ -543,19 +762,20 @@ bool SendOrdersButton()
     }
     EnsureSwitches();
     TDDSet &b = Bill();
-    try {
-        if (BillSwitches.OrderTimeAsOpening) {
-            EditBill();
-            b.SetValue(QStringLiteral("ASAATI"), FDM->Now().time());
-            PostBill();
-        }
-        FDM->RecalcBillTotals();
-    } catch (const SqlError &e) {
-        CancelBillEdit();
-        ShowError(e.message());
-        return false;
-    } catch (const AbortOperation &) {
-        CancelBillEdit();
+    // The order time and the totals in one change of the bill.
+    const bool stamped = RunOnBill(
+        [&] {
+            if (BillSwitches.OrderTimeAsOpening) {
+                EditBill();
+                b.SetValue(QStringLiteral("ASAATI"), FDM->Now().time());
+                PostBill();
+            }
+            FDM->RecalcBillTotals();
+        },
+        false, ShowFailure);
+    if (!stamped) {
+        if (!BillOpen())
+            WorkPage();
         return false;
     }
     const bool sent = FDM->SendOrders();
@@ -608,17 +828,26 @@ bool BillButton()
         if (b.AsString(QStringLiteral("MKNO")).isEmpty())
             throw SqlError(QStringLiteral("Lütfen Önce Bir Hesap Seçiniz"));
         table = b.AsString(QStringLiteral("MASANO"));
-        FDM->RecalcBillTotals();
-        CalcTotalsByProductType();
-
-        if (KeepBillAtTable()) {
+        if (table.startsWith(QLatin1Char('Z'))) {
+            // A closed bill (printed again, say after its payment): its totals
+            // and lines are final; only the print is recorded.
             printed = PrintBill();
-            FDM->SendOrders();
-            FDM->MergeBillLines();
         } else {
-            FDM->SendOrders();
-            FDM->MergeBillLines();
-            printed = PrintBill();
+            if (!RunOnBill([] { FDM->RecalcBillTotals(); }, false, ShowFailure)) {
+                WorkPage();
+                return false;
+            }
+            CalcTotalsByProductType();
+
+            if (KeepBillAtTable()) {
+                printed = PrintBill();
+                FDM->SendOrders();
+                FDM->MergeBillLines();
+            } else {
+                FDM->SendOrders();
+                FDM->MergeBillLines();
+                printed = PrintBill();
+            }
         }
 
         if (BillPrintHooks.ShowBillPage)
@@ -655,14 +884,11 @@ bool SendOrderAndPrintBill()
 {
     if (!BillOpen())
         return false;
-    FDM->SendOrders();
-    FDM->MergeBillLines();
-    try {
-        FDM->RecalcBillTotals();
-    } catch (const SqlError &e) {
-        CancelBillEdit();
-        ShowError(e.message());
-        return false;
+    if (!IsClosedBill()) {
+        FDM->SendOrders();
+        FDM->MergeBillLines();
+        if (!BillOpen() || !RunOnBill([] { FDM->RecalcBillTotals(); }, false, ShowFailure))
+            return false;
     }
     return PrintBill();
 }
@@ -679,21 +905,21 @@ bool InvoiceButton()
     const int result = BillPrintHooks.InvoiceCard ? BillPrintHooks.InvoiceCard() : 1;
     if (result == 1 && BillOpen()) {
         TDDSet &b = Bill();
-        try {
-            EditBill();
-            QString words = MoneyInWords(b.AsFloat(QStringLiteral("TOPLAM")));
-            // The column holds what fits; the templates print the words of the total themselves.
-            const schema::Table *t = schema::FindTable(QStringLiteral("ADISYON"));
-            const schema::Column *c = t ? schema::FindColumn(*t, QStringLiteral("FYAZIYLA")) : nullptr;
-            if (c && c->width > 0)
-                words = words.left(c->width);
-            b.SetValue(QStringLiteral("FYAZIYLA"), words);
-            PostBill();
-        } catch (const SqlError &e) {
-            CancelBillEdit();
-            ShowError(e.message());
+        // The amount in words, for the invoice (of a closed bill too: it is
+        // part of the record of its print).
+        const bool written = RunOnBill(
+            [&] {
+                QString words = MoneyInWords(b.AsFloat(QStringLiteral("TOPLAM")));
+                // The column holds what fits; the templates print the words of the total themselves.
+                const schema::Table *t = schema::FindTable(QStringLiteral("ADISYON"));
+                const schema::Column *c = t ? schema::FindColumn(*t, QStringLiteral("FYAZIYLA")) : nullptr;
+                if (c && c->width > 0)
+                    words = words.left(c->width);
+                WriteBill({{QStringLiteral("FYAZIYLA"), words}});
+            },
+            true, ShowFailure);
+        if (!written)
             return false;
-        }
         const QString printer = InvoicePrinterName();
         if (!AskYesNo(QStringLiteral("Faturayı Basmak İçin Yerleştirdikten Sonra Onaylayınız")))
             return false;   // nothing printed; the bill stays open
@@ -762,14 +988,14 @@ void ToggleBillReceipt()
 {
     if (!BillOpen())
         return;
-    try {
-        EditBill();
-        Bill().SetValue(QStringLiteral("FISLI"), !Bill().AsBoolean(QStringLiteral("FISLI")));
-        PostBill();
-    } catch (const SqlError &e) {
-        CancelBillEdit();
-        ShowError(e.message());
-    }
+    // The stored value is the one turned over.
+    RunOnBill(
+        [] {
+            EditBill();
+            Bill().SetValue(QStringLiteral("FISLI"), !Bill().AsBoolean(QStringLiteral("FISLI")));
+            PostBill();
+        },
+        false, ShowFailure);
 }
 
 static bool EnterBillText(const QString &field, const QString &prompt)
@@ -779,16 +1005,13 @@ static bool EnterBillText(const QString &field, const QString &prompt)
     QString value = Bill().AsString(field);
     if (!CurrentPrompter()->inputText(QStringLiteral("Adisyon No"), prompt, value))
         return false;
-    try {
-        EditBill();
-        Bill().SetValue(field, value);
-        PostBill();
-        return true;
-    } catch (const SqlError &e) {
-        CancelBillEdit();
-        ShowError(e.message());
-    }
-    return false;
+    return RunOnBill(
+        [&] {
+            EditBill();
+            Bill().SetValue(field, value);
+            PostBill();
+        },
+        false, ShowFailure);
 }
 
 bool EnterBillNumber()

@@ -26,9 +26,23 @@
 //
 // Every print of a bill draws a new receipt number FISNO from the counter
 // "AdisyonFisNo" (or "AdisyonFisNo " + department code when
-// "Departmana Göre FisNo Ver" is on); counters are drawn atomically, so two
-// workstations never print the same number. A bill counts as printed (lines
-// marked YAZ, table state 2) only when the print really went out.
+// "Departmana Göre FisNo Ver" is on). A bill counts as printed only when the
+// print went out: the record of the print (YAZCOUNT, KSAATI, FISNO, the tax
+// bases, the folio balance, the lines' YAZ marks) is written in one
+// transaction that first locks the stored bill, and the print goes out before
+// its commit. A print that fails, or whose printer choice is cancelled,
+// rolls all of it back, the receipt counter included; the printer is chosen
+// before the bill is locked, and the text viewer shows a bill after the
+// commit. The counter row stays locked while the printer is written to (up
+// to the printer's time-out), so receipt numbers are unique and without gaps
+// across workstations: a second workstation's print waits for the first.
+//
+// Every change of the open bill made here runs in a change of the bill
+// (TFDM::RunBillChange): a closed or vanished bill refuses. A closed bill may
+// still be printed again (after its payment, when "Kapanmıs Adisyon Tekrar
+// Yazılabilsin" allows): its content stays as it is; only the record of the
+// print (and the invoice's amount in words) is written, under the lock of
+// its stored row.
 //
 // Refusals and failures are shown to the user here; the routines give false.
 #pragma once
@@ -102,8 +116,8 @@ QString RollPrinterName();      // ... " Nolu Departman Rulo Adisyon Yazıcısı
 
 // ---- The bill --------------------------------------------------------------------
 
-// Draws the next receipt number into the open bill's FISNO and posts it.
-// Returns the number; throws SqlError.
+// Draws the next receipt number into the open bill's FISNO, in one change of
+// the bill. Returns the number; throws SqlError (BillClosedError).
 int AssignBillNumber();
 // Food, drink and other totals of the open bill (YTOPLAM, ITOPLAM, DTOPLAM):
 // each type's share of TOPLAM, so discount and service count once; posts.
@@ -111,17 +125,19 @@ int AssignBillNumber();
 bool CalcTotalsByProductType();
 // The bill print ("ADISYON.RPF", or the table designs when the bill stays on
 // the table; FastReport designs when so set, in parts for long bills): counts
-// the print, stamps KSAATI, reads the folio balance, numbers the bill and
-// prints it, then marks the printed lines. True when the bill went out.
+// the print, stamps KSAATI, reads the folio balance, numbers the bill, prints
+// it and marks the printed lines, all in one transaction (above). True when
+// the bill went out; otherwise nothing of it is kept.
 bool PrintBill();
-// Numbers the bill and prints it in a language: 0 "ADISYON.RPF", n
-// "ADISYON" + n + ".RPF", on the bill printer (the language window's print).
+// The bill print in a language: 0 "ADISYON.RPF", n "ADISYON" + n + ".RPF",
+// on the bill printer (the language window's print), recorded as PrintBill.
 bool PrintBillInLanguage(int choice);
 // The table copy of a bill left on the table ("ADSBAS.RPF" first, then
-// "ADSARA.RPF"; "ODENMEZ.RPF" for a bill that is not a sale).
+// "ADSARA.RPF"; "ODENMEZ.RPF" for a bill that is not a sale): the copy, its
+// count and the marks of its lines in one change of the bill.
 bool PrintTableCopy();
-// Marks the lines that the last print of the open bill printed (YAZ); with no
-// keys, the lines the lines data set holds.
+// Marks the lines that the last print of the open bill printed (YAZ), in one
+// change of the bill; with no keys, the lines the lines data set holds.
 void MarkLinesPrinted(const QList<int> &lineKeys = {});
 
 // ---- The main window's buttons ---------------------------------------------------

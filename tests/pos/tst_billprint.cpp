@@ -1,6 +1,9 @@
-// Bill printing: receipt numbers (also across workstations), the food / drink
-// / other totals, the bill in parts, the invoice, the print language, the
-// roll printer, the table state after a print and the shipped templates.
+// Bill printing: receipt numbers (also across workstations, with prints that
+// fail in between), a print that fails or is cancelled keeping the bill and
+// the receipt counter as they were, the text viewer after the commit, a closed
+// bill printed again, the food / drink / other totals, the bill in parts, the
+// invoice, the print language, the roll printer, the table state after a
+// print and the shipped templates.
 #include "BillPrinting.h"
 #include "KitchenOrders.h"
 #include "Money.h"
@@ -8,6 +11,7 @@
 #include "PrintDispatcher.h"
 #include "Prompter.h"
 #include "ProgramFolder.h"
+#include "ReportOutputs.h"
 #include "TFDM.h"
 #include "TFSDM.h"
 #include "TestEnv.h"
@@ -54,6 +58,44 @@ struct Fr3Call {
     int lines = 0;
 };
 
+// The windows of the print dispatcher: the printer choice answers as told,
+// the viewer keeps its text; both note whether a transaction was open.
+class RecordingOutputs : public TReportOutputs
+{
+public:
+    QString choose;            // the printer chosen; empty: cancelled
+    int choices = 0;
+    int shown = 0;
+    QStringList text;
+    int openTransactions = 0;  // transactions open while a window was up
+    QString storedNumber;      // FISNO as stored while the viewer was up
+
+    bool ChoosePrinter(const QStringList &, const QString &, QString &chosen) override
+    {
+        ++choices;
+        openTransactions += FSDM->DB->TransactionDepth();
+        chosen = choose;
+        return !choose.isEmpty();
+    }
+    void ShowReportText(const QString &, const QStringList &lines) override
+    {
+        ++shown;
+        openTransactions += FSDM->DB->TransactionDepth();
+        text = lines;
+        storedNumber = SQLLookup(QStringLiteral("SELECT FISNO FROM ADISYON WHERE MASANO='5'"));
+    }
+};
+
+// What a print leaves on the stored bill of table 5 and on the counter.
+QString PrintRecord()
+{
+    return SQLLookup(QStringLiteral("SELECT FISNO FROM ADISYON WHERE MASANO LIKE '%5'")) + QLatin1Char('/') +
+           SQLLookup(QStringLiteral("SELECT KSAATI FROM ADISYON WHERE MASANO LIKE '%5'")) + QLatin1Char('/') +
+           SQLLookup(QStringLiteral("SELECT YAZCOUNT FROM ADISYON WHERE MASANO LIKE '%5'")) + QLatin1Char('/') +
+           SQLLookup(QStringLiteral("SELECT SIRANO FROM SAYACLAR WHERE [TABLENAME]='AdisyonFisNo 01'")) + QLatin1Char('/') +
+           SQLLookup(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE YAZ<>0"));
+}
+
 }  // namespace
 
 class TstBillPrint : public QObject
@@ -73,6 +115,11 @@ private Q_SLOTS:
     void zeroBillMakesTableDirty();
     void printedBillRefused();
     void failedPrintCountsNothing();
+    void printOutcome_data();
+    void printOutcome();
+    void viewerAfterTheCommit();
+    void closedBillPrintedAgain();
+    void numbersWithoutGapsAcrossWorkstations();
     void printLanguage_data();
     void printLanguage();
     void rollPrinter();
@@ -96,6 +143,8 @@ void TstBillPrint::cleanup()
 {
     m_fdm.reset();
     BillPrintHooks = TBillPrintHooks();
+    SetReportOutputs(nullptr);
+    ListOutputKind = 0;
 }
 
 bool TstBillPrint::setUp(testenv::Workspace &ws, const QString &table)
@@ -172,7 +221,10 @@ void TstBillPrint::receiptNumbersAcrossWorkstations()
         QVERIFY(seen.contains(n));
 }
 
-static int RunPrintChild()
+// A workstation printing its bill 10 times; with failures, 9 times on
+// FastReport, every third print failing after a moment (the receipt number
+// drawn and locked meanwhile). Prints the numbers of the prints that went out.
+static int RunPrintChild(bool failures)
 {
     testenv::ChildWorkstation ws;
     if (!ws.start())
@@ -183,10 +235,23 @@ static int RunPrintChild()
     if (!fdm.OpenOrCreateTableBill(QStringLiteral("T") + QString::number(testenv::ChildWorker())))
         return 3;
     AddLines(fdm, QStringLiteral("K1"), 1);
-    for (int i = 0; i < 10; ++i) {
-        if (!PrintBill()) {
-            fprintf(stderr, "print failed: %s\n", qPrintable(ws.prompter()->messages().join(QLatin1Char('|'))));
+    int call = 0;
+    if (failures)
+        BillPrintHooks.PrintFR3Document = [&call](const QString &, TDDSet *, TDDSet *, TDDSet *) {
+            QThread::msleep(15);
+            return ++call % 3 != 0;
+        };
+    for (int i = 0; i < (failures ? 9 : 10); ++i) {
+        const int before = fdm.tAdisyon->AsInteger(QStringLiteral("FISNO"));
+        const bool printed = PrintBill();
+        if (printed != (!failures || (i + 1) % 3 != 0)) {
+            fprintf(stderr, "print %d: %d: %s\n", i, int(printed), qPrintable(ws.prompter()->messages().join(QLatin1Char('|'))));
             return 4;
+        }
+        if (!printed) {
+            if (fdm.tAdisyon->AsInteger(QStringLiteral("FISNO")) != before)
+                return 5;
+            continue;
         }
         printf("%d\n", fdm.tAdisyon->AsInteger(QStringLiteral("FISNO")));
     }
@@ -375,10 +440,214 @@ void TstBillPrint::failedPrintCountsNothing()
 
     WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01 Nolu Departman Adisyon Yazıcısı"),
                 QStringLiteral("file:") + ws.path(QStringLiteral("adisyon.prn")));
+    // Neither the time of the print nor a receipt number was kept.
+    QVERIFY(Sql(QStringLiteral("SELECT KSAATI FROM ADISYON WHERE MASANO='5'")).isEmpty());
+    QCOMPARE(Sql(QStringLiteral("SELECT FISNO FROM ADISYON WHERE MASANO='5'")), QStringLiteral("0"));
+
     QVERIFY(m_fdm->OpenTableBill(QStringLiteral("5")));
     QVERIFY(BillButton());
     QCOMPARE(Sql(QStringLiteral("SELECT STATU FROM MASALAR WHERE DEPART='01' AND MASANO='5'")), QStringLiteral("2"));
-    QCOMPARE(Sql(QStringLiteral("SELECT FISNO FROM ADISYON WHERE MASANO='5'")), QStringLiteral("2"));
+    // The first number: the failed print used none.
+    QCOMPARE(Sql(QStringLiteral("SELECT FISNO FROM ADISYON WHERE MASANO='5'")), QStringLiteral("1"));
+}
+
+void TstBillPrint::printOutcome_data()
+{
+    QTest::addColumn<QString>("printer");    // the bill printer ("%1": the program folder)
+    QTest::addColumn<int>("language");       // the language window's answer; -2: no window
+    QTest::addColumn<QString>("choose");     // the printer window's answer ("%1" as above); empty: cancel
+    QTest::addColumn<bool>("printed");
+    QTest::addColumn<QString>("said");       // what the message says, in part
+    QTest::newRow("printed") << QStringLiteral("file:%1/adisyon.prn") << -2 << QString() << true << QString();
+    QTest::newRow("printer cannot be written")
+        << QStringLiteral("file:%1/yok/olmayan/adisyon.prn") << -2 << QString() << false << QStringLiteral("Error:OpenPrinter!");
+    QTest::newRow("printer choice cancelled") << QStringLiteral("YOK YAZICI") << -2 << QString() << false << QString();
+    QTest::newRow("printer chosen") << QStringLiteral("YOK YAZICI") << -2 << QStringLiteral("file:%1/adisyon.prn") << true
+                                    << QString();
+    QTest::newRow("language window cancelled") << QStringLiteral("file:%1/adisyon.prn") << -1 << QString() << false
+                                               << QString();
+    QTest::newRow("language chosen, printer fails")
+        << QStringLiteral("file:%1/yok/adisyon.prn") << 0 << QString() << false << QStringLiteral("Error:OpenPrinter!");
+}
+
+// The second print of a bill: a print that went out counts and takes the next
+// receipt number; one that failed, or whose printer or language choice was
+// cancelled, leaves the stored bill (receipt number, time and count of the
+// print, printed lines) and the receipt counter exactly as they were, and the
+// next print takes the number that follows the last one printed. The printer
+// window is shown before anything is locked.
+void TstBillPrint::printOutcome()
+{
+    QFETCH(QString, printer);
+    QFETCH(int, language);
+    QFETCH(QString, choose);
+    QFETCH(bool, printed);
+    QFETCH(QString, said);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    WriteConfig(QStringLiteral("Adisyon"), QStringLiteral("Aynı Ürünleri Tek Satırda Birlestir"), QStringLiteral("0"));
+    RecordingOutputs outputs;
+    SetReportOutputs(&outputs);
+    QDateTime now(QDate(2024, 3, 1), QTime(12, 30, 0));
+    m_fdm->Clock = [&now] { return now; };
+    AddLines(*m_fdm, QStringLiteral("K1"), 1);
+    QVERIFY(PrintBill());
+    const QString first = PrintRecord();
+    QCOMPARE(first, QStringLiteral("1/") + Sql(QStringLiteral("SELECT KSAATI FROM ADISYON WHERE MASANO='5'")) +
+                        QStringLiteral("/1/2/1"));
+    QVERIFY(!Sql(QStringLiteral("SELECT KSAATI FROM ADISYON WHERE MASANO='5'")).isEmpty());
+
+    // A new line, a later time, and the second print as the row says.
+    AddLines(*m_fdm, QStringLiteral("I1"), 1);
+    now = now.addSecs(3600);
+    QFile::remove(ws.path(QStringLiteral("adisyon.prn")));
+    const QString folder = QDir(ws.folder()).absolutePath();
+    WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01 Nolu Departman Adisyon Yazıcısı"), QString(printer).replace(QStringLiteral("%1"), folder));
+    outputs.choose = QString(choose).replace(QStringLiteral("%1"), folder);
+    if (language >= -1) {
+        WriteConfig(QStringLiteral("Dil"), QStringLiteral("Adisyon Dil Seçenekleri Sunulsun"), QStringLiteral("1"));
+        BillPrintHooks.ChooseLanguage = [language] { return language; };
+    }
+    ws.prompter()->clear();
+    QCOMPARE(PrintBill(), printed);
+    QCOMPARE(outputs.choices, printer.startsWith(QLatin1String("YOK")) && language != -1 ? 1 : 0);
+    QCOMPARE(outputs.openTransactions, 0);
+    if (printed) {
+        QCOMPARE(PrintRecord(), QStringLiteral("2/") + Sql(QStringLiteral("SELECT KSAATI FROM ADISYON WHERE MASANO='5'")) +
+                                    QStringLiteral("/2/3/2"));
+        QVERIFY(PrintRecord() != first);
+        QCOMPARE(m_fdm->tAdisyon->AsInteger(QStringLiteral("FISNO")), 2);
+        QVERIFY(ReadFile(ws.path(QStringLiteral("adisyon.prn"))).contains("AYRAN"));
+        QVERIFY(ws.prompter()->messages().isEmpty());
+        return;
+    }
+    QCOMPARE(PrintRecord(), first);
+    // The bill on screen is the stored one.
+    QCOMPARE(m_fdm->tAdisyon->AsInteger(QStringLiteral("FISNO")), 1);
+    QCOMPARE(m_fdm->tAdisyon->AsInteger(QStringLiteral("YAZCOUNT")), 1);
+    QVERIFY(!QFile::exists(ws.path(QStringLiteral("adisyon.prn"))));
+    if (said.isEmpty()) {
+        QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(ws.prompter()->messages().join(QLatin1Char('|'))));
+    } else {
+        QCOMPARE(ws.prompter()->messages().size(), 1);
+        QVERIFY2(ws.prompter()->lastMessage().contains(said), qPrintable(ws.prompter()->lastMessage()));
+    }
+
+    // Once the printer works, the next print takes the next number.
+    WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01 Nolu Departman Adisyon Yazıcısı"),
+                QStringLiteral("file:") + ws.path(QStringLiteral("adisyon.prn")));
+    BillPrintHooks.ChooseLanguage = [] { return 0; };
+    QVERIFY(PrintBill());
+    QCOMPARE(PrintRecord(), QStringLiteral("2/") + Sql(QStringLiteral("SELECT KSAATI FROM ADISYON WHERE MASANO='5'")) +
+                                QStringLiteral("/2/3/2"));
+}
+
+// With the bills shown in the text viewer the viewer opens once the print is
+// committed: nothing stays locked while it waits for the user.
+void TstBillPrint::viewerAfterTheCommit()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    WriteConfig(QStringLiteral("Yazici"), QStringLiteral("Siparis ve Adisyon Direk Dos Ciktisi Ver"), QStringLiteral("0"));
+    ListOutputKind = 0;
+    RecordingOutputs outputs;
+    SetReportOutputs(&outputs);
+    AddLines(*m_fdm, QStringLiteral("K1"), 1);
+    QVERIFY(PrintBill());
+    QCOMPARE(outputs.shown, 1);
+    QCOMPARE(outputs.choices, 0);
+    QCOMPARE(outputs.openTransactions, 0);
+    QCOMPARE(outputs.storedNumber, QStringLiteral("1"));
+    QVERIFY(outputs.text.join(QLatin1Char('\n')).contains(QStringLiteral("KÖFTE")));
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE YAZ=0")), QStringLiteral("0"));
+}
+
+// A bill paid and closed is printed again (after its payment): its content
+// stays as it is, the print is recorded (a new number, the count and time),
+// a failed print keeps nothing, and the invoice writes its amount in words.
+// Other changes of the closed bill are refused.
+void TstBillPrint::closedBillPrintedAgain()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01 Nolu Departman Fatura Yazıcısı"),
+                QStringLiteral("file:") + ws.path(QStringLiteral("fatura.prn")));
+    AddLines(*m_fdm, QStringLiteral("K1"), 2);
+    m_fdm->RecalcBillTotals();
+    const int key = m_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
+    EXEC(QStringLiteral("UPDATE ADISYON SET MASANO='Z5' WHERE FISCOUNTER=") + QString::number(key));
+    QVERIFY(m_fdm->OpenTableBill(QString(), key));
+    const QString content = QStringLiteral("SELECT TOPLAM FROM ADISYON WHERE FISCOUNTER=") + QString::number(key);
+    const QString total = Sql(content);
+
+    ws.prompter()->clear();
+    QVERIFY(PrintBill());
+    QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(ws.prompter()->messages().join(QLatin1Char('|'))));
+    QVERIFY(ReadFile(ws.path(QStringLiteral("adisyon.prn"))).contains("K\x99" "FTE"));
+    QCOMPARE(PrintRecord(), QStringLiteral("1/") + Sql(QStringLiteral("SELECT KSAATI FROM ADISYON WHERE MASANO='Z5'")) +
+                                QStringLiteral("/1/2/0"));
+    QCOMPARE(m_fdm->tAdisyon->AsString(QStringLiteral("MASANO")), QStringLiteral("Z5"));
+
+    // A print that fails keeps nothing.
+    const QString before = PrintRecord();
+    WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01 Nolu Departman Adisyon Yazıcısı"),
+                QStringLiteral("file:") + ws.path(QStringLiteral("yok/adisyon.prn")));
+    QVERIFY(!PrintBill());
+    QCOMPARE(PrintRecord(), before);
+    WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01 Nolu Departman Adisyon Yazıcısı"),
+                QStringLiteral("file:") + ws.path(QStringLiteral("adisyon.prn")));
+
+    // "&Adisyon" after the payment: the print only.
+    ws.prompter()->clear();
+    QVERIFY(BillButton());
+    QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(ws.prompter()->messages().join(QLatin1Char('|'))));
+    QCOMPARE(Sql(QStringLiteral("SELECT FISNO FROM ADISYON WHERE FISCOUNTER=") + QString::number(key)), QStringLiteral("2"));
+    QCOMPARE(Sql(content), total);
+
+    // "&Fatura" after the payment.
+    QVERIFY(m_fdm->OpenTableBill(QString(), key));
+    ws.prompter()->clear();
+    ws.prompter()->yesNo.push_back(true);
+    QVERIFY(InvoiceButton());
+    QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(ws.prompter()->messages().join(QLatin1Char('|'))));
+    QCOMPARE(Sql(QStringLiteral("SELECT FYAZIYLA FROM ADISYON WHERE FISCOUNTER=") + QString::number(key)), MoneyInWords(100));
+    QVERIFY(ReadFile(ws.path(QStringLiteral("fatura.prn"))).contains("100,00"));
+
+    // Its content is not to be changed.
+    QVERIFY(m_fdm->OpenTableBill(QString(), key));
+    const QString receipt = QStringLiteral("SELECT FISLI FROM ADISYON WHERE FISCOUNTER=") + QString::number(key);
+    const QString flag = Sql(receipt);
+    ws.prompter()->clear();
+    ToggleBillReceipt();
+    QCOMPARE(ws.prompter()->messages(), QStringList{TFDM::ClosedBillText()});
+    QCOMPARE(Sql(receipt), flag);
+    QCOMPARE(Sql(content), total);
+}
+
+// Two workstations print bills at the same time, a third of the prints
+// failing while the receipt number is drawn: the numbers of the prints that
+// went out are distinct and follow each other without a gap.
+void TstBillPrint::numbersWithoutGapsAcrossWorkstations()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    WriteConfig(QStringLiteral("Yazdir"), QStringLiteral("Adisyon Cıktısında FR3 Kullan"), QStringLiteral("1"));
+    m_fdm.reset();
+    QList<QByteArray> outputs;
+    QString error;
+    QVERIFY2(testenv::RunChildren(ws, QStringLiteral("printfail"), 2, &outputs, &error), qPrintable(error));
+    QList<int> numbers;
+    for (const QByteArray &out : std::as_const(outputs))
+        for (const QByteArray &n : out.split('\n'))
+            if (!n.trimmed().isEmpty())
+                numbers << n.trimmed().toInt();
+    std::sort(numbers.begin(), numbers.end());
+    QList<int> expected;
+    for (int n = 1; n <= 12; ++n)
+        expected << n;
+    QCOMPARE(numbers, expected);
+    QCOMPARE(Sql(QStringLiteral("SELECT SIRANO FROM SAYACLAR WHERE [TABLENAME]='AdisyonFisNo 01'")), QStringLiteral("13"));
+    QCOMPARE(Sql(QStringLiteral("SELECT SUM(YAZCOUNT) FROM ADISYON")), QStringLiteral("12"));
 }
 
 void TstBillPrint::printLanguage_data()
@@ -543,6 +812,15 @@ void TstBillPrint::defaultTemplates()
     }
 }
 
-ZIVO_TEST_MAIN_WITH_CHILD(TstBillPrint, "print", RunPrintChild)
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (testenv::ChildMode() == QLatin1String("print"))
+        return RunPrintChild(false);
+    if (testenv::ChildMode() == QLatin1String("printfail"))
+        return RunPrintChild(true);
+    TstBillPrint t;
+    return QTest::qExec(&t, argc, argv);
+}
 
 #include "tst_billprint.moc"
