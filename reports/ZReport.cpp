@@ -11,12 +11,14 @@
 #include "SchemaRepair.h"
 #include "TFSDM.h"
 #include "TextCodec.h"
+#include "Transaction.h"
 #include "XReport.h"
 
 #include <QFile>
 #include <QSaveFile>
 #include <QSqlQuery>
 #include <cmath>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -24,6 +26,48 @@ namespace {
 const QString kZFailed = QStringLiteral("Z Raporu Alınamadı..");
 const QString kSetChanged =
     QStringLiteral("Z raporunun adisyonları bu arada başka bir istasyonda değiştirildi; Z raporunu yeniden alınız.");
+const QString kCollided = QStringLiteral(
+    "Z raporu başka bir istasyonun işlemiyle çakıştı; hiçbir değişiklik kaydedilmedi. Z raporunu yeniden alınız.");
+
+// A failure that comes from another workstation working at the same time (its
+// locks, a change of the report's bills), not from the report's own data: the
+// whole transaction is rolled back and never asked about.
+class ConcurrencyError : public SqlError
+{
+public:
+    using SqlError::SqlError;
+};
+
+// True (and logged) when a failure comes from another workstation working at
+// the same time: serialisation, deadlock, a lock not granted or waited for too
+// long, a busy database file, a transaction stopped by such an error. Read
+// from the text the connection gives: the engines' own words and the Turkish
+// texts of these classes.
+bool IsCollision(const QString &message)
+{
+    static const char *const kTexts[] = {
+        "could not serialize access", "deadlock detected", "could not obtain lock", "lock timeout",
+        "canceling statement due to", "database is locked", "database table is locked",
+        "başka bir kullanıcı", "zaman aşımına uğradı", "önceki bir hata yüzünden durdu"};
+    for (const char *t : kTexts) {
+        if (message.contains(QString::fromUtf8(t), Qt::CaseInsensitive)) {
+            WriteErrorLog(QStringLiteral("Z Raporu Cakisma :") + message);
+            return true;
+        }
+    }
+    return false;
+}
+
+// A failure inside the transaction that the user must not be asked about
+// ends the whole Z report: the connection went with the transaction, or
+// another workstation collided.
+void RethrowWhenNotOwnError(const SqlError &e)
+{
+    if (FSDM && FSDM->DB && FSDM->DB->TransactionLost())
+        throw SqlError(TRivuvezDB::LostTransactionText());
+    if (IsCollision(e.message()))
+        throw ConcurrencyError(kCollided);
+}
 
 QString ShortDate(const QDate &d)
 {
@@ -91,16 +135,6 @@ QString BillColumnList(const QString &prefix)
         for (const schema::Column &c : t->columns)
             cols << prefix + QLatin1String(c.name);
     return cols.join(QLatin1Char(','));
-}
-
-// Ends the open transaction completely (every save point).
-void RollbackAll()
-{
-    if (!FSDM || !FSDM->DB)
-        return;
-    // Each call leaves one level (or all of them when the connection is gone).
-    while (FSDM->DB->TransactionDepth() > 0)
-        FSDM->DB->RollbackTrans();
 }
 
 }  // namespace
@@ -291,24 +325,23 @@ void TZReport::SendZReportMail(const QString &file)
 void TZReport::runInSavepoint(const std::function<void()> &work, const std::function<void(const QString &)> &onError)
 {
     TRivuvezDB &db = Db();
+    const int outer = db.TransactionDepth();
     QString err;
-    if (!db.BeginTrans(&err))
-        throw SqlError(err);
-    const int depth = db.TransactionDepth();
     try {
+        ScopedTransaction step(db);
         work();
-        if (!db.CommitTrans(&err))
-            throw SqlError(err);
+        step.Commit();
         return;
+    } catch (const ConcurrencyError &) {
+        throw;
     } catch (const SqlError &e) {
-        // A failure that took the transaction with it (the connection was
-        // lost or closed) cannot go on: nothing may run outside of it.
-        if (db.TransactionDepth() < depth)
+        // Back at the save point (the step's scope rolled it back): nothing of
+        // the step stays. A lost connection or a collision with another
+        // workstation ends the whole report; only an error of the step itself
+        // is put to the user.
+        RethrowWhenNotOwnError(e);
+        if (db.TransactionDepth() != outer)
             throw;
-        // Back to the save point: nothing of the step stays, the
-        // transaction goes on.
-        if (!db.RollbackTrans(&err) || db.TransactionDepth() < depth - 1)
-            throw SqlError(e.message() + QLatin1Char(' ') + err);
         err = e.message();
     }
     onError(err);
@@ -322,6 +355,32 @@ void TZReport::readSettings()
                 QLatin1String("0");
     m_resetCounters = ReadParam(QStringLiteral("Fis Noları"), QStringLiteral("Gun Sonunda Sıfırlansın"),
                                 QStringLiteral("1")) == QLatin1String("1");
+}
+
+void TZReport::LockBillSet()
+{
+    // The bills of the set are locked in key order for the rest of the
+    // transaction (on the file engine the write transaction already holds the
+    // whole database). A bill change of another workstation locks its bill
+    // first and so waits; another Z report that took these bills meanwhile
+    // has archived and deleted them, and they are missing here.
+    TRivuvezDB &db = Db();
+    int locked = 0;
+    if (!m_keys.isEmpty()) {
+        QString err;
+        auto q = db.Run(QStringLiteral("SELECT FISCOUNTER FROM ADISYON WHERE ") + KeyFilter() +
+                            QStringLiteral(" ORDER BY FISCOUNTER") + db.LockRowsClause(),
+                        &err);
+        if (!q)
+            throw SqlError(err);
+        while (q->next())
+            ++locked;
+    }
+    double total = 0;
+    int lines = 0;
+    fingerprint(&total, &lines);
+    if (locked != m_keys.size() || total != m_fingerprintTotal || lines != m_fingerprintLines)
+        throw ConcurrencyError(kSetChanged);
 }
 
 void TZReport::ArchiveBills()
@@ -461,7 +520,7 @@ void TZReport::DeleteBills()
     // Every bill of the set goes; one that another workstation removed
     // meanwhile is an error.
     if (rows != m_keys.size())
-        throw SqlError(kSetChanged);
+        throw ConcurrencyError(kSetChanged);
 }
 
 // ---- The command ---------------------------------------------------------------------------
@@ -525,46 +584,49 @@ TZReport::Result TZReport::Run()
     TRivuvezDB &db = *FSDM->DB;
     if (db.TransactionDepth() == 0)
         db.Close();
-    QString err;
-    if (!db.BeginTrans(&err)) {
+    std::optional<ScopedTransaction> transaction;
+    try {
+        transaction.emplace(db);
+    } catch (const SqlError &e) {
         NormalCursor();
-        ShowError(kZFailed + err);
+        ShowError(kZFailed + e.message());
         result.outcome = Outcome::Failed;
         return result;
     }
+    bool collided = false;
     try {
-        // Every statement of the transaction sees the same bills and lines.
-        if (db.IsServer() && db.TransactionDepth() == 1)
-            Exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
-        double total = 0;
-        int lines = 0;
-        fingerprint(&total, &lines);
-        if (!m_keys.isEmpty() &&
-            (Scalar(QStringLiteral("SELECT COUNT(*) FROM ADISYON WHERE ") + KeyFilter()).toInt() != m_keys.size() ||
-             total != m_fingerprintTotal || lines != m_fingerprintLines))
-            throw SqlError(kSetChanged);
+        LockBillSet();
         ArchiveBills();
         step(QStringLiteral("archive"));
         PostBillsToStock();
         step(QStringLiteral("stock"));
         DeleteBills();
         step(QStringLiteral("delete"));
-        if (!db.CommitTrans(&err))
-            throw SqlError(err);
+        transaction->Commit();
         result.outcome = Outcome::Committed;
         if (OnTitle)
             OnTitle(QStringLiteral("Z Raporu"));
         NormalCursor();
         ShowInfo(QStringLiteral("Z Raporu Tamamlandı..."));
     } catch (const SqlError &e) {
-        RollbackAll();
+        // Everything goes back, to the state before the Z report.
+        QString text = e.message();
+        collided = dynamic_cast<const ConcurrencyError *>(&e) != nullptr;
+        if (!collided && !db.TransactionLost() && IsCollision(text)) {
+            collided = true;
+            text = kCollided;
+        }
+        transaction.reset();
         result.outcome = Outcome::RolledBack;
         NormalCursor();
-        ShowError(kZFailed + e.message());
+        ShowError(kZFailed + text);
     }
+    transaction.reset();
 
-    // The day close, outside hotel integration.
-    if (IntegrationMode != QLatin1String("0"))
+    // The day close, outside hotel integration. A report that collided with
+    // another workstation's Z report leaves it to that one: the day is closed
+    // once, not once per workstation.
+    if (IntegrationMode != QLatin1String("0") && !collided)
         result.dayClosed = CloseBusinessDay();
     return result;
 }
@@ -575,19 +637,16 @@ bool TZReport::CloseBusinessDay()
 {
     // Settings are read before the transaction (a first read writes its default).
     readSettings();
-    TRivuvezDB &db = Db();
-    QString err;
-    if (!db.BeginTrans(&err)) {
-        HandleError(err);
-        return false;
-    }
     QDate business, next;
     try {
+        TRivuvezDB &db = Db();
+        ScopedTransaction transaction(db);
         // No other workstation moves the date or starts a bill meanwhile.
         if (db.IsServer()) {
             Exec(QStringLiteral("LOCK TABLE PTARIH IN EXCLUSIVE MODE"));
             Exec(QStringLiteral("LOCK TABLE ADISYON IN SHARE MODE"));
         }
+        QString err;
         if (BusinessDateFromTable) {
             if (!ReadProgramDate(&business, &err))
                 throw SqlError(err);
@@ -595,24 +654,22 @@ bool TZReport::CloseBusinessDay()
             business = QDate::currentDate();
         }
         const QDate today = now().date();
-        if (!business.isValid() || business == today || Exists(QStringLiteral("SELECT FISCOUNTER FROM ADISYON"))) {
-            db.RollbackTrans();
-            return false;
-        }
+        if (!business.isValid() || business == today || Exists(QStringLiteral("SELECT FISCOUNTER FROM ADISYON")))
+            return false;   // the transaction's scope rolls it back
         next = business.addDays(1);
         if (m_resetCounters)
             Exec(QStringLiteral("UPDATE SAYACLAR SET SIRANO = 1 WHERE [TABLENAME] LIKE 'AdisyonFisNo%'"));
         // Last, so that its copies in the INI files follow a change that stands.
         if (!SetProgramDate(next))
             throw SqlError(QString());   // shown already
-        if (!db.CommitTrans(&err)) {
+        try {
+            transaction.Commit();
+        } catch (const SqlError &) {
             // The copies were written: they go back with the date.
-            RollbackAll();
             SetProgramDate(business);
-            throw SqlError(err);
+            throw;
         }
     } catch (const SqlError &e) {
-        RollbackAll();
         if (!e.message().isEmpty())
             HandleError(e.message());
         return false;

@@ -12,10 +12,19 @@
 // the business date moves on by one day and the receipt counters restart, in
 // one transaction.
 //
+// The transaction first locks the bills of its set and checks that they are
+// still as the report file shows them. Two Z reports started together so take
+// turns: the second waits for the first and then finds its bills gone; it is
+// rolled back whole with "Z raporunun adisyonları bu arada başka bir
+// istasyonda değiştirildi; ..." and leaves the day close to the first one.
+//
 // Where the user may go on after an error (the archive, the stock posting of a
 // bill type), the step runs in a save point of its own, so a failed step leaves
 // nothing behind and the transaction stays usable; where the user stops, the
-// whole transaction is rolled back.
+// whole transaction is rolled back. Only an error of the step itself is put to
+// the user: a collision with another workstation (serialisation, deadlock, a
+// lock not granted, a busy database file) or a lost connection rolls the whole
+// transaction back without a question.
 //
 // Settings (program-wide):
 //
@@ -103,7 +112,9 @@ public:
     QString ZReportFileName() const;
     // Saves and mails through the prompter's messages; false when it failed (shown).
     bool BtnKaydetClick();
-    // Inside the transaction, on the fixed set.
+    // Inside the transaction, on the fixed set. LockBillSet locks the set's
+    // bills and throws when another workstation changed or took them.
+    void LockBillSet();
     void ArchiveBills();
     void PostBillsToStock();
     void PostStockForBillType(const QString &billType);

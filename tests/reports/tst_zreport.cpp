@@ -15,7 +15,11 @@
 #include "ZReport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
 #include <QtTest>
 
 using namespace dayseed;
@@ -115,6 +119,9 @@ private Q_SLOTS:
     void businessDateByHand();
     void killedInTransaction_data();
     void killedInTransaction();
+    void twoAtOnce();
+    void collisionInStep_data();
+    void collisionInStep();
 };
 
 // A department's Z report: its bills archived with their lines, their stock
@@ -716,6 +723,167 @@ void TstZReport::killedInTransaction()
     QCOMPARE(QDir(TZReport::ZReportFolder()).entryList({QStringLiteral("GX*.ZRP")}, QDir::Files).size(), 1);
 }
 
+// Two workstations take the general Z report at the same moment: both fix
+// the same bills and write their file, then both start the transaction. One
+// report archives and posts every bill once and closes the day once; the
+// other waits for it, finds its bills gone and is rolled back whole with a
+// Turkish message, without a question about stock or archive errors.
+void TstZReport::twoAtOnce()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedDay());
+    const QDate business = kNow.date().addDays(-2);
+    QVERIFY(SetProgramDate(business));
+    // A report on a department without bills first: the settings and the
+    // password's hash are stored before the two workstations read them.
+    {
+        TZReport warmUp;
+        Configure(warmUp, false);
+        warmUp.DepartmentCode = QStringLiteral("99");
+        warmUp.IntegrationMode = QStringLiteral("0");
+        Answer(ws.prompter(), false);
+        QCOMPARE(int(warmUp.Run().outcome), int(TZReport::Outcome::Committed));
+    }
+    // On the server each stock slip takes a while, so the first report still
+    // holds its transaction when the second one starts.
+    if (testenv::IsServer()) {
+        QSqlQuery q(FSDM->DB->Database());
+        QVERIFY2(q.exec(QStringLiteral("CREATE OR REPLACE FUNCTION zivo_slow() RETURNS trigger AS $f$ BEGIN "
+                                       "PERFORM pg_sleep(0.2); RETURN NEW; END $f$ LANGUAGE plpgsql")),
+                 qPrintable(q.lastError().text()));
+        QVERIFY2(q.exec(QStringLiteral("CREATE TRIGGER zivo_slow BEFORE INSERT ON urunfis FOR EACH ROW EXECUTE FUNCTION zivo_slow()")),
+                 qPrintable(q.lastError().text()));
+    }
+    QVERIFY(QDir(ws.folder()).mkpath(QStringLiteral("zrace")));
+    QList<QByteArray> outputs;
+    QString error;
+    QVERIFY2(testenv::RunChildren(ws, QStringLiteral("zrace"), 2, &outputs, &error), qPrintable(error));
+    QStringList results;
+    for (const QByteArray &o : outputs)
+        results << QString::fromUtf8(o).trimmed();
+    results.sort();
+    // Outcome 3 is committed, 2 rolled back; no other question was asked.
+    QCOMPARE(results, (QStringList{QStringLiteral("2|0|Z Raporu Alınamadı..") + kSetChanged,
+                                   QStringLiteral("3|0|Z Raporu Tamamlandı...")}));
+
+    // Every bill archived once, with its lines.
+    QCOMPARE(Keys(QStringLiteral("FISARSIV")), QStringList({"101", "102", "103", "104", "105", "106", "107"}));
+    QCOMPARE(Count(QStringLiteral("FSSTRARV")), 10);
+    QCOMPARE(Count(QStringLiteral("ADISYON")) + Count(QStringLiteral("ADSSATIR")), 0);
+    // One slip per depot for each bill type with bills, each posted once.
+    QCOMPARE(Count(QStringLiteral("URUNFIS")), 8);
+    for (const char *type : {"SATIS", "PERSONEL", "IKRAM", "ZAYII"}) {
+        const QString t = QString::fromLatin1(type);
+        QCOMPARE(Count(QStringLiteral("URUNFIS"), QStringLiteral("ISLEMTURU='") + t + QStringLiteral("' AND CDEPART='DY1'")), 1);
+        QCOMPARE(Count(QStringLiteral("URUNFIS"), QStringLiteral("ISLEMTURU='") + t + QStringLiteral("' AND CDEPART='DI1'")), 1);
+    }
+    QCOMPARE(NumberOf(QStringLiteral("SELECT COUNT(DISTINCT COUNTER) FROM URUNFIS")), 8.0);
+    // The stock went down once: every sold line of the day, SOLD bills aside.
+    QCOMPARE(Count(QStringLiteral("URUNISL")), 9);
+    QCOMPARE(NumberOf(QStringLiteral("SELECT SUM(ADET) FROM URUNISL")), 150.0);
+    QCOMPARE(NumberOf(QStringLiteral("SELECT SUM(ADET) FROM URUNISL WHERE KODU='I1'")), 125.0);
+    // The day was closed once.
+    QCOMPARE(ProgramDate(), business.addDays(1));
+}
+
+void TstZReport::collisionInStep_data()
+{
+    QTest::addColumn<QString>("table");      // whose insert collides
+    QTest::addColumn<QString>("sqlState");   // the server's class of the collision
+    QTest::addColumn<QString>("text");       // the server's text
+    QTest::newRow("serialisation in the stock posting")
+        << "URUNISL" << "40001" << "could not serialize access due to concurrent update";
+    QTest::newRow("deadlock in the archive") << "FSSTRARV" << "40P01" << "deadlock detected";
+}
+
+// A collision with another workstation inside a step is not an error of the
+// step: no "go on anyway?" question, the whole Z report is rolled back and
+// the user is told in Turkish. (The file engine's form of it is a busy
+// database.)
+void TstZReport::collisionInStep()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, sqlState);
+    QFETCH(QString, text);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedDay());
+    QSqlQuery q(FSDM->DB->Database());
+    if (testenv::IsServer()) {
+        QVERIFY2(q.exec(QStringLiteral("CREATE OR REPLACE FUNCTION zivo_collide() RETURNS trigger AS $f$ BEGIN "
+                                       "RAISE EXCEPTION '%1' USING ERRCODE = '%2'; END $f$ LANGUAGE plpgsql")
+                            .arg(text, sqlState)),
+                 qPrintable(q.lastError().text()));
+        QVERIFY2(q.exec(QStringLiteral("CREATE TRIGGER zivo_collide BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION "
+                                       "zivo_collide()")
+                            .arg(table.toLower())),
+                 qPrintable(q.lastError().text()));
+    } else {
+        QVERIFY2(q.exec(QStringLiteral("CREATE TRIGGER zivo_collide BEFORE INSERT ON %1 BEGIN "
+                                       "SELECT RAISE(ABORT, 'database is locked'); END")
+                            .arg(table)),
+                 qPrintable(q.lastError().text()));
+    }
+    TZReport z;
+    Configure(z, false);
+    Answer(ws.prompter(), false);
+    // Were the step put to the user, these would go on without it.
+    for (int i = 0; i < 5; ++i)
+        ws.prompter()->yesNo.push_back(table == QLatin1String("FSSTRARV"));
+    const TZReport::Result r = z.Run();
+    QCOMPARE(int(r.outcome), int(TZReport::Outcome::RolledBack));
+    QCOMPARE(ws.prompter()->lastMessage(),
+             QStringLiteral("Z Raporu Alınamadı..Z raporu başka bir istasyonun işlemiyle çakıştı; hiçbir değişiklik "
+                            "kaydedilmedi. Z raporunu yeniden alınız."));
+    QCOMPARE(ws.prompter()->yesNo.size(), size_t(5));
+    QCOMPARE(Count(QStringLiteral("FISARSIV")) + Count(QStringLiteral("URUNFIS")) + Count(QStringLiteral("URUNISL")), 0);
+    QCOMPARE(Count(QStringLiteral("ADISYON")), 7);
+    QCOMPARE(Count(QStringLiteral("ADSSATIR")), 10);
+    QVERIFY(ErrorLogText().contains(QStringLiteral("Z Raporu Cakisma :")));
+    QVERIFY(!ErrorLogText().contains(QStringLiteral("Z Raporu Hatali SQL")));
+}
+
+// The child of twoAtOnce: a general Z report that starts its transaction
+// when the other workstation has fixed its bills as well. Prints the outcome,
+// the number of questions beyond the two of the start, and the last message.
+static int RunRaceChild()
+{
+    testenv::ChildWorkstation ws;
+    if (!ws.start())
+        return 2;
+    TZReport z;
+    Configure(z, true);
+    const QDir barrier(qEnvironmentVariable("ZIVO_FOLDER") + QStringLiteral("/zrace"));
+    bool waited = true;
+    z.OnReportText = [&barrier, &waited](const QStringList &) {
+        QFile(barrier.filePath(QStringLiteral("ready%1").arg(testenv::ChildWorker()))).open(QIODevice::WriteOnly);
+        QElapsedTimer clock;
+        clock.start();
+        while (barrier.entryList({QStringLiteral("ready*")}, QDir::Files).size() < 2) {
+            if (clock.elapsed() > 60000) {
+                waited = false;
+                return;
+            }
+            QThread::msleep(5);
+        }
+    };
+    Answer(ws.prompter(), true);
+    const TZReport::Result r = z.Run();
+    if (!waited)
+        return 4;
+    int questions = 0;
+    for (const ScriptedPrompter::Said &s : ws.prompter()->said)
+        questions += s.what == QLatin1String("question") ? 1 : 0;
+    QStringList messages = ws.prompter()->messages();
+    messages.removeAll(QStringLiteral("Rapor Kaydedildi : GX") + kStamp + QStringLiteral(".ZRP"));
+    messages.removeAll(QStringLiteral("Gün Kapatıldı ; Program Tarihi :") +
+                       kNow.date().addDays(-1).toString(QStringLiteral("dd.MM.yyyy")));
+    fprintf(stdout, "%d|%d|%s\n", int(r.outcome), questions - 2, qPrintable(messages.join(QLatin1Char('|'))));
+    fflush(stdout);
+    return 0;
+}
+
 // The child: a general Z report on the parent's database.
 static int RunChild()
 {
@@ -735,6 +903,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     if (testenv::ChildMode() == QLatin1String("zreport"))
         return RunChild();
+    if (testenv::ChildMode() == QLatin1String("zrace"))
+        return RunRaceChild();
     TstZReport t;
     return QTest::qExec(&t, argc, argv);
 }
