@@ -4,6 +4,7 @@
 #include "TDDSet.h"
 #include "TFDM.h"
 #include "TFSDM.h"
+#include "Transaction.h"
 
 #include <QRect>
 #include <QSqlQuery>
@@ -383,17 +384,12 @@ bool DepartmentSession::RefreshTableMap()
         }
     }
     if (!toStore.isEmpty()) {
-        TRivuvezDB *db = FSDM->DB;
-        QString err;
         try {
-            if (!db->BeginTrans(&err))
-                throw SqlError(err);
+            ScopedTransaction transaction(*FSDM->DB);
             for (int i : toStore)
                 storePlace(tiles.at(i).tableNo, tiles.at(i).position);
-            if (!db->CommitTrans(&err))
-                throw SqlError(err);
+            transaction.Commit();
         } catch (const SqlError &e) {
-            db->RollbackTrans();
             HandleError(e.message());
         }
     }
@@ -628,16 +624,11 @@ bool DepartmentSession::DropTable(const QPoint &at)
         return false;
     if (!AskYesNo(MoveQuestionText(SelectedTableNo)))
         return false;
-    TRivuvezDB *db = FSDM->DB;
-    QString err;
     try {
-        if (!db->BeginTrans(&err))
-            throw SqlError(err);
+        ScopedTransaction transaction(*FSDM->DB);
         storePlace(SelectedTableNo, at);
-        if (!db->CommitTrans(&err))
-            throw SqlError(err);
+        transaction.Commit();
     } catch (const SqlError &e) {
-        db->RollbackTrans();
         HandleError(e.message());
         return false;
     }
