@@ -19,9 +19,10 @@
 // Several workstations share the bills: a table has at most one open bill (a
 // unique rule on the table; a second workstation opening the same free table
 // at the same moment gets the first one's bill, see OpenOrCreateTableBill),
-// the totals are recomputed from the stored lines, and a bill row is written
-// column by column, so a post never overwrites what another workstation
-// changed meanwhile.
+// and every change of a bill locks and reads the stored bill first (see
+// "Changes of the open bill" below): a closed bill refuses, a line is changed
+// only as it is stored, and the totals are recomputed from the stored lines
+// under the lock, so workstations adding to one bill never refuse each other.
 #pragma once
 
 #include "SqlError.h"
