@@ -4,6 +4,7 @@
 #include "TDDSet.h"
 #include "TFSDM.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace counters {
@@ -25,10 +26,31 @@ bool RunDraw(TRivuvezDB &db, const QString &statement, const QVariantList &value
     if (!q)
         return false;
     const bool got = q->next();
-    if (got)
+    if (got) {
         number = q->value(0).toInt();
+    } else if (q->lastError().isValid()) {
+        // A statement that failed is not a counter without a row.
+        const QSqlError e = q->lastError();
+        const QSqlDatabase d = db.Database();
+        const bool lost = TRivuvezDB::IsConnectionLost(e, d) || !d.isOpen();
+        error = db.FailureText(e, statement, lost);
+        q.reset();
+        if (lost)
+            db.MarkConnectionLost();
+        return false;
+    }
     q->finish();
     return got;
+}
+
+// The error of a failed draw. A failure that says nothing about the counter
+// (a full disk, a read-only or busy database, a lost connection) is passed on
+// as it is; only the counter's own faults ask for its repair.
+SqlError DrawError(const TRivuvezDB &db, const QString &message)
+{
+    if (message.startsWith(TRivuvezDB::ConnectionLostPrefix()) || dberror::IsEnvironmental(db.LastFailure().kind))
+        return SqlError(message);
+    return SqlError(DrawErrorText(message));
 }
 
 }  // namespace
@@ -45,18 +67,21 @@ int Draw(TRivuvezDB &db, const QString &name, const std::function<int()> &firstN
     const bool ownTxn = !db.IsServer() && db.TransactionDepth() == 0;
     QString err;
     if (ownTxn && !db.BeginTrans(&err))
-        throw SqlError(DrawErrorText(err));
+        throw DrawError(db, err);
     try {
         int number = 0;
         if (!RunDraw(db, kDraw, {name}, number, err)) {
             if (!err.isEmpty())
-                throw SqlError(DrawErrorText(err));
+                throw DrawError(db, err);
             const int first = firstNumber ? firstNumber() : 1;
-            if (!RunDraw(db, kFirstDraw, {name, first + 1}, number, err))
-                throw SqlError(DrawErrorText(err.isEmpty() ? QStringLiteral("sayaç satırı yazılamadı") : err));
+            if (!RunDraw(db, kFirstDraw, {name, first + 1}, number, err)) {
+                if (err.isEmpty())
+                    throw SqlError(DrawErrorText(QStringLiteral("sayaç satırı yazılamadı")));
+                throw DrawError(db, err);
+            }
         }
         if (ownTxn && !db.CommitTrans(&err))
-            throw SqlError(DrawErrorText(err));
+            throw DrawError(db, err);
         return number;
     } catch (...) {
         if (ownTxn)
@@ -71,7 +96,7 @@ int DrawKey(TRivuvezDB &db, const QString &table, const QString &keyField)
         QString err;
         auto q = db.Run(QStringLiteral("SELECT MAX(") + keyField + QStringLiteral(") FROM ") + table, &err);
         if (!q)
-            throw SqlError(DrawErrorText(err));
+            throw DrawError(db, err);
         int k = 1;
         if (q->next() && !q->value(0).isNull())
             k = int(q->value(0).toLongLong()) + 1;

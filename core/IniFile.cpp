@@ -1,10 +1,12 @@
 #include "IniFile.h"
 
 #include "TextCodec.h"
+#include "TurkishCase.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSaveFile>
 
 IniFile::IniFile(const QString &path) : m_path(path)
@@ -16,12 +18,20 @@ bool IniFile::load()
 {
     m_sections.clear();
     m_preamble.clear();
+    m_readFailed = false;
     QFile f(m_path);
     if (!f.exists())
         return true;
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly)) {
+        m_readFailed = true;
         return false;
-    parse(textcodec::DecodeLegacyText(f.readAll()));
+    }
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        m_readFailed = true;
+        return false;
+    }
+    parse(textcodec::DecodeLegacyText(bytes));
     return true;
 }
 
@@ -62,7 +72,7 @@ void IniFile::parse(const QString &text)
             if (!e.raw) {
                 bool dup = false;
                 for (const Entry &x : cur->entries)
-                    if (!x.raw && x.key.compare(e.key, Qt::CaseInsensitive) == 0) {
+                    if (!x.raw && turkish::SameKey(x.key, e.key)) {
                         dup = true;
                         break;
                     }
@@ -91,6 +101,8 @@ QString IniFile::render() const
 
 bool IniFile::save() const
 {
+    if (m_readFailed)
+        return false;
     const QFileInfo fi(m_path);
     QDir().mkpath(fi.absolutePath());
     QSaveFile f(m_path);
@@ -105,7 +117,7 @@ bool IniFile::save() const
 IniFile::Section *IniFile::findSection(const QString &name)
 {
     for (Section &s : m_sections)
-        if (s.name.compare(name, Qt::CaseInsensitive) == 0)
+        if (turkish::SameKey(s.name, name))
             return &s;
     return nullptr;
 }
@@ -113,7 +125,7 @@ IniFile::Section *IniFile::findSection(const QString &name)
 const IniFile::Section *IniFile::findSection(const QString &name) const
 {
     for (const Section &s : m_sections)
-        if (s.name.compare(name, Qt::CaseInsensitive) == 0)
+        if (turkish::SameKey(s.name, name))
             return &s;
     return nullptr;
 }
@@ -133,7 +145,7 @@ QString IniFile::value(const QString &section, const QString &key, const QString
     if (!s)
         return def;
     for (const Entry &e : s->entries)
-        if (!e.raw && e.key.compare(key, Qt::CaseInsensitive) == 0) {
+        if (!e.raw && turkish::SameKey(e.key, key)) {
             if (found)
                 *found = true;
             return e.value;
@@ -149,7 +161,7 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
         s = &m_sections.back();
     }
     for (Entry &e : s->entries)
-        if (!e.raw && e.key.compare(key, Qt::CaseInsensitive) == 0) {
+        if (!e.raw && turkish::SameKey(e.key, key)) {
             e.value = value;
             return;
         }
@@ -169,7 +181,7 @@ void IniFile::removeKey(const QString &section, const QString &key)
     if (!s)
         return;
     for (auto it = s->entries.begin(); it != s->entries.end(); ++it)
-        if (!it->raw && it->key.compare(key, Qt::CaseInsensitive) == 0) {
+        if (!it->raw && turkish::SameKey(it->key, key)) {
             s->entries.erase(it);
             return;
         }
@@ -178,7 +190,7 @@ void IniFile::removeKey(const QString &section, const QString &key)
 void IniFile::removeSection(const QString &section)
 {
     for (auto it = m_sections.begin(); it != m_sections.end(); ++it)
-        if (it->name.compare(section, Qt::CaseInsensitive) == 0) {
+        if (turkish::SameKey(it->name, section)) {
             m_sections.erase(it);
             return;
         }
@@ -216,4 +228,27 @@ bool IniFile::Write(const QString &path, const QString &section, const QString &
     ini.setOwnerOnly(ownerOnly);
     ini.setValue(section, key, value);
     return ini.save();
+}
+
+bool IniFile::AppendEntry(const QString &path, const QString &section, const QString &key, const QString &value,
+                          QString *usedKey)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    // Read, add and write under the lock, so two writers never both add to the
+    // same old contents. A lock that cannot be had (a folder without write
+    // rights, a writer that hangs) does not stop the entry.
+    QLockFile lock(path + QStringLiteral(".lck"));
+    lock.setStaleLockTime(30000);
+    const bool locked = lock.tryLock(10000);
+    IniFile ini(path);
+    QString k = key;
+    for (int n = 2; ini.contains(section, k); ++n)
+        k = key + QStringLiteral(" (") + QString::number(n) + QLatin1Char(')');
+    ini.setValue(section, k, value);
+    const bool ok = ini.save();
+    if (locked)
+        lock.unlock();
+    if (usedKey)
+        *usedKey = k;
+    return ok;
 }

@@ -319,7 +319,9 @@ void WriteActionLog(const QString &fileName, const QString &text)
         return;
     progfolder::EnsureFolder(QStringLiteral("Actions\\"));
     const QString key = ActionLogKey(QDateTime::currentDateTime(), QRandomGenerator::global()->bounded(10, 99));
-    IniFile::Write(progfolder::ResolvePath(QStringLiteral("Actions\\") + name), QStringLiteral("Liste"), key, text);
+    // Two entries in one second may draw the same number: the second one then
+    // gets a key of its own instead of replacing the first.
+    IniFile::AppendEntry(progfolder::ResolvePath(QStringLiteral("Actions\\") + name), QStringLiteral("Liste"), key, text);
 }
 
 void WriteAuditLog(const QString &table, const QString &recordNo, const QString &operation, const QString &change)

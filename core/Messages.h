@@ -78,7 +78,8 @@ void TranslateMenu(QObject *window, const QString &menuName);
 void SetStatusText(const QString &text, int panel);
 
 // One entry of an action log under "Actions\": section "Liste", key date and
-// time + " (" + a random number from 10 to 98 + ")". Errors are ignored.
+// time + " (" + a random number from 10 to 98 + ")"; a key already used gets
+// " (2)", " (3)" ... after it, so no entry replaces another. Errors are ignored.
 void WriteActionLog(const QString &fileName, const QString &text);
 // The key of an action-log entry at that moment with that number.
 QString ActionLogKey(const QDateTime &when, int number);

@@ -1,7 +1,12 @@
 #include "ProgramFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace progfolder {
 
@@ -121,6 +126,39 @@ bool IsInside(const QString &path, const QString &folder)
     if (!f.endsWith(QLatin1Char('/')))
         f += QLatin1Char('/');
     return p.startsWith(f);
+}
+
+bool MakeOwnerOnly(const QString &path)
+{
+    const QByteArray p = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(p.constData(), &st) != 0)
+        return true;
+    if (!S_ISREG(st.st_mode))
+        return false;
+    if ((st.st_mode & 077) == 0)
+        return true;
+    if (st.st_uid != ::geteuid())
+        return false;
+    return ::chmod(p.constData(), st.st_mode & 0700) == 0;
+}
+
+void CreateOwnerOnlyFile(const QString &path)
+{
+    if (path.isEmpty() || path.startsWith(QLatin1Char(':')) || path.startsWith(QLatin1String("file:")))
+        return;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+}
+
+bool IsReadOnlyFile(const QString &path)
+{
+    const QByteArray p = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(p.constData(), &st) != 0)
+        return false;
+    return (st.st_mode & 0222) == 0 || ::access(p.constData(), W_OK) != 0;
 }
 
 }  // namespace progfolder

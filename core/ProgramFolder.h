@@ -40,4 +40,20 @@ inline QString InProgramFolder(const QString &relative) { return ResolvePath(rel
 // True when `path` lies inside `folder` (both resolved, no ".." escapes).
 bool IsInside(const QString &path, const QString &folder);
 
+// ---- Files only their owner may read ----------------------------------------
+// Files that hold secrets or the workstation's database ("Database.Ini", the
+// database file and its side files) are readable and writable by their owner
+// only (0600).
+
+// Takes the rights of the group and of others away from an existing file of
+// this user (a file of another user is left as it is). True when the file is
+// owner-only afterwards or does not exist.
+bool MakeOwnerOnly(const QString &path);
+// Creates an empty file readable by its owner only when none exists yet, so a
+// program that creates it later (the database engine) keeps those rights.
+void CreateOwnerOnlyFile(const QString &path);
+// True when the file exists and must not be written: its permissions have no
+// write right at all, or this user may not write it.
+bool IsReadOnlyFile(const QString &path);
+
 }  // namespace progfolder

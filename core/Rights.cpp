@@ -4,6 +4,7 @@
 #include "ProgramFolder.h"
 #include "TFSDM.h"
 #include "TextCodec.h"
+#include "TurkishCase.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -17,9 +18,7 @@ const QString kRightsColumns = QStringLiteral("SELECT KODU,FORM,LISTE,EKLE,YENIL
 
 QString CaptionKey(const QString &caption)
 {
-    QString k = caption.toUpper();
-    k.replace(QChar(0x0130), QLatin1Char('I'));  // İ
-    return k;
+    return turkish::FoldKey(caption);
 }
 
 FormRights RowRights(const TDDSet &ds)

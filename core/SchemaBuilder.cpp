@@ -157,9 +157,12 @@ QString Literal(const QString &text)
     return QLatin1Char('\'') + t + QLatin1Char('\'');
 }
 
-QString ErrorOf(const QSqlQuery &q, const QString &sql)
+// The user's text of a failed schema statement; the engine's own text and
+// the statement go to the error log.
+QString ErrorOf(TRivuvezDB &db, const QSqlDatabase &d, const QSqlQuery &q, const QString &sql)
 {
-    return q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']');
+    const QSqlError e = q.lastError();
+    return db.FailureText(e, sql, TRivuvezDB::IsConnectionLost(e, d) || !d.isOpen());
 }
 
 bool Exec(TRivuvezDB &db, const QString &sql, QString *error)
@@ -170,7 +173,7 @@ bool Exec(TRivuvezDB &db, const QString &sql, QString *error)
     QSqlQuery q(d);
     if (!q.exec(sql)) {
         if (error)
-            *error = ErrorOf(q, sql);
+            *error = ErrorOf(db, d, q, sql);
         return false;
     }
     return true;
@@ -196,7 +199,7 @@ bool Select(TRivuvezDB &db, const QString &sql, const std::function<void(const Q
     }
     if (!ok) {
         if (error)
-            *error = ErrorOf(q, sql);
+            *error = ErrorOf(db, d, q, sql);
         return false;
     }
     while (q.next())

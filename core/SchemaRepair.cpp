@@ -522,7 +522,10 @@ bool CreateServerDatabase()
         admin.setPassword(DatabasePassword);
         admin.setDatabaseName(QStringLiteral("postgres"));
         if (!admin.open()) {
-            ShowError(TRivuvezDB::ConnectionLostPrefix() + QStringLiteral("kurulamadı: ") + admin.lastError().text());
+            const dberror::Error e{dberror::Kind::CannotOpen, QString(), admin.lastError().text()};
+            dberror::LogDetail(e, QStringLiteral("bağlantı: postgres"), FSDM ? FSDM->UserCode : QString());
+            ShowError(TRivuvezDB::ConnectionLostPrefix() + QStringLiteral("kurulamadı: ") +
+                      dberror::ConnectFailureText(e.engineText, SqlEngine::PostgreSQL));
         } else {
             QString dataFolder = kDefaultDataFolder;
             {
@@ -552,7 +555,9 @@ bool CreateServerDatabase()
                     QSqlQuery q(admin);
                     if (!q.exec(batch)) {
                         // A failed batch stops the script; nothing is reported as made.
-                        ShowError(q.lastError().text() + QStringLiteral(" ") + batch);
+                        ShowError(dberror::Describe(dberror::Classify(q.lastError(), SqlEngine::PostgreSQL), batch,
+                                                    FSDM ? FSDM->UserCode : QString()) +
+                                  QStringLiteral(" ") + batch);
                         made = false;
                         break;
                     }

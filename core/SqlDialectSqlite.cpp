@@ -3,6 +3,7 @@
 // the storage rule of SqlDialect.h for dates and times.
 
 #include "SqlDialect.h"
+#include "TurkishCase.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -42,32 +43,12 @@ bool AnyNull(int argc, sqlite3_value **argv)
 // Upper and lower case with the Turkish letters: i <-> İ, ı <-> I.
 QString TrUpper(const QString &s)
 {
-    QString r;
-    r.reserve(s.size());
-    for (QChar c : s) {
-        if (c == QLatin1Char('i'))
-            r += QChar(0x0130);
-        else if (c == QChar(0x0131))
-            r += QLatin1Char('I');
-        else
-            r += c.toUpper();
-    }
-    return r;
+    return turkish::Upper(s);
 }
 
 QString TrLower(const QString &s)
 {
-    QString r;
-    r.reserve(s.size());
-    for (QChar c : s) {
-        if (c == QLatin1Char('I'))
-            r += QChar(0x0131);
-        else if (c == QChar(0x0130))
-            r += QLatin1Char('i');
-        else
-            r += c.toLower();
-    }
-    return r;
+    return turkish::Lower(s);
 }
 
 const QDate kDayZero(1899, 12, 30);  // day 0 of the file engine's day numbers

@@ -365,6 +365,7 @@ void TDDSet::computeFieldInfo(TRivuvezDB &, const QSqlQuery &q)
             fi.type = c->type;
             fi.known = true;
             fi.inTable = true;
+            fi.width = c->type == schema::ColType::Text ? c->width : 0;
         } else {
             fi.inTable = table == nullptr;
             fi.known = KindFromMetaType(rec.field(i).metaType().id(), fi.type);
@@ -1009,6 +1010,7 @@ bool TDDSet::postNow()
     TRivuvezDB *db = Connection();
     if (!db)
         throw SqlError(kNoConnection);
+    checkWidths();
     const bool audit = !db->eUserCode.isEmpty();
     if (m_state == dsInsert)
         postInsert(*db, audit);
@@ -1023,6 +1025,40 @@ bool TDDSet::postNow()
     if (AfterPost)
         AfterPost(*this);
     return true;
+}
+
+QString TDDSet::TooLongText(const QString &field, int width, int length)
+{
+    return field + QStringLiteral(" alanına en fazla ") + QString::number(width) +
+           QStringLiteral(" karakter yazılabilir; girilen değer ") + QString::number(length) +
+           QStringLiteral(" karakter. Kayıt kaydedilmedi.");
+}
+
+// Texts longer than their column are refused before anything is written, on
+// both engines alike (the file engine would keep them, the server refuse
+// them). A change checks only the fields it changes: an older long value that
+// the user did not touch does not stop it.
+void TDDSet::checkWidths() const
+{
+    const QVariantList *orig = m_state == dsEdit ? &m_rows[size_t(m_cur)] : nullptr;
+    for (int f = 0; f < m_fields.size(); ++f) {
+        const FieldInfo &fi = m_info[size_t(f)];
+        if (!fi.inTable || fi.calculated || fi.width <= 0 || fi.type != schema::ColType::Text)
+            continue;
+        const QVariant &v = m_buffer.at(f);
+        if (v.isNull())
+            continue;
+        if (orig && sameValue(f, orig->at(f), v))
+            continue;
+        const QString text = v.toString();
+        // Characters as the engines count them (a pair of surrogates is one).
+        qsizetype length = text.size();
+        for (QChar c : text)
+            if (c.isLowSurrogate())
+                --length;
+        if (length > fi.width)
+            throw SqlError(TooLongText(m_fields.at(f), fi.width, int(length)));
+    }
 }
 
 // Runs one change, and its audit row in the same transaction. A change that
@@ -1054,6 +1090,19 @@ void TDDSet::writeChange(TRivuvezDB &db, const QString &statement, const QVarian
                             m_buffer[returned[k]] = q->value(int(k));
                     }
                     ++rows;
+                }
+                // A statement that failed while its rows were read (a full
+                // disk at the end of the statement) met no row by accident:
+                // its own error is the one to report.
+                if (q->lastError().isValid()) {
+                    const QSqlError e = q->lastError();
+                    const QSqlDatabase d = db.Database();
+                    const bool lost = TRivuvezDB::IsConnectionLost(e, d) || !d.isOpen();
+                    const QString msg = db.FailureText(e, statement, lost);
+                    q.reset();
+                    if (lost)
+                        db.MarkConnectionLost();
+                    throw SqlError(msg);
                 }
             } else {
                 rows = q->numRowsAffected();
@@ -1418,11 +1467,9 @@ std::unique_ptr<QSqlQuery> TDDSet::RunBound(TRivuvezDB &db, const QString &state
     if (q->exec(out))
         return q;
     const QSqlError e = q->lastError();
-    QString msg = e.databaseText().trimmed();
-    if (msg.isEmpty())
-        msg = e.text().trimmed();
-    if (TRivuvezDB::IsConnectionLost(e, d) || !d.isOpen()) {
-        msg = db.LostConnectionMessage(msg);
+    const bool lost = TRivuvezDB::IsConnectionLost(e, d) || !d.isOpen();
+    const QString msg = db.FailureText(e, statement, lost);
+    if (lost) {
         q.reset();
         db.MarkConnectionLost();
     }

@@ -202,6 +202,8 @@ public:
     static bool ToBool(const QVariant &v);
     // "Kayıt başka bir kullanıcı tarafından değiştirilmiş veya silinmiş."
     static QString LostUpdateText();
+    // The refusal of a text longer than its column (names the field and its width).
+    static QString TooLongText(const QString &field, int width, int length);
 
     // Runs a statement whose values stand as "?" place holders. On the file
     // engine the values are bound; on the server they are written into the
@@ -236,6 +238,7 @@ protected:
         bool known = false;       // the kind is known (catalogue or engine type)
         bool secret = false;      // a password: never in an audit row
         bool calculated = false;  // a calculated field (CalcFields): never posted nor audited
+        int width = 0;            // characters a text column holds (0: no limit known)
     };
 
     TRivuvezDB *m_db = nullptr;
@@ -260,6 +263,7 @@ private:
     QString updateTable() const;
     QStringList keyFields() const;
     bool keyIsUnique() const;
+    void checkWidths() const;
     void postInsert(TRivuvezDB &db, bool audit);
     void postUpdate(TRivuvezDB &db, bool audit);
     void writeChange(TRivuvezDB &db, const QString &statement, const QVariantList &values,

@@ -1,6 +1,7 @@
 #include "TFSDM.h"
 
 #include "Currency.h"
+#include "ErrorLog.h"
 #include "IniFile.h"
 #include "Messages.h"
 #include "Passwords.h"
@@ -8,6 +9,7 @@
 #include "Prompter.h"
 #include "SchemaBuilder.h"
 #include "SchemaRepair.h"
+#include "TurkishCase.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -216,6 +218,14 @@ QString CacheName(const QString &section, const QString &key)
     return section.toLower() + QLatin1Char('\n') + key.toLower();
 }
 
+// The cache name of an INI value: letter case folded as the INI files fold it
+// (the Turkish I's included), so two spellings of one key share one entry.
+QString IniCacheName(const QString &iniName, const QString &section, const QString &key)
+{
+    return QStringLiteral("ini:") + turkish::FoldKey(iniName) + QLatin1Char('\n') + turkish::FoldKey(section) +
+           QLatin1Char('\n') + turkish::FoldKey(key);
+}
+
 QString Xxx(const QString &s)
 {
     return s.isEmpty() ? QStringLiteral("XXX") : s;
@@ -224,6 +234,75 @@ QString Xxx(const QString &s)
 QString IniPath(const QString &name)
 {
     return progfolder::ResolvePath(name + QStringLiteral(".Ini"));
+}
+
+bool IsDatabaseIni(const QString &iniName)
+{
+    return turkish::SameKey(iniName, QStringLiteral("Database"));
+}
+
+// "Database.Ini" read once for the database choice: every value comes from
+// one reading of the file, and the keys it lacks are written back with their
+// defaults in one write. A file that exists but cannot be read is left as it
+// is (IniFile never overwrites it).
+class DatabaseIniReader
+{
+public:
+    DatabaseIniReader() : m_ini(IniPath(QStringLiteral("Database"))) { m_ini.setOwnerOnly(true); }
+    bool readable() const { return !m_ini.readFailed(); }
+    QString path() const { return m_ini.path(); }
+    QString value(const QString &section, const QString &key, const QString &def)
+    {
+        bool found = false;
+        const QString v = m_ini.value(section, key, QString(), &found);
+        if (found)
+            return v;
+        m_ini.setValue(section, key, def);
+        m_changed = true;
+        return def;
+    }
+    void finish()
+    {
+        if (m_changed)
+            m_ini.save();
+        m_changed = false;
+        // It holds the database password: readable by its owner only.
+        progfolder::MakeOwnerOnly(m_ini.path());
+    }
+
+private:
+    IniFile m_ini;
+    bool m_changed = false;
+};
+
+// A switch of the error handler, read without a message of its own: the
+// handler runs when the database has just failed, and a failing read must not
+// add a box of its own (it falls back to the default).
+bool ErrorSwitch(const QString &key)
+{
+    const QString section = QStringLiteral("Error Handling");
+    const QString name = CacheName(section, key);
+    if (ConfigCacheActive && FSDM) {
+        auto it = FSDM->ConfigCache.constFind(name);
+        if (it != FSDM->ConfigCache.constEnd())
+            return On(it.value());
+    }
+    TRivuvezDB *db = MainDB();
+    if (!db || !db->Connected() || db->TransactionLost())
+        return true;
+    QString err;
+    auto q = db->Run(QStringLiteral("SELECT VALUESTR FROM CONFIG WHERE PROGNAME=? AND SECTIONSTR=? AND KEYNAME=?"), &err,
+                     {ProgramName, section, key});
+    if (!q)
+        return true;
+    if (!q->next()) {
+        q.reset();
+        return On(ReadParam(section, key, QStringLiteral("1")));  // stored with its default
+    }
+    const QString v = q->value(0).toString();
+    if (ConfigCacheActive && FSDM)
+        FSDM->ConfigCache.insert(name, v);
+    return On(v);
 }
 
 }  // namespace
@@ -287,16 +366,37 @@ bool TFSDM::DataModuleCreate()
     if (!DatabaseUsable)
         return false;
 
+    // A database that cannot be reached, or that takes no changes, stops the
+    // start here with one message: every later step would fail on it.
+    {
+        QString err;
+        if (!DB->Open(&err)) {
+            StartupError = err.isEmpty() ? TRivuvezDB::ConnectionLostPrefix() + QStringLiteral("kurulamadı.") : err;
+            ShowError(StartupError);
+            WriteErrorLog(StartupError);
+            return false;
+        }
+        if (DB->ReadOnly()) {
+            StartupError = ReadOnlyDatabaseText(SqlServerMode ? DatabaseName : CurrentDatabaseName());
+            ShowError(StartupError);
+            WriteErrorLog(StartupError);
+            DB->Close();
+            return false;
+        }
+    }
+
     // The schema comes from the catalogue: an empty database gets all of it, an
     // older one gets what it lacks.
     {
         QString err;
         if (!schema::EnsureSchema(*DB, &err)) {
             StartupError = err;
-            HandleError(err);
+            ShowError(err);
+            WriteErrorLog(err);
             return false;
         }
     }
+    errorlog::SetDetailsEnabled(ErrorSwitch(QStringLiteral("Error Mesajlarini Kaydet")));
     // The change log's view, a one-time step on the server.
     if (SqlServerMode)
         CreateViewOnce(QStringLiteral("2"), QStringLiteral("LOGLISTESI"),
@@ -385,9 +485,11 @@ bool TFSDM::DataModuleCreate()
 
 void TFSDM::DBBeforeConnect(TRivuvezDB &db)
 {
-    LoadDatabaseSettings();
-    if (DatabaseUsable)
-        ApplyConnectionSettings(db);
+    // The choice is made once per connect (ApplyConnectionSettings would make it
+    // again). When "Database.Ini" cannot be read, the connection keeps the
+    // database it had: the choice is never replaced by defaults.
+    if (LoadDatabaseSettings() && DatabaseUsable)
+        BuildConnectionString(db, DatabaseName);
 }
 
 void TFSDM::DBWillExecute(TRivuvezDB &, const QString &statement)
@@ -466,22 +568,45 @@ double TFSDM::SumDifference(const QString &field, const QString &table, const QS
 
 // ---- Database choice -------------------------------------------------------
 
-void LoadDatabaseSettings()
+QString UnreadableDatabaseIniText(const QString &path, bool databaseInUse)
+{
+    return QStringLiteral("\"Database.Ini\" dosyası okunamadı: ") + QDir::toNativeSeparators(path) +
+           QStringLiteral(". Dosya değiştirilmedi. ") +
+           (databaseInUse ? QStringLiteral("Program açık olan veritabanıyla devam ediyor; dosyanın okuma iznini düzeltiniz.")
+                          : QStringLiteral("Hiçbir veritabanı açılmadı; dosyanın okuma iznini düzeltip programı yeniden "
+                                           "başlatınız."));
+}
+
+QString ReadOnlyDatabaseText(const QString &database)
+{
+    return QStringLiteral("Veritabanı salt okunur: ") + database +
+           QStringLiteral(". Bu veritabanına hiçbir değişiklik yazılamadığı için program başlatılmadı. "
+                          "Veritabanının yazma iznini düzeltip programı yeniden başlatınız.");
+}
+
+bool LoadDatabaseSettings()
 {
     if (FSDM && FSDM->DB)
         FSDM->DB->Close();
     const QStringList args = progfolder::DatabaseArguments();
     if (args.isEmpty()) {
-        SqlServerMode = On(ReadDatabaseIni(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"), QStringLiteral("1")));
-        DatabasePassword = ReadDatabaseIni(QStringLiteral("SQL Server Params"), QStringLiteral("Numeric Pswd Encrypted"), QString());
-        ServerName = ReadDatabaseIni(QStringLiteral("SQL Server Params"), QStringLiteral("Server Name"), QString());
-        LoginName = ReadDatabaseIni(QStringLiteral("SQL Server Params"), QStringLiteral("Login Name"), QStringLiteral("SA"));
-        BusinessDateFromTable = On(ReadDatabaseIni(QStringLiteral("Otel"),
-                                                   QStringLiteral("Program Tarihi Gece Raporu Alınca Değişsin"),
-                                                   QStringLiteral("1")));
+        DatabaseIniReader ini;
+        if (!ini.readable()) {
+            // Nothing of the choice changes: no defaults, no other database.
+            ShowError(UnreadableDatabaseIniText(ini.path(), DatabaseUsable));
+            return false;
+        }
+        SqlServerMode = On(ini.value(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"), QStringLiteral("1")));
+        DatabasePassword = ini.value(QStringLiteral("SQL Server Params"), QStringLiteral("Numeric Pswd Encrypted"), QString());
+        ServerName = ini.value(QStringLiteral("SQL Server Params"), QStringLiteral("Server Name"), QString());
+        LoginName = ini.value(QStringLiteral("SQL Server Params"), QStringLiteral("Login Name"), QStringLiteral("SA"));
+        BusinessDateFromTable = On(ini.value(QStringLiteral("Otel"),
+                                             QStringLiteral("Program Tarihi Gece Raporu Alınca Değişsin"),
+                                             QStringLiteral("1")));
         if (SqlServerMode) {
-            DatabaseName = ReadDatabaseIni(QStringLiteral("SQL Server Params"), QStringLiteral("Database Name"),
-                                           QStringLiteral("RIVUVEZ"));
+            DatabaseName = ini.value(QStringLiteral("SQL Server Params"), QStringLiteral("Database Name"),
+                                     QStringLiteral("RIVUVEZ"));
+            ini.finish();  // written before the selection window may write it again
             if (ServerName.isEmpty()) {
                 if (OpenDatabaseSelection)
                     OpenDatabaseSelection();
@@ -492,8 +617,8 @@ void LoadDatabaseSettings()
                 DatabaseUsable = true;
             }
         } else {
-            DatabaseName = ReadDatabaseIni(AccessIniSection, QStringLiteral("Veri Tabanı Dosyası"),
-                                           QStringLiteral("DB\\RIVUVEZ.MDB"));
+            DatabaseName = ini.value(AccessIniSection, QStringLiteral("Veri Tabanı Dosyası"), QStringLiteral("DB\\RIVUVEZ.MDB"));
+            ini.finish();  // written before the selection window may write it again
             if (!QFileInfo::exists(progfolder::ResolvePath(DatabaseName))) {
                 if (OpenDatabaseSelection)
                     OpenDatabaseSelection();
@@ -504,7 +629,7 @@ void LoadDatabaseSettings()
                 DatabaseUsable = true;
             }
         }
-        return;
+        return true;
     }
     BusinessDateFromTable = true;
     const QString first = args.at(0);
@@ -521,7 +646,7 @@ void LoadDatabaseSettings()
         } else {
             ShowInfo(QStringLiteral("Database db\\rivuvez.mdb seklinde Exe den sonra yazılmalıdır."));
         }
-        return;
+        return true;
     }
     SqlServerMode = true;
     DatabaseName = args.value(0);
@@ -529,6 +654,7 @@ void LoadDatabaseSettings()
     LoginName = args.value(2);
     DatabasePassword = args.value(3);
     DatabaseUsable = true;
+    return true;
 }
 
 void BuildConnectionString(TRivuvezDB &connection, const QString &databaseName)
@@ -775,7 +901,7 @@ QString ReadIniValue(const QString &iniName, const QString &section, const QStri
     static const QString sentinel = QStringLiteral("\x01ZVX\x02\x03");
     const QString s = Xxx(section), k = Xxx(key);
     const bool cacheable = !iniName.toUpper().startsWith(QLatin1String("DATA"));
-    const QString name = QStringLiteral("ini:") + iniName.toLower() + QLatin1Char('\n') + CacheName(s, k);
+    const QString name = IniCacheName(iniName, s, k);
     if (cacheable && ConfigCacheActive && FSDM) {
         auto it = FSDM->ConfigCache.constFind(name);
         if (it != FSDM->ConfigCache.constEnd())
@@ -785,11 +911,14 @@ QString ReadIniValue(const QString &iniName, const QString &section, const QStri
     bool found = false;
     const QString path = IniPath(iniName);
     value = IniFile::Read(path, s, k, sentinel, &found);
+    const bool secret = IsDatabaseIni(iniName);
     if (!found || value == sentinel) {
         value = def;
-        const bool secret = iniName.compare(QLatin1String("Database"), Qt::CaseInsensitive) == 0;
+        // A file that cannot be read is not written (IniFile refuses).
         IniFile::Write(path, s, k, def, secret);
     }
+    if (secret)
+        progfolder::MakeOwnerOnly(path);
     if (cacheable && ConfigCacheActive && FSDM && !FSDM->ConfigCache.contains(name))
         FSDM->ConfigCache.insert(name, value);
     return value;
@@ -797,11 +926,12 @@ QString ReadIniValue(const QString &iniName, const QString &section, const QStri
 
 void WriteIniValue(const QString &iniName, const QString &section, const QString &key, const QString &value)
 {
-    const bool secret = iniName.compare(QLatin1String("Database"), Qt::CaseInsensitive) == 0;
+    const bool secret = IsDatabaseIni(iniName);
     IniFile::Write(IniPath(iniName), Xxx(section), Xxx(key), value, secret);
+    if (secret)
+        progfolder::MakeOwnerOnly(IniPath(iniName));
     if (FSDM)
-        FSDM->ConfigCache.remove(QStringLiteral("ini:") + iniName.toLower() + QLatin1Char('\n') +
-                                 CacheName(Xxx(section), Xxx(key)));
+        FSDM->ConfigCache.remove(IniCacheName(iniName, Xxx(section), Xxx(key)));
 }
 
 QString ReadDatabaseIni(const QString &section, const QString &key, const QString &def)
@@ -1028,25 +1158,19 @@ double SQLLookupFloat(const QString &select)
 
 void HandleError(const QString &message)
 {
-    if (On(ReadParam(QStringLiteral("Error Handling"), QStringLiteral("Error Mesajlarini Goster"), QStringLiteral("1"))))
+    // The switches are read without messages of their own (ErrorSwitch): one
+    // error gives one box.
+    if (ErrorSwitch(QStringLiteral("Error Mesajlarini Goster")))
         ShowError(message);
-    if (On(ReadParam(QStringLiteral("Error Handling"), QStringLiteral("Error Mesajlarini Kaydet"), QStringLiteral("1"))))
+    const bool keep = ErrorSwitch(QStringLiteral("Error Mesajlarini Kaydet"));
+    errorlog::SetDetailsEnabled(keep);
+    if (keep)
         WriteErrorLog(message);
 }
 
 void WriteErrorLog(const QString &message)
 {
-    const QString folder = progfolder::EnsureFolder(QStringLiteral("Errors\\"));
-    const QString path = progfolder::ResolvePath(QStringLiteral("Errors\\ErrorLog.Txt"));
-    const QString date = QDate::currentDate().toString(dialect::ShortDateFormat());
-    const QString key = QTime::currentTime().toString(dialect::TimeFormat()) + QStringLiteral(" : ") +
-                        (FSDM ? FSDM->UserCode : QString());
-    QString value = message;
-    value.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    value.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    value.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    if (!IniFile::Write(path, date, key, value))
-        QFile::rename(path, folder + date + QStringLiteral("ErrorLog.Txt"));
+    errorlog::Write(FSDM ? FSDM->UserCode : QString(), message);
 }
 
 void BusyCursor()

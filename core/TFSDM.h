@@ -118,7 +118,14 @@ extern TFSDM *FSDM;
 // The database selection window; until it exists a message says what to do.
 extern std::function<void()> OpenDatabaseSelection;
 
-void LoadDatabaseSettings();
+// The database choice. False when "Database.Ini" exists but cannot be read:
+// the message has been shown, nothing of the choice changed and the file was
+// not written.
+bool LoadDatabaseSettings();
+// The messages of a "Database.Ini" that cannot be read, and of a database that
+// takes no changes at start-up.
+QString UnreadableDatabaseIniText(const QString &path, bool databaseInUse);
+QString ReadOnlyDatabaseText(const QString &database);
 void BuildConnectionString(TRivuvezDB &connection, const QString &databaseName);
 void ApplyConnectionSettings(TRivuvezDB &connection);
 QString ConnectionDatabaseName(const TRivuvezDB &connection);
@@ -174,7 +181,10 @@ QString SQLProgramDate2();
 QString FloatToSQL(double value);
 QString SQLLookup(const QString &select);
 double SQLLookupFloat(const QString &select);
+// Shows the message and writes it to "Errors\ErrorLog.Txt" as the two
+// "Error Handling" switches say (read without messages of their own).
 void HandleError(const QString &message);
+// One entry of the error log (ErrorLog.h): every message keeps its own entry.
 void WriteErrorLog(const QString &message);
 void BusyCursor();
 void NormalCursor();

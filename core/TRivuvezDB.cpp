@@ -1,5 +1,7 @@
 #include "TRivuvezDB.h"
 
+#include "ProgramFolder.h"
+
 #include <QAtomicInt>
 #include <QSqlDriver>
 #include <QRegularExpression>
@@ -127,10 +129,18 @@ bool TRivuvezDB::Open(QString *error)
     if (QSqlDatabase::contains(m_qtName))
         QSqlDatabase::removeDatabase(m_qtName);
     QSqlDatabase db;
+    m_readOnly = false;
     if (p.engine == SqlEngine::SQLite) {
+        // The file and its side files (-wal, -shm, which the engine creates
+        // with the file's own permissions) are for the workstation's user only.
+        progfolder::CreateOwnerOnlyFile(p.file);
+        for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+            progfolder::MakeOwnerOnly(p.file + QLatin1String(suffix));
+        m_readOnly = progfolder::IsReadOnlyFile(p.file);
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_qtName);
         db.setDatabaseName(p.file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=60000"));
+        db.setConnectOptions(m_readOnly ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=60000;QSQLITE_OPEN_READONLY")
+                                        : QStringLiteral("QSQLITE_BUSY_TIMEOUT=60000"));
     } else {
         db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_qtName);
         db.setHostName(p.host);
@@ -142,7 +152,7 @@ bool TRivuvezDB::Open(QString *error)
         db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(ConnectionTimeout));
     }
     if (!db.open()) {
-        const QString msg = ConnectionLostPrefix() + QStringLiteral("kurulamadı: ") + db.lastError().text();
+        const QString msg = connectFailure(db.lastError().text(), p.engine == SqlEngine::SQLite ? p.file : p.database);
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_qtName);
         if (error)
@@ -167,16 +177,26 @@ bool TRivuvezDB::prepareSession(QSqlDatabase &db, QString *error)
 {
     if (Engine() == SqlEngine::SQLite) {
         QSqlQuery q(db);
-        // Several processes share the file: write-ahead log, full commits.
-        if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) ||
-            !q.exec(QStringLiteral("PRAGMA synchronous=FULL"))) {
-            if (error)
-                *error = q.lastError().text();
-            return false;
+        // Several processes share the file: write-ahead log, full commits. A
+        // read-only file keeps the journal it has (changing it is a write).
+        for (const QString &pragma : {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA synchronous=FULL")}) {
+            if (m_readOnly && pragma.contains(QLatin1String("journal_mode")))
+                continue;
+            if (!q.exec(pragma)) {
+                if (error)
+                    *error = FailureText(q.lastError(), pragma, false);
+                return false;
+            }
         }
         return dialect::RegisterSqliteFunctions(db, error);
     }
-    return dialect::PreparePostgresConnection(db, error);
+    if (!dialect::PreparePostgresConnection(db, error))
+        return false;
+    // A standby server or a database set to read-only takes no changes.
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("SHOW transaction_read_only")) && q.next())
+        m_readOnly = q.value(0).toString() == QLatin1String("on");
+    return true;
 }
 
 void TRivuvezDB::Close()
@@ -218,14 +238,22 @@ bool TRivuvezDB::IsConnectionLost(const QSqlError &error, const QSqlDatabase &db
            error.nativeErrorCode().startsWith(QLatin1String("08")) || error.nativeErrorCode() == QLatin1String("57P01");
 }
 
-QString TRivuvezDB::errorText(const QSqlError &e)
+QString TRivuvezDB::FailureText(const QSqlError &e, const QString &statement, bool lost)
 {
-    QString t = e.databaseText().trimmed();
-    if (t.isEmpty())
-        t = e.text().trimmed();
-    if (t.isEmpty())
-        t = e.driverText().trimmed();
-    return t;
+    m_lastFailure = dberror::Classify(e, Engine());
+    if (lost) {
+        m_lastFailure.kind = dberror::Kind::ConnectionLost;
+        dberror::LogDetail(m_lastFailure, statement, eUserCode);
+        return LostConnectionMessage(QStringLiteral("veritabanı sunucusu yanıt vermiyor ya da bağlantıyı kapattı."));
+    }
+    return dberror::Describe(m_lastFailure, statement, eUserCode);
+}
+
+QString TRivuvezDB::connectFailure(const QString &engineText, const QString &what)
+{
+    m_lastFailure = dberror::Error{dberror::Kind::CannotOpen, QString(), engineText};
+    dberror::LogDetail(m_lastFailure, QStringLiteral("bağlantı: ") + what, eUserCode);
+    return ConnectionLostPrefix() + QStringLiteral("kurulamadı: ") + dberror::ConnectFailureText(engineText, Engine());
 }
 
 bool TRivuvezDB::Execute(const QString &statement, QString *error, int timeoutSeconds, int *rowsAffected,
@@ -276,9 +304,9 @@ std::unique_ptr<QSqlQuery> TRivuvezDB::Run(const QString &statement, QString *er
     }
     if (!ok) {
         const QSqlError e = q->lastError();
-        QString msg = errorText(e);
-        if (IsConnectionLost(e, db) || !db.isOpen()) {
-            msg = LostConnectionMessage(msg);
+        const bool lost = IsConnectionLost(e, db) || !db.isOpen();
+        const QString msg = FailureText(e, statement, lost);
+        if (lost) {
             q.reset();
             MarkConnectionLost();
         }
@@ -314,11 +342,10 @@ bool TRivuvezDB::BeginTrans(QString *error)
     QSqlQuery q(db);
     if (!q.exec(stmt)) {
         const QSqlError e = q.lastError();
-        QString msg = errorText(e);
-        if (IsConnectionLost(e, db) || !db.isOpen()) {
-            msg = LostConnectionMessage(msg);
+        const bool lost = IsConnectionLost(e, db) || !db.isOpen();
+        const QString msg = FailureText(e, stmt, lost);
+        if (lost)
             MarkConnectionLost();
-        }
         if (error)
             *error = msg;
         return false;
@@ -350,9 +377,9 @@ bool TRivuvezDB::CommitTrans(QString *error)
     QSqlQuery q(db);
     if (!q.exec(stmt)) {
         const QSqlError e = q.lastError();
-        QString msg = errorText(e);
-        if (IsConnectionLost(e, db) || !db.isOpen()) {
-            msg = LostConnectionMessage(msg);
+        const bool lost = IsConnectionLost(e, db) || !db.isOpen();
+        const QString msg = FailureText(e, stmt, lost);
+        if (lost) {
             MarkConnectionLost();
             // The outermost level has nothing below it to keep from running.
             if (m_transDepth == 1) {
@@ -396,7 +423,7 @@ bool TRivuvezDB::RollbackTrans(QString *error)
              q.exec(QStringLiteral("RELEASE SAVEPOINT ") + sp);
     }
     if (!ok && error)
-        *error = errorText(q.lastError());
+        *error = FailureText(q.lastError(), QStringLiteral("ROLLBACK"), false);
     --m_transDepth;
     return ok;
 }

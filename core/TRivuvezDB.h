@@ -8,6 +8,7 @@
 // sets write audit rows through this connection.
 #pragma once
 
+#include "DbError.h"
 #include "SqlDialect.h"
 
 #include <QObject>
@@ -102,6 +103,19 @@ public:
     // The default database of the connection (server) or the file name.
     QString DefaultDatabase() const;
 
+    // True when the connected database takes no changes: a database file whose
+    // permissions forbid writing (it is then opened read-only, so the engine
+    // never writes to it, also for an all-powerful user), or a server session
+    // in read-only mode.
+    bool ReadOnly() const { return m_readOnly; }
+
+    // The text of a failed statement for the user: a lost connection
+    // (`lost`) gives LostConnectionMessage(), any other failure the Turkish
+    // text of its class (DbError.h). The engine's own text, its code and the
+    // statement go to the error log. LastFailure() keeps the class.
+    QString FailureText(const QSqlError &error, const QString &statement, bool lost);
+    const dberror::Error &LastFailure() const { return m_lastFailure; }
+
     // The Qt connection name (unique per object).
     QString QtConnectionName() const { return m_qtName; }
 
@@ -122,7 +136,7 @@ public:
     QString LostConnectionMessage(const QString &driverText) const;
 
 private:
-    QString errorText(const QSqlError &e);
+    QString connectFailure(const QString &engineText, const QString &what);
     bool prepareSession(QSqlDatabase &db, QString *error);
 
     QString m_connectionString;
@@ -132,4 +146,6 @@ private:
     int m_transDepth = 0;
     bool m_lost = false;       // the connection went while a transaction was open
     bool m_opening = false;
+    bool m_readOnly = false;
+    dberror::Error m_lastFailure;
 };

@@ -8,8 +8,29 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The permission bits of a file (0 when it is missing).
+int Mode(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : 0;
+}
+
+QByteArray Bytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
 
 class TstStartup : public QObject
 {
@@ -23,6 +44,12 @@ private Q_SLOTS:
     void connectionStrings();
     void startOnDatabase();
     void editedIniTakesEffectAtReconnect();
+    void databaseIniKeys_data();
+    void databaseIniKeys();
+    void unreadableDatabaseIniIsKept();
+    void unreadableDatabaseIniWhileRunning();
+    void ownerOnlyFilesAfterStart();
+    void readOnlyDatabaseStopsWithOneMessage();
 
 private:
     void reset();
@@ -253,5 +280,230 @@ void TstStartup::editedIniTakesEffectAtReconnect()
     QVERIFY(sdm->DB->ConnectionString().contains(QLatin1String("IKINCI.MDB")));
 }
 
-QTEST_GUILESS_MAIN(TstStartup)
+// Keys and sections of "Database.Ini" match without regard to letter case with
+// the Turkish rules, so a key typed in Turkish capitals names the same setting
+// and no default is written beside it.
+void TstStartup::databaseIniKeys_data()
+{
+    QTest::addColumn<QString>("ini");
+    QTest::addColumn<QString>("dbName");
+    QTest::addColumn<QString>("login");
+
+    QTest::newRow("Turkish capitals") << QStringLiteral("[DATABASE]\nSQL SERVER 2000=0\n[HOTEL]\nVERİ TABANI DOSYASI=DB\\IKINCI.MDB\n")
+                                      << QStringLiteral("DB\\IKINCI.MDB") << QStringLiteral("SA");
+    QTest::newRow("Turkish small letters") << QStringLiteral("[database]\nsql server 2000=0\n[hotel]\nveri tabanı dosyası=DB\\IKINCI.MDB\n")
+                                           << QStringLiteral("DB\\IKINCI.MDB") << QStringLiteral("SA");
+    // An English key typed in capitals on a Turkish keyboard has a dotted İ.
+    QTest::newRow("dotted capital in an English key")
+        << QStringLiteral("[Database]\nSQL Server 2000=0\n[Hotel]\nVeri Tabanı Dosyası=DB\\IKINCI.MDB\n[SQL SERVER PARAMS]\nLOGİN NAME=kasa\n")
+        << QStringLiteral("DB\\IKINCI.MDB") << QStringLiteral("kasa");
+    QTest::newRow("other letters in capitals")
+        << QStringLiteral("[Database]\nSQL Server 2000=0\n[OTEL]\nPROGRAM TARİHİ GECE RAPORU ALINCA DEĞİŞSİN=0\n[Hotel]\n"
+                          "Veri Tabanı Dosyası=DB\\IKINCI.MDB\n")
+        << QStringLiteral("DB\\IKINCI.MDB") << QStringLiteral("SA");
+}
+
+void TstStartup::databaseIniKeys()
+{
+    QFETCH(QString, ini);
+    QFETCH(QString, dbName);
+    QFETCH(QString, login);
+
+    QTemporaryDir dir;
+    progfolder::SetProgramFolder(dir.path());
+    progfolder::SetDatabaseArguments({});
+    QDir(dir.path()).mkpath(QStringLiteral("DB"));
+    for (const char *f : {"DB/RIVUVEZ.MDB", "DB/IKINCI.MDB"}) {
+        QFile file(dir.filePath(QLatin1String(f)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const QString path = dir.filePath(QStringLiteral("Database.Ini"));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(ini.toUtf8());
+    }
+    ScriptedPrompter p;
+    PrompterGuard guard(&p);
+    QVERIFY(LoadDatabaseSettings());
+    QVERIFY(DatabaseUsable);
+    QCOMPARE(DatabaseName, dbName);
+    QCOMPARE(LoginName, login);
+    QCOMPARE(BusinessDateFromTable, !ini.contains(QStringLiteral("DEĞİŞSİN=0")));
+    // The keys that were there were found: none of them was added again.
+    IniFile written(path);
+    QCOMPARE(written.keys(AccessIniSection).size(), 1);
+    QCOMPARE(written.keys(QStringLiteral("Database")).size(), 1);
+    QCOMPARE(written.keys(QStringLiteral("Otel")).size(), 1);
+    QCOMPARE(written.keys(QStringLiteral("SQL Server Params")).size(), 3);
+    QVERIFY(p.messages().isEmpty());
+}
+
+// A "Database.Ini" that exists but cannot be read is never replaced by the
+// defaults, and no database opens: one message says so. The file is made
+// unreadable for a user who does not own it (the test runs that user in a
+// child process, as root cannot be refused a read).
+void TstStartup::unreadableDatabaseIniIsKept()
+{
+    QTemporaryDir dir;
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0777) == 0);
+    QDir(dir.path()).mkpath(QStringLiteral("DB"));
+    {
+        QFile db(dir.filePath(QStringLiteral("DB/RIVUVEZ.MDB")));
+        QVERIFY(db.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(::chmod(QFile::encodeName(dir.filePath(QStringLiteral("DB"))).constData(), 0777) == 0);
+    const QString path = dir.filePath(QStringLiteral("Database.Ini"));
+    const QByteArray text = "[Database]\r\nSQL Server 2000=1\r\n[SQL Server Params]\r\nServer Name=SUNUCU\r\n"
+                            "Login Name=kasa\r\nNumeric Pswd Encrypted=gizli\r\nDatabase Name=OTEL\r\n";
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0) == 0);
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZIVO_CHILD"), QStringLiteral("unreadable-ini"));
+    env.insert(QStringLiteral("ZIVO_FOLDER"), dir.path());
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForFinished(60000));
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    QVERIFY2(child.exitCode() == 0, qPrintable(out + QString::fromUtf8(child.readAllStandardError())));
+
+    const QStringList lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.value(0), QStringLiteral("loaded=0 usable=0"));
+    // One message, and it is the one that names the file.
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.value(1), UnreadableDatabaseIniText(path, false));
+    // The file is as it was: the same bytes, still unreadable, nothing beside it.
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0600) == 0);
+    QCOMPARE(Bytes(path), text);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Database.Ini")});
+}
+
+// While the program runs, a "Database.Ini" that has become unreadable (here a
+// folder in its place) keeps the database in use: the connection is made
+// again to the same database, never to a default one.
+void TstStartup::unreadableDatabaseIniWhileRunning()
+{
+    ZIVO_WORKSPACE(ws);
+    TFSDM *sdm = ws.start();
+    QVERIFY2(sdm->StartupError.isEmpty(), qPrintable(sdm->StartupError));
+    const QString connection = sdm->DB->ConnectionString();
+    const QString ini = ws.path(QStringLiteral("Database.Ini"));
+    QVERIFY(QFile::rename(ini, ini + QStringLiteral(".kept")));
+    QVERIFY(QDir().mkdir(ini));
+    ws.prompter()->clear();
+    sdm->DB->Close();
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT KODU FROM DOVIZ WHERE KODU='TL'")), QStringLiteral("TL"));
+    QCOMPARE(sdm->DB->ConnectionString(), connection);
+    QCOMPARE(ws.prompter()->messages(), QStringList{UnreadableDatabaseIniText(ini, true)});
+    QVERIFY(QFileInfo(ini).isDir());
+    QVERIFY(QDir().rmdir(ini));
+    QVERIFY(QFile::rename(ini + QStringLiteral(".kept"), ini));
+}
+
+// "Database.Ini" holds the database password, and the database file the
+// data: after a start both are readable by their owner only, and so are the
+// engine's side files of the database file.
+void TstStartup::ownerOnlyFilesAfterStart()
+{
+    ZIVO_WORKSPACE(ws);
+    const QString ini = ws.path(QStringLiteral("Database.Ini"));
+    QVERIFY(::chmod(QFile::encodeName(ini).constData(), 0644) == 0);
+    const QString file = ws.path(QStringLiteral("DB/RIVUVEZ.MDB"));
+    if (!testenv::IsServer())
+        QVERIFY(::chmod(QFile::encodeName(file).constData(), 0644) == 0);
+    TFSDM *sdm = ws.start();
+    QVERIFY2(sdm->StartupError.isEmpty(), qPrintable(sdm->StartupError));
+    QCOMPARE(Mode(ini), 0600);
+    if (testenv::IsServer())
+        return;
+    for (const QString &f : {file, file + QStringLiteral("-wal"), file + QStringLiteral("-shm")})
+        QVERIFY2(Mode(f) == 0600, qPrintable(f + QStringLiteral(": %1").arg(Mode(f), 0, 8)));
+    // A second workstation process of the same user works on the same file.
+    QList<QByteArray> outputs;
+    QString error;
+    QVERIFY2(testenv::RunChildren(ws, QStringLiteral("start"), 2, &outputs, &error), qPrintable(error));
+    // A database file made later by the program is owner-only from the start.
+    const QString made = ws.path(QStringLiteral("DB/YENI.MDB"));
+    TRivuvezDB db;
+    db.SetConnectionString(QStringLiteral("Provider=SQLite;Data Source=") + made);
+    QVERIFY(db.Execute(QStringLiteral("CREATE TABLE T (A INTEGER)")));
+    QCOMPARE(Mode(made), 0600);
+    QCOMPARE(Mode(made + QStringLiteral("-wal")), 0600);
+}
+
+// A database that takes no changes stops the start with one message that
+// says why: a database file without write permission (opened read-only, so
+// nothing is written to it), or a server database set to read-only.
+void TstStartup::readOnlyDatabaseStopsWithOneMessage()
+{
+    ZIVO_WORKSPACE(ws);
+    TFSDM *sdm = ws.start();
+    QVERIFY2(sdm->StartupError.isEmpty(), qPrintable(sdm->StartupError));
+    const QString file = ws.path(QStringLiteral("DB/RIVUVEZ.MDB"));
+    QString database;
+    if (testenv::IsServer()) {
+        database = ws.databaseName();
+        QVERIFY(sdm->DB->Execute(QStringLiteral("ALTER DATABASE ") + database +
+                                 QStringLiteral(" SET default_transaction_read_only = on")));
+    } else {
+        database = file;
+    }
+    sdm->DB->Close();
+    QByteArray before;
+    if (!testenv::IsServer()) {
+        QVERIFY(!QFile::exists(file + QStringLiteral("-wal")));
+        QVERIFY(::chmod(QFile::encodeName(file).constData(), 0400) == 0);
+        before = Bytes(file);
+    }
+    sdm = ws.start();
+    QCOMPARE(sdm->StartupError, ReadOnlyDatabaseText(database));
+    QCOMPARE(ws.prompter()->messages(), QStringList{ReadOnlyDatabaseText(database)});
+    QVERIFY(!sdm->DB->Connected());
+    if (!testenv::IsServer()) {
+        QCOMPARE(Bytes(file), before);
+        QCOMPARE(Mode(file), 0400);
+    }
+}
+
+static int RunChild(const QString &role)
+{
+    if (role == QLatin1String("unreadable-ini")) {
+        // A user who does not own the file (root would read it anyway).
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            return 3;
+        progfolder::SetProgramFolder(qEnvironmentVariable("ZIVO_FOLDER"));
+        progfolder::SetDatabaseArguments({});
+        ScriptedPrompter p;
+        PrompterGuard guard(&p);
+        const bool loaded = LoadDatabaseSettings();
+        printf("loaded=%d usable=%d\n", loaded ? 1 : 0, DatabaseUsable ? 1 : 0);
+        for (const QString &m : p.messages())
+            printf("%s\n", qPrintable(m));
+        return 0;
+    }
+    if (role == QLatin1String("start")) {
+        testenv::ChildWorkstation w;
+        if (!w.start())
+            return 4;
+        return SQLLookup(QStringLiteral("SELECT KODU FROM DOVIZ WHERE KODU='TL'")) == QLatin1String("TL") ? 0 : 5;
+    }
+    return 2;
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString role = testenv::ChildMode();
+    if (!role.isEmpty())
+        return RunChild(role);
+    TstStartup t;
+    return QTest::qExec(&t, argc, argv);
+}
+
 #include "tst_startup.moc"

@@ -16,6 +16,10 @@ private Q_SLOTS:
     void iniReadsWindows1254();
     void iniLookupIgnoresCaseAndKeepsSpelling();
     void iniWritesOwnerOnly();
+    void iniTurkishLetterCase_data();
+    void iniTurkishLetterCase();
+    void iniUnreadableIsNeverOverwritten();
+    void iniAppendEntryKeepsEveryEntry();
     void resolvePathIgnoresCase();
     void cp857Bytes();
 };
@@ -83,6 +87,80 @@ void TstTextFiles::iniWritesOwnerOnly()
     QVERIFY(p & QFileDevice::ReadOwner);
     QVERIFY(!(p & QFileDevice::ReadGroup));
     QVERIFY(!(p & QFileDevice::ReadOther));
+}
+
+// Sections and keys match with the Turkish letter rules; the dotted and the
+// dotless I count as one letter, so English keys typed in capitals on a
+// Turkish keyboard match as well.
+void TstTextFiles::iniTurkishLetterCase_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<bool>("found");
+
+    QTest::newRow("Turkish capitals") << QStringLiteral("Veri Tabanı Dosyası") << QStringLiteral("VERİ TABANI DOSYASI") << true;
+    QTest::newRow("Turkish small") << QStringLiteral("VERİ TABANI DOSYASI") << QStringLiteral("veri tabanı dosyası") << true;
+    QTest::newRow("other letters") << QStringLiteral("Şube Çağrı Gönder Üst") << QStringLiteral("şUBE çAĞRI gÖNDER üST") << true;
+    QTest::newRow("English capitals with plain I") << QStringLiteral("Numeric Pswd") << QStringLiteral("NUMERIC PSWD") << true;
+    QTest::newRow("English capitals with dotted İ") << QStringLiteral("Login Name") << QStringLiteral("LOGİN NAME") << true;
+    QTest::newRow("different letter") << QStringLiteral("Şube") << QStringLiteral("Sube") << false;
+    QTest::newRow("different length") << QStringLiteral("Tarih") << QStringLiteral("Tarihi") << false;
+}
+
+void TstTextFiles::iniTurkishLetterCase()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, asked);
+    QFETCH(bool, found);
+    IniFile ini;
+    ini.parse(QStringLiteral("[") + stored + QStringLiteral("]\n") + stored + QStringLiteral("=1\n"));
+    bool has = false;
+    QCOMPARE(ini.value(asked, asked, QString(), &has), found ? QStringLiteral("1") : QString());
+    QCOMPARE(has, found);
+    // A write under the other spelling changes the entry; it adds none.
+    ini.setValue(asked, asked, QStringLiteral("2"));
+    QCOMPARE(ini.sections().size(), found ? 1 : 2);
+    QCOMPARE(ini.value(stored, stored), found ? QStringLiteral("2") : QStringLiteral("1"));
+}
+
+// A file that exists but cannot be read is never replaced: a write refuses
+// instead of putting one value in place of all the file held.
+void TstTextFiles::iniUnreadableIsNeverOverwritten()
+{
+    QTemporaryDir dir;
+    // A folder where the file should be cannot be read as a file, for any user.
+    const QString path = dir.filePath(QStringLiteral("Database.Ini"));
+    QVERIFY(QDir().mkdir(path));
+    IniFile ini(path);
+    QVERIFY(ini.readFailed());
+    ini.setValue(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"), QStringLiteral("1"));
+    QVERIFY(!ini.save());
+    QVERIFY(!IniFile::Write(path, QStringLiteral("Database"), QStringLiteral("SQL Server 2000"), QStringLiteral("1")));
+    QVERIFY(QFileInfo(path).isDir());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    // A missing file is no failure.
+    IniFile missing(dir.filePath(QStringLiteral("Yok.Ini")));
+    QVERIFY(!missing.readFailed());
+}
+
+// A log entry never replaces another one: a key already in the section gets
+// " (2)", " (3)" ... after it.
+void TstTextFiles::iniAppendEntryKeepsEveryEntry()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Actions/SQL01.01.2026"));
+    QStringList used;
+    for (int i = 0; i < 4; ++i) {
+        QString key;
+        QVERIFY(IniFile::AppendEntry(path, QStringLiteral("Liste"), QStringLiteral("01.01.2026 10:00:00 (45)"),
+                                     QString::number(i), &key));
+        used << key;
+    }
+    QCOMPARE(used, (QStringList{QStringLiteral("01.01.2026 10:00:00 (45)"), QStringLiteral("01.01.2026 10:00:00 (45) (2)"),
+                                QStringLiteral("01.01.2026 10:00:00 (45) (3)"), QStringLiteral("01.01.2026 10:00:00 (45) (4)")}));
+    IniFile ini(path);
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(ini.value(QStringLiteral("Liste"), used.at(i)), QString::number(i));
 }
 
 void TstTextFiles::resolvePathIgnoresCase()

@@ -1,0 +1,56 @@
+#include "ErrorLog.h"
+
+#include "IniFile.h"
+#include "ProgramFolder.h"
+#include "SqlDialect.h"
+
+#include <QFile>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcErrorLog, "zivo.errorlog")
+
+namespace errorlog {
+
+namespace {
+
+bool g_details = true;
+
+}  // namespace
+
+bool Write(const QString &user, const QString &message, const QDateTime &when)
+{
+    const QString folder = progfolder::EnsureFolder(QStringLiteral("Errors\\"));
+    const QString path = progfolder::ResolvePath(QStringLiteral("Errors\\ErrorLog.Txt"));
+    const QString date = when.date().toString(dialect::ShortDateFormat());
+    const QString key = when.time().toString(dialect::TimeFormat()) + QStringLiteral(" : ") + user;
+    QString value = message;
+    value.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    value.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    value.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    if (IniFile::AppendEntry(path, date, key, value))
+        return true;
+    // The file cannot take it: put it aside, so that this message and the next
+    // ones start a new file.
+    if (QFile::exists(path)) {
+        QString aside = folder + date + QStringLiteral("ErrorLog.Txt");
+        for (int n = 2; QFile::exists(aside) && n < 100; ++n)
+            aside = folder + date + QStringLiteral("ErrorLog (%1).Txt").arg(n);
+        QFile::rename(path, aside);
+    }
+    if (!QFile::exists(path) && IniFile::AppendEntry(path, date, key, value))
+        return true;
+    qCWarning(lcErrorLog).noquote() << "error log not written:" << key << value;
+    return false;
+}
+
+void SetDetailsEnabled(bool on)
+{
+    g_details = on;
+}
+
+bool DetailsEnabled()
+{
+    return g_details;
+}
+
+}  // namespace errorlog
