@@ -120,10 +120,11 @@ void DepartmentSession::OpenStandingBill()
 
 void DepartmentSession::SetupDepartment()
 {
-    // 1. The department; without one the terminal login asks for it.
+    // 1. The department; without one the terminal login asks for it. A
+    //    refused sign-in (the program ends) sets nothing up.
     CurrentDepartmentCode.remove(QLatin1Char(' '));
-    if (CurrentDepartmentCode.isEmpty() && ShowTerminalLogin)
-        ShowTerminalLogin();
+    if (CurrentDepartmentCode.isEmpty() && ShowTerminalLogin && !ShowTerminalLogin())
+        return;
     const QString department = CurrentDepartmentCode;
 
     // 2. and 3. Working mode.
@@ -230,8 +231,9 @@ void DepartmentSession::DepartTabChange(const QString &tabCaption)
 
 void DepartmentSession::ChangeDepartment()
 {
-    if (ShowTerminalLogin)
-        ShowTerminalLogin();
+    // A refused sign-in (the program ends) changes nothing.
+    if (ShowTerminalLogin && !ShowTerminalLogin())
+        return;
     TDDSet *g = m_fdm->tGarson;
     g->Close();
     QString err;

@@ -85,7 +85,8 @@ public:
 
     // ---- Hooks the main window sets -------------------------------------------------
     // The terminal login, modal; true when a waiter was accepted (it sets the
-    // current department and waiter).
+    // current department and waiter). False: the program ends; the department
+    // set-up and the department change stop there.
     std::function<bool()> ShowTerminalLogin;
     // The table window, modal: the table number (empty for a new table) and,
     // when not empty, the waiter it starts with.

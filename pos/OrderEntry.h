@@ -15,6 +15,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -138,5 +139,7 @@ private:
     QString quantityText(double q) const;
 
     TFDM *m_fdm;
-    DepartmentSession *m_session;
+    // The session may go before the order entry (its owner decides the
+    // order): a session that is gone is not touched.
+    QPointer<DepartmentSession> m_session;
 };

@@ -6,6 +6,9 @@
 #include "TFDM.h"
 #include "TFSDM.h"
 
+#include <QList>
+#include <QSqlQuery>
+
 #include <cmath>
 
 namespace terminallogin {
@@ -84,6 +87,65 @@ bool CheckWaiterPassword(const QString &waiterCode, const QString &password, Wai
         row->departments = departments;
     }
     return true;
+}
+
+QString UnknownCodeText()
+{
+    return QStringLiteral("Tanımsız Kod ! Lütfen Yeniden Deneyiniz...");
+}
+
+QString WrongCodeText()
+{
+    return QStringLiteral("Yanlış Kod ! Lütfen Yeniden Deneyiniz...");
+}
+
+WaiterCode CheckWaiterCode(const QString &code, QString &currentWaiterCode)
+{
+    if (code.isEmpty() || !FSDM || !FSDM->DB)
+        return WaiterCode::Unknown;
+    // The stored passwords are hashes: every waiter's row is read and the
+    // code checked against it here, so the code never stands in a statement.
+    struct Row {
+        QString code, stored;
+    };
+    QList<Row> rows;
+    {
+        QString err;
+        auto q = FSDM->DB->Run(QStringLiteral("SELECT GKODU,GSIFRE FROM GARSON"), &err);
+        if (!q) {
+            WriteErrorLog(QStringLiteral("GARSON: ") + err);
+            return WaiterCode::Unknown;
+        }
+        while (q->next())
+            rows.append({q->value(0).toString(), q->value(1).toString()});
+    }
+    auto matches = [&code](const Row &r) {
+        bool wasClear = false;
+        if (r.stored.isEmpty() || !VerifyPassword(code, r.stored, &wasClear))
+            return false;
+        if (wasClear) {
+            QString err;
+            if (!FSDM->DB->Execute(QStringLiteral("UPDATE GARSON SET GSIFRE=? WHERE GKODU=? AND GSIFRE=?"), &err, 0, nullptr,
+                                   {HashPassword(code), r.code, r.stored}))
+                WriteErrorLog(QStringLiteral("GARSON GSIFRE: ") + err);
+        }
+        return true;
+    };
+    // The current waiter's own code first: the usual case costs one check.
+    if (!currentWaiterCode.isEmpty()) {
+        for (const Row &r : std::as_const(rows))
+            if (r.code == currentWaiterCode && matches(r))
+                return WaiterCode::Accepted;
+    }
+    for (const Row &r : std::as_const(rows)) {
+        if (r.code == currentWaiterCode || !matches(r))
+            continue;
+        if (!currentWaiterCode.isEmpty())
+            return WaiterCode::OtherWaiter;
+        currentWaiterCode = r.code;
+        return WaiterCode::Accepted;
+    }
+    return WaiterCode::Unknown;
 }
 
 int WaiterUserLevel(const QString &waiterCode)

@@ -56,6 +56,20 @@ bool CheckWaiterPassword(const QString &waiterCode, const QString &password, Wai
 // code, rounded; 7 when there is no row or it is 0.
 int WaiterUserLevel(const QString &waiterCode);
 
+// The waiter code check ("Yetki Kontrol"): the code a waiter types, or a card
+// reader types, is a waiter's password (GARSON.GSIFRE, hashed). With a current
+// waiter set it must be that waiter's; without one any waiter's, and that
+// waiter becomes the current one. An old clear-text password that matches is
+// replaced by its hash. A query that fails counts as an unknown code.
+enum class WaiterCode {
+    Accepted,      // the code is the current waiter's, or (none set) a waiter's
+    Unknown,       // the code is no waiter's: "Tanımsız Kod ! ..."
+    OtherWaiter,   // the code is another waiter's: "Yanlış Kod ! ..."
+};
+WaiterCode CheckWaiterCode(const QString &code, QString &currentWaiterCode);
+QString UnknownCodeText();   // "Tanımsız Kod ! Lütfen Yeniden Deneyiniz..."
+QString WrongCodeText();     // "Yanlış Kod ! Lütfen Yeniden Deneyiniz..."
+
 // After the main window's department set-up: in table service the bill data
 // sets are closed (the waiter chooses a table); in fast sale the waiter's own
 // bill (table number = waiter code) is opened, or created with one person and

@@ -9,7 +9,11 @@
 #include "TFXRaporu.h"
 #include "DepartmentSession.h"
 #include "OrderEntry.h"
+#include "TFGYetki.h"
 #include "TFMasaIslem.h"
+#include "TFSalonMasa.h"
+#include "TFTableEdit.h"
+#include "TFYazici.h"
 #include "FormLauncher.h"
 #include "Messages.h"
 #include "Passwords.h"
@@ -19,6 +23,7 @@
 #include "SchemaRepair.h"
 #include "TDDSet.h"
 #include "TFDM.h"
+#include "TableActions.h"
 #include "TFMainWidgets.h"
 #include "TFSDM.h"
 #include "TextCodec.h"
@@ -279,6 +284,7 @@ TFMain::TFMain(QWidget *parent) : TMainFrame(parent), m_ui(std::make_unique<Ui::
     RGarson->setIconSize(QSize(48, 48));
 
     connectHandlers();
+    installHooks();
     if (!MenuItemsHook)
         MenuItemsHook = MainMenuItems;
     if (!BillKeepAtTableModeSource)
@@ -291,19 +297,19 @@ TFMain::TFMain(QWidget *parent) : TMainFrame(parent), m_ui(std::make_unique<Ui::
 TFMain::~TFMain()
 {
     qApp->removeEventFilter(this);
-    // The bill data module outlives the window: its signals no longer reach it.
-    // The hooks of the printing and payment point at this window.
-    if (FDM) {
-        BillPrintHooks.ShowWorkPage = nullptr;
-        BillPrintHooks.ShowBillPage = nullptr;
-        BillPrintHooks.PaymentButton = nullptr;
-        PaymentMainHooks.RefreshTableMap = nullptr;
-        MasaIslemHooks = TableWindowHooks();
-    }
+    // The rules and the other windows no longer reach this window.
+    removeHooks();
     if (FDM) {
         disconnect(FDM->tAdisyon, nullptr, this, nullptr);
         disconnect(FDM->tAdsSatir, nullptr, this, nullptr);
     }
+    // The order entry refers to the session: it goes first, then the session
+    // (and with it the product groups the group buttons show).
+    delete Entry;
+    Entry = nullptr;
+    delete Session;
+    Session = nullptr;
+    tUGrup = nullptr;
 }
 
 void TFMain::bindComponents()
@@ -393,10 +399,92 @@ QAction *TFMain::MenuAction(const QString &name) const
     return Content() ? Content()->findChild<QAction *>(name) : nullptr;
 }
 
-void TFMain::connectHandlers()
+namespace {
+
+// The windows of later steps, by the component name of the item that opens
+// them: what the item says until the window is there.
+const QHash<QString, QString> &ComingWindows()
 {
-    // Menu items: the ones of this window's own work, the empty one, and the
-    // ones of later steps.
+    static const QHash<QString, QString> windows = {
+        {QStringLiteral("GenelFirmaySe1"), QStringLiteral("\"Database Seç\" penceresi")},
+        {QStringLiteral("LogTablosu1"), QStringLiteral("\"Log Listesi\" penceresi")},
+        {QStringLiteral("ndirimTablosuKullan1"), QStringLiteral("\"Indirim Tablosu\" penceresi")},
+        {QStringLiteral("AyarlarGoster1"), QStringLiteral("Haefele kart okuyucu bağlantısı")},
+        {QStringLiteral("Ayarla1"), QStringLiteral("Haefele kart okuyucu bağlantısı")},
+        {QStringLiteral("KartOku1"), QStringLiteral("Haefele kart okuyucu bağlantısı")},
+        {QStringLiteral("Rezervasyonlar1"), QStringLiteral("\"Restoran Rezervasyon\" penceresi")},
+        {QStringLiteral("simdenOdaBul1"), QStringLiteral("\"Oda Sor\" penceresi")},
+        {QStringLiteral("simdenUyendirimBul1"), QStringLiteral("\"Ind Sor\" penceresi")},
+        {QStringLiteral("CallerID1"), QStringLiteral("\"Calls\" penceresi")},
+        {QStringLiteral("rnKartveGruplar1"), QStringLiteral("\"Ürün Giriş\" penceresi")},
+        {QStringLiteral("DepartmasalrnFiyatListesi1"), QStringLiteral("\"Ürün Fiyat Listesi\" penceresi")},
+        {QStringLiteral("AdisyonArivi1"), QStringLiteral("\"Adisyon Listesi\" penceresi")},
+        {QStringLiteral("Kasa1"), QStringLiteral("\"Kasa Hareketleri\" penceresi")},
+        {QStringLiteral("GiderListesi1"), QStringLiteral("\"Giderler\" penceresi")},
+        {QStringLiteral("AktifCariKartlar1"), QStringLiteral("\"Müşteri Cari\" penceresi")},
+        {QStringLiteral("EskiCariKartlar1"), QStringLiteral("\"Müşteri Cari\" penceresi")},
+        {QStringLiteral("TmCariKartlar1"), QStringLiteral("\"Müşteri Cari\" penceresi")},
+        {QStringLiteral("KartSat1"), QStringLiteral("\"Müşteri Cari\" penceresi")},
+        {QStringLiteral("demeTahsilatPlan1"), QStringLiteral("\"Ödeme Tahsilat Planlama\" penceresi")},
+        {QStringLiteral("GnlkKurGirii1"), QStringLiteral("\"Gunluk Kur Girisi\" penceresi")},
+        {QStringLiteral("DvizTanmlar1"), QStringLiteral("\"Döviz Listesi\" penceresi")},
+        {QStringLiteral("RaporTasarm1"), QStringLiteral("\"Rapor Tasarim\" penceresi")},
+        {QStringLiteral("Raporla1"), QStringLiteral("Rapor çalıştırıcı")},
+        {QStringLiteral("EskiXRaporlar1"), QStringLiteral("Eski X raporlarının açılması")},
+        {QStringLiteral("AdisyonDosyasnKaydet1"), QStringLiteral("Adisyon dosyası aktarımı")},
+        {QStringLiteral("AdisyonDosyasnOku1"), QStringLiteral("Adisyon dosyası aktarımı")},
+        {QStringLiteral("ArademeAl1"), QStringLiteral("\"Ara Ödeme\" penceresi")},
+        {QStringLiteral("ArademeAl2"), QStringLiteral("\"Ara Ödeme\" penceresi")},
+        {QStringLiteral("BakaSalonaTransfer1"), QStringLiteral("Başka salona transfer işlemi")},
+        {QStringLiteral("BakaMasayaTransferEt1"), QStringLiteral("Başka masaya transfer işlemi")},
+        {QStringLiteral("TmMasalarTemizle1"), QStringLiteral("Tüm masaları temizleme işlemi")},
+        {QStringLiteral("MasalarKapanncaKirliGsterme1"), QStringLiteral("Kirli masa ayarı")},
+        {QStringLiteral("BuAdisyonasimveyaNoVer1"), QStringLiteral("Adisyona isim verme işlemi")},
+        {QStringLiteral("MasaBirletir1"), QStringLiteral("\"Masa Birleştir\" penceresi")},
+        {QStringLiteral("BakaMasayaAktar1"), QStringLiteral("\"Toplu Ürün Aktar\" penceresi")},
+        {QStringLiteral("F4MasaListesi1"), QStringLiteral("\"Açık Adisyon Listesi\" penceresi")},
+        {QStringLiteral("KasaHesap1"), QStringLiteral("\"Kasa Hesap\" penceresi")},
+        {QStringLiteral("rnAdetGir1"), QStringLiteral("\"Bakiye Gir\" penceresi")},
+        {QStringLiteral("PaketSipariiAl1"), QStringLiteral("\"Paket Sipariş Alma\" penceresi")},
+        {QStringLiteral("PaketDatmlarYap1"), QStringLiteral("\"Sipariş Dağıtım\" penceresi")},
+    };
+    return windows;
+}
+
+}  // namespace
+
+const QHash<QString, QString> &MenuReportFiles()
+{
+    static const QHash<QString, QString> files = {
+        {QStringLiteral("GenellemRaporu1"), QStringLiteral("MVXRap.RPR")},
+        {QStringLiteral("BugnkSaatlereGreSatToplamlar1"), QStringLiteral("GUNLUKSAATSATIS.RPR")},
+        {QStringLiteral("BugnkKasiyerlereGreSatToplamlar1"), QStringLiteral("GUNLUKKASSATIS.RPR")},
+        {QStringLiteral("GnveSaatlereGreSatToplamlar1"), QStringLiteral("SAATLIKSATISGUN.RPR")},
+        {QStringLiteral("SaatlereGreSatlanrnler1"), QStringLiteral("SAATLIKSATIS.RPR")},
+        {QStringLiteral("AkAdisyonlar1"), QStringLiteral("MVAAL.RPR")},
+        {QStringLiteral("GnlkAdisyonListesi1"), QStringLiteral("MVGAL.RPR")},
+        {QStringLiteral("EskiTarihliAdisyonListesi1"), QStringLiteral("MVETAL.RPR")},
+        {QStringLiteral("GnlkDepartmanGelirleri1"), QStringLiteral("MVGDG.RPR")},
+        {QStringLiteral("EskiGnlereAitDeptGelirleri1"), QStringLiteral("MVEGADG.RPR")},
+        {QStringLiteral("GarsonAnalizi1"), QStringLiteral("MVGarson.RPR")},
+        {QStringLiteral("GarsonPrimAnalizi1"), QStringLiteral("MVGPA.RPR")},
+        {QStringLiteral("KaptanOrderTakibi1"), QStringLiteral("MVKOT.RPR")},
+        {QStringLiteral("TahsilatAnalizi1"), QStringLiteral("MVXTahs.RPR")},
+        {QStringLiteral("rnSatAnalizi1"), QStringLiteral("MVXUrunSat.RPR")},
+        {QStringLiteral("DepartmanSatAnalizi1"), QStringLiteral("MVXDept.RPR")},
+        {QStringLiteral("CariBorAlacakListesi1"), QStringLiteral("MVCariBA.RPR")},
+    };
+    return files;
+}
+
+void TFMain::connectMenuItems()
+{
+    // The items of this window's own work; the windows of later steps say so.
+    auto line = [this](bool (OrderEntry::*operation)()) {
+        return [this, operation] { withBill([this, operation] { LineOperation(operation); }); };
+    };
+    auto onBill = [this](const std::function<void()> &action) { return [this, action] { withBill(action); }; };
+    auto design = [](BillDesign d) { return [d] { OpenBillDesign(d); }; };
     QHash<QString, std::function<void()>> own = {
         {QStringLiteral("Kapat1"), [this] { Kapat1Click(); }},
         {QStringLiteral("XRaporu1"), [] { ShowXReportWindow(false); }},
@@ -406,26 +494,97 @@ void TFMain::connectHandlers()
              TFPrgTarih w(this);
              w.exec();
          }},
-        {QStringLiteral("AdisyonBl1"), [] {}},   // "Adisyon Böl" has no action
-        {QStringLiteral("AdisyonA1"), [this] { if (Session) Session->NewTable(); else NotReady(); }},
-        {QStringLiteral("DepartmanDeitir1"), [this] { if (Session) Session->ChangeDepartment(); else NotReady(); }},
-        {QStringLiteral("MasayTut1"), [this] { if (Session) Session->EnterPlacementMode(); else NotReady(); }},
-        {QStringLiteral("MasayBrak1"), [this] { if (Session) Session->LeavePlacementMode(); else NotReady(); }},
+        // "Adisyon Böl" has no action of its own; it says where a bill is split.
+        {QStringLiteral("AdisyonBl1"), [] { ShowInfo(NoActionText()); }},
+        {QStringLiteral("AdisyonA1"), [this] { AdisyonA1Click(); }},
+        {QStringLiteral("DepartmanDeitir1"), [this] { DepartmanDeitir1Click(); }},
+        {QStringLiteral("MasayTut1"), [this] { Session->EnterPlacementMode(); }},
+        {QStringLiteral("MasayBrak1"), [this] { Session->LeavePlacementMode(); }},
+        {QStringLiteral("EkSipariGir1"), [this] { RMasaDblClick(RMasa->currentRow()); }},
         {QStringLiteral("almaParemetreleri1"),
          [this] {
              if (OpenConfigEditor)
                  EditConfig();
              else
-                 NotReady();
+                 NotReady(QStringLiteral("Ayar düzenleyicisi"));
          }},
         {QStringLiteral("Terminalzellikleri1"),
          [this] {
              if (OpenConfigEditor)
                  EditStationConfig();
              else
-                 NotReady();
+                 NotReady(QStringLiteral("Ayar düzenleyicisi"));
          }},
+        {QStringLiteral("YazcTanmlar1"),
+         [this] {
+             if (!AskSystemPassword())
+                 return;
+             TFYazici w(this);
+             w.exec();
+         }},
+        {QStringLiteral("SalonMasaveGarson1"),
+         [this] {
+             if (!OpenSalonSetup(this))
+                 return;
+             // Salons, tables and waiters may have changed.
+             FDM->RefreshLookups();
+             LoadDepartmentTabs();
+             RefreshTableMap();
+         }},
+        {QStringLiteral("GenelTablolar1"),
+         [this] {
+             if (!AskSystemPassword())
+                 return;
+             {
+                 TFTableEdit w(this);
+                 w.exec();
+             }
+             FDM->RefreshLookups();
+             LoadDepartmentTabs();
+             RefreshTableMap();
+         }},
+        {QStringLiteral("GiderKayd1"), [] { EnterExpense(); }},
+        {QStringLiteral("mrnlerAktif1"), [this] { Entry->SetAllProductsActive(true); }},
+        {QStringLiteral("mrnlerPasif1"), [this] { Entry->SetAllProductsActive(false); }},
+        {QStringLiteral("AdisyonTasarm1"), design(BillDesign::Bill)},
+        {QStringLiteral("SipariTasarm1"), design(BillDesign::Order)},
+        {QStringLiteral("FaturaTasarm1"), design(BillDesign::Invoice)},
+        {QStringLiteral("AdisyonHesapKapamaTasarm1"), design(BillDesign::BillClosing)},
+        {QStringLiteral("MasayaBraklanAdisyonlkSiparisTasarm1"), design(BillDesign::TableFirst)},
+        {QStringLiteral("MasayaBraklanAdisyonAraSiparisTasarm1"), design(BillDesign::TableBetween)},
+        {QStringLiteral("MasayaBraklanAdisyonKapamaTasarm1"), design(BillDesign::TableClosing)},
+        // "Masa İşlemleri" and the bill grid's menu.
+        {QStringLiteral("b1"), line(&OrderEntry::ChangePrice)},
+        {QStringLiteral("oplamFiyattanBirimFiyatBul1"), line(&OrderEntry::TotalToUnitPrice)},
+        {QStringLiteral("SatrAdelerineBl1"), line(&OrderEntry::SplitLine)},
+        {QStringLiteral("AdediArtr1"), line(&OrderEntry::PlusOne)},
+        {QStringLiteral("AdediAzalt1"), line(&OrderEntry::MinusOne)},
+        {QStringLiteral("Sil1"), line(&OrderEntry::DeleteLine)},
+        {QStringLiteral("kramEtFiyatSfrla1"), line(&OrderEntry::Complimentary)},
+        {QStringLiteral("adeEt1"), line(&OrderEntry::Return)},
+        {QStringLiteral("EkzellikleriGir1"), line(&OrderEntry::Options)},
+        {QStringLiteral("KiiHesabnaYaz1"), line(&OrderEntry::SetLinePerson)},
+        {QStringLiteral("AkAdisyonlarYaz1"),
+         [this] {
+             if (PrintOpenBills() == 0 && SQLLookup(QStringLiteral("SELECT COUNT(*) FROM ADISYON WHERE DEPKODU=") +
+                                                    SQLQuote(CurrentDepartmentCode)) == QLatin1String("0"))
+                 ShowInfo(QStringLiteral("Bu departmanda açık adisyon yok."));
+             ShowWorkPage();
+         }},
+        {QStringLiteral("AdisyonNosunuYaz1"), onBill([] { EnterBillNumber(); })},
+        {QStringLiteral("KaptanOrderNolarYaz1"), onBill([] { EnterCaptainOrderNumbers(); })},
+        {QStringLiteral("AdisyonBalYazdr1"), onBill([] { PrintBillHeader(); })},
+        {QStringLiteral("AdisyoneriiniYazdr1"), onBill([] { PrintBillContent(); })},
+        {QStringLiteral("RuloPrinterdanAdisyonYazdr1"), onBill([] { PrintBillOnRollPrinter(); })},
+        {QStringLiteral("Fili1"), onBill([] { ToggleBillReceipt(); })},
     };
+    if (!Session) {
+        // Without the bill data module only the items that need nothing of it.
+        for (const QString &name : own.keys())
+            if (name != QLatin1String("Kapat1") && name != QLatin1String("AdisyonBl1"))
+                own.remove(name);
+    }
+    const QHash<QString, QString> &reports = MenuReportFiles();
     QList<QWidget *> menus = {MM, DBGM, MasaMenu};
     while (!menus.isEmpty()) {
         QWidget *m = menus.takeFirst();
@@ -437,20 +596,36 @@ void TFMain::connectHandlers()
                     menus << sub;
                 continue;
             }
-            const auto handler = own.value(a->objectName());
-            connect(a, &QAction::triggered, this, [this, handler] {
-                if (handler)
-                    handler();
-                else
-                    NotReady();
-            });
+            const QString name = a->objectName();
+            std::function<void()> handler = own.value(name);
+            if (!handler && reports.contains(name))
+                handler = [this, file = reports.value(name)] {
+                    if (RunUserReportHook)
+                        RunUserReportHook(file);
+                    else
+                        NotReady(QStringLiteral("Rapor çalıştırıcı"));
+                };
+            if (!handler) {
+                const QString window = ComingWindows().value(name, QStringLiteral("\"") + a->text() + QStringLiteral("\""));
+                handler = [this, window] { NotReady(window); };
+            }
+            connect(a, &QAction::triggered, this, handler);
         }
     }
+}
+
+void TFMain::connectHandlers()
+{
+    connectMenuItems();
     // Buttons of later steps.
-    for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{
-             BtnAktar,
-             SBVazgec, BBul, SpeedButton4, BtnOdaNo})
-        connect(b, &QAbstractButton::clicked, this, &TFMain::NotReady);
+    const QList<QPair<QAbstractButton *, QString>> coming = {
+        {BtnAktar, QStringLiteral("\"Toplu Ürün Aktar\" penceresi")},
+        {SBVazgec, QStringLiteral("Adisyon iptali (Vazgeç)")},
+        {BBul, QStringLiteral("\"Oda Sor\" penceresi")},
+        {SpeedButton4, QStringLiteral("\"Ind Sor\" penceresi")},
+        {BtnOdaNo, QStringLiteral("\"Oda No\" penceresi")}};
+    for (const auto &c : coming)
+        connect(c.first, &QAbstractButton::clicked, this, [this, window = c.second] { NotReady(window); });
     connect(BtnKartOku, &QAbstractButton::clicked, this, &TFMain::BtnKartOkuClick);
     if (FDM) {
         // "Bul" is enabled exactly while a bill is open.
@@ -463,6 +638,11 @@ void TFMain::connectHandlers()
         if (i >= 0)
             CHBol->setCurrentText(HTab->tabText(i));
     });
+    // Buttons a finger touches leave the focus where it is (in the barcode
+    // box, where a scanner types).
+    for (QAbstractButton *b : Content()->findChildren<QAbstractButton *>())
+        if (!qobject_cast<QCheckBox *>(b))
+            b->setFocusPolicy(Qt::TabFocus);
     if (Entry) {
         connect(SBEkle, &QAbstractButton::clicked, this, &TFMain::SBEkleClick);
         connect(BtnKisi, &QAbstractButton::clicked, this, &TFMain::BtnKisiClick);
@@ -512,78 +692,86 @@ void TFMain::connectHandlers()
         connect(DBCUGrup, &TButtonGrid::RecordClicked, this, &TFMain::GroupClicked);
     } else {
         for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{BtnSil, BtnAzalt, BtnArtir, BtnIkram, BtnIade, BtnEk,
-                                                                           SBEkle, BtnKisi})
-            connect(b, &QAbstractButton::clicked, this, &TFMain::NotReady);
+                                                                           SBEkle, BtnKisi, BtnAdisyon, BtnSiparis,
+                                                                           BtnOdemeAl, Btnfatura})
+            connect(b, &QAbstractButton::clicked, this, [this] { NotReady(QStringLiteral("Adisyon veri modülü")); });
         for (auto *key : Panel12->findChildren<QToolButton *>())
-            connect(key, &QAbstractButton::clicked, this, &TFMain::NotReady);
+            connect(key, &QAbstractButton::clicked, this, [this] { NotReady(QStringLiteral("Adisyon veri modülü")); });
     }
     if (FDM) {
         connect(BtnSiparis, &QAbstractButton::clicked, this, &TFMain::BtnSiparisClick);
         connect(BtnAdisyon, &QAbstractButton::clicked, this, &TFMain::BtnAdisyonClick);
         connect(BtnOdemeAl, &QAbstractButton::clicked, this, &TFMain::BtnOdemeAlClick);
         connect(Btnfatura, &QAbstractButton::clicked, this, &TFMain::BtnfaturaClick);
-        BillPrintHooks.ShowWorkPage = [this] { ShowWorkPage(); };
-        BillPrintHooks.ShowBillPage = [this] { MR->setCurrentIndex(1); };
-        BillPrintHooks.PaymentButton = [this] { BtnOdemeAlClick(); };
-        PaymentMainHooks.RefreshTableMap = [this] { RefreshTableMap(); };
-        MasaIslemHooks.SetCurrentTable = [this](const QString &table) {
-            SelectedTableNo = table;
-            if (Session)
-                Session->SelectedTableNo = table;
-        };
-        MasaIslemHooks.ShowPage = [this](int page) {
-            const QSignalBlocker block(MR);
-            MR->setCurrentIndex(page);
-        };
-        MasaIslemHooks.PageChanged = [this] { MRChange(MR->currentIndex()); };
-        MasaIslemHooks.FirstPersonTab = [this] { HTab->setCurrentIndex(0); };
-    } else {
-        for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{BtnAdisyon, BtnSiparis, BtnOdemeAl, Btnfatura})
-            connect(b, &QAbstractButton::clicked, this, &TFMain::NotReady);
     }
     if (Session) {
-        Session->LoadMenuProducts = [this] { LoadMenuProducts(); };
-        // After a table's bill was opened the code panel waits with a new line;
-        // without the panel no empty line is started (nothing could fill it).
-        Session->CodeEntryStep = [this] {
-            if (!PUrunKodu->isVisible())
-                return;
-            // What was typed for the previous bill does not go into this one.
-            m_lineBinding->Discard();
-            SBEkleClick();
-        };
-        Session->SendOrders = [] {
-            if (FDM)
-                FDM->SendOrders();
-        };
-        // The department change signs a waiter in again; a cancelled login ends
-        // the program as at start-up.
-        Session->ShowTerminalLogin = [this] {
-            const bool ok = signIn();
-            if (!ok) {
-                ShowMessage(TerminateText());
-                terminate();
-            }
-            return ok;
-        };
-        Session->OpenTableWindow = [this](const QString &table, const QString &waiter) {
-            ShowTableWindow(this, table, waiter);
-        };
+        // What the session decides, shown.
+        connect(Session, &DepartmentSession::ModeChanged, this, &TFMain::ApplyModeButtons);
+        connect(Session, &DepartmentSession::DepartmentChanged, this, [this] {
+            UpdateDepartmentLabel();
+            fillDepartmentTabs();
+        });
+        connect(Session, &DepartmentSession::DepartmentLayoutChanged, this, &TFMain::ApplyDepartmentLayout);
         connect(Session, &DepartmentSession::TableMapRebuilt, this, &TFMain::DrawTableMap);
         connect(Session, &DepartmentSession::TilesChanged, this, &TFMain::DrawTiles);
-        connect(Session, &DepartmentSession::PageRequested, this, [this](int page) { MR->setCurrentIndex(page); });
-        connect(RMasa, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { TableClicked(RMasa->row(item)); });
-        connect(RMasa, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
-            Session->TableDoubleClick(RMasa->row(item));
-            SelectedTableNo = Session->SelectedTableNo;
-            SelectedTableIndex = Session->SelectedTableIndex;
+        connect(Session, &DepartmentSession::PageRequested, this, [this](int page) {
+            // The session refreshes what the page shows itself.
+            {
+                const QSignalBlocker block(MR);
+                MR->setCurrentIndex(page);
+            }
+            Session->MapVisible = page == 0;
         });
+        connect(Session, &DepartmentSession::SummaryCheckedChanged, this, [this](bool on) {
+            const QSignalBlocker block(CBDetay);
+            CBDetay->setChecked(on);
+        });
+        connect(Session, &DepartmentSession::PersonTabReset, this, [this] { HTab->setCurrentIndex(0); });
+        connect(Session, &DepartmentSession::TableButtonsShown, this, [this] {
+            BtnSiparis->setVisible(m_stationOrderButton);
+            BtnAdisyon->setVisible(m_stationBillButton);
+            Btnfatura->setVisible(m_stationInvoiceButton);
+        });
+        connect(Session, &DepartmentSession::WaitersChanged, this, [this] {
+            RGarson->clear();
+            for (const WaiterItem &w : Session->Waiters()) {
+                auto *item = new QListWidgetItem(style()->standardIcon(QStyle::SP_DirHomeIcon), w.caption);
+                item->setData(Qt::UserRole, w.code);
+                RGarson->addItem(item);
+            }
+        });
+        connect(Session, &DepartmentSession::PlacementModeChanged, this, [this](bool on) {
+            TableMoveMode = on;
+            RMasa->viewport()->setCursor(on ? Qt::OpenHandCursor : Qt::ArrowCursor);
+        });
+        // The switches of the product menu are the session's.
+        connect(cbuRUN, &QAbstractButton::clicked, this, [this](bool on) {
+            if (Session->ActiveChecked == on)
+                LoadMenuProducts();
+            else
+                Session->SetActiveChecked(on);
+        });
+        connect(CBDetay, &QAbstractButton::clicked, this, [this](bool on) {
+            if (Session->SummaryChecked == on)
+                LoadMenuProducts();
+            else
+                Session->SetSummaryChecked(on);
+        });
+        connect(RMasa, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { TableClicked(RMasa->row(item)); });
+        connect(RMasa, &QListWidget::itemDoubleClicked, this,
+                [this](QListWidgetItem *item) { RMasaDblClick(RMasa->row(item)); });
         connect(RGarson, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { WaiterClicked(RGarson->row(item)); });
     }
     connect(UEkle, &QAbstractButton::clicked, this, &TFMain::UEkleClick);
-    connect(cbuRUN, &QAbstractButton::clicked, this, &TFMain::LoadMenuProducts);
-    connect(CBDetay, &QAbstractButton::clicked, this, &TFMain::LoadMenuProducts);
 
+    connect(DepartTab, &QTabBar::tabBarClicked, this, [this](int index) {
+        // A touch on the tab already shown changes nothing (currentChanged
+        // follows a touch on another one), unless the tab is not the
+        // department in force.
+        if (index >= 0 && index == DepartTab->currentIndex() &&
+            DepartmentSession::CaptionCode(DepartTab->tabText(index)) != CurrentDepartmentCode)
+            DepartTabChange(index);
+    });
     connect(DepartTab, &QTabBar::currentChanged, this, &TFMain::DepartTabChange);
     connect(MR, &QTabWidget::currentChanged, this, &TFMain::MRChange);
 
@@ -618,9 +806,87 @@ void TFMain::connectHandlers()
     connect(RDBDColumns, &QAbstractItemModel::dataChanged, this, follow);
 }
 
+// The hooks through which the rules and the other windows reach this window.
+void TFMain::installHooks()
+{
+    if (!FDM)
+        return;
+    FDM->RefreshTableMap = [this] { RefreshTableMap(); };
+    BillPrintHooks.ShowWorkPage = [this] { ShowWorkPage(); };
+    BillPrintHooks.ShowBillPage = [this] { MR->setCurrentIndex(1); };
+    BillPrintHooks.PaymentButton = [this] { BtnOdemeAlClick(); };
+    PaymentMainHooks.RefreshTableMap = [this] { RefreshTableMap(); };
+    MasaIslemHooks.SetCurrentTable = [this](const QString &table) {
+        SelectedTableNo = table;
+        if (Session)
+            Session->SelectedTableNo = table;
+    };
+    MasaIslemHooks.ShowPage = [this](int page) {
+        const QSignalBlocker block(MR);
+        MR->setCurrentIndex(page);
+    };
+    MasaIslemHooks.PageChanged = [this] { MRChange(MR->currentIndex()); };
+    MasaIslemHooks.AddItems = [this] { codeEntryStep(); };
+    MasaIslemHooks.FirstPersonTab = [this] { HTab->setCurrentIndex(0); };
+    if (Session) {
+        Session->ShowTerminalLogin = [this] { return sessionSignIn(); };
+        Session->OpenTableWindow = [this](const QString &table, const QString &waiter) {
+            ShowTableWindow(this, table, waiter);
+        };
+        Session->CheckWaiterCode = [this] { return ShowWaiterCheck(this) == 1; };
+        Session->LoadMenuProducts = [this] { LoadMenuProducts(); };
+        Session->CodeEntryStep = [this] { codeEntryStep(); };
+        // "F5 Yeni Masa" sends the open bill's new lines through "Sipariş".
+        Session->SendOrders = [this] { BtnSiparisClick(); };
+    }
+    if (Entry) {
+        Entry->ShowOptionsWindow = [this] { NotReady(QStringLiteral("\"Ek\" penceresi")); };
+        Entry->ShowReturnWindow = [this] { NotReady(QStringLiteral("\"İade\" penceresi")); };
+    }
+}
+
+void TFMain::removeHooks()
+{
+    if (FDM)
+        FDM->RefreshTableMap = nullptr;
+    BillPrintHooks.ShowWorkPage = nullptr;
+    BillPrintHooks.ShowBillPage = nullptr;
+    BillPrintHooks.PaymentButton = nullptr;
+    PaymentMainHooks.RefreshTableMap = nullptr;
+    MasaIslemHooks = TableWindowHooks();
+    if (Session) {
+        Session->ShowTerminalLogin = nullptr;
+        Session->OpenTableWindow = nullptr;
+        Session->CheckWaiterCode = nullptr;
+        Session->LoadMenuProducts = nullptr;
+        Session->CodeEntryStep = nullptr;
+        Session->SendOrders = nullptr;
+    }
+    if (Entry) {
+        Entry->ShowOptionsWindow = nullptr;
+        Entry->ShowReturnWindow = nullptr;
+    }
+}
+
 QString TFMain::NotReadyText()
 {
     return QStringLiteral("Bu işlem henüz hazır değil.");
+}
+
+QString TFMain::NotReadyText(const QString &window)
+{
+    return window + QStringLiteral(" henüz hazır değil.");
+}
+
+QString TFMain::SelectTableText()
+{
+    return QStringLiteral("Lütfen Önce Masayı Seçiniz");
+}
+
+QString TFMain::NoActionText()
+{
+    return QStringLiteral("\"Adisyon Böl\" menüsünün bir işlevi yoktur: adisyon, \"Fatura Bilgisi\" penceresindeki "
+                          "\"Adisyonu Bölerek  Yazdir\" ile bölünür.");
 }
 
 QString TFMain::CloseQuestionText()
@@ -633,9 +899,18 @@ QString TFMain::TerminateText()
     return QStringLiteral("Program Kapanacaktır.");
 }
 
-void TFMain::NotReady()
+void TFMain::NotReady(const QString &window)
 {
-    ShowInfo(NotReadyText());
+    ShowInfo(NotReadyText(window));
+}
+
+void TFMain::withBill(const std::function<void()> &action)
+{
+    if (!BillOpen()) {
+        ShowInfo(SelectTableText());
+        return;
+    }
+    action();
 }
 
 // ---- Show --------------------------------------------------------------------------------------------
@@ -691,11 +966,14 @@ void TFMain::readStartSettings()
     // 5. and 6.
     TableDragTransfer =
         On(ReadParam(QStringLiteral("Masa"), QStringLiteral("Masayı Sürükle Bırak Ile Transfer Et"), QStringLiteral("0")));
-    // The table map and the order entry read their own switches here too.
+    // The table map, the order entry, the table window and the bill printing
+    // read their own switches here too.
     if (Session)
         Session->LoadStartSettings();
     if (Entry)
         Entry->LoadStartSettings();
+    tableactions::Switches.Load();
+    LoadBillSwitches();
     OnlyDefinedTables =
         On(ReadParam(QStringLiteral("Masa"), QStringLiteral("Sadece Tanımlı Masaya Siparis Al"), QStringLiteral("1")));
     // 7.
@@ -948,6 +1226,9 @@ void TFMain::applyMenuLayout()
 
 void TFMain::applyPageTabs()
 {
+    // 14., read again at a department change.
+    PageTabsShown = ReadParam(QStringLiteral("Görünüm"), QStringLiteral("Masa Menu ve Garson Tablerini Goster"),
+                              QStringLiteral("0")) != QLatin1String("0");
     MR->tabBar()->setVisible(PageTabsShown);
 }
 
@@ -1081,6 +1362,9 @@ void TFMain::FormShow()
     applyLanguage();
     // 19.
     ShowWorkPage();
+    // A scanner types into the barcode box from the start.
+    if (PBarkod->isVisible())
+        EBarkod->setFocus();
     m_showFinished = true;
 }
 
@@ -1091,77 +1375,114 @@ void TFMain::UpdateDepartmentLabel()
     LDept->setText(CurrentDepartmentCode + QLatin1Char(':') + CurrentDepartmentName);
 }
 
-void TFMain::LoadDepartmentTabs()
+// The tab bar shows the session's department tabs, the current department's
+// tab selected (no department change is run by it).
+void TFMain::fillDepartmentTabs()
 {
-    if (!FDM)
+    if (!Session)
         return;
     m_departmentTabsLoading = true;
     {
         const QSignalBlocker block(DepartTab);
-        while (DepartTab->count() > 0)
-            DepartTab->removeTab(0);
-        TDDSet *d = FDM->tDepart;
-        d->Close();
-        d->eTableName.clear();
-        d->eFilter.clear();
-        const QString command = ReadStationConfig(QStringLiteral("Login"), QStringLiteral("Gözükecek Departmanlar"),
-                                                  QStringLiteral("SELECT * FROM DEPART WHERE YI<>0"));
-        if (FDM->OpenDepartments(command)) {
-            const int code = d->FindField(QStringLiteral("KODU")), name = d->FindField(QStringLiteral("ADI"));
-            for (int r = 0; r < d->RecordCount(); ++r) {
-                const QString k = code >= 0 ? d->DisplayText(r, code) : QString();
-                const int i = DepartTab->addTab(k + QLatin1Char(':') + (name >= 0 ? d->DisplayText(r, name) : QString()));
-                if (k == CurrentDepartmentCode)
-                    DepartTab->setCurrentIndex(i);
-            }
+        const QVector<DepartmentTab> &tabs = Session->Tabs();
+        bool same = DepartTab->count() == tabs.size();
+        for (int i = 0; same && i < tabs.size(); ++i)
+            same = DepartTab->tabText(i) == tabs.at(i).caption;
+        if (!same) {
+            while (DepartTab->count() > 0)
+                DepartTab->removeTab(0);
+            for (const DepartmentTab &t : tabs)
+                DepartTab->addTab(t.caption);
         }
+        DepartTab->setCurrentIndex(Session->CurrentTab());
     }
     m_departmentTabsLoading = false;
 }
 
+void TFMain::LoadDepartmentTabs()
+{
+    if (!Session)
+        return;
+    Session->LoadDepartmentTabs();
+    fillDepartmentTabs();
+}
+
 void TFMain::DepartSec()
 {
-    const QString caption = DepartTab->currentIndex() >= 0 ? DepartTab->tabText(DepartTab->currentIndex()) : QString();
-    const int colon = caption.indexOf(QLatin1Char(':'));
-    QString code = colon >= 0 ? caption.left(colon) : caption;
-    if (code.isEmpty())
-        code = QStringLiteral("01");
-    CurrentDepartmentCode = code;
-    CurrentDepartmentName = colon >= 0 ? caption.mid(colon + 1) : QString();
+    if (!Session)
+        return;
+    const int index = DepartTab->currentIndex();
+    Session->DepartSec(index >= 0 ? DepartTab->tabText(index) : QString());
     UpdateDepartmentLabel();
 }
 
 void TFMain::DepartTabChange(int index)
 {
-    if (m_departmentTabsLoading || index < 0 || !FDM)
+    if (m_departmentTabsLoading || index < 0 || !Session)
         return;
-    FDM->CloseBillDataSets();
-    DepartSec();
-    SetupDepartment();
-    RefreshTableMap();
+    Session->DepartTabChange(DepartTab->tabText(index));
+    fillDepartmentTabs();
+    UpdateDepartmentLabel();
 }
 
 void TFMain::SetupDepartment()
 {
-    // 1. The department; without one the terminal login asks for it (a
-    //    cancelled login ends the program, as the login window said).
-    CurrentDepartmentCode.remove(QLatin1Char(' '));
-    if (CurrentDepartmentCode.isEmpty() && !signIn()) {
-        // The login window asked before the program ends.
-        terminate();
-        return;
-    }
-    if (Session) {
-        // 2. to 8. Mode, rates, product groups and products, the fast-sale bill.
-        LoadProductGroups();
+    // Without a department the session asks for the sign-in (a cancelled one
+    // ends the program); the mode buttons follow its ModeChanged.
+    if (Session)
         Session->SetupDepartment();
-    }
-    // The buttons of the mode (a button the workstation switched off stays hidden).
-    BtnSiparis->setVisible(TableServiceMode && m_stationOrderButton);
-    BtnAdisyon->setVisible(TableServiceMode && m_stationBillButton);
-    Btnfatura->setVisible(TableServiceMode && m_stationInvoiceButton);
-    SBVazgec->setVisible(!TableServiceMode);
+    if (m_terminated)
+        return;
+    fillDepartmentTabs();
     UpdateDepartmentLabel();
+}
+
+void TFMain::DepartmanDeitir1Click()
+{
+    if (!Session)
+        return;
+    // The session signs in again, sets the department up, shows the table map
+    // and asks for the layout again (DepartmentLayoutChanged).
+    Session->ChangeDepartment();
+    if (m_terminated)
+        return;
+    fillDepartmentTabs();
+    UpdateDepartmentLabel();
+}
+
+void TFMain::ApplyModeButtons(bool tableService)
+{
+    // A button the workstation switched off stays hidden.
+    BtnSiparis->setVisible(tableService && m_stationOrderButton);
+    BtnAdisyon->setVisible(tableService && m_stationBillButton);
+    Btnfatura->setVisible(tableService && m_stationInvoiceButton);
+    SBVazgec->setVisible(!tableService);
+    UpdateDepartmentLabel();
+}
+
+void TFMain::ApplyDepartmentLayout()
+{
+    if (m_terminated)
+        return;
+    // Settings 40 to 44 with the integration page, 45 to 53, 14; the data
+    // sets of the integration mode; the department tabs of the new sign-in.
+    applyGroupLayout();
+    applyMenuLayout();
+    applyPageTabs();
+    openIntegrationSets();
+    fillDepartmentTabs();
+    UpdateDepartmentLabel();
+}
+
+bool TFMain::sessionSignIn()
+{
+    if (m_terminated)
+        return false;
+    const bool ok = signIn();
+    // The login window asked before the program ends.
+    if (!ok)
+        terminate();
+    return ok;
 }
 
 bool TFMain::OpenStandingBill()
@@ -1177,24 +1498,20 @@ bool TFMain::OpenStandingBill()
 
 void TFMain::ShowWorkPage()
 {
-    {
-        const QSignalBlocker block(MR);
-        if (!TableServiceMode || BillOpen())
-            MR->setCurrentIndex(1);
-        else
-            MR->setCurrentIndex(0);
+    if (Session) {
+        Session->ShowWorkPage();
+        return;
     }
-    if (MR->currentIndex() == 0)
-        RefreshTableMap();
-    MRChange(MR->currentIndex());
+    const QSignalBlocker block(MR);
+    MR->setCurrentIndex(!TableServiceMode || BillOpen() ? 1 : 0);
 }
 
 void TFMain::MRChange(int page)
 {
-    if (page == 0)
-        RefreshTableMap();
-    else if (page == 2)
-        RefreshWaiterList();
+    if (!Session)
+        return;
+    Session->MapVisible = page == 0;
+    Session->MRChange(page);
 }
 
 void TFMain::RefreshTableMap()
@@ -1251,6 +1568,7 @@ void TFMain::DrawTableMap()
         RMasa->addItem(item);
     }
     applyTilePlaces();
+    selectCurrentTile();
 }
 
 // With stored places the icons stand where the placement mode put them;
@@ -1297,6 +1615,7 @@ bool TFMain::tableMapMouse(QEvent *event)
         m_dragging = false;
         m_dragIndex = -1;
         const QModelIndex index = RMasa->indexAt(at);
+        m_emptyPress = me->button() == Qt::LeftButton && !index.isValid();
         if (Session->TableMoveMode && index.isValid() && Session->BeginDrag(index.row(), me->button() == Qt::LeftButton)) {
             m_dragIndex = index.row();
             m_dragStart = at;
@@ -1316,10 +1635,16 @@ bool TFMain::tableMapMouse(QEvent *event)
         return true;
     case QEvent::MouseButtonRelease: {
         const bool dropped = m_dragging;
+        const bool empty = m_emptyPress && me->button() == Qt::LeftButton && !RMasa->indexAt(at).isValid();
         m_dragging = false;
         m_dragIndex = -1;
-        if (!dropped)
+        m_emptyPress = false;
+        if (!dropped) {
+            // A touch on the empty map: no table (the open bill is put away).
+            if (empty)
+                TableClicked(-1);
             return false;
+        }
         RMasa->viewport()->setCursor(Session->TableMoveMode ? Qt::OpenHandCursor : Qt::ArrowCursor);
         // Never onto an icon as the map shows it.
         if (!RMasa->indexAt(at).isValid())
@@ -1346,6 +1671,27 @@ void TFMain::DrawTiles(const QList<int> &indexes)
     applyTilePlaces();
 }
 
+// The icon of the table chosen last is the selected one, also after the map
+// was built anew.
+void TFMain::selectCurrentTile()
+{
+    if (!Session)
+        return;
+    // By its number: a new set of tables may have moved it.
+    int index = Session->SelectedTableNo.isEmpty() ? -1 : Session->TileIndex(Session->SelectedTableNo);
+    if (index >= 0) {
+        Session->SelectedTableIndex = index;
+        SelectedTableIndex = index;
+    } else {
+        index = Session->SelectedTableIndex;
+    }
+    const QSignalBlocker block(RMasa);
+    if (index >= 0 && index < RMasa->count())
+        RMasa->setCurrentRow(index);
+    else
+        RMasa->clearSelection();
+}
+
 void TFMain::TableClicked(int index)
 {
     if (!Session)
@@ -1353,19 +1699,37 @@ void TFMain::TableClicked(int index)
     Session->TableClick(index);
     SelectedTableNo = Session->SelectedTableNo;
     SelectedTableIndex = Session->SelectedTableIndex;
+    selectCurrentTile();
+}
+
+void TFMain::RMasaDblClick(int index)
+{
+    if (!Session)
+        return;
+    if (index < 0 || index >= RMasa->count()) {
+        ShowInfo(SelectTableText());
+        return;
+    }
+    Session->TableDoubleClick(index);
+    SelectedTableNo = Session->SelectedTableNo;
+    SelectedTableIndex = Session->SelectedTableIndex;
+    selectCurrentTile();
+}
+
+void TFMain::AdisyonA1Click()
+{
+    if (!Session)
+        return;
+    Session->NewTable();
+    if (PUrunKodu->isVisible())
+        UKODU->setFocus();
 }
 
 void TFMain::RefreshWaiterList()
 {
-    if (!Session)
-        return;
-    const QVector<WaiterItem> waiters = Session->RefreshWaiterList();
-    RGarson->clear();
-    for (const WaiterItem &w : waiters) {
-        auto *item = new QListWidgetItem(style()->standardIcon(QStyle::SP_DirHomeIcon), w.caption);
-        item->setData(Qt::UserRole, w.code);
-        RGarson->addItem(item);
-    }
+    // The list is drawn from the session's WaitersChanged.
+    if (Session)
+        Session->RefreshWaiterList();
 }
 
 void TFMain::WaiterClicked(int row)
@@ -1379,8 +1743,6 @@ void TFMain::LoadProductGroups()
 {
     if (!Session)
         return;
-    Session->SummaryChecked = CBDetay->isChecked();
-    Session->ActiveChecked = cbuRUN->isChecked();
     // The session's department set-up opens the groups; later calls read them again.
     if (tUGrup->Active()) {
         tUGrup->Close();
@@ -1394,9 +1756,18 @@ void TFMain::LoadMenuProducts()
 {
     if (!Entry)
         return;
-    Session->SummaryChecked = CBDetay->isChecked();
-    Session->ActiveChecked = cbuRUN->isChecked();
+    // The switches are the session's; the boxes show them.
+    {
+        const QSignalBlocker blockSummary(CBDetay), blockActive(cbuRUN);
+        CBDetay->setChecked(Session->SummaryChecked);
+        cbuRUN->setChecked(Session->ActiveChecked);
+    }
     Entry->LoadMenuProducts();
+    // The active check box of a product button only while "Aktif" is checked.
+    DCMenu->SetShowActive(Session->ActiveChecked);
+    // A scan goes into the barcode box (a failure to focus is nothing).
+    if (EBarkod->isVisible())
+        EBarkod->setFocus();
 }
 
 void TFMain::GroupClicked(int)
@@ -1448,6 +1819,10 @@ void TFMain::BtnOdemeAlClick()
     hooks.RefreshTableMap = [this] { RefreshTableMap(); };
     hooks.BillButton = [this] { BtnAdisyonClick(); };
     hooks.Invoice = [this] { BtnfaturaClick(); };
+    hooks.ReopenCustomers = [this] {
+        if (IntegrationMode == QLatin1String("1"))
+            openIntegrationSets();
+    };
     hooks.ShowPaymentWindow = [](PaymentWindowKind kind) {
         return kind == PaymentWindowKind::Restaurant ? ShowRestaurantPayment() : 0;
     };
@@ -1458,6 +1833,17 @@ void TFMain::LineOperation(bool (OrderEntry::*operation)())
 {
     if (Entry)
         (Entry->*operation)();
+}
+
+// After a table with a bill was chosen the code panel waits with a new line;
+// without the panel no empty line is started (nothing could fill it).
+void TFMain::codeEntryStep()
+{
+    if (!PUrunKodu->isVisible())
+        return;
+    // What was typed for the previous bill does not go into this one.
+    m_lineBinding->Discard();
+    SBEkleClick();
 }
 
 // ---- User report menu ------------------------------------------------------------------------------
@@ -1509,8 +1895,7 @@ void TFMain::RaporMenu()
 
 void TFMain::tasarlaClick()
 {
-    // The report menu editor ("Raporlar Menusu") comes with the bill archive step.
-    NotReady();
+    NotReady(QStringLiteral("\"Raporlar Menusu\" penceresi"));
 }
 
 void TFMain::RunMenuReport(QAction *item)
@@ -1521,7 +1906,7 @@ void TFMain::RunMenuReport(QAction *item)
     if (RunUserReportHook)
         RunUserReportHook(file);
     else
-        NotReady();
+        NotReady(QStringLiteral("Rapor çalıştırıcı"));
 }
 
 void TFMain::OpenMenuForm(QAction *item)
@@ -1534,8 +1919,7 @@ void TFMain::OpenMenuForm(QAction *item)
                     Translate(QStringLiteral("Kodlu Kullanıcının Formu Açma Yetkisi Yok ")));
         return;
     }
-    // The generic master/detail window comes with the administration windows.
-    NotReady();
+    NotReady(QStringLiteral("\"") + caption + QStringLiteral("\" penceresi"));
 }
 
 // ---- Close -------------------------------------------------------------------------------------------
@@ -1659,7 +2043,7 @@ bool TFMain::gridEnter(QTableView *grid)
 void TFMain::UEkleClick()
 {
     if (!Entry) {
-        NotReady();
+        NotReady(QStringLiteral("Adisyon veri modülü"));
         return;
     }
     Entry->ScanBarcode(EBarkod->text());

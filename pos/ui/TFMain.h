@@ -17,16 +17,26 @@
 // "Program Kapanacaktır.".
 //
 // The window is a view over the department session (Session: department,
-// table map `RMasa`, waiter list `RGarson`, product groups `DBCUGrup`) and the
-// order entry (Entry: product buttons `DCMenu`, keypad, barcode box, line
-// buttons); the bill buttons call the bill printing and the payment button.
-// A touch on a free table opens the table window (ShowTableWindow), on an
-// occupied one its bill. Handlers of later steps say "Bu işlem henüz hazır
-// değil." (NotReadyText).
+// mode, department tabs, table map `RMasa`, waiter list `RGarson`, product
+// groups `DBCUGrup`, the summary and active switches) and the order entry
+// (Entry: product buttons `DCMenu`, keypad, barcode box, line operations);
+// the bill buttons and the bill menu items call the bill printing, the
+// payment button the payment dispatch. What these rules need of a window
+// (the terminal login, the table window, the waiter code check, the "Sipariş"
+// routine, the table map refresh, ...) the window installs itself in its
+// constructor (InstallHooks) and takes away in its destructor; what they
+// decide comes back through the session's signals.
+//
+// Menu items and buttons whose window belongs to a later step say which
+// window is not there yet (NotReadyText); none of them is silent.
+//
+// Ownership: the window owns the session and the order entry; the order
+// entry refers to the session, so it is destroyed first (~TFMain).
 #pragma once
 
 #include "MainFrame.h"
 
+#include <QHash>
 #include <QPoint>
 #include <QPointer>
 #include <QString>
@@ -81,6 +91,10 @@ extern std::function<bool(QWidget *parent)> TerminalLoginHook;
 extern std::function<void(const QString &reportFile)> RunUserReportHook;
 // Ends the program after a cancelled sign-in; unset: the event loop is left.
 extern std::function<void()> TerminateApplicationHook;
+
+// The report files of the items of the menu "Raporlar" (component name ->
+// report file).
+const QHash<QString, QString> &MenuReportFiles();
 
 // The sign-in without a login window: the first waiter (by name) becomes the
 // current and signed-in waiter, and when no department is current, the first
@@ -138,7 +152,8 @@ public:
     QTimer *tSipAd;      // the handheld-order timer
     TFieldColumns *RDBDColumns = nullptr;   // the columns of the bill grid
     // The department session (table map, waiters, groups) and the order entry
-    // the window shows and drives; null without the bill data module.
+    // the window shows and drives; null without the bill data module. Owned by
+    // the window: the order entry is destroyed before the session it uses.
     DepartmentSession *Session = nullptr;
     OrderEntry *Entry = nullptr;
 
@@ -146,8 +161,6 @@ public:
     QString SelectedTableNo;
     int SelectedTableIndex = -1;
     bool TableMoveMode = false;
-    QString SummaryFilter = QStringLiteral(" ");   // " AND URUN.ADI4='1'" while "Özet" is checked
-    QString ActiveFilter = QStringLiteral(" ");    // " AND URUN.ADI5='1'" while "Aktif" is checked
 
     // ---- Switches read at show ---------------------------------------------------------------
     bool TableDragTransfer = false;      // Masa/"Masayı Sürükle Bırak Ile Transfer Et"
@@ -192,7 +205,8 @@ public:
     void BtnKartOkuClick();
 
     // ---- Department session ----------------------------------------------------------------------
-    // The department tabs from the workstation's query; the current department's tab is selected.
+    // The department tabs from the workstation's query (the session's);
+    // the current department's tab is selected.
     void LoadDepartmentTabs();
     // Takes the department from the selected tab ("01" when its code is empty).
     void DepartSec();
@@ -202,28 +216,43 @@ public:
     // groups, and in fast sale the waiter's standing bill. Without a department
     // the terminal login asks for one; a cancelled login ends the program.
     void SetupDepartment();
+    // "Departman Değiştir": the terminal login, then the department, its tabs,
+    // the table map and the layout settings again.
+    void DepartmanDeitir1Click();
+    // The mode buttons: "Sipariş", "&Adisyon" and "&Fatura" in table service
+    // (unless the workstation switched them off), "Vazgeç" in fast sale.
+    void ApplyModeButtons(bool tableService);
+    // The layout settings of the department (group buttons, department tabs,
+    // the integration page of the bill head and its data sets, grid editing,
+    // menu items, product buttons, page tabs), as at show.
+    void ApplyDepartmentLayout();
     // Fast sale: the current waiter's standing bill (table number = waiter code).
     bool OpenStandingBill();
     // The work page: fast sale the menu; table service the menu with an open
     // bill, else the table map.
     void ShowWorkPage();
     void MRChange(int page);
-    // Filled by the table map step.
     void RefreshTableMap();
     void RefreshWaiterList();
-    // Filled by the order entry step.
     void LoadProductGroups();
+    // The product buttons of the group, department and switches; then the
+    // focus goes to the barcode box (where a scanner types).
     void LoadMenuProducts();
     // The department label: code ":" name.
     void UpdateDepartmentLabel();
     // The table map's tiles drawn anew / these tiles drawn again.
     void DrawTableMap();
     void DrawTiles(const QList<int> &indexes);
-    // A touch on a table icon (-1: none), a product button, a group button, a waiter.
+    // A touch on a table icon (-1: the empty map), a double touch (also
+    // "Yeni Siparişleri  Gir"), a product button, a group button, a waiter.
     void TableClicked(int index);
+    void RMasaDblClick(int index);
     void ProductClicked(int record);
     void GroupClicked(int record);
     void WaiterClicked(int row);
+    // "F5 Yeni Masa": the open bill's new lines go through "Sipariş", then the
+    // table window.
+    void AdisyonA1Click();
     // A keypad button of the product page.
     void KeypadClick(QToolButton *key);
     // The bill buttons: "Sipariş", "&Adisyon", "&Fatura", "&Ödeme Al".
@@ -231,13 +260,18 @@ public:
     void BtnAdisyonClick();
     void BtnfaturaClick();
     void BtnOdemeAlClick();
-    // The line buttons.
+    // The line buttons and their menu twins. Without an open bill the menu
+    // items say "Lütfen Önce Masayı Seçiniz".
     void LineOperation(bool (OrderEntry::*operation)());
 
-    // The text of handlers that later steps build.
-    static QString NotReadyText();        // "Bu işlem henüz hazır değil."
-    static QString CloseQuestionText();   // "Programı Kapatmak İstediğinize Emin misiniz ?"
-    static QString TerminateText();       // "Program Kapanacaktır."
+    // The texts of the window.
+    static QString NotReadyText();                      // "Bu işlem henüz hazır değil."
+    // What is not there yet, named: "\"İade\" penceresi henüz hazır değil."
+    static QString NotReadyText(const QString &window);
+    static QString SelectTableText();                   // "Lütfen Önce Masayı Seçiniz"
+    static QString NoActionText();                      // "Adisyon Böl": the item has no action of its own
+    static QString CloseQuestionText();                 // "Programı Kapatmak İstediğinize Emin misiniz ?"
+    static QString TerminateText();                     // "Program Kapanacaktır."
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -247,6 +281,17 @@ protected:
 private:
     void bindComponents();
     void connectHandlers();
+    void connectMenuItems();
+    void installHooks();
+    void removeHooks();
+    // Runs an item that needs the open bill; without one: SelectTableText().
+    void withBill(const std::function<void()> &action);
+    // A step of the code panel after a bill was chosen (nothing without the panel).
+    void codeEntryStep();
+    // The sign-in of the session's hook: a cancelled one ends the program.
+    bool sessionSignIn();
+    void fillDepartmentTabs();
+    void selectCurrentTile();
     void readStartSettings();
     void oneTimeSchemaStep();
     void testOpenBillTables();
@@ -259,7 +304,7 @@ private:
     void applyPageTabs();
     void applyLanguage();
     bool gridEnter(QTableView *grid);
-    void NotReady();
+    void NotReady(const QString &window);
     int intSetting(const QString &section, const QString &key, int def, bool strict, bool station = false);
     void terminate();
 
@@ -278,6 +323,8 @@ private:
     bool m_terminated = false;
     bool m_closed = false;
     bool m_departmentTabsLoading = false;
+    // A press on the table map that began on no icon (a touch of the empty map).
+    bool m_emptyPress = false;
     // Workstation switches of the bill buttons (settings 35 to 37).
     bool m_stationOrderButton = true, m_stationBillButton = true, m_stationInvoiceButton = true;
 };

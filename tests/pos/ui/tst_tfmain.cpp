@@ -14,8 +14,15 @@
 #include "DepartmentSession.h"
 #include "OrderEntry.h"
 #include "TFMain.h"
+#include "TFGYetki.h"
 #include "TFMasaIslem.h"
-#include "../../StdForms/ModalDriver.h"
+#include "TFSalonMasa.h"
+#include "TFTSLogin.h"
+#include "TFTableEdit.h"
+#include "TFYazici.h"
+#include "TerminalLogin.h"
+#include "TerminalLoginLogic.h"
+#include "../../e2e/BillRoadWindows.h"
 #include "../PosTestFixture.h"
 #include "TFMainSeed.h"
 #include "TFMainWidgets.h"
@@ -23,6 +30,9 @@
 #include "TestEnv.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -36,6 +46,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -111,10 +122,23 @@ private Q_SLOTS:
     void closeDeletesEmptyBills_data();
     void closeDeletesEmptyBills();
     void notReadyItems();
+    void menuItemsNeverSilent();
     void departmentChangeAndPlacement();
     void billRoad();
     void dragTableInPlacementMode();
     void codePanelPersonAndCard();
+    void hooksInstalled_data();
+    void hooksInstalled();
+    void summaryByTime_data();
+    void summaryByTime();
+    void activeSwitchShowsCheckBoxes();
+    void departmentChangeToFastSale();
+    void openingWaiterRule();
+    void newTableSendsThroughOrderRoutine();
+    void menuItemReachesItsRule_data();
+    void menuItemReachesItsRule();
+    void emptyMapAndSelection();
+    void scanAfterProductTouch();
     void demoSeed();
     void brokenSeedLeavesNothing();
 
@@ -633,7 +657,11 @@ void TstTFMain::reportMenu()
     QCOMPARE(ws.prompter()->lastMessage(), QStringLiteral("ALI: Müşteri ListesiKodlu Kullanıcının Formu Açma Yetkisi Yok "));
     RightsActive = false;
     items.at(3)->trigger();
-    QCOMPARE(ws.prompter()->lastMessage(), TFMain::NotReadyText());
+    QCOMPARE(ws.prompter()->lastMessage(), TFMain::NotReadyText(QStringLiteral("\"Müşteri Listesi\" penceresi")));
+    // Without a report runner the report item says so.
+    RunUserReportHook = nullptr;
+    items.at(2)->trigger();
+    QCOMPARE(ws.prompter()->lastMessage(), TFMain::NotReadyText(QStringLiteral("Rapor çalıştırıcı")));
     // The menu is built again from the file at the next show, not added to.
     m_main->RaporMenu();
     QCOMPARE(m_main->RaporDesign->actions().size(), 5);
@@ -649,7 +677,7 @@ void TstTFMain::missingReportMenuFile()
     QCOMPARE(QFileInfo(ReportMenuFile).size(), 0);
     QCOMPARE(m_main->RaporDesign->actions().size(), 2);
     m_main->RaporDesign->actions().at(0)->trigger();
-    QCOMPARE(ws.prompter()->lastMessage(), TFMain::NotReadyText());
+    QCOMPARE(ws.prompter()->lastMessage(), TFMain::NotReadyText(QStringLiteral("\"Raporlar Menusu\" penceresi")));
 }
 
 // ---- Language --------------------------------------------------------------------------------------------
@@ -879,14 +907,26 @@ void TstTFMain::notReadyItems()
     QVERIFY(showWindow());
     TFMain &w = *m_main;
     ws.prompter()->clear();
+    // A window of a later step is named; an item of the open bill asks for one.
     w.MenuAction(QStringLiteral("Kasa1"))->trigger();        // "Kasa"
     w.BtnAktar->click();
     w.MenuAction(QStringLiteral("Sil1"))->trigger();
-    QCOMPARE(ws.prompter()->messages(), QStringList(3, TFMain::NotReadyText()));
-    // "Adisyon Böl" has no action at all.
+    RunUserReportHook = nullptr;
+    w.MenuAction(QStringLiteral("GarsonAnalizi1"))->trigger();
+    QCOMPARE(ws.prompter()->messages(), (QStringList{TFMain::NotReadyText(QStringLiteral("\"Kasa Hareketleri\" penceresi")),
+                                                     TFMain::NotReadyText(QStringLiteral("\"Toplu Ürün Aktar\" penceresi")),
+                                                     TFMain::SelectTableText(),
+                                                     TFMain::NotReadyText(QStringLiteral("Rapor çalıştırıcı"))}));
+    // A report item runs its report file once a runner is there.
+    QStringList reports;
+    RunUserReportHook = [&reports](const QString &file) { reports << file; };
+    w.MenuAction(QStringLiteral("GarsonAnalizi1"))->trigger();
+    w.MenuAction(QStringLiteral("CariBorAlacakListesi1"))->trigger();
+    QCOMPARE(reports, (QStringList{QStringLiteral("MVGarson.RPR"), QStringLiteral("MVCariBA.RPR")}));
+    // "Adisyon Böl" has no action of its own, and says where a bill is split.
     ws.prompter()->clear();
     w.MenuAction(QStringLiteral("AdisyonBl1"))->trigger();
-    QVERIFY(ws.prompter()->said.empty());
+    QCOMPARE(ws.prompter()->messages(), QStringList{TFMain::NoActionText()});
     // Every item of the main menu has its caption and does something or says so.
     QCOMPARE(w.MenuAction(QStringLiteral("almaParemetreleri1"))->text(), QStringLiteral("Çalışma Paremetreleri"));
     QCOMPARE(w.MenuAction(QStringLiteral("almaParemetreleri1"))->shortcut(), QKeySequence(QStringLiteral("Shift+Ctrl+K")));
@@ -1029,20 +1069,19 @@ void TstTFMain::billRoad()
     QCOMPARE(tile->data(Qt::UserRole + 1).toInt(), 0);
     QVERIFY(tile->text().startsWith(QStringLiteral("1:(")));
 
-    // A free table opens the table window; here it opens the bill directly.
-    QStringList opened;
-    w.Session->OpenTableWindow = [&](const QString &table, const QString &) {
-        opened << table;
-        FDM->OpenOrCreateTableBill(table, [](TDDSet &b) {
-            b.SetValue(QStringLiteral("DEPKODU"), QStringLiteral("01"));
-            b.SetValue(QStringLiteral("KISI"), 2);
-            b.SetValue(QStringLiteral("GARSONKODU"), QStringLiteral("01"));
-        });
-        w.MR->setCurrentIndex(1);
-    };
+    // A free table opens the table window: the waiter is chosen, "&Adisyon Aç".
+    QString windows;
+    billroad::Answer<TFMasaIslem>(&windows, [](TFMasaIslem &t) -> QString {
+        if (t.EMasaNo->text() != QLatin1String("1"))
+            return QStringLiteral("masa ") + t.EMasaNo->text();
+        t.CBGarson->setCurrentIndex(t.CBGarson->findText(QStringLiteral("01:ALI")));
+        t.EKisiS->setCurrentText(QStringLiteral("2"));
+        QTest::mouseClick(t.AdisyonAc, Qt::LeftButton);
+        return QString();
+    }, &w);
     w.RMasa->scrollToItem(tile);
     QTest::mouseClick(w.RMasa->viewport(), Qt::LeftButton, {}, w.RMasa->visualItemRect(tile).center());
-    QCOMPARE(opened, QStringList{QStringLiteral("1")});
+    QCOMPARE(windows, QStringLiteral("TFMasaIslem"));
     QCOMPARE(w.SelectedTableNo, QStringLiteral("1"));
     QVERIFY(BillOpen());
     QCOMPARE(w.MR->currentIndex(), 1);
@@ -1090,8 +1129,9 @@ void TstTFMain::billRoad()
     // An occupied table opens its bill without the table window.
     FDM->CloseBillDataSets();
     QVERIFY(!BillOpen());
+    windows.clear();
     w.TableClicked(w.RMasa->row(tile));
-    QCOMPARE(opened.size(), 1);
+    QVERIFY(windows.isEmpty());
     QVERIFY(BillOpen());
     QCOMPARE(FDM->tAdisyon->AsString(QStringLiteral("MASANO")), QStringLiteral("1"));
     QCOMPARE(w.RDBD->model()->rowCount(), 2);
@@ -1105,11 +1145,8 @@ void TstTFMain::billRoad()
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE SIP=0 OR SIP IS NULL")), QStringLiteral("0"));
     QCOMPARE(TileItem(w.RMasa, QStringLiteral("1"))->data(Qt::UserRole + 1).toInt(), 1);
 
-    // The real table window on a free table: "&Adisyon Aç" opens a bill there
-    // and the window goes on to the menu.
-    w.Session->OpenTableWindow = [&w](const QString &table, const QString &waiter) {
-        ShowTableWindow(&w, table, waiter);
-    };
+    // The table window on a free table without a waiter: "&Adisyon Aç" opens
+    // a bill there and the waiter list follows.
     QString windowTable;
     testenv::OnNextModal([&](QWidget *modal) {
         auto *t = qobject_cast<TFMasaIslem *>(modal);
@@ -1309,6 +1346,625 @@ void TstTFMain::codePanelPersonAndCard()
     QCOMPARE(Sql(QStringLiteral("SELECT MUSTERIID FROM ADISYON WHERE MASANO='Z1'")), QStringLiteral("7"));
     FDM->CloseBillDataSets();
     QVERIFY(!w.BtnKartOku->isEnabled());
+}
+
+// ---- The window's hooks and the paths through them -------------------------------------------------
+
+namespace {
+
+// Answers every modal window that shows while it lives: `act` for the window
+// (when it returns false, or without one, the window is closed), and records
+// the class names in order.
+class ModalWatch : public QObject
+{
+public:
+    QStringList seen;
+    std::function<bool(QWidget *)> act;
+
+    ModalWatch()
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (!w || !w->isVisible() || w == m_last)
+                return;
+            m_last = w;
+            seen << QLatin1String(w->metaObject()->className());
+            if (act && act(w))
+                return;
+            if (auto *d = qobject_cast<QDialog *>(w))
+                d->QDialog::done(QDialog::Rejected);
+            else
+                w->close();
+        });
+        m_timer.start(10);
+    }
+
+private:
+    QTimer m_timer;
+    QPointer<QWidget> m_last;
+};
+
+// A bill on a table of department 01 of the small restaurant, made as the
+// table window makes it.
+bool OpenBillOn(const QString &table, const QString &waiter = QStringLiteral("01"))
+{
+    return FDM->OpenOrCreateTableBill(table, [waiter](TDDSet &b) {
+        b.SetValue(QStringLiteral("DEPKODU"), QStringLiteral("01"));
+        b.SetValue(QStringLiteral("KISI"), 2);
+        b.SetValue(QStringLiteral("GARSONKODU"), waiter);
+    });
+}
+
+using HookCheck = std::function<bool(TFMain *)>;
+
+const QHash<QString, HookCheck> &WindowHooks()
+{
+    static const QHash<QString, HookCheck> hooks = {
+        {QStringLiteral("Session.ShowTerminalLogin"), [](TFMain *w) { return bool(w->Session->ShowTerminalLogin); }},
+        {QStringLiteral("Session.OpenTableWindow"), [](TFMain *w) { return bool(w->Session->OpenTableWindow); }},
+        {QStringLiteral("Session.CheckWaiterCode"), [](TFMain *w) { return bool(w->Session->CheckWaiterCode); }},
+        {QStringLiteral("Session.LoadMenuProducts"), [](TFMain *w) { return bool(w->Session->LoadMenuProducts); }},
+        {QStringLiteral("Session.CodeEntryStep"), [](TFMain *w) { return bool(w->Session->CodeEntryStep); }},
+        {QStringLiteral("Session.SendOrders"), [](TFMain *w) { return bool(w->Session->SendOrders); }},
+        {QStringLiteral("Entry.ShowOptionsWindow"), [](TFMain *w) { return bool(w->Entry->ShowOptionsWindow); }},
+        {QStringLiteral("Entry.ShowReturnWindow"), [](TFMain *w) { return bool(w->Entry->ShowReturnWindow); }},
+        {QStringLiteral("FDM.RefreshTableMap"), [](TFMain *) { return bool(FDM->RefreshTableMap); }},
+        {QStringLiteral("MasaIslemHooks.SetCurrentTable"), [](TFMain *) { return bool(MasaIslemHooks.SetCurrentTable); }},
+        {QStringLiteral("MasaIslemHooks.ShowPage"), [](TFMain *) { return bool(MasaIslemHooks.ShowPage); }},
+        {QStringLiteral("MasaIslemHooks.PageChanged"), [](TFMain *) { return bool(MasaIslemHooks.PageChanged); }},
+        {QStringLiteral("MasaIslemHooks.AddItems"), [](TFMain *) { return bool(MasaIslemHooks.AddItems); }},
+        {QStringLiteral("MasaIslemHooks.FirstPersonTab"), [](TFMain *) { return bool(MasaIslemHooks.FirstPersonTab); }},
+        {QStringLiteral("BillPrintHooks.ShowWorkPage"), [](TFMain *) { return bool(BillPrintHooks.ShowWorkPage); }},
+        {QStringLiteral("BillPrintHooks.ShowBillPage"), [](TFMain *) { return bool(BillPrintHooks.ShowBillPage); }},
+        {QStringLiteral("BillPrintHooks.PaymentButton"), [](TFMain *) { return bool(BillPrintHooks.PaymentButton); }},
+        {QStringLiteral("PaymentMainHooks.RefreshTableMap"), [](TFMain *) { return bool(PaymentMainHooks.RefreshTableMap); }},
+    };
+    return hooks;
+}
+
+QString Said(const ScriptedPrompter &p)
+{
+    QStringList out;
+    for (const auto &s : p.said)
+        out << s.what + QStringLiteral(": ") + s.text;
+    return out.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+// Every hook through which the rules reach the window is installed by the
+// window itself, and the window takes the process-wide ones away when it goes.
+void TstTFMain::hooksInstalled_data()
+{
+    QTest::addColumn<QString>("hook");
+    QStringList names = WindowHooks().keys();
+    names.sort();
+    for (const QString &n : names)
+        QTest::newRow(qPrintable(n)) << n;
+}
+
+void TstTFMain::hooksInstalled()
+{
+    QFETCH(QString, hook);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(showWindow());
+    const HookCheck isSet = WindowHooks().value(hook);
+    QVERIFY(isSet(m_main.get()));
+    if (hook.startsWith(QLatin1String("Session.")) || hook.startsWith(QLatin1String("Entry.")))
+        return;
+    closeWindow();
+    QVERIFY2(!isSet(nullptr), "left behind by the closed window");
+}
+
+// The summary switch follows the time windows when a table is touched: at
+// 15:00 with the default windows "Özet" is checked and the menu shows only the
+// summary products; at 18:00 and at 22:00 it is not.
+void TstTFMain::summaryByTime_data()
+{
+    QTest::addColumn<QTime>("now");
+    QTest::addColumn<bool>("checked");
+    QTest::newRow("15:00") << QTime(15, 0) << true;
+    QTest::newRow("18:00") << QTime(18, 0) << false;
+    QTest::newRow("22:00") << QTime(22, 0) << false;
+}
+
+void TstTFMain::summaryByTime()
+{
+    QFETCH(QTime, now);
+    QFETCH(bool, checked);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    SeedSmallRestaurant();
+    EXEC(QStringLiteral("UPDATE URUN SET ADI4='1' WHERE KODU='K1'"));
+    EXEC(QStringLiteral("UPDATE URUN SET ADI4='0' WHERE KODU='C1'"));
+    WriteSetting(QStringLiteral("Adisyon|Hepsi Secenegi Aktif|1"));
+    QVERIFY(showWindow());
+    TFMain &w = *m_main;
+    FDM->Clock = [now] { return QDateTime(QDate::currentDate(), now); };
+    // The opposite state first, so the switch must move.
+    w.CBDetay->click();
+    QCOMPARE(w.CBDetay->isChecked(), true);
+    if (checked) {
+        w.CBDetay->click();
+        QVERIFY(!w.CBDetay->isChecked());
+        QVERIFY(!w.Session->SummaryChecked);
+    }
+    QVERIFY(OpenBillOn(QStringLiteral("1")));
+    FDM->CloseBillDataSets();
+    w.RefreshTableMap();
+    QVERIFY(billroad::Touch(w.RMasa, billroad::RowOfKey(w.RMasa, QStringLiteral("1"))));
+    QVERIFY(BillOpen());
+    QCOMPARE(w.CBDetay->isChecked(), checked);
+    QCOMPARE(w.Session->SummaryChecked, checked);
+    // The menu was loaded with the switch as it stands now.
+    w.DBCUGrup->ClickRecord(0);   // " HEPSI"
+    QCOMPARE(MenuRecord(QStringLiteral("K1")) >= 0, true);
+    QCOMPARE(MenuRecord(QStringLiteral("C1")) >= 0, !checked);
+    FDM->Clock = nullptr;
+}
+
+// "Aktif" shows the active box of every product button and only the active
+// products; the box writes the product's flag.
+void TstTFMain::activeSwitchShowsCheckBoxes()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    SeedSmallRestaurant();
+    EXEC(QStringLiteral("UPDATE URUN SET ADI5='1'"));
+    WriteSetting(QStringLiteral("Adisyon|Hepsi Secenegi Aktif|1"));
+    WriteSetting(QStringLiteral("Adisyon|Departmanlarda Secilen(0)/ZIVO(1)/KUVA(2)/ Aktif|2"));
+    QVERIFY(showWindow());
+    TFMain &w = *m_main;
+    w.DBCUGrup->ClickRecord(0);
+    QVERIFY(!w.DCMenu->ShowActive());
+    QVERIFY(w.DCMenu->VisibleRecords() == 2);
+    w.cbuRUN->click();
+    QVERIFY(w.Session->ActiveChecked);
+    QVERIFY(w.DCMenu->ShowActive());
+    auto *box = w.DCMenu->CellOf(MenuRecord(QStringLiteral("C1")))->findChild<QCheckBox *>(QStringLiteral("AktifCB"));
+    QVERIFY(box && box->isVisible() && box->isChecked());
+    box->click();
+    QCOMPARE(Sql(QStringLiteral("SELECT ADI5 FROM URUN WHERE KODU='C1'")), QStringLiteral("0"));
+    // Loaded again, the passive product is gone from the active menu.
+    w.DBCUGrup->ClickRecord(0);
+    QCOMPARE(w.DCMenu->VisibleRecords(), 1);
+    w.cbuRUN->click();
+    QVERIFY(!w.DCMenu->ShowActive());
+    QCOMPARE(w.DCMenu->VisibleRecords(), 2);
+}
+
+// "Departman Değiştir" from a table-service department to a fast-sale one
+// through the real login window: the mode buttons, the department tabs and
+// the layout follow; a touch on the old department's tab goes back to it.
+void TstTFMain::departmentChangeToFastSale()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(Seed({kDepartRestoran, kDepartBar, QStringLiteral("INSERT INTO GARSON (GKODU,GADI,GSIFRE) VALUES ('05','MEHMET',?)"),
+                  QStringLiteral("INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU) VALUES ('01','1',4,0)")},
+                 PasswordHashBinds(QStringLiteral("4321"))));
+    WriteSetting(QStringLiteral("Adisyon|Departmanlarda Secilen(0)/ZIVO(1)/KUVA(2)/ Aktif|0"));
+    WriteSetting(QStringLiteral("Adisyon|02 Nolu Departmanda ZIVO Aktif|0"));
+    ResetMainWindowValues();
+    TerminalLoginHook = [](QWidget *parent) { return RunTerminalLogin(parent); };
+    QString log;
+    auto login = [&log](const QString &department) {
+        log.clear();
+        billroad::Answer<TFTSLogin>(&log, [department](TFTSLogin &l) -> QString {
+            l.EDepKodu->setText(department);
+            l.EGarsonKodu->setText(QStringLiteral("05"));
+            l.ESifre->setText(QStringLiteral("4321"));
+            QTest::mouseClick(l.BtnOk, Qt::LeftButton);
+            return l.LoginAccepted() ? QString() : l.Lmsg->text();
+        }, nullptr);
+    };
+    login(QStringLiteral("01"));
+    QVERIFY(showWindow());
+    TFMain &w = *m_main;
+    QCOMPARE(log, QStringLiteral("TFTSLogin"));
+    QVERIFY(TableServiceMode);
+    QVERIFY(!w.BtnSiparis->isHidden() && !w.BtnAdisyon->isHidden() && !w.Btnfatura->isHidden());
+    QVERIFY(w.SBVazgec->isHidden());
+    QCOMPARE(w.DepartTab->tabText(w.DepartTab->currentIndex()), QStringLiteral("01:RESTORAN"));
+    QCOMPARE(w.RMasa->count(), 1);
+    // Layout settings changed meanwhile, and the customer list closed: the
+    // change applies them again.
+    WriteSetting(QStringLiteral("Menu|Menu Sutun Sayısı|4"));
+    WriteSetting(QStringLiteral("Menu|Menu Grup Kolon Sayısi|3"));
+    WriteSetting(QStringLiteral("Görünüm|Masa Menu ve Garson Tablerini Goster|1"));
+    WriteSetting(QStringLiteral("Adisyon|Urun gridden secilebilsin|1"));
+    ClearConfigCache();
+    w.tMust->Close();
+    ws.prompter()->clear();
+
+    login(QStringLiteral("02"));
+    w.MenuAction(QStringLiteral("DepartmanDeitir1"))->trigger();
+    QCOMPARE(log, QStringLiteral("TFTSLogin"));
+    QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(Said(*ws.prompter())));
+    QCOMPARE(CurrentDepartmentCode, QStringLiteral("02"));
+    QVERIFY(!TableServiceMode);
+    QVERIFY(w.BtnSiparis->isHidden() && w.BtnAdisyon->isHidden() && w.Btnfatura->isHidden());
+    QVERIFY(!w.SBVazgec->isHidden());
+    QCOMPARE(w.DepartTab->tabText(w.DepartTab->currentIndex()), QStringLiteral("02:BAR"));
+    QCOMPARE(w.LDept->text(), QStringLiteral("02:BAR"));
+    QCOMPARE(w.DCMenu->Columns(), 4);
+    QCOMPARE(w.DBCUGrup->Columns(), 3);
+    QVERIFY(!w.MR->tabBar()->isHidden());
+    QVERIFY(w.RDBD->editTriggers() != QAbstractItemView::NoEditTriggers);
+    QVERIFY(w.tMust->Active());
+    QCOMPARE(w.PCEnt->currentWidget(), w.TSRestoran);
+    QCOMPARE(w.MR->currentIndex(), 0);
+    QCOMPARE(w.RMasa->count(), 0);   // the bar has no tables
+
+    // The restaurant's tab takes the terminal back to table service.
+    const int restaurant = 0;
+    QCOMPARE(w.DepartTab->tabText(restaurant), QStringLiteral("01:RESTORAN"));
+    QTest::mouseClick(w.DepartTab, Qt::LeftButton, {}, w.DepartTab->tabRect(restaurant).center());
+    QCOMPARE(CurrentDepartmentCode, QStringLiteral("01"));
+    QVERIFY(TableServiceMode);
+    QVERIFY(!w.BtnSiparis->isHidden());
+    QVERIFY(w.SBVazgec->isHidden());
+    QCOMPARE(w.LDept->text(), QStringLiteral("01:RESTORAN"));
+    QCOMPARE(w.RMasa->count(), 1);
+    TerminalLoginHook = nullptr;
+}
+
+// Only the waiter who opened a table continues it: a touch asks for the
+// waiter code; a wrong one and an unknown one are refused in the window, the
+// right one opens the bill. A free table takes any waiter, who becomes the
+// bill's waiter through the locked waiter box of the table window.
+void TstTFMain::openingWaiterRule()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    SeedSmallRestaurant();
+    QVERIFY(Seed({QStringLiteral("UPDATE GARSON SET GSIFRE=? WHERE GKODU='01'")}, PasswordHashBinds(QStringLiteral("1111"))));
+    QVERIFY(Seed({QStringLiteral("INSERT INTO GARSON (GKODU,GADI,GSIFRE) VALUES ('02','VELI',?)")},
+                 PasswordHashBinds(QStringLiteral("2222"))));
+    WriteSetting(QStringLiteral("Garson|Masaya Sadece Açan Garson Devam Edebilsin|1"));
+    QVERIFY(showWindow());
+    TFMain &w = *m_main;
+    QVERIFY(OpenBillOn(QStringLiteral("1"), QStringLiteral("01")));
+    FDM->CloseBillDataSets();
+    w.RefreshTableMap();
+    // Under the rule the map numbers a bill by its waiter.
+    QVERIFY(billroad::RowOfKey(w.RMasa, QStringLiteral("1")) >= 0);
+    QVERIFY(w.RMasa->item(billroad::RowOfKey(w.RMasa, QStringLiteral("1")))->text().endsWith(QStringLiteral(" 01)")));
+
+    // Table 1: another waiter's code, an unknown code, then the right one.
+    QStringList labels;
+    ModalWatch watch;
+    watch.act = [&labels](QWidget *modal) {
+        auto *g = qobject_cast<TFGYetki *>(modal);
+        if (!g)
+            return false;
+        QTimer::singleShot(0, g, [g, &labels] {
+            for (const char *code : {"2222", "9999", "1111"}) {
+                g->ESifre->setText(QLatin1String(code));
+                QTest::mouseClick(g->SelectRec, Qt::LeftButton);
+                if (g->isVisible())
+                    labels << g->LM->text();
+            }
+        });
+        return true;
+    };
+    QVERIFY(billroad::Touch(w.RMasa, billroad::RowOfKey(w.RMasa, QStringLiteral("1"))));
+    QCOMPARE(watch.seen, QStringList{QStringLiteral("TFGYetki")});
+    QCOMPARE(labels, (QStringList{terminallogin::WrongCodeText(), terminallogin::UnknownCodeText()}));
+    QVERIFY(BillOpen());
+    QCOMPARE(FDM->tAdisyon->AsString(QStringLiteral("MASANO")), QStringLiteral("1"));
+    QCOMPARE(w.MR->currentIndex(), 1);
+
+    // Cancelled: no bill.
+    FDM->CloseBillDataSets();
+    w.MR->setCurrentIndex(0);
+    watch.seen.clear();
+    watch.act = nullptr;   // the check is closed
+    QVERIFY(billroad::Touch(w.RMasa, billroad::RowOfKey(w.RMasa, QStringLiteral("1"))));
+    QCOMPARE(watch.seen, QStringList{QStringLiteral("TFGYetki")});
+    QVERIFY(!BillOpen());
+
+    // Table 2 is free: waiter 02's code is taken, and the table window opens
+    // with that waiter locked in.
+    watch.seen.clear();
+    QString waiterBox;
+    bool boxLocked = true;
+    watch.act = [&](QWidget *modal) {
+        if (auto *g = qobject_cast<TFGYetki *>(modal)) {
+            QTimer::singleShot(0, g, [g] {
+                g->ESifre->setText(QStringLiteral("2222"));
+                QTest::mouseClick(g->SelectRec, Qt::LeftButton);
+            });
+            return true;
+        }
+        if (auto *t = qobject_cast<TFMasaIslem *>(modal)) {
+            QTimer::singleShot(0, t, [&, t] {
+                waiterBox = t->CBGarson->currentText();
+                boxLocked = !t->CBGarson->isEnabled();
+                QTest::mouseClick(t->AdisyonAc, Qt::LeftButton);
+            });
+            return true;
+        }
+        return false;
+    };
+    QVERIFY(billroad::Touch(w.RMasa, billroad::RowOfKey(w.RMasa, QStringLiteral("2"))));
+    QCOMPARE(watch.seen, (QStringList{QStringLiteral("TFGYetki"), QStringLiteral("TFMasaIslem")}));
+    QCOMPARE(waiterBox, QStringLiteral("02:"));
+    QVERIFY(boxLocked);
+    QCOMPARE(CurrentWaiterCode, QStringLiteral("02"));
+    QVERIFY(BillOpen());
+    QCOMPARE(Sql(QStringLiteral("SELECT GARSONKODU FROM ADISYON WHERE MASANO='2'")), QStringLiteral("02"));
+}
+
+// "F5 Yeni Masa" on a bill with new lines sends them through "Sipariş": the
+// order time is stamped, the totals are written, and the sent lines of one
+// product are merged into one line; then the table window opens.
+void TstTFMain::newTableSendsThroughOrderRoutine()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    SeedSmallRestaurant();
+    QVERIFY(showWindow());
+    TFMain &w = *m_main;
+    const QDateTime firstOrder(QDate::currentDate(), QTime(12, 0));
+    FDM->Clock = [firstOrder] { return firstOrder; };
+    QVERIFY(OpenBillOn(QStringLiteral("1")));
+    w.MR->setCurrentIndex(1);
+    const int kofte = MenuRecord(QStringLiteral("K1"));
+    QVERIFY(kofte >= 0);
+    w.DCMenu->ClickRecord(kofte);
+    w.BtnSiparis->click();
+    QVERIFY(!BillOpen());
+    QVERIFY(billroad::Touch(w.RMasa, billroad::RowOfKey(w.RMasa, QStringLiteral("1"))));
+    QVERIFY(BillOpen());
+    w.DCMenu->ClickRecord(MenuRecord(QStringLiteral("K1")));
+    const QString bill = FDM->tAdisyon->AsString(QStringLiteral("FISCOUNTER"));
+    QCOMPARE(Count(QStringLiteral("ADSSATIR"), QStringLiteral("FISCOUNTER=") + bill), 2);
+    const QDateTime secondOrder(QDate::currentDate(), QTime(12, 40));
+    FDM->Clock = [secondOrder] { return secondOrder; };
+
+    ModalWatch watch;   // the table window is left with "Vazgeç"
+    w.MenuAction(QStringLiteral("AdisyonA1"))->trigger();
+    QCOMPARE(watch.seen, QStringList{QStringLiteral("TFMasaIslem")});
+    QVERIFY(!BillOpen());
+    const QString ofBill = QStringLiteral("FISCOUNTER=") + bill;
+    QCOMPARE(Count(QStringLiteral("ADSSATIR"), ofBill), 1);
+    QCOMPARE(Sql(QStringLiteral("SELECT ADET FROM ADSSATIR WHERE ") + ofBill).toDouble(), 2.0);
+    QCOMPARE(Count(QStringLiteral("ADSSATIR"), ofBill + QStringLiteral(" AND SIP=1")), 1);
+    QCOMPARE(SQLLookupFloat(QStringLiteral("SELECT TOPLAM FROM ADISYON WHERE ") + ofBill), 100.0);
+    QCOMPARE(TDDSet::ToTime(Sql(QStringLiteral("SELECT ASAATI FROM ADISYON WHERE ") + ofBill)).toString(QStringLiteral("HH:mm")),
+             QStringLiteral("12:40"));
+    QVERIFY(!w.BtnSiparis->isHidden() && !w.BtnAdisyon->isHidden() && !w.Btnfatura->isHidden());
+    FDM->Clock = nullptr;
+}
+
+// Each menu item of the bill and of its grid reaches its rule through the
+// real window.
+void TstTFMain::menuItemReachesItsRule_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QStringList>("answers");   // "yes", "no", "input:<text>", "password:<text>"
+    QTest::addColumn<QString>("check");         // the statement whose first value is expected
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("window");        // the modal window expected, else empty
+    const QString line = QStringLiteral("SELECT %1 FROM ADSSATIR WHERE URUNKODU='K1'");
+    QTest::newRow("Adedi Artır") << "AdediArtr1" << QStringList() << line.arg(QLatin1String("SUM(ADET)")) << "4" << "";
+    QTest::newRow("Adedi Azalt") << "AdediAzalt1" << QStringList() << line.arg(QLatin1String("SUM(ADET)")) << "2" << "";
+    QTest::newRow("Sil") << "Sil1" << QStringList{QStringLiteral("yes")} << line.arg(QLatin1String("COUNT(*)")) << "0" << "";
+    QTest::newRow("İkram Et") << "kramEtFiyatSfrla1" << QStringList{QStringLiteral("yes")}
+                              << line.arg(QLatin1String("ACIKLAMA")) << "IKRAM" << "";
+    QTest::newRow("Kişi Hesabına Yaz") << "KiiHesabnaYaz1" << QStringList() << line.arg(QLatin1String("H")) << "2" << "";
+    QTest::newRow("Fiyatı Değiştir") << "b1" << QStringList{QStringLiteral("input:12")} << line.arg(QLatin1String("BIRIMFIYAT"))
+                                     << "12" << "";
+    QTest::newRow("Toplam Fiyattan Birim Fiyatı Bul") << "oplamFiyattanBirimFiyatBul1" << QStringList{QStringLiteral("input:90")}
+                                                      << line.arg(QLatin1String("BIRIMFIYAT")) << "30" << "";
+    QTest::newRow("Satırı Adetlerine Böl") << "SatrAdelerineBl1" << QStringList{QStringLiteral("yes")}
+                                           << line.arg(QLatin1String("COUNT(*)")) << "3" << "";
+    QTest::newRow("Tüm Ürünler Pasif") << "mrnlerPasif1" << QStringList{QStringLiteral("yes")}
+                                       << "SELECT COUNT(*) FROM URUN WHERE ADI5='1'" << "0" << "";
+    QTest::newRow("Tüm Ürünler Aktif") << "mrnlerAktif1" << QStringList{QStringLiteral("yes")}
+                                       << "SELECT COUNT(*) FROM URUN WHERE ADI5='1'" << "2" << "";
+    QTest::newRow("Fişli") << "Fili1" << QStringList() << "SELECT FISLI FROM ADISYON WHERE MASANO='1'" << "0" << "";
+    QTest::newRow("Adisyon Nosunu Yaz") << "AdisyonNosunuYaz1" << QStringList{QStringLiteral("input:A-7")}
+                                        << "SELECT ADISYONNO FROM ADISYON WHERE MASANO='1'" << "A-7" << "";
+    QTest::newRow("Kaptan Order Noları Yaz") << "KaptanOrderNolarYaz1" << QStringList{QStringLiteral("input:K-9")}
+                                             << "SELECT ODERNO FROM ADISYON WHERE MASANO='1'" << "K-9" << "";
+    QTest::newRow("Adisyon Başlığı Yazdır") << "AdisyonBalYazdr1" << QStringList() << "file:kasa.prn" << "KOFTE" << "";
+    QTest::newRow("Adisyon İçeriğini Yazdır") << "AdisyoneriiniYazdr1" << QStringList() << "file:kasa.prn" << "KOFTE" << "";
+    QTest::newRow("Rulo Printerdan Adisyon Yazdır") << "RuloPrinterdanAdisyonYazdr1" << QStringList() << "file:rulo.prn"
+                                                    << "KOFTE" << "";
+    QTest::newRow("Açık Adisyonları Yaz") << "AkAdisyonlarYaz1" << QStringList() << "file:acik.prn" << "KOFTE" << "";
+    QTest::newRow("Yazıcı Tanımları") << "YazcTanmlar1" << QStringList{QStringLiteral("password:")} << "" << "" << "TFYazici";
+    QTest::newRow("Salon Masa ve Garson") << "SalonMasaveGarson1" << QStringList() << "" << "" << "TFSalonMasa";
+    QTest::newRow("Genel Tablolar") << "GenelTablolar1" << QStringList{QStringLiteral("password:")} << "" << ""
+                                    << "TFTableEdit";
+    QTest::newRow("Adisyon Tasarımı: system password refused") << "AdisyonTasarm1" << QStringList() << "said" << "Bu İşlemi Yapmak İçin Yetkiniz Yok !" << "";
+    QTest::newRow("İade Et") << "adeEt1" << QStringList() << "said"
+                             << TFMain::NotReadyText(QStringLiteral("\"İade\" penceresi")) << "";
+    QTest::newRow("Ek Özellikleri Gir") << "EkzellikleriGir1" << QStringList() << "said"
+                                        << TFMain::NotReadyText(QStringLiteral("\"Ek\" penceresi")) << "";
+    QTest::newRow("Yeni Siparişleri  Gir") << "EkSipariGir1" << QStringList() << "open" << "1" << "";
+    QTest::newRow("Gider Kaydı") << "GiderKayd1" << QStringList{QStringLiteral("input:Ekmek"), QStringLiteral("input:25")}
+                                 << "SELECT ALACAK FROM MUSTISL WHERE DEPT='Ekmek'" << "-25" << "";
+}
+
+void TstTFMain::menuItemReachesItsRule()
+{
+    QFETCH(QString, item);
+    QFETCH(QStringList, answers);
+    QFETCH(QString, check);
+    QFETCH(QString, expected);
+    QFETCH(QString, window);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    SeedSmallRestaurant();
+    EXEC(QStringLiteral("UPDATE URUN SET ADI5='1'"));
+    // File printers for the bill, the roll printer and the open bills.
+    WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01 Nolu Departman Adisyon Yazıcısı"), QStringLiteral("KASA"));
+    WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01 Nolu Departman Rulo Adisyon Yazıcısı"), QStringLiteral("RULO"));
+    for (const char *printer : {"KASA", "RULO", "RADISYON"}) {
+        const QString file = QString::fromLatin1(printer) == QLatin1String("RADISYON") ? QStringLiteral("acik.prn")
+                                                                                        : QString::fromLatin1(printer).toLower() + QStringLiteral(".prn");
+        WriteStationConfig(QStringLiteral("Yazici Hedefleri"), QLatin1String(printer), QStringLiteral("file:") + ws.path(file));
+    }
+    EnsureDefaultTemplates();
+    for (const char *name : {"ADSBAS.RPF", "ADISSON.RPF"}) {
+        QFile t(progfolder::ResolvePath(QStringLiteral("Tsr\\") + QLatin1String(name)));
+        QVERIFY(t.open(QIODevice::WriteOnly));
+        t.write(DefaultTemplateText(QStringLiteral("ADISYON.RPF"), 40));
+    }
+    QVERIFY(showWindow());
+    TFMain &w = *m_main;
+    // Table 1 with three KÖFTE, chosen on the map; the person box shows 2.
+    QVERIFY(OpenBillOn(QStringLiteral("1")));
+    QVERIFY(AddLine(*FDM, QStringLiteral("K1"), 3));
+    FDM->CloseBillDataSets();
+    w.RefreshTableMap();
+    QVERIFY(billroad::Touch(w.RMasa, billroad::RowOfKey(w.RMasa, QStringLiteral("1"))));
+    QVERIFY(BillOpen());
+    QCOMPARE(w.RDBD->model()->rowCount(), 1);
+    w.CHBol->setCurrentText(QStringLiteral("2"));
+    if (item == QLatin1String("EkSipariGir1")) {
+        FDM->CloseBillDataSets();
+        w.MR->setCurrentIndex(0);
+        QVERIFY(!BillOpen());
+    }
+    ws.prompter()->clear();
+    for (const QString &a : answers) {
+        if (a == QLatin1String("yes") || a == QLatin1String("no"))
+            ws.prompter()->yesNo.push_back(a == QLatin1String("yes"));
+        else if (a.startsWith(QLatin1String("input:")))
+            ws.prompter()->inputs.push_back(a.mid(6));
+        else if (a.startsWith(QLatin1String("password:")))
+            ws.prompter()->passwords.push_back(a.mid(9));
+    }
+    ModalWatch watch;
+    w.MenuAction(item)->trigger();
+    QCOMPARE(watch.seen, window.isEmpty() ? QStringList() : QStringList{window});
+    if (check == QLatin1String("said")) {
+        QVERIFY2(ws.prompter()->messages().contains(expected), qPrintable(Said(*ws.prompter())));
+    } else if (check == QLatin1String("open")) {
+        QVERIFY(BillOpen());
+        QCOMPARE(FDM->tAdisyon->AsString(QStringLiteral("MASANO")), expected);
+        QCOMPARE(w.MR->currentIndex(), 1);
+    } else if (check.startsWith(QLatin1String("file:"))) {
+        const QByteArray printed = ReadFile(ws.path(check.mid(5)));
+        QVERIFY2(printed.contains(expected.toLatin1()) || printed.contains("K\x99" "FTE"), printed.constData());
+    } else if (!check.isEmpty()) {
+        const QString value = Sql(check);
+        bool numeric = false;
+        const double v = value.toDouble(&numeric);
+        if (numeric && expected.toDouble() == v)
+            return;
+        QCOMPARE(value, expected);
+    }
+}
+
+// A touch on the empty map puts the open bill away; the icon of the table
+// chosen last is selected again after the map was built anew.
+void TstTFMain::emptyMapAndSelection()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    SeedSmallRestaurant();
+    QVERIFY(showWindow());
+    TFMain &w = *m_main;
+    w.resize(1024, 768);
+    QVERIFY(OpenBillOn(QStringLiteral("2")));
+    FDM->CloseBillDataSets();
+    w.RefreshTableMap();
+    const int two = billroad::RowOfKey(w.RMasa, QStringLiteral("2"));
+    QVERIFY(billroad::Touch(w.RMasa, two));
+    QVERIFY(BillOpen());
+    QCOMPARE(w.RMasa->currentRow(), two);
+    // A new table rebuilds the map: table 2 stays selected.
+    EXEC(QStringLiteral("INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU,XPOS,YPOS) VALUES ('01','0',2,0,0,0)"));
+    w.MR->setCurrentIndex(0);
+    w.RefreshTableMap();
+    QCOMPARE(w.RMasa->count(), 3);
+    QCOMPARE(w.RMasa->currentRow(), w.SelectedTableIndex);
+    QVERIFY(w.RMasa->currentItem() && w.RMasa->currentItem()->isSelected());
+    // The empty map.
+    QPoint empty(w.RMasa->viewport()->width() - 5, w.RMasa->viewport()->height() - 5);
+    QVERIFY(!w.RMasa->indexAt(empty).isValid());
+    QTest::mouseClick(w.RMasa->viewport(), Qt::LeftButton, {}, empty);
+    QVERIFY(!BillOpen());
+}
+
+// With the barcode panel the focus is in the barcode box once the menu is
+// loaded, and stays there after a product touch, so the next scan is taken.
+void TstTFMain::scanAfterProductTouch()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    SeedSmallRestaurant();
+    EXEC(QStringLiteral("UPDATE URUN SET BARKOD='8690000000001' WHERE KODU='C1'"));
+    WriteSetting(QStringLiteral("Barkod|Barkod Paneli Gorunsun|1"));
+    WriteSetting(QStringLiteral("Adisyon|Hepsi Secenegi Aktif|1"));
+    QVERIFY(showWindow());
+    TFMain &w = *m_main;
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(OpenBillOn(QStringLiteral("1")));
+    FDM->CloseBillDataSets();
+    w.RefreshTableMap();
+    QVERIFY(billroad::Touch(w.RMasa, billroad::RowOfKey(w.RMasa, QStringLiteral("1"))));
+    QVERIFY(BillOpen());
+    QTest::mouseClick(w.DBCUGrup->CellOf(0), Qt::LeftButton);   // " HEPSI"
+    QTRY_COMPARE(w.focusWidget(), static_cast<QWidget *>(w.EBarkod));
+    QTest::mouseClick(w.DCMenu->CellOf(MenuRecord(QStringLiteral("K1"))), Qt::LeftButton);
+    QCOMPARE(w.focusWidget(), static_cast<QWidget *>(w.EBarkod));
+    QTest::mouseClick(w.BtnArtir, Qt::LeftButton);
+    QCOMPARE(w.focusWidget(), static_cast<QWidget *>(w.EBarkod));
+    QTest::keyClicks(w.focusWidget(), QStringLiteral("8690000000001"));
+    QTest::keyClick(w.focusWidget(), Qt::Key_Return);
+    QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(Said(*ws.prompter())));
+    QCOMPARE(Sql(QStringLiteral("SELECT ADET FROM ADSSATIR WHERE URUNKODU='K1'")).toDouble(), 2.0);
+    QCOMPARE(Sql(QStringLiteral("SELECT ADET FROM ADSSATIR WHERE URUNKODU='C1'")).toDouble(), 1.0);
+    QVERIFY(w.EBarkod->text().isEmpty());
+}
+
+// No item of the three menus is silent: each says something, asks something,
+// opens a window or (placement mode) changes what the map does.
+void TstTFMain::menuItemsNeverSilent()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    SeedSmallRestaurant();
+    QVERIFY(showWindow());
+    TFMain &w = *m_main;
+    RunUserReportHook = nullptr;
+    QStringList silent;
+    QList<QWidget *> menus = {static_cast<QWidget *>(w.MM), w.DBGM, w.MasaMenu};
+    while (!menus.isEmpty()) {
+        QWidget *m = menus.takeFirst();
+        for (QAction *a : m->actions()) {
+            if (a->isSeparator())
+                continue;
+            if (QMenu *sub = a->menu()) {
+                menus << sub;
+                continue;
+            }
+            const QString name = a->objectName();
+            if (name == QLatin1String("Kapat1"))
+                continue;   // asks (kapatAsks)
+            FDM->CloseBillDataSets();
+            ws.prompter()->clear();
+            if (name == QLatin1String("MasayBrak1"))
+                w.Session->EnterPlacementMode();
+            const int logins = m_logins;
+            const bool placement = w.Session->TableMoveMode;
+            ModalWatch watch;
+            a->trigger();
+            const bool acted = !ws.prompter()->said.empty() || !watch.seen.isEmpty() || m_logins != logins ||
+                               w.Session->TableMoveMode != placement;
+            if (!acted)
+                silent << name + QStringLiteral(" (") + a->text() + QLatin1Char(')');
+            w.Session->LeavePlacementMode();
+        }
+    }
+    QVERIFY2(silent.isEmpty(), qPrintable(silent.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TstTFMain)
