@@ -1,0 +1,239 @@
+#include "ListDataSet.h"
+
+#include "Messages.h"
+#include "SchemaCatalogue.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+QString TableName(QString t)
+{
+    t = t.trimmed();
+    t.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+    if (t.startsWith(QLatin1String("dbo."), Qt::CaseInsensitive))
+        t = t.mid(4);
+    return t;
+}
+
+bool NamesColumn(const QString &columns, const QString &name)
+{
+    if (columns.trimmed() == QLatin1String("*"))
+        return true;
+    const QRegularExpression word(QStringLiteral("(^|[^A-Za-z0-9_])\\[?") + QRegularExpression::escape(name) +
+                                      QStringLiteral("\\]?($|[^A-Za-z0-9_])"),
+                                  QRegularExpression::CaseInsensitiveOption);
+    return word.match(columns).hasMatch();
+}
+
+}  // namespace
+
+TListDataSet::TListDataSet(QObject *parent) : TDDSet(parent)
+{
+    connect(this, &QAbstractItemModel::modelReset, this, [this] { opened(); });
+    connect(this, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &a, const QModelIndex &b) { rowsChanged(a.row(), b.row()); });
+}
+
+void TListDataSet::DoBeforeOpen()
+{
+    TDDSet::DoBeforeOpen();
+    m_paged = false;
+    m_pending = true;
+    m_fetchError.clear();
+    // The same list opened again.
+    if (!m_pageText.isEmpty() && CommandText == m_pageText)
+        CommandText = m_fullText;
+    const ListQuery q = ListQuery::Of(*this);
+    if (CommandText != q.Text() || eDistinct || !CalcFields.isEmpty() || !Parameters.isEmpty())
+        return;
+    const schema::Table *table = schema::FindTable(TableName(eTableName));
+    if (!table || table->primaryKey.isEmpty())
+        return;
+    for (const QString &k : table->primaryKey)
+        if (!eColumns.trimmed().isEmpty() && !NamesColumn(eColumns, k))
+            return;
+    qint64 top = -1;
+    if (!eTop.trimmed().isEmpty()) {
+        bool ok = false;
+        top = eTop.trimmed().toLongLong(&ok);
+        if (!ok || top < 0)
+            return;
+    }
+    m_query = q;
+    m_keys = table->primaryKey;
+    m_top = top;
+    m_fullText = CommandText;
+    m_firstLimit = top >= 0 ? qMin<qint64>(PageSize, top) : PageSize;
+    m_pageText = q.PageText(0, m_firstLimit, m_keys);
+    CommandText = m_pageText;
+    m_paged = true;
+}
+
+void TListDataSet::opened()
+{
+    if (!m_pending)
+        return;
+    m_pending = false;
+    if (!m_paged)
+        return;
+    CommandText = m_fullText;
+    if (!Active()) {
+        m_paged = false;
+        return;
+    }
+    m_keyFields.clear();
+    for (const QString &k : m_keys)
+        m_keyFields.push_back(FindField(k));
+    m_serverPos = RecordCount();
+    m_readNew = RecordCount();
+    m_serverCount = -1;
+    m_nextPage = PageSize;
+    m_exhausted = RecordCount() < m_firstLimit || (m_top >= 0 && m_serverPos >= m_top);
+    m_seen.clear();
+    for (const QVariantList &row : m_rows)
+        m_seen.insert(keyOf(row));
+}
+
+void TListDataSet::DoAfterClose()
+{
+    m_paged = false;
+    m_exhausted = true;
+    m_seen.clear();
+    TDDSet::DoAfterClose();
+}
+
+// A deleted row, or a changed one that may now sort among the rows not read
+// yet, moves the rows after it up by one in the database's order: the next
+// page starts one earlier, and the row read twice is shown once.
+void TListDataSet::DoBeforeDelete()
+{
+    TDDSet::DoBeforeDelete();
+    if (m_paged && m_serverPos > 0)
+        --m_serverPos;
+}
+
+void TListDataSet::DoBeforePost()
+{
+    TDDSet::DoBeforePost();
+    if (m_paged && GetState() == dsEdit && m_serverPos > 0)
+        --m_serverPos;
+}
+
+void TListDataSet::rowsChanged(int first, int last)
+{
+    if (!m_paged || GetState() != dsBrowse)
+        return;
+    for (int r = qMax(0, first); r <= last && r < int(m_rows.size()); ++r)
+        m_seen.insert(keyOf(m_rows[size_t(r)]));
+}
+
+QString TListDataSet::keyOf(const QVariantList &row) const
+{
+    QString k;
+    for (int f : m_keyFields)
+        k += row.value(f).toString() + QChar(0x1f);
+    return k;
+}
+
+bool TListDataSet::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && Active() && m_paged && !m_exhausted && !m_fetching;
+}
+
+void TListDataSet::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    fetchPage(m_nextPage);
+    m_nextPage = qMin<qint64>(m_nextPage * 2, kMaxPage);
+}
+
+void TListDataSet::FetchAll()
+{
+    while (canFetchMore(QModelIndex()))
+        fetchPage(-1);
+}
+
+void TListDataSet::FetchTo(int rows)
+{
+    while (RecordCount() < rows && canFetchMore(QModelIndex()))
+        fetchPage(qMax<qint64>(m_nextPage, rows - RecordCount()));
+}
+
+void TListDataSet::fetchPage(qint64 limit)
+{
+    // Views ask for more rows while they take the rows of this read.
+    if (m_fetching)
+        return;
+    m_fetching = true;
+    struct Done {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{m_fetching};
+    if (m_top >= 0) {
+        const qint64 left = m_top - m_serverPos;
+        limit = limit < 0 ? left : qMin(limit, left);
+        if (limit <= 0) {
+            m_exhausted = true;
+            return;
+        }
+    }
+    TRivuvezDB *db = Connection();
+    QString err;
+    auto q = db ? db->Run(m_query.PageText(m_serverPos, limit, m_keys), &err) : nullptr;
+    if (!q) {
+        m_exhausted = true;
+        m_fetchError = err;
+        ShowError(err);
+        return;
+    }
+    const int n = FieldCount();
+    std::vector<QVariantList> fresh;
+    qint64 read = 0;
+    while (q->next()) {
+        ++read;
+        QVariantList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row << q->value(i);
+        const QString key = keyOf(row);
+        if (m_seen.contains(key))
+            continue;
+        m_seen.insert(key);
+        fresh.push_back(std::move(row));
+    }
+    q.reset();
+    m_serverPos += read;
+    if (limit < 0 || read < limit || (m_top >= 0 && m_serverPos >= m_top))
+        m_exhausted = true;
+    if (fresh.empty())
+        return;
+    const int at = int(m_rows.size());
+    beginInsertRows(QModelIndex(), at, at + int(fresh.size()) - 1);
+    for (QVariantList &row : fresh)
+        m_rows.push_back(std::move(row));
+    m_readNew += qint64(fresh.size());
+    if (m_cur >= 0 && m_cur < int(m_rows.size()) - 1)
+        m_eof = false;
+    endInsertRows();
+}
+
+qint64 TListDataSet::TotalCount()
+{
+    if (!Active())
+        return 0;
+    if (!m_paged || m_exhausted)
+        return RecordCount();
+    if (m_serverCount < 0) {
+        TRivuvezDB *db = Connection();
+        QString err;
+        auto q = db ? db->Run(m_query.CountText(), &err) : nullptr;
+        if (!q || !q->next())
+            return RecordCount();
+        m_serverCount = q->value(0).toLongLong();
+        if (m_top >= 0)
+            m_serverCount = qMin(m_serverCount, m_top);
+    }
+    return RecordCount() + qMax<qint64>(0, m_serverCount - m_readNew);
+}

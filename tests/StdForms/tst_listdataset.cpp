@@ -1,0 +1,321 @@
+// The list data set that reads a long list a page at a time, on both engines:
+// pages follow one another in the list's order, this workstation's changes
+// between pages neither lose nor repeat rows, the TOP still limits, other
+// statements are read whole, and 100,000 rows open at once. Runs under Qt's
+// model tester, also through the grid's column model. (The tester is put on
+// after the open: on a reset it reads further rows before its own handler of
+// the reset ran, and then takes the rows inserted for a change made during
+// the reset.)
+#include "DataWindowCore.h"
+#include "GridModel.h"
+#include "ListDataSet.h"
+#include "ProductRows.h"
+#include "Prompter.h"
+#include "TFSDM.h"
+#include "TestEnv.h"
+
+#include <QAbstractItemModelTester>
+#include <QElapsedTimer>
+#include <QSet>
+#include <QtTest>
+
+namespace {
+
+bool Exec(const QString &sql)
+{
+    QString err;
+    if (FSDM->DB->Execute(sql, &err))
+        return true;
+    qWarning("%s / %s", qPrintable(err), qPrintable(sql));
+    return false;
+}
+
+// The keys of the list in the order a single statement gives.
+QStringList AllKeys(const QString &where = QString())
+{
+    TDDSet ds;
+    ds.CommandText = QStringLiteral("SELECT KODU FROM URUN") + where + QStringLiteral(" ORDER BY ADI, KODU");
+    QStringList keys;
+    if (!ds.Open())
+        return keys;
+    for (ds.First(); !ds.Eof(); ds.Next())
+        keys << ds.AsString(QStringLiteral("KODU"));
+    return keys;
+}
+
+QStringList ListKeys(TDDSet &ds)
+{
+    QStringList keys;
+    const int f = ds.FindField(QStringLiteral("KODU"));
+    for (int r = 0; r < ds.RecordCount(); ++r)
+        keys << ds.Value(r, f).toString();
+    return keys;
+}
+
+void FetchAllByModel(QAbstractItemModel &m)
+{
+    while (m.canFetchMore(QModelIndex()))
+        m.fetchMore(QModelIndex());
+}
+
+}  // namespace
+
+class TstListDataSet : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void pagesFollowOneAnother();
+    void changesBetweenPages();
+    void topLimits();
+    void otherStatementsReadWhole();
+    void gridModelOverPages();
+    void hundredThousandRows();
+};
+
+void TstListDataSet::pagesFollowOneAnother()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QString err;
+    QVERIFY2(testenv::SeedProducts(2500, &err), qPrintable(err));
+    TListDataSet list;
+    list.eTableName = QStringLiteral("URUN");
+    list.eOrder = QStringLiteral("ADI");
+    list.PageSize = 100;
+    QVERIFY(list.Open());
+    QVERIFY(list.Paged());
+    QCOMPARE(list.CommandText, QStringLiteral("SELECT  * FROM [URUN] ORDER BY ADI "));
+    QCOMPARE(list.RecordCount(), 100);
+    QVERIFY(list.canFetchMore(QModelIndex()));
+    QCOMPARE(list.TotalCount(), qint64(2500));
+    list.fetchMore(QModelIndex());
+    QCOMPARE(list.RecordCount(), 200);
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    int reads = 2;
+    while (list.canFetchMore(QModelIndex())) {
+        list.fetchMore(QModelIndex());
+        ++reads;
+    }
+    QCOMPARE(list.RecordCount(), 2500);
+    QVERIFY(reads < 10);   // each read takes twice as many rows
+    QCOMPARE(ListKeys(list), AllKeys());
+    QCOMPARE(list.TotalCount(), qint64(2500));
+
+    // Moving past the rows read asks for more; the last record reads the rest.
+    TListDataSet again;
+    again.eTableName = QStringLiteral("URUN");
+    again.eOrder = QStringLiteral("ADI");
+    again.PageSize = 100;
+    QVERIFY(again.Open());
+    DataWindowCore core(&again);
+    for (int i = 0; i < 100; ++i)
+        core.MoveTo(DataWindowCore::Move::Next, false);
+    QCOMPARE(again.RecNo(), 100);
+    QVERIFY(again.RecordCount() > 100);
+    core.MoveTo(DataWindowCore::Move::Last, false);
+    QCOMPARE(again.RecordCount(), 2500);
+    QCOMPARE(again.RecNo(), 2499);
+    QCOMPARE(again.AsString(QStringLiteral("KODU")), AllKeys().last());
+
+    // Opening again starts from the first page.
+    QVERIFY(again.Open());
+    QCOMPARE(again.RecordCount(), 100);
+    again.Close();
+    QVERIFY(again.CommandText.isEmpty());
+}
+
+void TstListDataSet::changesBetweenPages()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QString err;
+    QVERIFY2(testenv::SeedProducts(600, &err), qPrintable(err));
+    TListDataSet list;
+    list.eTableName = QStringLiteral("URUN");
+    list.eOrder = QStringLiteral("ADI");
+    list.PageSize = 50;
+    QVERIFY(list.Open());
+    QCOMPARE(list.RecordCount(), 50);
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QVERIFY(list.RecordCount() >= 100 && list.RecordCount() < 400);   // the tester read on at its start
+
+    // Delete rows already read: the rows after them move up.
+    for (int i = 0; i < 3; ++i) {
+        list.SetRecNo(10);
+        QVERIFY(list.Delete());
+    }
+    // Insert one that sorts among the rows read and one among those not read yet.
+    QVERIFY(list.Insert());
+    list.SetValue(QStringLiteral("KODU"), QStringLiteral("YENI1"));
+    list.SetValue(QStringLiteral("ADI"), QStringLiteral("Ürün 0000 a"));
+    QVERIFY(list.Post());
+    QVERIFY(list.Append());
+    list.SetValue(QStringLiteral("KODU"), QStringLiteral("YENI2"));
+    list.SetValue(QStringLiteral("ADI"), QStringLiteral("Ürün 0500 a"));
+    QVERIFY(list.Post());
+    // Another workstation changes nothing here; this one edits a row's order.
+    list.SetRecNo(5);
+    QVERIFY(list.Edit());
+    list.SetValue(QStringLiteral("ADI"), QStringLiteral("Ürün 0300 z"));
+    QVERIFY(list.Post());
+    QCOMPARE(list.TotalCount(), qint64(599));
+
+    list.FetchAll();
+    const QStringList keys = ListKeys(list);
+    QCOMPARE(keys.size(), 599);
+    QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), 599);
+    QStringList stored = AllKeys();
+    std::sort(stored.begin(), stored.end());
+    QStringList shown = keys;
+    std::sort(shown.begin(), shown.end());
+    QCOMPARE(shown, stored);
+    QCOMPARE(list.TotalCount(), qint64(599));
+}
+
+void TstListDataSet::topLimits()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QString err;
+    QVERIFY2(testenv::SeedProducts(400, &err), qPrintable(err));
+    TListDataSet list;
+    list.eTableName = QStringLiteral("URUN");
+    list.eOrder = QStringLiteral("ADI");
+    list.eTop = QStringLiteral("120");
+    list.PageSize = 50;
+    QVERIFY(list.Open());
+    QCOMPARE(list.CommandText, QStringLiteral("SELECT TOP 120  * FROM [URUN] ORDER BY ADI "));
+    QCOMPARE(list.RecordCount(), 50);
+    QCOMPARE(list.TotalCount(), qint64(120));
+    list.FetchAll();
+    QCOMPARE(list.RecordCount(), 120);
+    QCOMPARE(ListKeys(list), AllKeys().mid(0, 120));
+
+    // A filtered list with fewer rows than a page is read at once.
+    list.eTop.clear();
+    list.eFilterUser = QStringLiteral("GRUP='G3'");
+    list.Close();
+    QVERIFY(list.Open());
+    QCOMPARE(list.RecordCount(), 20);
+    QVERIFY(!list.canFetchMore(QModelIndex()));
+    QCOMPARE(list.TotalCount(), qint64(20));
+}
+
+void TstListDataSet::otherStatementsReadWhole()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QString err;
+    QVERIFY2(testenv::SeedProducts(300, &err), qPrintable(err));
+    TListDataSet own;
+    own.PageSize = 50;
+    own.CommandText = QStringLiteral("SELECT KODU, ADI FROM URUN ORDER BY KODU");
+    QVERIFY(own.Open());
+    QVERIFY(!own.Paged());
+    QCOMPARE(own.RecordCount(), 300);
+
+    TListDataSet distinct;
+    distinct.PageSize = 50;
+    distinct.eTableName = QStringLiteral("URUN");
+    distinct.eColumns = QStringLiteral("GRUP");
+    distinct.eDistinct = true;
+    QVERIFY(distinct.Open());
+    QVERIFY(!distinct.Paged());
+    QCOMPARE(distinct.RecordCount(), 20);
+
+    // A column list without the key cannot be paged; with it, it can.
+    TListDataSet columns;
+    columns.PageSize = 50;
+    columns.eTableName = QStringLiteral("URUN");
+    columns.eColumns = QStringLiteral("ADI, FIYAT");
+    QVERIFY(columns.Open());
+    QVERIFY(!columns.Paged());
+    columns.Close();
+    columns.eColumns = QStringLiteral("KODU, ADI, FIYAT");
+    QVERIFY(columns.Open());
+    QVERIFY(columns.Paged());
+    QCOMPARE(columns.RecordCount(), 50);
+    QCOMPARE(columns.TotalCount(), qint64(300));
+}
+
+void TstListDataSet::gridModelOverPages()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QString err;
+    QVERIFY2(testenv::SeedProducts(700, &err), qPrintable(err));
+    QVERIFY(Exec(QStringLiteral("INSERT INTO URUNGRUP (KODU,ADI) VALUES ('G3','Çorbalar')")));
+    TListDataSet list;
+    list.eTableName = QStringLiteral("URUN");
+    list.eOrder = QStringLiteral("KODU");
+    list.PageSize = 64;
+    TGridModel grid;
+    grid.SetDataSet(&list);
+    grid.SetColumns({GridColumn{QStringLiteral("KODU"), QStringLiteral("Kodu"), 80, QString(), std::nullopt},
+                     GridColumn{QStringLiteral("ADI"), QStringLiteral("Adı"), 200, QString(), std::nullopt},
+                     GridColumn{QStringLiteral("GRUPADI"), QStringLiteral("Grup"), 120, QString(),
+                                gridfilter::Lookup{QStringLiteral("GRUP"), QStringLiteral("KODU"), QStringLiteral("URUNGRUP"),
+                                                   QStringLiteral("ADI")}}});
+    QVERIFY(list.Open());
+    QCOMPARE(grid.rowCount(), 64);
+    QCOMPARE(grid.columnCount(), 3);
+    QAbstractItemModelTester tester(&grid, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(grid.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Adı"));
+    QCOMPARE(grid.index(2, 0).data().toString(), QStringLiteral("U0000003"));
+    QCOMPARE(grid.index(2, 2).data().toString(), QStringLiteral("Çorbalar"));
+    QVERIFY(grid.index(3, 2).data().toString().isEmpty());
+    QVERIFY(!(grid.flags(grid.index(0, 2)) & Qt::ItemIsEditable));
+    QCOMPARE(grid.FilterInfo(2).lookup->table, QStringLiteral("URUNGRUP"));
+    QCOMPARE(grid.FilterInfo(1).type, schema::ColType::Text);
+    FetchAllByModel(grid);
+    QCOMPARE(grid.rowCount(), 700);
+    // An edit in the grid goes to the table.
+    QVERIFY(grid.setData(grid.index(0, 1), QStringLiteral("Mercimek")));
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT ADI FROM URUN WHERE KODU='U0000001'")), QStringLiteral("Mercimek"));
+}
+
+// 100,000 products: the list opens with its first page, counts the rest
+// without reading it, and reads on as it is scrolled.
+void TstListDataSet::hundredThousandRows()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QString err;
+    QVERIFY2(testenv::SeedProducts(100000, &err), qPrintable(err));
+    TListDataSet list;
+    list.eTableName = QStringLiteral("URUN");
+    list.eOrder = QStringLiteral("ADI");
+    DataWindowCore core(&list);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(core.ApplyFilter({}));
+    QCOMPARE(list.RecordCount(), list.PageSize);
+    QCOMPARE(list.TotalCount(), qint64(100000));
+    const qint64 opened = clock.elapsed();
+    qInfo("first page and count of 100,000 rows: %lld ms", opened);
+
+    // A filter that matches every row: the list is not cut, and still opens
+    // with one page.
+    core.SetGridFilter(gridfilter::StripFilter({{gridfilter::ColumnInfo{QStringLiteral("ADI"), schema::ColType::Text, QString(), std::nullopt},
+                                                 QStringLiteral("Ürün")}}));
+    clock.restart();
+    QVERIFY(core.ApplyFilter({}));
+    QCOMPARE(list.RecordCount(), list.PageSize);
+    QCOMPARE(list.TotalCount(), qint64(100000));
+    qInfo("filtered to 100,000 rows: %lld ms", clock.elapsed());
+
+    for (int i = 0; i < 5; ++i)
+        list.fetchMore(QModelIndex());
+    QVERIFY(list.RecordCount() > list.PageSize);
+    QVERIFY(list.RecordCount() < 20000);
+    clock.restart();
+    core.MoveTo(DataWindowCore::Move::Last, false);
+    qInfo("the rest read for the last record: %lld ms", clock.elapsed());
+    QCOMPARE(list.RecordCount(), 100000);
+    const QStringList keys = ListKeys(list);
+    QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), 100000);
+    QCOMPARE(list.AsString(QStringLiteral("ADI")), QStringLiteral("Ürün 0999"));
+}
+
+QTEST_MAIN(TstListDataSet)
+#include "tst_listdataset.moc"
