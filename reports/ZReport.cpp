@@ -2,6 +2,7 @@
 
 #include "BusinessDate.h"
 #include "Counters.h"
+#include "DbError.h"
 #include "Mail.h"
 #include "Messages.h"
 #include "Passwords.h"
@@ -40,22 +41,23 @@ public:
 
 // True (and logged) when a failure comes from another workstation working at
 // the same time: serialisation, deadlock, a lock not granted or waited for too
-// long, a busy database file, a transaction stopped by such an error. Read
-// from the text the connection gives: the engines' own words and the Turkish
-// texts of these classes.
+// long, a busy database file, a transaction stopped by such an error, or a row
+// another workstation changed. Known by the texts the connection and the data
+// sets give these classes, or by the engines' own words.
 bool IsCollision(const QString &message)
 {
-    static const char *const kTexts[] = {
-        "could not serialize access", "deadlock detected", "could not obtain lock", "lock timeout",
-        "canceling statement due to", "database is locked", "database table is locked",
-        "başka bir kullanıcı", "zaman aşımına uğradı", "önceki bir hata yüzünden durdu"};
-    for (const char *t : kTexts) {
-        if (message.contains(QString::fromUtf8(t), Qt::CaseInsensitive)) {
-            WriteErrorLog(QStringLiteral("Z Raporu Cakisma :") + message);
-            return true;
-        }
-    }
-    return false;
+    using dberror::Kind;
+    bool collided = message == TDDSet::LostUpdateText();
+    for (Kind k : {Kind::Serialization, Kind::Deadlock, Kind::Busy, Kind::Cancelled, Kind::Aborted})
+        collided = collided || message == dberror::Text(k);
+    // The engines' own words, where a trigger or an older path passes them on.
+    static const char *const kEngineTexts[] = {"could not serialize access", "deadlock detected", "could not obtain lock",
+                                               "lock timeout", "database is locked", "database table is locked"};
+    for (const char *t : kEngineTexts)
+        collided = collided || message.contains(QLatin1String(t), Qt::CaseInsensitive);
+    if (collided)
+        WriteErrorLog(QStringLiteral("Z Raporu Cakisma :") + message);
+    return collided;
 }
 
 // A failure inside the transaction that the user must not be asked about
