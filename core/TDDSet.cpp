@@ -1839,46 +1839,7 @@ bool TDDSet::RebaseRecord(const QString &suffix, QStringList *conflicts)
 
 bool TDDSet::RefreshRecord()
 {
-    if (!m_active || m_state != dsBrowse || m_cur < 0 || m_cur >= int(m_rows.size()))
+    if (m_state != dsBrowse)
         return false;
-    TRivuvezDB *db = Connection();
-    if (!db)
-        throw SqlError(kNoConnection);
-    QStringList cols;
-    std::vector<int> fields;
-    for (int f = 0; f < m_fields.size(); ++f) {
-        if (!m_info[size_t(f)].inTable)
-            continue;
-        cols << Bracket(m_fields.at(f));
-        fields.push_back(f);
-    }
-    if (cols.isEmpty())
-        return false;
-    QStringList where;
-    QVariantList values;
-    const QVariantList &row = m_rows[size_t(m_cur)];
-    for (const QString &k : keyFields()) {
-        const int f = FindField(k);
-        if (row.at(f).isNull()) {
-            where << Bracket(k) + QStringLiteral(" IS NULL");
-        } else {
-            where << Bracket(k) + QStringLiteral("=?");
-            values << row.at(f);
-        }
-    }
-    QString err;
-    auto q = RunBound(*db,
-                      QStringLiteral("SELECT ") + cols.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + Bracket(updateTable()) +
-                          QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
-                      values, &err);
-    if (!q)
-        throw SqlError(err);
-    if (!q->next())
-        return false;
-    QVariantList &target = m_rows[size_t(m_cur)];
-    for (size_t k = 0; k < fields.size(); ++k)
-        target[fields[k]] = q->value(int(k));
-    runCalc();
-    Q_EMIT dataChanged(index(m_cur, 0), index(m_cur, qMax(0, int(m_fields.size()) - 1)));
-    return true;
+    return RebaseRecord();
 }
