@@ -1,19 +1,24 @@
 #include "TouchStyle.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFont>
+#include <QHeaderView>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QStyleFactory>
+#include <QTableView>
 #include <QTranslator>
 
 namespace {
 
-// Sizes in pixels for a 1024x768 touch screen: a finger needs about 40 px.
+// Sizes in pixels for a touch screen of 1024x768 and up: whatever a finger
+// must hit (buttons, edits, combo boxes and their lists, check boxes, tabs,
+// menu bar and menu items, grid rows) is at least 44 px high.
 const char *const kStyleSheet = R"(
 QWidget { font-size: 12pt; }
 QPushButton, QToolButton {
-    min-height: 40px; min-width: 64px; padding: 4px 14px;
+    min-height: 44px; min-width: 64px; padding: 2px 14px;
     border: 1px solid #7a8794; border-radius: 5px;
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fdfdfd, stop:1 #dfe4ea);
 }
@@ -21,21 +26,25 @@ QPushButton:pressed, QToolButton:pressed { background: #c3cdd8; }
 QPushButton:default { border: 2px solid #2d5d8a; }
 QPushButton:disabled, QToolButton:disabled { color: #9aa3ab; background: #eceff2; border-color: #c2c8ce; }
 QLineEdit, QComboBox, QSpinBox, QDoubleSpinBox, QDateEdit, QTimeEdit, QDateTimeEdit {
-    min-height: 36px; padding: 1px 6px; border: 1px solid #7a8794; border-radius: 3px; background: white;
+    min-height: 42px; padding: 0px 6px; border: 1px solid #7a8794; border-radius: 3px; background: white;
 }
 QLineEdit:focus, QComboBox:focus, QSpinBox:focus, QDoubleSpinBox:focus { border: 2px solid #2d5d8a; }
 QLineEdit:disabled, QComboBox:disabled { background: #eceff2; color: #7a838b; }
 QComboBox::drop-down { width: 36px; }
-QComboBox QAbstractItemView::item { min-height: 36px; }
-QCheckBox, QRadioButton { min-height: 36px; spacing: 10px; }
-QCheckBox::indicator, QRadioButton::indicator { width: 26px; height: 26px; }
+QComboBox QAbstractItemView::item { min-height: 44px; }
+QCheckBox, QRadioButton { min-height: 44px; spacing: 10px; }
+QCheckBox::indicator, QRadioButton::indicator { width: 28px; height: 28px; }
 QScrollBar:vertical { width: 26px; }
 QScrollBar:horizontal { height: 26px; }
 QHeaderView::section { min-height: 32px; padding: 2px 6px; }
 QTableView, QTreeView, QListView { gridline-color: #c2c8ce; }
-QTabBar::tab { min-height: 34px; padding: 2px 16px; }
+QTabBar::tab { min-height: 44px; padding: 0px 16px; }
+QMenuBar { spacing: 0px; }
+QMenuBar::item { padding: 13px 6px; }
+QMenu::item { padding: 13px 28px 13px 24px; }
+QMenu::separator { height: 6px; }
 QTabBar#PCForms::tab {
-    min-height: 34px; padding: 2px 18px; margin: 2px 2px;
+    min-height: 44px; padding: 0px 18px; margin: 2px 2px;
     border: 1px solid #7a8794; border-radius: 5px; background: #e6eaef;
 }
 QTabBar#PCForms::tab:selected { background: #2d5d8a; color: white; }
@@ -46,6 +55,29 @@ TPanel[role="title"] {
 TPanel[role="buttons"] { background: #e6eaef; border-top: 1px solid #b6bfc8; }
 QMessageBox QLabel { font-size: 13pt; }
 )";
+
+// The least height of a grid row a finger touches.
+constexpr int kRowHeight = 44;
+
+// Grid rows are not styled by the style sheet: every table view gets rows of
+// kRowHeight when it is polished.
+class TouchRows : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Polish)
+            if (auto *view = qobject_cast<QTableView *>(watched)) {
+                QHeaderView *rows = view->verticalHeader();
+                if (rows->defaultSectionSize() < kRowHeight)
+                    rows->setDefaultSectionSize(kRowHeight);
+                if (rows->minimumSectionSize() < kRowHeight)
+                    rows->setMinimumSectionSize(kRowHeight);
+            }
+        return false;
+    }
+};
 
 }  // namespace
 
@@ -69,6 +101,8 @@ void ApplyTouchStyle(QApplication &app)
     font.setPointSize(12);
     QApplication::setFont(font);
     app.setStyleSheet(QString::fromLatin1(kStyleSheet));
+    if (!app.findChild<TouchRows *>(QString(), Qt::FindDirectChildrenOnly))
+        app.installEventFilter(new TouchRows(&app));
 }
 
 void SetupApplication(QApplication &app)

@@ -8,7 +8,8 @@ class QApplication;
 // style, in that order. Call once after the QApplication is made.
 void SetupApplication(QApplication &app);
 
-// The style sheet and font of the touch style.
+// The style sheet and font of the touch style; grid rows of every table view
+// are made 44 px high.
 void ApplyTouchStyle(QApplication &app);
 
 // Loads Qt's Turkish translation for its own dialogs and buttons; false when

@@ -3,13 +3,17 @@
 // main window closes.
 //
 //     zivo [--folder DIR] [--screenshot DIR] [DATABASE ARGUMENTS]
+//     zivo --help | --version
 //
-// --screenshot DIR signs the first waiter in without the login window, writes
-// pictures of the main window and of the base dialogs into DIR and ends
-// (scripts/screenshots.sh runs it under Xvfb).
+// The options are read first (CommandLine.h): --help and --version print and
+// end; an unknown option or a program folder that does not exist is refused
+// with a message. --screenshot DIR walks the road of one bill through the real
+// windows and writes a picture of each screen into DIR, then ends
+// (Screenshots.h; scripts/screenshots.sh runs it under Xvfb).
 //
 // A program folder holding "seed.sql" loads that demo data into a database
 // without departments (scripts/run-demo.sh puts it there).
+#include "CommandLine.h"
 #include "FormLauncher.h"
 #include "Messages.h"
 #include "ProgramFolder.h"
@@ -28,49 +32,74 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTextStream>
+
 
 namespace {
 
-// Removes "--screenshot DIR" (or "--screenshot=DIR") and returns DIR.
-QString TakeScreenshotOption(QStringList &args)
+// A refusal before the program starts: on the error output, and in a box
+// when there is a screen to show it on.
+int Refuse(int &argc, char **argv, const QString &text, bool withUsage)
 {
-    QString dir;
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        if (args.at(i) == QLatin1String("--screenshot") && i + 1 < args.size()) {
-            dir = args.at(i + 1);
-            args.remove(i, 2);
-            break;
-        }
-        if (args.at(i).startsWith(QLatin1String("--screenshot="))) {
-            dir = args.at(i).mid(13);
-            args.remove(i);
-            break;
-        }
+    QTextStream err(stderr);
+    err << text << Qt::endl;
+    if (withUsage)
+        err << Qt::endl << UsageText();
+    err.flush();
+    const bool screen = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (screen && platform != QLatin1String("offscreen") && platform != QLatin1String("minimal")) {
+        QApplication app(argc, argv);
+        QMessageBox::critical(nullptr, QStringLiteral("ZIVO"), text);
     }
-    return dir;
+    return 2;
 }
 
 }  // namespace
 
 int main(int argc, char *argv[])
 {
+    // The program's own options before anything needs a screen.
+    QStringList rawArgs;
+    for (int i = 0; i < argc; ++i)
+        rawArgs << QString::fromLocal8Bit(argv[i]);
+    const CommandLine line = ReadCommandLine(rawArgs);
+    switch (line.action) {
+    case CommandLine::Action::Help:
+        QTextStream(stdout) << UsageText();
+        return 0;
+    case CommandLine::Action::Version:
+        QTextStream(stdout) << VersionText() << Qt::endl;
+        return 0;
+    case CommandLine::Action::Error:
+        return Refuse(argc, argv, line.error, true);
+    case CommandLine::Action::Run:
+        break;
+    }
+    // A mistyped folder is never made: every working file would go there.
+    if (const QString problem = CheckProgramFolder(line); !problem.isEmpty())
+        return Refuse(argc, argv, problem, false);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZIVO"));
     SetupApplication(app);
-
+    // Qt took its own options (-platform ...) from argv; the rest is ours.
+    const QString screenshotDir = line.screenshotDir;
     QStringList args = QCoreApplication::arguments();
-    const QString screenshotDir = TakeScreenshotOption(args);
+    args = ReadCommandLine(args).rest;
     progfolder::TakeProgramArguments(args);
 
     // Pictures are taken without a person at the screen: messages and questions
     // then go to the quiet prompter (written to the log, answered "no"), and
-    // the first waiter is signed in without the login window.
+    // the first waiter is signed in once the login window was pictured.
     WidgetPrompter prompter;
     if (screenshotDir.isEmpty()) {
         SetPrompter(&prompter);
         TerminalLoginHook = [](QWidget *parent) { return RunTerminalLogin(parent); };
     } else {
-        TerminalLoginHook = [](QWidget *) { return SignInWithoutLogin(); };
+        InstallScreenshotSignIn(screenshotDir);
     }
     CursorHook = [](bool busy) {
         if (busy)
@@ -97,6 +126,11 @@ int main(int argc, char *argv[])
     TerminateApplicationHook = [] { QCoreApplication::exit(0); };
 
     if (!screenshotDir.isEmpty()) {
+        // The whole screen, as at a till (Xvfb has no window manager to
+        // maximize it), when the screen is of a till's size.
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        if (screen && screen->availableSize().width() >= 1024 && screen->availableSize().height() >= 700)
+            fmain.setGeometry(screen->availableGeometry());
         fmain.show();
         // The show handler runs once the window is on screen.
         QElapsedTimer clock;

@@ -55,6 +55,10 @@ INSERT INTO GARSON (GKODU,GADI,GSIFRE,DEPKODU) VALUES ('02','AYŞE','5678','01,0
 -- workstation sends each of them to a file in the program folder's "Yazıcı"
 -- folder (written anew by every print, in UTF-8 so that it reads on screen).
 -- No product uses group 4: it has no printer.
+-- The demo's products carry barcodes: the barcode box is shown, so a scanner
+-- (or the keyboard) can add them.
+DELETE FROM CONFIG WHERE PROGNAME='{PROGNAME}' AND SECTIONSTR='Barkod' AND KEYNAME='Barkod Paneli Gorunsun';
+INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('{PROGNAME}','Barkod','Barkod Paneli Gorunsun','1');
 DELETE FROM CONFIG WHERE PROGNAME='{PROGNAME}' AND SECTIONSTR='Siparis' AND KEYNAME='Siparis Cıktıları Verilsin';
 INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('{PROGNAME}','Siparis','Siparis Cıktıları Verilsin','1');
 DELETE FROM CONFIG WHERE PROGNAME='{PROGNAME}' AND SECTIONSTR='Yazici Ayarlari';

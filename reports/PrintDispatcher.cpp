@@ -248,28 +248,24 @@ PrintReportResult PrintReport(const QString &reportName, TDDSet *header, TDDSet 
     case ReportStep::Nothing:
     case ReportStep::EditTemplate:
         break;
+    // An output that is not available (yet) or was not made is not sent.
     case ReportStep::ShowText:
-        out->ShowReportText(reportName, text);
-        r.sent = true;
+        r.sent = out->ShowReportText(reportName, text);
         break;
     case ReportStep::FastReport:
-        out->ShowReportAsFastReport(reportName, header);
-        r.sent = true;
+        r.sent = out->ShowReportAsFastReport(reportName, header);
         break;
     case ReportStep::ExcelExport:
-        out->ExportToExcelBook(lines, reportName);
-        r.sent = true;
+        r.sent = out->ExportToExcelBook(lines, reportName);
         break;
     case ReportStep::SaveText:
         r.sent = SaveReportText(text);
         break;
     case ReportStep::FR3Design:
-        out->RunFR3DetailReport(d.designName, lines);
-        r.sent = true;
+        r.sent = out->RunFR3DetailReport(d.designName, lines);
         break;
     case ReportStep::SaveXml:
-        out->SaveDataSetXml(lines, progfolder::ResolvePath(QStringLiteral("c:\\XMLDosya.XML")));
-        r.sent = true;
+        r.sent = out->SaveDataSetXml(lines, progfolder::ResolvePath(QStringLiteral("c:\\XMLDosya.XML")));
         break;
     case ReportStep::PrintDos:
     case ReportStep::PrintBillDos:

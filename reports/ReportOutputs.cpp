@@ -12,29 +12,34 @@ void TReportOutputs::NotAvailable(const QString &what, const QString &name)
     ShowInfo(what + QStringLiteral(" henüz kullanılamıyor: ") + name);
 }
 
-void TReportOutputs::ShowReportText(const QString &caption, const QStringList &)
+bool TReportOutputs::ShowReportText(const QString &caption, const QStringList &)
 {
     NotAvailable(QStringLiteral("Metin görüntüleyici"), caption);
+    return false;
 }
 
-void TReportOutputs::ShowReportAsFastReport(const QString &reportName, TDDSet *)
+bool TReportOutputs::ShowReportAsFastReport(const QString &reportName, TDDSet *)
 {
     NotAvailable(QStringLiteral("Şablondan FastReport önizlemesi"), reportName);
+    return false;
 }
 
-void TReportOutputs::ExportToExcelBook(TDDSet *, const QString &reportName)
+bool TReportOutputs::ExportToExcelBook(TDDSet *, const QString &reportName)
 {
     NotAvailable(QStringLiteral("Excel çıktısı"), reportName);
+    return false;
 }
 
-void TReportOutputs::RunFR3DetailReport(const QString &designName, TDDSet *)
+bool TReportOutputs::RunFR3DetailReport(const QString &designName, TDDSet *)
 {
     NotAvailable(QStringLiteral("FR3 tasarım motoru"), designName);
+    return false;
 }
 
-void TReportOutputs::SaveDataSetXml(TDDSet *, const QString &fileName)
+bool TReportOutputs::SaveDataSetXml(TDDSet *, const QString &fileName)
 {
     NotAvailable(QStringLiteral("XML çıktısı"), fileName);
+    return false;
 }
 
 bool TReportOutputs::ChoosePrinter(const QStringList &, const QString &preselected, QString &)

@@ -8,6 +8,9 @@
 // built-in behaviour below, which tells the user that the output is not
 // available yet (and, for the dialogs, answers "cancel"). Tests install a
 // recording one.
+//
+// Every output says whether it was made: false when it is not available or
+// was not made, so that the dispatcher never counts it as sent.
 #pragma once
 
 #include <QString>
@@ -22,15 +25,15 @@ public:
 
     // TFCikti: caption = the report name, text = the lines; modal. The viewer's
     // raw print (F5) calls PrintTextDos with LastPageHeader() (TextTemplate.h).
-    virtual void ShowReportText(const QString &caption, const QStringList &lines);
+    virtual bool ShowReportText(const QString &caption, const QStringList &lines);
     // The FastReport preview built from the template.
-    virtual void ShowReportAsFastReport(const QString &reportName, TDDSet *header);
+    virtual bool ShowReportAsFastReport(const QString &reportName, TDDSet *header);
     // The Excel book of a data set.
-    virtual void ExportToExcelBook(TDDSet *lines, const QString &reportName);
+    virtual bool ExportToExcelBook(TDDSet *lines, const QString &reportName);
     // A ".FR3" report design over a data set.
-    virtual void RunFR3DetailReport(const QString &designName, TDDSet *lines);
+    virtual bool RunFR3DetailReport(const QString &designName, TDDSet *lines);
     // A data set as an XML file.
-    virtual void SaveDataSetXml(TDDSet *lines, const QString &fileName);
+    virtual bool SaveDataSetXml(TDDSet *lines, const QString &fileName);
     // TFDosCikti: the printer list with `preselected` chosen when it is listed;
     // false on cancel.
     virtual bool ChoosePrinter(const QStringList &printers, const QString &preselected, QString &chosen);

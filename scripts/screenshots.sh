@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# Pictures of the main window frame, the base dialog, the password dialog and
-# the currency converter, made under Xvfb on a throwaway SQLite program folder:
+# Pictures of the road of one bill through the real windows (the terminal
+# login, the table map, the table window, order entry with lines, the
+# payment, the X report, the password dialog), made under Xvfb on a
+# throwaway demo program folder (scripts/demo-folder.sh):
 #
 #     bash scripts/screenshots.sh [OUTPUT_FOLDER]
 #
-# OUTPUT_FOLDER defaults to <build>/screenshots (never committed). Builds the
+# OUTPUT_FOLDER defaults to <build>/screenshots (never committed). The screen
+# is 1280x1024 unless ZIVO_SCREEN (WIDTHxHEIGHT) says otherwise. Builds the
 # program first when ZIVO_BUILD_DIR (default "build") has none.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR="${ZIVO_BUILD_DIR:-build}"
 OUT="${1:-$BUILD_DIR/screenshots}"
+SCREEN="${ZIVO_SCREEN:-1280x1024}"
 if [ ! -x "$BUILD_DIR/app/zivo" ]; then
   bash scripts/setup.sh
 fi
@@ -17,9 +21,6 @@ mkdir -p "$OUT"
 OUT="$(cd "$OUT" && pwd)"
 FOLDER="$(mktemp -d)"
 trap 'rm -rf "$FOLDER"' EXIT
-mkdir -p "$FOLDER/DB"
-cp demo/Database.Ini "$FOLDER/"
-chmod 600 "$FOLDER/Database.Ini"
-: > "$FOLDER/DB/RIVUVEZ.MDB"
-xvfb-run -a -s "-screen 0 1024x768x24" "$BUILD_DIR/app/zivo" --folder "$FOLDER" --screenshot "$OUT"
+bash scripts/demo-folder.sh "$FOLDER" >/dev/null
+xvfb-run -a -s "-screen 0 ${SCREEN}x24" "$BUILD_DIR/app/zivo" --folder "$FOLDER" --screenshot "$OUT"
 echo "Screenshots in $OUT"

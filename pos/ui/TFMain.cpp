@@ -71,18 +71,20 @@ bool On(const QString &value)
     return value == QLatin1String("1");
 }
 
-// The look of the main window on a 1024x768 touch screen: the bill half is
-// narrow, so its controls are smaller than the dialogs' ones.
+// The look of the main window: the bill half is narrow (its width is a
+// setting), so its texts are smaller than the dialogs' ones; whatever a finger
+// must hit stays at least 44 px high.
 const char *const kStyleSheet = R"(
 QWidget#MainContent QLabel, QWidget#MainContent QCheckBox, QWidget#MainContent QComboBox,
-QWidget#MainContent QLineEdit, QWidget#MainContent QTableView, QWidget#MainContent QHeaderView::section { font-size: 10pt; }
-QWidget#MainContent QPushButton { min-width: 0px; min-height: 34px; padding: 2px 4px; font-size: 11pt; }
-QWidget#MainContent QToolButton { min-width: 0px; min-height: 30px; padding: 2px 6px; font-size: 10pt; }
+QWidget#MainContent QLineEdit, QWidget#MainContent QTableView { font-size: 10pt; }
+QWidget#MainContent QHeaderView { font-size: 9pt; }
+QWidget#MainContent QHeaderView::section { min-height: 24px; padding: 1px 3px; }
+QWidget#MainContent QPushButton { min-width: 0px; min-height: 44px; padding: 0px 4px; font-size: 11pt; }
+QWidget#MainContent QToolButton { min-width: 0px; min-height: 44px; padding: 0px 6px; font-size: 10pt; }
 QWidget#MainContent QToolButton[role="key"] { min-height: 44px; font-size: 14pt; }
-QWidget#MainContent QLineEdit, QWidget#MainContent QComboBox { min-height: 28px; }
-QWidget#MainContent QCheckBox { min-height: 24px; spacing: 6px; }
-QWidget#MainContent QCheckBox::indicator { width: 20px; height: 20px; }
-QWidget#MainContent QHeaderView::section { min-height: 24px; padding: 1px 4px; }
+QWidget#MainContent QLineEdit, QWidget#MainContent QComboBox { min-height: 42px; padding: 0px 4px; }
+QWidget#MainContent QCheckBox { min-height: 44px; spacing: 6px; }
+QWidget#MainContent QCheckBox::indicator { width: 28px; height: 28px; }
 QLabel#LDept { font-size: 12pt; font-weight: bold; color: #2d5d8a; }
 QLineEdit[role="total"] { font-size: 13pt; font-weight: bold; }
 QFrame[role="cell"] { background: #f3f5f8; border: 1px solid #9aa6b2; border-radius: 5px; }
@@ -253,11 +255,10 @@ TFMain::TFMain(QWidget *parent) : TMainFrame(parent), m_ui(std::make_unique<Ui::
     RDBD->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     RDBD->horizontalHeader()->setStretchLastSection(false);
     RDBD->horizontalHeader()->setMinimumSectionSize(20);
-    RDBD->setColumnWidth(0, 24);
-    RDBD->setColumnWidth(2, 40);
-    RDBD->setColumnWidth(3, 72);
-    RDBD->setColumnWidth(4, 36);
-    RDBD->setColumnWidth(5, 72);
+    // Rows a finger can touch; the narrow columns as wide as their captions.
+    RDBD->verticalHeader()->setMinimumSectionSize(44);
+    RDBD->verticalHeader()->setDefaultSectionSize(44);
+    fitGridColumns();
     DBCUGrup->SetDataSet(tUGrup, {QStringLiteral("ADI"), QString(), QString(), QString()});
     DBCUGrup->SetGrid(5, 5);
 
@@ -913,6 +914,22 @@ void TFMain::withBill(const std::function<void()> &action)
     action();
 }
 
+// The bill grid's narrow columns: their base widths, or wider when the
+// caption needs it (the header is never clipped); the name takes the rest.
+void TFMain::fitGridColumns()
+{
+    static const int base[] = {24, 0, 40, 72, 36, 72};
+    QHeaderView *header = RDBD->horizontalHeader();
+    // The caption, the section's padding and its border.
+    const int margin = 10;
+    for (int c = 0; c < RDBDColumns->columnCount() && c < 6; ++c) {
+        if (c == 1)
+            continue;
+        const QString caption = RDBDColumns->headerData(c, Qt::Horizontal).toString();
+        RDBD->setColumnWidth(c, qMax(base[c], header->fontMetrics().horizontalAdvance(caption) + margin));
+    }
+}
+
 // ---- Show --------------------------------------------------------------------------------------------
 
 void TFMain::showEvent(QShowEvent *event)
@@ -1355,6 +1372,7 @@ void TFMain::FormShow()
         On(ReadParam(QStringLiteral("Gorunum"), QStringLiteral("Satir Indirimi Gorunsun"), QStringLiteral("0")));
     if (RDBDColumns->ColumnOf(QStringLiteral("INDORAN")) == 4)
         RDBD->setColumnHidden(4, !lineDiscount);
+    fitGridColumns();
     const int width = intSetting(QStringLiteral("Gorunum"), QStringLiteral("Adisyon Kisminin Genisliği"), 315, true);
     Panel1->setFixedWidth(qMax(0, width));
     BarcodeLength = intSetting(QStringLiteral("Barkod"), QStringLiteral("Barkod Uzunlugu"), 13, false);

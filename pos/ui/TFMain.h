@@ -303,6 +303,7 @@ private:
     void applyGroupLayout();
     void applyPageTabs();
     void applyLanguage();
+    void fitGridColumns();
     bool gridEnter(QTableView *grid);
     void NotReady(const QString &window);
     int intSetting(const QString &section, const QString &key, int def, bool strict, bool station = false);

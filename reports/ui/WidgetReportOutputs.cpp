@@ -20,9 +20,10 @@ QWidget *DialogParent()
 
 }  // namespace
 
-void TWidgetReportOutputs::ShowReportText(const QString &caption, const QStringList &lines)
+bool TWidgetReportOutputs::ShowReportText(const QString &caption, const QStringList &lines)
 {
     ShowTextViewer(caption, lines);
+    return true;
 }
 
 bool TWidgetReportOutputs::ChoosePrinter(const QStringList &printers, const QString &preselected, QString &chosen)

@@ -14,7 +14,7 @@
 class TWidgetReportOutputs : public TReportOutputs
 {
 public:
-    void ShowReportText(const QString &caption, const QStringList &lines) override;
+    bool ShowReportText(const QString &caption, const QStringList &lines) override;
     bool ChoosePrinter(const QStringList &printers, const QString &preselected, QString &chosen) override;
     QString ChooseSaveFile(const QString &defaultExtension, const QString &filter, const QString &folder) override;
 

@@ -77,12 +77,13 @@ public:
         chosen = choose;
         return !choose.isEmpty();
     }
-    void ShowReportText(const QString &, const QStringList &lines) override
+    bool ShowReportText(const QString &, const QStringList &lines) override
     {
         ++shown;
         openTransactions += FSDM->DB->TransactionDepth();
         text = lines;
         storedNumber = SQLLookup(QStringLiteral("SELECT FISNO FROM ADISYON WHERE MASANO='5'"));
+        return true;
     }
 };
 

@@ -25,23 +25,31 @@ public:
     QStringList offeredPrinters;
     QString saveFile;
 
-    void ShowReportText(const QString &caption, const QStringList &lines) override
+    bool ShowReportText(const QString &caption, const QStringList &lines) override
     {
         calls << QStringLiteral("text:") + caption;
         shownLines = lines;
+        return true;
     }
-    void ShowReportAsFastReport(const QString &reportName, TDDSet *) override
+    bool ShowReportAsFastReport(const QString &reportName, TDDSet *) override
     {
         calls << QStringLiteral("fastreport:") + reportName;
+        return true;
     }
-    void ExportToExcelBook(TDDSet *lines, const QString &reportName) override
+    bool ExportToExcelBook(TDDSet *lines, const QString &reportName) override
     {
         calls << QStringLiteral("excel:") + reportName + QStringLiteral(":") + QString::number(lines ? lines->RecordCount() : -1);
+        return true;
     }
-    void RunFR3DetailReport(const QString &designName, TDDSet *) override { calls << QStringLiteral("fr3:") + designName; }
-    void SaveDataSetXml(TDDSet *, const QString &fileName) override
+    bool RunFR3DetailReport(const QString &designName, TDDSet *) override
+    {
+        calls << QStringLiteral("fr3:") + designName;
+        return true;
+    }
+    bool SaveDataSetXml(TDDSet *, const QString &fileName) override
     {
         calls << QStringLiteral("xml:") + QFileInfo(fileName).fileName();
+        return true;
     }
     bool ChoosePrinter(const QStringList &printers, const QString &, QString &chosen) override
     {
@@ -94,6 +102,7 @@ private Q_SLOTS:
     void withoutTemplate();
     void editingTemplate();
     void textFile();
+    void notAvailableYet_data();
     void notAvailableYet();
     void missingTemplate();
 
@@ -309,18 +318,31 @@ void TstPrintDispatch::textFile()
     QVERIFY(!r.sent);
 }
 
+// An output that is not there yet says so and is not counted as sent.
+void TstPrintDispatch::notAvailableYet_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("text viewer") << 0 << "LISTE.LST" << "Metin görüntüleyici henüz kullanılamıyor: LISTE.LST";
+    QTest::newRow("FR3 design") << 5 << "LISTE.LST" << "FR3 tasarım motoru henüz kullanılamıyor: LISTE.FR3";
+    QTest::newRow("Excel") << 2 << "LISTE.LST" << "Excel çıktısı henüz kullanılamıyor: LISTE.LST";
+    QTest::newRow("FastReport preview") << 1 << "YOK.RPR" << "Şablondan FastReport önizlemesi henüz kullanılamıyor: YOK.RPR";
+    QTest::newRow("XML") << 5 << "SATIS.RPR" << "XML çıktısı henüz kullanılamıyor: ";
+}
+
 void TstPrintDispatch::notAvailableYet()
 {
+    QFETCH(int, kind);
+    QFETCH(QString, report);
+    QFETCH(QString, message);
+    WriteTemplate(m_dir.path(), QStringLiteral("SATIS.RPR"), QStringLiteral("SELECT 1\nSatış\n{[ADI  ][$TUTAR ]}\n"));
     SetReportOutputs(nullptr);
-    PrintReport(QStringLiteral("LISTE.LST"), &m_ds, &m_ds);
-    ListOutputKind = 5;
-    PrintReport(QStringLiteral("LISTE.LST"), &m_ds, &m_ds);
-    ListOutputKind = 2;
-    PrintReport(QStringLiteral("LISTE.LST"), &m_ds, &m_ds);
-    QCOMPARE(m_prompter.messages(),
-             (QStringList{QStringLiteral("Metin görüntüleyici henüz kullanılamıyor: LISTE.LST"),
-                          QStringLiteral("FR3 tasarım motoru henüz kullanılamıyor: LISTE.FR3"),
-                          QStringLiteral("Excel çıktısı henüz kullanılamıyor: LISTE.LST")}));
+    ListOutputKind = kind;
+    const PrintReportResult r = PrintReport(report, &m_ds, &m_ds);
+    QVERIFY(!r.sent);
+    QCOMPARE(m_prompter.messages().size(), 1);
+    QVERIFY2(m_prompter.messages().at(0).startsWith(message), qPrintable(m_prompter.messages().at(0)));
 }
 
 void TstPrintDispatch::missingTemplate()

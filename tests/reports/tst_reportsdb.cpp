@@ -40,7 +40,11 @@ class RecordingOutputs : public TReportOutputs
 {
 public:
     QStringList calls;
-    void ShowReportText(const QString &caption, const QStringList &) override { calls << QStringLiteral("text:") + caption; }
+    bool ShowReportText(const QString &caption, const QStringList &) override
+    {
+        calls << QStringLiteral("text:") + caption;
+        return true;
+    }
     bool OpenTemplateForEditing(const QString &path) override
     {
         calls << QStringLiteral("edit:") + QFileInfo(path).fileName();

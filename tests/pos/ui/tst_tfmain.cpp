@@ -26,6 +26,7 @@
 #include "../PosTestFixture.h"
 #include "TFMainSeed.h"
 #include "TFMainWidgets.h"
+#include "TouchStyle.h"
 #include "TFSDM.h"
 #include "TestEnv.h"
 
@@ -39,6 +40,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -139,6 +141,8 @@ private Q_SLOTS:
     void menuItemReachesItsRule();
     void emptyMapAndSelection();
     void scanAfterProductTouch();
+    void touchTargets_data();
+    void touchTargets();
     void demoSeed();
     void brokenSeedLeavesNothing();
 
@@ -991,6 +995,8 @@ void TstTFMain::demoSeed()
     QVERIFY(showWindow());
     QCOMPARE(m_main->DepartTab->count(), 2);
     QCOMPARE(m_main->LDept->text(), QStringLiteral("01:RESTORAN"));
+    // Its products carry barcodes: the barcode box is there.
+    QVERIFY(!m_main->PBarkod->isHidden());
 }
 
 void TstTFMain::brokenSeedLeavesNothing()
@@ -1965,6 +1971,77 @@ void TstTFMain::menuItemsNeverSilent()
         }
     }
     QVERIFY2(silent.isEmpty(), qPrintable(silent.join(QLatin1Char('\n'))));
+}
+
+// With the touch style at 1280x1024 every control a finger must hit is at
+// least 44 px high: bill rows, check boxes, combo boxes, edits, buttons, the
+// menu bar and the menu items; the bill grid's headers are not clipped.
+void TstTFMain::touchTargets_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("1280x1024") << QSize(1280, 1024);
+    QTest::newRow("1024x768") << QSize(1024, 768);
+}
+
+void TstTFMain::touchTargets()
+{
+    QFETCH(QSize, screen);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    SeedSmallRestaurant();
+    WriteSetting(QStringLiteral("Barkod|Barkod Paneli Gorunsun|1"));
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    const QString sheet = app->styleSheet();
+    ApplyTouchStyle(*app);
+    QVERIFY(showWindow());
+    TFMain &w = *m_main;
+    w.resize(screen);
+    QVERIFY(OpenBillOn(QStringLiteral("1")));
+    QVERIFY(AddLine(*FDM, QStringLiteral("K1"), 2));
+    w.MR->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    QTest::qWait(50);
+    QStringList small;
+    auto check = [&small](const QString &what, int height) {
+        if (height < 44)
+            small << what + QStringLiteral(": ") + QString::number(height);
+    };
+    check(QStringLiteral("bill row"), w.RDBD->rowHeight(0));
+    for (QCheckBox *b : {w.cbuRUN, w.CBDetay, w.DBC})
+        check(b->objectName(), b->height());
+    for (QComboBox *c : {w.DBComboBox3, w.DBCInd, w.DBCServis, w.DBLM, w.CHBol})
+        if (c->isVisible())
+            check(c->objectName(), c->height());
+    for (QLineEdit *e : {w.EBarkod, w.TAdet, w.DBEdit1, w.EToplam})
+        check(e->objectName(), e->height());
+    for (QPushButton *b : {w.BtnSil, w.BtnAdisyon, w.BtnOdemeAl, w.BtnKartOku, w.UEkle})
+        check(b->objectName(), b->height());
+    for (QAction *a : w.MM->actions())
+        if (a->isVisible())
+            check(QStringLiteral("menu bar: ") + a->text(), w.MM->actionGeometry(a).height());
+    for (QMenu *m : {w.MM->findChild<QMenu *>(QStringLiteral("Sistem1")), w.DBGM, w.MasaMenu}) {
+        QVERIFY(m);
+        m->ensurePolished();
+        m->adjustSize();
+        for (QAction *a : m->actions())
+            if (!a->isSeparator() && a->isVisible())
+                check(m->objectName() + QStringLiteral(": ") + a->text(), m->actionGeometry(a).height());
+    }
+    // Every header of the bill grid shows its whole caption.
+    QHeaderView *header = w.RDBD->horizontalHeader();
+    for (int c = 0; c < header->count(); ++c) {
+        if (w.RDBD->isColumnHidden(c))
+            continue;
+        const QString caption = w.RDBD->model()->headerData(c, Qt::Horizontal).toString();
+        const int needed = header->fontMetrics().horizontalAdvance(caption) + 8;
+        if (header->sectionSize(c) < needed)
+            small << QStringLiteral("header ") + caption + QStringLiteral(": ") + QString::number(header->sectionSize(c)) +
+                         QStringLiteral(" < ") + QString::number(needed);
+    }
+    // The bill half keeps the width the settings give it.
+    QCOMPARE(w.Panel1->width(), 315);
+    app->setStyleSheet(sheet);
+    QVERIFY2(small.isEmpty(), qPrintable(small.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TstTFMain)

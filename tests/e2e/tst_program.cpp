@@ -1,0 +1,131 @@
+// The program as a newcomer starts it: its options, a program folder that
+// does not exist, and the picture run of the road of one bill on the demo
+// program folder (the same run scripts/screenshots.sh makes under Xvfb).
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QString Program()
+{
+    return QStringLiteral(ZIVO_BINARY);
+}
+
+QString DemoFolderScript()
+{
+    return QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../../scripts/demo-folder.sh"));
+}
+
+struct Run {
+    int code = -1;
+    QString out, err;
+};
+
+Run Start(const QStringList &args, int timeoutMs = 60000)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.remove(QStringLiteral("ZIVO_FOLDER"));
+    p.setProcessEnvironment(env);
+    p.start(Program(), args);
+    Run r;
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        r.err = QStringLiteral("timed out");
+        return r;
+    }
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+}  // namespace
+
+class TstProgram : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void options_data();
+    void options();
+    void missingFolderIsNotMade();
+    void pictureRunOfTheRoad();
+};
+
+void TstProgram::options_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("out");   // expected start of the standard output
+    QTest::addColumn<QString>("err");   // expected start of the error output
+    QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << 0 << "Kullanım: zivo" << "";
+    QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << 0 << "Kullanım: zivo" << "";
+    QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << 0 << "ZIVO 0" << "";
+    QTest::newRow("help after a database argument")
+        << QStringList{QStringLiteral("RIVUVEZ.MDB"), QStringLiteral("--help")} << 0 << "Kullanım: zivo" << "";
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("--hepl")} << 2 << "" << "Bilinmeyen seçenek: --hepl\n";
+    QTest::newRow("folder without a name") << QStringList{QStringLiteral("--folder")} << 2 << ""
+                                           << "--folder seçeneğinin ardından bir klasör yazılmalıdır.";
+}
+
+void TstProgram::options()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, code);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    const Run r = Start(args);
+    QCOMPARE(r.code, code);
+    // Nothing else is said: no database was chosen, no connection error shown.
+    QVERIFY2(out.isEmpty() ? r.out.isEmpty() : r.out.startsWith(out), qPrintable(r.out));
+    QVERIFY2(err.isEmpty() ? r.err.isEmpty() : r.err.startsWith(err), qPrintable(r.err));
+}
+
+// A mistyped --folder (or ZIVO_FOLDER) is refused and never made.
+void TstProgram::missingFolderIsNotMade()
+{
+    QTemporaryDir base;
+    const QString folder = base.filePath(QStringLiteral("yok/klasor"));
+    const Run r = Start({QStringLiteral("--folder"), folder});
+    QCOMPARE(r.code, 2);
+    QVERIFY2(r.err.startsWith(QStringLiteral("Program klasörü bulunamadı (--folder): ")), qPrintable(r.err));
+    QVERIFY(!QFileInfo::exists(folder));
+    QVERIFY(!QFileInfo::exists(base.filePath(QStringLiteral("yok"))));
+}
+
+// The picture run walks the road through the real windows on the demo folder:
+// every picture is there, not empty, and no unexpected window showed.
+void TstProgram::pictureRunOfTheRoad()
+{
+    QTemporaryDir base;
+    const QString folder = base.filePath(QStringLiteral("demo"));
+    QProcess setUp;
+    setUp.start(QStringLiteral("bash"), {DemoFolderScript(), folder});
+    QVERIFY(setUp.waitForFinished(30000));
+    QCOMPARE(setUp.exitCode(), 0);
+    const QString pictures = base.filePath(QStringLiteral("resimler"));
+    const Run r = Start({QStringLiteral("--folder"), folder, QStringLiteral("--screenshot"), pictures}, 180000);
+    QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
+    const QStringList expected = {QStringLiteral("01-giris.png"),    QStringLiteral("02-masalar.png"),
+                                  QStringLiteral("03-masa-islem.png"), QStringLiteral("04-siparis.png"),
+                                  QStringLiteral("05-odeme.png"),    QStringLiteral("06-x-raporu.png"),
+                                  QStringLiteral("07-sifre.png")};
+    QStringList written = QDir(pictures).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+    QCOMPARE(written, expected);
+    for (const QString &name : expected) {
+        const QImage image(QDir(pictures).filePath(name));
+        QVERIFY2(!image.isNull() && image.width() > 200 && image.height() > 100, qPrintable(name));
+    }
+    // The road went through: the bill was sent, printed and paid.
+    QVERIFY(QFileInfo::exists(folder + QStringLiteral("/Yazıcı/Mutfak.txt")));
+    QVERIFY(QFileInfo::exists(folder + QStringLiteral("/Yazıcı/Adisyon.txt")));
+}
+
+QTEST_GUILESS_MAIN(TstProgram)
+#include "tst_program.moc"
