@@ -168,6 +168,8 @@ bool TGridModel::setData(const QModelIndex &index, const QVariant &value, int ro
 QVariant TGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal) {
+        if (role == Qt::InitialSortOrderRole)
+            return int(Qt::AscendingOrder);
         if (role != Qt::DisplayRole || section < 0 || section >= m_shown.size())
             return QVariant();
         const GridColumn &c = m_shown.at(section);

@@ -7,14 +7,13 @@
 #pragma once
 
 #include "GridFilter.h"
+#include "TDDSet.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
 #include <QPointer>
 #include <optional>
-
-class TDDSet;
 
 struct GridColumn {
     QString field;                          // the data set's field; a lookup column's own name

@@ -1,0 +1,1251 @@
+#include "StdDataWindow.h"
+
+#include "FormLauncher.h"
+#include "Messages.h"
+#include "Prompter.h"
+#include "RecordOps.h"
+#include "Rights.h"
+#include "SchemaRepair.h"
+#include "ScriptHost.h"
+#include "StdGrid.h"
+#include "TFSDM.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+
+std::function<void(const QString &)> TStdDataWindow::OpenHistoryWindow;
+std::function<void(const QString &, const QString &)> TStdDataWindow::OpenRightsWindow;
+std::function<void(const QString &)> TStdDataWindow::OpenFormListWindow;
+
+namespace {
+
+const QString kNotReady = QStringLiteral("Bu işlem henüz hazır değil.");
+
+QString Translated(const QString &text)
+{
+    return TranslateTexts ? Translate(text) : text;
+}
+
+// The value a data-bound control shows for a field.
+QString FieldText(TDDSet *ds, const QString &field)
+{
+    if (!ds || !ds->Active() || ds->IsEmpty())
+        return QString();
+    const int f = ds->FindField(field);
+    return f < 0 ? QString() : ds->DisplayText(ds->RecNo(), f);
+}
+
+// Gives the focus to the first control of a panel that takes it.
+void FocusFirstIn(QWidget *panel)
+{
+    if (!panel)
+        return;
+    for (QWidget *w = panel->nextInFocusChain(); w && w != panel && panel->isAncestorOf(w); w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(panel) && w->isEnabled()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+bool IsTextEditor(const QWidget *w)
+{
+    return w && (w->inherits("QLineEdit") || w->inherits("QAbstractSpinBox") || w->inherits("QTextEdit") ||
+                 w->inherits("QPlainTextEdit"));
+}
+
+}  // namespace
+
+TStdDataWindow::TStdDataWindow(QWidget *parent) : QDialog(parent)
+{
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("FStdDev"));
+    tDBG = new TListDataSet(this);
+    tDBG->setObjectName(QStringLiteral("tDBG"));
+    DBGColumns = new TGridModel(this);
+    DBGColumns->SetDataSet(tDBG);
+    TDBD = new TDDSet(this);
+    TDBD->setObjectName(QStringLiteral("TDBD"));
+    DBDColumns = new TGridModel(this);
+    DBDColumns->SetDataSet(TDBD);
+    m_core.SetList(tDBG);
+
+    tDBG->AfterScroll = [this](TDDSet &) { afterScroll(); };
+    auto script = [this](const char *routine) {
+        return [this, routine](TDDSet &) { RunScriptEvent(QLatin1String(routine), false); };
+    };
+    tDBG->BeforePost = script("onRecordBeforePost");
+    tDBG->AfterPost = script("onRecordAfterPost");
+    tDBG->BeforeDelete = script("onRecordBeforeDelete");
+    tDBG->AfterDelete = script("onRecordAfterDelete");
+    connect(tDBG, &TDDSet::stateChanged, this, [this] {
+        if (m_w.statusText)
+            m_w.statusText->setText(StatusText());
+        RefreshRecordPage();
+        scheduleUpdate();
+    });
+    connect(tDBG, &QAbstractItemModel::modelReset, this, [this] {
+        RefreshRecordPage();
+        scheduleUpdate();
+    });
+    connect(tDBG, &QAbstractItemModel::rowsInserted, this, [this] { scheduleUpdate(); });
+    connect(tDBG, &QAbstractItemModel::rowsRemoved, this, [this] { scheduleUpdate(); });
+    connect(tDBG, &QAbstractItemModel::dataChanged, this, [this] { RefreshRecordPage(); });
+}
+
+TStdDataWindow::~TStdDataWindow()
+{
+    tDBG->AfterScroll = nullptr;
+    tDBG->BeforePost = tDBG->AfterPost = tDBG->BeforeDelete = tDBG->AfterDelete = nullptr;
+    CurrentScriptHost()->ReleaseForm(this);
+}
+
+void TStdDataWindow::BindWidgets(const Widgets &w)
+{
+    m_w = w;
+    if (m_w.grid) {
+        m_w.grid->SetModel(DBGColumns);
+        m_w.grid->SetEmptyText(QStringLiteral("<Listelenecek Kayıt Yok>"));
+        connect(m_w.grid, &TStdGrid::filterCommitted, this, [this] { FilterStripChanged(); });
+        connect(m_w.grid, &TStdGrid::sortRequested, this, [this](int c, Qt::SortOrder o) { SortChanged(c, o); });
+        connect(m_w.grid, &TStdGrid::rowActivated, this, [this] { AYenileExecute(); });
+        connect(m_w.grid, &TStdGrid::enterOnLastColumn, this, [this] { AEkleExecute(); });
+        connect(m_w.grid, &TStdGrid::currentRowChanged, this, [this](int row) {
+            if (m_syncing || row < 0 || !tDBG->Active() || row == tDBG->RecNo())
+                return;
+            try {
+                tDBG->SetRecNo(row);
+            } catch (const SqlError &e) {
+                ShowRefusal(e.message());
+            }
+            if (tDBG->RecNo() != row) {
+                // The record could not be left (its change was refused).
+                const bool was = m_syncing;
+                m_syncing = true;
+                m_w.grid->FocusRow(tDBG->RecNo());
+                m_syncing = was;
+            }
+            afterScroll();
+        });
+    }
+    if (m_w.TabG) {
+        m_w.TabG->hide();
+        connect(m_w.TabG, &QTabBar::currentChanged, this, [this](int i) {
+            if (i < 0 || m_syncing)
+                return;
+            m_core.ChooseTab(m_w.TabG->tabText(i));
+            RunListQuery();
+        });
+    }
+    if (m_w.SDTP1 && m_w.SDTP2) {
+        connect(m_w.SDTP1, &QDateEdit::dateChanged, this, [this](const QDate &d) {
+            if (d > m_w.SDTP2->date())
+                m_w.SDTP2->setDate(d);
+        });
+    }
+    if (m_w.PC) {
+        m_w.PC->tabBar()->hide();
+        connect(m_w.PC, &QTabWidget::currentChanged, this, [this] {
+            if (!m_syncing)
+                PCChange();
+        });
+    }
+    if (m_w.dateBar)
+        m_w.dateBar->hide();
+    if (m_w.DBD)
+        m_w.DBD->setModel(DBDColumns);
+}
+
+void TStdDataWindow::SetColumns(const QList<GridColumn> &columns)
+{
+    DBGColumns->SetColumns(columns);
+}
+
+// ---- Launchers ----------------------------------------------------------------------------
+
+void TStdDataWindow::SetOpenMode(int mode)
+{
+    // A new record arrives as the record page with the record inserted.
+    m_core.State().mode = std::abs(mode) > 2 ? 0 : std::abs(mode);
+}
+
+bool TStdDataWindow::ReopenList()
+{
+    EnsureCreated();
+    tDBG->Close();
+    if (!tDBG->eNotClrCT)
+        tDBG->CommandText.clear();
+    QString err;
+    if (tDBG->Open(&err))
+        return true;
+    ShowError(err);
+    try {
+        CheckTableStructure(tDBG);
+    } catch (const SqlError &e) {
+        ShowError(e.message());
+    }
+    return tDBG->Active();
+}
+
+void TStdDataWindow::InsertRecord()
+{
+    EnsureCreated();
+    try {
+        m_core.Add(false);
+    } catch (const SqlError &e) {
+        ShowRefusal(e.message());
+    }
+}
+
+void TStdDataWindow::EditRecord()
+{
+    EnsureCreated();
+    if (tDBG->Active() && !tDBG->IsEmpty())
+        tDBG->Edit();
+}
+
+// ---- Pages and texts ---------------------------------------------------------------------------
+
+int TStdDataWindow::CurrentPage() const
+{
+    if (!m_w.PC)
+        return ListPage;
+    QWidget *page = m_w.PC->currentWidget();
+    if (page && page == m_w.TSR)
+        return RecordPage;
+    if (page && page == m_w.TSD)
+        return DetailPage;
+    return ListPage;
+}
+
+bool TStdDataWindow::HasRecordPage() const
+{
+    return m_w.PC && m_w.TSR && m_w.PC->indexOf(m_w.TSR) >= 0;
+}
+
+bool TStdDataWindow::HasDetailPage() const
+{
+    return m_w.PC && m_w.TSD && m_w.PC->indexOf(m_w.TSD) >= 0;
+}
+
+QString TStdDataWindow::TitleLine() const
+{
+    return m_w.caption ? m_w.caption->text() : QString();
+}
+
+QString TStdDataWindow::RecordCounter() const
+{
+    if (!tDBG->Active())
+        return QStringLiteral("0 / 0");
+    return recordops::RecordCounterText(tDBG->RecNo(), tDBG->TotalCount(), tDBG->GetState() == TDDSet::dsInsert);
+}
+
+QString TStdDataWindow::StatusText() const
+{
+    return recordops::StateText(*tDBG);
+}
+
+void TStdDataWindow::UpdateTitle(const QString &title)
+{
+    if (m_w.caption)
+        m_w.caption->setText(title);
+}
+
+void TStdDataWindow::ShowPage(int page)
+{
+    QWidget *w = page == RecordPage ? m_w.TSR : page == DetailPage ? m_w.TSD : m_w.TSG;
+    if (!m_w.PC || !w || m_w.PC->indexOf(w) < 0)
+        return;
+    if (m_w.PC->currentWidget() != w) {
+        m_syncing = true;
+        m_w.PC->setCurrentWidget(w);
+        m_syncing = false;
+    }
+    PCChange();
+}
+
+void TStdDataWindow::PCChange()
+{
+    const int page = CurrentPage();
+    if (m_w.dateBar)
+        m_w.dateBar->setVisible(!m_core.State().settings.dateField.isEmpty() && page != RecordPage);
+    UpdateTitle(m_core.PageTitle(page));
+    if (page == RecordPage)
+        RefreshRecordPage();
+    if (page == DetailPage)
+        reopenDetail();
+    else
+        TDBD->Close();
+    scheduleUpdate();
+}
+
+// The detail rows of the list's current record: the configured detail table
+// where its key column holds the master column's value.
+void TStdDataWindow::reopenDetail()
+{
+    const FormSettings &s = m_core.State().settings;
+    if (s.detailTable.isEmpty() || s.detailKey.isEmpty() || s.masterKey.isEmpty())
+        return;
+    TDBD->Close();
+    TDBD->eTableName = s.detailTable;
+    const QVariant master = tDBG->Active() && !tDBG->IsEmpty() ? tDBG->Value(s.masterKey) : QVariant();
+    TDBD->eFilter = s.detailKey + QLatin1Char('=') + (master.isNull() ? QStringLiteral("NULL") : SQLQuote(master.toString()));
+    QString err;
+    if (!TDBD->Open(&err)) {
+        ShowError(err);
+        try {
+            CheckTableStructure(TDBD);
+        } catch (const SqlError &e) {
+            ShowError(e.message());
+        }
+    }
+}
+
+void TStdDataWindow::RecordShow()
+{
+    if (HasRecordPage()) {
+        ShowPage(RecordPage);
+        FocusFirstIn(m_w.Panel3);
+        return;
+    }
+    if (m_w.grid) {
+        m_w.grid->FocusRow(tDBG->RecNo());
+        m_w.grid->View()->setFocus();
+    }
+}
+
+void TStdDataWindow::RecordNoShow()
+{
+    if (m_w.recInfo)
+        m_w.recInfo->setText(RecordCounter());
+}
+
+void TStdDataWindow::afterScroll()
+{
+    if (m_w.grid && tDBG->Active() && !m_syncing) {
+        m_syncing = true;
+        m_w.grid->FocusRow(tDBG->RecNo());
+        m_syncing = false;
+    }
+    if (CurrentPage() == DetailPage) {
+        UpdateTitle(m_core.ExpandedDetailTitle());
+        reopenDetail();
+    }
+    RefreshRecordPage();
+    scheduleUpdate();
+}
+
+void TStdDataWindow::scheduleUpdate()
+{
+    if (m_updatePending)
+        return;
+    m_updatePending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_updatePending = false;
+        RecordNoShow();
+        if (m_w.statusText)
+            m_w.statusText->setText(StatusText());
+        Q_EMIT actionsChanged();
+    });
+}
+
+// ---- The record page's controls ------------------------------------------------------------------
+
+void TStdDataWindow::bindRecordControls()
+{
+    m_recordControls.clear();
+    if (!m_w.Panel3)
+        return;
+    for (QWidget *w : m_w.Panel3->findChildren<QWidget *>()) {
+        if (w->property("dataField").toString().isEmpty())
+            continue;
+        m_recordControls << w;
+        if (auto *e = qobject_cast<QLineEdit *>(w))
+            connect(e, &QLineEdit::textEdited, this, [this, e] { writeRecordControl(e); });
+        else if (auto *c = qobject_cast<QCheckBox *>(w))
+            connect(c, &QCheckBox::clicked, this, [this, c] { writeRecordControl(c); });
+        else if (auto *p = qobject_cast<QPlainTextEdit *>(w))
+            connect(p, &QPlainTextEdit::textChanged, this, [this, p] { writeRecordControl(p); });
+        else if (auto *b = qobject_cast<QComboBox *>(w))
+            connect(b, &QComboBox::currentTextChanged, this, [this, b] { writeRecordControl(b); });
+    }
+}
+
+void TStdDataWindow::RefreshRecordPage()
+{
+    if (m_refreshing || m_recordControls.isEmpty())
+        return;
+    m_refreshing = true;
+    for (QWidget *w : std::as_const(m_recordControls)) {
+        const QString field = w->property("dataField").toString();
+        if (w->hasFocus() && (tDBG->GetState() == TDDSet::dsEdit || tDBG->GetState() == TDDSet::dsInsert))
+            continue;
+        if (auto *e = qobject_cast<QLineEdit *>(w))
+            e->setText(FieldText(tDBG, field));
+        else if (auto *c = qobject_cast<QCheckBox *>(w))
+            c->setChecked(tDBG->Active() && !tDBG->IsEmpty() && tDBG->AsBoolean(field));
+        else if (auto *p = qobject_cast<QPlainTextEdit *>(w))
+            p->setPlainText(FieldText(tDBG, field));
+        else if (auto *b = qobject_cast<QComboBox *>(w))
+            b->setCurrentText(FieldText(tDBG, field));
+    }
+    m_refreshing = false;
+}
+
+void TStdDataWindow::writeRecordControl(QWidget *control)
+{
+    if (m_refreshing || !tDBG->Active())
+        return;
+    const QString field = control->property("dataField").toString();
+    QVariant value;
+    if (auto *e = qobject_cast<QLineEdit *>(control))
+        value = e->text();
+    else if (auto *c = qobject_cast<QCheckBox *>(control))
+        value = c->isChecked() ? 1 : 0;
+    else if (auto *p = qobject_cast<QPlainTextEdit *>(control))
+        value = p->toPlainText();
+    else if (auto *b = qobject_cast<QComboBox *>(control))
+        value = b->currentText();
+    // Handing over a value that did not change changes nothing.
+    if (!qobject_cast<QCheckBox *>(control) && value.toString() == FieldText(tDBG, field))
+        return;
+    try {
+        if (tDBG->GetState() == TDDSet::dsBrowse) {
+            if (tDBG->IsEmpty() || m_core.State().readOnly || !tDBG->Edit())
+                return;
+        }
+        m_refreshing = true;
+        tDBG->SetValue(field, value);
+        m_refreshing = false;
+    } catch (const SqlError &e) {
+        m_refreshing = false;
+        ShowRefusal(e.message());
+        RefreshRecordPage();
+    }
+}
+
+// ---- Creation ---------------------------------------------------------------------------------------
+
+void TStdDataWindow::EnsureCreated()
+{
+    if (m_created)
+        return;
+    m_created = true;
+    FormCreate();
+}
+
+FormDefaults TStdDataWindow::Defaults() const
+{
+    FormDefaults d;
+    d.name = objectName();
+    d.caption = windowTitle();
+    d.maximised = windowState() & Qt::WindowMaximized;
+    d.listEditing = m_w.grid && m_w.grid->Editing();
+    d.tableName = tDBG->eTableName;
+    d.filter = tDBG->eFilter;
+    d.columns = tDBG->eColumns;
+    d.order = tDBG->eOrder;
+    d.width = width();
+    d.height = height();
+    d.dateBarCaption = m_w.dateBar ? m_w.dateBar->windowTitle() : QString();
+    return d;
+}
+
+void TStdDataWindow::FormCreate()
+{
+    if (m_w.PC && m_w.TSG)
+        m_w.PC->setCurrentWidget(m_w.TSG);
+    if (objectName() == QLatin1String("FStdDev") && !DynamicFormName.isEmpty())
+        setObjectName(DynamicFormName);
+    DataWindowState &s = m_core.State();
+    s.formName = objectName();
+    s.caption = windowTitle();
+
+    // The date range the window opens with.
+    if (m_w.SDTP1 && m_w.SDTP2) {
+        const QDate today = QDate::currentDate();
+        switch (m_w.SDTP1->property("tag").isValid() ? m_w.SDTP1->property("tag").toInt() : 1) {
+        case 1:
+            m_w.SDTP1->setDate(today);
+            m_w.SDTP2->setDate(today);
+            break;
+        case 2:
+            m_w.SDTP1->setDate(QDate(today.year(), today.month(), 1));
+            m_w.SDTP2->setDate(QDate(today.year(), today.month(), today.daysInMonth()));
+            break;
+        case 3:
+            m_w.SDTP1->setDate(QDate(today.year(), 1, 1));
+            m_w.SDTP2->setDate(QDate(today.year(), 12, 31));
+            break;
+        default:
+            m_w.SDTP1->setSpecialValueText(QStringLiteral(" "));
+            m_w.SDTP2->setSpecialValueText(QStringLiteral(" "));
+            m_w.SDTP1->setDate(m_w.SDTP1->minimumDate());
+            m_w.SDTP2->setDate(m_w.SDTP2->minimumDate());
+        }
+    }
+    s.gridFilter.clear();
+    s.dateFilter.clear();
+    s.tabFilter.clear();
+
+    if (FSDM)
+        m_core.ReadConfiguration(Defaults());
+    if (s.settings.found) {
+        applyWindowState();
+        if (m_w.grid && s.settings.listEditing)
+            m_w.grid->SetEditing(true);
+        if (m_w.dateBar)
+            m_w.dateBar->setVisible(!s.settings.dateField.isEmpty());
+        applyLabels();
+    }
+    m_scripted = false;
+    if (FSDM && s.settings.designActive &&
+        ReadParam(QStringLiteral("Tasarim"), QStringLiteral("Form Tasarimi Aktif"), QStringLiteral("1")) !=
+            QLatin1String("0"))
+        m_scripted = CurrentScriptHost()->PrepareForm(this, m_w.Panel3);
+    buildTabs();
+    bindRecordControls();
+    CaptureFormName(windowTitle());
+}
+
+void TStdDataWindow::applyWindowState()
+{
+    const FormSettings &s = m_core.State().settings;
+    if (s.windowState == 2) {
+        setWindowState(windowState() | Qt::WindowMaximized);
+        return;
+    }
+    setWindowState(windowState() & ~Qt::WindowMaximized);
+    if (s.width > 100)
+        resize(s.width, height());
+    if (s.height > 100)
+        resize(width(), s.height);
+    if (FSDM && ReadParam(QStringLiteral("Sistem"), QStringLiteral("Ana Ekranda Formlar Resim Buyuklugunde"),
+                          QStringLiteral("0")) == QLatin1String("1")) {
+        if (QWidget *main = MainForm()) {
+            if (auto *picture = main->findChild<QWidget *>(QStringLiteral("MainImage"))) {
+                QRect r(picture->mapToGlobal(QPoint(0, 0)) + QPoint(0, 45), picture->size());
+                if (auto *st = main->findChild<QWidget *>(QStringLiteral("ST"))) {
+                    r.moveTop(st->mapToGlobal(QPoint(0, 0)).y() + 25);
+                    r.setHeight(r.height() + 90);
+                }
+                setGeometry(r);
+            }
+        }
+    }
+}
+
+void TStdDataWindow::applyLabels()
+{
+    for (const auto &[name, caption] : formconfig::LabelEntries(m_core.State().settings.labels)) {
+        QObject *c = FindComponent(this, name);
+        if (c && c != this)
+            SetComponentCaption(c, caption);
+    }
+}
+
+void TStdDataWindow::buildTabs()
+{
+    if (!m_w.TabG)
+        return;
+    const QStringList tabs = m_core.Tabs();
+    m_syncing = true;
+    while (m_w.TabG->count() > 0)
+        m_w.TabG->removeTab(0);
+    for (const QString &t : tabs)
+        m_w.TabG->addTab(t);
+    m_syncing = false;
+    if (m_core.State().settings.tabWidth > 0)
+        m_w.TabG->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: %1px; }").arg(m_core.State().settings.tabWidth));
+    m_w.TabG->setVisible(!tabs.isEmpty());
+}
+
+// ---- Show -----------------------------------------------------------------------------------------------
+
+void TStdDataWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    m_preview.Shown();
+    if (event->spontaneous() || m_shownOnce)
+        return;
+    m_shownOnce = true;
+    EnsureCreated();
+    FormShow();
+}
+
+void TStdDataWindow::hideEvent(QHideEvent *event)
+{
+    m_preview.Hidden(event->spontaneous());
+    QDialog::hideEvent(event);
+}
+
+void TStdDataWindow::FormShow()
+{
+    RunScriptEvent(QStringLiteral("onFormBeforeShow"), true);
+    BusyCursor();
+    struct Restore {
+        ~Restore() { NormalCursor(); }
+    } restore;
+    if (m_w.BESubeler && m_w.branchBar && !m_w.branchBar->isHidden())
+        m_w.BESubeler->setText(UserBranchCodes);
+    openList();
+    focusByMode();
+    m_core.State().chosen = false;
+    hideUnusedPages();
+    captionByMode();
+    applyRights();
+    applyLanguage();
+    RecordNoShow();
+    Q_EMIT actionsChanged();
+    RunScriptEvent(QStringLiteral("onFormAfterShow"), false);
+}
+
+void TStdDataWindow::openList()
+{
+    if (tDBG->Active() || (tDBG->CommandText.isEmpty() && tDBG->eTableName.isEmpty()))
+        return;
+    if (!tDBG->eNotClrCT)
+        tDBG->CommandText.clear();
+    FiltreUygula();
+    if (tDBG->Active())
+        return;
+    const QString question = QStringLiteral("Liste açılamadı ") + tDBG->objectName() +
+                             QStringLiteral(" :  Table Açılamadı, Yapısı Kontrol Edilip Versiyon Düzeltilsin mi ?");
+    if (AskYesNo(question)) {
+        try {
+            CheckTableStructure(tDBG);
+        } catch (const SqlError &e) {
+            ShowError(e.message());
+        }
+    }
+}
+
+void TStdDataWindow::focusByMode()
+{
+    const int mode = m_core.State().mode;
+    if (mode == 0 && m_w.grid) {
+        m_w.grid->FocusRow(0);
+        if (m_w.grid->FilterRowVisible() && m_w.grid->FilterEditor(0))
+            m_w.grid->FilterEditor(0)->setFocus();
+        else
+            m_w.grid->View()->setFocus();
+    } else if (mode == 1) {
+        FocusFirstIn(m_w.Panel3);
+    }
+}
+
+void TStdDataWindow::hideUnusedPages()
+{
+    if (!m_w.PC)
+        return;
+    const FormSettings &s = m_core.State().settings;
+    m_syncing = true;
+    if (m_w.TSD && m_w.PC->indexOf(m_w.TSD) >= 0 && s.detailTable.isEmpty())
+        m_w.PC->removeTab(m_w.PC->indexOf(m_w.TSD));
+    // A record page without controls of a descendant (or of the designer) goes.
+    const bool ownControls = m_w.Panel3 && !m_w.Panel3->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).isEmpty();
+    if (m_w.TSR && m_w.PC->indexOf(m_w.TSR) >= 0 && !s.recordPageActive && !ownControls)
+        m_w.PC->removeTab(m_w.PC->indexOf(m_w.TSR));
+    if (m_w.cxStdRGrid)
+        m_w.cxStdRGrid->hide();
+    m_syncing = false;
+}
+
+void TStdDataWindow::captionByMode()
+{
+    const int mode = m_core.State().mode;
+    ShowPage(mode == 1 ? RecordPage : mode == 2 ? DetailPage : ListPage);
+    if (const auto title = m_core.ModeTitle())
+        UpdateTitle(*title);
+}
+
+void TStdDataWindow::applyRights()
+{
+    const QString subject = FSDM ? FSDM->RightsCode : QString();
+    m_core.ApplyRights(subject);
+    if (RightsActive && m_w.StdMenu) {
+        const FormRights menu = ReadMenuRights(subject, windowTitle());
+        const QList<QAction *> items = m_w.StdMenu->actions();
+        for (int i = 0; i < items.size(); ++i)
+            items.at(i)->setEnabled(gridrights::MenuItemEnabled(menu, i, UserLevel));
+    }
+    // Without a record page the list grid is where records are changed.
+    if (!HasRecordPage() && m_w.grid)
+        m_w.grid->SetEditing(m_core.State().rights.edit || m_core.State().rights.add);
+}
+
+void TStdDataWindow::applyLanguage()
+{
+    const QString lang = SessionLanguage.toUpper();
+    if (lang == QLatin1String("ENGLISH"))
+        ApplyCaptionTranslation(this, QStringLiteral("1"));
+    else if (lang == QLatin1String("GERMAN"))
+        ApplyCaptionTranslation(this, QStringLiteral("2"));
+    else if (lang == QLatin1String("RUSSIAN"))
+        ApplyCaptionTranslation(this, QStringLiteral("3"));
+}
+
+// ---- The list query ---------------------------------------------------------------------------------------
+
+DataWindowCore::FilterInputs TStdDataWindow::FilterInputs() const
+{
+    DataWindowCore::FilterInputs in;
+    in.dateBarShown = m_w.dateBar && !m_w.dateBar->isHidden() && m_w.SDTP1 && m_w.SDTP2;
+    if (in.dateBarShown && m_w.SDTP1->date() != m_w.SDTP1->minimumDate() &&
+        m_w.SDTP2->date() != m_w.SDTP2->minimumDate()) {
+        in.first = m_w.SDTP1->date();
+        in.last = m_w.SDTP2->date();
+    }
+    in.branchBoxShown = m_w.branchBar && !m_w.branchBar->isHidden() && m_w.BESubeler;
+    if (in.branchBoxShown)
+        in.branchBoxCodes = m_w.BESubeler->text();
+    in.userBranchCodes = UserBranchCodes;
+    return in;
+}
+
+void TStdDataWindow::RunListQuery()
+{
+    try {
+        FiltreUygula();
+    } catch (const SqlError &e) {
+        const QString msg = e.message();
+        if (msg.contains(QLatin1String("Bağlantı ")) || msg.contains(QLatin1String("Connection"))) {
+            // A lost connection is opened again once.
+            if (FSDM && FSDM->DB)
+                FSDM->DB->Close();
+            try {
+                FiltreUygula();
+                return;
+            } catch (const SqlError &again) {
+                ShowRefusal(again.message());
+                return;
+            }
+        }
+        ShowRefusal(msg);
+    }
+}
+
+void TStdDataWindow::SortChanged(int column, Qt::SortOrder order)
+{
+    const int f = DBGColumns->FieldOf(column);
+    if (f < 0)
+        return;   // a lookup or calculated column keeps the order as it is
+    QString text = tDBG->FieldName(f);
+    if (order == Qt::DescendingOrder)
+        text += QStringLiteral(" DESC");
+    try {
+        if (m_core.SetOrder(text))
+            RunListQuery();
+    } catch (const SqlError &e) {
+        ShowRefusal(e.message());
+    }
+}
+
+// ---- Actions --------------------------------------------------------------------------------------------------
+
+void TStdDataWindow::ShowRefusal(const QString &text)
+{
+    ShowError(text);
+}
+
+void TStdDataWindow::Follow(AfterAction after)
+{
+    switch (after) {
+    case AfterAction::Stay:
+        break;
+    case AfterAction::ListPage:
+        ShowPage(ListPage);
+        if (m_w.grid) {
+            m_w.grid->FocusRow(tDBG->RecNo());
+            m_w.grid->View()->setFocus();
+        }
+        break;
+    case AfterAction::RecordPage:
+        RecordShow();
+        break;
+    case AfterAction::CloseOk:
+        SelectionKey = m_core.State().selectionKey;
+        closeWindow(mrOk);
+        break;
+    case AfterAction::Close:
+        SelectionKey = m_core.State().selectionKey;
+        closeWindow(m_core.State().modal ? mrOk : mrCancel);
+        break;
+    case AfterAction::Chosen:
+        SelectionKey = m_core.State().selectionKey;
+        closeWindow(mrChosen);
+        break;
+    }
+    scheduleUpdate();
+}
+
+void TStdDataWindow::closeWindow(int result)
+{
+    done(result);
+}
+
+void TStdDataWindow::AEkleExecute()
+{
+    if (!ActionStates().add)
+        return;
+    try {
+        if (m_core.Add(CurrentPage() == RecordPage))
+            RecordShow();
+    } catch (const SqlError &e) {
+        ShowRefusal(e.message());
+    }
+    scheduleUpdate();
+}
+
+void TStdDataWindow::AYenileExecute()
+{
+    if (!m_core.State().rights.edit)
+        return;
+    try {
+        if (m_core.Edit())
+            RecordShow();
+    } catch (const SqlError &e) {
+        ShowRefusal(e.message());
+    }
+}
+
+void TStdDataWindow::AGorExecute()
+{
+    try {
+        if (m_core.View())
+            RecordShow();
+    } catch (const SqlError &e) {
+        ShowRefusal(e.message());
+    }
+}
+
+void TStdDataWindow::ASecExecute()
+{
+    // Opened to choose, the window may also be left with nothing chosen.
+    const bool choosing = m_core.State().selecting && m_core.State().rights.select && tDBG->Active();
+    if (!ActionStates().select && !choosing)
+        return;
+    Follow(m_core.Select());
+}
+
+void TStdDataWindow::ACogaltExecute()
+{
+    if (!ActionStates().clone)
+        return;
+    try {
+        if (m_core.Clone())
+            RecordShow();
+    } catch (const SqlError &e) {
+        ShowRefusal(e.message());
+    }
+}
+
+void TStdDataWindow::ASilExecute()
+{
+    if (!ActionStates().del || CurrentPage() == DetailPage)
+        return;
+    try {
+        QList<int> rows = m_w.grid && CurrentPage() == ListPage ? m_w.grid->SelectedRows() : QList<int>{};
+        m_core.Delete(rows);
+    } catch (const SqlError &e) {
+        ShowRefusal(e.message());
+    }
+    RecordNoShow();
+    scheduleUpdate();
+}
+
+void TStdDataWindow::AKaydetExecute()
+{
+    // An open editor hands its value over first.
+    if (QWidget *f = focusWidget())
+        if (f->inherits("QLineEdit") && m_recordControls.contains(f))
+            writeRecordControl(f);
+    try {
+        Follow(m_core.Save(isVisible()));
+    } catch (const SqlError &e) {
+        ShowRefusal(e.message());
+    }
+}
+
+void TStdDataWindow::BtnVazgecClick()
+{
+    if (QWidget *f = focusWidget())
+        if (m_recordControls.contains(f))
+            writeRecordControl(f);
+    Follow(m_core.Cancel());
+}
+
+void TStdDataWindow::KapatExecute()
+{
+    switch (CurrentPage()) {
+    case RecordPage:
+        BtnVazgecClick();
+        break;
+    case DetailPage:
+        ADgeriExecute();
+        break;
+    default:
+        closeWindow(mrCancel);
+    }
+}
+
+void TStdDataWindow::ADetayExecute()
+{
+    if (HasDetailPage())
+        ShowPage(DetailPage);
+}
+
+void TStdDataWindow::ADgeriExecute()
+{
+    if (m_core.State().mode == 2) {
+        closeWindow(mrOk);
+        return;
+    }
+    ShowPage(ListPage);
+}
+
+void TStdDataWindow::AFilitreExecute()
+{
+    if (CurrentPage() == ListPage)
+        RunListQuery();
+}
+
+void TStdDataWindow::AOncekiExecute()
+{
+    try {
+        m_core.MoveTo(DataWindowCore::Move::Prior, isVisible());
+    } catch (const SqlError &e) {
+        ShowRefusal(e.message());
+    }
+}
+
+void TStdDataWindow::ASonrakiExecute()
+{
+    try {
+        m_core.MoveTo(DataWindowCore::Move::Next, isVisible());
+    } catch (const SqlError &e) {
+        ShowRefusal(e.message());
+    }
+    UpdateTitle(CurrentPage() == ListPage ? m_core.PageTitle(ListPage)
+                                          : CurrentPage() == RecordPage ? m_core.ExpandedDetailTitle()
+                                                                        : m_core.ExpandedDetailTitle());
+}
+
+void TStdDataWindow::AIlkKayitExecute()
+{
+    try {
+        m_core.MoveTo(DataWindowCore::Move::First, isVisible());
+    } catch (const SqlError &e) {
+        ShowRefusal(e.message());
+    }
+}
+
+void TStdDataWindow::ASonKayitExecute()
+{
+    try {
+        BusyCursor();
+        m_core.MoveTo(DataWindowCore::Move::Last, isVisible());
+        NormalCursor();
+    } catch (const SqlError &e) {
+        NormalCursor();
+        ShowRefusal(e.message());
+    }
+}
+
+void TStdDataWindow::btnKaydetYeniClick()
+{
+    if (CurrentPage() != RecordPage)
+        return;
+    AKaydetExecute();
+    if (isVisible() && tDBG->GetState() == TDDSet::dsBrowse)
+        AEkleExecute();
+}
+
+void TStdDataWindow::btnFormKapatClick()
+{
+    if (CurrentPage() == ListPage)
+        closeWindow(mrCancel);
+}
+
+void TStdDataWindow::ATumunuSecExecute()
+{
+    if (m_w.grid && CurrentPage() == ListPage)
+        m_w.grid->View()->selectAll();
+}
+
+void TStdDataWindow::ATumBirakExecute()
+{
+    if (m_w.grid)
+        m_w.grid->View()->clearSelection();
+}
+
+void TStdDataWindow::ACopyClipExecute()
+{
+    if (!m_w.grid)
+        return;
+    QStringList lines;
+    const int columns = DBGColumns->columnCount();
+    for (int row : m_w.grid->SelectedRows()) {
+        QStringList cells;
+        for (int c = 0; c < columns; ++c)
+            cells << DBGColumns->index(row, c).data().toString();
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    QApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
+}
+
+void TStdDataWindow::AOtoEditExecute()
+{
+    if (m_w.grid)
+        m_w.grid->SetEditing(true);
+}
+
+void TStdDataWindow::AKayitGecmisiExecute()
+{
+    const QString filter = recordops::HistoryFilter(*tDBG);
+    if (OpenHistoryWindow)
+        OpenHistoryWindow(filter);
+    else
+        ShowInfo(kNotReady);
+}
+
+void TStdDataWindow::AYetkilerExecute()
+{
+    if (!AskSystemPassword())
+        return;
+    if (OpenRightsWindow)
+        OpenRightsWindow(windowTitle(), recordops::RightsFilter(windowTitle()));
+    else
+        ShowInfo(kNotReady);
+}
+
+void TStdDataWindow::AZorunluExecute()
+{
+    if (!tDBG->Active() || !PickFromCheckList) {
+        if (!PickFromCheckList)
+            ShowInfo(kNotReady);
+        return;
+    }
+    const QStringList fields = tDBG->FieldNames();
+    QList<bool> ticked;
+    for (const QString &f : fields)
+        ticked << formconfig::IsRequiredField(m_core.State().settings.requiredFields, f);
+    if (!PickFromCheckList(fields, ticked))
+        return;
+    QStringList names;
+    for (int i = 0; i < fields.size(); ++i)
+        if (ticked.value(i))
+            names << fields.at(i);
+    m_core.StoreRequiredFields(names);
+}
+
+void TStdDataWindow::AFormTasAcExecute()
+{
+    if (!AskSystemPassword())
+        return;
+    if (OpenFormListWindow)
+        OpenFormListWindow(objectName());
+    else
+        ShowInfo(kNotReady);
+}
+
+void TStdDataWindow::AFormSilExecute()
+{
+    formconfig::ResetFormDesign(objectName(), FSDM ? FSDM->UserCode : QString());
+}
+
+void TStdDataWindow::AShowSQLExecute()
+{
+    QString text = tDBG->CommandText;
+    if (TRivuvezDB *db = tDBG->Connection())
+        text += QStringLiteral("\nDB: ") + db->DefaultDatabase();
+    ShowInfo(text);
+}
+
+void TStdDataWindow::EditLabelCaption(QLabel *label)
+{
+    if (!label)
+        return;
+    QString caption = label->text();
+    if (!CurrentPrompter()->inputText(ApplicationTitle(), QStringLiteral("Yeni Etiket"), caption) || caption.isEmpty())
+        return;
+    try {
+        m_core.StoreLabelCaption(label->objectName(), caption);
+        label->setText(caption);
+    } catch (const SqlError &e) {
+        ShowRefusal(e.message());
+    }
+}
+
+// ---- Keys --------------------------------------------------------------------------------------------------------
+
+bool TStdDataWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && IsFirstKeyDelivery(this, watched))
+        return FormKeyDown(static_cast<QKeyEvent *>(event));
+    if (event->type() == QEvent::MouseButtonDblClick && watched->isWidgetType()) {
+        auto *label = qobject_cast<QLabel *>(watched);
+        if (label && label->window() == this && !label->objectName().isEmpty() && label != m_w.caption &&
+            label != m_w.recInfo && label != m_w.statusText && label != m_w.LCount) {
+            EditLabelCaption(label);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TStdDataWindow::FormKeyDown(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    const bool editing = tDBG->GetState() == TDDSet::dsEdit || tDBG->GetState() == TDDSet::dsInsert;
+    QWidget *focused = focusWidget();
+    const bool inFilterRow = focused && m_w.grid && focused->parentWidget() &&
+                             focused->parentWidget()->objectName() == QLatin1String("FilterRow");
+
+    if (key == Qt::Key_F12 && mods == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        RunCalculator();
+        return true;
+    }
+    if (key == Qt::Key_Escape && mods == Qt::NoModifier) {
+        if (m_w.grid && m_w.grid->EditorOpen())
+            return false;   // the grid's editor takes it
+        if (editing)
+            return true;    // a row being edited is cancelled with "Kapa&t"
+        if (CurrentPage() == ListPage)
+            closeWindow(mrCancel);
+        else if (m_core.State().mode < 1)
+            ShowPage(ListPage);
+        else
+            closeWindow(mrCancel);
+        return true;
+    }
+    if ((key == Qt::Key_End || key == Qt::Key_Home) && mods == Qt::NoModifier && CurrentPage() == ListPage &&
+        !IsTextEditor(focused)) {
+        if (key == Qt::Key_End)
+            ASonKayitExecute();
+        else
+            AIlkKayitExecute();
+        return true;
+    }
+    if (key == Qt::Key_Delete && mods == Qt::ControlModifier)
+        return true;
+    if (key == Qt::Key_Insert && mods == Qt::ControlModifier && CurrentPage() == RecordPage) {
+        btnKaydetYeniClick();
+        return true;
+    }
+    if (IsPlainEnter(event)) {
+        if (inFilterRow)
+            return false;   // the strip confirms its filter
+        if (!KeepsOwnEnter(focused)) {
+            focusNextChild();
+            return true;
+        }
+        if (CurrentPage() == ListPage)
+            RecordNoShow();
+        return false;
+    }
+    return false;
+}
+
+// ---- Close -----------------------------------------------------------------------------------------------------------
+
+void TStdDataWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Esc that no control took is the window's Esc, never a plain reject.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        FormKeyDown(event);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool TStdDataWindow::FormCloseQuery()
+{
+    const bool unsaved = (tDBG->GetState() == TDDSet::dsEdit || tDBG->GetState() == TDDSet::dsInsert) && tDBG->Modified();
+    if (CurrentPage() == RecordPage && unsaved)
+        return AskYesNo(QStringLiteral("Kaydetmeden kapatıyorsunuz. Emin misiniz?"));
+    return true;
+}
+
+void TStdDataWindow::reject()
+{
+    if (m_closing)
+        return;
+    if (!FormCloseQuery())
+        return;
+    done(mrCancel);
+}
+
+void TStdDataWindow::done(int result)
+{
+    if (!m_closing && isVisible()) {
+        m_closing = true;
+        FormClose();
+        QDialog::done(result);
+        m_closing = false;
+        return;
+    }
+    QDialog::done(result);
+}
+
+void TStdDataWindow::FormClose()
+{
+    RunScriptEvent(QStringLiteral("onFormBeforeClose"), false);
+    if (tDBG->GetState() == TDDSet::dsEdit || tDBG->GetState() == TDDSet::dsInsert) {
+        try {
+            if (tDBG->Modified())
+                tDBG->Post();
+            else
+                tDBG->Cancel();
+        } catch (const SqlError &e) {
+            ShowInfo(e.message() + QStringLiteral(" : Form Kapanacaktır ! Kayıt Yapılamadı."));
+            tDBG->Cancel();
+        }
+    }
+    tDBG->Close();
+    SetStatusText(QString(), 0);
+    TDBD->Close();
+    m_core.State().selecting = false;
+    if (TabbedWindows && FormTabs()) {
+        const bool hadTab = HasFormTab(objectName());
+        RemoveFormTab(objectName());
+        if (hadTab && !isModal()) {
+            setAttribute(Qt::WA_DeleteOnClose);
+            MarkFormClosed(this);
+        }
+    }
+}
+
+void TStdDataWindow::RunScriptEvent(const QString &routine, bool showErrors)
+{
+    if (!m_scripted)
+        return;
+    try {
+        CurrentScriptHost()->RunFormEvent(this, routine);
+    } catch (const SqlError &e) {
+        if (showErrors)
+            ShowInfo(e.message());
+    } catch (const std::exception &e) {
+        if (showErrors)
+            ShowInfo(QString::fromUtf8(e.what()));
+    } catch (...) {
+    }
+}
