@@ -1218,22 +1218,19 @@ double TFDM::price(const QString &code, TDDSet &line)
             day = ProgramDate();
         return GetRate(currency, QStringLiteral("KUR4"), day);
     };
-    double unit = listPrice * rateOf(doviz);
+    const double rate = rateOf(doviz);
+    double unit = listPrice * rate;
     if (DepartmentPrices) {
         double p = 0;
-        QString priceCurrency;
-        auto q = Query(QStringLiteral("SELECT FIYAT,DOVIZK FROM UFIYAT WHERE DEPART=? AND URUN=?"), {CurrentDepartmentCode, code});
-        if (q->next()) {
+        auto q = Query(QStringLiteral("SELECT FIYAT FROM UFIYAT WHERE DEPART=? AND URUN=?"), {CurrentDepartmentCode, code});
+        if (q->next())
             p = q->value(0).toDouble();
-            priceCurrency = q->value(1).toString().trimmed();
-        }
-        // A department price is in the currency of its own row.
-        if (p != 0) {
-            double r = rateOf(priceCurrency);
-            if (r <= 1)
-                r = 1;
-            unit = p * r;
-        }
+        // A department price is in the product's own currency, as its list
+        // price is (the department list is filled from the list prices): it
+        // takes the rate of URUN.DOVIZ, whatever the row's DOVIZK says; a rate
+        // not above 1 counts as 1.
+        if (p != 0)
+            unit = p * (rate <= 1 ? 1 : rate);
     }
     // Happy hour of the bill's department, group I and then group II on top.
     const QString department = tAdisyon->Active() ? tAdisyon->AsString(QStringLiteral("DEPADI")) : QString();

@@ -544,7 +544,8 @@ TZReport::Result TZReport::Run()
 {
     Result result;
     QString entered;
-    if (!CurrentPrompter()->inputText(QStringLiteral("Şifre"), QStringLiteral("Z Raporu Şifresini Giriniz"), entered))
+    // A password entry: what is typed is not shown.
+    if (!CurrentPrompter()->inputPassword(QStringLiteral("Z Raporu Şifresini Giriniz"), entered))
         return result;
     const bool right = PasswordMatches(QStringLiteral("Sistem"), QStringLiteral("Z Raporu Şifresi"), QStringLiteral("738"),
                                        entered);
@@ -687,8 +688,7 @@ bool TZReport::CloseBusinessDay()
 bool TZReport::AskOldZReportPassword()
 {
     QString entered;
-    if (!CurrentPrompter()->inputText(QStringLiteral("Şifre"), QStringLiteral("Eski Z Raporları Şifresini Giriniz"),
-                                      entered))
+    if (!CurrentPrompter()->inputPassword(QStringLiteral("Eski Z Raporları Şifresini Giriniz"), entered))
         return false;
     const bool right =
         PasswordMatches(QStringLiteral("Sistem"), QStringLiteral("Eski Z Raporları Şifresi"), QString(), entered);

@@ -384,7 +384,7 @@ void TstBillRoad::billFromLoginToZReport()
     windows.clear();
     m_prompter->clear();
     m_prompter->passwords.push_back(QString(QLatin1String("")));   // X report password: none set
-    m_prompter->inputs.push_back(QStringLiteral("738"));             // Z report password
+    m_prompter->passwords.push_back(QStringLiteral("738"));          // Z report password
     m_prompter->yesNo.push_back(true);                               // "Adisyonlanız Arsivlenecek; ..."
     QStringList xReport;
     Answer<TFXRaporu>(&windows, [&xReport](TFXRaporu &x) -> QString {

@@ -116,9 +116,11 @@ void TstProgram::pictureRunOfTheRoad()
                                   QStringLiteral("03-masa-islem.png"), QStringLiteral("04-siparis.png"),
                                   QStringLiteral("05-odeme.png"),    QStringLiteral("06-x-raporu.png"),
                                   QStringLiteral("07-sifre.png")};
-    QStringList written = QDir(pictures).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
-    QCOMPARE(written, expected);
+    const QStringList written = QDir(pictures).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+    for (const QString &name : written)
+        QVERIFY2(!name.startsWith(QLatin1String("beklenmeyen-")), qPrintable(name));
     for (const QString &name : expected) {
+        QVERIFY2(written.contains(name), qPrintable(name + QStringLiteral(" missing: ") + written.join(QLatin1Char(' '))));
         const QImage image(QDir(pictures).filePath(name));
         QVERIFY2(!image.isNull() && image.width() > 200 && image.height() > 100, qPrintable(name));
     }

@@ -109,7 +109,7 @@ void TstRoadMulti::workstationsAtOnce()
     z.IntegrationMode = QStringLiteral("1");
     z.UserCode = QStringLiteral("U1");
     ws.prompter()->clear();
-    ws.prompter()->inputs.push_back(QStringLiteral("738"));
+    ws.prompter()->passwords.push_back(QStringLiteral("738"));
     ws.prompter()->yesNo = {true, true};
     const TZReport::Result zr = z.Run();
     QVERIFY2(zr.outcome == TZReport::Outcome::Committed, qPrintable(ws.prompter()->messages().join(QLatin1Char('|'))));

@@ -214,8 +214,10 @@ void TstFdm::pricing_data()
     QTest::newRow("department price") << "K1" << true << "40," << "SATIS" << 40.0;
     QTest::newRow("department price 0: list price") << "K1" << true << "0," << "SATIS" << 50.0;
     QTest::newRow("no department row: list price") << "K1" << true << "" << "SATIS" << 50.0;
-    QTest::newRow("USD product, TL department price") << "U1" << true << "40," << "SATIS" << 40.0;
-    QTest::newRow("department price in EURO") << "K1" << true << "3,EURO" << "SATIS" << 105.0;
+    // A department price is in the product's currency (USD at KUR4 30), not in
+    // the currency its row names.
+    QTest::newRow("USD product, department price") << "U1" << true << "40," << "SATIS" << 1200.0;
+    QTest::newRow("TL product, row marked EURO") << "K1" << true << "3,EURO" << "SATIS" << 3.0;
     QTest::newRow("department price in USD of a USD product") << "U1" << true << "3,USD" << "SATIS" << 90.0;
     QTest::newRow("cost price on a staff bill") << "K1" << false << "" << "PERSONEL" << 12.0;
     QTest::newRow("sale keeps the list price") << "K1" << false << "" << "SATIS" << 50.0;

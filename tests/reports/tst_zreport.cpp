@@ -44,7 +44,7 @@ void Configure(TZReport &z, bool general)
 // The answers of a Z report that goes ahead.
 void Answer(ScriptedPrompter *p, bool general)
 {
-    p->inputs.push_back(QStringLiteral("738"));
+    p->passwords.push_back(QStringLiteral("738"));
     p->yesNo.push_back(true);
     if (general)
         p->yesNo.push_back(true);
@@ -259,7 +259,7 @@ void TstZReport::refusals()
     const int bills = Count(QStringLiteral("ADISYON"));
     TZReport z;
     Configure(z, general);
-    ws.prompter()->inputs.push_back(password);
+    ws.prompter()->passwords.push_back(password);
     for (bool a : answers)
         ws.prompter()->yesNo.push_back(a);
     const TZReport::Result r = z.Run();
@@ -638,15 +638,16 @@ void TstZReport::oldZReports()
     QVERIFY(TZReport::LoadZReportFile(folder + QStringLiteral("yok.ZRP"), &err).isEmpty());
     QVERIFY(!err.isEmpty());
     // The password: empty by default, then the stored one.
-    ws.prompter()->inputs.push_back(QString(QLatin1String("")));
+    ws.prompter()->passwords.push_back(QString(QLatin1String("")));
     QVERIFY(TZReport::AskOldZReportPassword());
     WriteConfig(QStringLiteral("Sistem"), QStringLiteral("Eski Z Raporları Şifresi"), QStringLiteral("77"));
-    ws.prompter()->inputs.push_back(QStringLiteral("78"));
+    ws.prompter()->passwords.push_back(QStringLiteral("78"));
     QVERIFY(!TZReport::AskOldZReportPassword());
-    ws.prompter()->inputs.push_back(QStringLiteral("77"));
+    ws.prompter()->passwords.push_back(QStringLiteral("77"));
     QVERIFY(TZReport::AskOldZReportPassword());
-    QCOMPARE(ws.prompter()->said.back().title, QStringLiteral("Şifre"));
-    QCOMPARE(ws.prompter()->said.back().text, QStringLiteral("Eski Z Raporları Şifresini Giriniz"));
+    // Asked as a password: what is typed is not shown.
+    QCOMPARE(ws.prompter()->said.back().what, QStringLiteral("password"));
+    QCOMPARE(ws.prompter()->said.back().title, QStringLiteral("Eski Z Raporları Şifresini Giriniz"));
 }
 
 void TstZReport::businessDateByHand_data()

@@ -8,6 +8,7 @@
 #include "TDDSet.h"
 #include "TFDM.h"
 #include "TFDepartSec.h"
+#include "TFGYetki.h"
 #include "TFSDM.h"
 #include "TFTSLogin.h"
 #include "TFgarsonSec.h"
@@ -83,6 +84,9 @@ private Q_SLOTS:
     void cancelAsksFirst();
     void departmentNarrowsWaiters();
     void pickers();
+    void waiterCodeCheck_data();
+    void waiterCodeCheck();
+    void waiterCodeWindow();
 
 private:
     bool setUp(testenv::Workspace &ws);
@@ -359,6 +363,86 @@ void TstLogin::pickers()
     QVERIFY(w.LoginAccepted());
     QCOMPARE(CurrentWaiterCode, QStringLiteral("02"));
     QCOMPARE(UserLevel, 7);
+}
+
+// The waiter code check: the code is a waiter's password (hashed); with a
+// current waiter it must be that waiter's, without one any waiter's, who then
+// becomes current. An old clear-text password is taken once and then hashed.
+void TstLogin::waiterCodeCheck_data()
+{
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("currentAfter");
+    using terminallogin::WaiterCode;
+    QTest::newRow("own code") << "01" << "1234" << int(WaiterCode::Accepted) << "01";
+    QTest::newRow("another waiter's code") << "04" << "1234" << int(WaiterCode::OtherWaiter) << "04";
+    QTest::newRow("unknown code") << "01" << "9999" << int(WaiterCode::Unknown) << "01";
+    QTest::newRow("nobody current: any waiter") << "" << "1234" << int(WaiterCode::Accepted) << "01";
+    QTest::newRow("nobody current: clear-text code") << "" << "555" << int(WaiterCode::Accepted) << "04";
+    QTest::newRow("a quote in the code") << "" << "1'2" << int(WaiterCode::Unknown) << "";
+    QTest::newRow("empty password never matches") << "02" << "" << int(WaiterCode::Unknown) << "02";
+}
+
+void TstLogin::waiterCodeCheck()
+{
+    QFETCH(QString, current);
+    QFETCH(QString, code);
+    QFETCH(int, result);
+    QFETCH(QString, currentAfter);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    EXEC(QStringLiteral("INSERT INTO GARSON (GKODU,GADI,GSIFRE,DEPKODU) VALUES ('04','CAN','555','01')"));
+    QString waiter = current;
+    QCOMPARE(int(terminallogin::CheckWaiterCode(code, waiter)), result);
+    QCOMPARE(waiter, currentAfter);
+    const QString stored = Sql(QStringLiteral("SELECT GSIFRE FROM GARSON WHERE GKODU='04'"));
+    if (code == QLatin1String("555")) {
+        QVERIFY(IsPasswordHash(stored));
+        QVERIFY(VerifyPassword(QStringLiteral("555"), stored));
+    } else {
+        QCOMPARE(stored, QStringLiteral("555"));
+    }
+}
+
+// The window: an empty box does nothing, an unknown code is said and the box
+// emptied, Enter (a card reader's end) takes the code, "&Vazgeç" gives 2.
+void TstLogin::waiterCodeWindow()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    CurrentWaiterCode = QStringLiteral("01");
+    {
+        TFGYetki w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.LM->text(), QStringLiteral("Lütfen Garson Kartınızı Okutunuz"));
+        QCOMPARE(w.ESifre->echoMode(), QLineEdit::Password);
+        w.SelectRec->click();
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.LM->text(), QStringLiteral("Lütfen Garson Kartınızı Okutunuz"));
+        for (const char *digit : {"9", "9"})
+            for (QToolButton *k : std::as_const(w.DigitKeys))
+                if (k->text() == QLatin1String(digit))
+                    k->click();
+        QCOMPARE(w.ESifre->text(), QStringLiteral("99"));
+        w.SelectRec->click();
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.LM->text(), terminallogin::UnknownCodeText());
+        QVERIFY(w.ESifre->text().isEmpty());
+        QVERIFY(Focus(w.ESifre));
+        QTest::keyClicks(w.ESifre, QStringLiteral("1234"));
+        QTest::keyClick(w.ESifre, Qt::Key_Return);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.result(), 1);
+    }
+    {
+        TFGYetki w;
+        w.show();
+        w.BtnPost->click();
+        QCOMPARE(w.result(), 2);
+    }
+    QCOMPARE(CurrentWaiterCode, QStringLiteral("01"));
 }
 
 int main(int argc, char **argv)

@@ -81,7 +81,7 @@ void TstXReportWindow::zReportFromButton()
     ws.prompter()->passwords.push_back(QString(QLatin1String("")));
     TFXRaporu w;
     w.show();
-    ws.prompter()->inputs.push_back(QStringLiteral("738"));
+    ws.prompter()->passwords.push_back(QStringLiteral("738"));
     ws.prompter()->yesNo.push_back(true);
     w.BitBtn1->click();
     QCOMPARE(ws.prompter()->lastMessage(), QStringLiteral("Z Raporu Tamamlandı..."));
@@ -108,7 +108,7 @@ void TstXReportWindow::oldZReport()
         folderAsked = folder;
         return f.fileName();
     };
-    ws.prompter()->inputs.push_back(QString(QLatin1String("")));
+    ws.prompter()->passwords.push_back(QString(QLatin1String("")));
     w.EskiZRaporu1Click();
     QCOMPARE(folderAsked, TZReport::ZReportFolder());
     QCOMPARE(w.ReportLines(), QStringList({QStringLiteral("ESKI RAPOR"), QStringLiteral("SATIR 2")}));
