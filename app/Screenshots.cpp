@@ -9,7 +9,9 @@
 #include "TFOdemeRest.h"
 #include "TFSifreGir.h"
 #include "TFTSLogin.h"
+#include "TFUrunListe.h"
 #include "TFXRaporu.h"
+#include "StdGrid.h"
 
 #include <QAction>
 #include <QApplication>
@@ -234,6 +236,23 @@ bool TakeScreenshots(TFMain &w, const QString &folder)
         password.ESifre->setText(QStringLiteral("gizli"));
         ok &= Save(&password, dir, QStringLiteral("07-sifre.png"));
         password.close();
+    }
+    // The product list ("Ürün Kart ve Grupları"), a name part typed into its
+    // filter strip.
+    {
+        ModalStep step(dir, "TFUrunListe", [&dir, &ok](QWidget *modal) {
+            auto *list = static_cast<TFUrunListe *>(modal);
+            if (QLineEdit *name = list->Grid()->FilterEditor(1)) {
+                name->setText(QStringLiteral("%çorba"));
+                Q_EMIT name->returnPressed();
+            }
+            ok &= Save(list, dir, QStringLiteral("08-urun-listesi.png"));
+            list->findChild<QAction *>(QStringLiteral("Kapat"))->trigger();
+        });
+        w.MenuAction(QStringLiteral("rnKartveGruplar1"))->trigger();
+        unexpected << step.Unexpected;
+        if (!step.Done())
+            fail(QStringLiteral("the product list did not open"));
     }
     if (!unexpected.isEmpty())
         fail(QStringLiteral("unexpected windows: ") + unexpected.join(QStringLiteral(", ")));

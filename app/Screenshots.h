@@ -9,6 +9,7 @@
 //   05-odeme.png       the payment window, the total in cash
 //   06-x-raporu.png    the X report after the payment
 //   07-sifre.png       the password dialog of an operation
+//   08-urun-listesi.png the product list with a name typed into its filter strip
 //
 // Every step goes through the window's own handlers; a window that shows
 // where none is expected is pictured as "beklenmeyen-<class>.png" and closed,

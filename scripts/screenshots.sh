@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Pictures of the road of one bill through the real windows (the terminal
 # login, the table map, the table window, order entry with lines, the
-# payment, the X report, the password dialog), made under Xvfb on a
+# payment, the X report, the password dialog) and of the product list with
+# its filter strip, made under Xvfb on a
 # throwaway demo program folder (scripts/demo-folder.sh):
 #
 #     bash scripts/screenshots.sh [OUTPUT_FOLDER]

@@ -105,12 +105,14 @@ QString ConditionText(const Condition &c)
     if ((c.op == Op::Equal || c.op == Op::NotEqual) && !range && IsEmptyValue(first))
         return QStringLiteral(" (") + f + (c.op == Op::Equal ? QStringLiteral(" IS NULL)") : QStringLiteral(" IS NOT NULL)"));
 
+    // The sub-select is closed as well as the condition (the old text left
+    // one parenthesis open).
     if (c.lookup) {
         const QVariant v = FilterValueForSQL(c, first);
         return QStringLiteral("(") + c.lookup->keyFields + QStringLiteral(" IN ") + QStringLiteral("(SELECT ") +
                c.lookup->lookupKeyFields + QStringLiteral(" FROM ") + c.lookup->table + QStringLiteral(" WHERE ") +
                QStringLiteral(" (") + c.lookup->resultField + QLatin1Char(' ') + FilterOperatorText(c, v) +
-               QLatin1Char(' ') + Quoted(v) + QStringLiteral(" )) ");
+               QLatin1Char(' ') + Quoted(v) + QStringLiteral(" ))) ");
     }
 
     // A flag is true when it is not 0 (old rows may hold -1), false when 0 or empty.

@@ -13,6 +13,7 @@
 #include "TFMasaIslem.h"
 #include "TFSalonMasa.h"
 #include "TFTableEdit.h"
+#include "TFUrunListe.h"
 #include "TFYazici.h"
 #include "FormLauncher.h"
 #include "Messages.h"
@@ -544,6 +545,7 @@ void TFMain::connectMenuItems()
              LoadDepartmentTabs();
              RefreshTableMap();
          }},
+        {QStringLiteral("rnKartveGruplar1"), [] { OpenProductList(); }},
         {QStringLiteral("GiderKayd1"), [] { EnterExpense(); }},
         {QStringLiteral("mrnlerAktif1"), [this] { Entry->SetAllProductsActive(true); }},
         {QStringLiteral("mrnlerPasif1"), [this] { Entry->SetAllProductsActive(false); }},

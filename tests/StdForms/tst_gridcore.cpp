@@ -332,7 +332,7 @@ void TstGridCore::filterTree()
     look.op = Op::Like;
     look.values = {QStringLiteral("Çor")};
     QCOMPARE(FilterListToSQL(Group{BoolOp::And, {Node::Of(look)}}),
-             QStringLiteral("(GRUP IN (SELECT KODU FROM URUNGRUP WHERE  (ADI  LIKE  'Çor%' )) "));
+             QStringLiteral("(GRUP IN (SELECT KODU FROM URUNGRUP WHERE  (ADI  LIKE  'Çor%' ))) "));
     QCOMPARE(FilterBoolWord(BoolOp::NotOr), QStringLiteral("OR"));
     QVERIFY(GridFilterToSQL(Group{}).isEmpty());
 }
