@@ -1,5 +1,6 @@
 #include "TFStdDev.h"
 
+#include "FormLauncher.h"
 #include "Messages.h"
 #include "StdGrid.h"
 #include "TFSDM.h"
@@ -13,6 +14,7 @@
 #include <QVBoxLayout>
 
 QPointer<TFStdDev> FStdDev;
+QPointer<TFKayitGecmisi> FKayitGecmisi;
 
 namespace {
 
@@ -140,6 +142,8 @@ TFStdDev::TFStdDev(QWidget *parent) : TStdDataWindow(parent), m_ui(std::make_uni
     connect(u.BESubelerButton, &QToolButton::clicked, this, [this] { branchButtonClick(); });
     connect(this, &TStdDataWindow::actionsChanged, this, [this] { UpdateActions(); });
     UpdateActions();
+    if (!OpenHistoryWindow)
+        OpenHistoryWindow = [](const QString &filter) { ShowStdForm(FKayitGecmisi, omList, true, filter); };
 }
 
 TFStdDev::~TFStdDev() = default;
@@ -212,4 +216,23 @@ void TFStdDev::branchButtonClick()
     W().BESubeler->setText(codes);
     if (CurrentPage() == ListPage)
         RunListQuery();
+}
+
+// ---- Record history ----------------------------------------------------------------------------
+
+TFKayitGecmisi::TFKayitGecmisi(QWidget *parent) : TFStdDev(parent)
+{
+    setObjectName(QStringLiteral("FKayitGecmisi"));
+    setWindowTitle(QStringLiteral("Kayıt Geçmişi"));
+    tDBG->eTableName = QStringLiteral("LOGLISTESI");
+    tDBG->eOrder = QStringLiteral("LOGID");
+    tDBG->eAllowedUpdateKinds = 0;
+    Core().State().readOnly = true;
+    SetColumns({{QStringLiteral("TARIH"), QStringLiteral("Tarih"), 90, QString(), std::nullopt},
+                {QStringLiteral("SAAT"), QStringLiteral("Saat"), 70, QString(), std::nullopt},
+                {QStringLiteral("KULLANICI"), QStringLiteral("Kullanıcı"), 90, QString(), std::nullopt},
+                {QStringLiteral("ISLEM"), QStringLiteral("İşlem"), 80, QString(), std::nullopt},
+                {QStringLiteral("TABLOADI"), QStringLiteral("Tablo"), 90, QString(), std::nullopt},
+                {QStringLiteral("KAYITNO"), QStringLiteral("Kayıt No"), 90, QString(), std::nullopt},
+                {QStringLiteral("DEGISIKLIK"), QStringLiteral("Değişiklik"), 320, QString(), std::nullopt}});
 }

@@ -76,3 +76,15 @@ private:
 
 // The window's global instance (filled by the launchers).
 extern QPointer<TFStdDev> FStdDev;
+
+// The change-log rows of one record (LOGLISTESI), read only: what "Kayyt
+// Geçmişi" opens until the change-log window of the administration windows
+// installs itself as TStdDataWindow::OpenHistoryWindow.
+class TFKayitGecmisi : public TFStdDev
+{
+    Q_OBJECT
+public:
+    explicit TFKayitGecmisi(QWidget *parent = nullptr);
+};
+
+extern QPointer<TFKayitGecmisi> FKayitGecmisi;

@@ -142,6 +142,8 @@ private Q_SLOTS:
     void tabsFromTheRow();
     void escapeKey();
     void deleteSelectedRows();
+    void detailPage();
+    void recordHistory();
 };
 
 void TstStdDev::firstOpening()
@@ -517,6 +519,73 @@ void TstStdDev::deleteSelectedRows()
     QCOMPARE(Lookup(QStringLiteral("SELECT COUNT(*) FROM URUN")).toInt(), 8);
     QCOMPARE(Lookup(QStringLiteral("SELECT COUNT(*) FROM URUN WHERE KODU IN ('U0000002','U0000003')")).toInt(), 0);
     QCOMPARE(w->tDBG->RecordCount(), 8);
+    w->close();
+}
+
+void TstStdDev::detailPage()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(Exec(QStringLiteral("INSERT INTO URUN (KODU,ADI) VALUES ('C01','Mercimek')")));
+    QVERIFY(Exec(QStringLiteral("INSERT INTO URUN (KODU,ADI) VALUES ('C02','Ezogelin')")));
+    QVERIFY(Exec(QStringLiteral("INSERT INTO OZELLIK (KODU,ADI,FIYATI) VALUES ('C01','Acılı',5)")));
+    QVERIFY(Exec(QStringLiteral("INSERT INTO OZELLIK (KODU,ADI,FIYATI) VALUES ('C01','Limonlu',0)")));
+    QVERIFY(Exec(QStringLiteral("INSERT INTO OZELLIK (KODU,ADI,FIYATI) VALUES ('C02','Naneli',0)")));
+    QVERIFY(Exec(QStringLiteral("INSERT INTO FORMLAR (FORMADI,CAPTION,LBASLIK,DBASLIK,MAXKAYIT,TASARIMAKTIF,DETAYTABLO,"
+                                "DETAYKEY,MASTERKEY) VALUES ('FTestListe','Test Listesi','Ürünler',':ADI özellikleri',"
+                                "1000,1,'OZELLIK','KODU','KODU')")));
+    Shell shell;
+    ShowStdForm(FTestListe, omList, false);
+    QVERIFY(FTestListe);
+    TFTestListe *w = FTestListe;
+    Settle();
+    QVERIFY(w->HasDetailPage());
+    Action(w, "ADetay")->trigger();
+    QCOMPARE(w->CurrentPage(), int(TStdDataWindow::DetailPage));
+    QCOMPARE(w->TDBD->RecordCount(), 2);
+    QCOMPARE(w->TitleLine(), QStringLiteral("Mercimek özellikleri"));
+    Action(w, "ASonraki")->trigger();
+    Settle();
+    QCOMPARE(w->tDBG->AsString(QStringLiteral("KODU")), QStringLiteral("C02"));
+    QCOMPARE(w->TDBD->RecordCount(), 1);
+    QCOMPARE(w->TitleLine(), QStringLiteral("Ezogelin özellikleri"));
+    Action(w, "ADgeri")->trigger();
+    QCOMPARE(w->CurrentPage(), int(TStdDataWindow::ListPage));
+    QVERIFY(!w->TDBD->Active());
+    w->close();
+}
+
+void TstStdDev::recordHistory()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(Exec(QStringLiteral("INSERT INTO URUN (KODU,ADI) VALUES ('C01','Mercimek')")));
+    QVERIFY(Exec(QStringLiteral("INSERT INTO URUN (KODU,ADI) VALUES ('C02','Ezogelin')")));
+    Shell shell;
+    FSDM->DB->eUserCode = QStringLiteral("ADMIN");
+    ShowStdForm(FTestListe, omList, false);
+    QVERIFY(FTestListe);
+    TFTestListe *w = FTestListe;
+    Settle();
+    QAbstractItemModel *m = w->Grid()->View()->model();
+    QVERIFY(m->setData(m->index(0, 1), QStringLiteral("Mercimek Çorbası")));
+    QVERIFY(m->setData(m->index(1, 1), QStringLiteral("Ezogelin Çorbası")));
+    w->Grid()->FocusRow(0);
+    QStringList keys;
+    QString caption;
+    testenv::OnNextModal([&](QWidget *h) {
+        auto *history = qobject_cast<TFKayitGecmisi *>(h);
+        QVERIFY(history);
+        caption = history->windowTitle();
+        for (int r = 0; r < history->tDBG->RecordCount(); ++r)
+            keys << history->tDBG->Value(r, history->tDBG->FindField(QStringLiteral("KAYITNO"))).toString();
+        history->findChild<QAction *>(QStringLiteral("Kapat"))->trigger();
+    });
+    Action(w, "AKayitGecmisi")->trigger();
+    QCOMPARE(caption, QStringLiteral("Kayıt Geçmişi"));
+    QVERIFY(!keys.isEmpty());
+    QCOMPARE(keys.count(QStringLiteral("C01")), keys.size());
+    FSDM->DB->eUserCode.clear();
     w->close();
 }
 
