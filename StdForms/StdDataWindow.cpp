@@ -1074,6 +1074,9 @@ void TStdDataWindow::AFormSilExecute()
 void TStdDataWindow::AShowSQLExecute()
 {
     QString text = tDBG->CommandText;
+    if (HasDetailPage())
+        text += (TDBD->Active() ? QStringLiteral("\nDetay : (Acık) ") : QStringLiteral("\nDetay : (Kapalı) ")) +
+                TDBD->CommandText;
     if (TRivuvezDB *db = tDBG->Connection())
         text += QStringLiteral("\nDB: ") + db->DefaultDatabase();
     ShowInfo(text);
@@ -1180,8 +1183,11 @@ void TStdDataWindow::keyPressEvent(QKeyEvent *event)
 bool TStdDataWindow::FormCloseQuery()
 {
     const bool unsaved = (tDBG->GetState() == TDDSet::dsEdit || tDBG->GetState() == TDDSet::dsInsert) && tDBG->Modified();
-    if (CurrentPage() == RecordPage && unsaved)
-        return AskYesNo(QStringLiteral("Kaydetmeden kapatıyorsunuz. Emin misiniz?"));
+    if (CurrentPage() == RecordPage && unsaved) {
+        // Closing without saving was chosen: the change is dropped, not posted.
+        m_discardOnClose = AskYesNo(QStringLiteral("Kaydetmeden kapatıyorsunuz. Emin misiniz?"));
+        return m_discardOnClose;
+    }
     return true;
 }
 
@@ -1211,7 +1217,7 @@ void TStdDataWindow::FormClose()
     RunScriptEvent(QStringLiteral("onFormBeforeClose"), false);
     if (tDBG->GetState() == TDDSet::dsEdit || tDBG->GetState() == TDDSet::dsInsert) {
         try {
-            if (tDBG->Modified())
+            if (tDBG->Modified() && !m_discardOnClose)
                 tDBG->Post();
             else
                 tDBG->Cancel();
@@ -1220,6 +1226,7 @@ void TStdDataWindow::FormClose()
             tDBG->Cancel();
         }
     }
+    m_discardOnClose = false;
     tDBG->Close();
     SetStatusText(QString(), 0);
     TDBD->Close();

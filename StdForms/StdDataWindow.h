@@ -220,4 +220,5 @@ private:
     bool m_syncing = false;
     bool m_updatePending = false;
     bool m_refreshing = false;
+    bool m_discardOnClose = false;   // the user chose to close without saving
 };

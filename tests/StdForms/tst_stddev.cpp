@@ -8,6 +8,7 @@
 #include "ModalDriver.h"
 #include "ProductRows.h"
 #include "Prompter.h"
+#include "ScriptHost.h"
 #include "StdGrid.h"
 #include "TFSDM.h"
 #include "TFStdDev.h"
@@ -74,6 +75,23 @@ QPointer<TFTestListe> FTestListe;
 QPointer<TFTestUrun> FTestUrun;
 
 namespace {
+
+// A script host that records the routines the window runs; one of them fails.
+class RecordingHost : public ScriptHost
+{
+public:
+    bool PrepareForm(QObject *, QObject *) override { return true; }
+    bool RunFormEvent(QObject *, const QString &routine) override
+    {
+        ran << routine;
+        if (routine == failing)
+            throw SqlError(QStringLiteral("betik hatası"));
+        return true;
+    }
+    void ReleaseForm(QObject *) override {}
+    QStringList ran;
+    QString failing;
+};
 
 struct Shell {
     TMainFrame frame;
@@ -144,6 +162,8 @@ private Q_SLOTS:
     void deleteSelectedRows();
     void detailPage();
     void recordHistory();
+    void scriptEvents();
+    void closingWithoutSaving();
 };
 
 void TstStdDev::firstOpening()
@@ -587,6 +607,72 @@ void TstStdDev::recordHistory()
     QCOMPARE(keys.count(QStringLiteral("C01")), keys.size());
     FSDM->DB->eUserCode.clear();
     w->close();
+}
+
+void TstStdDev::scriptEvents()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(Exec(QStringLiteral("INSERT INTO URUN (KODU,ADI) VALUES ('C01','Mercimek')")));
+    RecordingHost host;
+    host.failing = QStringLiteral("onRecordBeforePost");
+    SetScriptHost(&host);
+    Shell shell;
+    ShowStdForm(FTestListe, omList, false);
+    QVERIFY(FTestListe);
+    TFTestListe *w = FTestListe;
+    Settle();
+    QCOMPARE(host.ran, (QStringList{QStringLiteral("onFormBeforeShow"), QStringLiteral("onFormAfterShow")}));
+    // A failing routine never stops the post.
+    QAbstractItemModel *m = w->Grid()->View()->model();
+    QVERIFY(m->setData(m->index(0, 1), QStringLiteral("Ezogelin")));
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT ADI FROM URUN WHERE KODU='C01'")), QStringLiteral("Ezogelin"));
+    ws.prompter()->yesNoCancel = {Prompter::Answer::Yes};
+    Action(w, "ASil")->trigger();
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM URUN")).toInt(), 0);
+    w->close();
+    Settle();
+    SetScriptHost(nullptr);
+    QCOMPARE(host.ran.mid(2), (QStringList{QStringLiteral("onRecordBeforePost"), QStringLiteral("onRecordAfterPost"),
+                                           QStringLiteral("onRecordBeforeDelete"), QStringLiteral("onRecordAfterDelete"),
+                                           QStringLiteral("onFormBeforeClose")}));
+    // With the design switched off in the row, no routine runs.
+    QVERIFY(Exec(QStringLiteral("UPDATE FORMLAR SET TASARIMAKTIF=0 WHERE FORMADI='FTestListe'")));
+    RecordingHost quiet;
+    SetScriptHost(&quiet);
+    ShowStdForm(FTestListe, omList, false);
+    QVERIFY(FTestListe);
+    FTestListe->close();
+    Settle();
+    SetScriptHost(nullptr);
+    QVERIFY(quiet.ran.isEmpty());
+}
+
+void TstStdDev::closingWithoutSaving()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(Exec(QStringLiteral("INSERT INTO URUN (KODU,ADI) VALUES ('C01','Mercimek')")));
+    Shell shell;
+    ShowStdForm(FTestUrun, omList, false);
+    QVERIFY(FTestUrun);
+    TFTestUrun *w = FTestUrun;
+    Settle();
+    Action(w, "AYenile")->trigger();
+    w->EADI->setFocus();
+    w->EADI->insert(QStringLiteral(" Çorbası"));
+    QCOMPARE(w->tDBG->GetState(), TDDSet::dsEdit);
+    // "No" keeps the window and the change.
+    ws.prompter()->yesNo = {false};
+    w->close();
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->tDBG->GetState(), TDDSet::dsEdit);
+    // "Yes" closes without saving.
+    ws.prompter()->yesNo = {true};
+    w->close();
+    Settle();
+    QVERIFY(!FindOpenForm(QStringLiteral("FTestUrun")));
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT ADI FROM URUN WHERE KODU='C01'")), QStringLiteral("Mercimek"));
 }
 
 QTEST_MAIN(TstStdDev)
