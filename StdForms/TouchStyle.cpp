@@ -101,8 +101,12 @@ void ApplyTouchStyle(QApplication &app)
     font.setPointSize(12);
     QApplication::setFont(font);
     app.setStyleSheet(QString::fromLatin1(kStyleSheet));
-    if (!app.findChild<TouchRows *>(QString(), Qt::FindDirectChildrenOnly))
-        app.installEventFilter(new TouchRows(&app));
+    // Once per application (the filter is found by its name).
+    if (!app.findChild<QObject *>(QStringLiteral("TouchRows"), Qt::FindDirectChildrenOnly)) {
+        auto *rows = new TouchRows(&app);
+        rows->setObjectName(QStringLiteral("TouchRows"));
+        app.installEventFilter(rows);
+    }
 }
 
 void SetupApplication(QApplication &app)
