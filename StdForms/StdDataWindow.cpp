@@ -508,6 +508,11 @@ void TStdDataWindow::FormCreate()
     if (FSDM)
         m_core.ReadConfiguration(Defaults());
     if (s.settings.found) {
+        // A window that is only a row takes its caption from the row.
+        if (windowTitle() == QLatin1String("FStdDev") && !s.settings.caption.isEmpty()) {
+            setWindowTitle(s.settings.caption);
+            s.caption = s.settings.caption;
+        }
         applyWindowState();
         if (m_w.grid && s.settings.listEditing)
             m_w.grid->SetEditing(true);

@@ -14,4 +14,9 @@ void RegisterStdFormClasses()
     RegisterFormClass<TFStdDev>();
     // A window that is only a FORMLAR row is a plain grid data window.
     CreateDynamicForm = [](QWidget *parent) -> QDialog * { return new TFStdDev(parent); };
+    // The record history until the change-log window installs its own.
+    if (!TStdDataWindow::OpenHistoryWindow)
+        TStdDataWindow::OpenHistoryWindow = [](const QString &filter) {
+            ShowStdForm(FKayitGecmisi, omList, true, filter);
+        };
 }

@@ -142,8 +142,6 @@ TFStdDev::TFStdDev(QWidget *parent) : TStdDataWindow(parent), m_ui(std::make_uni
     connect(u.BESubelerButton, &QToolButton::clicked, this, [this] { branchButtonClick(); });
     connect(this, &TStdDataWindow::actionsChanged, this, [this] { UpdateActions(); });
     UpdateActions();
-    if (!OpenHistoryWindow)
-        OpenHistoryWindow = [](const QString &filter) { ShowStdForm(FKayitGecmisi, omList, true, filter); };
 }
 
 TFStdDev::~TFStdDev() = default;

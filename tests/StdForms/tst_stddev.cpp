@@ -9,6 +9,7 @@
 #include "ProductRows.h"
 #include "Prompter.h"
 #include "ScriptHost.h"
+#include "StdForms.h"
 #include "StdGrid.h"
 #include "TFSDM.h"
 #include "TFStdDev.h"
@@ -146,6 +147,7 @@ class TstStdDev : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase() { RegisterStdFormClasses(); }
     void firstOpening();
     void filterStrip();
     void scrollingReadsOn();
@@ -164,6 +166,7 @@ private Q_SLOTS:
     void recordHistory();
     void scriptEvents();
     void closingWithoutSaving();
+    void dynamicList();
 };
 
 void TstStdDev::firstOpening()
@@ -673,6 +676,30 @@ void TstStdDev::closingWithoutSaving()
     Settle();
     QVERIFY(!FindOpenForm(QStringLiteral("FTestUrun")));
     QCOMPARE(SQLLookup(QStringLiteral("SELECT ADI FROM URUN WHERE KODU='C01'")), QStringLiteral("Mercimek"));
+}
+
+// A window that is only a FORMLAR row: a plain grid data window over its table.
+void TstStdDev::dynamicList()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QString err;
+    QVERIFY2(testenv::SeedProducts(100, &err), qPrintable(err));
+    QVERIFY(Exec(QStringLiteral("INSERT INTO FORMLAR (FORMADI,CAPTION,LBASLIK,MAXKAYIT,TASARIMAKTIF,ETABLENAME,EFILTER,"
+                                "ECOLUMNS,EORDER) VALUES ('FGrup3','Grup 3 Ürünleri','Üçüncü grup',1000,1,'URUN',"
+                                "'GRUP=''G3''','KODU,ADI,FIYAT','KODU DESC')")));
+    Shell shell;
+    OpenDynamicForm(QStringLiteral("FGrup3"), omList, false);
+    auto *w = qobject_cast<TFStdDev *>(FindOpenForm(QStringLiteral("FGrup3")));
+    QVERIFY(w);
+    Settle();
+    QCOMPARE(w->windowTitle(), QStringLiteral("Grup 3 Ürünleri"));
+    QCOMPARE(w->TitleLine(), QStringLiteral("Üçüncü grup"));
+    QCOMPARE(w->tDBG->RecordCount(), 5);
+    QCOMPARE(w->tDBG->FieldCount(), 3);
+    QCOMPARE(w->tDBG->AsString(QStringLiteral("KODU")), QStringLiteral("U0000083"));
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM FORMLAR")).toInt(), 1);
+    w->close();
 }
 
 QTEST_MAIN(TstStdDev)
