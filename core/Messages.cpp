@@ -328,6 +328,9 @@ void WriteAuditLog(const QString &table, const QString &recordNo, const QString 
 {
     if (!FSDM || !FSDM->DB)
         return;
+    // Every value is cut to its LOG column (TABLE 15, USER 15, ISLEM 25,
+    // KAYITNO 25, DEGISIKLIK 100), so a long one is kept shortened on both
+    // engines rather than refused by the server.
     QString c = change;
     c.remove(QLatin1Char('\''));
     c.remove(QLatin1Char('"'));
@@ -336,8 +339,8 @@ void WriteAuditLog(const QString &table, const QString &recordNo, const QString 
     const QString statement =
         QStringLiteral("INSERT INTO LOG (TARIH,SAAT,[TABLE],[USER],ISLEM,KAYITNO,DEGISIKLIK) VALUES  (") +
         SQLDate(QDate::currentDate()) + QLatin1Char(',') + SQLQuote(QTime::currentTime().toString(dialect::TimeFormat())) +
-        QLatin1Char(',') + SQLQuote(table) + QLatin1Char(',') + SQLQuote(user) + QLatin1Char(',') +
-        SQLQuote(operation.left(25)) + QLatin1Char(',') + SQLQuote(recordNo) + QLatin1Char(',') + SQLQuote(c) +
+        QLatin1Char(',') + SQLQuote(table.left(15)) + QLatin1Char(',') + SQLQuote(user) + QLatin1Char(',') +
+        SQLQuote(operation.left(25)) + QLatin1Char(',') + SQLQuote(recordNo.left(25)) + QLatin1Char(',') + SQLQuote(c) +
         QLatin1Char(')');
     QString err;
     if (!FSDM->DB->Execute(statement, &err))

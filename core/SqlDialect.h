@@ -30,6 +30,11 @@ int CompatVersion();
 // Registers the compatibility functions on a freshly opened SQLite connection.
 bool RegisterSqliteFunctions(QSqlDatabase &db, QString *error);
 
+// The statement time-out of a SQLite connection: from now on a statement step
+// that runs longer than `seconds` is interrupted (SQLITE_INTERRUPT, the class
+// of the server's cancelled statement); 0 switches it off.
+void SetSqliteTimeout(QSqlDatabase &db, int seconds);
+
 // Creates the compatibility functions and operators in a PostgreSQL database
 // once (guarded by a version marker), and prepares the session (date style).
 bool PreparePostgresConnection(QSqlDatabase &db, QString *error);

@@ -2,10 +2,12 @@
 // made once per database under an advisory lock and marked with a version.
 
 #include "SqlDialect.h"
+#include "TurkishCase.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 
 namespace dialect {
 
@@ -13,7 +15,7 @@ namespace {
 
 // Bump when a function below changes or one is added: databases with an older
 // mark get the whole set again on their next connection.
-constexpr int kCompatVersion = 2;
+constexpr int kCompatVersion = 3;
 
 const char *const kFunctions[] = {
     // ISNULL(a, b) (the rewriter writes COALESCE; this serves other paths).
@@ -28,19 +30,30 @@ const char *const kFunctions[] = {
     "CREATE OR REPLACE FUNCTION iif(integer, anycompatible, anycompatible) RETURNS anycompatible "
     "LANGUAGE sql IMMUTABLE AS 'SELECT CASE WHEN $1 <> 0 THEN $2 ELSE $3 END'",
 
-    // Upper and lower case with the Turkish letters (i <-> İ, ı <-> I).
-    "CREATE OR REPLACE FUNCTION zv_upper(text) RETURNS text "
-    "LANGUAGE sql IMMUTABLE AS 'SELECT upper(translate($1, ''iı'', ''İI''))'",
-    "CREATE OR REPLACE FUNCTION zv_lower(text) RETURNS text "
-    "LANGUAGE sql IMMUTABLE AS 'SELECT lower(translate($1, ''İI'', ''iı''))'",
+    // (zv_upper, zv_lower and zv_fold are made from the case table: CaseFunctions.)
 
     // CHARINDEX(needle, haystack[, start]): 1-based, 0 when absent, without case.
     "CREATE OR REPLACE FUNCTION charindex(text, text) RETURNS integer "
-    "LANGUAGE sql IMMUTABLE AS 'SELECT CASE WHEN $1 = '''' THEN 0 ELSE strpos(zv_upper($2), zv_upper($1)) END'",
+    "LANGUAGE sql IMMUTABLE AS 'SELECT CASE WHEN $1 = '''' THEN 0 ELSE strpos(zv_fold($2), zv_fold($1)) END'",
     "CREATE OR REPLACE FUNCTION charindex(text, text, integer) RETURNS integer LANGUAGE sql IMMUTABLE AS "
     "'SELECT CASE WHEN $1 = '''' THEN 0 "
-    "WHEN strpos(substr(zv_upper($2), greatest($3, 1)), zv_upper($1)) = 0 THEN 0 "
-    "ELSE strpos(substr(zv_upper($2), greatest($3, 1)), zv_upper($1)) + greatest($3, 1) - 1 END'",
+    "WHEN strpos(substr(zv_fold($2), greatest($3, 1)), zv_fold($1)) = 0 THEN 0 "
+    "ELSE strpos(substr(zv_fold($2), greatest($3, 1)), zv_fold($1)) + greatest($3, 1) - 1 END'",
+
+    // zv_plus(a, b): "+" between two values whose kind the statement does not
+    // tell, decided by their types as the file engine's ZV_PLUS decides by the
+    // values: texts joined, numbers added, a text and a number added with the
+    // text read as a number (an error when it holds none).
+    "CREATE OR REPLACE FUNCTION zv_plus(text, text) RETURNS text LANGUAGE sql IMMUTABLE AS 'SELECT $1 || $2'",
+    "CREATE OR REPLACE FUNCTION zv_plus(integer, integer) RETURNS bigint LANGUAGE sql IMMUTABLE "
+    "AS 'SELECT CAST($1 AS bigint) + $2'",
+    "CREATE OR REPLACE FUNCTION zv_plus(bigint, bigint) RETURNS bigint LANGUAGE sql IMMUTABLE AS 'SELECT $1 + $2'",
+    "CREATE OR REPLACE FUNCTION zv_plus(double precision, double precision) RETURNS double precision "
+    "LANGUAGE sql IMMUTABLE AS 'SELECT $1 + $2'",
+    "CREATE OR REPLACE FUNCTION zv_plus(text, double precision) RETURNS double precision "
+    "LANGUAGE sql IMMUTABLE AS 'SELECT CAST(trim($1) AS double precision) + $2'",
+    "CREATE OR REPLACE FUNCTION zv_plus(double precision, text) RETURNS double precision "
+    "LANGUAGE sql IMMUTABLE AS 'SELECT $1 + CAST(trim($2) AS double precision)'",
 
     // LEN(x): length without trailing blanks.
     "CREATE OR REPLACE FUNCTION len(anycompatible) RETURNS integer "
@@ -154,6 +167,27 @@ const char *const kFunctions[] = {
     "END IF; END $$",
 };
 
+// Upper case, lower case and the case-blind key, made from the one case table
+// (TurkishCase.h): explicit, so they do not follow the server's locale.
+QStringList CaseFunctions()
+{
+    QStringList out;
+    const struct {
+        turkish::SqlCase which;
+        const char *name;
+    } fns[] = {{turkish::SqlCase::Upper, "zv_upper"}, {turkish::SqlCase::Lower, "zv_lower"},
+               {turkish::SqlCase::Fold, "zv_fold"}};
+    for (const auto &f : fns) {
+        QString from, to;
+        turkish::SqlCaseTable(f.which, &from, &to);
+        // The table holds letters only, no quote.
+        out << QStringLiteral("CREATE OR REPLACE FUNCTION %1(text) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS "
+                              "'SELECT translate($1, ''%2'', ''%3'')'")
+                   .arg(QLatin1String(f.name), from, to);
+    }
+    return out;
+}
+
 }  // namespace
 
 int CompatVersion()
@@ -189,8 +223,12 @@ bool PreparePostgresConnection(QSqlDatabase &db, QString *error)
         return false;
     bool ok = run(QStringLiteral("SELECT pg_advisory_xact_lock(727002)"));
     if (ok && current() < kCompatVersion) {
-        for (const char *f : kFunctions) {
-            if (!run(QString::fromUtf8(f))) {
+        // The case functions first: charindex and the views use them.
+        QStringList all = CaseFunctions();
+        for (const char *f : kFunctions)
+            all << QString::fromUtf8(f);
+        for (const QString &f : all) {
+            if (!run(f)) {
                 ok = false;
                 break;
             }

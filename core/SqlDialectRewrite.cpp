@@ -13,9 +13,12 @@
 //  - Comparisons and assignments typed by the schema catalogue (flags, empty
 //    texts against numbers, numbers against texts, date and time literals,
 //    fractions of a day written into time columns); TRUE/FALSE -> 1/0.
-//  - "+" between texts -> "||".
+//  - "+" between texts -> "||"; between two values whose kind the catalogue
+//    does not tell -> ZV_PLUS(a, b), decided by the values on both engines.
 //  - Access "&" -> "||" (SQLite).
-//  - LIKE -> ILIKE (PostgreSQL; the old engines compared without case).
+//  - LIKE compares case-blind keys (PostgreSQL: zv_fold on both sides, no
+//    default escape; SQLite: its like() folds the same way), as the old
+//    engines compared without case.
 //  - ORDER BY sorts NULL lowest, as the old engines did (PostgreSQL).
 //  - TOP n -> LIMIT n at the end of the same query level; a UNION branch with
 //    TOP is wrapped as SELECT * FROM (... LIMIT n) AS zv_uN.
@@ -982,25 +985,30 @@ PlusChain Chain(const List &l, int from, int to)
     return ch;
 }
 
-// Decides each "+" of a chain: true = joins texts.
-std::vector<bool> Decide(const Ctx &c, const List &l, const PlusChain &ch, Cls *result)
+// What one "+" of a chain does: adds numbers, joins texts, or, when the
+// catalogue tells the kind of neither side, is decided by the values at run
+// time (ZV_PLUS on both engines, so the result never depends on the engine).
+enum class PlusKind { Add, Join, Runtime };
+
+std::vector<PlusKind> Decide(const Ctx &c, const List &l, const PlusChain &ch, Cls *result)
 {
-    std::vector<bool> concat;
+    std::vector<PlusKind> kinds;
     Cls acc = ClassifyOperand(c, l, ch.operands[0]);
     for (size_t k = 0; k < ch.plus.size(); ++k) {
         const Cls right = ClassifyOperand(c, l, ch.operands[k + 1]);
-        const bool cat = acc != Cls::Number && right != Cls::Number && (acc == Cls::Text || right == Cls::Text);
-        concat.push_back(cat);
-        if (cat)
-            acc = Cls::Text;
-        else if (acc == Cls::Number || right == Cls::Number)
-            acc = Cls::Number;
+        PlusKind kind;
+        if (acc == Cls::Unknown && right == Cls::Unknown)
+            kind = PlusKind::Runtime;
+        else if (acc != Cls::Number && right != Cls::Number)
+            kind = PlusKind::Join;  // one side is a text
         else
-            acc = Cls::Unknown;
+            kind = PlusKind::Add;
+        kinds.push_back(kind);
+        acc = kind == PlusKind::Join ? Cls::Text : kind == PlusKind::Add ? Cls::Number : Cls::Unknown;
     }
     if (result)
         *result = acc;
-    return concat;
+    return kinds;
 }
 
 Cls ClassifyRange(const Ctx &c, const List &l, int from, int to)
@@ -1028,33 +1036,44 @@ void TextPlus(Ctx &c, List &l)
         const PlusChain ch = Chain(l, from, to);
         if (ch.plus.empty())
             continue;
-        const std::vector<bool> concat = Decide(c, l, ch, nullptr);
-        bool any = false, all = true;
-        for (bool b : concat) {
-            any = any || b;
-            all = all && b;
-        }
-        if (!any)
+        const std::vector<PlusKind> kinds = Decide(c, l, ch, nullptr);
+        if (std::all_of(kinds.begin(), kinds.end(), [](PlusKind k) { return k == PlusKind::Add; }))
             continue;
-        if (all) {
+        if (std::all_of(kinds.begin(), kinds.end(), [](PlusKind k) { return k == PlusKind::Join; })) {
             for (int p : ch.plus)
                 l[size_t(p)].text = QStringLiteral("||");
             continue;
         }
-        // Mixed: keep the left-to-right order of the old engine with
-        // parentheses where the kind of operator changes.
+        // Mixed: keep the left-to-right order of the old engine, with
+        // parentheses where the kind of operator changes; a run-time "+"
+        // takes what stands left of it and its right operand as arguments.
         const int lead = NextSig(l, from);
         List out = Slice(l, lead, ch.plus[0]);
+        bool atomic = false;  // `out` is one call already
         for (size_t k = 0; k < ch.plus.size(); ++k) {
-            if (k > 0 && concat[k] != concat[k - 1]) {
+            const int end = k + 1 < ch.plus.size() ? ch.plus[k + 1] : to;
+            const List rest = Slice(l, ch.plus[k] + 1, end);
+            if (kinds[k] == PlusKind::Runtime) {
+                List args = Trimmed(out);
+                args.push_back(Node::op(QStringLiteral(",")));
+                args.push_back(Node::space());
+                const List right = Trimmed(rest);
+                args.insert(args.end(), right.begin(), right.end());
+                out = {Node::word(QStringLiteral("ZV_PLUS")), Node::group(std::move(args))};
+                // Blanks after the right operand stay where they were.
+                for (auto it = rest.rbegin(); it != rest.rend() && IsTrivia(*it); ++it)
+                    out.insert(out.begin() + 2, *it);
+                atomic = true;
+                continue;
+            }
+            if (k > 0 && !atomic && kinds[k] != kinds[k - 1]) {
                 List g = Trimmed(out);
                 out = {Node::group(std::move(g)), Node::space()};
             }
+            atomic = false;
             Node opn = l[size_t(ch.plus[k])];
-            opn.text = concat[k] ? QStringLiteral("||") : QStringLiteral("+");
+            opn.text = kinds[k] == PlusKind::Join ? QStringLiteral("||") : QStringLiteral("+");
             out.push_back(opn);
-            const int end = k + 1 < ch.plus.size() ? ch.plus[k + 1] : to;
-            const List rest = Slice(l, ch.plus[k] + 1, end);
             out.insert(out.end(), rest.begin(), rest.end());
         }
         ReplaceRange(l, lead, to, out);
@@ -1072,11 +1091,76 @@ void AccessConcat(List &l)
             n.text = QStringLiteral("||");
 }
 
-void CaseInsensitiveLike(List &l)
+// LIKE compares the case-blind keys of both sides, as the file engine's like()
+// does (one table for both engines, TurkishCase.h), and without the server's
+// default escape character: "a\b" is matched as typed. An ESCAPE of the
+// statement stays, folded like the pattern.
+void FoldedLike(List &l)
 {
-    for (Node &n : l)
-        if (IsWord(n, "LIKE"))
-            n.text = QStringLiteral("ILIKE");
+    auto operandStart = [&l](int before) {
+        int s = before;
+        for (int k = before - 1; k >= 0; --k) {
+            const Node &n = l[size_t(k)];
+            if (IsTrivia(n))
+                continue;
+            if (IsSegmentBoundary(n))
+                break;
+            s = k;
+        }
+        return s;
+    };
+    auto operandEnd = [&l](int after) {
+        int e = after;
+        for (int k = after; k < int(l.size()); ++k) {
+            const Node &n = l[size_t(k)];
+            if (IsTrivia(n))
+                continue;
+            if (IsSegmentBoundary(n))
+                break;
+            e = k + 1;
+        }
+        return e;
+    };
+    auto folded = [](List operand) {
+        return List{Node::word(QStringLiteral("zv_fold")), Node::group(Trimmed(std::move(operand)))};
+    };
+    for (int i = 0; i < int(l.size()); ++i) {
+        if (!IsWord(l[size_t(i)], "LIKE"))
+            continue;
+        const int p = PrevSig(l, i - 1);
+        const int opStart = p >= 0 && IsWord(l[size_t(p)], "NOT") ? p : i;
+        const int ls = operandStart(opStart);
+        const int re = operandEnd(i + 1);
+        if (ls >= opStart || re <= i + 1)
+            continue;  // not a comparison this pass understands: left as written
+        List out = folded(Slice(l, ls, opStart));
+        out.push_back(Node::space());
+        if (opStart != i) {
+            out.push_back(Node::word(QStringLiteral("NOT")));
+            out.push_back(Node::space());
+        }
+        out.push_back(Node::word(QStringLiteral("LIKE")));
+        out.push_back(Node::space());
+        const List right = folded(Slice(l, i + 1, re));
+        out.insert(out.end(), right.begin(), right.end());
+        int end = re;
+        const int esc = NextSig(l, re);
+        if (esc >= 0 && IsWord(l[size_t(esc)], "ESCAPE")) {
+            end = operandEnd(esc + 1);
+            out.push_back(Node::space());
+            out.push_back(Node::word(QStringLiteral("ESCAPE")));
+            out.push_back(Node::space());
+            const List e = folded(Slice(l, esc + 1, end));
+            out.insert(out.end(), e.begin(), e.end());
+        } else {
+            out.push_back(Node::space());
+            out.push_back(Node::word(QStringLiteral("ESCAPE")));
+            out.push_back(Node::space());
+            out.push_back(Node::string(QString()));
+        }
+        ReplaceRange(l, ls, end, out);
+        i = ls + int(out.size()) - 1;
+    }
 }
 
 // ORDER BY puts NULL first in ascending and last in descending order, as the
@@ -1249,7 +1333,7 @@ void ListPasses(Ctx &c, List &l)
     if (!c.pg)
         AccessConcat(l);
     if (c.pg) {
-        CaseInsensitiveLike(l);
+        FoldedLike(l);
         OrderNulls(l);
     }
     TopToLimit(c, l);

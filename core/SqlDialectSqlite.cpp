@@ -14,6 +14,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cmath>
 
 namespace dialect {
@@ -40,15 +41,21 @@ bool AnyNull(int argc, sqlite3_value **argv)
     return false;
 }
 
-// Upper and lower case with the Turkish letters: i <-> İ, ı <-> I.
+// Upper and lower case with the Turkish letters (i <-> İ, ı <-> I) and the
+// case-blind key, from the table the server's functions are made of.
 QString TrUpper(const QString &s)
 {
-    return turkish::Upper(s);
+    return turkish::SqlUpper(s);
 }
 
 QString TrLower(const QString &s)
 {
-    return turkish::Lower(s);
+    return turkish::SqlLower(s);
+}
+
+QString Fold(const QString &s)
+{
+    return turkish::SqlFold(s);
 }
 
 const QDate kDayZero(1899, 12, 30);  // day 0 of the file engine's day numbers
@@ -292,15 +299,15 @@ void FnLower(sqlite3_context *ctx, int, sqlite3_value **argv)
 }
 
 // CHARINDEX(needle, haystack[, start]): 1-based, 0 when absent, without
-// regard to case (Turkish letters included).
+// regard to case (Turkish letters included, the I's as one letter).
 void FnCharIndex(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     if (AnyNull(argc, argv)) {
         sqlite3_result_null(ctx);
         return;
     }
-    const QString needle = TrUpper(ArgText(argv[0]));
-    const QString hay = TrUpper(ArgText(argv[1]));
+    const QString needle = Fold(ArgText(argv[0]));
+    const QString hay = Fold(ArgText(argv[1]));
     const int start = argc > 2 ? std::max(1, sqlite3_value_int(argv[2])) : 1;
     if (needle.isEmpty()) {
         sqlite3_result_int(ctx, 0);
@@ -368,10 +375,57 @@ void FnLike(sqlite3_context *ctx, int argc, sqlite3_value **argv)
             sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
             return;
         }
-        esc = TrUpper(e).at(0);
+        esc = Fold(e).at(0);
         hasEsc = true;
     }
-    sqlite3_result_int(ctx, LikeMatch(TrUpper(ArgText(argv[0])), TrUpper(ArgText(argv[1])), esc, hasEsc) ? 1 : 0);
+    sqlite3_result_int(ctx, LikeMatch(Fold(ArgText(argv[0])), Fold(ArgText(argv[1])), esc, hasEsc) ? 1 : 0);
+}
+
+// ZV_FOLD(x): the case-blind key of a text (the engines' LIKE compares these).
+void FnFold(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        sqlite3_result_null(ctx);
+    else
+        ResultText(ctx, Fold(ArgText(argv[0])));
+}
+
+// ZV_PLUS(a, b): "+" between two values whose kind the statement does not
+// tell (the rewriter writes it where the schema catalogue knows neither
+// side). Decided by the values, as the server's zv_plus decides by their
+// types: two texts are joined, two numbers added, a text and a number added
+// with the text read as a number (an error when it holds none); NULL gives NULL.
+void FnPlus(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (AnyNull(argc, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const int ta = sqlite3_value_type(argv[0]), tb = sqlite3_value_type(argv[1]);
+    const bool textA = ta == SQLITE_TEXT || ta == SQLITE_BLOB, textB = tb == SQLITE_TEXT || tb == SQLITE_BLOB;
+    if (textA && textB) {
+        ResultText(ctx, ArgText(argv[0]) + ArgText(argv[1]));
+        return;
+    }
+    if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER) {
+        sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]) + sqlite3_value_int64(argv[1]));
+        return;
+    }
+    auto number = [](sqlite3_value *v, bool text, bool *ok) {
+        if (!text) {
+            *ok = true;
+            return sqlite3_value_double(v);
+        }
+        return ArgText(v).trimmed().toDouble(ok);
+    };
+    bool okA = false, okB = false;
+    const double a = number(argv[0], textA, &okA), b = number(argv[1], textB, &okB);
+    if (!okA || !okB) {
+        sqlite3_result_error(ctx, "ZV_PLUS: metin sayıya çevrilemedi", -1);
+        sqlite3_result_error_code(ctx, SQLITE_MISMATCH);
+        return;
+    }
+    sqlite3_result_double(ctx, a + b);
 }
 
 // Units of DATEDIFF / DATEADD / DATEPART, T-SQL and Access names.
@@ -639,7 +693,33 @@ sqlite3 *SqliteHandle(QSqlDatabase &db)
     return *static_cast<sqlite3 *const *>(v.data());
 }
 
+// The progress handler of the statement time-out: its argument is the
+// deadline on the steady clock, in milliseconds.
+int PastDeadline(void *deadline)
+{
+    const qint64 now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                           .count();
+    return now > qint64(reinterpret_cast<quintptr>(deadline)) ? 1 : 0;
+}
+
 }  // namespace
+
+void SetSqliteTimeout(QSqlDatabase &db, int seconds)
+{
+    sqlite3 *h = SqliteHandle(db);
+    if (!h)
+        return;
+    if (seconds <= 0) {
+        sqlite3_progress_handler(h, 0, nullptr, nullptr);
+        return;
+    }
+    const qint64 deadline = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now().time_since_epoch())
+                                .count() +
+                            qint64(seconds) * 1000;
+    sqlite3_progress_handler(h, 1000, PastDeadline, reinterpret_cast<void *>(quintptr(deadline)));
+}
 
 bool RegisterSqliteFunctions(QSqlDatabase &db, QString *error)
 {
@@ -687,7 +767,18 @@ bool RegisterSqliteFunctions(QSqlDatabase &db, QString *error)
         {"ZV_DAYNUM", 1, FnDayNum, true},
         {"ZV_LEFT", 2, FnLeft, true},
         {"ZV_RIGHT", 2, FnRight, true},
+        {"ZV_FOLD", 1, FnFold, true},
+        {"ZV_PLUS", 2, FnPlus, true},
     };
+    // A double-quoted word is always a name: a misspelt column is an error, as
+    // on the server, never a text that matches itself.
+    for (const int option : {SQLITE_DBCONFIG_DQS_DML, SQLITE_DBCONFIG_DQS_DDL}) {
+        if (sqlite3_db_config(h, option, 0, nullptr) != SQLITE_OK) {
+            if (error)
+                *error = QString::fromUtf8(sqlite3_errmsg(h));
+            return false;
+        }
+    }
     for (const Def &d : defs) {
         const int flags = SQLITE_UTF8 | (d.deterministic ? SQLITE_DETERMINISTIC : 0);
         if (sqlite3_create_function_v2(h, d.name, d.args, flags, nullptr, d.fn, nullptr, nullptr, nullptr) != SQLITE_OK) {

@@ -72,12 +72,15 @@ public:
                 tok.text = m_s.mid(i, j - i).toString();
                 i = j;
             } else if (c == QLatin1Char('-') && i + 1 < n && m_s[i + 1] == QLatin1Char('-')) {
-                // "--" directly before a number is two minus signs (a negative
-                // value glued after "-"), not a comment that would swallow the
-                // rest of the statement.
+                // "--" glued between a value and a number is two minus signs (a
+                // negative value appended after "-", as in "TOPLAM-" + "-5"),
+                // not a comment that would swallow the rest of the statement.
+                // Anywhere else "--" begins a comment, also before a digit
+                // ("--1 ...").
                 const bool number = i + 2 < n && (IsDigit(m_s[i + 2]) ||
                                                   (m_s[i + 2] == QLatin1Char('.') && i + 3 < n && IsDigit(m_s[i + 3])));
-                if (number) {
+                const bool glued = i > 0 && !m_s[i - 1].isSpace() && isValue(prevSig());
+                if (number && glued) {
                     stack.back().push_back(Node::op(QStringLiteral("-")));
                     tok = Node::space();  // written "- -5", never "--5"
                     i += 1;
@@ -115,7 +118,7 @@ public:
                 tok.text = t.replace(QLatin1String("\"\""), QLatin1String("\""));
                 i = j;
             } else if (c == QLatin1Char('[')) {
-                if (startsWithSelect(i + 1)) {
+                if (isDerivedTable(i)) {
                     // Access derived table: [SELECT ...]. AS T
                     const qsizetype j = bracketEnd(i);
                     Lexer inner(m_s.mid(i + 1, j - i - 1));
@@ -221,6 +224,13 @@ public:
     }
 
 private:
+    // A node that ends a value (so a "-" after it subtracts).
+    static bool isValue(const Node *p)
+    {
+        return p && (p->kind == NK::Number || p->kind == NK::Name || p->kind == NK::String || p->kind == NK::Group ||
+                     p->kind == NK::Param || (p->kind == NK::Word && !IsKeyword(*p)));
+    }
+
     static bool afterName(const Node *p)
     {
         return p && (p->kind == NK::Word || p->kind == NK::Name || p->kind == NK::Group);
@@ -244,14 +254,19 @@ private:
         return n;
     }
 
-    bool startsWithSelect(qsizetype i) const
+    // The Access derived table "[SELECT ...]. AS T": a bracket that holds a
+    // query (SELECT followed by a blank and more) and is followed by ".". A
+    // bracketed name such as [select] or [Select Edilen] stays a name.
+    bool isDerivedTable(qsizetype open) const
     {
         const qsizetype n = m_s.size();
+        qsizetype i = open + 1;
         while (i < n && m_s[i].isSpace())
             ++i;
-        if (i + 6 > n || m_s.mid(i, 6).compare(QLatin1String("SELECT"), Qt::CaseInsensitive) != 0)
+        if (i + 7 > n || m_s.mid(i, 6).compare(QLatin1String("SELECT"), Qt::CaseInsensitive) != 0 || !m_s[i + 6].isSpace())
             return false;
-        return i + 6 == n || !IsIdentChar(m_s[i + 6]);
+        const qsizetype close = bracketEnd(open);
+        return close < n && close + 1 < n && m_s[close + 1] == QLatin1Char('.');
     }
 
     // The "]" that closes the bracket at i, past nested brackets and quotes.

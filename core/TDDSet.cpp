@@ -1034,21 +1034,32 @@ QString TDDSet::TooLongText(const QString &field, int width, int length)
            QStringLiteral(" karakter. Kayıt kaydedilmedi.");
 }
 
-// Texts longer than their column are refused before anything is written, on
-// both engines alike (the file engine would keep them, the server refuse
-// them). A change checks only the fields it changes: an older long value that
-// the user did not touch does not stop it.
+QString TDDSet::NulText(const QString &field)
+{
+    return field + QStringLiteral(" alanına yazılan metin geçersiz bir karakter (NUL, kod 0) içeriyor. "
+                                  "Kayıt kaydedilmedi.");
+}
+
+// Texts longer than their column, and texts holding a NUL character, are
+// refused before anything is written, on both engines alike (the file engine
+// would keep a long text and cut one at its NUL, the server refuse both). A
+// change checks only the fields it changes: an older long value that the user
+// did not touch does not stop it.
 void TDDSet::checkWidths() const
 {
     const QVariantList *orig = m_state == dsEdit ? &m_rows[size_t(m_cur)] : nullptr;
     for (int f = 0; f < m_fields.size(); ++f) {
         const FieldInfo &fi = m_info[size_t(f)];
-        if (!fi.inTable || fi.calculated || fi.width <= 0 || fi.type != schema::ColType::Text)
+        if (!fi.inTable || fi.calculated)
             continue;
         const QVariant &v = m_buffer.at(f);
         if (v.isNull())
             continue;
         if (orig && sameValue(f, orig->at(f), v))
+            continue;
+        if (v.metaType().id() == QMetaType::QString && v.toString().contains(QChar(0)))
+            throw SqlError(NulText(m_fields.at(f)));
+        if (fi.width <= 0 || fi.type != schema::ColType::Text)
             continue;
         const QString text = v.toString();
         // Characters as the engines count them (a pair of surrogates is one).

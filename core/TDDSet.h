@@ -204,6 +204,8 @@ public:
     static QString LostUpdateText();
     // The refusal of a text longer than its column (names the field and its width).
     static QString TooLongText(const QString &field, int width, int length);
+    // The refusal of a text that holds a NUL character (names the field).
+    static QString NulText(const QString &field);
 
     // Runs a statement whose values stand as "?" place holders. On the file
     // engine the values are bound; on the server they are written into the

@@ -294,7 +294,7 @@ bool ErrorSwitch(const QString &key)
     auto q = db->Run(QStringLiteral("SELECT VALUESTR FROM CONFIG WHERE PROGNAME=? AND SECTIONSTR=? AND KEYNAME=?"), &err,
                      {ProgramName, section, key});
     if (!q)
-        return true;
+        return true;  // the default; nothing is cached, the next error reads again
     if (!q->next()) {
         q.reset();
         return On(ReadParam(section, key, QStringLiteral("1")));  // stored with its default
@@ -361,6 +361,11 @@ bool TFSDM::DataModuleCreate()
     StartupError.clear();
     ListRecordLimit = QStringLiteral("1000");
     UserLevel = 0;
+    // The workstation's names come first: the schema repair and the one-time
+    // steps below already read workstation settings, whose section begins
+    // with the computer name.
+    ComputerName = DefaultComputerName();
+    WindowsUserName = qEnvironmentVariable("USER").left(50);
 
     LoadDatabaseSettings();
     if (!DatabaseUsable)
@@ -403,8 +408,6 @@ bool TFSDM::DataModuleCreate()
                        QStringLiteral(" SELECT LOGID,TARIH,SAAT,[USER] AS KULLANICI,ISLEM,[TABLE] AS TABLOADI,ICERIK1,"
                                       "KAYITNO,DEGISIKLIK FROM [LOG] "));
 
-    ComputerName = DefaultComputerName();
-    WindowsUserName = qEnvironmentVariable("USER").left(50);
     {
         QString host, address, err;
         if (GetLocalAddress(host, address, err))
@@ -811,9 +814,14 @@ QString ReadConfig(const QString &section, const QString &key, const QString &de
     qc->Parameters.clear();
     QString err;
     QString result;
+    bool known = true;  // the value read or stored: a failure is never cached
     if (!qc->Open(&err)) {
+        // A failed read (the database is away, say) gives the default and is
+        // not cached: the next read asks the database again, so one outage
+        // does not fix a switch for the rest of the session.
         ShowMessage(err);
-        result.clear();
+        result = def;
+        known = false;
     } else if (!qc->IsEmpty()) {
         result = qc->AsString(QStringLiteral("VALUESTR"));
     } else {
@@ -827,11 +835,13 @@ QString ReadConfig(const QString &section, const QString &key, const QString &de
                                          QStringLiteral(" ON CONFLICT DO NOTHING")
                                    : QStringLiteral("INSERT OR IGNORE INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) ") +
                                          values;
-        if (!db->Execute(insert, &err))
+        if (!db->Execute(insert, &err)) {
             SetStatusText(QStringLiteral("Config tablosuna yazilamadi: ") + err, 0);
+            known = false;
+        }
         result = def;
     }
-    if (ConfigCacheActive && !FSDM->ConfigCache.contains(name))
+    if (known && ConfigCacheActive && !FSDM->ConfigCache.contains(name))
         FSDM->ConfigCache.insert(name, result);
     qc->Close();
     return result;

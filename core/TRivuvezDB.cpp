@@ -24,7 +24,22 @@ QString ParamValue(const QString &cs, const QString &name)
     return QString();
 }
 
+bool HoldsNul(const QString &statement, const QVariantList &binds)
+{
+    if (statement.contains(QChar(0)))
+        return true;
+    for (const QVariant &v : binds)
+        if (v.metaType().id() == QMetaType::QString && v.toString().contains(QChar(0)))
+            return true;
+    return false;
+}
+
 }  // namespace
+
+QString TRivuvezDB::NulText()
+{
+    return QStringLiteral("Yazılan metin geçersiz bir karakter (NUL, kod 0) içeriyor. Değişiklik kaydedilmedi.");
+}
 
 ConnectionParams ParseConnectionString(const QString &cs)
 {
@@ -280,17 +295,31 @@ std::unique_ptr<QSqlQuery> TRivuvezDB::Run(const QString &statement, QString *er
     if (WillExecute)
         WillExecute(*this, statement);
     const SqlEngine engine = Engine();
+    // A NUL character would end the text on the file engine and is refused by
+    // the server: refused here the same way on both, before anything runs.
+    if (HoldsNul(statement, binds)) {
+        m_lastFailure = dberror::Error{dberror::Kind::BadValue, QString(), QStringLiteral("NUL")};
+        if (error)
+            *error = NulText();
+        return nullptr;
+    }
     const QString text = dialect::Rewrite(statement, engine);
     auto q = std::make_unique<QSqlQuery>(db);
     q->setForwardOnly(true);
     // The server's statement time-out is a session value: it is changed before
     // a statement that needs another one, never after a query (that would
-    // discard the rows a forward-only query has not fetched yet).
+    // discard the rows a forward-only query has not fetched yet). A rollback
+    // takes back a change made inside the transaction: RollbackTrans forgets
+    // the value then, so it is set again here.
     if (engine == SqlEngine::PostgreSQL && timeoutSeconds != m_sessionTimeout) {
         QSqlQuery t(db);
         if (t.exec(QStringLiteral("SET statement_timeout = %1").arg(qint64(timeoutSeconds) * 1000)))
             m_sessionTimeout = timeoutSeconds;
+        else
+            m_sessionTimeout = kUnknownTimeout;
     }
+    if (engine == SqlEngine::SQLite)
+        dialect::SetSqliteTimeout(db, timeoutSeconds);
     bool ok;
     if (binds.isEmpty()) {
         ok = q->exec(text);
@@ -302,6 +331,8 @@ std::unique_ptr<QSqlQuery> TRivuvezDB::Run(const QString &statement, QString *er
             ok = q->exec();
         }
     }
+    if (engine == SqlEngine::SQLite && timeoutSeconds > 0)
+        dialect::SetSqliteTimeout(db, 0);
     if (!ok) {
         const QSqlError e = q->lastError();
         const bool lost = IsConnectionLost(e, db) || !db.isOpen();
@@ -396,6 +427,7 @@ bool TRivuvezDB::CommitTrans(QString *error)
             QSqlQuery r(db);
             r.exec(QStringLiteral("ROLLBACK"));
             m_transDepth = 0;
+            m_sessionTimeout = kUnknownTimeout;
         }
         return false;
     }
@@ -413,6 +445,8 @@ bool TRivuvezDB::RollbackTrans(QString *error)
         m_lost = --m_transDepth > 0;
         return true;
     }
+    // A SET of the session inside what is rolled back is undone by the server.
+    m_sessionTimeout = kUnknownTimeout;
     QSqlQuery q(db);
     bool ok;
     if (m_transDepth == 1) {

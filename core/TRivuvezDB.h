@@ -128,6 +128,10 @@ public:
     // What the user is told when the connection was lost inside a change.
     static QString LostTransactionText();
 
+    // The refusal of a text that holds a NUL character (the same on both
+    // engines: the file engine would cut the text, the server refuse it).
+    static QString NulText();
+
     // Closes the connection after it was lost (by the statement runners). An
     // open transaction is lost with it (see TransactionLost).
     void MarkConnectionLost();
@@ -141,7 +145,8 @@ private:
 
     QString m_connectionString;
     SqlEngine m_engine = SqlEngine::SQLite;
-    int m_sessionTimeout = 0;  // the server session's statement time-out in seconds
+    static constexpr int kUnknownTimeout = -1;
+    int m_sessionTimeout = 0;  // the server session's statement time-out in seconds (-1: not known)
     QString m_qtName;
     int m_transDepth = 0;
     bool m_lost = false;       // the connection went while a transaction was open

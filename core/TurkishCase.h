@@ -23,4 +23,23 @@ QString Lower(const QString &text);
 QString FoldKey(const QString &text);
 bool SameKey(const QString &a, const QString &b);
 
+// ---- Letter case inside SQL ---------------------------------------------------
+// The SQL functions UPPER, LOWER and CHARINDEX and the operator LIKE work on
+// both engines from one explicit table, so they give the same rows whatever
+// the server's locale: the ASCII letters, the Turkish letters and the other
+// letters of Latin-1 and Latin Extended-A. Letters outside the table keep their
+// case. The server's functions are made from the same table (SqlCaseTable).
+//
+// SqlUpper and SqlLower follow the Turkish rule (i <-> İ, ı <-> I). SqlFold is
+// the key of case-blind comparison (LIKE, CHARINDEX, ZV_FOLD): upper case with
+// the dotted and the dotless I as one letter, so "lira" finds "LİRA" and
+// "LIRA", and "ışık" finds "IŞIK".
+QString SqlUpper(const QString &text);
+QString SqlLower(const QString &text);
+QString SqlFold(const QString &text);
+
+enum class SqlCase { Upper, Lower, Fold };
+// The table as two texts of equal length for a translate(text, from, to) call.
+void SqlCaseTable(SqlCase which, QString *from, QString *to);
+
 }  // namespace turkish

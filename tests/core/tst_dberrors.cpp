@@ -65,6 +65,7 @@ private Q_SLOTS:
     void executorsShowTheTurkishText();
     void tooLongTextRefused_data();
     void tooLongTextRefused();
+    void nulInStatementRefused();
     void fullDiskIsAFullDisk_data();
     void fullDiskIsAFullDisk();
     void fullDiskIsNoCounterFault();
@@ -309,6 +310,16 @@ void TstDbErrors::tooLongTextRefused_data()
         << TDDSet::TooLongText(QStringLiteral("NOT"), 1500, 1501);
     QTest::newRow("note, full width") << QStringLiteral("REHBER") << QString() << QStringLiteral("NOT")
                                       << Repeat(QChar(0x015F), 1500) << QString();
+    // A NUL character is refused alike (the file engine would cut the text at
+    // it, the server refuse the statement).
+    QTest::newRow("table number with a NUL")
+        << QStringLiteral("ADISYON") << QStringLiteral("FISCOUNTER") << QStringLiteral("MASANO")
+        << QStringLiteral("1234") + QChar(0) + QStringLiteral("5")
+        << QStringLiteral("MASANO alanına yazılan metin geçersiz bir karakter (NUL, kod 0) içeriyor. Kayıt kaydedilmedi.");
+    QTest::newRow("memo with a NUL")
+        << QStringLiteral("MESAJ") << QString() << QStringLiteral("MESAJ")
+        << QStringLiteral("Acısız") + QChar(0) + QStringLiteral(" olsun")
+        << QStringLiteral("MESAJ alanına yazılan metin geçersiz bir karakter (NUL, kod 0) içeriyor. Kayıt kaydedilmedi.");
 }
 
 // A text longer than its column is refused before anything is written, with
@@ -351,6 +362,34 @@ void TstDbErrors::tooLongTextRefused()
     }
     QCOMPARE(count, QStringLiteral("1"));
     QCOMPARE(SQLLookup(stored), value);
+}
+
+// A NUL in a statement's text or in a bound value is refused before the
+// statement runs, with one text on both engines; nothing is written.
+void TstDbErrors::nulInStatementRefused()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    const QString refusal =
+        QStringLiteral("Yazılan metin geçersiz bir karakter (NUL, kod 0) içeriyor. Değişiklik kaydedilmedi.");
+    const QString name = QStringLiteral("Dolar") + QChar(0) + QStringLiteral("X");
+    QString err;
+    QVERIFY(!FSDM->DB->Execute(QStringLiteral("INSERT INTO DOVIZ (KODU,ADI) VALUES (?,?)"), &err, 0, nullptr,
+                               {QStringLiteral("USD"), name}));
+    QCOMPARE(err, refusal);
+    bool raised = false;
+    try {
+        RunSQL2(QStringLiteral("INSERT INTO DOVIZ (KODU,ADI) VALUES ('USD',") + SQLQuote(name) + QStringLiteral(")"));
+    } catch (const SqlError &e) {
+        raised = true;
+        QCOMPARE(e.message(), refusal);
+    }
+    QVERIFY(raised);
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM DOVIZ WHERE KODU='USD'")), QStringLiteral("0"));
+    // The connection is still there for the next statement.
+    QVERIFY(FSDM->DB->Connected());
+    RunSQL2(QStringLiteral("INSERT INTO DOVIZ (KODU,ADI) VALUES ('USD','Dolar')"));
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT ADI FROM DOVIZ WHERE KODU='USD'")), QStringLiteral("Dolar"));
 }
 
 // ---- A full disk --------------------------------------------------------------------

@@ -62,6 +62,11 @@ private Q_SLOTS:
     void constructs();
     void rawFunctions_data();
     void rawFunctions();
+    void textComparisons_data();
+    void textComparisons();
+    void misspeltNameRefused_data();
+    void misspeltNameRefused();
+    void plusOfTextAndWordRefused();
     void functionsOnNewConnection();
     void storageRule();
     void cacheReturnsSameText();
@@ -133,13 +138,26 @@ void TstDialect::rewrite_data()
         QStringLiteral("SELECT A FROM T WHERE D = '2026-03-05'"), QStringLiteral("SELECT A FROM T WHERE D = '2026-03-05'"));
     row("double-quoted name", QStringLiteral("SELECT \"Ad\" FROM T"), QStringLiteral("SELECT \"Ad\" FROM T"),
         QStringLiteral("SELECT \"ad\" FROM T"));
-    row("LIKE without case on the server", QStringLiteral("SELECT A FROM T WHERE B NOT LIKE 'Z%'"),
-        QStringLiteral("SELECT A FROM T WHERE B NOT LIKE 'Z%'"), QStringLiteral("SELECT A FROM T WHERE B NOT ILIKE 'Z%'"));
+    row("LIKE on folded texts on the server", QStringLiteral("SELECT A FROM T WHERE B NOT LIKE 'Z%'"),
+        QStringLiteral("SELECT A FROM T WHERE B NOT LIKE 'Z%'"),
+        QStringLiteral("SELECT A FROM T WHERE zv_fold(B) NOT LIKE zv_fold('Z%') ESCAPE ''"));
+    row("LIKE operands end at AND, ESCAPE folded", QStringLiteral("SELECT A FROM T WHERE X.B+'x' LIKE 'a!%'+C ESCAPE '!' AND D=1"),
+        QStringLiteral("SELECT A FROM T WHERE X.B||'x' LIKE 'a!%'||C ESCAPE '!' AND D=1"),
+        QStringLiteral("SELECT A FROM T WHERE zv_fold(X.B||'x') LIKE zv_fold('a!%'||C) ESCAPE zv_fold('!') AND D=1"));
+    row("comment that begins with a digit", QStringLiteral("SELECT A FROM T --1 yorum\nWHERE B=1"),
+        QStringLiteral("SELECT A FROM T --1 yorum\nWHERE B=1"), QStringLiteral("SELECT A FROM T --1 yorum\nWHERE B=1"));
+    row("comment after an operator", QStringLiteral("UPDATE T SET A = --5 yorum\n6"),
+        QStringLiteral("UPDATE T SET A = --5 yorum\n6"), QStringLiteral("UPDATE T SET A = --5 yorum\n6"));
+    row("bracketed name select", QStringLiteral("SELECT [select], [Select Edilen] FROM T"),
+        QStringLiteral("SELECT \"select\", \"Select Edilen\" FROM T"),
+        QStringLiteral("SELECT \"select\", \"select edilen\" FROM T"));
     row("numbers are added, texts joined", QStringLiteral("SELECT SIRANO + 1, 'T' + FORMADI, 1 + '2' FROM SAYACLAR, FORMLAR"),
         QStringLiteral("SELECT SIRANO + 1, 'T' || FORMADI, 1 + '2' FROM SAYACLAR, FORMLAR"),
         QStringLiteral("SELECT SIRANO + 1, 'T' || FORMADI, 1 + '2' FROM SAYACLAR, FORMLAR"));
-    row("left-to-right: unknown sum, then text", QStringLiteral("SELECT A + B + ' adet' FROM T"),
-        QStringLiteral("SELECT (A + B) || ' adet' FROM T"), QStringLiteral("SELECT (A + B) || ' adet' FROM T"));
+    row("left-to-right: unknown sum decided by the values, then text", QStringLiteral("SELECT A + B + ' adet' FROM T"),
+        QStringLiteral("SELECT ZV_PLUS(A, B) || ' adet' FROM T"), QStringLiteral("SELECT ZV_PLUS(A, B) || ' adet' FROM T"));
+    row("unknown sums nest left to right", QStringLiteral("SELECT A + B + C AS S FROM T"),
+        QStringLiteral("SELECT ZV_PLUS(ZV_PLUS(A, B), C) AS S FROM T"), QStringLiteral("SELECT ZV_PLUS(ZV_PLUS(A, B), C) AS S FROM T"));
     row("number column plus text adds, as T-SQL", QStringLiteral("SELECT SIRANO + ' 1' FROM SAYACLAR"),
         QStringLiteral("SELECT SIRANO + ' 1' FROM SAYACLAR"), QStringLiteral("SELECT SIRANO + ' 1' FROM SAYACLAR"));
     row("derived table gets a name", QStringLiteral("SELECT COUNT(*) FROM (SELECT A FROM T)"),
@@ -345,6 +363,17 @@ void TstDialect::constructs_data()
            "[ADSSATIR].[URUNKODU]=[RECETE].[URUNKODU]) INNER JOIN ADISYON ON [ADSSATIR].[FISCOUNTER]=[ADISYON].[FISCOUNTER] "
            "WHERE ADISYON.DEPKODU='BAR' GROUP BY [RECETE].[STOKKODU], [STOK].[ADI]")},
         QString(), {S("S1|Çay yaprağı|0.5")});
+    row("+ between columns the catalogue does not know", Both,
+        {S("CREATE TABLE zzplus (a varchar(10), b varchar(10), n1 integer, n2 double precision, t varchar(10))"),
+         S("INSERT INTO zzplus VALUES ('a', 'b', 2, 1.5, ' 5')"),
+         S("INSERT INTO zzplus VALUES (NULL, 'b', NULL, 1, '1')")},
+        {S("SELECT A + B, N1 + N2, T + N1, N1 + T, N1 + N1, T + B FROM ZZPLUS ORDER BY N2 DESC")}, QString(),
+        {S("ab|3.5|7|7|4| 5b"), S("NULL|NULL|NULL|NULL|NULL|1b")});
+    row("comment that begins with a digit", Both, {},
+        {S("SELECT KODU FROM DOVIZ --1 yorum: eski satır\nWHERE KODU='TL'")}, QString(), {S("TL")});
+    row("bracketed name select is a name", Both,
+        {S("CREATE TABLE zzsel (\"select\" varchar(5), k integer)"), S("INSERT INTO zzsel VALUES ('s', 1)")},
+        {S("SELECT [select] FROM ZZSEL WHERE [select] = 's'")}, QString(), {S("s")});
     row("LEFT, RIGHT and MID", Both, {},
         {S("SELECT LEFT('abcd',2) AS A, RIGHT('abcd',1) AS B, MID('abcd',2,2) AS C, LEFT('abcd',2)+'x' AS D")}, QString(),
         {S("ab|d|bc|abx")});
@@ -562,7 +591,8 @@ void TstDialect::rawFunctions_data()
         QTest::newRow("int of a date-time") << QStringLiteral("SELECT INT('2026-03-05 12:00:00')") << QStringLiteral("2026-03-05");
         QTest::newRow("int floors") << QStringLiteral("SELECT INT(-2.5)") << QStringLiteral("-3");
         QTest::newRow("like with Turkish letters") << QStringLiteral("SELECT 'İSTANBUL' LIKE 'istanbul'") << QStringLiteral("1");
-        QTest::newRow("like keeps I and i apart") << QStringLiteral("SELECT 'ISPARTA' LIKE 'isparta'") << QStringLiteral("0");
+        QTest::newRow("like counts the I's as one letter") << QStringLiteral("SELECT 'ISPARTA' LIKE 'isparta'")
+                                                           << QStringLiteral("1");
         QTest::newRow("like with escape") << QStringLiteral("SELECT '10%' LIKE '10!%' ESCAPE '!'") << QStringLiteral("1");
         QTest::newRow("zv_num") << QStringLiteral("SELECT ZV_NUM(' 012 ') = 12") << QStringLiteral("1");
         QTest::newRow("zv_num of a text") << QStringLiteral("SELECT ZV_NUM('A1') IS NULL") << QStringLiteral("1");
@@ -585,6 +615,127 @@ void TstDialect::rawFunctions()
     QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
     QVERIFY(q.next());
     QCOMPARE(Cell(q.value(0)), expected);
+}
+
+// ---------------------------------------------------------------------------
+// Texts that users type, compared on both engines
+// ---------------------------------------------------------------------------
+
+// Every case names the rows it must find; the same list holds on both engines
+// (whatever the server's locale), Turkish letters included.
+void TstDialect::textComparisons_data()
+{
+    QTest::addColumn<QString>("condition");
+    QTest::addColumn<QString>("expected");  // KODU of the rows found, in order
+    auto row = [](const char *cond, const char *codes) {
+        QTest::newRow(cond) << QString::fromUtf8(cond) << QString::fromUtf8(codes);
+    };
+    // LIKE: case-blind, the dotted and the dotless I as one letter.
+    row("ADI LIKE '%lira%'", "T1");
+    row("ADI LIKE '%LİRA%'", "T1");
+    row("ADI LIKE 'istanbul'", "T2,T8");
+    row("ADI LIKE 'ISTANBUL'", "T2,T8");
+    row("ADI LIKE 'isparta'", "T3");
+    row("ADI LIKE 'IŞIK'", "T4");
+    row("ADI LIKE 'şeker%'", "T5");
+    row("ADI LIKE '%çağ%'", "T6");
+    row("ADI LIKE 'gül' OR ADI LIKE 'ÖZLEM' OR ADI LIKE 'ÜZÜM'", "T7,T9,T10");
+    row("ADI NOT LIKE '%a%' AND ADI NOT LIKE '%ı%'", "T5,T7,T9,T10,T12,T13");
+    row("ADI LIKE 'a\\b'", "T11");
+    row("ADI LIKE '50!%' ESCAPE '!'", "T12");
+    row("ADI LIKE '5_%'", "T12");
+    row("ADI LIKE 'kâ%'", "T13");
+    row("ADI LIKE 'ka%'", "");
+    // Equality: exact as written; with UPPER, LOWER or ZV_FOLD case-blind by
+    // the same table on both engines.
+    row("ADI = 'Şeker'", "T5");
+    row("ADI = 'şeker'", "");
+    row("UPPER(ADI) = UPPER('şeker')", "T5");
+    row("UPPER(ADI) = 'İSTANBUL'", "T2");
+    row("LOWER(ADI) = 'istanbul'", "T2");
+    row("LOWER(ADI) = 'ışık'", "T4");
+    row("UPPER(ADI) = 'IŞIK'", "T4");
+    row("ZV_FOLD(ADI) = ZV_FOLD('istanbul')", "T2,T8");
+    row("ZV_FOLD(ADI) = ZV_FOLD('çağla')", "T6");
+    row("CHARINDEX('lira', ADI) > 0", "T1");
+}
+
+void TstDialect::textComparisons()
+{
+    QFETCH(QString, condition);
+    QFETCH(QString, expected);
+    TRivuvezDB *db = FSDM->DB;
+    QString err;
+    QVERIFY2(db->BeginTrans(&err), qPrintable(err));
+    struct Rollback {
+        TRivuvezDB *db;
+        ~Rollback() { db->RollbackTrans(); }
+    } rollback{db};
+    const char *const names[] = {"TURK LIRASI", "İstanbul", "ISPARTA", "ışık", "Şeker", "ÇAĞLA", "Gül",
+                                 "ISTANBUL",    "özlem",    "ÜZÜM",    "a\\b", "50%",   "kâr"};
+    int n = 0;
+    for (const char *name : names) {
+        ++n;
+        QVERIFY2(db->Execute(QStringLiteral("INSERT INTO URUNGRUP (KODU,ADI) VALUES (?,?)"), &err, 0, nullptr,
+                             {QStringLiteral("T%1").arg(n), QString::fromUtf8(name)}),
+                 qPrintable(err));
+    }
+    auto q = db->Run(QStringLiteral("SELECT KODU FROM URUNGRUP WHERE KODU LIKE 'T%' AND (") + condition +
+                         QStringLiteral(") ORDER BY LENGTH(KODU), KODU"),
+                     &err);
+    QVERIFY2(q, qPrintable(err));
+    QStringList codes;
+    while (q->next())
+        codes << q->value(0).toString();
+    QCOMPARE(codes.join(QLatin1Char(',')), expected);
+}
+
+// A misspelt name is an error on both engines: the file engine never takes a
+// double-quoted or bracketed word for a text (which would match itself and,
+// in a DELETE, meet every row).
+void TstDialect::misspeltNameRefused_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::newRow("bracketed, DELETE") << QStringLiteral("DELETE FROM DOVIZ WHERE [KODUX]='KODUX'");
+    QTest::newRow("double-quoted, DELETE") << QStringLiteral("DELETE FROM DOVIZ WHERE \"KODUX\"='KODUX'");
+    QTest::newRow("bracketed, UPDATE") << QStringLiteral("UPDATE DOVIZ SET ADI='X' WHERE [KODUX]='KODUX'");
+    QTest::newRow("bracketed, SELECT") << QStringLiteral("SELECT KODU FROM DOVIZ WHERE [KODUX]='KODUX'");
+}
+
+void TstDialect::misspeltNameRefused()
+{
+    QFETCH(QString, statement);
+    TRivuvezDB *db = FSDM->DB;
+    QString err;
+    const auto count = [db, &err]() {
+        auto q = db->Run(QStringLiteral("SELECT COUNT(*) FROM DOVIZ"), &err);
+        return q && q->next() ? q->value(0).toInt() : -1;
+    };
+    const int before = count();
+    QVERIFY(before >= 1);
+    QVERIFY(!db->Run(statement, &err));
+    QCOMPARE(db->LastFailure().kind, dberror::Kind::Statement);
+    QCOMPARE(count(), before);
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT ADI FROM DOVIZ WHERE KODU='TL'")), QStringLiteral("TURK LIRASI"));
+}
+
+// A text that is no number, added to a number, is the same error on both
+// engines (the server would refuse it, the file engine once made it 0).
+void TstDialect::plusOfTextAndWordRefused()
+{
+    TRivuvezDB *db = FSDM->DB;
+    QString err;
+    QVERIFY2(db->BeginTrans(&err), qPrintable(err));
+    struct Rollback {
+        TRivuvezDB *db;
+        ~Rollback() { db->RollbackTrans(); }
+    } rollback{db};
+    QSqlQuery raw(db->Database());
+    QVERIFY2(raw.exec(QStringLiteral("CREATE TABLE zzplus2 (a varchar(10), n integer)")), qPrintable(raw.lastError().text()));
+    QVERIFY2(raw.exec(QStringLiteral("INSERT INTO zzplus2 VALUES ('abc', 2)")), qPrintable(raw.lastError().text()));
+    QVERIFY(!db->Run(QStringLiteral("SELECT A + N FROM ZZPLUS2"), &err));
+    QCOMPARE(db->LastFailure().kind, dberror::Kind::BadValue);
+    QCOMPARE(err, QStringLiteral("Geçersiz bir değer (sayı, tarih veya metin) yazılmak istendi. Değişiklik kaydedilmedi."));
 }
 
 // A new connection has the functions: SQLite registers them on the handle; a

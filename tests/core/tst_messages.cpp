@@ -346,6 +346,17 @@ void TstMessages::auditRow()
     QCOMPARE(ds.AsDate(QStringLiteral("TARIH")), QDate::currentDate());
     QVERIFY(QTime::fromString(ds.AsString(QStringLiteral("SAAT")), QStringLiteral("HH:mm:ss")).isValid());
     QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(ws.prompter()->messages().join(QLatin1Char('|'))));
+
+    // Long table names and record numbers are cut to their columns (15 and
+    // 25) on both engines, not refused by one of them.
+    WriteAuditLog(QStringLiteral("ADISYONSATIRLARI_ARSIV"), QStringLiteral("FIS-2026-000001234-MASA-12-KAT-2"),
+                  QStringLiteral("SIL"), QStringLiteral("x"));
+    QVERIFY(ds.Open());
+    QCOMPARE(ds.RecordCount(), 2);
+    QVERIFY(ds.Locate(QStringLiteral("ISLEM"), QStringLiteral("SIL")));
+    QCOMPARE(ds.AsString(QStringLiteral("TABLE")), QStringLiteral("ADISYONSATIRLAR"));
+    QCOMPARE(ds.AsString(QStringLiteral("KAYITNO")), QStringLiteral("FIS-2026-000001234-MASA-1"));
+    QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(ws.prompter()->messages().join(QLatin1Char('|'))));
 }
 
 void TstMessages::newMessageDefaults()

@@ -31,6 +31,7 @@ private Q_SLOTS:
     void iniValues();
     void operationPasswords();
     void concurrentFirstReads();
+    void failedReadIsNotCached();
 };
 
 void TstSettings::firstReadInsertsOnce()
@@ -174,6 +175,54 @@ void TstSettings::concurrentFirstReads()
     QVERIFY2(testenv::RunChildren(ws, QStringLiteral("readsettings"), 8, nullptr, &error), qPrintable(error));
     for (int k = 0; k < 25; ++k)
         QCOMPARE(CountRows(QStringLiteral("Yarış"), QStringLiteral("Anahtar %1").arg(k)), 1);
+}
+
+// A read that fails (the database is away) gives the default and is not
+// cached: once the database is back the stored value is read, and the error
+// switches still show and keep the errors that follow.
+void TstSettings::failedReadIsNotCached()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    ScriptedPrompter *p = ws.prompter();
+    const QString errorSection = QStringLiteral("Error Handling");
+    WriteConfig(QStringLiteral("Sistem"), QStringLiteral("Deneme"), QStringLiteral("kayıtlı"));
+    WriteConfig(errorSection, QStringLiteral("Error Mesajlarini Goster"), QStringLiteral("1"));
+    WriteConfig(errorSection, QStringLiteral("Error Mesajlarini Kaydet"), QStringLiteral("1"));
+    ClearConfigCache();
+
+    // The outage: every connect fails.
+    TRivuvezDB *db = FSDM->DB;
+    const auto beforeConnect = db->BeforeConnect;
+    const QString away = testenv::IsServer()
+                             ? QStringLiteral("Provider=PostgreSQL;User ID=") + testenv::PgUser() +
+                                   QStringLiteral(";Initial Catalog=zt_yok_boyle_bir_veritabani;Data Source=") +
+                                   testenv::PgHost() + QLatin1Char(',') + QString::number(testenv::PgPort())
+                             : QStringLiteral("Provider=SQLite;Data Source=") + ws.path(QStringLiteral("DB/RIVUVEZ.MDB/yok.db"));
+    db->BeforeConnect = [away](TRivuvezDB &c) { c.SetConnectionString(away); };
+    db->Close();
+    p->clear();
+    QCOMPARE(ReadParam(QStringLiteral("Sistem"), QStringLiteral("Deneme"), QStringLiteral("varsayılan")),
+             QStringLiteral("varsayılan"));
+    QCOMPARE(ReadParam(errorSection, QStringLiteral("Error Mesajlarini Goster"), QStringLiteral("1")), QStringLiteral("1"));
+    QCOMPARE(ReadParam(errorSection, QStringLiteral("Error Mesajlarini Kaydet"), QStringLiteral("1")), QStringLiteral("1"));
+    QVERIFY(!p->messages().isEmpty());  // the failed reads were told
+    QVERIFY2(p->messages().front().startsWith(QStringLiteral("Bağlantı kurulamadı: ")), qPrintable(p->messages().front()));
+
+    // The database is back.
+    db->BeforeConnect = beforeConnect;
+    db->Close();
+    p->clear();
+    QCOMPARE(ReadParam(QStringLiteral("Sistem"), QStringLiteral("Deneme"), QStringLiteral("varsayılan")),
+             QStringLiteral("kayıtlı"));
+    // A failing statement is shown and kept in the error log.
+    const QString bad = QStringLiteral("UPDATE YOKTABLO SET A=1");
+    RunSQL(bad);
+    QCOMPARE(p->messages().size(), 1);
+    QVERIFY2(p->messages().front().endsWith(QLatin1Char(' ') + bad), qPrintable(p->messages().front()));
+    QFile log(ws.path(QStringLiteral("Errors/ErrorLog.Txt")));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(log.readAll()).contains(bad));
 }
 
 // A child process: one workstation reading the same missing settings.

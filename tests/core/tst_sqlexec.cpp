@@ -6,6 +6,7 @@
 #include "TFSDM.h"
 #include "TestEnv.h"
 
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
@@ -24,6 +25,8 @@ private Q_SLOTS:
     void lostConnectionReconnects();
     void sumsOverDataSets();
     void errorInsideTransactionLetsCallerGoOn();
+    void timeoutHoldsAfterRollback_data();
+    void timeoutHoldsAfterRollback();
 };
 
 void TstSqlExec::literals()
@@ -269,6 +272,58 @@ void TstSqlExec::errorInsideTransactionLetsCallerGoOn()
     RunSQLQuiet(QStringLiteral("UPDATE YOKTABLO SET A=1"));
     QVERIFY(db->RollbackTrans());
     QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM DOVIZ WHERE KODU='USD'")), QStringLiteral("1"));
+}
+
+namespace {
+
+// A statement that runs for several seconds on the engine under test.
+QString SlowStatement()
+{
+    if (testenv::IsServer())
+        return QStringLiteral("SELECT pg_sleep(4)");
+    return QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c WHERE x<300000000) "
+                          "SELECT COUNT(*) FROM c");
+}
+
+}  // namespace
+
+void TstSqlExec::timeoutHoldsAfterRollback_data()
+{
+    QTest::addColumn<bool>("nested");
+    QTest::newRow("transaction rolled back") << false;
+    QTest::newRow("save point rolled back") << true;
+}
+
+// The statement time-out holds for every statement that asks for it, also
+// after a rollback took back whatever the session had set inside the
+// transaction (the server drops a SET made there). Both engines interrupt the
+// statement with the same text.
+void TstSqlExec::timeoutHoldsAfterRollback()
+{
+    QFETCH(bool, nested);
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    TRivuvezDB *db = FSDM->DB;
+    QString err;
+    if (nested)
+        QVERIFY(db->BeginTrans(&err));
+    QVERIFY2(db->BeginTrans(&err), qPrintable(err));
+    // A statement with the time-out inside the transaction ...
+    QVERIFY2(db->Execute(QStringLiteral("UPDATE DOVIZ SET ADI=ADI WHERE KODU='TL'"), &err, 1), qPrintable(err));
+    QVERIFY(db->RollbackTrans(&err));
+    // ... and one after the rollback (inside the outer transaction when the
+    // save point was rolled back): stopped after about a second.
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!db->Run(SlowStatement(), &err, {}, 1));
+    QVERIFY2(clock.elapsed() < 3500, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(err, QStringLiteral("İşlem zaman aşımına uğradı ya da iptal edildi. Değişiklik kaydedilmedi."));
+    if (nested)
+        QVERIFY(db->RollbackTrans(&err));
+    // Without a time-out the next statement is not limited by the last one.
+    auto q = db->Run(QStringLiteral("SELECT COUNT(*) FROM DOVIZ"), &err);
+    QVERIFY2(q && q->next(), qPrintable(err));
+    QCOMPARE(q->value(0).toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(TstSqlExec)

@@ -50,6 +50,7 @@ private Q_SLOTS:
     void unreadableDatabaseIniWhileRunning();
     void ownerOnlyFilesAfterStart();
     void readOnlyDatabaseStopsWithOneMessage();
+    void computerNameKnownBeforeFirstSetting();
 
 private:
     void reset();
@@ -256,6 +257,27 @@ void TstStartup::startOnDatabase()
     TFSDM *again = ws.start();
     QVERIFY(again->StartupError.isEmpty());
     QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM DOVIZ")), QStringLiteral("1"));
+}
+
+// Every workstation setting written at start-up is stored under this
+// workstation's section: the computer name is known before the first one
+// (the server's one-time steps read one before the rest of the start-up).
+void TstStartup::computerNameKnownBeforeFirstSetting()
+{
+    ZIVO_WORKSPACE(ws);
+    ComputerName.clear();
+    qputenv("ZIVO_COMPUTERNAME", "KASA9");
+    struct Unset {
+        ~Unset() { qunsetenv("ZIVO_COMPUTERNAME"); }
+    } unset;
+    TFSDM *sdm = ws.start();
+    QVERIFY2(sdm->StartupError.isEmpty(), qPrintable(sdm->StartupError));
+    QCOMPARE(ComputerName, QStringLiteral("KASA9"));
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM CONFIG WHERE SECTIONSTR LIKE '-%'")), QStringLiteral("0"));
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM CONFIG WHERE SECTIONSTR='KASA9-Printer'")), QStringLiteral("1"));
+    if (testenv::IsServer())
+        QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM CONFIG WHERE SECTIONSTR='KASA9-Database Islemleri'")),
+                 QStringLiteral("1"));
 }
 
 void TstStartup::editedIniTakesEffectAtReconnect()
