@@ -1,0 +1,30 @@
+// Painting a prepared report: on any QPainter (the preview, a printer), as
+// page pictures, and into a PDF file. Needs the fonts of a GUI application
+// (QGuiApplication); without one the PDF output says so.
+#pragma once
+
+#include "Fr3Engine.h"
+
+#include <QImage>
+#include <QList>
+#include <QString>
+
+class QPainter;
+
+namespace fr3 {
+
+// Paints a page; the painter's coordinates are page pixels (96 per inch):
+// scale it for the device first. Pictures keep their aspect when asked.
+void PaintPage(QPainter &painter, const PreparedReport &report, int page);
+
+// A page as a picture, `scale` times its size in pixels (white paper).
+QImage RenderPage(const PreparedReport &report, int page, double scale);
+
+// Writes the pages (0-based; empty: all) into a PDF file through a temporary
+// file; false with a Turkish message.
+bool WritePdf(const PreparedReport &report, const QString &path, QString *error, const QList<int> &pages = {});
+
+// True when painting can run (a GUI application exists).
+bool CanPaint();
+
+}  // namespace fr3
