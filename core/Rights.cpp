@@ -221,3 +221,13 @@ void UserBeforeDelete(const QString &userCode)
         throw SqlError(Translate(QStringLiteral("İşlem iptal Edildi")));
     RunSQL2(QStringLiteral("DELETE FROM USERD WHERE KODU=") + SQLQuote(userCode));
 }
+
+void tUserNewRecord(TDDSet &tUser)
+{
+    tUser.SetValue(QStringLiteral("YETKISI"), kNewUserLevel);
+}
+
+void tUserBeforeDelete(TDDSet &tUser)
+{
+    UserBeforeDelete(tUser.AsString(QStringLiteral("KODU")));
+}

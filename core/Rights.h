@@ -18,6 +18,8 @@
 #include <QString>
 #include <QStringList>
 
+class TDDSet;
+
 // One USERD row.
 struct FormRights {
     bool found = false;   // a row exists (all flags false otherwise)
@@ -84,3 +86,9 @@ void UpdateUserBranchCondition();
 // SqlError with "İşlem iptal Edildi" so the delete does not happen).
 constexpr int kNewUserLevel = 7;
 void UserBeforeDelete(const QString &userCode);
+
+// The events of the shared user data set TFSDM::tUser: a new user gets the
+// level kNewUserLevel (YETKISI); a user's rights go before the user row (the
+// data set's write scope makes both one transaction).
+void tUserNewRecord(TDDSet &tUser);
+void tUserBeforeDelete(TDDSet &tUser);

@@ -448,6 +448,15 @@ bool IsValidCompanyCode(const QString &code, bool serverName)
     return !(serverName && code.at(0).isDigit());
 }
 
+// A line that ends a batch: its first word is GO, alone or with a count or a
+// comment after it ("GO", "go", "GO 5", "GO -- son"); "GOTO" is a statement.
+static bool IsBatchEnd(const QString &line)
+{
+    static const QRegularExpression kGo(QStringLiteral("^\\s*GO(\\s+\\d+)?\\s*(--.*)?$"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    return kGo.match(line).hasMatch();
+}
+
 QStringList SplitScriptBatches(const QString &script, const QString &companyCode, const QString &dataFolder)
 {
     QStringList batches, lines;
@@ -456,7 +465,7 @@ QStringList SplitScriptBatches(const QString &script, const QString &companyCode
     for (QString line : text.split(QLatin1Char('\n'))) {
         line.replace(QLatin1String("OTELADI"), companyCode);
         line.replace(QLatin1String("DATADIR"), dataFolder);
-        if (line.trimmed().compare(QLatin1String("GO"), Qt::CaseInsensitive) == 0) {
+        if (IsBatchEnd(line)) {
             const QString batch = lines.join(QLatin1Char('\n'));
             if (!batch.trimmed().isEmpty())
                 batches << batch;

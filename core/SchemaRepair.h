@@ -65,9 +65,10 @@ bool CopyRecord(TDDSet *source, TDDSet *destination);
 bool IsValidCompanyCode(const QString &code, bool serverName);
 
 // The batches of a company script: every OTELADI becomes the company code and
-// then every DATADIR the data folder; a line that is exactly "GO" (blanks
-// around it and letter case ignored) ends a batch and is not sent. Lines after
-// the last "GO" line are not part of any batch; empty batches are left out.
+// then every DATADIR the data folder; a line whose first word is "GO" (letter
+// case ignored, with a count or a comment after it or not: "GO 5") ends a batch
+// and is not sent; the batch runs once. Lines after the last "GO" line are not
+// part of any batch; empty batches are left out.
 QStringList SplitScriptBatches(const QString &script, const QString &companyCode, const QString &dataFolder);
 
 // Column definitions in the server's words as catalogue columns. The names

@@ -2,6 +2,7 @@
 // connection: the T-SQL and Access functions the statement texts call, with
 // the storage rule of SqlDialect.h for dates and times.
 
+#include "Amounts.h"
 #include "SqlDialect.h"
 #include "TurkishCase.h"
 
@@ -239,20 +240,8 @@ void FnInt(sqlite3_context *ctx, int, sqlite3_value **argv)
 }
 
 // ROUND(x[, n]): half away from zero on the decimal value of x (15 digits), as
-// T-SQL and the old formatter round 1.005 to 1.01.
-double RoundHalfAway(double x, int n)
-{
-    if (!std::isfinite(x))
-        return x;
-    // Shift the decimal point on the 15-digit decimal form, not on the binary
-    // value, so 1.005 * 100 is 100.5 and not 100.49999...
-    const QString e = QString::number(x, 'e', 14);
-    const qsizetype at = e.indexOf(QLatin1Char('e'));
-    const int exp = e.mid(at + 1).toInt();
-    const double scaled = (e.left(at) + QLatin1Char('e') + QString::number(exp + n)).toDouble();
-    const double r = std::round(scaled);
-    return n >= 0 ? r / std::pow(10.0, n) : r * std::pow(10.0, -n);
-}
+// T-SQL and the old formatter round 1.005 to 1.01 (Amounts.h).
+using amounts::RoundHalfAway;
 
 void FnRound(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {

@@ -7,8 +7,10 @@
 #include "Passwords.h"
 #include "ProgramFolder.h"
 #include "Prompter.h"
+#include "Rights.h"
 #include "SchemaBuilder.h"
 #include "SchemaRepair.h"
+#include "Transaction.h"
 #include "TurkishCase.h"
 
 #include <QCoreApplication>
@@ -339,6 +341,16 @@ TFSDM::TFSDM(QObject *parent) : QObject(parent)
     qCombo = make("qCombo");
     qConfig = make("qConfig");
     qLang = make("qLang");
+    tUser = make("tUser");
+    tUser->CommandText = QStringLiteral("SELECT  * FROM [USER]");
+    tUser->eNotClrCT = true;
+    tUser->OnNewRecord = [](TDDSet &ds) { tUserNewRecord(ds); };
+    tUser->BeforeDelete = [](TDDSet &ds) { tUserBeforeDelete(ds); };
+    tUser->WriteScope = [this](TDDSet::WriteKind, const std::function<void()> &write) {
+        ScopedTransaction t(*DB);
+        write();
+        t.Commit();
+    };
 }
 
 TFSDM::~TFSDM()

@@ -83,6 +83,9 @@ public:
     TDDSet *q = nullptr, *q2 = nullptr, *q3 = nullptr, *q4 = nullptr, *q5 = nullptr, *qL = nullptr;
     TDDSet *qRapor = nullptr, *qRapor2 = nullptr, *qRaporTarih = nullptr, *qCombo = nullptr;
     TDDSet *qConfig = nullptr, *qLang = nullptr;
+    // The users ("SELECT  * FROM [USER]"): a new user gets the new-user level,
+    // a deleted user takes its rights with it, in one transaction (Rights.h).
+    TDDSet *tUser = nullptr;
 
     // The signed-in user.
     QString UserCode;

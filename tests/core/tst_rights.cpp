@@ -66,6 +66,7 @@ private Q_SLOTS:
     void usersCfg();
     void refusalTexts();
     void userDeleteTakesRights();
+    void userDataSet();
 };
 
 void TstRights::checks_data()
@@ -290,6 +291,54 @@ void TstRights::userDeleteTakesRights()
     UserBeforeDelete(code);
     QCOMPARE(count(code), 0);
     QCOMPARE(count(QStringLiteral("KASA")), 1);
+}
+
+// The shared user data set: a new user gets level 7; deleting a user takes
+// its rights in the same transaction, so a delete that fails keeps both.
+void TstRights::userDataSet()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    ScriptedPrompter *p = ws.prompter();
+    TDDSet *u = FSDM->tUser;
+    QVERIFY(u->Open());
+    for (const char *code : {"ALI", "VELI"}) {
+        QVERIFY(u->Append());
+        QCOMPARE(u->AsInteger(QStringLiteral("YETKISI")), 7);
+        u->SetValue(QStringLiteral("KODU"), QLatin1String(code));
+        QVERIFY(u->Post());
+        AddRow(QLatin1String(code), kCaption, QList<int>(9, 1));
+    }
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT YETKISI FROM [USER] WHERE KODU='VELI'")), QStringLiteral("7"));
+    const auto rights = [](const char *c) {
+        return SQLLookup(QStringLiteral("SELECT COUNT(*) FROM USERD WHERE KODU='") + QLatin1String(c) + QLatin1Char('\''));
+    };
+    const auto users = [](const char *c) {
+        return SQLLookup(QStringLiteral("SELECT COUNT(*) FROM [USER] WHERE KODU='") + QLatin1String(c) + QLatin1Char('\''));
+    };
+
+    // "No": nothing is deleted.
+    QVERIFY(u->Locate(QStringLiteral("KODU"), QStringLiteral("ALI")));
+    p->yesNo = {false};
+    QVERIFY_THROWS_EXCEPTION(SqlError, u->Delete());
+    QCOMPARE(p->said.back().text, QStringLiteral("Kullanıcı Yetkileriyle Birlikte Silinecektir; Emin misiniz ?"));
+    QCOMPARE(users("ALI"), QStringLiteral("1"));
+    QCOMPARE(rights("ALI"), QStringLiteral("1"));
+
+    // Another workstation deleted the user meanwhile: the delete fails and
+    // the rights stay (they went in the same transaction).
+    RunSQL(QStringLiteral("DELETE FROM [USER] WHERE KODU='ALI'"));
+    p->yesNo = {true};
+    QVERIFY_THROWS_EXCEPTION(SqlError, u->Delete());
+    QCOMPARE(rights("ALI"), QStringLiteral("1"));
+    QCOMPARE(FSDM->DB->TransactionDepth(), 0);
+
+    // "Yes": the user and its rights go.
+    QVERIFY(u->Locate(QStringLiteral("KODU"), QStringLiteral("VELI")));
+    p->yesNo = {true};
+    QVERIFY(u->Delete());
+    QCOMPARE(users("VELI"), QStringLiteral("0"));
+    QCOMPARE(rights("VELI"), QStringLiteral("0"));
 }
 
 QTEST_GUILESS_MAIN(TstRights)

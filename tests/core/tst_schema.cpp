@@ -523,8 +523,11 @@ void TstSchema::scriptBatches_data()
     QTest::newRow("GO alone, any case, blanks around")
         << QStringLiteral("A\r\nGO\r\nB\n  go  \nC\n\tGo\n")
         << QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
-    QTest::newRow("lines beginning with GO are statements")
-        << QStringLiteral("GOTO x\nGO 5\nGO\n") << QStringList{QStringLiteral("GOTO x\nGO 5")};
+    QTest::newRow("GO with a count or a comment ends a batch, GOTO does not")
+        << QStringLiteral("GOTO x\nGO 5\nB\ngo -- son\nC\nGO\n")
+        << QStringList{QStringLiteral("GOTO x"), QStringLiteral("B"), QStringLiteral("C")};
+    QTest::newRow("GO inside a line is text") << QStringLiteral("SELECT 'GO'\nX GO\nGO\n")
+                                              << QStringList{QStringLiteral("SELECT 'GO'\nX GO")};
     QTest::newRow("after the last GO nothing runs") << QStringLiteral("A\nGO\nB\n") << QStringList{QStringLiteral("A")};
     QTest::newRow("empty batches left out") << QStringLiteral("GO\n\nGO\nA\nGO") << QStringList{QStringLiteral("A")};
 }
