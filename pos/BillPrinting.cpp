@@ -2,6 +2,7 @@
 
 #include "BusinessDate.h"
 #include "Counters.h"
+#include "Fr3Runners.h"
 #include "KitchenOrders.h"
 #include "Messages.h"
 #include "Money.h"
@@ -101,10 +102,8 @@ QString DepartmentPrinter(const QString &role)
 
 bool PrintFR3(const QString &design, TDDSet *bill, TDDSet *lines)
 {
-    if (!BillPrintHooks.PrintFR3Document) {
-        ShowInfo(QStringLiteral("FastReport henüz kullanılamıyor: ") + design);
-        return false;
-    }
+    if (!BillPrintHooks.PrintFR3Document)
+        return PrintFR3Document(design, {bill, lines}, false);
     return BillPrintHooks.PrintFR3Document(design, bill, lines, nullptr);
 }
 
@@ -414,12 +413,7 @@ bool PrintBillAs(int language)
     const bool keep = KeepBillAtTable();
     const bool fr3 = language < 0 && FR3Bill();
     QString printer = BillPrinterName();
-    if (fr3) {
-        if (!BillPrintHooks.PrintFR3Document) {
-            ShowInfo(QStringLiteral("FastReport henüz kullanılamıyor: ") + QStringLiteral("ADISYON.FR3"));
-            return false;
-        }
-    } else if (!ChoosePrinterFirst(language >= 0 ? LanguageDesign(language) : QStringLiteral("ADISYON.RPF"), printer)) {
+    if (!fr3 && !ChoosePrinterFirst(language >= 0 ? LanguageDesign(language) : QStringLiteral("ADISYON.RPF"), printer)) {
         return false;   // "Vazgeç": nothing printed, nothing written
     }
     const bool closed = IsClosedBill();
@@ -1033,10 +1027,8 @@ bool OpenBillDesign(BillDesign design)
         return ReadParam(QStringLiteral("Yazdir"), key, QStringLiteral("0")) != QLatin1String("0");
     };
     auto runFR3 = [](const QString &name) {
-        if (!BillPrintHooks.RunFR3Report) {
-            ShowInfo(QStringLiteral("FastReport henüz kullanılamıyor: ") + name);
-            return false;
-        }
+        if (!BillPrintHooks.RunFR3Report)
+            return RunFR3Report(name, {FDM ? FDM->tAdisyon : nullptr, FDM ? FDM->tAdsSatir : nullptr}, false);
         BillPrintHooks.RunFR3Report(name, FDM ? FDM->tAdisyon : nullptr, FDM ? FDM->tAdsSatir : nullptr, nullptr);
         return true;
     };

@@ -85,9 +85,11 @@ struct TBillPrintHooks {
     // The invoice card "Fatura Bilgisi": its modal result (1 OK). Unset: 1.
     std::function<int()> InvoiceCard;
     // The FastReport 4 document printer: design, bill, lines, third data set
-    // (qKDV; null). False when nothing was printed. Unset: "not available".
+    // (qKDV; null). False when nothing was printed. Unset: the report
+    // engine's PrintFR3Document (Fr3Runners.h).
     std::function<bool(const QString &design, TDDSet *bill, TDDSet *lines, TDDSet *third)> PrintFR3Document;
-    // The FastReport 4 designer on a design (the design menu items).
+    // The FastReport 4 designer on a design (the design menu items). Unset:
+    // the report engine's RunFR3Report.
     std::function<void(const QString &design, TDDSet *bill, TDDSet *lines, TDDSet *third)> RunFR3Report;
     // The main window: its work page (table map or menu), its bill page, the
     // payment button (counter-sale tables go on to payment after the bill).

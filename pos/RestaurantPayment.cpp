@@ -3,6 +3,7 @@
 #include "AccountPosting.h"
 #include "BillPrinting.h"
 #include "BusinessDate.h"
+#include "Fr3Runners.h"
 #include "Messages.h"
 #include "Money.h"
 #include "PrintDispatcher.h"
@@ -617,7 +618,7 @@ QList<QPair<int, QString>> TRestaurantPayment::CustomerChoices() const
 void TRestaurantPayment::PrintStatement()
 {
     if (!PaymentMainHooks.RunFR3Report) {
-        ShowMessage(QStringLiteral("Rapor Tasarımı Çalıştırılamıyor : RestMustEks.FR3"));
+        Call([this] { RunFR3Report(QStringLiteral("RestMustEks.FR3"), {tMust, tMustIsl}, false); });
         return;
     }
     Call([this] { PaymentMainHooks.RunFR3Report(QStringLiteral("RestMustEks.FR3"), tMust, tMustIsl); });

@@ -29,7 +29,7 @@ class TFDM;
 // main window sets them. An empty print hook uses the bill printing
 // (BillPrinting.h: PrintBill, BillButton) and the print dispatcher
 // (PrintReport); an empty RefreshTableMap is skipped; without RunFR3Report
-// the statement print says it is not available.
+// the statement prints through the report engine's RunFR3Report.
 struct TPaymentMainHooks {
     std::function<void()> PrintBill;        // TFMain.PrintBill
     std::function<void()> BillButton;       // TFMain.BtnAdisyonClick

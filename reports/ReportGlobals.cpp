@@ -4,3 +4,5 @@ QString ReportConditionText;
 QString ReportTitleText;
 std::function<QString()> ReportQueryWhereCondition;
 std::function<bool()> BillKeepAtTableModeSource;
+std::function<TDDSet *()> BranchTable;
+std::function<bool()> ReportQueryDialogIsOpen;

@@ -19,3 +19,13 @@ extern std::function<QString()> ReportQueryWhereCondition;
 // lines are then printed as empty lines. The front end installs it; unset
 // means off.
 extern std::function<bool()> BillKeepAtTableModeSource;
+
+class TDDSet;
+// The branch table of the shared data module (tSube), which report designs
+// find on frDB6 when it is open; unset: none. Whoever keeps that table
+// installs it.
+extern std::function<TDDSet *()> BranchTable;
+
+// True while the report query dialog is open (its runs of report designs ask
+// no question); unset: never. The query dialog installs it.
+extern std::function<bool()> ReportQueryDialogIsOpen;

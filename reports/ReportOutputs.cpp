@@ -1,6 +1,12 @@
 #include "ReportOutputs.h"
 
+#include "Fr3Host.h"
+#include "Fr3Paint.h"
+#include "Fr3Runners.h"
 #include "Messages.h"
+#include "ProgramFolder.h"
+
+#include <QFileInfo>
 
 namespace {
 TReportOutputs g_builtIn;
@@ -30,10 +36,9 @@ bool TReportOutputs::ExportToExcelBook(TDDSet *, const QString &reportName)
     return false;
 }
 
-bool TReportOutputs::RunFR3DetailReport(const QString &designName, TDDSet *)
+bool TReportOutputs::RunFR3DetailReport(const QString &designName, TDDSet *lines)
 {
-    NotAvailable(QStringLiteral("FR3 tasarım motoru"), designName);
-    return false;
+    return ::RunFR3DetailReport(designName, lines);
 }
 
 bool TReportOutputs::SaveDataSetXml(TDDSet *, const QString &fileName)
@@ -57,6 +62,55 @@ QString TReportOutputs::ChooseSaveFile(const QString &, const QString &filter, c
 bool TReportOutputs::OpenTemplateForEditing(const QString &path)
 {
     return OpenInNotepad(path);
+}
+
+int TReportOutputs::AskReportRun(const QString &)
+{
+    return 11;
+}
+
+bool TReportOutputs::PreviewReport(const fr3::PreparedReport &, const QString &caption)
+{
+    NotAvailable(QStringLiteral("Rapor önizleme penceresi"), caption);
+    return false;
+}
+
+QString TReportOutputs::PdfPrinterFile(const QString &printerName)
+{
+    const QString p = printerName.trimmed();
+    if (p.startsWith(QLatin1String("pdf:"), Qt::CaseInsensitive))
+        return progfolder::ResolvePath(p.mid(4));
+    if (p.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        return progfolder::ResolvePath(p);
+    return QString();
+}
+
+bool TReportOutputs::PrintPreparedReport(const fr3::PreparedReport &report, const QString &printerName, bool,
+                                         const QList<int> &pages, const QString &caption)
+{
+    const QString pdf = PdfPrinterFile(printerName);
+    if (pdf.isEmpty()) {
+        NotAvailable(QStringLiteral("Yazıcı çıktısı"), caption);
+        return false;
+    }
+    QString error;
+    if (!fr3::WritePdf(report, pdf, &error, pages)) {
+        ShowError(error);
+        return false;
+    }
+    return true;
+}
+
+bool TReportOutputs::DesignReport(TFFastReport3 &host)
+{
+    NotAvailable(QStringLiteral("Rapor tasarımcısı"), QFileInfo(host.FileName).fileName());
+    return false;
+}
+
+bool TReportOutputs::RunReportQuery(const QString &reportName)
+{
+    NotAvailable(QStringLiteral("Rapor sorgu penceresi"), reportName);
+    return false;
 }
 
 TReportOutputs *ReportOutputs()

@@ -104,6 +104,7 @@ private Q_SLOTS:
     void textFile();
     void notAvailableYet_data();
     void notAvailableYet();
+    void designOfTheListOnTheEngine();
     void missingTemplate();
 
 private:
@@ -325,7 +326,6 @@ void TstPrintDispatch::notAvailableYet_data()
     QTest::addColumn<QString>("report");
     QTest::addColumn<QString>("message");
     QTest::newRow("text viewer") << 0 << "LISTE.LST" << "Metin görüntüleyici henüz kullanılamıyor: LISTE.LST";
-    QTest::newRow("FR3 design") << 5 << "LISTE.LST" << "FR3 tasarım motoru henüz kullanılamıyor: LISTE.FR3";
     QTest::newRow("Excel") << 2 << "LISTE.LST" << "Excel çıktısı henüz kullanılamıyor: LISTE.LST";
     QTest::newRow("FastReport preview") << 1 << "YOK.RPR" << "Şablondan FastReport önizlemesi henüz kullanılamıyor: YOK.RPR";
     QTest::newRow("XML") << 5 << "SATIS.RPR" << "XML çıktısı henüz kullanılamıyor: ";
@@ -343,6 +343,23 @@ void TstPrintDispatch::notAvailableYet()
     QVERIFY(!r.sent);
     QCOMPARE(m_prompter.messages().size(), 1);
     QVERIFY2(m_prompter.messages().at(0).startsWith(message), qPrintable(m_prompter.messages().at(0)));
+}
+
+// Kind 5 of a list runs its ".FR3" design on the report engine: a design
+// that is not there is named to a user who may not design, and nothing is
+// made.
+void TstPrintDispatch::designOfTheListOnTheEngine()
+{
+    SetReportOutputs(nullptr);
+    UserLevel = 1;
+    ListOutputKind = 5;
+    const PrintReportResult r = PrintReport(QStringLiteral("LISTE.LST"), &m_ds, &m_ds);
+    QVERIFY(!r.sent);
+    QCOMPARE(r.decision.step, ReportStep::FR3Design);
+    QCOMPARE(m_prompter.messages().size(), 1);
+    QVERIFY2(m_prompter.messages().at(0).endsWith(QStringLiteral("/FR3/LISTE.FR3 Dosyası Bulunamadı")),
+             qPrintable(m_prompter.messages().at(0)));
+    QVERIFY(!QFileInfo::exists(m_dir.path() + QStringLiteral("/FR3/LISTE.FR3")));
 }
 
 void TstPrintDispatch::missingTemplate()

@@ -1,0 +1,54 @@
+#include "DefaultDesigns.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace {
+
+// Resource names (":/templates/FR3/<file>") by design name in capitals.
+QString ResourceFor(const QString &name)
+{
+    const QString upper = name.trimmed().toUpper();
+    static const QRegularExpression part(QStringLiteral("^ADISYONP\\d+\\.FR3$"));
+    if (part.match(upper).hasMatch())
+        return QStringLiteral(":/templates/FR3/ADISYONP.FR3");
+    for (const QString &n : DefaultDesignNames())
+        if (n.toUpper() == upper)
+            return QStringLiteral(":/templates/FR3/") + n;
+    return QString();
+}
+
+}  // namespace
+
+QStringList DefaultDesignNames()
+{
+    return {QStringLiteral("ADISYON.FR3"), QStringLiteral("ADISYONP.FR3"), QStringLiteral("ADISYONPSON.FR3"),
+            QStringLiteral("MVFatura.FR3"), QStringLiteral("AdsFatura.FR3"), QStringLiteral("SIPARIS.FR3")};
+}
+
+QByteArray DefaultDesign(const QString &name)
+{
+    const QString resource = ResourceFor(QFileInfo(name).fileName());
+    if (resource.isEmpty())
+        return QByteArray();
+    QFile f(resource);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool EnsureDefaultDesign(const QString &name, const QString &path)
+{
+    if (QFileInfo::exists(path))
+        return false;
+    const QByteArray data = DefaultDesign(name);
+    if (data.isEmpty())
+        return false;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(data);
+    return f.commit();
+}
