@@ -137,6 +137,7 @@ private Q_SLOTS:
     void departmentChangeToFastSale();
     void openingWaiterRule();
     void newTableSendsThroughOrderRoutine();
+    void tableWindowOnOccupiedTable();
     void menuItemReachesItsRule_data();
     void menuItemReachesItsRule();
     void emptyMapAndSelection();
@@ -2042,6 +2043,48 @@ void TstTFMain::touchTargets()
     QCOMPARE(w.Panel1->width(), 315);
     app->setStyleSheet(sheet);
     QVERIFY2(small.isEmpty(), qPrintable(small.join(QLatin1Char('\n'))));
+}
+
+// The table window given the number of a table that has its bill: the bill
+// is opened on the order page, and with the code panel the window's "Ekle"
+// step leaves a new line waiting there for a code.
+void TstTFMain::tableWindowOnOccupiedTable()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    SeedSmallRestaurant();
+    WriteSetting(QStringLiteral("Gorunum|Urun Kodu-Adı Paneli Görünsün|1"));
+    QVERIFY(showWindow());
+    TFMain &w = *m_main;
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(OpenBillOn(QStringLiteral("2")));
+    QVERIFY(AddLine(*FDM, QStringLiteral("K1"), 1));
+    const QString bill = FDM->tAdisyon->AsString(QStringLiteral("FISCOUNTER"));
+    FDM->CloseBillDataSets();
+    w.ShowWorkPage();
+    QCOMPARE(w.MR->currentIndex(), 0);
+    ModalWatch watch;
+    watch.act = [](QWidget *modal) {
+        auto *t = qobject_cast<TFMasaIslem *>(modal);
+        if (!t)
+            return false;
+        QTimer::singleShot(0, t, [t] {
+            t->EMasaNo->setText(QStringLiteral("2"));
+            QTest::mouseClick(t->AdisyonAc, Qt::LeftButton);
+        });
+        return true;
+    };
+    w.MenuAction(QStringLiteral("AdisyonA1"))->trigger();
+    QCOMPARE(watch.seen, QStringList{QStringLiteral("TFMasaIslem")});
+    QVERIFY(BillOpen());
+    QCOMPARE(FDM->tAdisyon->AsString(QStringLiteral("FISCOUNTER")), bill);
+    QCOMPARE(Count(QStringLiteral("ADISYON")), 1);
+    QCOMPARE(w.MR->currentIndex(), 1);
+    QCOMPARE(w.SelectedTableNo, QStringLiteral("2"));
+    QCOMPARE(FDM->tAdsSatir->GetState(), TDDSet::dsInsert);
+    QTRY_COMPARE(w.focusWidget(), static_cast<QWidget *>(w.UKODU));
+    FDM->tAdsSatir->Cancel();
 }
 
 QTEST_MAIN(TstTFMain)
