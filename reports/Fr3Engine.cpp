@@ -1033,6 +1033,8 @@ void Engine::Impl::run(int totalPages)
 bool Engine::Impl::Prepare(PreparedReport *out, QString *error)
 {
     m_out = out;
+    out->printerName = m_design.printerName;
+    out->designHasScript = m_design.HasScript();
     try {
         buildSources();
         buildPlans();

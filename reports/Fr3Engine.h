@@ -113,6 +113,8 @@ class PreparedReport
 public:
     QList<PreparedPage> pages;
     QList<QImage> images;
+    QString printerName;            // the design's printer ("" : the default one)
+    bool designHasScript = false;   // the design has a script, which was not run
 
     int PageCount() const { return int(pages.size()); }
     bool IsEmpty() const { return pages.isEmpty(); }

@@ -1,9 +1,20 @@
 #include "WidgetReportOutputs.h"
 
 #include "FormLauncher.h"
+#include "Fr3Paint.h"
+#include "Fr3Printing.h"
+#include "Messages.h"
 #include "TFCikti.h"
 #include "TFDosCikti.h"
+#include "TFLCSecim.h"
+#include "TFLCTuru.h"
 #include "TFPrnSetup.h"
+#include "TFRPFSec.h"
+#include "TFRSor.h"
+#include "TFRaporOnizle.h"
+#include "TFRaporSec.h"
+#include "TFRaporTasarimci.h"
+#include "TFSDM.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,6 +30,48 @@ QWidget *DialogParent()
 }
 
 }  // namespace
+
+TWidgetReportOutputs::TWidgetReportOutputs()
+{
+    if (!PickFromCheckList) {
+        PickFromCheckList = PickFromCheckListWindow;
+        m_pickerInstalled = true;
+    }
+}
+
+TWidgetReportOutputs::~TWidgetReportOutputs()
+{
+    if (m_pickerInstalled)
+        PickFromCheckList = nullptr;
+}
+
+int TWidgetReportOutputs::AskReportRun(const QString &reportName)
+{
+    return AskReportRunWindow(reportName);
+}
+
+bool TWidgetReportOutputs::PreviewReport(const fr3::PreparedReport &report, const QString &caption)
+{
+    return ShowReportPreview(report, caption, report.designHasScript, report.printerName);
+}
+
+bool TWidgetReportOutputs::PrintPreparedReport(const fr3::PreparedReport &report, const QString &printerName,
+                                               bool dialog, const QList<int> &pages, const QString &caption)
+{
+    if (!PdfPrinterFile(printerName).isEmpty())
+        return TReportOutputs::PrintPreparedReport(report, printerName, dialog, pages, caption);
+    QString error;
+    if (PrintReportPages(report, printerName, dialog, pages, caption, &error, DialogParent()))
+        return true;
+    if (!error.isEmpty())
+        ShowError(error);
+    return false;
+}
+
+bool TWidgetReportOutputs::DesignReport(TFFastReport3 &host)
+{
+    return ShowReportDesigner(host);
+}
 
 bool TWidgetReportOutputs::ShowReportText(const QString &caption, const QStringList &lines)
 {
@@ -75,4 +128,10 @@ void RegisterReportFormClasses()
     RegisterFormClass<TFCikti>();
     RegisterFormClass<TFPrnSetup>();
     RegisterFormClass<TFDosCikti>();
+    RegisterFormClass<TFRaporSec>();
+    RegisterFormClass<TFRPFSec>();
+    RegisterFormClass<TFLCTuru>();
+    RegisterFormClass<TFLCSecim>();
+    RegisterFormClass<TFRSor>();
+    RegisterFormClass<TFRaporOnizle>();
 }
