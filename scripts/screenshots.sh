@@ -3,7 +3,10 @@
 # login, the table map, the table window, order entry with lines, the
 # payment, the X report, the password dialog) and of the product list with
 # its filter strip, made under Xvfb on a
-# throwaway demo program folder (scripts/demo-folder.sh):
+# throwaway demo program folder (scripts/demo-folder.sh); then, on the same
+# folder, the report windows (the report chooser, the runners' question, the
+# preview of a list and of a bill, the report designer, the output kind and
+# the check list):
 #
 #     bash scripts/screenshots.sh [OUTPUT_FOLDER]
 #
@@ -15,7 +18,7 @@ cd "$(dirname "$0")/.."
 BUILD_DIR="${ZIVO_BUILD_DIR:-build}"
 OUT="${1:-$BUILD_DIR/screenshots}"
 SCREEN="${ZIVO_SCREEN:-1280x1024}"
-if [ ! -x "$BUILD_DIR/app/zivo" ]; then
+if [ ! -x "$BUILD_DIR/app/zivo" ] || [ ! -x "$BUILD_DIR/reports/ui/shots/zivo-reportshots" ]; then
   bash scripts/setup.sh
 fi
 mkdir -p "$OUT"
@@ -24,4 +27,5 @@ FOLDER="$(mktemp -d)"
 trap 'rm -rf "$FOLDER"' EXIT
 bash scripts/demo-folder.sh "$FOLDER" >/dev/null
 xvfb-run -a -s "-screen 0 ${SCREEN}x24" "$BUILD_DIR/app/zivo" --folder "$FOLDER" --screenshot "$OUT"
+xvfb-run -a -s "-screen 0 ${SCREEN}x24" "$BUILD_DIR/reports/ui/shots/zivo-reportshots" --folder "$FOLDER" "$OUT"
 echo "Screenshots in $OUT"

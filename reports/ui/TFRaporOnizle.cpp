@@ -84,8 +84,13 @@ TFRaporOnizle::TFRaporOnizle(QWidget *parent) : QDialog(parent), m_ui(std::make_
     LVSayfalar = m_ui->LVSayfalar;
     SBSayfa = m_ui->SBSayfa;
     LBetik->hide();
+    // The page buttons stay narrow so the tool bar fits a till's screen.
+    for (QToolButton *b : {TBIlk, TBOnceki, TBSonraki, TBSon})
+        b->setMaximumWidth(64);
     m_view = new PageView(this);
     SBSayfa->setWidget(m_view);
+    // The fitting zooms follow the size of the view.
+    SBSayfa->viewport()->installEventFilter(this);
     LVSayfalar->setIconSize(QSize(120, 170));
     m_ui->Splitter1->setStretchFactor(1, 1);
 
@@ -250,6 +255,13 @@ void TFRaporOnizle::resizeEvent(QResizeEvent *event)
     QDialog::resizeEvent(event);
     if (m_zoom <= 0)
         m_view->Refresh();
+}
+
+bool TFRaporOnizle::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == SBSayfa->viewport() && event->type() == QEvent::Resize && m_zoom <= 0)
+        m_view->Refresh();
+    return QDialog::eventFilter(watched, event);
 }
 
 bool ShowReportPreview(const fr3::PreparedReport &report, const QString &caption, bool hasScript, const QString &printerName)

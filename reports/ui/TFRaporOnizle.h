@@ -2,8 +2,8 @@
 // left (a click shows the page), the page itself in the middle at the zoom of
 // the box ("Sayfa Genişliği", "Tam Sayfa", 50 % to 200 %), page by page with
 // the buttons or PgUp/PgDn/Home/End; "&Yazdır..." prints through the print
-// dialog, "Bu &Sayfayı Yazdır" the page shown, "&PDF Kaydet..." writes a PDF
-// file. A design with a script says that the script was not run.
+// dialog, "&Bu Sayfa" prints the page shown, "&PDF..." writes a PDF file. A
+// design with a script says that the script was not run.
 #pragma once
 
 #include "Fr3Engine.h"
@@ -58,6 +58,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void updatePage();

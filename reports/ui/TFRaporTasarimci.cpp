@@ -387,6 +387,7 @@ void TFRaporTasarimci::showProperties()
         EGenislik->setValue(m_object->width);
         EYukseklik->setValue(m_object->height);
         CBYaziTipi->setCurrentFont(QFont(m_object->font.name));
+        m_shownFamily = CBYaziTipi->currentFont().family();
         EBoyut->setValue(m_object->font.height);
         CBKalin->setChecked(m_object->font.bold);
         CBItalik->setChecked(m_object->font.italic);
@@ -427,7 +428,10 @@ void TFRaporTasarimci::applyProperties()
         }
         if (m_object->kind == fr3::ObjectKind::Memo) {
             m_object->text = MMetin->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-            m_object->font.name = CBYaziTipi->currentFont().family();
+            // The box shows a font of this computer in place of one it lacks
+            // ("Arial"); the design keeps its own unless another is chosen.
+            if (CBYaziTipi->currentFont().family() != m_shownFamily)
+                m_object->font.name = CBYaziTipi->currentFont().family();
             m_object->font.height = EBoyut->value();
             m_object->font.bold = CBKalin->isChecked();
             m_object->font.italic = CBItalik->isChecked();

@@ -96,6 +96,7 @@ private:
     bool m_modified = false;
     bool m_saved = false;
     bool m_loading = false;
+    QString m_shownFamily;   // the font family the box showed for the object
     class Canvas;
     Canvas *m_canvas = nullptr;
 };

@@ -615,7 +615,7 @@ void TstFr3Windows::previewPages()
     const QStringList all = PdfPages(target);
     QCOMPARE(all.size(), 5);
     QVERIFY(all.at(4).contains(QStringLiteral("Sayfa 5 / 5")));
-    // "&PDF Kaydet..." writes the file the save dialog names.
+    // "&PDF..." writes the file the save dialog names.
     m_out->saveFile = dir.filePath(QStringLiteral("kayit.pdf"));
     w.BtnPdf->click();
     QCOMPARE(PdfPages(m_out->saveFile).size(), 5);
@@ -723,6 +723,8 @@ void TstFr3Windows::designerEdits()
     QCOMPARE(kod->width, 90.0);
     QCOMPARE(kod->font.height, 15);
     QVERIFY(kod->font.bold);
+    // The font this computer lacks stays the design's own.
+    QCOMPARE(kod->font.name, QStringLiteral("Arial"));
     QCOMPARE(kod->hAlign, fr3::HAlign::Center);
     QCOMPARE(back.FindObject(QStringLiteral("Memo1"))->left, 300.0);
     QCOMPARE(back.BandOf(back.FindObject(QStringLiteral("Memo2")))->kind, fr3::BandKind::ReportSummary);

@@ -1,0 +1,213 @@
+// Pictures of the report windows on a demo program folder, for checking
+// their look without a person at the screen (scripts/screenshots.sh runs it
+// under Xvfb after the program's own pictures, on the same folder):
+//
+//     zivo-reportshots --folder DIR OUTPUT_FOLDER
+//
+//   21-rapor-sec.png         the report chooser of the product list
+//   22-rapor-sor.png         the runners' question
+//   23-rapor-onizleme.png    the preview of the product list (several pages)
+//   24-adisyon-onizleme.png  the preview of a bill on the shipped bill design
+//   25-rapor-tasarimci.png   the designer on the product list design
+//   26-cikti-turu.png        the output kind of a list
+//   27-liste-secim.png       the check list
+//
+// The messages of the run go to the quiet prompter (answered "no").
+#include "DefaultDesigns.h"
+#include "Fr3Design.h"
+#include "Fr3Engine.h"
+#include "Fr3Host.h"
+#include "ProgramFolder.h"
+#include "Prompter.h"
+#include "TDDSet.h"
+#include "TFLCSecim.h"
+#include "TFLCTuru.h"
+#include "TFRSor.h"
+#include "TFRaporOnizle.h"
+#include "TFRaporSec.h"
+#include "TFRaporTasarimci.h"
+#include "TFSDM.h"
+#include "TouchStyle.h"
+#include "WidgetReportOutputs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QListWidget>
+#include <QTableView>
+#include <QTextStream>
+#include <QTimer>
+
+namespace {
+
+// A product list over pages: title, page header, one row per product, the
+// total, page numbers.
+const char kListDesign[] = R"(<?xml version="1.0" encoding="utf-8"?>
+<TfrxReport Version="4.5">
+ <TfrxReportPage Name="Page1" PaperWidth="210" PaperHeight="297" LeftMargin="10" RightMargin="10" TopMargin="10" BottomMargin="10">
+  <TfrxReportTitle Name="ReportTitle1" Top="10" Width="718.11" Height="44">
+   <TfrxPictureView Name="LOGO" Left="0" Top="0" Width="80" Height="40"/>
+   <TfrxMemoView Name="Unvan1" Left="90" Top="0" Width="400" Height="20" Font.Name="Arial" Font.Height="-13" Font.Style="1" Text=""/>
+   <TfrxMemoView Name="Baslik" Left="0" Top="10" Width="718.11" Height="30" Font.Name="Arial" Font.Height="-20" Font.Style="1" HAlign="haCenter" Text="Ürün Listesi"/>
+  </TfrxReportTitle>
+  <TfrxPageHeader Name="PageHeader1" Top="70" Width="718.11" Height="26">
+   <TfrxMemoView Name="H1" Left="0" Top="4" Width="120" Height="20" Color="8388608" Font.Name="Arial" Font.Height="-13" Font.Color="16777215" Font.Style="1" Text="Kod"/>
+   <TfrxMemoView Name="H2" Left="123" Top="4" Width="440" Height="20" Color="8388608" Font.Name="Arial" Font.Height="-13" Font.Color="16777215" Font.Style="1" Text="Ürün"/>
+   <TfrxMemoView Name="H3" Left="566" Top="4" Width="152.11" Height="20" Color="8388608" Font.Name="Arial" Font.Height="-13" Font.Color="16777215" Font.Style="1" HAlign="haRight" Text="Fiyat"/>
+  </TfrxPageHeader>
+  <TfrxMasterData Name="MasterData1" Top="110" Width="718.11" Height="20" DataSet="frDB">
+   <TfrxMemoView Name="Kod" Left="0" Top="1" Width="120" Height="18" Font.Name="Arial" Font.Height="-13" Highlight.Condition="&lt;Line#&gt; mod 2 = 0" Highlight.Color="15461355" Text="[frDB.&quot;KODU&quot;]"/>
+   <TfrxMemoView Name="Adi" Left="123" Top="1" Width="440" Height="18" Font.Name="Arial" Font.Height="-13" Highlight.Condition="&lt;Line#&gt; mod 2 = 0" Highlight.Color="15461355" Text="[frDB.&quot;ADI&quot;]"/>
+   <TfrxMemoView Name="Fiyat" Left="566" Top="1" Width="152.11" Height="18" Font.Name="Arial" Font.Height="-13" HAlign="haRight" Highlight.Condition="&lt;Line#&gt; mod 2 = 0" Highlight.Color="15461355" DisplayFormat.Kind="fkNumeric" DisplayFormat.FormatStr="#,##0.00" Text="[frDB.&quot;FIYAT&quot;]"/>
+  </TfrxMasterData>
+  <TfrxFooter Name="Footer1" Top="150" Width="718.11" Height="26">
+   <TfrxMemoView Name="Sayi" Left="123" Top="4" Width="440" Height="20" Font.Name="Arial" Font.Height="-13" Font.Style="1" Frame.Typ="4" Text="[COUNT(MasterData1)] ürün"/>
+  </TfrxFooter>
+  <TfrxPageFooter Name="PageFooter1" Top="200" Width="718.11" Height="26">
+   <TfrxMemoView Name="Tarih" Left="0" Top="4" Width="200" Height="18" Font.Name="Arial" Font.Height="-12" DisplayFormat.Kind="fkDateTime" DisplayFormat.FormatStr="dd.mm.yyyy hh:nn" Text="[Now]"/>
+   <TfrxMemoView Name="Sayfa" Left="518.11" Top="4" Width="200" Height="18" Font.Name="Arial" Font.Height="-12" HAlign="haRight" Text="Sayfa [Page#] / [TotalPages#]"/>
+  </TfrxPageFooter>
+ </TfrxReportPage>
+</TfrxReport>
+)";
+
+QString g_out;
+bool g_ok = true;
+
+void Settle()
+{
+    for (int i = 0; i < 10; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+void Save(QWidget *w, const QString &name)
+{
+    Settle();
+    const QString path = QDir(g_out).filePath(name);
+    if (!w->grab().save(path)) {
+        QTextStream(stderr) << "cannot write " << path << Qt::endl;
+        g_ok = false;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("ZIVO"));
+    SetupApplication(app);
+    QStringList args = progfolder::TakeProgramArguments(QCoreApplication::arguments());
+    if (args.size() != 1) {
+        QTextStream(stderr) << "zivo-reportshots --folder DIR OUTPUT_FOLDER" << Qt::endl;
+        return 2;
+    }
+    g_out = QDir(args.at(0)).absolutePath();
+    progfolder::SetDatabaseArguments({});   // the output folder names no database
+    QDir().mkpath(g_out);
+    TFSDM fsdm;
+    if (!fsdm.DataModuleCreate())
+        return 1;
+    TWidgetReportOutputs outputs;
+    SetReportOutputs(&outputs);
+    UserLevel = 9;
+
+    TDDSet products;
+    products.CommandText = QStringLiteral("SELECT KODU,ADI,FIYAT FROM URUN ORDER BY ADI");
+    QString error;
+    if (!products.Open(&error)) {
+        QTextStream(stderr) << error << Qt::endl;
+        return 1;
+    }
+    const QString folder = progfolder::EnsureFolder(QStringLiteral("RPRTSR\\FUrun"));
+    fr3::Design list;
+    if (!list.LoadFromData(QByteArray(kListDesign), &error) ||
+        !list.SaveToFile(QDir(folder).filePath(QStringLiteral("Ürün Listesi.fr3")), &error)) {
+        QTextStream(stderr) << error << Qt::endl;
+        return 1;
+    }
+    QFile::copy(QDir(folder).filePath(QStringLiteral("Ürün Listesi.fr3")), QDir(folder).filePath(QStringLiteral("Fiyat Etiketi.fr3")));
+
+    TFFastReport3 host;
+    host.SetDataSet(1, &products);
+    QTableView view;
+    view.setModel(&products);
+
+    {   // the chooser
+        TFRaporSec w;
+        w.SetFolder(folder);
+        w.SetPrinters({QStringLiteral("Kasa Yazıcısı"), QStringLiteral("Ofis")});
+        w.SetReportHost(&host);
+        w.SetListView(&view, &products);
+        w.resize(620, 520);
+        w.show();
+        Save(&w, QStringLiteral("21-rapor-sec.png"));
+    }
+    {   // the question
+        TFRSor w;
+        w.SetReportName(QStringLiteral("Ürün Listesi.fr3"));
+        w.show();
+        Save(&w, QStringLiteral("22-rapor-sor.png"));
+    }
+    {   // the list's preview
+        fr3::PreparedReport report;
+        host.fr.CopyFrom(list);
+        if (!host.Prepare(&report, &error)) {
+            QTextStream(stderr) << error << Qt::endl;
+            return 1;
+        }
+        TFRaporOnizle w;
+        w.resize(1100, 800);
+        w.SetReport(report, QStringLiteral("Ürün Listesi.fr3"));
+        w.show();
+        Save(&w, QStringLiteral("23-rapor-onizleme.png"));
+    }
+    {   // a bill on the shipped design
+        TDDSet bill, lines;
+        bill.CommandText = QStringLiteral("SELECT * FROM ADISYON ORDER BY FISCOUNTER DESC");
+        lines.CommandText = QStringLiteral("SELECT ADSSATIR.*,URUN.ADI AS URUNADI FROM ADSSATIR LEFT JOIN URUN ON "
+                                           "URUN.KODU=ADSSATIR.URUNKODU ORDER BY FISCOUNTER DESC,COUNTER");
+        bill.Open();
+        lines.Open();
+        TFFastReport3 billHost;
+        billHost.SetDataSet(1, &bill);
+        billHost.SetDataSet(2, &lines);
+        const QString path = progfolder::ResolvePath(QStringLiteral("FR3\\ADISYON.FR3"));
+        EnsureDefaultDesign(QStringLiteral("ADISYON.FR3"), path);
+        fr3::PreparedReport report;
+        if (billHost.LoadDesign(path, &error) && billHost.Prepare(&report, &error)) {
+            TFRaporOnizle w;
+            w.resize(900, 800);
+            w.SetReport(report, QStringLiteral("ADISYON.FR3"));
+            w.CBZoom->setCurrentIndex(w.CBZoom->findText(QStringLiteral("%150")));
+            w.show();
+            Save(&w, QStringLiteral("24-adisyon-onizleme.png"));
+        } else {
+            QTextStream(stderr) << error << Qt::endl;
+            g_ok = false;
+        }
+    }
+    {   // the designer
+        host.fr.CopyFrom(list);
+        host.FileName = QDir(folder).filePath(QStringLiteral("Ürün Listesi.fr3"));
+        TFRaporTasarimci w(host);
+        w.resize(1240, 800);
+        w.show();
+        w.Select(QStringLiteral("Adi"));
+        Save(&w, QStringLiteral("25-rapor-tasarimci.png"));
+    }
+    {
+        TFLCTuru w;
+        w.show();
+        Save(&w, QStringLiteral("26-cikti-turu.png"));
+    }
+    {
+        TFLCSecim w;
+        w.SetItems({QStringLiteral("01 Merkez"), QStringLiteral("02 Sahil"), QStringLiteral("03 Havalimanı")},
+                   {true, false, true});
+        w.show();
+        Save(&w, QStringLiteral("27-liste-secim.png"));
+    }
+    SetReportOutputs(nullptr);
+    return g_ok ? 0 : 1;
+}
