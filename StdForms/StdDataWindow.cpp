@@ -80,41 +80,63 @@ TStdDataWindow::TStdDataWindow(QWidget *parent) : QDialog(parent)
     tDBG = new TListDataSet(this);
     tDBG->setObjectName(QStringLiteral("tDBG"));
     DBGColumns = new TGridModel(this);
-    DBGColumns->SetDataSet(tDBG);
     TDBD = new TDDSet(this);
     TDBD->setObjectName(QStringLiteral("TDBD"));
     DBDColumns = new TGridModel(this);
     DBDColumns->SetDataSet(TDBD);
-    m_core.SetList(tDBG);
+    SetListDataSet(tDBG);
+}
 
-    tDBG->AfterScroll = [this](TDDSet &) { afterScroll(); };
+TStdDataWindow::~TStdDataWindow()
+{
+    detachList();
+    CurrentScriptHost()->ReleaseForm(this);
+}
+
+void TStdDataWindow::SetListDataSet(TDDSet *list)
+{
+    if (list == m_list)
+        return;
+    detachList();
+    m_list = list;
+    m_core.SetList(list);
+    DBGColumns->SetDataSet(list);
+    if (!list)
+        return;
+    list->AfterScroll = [this](TDDSet &) { afterScroll(); };
     auto script = [this](const char *routine) {
         return [this, routine](TDDSet &) { RunScriptEvent(QLatin1String(routine), false); };
     };
-    tDBG->BeforePost = script("onRecordBeforePost");
-    tDBG->AfterPost = script("onRecordAfterPost");
-    tDBG->BeforeDelete = script("onRecordBeforeDelete");
-    tDBG->AfterDelete = script("onRecordAfterDelete");
-    connect(tDBG, &TDDSet::stateChanged, this, [this] {
+    list->BeforePost = script("onRecordBeforePost");
+    list->AfterPost = script("onRecordAfterPost");
+    list->BeforeDelete = script("onRecordBeforeDelete");
+    list->AfterDelete = script("onRecordAfterDelete");
+    m_listLinks << connect(list, &TDDSet::stateChanged, this, [this] {
         if (m_w.statusText)
             m_w.statusText->setText(StatusText());
         RefreshRecordPage();
         scheduleUpdate();
     });
-    connect(tDBG, &QAbstractItemModel::modelReset, this, [this] {
+    m_listLinks << connect(list, &QAbstractItemModel::modelReset, this, [this] {
         RefreshRecordPage();
         scheduleUpdate();
     });
-    connect(tDBG, &QAbstractItemModel::rowsInserted, this, [this] { scheduleUpdate(); });
-    connect(tDBG, &QAbstractItemModel::rowsRemoved, this, [this] { scheduleUpdate(); });
-    connect(tDBG, &QAbstractItemModel::dataChanged, this, [this] { RefreshRecordPage(); });
+    m_listLinks << connect(list, &QAbstractItemModel::rowsInserted, this, [this] { scheduleUpdate(); });
+    m_listLinks << connect(list, &QAbstractItemModel::rowsRemoved, this, [this] { scheduleUpdate(); });
+    m_listLinks << connect(list, &QAbstractItemModel::dataChanged, this, [this] { RefreshRecordPage(); });
 }
 
-TStdDataWindow::~TStdDataWindow()
+void TStdDataWindow::detachList()
 {
-    tDBG->AfterScroll = nullptr;
-    tDBG->BeforePost = tDBG->AfterPost = tDBG->BeforeDelete = tDBG->AfterDelete = nullptr;
-    CurrentScriptHost()->ReleaseForm(this);
+    for (const auto &c : std::as_const(m_listLinks))
+        disconnect(c);
+    m_listLinks.clear();
+    if (!m_list)
+        return;
+    // Hooks of a data set that outlives the window (a descendant's own) must
+    // not call into it.
+    m_list->AfterScroll = nullptr;
+    m_list->BeforePost = m_list->AfterPost = m_list->BeforeDelete = m_list->AfterDelete = nullptr;
 }
 
 void TStdDataWindow::BindWidgets(const Widgets &w)
@@ -128,18 +150,18 @@ void TStdDataWindow::BindWidgets(const Widgets &w)
         connect(m_w.grid, &TStdGrid::rowActivated, this, [this] { AYenileExecute(); });
         connect(m_w.grid, &TStdGrid::enterOnLastColumn, this, [this] { AEkleExecute(); });
         connect(m_w.grid, &TStdGrid::currentRowChanged, this, [this](int row) {
-            if (m_syncing || row < 0 || !tDBG->Active() || row == tDBG->RecNo())
+            if (m_syncing || row < 0 || !List()->Active() || row == List()->RecNo())
                 return;
             try {
-                tDBG->SetRecNo(row);
+                List()->SetRecNo(row);
             } catch (const SqlError &e) {
                 ShowRefusal(e.message());
             }
-            if (tDBG->RecNo() != row) {
+            if (List()->RecNo() != row) {
                 // The record could not be left (its change was refused).
                 const bool was = m_syncing;
                 m_syncing = true;
-                m_w.grid->FocusRow(tDBG->RecNo());
+                m_w.grid->FocusRow(List()->RecNo());
                 m_syncing = was;
             }
             afterScroll();
@@ -189,19 +211,19 @@ void TStdDataWindow::SetOpenMode(int mode)
 bool TStdDataWindow::ReopenList()
 {
     EnsureCreated();
-    tDBG->Close();
-    if (!tDBG->eNotClrCT)
-        tDBG->CommandText.clear();
+    List()->Close();
+    if (!List()->eNotClrCT)
+        List()->CommandText.clear();
     QString err;
-    if (tDBG->Open(&err))
+    if (List()->Open(&err))
         return true;
     ShowError(err);
     try {
-        CheckTableStructure(tDBG);
+        CheckTableStructure(List());
     } catch (const SqlError &e) {
         ShowError(e.message());
     }
-    return tDBG->Active();
+    return List()->Active();
 }
 
 void TStdDataWindow::InsertRecord()
@@ -217,8 +239,8 @@ void TStdDataWindow::InsertRecord()
 void TStdDataWindow::EditRecord()
 {
     EnsureCreated();
-    if (tDBG->Active() && !tDBG->IsEmpty())
-        tDBG->Edit();
+    if (List()->Active() && !List()->IsEmpty())
+        List()->Edit();
 }
 
 // ---- Pages and texts ---------------------------------------------------------------------------
@@ -252,14 +274,17 @@ QString TStdDataWindow::TitleLine() const
 
 QString TStdDataWindow::RecordCounter() const
 {
-    if (!tDBG->Active())
+    TDDSet *list = List();
+    if (!list || !list->Active())
         return QStringLiteral("0 / 0");
-    return recordops::RecordCounterText(tDBG->RecNo(), tDBG->TotalCount(), tDBG->GetState() == TDDSet::dsInsert);
+    auto *lazy = qobject_cast<TListDataSet *>(list);
+    return recordops::RecordCounterText(list->RecNo(), lazy ? lazy->TotalCount() : list->RecordCount(),
+                                        list->GetState() == TDDSet::dsInsert);
 }
 
 QString TStdDataWindow::StatusText() const
 {
-    return recordops::StateText(*tDBG);
+    return recordops::StateText(*List());
 }
 
 void TStdDataWindow::UpdateTitle(const QString &title)
@@ -305,7 +330,7 @@ void TStdDataWindow::reopenDetail()
         return;
     TDBD->Close();
     TDBD->eTableName = s.detailTable;
-    const QVariant master = tDBG->Active() && !tDBG->IsEmpty() ? tDBG->Value(s.masterKey) : QVariant();
+    const QVariant master = List()->Active() && !List()->IsEmpty() ? List()->Value(s.masterKey) : QVariant();
     TDBD->eFilter = s.detailKey + QLatin1Char('=') + (master.isNull() ? QStringLiteral("NULL") : SQLQuote(master.toString()));
     QString err;
     if (!TDBD->Open(&err)) {
@@ -326,7 +351,7 @@ void TStdDataWindow::RecordShow()
         return;
     }
     if (m_w.grid) {
-        m_w.grid->FocusRow(tDBG->RecNo());
+        m_w.grid->FocusRow(List()->RecNo());
         m_w.grid->View()->setFocus();
     }
 }
@@ -339,9 +364,9 @@ void TStdDataWindow::RecordNoShow()
 
 void TStdDataWindow::afterScroll()
 {
-    if (m_w.grid && tDBG->Active() && !m_syncing) {
+    if (m_w.grid && List()->Active() && !m_syncing) {
         m_syncing = true;
-        m_w.grid->FocusRow(tDBG->RecNo());
+        m_w.grid->FocusRow(List()->RecNo());
         m_syncing = false;
     }
     if (CurrentPage() == DetailPage) {
@@ -367,6 +392,12 @@ void TStdDataWindow::scheduleUpdate()
 }
 
 // ---- The record page's controls ------------------------------------------------------------------
+
+void TStdDataWindow::RebindRecordControls()
+{
+    bindRecordControls();
+    RefreshRecordPage();
+}
 
 void TStdDataWindow::bindRecordControls()
 {
@@ -395,23 +426,23 @@ void TStdDataWindow::RefreshRecordPage()
     m_refreshing = true;
     for (QWidget *w : std::as_const(m_recordControls)) {
         const QString field = w->property("dataField").toString();
-        if (w->hasFocus() && (tDBG->GetState() == TDDSet::dsEdit || tDBG->GetState() == TDDSet::dsInsert))
+        if (w->hasFocus() && (List()->GetState() == TDDSet::dsEdit || List()->GetState() == TDDSet::dsInsert))
             continue;
         if (auto *e = qobject_cast<QLineEdit *>(w))
-            e->setText(FieldText(tDBG, field));
+            e->setText(FieldText(List(), field));
         else if (auto *c = qobject_cast<QCheckBox *>(w))
-            c->setChecked(tDBG->Active() && !tDBG->IsEmpty() && tDBG->AsBoolean(field));
+            c->setChecked(List()->Active() && !List()->IsEmpty() && List()->AsBoolean(field));
         else if (auto *p = qobject_cast<QPlainTextEdit *>(w))
-            p->setPlainText(FieldText(tDBG, field));
+            p->setPlainText(FieldText(List(), field));
         else if (auto *b = qobject_cast<QComboBox *>(w))
-            b->setCurrentText(FieldText(tDBG, field));
+            b->setCurrentText(FieldText(List(), field));
     }
     m_refreshing = false;
 }
 
 void TStdDataWindow::writeRecordControl(QWidget *control)
 {
-    if (m_refreshing || !tDBG->Active())
+    if (m_refreshing || !List()->Active())
         return;
     const QString field = control->property("dataField").toString();
     QVariant value;
@@ -424,15 +455,15 @@ void TStdDataWindow::writeRecordControl(QWidget *control)
     else if (auto *b = qobject_cast<QComboBox *>(control))
         value = b->currentText();
     // Handing over a value that did not change changes nothing.
-    if (!qobject_cast<QCheckBox *>(control) && value.toString() == FieldText(tDBG, field))
+    if (!qobject_cast<QCheckBox *>(control) && value.toString() == FieldText(List(), field))
         return;
     try {
-        if (tDBG->GetState() == TDDSet::dsBrowse) {
-            if (tDBG->IsEmpty() || m_core.State().readOnly || !tDBG->Edit())
+        if (List()->GetState() == TDDSet::dsBrowse) {
+            if (List()->IsEmpty() || m_core.State().readOnly || !List()->Edit())
                 return;
         }
         m_refreshing = true;
-        tDBG->SetValue(field, value);
+        List()->SetValue(field, value);
         m_refreshing = false;
     } catch (const SqlError &e) {
         m_refreshing = false;
@@ -451,6 +482,11 @@ void TStdDataWindow::EnsureCreated()
     FormCreate();
 }
 
+void TStdDataWindow::ReadConfiguration()
+{
+    m_core.ReadConfiguration(Defaults());
+}
+
 FormDefaults TStdDataWindow::Defaults() const
 {
     FormDefaults d;
@@ -458,10 +494,10 @@ FormDefaults TStdDataWindow::Defaults() const
     d.caption = windowTitle();
     d.maximised = windowState() & Qt::WindowMaximized;
     d.listEditing = m_w.grid && m_w.grid->Editing();
-    d.tableName = tDBG->eTableName;
-    d.filter = tDBG->eFilter;
-    d.columns = tDBG->eColumns;
-    d.order = tDBG->eOrder;
+    d.tableName = List()->eTableName;
+    d.filter = List()->eFilter;
+    d.columns = List()->eColumns;
+    d.order = List()->eOrder;
     d.width = width();
     d.height = height();
     d.dateBarCaption = m_w.dateBar ? m_w.dateBar->windowTitle() : QString();
@@ -506,7 +542,7 @@ void TStdDataWindow::FormCreate()
     s.tabFilter.clear();
 
     if (FSDM)
-        m_core.ReadConfiguration(Defaults());
+        ReadConfiguration();
     if (s.settings.found) {
         // A window that is only a row takes its caption from the row.
         if (windowTitle() == QLatin1String("FStdDev") && !s.settings.caption.isEmpty()) {
@@ -568,9 +604,13 @@ void TStdDataWindow::applyLabels()
 
 void TStdDataWindow::buildTabs()
 {
+    BuildTabs(m_core.Tabs());
+}
+
+void TStdDataWindow::BuildTabs(const QStringList &tabs)
+{
     if (!m_w.TabG)
         return;
-    const QStringList tabs = m_core.Tabs();
     m_syncing = true;
     while (m_w.TabG->count() > 0)
         m_w.TabG->removeTab(0);
@@ -624,18 +664,18 @@ void TStdDataWindow::FormShow()
 
 void TStdDataWindow::openList()
 {
-    if (tDBG->Active() || (tDBG->CommandText.isEmpty() && tDBG->eTableName.isEmpty()))
+    if (List()->Active() || (List()->CommandText.isEmpty() && List()->eTableName.isEmpty()))
         return;
-    if (!tDBG->eNotClrCT)
-        tDBG->CommandText.clear();
+    if (!List()->eNotClrCT)
+        List()->CommandText.clear();
     FiltreUygula();
-    if (tDBG->Active())
+    if (List()->Active())
         return;
-    const QString question = QStringLiteral("Liste açılamadı ") + tDBG->objectName() +
+    const QString question = QStringLiteral("Liste açılamadı ") + List()->objectName() +
                              QStringLiteral(" :  Table Açılamadı, Yapısı Kontrol Edilip Versiyon Düzeltilsin mi ?");
     if (AskYesNo(question)) {
         try {
-            CheckTableStructure(tDBG);
+            CheckTableStructure(List());
         } catch (const SqlError &e) {
             ShowError(e.message());
         }
@@ -752,7 +792,7 @@ void TStdDataWindow::SortChanged(int column, Qt::SortOrder order)
     const int f = DBGColumns->FieldOf(column);
     if (f < 0)
         return;   // a lookup or calculated column keeps the order as it is
-    QString text = tDBG->FieldName(f);
+    QString text = List()->FieldName(f);
     if (order == Qt::DescendingOrder)
         text += QStringLiteral(" DESC");
     try {
@@ -778,7 +818,7 @@ void TStdDataWindow::Follow(AfterAction after)
     case AfterAction::ListPage:
         ShowPage(ListPage);
         if (m_w.grid) {
-            m_w.grid->FocusRow(tDBG->RecNo());
+            m_w.grid->FocusRow(List()->RecNo());
             m_w.grid->View()->setFocus();
         }
         break;
@@ -844,7 +884,7 @@ void TStdDataWindow::AGorExecute()
 void TStdDataWindow::ASecExecute()
 {
     // Opened to choose, the window may also be left with nothing chosen.
-    const bool choosing = m_core.State().selecting && m_core.State().rights.select && tDBG->Active();
+    const bool choosing = m_core.State().selecting && m_core.State().rights.select && List()->Active();
     if (!ActionStates().select && !choosing)
         return;
     Follow(m_core.Select());
@@ -979,7 +1019,7 @@ void TStdDataWindow::btnKaydetYeniClick()
     if (CurrentPage() != RecordPage)
         return;
     AKaydetExecute();
-    if (isVisible() && tDBG->GetState() == TDDSet::dsBrowse)
+    if (isVisible() && List()->GetState() == TDDSet::dsBrowse)
         AEkleExecute();
 }
 
@@ -1024,7 +1064,7 @@ void TStdDataWindow::AOtoEditExecute()
 
 void TStdDataWindow::AKayitGecmisiExecute()
 {
-    const QString filter = recordops::HistoryFilter(*tDBG);
+    const QString filter = recordops::HistoryFilter(*List());
     if (OpenHistoryWindow)
         OpenHistoryWindow(filter);
     else
@@ -1043,12 +1083,12 @@ void TStdDataWindow::AYetkilerExecute()
 
 void TStdDataWindow::AZorunluExecute()
 {
-    if (!tDBG->Active() || !PickFromCheckList) {
+    if (!List()->Active() || !PickFromCheckList) {
         if (!PickFromCheckList)
             ShowInfo(kNotReady);
         return;
     }
-    const QStringList fields = tDBG->FieldNames();
+    const QStringList fields = List()->FieldNames();
     QList<bool> ticked;
     for (const QString &f : fields)
         ticked << formconfig::IsRequiredField(m_core.State().settings.requiredFields, f);
@@ -1078,11 +1118,11 @@ void TStdDataWindow::AFormSilExecute()
 
 void TStdDataWindow::AShowSQLExecute()
 {
-    QString text = tDBG->CommandText;
+    QString text = List()->CommandText;
     if (HasDetailPage())
         text += (TDBD->Active() ? QStringLiteral("\nDetay : (Acık) ") : QStringLiteral("\nDetay : (Kapalı) ")) +
                 TDBD->CommandText;
-    if (TRivuvezDB *db = tDBG->Connection())
+    if (TRivuvezDB *db = List()->Connection())
         text += QStringLiteral("\nDB: ") + db->DefaultDatabase();
     ShowInfo(text);
 }
@@ -1110,7 +1150,8 @@ bool TStdDataWindow::eventFilter(QObject *watched, QEvent *event)
         return FormKeyDown(static_cast<QKeyEvent *>(event));
     if (event->type() == QEvent::MouseButtonDblClick && watched->isWidgetType()) {
         auto *label = qobject_cast<QLabel *>(watched);
-        if (label && label->window() == this && !label->objectName().isEmpty() && label != m_w.caption &&
+        if (m_labelCaptionsStored && label && label->window() == this && !label->objectName().isEmpty() &&
+            label != m_w.caption &&
             label != m_w.recInfo && label != m_w.statusText && label != m_w.LCount) {
             EditLabelCaption(label);
             return true;
@@ -1123,7 +1164,7 @@ bool TStdDataWindow::FormKeyDown(QKeyEvent *event)
 {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     const int key = event->key();
-    const bool editing = tDBG->GetState() == TDDSet::dsEdit || tDBG->GetState() == TDDSet::dsInsert;
+    const bool editing = List()->GetState() == TDDSet::dsEdit || List()->GetState() == TDDSet::dsInsert;
     QWidget *focused = focusWidget();
     const bool inFilterRow = focused && m_w.grid && focused->parentWidget() &&
                              focused->parentWidget()->objectName() == QLatin1String("FilterRow");
@@ -1187,7 +1228,7 @@ void TStdDataWindow::keyPressEvent(QKeyEvent *event)
 
 bool TStdDataWindow::FormCloseQuery()
 {
-    const bool unsaved = (tDBG->GetState() == TDDSet::dsEdit || tDBG->GetState() == TDDSet::dsInsert) && tDBG->Modified();
+    const bool unsaved = (List()->GetState() == TDDSet::dsEdit || List()->GetState() == TDDSet::dsInsert) && List()->Modified();
     if (CurrentPage() == RecordPage && unsaved) {
         // Closing without saving was chosen: the change is dropped, not posted.
         m_discardOnClose = AskYesNo(QStringLiteral("Kaydetmeden kapatıyorsunuz. Emin misiniz?"));
@@ -1220,19 +1261,19 @@ void TStdDataWindow::done(int result)
 void TStdDataWindow::FormClose()
 {
     RunScriptEvent(QStringLiteral("onFormBeforeClose"), false);
-    if (tDBG->GetState() == TDDSet::dsEdit || tDBG->GetState() == TDDSet::dsInsert) {
+    if (List()->GetState() == TDDSet::dsEdit || List()->GetState() == TDDSet::dsInsert) {
         try {
-            if (tDBG->Modified() && !m_discardOnClose)
-                tDBG->Post();
+            if (List()->Modified() && !m_discardOnClose)
+                List()->Post();
             else
-                tDBG->Cancel();
+                List()->Cancel();
         } catch (const SqlError &e) {
             ShowInfo(e.message() + QStringLiteral(" : Form Kapanacaktır ! Kayıt Yapılamadı."));
-            tDBG->Cancel();
+            List()->Cancel();
         }
     }
     m_discardOnClose = false;
-    tDBG->Close();
+    List()->Close();
     SetStatusText(QString(), 0);
     TDBD->Close();
     m_core.State().selecting = false;

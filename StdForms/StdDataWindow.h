@@ -52,16 +52,21 @@ public:
     void SetModalMode(bool modal) override { m_core.State().modal = modal; }
     void SetSelectMode(bool select) override { m_core.State().selecting = select; }
     bool RecordChosen() const override { return m_core.State().chosen; }
-    TDDSet *ListDataSet() override { return tDBG; }
+    TDDSet *ListDataSet() override { return m_list; }
     bool ReopenList() override;
     void InsertRecord() override;
     void EditRecord() override;
 
     // ---- Components ---------------------------------------------------------------------
-    TListDataSet *tDBG = nullptr;     // the list data set
+    TListDataSet *tDBG = nullptr;     // the list data set of the window (the list unless another is bound)
     TGridModel *DBGColumns = nullptr; // the columns of the list grid
     TDDSet *TDBD = nullptr;           // the detail data set (a configured detail table)
     TGridModel *DBDColumns = nullptr;
+
+    // The data set the list grid shows: tDBG, or one a window bound instead
+    // (a window of the older generation shows its descendant's data set).
+    TDDSet *List() const { return m_list; }
+    void SetListDataSet(TDDSet *list);
 
     enum Page { ListPage = 0, RecordPage = 1, DetailPage = 2 };
     DataWindowCore &Core() { return m_core; }
@@ -149,8 +154,19 @@ protected:
     void BindWidgets(const Widgets &w);
     const Widgets &W() const { return m_w; }
 
+    // Reads the window's configuration into Core().State().settings at
+    // creation: its FORMLAR row (inserted with Defaults() when missing).
+    virtual void ReadConfiguration();
     // What a first opening writes into the configuration row.
     virtual FormDefaults Defaults() const;
+    // The tab strip with these captions (hidden when there are none).
+    void BuildTabs(const QStringList &captions);
+    // Takes the record page's data-bound controls (dynamic property
+    // "dataField") again, after controls were added to it.
+    void RebindRecordControls();
+    // Double-clicked labels are renamed and the caption kept in the FORMLAR
+    // row (the grid data window); off for windows without such a row.
+    void SetLabelCaptionsStored(bool on) { m_labelCaptionsStored = on; }
 
     // ---- Handlers (virtual; a descendant calls the inherited one) ---------------------------
     virtual void FormCreate();
@@ -208,7 +224,10 @@ private:
     void writeRecordControl(QWidget *control);
     void closeWindow(int result);
     void reopenDetail();
+    void detachList();
 
+    TDDSet *m_list = nullptr;
+    QList<QMetaObject::Connection> m_listLinks;
     DataWindowCore m_core;
     Widgets m_w;
     TKeyPreview m_preview{this};
@@ -221,4 +240,5 @@ private:
     bool m_updatePending = false;
     bool m_refreshing = false;
     bool m_discardOnClose = false;   // the user chose to close without saving
+    bool m_labelCaptionsStored = true;
 };

@@ -1,6 +1,7 @@
 #include "ListDataSet.h"
 
 #include "Messages.h"
+#include "ReadOnlyScope.h"
 #include "SchemaCatalogue.h"
 
 #include <QRegularExpression>
@@ -181,7 +182,15 @@ void TListDataSet::fetchPage(qint64 limit)
     }
     TRivuvezDB *db = Connection();
     QString err;
-    auto q = db ? db->Run(m_query.PageText(m_serverPos, limit, m_keys), &err) : nullptr;
+    // The rows are read inside the scope too.
+    std::optional<ReadOnlyScope> only;
+    if (ReadOnlyReads)
+        only.emplace(db);
+    std::unique_ptr<QSqlQuery> q;
+    if (only && !only->Active())
+        err = only->Error();
+    else if (db)
+        q = db->Run(m_query.PageText(m_serverPos, limit, m_keys), &err);
     if (!q) {
         m_exhausted = true;
         m_fetchError = err;
@@ -228,7 +237,10 @@ qint64 TListDataSet::TotalCount()
     if (m_serverCount < 0) {
         TRivuvezDB *db = Connection();
         QString err;
-        auto q = db ? db->Run(m_query.CountText(), &err) : nullptr;
+        std::optional<ReadOnlyScope> only;
+        if (ReadOnlyReads)
+            only.emplace(db);
+        auto q = db && (!only || only->Active()) ? db->Run(m_query.CountText(), &err) : nullptr;
         if (!q || !q->next())
             return RecordCount();
         m_serverCount = q->value(0).toLongLong();

@@ -44,6 +44,10 @@ public:
     qint64 TotalCount();
     // The last failure of a further read (shown to the user when it happened).
     QString FetchError() const { return m_fetchError; }
+    // Further reads and the count run on a connection that only reads
+    // (ReadOnlyScope.h): set while the list's conditions hold SQL the user
+    // typed. The window opens the list inside such a scope itself.
+    bool ReadOnlyReads = false;
 
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;

@@ -1,0 +1,201 @@
+#include "TnmFile.h"
+
+#include "ProgramFolder.h"
+#include "TurkishCase.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace tnm {
+
+QString SettingsName(const QString &componentName, const QString &caption)
+{
+    const QString raw = componentName == QLatin1String("FGeneric") ? caption : componentName;
+    QString name;
+    for (const QChar c : raw.trimmed()) {
+        if (c.isLetterOrNumber() || c == QLatin1Char(' ') || c == QLatin1Char('-') || c == QLatin1Char('_'))
+            name += c;
+        else
+            name += QLatin1Char('_');
+    }
+    name = name.trimmed();
+    return name.isEmpty() ? QStringLiteral("Form") : name;
+}
+
+QString SettingsPath(const QString &name)
+{
+    return progfolder::EnsureFolder(QStringLiteral("Tnm")) + name + QStringLiteral(".tnm");
+}
+
+CaptionWidth SplitCaptionWidth(const QString &value)
+{
+    CaptionWidth cw;
+    const qsizetype comma = value.indexOf(QLatin1Char(','));
+    const QString width = comma < 0 ? value : value.mid(comma + 1);
+    if (comma >= 0)
+        cw.caption = value.left(comma);
+    bool ok = false;
+    const int w = width.trimmed().toInt(&ok);
+    cw.width = ok ? w : 30;
+    return cw;
+}
+
+QString CaptionWidthText(const QString &caption, int width)
+{
+    QString c = caption;
+    c.replace(QLatin1Char(','), QLatin1Char(' '));
+    return c + QLatin1Char(',') + QString::number(width);
+}
+
+QList<Column> Columns(const IniFile &ini, const QString &section)
+{
+    QList<Column> out;
+    for (const QString &key : ini.keys(section)) {
+        const CaptionWidth cw = SplitCaptionWidth(ini.value(section, key, QStringLiteral("Alan")));
+        out.append(Column{key, cw.caption, cw.width});
+    }
+    return out;
+}
+
+bool LooksBinary(const QByteArray &bytes)
+{
+    for (const char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        // Tab, line ends and the old end-of-file mark are text.
+        if (b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != 0x1a)
+            return true;
+        if (b == 0x7f)
+            return true;
+    }
+    return false;
+}
+
+TnmFile::TnmFile(const QString &path) : m_path(path), m_ini(QString()) {}
+
+TnmFile::Status TnmFile::Load()
+{
+    m_problem.clear();
+    m_dirty = false;
+    m_ini = IniFile(QString());
+    QFile f(m_path);
+    if (m_path.isEmpty() || !f.exists()) {
+        m_ini = IniFile(m_path);
+        return m_status = Status::Missing;
+    }
+    QByteArray bytes;
+    bool readable = f.open(QIODevice::ReadOnly);
+    if (readable) {
+        bytes = f.readAll();
+        readable = f.error() == QFileDevice::NoError;
+        f.close();
+    }
+    if (!readable) {
+        // Never written while it cannot be read: its settings are not lost.
+        m_problem = QStringLiteral("Form ayar dosyası okunamadı: ") + m_path +
+                    QStringLiteral("\nPencere varsayılan ayarlarla açıldı; dosya değiştirilmedi.");
+        m_ini = IniFile(QString());
+        return m_status = Status::Unreadable;
+    }
+    if (LooksBinary(bytes)) {
+        const QString aside = m_path + QStringLiteral(".bozuk");
+        QFile::remove(aside);
+        const bool kept = QFile::rename(m_path, aside);
+        if (!kept)
+            QFile::remove(m_path);
+        m_problem = QStringLiteral("Form ayar dosyası bozuk: ") + m_path +
+                    QStringLiteral("\nPencere varsayılan ayarlarla açıldı") +
+                    (kept ? QStringLiteral("; bozuk dosya \"") + QFileInfo(aside).fileName() +
+                                QStringLiteral("\" olarak saklandı.")
+                          : QStringLiteral("."));
+        m_ini = IniFile(m_path);
+        return m_status = Status::Damaged;
+    }
+    m_ini = IniFile(m_path);
+    if (m_ini.readFailed()) {
+        m_problem = QStringLiteral("Form ayar dosyası okunamadı: ") + m_path +
+                    QStringLiteral("\nPencere varsayılan ayarlarla açıldı; dosya değiştirilmedi.");
+        return m_status = Status::Unreadable;
+    }
+    return m_status = Status::Read;
+}
+
+QString TnmFile::Value(const QString &section, const QString &key, const QString &def) const
+{
+    return m_ini.value(section, key, def);
+}
+
+QString TnmFile::ValueWritten(const QString &section, const QString &key, const QString &def)
+{
+    const QString v = m_ini.value(section, key);
+    if (!v.isEmpty())
+        return v;
+    SetValue(section, key, def);
+    return def;
+}
+
+void TnmFile::SetValue(const QString &section, const QString &key, const QString &value)
+{
+    bool found = false;
+    const QString old = m_ini.value(section, key, QString(), &found);
+    if (found && old == value)
+        return;
+    m_ini.setValue(section, key, value);
+    m_dirty = true;
+}
+
+QStringList TnmFile::Keys(const QString &section) const
+{
+    return m_ini.keys(section);
+}
+
+void TnmFile::WriteColumns(const QString &section, const QList<Column> &columns)
+{
+    m_ini.removeSection(section);
+    for (const Column &c : columns)
+        m_ini.setValue(section, c.field, CaptionWidthText(c.caption, c.width));
+    if (columns.isEmpty()) {
+        // The section stays, empty.
+        m_ini.setValue(section, QStringLiteral("-"), QString());
+        m_ini.removeKey(section, QStringLiteral("-"));
+    }
+    m_dirty = true;
+}
+
+void TnmFile::RemoveKey(const QString &section, const QString &key)
+{
+    if (!m_ini.contains(section, key))
+        return;
+    m_ini.removeKey(section, key);
+    m_dirty = true;
+}
+
+void TnmFile::RemoveSection(const QString &section)
+{
+    if (!HasSection(section))
+        return;
+    m_ini.removeSection(section);
+    m_dirty = true;
+}
+
+bool TnmFile::HasSection(const QString &section) const
+{
+    for (const QString &s : m_ini.sections())
+        if (turkish::SameKey(s, section))
+            return true;
+    return false;
+}
+
+bool TnmFile::Save()
+{
+    if (!m_dirty)
+        return true;
+    if (m_status == Status::Unreadable)
+        return false;
+    if (!m_ini.save())
+        return false;
+    m_dirty = false;
+    m_status = Status::Read;
+    return true;
+}
+
+}  // namespace tnm
