@@ -597,7 +597,7 @@ QVariant Engine::Impl::NameValue(const QString &name)
     if (n == QLatin1String("NOW"))
         return m_options.now;
     for (const Variable &v : m_design.variables) {
-        if (v.name.compare(name, Qt::CaseInsensitive) != 0)
+        if (v.name.trimmed().compare(name.trimmed(), Qt::CaseInsensitive) != 0)
             continue;
         if (v.value.trimmed().isEmpty())
             return QString();
@@ -615,9 +615,9 @@ QVariant Engine::Impl::NameValue(const QString &name)
         --m_variableDepth;
         return result;
     }
-    const auto it = m_options.values.constFind(n);
-    if (it != m_options.values.constEnd())
-        return *it;
+    for (auto it = m_options.values.constBegin(); it != m_options.values.constEnd(); ++it)
+        if (it.key().trimmed().compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+            return it.value();
     throw ExprError{QStringLiteral("\"%1\" tanımlı değil").arg(name)};
 }
 

@@ -140,8 +140,9 @@ struct PrepareOptions {
     QDateTime now = QDateTime::currentDateTime();
     TextMeasure measure = DefaultTextMeasure;
     // Values of names the design does not define as variables (the host's
-    // own variables); a design variable of the same name wins.
-    QHash<QString, QVariant> values;   // keys upper case
+    // own variables); a design variable of the same name wins. Names are
+    // found without regard to letter case and surrounding blanks.
+    QHash<QString, QVariant> values;
     int maxPages = 10000;
 };
 

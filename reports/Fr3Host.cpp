@@ -163,6 +163,6 @@ void TFFastReport::FormCreate()
     // Read so that both settings exist; nothing depends on their values.
     ReadParam(QStringLiteral("Fast Report"), QStringLiteral("Bilgi Font Size"), QStringLiteral("8"));
     ReadParam(QStringLiteral("Fast Report"), QStringLiteral("Font-Alan Genislik Katsayisi"), QStringLiteral("10"));
-    Values.insert(QStringLiteral("HESAPLAR"), QString());
+    Values.insert(QStringLiteral("hesaplar"), QString());
     Values.insert(QStringLiteral(" 100B"), qint64(1111));
 }

@@ -46,7 +46,7 @@ public:
     QString TemplateName;       // the text template a conversion builds the design from
     QString FileName;           // the design file (full path) loaded or to be saved
     QString DesignFolder;       // where the designer opens and saves
-    QHash<QString, QVariant> Values;   // names the design may use besides its variables (upper case keys)
+    QHash<QString, QVariant> Values;   // names the design may use besides its variables
 
     std::unique_ptr<TDDSet> qFRD, QFRD2, QFRD3;
 

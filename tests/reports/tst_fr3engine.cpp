@@ -110,6 +110,8 @@ public:
 
 }  // namespace
 
+static FixedContext Context();
+
 class TstFr3Engine : public QObject
 {
     Q_OBJECT
@@ -660,7 +662,11 @@ void TstFr3Engine::seededRandomInput()
     int refused = 0, read = 0;
     QElapsedTimer clock;
     clock.start();
-    for (int round = 0; round < 3000; ++round) {
+    // ZIVO_FUZZ_ROUNDS and ZIVO_FUZZ_SEED make a longer run with other input.
+    const int rounds = qEnvironmentVariableIsSet("ZIVO_FUZZ_ROUNDS") ? qEnvironmentVariableIntValue("ZIVO_FUZZ_ROUNDS") : 3000;
+    if (qEnvironmentVariableIsSet("ZIVO_FUZZ_SEED"))
+        rng.seed(quint32(qEnvironmentVariableIntValue("ZIVO_FUZZ_SEED")));
+    for (int round = 0; round < rounds; ++round) {
         QByteArray data = (round % 3 == 2) ? grouped : good;
         const int edits = 1 + int(rng.bounded(8));
         // Half of the rounds change attribute values only, so that most of
@@ -722,8 +728,32 @@ void TstFr3Engine::seededRandomInput()
         QVERIFY2(ok || !prepError.isEmpty(), "failed without a message");
         QVERIFY(report.PageCount() <= 60);
     }
-    QVERIFY(refused > 100);
-    QVERIFY(read > 100);
+    QVERIFY(refused > rounds / 30);
+    QVERIFY(read > rounds / 30);
+    // Expressions made of random pieces parse or are refused, and evaluate or
+    // fail with a message.
+    static const char *const pieces[] = {"frDB.\"ADI\"", "<frDB.\"ADET\">", "<Line#>", "Page#", "(", ")", "+", "-", "*",
+                                         "/", " div ", " mod ", " and ", " or ", " not ", "=", "<>", "<", ">", "'a''b'",
+                                         "#13", "12.5", "0", "$FF", "IIF(", "SUM(", "COUNT(", ",", "Copy(", "FormatFloat(",
+                                         "'#,##0.00'", "Date", "True", "\"", "<", "'", "[", "]"};
+    for (int i = 0; i < rounds; ++i) {
+        QString text;
+        const int n = 1 + int(rng.bounded(12));
+        for (int k = 0; k < n; ++k)
+            text += QString::fromUtf8(pieces[rng.bounded(int(sizeof pieces / sizeof *pieces))]);
+        QString error;
+        const auto e = Expression::Parse(text, &error);
+        if (!e) {
+            QVERIFY2(!error.isEmpty(), qPrintable(text));
+            continue;
+        }
+        FixedContext c = Context();
+        try {
+            e->Evaluate(c);
+        } catch (const ExprError &err) {
+            QVERIFY2(!err.message.isEmpty(), qPrintable(text));
+        }
+    }
     qInfo("%d refused, %d read and laid out, %lld ms", refused, read, qint64(clock.elapsed()));
 }
 

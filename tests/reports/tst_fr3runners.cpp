@@ -177,6 +177,8 @@ private Q_SLOTS:
 
     void masterDetail();
     void detailWithoutLinkFields();
+    void secondDetailList();
+    void olderRunnerHost();
     void questionByUserLevel_data();
     void questionByUserLevel();
     void designRefusedWithoutPassword();
@@ -269,6 +271,61 @@ void TstFr3Runners::detailWithoutLinkFields()
     for (int p = 0; p < m_out.last.PageCount(); ++p)
         lines += int(m_out.last.TextLines(p).filter(QRegularExpression(QStringLiteral("^\\d+\\. U"))).size());
     QCOMPARE(lines, 4 * 13);
+}
+
+// SQLD2 gives a second detail list on frDB3, linked as the first.
+void TstFr3Runners::secondDetailList()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedBills());
+    const QByteArray design =
+        "<TfrxReport><Variables>"
+        "<item Name=\"SQLD\" Value=\"'SELECT FISCOUNTER,URUNKODU FROM ADSSATIR ORDER BY URUNKODU'\"/>"
+        "<item Name=\"SQLD2\" Value=\"'SELECT FISCOUNTER,URUNKODU AS KOD2 FROM ADSSATIR WHERE ADET>2 ORDER BY URUNKODU'\"/>"
+        "<item Name=\"MFIELD\" Value=\"FISCOUNTER\"/><item Name=\"DFIELD\" Value=\"FISCOUNTER\"/></Variables>"
+        "<TfrxReportPage Name=\"Page1\">"
+        "<TfrxMasterData Name=\"MasterData1\" Top=\"10\" Height=\"20\" DataSet=\"frDB\">"
+        "<TfrxMemoView Name=\"M\" Width=\"100\" Height=\"18\" Text=\"B[frDB.&quot;FISCOUNTER&quot;]\"/></TfrxMasterData>"
+        "<TfrxDetailData Name=\"DetailData1\" Top=\"40\" Height=\"20\" DataSet=\"frDB2\">"
+        "<TfrxMemoView Name=\"D1\" Width=\"100\" Height=\"18\" Text=\"1:[frDB2.&quot;URUNKODU&quot;]\"/></TfrxDetailData>"
+        "<TfrxDetailData Name=\"DetailData2\" Top=\"70\" Height=\"20\" DataSet=\"frDB3\">"
+        "<TfrxMemoView Name=\"D2\" Width=\"100\" Height=\"18\" Text=\"2:[frDB3.&quot;KOD2&quot;]\"/></TfrxDetailData>"
+        "</TfrxReportPage></TfrxReport>";
+    WriteDesign(ws, QStringLiteral("IKI.FR3"), design);
+    QVERIFY(OpenReportQuery(QStringLiteral("SELECT FISCOUNTER FROM ADISYON WHERE FISCOUNTER IN (1,4) ORDER BY FISCOUNTER")));
+    QVERIFY(RunFR3DetailReport(QStringLiteral("IKI.FR3"), FSDM->qRapor));
+    // Bill 1: lines of 1, 2 and 1,5 pieces (none above 2); bill 4: 1 and 2.
+    QCOMPARE(m_out.last.TextLines(0),
+             (QStringList{QStringLiteral("B1"), QStringLiteral("1:U11"), QStringLiteral("1:U12"), QStringLiteral("1:U13"),
+                          QStringLiteral("B4"), QStringLiteral("1:U41"), QStringLiteral("1:U42")}));
+    // Bill 3 has lines of 4, 5, 7 and 8 pieces in the second list.
+    QVERIFY(OpenReportQuery(QStringLiteral("SELECT FISCOUNTER FROM ADISYON WHERE FISCOUNTER=3")));
+    QVERIFY(RunFR3DetailReport(QStringLiteral("IKI.FR3"), FSDM->qRapor));
+    QCOMPARE(m_out.last.TextLines(0).filter(QStringLiteral("2:")),
+             (QStringList{QStringLiteral("2:U34"), QStringLiteral("2:U35"), QStringLiteral("2:U37"), QStringLiteral("2:U38")}));
+}
+
+// The older runners' host: its two settings exist afterwards and its values
+// " 100B" and "hesaplar" can be named.
+void TstFr3Runners::olderRunnerHost()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    WriteDesign(ws, QStringLiteral("ESKI.FRF"),
+                "<TfrxReport><TfrxReportPage Name=\"Page1\"><TfrxReportTitle Name=\"ReportTitle1\" Height=\"20\">"
+                "<TfrxMemoView Name=\"M\" Width=\"100\" Height=\"18\" Text=\"[&lt; 100B&gt;][HESAPLAR]\"/>"
+                "</TfrxReportTitle></TfrxReportPage></TfrxReport>",
+                QStringLiteral("FRF"));
+    QVERIFY(RunFR2Report(QStringLiteral("ESKI.FRF"), {}, false));
+    QCOMPARE(m_out.last.TextLines(0), QStringList{QStringLiteral("1111")});
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM CONFIG WHERE SECTIONSTR='Fast Report'")), QStringLiteral("2"));
+    // An old binary design is refused with a clear message.
+    WriteDesign(ws, QStringLiteral("IKILI.FRF"), QByteArray("\x16\x00FRF binary", 12), QStringLiteral("FRF"));
+    ws.prompter()->clear();
+    QVERIFY(!RunFR2Report(QStringLiteral("IKILI.FRF"), {}, false));
+    QCOMPARE(ws.prompter()->messages(),
+             QStringList{QStringLiteral("Rapor tasarımı okunamadı: IKILI.FRF\ndosya XML değil; eski ikili rapor tasarımları okunamaz")});
 }
 
 void TstFr3Runners::questionByUserLevel_data()
