@@ -125,6 +125,7 @@ private Q_SLOTS:
     void emptyListPrintsTitleOnly();
     void bandTallerThanAPage();
     void startNewPageAndReprintedHeader();
+    void bandOptions();
 
     void expressions_data();
     void expressions();
@@ -337,6 +338,47 @@ void TstFr3Engine::startNewPageAndReprintedHeader()
     for (int p = 1; p < 4; ++p)
         QCOMPARE(report.TextLines(p).mid(0, 4),
                  (QStringList{QStringLiteral("Ürün"), QStringLiteral("Adet"), QStringLiteral("Tutar"), groups.at(p - 1)}));
+}
+
+// Objects on the page itself, a page header not on the first page, a child
+// band, a band that grows with its text, hidden objects, rows without a data
+// source.
+void TstFr3Engine::bandOptions()
+{
+    const QByteArray xml =
+        "<TfrxReport><TfrxReportPage Name=\"Page1\" PaperWidth=\"100\" PaperHeight=\"60\" LeftMargin=\"5\" "
+        "RightMargin=\"5\" TopMargin=\"5\" BottomMargin=\"5\">"
+        "<TfrxPageHeader Name=\"PageHeader1\" Top=\"5\" Height=\"20\" PrintOnFirstPage=\"False\">"
+        "<TfrxMemoView Name=\"Ust\" Width=\"100\" Height=\"18\" Text=\"devam\"/></TfrxPageHeader>"
+        "<TfrxMasterData Name=\"MasterData1\" Top=\"40\" Height=\"20\" RowCount=\"6\" Child=\"Child1\" Stretched=\"True\">"
+        "<TfrxMemoView Name=\"Satir\" Width=\"60\" Height=\"18\" StretchMode=\"smActualHeight\" "
+        "Text=\"[IIF(&lt;Line#&gt; = 2, 'bir iki üç dört beş altı yedi', 'satır ' + IntToStr(&lt;Line#&gt;))]\"/>"
+        "<TfrxMemoView Name=\"Gizli\" Left=\"70\" Width=\"50\" Height=\"18\" Visible=\"False\" Text=\"gizli\"/>"
+        "</TfrxMasterData>"
+        "<TfrxChild Name=\"Child1\" Top=\"80\" Height=\"10\">"
+        "<TfrxLineView Name=\"Cizgi\" Width=\"200\" Height=\"0\" Frame.Typ=\"4\"/></TfrxChild>"
+        "<TfrxMemoView Name=\"Sayfada\" Left=\"250\" Top=\"0\" Width=\"80\" Height=\"18\" Text=\"s.[Page#]\"/>"
+        "</TfrxReportPage></TfrxReport>";
+    fr3::Design d;
+    QString error;
+    QVERIFY2(d.LoadFromData(xml, &error), qPrintable(error));
+    PreparedReport report;
+    QVERIFY2(PrepareReport(d, {}, &report, &error, Options()), qPrintable(error));
+    const QStringList dump = report.DumpLines();
+    // 60 mm paper, 5 mm margins: 188.98 pixels for the bands; four rows with
+    // their child bands on the first page, two on the second.
+    QCOMPARE(report.PageCount(), 2);
+    QCOMPARE(dump.at(1), QStringLiteral("  text Sayfada 268.90,18.90 80.00x18.00 \"s.1\""));
+    QCOMPARE(dump.at(2), QStringLiteral(" band MasterData1 y=18.90 h=20.00"));
+    // The second row's text takes five lines of 7 characters: its band grows.
+    QVERIFY2(dump.contains(QStringLiteral(" band MasterData1 y=48.90 h=80.00")), qPrintable(dump.join('\n')));
+    QVERIFY(dump.contains(QStringLiteral("  text Satir 18.90,48.90 60.00x80.00 \"bir iki üç dört beş altı yedi\"")));
+    QVERIFY(!dump.join('\n').contains(QStringLiteral("gizli")));
+    QCOMPARE(dump.filter(QStringLiteral(" band Child1 ")).size(), 6);
+    QCOMPARE(dump.filter(QStringLiteral("  line Cizgi ")).size(), 6);
+    QCOMPARE(report.TextLines(0).filter(QStringLiteral("devam")).size(), 0);
+    QCOMPARE(report.TextLines(1), (QStringList{QStringLiteral("s.2"), QStringLiteral("devam"), QStringLiteral("satır 5"),
+                                               QStringLiteral("satır 6")}));
 }
 
 // ---- Expressions and formats -----------------------------------------------------------------
