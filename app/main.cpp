@@ -15,6 +15,7 @@
 // without departments (scripts/run-demo.sh puts it there).
 #include "CommandLine.h"
 #include "FormLauncher.h"
+#include "Fr3Runners.h"
 #include "Messages.h"
 #include "ProgramFolder.h"
 #include "Prompter.h"
@@ -118,6 +119,8 @@ int main(int argc, char *argv[])
     // dialog through these.
     TWidgetReportOutputs reportOutputs;
     SetReportOutputs(&reportOutputs);
+    // The main window's report items run the user reports.
+    RunUserReportHook = [](const QString &reportFile) { RunUserReport(reportFile); };
 
     TFDM fdm;
     TFMain fmain;

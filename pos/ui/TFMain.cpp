@@ -18,6 +18,7 @@
 #include "FormLauncher.h"
 #include "Messages.h"
 #include "Passwords.h"
+#include "ProgramFolder.h"
 #include "ReportGlobals.h"
 #include "Rights.h"
 #include "SchemaBuilder.h"
@@ -37,6 +38,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -431,7 +433,6 @@ const QHash<QString, QString> &ComingWindows()
         {QStringLiteral("GnlkKurGirii1"), QStringLiteral("\"Gunluk Kur Girisi\" penceresi")},
         {QStringLiteral("DvizTanmlar1"), QStringLiteral("\"Döviz Listesi\" penceresi")},
         {QStringLiteral("RaporTasarm1"), QStringLiteral("\"Rapor Tasarim\" penceresi")},
-        {QStringLiteral("Raporla1"), QStringLiteral("Rapor çalıştırıcı")},
         {QStringLiteral("EskiXRaporlar1"), QStringLiteral("Eski X raporlarının açılması")},
         {QStringLiteral("AdisyonDosyasnKaydet1"), QStringLiteral("Adisyon dosyası aktarımı")},
         {QStringLiteral("AdisyonDosyasnOku1"), QStringLiteral("Adisyon dosyası aktarımı")},
@@ -547,6 +548,20 @@ void TFMain::connectMenuItems()
          }},
         {QStringLiteral("rnKartveGruplar1"), [] { OpenProductList(); }},
         {QStringLiteral("GiderKayd1"), [] { EnterExpense(); }},
+        // "Raporla": a report file of "RPR" chosen and run.
+        {QStringLiteral("Raporla1"),
+         [this] {
+             if (!RunUserReportHook) {
+                 NotReady(QStringLiteral("Rapor çalıştırıcı"));
+                 return;
+             }
+             const QString folder = progfolder::EnsureFolder(QStringLiteral("RPR\\"));
+             const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Raporla"), folder,
+                                                               QStringLiteral("RAPORLAR (*)"), nullptr,
+                                                               QFileDialog::DontUseNativeDialog);
+             if (!file.isEmpty())
+                 RunUserReportHook(FileNamePart(file));
+         }},
         {QStringLiteral("mrnlerAktif1"), [this] { Entry->SetAllProductsActive(true); }},
         {QStringLiteral("mrnlerPasif1"), [this] { Entry->SetAllProductsActive(false); }},
         {QStringLiteral("AdisyonTasarm1"), design(BillDesign::Bill)},

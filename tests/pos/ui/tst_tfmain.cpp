@@ -38,6 +38,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -91,6 +92,38 @@ void ResetMainWindowValues()
     RightsActive = false;
     UserLevel = 9;
 }
+
+// Answers every modal window that shows while it lives: `act` for the window
+// (when it returns false, or without one, the window is closed), and records
+// the class names in order.
+class ModalWatch : public QObject
+{
+public:
+    QStringList seen;
+    std::function<bool(QWidget *)> act;
+
+    ModalWatch()
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (!w || !w->isVisible() || w == m_last)
+                return;
+            m_last = w;
+            seen << QLatin1String(w->metaObject()->className());
+            if (act && act(w))
+                return;
+            if (auto *d = qobject_cast<QDialog *>(w))
+                d->QDialog::done(QDialog::Rejected);
+            else
+                w->close();
+        });
+        m_timer.start(10);
+    }
+
+private:
+    QTimer m_timer;
+    QPointer<QWidget> m_last;
+};
 
 }  // namespace
 
@@ -928,6 +961,32 @@ void TstTFMain::notReadyItems()
     w.MenuAction(QStringLiteral("GarsonAnalizi1"))->trigger();
     w.MenuAction(QStringLiteral("CariBorAlacakListesi1"))->trigger();
     QCOMPARE(reports, (QStringList{QStringLiteral("MVGarson.RPR"), QStringLiteral("MVCariBA.RPR")}));
+    // "Raporla": a report file chosen in "RPR" runs by its name.
+    {
+        const QString folder = progfolder::EnsureFolder(QStringLiteral("RPR\\"));
+        QFile report(folder + QStringLiteral("SATIS.RPR"));
+        QVERIFY(report.open(QIODevice::WriteOnly));
+        report.close();
+        ModalWatch watch;
+        watch.act = [&report](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            if (!dialog)
+                return false;
+            QTimer::singleShot(0, dialog, [dialog, &report] {
+                // Typed into the dialog's name box, as a user would.
+                if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                    name->setText(report.fileName());
+                QMetaObject::invokeMethod(dialog, "accept");
+                if (dialog->isVisible())
+                    dialog->reject();
+            });
+            return true;
+        };
+        reports.clear();
+        w.MenuAction(QStringLiteral("Raporla1"))->trigger();
+        QCOMPARE(watch.seen, QStringList{QStringLiteral("QFileDialog")});
+        QCOMPARE(reports, QStringList{QStringLiteral("SATIS.RPR")});
+    }
     // "Adisyon Böl" has no action of its own, and says where a bill is split.
     ws.prompter()->clear();
     w.MenuAction(QStringLiteral("AdisyonBl1"))->trigger();
@@ -1359,37 +1418,6 @@ void TstTFMain::codePanelPersonAndCard()
 
 namespace {
 
-// Answers every modal window that shows while it lives: `act` for the window
-// (when it returns false, or without one, the window is closed), and records
-// the class names in order.
-class ModalWatch : public QObject
-{
-public:
-    QStringList seen;
-    std::function<bool(QWidget *)> act;
-
-    ModalWatch()
-    {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            QWidget *w = QApplication::activeModalWidget();
-            if (!w || !w->isVisible() || w == m_last)
-                return;
-            m_last = w;
-            seen << QLatin1String(w->metaObject()->className());
-            if (act && act(w))
-                return;
-            if (auto *d = qobject_cast<QDialog *>(w))
-                d->QDialog::done(QDialog::Rejected);
-            else
-                w->close();
-        });
-        m_timer.start(10);
-    }
-
-private:
-    QTimer m_timer;
-    QPointer<QWidget> m_last;
-};
 
 // A bill on a table of department 01 of the small restaurant, made as the
 // table window makes it.
