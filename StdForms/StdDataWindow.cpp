@@ -374,6 +374,7 @@ void TStdDataWindow::afterScroll()
         reopenDetail();
     }
     RefreshRecordPage();
+    AfterScroll();
     scheduleUpdate();
 }
 
@@ -434,8 +435,15 @@ void TStdDataWindow::RefreshRecordPage()
             c->setChecked(List()->Active() && !List()->IsEmpty() && List()->AsBoolean(field));
         else if (auto *p = qobject_cast<QPlainTextEdit *>(w))
             p->setPlainText(FieldText(List(), field));
-        else if (auto *b = qobject_cast<QComboBox *>(w))
-            b->setCurrentText(FieldText(List(), field));
+        else if (auto *b = qobject_cast<QComboBox *>(w)) {
+            // A list of keys shown by their names (property "dataKeys").
+            if (b->property("dataKeys").toBool()) {
+                const QVariant key = List()->Active() && !List()->IsEmpty() ? List()->Value(field) : QVariant();
+                b->setCurrentIndex(key.isNull() ? -1 : b->findData(key.toString()));
+            } else {
+                b->setCurrentText(FieldText(List(), field));
+            }
+        }
     }
     m_refreshing = false;
 }
@@ -453,9 +461,11 @@ void TStdDataWindow::writeRecordControl(QWidget *control)
     else if (auto *p = qobject_cast<QPlainTextEdit *>(control))
         value = p->toPlainText();
     else if (auto *b = qobject_cast<QComboBox *>(control))
-        value = b->currentText();
+        value = b->property("dataKeys").toBool() ? b->currentData() : QVariant(b->currentText());
     // Handing over a value that did not change changes nothing.
-    if (!qobject_cast<QCheckBox *>(control) && value.toString() == FieldText(List(), field))
+    const bool keys = control->property("dataKeys").toBool();
+    const QString shown = keys ? (List()->IsEmpty() ? QString() : List()->AsString(field)) : FieldText(List(), field);
+    if (!qobject_cast<QCheckBox *>(control) && value.toString() == shown)
         return;
     try {
         if (List()->GetState() == TDDSet::dsBrowse) {

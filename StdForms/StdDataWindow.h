@@ -179,6 +179,8 @@ protected:
     virtual void RecordShow();
     virtual void RecordNoShow();
     virtual void PCChange();
+    // The list moved to another record (after the base's own work).
+    virtual void AfterScroll() {}
     // The list query: builds the conditions and opens the list again when
     // they changed.
     virtual void FiltreUygula() = 0;

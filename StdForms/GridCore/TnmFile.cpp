@@ -57,6 +57,37 @@ QList<Column> Columns(const IniFile &ini, const QString &section)
     return out;
 }
 
+QList<Column> ChosenColumns(const QList<Column> &current, const QStringList &chosen,
+                            const std::function<QString(const QString &)> &label, int gridWidth, bool older)
+{
+    const int n = qMax<int>(1, int(chosen.size()));
+    QList<Column> out;
+    for (const QString &field : chosen) {
+        Column c;
+        c.field = field;
+        bool known = false;
+        for (const Column &k : current)
+            if (turkish::SameKey(k.field, field)) {
+                c.caption = k.caption;
+                known = true;
+                break;
+            }
+        if (!known || older)
+            c.caption = older ? field : (label ? label(field) : field);
+        out << c;
+    }
+    int used = 0;
+    for (int i = 0; i < out.size(); ++i) {
+        int w = older ? (gridWidth - 40) / n : (gridWidth - 39) / n;
+        if (!older && i == out.size() - 1)
+            w = gridWidth - used - 45;
+        w = qMax(30, w);
+        out[i].width = w;
+        used += w;
+    }
+    return out;
+}
+
 bool LooksBinary(const QByteArray &bytes)
 {
     for (const char ch : bytes) {

@@ -19,6 +19,7 @@
 #include "IniFile.h"
 
 #include <QList>
+#include <functional>
 #include <QString>
 #include <QStringList>
 
@@ -53,6 +54,16 @@ struct Column {
 };
 // The keys of a section with their values read as caption and width.
 QList<Column> Columns(const IniFile &ini, const QString &section);
+
+// The columns after "Formda Gözükecek Alanları Seç": `chosen` in order (the
+// columns already in the file first, in their places, then the new ones).
+// The filter-row window keeps the captions of known columns (a new one takes
+// its label) and shares the grid's width: the first n - 1 columns get
+// (gridWidth - 39) / n, the last what is left less 45 (n the number chosen,
+// at least 1); the older window writes every column with (gridWidth - 40) / n.
+// No column is narrower than 30.
+QList<Column> ChosenColumns(const QList<Column> &current, const QStringList &chosen,
+                            const std::function<QString(const QString &field)> &label, int gridWidth, bool older);
 
 class TnmFile
 {

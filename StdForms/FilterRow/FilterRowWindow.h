@@ -1,0 +1,310 @@
+// The filter-row data windows: TFStdAdo and its older twin TFStdDao.
+//
+// Both stand on the window base of the grid data window (TStdDataWindow with
+// DataWindowCore, the list grid TStdGrid with its strip of filter edits named
+// like the fields, RecordOps, the tab strip): they choose their configuration,
+// the ".tnm" settings file (TnmFile.h), their filter rules (FilterRow.h) and
+// their buttons. A descendant names its table and order on the list data set
+// (tDBG; an older window's descendant binds its own with SetListDataSet),
+// declares its grid's columns (SetColumns) and may put data-bound controls
+// (dynamic property "dataField") into Panel3 for a record page of its own:
+//
+//     TFTGider::TFTGider(QWidget *parent) : TFStdAdo(parent) {
+//         setObjectName("FTGider");
+//         setWindowTitle("Giderler");
+//         tDBG->eTableName = "MUSTISL";
+//         tDBG->eFilter = "KODU='GIDER'";
+//         tDBG->eOrder = "TARIH DESC";
+//         SetColumns({...});
+//     }
+//
+// The first show writes the ".tnm" file from the grid; from the second show on
+// the file is the authority: columns, captions and widths, required fields,
+// page titles, the date filter, the tab strip, the row limit. Every filter
+// row entry, title click, tab, date and extra filter becomes part of the
+// list's SELECT; a long list is read a page at a time.
+//
+// The differences of the older window are the variant switches of
+// FilterRowVariant (the date panel in the title line, the row count from the
+// database, its own save and print rules).
+#pragma once
+
+#include "FilterRow.h"
+#include "StdDataWindow.h"
+#include "TnmFile.h"
+
+#include <QPointer>
+
+class QAbstractButton;
+class QCheckBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QScrollArea;
+class QTabWidget;
+class QTableView;
+class QToolButton;
+
+// The rules in which the two generations differ.
+struct FilterRowVariant {
+    filterrow::Variant kind = filterrow::Variant::Ado;
+    bool dateFilterInRow = true;        // the date picker sits in the filter row (else the title's date panel)
+    bool countFromDatabase = false;     // the record count by SELECT COUNT(*)
+    bool clearingRequeries = true;      // clearing the filter row lists again
+    bool postsBeforeQuery = true;       // a pending change is posted before the list query
+    bool extraFilter = true;            // the free extra filter
+    bool recordShowChangesPage = true;  // RecordShow runs the page change
+    bool generatedRecordPage = true;    // RFOlustur and its scroll box
+    QString nameSearchSection = QStringLiteral("Onburo");
+    QString nameSearchKey = QStringLiteral("Listede Isim Ararken 1. ve 2. Kisi de Birlikte Ara");
+    QString nameSearchDefault = QStringLiteral("1");
+};
+
+class TStdFilterRowWindow : public TStdDataWindow
+{
+    Q_OBJECT
+public:
+    ~TStdFilterRowWindow() override;
+
+    // ---- Components (by their names in forms/TFStdAdo.ui and TFStdDao.ui) ------------
+    QLabel *Panel1 = nullptr;            // the title line
+    QTabWidget *PC = nullptr;
+    QWidget *TSG = nullptr, *TSR = nullptr, *TSD = nullptr;
+    QWidget *Panel3 = nullptr;           // the record page: a descendant's controls go here
+    TStdGrid *DBGGrid = nullptr;         // the list grid with its filter row
+    QTableView *DBG = nullptr;           // its table view
+    QTableView *DBD = nullptr;           // the detail grid
+    QTableView *RDBD = nullptr;          // the record-detail grid
+    QScrollArea *SCB = nullptr;          // the generated record page
+    QWidget *PAltToplam = nullptr;
+    QTabBar *TabG = nullptr;
+    QPushButton *NewRec = nullptr, *EditRec = nullptr, *DeleteRec = nullptr, *SelectRec = nullptr,
+                *CloneRec = nullptr, *BtnDetay = nullptr, *PrintRec = nullptr, *Report = nullptr,
+                *btnFilitrele = nullptr, *BtnPost = nullptr, *SelectRecBYKCHE = nullptr;
+    QPushButton *BitBtn10 = nullptr, *KYaz = nullptr, *BitBtn22 = nullptr, *BtnKaydet = nullptr,
+                *BtnVazgec = nullptr;
+    QPushButton *BtnAdd = nullptr, *BitBtn3 = nullptr, *BitBtn4 = nullptr, *BitBtn5 = nullptr,
+                *BitBtn6 = nullptr, *BitBtn7 = nullptr, *BitBtn9 = nullptr, *BitBtn8 = nullptr,
+                *BitBtn1 = nullptr;
+    QPushButton *BBul = nullptr;
+    QLineEdit *EAra = nullptr, *EAraD = nullptr;
+    QLabel *LBul = nullptr, *LCount = nullptr, *LCountD = nullptr, *DBakiye = nullptr;
+    QToolButton *SBSil = nullptr, *LOGO = nullptr;
+    QCheckBox *cbTarihFiltreVar = nullptr;   // the filter-row window's date filter
+    QLabel *EkFilitre = nullptr;
+    QToolButton *SBEkFilitre = nullptr;
+    QWidget *pnlTarihFilter = nullptr;       // the older window's date panel
+    QCheckBox *cbTarihFilter = nullptr;
+    QDateEdit *dtpTarihFilter = nullptr;
+    QMenuBar *StdMenu = nullptr;
+    QMenu *PupM = nullptr;                   // the list grid's pop-up menu
+
+    TGridModel *RDBDColumns = nullptr;
+
+    const FilterRowVariant &Variant() const { return m_variant; }
+
+    // ---- What a descendant sets ----------------------------------------------------------
+    // Fields that must not stay empty on the first show's settings file.
+    void SetRequiredFields(const QStringList &fields) { m_designRequired = fields; }
+    // The detail page shows these rows of the current list record: the
+    // detail set's `detailKey` equal to the list's `masterKey` (the detail
+    // page exists only with a detail data set).
+    void SetDetailDataSet(TDDSet *detail, const QString &detailKey = QString(), const QString &masterKey = QString());
+    TDDSet *DetailDataSet() const { return m_detail; }
+    // The record page's grid of dependent rows.
+    void SetRecordDetailDataSet(TDDSet *rows);
+    TDDSet *RecordDetailDataSet() const { return m_recordDetail; }
+    // Field tags of the generated record page: 99 leaves a field out, 98
+    // starts a new block.
+    void SetFieldTag(const QString &field, int tag) { m_fieldTags.insert(field.toUpper(), tag); }
+
+    // ---- State -----------------------------------------------------------------------------
+    // The settings file of the window (its path and contents after the last show).
+    const tnm::TnmFile &Settings() const { return m_tnm; }
+    QString SettingsPath() const;
+    // The list's row limit ("Max"/"Açılırken Max Kayıt"), the window's own.
+    QString ListLimit() const { return m_listLimit; }
+    QString CountText() const;
+    QString SortField() const { return m_sortField; }
+    QString ExtraFilter() const { return m_extraFilter; }
+    QString DatePanelCondition() const { return m_datePanelCondition; }
+    bool DateFilterOn() const { return m_dateFilter; }
+    QString DateField() const { return m_dateField; }
+    QStringList RequiredFieldNames() const { return m_required; }
+    QString EditButtonColumn() const { return m_editButtonColumn; }
+    QString AutoOpenColumn() const { return m_autoOpenColumn; }
+    bool ListWasOpen() const { return m_listWasOpen; }
+
+    // ---- Handlers ----------------------------------------------------------------------------
+    // Applies the settings file (or writes it on the first show).
+    void AlanlariOku();
+    // The required-field check: throws SqlError with the message.
+    void ZorunluAlanKontrol();
+    // Builds a record page of labels and editors from the list's fields
+    // (nothing when Panel3 holds a page of its own; the page goes when the
+    // list has 4 fields or fewer).
+    void RFOlustur();
+    // The list query.
+    void FiltreUygula() override;
+    void RecordNoShow() override;
+    void PCChange() override;
+    void RecordShow() override;
+
+    void NewRecClick();
+    void EditRecClick();
+    void KayitSil();
+    void CloneRecClick();
+    void SelectRecClick();
+    void BtnKaydetClick();
+    void BtnVazgecClick();
+    void BitBtn10Click();
+    void KYazClick();
+    void BtnPostClick();
+    void BtnDetayClick();
+    void BitBtn1Click();
+    void BtnAddClick();
+    void BitBtn3Click();
+    void BitBtn4Click();
+    void BitBtn6Click();
+    void BitBtn9Click();
+    void BitBtn7Click();
+    void BitBtn8Click();
+    void SatirSil();
+    void RDBDEnter();
+    void DBDExit();
+    void PrintRecClick();
+    void ReportClick();
+    void btnFilitreleClick();
+    void SBSilClick();
+    void DBGTitleClick(int column);
+    void SBEkFilitreClick();
+    void cbTarihFiltreVarClick();
+    void dtpEFiltreCloseUp();
+    void cbTarihFilterClick();
+    void Bul();
+    void BBulClick();
+    void EAraChange();
+    void HepsiniSe1Click();
+    void LOGOClick();
+    void KaytTarihesiLog1Click();
+    void YetkiTanmlar1Click();
+    void ListeAlanlar1Click();
+    void ListeAlanlarnKaydet1Click();
+    void AlanlarListedenSe1Click();
+    void ListektsnOtomaikDizaynEt1Click();
+    void RaporTasarm1Click();
+    void LanguageDesign1Click();
+    void AktifParametreler1Click();
+    // Opens a template of the window in the text editor (after the system password).
+    void OpenDesignFile(const QString &relative);
+
+    // The file names of the window's templates (under "Tsr\").
+    QString ListTemplateName() const;         // first 8 characters of the name + ".Lst"
+    QString RecordTemplateName() const;       // first 8 characters + ".Rpf"
+    QString DetailListTemplateName() const;   // "D" + first 7 characters + ".Lst" (written and opened alike)
+    QString DetailRecordTemplateName() const; // "D" + first 7 characters + ".Rpf"
+    // The title of the detail page with its field references filled.
+    QString DetailCaption() const;
+
+    // The record reports of "Raporlar" and the chosen one (the chooser when
+    // there are two or more). Empty: nothing is printed.
+    QString ChooseRecordReport();
+
+    // The window that chooses among record reports (TFRPFSec): given the
+    // report names, returns the chosen index or -1 (cancel). Installed by the
+    // report windows' library; tests replace it.
+    static std::function<int(const QStringList &names)> ChooseReportForm;
+    // The output kind of a list print (TFLCTuru); false on cancel.
+    static std::function<bool()> ChooseOutputKind;
+    // Runs a report design: FRF (RunFR2Report) or FR3 (RunFR3Report).
+    static std::function<bool(const QString &name, const QList<TDDSet *> &dataSets, bool frf)> RunReportDesign;
+
+protected:
+    TStdFilterRowWindow(const FilterRowVariant &variant, QWidget *parent);
+    // Takes the components of the form by name (after setupUi on this window).
+    void BindForm();
+
+    void ReadConfiguration() override;
+    void FormCreate() override;
+    void FormShow() override;
+    void FormClose() override;
+    bool FormCloseQuery() override { return true; }
+    bool FormKeyDown(QKeyEvent *event) override;
+    // The grid reports a changed filter row (Enter or leaving an edit).
+    void FilterStripChanged() override;
+    void SortChanged(int column, Qt::SortOrder order) override;
+    void AfterScroll() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // Applies what the window's rights allow to its buttons and menu.
+    virtual void ApplyRights();
+    // Enables the buttons by rights and state.
+    void UpdateButtons();
+    // The list as the record page's save left it: saved (true) or refused
+    // (shown; the record stays in edit).
+    bool SaveRecord();
+    // The descendant's designed columns (before the settings file took over).
+    const QList<GridColumn> &DesignColumns() const { return m_designColumns; }
+
+private:
+    void openList();
+    void removeUnusedPages();
+    void showPageByMode();
+    void setSearchColumn();
+    void setUpFilterRow();
+    void placeDatePicker();
+    void readDateSettings();
+    void readTabSettings();
+    void readDetailColumns();
+    void readRecordDetailColumns();
+    QList<GridColumn> columnsFromFile(const QList<tnm::Column> &columns, const QList<GridColumn> &known,
+                                      TDDSet *ds) const;
+    QList<tnm::Column> gridColumnsForFile(const TGridModel *model, QTableView *view, bool displayNames) const;
+    filterrow::Column filterColumn(int column) const;
+    bool learnFields(TDDSet *ds);
+    void reopenDetail();
+    void updateBalance();
+    void openList(TDDSet *ds, bool *wasOpen);
+    void closeUnlessWasOpen(TDDSet *ds, bool wasOpen);
+    void selectRow(int row, bool only);
+    QString dateCondition() const;
+    QList<TDDSet *> printDataSets(bool *recordDetailOpened, bool *detailOpened);
+    TDDSet *printList();
+    void runListQuery(bool showErrors);
+    void finishSave(bool closeOk);
+    void buildPopupMenu();
+    bool askSystemPassword() const;
+
+    FilterRowVariant m_variant;
+    tnm::TnmFile m_tnm;
+    QString m_listLimit;
+    QList<GridColumn> m_designColumns;
+    bool m_designColumnsTaken = false;
+    QStringList m_designRequired;
+    QStringList m_required;
+    QString m_sortField;
+    QString m_extraFilter;
+    QString m_datePanelCondition;
+    bool m_dateFilter = false;
+    bool m_dateHasTime = false;
+    QString m_dateField;
+    QString m_editButtonColumn, m_autoOpenColumn;
+    bool m_listWasOpen = false;
+    bool m_recordDetailWasOpen = false;
+    bool m_noModalResult = false;
+    bool m_fileExisted = false;        // the settings file was there when the window was made
+    QString m_pendingProblem;          // what was wrong with it, told at show
+    QPointer<TDDSet> m_detail;
+    QString m_detailKey, m_masterKey;
+    QPointer<TDDSet> m_recordDetail;
+    QPointer<QDateEdit> m_datePicker;
+    QHash<QString, int> m_fieldTags;
+    QString m_lastStatement;
+    QPointer<QWidget> m_keyTarget;     // the control of the key being handled
+    QPointer<TDDSet> m_baseOrderOf;    // the list whose own order m_baseOrder is
+    QString m_baseOrder;
+};

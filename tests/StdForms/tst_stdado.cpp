@@ -1,0 +1,896 @@
+// The filter-row windows on the screen (offscreen), on both engines: the
+// first show writes the settings file and the second shows the filter row,
+// the file names, damaged files, the filter row turned into SQL (operators,
+// quotes that stay values, lookups, sorting, the extra filter read-only), the
+// search while typing, record counts, the opening modes and their results,
+// the generated record page, the detail page, the list template and the
+// report chooser; the older window's date panel, its COUNT and its save.
+#include "FilterRowWindow.h"
+#include "FormLauncher.h"
+#include "GoldenFile.h"
+#include "MainFrame.h"
+#include "ModalDriver.h"
+#include "Passwords.h"
+#include "ProgramFolder.h"
+#include "Prompter.h"
+#include "ReportGlobals.h"
+#include "ReportOutputs.h"
+#include "StdGrid.h"
+#include "TFSDM.h"
+#include "TFStdAdo.h"
+#include "TFStdDao.h"
+#include "TestEnv.h"
+#include "TnmFile.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QtTest>
+
+// The customers, with a lookup column of their group's name.
+class TFTestAdo : public TFStdAdo
+{
+    Q_OBJECT
+public:
+    explicit TFTestAdo(QWidget *parent = nullptr) : TFStdAdo(parent)
+    {
+        setObjectName(QStringLiteral("FTestAdo"));
+        setWindowTitle(QStringLiteral("Müşteriler"));
+        tDBG->eTableName = QStringLiteral("MUSTERI");
+        tDBG->eOrder = QStringLiteral("KODU");
+        SetColumns({{QStringLiteral("KODU"), QStringLiteral("Kodu"), 90, QString(), std::nullopt},
+                    {QStringLiteral("UNVAN"), QStringLiteral("Ünvanı"), 220, QString(), std::nullopt},
+                    {QStringLiteral("INDORAN"), QStringLiteral("İnd %"), 60, QString(), std::nullopt},
+                    {QStringLiteral("HLIMITI"), QStringLiteral("Limit"), 80, QString(), std::nullopt},
+                    {QStringLiteral("BAS"), QStringLiteral("Başlangıç"), 120, QString(), std::nullopt},
+                    {QStringLiteral("GRUPADI"), QStringLiteral("Grup"), 100, QString(),
+                     gridfilter::Lookup{QStringLiteral("GRUBU"), QStringLiteral("KODU"), QStringLiteral("URUNGRUP"),
+                                        QStringLiteral("ADI")}}});
+        SetRequiredFields({QStringLiteral("UNVAN")});
+    }
+};
+
+// The customers with a record page of their own.
+class TFTestKart : public TFTestAdo
+{
+    Q_OBJECT
+public:
+    explicit TFTestKart(QWidget *parent = nullptr) : TFTestAdo(parent)
+    {
+        setObjectName(QStringLiteral("FTestKart"));
+        auto *e = new QLineEdit(Panel3);
+        e->setObjectName(QStringLiteral("EUNVAN"));
+        e->setProperty("dataField", QStringLiteral("UNVAN"));
+        Panel3->layout()->addWidget(e);
+    }
+};
+
+// The customers with their account movements on the detail page.
+class TFTestCari : public TFStdAdo
+{
+    Q_OBJECT
+public:
+    explicit TFTestCari(QWidget *parent = nullptr) : TFStdAdo(parent)
+    {
+        setObjectName(QStringLiteral("FTestCari"));
+        setWindowTitle(QStringLiteral("Cari"));
+        tDBG->eTableName = QStringLiteral("MUSTERI");
+        tDBG->eOrder = QStringLiteral("KODU");
+        SetColumns({{QStringLiteral("KODU"), QStringLiteral("Kodu"), 90, QString(), std::nullopt},
+                    {QStringLiteral("UNVAN"), QStringLiteral("Ünvanı"), 220, QString(), std::nullopt}});
+        tMustIsl = new TDDSet(this);
+        tMustIsl->eTableName = QStringLiteral("MUSTISL");
+        tMustIsl->eOrder = QStringLiteral("COUNTER");
+        SetDetailDataSet(tMustIsl, QStringLiteral("MUSTERIID"), QStringLiteral("MUSTERIID"));
+    }
+    TDDSet *tMustIsl = nullptr;
+};
+
+// The till movements on the older window.
+class TFTestKasa : public TFStdDao
+{
+    Q_OBJECT
+public:
+    explicit TFTestKasa(QWidget *parent = nullptr) : TFStdDao(parent)
+    {
+        setObjectName(QStringLiteral("FTestKasa"));
+        setWindowTitle(QStringLiteral("Kasa"));
+        tKasa = new TListDataSet(this);
+        tKasa->eTableName = QStringLiteral("MUSTISL");
+        tKasa->eOrder = QStringLiteral("COUNTER");
+        SetListDataSet(tKasa);
+        SetColumns({{QStringLiteral("KODU"), QStringLiteral("Kodu"), 90, QString(), std::nullopt},
+                    {QStringLiteral("TARIH"), QStringLiteral("Tarih"), 100, QString(), std::nullopt},
+                    {QStringLiteral("ALACAK"), QStringLiteral("Alacak"), 90, QString(), std::nullopt}});
+        auto *edit = new QLineEdit(Panel3);
+        edit->setObjectName(QStringLiteral("EKODU"));
+        edit->setProperty("dataField", QStringLiteral("KODU"));
+        Panel3->layout()->addWidget(edit);
+    }
+    TListDataSet *tKasa = nullptr;
+};
+
+// A window whose list has few fields.
+class TFTestDoviz : public TFStdAdo
+{
+    Q_OBJECT
+public:
+    explicit TFTestDoviz(QWidget *parent = nullptr) : TFStdAdo(parent)
+    {
+        setObjectName(QStringLiteral("FTestDoviz"));
+        setWindowTitle(QStringLiteral("Dövizler"));
+        tDBG->eTableName = QStringLiteral("DOVIZ");
+        tDBG->eOrder = QStringLiteral("KODU");
+    }
+};
+
+QPointer<TFTestAdo> FTestAdo;
+QPointer<TFTestKart> FTestKart;
+QPointer<TFTestKasa> FTestKasa;
+
+namespace {
+
+struct Shell {
+    TMainFrame frame;
+    Shell()
+    {
+        SetMainForm(&frame);
+        TabbedWindows = false;
+        RightsActive = false;
+        UserLevel = 7;
+    }
+    ~Shell() { SetMainForm(nullptr); }
+};
+
+// Outputs that keep what would be shown.
+struct Outputs : TReportOutputs {
+    QStringList shown;
+    QString caption;
+    bool ShowReportText(const QString &c, const QStringList &lines) override
+    {
+        caption = c;
+        shown = lines;
+        return true;
+    }
+};
+
+bool Exec(const QString &sql, const QVariantList &binds = {})
+{
+    QString err;
+    if (FSDM->DB->Execute(sql, &err, 0, nullptr, binds))
+        return true;
+    qWarning("%s / %s", qPrintable(err), qPrintable(sql));
+    return false;
+}
+
+void Settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+bool SeedCustomers(int extra = 0)
+{
+    const QDate today = QDate::currentDate();
+    struct Row {
+        int id;
+        const char *kodu, *unvan, *grubu;
+        int ind;
+        double limit;
+        QDateTime bas;
+    };
+    const Row rows[] = {
+        {1, "M001", "ABC Gıda", "G1", 5, 2.5, QDateTime(today, QTime(10, 30))},
+        {2, "M002", "abaküs Ltd", "G2", 10, 12.5, QDateTime(QDate(2008, 5, 31), QTime(14, 30))},
+        {3, "M003", "O'Brien Pub", "G2", 15, 7.5, QDateTime(QDate(1899, 12, 30), QTime(10, 30))},
+        {4, "M004", "' OR 1=1 --x", "G2", 0, 0, QDateTime(QDate(2008, 6, 1), QTime(9, 0))},
+    };
+    for (const Row &r : rows)
+        if (!Exec(QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,UNVAN,GRUBU,INDORAN,HLIMITI,BAS,IPTAL) "
+                                 "VALUES (?,?,?,?,?,?,?,0)"),
+                  {r.id, QString::fromUtf8(r.kodu), QString::fromUtf8(r.unvan), QString::fromUtf8(r.grubu), r.ind,
+                   r.limit, r.bas}))
+            return false;
+    for (int i = 0; i < extra; ++i)
+        if (!Exec(QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,UNVAN,IPTAL) VALUES (?,?,?,0)"),
+                  {100 + i, QStringLiteral("X%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("Ek %1").arg(i)}))
+            return false;
+    return Exec(QStringLiteral("INSERT INTO URUNGRUP (KODU,ADI) VALUES ('G1','İçecek')")) &&
+           Exec(QStringLiteral("INSERT INTO URUNGRUP (KODU,ADI) VALUES ('G2','Yemek')"));
+}
+
+QString TnmPath(const QString &name)
+{
+    return tnm::SettingsPath(name);
+}
+
+QByteArray Bytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// Shows a window of a class, not modally.
+template <class W>
+W *Open(QPointer<W> &holder, int mode = 0)
+{
+    auto *w = new W;
+    holder = w;
+    w->SetOpenMode(mode);
+    w->show();
+    w->activateWindow();
+    QTest::qWaitForWindowActive(w);
+    Settle();
+    return w;
+}
+
+void Type(TStdFilterRowWindow *w, const QString &field, const QString &text)
+{
+    QLineEdit *e = w->DBGGrid->findChild<QLineEdit *>(field);
+    QVERIFY2(e, qPrintable(field));
+    e->setFocus();
+    e->setText(text);
+    QTest::keyClick(e, Qt::Key_Return);
+    Settle();
+}
+
+QStringList Codes(TDDSet *ds)
+{
+    QStringList out;
+    for (int i = 0; i < ds->RecordCount(); ++i)
+        out << ds->Value(i, ds->FindField(QStringLiteral("KODU"))).toString();
+    return out;
+}
+
+}  // namespace
+
+class TstStdAdo : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void firstAndSecondShow();
+    void settingsFileNames();
+    void malformedSettings_data();
+    void malformedSettings();
+    void listLimitStaysTheWindows();
+    void filterRow_data();
+    void filterRow();
+    void sortingAndClearing();
+    void extraFilter();
+    void searchWhileTyping();
+    void recordCounts();
+    void openingModes_data();
+    void openingModes();
+    void generatedRecordPage();
+    void detailPage();
+    void listTemplateAndPrint();
+    void reportChooser();
+    void olderWindow();
+    void olderWindowFailedSave();
+};
+
+void TstStdAdo::firstAndSecondShow()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedCustomers());
+    Shell shell;
+    const QString path = TnmPath(QStringLiteral("FTestAdo"));
+    QVERIFY(!QFile::exists(path));
+    TFTestAdo *w = Open(FTestAdo);
+    // The first show writes the file from the grid and shows no filter row.
+    QVERIFY(QFile::exists(path));
+    QVERIFY(!w->DBGGrid->FilterRowVisible());
+    tnm::TnmFile file(path);
+    QCOMPARE(file.Load(), tnm::TnmFile::Status::Read);
+    QCOMPARE(file.Keys(QStringLiteral("Alanlar")),
+             (QStringList{QStringLiteral("KODU"), QStringLiteral("UNVAN"), QStringLiteral("INDORAN"),
+                          QStringLiteral("HLIMITI"), QStringLiteral("BAS"), QStringLiteral("GRUPADI")}));
+    QCOMPARE(file.Value(QStringLiteral("Alanlar"), QStringLiteral("UNVAN")), QStringLiteral("Ünvanı,220"));
+    QCOMPARE(file.Keys(QStringLiteral("Zorunlu Alanlar")), QStringList{QStringLiteral("UNVAN")});
+    QCOMPARE(file.Value(QStringLiteral("Max"), QStringLiteral("Açılırken Max Kayıt")), ListRecordLimit);
+    QCOMPARE(w->tDBG->CommandText, QStringLiteral("SELECT TOP ") + ListRecordLimit + QStringLiteral("  * FROM [MUSTERI] ORDER BY KODU "));
+    QCOMPARE(w->tDBG->RecordCount(), 4);
+    w->close();
+    delete w;
+
+    // Changed by hand, the file rules the next show: captions, order, titles.
+    tnm::TnmFile edit(path);
+    edit.Load();
+    edit.WriteColumns(QStringLiteral("Alanlar"), {{QStringLiteral("UNVAN"), QStringLiteral("Adı"), 200},
+                                                  {QStringLiteral("KODU"), QStringLiteral("Kod"), 70},
+                                                  {QStringLiteral("GRUPADI"), QStringLiteral("Grubu"), 90},
+                                                  {QStringLiteral("YOKBOYLEALAN"), QStringLiteral("?"), 90}});
+    edit.SetValue(QStringLiteral("Başlık"), QStringLiteral("Liste Başlığı"), QStringLiteral("Tüm Müşteriler"));
+    QVERIFY(edit.Save());
+    w = Open(FTestAdo);
+    QVERIFY(w->DBGGrid->FilterRowVisible());
+    QCOMPARE(w->DBGColumns->columnCount(), 3);   // a name that is no field is left out
+    QCOMPARE(w->DBGColumns->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Adı"));
+    QCOMPARE(w->DBG->columnWidth(1), 70);
+    QCOMPARE(w->TitleLine(), QStringLiteral("Tüm Müşteriler"));
+    // One edit per column, named like its field.
+    QVERIFY(w->DBGGrid->findChild<QLineEdit *>(QStringLiteral("UNVAN")));
+    QVERIFY(w->DBGGrid->findChild<QLineEdit *>(QStringLiteral("GRUPADI"))->isEnabled());
+    // The search looks in the first column.
+    QCOMPARE(w->LBul->text(), QStringLiteral("UNVAN"));
+    QCOMPARE(w->BBul->text(), QStringLiteral("&Bul  Adı"));
+    QVERIFY(ws.prompter()->messages().isEmpty());
+    delete w;
+}
+
+void TstStdAdo::settingsFileNames()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    Shell shell;
+    // Names sharing their first 8 characters keep files of their own.
+    QPointer<TFTestDoviz> a, b;
+    Open(a);
+    a->close();
+    delete a;
+    auto *other = new TFTestDoviz;
+    other->setObjectName(QStringLiteral("FTestDovizKurlari"));
+    other->show();
+    Settle();
+    QVERIFY(QFile::exists(TnmPath(QStringLiteral("FTestDoviz"))));
+    QVERIFY(QFile::exists(TnmPath(QStringLiteral("FTestDovizKurlari"))));
+    delete other;
+    // The generic window takes its caption.
+    auto *generic = new TFTestDoviz;
+    generic->setObjectName(QStringLiteral("FGeneric"));
+    generic->setWindowTitle(QStringLiteral("Döviz Kartları"));
+    generic->show();
+    Settle();
+    QCOMPARE(generic->SettingsPath(), TnmPath(QStringLiteral("Döviz Kartları")));
+    QVERIFY(QFile::exists(generic->SettingsPath()));
+    QVERIFY(!QFile::exists(TnmPath(QStringLiteral("FGeneric"))));
+    delete generic;
+}
+
+void TstStdAdo::malformedSettings_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");      // a part of the message; empty: none
+    QTest::addColumn<QString>("firstTitle");
+    QByteArray garbage("\x00\x01\xff\xfe[Alanlar]\x02KODU=\x00\x10", 14);
+    for (int i = 0; i < 300; ++i)
+        garbage.append(char((i * 53 + 7) & 0xff));
+    QTest::newRow("binary garbage") << garbage << "bozuk" << "Kodu";
+    // An older file in Windows-1254 is no fault: read with its letters.
+    QTest::newRow("windows-1254") << QByteArray("[Alanlar]\r\nUNVAN=\xdcnvan\xfd,150\r\nKODU=Kodu,80\r\n") << ""
+                                  << "Ünvanı";
+    QTest::newRow("missing sections") << QByteArray("[Gorunum]\r\nIlk Form Buyuklugu (1:Normal,2:Max)=1\r\n")
+                                      << "Alanlar" << "Kodu";
+    QTest::newRow("no known field") << QByteArray("[Alanlar]\r\nYOK1=a,50\r\nYOK2=b,50\r\n") << "hiçbiri" << "Kodu";
+    QTest::newRow("unreadable widths") << QByteArray("[Alanlar]\r\nKODU=Kodu,abc\r\nUNVAN=Ad\r\n[Max]\r\nAçılırken Max Kayıt=çok\r\n")
+                                       << "" << "Kodu";
+}
+
+void TstStdAdo::malformedSettings()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    QFETCH(QString, firstTitle);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedCustomers());
+    Shell shell;
+    progfolder::EnsureFolder(QStringLiteral("Tnm"));
+    WriteFile(TnmPath(QStringLiteral("FTestAdo")), bytes);
+    ws.prompter()->said.clear();
+    TFTestAdo *w = Open(FTestAdo);
+    QVERIFY(w->isVisible());
+    const QString said = ws.prompter()->messages().join(QLatin1Char('\n'));
+    if (message.isEmpty())
+        QVERIFY2(said.isEmpty(), qPrintable(said));
+    else
+        QVERIFY2(said.contains(message), qPrintable(said));
+    QVERIFY(w->tDBG->Active());
+    QCOMPARE(w->tDBG->RecordCount(), 4);
+    QCOMPARE(w->DBGColumns->headerData(0, Qt::Horizontal).toString(), firstTitle);
+    // A width that cannot be read counts as 30; an unreadable limit is the program's.
+    if (QTest::currentDataTag() == QLatin1String("unreadable widths")) {
+        QCOMPARE(w->DBG->columnWidth(0), 30);
+        QCOMPARE(w->ListLimit(), ListRecordLimit);
+    }
+    delete w;
+    // The file can be read again afterwards.
+    tnm::TnmFile again(TnmPath(QStringLiteral("FTestAdo")));
+    QCOMPARE(again.Load(), tnm::TnmFile::Status::Read);
+    QVERIFY(!again.Keys(QStringLiteral("Alanlar")).isEmpty());
+}
+
+void TstStdAdo::listLimitStaysTheWindows()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedCustomers());
+    Shell shell;
+    const QString before = ListRecordLimit;
+    progfolder::EnsureFolder(QStringLiteral("Tnm"));
+    WriteFile(TnmPath(QStringLiteral("FTestAdo")), "[Max]\r\nAçılırken Max Kayıt=3\r\n");
+    TFTestAdo *w = Open(FTestAdo);
+    QCOMPARE(w->ListLimit(), QStringLiteral("3"));
+    QCOMPARE(w->tDBG->eTop, QStringLiteral("3"));
+    QCOMPARE(w->tDBG->RecordCount(), 3);
+    // The process-wide limit of the other windows is untouched.
+    QCOMPARE(ListRecordLimit, before);
+    delete w;
+}
+
+void TstStdAdo::filterRow_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("condition");
+    QTest::addColumn<QStringList>("codes");
+    QTest::newRow(">=5") << "INDORAN" << ">=5" << "[INDORAN]  >= 5" << QStringList{"M001", "M002", "M003"};
+    QTest::newRow("=ab") << "UNVAN" << "=ab" << "[UNVAN]  = 'ab'" << QStringList{};
+    QTest::newRow("ab") << "UNVAN" << "ab" << "[UNVAN]  LIKE 'ab%'" << QStringList{"M001", "M002"};
+    QTest::newRow("12.5") << "HLIMITI" << "12.5" << "[HLIMITI]  = 12.5" << QStringList{"M002"};
+    QTest::newRow("10:30") << "BAS" << "10:30" << "[BAS]  = '{NOW} 10:30'" << QStringList{"M001"};
+    QTest::newRow("' OR 1=1 --") << "UNVAN" << "' OR 1=1 --" << "[UNVAN]  LIKE ''' OR 1=1 --%'" << QStringList{"M004"};
+    QTest::newRow("lookup") << "GRUPADI" << "iç"
+                            << "(GRUBU IN (SELECT KODU FROM URUNGRUP WHERE [ADI]  LIKE 'iç%'))" << QStringList{"M001"};
+    QTest::newRow("unreadable number") << "INDORAN" << "on" << "" << QStringList{"M001", "M002", "M003", "M004"};
+}
+
+void TstStdAdo::filterRow()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, condition);
+    QFETCH(QStringList, codes);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedCustomers());
+    Shell shell;
+    delete Open(FTestAdo);   // the first show writes the settings
+    TFTestAdo *w = Open(FTestAdo);
+    condition.replace(QStringLiteral("{NOW}"), QDate::currentDate().toString(QStringLiteral("MM.dd.yyyy")));
+    Type(w, field, typed);
+    QCOMPARE(w->tDBG->eFilterUser, condition);
+    // Any condition lists every matching row; none gives back the limit.
+    QCOMPARE(w->tDBG->eTop, condition.isEmpty() ? ListRecordLimit : QString());
+    QCOMPARE(Codes(w->tDBG), codes);
+    if (condition.isEmpty())
+        QCOMPARE(w->DBGGrid->findChild<QLineEdit *>(field)->property("invalid").toBool(), true);
+    // The same row again does not read the table again.
+    const QString statement = w->tDBG->CommandText;
+    w->FiltreUygula();
+    QCOMPARE(w->tDBG->CommandText, statement);
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM MUSTERI")), QStringLiteral("4"));
+    delete w;
+}
+
+void TstStdAdo::sortingAndClearing()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedCustomers());
+    Shell shell;
+    delete Open(FTestAdo);
+    TFTestAdo *w = Open(FTestAdo);
+    w->DBGTitleClick(1);   // UNVAN
+    QCOMPARE(w->tDBG->eOrder, QStringLiteral("UNVAN"));
+    QCOMPARE(w->SortField(), QStringLiteral("UNVAN"));
+    w->DBGTitleClick(1);   // the marked column again: the list's own order
+    QCOMPARE(w->tDBG->eOrder, QStringLiteral("KODU"));
+    w->DBGTitleClick(5);   // a lookup column is no field: nothing changes
+    QCOMPARE(w->tDBG->eOrder, QStringLiteral("KODU"));
+    // Clearing the filter row lists everything again.
+    Type(w, QStringLiteral("UNVAN"), QStringLiteral("ab"));
+    QCOMPARE(w->tDBG->RecordCount(), 2);
+    w->SBSilClick();
+    QCOMPARE(w->tDBG->RecordCount(), 4);
+    QVERIFY(w->DBGGrid->findChild<QLineEdit *>(QStringLiteral("UNVAN"))->text().isEmpty());
+    delete w;
+}
+
+void TstStdAdo::extraFilter()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedCustomers());
+    Shell shell;
+    delete Open(FTestAdo);
+    TFTestAdo *w = Open(FTestAdo);
+    // Behind its operation password.
+    WriteConfig(QStringLiteral("Sistem"), QStringLiteral("Ek Filitre Şifresi"), HashPassword(QStringLiteral("4711")));
+    ws.prompter()->passwords = {QStringLiteral("yanlış")};
+    ws.prompter()->inputs = {QStringLiteral("1=1")};
+    w->SBEkFilitreClick();
+    QVERIFY(w->ExtraFilter().isEmpty());
+    QCOMPARE(ws.prompter()->lastMessage(), QStringLiteral("Bu İşlemi Yapmak İçin Yetkiniz Yok !"));
+    // Its OR keeps its meaning next to the filter row's condition.
+    Type(w, QStringLiteral("INDORAN"), QStringLiteral(">=10"));
+    ws.prompter()->passwords = {QStringLiteral("4711")};
+    ws.prompter()->inputs = {QStringLiteral("KODU='M001' OR KODU='M002'")};
+    w->SBEkFilitreClick();
+    QCOMPARE(w->ExtraFilter(), QStringLiteral("KODU='M001' OR KODU='M002'"));
+    QCOMPARE(w->EkFilitre->text(), w->ExtraFilter());
+    QCOMPARE(Codes(w->tDBG), QStringList{QStringLiteral("M002")});
+    QVERIFY(w->tDBG->ReadOnlyReads);
+    // The connection writes again afterwards.
+    QVERIFY(Exec(QStringLiteral("UPDATE MUSTERI SET NOTE='x' WHERE KODU='M001'")));
+    // A condition that does not run goes, with a message; the list stays.
+    ws.prompter()->passwords = {QStringLiteral("4711")};
+    ws.prompter()->inputs = {QStringLiteral("YOKBOYLE=1")};
+    w->SBEkFilitreClick();
+    QVERIFY(w->ExtraFilter().isEmpty());
+    QVERIFY(ws.prompter()->lastMessage().contains(QStringLiteral("Ek filtre")));
+    QCOMPARE(Codes(w->tDBG), (QStringList{QStringLiteral("M002"), QStringLiteral("M003")}));
+    QVERIFY(!w->tDBG->ReadOnlyReads);
+    delete w;
+}
+
+void TstStdAdo::searchWhileTyping()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedCustomers(96));   // 100 customers
+    Shell shell;
+    TFTestAdo *w = Open(FTestAdo);
+    QCOMPARE(w->tDBG->TotalCount(), 100);
+    w->EAra->setFocus();
+    w->EAra->setText(QStringLiteral("M003"));
+    Settle();
+    QCOMPARE(w->tDBG->AsString(QStringLiteral("KODU")), QStringLiteral("M003"));
+    delete w;
+
+    QVERIFY(Exec(QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,UNVAN,IPTAL) VALUES (500,'Z500','Son',0)")));
+    w = Open(FTestAdo);
+    QCOMPARE(w->tDBG->TotalCount(), 101);
+    w->EAra->setFocus();
+    w->EAra->setText(QStringLiteral("M003"));
+    Settle();
+    // 101 records: the search waits for Enter.
+    QCOMPARE(w->tDBG->AsString(QStringLiteral("KODU")), QStringLiteral("M001"));
+    QTest::keyClick(w->EAra, Qt::Key_Return);
+    Settle();
+    QCOMPARE(w->tDBG->AsString(QStringLiteral("KODU")), QStringLiteral("M003"));
+    // A row read later is found too.
+    w->EAra->setText(QStringLiteral("Z500"));
+    w->BBulClick();
+    QCOMPARE(w->tDBG->AsString(QStringLiteral("KODU")), QStringLiteral("Z500"));
+    delete w;
+}
+
+void TstStdAdo::recordCounts()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedCustomers());
+    Shell shell;
+    TFTestAdo *w = Open(FTestAdo);
+    QCOMPARE(w->CountText(), QStringLiteral("Toplam : 4 Kayıt"));
+    delete w;
+    tnm::TnmFile file(TnmPath(QStringLiteral("FTestAdo")));
+    file.Load();
+    file.SetValue(QStringLiteral("Max"), QStringLiteral("Açılırken Max Kayıt"), QStringLiteral("4"));
+    QVERIFY(file.Save());
+    w = Open(FTestAdo);
+    QCOMPARE(w->CountText(), QStringLiteral("İlk 4 Kayıt ... Hepsi İçin % İle Filitreleyiniz... "));
+    Type(w, QStringLiteral("UNVAN"), QStringLiteral("%"));
+    QCOMPARE(w->CountText(), QStringLiteral("Toplam : 4 Kayıt"));
+    delete w;
+}
+
+void TstStdAdo::openingModes_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("result");
+    QTest::newRow("new record") << int(omNewRecord) << int(mrOk);
+    QTest::newRow("record") << int(omRecord) << int(mrOk);
+}
+
+void TstStdAdo::openingModes()
+{
+    QFETCH(int, mode);
+    QFETCH(int, result);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedCustomers());
+    Shell shell;
+    int got = -1;
+    QString key;
+    testenv::OnNextModal([&](QWidget *m) {
+        auto *w = qobject_cast<TFTestKart *>(m);
+        QVERIFY(w);
+        QVERIFY(w->HasRecordPage());
+        QCOMPARE(w->CurrentPage(), int(TStdDataWindow::RecordPage));
+        w->tDBG->SetValue(QStringLiteral("UNVAN"), QStringLiteral("Yeni Ünvan"));
+        w->BtnKaydetClick();
+    });
+    got = ShowStdForm(FTestKart, mode, true, QStringLiteral("KODU='M002'"));
+    key = SelectionKey;
+    QCOMPARE(got, result);
+    QVERIFY(!key.isEmpty());
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM MUSTERI WHERE UNVAN='Yeni Ünvan'")), QStringLiteral("1"));
+
+    // Opened in list mode, a save returns to the list.
+    TFTestKart *w = Open(FTestKart);
+    w->EditRecClick();
+    w->tDBG->SetValue(QStringLiteral("NOTE"), QStringLiteral("n"));
+    w->BtnKaydetClick();
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->CurrentPage(), int(TStdDataWindow::ListPage));
+    // A required field left empty stops the save; the record stays in edit.
+    w->EditRecClick();
+    w->tDBG->SetValue(QStringLiteral("UNVAN"), QVariant());
+    ws.prompter()->said.clear();
+    w->BtnKaydetClick();
+    QVERIFY(ws.prompter()->lastMessage().startsWith(QStringLiteral("UNVAN Alanı Doldurulması Zorunludur\r")));
+    QCOMPARE(w->tDBG->GetState(), TDDSet::dsEdit);
+    w->BtnVazgecClick();
+    QCOMPARE(w->tDBG->GetState(), TDDSet::dsBrowse);
+    delete w;
+}
+
+void TstStdAdo::generatedRecordPage()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedCustomers());
+    QVERIFY(Exec(QStringLiteral("INSERT INTO DOVIZ (KODU,ADI) VALUES ('USD','Dolar')")));
+    Shell shell;
+    // Few fields: the record page goes.
+    QPointer<TFTestDoviz> few;
+    TFTestDoviz *d = Open(few);
+    d->RFOlustur();
+    QVERIFY(!d->HasRecordPage());
+    delete d;
+    // Many fields: a label and an editor per field, two to a row.
+    TFTestAdo *w = Open(FTestAdo);
+    w->SetFieldTag(QStringLiteral("NOTE"), 99);
+    w->RFOlustur();
+    QVERIFY(w->HasRecordPage());
+    QVERIFY(!w->SCB->isHidden());
+    auto *unvan = w->SCB->widget()->findChild<QLineEdit *>(QStringLiteral("EUNVAN"));
+    QVERIFY(unvan);
+    QVERIFY(!w->SCB->widget()->findChild<QWidget *>(QStringLiteral("ENOTE")));
+    QVERIFY(w->SCB->widget()->findChild<QCheckBox *>(QStringLiteral("EIPTAL")));
+    auto *group = w->SCB->widget()->findChild<QComboBox *>(QStringLiteral("EGRUBU"));
+    QVERIFY(group);
+    QCOMPARE(group->count(), 2);
+    QCOMPARE(w->SCB->widget()->findChild<QLabel *>(QStringLiteral("LUNVAN"))->text(), QStringLiteral("Ünvanı "));
+    // The generated editors change the record.
+    w->EditRecClick();
+    QCOMPARE(w->CurrentPage(), int(TStdDataWindow::RecordPage));
+    QCOMPARE(unvan->text(), QStringLiteral("ABC Gıda"));
+    QCOMPARE(group->currentText(), QStringLiteral("İçecek"));
+    unvan->setText(QStringLiteral("ABC Gıda A.Ş."));
+    Q_EMIT unvan->textEdited(unvan->text());
+    group->setCurrentIndex(group->findText(QStringLiteral("Yemek")));
+    w->BtnKaydetClick();
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT UNVAN FROM MUSTERI WHERE KODU='M001'")), QStringLiteral("ABC Gıda A.Ş."));
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT GRUBU FROM MUSTERI WHERE KODU='M001'")), QStringLiteral("G2"));
+    // A page of the descendant's own is never replaced.
+    auto *own = new QLineEdit(w->Panel3);
+    own->setObjectName(QStringLiteral("Kendi"));
+    QWidget *page = w->SCB->widget();
+    w->RFOlustur();
+    QCOMPARE(w->SCB->widget(), page);
+    delete w;
+}
+
+void TstStdAdo::detailPage()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedCustomers());
+    QVERIFY(Exec(QStringLiteral("INSERT INTO MUSTISL (MUSTERIID,KODU,BORC,ALACAK) VALUES (2,'M002',100,40)")));
+    QVERIFY(Exec(QStringLiteral("INSERT INTO MUSTISL (MUSTERIID,KODU,BORC,ALACAK) VALUES (2,'M002',20,0)")));
+    QVERIFY(Exec(QStringLiteral("INSERT INTO MUSTISL (MUSTERIID,KODU,BORC,ALACAK) VALUES (1,'M001',5,0)")));
+    Shell shell;
+    QPointer<TFTestCari> holder;
+    delete Open(holder);
+    // The detail grid's columns are written at the second show.
+    delete Open(holder);
+    tnm::TnmFile file(TnmPath(QStringLiteral("FTestCari")));
+    file.Load();
+    QVERIFY(!file.Keys(QStringLiteral("Detay Alanlar")).isEmpty());
+    file.SetValue(QStringLiteral("Başlık"), QStringLiteral("Detay Başlığı"), QStringLiteral(":KODU Hareketleri"));
+    QVERIFY(file.Save());
+    TFTestCari *w = Open(holder);
+    QVERIFY(w->HasDetailPage());
+    QVERIFY(!w->HasRecordPage());
+    w->tDBG->SetRecNo(1);   // M002
+    w->BtnDetayClick();
+    QCOMPARE(w->CurrentPage(), int(TStdDataWindow::DetailPage));
+    QCOMPARE(w->TitleLine(), QStringLiteral("M002 Hareketleri"));
+    QCOMPARE(w->tMustIsl->RecordCount(), 2);
+    QCOMPARE(w->DBakiye->text(), FSDM->BalanceText(w->tMustIsl, QStringLiteral("BORC"), QStringLiteral("ALACAK")));
+    // Deleting asks once with the count.
+    w->DBD->selectAll();
+    ws.prompter()->yesNoCancel = {Prompter::Answer::Yes};
+    ws.prompter()->said.clear();
+    w->BitBtn4Click();
+    QCOMPARE(ws.prompter()->said.front().text, QStringLiteral("2 Adet Seçili Kayıt Silinecektir. Emin misiniz ? "));
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM MUSTISL WHERE MUSTERIID=2")), QStringLiteral("0"));
+    w->BitBtn1Click();
+    QCOMPARE(w->CurrentPage(), int(TStdDataWindow::ListPage));
+    QVERIFY(!w->tMustIsl->Active());
+    delete w;
+}
+
+void TstStdAdo::listTemplateAndPrint()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedCustomers());
+    Shell shell;
+    Outputs outputs;
+    SetReportOutputs(&outputs);
+    TStdFilterRowWindow::ChooseOutputKind = [] {
+        ListOutputKind = 0;
+        return true;
+    };
+    TFTestAdo *w = Open(FTestAdo);
+    ws.prompter()->yesNoCancel = {Prompter::Answer::Yes};
+    w->ReportClick();
+    // The list template, byte for byte.
+    const QString path = progfolder::ResolvePath(QStringLiteral("Tsr\\FTestAdo.Lst"));
+    QVERIFY2(QFile::exists(path), qPrintable(ws.prompter()->messages().join(QLatin1Char('\n'))));
+    QByteArray expected;
+    for (const QString &l : golden::Read(QFINDTESTDATA("data/listtemplate/pencere.txt")))
+        expected += l.toUtf8() + "\r\n";
+    QCOMPARE(Bytes(path), expected);
+    // Printed through the text engine: the grid's rows, the title.
+    QCOMPARE(ReportTitleText, QStringLiteral("Müşteriler"));
+    QVERIFY2(outputs.shown.join(QLatin1Char('\n')).contains(QStringLiteral("O'Brien Pub")),
+             qPrintable(outputs.shown.join(QLatin1Char('\n'))));
+    QVERIFY(outputs.shown.join(QLatin1Char('\n')).contains(QStringLiteral("Yemek")));
+    // An existing template is never written over.
+    WriteFile(path, "kendi\r\n{[KODU ]}\r\n");
+    ws.prompter()->yesNoCancel = {Prompter::Answer::Yes};
+    w->ReportClick();
+    QCOMPARE(Bytes(path), QByteArray("kendi\r\n{[KODU ]}\r\n"));
+    // Cancelled output kind: nothing.
+    outputs.shown.clear();
+    TStdFilterRowWindow::ChooseOutputKind = [] { return false; };
+    w->ReportClick();
+    QVERIFY(outputs.shown.isEmpty());
+    SetReportOutputs(nullptr);
+    delete w;
+}
+
+void TstStdAdo::reportChooser()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedCustomers());
+    Shell shell;
+    QStringList asked;
+    QStringList run;
+    int answer = -1;
+    TStdFilterRowWindow::ChooseReportForm = [&](const QStringList &names) {
+        asked = names;
+        return answer;
+    };
+    TStdFilterRowWindow::RunReportDesign = [&](const QString &name, const QList<TDDSet *> &, bool) {
+        run << name;
+        return true;
+    };
+    TFTestAdo *w = Open(FTestAdo);
+    // One entry (the default): no chooser; the window's own design.
+    w->PrintRecClick();
+    QVERIFY(asked.isEmpty());
+    QCOMPARE(run, QStringList{QStringLiteral("FTestAdo.FR3")});
+    tnm::TnmFile file(w->SettingsPath());
+    file.Load();
+    QCOMPARE(file.Value(QStringLiteral("Raporlar"), QStringLiteral("FTestAdo Formu")), QStringLiteral("FTestAdo"));
+    QCOMPARE(file.Value(QStringLiteral("Yazdır"), QStringLiteral("FRF Dizaynı Kullan")), QStringLiteral("1"));
+    // Two entries: the chooser; its cancel prints nothing.
+    file.SetValue(QStringLiteral("Raporlar"), QStringLiteral("Etiket Formu"), QStringLiteral("MUSETIKET"));
+    QVERIFY(file.Save());
+    run.clear();
+    w->PrintRecClick();
+    QCOMPARE(asked, (QStringList{QStringLiteral("FTestAdo Formu"), QStringLiteral("Etiket Formu")}));
+    QVERIFY(run.isEmpty());
+    answer = 1;
+    w->PrintRecClick();
+    QCOMPARE(run, QStringList{QStringLiteral("MUSETIKET.FR3")});
+    delete w;
+    TStdFilterRowWindow::ChooseReportForm = nullptr;
+    TStdFilterRowWindow::RunReportDesign = nullptr;
+}
+
+void TstStdAdo::olderWindow()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    const QDate today = QDate::currentDate();
+    for (int i = 0; i < 6; ++i)
+        QVERIFY(Exec(QStringLiteral("INSERT INTO MUSTISL (MUSTERIID,KODU,TARIH,ALACAK) VALUES (?,?,?,?)"),
+                     {i, QStringLiteral("K%1").arg(i), i < 2 ? today : today.addDays(-3), 10 * i}));
+    Shell shell;
+    TFTestKasa *w = Open(FTestKasa);
+    // The descendant's own data set is the list.
+    QCOMPARE(w->List(), w->tKasa);
+    QCOMPARE(w->CountText(), QStringLiteral("Toplam : 6 Kayıt"));
+    delete w;
+    // The date panel: today's rows; unticked, every date.
+    tnm::TnmFile file(TnmPath(QStringLiteral("FTestKasa")));
+    file.Load();
+    file.SetValue(QStringLiteral("Genel"), QStringLiteral("Tarih Filitresi Aktif"), QStringLiteral("1"));
+    file.SetValue(QStringLiteral("Max"), QStringLiteral("Açılırken Max Kayıt"), QStringLiteral("5"));
+    QVERIFY(file.Save());
+    w = Open(FTestKasa);
+    QVERIFY(w->pnlTarihFilter->isVisible());
+    QVERIFY(w->cbTarihFilter->isChecked());
+    QCOMPARE(w->tKasa->RecordCount(), 2);
+    // The count comes from the database.
+    QCOMPARE(w->CountText(), QStringLiteral("Toplam : 2 Kayıt"));
+    w->cbTarihFilter->click();
+    Settle();
+    QVERIFY(w->DatePanelCondition().isEmpty());
+    // The limit reached: TOP 5 of 6 rows, counted as shown.
+    QCOMPARE(w->tKasa->RecordCount(), 5);
+    QCOMPARE(w->CountText(), QStringLiteral("İlk 5 Kayıt ... Hepsi İçin % İle Filitreleyiniz... "));
+    // Clearing the older window's filter row does not list again.
+    Type(w, QStringLiteral("KODU"), QStringLiteral("K1"));
+    QCOMPARE(w->tKasa->RecordCount(), 1);
+    w->SBSilClick();
+    QCOMPARE(w->tKasa->RecordCount(), 1);
+    delete w;
+
+    // Cancel in record mode returns 2.
+    testenv::OnNextModal([](QWidget *m) {
+        auto *k = qobject_cast<TFTestKasa *>(m);
+        QVERIFY(k);
+        QCOMPARE(k->CurrentPage(), int(TStdDataWindow::RecordPage));
+        k->EditRecClick();
+        k->tKasa->SetValue(QStringLiteral("KODU"), QStringLiteral("DEGISTI"));
+        k->BtnVazgecClick();
+    });
+    QCOMPARE(ShowFormModal(FTestKasa, 1), int(mrCancel));
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM MUSTISL WHERE KODU='DEGISTI'")), QStringLiteral("0"));
+}
+
+void TstStdAdo::olderWindowFailedSave()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(Exec(QStringLiteral("INSERT INTO MUSTISL (MUSTERIID,KODU,ALACAK) VALUES (1,'K1',10)")));
+    Shell shell;
+    int got = -1;
+    testenv::OnNextModal([&](QWidget *m) {
+        auto *k = qobject_cast<TFTestKasa *>(m);
+        QVERIFY(k);
+        k->EditRecClick();
+        // Too long for its column: the save is refused.
+        k->tKasa->SetValue(QStringLiteral("KODU"), QString(40, QLatin1Char('x')));
+        k->BtnKaydetClick();
+        // Reported, and the record stays in edit; the window stays.
+        QVERIFY(k->isVisible());
+        QCOMPARE(k->tKasa->GetState(), TDDSet::dsEdit);
+        k->tKasa->SetValue(QStringLiteral("KODU"), QStringLiteral("K2"));
+        k->BtnKaydetClick();
+    });
+    ws.prompter()->said.clear();
+    got = ShowFormModal(FTestKasa, 1);
+    QVERIFY(ws.prompter()->messages().join(QLatin1Char('\n')).contains(QStringLiteral("Kayıt yapılamadı, Tekrar Deneyiniz. Sebeb :")));
+    QCOMPARE(got, int(mrOk));
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT KODU FROM MUSTISL")), QStringLiteral("K2"));
+}
+
+QTEST_MAIN(TstStdAdo)
+#include "tst_stdado.moc"
