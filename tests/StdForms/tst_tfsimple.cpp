@@ -341,6 +341,7 @@ void TstTFSimple::operationPasswordInDialog()
     // then answers the message box that may follow and keeps its text.
     QString title, box;
     bool hidden = false;
+    QPointer<QTimer> boxWatch;
     const auto answer = [&](const QString &typed) {
         title.clear();
         box.clear();
@@ -351,15 +352,17 @@ void TstTFSimple::operationPasswordInDialog()
             hidden = d->ESifre->echoMode() == QLineEdit::Password;
             d->ESifre->setFocus();
             QTest::keyClicks(d->ESifre, typed);
-            testenv::OnNextModal(
+            // The box that may follow the dialog (checking the password takes
+            // a moment: it is a slow hash).
+            boxWatch = testenv::OnNextModal(
                 [&](QWidget *m) {
                     auto *mb = qobject_cast<QMessageBox *>(m);
                     QVERIFY(mb);
                     box = mb->text();
-                    QCOMPARE(mb->buttons().first()->text(), QStringLiteral("&Tamam"));
                     mb->accept();
+                    QCOMPARE(mb->buttons().first()->text(), QStringLiteral("&Tamam"));
                 },
-                d, 1000);
+                d);
             QTest::keyClick(d->ESifre, Qt::Key_Return);
         });
     };
@@ -373,17 +376,18 @@ void TstTFSimple::operationPasswordInDialog()
     answer(QStringLiteral("1234"));
     QVERIFY(AskOperationPassword(QStringLiteral("İndirim")));
     QCOMPARE(box, QString());
-    QTest::qWait(1100);  // the unused box watcher gives up
+    testenv::CancelModalWatch(boxWatch);  // the call is over: no box came
 
-    // An operation without a password passes without a dialog.
+    // An operation without a password passes without a dialog: one would have
+    // been shown (and closed by the watch) inside the call.
     bool appeared = false;
-    testenv::OnNextModal([&appeared](QWidget *w) {
+    const QPointer<QTimer> watch = testenv::OnNextModal([&appeared](QWidget *w) {
         appeared = true;
         static_cast<QDialog *>(w)->reject();
-    }, nullptr, 300);
+    });
     QVERIFY(AskOperationPassword(QStringLiteral("Adisyon İptal")));
-    QTest::qWait(400);
     QVERIFY(!appeared);
+    testenv::CancelModalWatch(watch);
     QVERIFY(EnteredPassword.isEmpty());
 }
 

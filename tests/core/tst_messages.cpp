@@ -413,12 +413,26 @@ void TstMessages::copyFile()
 
 void TstMessages::statusText()
 {
-    // Before a main window exists nothing shows the text and nothing fails.
+    // Before a main window exists (no prompter of the windows yet) nothing
+    // shows the text: no window opens, no message is written.
     SetPrompter(nullptr);
+    const qsizetype windows = QApplication::topLevelWidgets().size();
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &m) { logged << m; });
     SetStatusText(QStringLiteral("hazır"), 0);
+    qInstallMessageHandler(previous);
+    QCOMPARE(logged, QStringList());
+    QCOMPARE(QApplication::topLevelWidgets().size(), windows);
+    // A text is shown in the panel it names; a panel the bar lacks changes none.
     ScriptedPrompter p;
     PrompterGuard guard(&p);
     SetStatusText(QStringLiteral("hazır"), 1);
+    QCOMPARE(p.statusLine[1], QStringLiteral("hazır"));
+    QCOMPARE(p.statusLine[0], QString());
+    SetStatusText(QStringLiteral("fazla"), 5);
+    QCOMPARE(p.statusLine[0], QString());
     QCOMPARE(p.statusLine[1], QStringLiteral("hazır"));
 }
 

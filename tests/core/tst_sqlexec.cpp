@@ -6,7 +6,9 @@
 #include "TFSDM.h"
 #include "TestEnv.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
@@ -149,11 +151,20 @@ void TstSqlExec::errorLog()
     keys = keys.filter(QRegularExpression(QStringLiteral(" : ADMIN$")));
     QVERIFY2(keys.size() == 1, qPrintable(log.render()));
     QVERIFY(log.value(section, keys.first()).endsWith(QLatin1String(" DELETE FROM YOKTABLO")));
-    // A log that cannot be written is renamed aside and the caller goes on.
-    QFile::setPermissions(ws.path(QStringLiteral("Errors")), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    WriteErrorLog(QStringLiteral("x"));
-    QFile::setPermissions(ws.path(QStringLiteral("Errors")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // A log that cannot be written (here a folder stands in its place, which
+    // no user, not even root, can write as a file) is renamed aside, the
+    // message starts a new log and the caller goes on.
+    const QString path = ws.path(QStringLiteral("Errors/ErrorLog.Txt"));
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QDir().mkpath(path + QStringLiteral("/eski")));
+    WriteErrorLog(QStringLiteral("ikinci hata"));
+    const QString aside = ws.path(QStringLiteral("Errors/")) + section + QStringLiteral("ErrorLog.Txt");
+    QVERIFY2(QFileInfo(aside).isDir(), qPrintable(QDir(ws.path(QStringLiteral("Errors"))).entryList().join(QLatin1Char(','))));
+    QVERIFY(QFileInfo(path).isFile());
+    IniFile fresh(path);
+    const QStringList freshKeys = fresh.keys(section);
+    QCOMPARE(freshKeys.size(), 1);
+    QCOMPARE(fresh.value(section, freshKeys.first()), QStringLiteral("ikinci hata"));
 }
 
 void TstSqlExec::dateAndTimeLiteralsRoundTrip()
@@ -204,17 +215,23 @@ void TstSqlExec::lostConnectionReconnects()
         QVERIFY(k.exec(QStringLiteral("SELECT pg_terminate_backend(") + pid + QStringLiteral(")")));
         QVERIFY(k.next());
         QVERIFY2(k.value(0).toBool(), qPrintable(pid));
+        // The session is gone once the server no longer lists it.
+        const auto gone = [&k, &pid] {
+            return k.exec(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid=") + pid) && k.next() &&
+                   k.value(0).toInt() == 0;
+        };
+        QTRY_VERIFY(gone());
+        k = QSqlQuery();
         admin.close();
         admin = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("killer"));
-        QTest::qWait(200);
         p->clear();
-        // A call that meets the lost connection reports it (the driver may also
-        // have reconnected by itself) ...
+        // A call that meets the lost connection reports it ...
         RunSQL(QStringLiteral("SELECT KODU FROM DOVIZ"));
-        if (!FSDM->q->Active())
-            QVERIFY2(p->messages().join(QLatin1Char('|')).contains(QStringLiteral("Bağlantı ")),
-                     qPrintable(p->messages().join(QLatin1Char('|'))));
+        QVERIFY(!FSDM->q->Active());
+        QCOMPARE(p->messages().size(), 1);
+        QVERIFY2(p->messages().front().startsWith(QStringLiteral("Bağlantı koptu: ")), qPrintable(p->messages().front()));
+        QVERIFY(!FSDM->DB->Connected());
     } else {
         FSDM->DB->Close();
     }

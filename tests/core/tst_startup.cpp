@@ -282,24 +282,46 @@ void TstStartup::computerNameKnownBeforeFirstSetting()
 
 void TstStartup::editedIniTakesEffectAtReconnect()
 {
-    if (testenv::IsServer())
-        return;  // the file engine shows it with two files; the server form is the same code path
     ZIVO_WORKSPACE(ws);
     TFSDM *sdm = ws.start();
     QVERIFY(sdm->StartupError.isEmpty());
-    // A second database file, named in "Database.Ini" while the program runs.
-    {
+    // A second, empty database, named in "Database.Ini" while the program runs.
+    QString second, first;
+    QString err;
+    if (testenv::IsServer()) {
+        first = ws.databaseName();
+        second = first + QStringLiteral("_iki");
+        QVERIFY2(testenv::CreatePgDatabase(second, &err), qPrintable(err));
+        QVERIFY(IniFile::Write(ws.path(QStringLiteral("Database.Ini")), QStringLiteral("SQL Server Params"),
+                               QStringLiteral("Database Name"), second));
+    } else {
+        first = QStringLiteral("RIVUVEZ.MDB");
+        second = QStringLiteral("IKINCI.MDB");
         QFile f(ws.path(QStringLiteral("DB/IKINCI.MDB")));
         QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QVERIFY(IniFile::Write(ws.path(QStringLiteral("Database.Ini")), QStringLiteral("Hotel"),
+                               QStringLiteral("Veri Tabanı Dosyası"), QStringLiteral("DB\\IKINCI.MDB")));
     }
-    QVERIFY(IniFile::Write(ws.path(QStringLiteral("Database.Ini")), QStringLiteral("Hotel"),
-                           QStringLiteral("Veri Tabanı Dosyası"), QStringLiteral("DB\\IKINCI.MDB")));
+    struct Drop {
+        QString name;
+        ~Drop()
+        {
+            if (!name.isEmpty())
+                testenv::DropPgDatabase(name, nullptr);
+        }
+    } drop{testenv::IsServer() ? second : QString()};
+    const QString tables = testenv::IsServer()
+                               ? QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema='public'")
+                               : QStringLiteral("SELECT COUNT(*) FROM sqlite_master");
     QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM DOVIZ")), QStringLiteral("1"));
-    // Still the first file until the connection is made again.
-    QVERIFY(sdm->DB->ConnectionString().contains(QLatin1String("RIVUVEZ.MDB")));
+    // Still the first database until the connection is made again.
+    QVERIFY(!sdm->DB->ConnectionString().contains(second));
+    QVERIFY(SQLLookup(tables).toInt() > 0);
     sdm->DB->Close();
-    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")), QStringLiteral("0"));
-    QVERIFY(sdm->DB->ConnectionString().contains(QLatin1String("IKINCI.MDB")));
+    QCOMPARE(SQLLookup(tables), QStringLiteral("0"));
+    QVERIFY(sdm->DB->ConnectionString().contains(second));
+    sdm->DB->Close();  // before the second database is dropped
 }
 
 // Keys and sections of "Database.Ini" match without regard to letter case with

@@ -620,7 +620,7 @@ void TstBillPrint::closedBillPrintedAgain()
     const QString flag = Sql(receipt);
     ws.prompter()->clear();
     ToggleBillReceipt();
-    QCOMPARE(ws.prompter()->messages(), QStringList{TFDM::ClosedBillText()});
+    QCOMPARE(ws.prompter()->messages(), QStringList{QStringLiteral("Kapanmış Çekte Değişiklik Yapılamaz.")});
     QCOMPARE(Sql(receipt), flag);
     QCOMPARE(Sql(content), total);
 }

@@ -176,7 +176,7 @@ void TstBillShared::waiterWhileCashierPays()
     for (const QString &l : waiter) {
         if (l.startsWith(QLatin1String("added")))
             ++added;
-        else if (l == QStringLiteral("refused: ") + TFDM::ClosedBillText())
+        else if (l == QStringLiteral("refused: ") + QStringLiteral("Kapanmış Çekte Değişiklik Yapılamaz."))
             ++refused;
         else
             QVERIFY2(l == QLatin1String("no bill"), qPrintable(l));   // the table was paid before the waiter opened it
@@ -185,11 +185,14 @@ void TstBillShared::waiterWhileCashierPays()
         if (l == QLatin1String("paid"))
             ++paid;
         else   // the waiter added after the cashier split the total: told, not paid
-            QVERIFY2(l == QStringLiteral("refused: ") + TFDM::PaymentTotalText(), qPrintable(l));
+            QVERIFY2(l == QStringLiteral("refused: ") + QStringLiteral("Ödeme Tutarı Adisyon Toplamına Eşit Olmalıdır ! "), qPrintable(l));
     }
     qInfo() << "added" << added << "refused on a closed bill" << refused << "paid" << paid;
     QVERIFY(added > 0);
-    QVERIFY(paid > 0);
+    // Every even round is paid and refuses the waiter's presses; the odd
+    // rounds go either way.
+    QVERIFY2(paid >= kRounds / 2, qPrintable(QString::number(paid)));
+    QVERIFY2(refused >= kRounds / 2, qPrintable(QString::number(refused)));
     QCOMPARE(Count(QStringLiteral("ADISYON"), QStringLiteral("MASANO LIKE 'Z%'")), paid);
     QVERIFY(checkBooks(QStringLiteral("waiter and cashier")));
 }
@@ -208,14 +211,23 @@ static int RunRoundChild()
     const bool waiter = testenv::ChildWorker() == 0;
     for (int r = 1; r <= kRounds; ++r) {
         const QString table = QString::number(r);
+        // Odd rounds race freely. In even rounds the waiter, holding the open
+        // bill, presses only once the cashier has paid it: every such round
+        // is paid, and the presses meet a closed bill.
+        const bool cashierFirst = r % 2 == 0;
+        const QString paidMark = QStringLiteral("paid%1").arg(r);
         if (!Meet(QStringLiteral("round%1").arg(r), 2))
             return 5;
         station.prompter()->clear();
         if (!fdm.OpenTableBill(table)) {
             Say(QStringLiteral("no bill"));
+            if (cashierFirst && !Meet(paidMark, 2))
+                return 5;
             continue;
         }
         if (waiter) {
+            if (cashierFirst && !Meet(paidMark, 2))
+                return 5;
             // Presses while the cashier may be paying.
             for (int k = 0; k < 6; ++k) {
                 QThread::msleep(2);
@@ -241,6 +253,8 @@ static int RunRoundChild()
             else
                 Say(QStringLiteral("refused: ") + Told(*station.prompter()));
             pay.Cancel();
+            if (cashierFirst && !Meet(paidMark, 2))
+                return 5;
         }
         fdm.CloseBillDataSets();
     }
@@ -272,7 +286,7 @@ void TstBillShared::mixedWorkstations()
     // A refusal is always told, and only for a line another workstation changed.
     for (auto it = results.cbegin(); it != results.cend(); ++it)
         QVERIFY2(it.key() == QLatin1String("done") || it.key() == QLatin1String("skipped") ||
-                     it.key() == QStringLiteral("refused: ") + TDDSet::LostUpdateText(),
+                     it.key() == QStringLiteral("refused: ") + QStringLiteral("Kayıt başka bir kullanıcı tarafından değiştirilmiş veya silinmiş."),
                  qPrintable(it.key()));
     QVERIFY(results.value(QStringLiteral("done")) > 0);
     QVERIFY(checkBooks(QStringLiteral("mixed workstations")));

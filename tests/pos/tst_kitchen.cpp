@@ -220,8 +220,9 @@ void TstKitchen::ticketsOnTwoPrinters()
     QCOMPARE(ws.prompter()->messages(),
              QStringList({QStringLiteral("1 Nolu Gruba ait 2 Adet Ürün MUTFAK Adlı Yazıcıya Gönderildi."),
                           QStringLiteral("2 Nolu Gruba ait 1 Adet Ürün BAR Adlı Yazıcıya Gönderildi."),
-                          NoOrderPrinterText(3, 1) +
-                              QStringLiteral("\nYazıcıları \"Yazıcı Tanımları\" menüsünden tanımlayabilirsiniz.")}));
+                          QStringLiteral("3 Nolu Grubun sipariş yazıcısı tanımlı değil; bu gruba ait 1 Adet Ürün için "
+                                         "fiş basılmadı, ürünler gönderildi olarak işaretlendi.\nYazıcıları \"Yazıcı "
+                                         "Tanımları\" menüsünden tanımlayabilirsiniz.")}));
     // The lines data set shows the marks.
     for (int r = 0; r < m_fdm->tAdsSatir->RecordCount(); ++r)
         QVERIFY(TDDSet::ToBool(m_fdm->tAdsSatir->Value(r, m_fdm->tAdsSatir->FindField(QStringLiteral("SIP")))));
@@ -348,10 +349,20 @@ void TstKitchen::groupWithoutLinesPrintsNothing()
     addLine(QStringLiteral("K1"), 1);
     ws.prompter()->clear();
     QVERIFY(m_fdm->SendOrders());
-    QTest::qWait(50);
-    QCOMPARE(bar.jobs, 0);
+    // A job of the test's own, sent after the orders: once it has arrived, a
+    // ticket the orders sent would have arrived before it.
+    QTcpSocket probe;
+    probe.connectToHost(QHostAddress::LocalHost, bar.server.serverPort());
+    QVERIFY(probe.waitForConnected(5000));
+    probe.write("PROBE");
+    QVERIFY(probe.waitForBytesWritten(5000));
+    QTRY_COMPARE(bar.data, QByteArray("PROBE"));
+    QCOMPARE(bar.jobs, 1);
     QCOMPARE(ws.prompter()->messages().size(), 1);
-    QVERIFY2(ws.prompter()->lastMessage().startsWith(NoOrderPrinterText(1, 1)), qPrintable(ws.prompter()->lastMessage()));
+    QVERIFY2(ws.prompter()->lastMessage().startsWith(QStringLiteral(
+                 "1 Nolu Grubun sipariş yazıcısı tanımlı değil; bu gruba ait 1 Adet Ürün için fiş basılmadı, ürünler "
+                 "gönderildi olarak işaretlendi.")),
+             qPrintable(ws.prompter()->lastMessage()));
     QVERIFY(!ws.prompter()->lastMessage().contains(QStringLiteral("2 Nolu")));
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE SIP=0")), QStringLiteral("0"));
     // The missing group keys were written with empty values.
@@ -361,13 +372,26 @@ void TstKitchen::groupWithoutLinesPrintsNothing()
 
 void TstKitchen::groupsWithoutPrinterNamed_data()
 {
-    QTest::addColumn<QString>("printers");   // groups with a printer
-    QTest::addColumn<QString>("named");      // groups the warning names, with their line counts
+    QTest::addColumn<QString>("printers");         // groups with a printer
     QTest::addColumn<bool>("waiterMessages");
-    QTest::newRow("no printer at all") << QString() << QStringLiteral("1:2,2:1,3:1") << true;
-    QTest::newRow("kitchen only") << QStringLiteral("1") << QStringLiteral("2:1,3:1") << true;
-    QTest::newRow("kitchen only, sent messages off") << QStringLiteral("1") << QStringLiteral("2:1,3:1") << false;
-    QTest::newRow("all groups with lines") << QStringLiteral("1,2,3") << QString() << true;
+    QTest::addColumn<QStringList>("expected");     // {grupN}: the printer of group N
+    const QString none1 = QStringLiteral("1 Nolu Grubun sipariş yazıcısı tanımlı değil; bu gruba ait 2 Adet Ürün için fiş "
+                                         "basılmadı, ürünler gönderildi olarak işaretlendi.");
+    const QString none2 = QStringLiteral("2 Nolu Grubun sipariş yazıcısı tanımlı değil; bu gruba ait 1 Adet Ürün için fiş "
+                                         "basılmadı, ürünler gönderildi olarak işaretlendi.");
+    const QString none3 = QStringLiteral("3 Nolu Grubun sipariş yazıcısı tanımlı değil; bu gruba ait 1 Adet Ürün için fiş "
+                                         "basılmadı, ürünler gönderildi olarak işaretlendi.");
+    const QString where = QStringLiteral("Yazıcıları \"Yazıcı Tanımları\" menüsünden tanımlayabilirsiniz.");
+    const QString sent1 = QStringLiteral("1 Nolu Gruba ait 2 Adet Ürün {grup1} Adlı Yazıcıya Gönderildi.");
+    const QString sent2 = QStringLiteral("2 Nolu Gruba ait 1 Adet Ürün {grup2} Adlı Yazıcıya Gönderildi.");
+    const QString sent3 = QStringLiteral("3 Nolu Gruba ait 1 Adet Ürün {grup3} Adlı Yazıcıya Gönderildi.");
+    const QChar nl(QLatin1Char('\n'));
+    QTest::newRow("no printer at all") << QString() << true
+                                       << QStringList{none1 + nl + none2 + nl + none3 + nl + where};
+    QTest::newRow("kitchen only") << QStringLiteral("1") << true << QStringList{sent1, none2 + nl + none3 + nl + where};
+    QTest::newRow("kitchen only, sent messages off") << QStringLiteral("1") << false
+                                                     << QStringList{none2 + nl + none3 + nl + where};
+    QTest::newRow("all groups with lines") << QStringLiteral("1,2,3") << true << QStringList{sent1, sent2, sent3};
 }
 
 // The demo as shipped had no printer at all: "Sipariş" marked every line
@@ -377,8 +401,8 @@ void TstKitchen::groupsWithoutPrinterNamed_data()
 void TstKitchen::groupsWithoutPrinterNamed()
 {
     QFETCH(QString, printers);
-    QFETCH(QString, named);
     QFETCH(bool, waiterMessages);
+    QFETCH(QStringList, expected);
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
     WriteConfig(QStringLiteral("Sipariş"), QStringLiteral("Gönderince Garsona Mesaj Ver"),
@@ -394,20 +418,12 @@ void TstKitchen::groupsWithoutPrinterNamed()
     ws.prompter()->clear();
     QVERIFY(m_fdm->SendOrders());
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE SIP=0 OR SIP IS NULL")), QStringLiteral("0"));
-    QStringList expected;
-    for (const QString &g : printers.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    for (const QString &g : printers.split(QLatin1Char(','), Qt::SkipEmptyParts))
         QVERIFY2(QFile::exists(ws.path(QStringLiteral("grup") + g + QStringLiteral(".prn"))), qPrintable(g));
-        if (waiterMessages)
-            expected << OrderSentText(g.toInt(), g == QLatin1String("1") ? 2 : 1,
-                                      QStringLiteral("file:") + ws.path(QStringLiteral("grup") + g + QStringLiteral(".prn")));
-    }
-    if (!named.isEmpty()) {
-        QStringList warning;
-        for (const QString &n : named.split(QLatin1Char(',')))
-            warning << NoOrderPrinterText(n.section(QLatin1Char(':'), 0, 0).toInt(), n.section(QLatin1Char(':'), 1).toInt());
-        warning << QStringLiteral("Yazıcıları \"Yazıcı Tanımları\" menüsünden tanımlayabilirsiniz.");
-        expected << warning.join(QLatin1Char('\n'));
-    }
+    for (QString &e : expected)
+        for (const char *g : {"1", "2", "3"})
+            e.replace(QStringLiteral("{grup") + QLatin1String(g) + QLatin1Char('}'),
+                      QStringLiteral("file:") + ws.path(QStringLiteral("grup") + QLatin1String(g) + QStringLiteral(".prn")));
     QCOMPARE(ws.prompter()->messages(), expected);
 }
 
@@ -447,7 +463,9 @@ void TstKitchen::lineChangedWhileTicketPrints()
     QVERIFY(!m_fdm->SendOrders());
     QVERIFY2(otherError.isEmpty(), qPrintable(otherError));
     QTRY_COMPARE(bar.data, Ticket({{QByteArray("AYRAN"), 2}}));
-    QCOMPARE(ws.prompter()->messages(), QStringList{OrderChangedText(1)});
+    QCOMPARE(ws.prompter()->messages(),
+             QStringList{QStringLiteral("1 Adet Ürün fişi basılırken başka bir istasyonda değiştirildi veya silindi; bunlar "
+                                        "gönderildi olarak işaretlenmedi. Mutfağı bilgilendirip siparişi tekrar gönderiniz.")});
     QCOMPARE(Sql(QStringLiteral("SELECT SIP FROM ADSSATIR WHERE COUNTER=") + QString::number(kofte)), QStringLiteral("1"));
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE SIP=0 AND URUNKODU='I1'")), unsent);
 
@@ -475,7 +493,7 @@ void TstKitchen::closedBillSendsNothing()
     EXEC(QStringLiteral("UPDATE ADISYON SET MASANO='Z5' WHERE FISCOUNTER=") + QString::number(m_bill));
     ws.prompter()->clear();
     QVERIFY(!m_fdm->SendOrders());
-    QCOMPARE(ws.prompter()->messages(), QStringList{TFDM::ClosedBillText()});
+    QCOMPARE(ws.prompter()->messages(), QStringList{QStringLiteral("Kapanmış Çekte Değişiklik Yapılamaz.")});
     QVERIFY(!QFile::exists(ws.path(QStringLiteral("mutfak.prn"))));
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE SIP=0")), QStringLiteral("1"));
     // The bill module put the closed bill away.
@@ -487,7 +505,7 @@ void TstKitchen::closedBillSendsNothing()
                                                               {Sql(QStringLiteral("SELECT MIN(COUNTER) FROM ADSSATIR")).toInt()}));
     ws.prompter()->clear();
     m_fdm->MarkOrdersSent();
-    QCOMPARE(ws.prompter()->messages(), QStringList{TFDM::ClosedBillText()});
+    QCOMPARE(ws.prompter()->messages(), QStringList{QStringLiteral("Kapanmış Çekte Değişiklik Yapılamaz.")});
     QVERIFY(m_fdm->OpenTableBill(QString(), m_bill));
     QVERIFY(!m_fdm->MergeBillLines());
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE SIP=0")), QStringLiteral("1"));

@@ -206,8 +206,8 @@ void TstOrderEntry::typedQuantities_data()
     QTest::addColumn<bool>("taken");
     QTest::addColumn<double>("quantity");
     QTest::addColumn<QString>("message");
-    const QString bad = OrderEntry::BadNumberText();
-    const QString limit = OrderEntry::QuantityLimitText(9999);
+    const QString bad = QStringLiteral("Geçersiz Bir Rakam Girdiniz");
+    const QString limit = QStringLiteral("Adet en fazla 9.999 olabilir.");
     QTest::newRow("empty is one") << "" << true << 1.0 << "";
     QTest::newRow("comma") << "2,5" << true << 2.5 << "";
     QTest::newRow("dot") << "0.25" << true << 0.25 << "";
@@ -218,8 +218,8 @@ void TstOrderEntry::typedQuantities_data()
     QTest::newRow("sign behind") << "1-" << false << 0.0 << bad;
     QTest::newRow("exponent") << "1e3" << false << 0.0 << bad;
     QTest::newRow("letters") << "iki" << false << 0.0 << bad;
-    QTest::newRow("zero") << "0" << false << 0.0 << OrderEntry::ZeroQuantityText();
-    QTest::newRow("zero with decimals") << "0,00" << false << 0.0 << OrderEntry::ZeroQuantityText();
+    QTest::newRow("zero") << "0" << false << 0.0 << QStringLiteral("Adet sıfır olamaz.");
+    QTest::newRow("zero with decimals") << "0,00" << false << 0.0 << QStringLiteral("Adet sıfır olamaz.");
     QTest::newRow("past the limit") << "10000" << false << 0.0 << limit;
     QTest::newRow("void past the limit") << "-10000" << false << 0.0 << limit;
     QTest::newRow("twelve digits") << "999999999999" << false << 0.0 << limit;
@@ -302,7 +302,7 @@ void TstOrderEntry::pressWithQuantity()
     QCOMPARE(pos.lines().RecordCount(), 3);
     // An unknown product is refused; nothing changes.
     QCOMPARE(e.PressProduct(QStringLiteral("NOPE")), OrderEntry::Result::Failed);
-    QCOMPARE(ws.prompter()->lastMessage(), TFDM::UnknownProductText());
+    QCOMPARE(ws.prompter()->lastMessage(), QStringLiteral("Bu Ürün Kodu Bulunmamaktadır. Esc ile Vazgeçiniz."));
     QCOMPARE(pos.lines().RecordCount(), 3);
 }
 
@@ -575,10 +575,10 @@ void TstOrderEntry::deleteRules_data()
     QTest::addColumn<QString>("flag");         // "SIP", "YAZ" or ""
     QTest::addColumn<QString>("refusal");      // empty: deleted
     QTest::newRow("unsent") << "0" << "0" << "" << "";
-    QTest::newRow("sent, no deleting after order") << "0" << "0" << "SIP" << OrderEntry::SentDeleteText();
-    QTest::newRow("printed, no deleting after order") << "0" << "0" << "YAZ" << OrderEntry::SentDeleteText();
+    QTest::newRow("sent, no deleting after order") << "0" << "0" << "SIP" << QStringLiteral("Siparişi Verilmiş Silinemez, -  Giriniz ");
+    QTest::newRow("printed, no deleting after order") << "0" << "0" << "YAZ" << QStringLiteral("Siparişi Verilmiş Silinemez, -  Giriniz ");
     QTest::newRow("sent, deleting after order") << "1" << "0" << "SIP" << "";
-    QTest::newRow("deleting switched off") << "1" << "1" << "" << OrderEntry::DeleteOffText();
+    QTest::newRow("deleting switched off") << "1" << "1" << "" << QStringLiteral("Silme İşlemi İptal Edilmiş");
 }
 
 void TstOrderEntry::deleteRules()
@@ -617,13 +617,13 @@ void TstOrderEntry::staleLine_data()
     QTest::addColumn<QString>("operation");
     QTest::addColumn<QString>("elsewhere");   // what another workstation did to the line meanwhile
     QTest::addColumn<QString>("refusal");
-    const QString lost = TDDSet::LostUpdateText();
-    QTest::newRow("delete a sent line") << "delete" << "SIP=1" << TFDM::SentDeleteText();
-    QTest::newRow("delete a printed line") << "delete" << "YAZ=1" << TFDM::SentDeleteText();
+    const QString lost = QStringLiteral("Kayıt başka bir kullanıcı tarafından değiştirilmiş veya silinmiş.");
+    QTest::newRow("delete a sent line") << "delete" << "SIP=1" << QStringLiteral("Siparişi Verilmiş Silinemez, -  Giriniz ");
+    QTest::newRow("delete a printed line") << "delete" << "YAZ=1" << QStringLiteral("Siparişi Verilmiş Silinemez, -  Giriniz ");
     QTest::newRow("delete a raised line") << "delete" << "ADET=3" << lost;
     QTest::newRow("delete a repriced line") << "delete" << "BIRIMFIYAT=45" << lost;
     QTest::newRow("delete a deleted line") << "delete" << "" << lost;
-    QTest::newRow("raise a sent line") << "plus" << "SIP=1" << TFDM::SentLineText();
+    QTest::newRow("raise a sent line") << "plus" << "SIP=1" << QStringLiteral("Sipariş verilen ürün değiştirilemez.");
     QTest::newRow("raise a raised line") << "plus" << "ADET=3" << lost;
     QTest::newRow("lower a raised line") << "minus" << "ADET=3" << lost;
     QTest::newRow("reprice a raised line") << "price" << "ADET=3" << lost;
@@ -796,7 +796,7 @@ void TstOrderEntry::complimentaryWindow()
         QCOMPARE(ws.prompter()->said.back().text, QStringLiteral("Bu ürünün fiyatı sıfırlanacaktır, Emin misiniz ? "));
         QCOMPARE(pos.line(0, "BIRIMFIYAT"), 0.0);
     } else {
-        QCOMPARE(ws.prompter()->lastMessage(), OrderEntry::NotHappyHourText());
+        QCOMPARE(ws.prompter()->lastMessage(), QStringLiteral("Happy Hour Saatleri Değil !"));
         QCOMPARE(pos.line(0, "BIRIMFIYAT"), 50.0);
     }
 }
@@ -813,11 +813,11 @@ void TstOrderEntry::prices_data()
     QTest::newRow("price of a sent line") << "price" << true << "20" << 20.0 << "";
     QTest::newRow("price cancelled") << "price" << false << QString() << 50.0 << "";
     QTest::newRow("price empty") << "price" << false << "" << 50.0 << "";
-    QTest::newRow("price not a number") << "price" << false << "abc" << 50.0 << OrderEntry::BadNumberText();
-    QTest::newRow("price -1") << "price" << false << "-1" << 50.0 << OrderEntry::BadNumberText();
+    QTest::newRow("price not a number") << "price" << false << "abc" << 50.0 << QStringLiteral("Geçersiz Bir Rakam Girdiniz");
+    QTest::newRow("price -1") << "price" << false << "-1" << 50.0 << QStringLiteral("Geçersiz Bir Rakam Girdiniz");
     QTest::newRow("total of 3") << "total" << false << "100" << 33.33 << "";
     QTest::newRow("total of a sent line") << "total" << true << "90" << 30.0 << "";
-    QTest::newRow("total not a number") << "total" << false << "x" << 50.0 << OrderEntry::BadNumberText();
+    QTest::newRow("total not a number") << "total" << false << "x" << 50.0 << QStringLiteral("Geçersiz Bir Rakam Girdiniz");
 }
 
 void TstOrderEntry::prices()
@@ -885,7 +885,7 @@ void TstOrderEntry::split()
     EXEC(QStringLiteral("UPDATE ADSSATIR SET ADET=2.5"));
     QVERIFY(pos.reopen());
     QVERIFY(!e.SplitLine());
-    QCOMPARE(ws.prompter()->lastMessage(), OrderEntry::SplitWholeText());
+    QCOMPARE(ws.prompter()->lastMessage(), QStringLiteral("Bölme İşlemi İçin Adet Tam Sayı Olmalıdır."));
     QCOMPARE(pos.lines().RecordCount(), 4);
 }
 
@@ -905,7 +905,7 @@ void TstOrderEntry::personAndOptions()
     e.PersonText = QStringLiteral("x");
     QCOMPARE(e.PersonNumber(), 0);
     QVERIFY(!e.PlusOne());
-    QCOMPARE(ws.prompter()->lastMessage(), TFDM::SentLineText());
+    QCOMPARE(ws.prompter()->lastMessage(), QStringLiteral("Sipariş verilen ürün değiştirilemez."));
     QCOMPARE(Stock(QStringLiteral("K1")), 99.0);
     // Options and returns open their windows.
     QVERIFY(e.Options());
@@ -913,7 +913,7 @@ void TstOrderEntry::personAndOptions()
     EXEC(QStringLiteral("UPDATE ADISYON SET MASANO='Z1'"));
     QVERIFY(pos.reopen());
     QVERIFY(!e.Return());
-    QCOMPARE(ws.prompter()->lastMessage(), OrderEntry::ClosedReturnText());
+    QCOMPARE(ws.prompter()->lastMessage(), QStringLiteral("Kapalı Adisyonda  İade Kullanılamaz"));
     QCOMPARE(pos.returnWindows, 0);
     // All products passive, then active.
     ws.prompter()->yesNo = {true, true};

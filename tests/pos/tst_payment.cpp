@@ -223,14 +223,14 @@ void TstPayment::partCombinations_data()
     QTest::addColumn<bool>("customer");
     QTest::addColumn<bool>("paid");
     QTest::addColumn<QString>("message");
-    const QString total = TFDM::PaymentTotalText();
+    const QString total = QStringLiteral("Ödeme Tutarı Adisyon Toplamına Eşit Olmalıdır ! ");
     QTest::newRow("all cash") << 189.0 << 0.0 << 0.0 << 0.0 << false << true << QString();
     QTest::newRow("cash and card") << 100.0 << 89.0 << 0.0 << 0.0 << false << true << QString();
     QTest::newRow("a cent short") << 100.0 << 88.99 << 0.0 << 0.0 << false << false << total;
     QTest::newRow("all four") << 50.0 << 50.0 << 39.0 << 50.0 << true << true << QString();
     QTest::newRow("ticket alone") << 0.0 << 0.0 << 189.0 << 0.0 << false << true << QString();
-    QTest::newRow("negative card") << 199.0 << -10.0 << 0.0 << 0.0 << false << false << accounts::NegativePartText();
-    QTest::newRow("open account without customer") << 89.0 << 0.0 << 0.0 << 100.0 << false << false << accounts::NoCustomerText();
+    QTest::newRow("negative card") << 199.0 << -10.0 << 0.0 << 0.0 << false << false << QStringLiteral("Ödeme Tutarları Sıfırdan Küçük Olamaz ! ");
+    QTest::newRow("open account without customer") << 89.0 << 0.0 << 0.0 << 100.0 << false << false << QStringLiteral("Musteri Tanımsız");
     QTest::newRow("nothing paid") << 0.0 << 0.0 << 0.0 << 0.0 << false << false << total;
 }
 
@@ -326,7 +326,7 @@ void TstPayment::otherTicketPartsBlockRemainder()
     pay.PayRemainder(Part::Cash);
     QCOMPARE(pay.Amount(Part::Cash), 100.0);
     QCOMPARE(pay.TakePayment(), TRestaurantPayment::PayResult::Refused);
-    QCOMPARE(m_prompter->lastMessage(), TFDM::PaymentTotalText());
+    QCOMPARE(m_prompter->lastMessage(), QStringLiteral("Ödeme Tutarı Adisyon Toplamına Eşit Olmalıdır ! "));
     // Once the other ticket part is cleared the remainder fits.
     pay.SetBillValue(QStringLiteral("OTICKET2"), 0);
     QCOMPARE(pay.TakePayment(), TRestaurantPayment::PayResult::Closed);
@@ -344,7 +344,7 @@ void TstPayment::nonSaleBillOnAccount()
     pay.SetBillValue(QStringLiteral("TUR"), QStringLiteral("PERSONEL"));
     pay.PayAll(Part::Cash);
     QCOMPARE(pay.TakePayment(), TRestaurantPayment::PayResult::Refused);
-    QCOMPARE(m_prompter->lastMessage(), TRestaurantPayment::NonSaleText());
+    QCOMPARE(m_prompter->lastMessage(), QStringLiteral("Adisyon Türü Satış Değilse Ödeme Alınamaz; Sadece Kredi Kullanılmalıdır."));
     pay.SetAmount(Part::Cash, 20);
     pay.PayRemainder(Part::Credit);
     QCOMPARE(pay.TakePayment(), TRestaurantPayment::PayResult::Refused);
@@ -495,9 +495,9 @@ void TstPayment::folioRefusals_data()
     QTest::addColumn<int>("stay");
     QTest::addColumn<QString>("product");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no stay") << 600 << QStringLiteral("K1") << accounts::NoGuestAccountText();
-    QTest::newRow("checked out") << 502 << QStringLiteral("K1") << accounts::CheckedOutText();
-    QTest::newRow("no revenue group") << 501 << QStringLiteral("N1") << accounts::NoRevenueGroupText({QStringLiteral("N1")});
+    QTest::newRow("no stay") << 600 << QStringLiteral("K1") << QStringLiteral("Krediye Atmak İçin Önce Geçerli Bir Hesap Seçiniz");
+    QTest::newRow("checked out") << 502 << QStringLiteral("K1") << QStringLiteral("Oda CheckOut Olmuş.");
+    QTest::newRow("no revenue group") << 501 << QStringLiteral("N1") << QStringLiteral("Gelir Grubu Tanımlanmamış Ürünler Folyoya İşlenemez : N1");
 }
 
 void TstPayment::folioRefusals()
@@ -532,7 +532,7 @@ void TstPayment::folioRefusals()
     b.SetValue(QStringLiteral("OACIK"), 0);
     m_prompter->clear();
     QVERIFY(CloseBillWithPostings(*m_fdm).ok);
-    QCOMPARE(m_prompter->messages(), QStringList{accounts::NothingToFolioText()});
+    QCOMPARE(m_prompter->messages(), QStringList{QStringLiteral("Folyoya işlenmesi için tutar yok !")});
     QCOMPARE(Count(QStringLiteral("FOLYOISL")), 0);
 }
 
@@ -550,7 +550,7 @@ void TstPayment::staffPosting()
     QVERIFY(b.Edit());
     b.SetValue(QStringLiteral("OACIK"), 60);
     QVERIFY(!CloseBillWithPostings(*m_fdm).ok);
-    QCOMPARE(m_prompter->lastMessage(), accounts::NoStaffAccountText());
+    QCOMPARE(m_prompter->lastMessage(), QStringLiteral("Krediye Atmak İçin Önce Geçerli Bir Personel Hesabı Seçiniz"));
     QCOMPARE(b.GetState(), TDDSet::dsEdit);
     QCOMPARE(b.AsFloat(QStringLiteral("OACIK")), 60.0);
     b.SetValue(QStringLiteral("MUSTERIKODU"), QStringLiteral("P01"));
@@ -769,7 +769,7 @@ void TstPayment::folioFailureLeavesNoTrace()
     m_prompter->clear();
     const SettleResult r = CloseBillWithPostings(*m_fdm);
     QVERIFY(!r.ok);
-    QVERIFY2(r.error.endsWith(accounts::FolioFailedText()), qPrintable(r.error));
+    QVERIFY2(r.error.endsWith(QStringLiteral("\r ADISYON HESABA ISLENEMEDI ! ")), qPrintable(r.error));
     QCOMPARE(Count(QStringLiteral("FOLYOISL")), 0);
     QCOMPARE(Rows(QStringLiteral("SELECT MASANO,ONAKIT,OACIK FROM ADISYON WHERE FISCOUNTER=?"), {key}),
              QStringList{QStringLiteral("5|0.00|0.00")});
@@ -895,14 +895,14 @@ void TstPayment::customerPage()
     try {
         mov.Edit();
     } catch (const SqlError &e) {
-        refused = e.message() == TRestaurantPayment::MovementLockedText();
+        refused = e.message() == QStringLiteral("Adisyon İle İşlenmiş Değiştirilemez !");
     }
     QVERIFY(refused);
     refused = false;
     try {
         mov.Delete();
     } catch (const SqlError &e) {
-        refused = e.message() == TRestaurantPayment::MovementLockedText();
+        refused = e.message() == QStringLiteral("Adisyon İle İşlenmiş Değiştirilemez !");
     }
     QVERIFY(refused);
     QVERIFY(mov.Append());
@@ -935,7 +935,7 @@ void TstPayment::customerLookupByCard()
     TDDSet &b = *m_fdm->tAdisyon;
     m_prompter->inputs = {QStringLiteral("C999"), QStringLiteral("C300"), QString(), QStringLiteral("  C100 ")};
     QVERIFY(!FindCustomerByCard(b));
-    QCOMPARE(m_prompter->lastMessage(), accounts::UnknownCardText());
+    QCOMPARE(m_prompter->lastMessage(), QStringLiteral("Bu Müşteri Kartı Tanımsız !"));
     QVERIFY(!FindCustomerByCard(b));   // a cancelled card is not found
     QVERIFY(!FindCustomerByCard(b));   // cancelled input
     QCOMPARE(b.GetState(), TDDSet::dsBrowse);
@@ -1063,10 +1063,16 @@ void TstPayment::paymentButtonOtherModes_data()
     QTest::addColumn<bool>("tableService");
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("hotel") << QStringLiteral("0") << true << int(PaymentWindowKind::RoomCharge) << QStringLiteral("Oda No");
-    QTest::newRow("fast sale") << QStringLiteral("1") << false << int(PaymentWindowKind::FastSale) << QStringLiteral("Odeme");
-    QTest::newRow("member, fast sale") << QStringLiteral("2") << false << int(PaymentWindowKind::FastSale) << QStringLiteral("Odeme");
-    QTest::newRow("member, table service") << QStringLiteral("2") << true << int(PaymentWindowKind::Restaurant) << QString();
+    QTest::addColumn<QString>("message");
+    QTest::newRow("hotel") << QStringLiteral("0") << true << int(PaymentWindowKind::RoomCharge) << QStringLiteral("Oda No")
+                           << QStringLiteral("Bu Ödeme Penceresi (Oda No) Bu Sürümde Henüz Kullanılamaz.");
+    QTest::newRow("fast sale") << QStringLiteral("1") << false << int(PaymentWindowKind::FastSale) << QStringLiteral("Odeme")
+                               << QStringLiteral("Bu Ödeme Penceresi (Odeme) Bu Sürümde Henüz Kullanılamaz.");
+    QTest::newRow("member, fast sale") << QStringLiteral("2") << false << int(PaymentWindowKind::FastSale)
+                                       << QStringLiteral("Odeme")
+                                       << QStringLiteral("Bu Ödeme Penceresi (Odeme) Bu Sürümde Henüz Kullanılamaz.");
+    QTest::newRow("member, table service") << QStringLiteral("2") << true << int(PaymentWindowKind::Restaurant) << QString()
+                                           << QString();
 }
 
 void TstPayment::paymentButtonOtherModes()
@@ -1075,6 +1081,7 @@ void TstPayment::paymentButtonOtherModes()
     QFETCH(bool, tableService);
     QFETCH(int, kind);
     QFETCH(QString, caption);
+    QFETCH(QString, message);
     QCOMPARE(int(ChoosePaymentWindow(mode, tableService)), kind);
     if (caption.isEmpty()) {
         QVERIFY(PaymentWindowAvailable(PaymentWindowKind(kind)));
@@ -1091,8 +1098,7 @@ void TstPayment::paymentButtonOtherModes()
     m_prompter->clear();
     QCOMPARE(PaymentButtonClick(*m_fdm, hooks), PaymentButtonOutcome::WindowMissing);
     QCOMPARE(windows, 0);
-    QCOMPARE(m_prompter->lastMessage(), accounts::PaymentWindowMissingText(caption));
-    QVERIFY(m_prompter->lastMessage().contains(caption));
+    QCOMPARE(m_prompter->lastMessage(), message);
     // The bill is untouched and still open.
     QVERIFY(m_fdm->tAdisyon->Active());
     QCOMPARE(m_fdm->tAdisyon->AsString(QStringLiteral("MASANO")), QStringLiteral("5"));
@@ -1122,7 +1128,7 @@ void TstPayment::concurrentPayments()
     for (const QByteArray &o : outputs)
         results << QString::fromUtf8(o).trimmed();
     results.sort();
-    QCOMPARE(results, (QStringList{QStringLiteral("closed elsewhere: ") + accounts::AlreadyClosedText(), QStringLiteral("paid")}));
+    QCOMPARE(results, (QStringList{QStringLiteral("closed elsewhere: ") + QStringLiteral("Bu Adisyon Başka Bir Terminalde Kapatılmış; Ödeme Alınamaz !"), QStringLiteral("paid")}));
     QCOMPARE(Rows(QStringLiteral("SELECT ACOUNTER,BORC FROM MUSTISL")), QStringList{QStringLiteral("%1|100.00").arg(key)});
     QCOMPARE(One(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER=?"), {key}), QStringLiteral("Z7"));
     QCOMPARE(One(QStringLiteral("SELECT STATU FROM MASALAR WHERE MASANO='7'")), QStringLiteral("3"));
