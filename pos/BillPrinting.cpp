@@ -417,6 +417,11 @@ bool PrintBillAs(int language)
         return false;   // "Vazgeç": nothing printed, nothing written
     }
     const bool closed = IsClosedBill();
+    // A design bill shown on screen first waits for the user: it is shown
+    // once its print is recorded, as the text viewer is, so nothing waits
+    // while the bill and the receipt counter are locked.
+    const bool shownFirst =
+        fr3 && ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Once Ekranda Goster"), QStringLiteral("0")) == QLatin1String("1");
     QStringList viewer;
     QString design;
     const bool printed = RunOnBill(
@@ -455,7 +460,7 @@ bool PrintBillAs(int language)
                 b.SetValue(QStringLiteral("MUSTERIBAKIYE2"), *balanceAfter);
             }
             QString error;
-            const bool sent = fr3 ? PrintBillFR3() : PrintDesign(design, printer, viewer, error);
+            const bool sent = fr3 ? (shownFirst || PrintBillFR3()) : PrintDesign(design, printer, viewer, error);
             if (!sent)
                 PrintFailed(error);
             CancelBillEdit();
@@ -469,6 +474,8 @@ bool PrintBillAs(int language)
     ReopenLines();
     if (!viewer.isEmpty())
         ReportOutputs()->ShowReportText(design, viewer);
+    if (shownFirst)
+        PrintBillFR3();
     return true;
 }
 

@@ -112,6 +112,7 @@ private Q_SLOTS:
     void typeTotals();
     void billInParts_data();
     void billInParts();
+    void designBillShownAfterCommit();
     void billButtonMarksTable();
     void zeroBillMakesTableDirty();
     void printedBillRefused();
@@ -358,6 +359,28 @@ void TstBillPrint::billInParts()
         QCOMPARE(said.last(), QStringLiteral("Adisyonun Son  Bölümü İçin Lütfen Kağıdı Yazıcıya Takınız  \rve TAMAM a basiniz..."));
     }
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE YAZ=0")), QStringLiteral("0"));
+}
+
+// A design bill shown on screen first is shown once its print is recorded:
+// the user looks at it with nothing locked, the receipt number already drawn.
+void TstBillPrint::designBillShownAfterCommit()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    WriteConfig(QStringLiteral("Yazdir"), QStringLiteral("Adisyon Cıktısında FR3 Kullan"), QStringLiteral("1"));
+    WriteConfig(QStringLiteral("Adisyon"), QStringLiteral("Once Ekranda Goster"), QStringLiteral("1"));
+    AddLines(*m_fdm, QStringLiteral("K1"), 2);
+    int depth = -1;
+    QString storedNumber;
+    BillPrintHooks.PrintFR3Document = [&](const QString &, TDDSet *, TDDSet *, TDDSet *) {
+        depth = FSDM->DB->TransactionDepth();
+        storedNumber = Sql(QStringLiteral("SELECT FISNO FROM ADISYON"));
+        return true;
+    };
+    QVERIFY(PrintBill());
+    QCOMPARE(depth, 0);
+    QCOMPARE(storedNumber, QStringLiteral("1"));
+    QCOMPARE(Sql(QStringLiteral("SELECT YAZCOUNT FROM ADISYON")), QStringLiteral("1"));
 }
 
 // "&Adisyon": the bill prints with a receipt number, its lines count as
