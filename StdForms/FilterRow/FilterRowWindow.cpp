@@ -456,6 +456,9 @@ void TStdFilterRowWindow::FormShow()
         BtnVazgec->show();
     AlanlariOku();
     openList();
+    // The list's fields are known now (a view's only once it is open).
+    if (DBGGrid->FilterRowVisible())
+        enableFilterEditors();
     // Focus by the opening mode.
     const int mode = Core().State().mode;
     if (mode == 0 && EAra && EAra->isVisibleTo(this))
@@ -982,21 +985,12 @@ void TStdFilterRowWindow::setUpFilterRow()
         delete m_datePicker;
         m_datePicker = nullptr;
     }
+    enableFilterEditors();
     for (int i = 0; i < DBGColumns->columnCount(); ++i) {
         QLineEdit *e = DBGGrid->FilterEditor(i);
         if (!e)
             continue;
-        const filterrow::Column c = filterColumn(i);
-        const bool enabled = c.dataField || c.lookup;
-        e->setEnabled(enabled);
-        e->setToolTip(enabled ? QStringLiteral("Aramak istediğiniz bilgiyi yazarak Enter a basınız. ") + e->objectName()
-                              : QString());
-        e->setProperty("tag", IsDateKind(c.type) && DBG->columnWidth(i) > 55 ? 99 : 0);
-        if (older)
-            e->setStyleSheet(QStringLiteral("QLineEdit { background: #FFFFBB; border: 1px solid #808080; }"
-                                            "QLineEdit[invalid=\"true\"] { background: #ffd0d0; }"));
-        if (!enabled)
-            e->setStyleSheet(QStringLiteral("QLineEdit { background: palette(button); }"));
+        const bool enabled = e->isEnabled();
         // In list mode the date filter opens on today's rows.
         if (!older && m_dateFilter && Core().State().mode == 0 &&
             e->objectName().compare(m_dateField, Qt::CaseInsensitive) == 0) {
@@ -1013,6 +1007,30 @@ void TStdFilterRowWindow::setUpFilterRow()
             connect(picker, &QDateEdit::dateChanged, this, [this] { dtpEFiltreCloseUp(); });
             placeDatePicker();
         }
+    }
+}
+
+void TStdFilterRowWindow::enableFilterEditors()
+{
+    const bool older = m_variant.kind == filterrow::Variant::Dao;
+    for (int i = 0; i < DBGColumns->columnCount(); ++i) {
+        QLineEdit *e = DBGGrid->FilterEditor(i);
+        if (!e)
+            continue;
+        const filterrow::Column c = filterColumn(i);
+        // Data and lookup columns filter; calculated ones cannot.
+        const bool enabled = c.dataField || c.lookup;
+        e->setEnabled(enabled);
+        e->setToolTip(enabled ? QStringLiteral("Aramak istediğiniz bilgiyi yazarak Enter a basınız. ") + e->objectName()
+                              : QString());
+        e->setProperty("tag", IsDateKind(c.type) && DBG->columnWidth(i) > 55 ? 99 : 0);
+        if (m_datePicker && e->objectName().compare(m_dateField, Qt::CaseInsensitive) == 0)
+            m_datePicker->setEnabled(enabled);
+        if (!enabled)
+            e->setStyleSheet(QStringLiteral("QLineEdit { background: palette(button); }"));
+        else if (older)
+            e->setStyleSheet(QStringLiteral("QLineEdit { background: #FFFFBB; border: 1px solid #808080; }"
+                                            "QLineEdit[invalid=\"true\"] { background: #ffd0d0; }"));
     }
 }
 

@@ -256,6 +256,7 @@ private:
     void showPageByMode();
     void setSearchColumn();
     void setUpFilterRow();
+    void enableFilterEditors();
     void placeDatePicker();
     void readDateSettings();
     void readTabSettings();

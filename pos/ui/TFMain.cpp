@@ -13,6 +13,8 @@
 #include "TFMasaIslem.h"
 #include "TFSalonMasa.h"
 #include "TFTableEdit.h"
+#include "TFMVKasa.h"
+#include "TFTGider.h"
 #include "TFUrunListe.h"
 #include "TFYazici.h"
 #include "FormLauncher.h"
@@ -548,6 +550,8 @@ void TFMain::connectMenuItems()
          }},
         {QStringLiteral("rnKartveGruplar1"), [] { OpenProductList(); }},
         {QStringLiteral("GiderKayd1"), [] { EnterExpense(); }},
+        {QStringLiteral("GiderListesi1"), [] { OpenExpenseList(); }},
+        {QStringLiteral("Kasa1"), [] { OpenTillList(); }},
         // "Raporla": a report file of "RPR" chosen and run.
         {QStringLiteral("Raporla1"),
          [this] {

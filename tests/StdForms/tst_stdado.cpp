@@ -235,7 +235,8 @@ W *Open(QPointer<W> &holder, int mode = 0)
     w->SetOpenMode(mode);
     w->show();
     w->activateWindow();
-    QTest::qWaitForWindowActive(w);
+    if (!QTest::qWaitForWindowActive(w))
+        qWarning("window not active");
     Settle();
     return w;
 }

@@ -946,12 +946,12 @@ void TstTFMain::notReadyItems()
     TFMain &w = *m_main;
     ws.prompter()->clear();
     // A window of a later step is named; an item of the open bill asks for one.
-    w.MenuAction(QStringLiteral("Kasa1"))->trigger();        // "Kasa"
+    w.MenuAction(QStringLiteral("AdisyonArivi1"))->trigger();   // "Adisyon Arşivi"
     w.BtnAktar->click();
     w.MenuAction(QStringLiteral("Sil1"))->trigger();
     RunUserReportHook = nullptr;
     w.MenuAction(QStringLiteral("GarsonAnalizi1"))->trigger();
-    QCOMPARE(ws.prompter()->messages(), (QStringList{TFMain::NotReadyText(QStringLiteral("\"Kasa Hareketleri\" penceresi")),
+    QCOMPARE(ws.prompter()->messages(), (QStringList{TFMain::NotReadyText(QStringLiteral("\"Adisyon Listesi\" penceresi")),
                                                      TFMain::NotReadyText(QStringLiteral("\"Toplu Ürün Aktar\" penceresi")),
                                                      TFMain::SelectTableText(),
                                                      TFMain::NotReadyText(QStringLiteral("Rapor çalıştırıcı"))}));

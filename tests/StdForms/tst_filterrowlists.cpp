@@ -1,0 +1,149 @@
+// The filter-row windows of the front end, on both engines: the expense list
+// (the expense account's movements, newest first) and the till movements with
+// their balance, as the main window's menu opens them.
+#include "FormLauncher.h"
+#include "MainFrame.h"
+#include "ModalDriver.h"
+#include "Prompter.h"
+#include "StdGrid.h"
+#include "TFMVKasa.h"
+#include "TFSDM.h"
+#include "TFTGider.h"
+#include "TestEnv.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest>
+
+namespace {
+
+bool Exec(const QString &sql, const QVariantList &binds = {})
+{
+    QString err;
+    if (FSDM->DB->Execute(sql, &err, 0, nullptr, binds))
+        return true;
+    qWarning("%s / %s", qPrintable(err), qPrintable(sql));
+    return false;
+}
+
+// Two expenses, a card load and a card spend.
+bool SeedMovements()
+{
+    const QDate today = QDate::currentDate();
+    struct Row {
+        const char *kodu, *dept, *eno;
+        QDate tarih;
+        double alacak;
+    };
+    const Row rows[] = {
+        {"GIDER", "Ekmek", "NAKIT", today.addDays(-1), -120.5},
+        {"GIDER", "Temizlik", "NAKIT", today, -80},
+        {"C001", "KASA", "5", today, 500},
+        {"C001", "KASA", "6", today, 0},
+    };
+    for (const Row &r : rows)
+        if (!Exec(QStringLiteral("INSERT INTO MUSTISL (KODU,DEPT,ENO,TARIH,ALACAK) VALUES (?,?,?,?,?)"),
+                  {QString::fromLatin1(r.kodu), QString::fromLatin1(r.dept), QString::fromLatin1(r.eno), r.tarih,
+                   r.alacak}))
+            return false;
+    return true;
+}
+
+void Settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+class TstFilterRowLists : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void expenseList();
+    void tillList();
+};
+
+void TstFilterRowLists::expenseList()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedMovements());
+    TMainFrame frame;
+    SetMainForm(&frame);
+    TabbedWindows = false;
+    RightsActive = false;
+    for (int show = 0; show < 2; ++show) {
+        QStringList seen;
+        testenv::OnNextModal([&](QWidget *m) {
+            auto *w = qobject_cast<TFTGider *>(m);
+            QVERIFY(w);
+            Settle();
+            QCOMPARE(w->windowTitle(), QStringLiteral("Giderler"));
+            for (int i = 0; i < w->tDBG->RecordCount(); ++i)
+                seen << w->tDBG->Value(i, w->tDBG->FindField(QStringLiteral("DEPT"))).toString();
+            // From the second show on, the filter row filters.
+            if (show == 1) {
+                QVERIFY(w->DBGGrid->FilterRowVisible());
+                QLineEdit *e = w->DBGGrid->findChild<QLineEdit *>(QStringLiteral("DEPT"));
+                QVERIFY(e);
+                e->setText(QStringLiteral("tem"));
+                QTest::keyClick(e, Qt::Key_Return);
+                Settle();
+                QCOMPARE(w->tDBG->RecordCount(), 1);
+                QCOMPARE(w->CountText(), QStringLiteral("Toplam : 1 Kayıt"));
+            }
+            w->BtnPostClick();
+        });
+        OpenExpenseList();
+        // The expense account's rows, newest first.
+        QCOMPARE(seen, (QStringList{QStringLiteral("Temizlik"), QStringLiteral("Ekmek")}));
+    }
+    SetMainForm(nullptr);
+}
+
+void TstFilterRowLists::tillList()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedMovements());
+    TMainFrame frame;
+    SetMainForm(&frame);
+    TabbedWindows = false;
+    RightsActive = false;
+    int result = -1;
+    testenv::OnNextModal([&](QWidget *m) {
+        auto *w = qobject_cast<TFMVKasa *>(m);
+        QVERIFY(w);
+        Settle();
+        // Every movement with money (the spend of 0 is none of them).
+        QCOMPARE(w->List(), w->tMVKasa);
+        QCOMPARE(w->tMVKasa->RecordCount(), 3);
+        QCOMPARE(w->CountText(), QStringLiteral("Toplam : 3 Kayıt"));
+        QCOMPARE(w->PBakiye->text(), QStringLiteral("Kasa Bakiye : 299,50"));
+        w->BtnPostClick();
+    });
+    result = ShowFormModal(FMVKasa, 0);
+    QCOMPARE(result, int(mrOk));
+    // The second show: the filter row, and the balance of the rows shown.
+    testenv::OnNextModal([&](QWidget *m) {
+        auto *w = qobject_cast<TFMVKasa *>(m);
+        QVERIFY(w);
+        Settle();
+        QLineEdit *e = w->DBGGrid->findChild<QLineEdit *>(QStringLiteral("CARI"));
+        QVERIFY(e);
+        QVERIFY(e->isEnabled());
+        e->setText(QStringLiteral("GIDER"));
+        QTest::keyClick(e, Qt::Key_Return);
+        Settle();
+        QCOMPARE(w->tMVKasa->RecordCount(), 2);
+        QCOMPARE(w->PBakiye->text(), QStringLiteral("Kasa Bakiye : -200,50"));
+        w->BtnPostClick();
+    });
+    OpenTillList();
+    SetMainForm(nullptr);
+}
+
+QTEST_MAIN(TstFilterRowLists)
+#include "tst_filterrowlists.moc"
