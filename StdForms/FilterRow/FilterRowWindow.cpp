@@ -200,6 +200,11 @@ void TStdFilterRowWindow::BindForm()
     DBG = DBGGrid ? DBGGrid->View() : nullptr;
     if (RDBD)
         RDBD->setModel(RDBDColumns);
+    // A column dragged narrow leaves the layout when it is saved: the grids
+    // let columns be dragged that narrow.
+    for (QTableView *grid : {DBG, DBD, RDBD})
+        if (grid)
+            grid->horizontalHeader()->setMinimumSectionSize(4);
 
     Widgets w;
     w.PC = PC;
@@ -2468,8 +2473,18 @@ bool TStdFilterRowWindow::FormKeyDown(QKeyEvent *event)
     if (key == Qt::Key_Escape && mods == Qt::NoModifier) {
         if (DBGGrid->EditorOpen() || inPicker)
             return false;
-        if (editing)
-            return true;   // a record being changed is saved or given up with its buttons
+        if (editing) {
+            // On the record page Esc gives the change up, after asking when
+            // something was changed (never saved by a key).
+            if (CurrentPage() == RecordPage && HasRecordPage()) {
+                if (ds->Modified() &&
+                    !CurrentPrompter()->question(QStringLiteral("Kaydetmeden Çıkıyorsunuz !"),
+                                                 QStringLiteral("Yaptığınız değişiklikler kaydedilmeyecek ! Emin misiniz ?")))
+                    return true;
+                BtnVazgecClick();
+            }
+            return true;
+        }
         if (CurrentPage() == ListPage) {
             if (older)
                 BtnPostClick();

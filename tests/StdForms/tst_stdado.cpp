@@ -284,6 +284,12 @@ private Q_SLOTS:
     void reportChooser();
     void olderWindow();
     void olderWindowFailedSave();
+    void olderWindowRecordPrint();
+    void tabStrip();
+    void dateFilterInTheRow();
+    void layoutCommands();
+    void rightsOnButtons();
+    void saveAndNewAndEscape();
 };
 
 void TstStdAdo::firstAndSecondShow()
@@ -729,6 +735,14 @@ void TstStdAdo::detailPage()
     w->BitBtn1Click();
     QCOMPARE(w->CurrentPage(), int(TStdDataWindow::ListPage));
     QVERIFY(!w->tMustIsl->Active());
+    // The detail list template is written under the name its design command opens.
+    WriteConfig(QStringLiteral("StdForm"), QStringLiteral("Detay Listede Excel Aktif"), QStringLiteral("0"));
+    w->tDBG->SetRecNo(0);   // M001
+    w->BtnDetayClick();
+    ws.prompter()->yesNoCancel = {Prompter::Answer::No};
+    w->BitBtn8Click();
+    QCOMPARE(w->DetailListTemplateName(), QStringLiteral("DFTestCa.Lst"));
+    QVERIFY(QFile::exists(progfolder::ResolvePath(QStringLiteral("Tsr\\") + w->DetailListTemplateName())));
     delete w;
 }
 
@@ -891,6 +905,207 @@ void TstStdAdo::olderWindowFailedSave()
     QVERIFY(ws.prompter()->messages().join(QLatin1Char('\n')).contains(QStringLiteral("Kayıt yapılamadı, Tekrar Deneyiniz. Sebeb :")));
     QCOMPARE(got, int(mrOk));
     QCOMPARE(SQLLookup(QStringLiteral("SELECT KODU FROM MUSTISL")), QStringLiteral("K2"));
+}
+
+void TstStdAdo::olderWindowRecordPrint()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(Exec(QStringLiteral("INSERT INTO MUSTISL (MUSTERIID,KODU,ALACAK) VALUES (1,'K1',10)")));
+    Shell shell;
+    TFTestKasa *w = Open(FTestKasa);
+    ws.prompter()->yesNo = {false};
+    ws.prompter()->said.clear();
+    w->PrintRecClick();
+    // One entry, written with the older window's name: the first 8 characters + ".RPF".
+    tnm::TnmFile file(w->SettingsPath());
+    file.Load();
+    QCOMPARE(file.Value(QStringLiteral("Raporlar"), QStringLiteral("FTestKasa Formu")), QStringLiteral("FTestKasa.RPF"));
+    const QString path = progfolder::ResolvePath(QStringLiteral("Tsr\\FTestKas.RPF"));
+    QVERIFY(QFile::exists(path));
+    QVERIFY(QString::fromUtf8(Bytes(path)).startsWith(QStringLiteral("COUNTER              : [COUNTER]\r\n")));
+    QCOMPARE(ws.prompter()->said.back().text, QStringLiteral("Kayıt Yazdırılacaktır. Emin misiniz ? "));
+    delete w;
+}
+
+void TstStdAdo::tabStrip()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedCustomers());
+    Shell shell;
+    delete Open(FTestAdo);
+    const QString section = QStringLiteral("Ilk Formdaki Tab Ayarlari");
+    tnm::TnmFile file(TnmPath(QStringLiteral("FTestAdo")));
+    file.Load();
+    file.SetValue(section, QStringLiteral("Tab de kullanilacak Alan"), QStringLiteral("GRUBU"));
+    file.SetValue(section, QStringLiteral("1"), QStringLiteral("G1"));
+    file.SetValue(section, QStringLiteral("3"), QStringLiteral("G2"));
+    QVERIFY(file.Save());
+    TFTestAdo *w = Open(FTestAdo);
+    QVERIFY(!w->TabG->isHidden());
+    QCOMPARE(w->TabG->count(), 3);
+    QCOMPARE(w->TabG->tabText(2), QStringLiteral("&2 G2"));
+    w->TabG->setCurrentIndex(2);
+    Settle();
+    QCOMPARE(w->tDBG->eFilterUser, QStringLiteral("GRUBU='G2'"));
+    QCOMPARE(w->tDBG->RecordCount(), 3);
+    w->TabG->setCurrentIndex(0);
+    Settle();
+    QCOMPARE(w->tDBG->RecordCount(), 4);
+    delete w;
+    // Without numbered values the strip still offers "&0 HEPSI".
+    file.Load();
+    file.RemoveKey(section, QStringLiteral("1"));
+    file.RemoveKey(section, QStringLiteral("3"));
+    QVERIFY(file.Save());
+    w = Open(FTestAdo);
+    QCOMPARE(w->TabG->count(), 1);
+    QVERIFY(!w->TabG->isHidden());
+    delete w;
+    // A tab query without rows leaves the strip hidden.
+    file.Load();
+    file.SetValue(section, QStringLiteral("SQL"), QStringLiteral("SELECT KODU FROM URUNGRUP WHERE 1=0"));
+    QVERIFY(file.Save());
+    w = Open(FTestAdo);
+    QVERIFY(w->TabG->isHidden());
+    delete w;
+}
+
+void TstStdAdo::dateFilterInTheRow()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedCustomers());
+    Shell shell;
+    delete Open(FTestAdo);
+    tnm::TnmFile file(TnmPath(QStringLiteral("FTestAdo")));
+    file.Load();
+    file.SetValue(QStringLiteral("Genel"), QStringLiteral("Tarih Filitresi Aktif"), QStringLiteral("1"));
+    file.SetValue(QStringLiteral("Genel"), QStringLiteral("Tablodaki Tarih Alaninin Adi"), QStringLiteral("BAS"));
+    file.SetValue(QStringLiteral("Genel"), QStringLiteral("Tablodaki Tarih Filtresi Alanı Saat Bilgisi İçeriyor"),
+                  QStringLiteral("1"));
+    QVERIFY(file.Save());
+    TFTestAdo *w = Open(FTestAdo);
+    // The window opens on today's rows, the day of a date and time.
+    QLineEdit *bas = w->DBGGrid->findChild<QLineEdit *>(QStringLiteral("BAS"));
+    QCOMPARE(bas->text(), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    QVERIFY(w->DBGGrid->findChild<QDateEdit *>(QStringLiteral("dtpBAS")));
+    QVERIFY(!w->cbTarihFiltreVar->isHidden());
+    QCOMPARE(Codes(w->tDBG), QStringList{QStringLiteral("M001")});
+    // A day chosen in the picker.
+    w->DBGGrid->findChild<QDateEdit *>(QStringLiteral("dtpBAS"))->setDate(QDate(2008, 5, 31));
+    Settle();
+    QCOMPARE(bas->text(), QStringLiteral("31.05.2008"));
+    QCOMPARE(Codes(w->tDBG), QStringList{QStringLiteral("M002")});
+    // Unticked: every date.
+    w->cbTarihFiltreVar->click();
+    Settle();
+    QVERIFY(bas->text().isEmpty());
+    QCOMPARE(w->tDBG->RecordCount(), 4);
+    // Up and Down step a date by a day.
+    bas->setFocus();
+    bas->setText(QStringLiteral("31.05.2008"));
+    QTest::keyClick(bas, Qt::Key_Down);
+    QCOMPARE(bas->text(), QStringLiteral("01.06.2008"));
+    QTest::keyClick(bas, Qt::Key_Return);
+    Settle();
+    QCOMPARE(Codes(w->tDBG), QStringList{QStringLiteral("M004")});
+    delete w;
+}
+
+void TstStdAdo::layoutCommands()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedCustomers());
+    Shell shell;
+    delete Open(FTestAdo);
+    TFTestAdo *w = Open(FTestAdo);
+    // Saving the layout drops a column dragged 10 pixels wide or narrower.
+    w->DBG->setColumnWidth(1, 10);
+    w->DBG->setColumnWidth(2, 75);
+    w->ListeAlanlarnKaydet1Click();
+    tnm::TnmFile file(w->SettingsPath());
+    file.Load();
+    QCOMPARE(file.Keys(QStringLiteral("Alanlar")),
+             (QStringList{QStringLiteral("KODU"), QStringLiteral("INDORAN"), QStringLiteral("HLIMITI"),
+                          QStringLiteral("BAS"), QStringLiteral("GRUPADI")}));
+    QCOMPARE(file.Value(QStringLiteral("Alanlar"), QStringLiteral("INDORAN")), QStringLiteral("İnd %,75"));
+    QCOMPARE(w->DBGColumns->columnCount(), 5);
+    // Fields chosen from the list: the known ones keep their places, a new
+    // one comes last, the grid's width shared.
+    const auto picker = PickFromCheckList;
+    PickFromCheckList = [](const QStringList &items, QList<bool> &checked) {
+        for (int i = 0; i < items.size(); ++i)
+            checked[i] = items.at(i) == QLatin1String("KODU") || items.at(i) == QLatin1String("BAS") ||
+                         items.at(i).compare(QLatin1String("NOTE"), Qt::CaseInsensitive) == 0;
+        return true;
+    };
+    ws.prompter()->passwords = {QStringLiteral("")};   // no system password stored: an empty entry
+    w->AlanlarListedenSe1Click();
+    PickFromCheckList = picker;
+    file.Load();
+    const QList<tnm::Column> chosen = file.Columns(QStringLiteral("Alanlar"));
+    QCOMPARE(chosen.size(), 3);
+    QCOMPARE(chosen.at(0).field, QStringLiteral("KODU"));
+    QCOMPARE(chosen.at(1).field, QStringLiteral("BAS"));
+    QCOMPARE(chosen.at(2).field.toUpper(), QStringLiteral("NOTE"));
+    QCOMPARE(chosen.at(0).caption, QStringLiteral("Kodu"));
+    const int width = w->DBG->viewport()->width();
+    QCOMPARE(chosen.at(0).width, qMax(30, (width - 39) / 3));
+    QCOMPARE(w->DBGColumns->columnCount(), 3);
+    delete w;
+}
+
+void TstStdAdo::rightsOnButtons()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedCustomers());
+    Shell shell;
+    RightsActive = true;
+    UserLevel = 2;
+    TFTestKart *w = Open(FTestKart);
+    // No USERD row: a level-2 user may add but not change or delete.
+    QVERIFY(w->NewRec->isEnabled());
+    QVERIFY(!w->EditRec->isEnabled());
+    QVERIFY(!w->DeleteRec->isEnabled());
+    QVERIFY(!w->DBGGrid->Editing());
+    w->EditRecClick();
+    QCOMPARE(w->tDBG->GetState(), TDDSet::dsBrowse);
+    delete w;
+    RightsActive = false;
+    UserLevel = 7;
+}
+
+void TstStdAdo::saveAndNewAndEscape()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedCustomers());
+    Shell shell;
+    TFTestKart *w = Open(FTestKart);
+    // "Kaydet ve Yeni": saved, and the next record started on the record page.
+    w->EditRecClick();
+    w->tDBG->SetValue(QStringLiteral("UNVAN"), QStringLiteral("Kaydedildi"));
+    w->BitBtn10Click();
+    QVERIFY(w->isVisible());
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM MUSTERI WHERE UNVAN='Kaydedildi'")), QStringLiteral("1"));
+    QCOMPARE(w->tDBG->GetState(), TDDSet::dsInsert);
+    QCOMPARE(w->CurrentPage(), int(TStdDataWindow::RecordPage));
+    // Esc gives a change up after asking; nothing is saved by the key.
+    w->tDBG->SetValue(QStringLiteral("UNVAN"), QStringLiteral("Vazgeçildi"));
+    ws.prompter()->yesNo = {true};
+    auto *edit = w->findChild<QLineEdit *>(QStringLiteral("EUNVAN"));
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Escape);
+    Settle();
+    QCOMPARE(w->tDBG->GetState(), TDDSet::dsBrowse);
+    QCOMPARE(w->CurrentPage(), int(TStdDataWindow::ListPage));
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM MUSTERI WHERE UNVAN='Vazgeçildi'")), QStringLiteral("0"));
+    QVERIFY(w->isVisible());
+    delete w;
 }
 
 QTEST_MAIN(TstStdAdo)
