@@ -27,5 +27,11 @@ FOLDER="$(mktemp -d)"
 trap 'rm -rf "$FOLDER"' EXIT
 bash scripts/demo-folder.sh "$FOLDER" >/dev/null
 xvfb-run -a -s "-screen 0 ${SCREEN}x24" "$BUILD_DIR/app/zivo" --folder "$FOLDER" --screenshot "$OUT"
+LISTS="$BUILD_DIR/tests/StdForms/tst_filterrowlists"
+if [ -x "$LISTS" ]; then
+  ZIVO_TEST_ENGINE=sqlite ZIVO_SCREENSHOTS="$OUT" xvfb-run -a -s "-screen 0 ${SCREEN}x24" "$LISTS" >/dev/null
+else
+  echo "No pictures of the filter-row windows: $LISTS is not built (tests off)."
+fi
 xvfb-run -a -s "-screen 0 ${SCREEN}x24" "$BUILD_DIR/reports/ui/shots/zivo-reportshots" --folder "$FOLDER" "$OUT"
 echo "Screenshots in $OUT"

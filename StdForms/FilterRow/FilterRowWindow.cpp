@@ -647,12 +647,15 @@ void TStdFilterRowWindow::UpdateButtons()
         if (b)
             b->setEnabled(on);
     };
-    set(NewRec, r.add);
-    set(EditRec, r.edit);
-    set(DeleteRec, r.del);
+    // A list that is only read takes no changes.
+    const TDDSet *ds = List();
+    const bool changes = !Core().State().readOnly && ds && ds->eAllowedUpdateKinds != 0;
+    set(NewRec, r.add && changes);
+    set(EditRec, r.edit && changes);
+    set(DeleteRec, r.del && changes);
     set(SelectRec, r.select);
     set(SelectRecBYKCHE, r.select);
-    set(CloneRec, r.clone);
+    set(CloneRec, r.clone && changes);
     set(PrintRec, r.print);
     set(Report, r.list);
     set(BtnDetay, r.detail && m_detail && HasDetailPage());
@@ -785,7 +788,7 @@ void TStdFilterRowWindow::AlanlariOku()
             ds->Close();
         DBGGrid->SetFilterRowVisible(false);
         if (SBSil)
-            SBSil->parentWidget()->hide();
+            SBSil->hide();
         m_fileExisted = true;
         return;
     }
@@ -836,7 +839,7 @@ void TStdFilterRowWindow::AlanlariOku()
     m_tnm.Save();
     DBGGrid->SetFilterRowVisible(true);
     if (SBSil)
-        SBSil->parentWidget()->show();
+        SBSil->show();
     setUpFilterRow();
 }
 

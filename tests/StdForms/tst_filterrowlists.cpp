@@ -1,6 +1,9 @@
 // The filter-row windows of the front end, on both engines: the expense list
 // (the expense account's movements, newest first) and the till movements with
 // their balance, as the main window's menu opens them.
+//
+// With ZIVO_SCREENSHOTS naming a folder (scripts/screenshots.sh) the windows
+// are pictured there as they are shown, in the touch style.
 #include "FormLauncher.h"
 #include "MainFrame.h"
 #include "ModalDriver.h"
@@ -9,8 +12,11 @@
 #include "TFMVKasa.h"
 #include "TFSDM.h"
 #include "TFTGider.h"
+#include "TouchStyle.h"
 #include "TestEnv.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
@@ -55,12 +61,31 @@ void Settle()
         QCoreApplication::processEvents();
 }
 
+// A picture of a window for the screenshot run (nothing otherwise).
+void Picture(QWidget *w, const char *name)
+{
+    const QString dir = qEnvironmentVariable("ZIVO_SCREENSHOTS");
+    if (dir.isEmpty())
+        return;
+    Settle();
+    const QString path = QDir(dir).filePath(QLatin1String(name));
+    if (w->grab().save(path))
+        qInfo("wrote %s", qPrintable(path));
+    else
+        qWarning("could not write %s", qPrintable(path));
+}
+
 }  // namespace
 
 class TstFilterRowLists : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!qEnvironmentVariableIsEmpty("ZIVO_SCREENSHOTS"))
+            ApplyTouchStyle(*qApp);
+    }
     void expenseList();
     void tillList();
 };
@@ -93,6 +118,7 @@ void TstFilterRowLists::expenseList()
                 Settle();
                 QCOMPARE(w->tDBG->RecordCount(), 1);
                 QCOMPARE(w->CountText(), QStringLiteral("Toplam : 1 Kayıt"));
+                Picture(w, "09-giderler.png");
             }
             w->BtnPostClick();
         });
@@ -139,6 +165,7 @@ void TstFilterRowLists::tillList()
         Settle();
         QCOMPARE(w->tMVKasa->RecordCount(), 2);
         QCOMPARE(w->PBakiye->text(), QStringLiteral("Kasa Bakiye : -200,50"));
+        Picture(w, "10-kasa-hareketleri.png");
         w->BtnPostClick();
     });
     OpenTillList();
