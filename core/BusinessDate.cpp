@@ -3,6 +3,7 @@
 #include "AmountInWords.h"
 #include "Messages.h"
 #include "TFSDM.h"
+#include "Transaction.h"
 
 #include <QRegularExpression>
 
@@ -49,35 +50,39 @@ bool ReadOnce(QDate *date, QString *error)
 bool StoreBusinessDate(const QDate &date, bool onlyWhenEmpty, QDate *kept, QString *error)
 {
     TRivuvezDB *db = FSDM->DB;
-    if (!db->BeginTrans(error))
-        return false;
-    auto fail = [db] {
-        db->RollbackTrans();
-        return false;
-    };
-    if (db->IsServer() && !db->Execute(QStringLiteral("LOCK TABLE PTARIH IN EXCLUSIVE MODE"), error))
-        return fail();
-    if (onlyWhenEmpty) {
-        auto q = db->Run(QStringLiteral("SELECT TARIH FROM PTARIH"), error);
-        if (!q)
-            return fail();
-        while (q->next()) {
-            const QDate d = TDDSet::ToDate(q->value(0));
-            if (d.isValid()) {
-                if (kept)
-                    *kept = d;
-                q.reset();
-                return db->CommitTrans(error) || fail();
+    try {
+        ScopedTransaction transaction(*db);
+        // A failed step leaves the scope, which rolls the transaction back.
+        if (!db->LockTable(QStringLiteral("PTARIH"), SqlDriver::TableLock::OthersWait, error))
+            return false;
+        if (onlyWhenEmpty) {
+            auto q = db->Run(QStringLiteral("SELECT TARIH FROM PTARIH"), error);
+            if (!q)
+                return false;
+            while (q->next()) {
+                const QDate d = TDDSet::ToDate(q->value(0));
+                if (d.isValid()) {
+                    if (kept)
+                        *kept = d;
+                    q.reset();
+                    transaction.Commit();
+                    return true;
+                }
             }
         }
+        int rows = 0;
+        if (!db->Execute(QStringLiteral("UPDATE PTARIH SET TARIH=") + SQLDate(date), error, 0, &rows))
+            return false;
+        if (rows <= 0 &&
+            !db->Execute(QStringLiteral("INSERT INTO PTARIH (TARIH) VALUES(") + SQLDate(date) + QStringLiteral(")"), error))
+            return false;
+        transaction.Commit();
+        return true;
+    } catch (const SqlError &e) {
+        if (error)
+            *error = e.message();
+        return false;
     }
-    int rows = 0;
-    if (!db->Execute(QStringLiteral("UPDATE PTARIH SET TARIH=") + SQLDate(date), error, 0, &rows))
-        return fail();
-    if (rows <= 0 &&
-        !db->Execute(QStringLiteral("INSERT INTO PTARIH (TARIH) VALUES(") + SQLDate(date) + QStringLiteral(")"), error))
-        return fail();
-    return db->CommitTrans(error) || fail();
 }
 
 [[noreturn]] void RaiseReadError(const QString &error)

@@ -3,9 +3,11 @@
 #include "Messages.h"
 #include "TDDSet.h"
 #include "TFSDM.h"
+#include "Transaction.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <optional>
 
 namespace counters {
 
@@ -62,32 +64,36 @@ QString DrawErrorText(const QString &message)
 
 int Draw(TRivuvezDB &db, const QString &name, const std::function<int()> &firstNumber)
 {
-    // The file engine takes the write lock first; the server's row lock of the
-    // UPDATE is enough there.
-    const bool ownTxn = !db.IsServer() && db.TransactionDepth() == 0;
+    const dberror::Intent intent(QStringLiteral("sayaç ") + name + QStringLiteral(" çekiliyor"));
+    // Where the driver says so the draw takes the write lock first (the file
+    // engine); the server's row lock of the UPDATE is enough there.
+    std::optional<ScopedTransaction> own;
     QString err;
-    if (ownTxn && !db.BeginTrans(&err))
-        throw DrawError(db, err);
     try {
-        int number = 0;
-        if (!RunDraw(db, kDraw, {name}, number, err)) {
-            if (!err.isEmpty())
-                throw DrawError(db, err);
-            const int first = firstNumber ? firstNumber() : 1;
-            if (!RunDraw(db, kFirstDraw, {name, first + 1}, number, err)) {
-                if (err.isEmpty())
-                    throw SqlError(DrawErrorText(QStringLiteral("sayaç satırı yazılamadı")));
-                throw DrawError(db, err);
-            }
-        }
-        if (ownTxn && !db.CommitTrans(&err))
-            throw DrawError(db, err);
-        return number;
-    } catch (...) {
-        if (ownTxn)
-            db.RollbackTrans();
-        throw;
+        if (db.Driver().DrawNeedsTransaction() && db.TransactionDepth() == 0)
+            own.emplace(db);
+    } catch (const SqlError &e) {
+        throw DrawError(db, e.message());
     }
+    int number = 0;
+    if (!RunDraw(db, kDraw, {name}, number, err)) {
+        if (!err.isEmpty())
+            throw DrawError(db, err);
+        const int first = firstNumber ? firstNumber() : 1;
+        if (!RunDraw(db, kFirstDraw, {name, first + 1}, number, err)) {
+            if (err.isEmpty())
+                throw SqlError(DrawErrorText(QStringLiteral("sayaç satırı yazılamadı")));
+            throw DrawError(db, err);
+        }
+    }
+    if (own) {
+        try {
+            own->Commit();
+        } catch (const SqlError &e) {
+            throw DrawError(db, e.message());
+        }
+    }
+    return number;
 }
 
 int DrawKey(TRivuvezDB &db, const QString &table, const QString &keyField)

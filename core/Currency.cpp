@@ -3,6 +3,7 @@
 #include "BusinessDate.h"
 #include "Messages.h"
 #include "TFSDM.h"
+#include "Transaction.h"
 
 namespace {
 
@@ -10,14 +11,9 @@ namespace {
 // another workstation turns the insert into nothing.
 bool InsertCurrency(TRivuvezDB *db, const QString &code, const QString &name, QString *error)
 {
-    const QString columns = name.isNull() ? QStringLiteral("(KODU)") : QStringLiteral("(KODU,ADI)");
+    const QString columns = name.isNull() ? QStringLiteral("KODU") : QStringLiteral("KODU,ADI");
     const QString values = name.isNull() ? SQLQuote(code) : SQLQuote(code) + QLatin1Char(',') + SQLQuote(name);
-    const QString statement = db->IsServer()
-                                  ? QStringLiteral("INSERT INTO DOVIZ ") + columns + QStringLiteral(" VALUES (") + values +
-                                        QStringLiteral(") ON CONFLICT DO NOTHING")
-                                  : QStringLiteral("INSERT OR IGNORE INTO DOVIZ ") + columns + QStringLiteral(" VALUES (") +
-                                        values + QLatin1Char(')');
-    return db->Execute(statement, error);
+    return db->Execute(db->Driver().InsertUnlessPresent(QStringLiteral("DOVIZ"), columns, values), error);
 }
 
 }  // namespace
@@ -45,16 +41,17 @@ bool tDovizAfterOpen(const QString &commandText, bool dataSetEmpty)
         return false;
     TRivuvezDB *db = FSDM->DB;
     QString err;
-    bool ok = db->BeginTrans(&err);
-    for (const QString &code : DefaultCurrencyCodes())
-        ok = ok && InsertCurrency(db, code, QString(), &err);
-    if (ok)
-        ok = db->CommitTrans(&err);
-    else
-        db->RollbackTrans();
-    if (!ok)
-        HandleError(err);
-    return ok;
+    try {
+        ScopedTransaction transaction(*db);
+        for (const QString &code : DefaultCurrencyCodes())
+            if (!InsertCurrency(db, code, QString(), &err))
+                throw SqlError(err);
+        transaction.Commit();
+        return true;
+    } catch (const SqlError &e) {
+        HandleError(e.message());
+        return false;
+    }
 }
 
 void tDovizAfterOpen(TDDSet &tDoviz)

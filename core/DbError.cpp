@@ -279,6 +279,28 @@ QString Text(const Error &error)
     return Text(error.kind, error.code);
 }
 
+namespace {
+
+thread_local QStringList t_intents;
+
+}  // namespace
+
+Intent::Intent(const QString &what)
+{
+    t_intents << what;
+}
+
+Intent::~Intent()
+{
+    if (!t_intents.isEmpty())
+        t_intents.removeLast();
+}
+
+QString Intent::Current()
+{
+    return t_intents.join(QStringLiteral(" > "));
+}
+
 void LogDetail(const Error &error, const QString &statement, const QString &user)
 {
     if (!errorlog::DetailsEnabled())
@@ -286,6 +308,9 @@ void LogDetail(const Error &error, const QString &statement, const QString &user
     QString detail = QStringLiteral("Veritabanı hatası [") + error.code + QStringLiteral("] ") + error.engineText;
     if (!statement.isEmpty())
         detail += QStringLiteral(" | Komut: ") + Loggable(statement);
+    const QString intent = error.intent.isEmpty() ? Intent::Current() : error.intent;
+    if (!intent.isEmpty())
+        detail += QStringLiteral(" | İşlem: ") + intent;
     errorlog::Write(user, detail);
 }
 

@@ -46,6 +46,23 @@ struct Error {
     Kind kind = Kind::None;
     QString code;        // the SQLSTATE, or "SQLite <n>"
     QString engineText;  // the engine's own text
+    QString statement;   // the statement that failed (as the program wrote it)
+    QString intent;      // what the program was doing (Intent::Current())
+};
+
+// What the program is doing, for the error log: while one lives, a failure of
+// a statement is logged with its text ("adisyon satırı yazılıyor"); nested
+// ones are joined outer first ("ödeme alınıyor > ADISYON kaydı yazılıyor").
+// The user keeps the text of the error's class.
+class Intent
+{
+public:
+    explicit Intent(const QString &what);
+    ~Intent();
+    Intent(const Intent &) = delete;
+    Intent &operator=(const Intent &) = delete;
+    // The intents now in force, outer first; empty when none.
+    static QString Current();
 };
 
 // The class of a server error by its SQLSTATE.
@@ -66,7 +83,9 @@ QString Text(Kind kind, const QString &code = QString());
 // names a password) are written to the error log as an entry of `user`.
 QString Describe(const Error &error, const QString &statement, const QString &user);
 
-// What the error log keeps of a failure (also used for failures of connecting).
+// What the error log keeps of a failure (also used for failures of connecting):
+// the code, the engine's text, the statement (string literals hidden when it
+// names a password) and the intent in force.
 void LogDetail(const Error &error, const QString &statement, const QString &user);
 
 // The reason part of a failed connect, after "Bağlantı kurulamadı: ".

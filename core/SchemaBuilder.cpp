@@ -2,7 +2,9 @@
 
 #include "Messages.h"
 #include "SqlDialect.h"
+#include "SqlError.h"
 #include "TRivuvezDB.h"
+#include "Transaction.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -432,10 +434,6 @@ public:
     bool run(QString *error);
 
 private:
-    bool savepoint(QString *error) { return m_db.BeginTrans(error); }
-    bool release(QString *error) { return m_db.CommitTrans(error); }
-    void rollback() { m_db.RollbackTrans(); }
-
     // Runs statements in a save point. When one fails the save point is rolled
     // back and its error is left in `failure` (Failed); Fatal when the save point
     // itself fails.
@@ -459,18 +457,23 @@ private:
 
 Builder::Outcome Builder::tryInSavepoint(const QStringList &sqls, QString *failure, QString *error)
 {
-    if (!savepoint(error))
-        return Outcome::Fatal;
-    for (const QString &sql : sqls) {
-        QString err;
-        if (!Exec(m_db, sql, &err)) {
-            rollback();
-            if (failure)
-                *failure = err;
-            return Outcome::Failed;
+    try {
+        ScopedTransaction savepoint(m_db);
+        for (const QString &sql : sqls) {
+            QString err;
+            if (!Exec(m_db, sql, &err)) {
+                if (failure)
+                    *failure = err;
+                return Outcome::Failed;  // the save point's scope rolls it back
+            }
         }
+        savepoint.Commit();
+        return Outcome::Done;
+    } catch (const SqlError &e) {
+        if (error)
+            *error = e.message();
+        return Outcome::Fatal;
     }
-    return release(error) ? Outcome::Done : Outcome::Fatal;
 }
 
 bool Builder::run(QString *error)
@@ -893,22 +896,19 @@ bool EnsureSchema(TRivuvezDB &db, QString *error, QStringList *changes, QStringL
             *error = err;
         return false;
     }
-    if (!db.BeginTrans(&err)) {
-        if (error)
-            *error = err;
-        return false;
-    }
     QStringList done, found;
-    Builder b(db, done, found);
-    if (!b.run(&err)) {
-        db.RollbackTrans();
+    try {
+        ScopedTransaction transaction(db);
+        Builder b(db, done, found);
+        if (!b.run(&err)) {
+            if (error)
+                *error = err;
+            return false;
+        }
+        transaction.Commit();
+    } catch (const SqlError &e) {
         if (error)
-            *error = err;
-        return false;
-    }
-    if (!db.CommitTrans(&err)) {
-        if (error)
-            *error = err;
+            *error = e.message();
         return false;
     }
     if (changes)

@@ -7,6 +7,7 @@
 #include "TDDSet.h"
 #include "TFSDM.h"
 #include "TextCodec.h"
+#include "Transaction.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <QSqlQuery>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -53,24 +55,27 @@ QString StoredFlag(TRivuvezDB &db, const QString &section, const QString &key)
 bool RunStepStatement(const QString &statement, bool loud, bool native = false)
 {
     TRivuvezDB &db = *FSDM->DB;
-    QString err;
-    if (!db.BeginTrans(&err)) {
-        SetStatusText(err, 0);
+    std::optional<ScopedTransaction> savepoint;
+    try {
+        savepoint.emplace(db);
+    } catch (const SqlError &e) {
+        SetStatusText(e.message(), 0);
         return false;
     }
-    if (native) {
-        if (!schema::ExecuteDdl(db, statement, &err) && err.isEmpty())
-            err = QStringLiteral("?");
-    } else {
-        try {
+    QString err;
+    try {
+        if (native) {
+            if (!schema::ExecuteDdl(db, statement, &err))
+                throw SqlError(err.isEmpty() ? QStringLiteral("?") : err);
+        } else {
             RunSQL2(statement);
-        } catch (const SqlError &e) {
-            err = e.message();
         }
-    }
-    if (err.isEmpty() && db.CommitTrans(&err))
+        savepoint->Commit();
         return true;
-    db.RollbackTrans();
+    } catch (const SqlError &e) {
+        err = e.message();
+    }
+    savepoint.reset();  // the failed statement is rolled back with its save point
     if (loud)
         HandleError(err + QStringLiteral(" ") + statement);
     else
@@ -90,33 +95,28 @@ bool RunOnce(const QString &section, const QString &key, const std::function<boo
     const bool loud = TechnicalMessagesOn();
     TRivuvezDB &db = *FSDM->DB;
     QString err;
-    if (!db.BeginTrans(&err)) {
-        SetStatusText(err, 0);
-        return false;
-    }
-    if (!schema::TakeSchemaLock(db, schema::kOneTimeStepLock, &err)) {
-        db.RollbackTrans();
-        SetStatusText(err, 0);
-        return false;
-    }
-    // Another workstation may have run it while this one waited for the lock.
-    if (StoredFlag(db, section, key) != QLatin1String("0")) {
-        db.CommitTrans();
-        ClearConfigCache();
-        ReadParam(section, key, QStringLiteral("0"));
-        return false;
-    }
-    bool ok = step(loud);
-    if (ok) {
-        WriteConfig(section, key, QStringLiteral("1"));
-        ok = StoredFlag(db, section, key) == QLatin1String("1");
-    }
-    if (ok) {
-        ok = db.CommitTrans(&err);
-        if (!ok)
-            SetStatusText(err, 0);
-    } else {
-        db.RollbackTrans();
+    bool ok = false;
+    try {
+        ScopedTransaction transaction(db);
+        if (!schema::TakeSchemaLock(db, schema::kOneTimeStepLock, &err))
+            throw SqlError(err);
+        // Another workstation may have run it while this one waited for the lock.
+        if (StoredFlag(db, section, key) != QLatin1String("0")) {
+            transaction.Commit();
+            ClearConfigCache();
+            ReadParam(section, key, QStringLiteral("0"));
+            return false;
+        }
+        ok = step(loud);
+        if (ok) {
+            WriteConfig(section, key, QStringLiteral("1"));
+            ok = StoredFlag(db, section, key) == QLatin1String("1");
+        }
+        if (ok)
+            transaction.Commit();  // a failed step is rolled back by the scope
+    } catch (const SqlError &e) {
+        ok = false;
+        SetStatusText(e.message(), 0);
     }
     // The cache learns the committed flag now, which spares the database the
     // next time the step is asked for.
@@ -531,7 +531,7 @@ bool CreateServerDatabase()
         admin.setPassword(DatabasePassword);
         admin.setDatabaseName(QStringLiteral("postgres"));
         if (!admin.open()) {
-            const dberror::Error e{dberror::Kind::CannotOpen, QString(), admin.lastError().text()};
+            const dberror::Error e{dberror::Kind::CannotOpen, QString(), admin.lastError().text(), QString(), QString()};
             dberror::LogDetail(e, QStringLiteral("bağlantı: postgres"), FSDM ? FSDM->UserCode : QString());
             ShowError(TRivuvezDB::ConnectionLostPrefix() + QStringLiteral("kurulamadı: ") +
                       dberror::ConnectFailureText(e.engineText, SqlEngine::PostgreSQL));

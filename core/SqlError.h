@@ -1,6 +1,8 @@
 // The error raised by the executors that raise (RunSQL2..RunSQL5), by the data
 // sets and by the refusals of the business rules. Its message is the text the
-// user sees.
+// user sees. An error of a failed statement also carries the statement and
+// what the program was doing (dberror::Intent) for the error log; a refusal
+// carries neither.
 #pragma once
 
 #include <QString>
@@ -9,9 +11,16 @@
 class SqlError : public std::runtime_error
 {
 public:
-    explicit SqlError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit SqlError(const QString &message, const QString &statement = QString(), const QString &intent = QString())
+        : std::runtime_error(message.toStdString()), m_message(message), m_statement(statement), m_intent(intent)
+    {
+    }
     const QString &message() const { return m_message; }
+    const QString &statement() const { return m_statement; }
+    const QString &intent() const { return m_intent; }
 
 private:
     QString m_message;
+    QString m_statement;
+    QString m_intent;
 };

@@ -5,6 +5,7 @@
 #include "Messages.h"
 #include "SchemaBuilder.h"
 #include "TFSDM.h"
+#include "Transaction.h"
 
 #include <QSet>
 #include <QSqlDriver>
@@ -316,6 +317,7 @@ bool TDDSet::Open(QString *error)
 
 bool TDDSet::openInternal(QString *error)
 {
+    const dberror::Intent intent(TableNameFind() + QStringLiteral(" okunuyor"));
     TRivuvezDB *db = Connection();
     if (!db) {
         if (error)
@@ -326,11 +328,11 @@ bool TDDSet::openInternal(QString *error)
     if (!q)
         return false;
     const QSqlRecord rec = q->record();
-    const bool upper = db->Engine() == SqlEngine::PostgreSQL;
+    const SqlDriver &driver = db->Driver();
     const int n = rec.count();
     m_fields.reserve(n);
     for (int i = 0; i < n; ++i) {
-        const QString name = upper ? rec.fieldName(i).toUpper() : rec.fieldName(i);
+        const QString name = driver.ColumnName(rec.fieldName(i));
         m_fields << name;
         const QString key = name.toUpper();
         if (!m_fieldIndex.contains(key))  // the first of two same-named fields wins
@@ -1002,6 +1004,7 @@ bool TDDSet::Post()
 
 bool TDDSet::postNow()
 {
+    const dberror::Intent intent(TableNameFind() + QStringLiteral(" kaydı yazılıyor"));
     try {
         DoBeforePost();
     } catch (const AbortOperation &) {
@@ -1083,17 +1086,17 @@ void TDDSet::writeChange(TRivuvezDB &db, const QString &statement, const QVarian
     // key might meet several rows.
     const bool uniqueKey = keyIsUnique();
     const bool audit = bool(auditRow);
-    const bool ownTxn = audit || !uniqueKey;
+    std::optional<ScopedTransaction> own;
+    if (audit || !uniqueKey)
+        own.emplace(db);
     QString err;
-    if (ownTxn && !db.BeginTrans(&err))
-        throw SqlError(err);
     QString auditError;
     try {
         int rows = 0;
         {
             auto q = RunBound(db, statement, values, &err);
             if (!q)
-                throw SqlError(err);
+                throw db.FailureError(err);
             if (!returned.empty()) {
                 while (q->next()) {
                     if (rows == 0) {
@@ -1130,17 +1133,13 @@ void TDDSet::writeChange(TRivuvezDB &db, const QString &statement, const QVarian
             if (!audit::Write(db, e, &auditError))
                 throw AuditFailed();
         }
-        if (ownTxn && !db.CommitTrans(&err))
-            throw SqlError(err);
+        if (own)
+            own->Commit();
     } catch (const AuditFailed &) {
         // The audit row failed: make the change alone.
-        db.RollbackTrans();
+        own.reset();
         writeChange(db, statement, values, returned, nullptr);
         ShowMessage(QStringLiteral("Log Kaydedilemedi; ") + auditError);
-    } catch (...) {
-        if (ownTxn)
-            db.RollbackTrans();
-        throw;
     }
 }
 
@@ -1329,6 +1328,7 @@ bool TDDSet::Delete()
 
 bool TDDSet::deleteNow()
 {
+    const dberror::Intent intent(TableNameFind() + QStringLiteral(" kaydı siliniyor"));
     try {
         DoBeforeDelete();
     } catch (const AbortOperation &) {
@@ -1398,7 +1398,7 @@ bool TDDSet::AddMissingColumns()
     {
         auto q = db->Run(QStringLiteral("SELECT TOP 1 * FROM [") + eTableName + QLatin1Char(']'), &err);
         if (!q)
-            throw SqlError(err);
+            throw db->FailureError(err);
         const QSqlRecord rec = q->record();
         for (int i = 0; i < rec.count(); ++i)
             have.insert(rec.fieldName(i).toUpper());
@@ -1425,7 +1425,7 @@ bool TDDSet::AddMissingColumns()
         if (!db->Execute(QStringLiteral("ALTER TABLE [") + eTableName + QStringLiteral("] ADD ") + fd.name +
                              QLatin1Char(' ') + type,
                          &err))
-            throw SqlError(err);
+            throw db->FailureError(err);
         have.insert(fd.name.toUpper());
     }
     QString openError;
@@ -1439,7 +1439,7 @@ bool TDDSet::AddMissingColumns()
 std::unique_ptr<QSqlQuery> TDDSet::RunBound(TRivuvezDB &db, const QString &statement, const QVariantList &values,
                                             QString *error)
 {
-    if (values.isEmpty() || db.Engine() == SqlEngine::SQLite)
+    if (values.isEmpty() || !db.Driver().WritesValuesIn())
         return db.Run(statement, error, values);
     // The server: the text with its place holders passes the dialect layer
     // (where it is cached, as it repeats), then the values are written in. The
@@ -1826,7 +1826,7 @@ bool TDDSet::RebaseRecord(const QString &suffix, QStringList *conflicts)
                           QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")) + suffix,
                       values, &err);
     if (!q)
-        throw SqlError(err);
+        throw db->FailureError(err);
     if (!q->next())
         return false;
     QVariantList &original = m_rows[size_t(m_cur)];

@@ -22,6 +22,7 @@
 #include <QLocale>
 #include <QSysInfo>
 #include <cmath>
+#include <optional>
 
 // ---- Process-wide values -------------------------------------------------
 
@@ -134,21 +135,29 @@ class StatementSavepoint
 public:
     explicit StatementSavepoint(TRivuvezDB *db)
     {
-        if (db && db->TransactionDepth() > 0 && db->Engine() == SqlEngine::PostgreSQL && db->BeginTrans())
-            m_db = db;
+        if (!db || db->TransactionDepth() == 0 || !db->Driver().FailureSpoilsTransaction())
+            return;
+        try {
+            m_savepoint.emplace(*db);
+        } catch (const SqlError &) {
+            // Without its save point the statement runs as it is.
+        }
     }
-    ~StatementSavepoint() { finish(false); }
+    // A statement that failed is rolled back with its save point (the scope's end).
     void finish(bool ok)
     {
-        if (!m_db)
-            return;
-        if (!ok || !m_db->CommitTrans())
-            m_db->RollbackTrans();
-        m_db = nullptr;
+        if (ok && m_savepoint) {
+            try {
+                m_savepoint->Commit();
+            } catch (const SqlError &) {
+                // Rolled back by Commit itself; the statement's own result stands.
+            }
+        }
+        m_savepoint.reset();
     }
 
 private:
-    TRivuvezDB *m_db = nullptr;
+    std::optional<ScopedTransaction> m_savepoint;
 };
 
 bool Execute(TDDSet *ds, const QString &statement, bool withTimeout, ErrorMode execMode, ErrorMode openMode,
@@ -209,7 +218,7 @@ bool Execute(TDDSet *ds, const QString &statement, bool withTimeout, ErrorMode e
         SetStatusText(err, 0);
         break;
     case ErrorMode::Raise:
-        throw SqlError(err);
+        throw db ? db->FailureError(err) : SqlError(err);
     }
     return false;
 }
@@ -840,13 +849,10 @@ QString ReadConfig(const QString &section, const QString &key, const QString &de
         // A setting read for the first time is stored with its default. Two
         // workstations reading it at once leave one row: the unique key on
         // (PROGNAME, SECTIONSTR, KEYNAME) turns the second insert into nothing.
-        const QString values = QStringLiteral("VALUES (") + SQLQuote(ProgramName) + QLatin1Char(',') + SQLQuote(section) +
-                               QLatin1Char(',') + SQLQuote(key) + QLatin1Char(',') + SQLQuote(def) + QLatin1Char(')');
-        const QString insert = db->Engine() == SqlEngine::PostgreSQL
-                                   ? QStringLiteral("INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) ") + values +
-                                         QStringLiteral(" ON CONFLICT DO NOTHING")
-                                   : QStringLiteral("INSERT OR IGNORE INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) ") +
-                                         values;
+        const QString insert = db->Driver().InsertUnlessPresent(
+            QStringLiteral("CONFIG"), QStringLiteral("PROGNAME,SECTIONSTR,KEYNAME,VALUESTR"),
+            SQLQuote(ProgramName) + QLatin1Char(',') + SQLQuote(section) + QLatin1Char(',') + SQLQuote(key) +
+                QLatin1Char(',') + SQLQuote(def));
         if (!db->Execute(insert, &err)) {
             SetStatusText(QStringLiteral("Config tablosuna yazilamadi: ") + err, 0);
             known = false;
@@ -885,19 +891,18 @@ void WriteConfigRow(const QString &section, const QString &key, const QString &v
     const QString where = QStringLiteral(" WHERE PROGNAME=") + SQLQuote(ProgramName) + QStringLiteral(" AND SECTIONSTR=") +
                           SQLQuote(section) + QStringLiteral(" AND KEYNAME=") + SQLQuote(key);
     // Delete and insert in one transaction, so no reader finds the row missing.
-    bool ok = db->BeginTrans(&err);
-    if (ok)
-        ok = db->Execute(QStringLiteral("DELETE FROM [CONFIG]") + where, &err) &&
-             db->Execute(QStringLiteral("INSERT INTO [CONFIG] (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES (") +
+    try {
+        ScopedTransaction transaction(*db);
+        if (!db->Execute(QStringLiteral("DELETE FROM [CONFIG]") + where, &err) ||
+            !db->Execute(QStringLiteral("INSERT INTO [CONFIG] (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES (") +
                              SQLQuote(ProgramName) + QStringLiteral(" , ") + SQLQuote(section) + QStringLiteral(", ") +
                              SQLQuote(key) + QStringLiteral(", ") + SQLQuote(value) + QStringLiteral(")"),
-                         &err);
-    if (ok)
-        ok = db->CommitTrans(&err);
-    else
-        db->RollbackTrans();
-    if (!ok)
-        ShowInfo(err);
+                         &err))
+            throw SqlError(err);
+        transaction.Commit();
+    } catch (const SqlError &e) {
+        ShowInfo(e.message());
+    }
     DropCacheEntry(section, key);
 }
 

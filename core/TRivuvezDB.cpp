@@ -109,9 +109,12 @@ QString TRivuvezDB::LostTransactionText()
     return QStringLiteral("Bağlantı koptu; işlem kaydedilmedi. Bağlantı gelince işlemi tekrar yapınız.");
 }
 
-QString TRivuvezDB::LockRowsClause() const
+bool TRivuvezDB::LockTable(const QString &table, SqlDriver::TableLock lock, QString *error)
 {
-    return Engine() == SqlEngine::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
+    for (const QString &statement : Driver().LockTable(table, lock))
+        if (!Execute(statement, error))
+            return false;
+    return true;
 }
 
 bool TRivuvezDB::Open(QString *error)
@@ -256,6 +259,8 @@ bool TRivuvezDB::IsConnectionLost(const QSqlError &error, const QSqlDatabase &db
 QString TRivuvezDB::FailureText(const QSqlError &e, const QString &statement, bool lost)
 {
     m_lastFailure = dberror::Classify(e, Engine());
+    m_lastFailure.statement = statement;
+    m_lastFailure.intent = dberror::Intent::Current();
     if (lost) {
         m_lastFailure.kind = dberror::Kind::ConnectionLost;
         dberror::LogDetail(m_lastFailure, statement, eUserCode);
@@ -266,7 +271,7 @@ QString TRivuvezDB::FailureText(const QSqlError &e, const QString &statement, bo
 
 QString TRivuvezDB::connectFailure(const QString &engineText, const QString &what)
 {
-    m_lastFailure = dberror::Error{dberror::Kind::CannotOpen, QString(), engineText};
+    m_lastFailure = dberror::Error{dberror::Kind::CannotOpen, QString(), engineText, QString(), dberror::Intent::Current()};
     dberror::LogDetail(m_lastFailure, QStringLiteral("bağlantı: ") + what, eUserCode);
     return ConnectionLostPrefix() + QStringLiteral("kurulamadı: ") + dberror::ConnectFailureText(engineText, Engine());
 }
@@ -285,6 +290,8 @@ bool TRivuvezDB::Execute(const QString &statement, QString *error, int timeoutSe
 std::unique_ptr<QSqlQuery> TRivuvezDB::Run(const QString &statement, QString *error, const QVariantList &binds,
                                            int timeoutSeconds)
 {
+    // The last failure is this statement's, or none.
+    m_lastFailure = dberror::Error{dberror::Kind::None, QString(), QString(), statement, dberror::Intent::Current()};
     QString err;
     QSqlDatabase db = Database(&err);
     if (!db.isOpen()) {
@@ -298,7 +305,8 @@ std::unique_ptr<QSqlQuery> TRivuvezDB::Run(const QString &statement, QString *er
     // A NUL character would end the text on the file engine and is refused by
     // the server: refused here the same way on both, before anything runs.
     if (HoldsNul(statement, binds)) {
-        m_lastFailure = dberror::Error{dberror::Kind::BadValue, QString(), QStringLiteral("NUL")};
+        m_lastFailure = dberror::Error{dberror::Kind::BadValue, QString(), QStringLiteral("NUL"), statement,
+                                       dberror::Intent::Current()};
         if (error)
             *error = NulText();
         return nullptr;
@@ -367,7 +375,7 @@ bool TRivuvezDB::BeginTrans(QString *error)
         return false;
     QString stmt;
     if (m_transDepth == 0)
-        stmt = Engine() == SqlEngine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
+        stmt = Driver().BeginStatement();
     else
         stmt = QStringLiteral("SAVEPOINT rv_sp%1").arg(m_transDepth);
     QSqlQuery q(db);

@@ -10,6 +10,8 @@
 
 #include "DbError.h"
 #include "SqlDialect.h"
+#include "SqlDriver.h"
+#include "SqlError.h"
 
 #include <QObject>
 #include <QSqlDatabase>
@@ -45,6 +47,8 @@ public:
 
     SqlEngine Engine() const;
     bool IsServer() const { return Engine() == SqlEngine::PostgreSQL; }
+    // What the engine does differently (SqlDriver.h): ask it, not the engine.
+    const SqlDriver &Driver() const { return SqlDriver::Of(Engine()); }
 
     // Connection time-out in seconds (server engine).
     int ConnectionTimeout = 45;
@@ -98,7 +102,10 @@ public:
     // The clause that locks the rows a SELECT reads until the transaction ends
     // (" FOR UPDATE" on the server). The file engine needs none: its write
     // transaction already holds the whole database.
-    QString LockRowsClause() const;
+    QString LockRowsClause() const { return Driver().LockRowsClause(); }
+    // Locks a table for the rest of the open transaction as the driver says
+    // (nothing on the file engine, whose transaction holds the database).
+    bool LockTable(const QString &table, SqlDriver::TableLock lock, QString *error = nullptr);
 
     // The default database of the connection (server) or the file name.
     QString DefaultDatabase() const;
@@ -115,6 +122,12 @@ public:
     // statement go to the error log. LastFailure() keeps the class.
     QString FailureText(const QSqlError &error, const QString &statement, bool lost);
     const dberror::Error &LastFailure() const { return m_lastFailure; }
+    // The error to raise for the failure just reported as `message`: it
+    // carries the failed statement and the intent in force (SqlError.h).
+    SqlError FailureError(const QString &message) const
+    {
+        return SqlError(message, m_lastFailure.statement, m_lastFailure.intent);
+    }
 
     // The Qt connection name (unique per object).
     QString QtConnectionName() const { return m_qtName; }

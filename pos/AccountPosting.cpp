@@ -38,7 +38,7 @@ std::unique_ptr<QSqlQuery> Run(const QString &sql, const QVariantList &values)
     QString err;
     auto q = TDDSet::RunBound(Db(), sql, values, &err);
     if (!q)
-        throw SqlError(err);
+        throw Db().FailureError(err);
     return q;
 }
 

@@ -672,6 +672,7 @@ bool CalcTotalsByProductType()
 
 bool PrintBill()
 {
+    const dberror::Intent intent(QStringLiteral("adisyon yazdırılıyor"));
     if (!BillOpen())
         return false;
     EnsureSwitches();

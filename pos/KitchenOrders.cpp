@@ -36,7 +36,7 @@ int Exec(const QString &sql, const QVariantList &binds = {})
     QString err;
     int rows = 0;
     if (!db->Execute(sql, &err, 0, &rows, binds))
-        throw SqlError(err);
+        throw db->FailureError(err);
     return rows;
 }
 
@@ -48,7 +48,7 @@ std::unique_ptr<QSqlQuery> Select(const QString &sql, const QVariantList &binds 
     QString err;
     auto q = TDDSet::RunBound(*db, sql, binds, &err);
     if (!q)
-        throw SqlError(err);
+        throw db->FailureError(err);
     return q;
 }
 
@@ -63,7 +63,7 @@ void SetBillLineFlag(const QString &flag, int billKey, const QList<int> &keys)
     if (!FDM || !FDM->tAdisyon->Active() || FDM->tAdisyon->IsEmpty() ||
         FDM->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")) != billKey)
         throw SqlError(QStringLiteral("Adisyon açık değil; satırlar işaretlenemedi."));
-    const QString value = FSDM->DB->IsServer() ? QStringLiteral("1") : QStringLiteral("TRUE");
+    const QString value = FSDM->DB->Driver().FlagLiteral(true);
     FDM->RunBillChange([&] {
         for (qsizetype from = 0; from < keys.size(); from += 400)
             Exec(QStringLiteral("UPDATE ADSSATIR SET ") + flag + QLatin1Char('=') + value +
@@ -230,11 +230,8 @@ bool PrintTicket(TFDM &fdm, int group, const QString &printerName, const QList<i
 void MarkAllUnsent(const TFDM &fdm)
 {
     const QString key = QString::number(fdm.tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")));
-    if (FSDM->DB->IsServer())
-        Exec(QStringLiteral("UPDATE ADSSATIR SET SIP=1 WHERE FISCOUNTER=") + key + QStringLiteral(" AND (SIP=0 OR SIP IS NULL)"));
-    else
-        Exec(QStringLiteral("UPDATE ADSSATIR SET SIP=TRUE WHERE FISCOUNTER=") + key +
-             QStringLiteral(" AND (SIP=0 OR SIP IS NULL)"));
+    Exec(QStringLiteral("UPDATE ADSSATIR SET SIP=") + FSDM->DB->Driver().FlagLiteral(true) +
+         QStringLiteral(" WHERE FISCOUNTER=") + key + QStringLiteral(" AND (SIP=0 OR SIP IS NULL)"));
 }
 
 }  // namespace
@@ -268,6 +265,7 @@ void TFDM::MarkOrdersSent()
 
 bool TFDM::SendOrders()
 {
+    const dberror::Intent intent(QStringLiteral("sipariş gönderiliyor"));
     OrderFailures.clear();
     if (!billOpen())
         return true;
@@ -345,7 +343,7 @@ bool TFDM::SendOrders()
     int changed = 0;
     const auto mark = [&] {
         changed = 0;
-        const QString on = FSDM->DB->IsServer() ? QStringLiteral("1") : QStringLiteral("TRUE");
+        const QString on = FSDM->DB->Driver().FlagLiteral(true);
         for (const TicketLine &l : std::as_const(printed))
             if (Exec(QStringLiteral("UPDATE ADSSATIR SET SIP=") + on +
                          QStringLiteral(" WHERE COUNTER=? AND FISCOUNTER=? AND (SIP=0 OR SIP IS NULL) AND URUNKODU=? "
@@ -462,7 +460,7 @@ bool TFDM::MergeBillLines()
     // unsent line (its printer failed, or it was added meanwhile) waits.
     const bool ticketsOn =
         On(ReadParam(QStringLiteral("Siparis"), QStringLiteral("Siparis Cıktıları Verilsin"), QStringLiteral("0")));
-    const bool server = FSDM->DB->IsServer();
+    const SqlDriver &driver = FSDM->DB->Driver();
     try {
         // One change of the bill: the stored bill is locked first (a closed
         // bill refuses), the lines are read inside it (and locked on the
@@ -473,7 +471,7 @@ bool TFDM::MergeBillLines()
                 auto q = Select(QStringLiteral("SELECT COUNTER,URUNKODU,ACIKLAMA,ADET,BIRIMFIYAT,TUTAR,YAZ,SIP,GARSONKODU,"
                                                "BARKOD,H,INDORAN,INDID,GGRUP,HHOUR FROM ADSSATIR WHERE FISCOUNTER=? "
                                                "ORDER BY COUNTER") +
-                                    (server ? QStringLiteral(" FOR UPDATE") : QString()),
+                                    driver.LockRowsClause(),
                                 {billKey});
                 while (q->next()) {
                     MergeLine l;
@@ -505,7 +503,7 @@ bool TFDM::MergeBillLines()
                 groups[k] << i;
             }
             const int noteWidth = NoteWidth();
-            const QString flagOn = server ? QStringLiteral("1") : QStringLiteral("TRUE");
+            const QString flagOn = driver.FlagLiteral(true);
             for (const QString &k : std::as_const(order)) {
                 const QList<int> &members = groups[k];
                 const MergeLine &first = lines.at(members.first());

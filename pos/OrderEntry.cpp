@@ -273,7 +273,7 @@ void OrderEntry::changeStock(const QString &code, double taken)
     QString err;
     if (!FSDM->DB->Execute(QStringLiteral("UPDATE URUN SET KALAN=COALESCE(KALAN,0)-? WHERE KODU=?"), &err, 0, nullptr,
                            {taken, code}))
-        throw SqlError(err);
+        throw FSDM->DB->FailureError(err);
 }
 
 // The menu shows the product's stock as it is now (one row read again).
@@ -428,7 +428,7 @@ OrderEntry::Result OrderEntry::addProduct(const QString &code, double quantity, 
                                        SQLQuote(b.AsString(QStringLiteral("MASANO"))) + QStringLiteral(" AND DEPART = ") +
                                        SQLQuote(b.AsString(QStringLiteral("DEPKODU"))),
                                    &err))
-                throw SqlError(err);
+                throw FSDM->DB->FailureError(err);
         }
     });
     if (!ok)
@@ -441,6 +441,7 @@ OrderEntry::Result OrderEntry::addProduct(const QString &code, double quantity, 
 
 OrderEntry::Result OrderEntry::PressProduct(const QString &productCode)
 {
+    const dberror::Intent intent(QStringLiteral("adisyona ürün ekleniyor (") + productCode + QLatin1Char(')'));
     if (productCode.isEmpty())
         return Result::NotFound;
     // 1. A bill to add to.

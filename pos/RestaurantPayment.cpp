@@ -421,6 +421,7 @@ bool TRestaurantPayment::FindCustomer()
 
 TRestaurantPayment::PayResult TRestaurantPayment::TakePayment()
 {
+    const dberror::Intent intent(QStringLiteral("ödeme alınıyor"));
     TDDSet &b = Bill();
     if (!m_settled) {
         if (!m_started || !b.Active() || b.IsEmpty())
@@ -445,7 +446,7 @@ TRestaurantPayment::PayResult TRestaurantPayment::TakePayment()
             release = [statement] {
                 QString err;
                 if (!FSDM->DB->Execute(statement, &err))
-                    throw SqlError(err);
+                    throw FSDM->DB->FailureError(err);
             };
         }
         const SettleResult r = CloseBillWithPostings(m_fdm, m_rate, false, release);

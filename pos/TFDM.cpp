@@ -96,7 +96,7 @@ std::unique_ptr<QSqlQuery> Query(const QString &sql, const QVariantList &values)
     QString err;
     auto q = TDDSet::RunBound(*db, sql, values, &err);
     if (!q)
-        throw SqlError(err);
+        throw db->FailureError(err);
     return q;
 }
 
@@ -1333,14 +1333,11 @@ void TFDM::tDepartAfterOpen(TDDSet &ds)
     if (SQLLookup(QStringLiteral("SELECT COUNT(*) FROM DEPART")).toInt() != 0)
         return;
     // Two workstations opening an empty table at once leave the four rows once.
-    const bool server = FSDM->DB->IsServer();
+    const SqlDriver &driver = FSDM->DB->Driver();
     const QStringList samples = {QStringLiteral("'01','RESTORAN'"), QStringLiteral("'02','BAR'"),
                                  QStringLiteral("'03','LOBBY BAR'"), QStringLiteral("'04','HAVUZ'")};
-    for (const QString &s : samples) {
-        const QString values = QStringLiteral("VALUES (") + s + QStringLiteral(",'B',1)");
-        RunSQL(server ? QStringLiteral("INSERT INTO DEPART (KODU,ADI,TUR,YI) ") + values + QStringLiteral(" ON CONFLICT DO NOTHING")
-                      : QStringLiteral("INSERT OR IGNORE INTO DEPART (KODU,ADI,TUR,YI) ") + values);
-    }
+    for (const QString &s : samples)
+        RunSQL(driver.InsertUnlessPresent(QStringLiteral("DEPART"), QStringLiteral("KODU,ADI,TUR,YI"), s + QStringLiteral(",'B',1")));
     m_insertingDepartments = true;
     ds.Open();
     m_insertingDepartments = false;

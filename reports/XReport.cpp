@@ -126,7 +126,7 @@ Result MustQuery(const QString &sql)
     Result r;
     QString err;
     if (!Query(sql, r, &err))
-        throw SqlError(err);
+        throw FSDM && FSDM->DB ? FSDM->DB->FailureError(err) : SqlError(err);
     return r;
 }
 
@@ -540,6 +540,7 @@ void TXReport::Produce()
 
 bool TXReport::Run()
 {
+    const dberror::Intent intent(QStringLiteral("X raporu hazırlanıyor"));
     Lines.clear();
     if (!CheckXReportPassword())
         return false;

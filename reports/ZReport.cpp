@@ -87,7 +87,7 @@ void Exec(const QString &sql, int *rows = nullptr)
 {
     QString err;
     if (!Db().Execute(sql, &err, 0, rows))
-        throw SqlError(err);
+        throw Db().FailureError(err);
 }
 
 // The first value of the first row (null when there is none).
@@ -96,7 +96,7 @@ QVariant Scalar(const QString &sql)
     QString err;
     auto q = Db().Run(sql, &err);
     if (!q)
-        throw SqlError(err);
+        throw Db().FailureError(err);
     return q->next() ? q->value(0) : QVariant();
 }
 
@@ -105,7 +105,7 @@ bool Exists(const QString &sql)
     QString err;
     auto q = Db().Run(sql, &err);
     if (!q)
-        throw SqlError(err);
+        throw Db().FailureError(err);
     return q->next();
 }
 
@@ -193,7 +193,7 @@ void TZReport::CheckOpenTableBills()
                           QStringLiteral(" ORDER BY MASANO"),
                       &err);
     if (!q)
-        throw SqlError(err);
+        throw Db().FailureError(err);
     if (q->next()) {
         const QString department = q->value(QStringLiteral("DEPKODU")).toString();
         const QString table = q->value(QStringLiteral("MASANO")).toString();
@@ -222,7 +222,7 @@ QList<int> TZReport::FixBillSet()
                           QStringLiteral(" AND (MASANO LIKE 'Z%' OR MASANO IS NULL) ORDER BY FISCOUNTER"),
                       &err);
     if (!q)
-        throw SqlError(err);
+        throw Db().FailureError(err);
     while (q->next())
         m_keys << q->value(0).toInt();
     q.reset();
@@ -414,7 +414,7 @@ void TZReport::PostBillsToStock()
     QString err;
     auto q = Db().Run(QStringLiteral("SELECT DEPOY AS Y,DEPOI AS I FROM DEPART WHERE KODU=") + SQLQuote(DepartmentCode), &err);
     if (!q)
-        throw SqlError(err);
+        throw Db().FailureError(err);
     m_depotFood.clear();
     m_depotDrink.clear();
     if (q->next()) {
@@ -542,6 +542,7 @@ TZReport::Result TZReport::RunWithArchiveCheck()
 
 TZReport::Result TZReport::Run()
 {
+    const dberror::Intent intent(QStringLiteral("Z raporu alınıyor"));
     Result result;
     QString entered;
     // A password entry: what is typed is not shown.
@@ -645,10 +646,10 @@ bool TZReport::CloseBusinessDay()
         TRivuvezDB &db = Db();
         ScopedTransaction transaction(db);
         // No other workstation moves the date or starts a bill meanwhile.
-        if (db.IsServer()) {
-            Exec(QStringLiteral("LOCK TABLE PTARIH IN EXCLUSIVE MODE"));
-            Exec(QStringLiteral("LOCK TABLE ADISYON IN SHARE MODE"));
-        }
+        QString lockError;
+        if (!db.LockTable(QStringLiteral("PTARIH"), SqlDriver::TableLock::OthersWait, &lockError) ||
+            !db.LockTable(QStringLiteral("ADISYON"), SqlDriver::TableLock::ChangesWait, &lockError))
+            throw SqlError(lockError);
         QString err;
         if (BusinessDateFromTable) {
             if (!ReadProgramDate(&business, &err))

@@ -171,7 +171,7 @@ void TstDbErrors::mappingTable()
     QFETCH(QString, text);
     const Kind k = server ? dberror::FromSqlState(code) : dberror::FromSqliteCode(code.toInt(), engineText);
     QCOMPARE(int(k), kind);
-    const QString shown = dberror::Text(dberror::Error{k, server ? code : QStringLiteral("SQLite ") + code, engineText});
+    const QString shown = dberror::Text(dberror::Error{k, server ? code : QStringLiteral("SQLite ") + code, engineText, QString(), QString()});
     QVERIFY2(shown.contains(text), qPrintable(shown));
     if (k != Kind::Raised) {
         QVERIFY2(!shown.contains(QLatin1String("English")) && !shown.contains(engineText), qPrintable(shown));

@@ -42,6 +42,7 @@ private Q_SLOTS:
     void fiveFailedStatements();
     void processesWritingAtOnce();
     void engineTextKeptInTheLog();
+    void errorsSayWhatWasBeingDone();
 };
 
 // Five messages at the same second of the same user: five entries, in order,
@@ -130,6 +131,50 @@ void TstErrorLog::engineTextKeptInTheLog()
     QVERIFY(!text.contains(QLatin1String("YOKALAN2")));
     QVERIFY(!text.contains(QLatin1String("YOKALAN3")));
     errorlog::SetDetailsEnabled(true);
+}
+
+// A failed change says what was being done: the error raised to the caller
+// carries the statement and the intent, the log keeps both, and the user
+// keeps the text of the error's class.
+void TstErrorLog::errorsSayWhatWasBeingDone()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    TDDSet doviz;
+    doviz.eTableName = QStringLiteral("DOVIZ");
+    QVERIFY(doviz.Open());
+    QString message, statement, intent;
+    {
+        const dberror::Intent what(QStringLiteral("kur listesi kaydediliyor"));
+        QVERIFY(doviz.Append());
+        doviz.SetValue(QStringLiteral("KODU"), QStringLiteral("TL"));  // the base currency is there already
+        try {
+            doviz.Post();
+            QFAIL("a repeated key must be refused");
+        } catch (const SqlError &e) {
+            message = e.message();
+            statement = e.statement();
+            intent = e.intent();
+        }
+    }
+    QCOMPARE(message, QStringLiteral("Aynı değer ikinci kez yazılamaz: bu kayıt zaten var. Değişiklik kaydedilmedi."));
+    QVERIFY2(statement.startsWith(QStringLiteral("INSERT INTO [DOVIZ]")), qPrintable(statement));
+    QCOMPARE(intent, QStringLiteral("kur listesi kaydediliyor > DOVIZ kaydı yazılıyor"));
+    QCOMPARE(dberror::Intent::Current(), QString());  // the scopes are over
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+    const QStringList logged =
+        Values(Log(ws), today, QStringLiteral(" | İşlem: kur listesi kaydediliyor > DOVIZ kaydı yazılıyor"));
+    QCOMPARE(logged.size(), qsizetype(1));
+    QVERIFY2(logged.first().contains(QStringLiteral(" | Komut: INSERT INTO [DOVIZ]")), qPrintable(logged.first()));
+    // An executor that raises carries them too.
+    try {
+        const dberror::Intent what(QStringLiteral("gün sonu"));
+        RunSQL2(QStringLiteral("DELETE FROM YOKTABLO"));
+        QFAIL("a missing table must raise");
+    } catch (const SqlError &e) {
+        QCOMPARE(e.statement(), QStringLiteral("DELETE FROM YOKTABLO"));
+        QCOMPARE(e.intent(), QStringLiteral("gün sonu"));
+    }
 }
 
 static int RunChild(const QString &role)
