@@ -12,6 +12,7 @@
 #include "SchemaRepair.h"
 #include "Transaction.h"
 #include "TurkishCase.h"
+#include "UserLogin.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -355,6 +356,8 @@ TFSDM::TFSDM(QObject *parent) : QObject(parent)
     tUser->eNotClrCT = true;
     tUser->OnNewRecord = [](TDDSet &ds) { tUserNewRecord(ds); };
     tUser->BeforeDelete = [](TDDSet &ds) { tUserBeforeDelete(ds); };
+    // A password typed into a user editor is stored as its hash.
+    tUser->BeforePost = [](TDDSet &ds) { userlogin::HashPasswordBeforePost(ds); };
     tUser->WriteScope = [this](TDDSet::WriteKind, const std::function<void()> &write) {
         ScopedTransaction t(*DB);
         write();

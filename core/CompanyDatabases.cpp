@@ -1,0 +1,278 @@
+#include "CompanyDatabases.h"
+
+#include "Messages.h"
+#include "ProgramFolder.h"
+#include "SchemaBuilder.h"
+#include "SchemaRepair.h"
+#include "TFSDM.h"
+#include "TRivuvezDB.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace companydb {
+
+namespace {
+
+// A connection of its own to the server's maintenance database.
+class MaintenanceConnection
+{
+public:
+    MaintenanceConnection(const QString &server, const QString &user, const QString &password)
+    {
+        static int serial = 0;
+        m_name = QStringLiteral("zv_companydb_%1").arg(++serial);
+        const ConnectionParams p =
+            ParseConnectionString(QStringLiteral("Provider=PostgreSQL;Data Source=") + server);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+        db.setHostName(p.host);
+        if (p.port > 0)
+            db.setPort(p.port);
+        db.setUserName(user);
+        db.setPassword(password);
+        db.setDatabaseName(QStringLiteral("postgres"));
+        db.setConnectOptions(QStringLiteral("connect_timeout=50"));
+        if (!db.open())
+            m_error = db.lastError().text();
+    }
+    ~MaintenanceConnection()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    bool ok() const { return m_error.isEmpty(); }
+    QString error() const { return m_error; }
+    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+
+private:
+    QString m_name;
+    QString m_error;
+};
+
+QString FileOf(const QString &name)
+{
+    return name.endsWith(QLatin1String(".MDB"), Qt::CaseInsensitive) ? name : name + QStringLiteral(".MDB");
+}
+
+}  // namespace
+
+QString NoServerText()
+{
+    return QStringLiteral("Önce Server Adını Yazınız");
+}
+
+QString NoUserText()
+{
+    return QStringLiteral("Önce User Adını Yazınız");
+}
+
+QString NotListedText()
+{
+    return QStringLiteral("Önce Databaseleri Seçiniz");
+}
+
+QString NewCompanyQuestionText()
+{
+    return QStringLiteral("Yeni Şirket Kurulacaktır ; Emin misiniz");
+}
+
+QString ChoiceQuestionText(const QString &name)
+{
+    return QStringLiteral("Açılıştaki Varsayılan Şirketi ") + name + QStringLiteral(" Olarak Seçtiniz ;") +
+           QLatin1Char('\n') + QStringLiteral(" Tüm Kullanıcılar Sisteme Tekrar Girdiğinde Bu Şirkette Çalışacaklar ! ") +
+           QLatin1Char('\n') + QStringLiteral("Emin misiniz ?");
+}
+
+QString InvalidNameText(const QString &name)
+{
+    return QStringLiteral("\"") + name +
+           QStringLiteral("\" kullanılamaz: yalnız harf, rakam ve alt çizgi (_) kullanınız; ilk harf rakam olmamalıdır.");
+}
+
+QString ExistsText(const QString &name)
+{
+    return name + QStringLiteral(" Kodlu Database Zaten Var !");
+}
+
+bool IsSystemDatabase(const QString &name)
+{
+    static const QStringList kSystem = {QStringLiteral("POSTGRES"), QStringLiteral("TEMPLATE0"),
+                                        QStringLiteral("TEMPLATE1"), QStringLiteral("MASTER"),
+                                        QStringLiteral("MODEL"),     QStringLiteral("MSDB"),
+                                        QStringLiteral("TEMPDB"),    QStringLiteral("PUBS")};
+    return kSystem.contains(name.trimmed().toUpper());
+}
+
+bool ListServerDatabases(const QString &server, const QString &user, const QString &password, QStringList *names,
+                         QString *error)
+{
+    if (names)
+        names->clear();
+    MaintenanceConnection c(server, user, password);
+    if (!c.ok()) {
+        if (error)
+            *error = c.error();
+        return false;
+    }
+    QSqlQuery q(c.db());
+    q.setForwardOnly(true);
+    // The system names are left out in the statement, so that the limit
+    // counts only databases that are shown.
+    if (!q.exec(QStringLiteral("SELECT datname FROM pg_database WHERE datallowconn AND NOT datistemplate "
+                               "AND upper(datname) NOT IN ('POSTGRES','TEMPLATE0','TEMPLATE1','MASTER','MODEL','MSDB',"
+                               "'TEMPDB','PUBS') ORDER BY datname LIMIT %1")
+                    .arg(kMaxListed))) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    while (q.next()) {
+        const QString name = q.value(0).toString();
+        if (names && !IsSystemDatabase(name))
+            names->append(name);
+    }
+    return true;
+}
+
+QStringList ListDatabaseFiles()
+{
+    QDir dir(progfolder::ResolvePath(QStringLiteral("DB")));
+    QStringList names;
+    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo &f : files)
+        if (f.suffix().compare(QLatin1String("MDB"), Qt::CaseInsensitive) == 0)
+            names << f.fileName();
+    return names;
+}
+
+bool ApplyChoice(const Choice &choice, QString *error)
+{
+    if (error)
+        error->clear();
+    if (FSDM && FSDM->DB)
+        FSDM->DB->Close();
+    WriteDatabaseIni(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"),
+                     choice.server ? QStringLiteral("1") : QStringLiteral("0"));
+    SqlServerMode = choice.server;
+    // A choice made here rules over database arguments of the command line.
+    progfolder::SetDatabaseArguments({});
+    if (choice.server) {
+        const QString params = QStringLiteral("SQL Server Params");
+        WriteDatabaseIni(params, QStringLiteral("Server Name"), choice.serverName);
+        WriteDatabaseIni(params, QStringLiteral("Login Name"), choice.login);
+        WriteDatabaseIni(params, QStringLiteral("Database Name"), choice.name);
+        WriteDatabaseIni(params, QStringLiteral("Numeric Pswd Encrypted"), choice.password);
+    } else {
+        QDir::setCurrent(progfolder::ProgramFolder());
+        WriteDatabaseIni(AccessIniSection, QStringLiteral("Veri Tabanı Dosyası"),
+                         QStringLiteral("DB\\") + QFileInfo(choice.name).fileName());
+    }
+    DatabaseUsable = true;
+    ClearConfigCache();
+    if (!LoadDatabaseSettings() || !DatabaseUsable || !FSDM || !FSDM->DB) {
+        if (error)
+            *error = QStringLiteral("Veritabanı seçimi okunamadı.");
+        return false;
+    }
+    BuildConnectionString(*FSDM->DB, DatabaseName);
+    QString err;
+    if (!FSDM->DB->Open(&err)) {
+        if (error)
+            *error = err.isEmpty() ? TRivuvezDB::ConnectionLostPrefix() + QStringLiteral("kurulamadı.") : err;
+        return false;
+    }
+    // A company database chosen here has the whole schema before it is used.
+    if (!schema::EnsureSchema(*FSDM->DB, &err)) {
+        if (error)
+            *error = err;
+        return false;
+    }
+    ClearConfigCache();
+    RightsActive = ReadParam(QStringLiteral("Yetkilendirme"), QStringLiteral("Güvenlik Sistemi Devrede"), QStringLiteral("0"))
+                       .trimmed() == QLatin1String("1");
+    UpdateSessionCaption();
+    return true;
+}
+
+bool CreateCompanyDatabase(const QString &typed, bool server, QString *made, QString *error)
+{
+    const QString name = typed.trimmed();
+    if (made)
+        made->clear();
+    if (!IsValidCompanyCode(name, server) || (server && IsSystemDatabase(name))) {
+        if (error)
+            *error = InvalidNameText(name);
+        return false;
+    }
+    if (!server) {
+        const QString relative = QStringLiteral("DB\\") + FileOf(name);
+        const QString file = progfolder::ResolvePath(relative);
+        if (QFileInfo::exists(file)) {
+            if (error)
+                *error = ExistsText(name);
+            return false;
+        }
+        QString err;
+        if (!CreateTemplateDatabase(file, &err)) {
+            if (error)
+                *error = err;
+            return false;
+        }
+        if (made)
+            *made = QFileInfo(file).fileName();
+        return true;
+    }
+
+    // The server keeps unquoted names in lower case.
+    const QString lower = name.toLower();
+    {
+        MaintenanceConnection c(ServerName, LoginName, DatabasePassword);
+        if (!c.ok()) {
+            if (error)
+                *error = c.error();
+            return false;
+        }
+        QSqlQuery q(c.db());
+        if (q.exec(QStringLiteral("SELECT 1 FROM pg_database WHERE datname='") + lower + QLatin1Char('\'')) && q.next()) {
+            if (error)
+                *error = ExistsText(lower);
+            return false;
+        }
+        // The name was checked to be an identifier above; it is quoted as one.
+        if (!q.exec(QStringLiteral("CREATE DATABASE \"") + lower + QStringLiteral("\" ENCODING 'UTF8' TEMPLATE template0"))) {
+            if (error)
+                *error = q.lastError().text();
+            return false;
+        }
+    }
+    bool ok;
+    QString err;
+    {
+        TRivuvezDB db;
+        BuildConnectionString(db, lower);
+        ok = schema::EnsureSchema(db, &err);
+        db.Close();
+    }
+    if (!ok) {
+        // Nothing half made stays behind.
+        MaintenanceConnection c(ServerName, LoginName, DatabasePassword);
+        if (c.ok()) {
+            QSqlQuery q(c.db());
+            q.exec(QStringLiteral("DROP DATABASE IF EXISTS \"") + lower + QStringLiteral("\" WITH (FORCE)"));
+        }
+        if (error)
+            *error = err;
+        return false;
+    }
+    if (made)
+        *made = lower;
+    return true;
+}
+
+}  // namespace companydb

@@ -1,0 +1,142 @@
+#include "RightsEditing.h"
+
+#include "Messages.h"
+#include "TDDSet.h"
+#include "TFSDM.h"
+
+#include <QSqlQuery>
+
+namespace rightsedit {
+
+QString NoPrintText()
+{
+    return QStringLiteral("Güvenlik Açısından Bu Bilgiler Yazdırılamaz");
+}
+
+QString ChooseGroupFirstText()
+{
+    return QStringLiteral("Lütfen Önce Bir Yetki Grubu Seçiniz");
+}
+
+QString UsersCfgMissingText()
+{
+    return QStringLiteral("Modül Tanımlama Dosyası Users.Cfg Bulunamıyor, Çalışma Parametrelerinden Form Adı Kaydet "
+                          "Modunu Aktif hale getiriniz.");
+}
+
+QString AddGroupsQuestionText()
+{
+    return QStringLiteral("Listede Olmayan Gruplar Eklenecektir; Emin misiniz ?");
+}
+
+QString AddUsersQuestionText()
+{
+    return QStringLiteral("Listede Olmayan Kullanıcılar Eklenecektir; Emin misiniz ?");
+}
+
+QString GrantNoRowsText()
+{
+    return QStringLiteral("Önce Grup ve Kullanıcıları Ekleyiniz...");
+}
+
+QString RemoveNoRowsText()
+{
+    return QStringLiteral("Önce Grup ve Kullaıcıları Ekleyiniz...");
+}
+
+QString RightsTitle(const QString &caption)
+{
+    return caption + QStringLiteral(" Yetkileri");
+}
+
+QString CaptionFilter(const QString &caption)
+{
+    return QStringLiteral("(FORM=") + SQLQuote(caption) + QStringLiteral(" OR FORM=") +
+           SQLQuote(caption + QStringLiteral(" Menu")) + QLatin1Char(')');
+}
+
+const QStringList &RightColumns()
+{
+    static const QStringList columns = {QStringLiteral("LISTE"),  QStringLiteral("EKLE"),   QStringLiteral("YENILE"),
+                                        QStringLiteral("SIL"),    QStringLiteral("SEC"),    QStringLiteral("COGALT"),
+                                        QStringLiteral("YAZDIR"), QStringLiteral("DETAY"),  QStringLiteral("RAPOR")};
+    return columns;
+}
+
+int AddAllModules(const QString &groupCode, int groupLevel, const QStringList &captions)
+{
+    if (!FSDM || !FSDM->DB || groupCode.isEmpty())
+        return 0;
+    TRivuvezDB &db = *FSDM->DB;
+    const bool byLevel = ReadParam(QStringLiteral("Yetkilendirme"), QStringLiteral("Hakların Sil haric hepsi TRUE gelsin"),
+                                   QStringLiteral("1"))
+                             .trimmed() == QLatin1String("1");
+    const QString insert = QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,DETAY,RAPOR) "
+                                          "VALUES (?,?,?,?,?,?,?,?,?,?,?)");
+    auto flag = [](bool on) { return QVariant(on ? 1 : 0); };
+    const QVariant unset(QMetaType(QMetaType::Int));
+    int added = 0;
+    for (const QString &caption : captions) {
+        if (caption.trimmed().isEmpty())
+            continue;
+        QString err;
+        bool present = true;
+        {
+            auto q = db.Run(QStringLiteral("SELECT COUNT(*) FROM USERD WHERE KODU=? AND FORM=?"), &err,
+                            {groupCode, caption});
+            present = !q || !q->next() || q->value(0).toLongLong() > 0;
+        }
+        if (present)
+            continue;
+        QVariantList plain = {groupCode, caption};
+        if (byLevel)
+            plain << flag(groupLevel > 0) << flag(groupLevel > 1) << flag(groupLevel > 2) << flag(groupLevel > 3)
+                  << flag(true) << flag(true) << flag(true) << flag(true) << flag(true);
+        else
+            for (int i = 0; i < 9; ++i)
+                plain << unset;
+        // A row that cannot be written is left out; the others go on.
+        if (db.Execute(insert, &err, 0, nullptr, plain))
+            ++added;
+        else
+            WriteErrorLog(QStringLiteral("USERD: ") + err);
+        QVariantList menu = {groupCode, caption + QStringLiteral(" Menu")};
+        for (int i = 0; i < 9; ++i)
+            menu << flag(true);
+        {
+            auto q = db.Run(QStringLiteral("SELECT COUNT(*) FROM USERD WHERE KODU=? AND FORM=?"), &err,
+                            {groupCode, caption + QStringLiteral(" Menu")});
+            if (!q || !q->next() || q->value(0).toLongLong() > 0)
+                continue;
+        }
+        if (db.Execute(insert, &err, 0, nullptr, menu))
+            ++added;
+        else
+            WriteErrorLog(QStringLiteral("USERD: ") + err);
+    }
+    return added;
+}
+
+void AddMissingSubjects(const QString &caption, bool groups)
+{
+    const QString who = groups ? QStringLiteral("YGRUBU<>0 AND ") : QStringLiteral("(YGRUBU=0 OR YGRUBU IS NULL ) AND ");
+    RunSQL(QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,DETAY,RAPOR)  SELECT KODU,") +
+           SQLQuote(caption) + QStringLiteral(",1,1,1,1,1,1,1,1,1 FROM [USER] WHERE ") + who +
+           QStringLiteral(" KODU NOT IN (SELECT KODU FROM USERD WHERE FORM=") + SQLQuote(caption) + QStringLiteral(")"));
+}
+
+bool SetAllRights(TDDSet &rights, bool value)
+{
+    if (!rights.Active() || rights.IsEmpty())
+        return false;
+    if (rights.GetState() == TDDSet::dsBrowse && !rights.Edit())
+        return false;
+    for (const QString &c : RightColumns())
+        rights.SetValue(c, value ? 1 : 0);
+    if (!rights.Post())
+        return false;
+    rights.Next();
+    return true;
+}
+
+}  // namespace rightsedit

@@ -1,0 +1,196 @@
+// The company database choice: the list of the server's databases (system
+// databases left out, at most 100) or of the data folder's database files, a
+// new company database made with the whole schema and chosen, the names that
+// are refused, and the signed-in user checked in the chosen database.
+#include "CompanyDatabases.h"
+#include "IniFile.h"
+#include "Passwords.h"
+#include "ProgramFolder.h"
+#include "Prompter.h"
+#include "SchemaBuilder.h"
+#include "TFSDM.h"
+#include "TestEnv.h"
+#include "UserLogin.h"
+
+#include <QtTest>
+
+using namespace companydb;
+
+class TstCompanyDb : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void systemNames_data();
+    void systemNames();
+    void listFilter();
+    void refusedNames_data();
+    void refusedNames();
+    void createAndChoose();
+    void unreachableServer();
+};
+
+void TstCompanyDb::systemNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("system");
+    for (const char *n : {"MASTER", "model", "MsDb", "TEMPDB", "pubs", "postgres", "template0", "template1"})
+        QTest::newRow(n) << QString::fromLatin1(n) << true;
+    for (const char *n : {"RIVUVEZ", "firma_2", "masterx", "zt_master"})
+        QTest::newRow(n) << QString::fromLatin1(n) << false;
+}
+
+void TstCompanyDb::systemNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, system);
+    QCOMPARE(IsSystemDatabase(name), system);
+}
+
+void TstCompanyDb::listFilter()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    if (testenv::IsServer()) {
+        // Databases named like the old server's system ones are left out too.
+        QString err;
+        const QString other = QStringLiteral("zt_firma_liste");
+        testenv::DropPgDatabase(other, nullptr);
+        QVERIFY2(testenv::CreatePgDatabase(other, &err), qPrintable(err));
+        testenv::DropPgDatabase(QStringLiteral("tempdb"), nullptr);
+        QVERIFY2(testenv::CreatePgDatabase(QStringLiteral("tempdb"), &err), qPrintable(err));
+        QStringList names;
+        const QString server = testenv::PgHost() + QLatin1Char(',') + QString::number(testenv::PgPort());
+        const bool ok = ListServerDatabases(server, testenv::PgUser(), QString(), &names, &err);
+        testenv::DropPgDatabase(other, nullptr);
+        testenv::DropPgDatabase(QStringLiteral("tempdb"), nullptr);
+        QVERIFY2(ok, qPrintable(err));
+        QVERIFY(names.size() <= kMaxListed);
+        for (const QString &n : std::as_const(names))
+            QVERIFY2(!IsSystemDatabase(n), qPrintable(n));
+        QVERIFY(!names.contains(QStringLiteral("tempdb")));
+        // The list is by name; with fewer than the limit every company is there.
+        QStringList sorted = names;
+        sorted.sort();
+        QCOMPARE(names, sorted);
+        if (names.size() < kMaxListed) {
+            QVERIFY(names.contains(ws.databaseName()));
+            QVERIFY(names.contains(other));
+        }
+    } else {
+        // The data folder: database files only, any letter case, by name.
+        QDir db(ws.path(QStringLiteral("DB")));
+        for (const char *f : {"ikinci.mdb", "Ucuncu.Mdb", "notlar.txt", "RIVUVEZ.MDB-wal", "yedek.mdb.bak"}) {
+            QFile file(db.filePath(QLatin1String(f)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(db.mkdir(QStringLiteral("klasor.mdb")));
+        QCOMPARE(ListDatabaseFiles(),
+                 QStringList({QStringLiteral("ikinci.mdb"), QStringLiteral("RIVUVEZ.MDB"), QStringLiteral("Ucuncu.Mdb")}));
+    }
+}
+
+void TstCompanyDb::refusedNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("blank inside") << QStringLiteral("firma 2");
+    QTest::newRow("quote") << QStringLiteral("x\";DROP DATABASE y;--");
+    QTest::newRow("semicolon") << QStringLiteral("a;b");
+    QTest::newRow("dot dot") << QStringLiteral("..");
+    QTest::newRow("slash") << QStringLiteral("a/b");
+    QTest::newRow("too long") << QString(64, QLatin1Char('a'));
+    if (testenv::IsServer()) {
+        QTest::newRow("digit first") << QStringLiteral("2firma");
+        QTest::newRow("system name") << QStringLiteral("postgres");
+        QTest::newRow("Turkish letter") << QStringLiteral("şirket");
+    }
+}
+
+void TstCompanyDb::refusedNames()
+{
+    QFETCH(QString, name);
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    QString made, err;
+    QVERIFY(!CreateCompanyDatabase(name, testenv::IsServer(), &made, &err));
+    QCOMPARE(err, InvalidNameText(name.trimmed()));
+    QVERIFY(made.isEmpty());
+    QCOMPARE(ListDatabaseFiles().size(), testenv::IsServer() ? 0 : 1);
+}
+
+void TstCompanyDb::createAndChoose()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    const bool server = testenv::IsServer();
+    const QString name = QStringLiteral("Zt_Yeni_Firma");
+    if (server)
+        testenv::DropPgDatabase(name.toLower(), nullptr);
+
+    // The signed-in user of the first company.
+    RunSQL2(QStringLiteral("INSERT INTO [USER] (KODU,ADI,SIFRESI,YETKISI) VALUES ('ALI','Ali',") +
+            SQLQuote(HashPassword(QStringLiteral("P"))) + QStringLiteral(",3)"));
+    QCOMPARE(int(userlogin::SignIn(QStringLiteral("ALI"), QStringLiteral("P")).result), int(userlogin::Result::Accepted));
+
+    QString made, err;
+    QVERIFY2(CreateCompanyDatabase(name, server, &made, &err), qPrintable(err));
+    QCOMPARE(made, server ? name.toLower() : name + QStringLiteral(".MDB"));
+    // The same name again is refused.
+    QString again;
+    QVERIFY(!CreateCompanyDatabase(name, server, &again, &err));
+    QCOMPARE(err, ExistsText(server ? name.toLower() : name));
+
+    Choice c;
+    c.server = server;
+    c.name = made;
+    if (server) {
+        c.serverName = testenv::PgHost() + QLatin1Char(',') + QString::number(testenv::PgPort());
+        c.login = testenv::PgUser();
+    }
+    const bool chosen = ApplyChoice(c, &err);
+    QVERIFY2(chosen, qPrintable(err));
+    // The main connection is on the new database, which has the whole schema.
+    QVERIFY(FSDM->DB->Connected());
+    QCOMPARE(ConnectionDatabaseName(*FSDM->DB).toLower(), server ? made : made.toLower());
+    for (const char *table : {"USER", "USERD", "CONFIG", "ADISYON", "URUN"})
+        QVERIFY2(schema::TableExists(*FSDM->DB, QLatin1String(table)), table);
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM [USER]")), QStringLiteral("0"));
+    // Written for every later start.
+    IniFile ini(ws.path(QStringLiteral("Database.Ini")));
+    QCOMPARE(ini.value(QStringLiteral("Database"), QStringLiteral("SQL Server 2000")), server ? QStringLiteral("1") : QStringLiteral("0"));
+    if (server)
+        QCOMPARE(ini.value(QStringLiteral("SQL Server Params"), QStringLiteral("Database Name")), made);
+    else
+        QCOMPARE(ini.value(QStringLiteral("Hotel"), QStringLiteral("Veri Tabanı Dosyası")), QStringLiteral("DB\\") + made);
+    // The user is not in the new company: the login must be asked again.
+    QVERIFY(!userlogin::RecheckAfterCompanyChange());
+    // Signing in there makes its first user.
+    QCOMPARE(int(userlogin::SignIn(QStringLiteral("S"), QString()).result), int(userlogin::Result::Accepted));
+    QCOMPARE(FSDM->RightsCode, QStringLiteral("GENEL"));
+
+    // Back to the first company: the user is found with the same password.
+    Choice back = c;
+    back.name = server ? ws.databaseName() : QStringLiteral("RIVUVEZ.MDB");
+    FSDM->UserCode = QStringLiteral("ALI");
+    FSDM->UserPassword = SQLLookup(QStringLiteral("SELECT SIFRESI FROM [USER] WHERE KODU='ALI'"));
+    QVERIFY2(ApplyChoice(back, &err), qPrintable(err));
+    FSDM->UserPassword = SQLLookup(QStringLiteral("SELECT SIFRESI FROM [USER] WHERE KODU='ALI'"));
+    QVERIFY(userlogin::RecheckAfterCompanyChange());
+    QCOMPARE(UserLevel, 3);
+
+    FSDM->DB->Close();
+    if (server)
+        QVERIFY(testenv::DropPgDatabase(name.toLower(), &err));
+}
+
+void TstCompanyDb::unreachableServer()
+{
+    QStringList names{QStringLiteral("eski")};
+    QString err;
+    QVERIFY(!ListServerDatabases(QStringLiteral("/tmp/zivo-yok-boyle-sunucu,5999"), testenv::PgUser(), QString(), &names, &err));
+    QVERIFY(!err.isEmpty());
+    QVERIFY(names.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TstCompanyDb)
+#include "tst_companydb.moc"

@@ -1,0 +1,471 @@
+// The back-office sign-in and the rules of the users, groups and rights
+// editors: the first user of an empty table, right and wrong passwords (also
+// with a quote in the code), salted hashes and old clear passwords, the group's
+// level, the failure log and its slow-down, the audit user, the one-time
+// upgrade, the check after a company change, and the rights seeding.
+#include "Passwords.h"
+#include "ProgramFolder.h"
+#include "Prompter.h"
+#include "RightsEditing.h"
+#include "TFSDM.h"
+#include "TestEnv.h"
+#include "UserLogin.h"
+
+#include <QtTest>
+
+using namespace userlogin;
+
+namespace {
+
+void AddUser(const QString &code, const QString &stored, const QString &group, int level, bool isGroup = false)
+{
+    QString err;
+    QVERIFY2(FSDM->DB->Execute(QStringLiteral("INSERT INTO [USER] (KODU,ADI,SIFRESI,GRUBU,YETKISI,YGRUBU) VALUES (?,?,?,?,?,?)"),
+                               &err, 0, nullptr,
+                               {code, code + QStringLiteral(" Adı"), stored.isNull() ? QVariant() : QVariant(stored),
+                                group.isEmpty() ? QVariant() : QVariant(group), level, isGroup ? 1 : 0}),
+             qPrintable(err));
+}
+
+QString Stored(const QString &code)
+{
+    auto q = FSDM->DB->Run(QStringLiteral("SELECT SIFRESI FROM [USER] WHERE KODU=?"), nullptr, {code});
+    return q && q->next() ? q->value(0).toString() : QStringLiteral("<none>");
+}
+
+QString ReadAll(const QString &relative)
+{
+    QFile f(progfolder::ResolvePath(relative));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// A clock the test moves by hand.
+struct FakeClock {
+    qint64 now = 1000000;
+    LoginThrottle throttle{[this] { return now; }};
+};
+
+}  // namespace
+
+class TstUserLogin : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void firstUserOnce();
+    void passwords_data();
+    void passwords();
+    void oldClearPasswordHashedOnce();
+    void levelOfGroup_data();
+    void levelOfGroup();
+    void failuresLoggedAndSlowed();
+    void auditUserSetting();
+    void beginLoginEmptiesSession();
+    void upgradeOnce();
+    void editorsStoreHashes();
+    void recheckAfterCompanyChange();
+    void allModulesTwice();
+    void allModulesUnsetRights();
+    void addMissingSubjects();
+    void setAllRights();
+};
+
+void TstUserLogin::firstUserOnce()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    ScriptedPrompter *p = ws.prompter();
+    p->clear();
+    FakeClock c;
+    // The first OK on an empty table makes "GENEL" and "S", then signs in as typed.
+    const Outcome o = SignIn(QStringLiteral("S"), QString(), c.throttle);
+    QCOMPARE(int(o.result), int(Result::Accepted));
+    QVERIFY(o.firstUserAdded);
+    QVERIFY(p->messages().contains(FirstUserText()));
+    QCOMPARE(FSDM->UserCode, QStringLiteral("S"));
+    QCOMPARE(FSDM->RightsCode, QStringLiteral("GENEL"));
+    QCOMPARE(FSDM->UserFullName, QStringLiteral("Supervisor"));
+    QCOMPARE(UserLevel, 7);
+    QVERIFY(LoginDone);
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT YGRUBU FROM [USER] WHERE KODU='GENEL'")), QStringLiteral("1"));
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT QUADRIMO FROM [USER] WHERE KODU='GENEL'")), QStringLiteral("1"));
+
+    // Never a second pair, whoever signs in next.
+    p->clear();
+    QCOMPARE(int(SignIn(QStringLiteral("S"), QString(), c.throttle).result), int(Result::Accepted));
+    QCOMPARE(int(SignIn(QStringLiteral("YOK"), QString(), c.throttle).result), int(Result::UnknownUser));
+    QVERIFY(!p->messages().contains(FirstUserText()));
+    QString err;
+    QVERIFY(!AddFirstUser(&err));
+    QVERIFY(err.isEmpty());
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM [USER]")), QStringLiteral("2"));
+
+    // A user table that cannot be read is an error, never an empty table.
+    RunSQL2(QStringLiteral("DELETE FROM [USER]"));
+    RunSQL2(QStringLiteral("ALTER TABLE [USER] RENAME TO USER_ESKI"));
+    p->clear();
+    const Outcome broken = SignIn(QStringLiteral("S"), QString(), c.throttle);
+    QCOMPARE(int(broken.result), int(Result::Failed));
+    QVERIFY(!broken.firstUserAdded);
+    QCOMPARE(UserLevel, 0);
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM USER_ESKI")), QStringLiteral("0"));
+}
+
+void TstUserLogin::passwords_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("stored");   // a null string: no password
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("result");
+
+    const QString hash = HashPassword(QStringLiteral("GIZLI"));
+    QTest::newRow("right") << "ALI" << hash << "GIZLI" << int(Result::Accepted);
+    QTest::newRow("wrong") << "ALI" << hash << "GIZLİ" << int(Result::WrongPassword);
+    QTest::newRow("empty typed for a password") << "ALI" << hash << "" << int(Result::WrongPassword);
+    QTest::newRow("small letters never match capitals") << "ALI" << HashPassword(QStringLiteral("gizli")) << "GIZLI"
+                                                         << int(Result::WrongPassword);
+    QTest::newRow("no password, empty typed") << "ALI" << QString() << "" << int(Result::Accepted);
+    QTest::newRow("no password, something typed") << "ALI" << QString() << "X" << int(Result::WrongPassword);
+    QTest::newRow("quote in the code, right") << "O'NEIL" << hash << "GIZLI" << int(Result::Accepted);
+    QTest::newRow("quote in the code, wrong") << "O'NEIL" << hash << "' OR '1'='1" << int(Result::WrongPassword);
+    QTest::newRow("injection in the code") << "X' OR '1'='1" << hash << "GIZLI" << int(Result::UnknownUser);
+    QTest::newRow("empty code") << "" << hash << "GIZLI" << int(Result::EmptyCode);
+}
+
+void TstUserLogin::passwords()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(int, result);
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    ws.prompter()->clear();
+    AddUser(QStringLiteral("ALI"), stored, QString(), 3);
+    AddUser(QStringLiteral("O'NEIL"), stored, QString(), 4);
+    FakeClock c;
+    const Outcome o = SignIn(code, typed, c.throttle);
+    QCOMPARE(int(o.result), result);
+    if (result == int(Result::Accepted)) {
+        QCOMPARE(FSDM->UserCode, code);
+        QCOMPARE(FSDM->RightsCode, code);
+        QCOMPARE(UserLevel, code == QLatin1String("ALI") ? 3 : 4);
+        QCOMPARE(FSDM->UserPassword, stored.isNull() ? QString() : stored);
+        QVERIFY(LoginDone);
+    } else {
+        QCOMPARE(UserLevel, 0);
+        QVERIFY(!o.message.isEmpty());
+    }
+    // Whatever happened, the stored password is what it was.
+    QCOMPARE(Stored(QStringLiteral("ALI")), stored.isNull() ? QString() : stored);
+}
+
+void TstUserLogin::oldClearPasswordHashedOnce()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    ws.prompter()->clear();
+    AddUser(QStringLiteral("ESKI"), QStringLiteral("1234"), QString(), 5);
+    FakeClock c;
+    // A wrong entry leaves the old password as it is.
+    QCOMPARE(int(SignIn(QStringLiteral("ESKI"), QStringLiteral("12345"), c.throttle).result), int(Result::WrongPassword));
+    QCOMPARE(Stored(QStringLiteral("ESKI")), QStringLiteral("1234"));
+    // The right one works, and from then on the row holds its salted hash.
+    QCOMPARE(int(SignIn(QStringLiteral("ESKI"), QStringLiteral("1234"), c.throttle).result), int(Result::Accepted));
+    const QString hashed = Stored(QStringLiteral("ESKI"));
+    QVERIFY(IsPasswordHash(hashed));
+    QVERIFY(!hashed.contains(QLatin1String("1234")));
+    QCOMPARE(FSDM->UserPassword, hashed);
+    // The clear text no longer stands in the row: the hash is checked.
+    QCOMPARE(int(SignIn(QStringLiteral("ESKI"), QStringLiteral("1234"), c.throttle).result), int(Result::Accepted));
+    QCOMPARE(int(SignIn(QStringLiteral("ESKI"), hashed, c.throttle).result), int(Result::WrongPassword));
+    QCOMPARE(Stored(QStringLiteral("ESKI")), hashed);
+    // Two salts: the same password hashes differently for another user.
+    AddUser(QStringLiteral("IKI"), QStringLiteral("1234"), QString(), 5);
+    QCOMPARE(int(SignIn(QStringLiteral("IKI"), QStringLiteral("1234"), c.throttle).result), int(Result::Accepted));
+    QVERIFY(Stored(QStringLiteral("IKI")) != hashed);
+}
+
+void TstUserLogin::levelOfGroup_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<bool>("groupRow");
+    QTest::addColumn<QString>("rightsCode");
+    QTest::addColumn<int>("level");
+
+    QTest::newRow("the group's level") << "MUDUR" << true << "MUDUR" << 6;
+    QTest::newRow("no group: own code and level") << "" << false << "KASA1" << 2;
+    QTest::newRow("a missing group row: level 0") << "YOKGRUP" << false << "YOKGRUP" << 0;
+}
+
+void TstUserLogin::levelOfGroup()
+{
+    QFETCH(QString, group);
+    QFETCH(bool, groupRow);
+    QFETCH(QString, rightsCode);
+    QFETCH(int, level);
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    ws.prompter()->clear();
+    if (groupRow)
+        AddUser(group, QString(), QString(), 6, true);
+    AddUser(QStringLiteral("KASA1"), HashPassword(QStringLiteral("K")), group, 2);
+    FakeClock c;
+    QCOMPARE(int(SignIn(QStringLiteral("KASA1"), QStringLiteral("K"), c.throttle).result), int(Result::Accepted));
+    QCOMPARE(FSDM->RightsCode, rightsCode);
+    QCOMPARE(UserLevel, level);
+    QCOMPARE(FSDM->UserCode, QStringLiteral("KASA1"));
+}
+
+void TstUserLogin::failuresLoggedAndSlowed()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    ws.prompter()->clear();
+    AddUser(QStringLiteral("ALI"), HashPassword(QStringLiteral("DOGRU")), QString(), 3);
+    FakeClock c;
+    const QString secret = QStringLiteral("YANLISSIFRE99");
+    // Two failures may be retried at once.
+    QCOMPARE(int(SignIn(QStringLiteral("ALI"), secret, c.throttle).result), int(Result::WrongPassword));
+    QCOMPARE(int(SignIn(QStringLiteral("ALI"), secret, c.throttle).result), int(Result::WrongPassword));
+    QCOMPARE(c.throttle.WaitSeconds(QStringLiteral("ALI")), 0);
+    // The third makes the next try wait; while it waits, even the right
+    // password is not checked.
+    QCOMPARE(int(SignIn(QStringLiteral("ALI"), secret, c.throttle).result), int(Result::WrongPassword));
+    QCOMPARE(c.throttle.WaitSeconds(QStringLiteral("ALI")), 1);
+    const Outcome waiting = SignIn(QStringLiteral("ALI"), QStringLiteral("DOGRU"), c.throttle);
+    QCOMPARE(int(waiting.result), int(Result::MustWait));
+    QCOMPARE(waiting.message, WaitText(1));
+    // Another code is not held up.
+    QCOMPARE(int(SignIn(QStringLiteral("VELI"), secret, c.throttle).result), int(Result::UnknownUser));
+    QCOMPARE(c.throttle.WaitSeconds(QStringLiteral("VELI")), 0);
+    // Each further failure doubles the wait, up to 30 seconds.
+    c.now += 1000;
+    QCOMPARE(int(SignIn(QStringLiteral("ALI"), secret, c.throttle).result), int(Result::WrongPassword));
+    QCOMPARE(c.throttle.WaitSeconds(QStringLiteral("ALI")), 2);
+    QCOMPARE(LoginThrottle::DelayAfter(2), 0);
+    QCOMPARE(LoginThrottle::DelayAfter(5), 4);
+    QCOMPARE(LoginThrottle::DelayAfter(9), 30);
+    QCOMPARE(LoginThrottle::DelayAfter(50), 30);
+    // Once the wait is over the right password signs in and clears the count.
+    c.now += 2000;
+    QCOMPARE(int(SignIn(QStringLiteral("ALI"), QStringLiteral("DOGRU"), c.throttle).result), int(Result::Accepted));
+    QCOMPARE(c.throttle.Failures(QStringLiteral("ALI")), 0);
+
+    // Every failure is in the action log, with its code and never the password.
+    const QString log = ReadAll(QStringLiteral("Actions/LOGIN.ACT"));
+    QCOMPARE(log.count(QStringLiteral("Hatalı giriş: ALI")), 4);
+    QCOMPARE(log.count(QStringLiteral("Hatalı giriş: VELI")), 1);
+    QVERIFY(!log.contains(secret));
+    QVERIFY(!log.contains(QLatin1String("DOGRU")));
+    QVERIFY(!ReadAll(QStringLiteral("Errors/ErrorLog.Txt")).contains(secret));
+}
+
+void TstUserLogin::auditUserSetting()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    ws.prompter()->clear();
+    AddUser(QStringLiteral("ALI"), QString(), QString(), 3);
+    FakeClock c;
+    QCOMPARE(int(SignIn(QStringLiteral("ALI"), QString(), c.throttle).result), int(Result::Accepted));
+    QVERIFY(FSDM->DB->eUserCode.startsWith(QLatin1String("ALI (")));
+    // With the audit switched off the session writes no audit rows.
+    WriteConfig(QStringLiteral("Log"), QStringLiteral("Database LogTut Aktif"), QStringLiteral("0"));
+    QCOMPARE(int(SignIn(QStringLiteral("ALI"), QString(), c.throttle).result), int(Result::Accepted));
+    QVERIFY(FSDM->DB->eUserCode.isEmpty());
+    const QString before = SQLLookup(QStringLiteral("SELECT COUNT(*) FROM LOG"));
+    TDDSet *u = FSDM->tUser;
+    QVERIFY(u->Open());
+    QVERIFY(u->Append());
+    u->SetValue(QStringLiteral("KODU"), QStringLiteral("YENI"));
+    QVERIFY(u->Post());
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM LOG")), before);
+    u->Close();
+}
+
+void TstUserLogin::beginLoginEmptiesSession()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    ws.prompter()->clear();
+    FSDM->UserCode = QStringLiteral("ONCEKI");
+    FSDM->RightsCode = QStringLiteral("GRUP");
+    FSDM->UserFullName = QStringLiteral("Önceki");
+    UserLevel = 7;
+    LoginDone = true;
+    QCOMPARE(BeginLogin(), QStringLiteral("ONCEKI"));
+    QVERIFY(FSDM->UserCode.isEmpty());
+    QVERIFY(FSDM->RightsCode.isEmpty());
+    QVERIFY(FSDM->UserFullName.isEmpty());
+    QCOMPARE(UserLevel, 0);
+    QVERIFY(!LoginDone);
+}
+
+void TstUserLogin::upgradeOnce()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    ws.prompter()->clear();
+    AddUser(QStringLiteral("ALI"), QString(), QString(), 3);
+    UpgradeUserTableOnce();
+    for (const char *c : {"BVX", "ONBURO", "PERSONEL", "MUHASEBE"})
+        QCOMPARE(SQLLookup(QStringLiteral("SELECT ") + QLatin1String(c) + QStringLiteral(" FROM [USER] WHERE KODU='ALI'")),
+                 QStringLiteral("1"));
+    QCOMPARE(ReadParam(QStringLiteral("Guncelleme"), QStringLiteral("User Tablosu 4Guncellendi"), QStringLiteral("0")),
+             QStringLiteral("1"));
+    // Once only: a module permission emptied later stays empty.
+    RunSQL2(QStringLiteral("UPDATE [USER] SET BVX=NULL"));
+    UpgradeUserTableOnce();
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM [USER] WHERE BVX IS NULL")), QStringLiteral("1"));
+}
+
+void TstUserLogin::editorsStoreHashes()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    ws.prompter()->clear();
+    TDDSet *u = FSDM->tUser;
+    QVERIFY(u->Open());
+    QVERIFY(u->Append());
+    u->SetValue(QStringLiteral("KODU"), QStringLiteral("YENI"));
+    u->SetValue(QStringLiteral("SIFRESI"), QStringLiteral("ABC"));
+    QVERIFY(u->Post());
+    const QString stored = Stored(QStringLiteral("YENI"));
+    QVERIFY(IsPasswordHash(stored));
+    QVERIFY(VerifyPassword(QStringLiteral("ABC"), stored));
+    // The audit row never holds the password.
+    const QString log = SQLLookup(QStringLiteral("SELECT COUNT(*) FROM LOG WHERE ICERIK1 LIKE '%ABC%' OR DEGISIKLIK LIKE '%ABC%'"));
+    QCOMPARE(log, QStringLiteral("0"));
+    // An edit that leaves the password alone keeps the same hash.
+    QVERIFY(u->Locate(QStringLiteral("KODU"), QStringLiteral("YENI")));
+    QVERIFY(u->Edit());
+    u->SetValue(QStringLiteral("ADI"), QStringLiteral("Yeni Kullanıcı"));
+    QVERIFY(u->Post());
+    QCOMPARE(Stored(QStringLiteral("YENI")), stored);
+    // Emptied: no password (signs in with an empty entry).
+    QVERIFY(u->Edit());
+    u->SetValue(QStringLiteral("SIFRESI"), QString());
+    QVERIFY(u->Post());
+    QCOMPARE(Stored(QStringLiteral("YENI")), QString());
+    FakeClock c;
+    QCOMPARE(int(SignIn(QStringLiteral("YENI"), QString(), c.throttle).result), int(Result::Accepted));
+    u->Close();
+}
+
+void TstUserLogin::recheckAfterCompanyChange()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    ws.prompter()->clear();
+    AddUser(QStringLiteral("GRUP"), QString(), QString(), 7, true);
+    const QString hash = HashPassword(QStringLiteral("P"));
+    AddUser(QStringLiteral("ALI"), hash, QStringLiteral("GRUP"), 2);
+    FakeClock c;
+    QCOMPARE(int(SignIn(QStringLiteral("ALI"), QStringLiteral("P"), c.throttle).result), int(Result::Accepted));
+    QCOMPARE(UserLevel, 7);
+    // The same row: the user's own level, not the group's.
+    QVERIFY(RecheckAfterCompanyChange());
+    QCOMPARE(UserLevel, 2);
+    QCOMPARE(FSDM->RightsCode, QStringLiteral("GRUP"));
+    // A row without a password is accepted whatever the session had.
+    RunSQL2(QStringLiteral("UPDATE [USER] SET SIFRESI=NULL WHERE KODU='ALI'"));
+    QVERIFY(RecheckAfterCompanyChange());
+    // Another password: sign in again.
+    RunSQL2(QStringLiteral("UPDATE [USER] SET SIFRESI=") + SQLQuote(HashPassword(QStringLiteral("P"))) +
+            QStringLiteral(" WHERE KODU='ALI'"));
+    QVERIFY(!RecheckAfterCompanyChange());
+    RunSQL2(QStringLiteral("DELETE FROM [USER] WHERE KODU='ALI'"));
+    QVERIFY(!RecheckAfterCompanyChange());
+}
+
+void TstUserLogin::allModulesTwice()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    ws.prompter()->clear();
+    const QStringList captions = {QStringLiteral("Döviz Tanımları"), QStringLiteral("Giderler"),
+                                  QStringLiteral("Menüsü Olan")};
+    // A caption whose plain row exists gets nothing; one whose " Menu" row
+    // exists gets its plain row only.
+    RunSQL2(QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE) VALUES ('MUDUR','Giderler',0)"));
+    RunSQL2(QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE) VALUES ('MUDUR','Menüsü Olan Menu',0)"));
+    QCOMPARE(rightsedit::AddAllModules(QStringLiteral("MUDUR"), 2, captions), 3);
+    QCOMPARE(rightsedit::AddAllModules(QStringLiteral("MUDUR"), 2, captions), 0);
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM USERD WHERE KODU='MUDUR'")), QStringLiteral("5"));
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM USERD WHERE FORM='Giderler Menu'")), QStringLiteral("0"));
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT LISTE FROM USERD WHERE FORM='Menüsü Olan Menu'")), QStringLiteral("0"));
+    // Level 2: list and add, not change or delete; the other five all.
+    auto flags = [](const QString &form, const QString &group = QStringLiteral("MUDUR")) {
+        QStringList v;
+        for (const QString &c : rightsedit::RightColumns())
+            v << SQLLookup(QStringLiteral("SELECT ") + c + QStringLiteral(" FROM USERD WHERE KODU=") + SQLQuote(group) +
+                           QStringLiteral(" AND FORM=") + SQLQuote(form));
+        return v.join(QLatin1Char(','));
+    };
+    QCOMPARE(flags(QStringLiteral("Döviz Tanımları")), QStringLiteral("1,1,0,0,1,1,1,1,1"));
+    QCOMPARE(flags(QStringLiteral("Döviz Tanımları Menu")), QStringLiteral("1,1,1,1,1,1,1,1,1"));
+    // Another group is seeded on its own.
+    QCOMPARE(rightsedit::AddAllModules(QStringLiteral("KASA"), 0, {QStringLiteral("Giderler")}), 2);
+    QCOMPARE(flags(QStringLiteral("Giderler"), QStringLiteral("KASA")), QStringLiteral("0,0,0,0,1,1,1,1,1"));
+}
+
+void TstUserLogin::allModulesUnsetRights()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    ws.prompter()->clear();
+    WriteConfig(QStringLiteral("Yetkilendirme"), QStringLiteral("Hakların Sil haric hepsi TRUE gelsin"), QStringLiteral("0"));
+    QCOMPARE(rightsedit::AddAllModules(QStringLiteral("G"), 7, {QStringLiteral("Giderler")}), 2);
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM USERD WHERE FORM='Giderler' AND LISTE IS NULL AND RAPOR IS NULL")),
+             QStringLiteral("1"));
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM USERD WHERE FORM='Giderler Menu' AND LISTE=1 AND RAPOR=1")),
+             QStringLiteral("1"));
+}
+
+void TstUserLogin::addMissingSubjects()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    ws.prompter()->clear();
+    AddUser(QStringLiteral("G1"), QString(), QString(), 5, true);
+    AddUser(QStringLiteral("G2"), QString(), QString(), 5, true);
+    AddUser(QStringLiteral("U1"), QString(), QString(), 3);
+    const QString caption = QStringLiteral("Müşteri's Kartı");
+    RunSQL2(QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE) VALUES ('G1',") + SQLQuote(caption) + QStringLiteral(",0)"));
+    rightsedit::AddMissingSubjects(caption, true);
+    // G1 keeps its row as it was; G2 gets all rights; the user nothing yet.
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT LISTE FROM USERD WHERE KODU='G1' AND FORM=") + SQLQuote(caption)),
+             QStringLiteral("0"));
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT RAPOR FROM USERD WHERE KODU='G2' AND FORM=") + SQLQuote(caption)),
+             QStringLiteral("1"));
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM USERD WHERE KODU='U1'")), QStringLiteral("0"));
+    rightsedit::AddMissingSubjects(caption, false);
+    rightsedit::AddMissingSubjects(caption, false);
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM USERD WHERE KODU='U1'")), QStringLiteral("1"));
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM USERD WHERE FORM LIKE '%Menu'")), QStringLiteral("0"));
+    QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(ws.prompter()->messages().join('\n')));
+}
+
+void TstUserLogin::setAllRights()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    ws.prompter()->clear();
+    TDDSet rights;
+    rights.CommandText = QStringLiteral("SELECT  * FROM [USERD] WHERE KODU='G' ORDER BY FORM");
+    QVERIFY(rights.Open());
+    QVERIFY(!rightsedit::SetAllRights(rights, true));
+    RunSQL2(QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE,SIL) VALUES ('G','A',0,0)"));
+    RunSQL2(QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE,SIL) VALUES ('G','B',1,1)"));
+    QVERIFY(rights.Open());
+    // Repeated clicks walk down the list.
+    QVERIFY(rightsedit::SetAllRights(rights, true));
+    QCOMPARE(rights.RecNo(), 1);
+    QVERIFY(rightsedit::SetAllRights(rights, false));
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT SIL FROM USERD WHERE FORM='A'")), QStringLiteral("1"));
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT SIL FROM USERD WHERE FORM='B'")), QStringLiteral("0"));
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT DETAY FROM USERD WHERE FORM='B'")), QStringLiteral("0"));
+}
+
+QTEST_GUILESS_MAIN(TstUserLogin)
+#include "tst_userlogin.moc"
