@@ -1,10 +1,12 @@
 #include "ReportOutputs.h"
 
+#include "ExcelExport.h"
 #include "Fr3Host.h"
 #include "Fr3Paint.h"
 #include "Fr3Runners.h"
 #include "Messages.h"
 #include "ProgramFolder.h"
+#include "TemplateConversion.h"
 
 #include <QFileInfo>
 
@@ -24,16 +26,14 @@ bool TReportOutputs::ShowReportText(const QString &caption, const QStringList &)
     return false;
 }
 
-bool TReportOutputs::ShowReportAsFastReport(const QString &reportName, TDDSet *)
+bool TReportOutputs::ShowReportAsFastReport(const QString &reportName, TDDSet *header)
 {
-    NotAvailable(QStringLiteral("Şablondan FastReport önizlemesi"), reportName);
-    return false;
+    return ::ShowReportAsFastReport(reportName, header);
 }
 
-bool TReportOutputs::ExportToExcelBook(TDDSet *, const QString &reportName)
+bool TReportOutputs::ExportToExcelBook(TDDSet *lines, const QString &reportName)
 {
-    NotAvailable(QStringLiteral("Excel çıktısı"), reportName);
-    return false;
+    return !::ExportToExcelBook(lines, reportName).isEmpty();
 }
 
 bool TReportOutputs::RunFR3DetailReport(const QString &designName, TDDSet *lines)

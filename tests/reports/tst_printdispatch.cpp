@@ -326,8 +326,8 @@ void TstPrintDispatch::notAvailableYet_data()
     QTest::addColumn<QString>("report");
     QTest::addColumn<QString>("message");
     QTest::newRow("text viewer") << 0 << "LISTE.LST" << "Metin görüntüleyici henüz kullanılamıyor: LISTE.LST";
-    QTest::newRow("Excel") << 2 << "LISTE.LST" << "Excel çıktısı henüz kullanılamıyor: LISTE.LST";
-    QTest::newRow("FastReport preview") << 1 << "YOK.RPR" << "Şablondan FastReport önizlemesi henüz kullanılamıyor: YOK.RPR";
+    // The list design built from the template is made; its preview window is not.
+    QTest::newRow("FastReport preview") << 1 << "SATIS.RPR" << "Rapor önizleme penceresi henüz kullanılamıyor: SATIS.RPR";
     QTest::newRow("XML") << 5 << "SATIS.RPR" << "XML çıktısı henüz kullanılamıyor: ";
 }
 

@@ -1,6 +1,7 @@
 // The text viewer: its settings, keys and buttons (save, font, open, page and
 // raw printing, mail, settings window), and the outputs the print dispatcher
 // reaches through the window layer (viewer, printer choice, save dialog).
+#include "ExcelExport.h"
 #include "MemSet.h"
 #include "ModalDriver.h"
 #include "PrintDispatcher.h"
@@ -700,15 +701,23 @@ void TstTextViewer::outputsWithoutEngine()
     TMemSet ds;
     ds.Field(QStringLiteral("ADI"), schema::ColType::Text);
     ds.Row({QStringLiteral("Su")});
+    // Excel: the book is saved under the report's name and opened, without a word.
+    QStringList opened;
+    const auto open = excel::OpenExportedFile;
+    excel::OpenExportedFile = [&opened](const QString &path) {
+        opened << path;
+        return true;
+    };
     ListOutputKind = 2;
     PrintReport(QStringLiteral("LISTE.LST"), &ds, &ds);
+    excel::OpenExportedFile = open;
+    QCOMPARE(opened, QStringList{ws.path(QStringLiteral("Excel/LISTE.LST.xlsx"))});
     ListOutputKind = 5;
     PrintReport(QStringLiteral("LISTE.LST"), &ds, &ds);
     // The list's design runs on the report engine; this one is not there.
     const QStringList said = ws.prompter()->messages();
-    QCOMPARE(said.size(), 2);
-    QCOMPARE(said.at(0), QStringLiteral("Excel çıktısı henüz kullanılamıyor: LISTE.LST"));
-    QVERIFY2(said.at(1).endsWith(QStringLiteral("/FR3/LISTE.FR3 Dosyası Bulunamadı")), qPrintable(said.at(1)));
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said.at(0).endsWith(QStringLiteral("/FR3/LISTE.FR3 Dosyası Bulunamadı")), qPrintable(said.at(0)));
 }
 
 QTEST_MAIN(TstTextViewer)

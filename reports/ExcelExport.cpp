@@ -1,0 +1,437 @@
+#include "ExcelExport.h"
+
+#include "Messages.h"
+#include "ProgramFolder.h"
+#include "TDDSet.h"
+#include "TFSDM.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace excel {
+
+std::function<bool(const QString &path)> OpenExportedFile = [](const QString &path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+};
+
+QString ExcelColumnName(int n)
+{
+    if (n <= 0)
+        return QStringLiteral("A");
+    if (n >= 703)
+        return QStringLiteral("ZZ");
+    if (n <= 26)
+        return QString(QChar(64 + n));
+    if (n % 26 != 0)
+        return QString(QChar(n / 26 + 64)) + QChar(n % 26 + 64);
+    return QString(QChar(n / 26 + 63)) + QLatin1Char('Z');
+}
+
+namespace {
+
+// Excel's limits: rows of a sheet, columns of a sheet.
+constexpr int kMaxRows = 1048576;
+constexpr int kMaxColumns = 16384;
+constexpr int kTitleRow = 4;        // 0-based: row 5
+constexpr int kFirstDataRow = 5;    // row 6
+
+QString WithoutCharacters(QString text, const QString &bad)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text)
+        if (!bad.contains(c) && c.unicode() >= 32 && c.unicode() != 127)
+            out += c;
+    return out;
+}
+
+// Colours as libxlsxwriter takes them (0xRRGGBB).
+constexpr lxw_color_t kTitleBack = 0x004080;
+constexpr lxw_color_t kDataBack = 0xFFFFCC;
+constexpr lxw_color_t kSumBack = 0x800040;
+constexpr lxw_color_t kNavy = 0x000080;
+
+enum class Kind { Text, Integer, Float, Date, Time, DateTime, Flag };
+
+Kind KindOf(schema::ColType t)
+{
+    switch (t) {
+    case schema::ColType::AutoInc:
+    case schema::ColType::Int:
+    case schema::ColType::SmallInt:
+        return Kind::Integer;
+    case schema::ColType::Float:
+        return Kind::Float;
+    case schema::ColType::Flag:
+        return Kind::Flag;
+    case schema::ColType::Date:
+        return Kind::Date;
+    case schema::ColType::Time:
+        return Kind::Time;
+    case schema::ColType::DateTime:
+        return Kind::DateTime;
+    default:
+        return Kind::Text;
+    }
+}
+
+// A key (AutoInc) is a number but no amount: it gets no sum.
+bool Summed(schema::ColType t)
+{
+    return t == schema::ColType::Int || t == schema::ColType::SmallInt || t == schema::ColType::Float;
+}
+
+lxw_datetime ToLxw(const QDateTime &dt)
+{
+    lxw_datetime d{};
+    d.year = dt.date().year();
+    d.month = dt.date().month();
+    d.day = dt.date().day();
+    d.hour = dt.time().hour();
+    d.min = dt.time().minute();
+    d.sec = dt.time().second() + dt.time().msec() / 1000.0;
+    return d;
+}
+
+lxw_format *NewFormat(lxw_workbook *book, double size, bool bold = false, lxw_color_t color = LXW_COLOR_BLACK)
+{
+    lxw_format *f = workbook_add_format(book);
+    format_set_font_name(f, "Arial");
+    format_set_font_size(f, size);
+    if (bold)
+        format_set_bold(f);
+    format_set_font_color(f, color);
+    return f;
+}
+
+struct Formats {
+    lxw_format *small = nullptr, *smallRight = nullptr, *smallDate = nullptr, *smallTime = nullptr;
+    lxw_format *title = nullptr;
+    lxw_format *heading = nullptr;
+    lxw_format *text = nullptr, *integer = nullptr, *number = nullptr, *date = nullptr, *time = nullptr,
+               *dateTime = nullptr;
+    lxw_format *sum = nullptr, *sumText = nullptr;
+};
+
+Formats MakeFormats(lxw_workbook *book)
+{
+    Formats f;
+    f.small = NewFormat(book, 8);
+    f.smallRight = NewFormat(book, 8);
+    format_set_align(f.smallRight, LXW_ALIGN_RIGHT);
+    f.smallDate = NewFormat(book, 8);
+    format_set_align(f.smallDate, LXW_ALIGN_RIGHT);
+    format_set_num_format(f.smallDate, "dd.mm.yyyy");
+    f.smallTime = NewFormat(book, 8);
+    format_set_align(f.smallTime, LXW_ALIGN_RIGHT);
+    format_set_num_format(f.smallTime, "hh:mm:ss");
+    f.title = NewFormat(book, 14, false, kNavy);
+    format_set_align(f.title, LXW_ALIGN_CENTER);
+    f.heading = NewFormat(book, 10, true, LXW_COLOR_WHITE);
+    format_set_bg_color(f.heading, kTitleBack);
+    format_set_pattern(f.heading, LXW_PATTERN_SOLID);
+    format_set_border(f.heading, LXW_BORDER_THIN);
+    auto data = [&](const char *numFormat) {
+        lxw_format *d = NewFormat(book, 8);
+        format_set_bg_color(d, kDataBack);
+        format_set_pattern(d, LXW_PATTERN_SOLID);
+        format_set_border(d, LXW_BORDER_HAIR);
+        if (numFormat)
+            format_set_num_format(d, numFormat);
+        return d;
+    };
+    f.text = data(nullptr);
+    f.integer = data("0");
+    f.number = data("#,##0.00");
+    f.date = data("dd.mm.yyyy");
+    f.time = data("hh:mm:ss");
+    f.dateTime = data("dd.mm.yyyy hh:mm");
+    f.sum = NewFormat(book, 11, true, LXW_COLOR_WHITE);
+    format_set_bg_color(f.sum, kSumBack);
+    format_set_pattern(f.sum, LXW_PATTERN_SOLID);
+    format_set_border(f.sum, LXW_BORDER_DOUBLE);
+    format_set_text_wrap(f.sum);
+    format_set_num_format(f.sum, "#,##0.00");
+    f.sumText = NewFormat(book, 11, true, LXW_COLOR_WHITE);
+    format_set_bg_color(f.sumText, kSumBack);
+    format_set_pattern(f.sumText, LXW_PATTERN_SOLID);
+    format_set_border(f.sumText, LXW_BORDER_DOUBLE);
+    return f;
+}
+
+QString ErrorText(const QString &path, lxw_error e)
+{
+    return QStringLiteral("Excel dosyası yazılamadı: ") + QDir::toNativeSeparators(path) + QStringLiteral(" (") +
+           QString::fromUtf8(lxw_strerror(e)) + QLatin1Char(')');
+}
+
+}  // namespace
+
+QString CleanSheetName(const QString &title)
+{
+    QString name = WithoutCharacters(title, QStringLiteral(":\\/?*[]")).trimmed().left(30);
+    // Excel refuses a name that begins or ends with an apostrophe, and
+    // "History" is its own.
+    while (name.startsWith(QLatin1Char('\'')))
+        name.remove(0, 1);
+    while (name.endsWith(QLatin1Char('\'')))
+        name.chop(1);
+    name = name.trimmed();
+    if (name.isEmpty() || name.compare(QLatin1String("History"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Rivuvez");
+    return name;
+}
+
+QString CleanFileName(const QString &title)
+{
+    QString name = WithoutCharacters(title, QStringLiteral("/\\:*?\"<>|")).trimmed().left(100);
+    while (name.startsWith(QLatin1Char('.')) || name.startsWith(QLatin1Char(' ')))
+        name.remove(0, 1);
+    while (name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' ')))
+        name.chop(1);
+    return name.isEmpty() ? QStringLiteral("Rivuvez") : name;
+}
+
+QString NewBookPath(const QString &folder, const QString &title)
+{
+    const QString base = QDir(folder).filePath(CleanFileName(title));
+    QString path = base + QStringLiteral(".xlsx");
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = base + QStringLiteral(" (%1).xlsx").arg(n);
+    return path;
+}
+
+bool WriteBook(TDDSet *ds, const QString &path, const BookOptions &options, QString *error, int *rowsWritten)
+{
+    if (rowsWritten)
+        *rowsWritten = 0;
+    QList<int> fields = options.fields;
+    if (fields.isEmpty() && ds && ds->Active())
+        for (int i = 0; i < ds->FieldCount(); ++i)
+            fields << i;
+    if (fields.size() > kMaxColumns)
+        fields = fields.mid(0, kMaxColumns);
+    const int columns = int(fields.size());
+    // The last column of the heading: ExcelColumnName(columns), as a column index.
+    const int lastCol = std::clamp(columns, 1, 702) - 1;
+
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QByteArray tmp = QDir::tempPath().toLocal8Bit();
+    lxw_workbook_options wo{};
+    wo.constant_memory = LXW_TRUE;
+    wo.tmpdir = const_cast<char *>(tmp.constData());
+    const QByteArray file = QFile::encodeName(path);
+    lxw_workbook *book = workbook_new_opt(file.constData(), &wo);
+    if (!book) {
+        if (error)
+            *error = ErrorText(path, LXW_ERROR_CREATING_XLSX_FILE);
+        return false;
+    }
+    const QByteArray sheetName = CleanSheetName(options.sheetName).toUtf8();
+    lxw_worksheet *sheet = workbook_add_worksheet(book, sheetName.constData());
+    if (!sheet)
+        sheet = workbook_add_worksheet(book, "Rivuvez");
+    const Formats fm = MakeFormats(book);
+
+    // Rows 1 to 3: font sizes across A to Z, the heading texts.
+    // (Rows are written in order: a book of constant memory writes a row out
+    // once the next one is begun.)
+    worksheet_set_row(sheet, 0, LXW_DEF_ROW_HEIGHT, fm.small);
+    worksheet_write_string(sheet, 0, 0, "Rivuvez", fm.small);
+    lxw_datetime now = ToLxw(options.now);
+    worksheet_write_datetime(sheet, 0, lxw_col_t(lastCol), &now, fm.smallDate);
+    worksheet_set_row(sheet, 1, LXW_DEF_ROW_HEIGHT, fm.small);
+    worksheet_write_string(sheet, 1, 0, options.firmName.toUtf8().constData(), fm.small);
+    worksheet_write_datetime(sheet, 1, lxw_col_t(lastCol), &now, fm.smallTime);
+    worksheet_set_row(sheet, 2, 18.75, fm.title);
+    const QByteArray title = options.title.trimmed().toUtf8();
+    if (lastCol > 0)
+        worksheet_merge_range(sheet, 2, 0, 2, lxw_col_t(lastCol), title.constData(), fm.title);
+    else
+        worksheet_write_string(sheet, 2, 0, title.constData(), fm.title);
+
+    // Column titles; widths follow the longest text of each column.
+    std::vector<int> widths(size_t(columns), 0);
+    std::vector<Kind> kinds(size_t(columns), Kind::Text);
+    std::vector<bool> summed(size_t(columns), false);
+    for (int c = 0; c < columns; ++c) {
+        const int f = fields.at(c);
+        QString heading = options.columnTitles.value(c);
+        if (heading.isEmpty() && ds && f >= 0 && f < ds->FieldCount())
+            heading = ds->FieldName(f);
+        widths[size_t(c)] = int(heading.size());
+        if (ds && f >= 0 && f < ds->FieldCount()) {
+            kinds[size_t(c)] = KindOf(ds->FieldType(f));
+            summed[size_t(c)] = Summed(ds->FieldType(f));
+        }
+        worksheet_write_string(sheet, kTitleRow, lxw_col_t(c), heading.toUtf8().constData(), fm.heading);
+    }
+
+    // Data.
+    const int rows = ds && ds->Active() ? std::min(ds->RecordCount(), kMaxRows - kFirstDataRow - 1) : 0;
+    QByteArray utf8;
+    for (int r = 0; r < rows; ++r) {
+        const lxw_row_t row = lxw_row_t(kFirstDataRow + r);
+        for (int c = 0; c < columns; ++c) {
+            const lxw_col_t col = lxw_col_t(c);
+            const QVariant v = ds->Value(r, fields.at(c));
+            int length = 0;
+            if (v.isNull()) {
+                worksheet_write_blank(sheet, row, col, fm.text);
+                continue;
+            }
+            switch (kinds[size_t(c)]) {
+            case Kind::Integer:
+            case Kind::Flag: {
+                const double n = kinds[size_t(c)] == Kind::Flag ? (TDDSet::ToBool(v) ? 1 : 0) : v.toDouble();
+                worksheet_write_number(sheet, row, col, n, fm.integer);
+                length = int(QString::number(qint64(n)).size());
+                break;
+            }
+            case Kind::Float: {
+                const double n = v.toDouble();
+                worksheet_write_number(sheet, row, col, n, fm.number);
+                length = int(QString::number(n, 'f', 2).size()) + 2;
+                break;
+            }
+            case Kind::Date: {
+                const QDate d = TDDSet::ToDate(v);
+                if (!d.isValid()) {
+                    worksheet_write_blank(sheet, row, col, fm.text);
+                    break;
+                }
+                lxw_datetime dt = ToLxw(QDateTime(d, QTime(0, 0)));
+                worksheet_write_datetime(sheet, row, col, &dt, fm.date);
+                length = 10;
+                break;
+            }
+            case Kind::Time: {
+                const QTime t = TDDSet::ToTime(v);
+                lxw_datetime dt{};
+                dt.hour = t.hour();
+                dt.min = t.minute();
+                dt.sec = t.second();
+                worksheet_write_datetime(sheet, row, col, &dt, fm.time);
+                length = 8;
+                break;
+            }
+            case Kind::DateTime: {
+                const QDateTime d = TDDSet::ToDateTime(v);
+                if (!d.isValid()) {
+                    worksheet_write_blank(sheet, row, col, fm.text);
+                    break;
+                }
+                lxw_datetime dt = ToLxw(d);
+                worksheet_write_datetime(sheet, row, col, &dt, fm.dateTime);
+                length = 16;
+                break;
+            }
+            case Kind::Text: {
+                const QString s = v.toString();
+                utf8 = s.toUtf8();
+                worksheet_write_string(sheet, row, col, utf8.constData(), fm.text);
+                length = int(s.size());
+                break;
+            }
+            }
+            if (length > widths[size_t(c)])
+                widths[size_t(c)] = length;
+        }
+    }
+
+    // The sum row.
+    if (rows > 0) {
+        const lxw_row_t row = lxw_row_t(kFirstDataRow + rows);
+        for (int c = 0; c < columns; ++c) {
+            if (!summed[size_t(c)]) {
+                worksheet_write_blank(sheet, row, lxw_col_t(c), fm.sumText);
+                continue;
+            }
+            double total = 0;
+            for (int r = 0; r < rows; ++r)
+                total += ds->Value(r, fields.at(c)).toDouble();
+            char first[16], lastCell[16];
+            lxw_rowcol_to_cell(first, kFirstDataRow, lxw_col_t(c));
+            lxw_rowcol_to_cell(lastCell, lxw_row_t(kFirstDataRow + rows - 1), lxw_col_t(c));
+            const QString formula = QStringLiteral("=SUM(%1:%2)").arg(QLatin1String(first), QLatin1String(lastCell));
+            total = std::round(total * 100) / 100;
+            worksheet_write_formula_num(sheet, row, lxw_col_t(c), formula.toLatin1().constData(), fm.sum, total);
+        }
+    }
+    for (int c = 0; c < columns; ++c)
+        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), std::clamp(widths[size_t(c)] + 2, 6, 60), nullptr);
+
+    const lxw_error e = workbook_close(book);
+    if (e != LXW_NO_ERROR) {
+        if (error)
+            *error = ErrorText(path, e);
+        QFile::remove(path);
+        return false;
+    }
+    if (rowsWritten)
+        *rowsWritten = rows;
+    return true;
+}
+
+}  // namespace excel
+
+namespace {
+
+QString Export(TDDSet *dataSet, const QString &title, excel::BookOptions options, bool open)
+{
+    options.title = title;
+    options.firmName = FirmName;
+    options.now = QDateTime::currentDateTime();
+    const QString folder = progfolder::EnsureFolder(QStringLiteral("Excel"));
+    const QString path = excel::NewBookPath(folder, title);
+    if (!progfolder::IsInside(path, folder)) {
+        ShowError(QStringLiteral("Excel dosyası yazılamadı: ") + QDir::toNativeSeparators(path));
+        return QString();
+    }
+    QString error;
+    int written = 0;
+    BusyCursor();
+    const bool ok = excel::WriteBook(dataSet, path, options, &error, &written);
+    NormalCursor();
+    if (!ok) {
+        ShowError(error);
+        return QString();
+    }
+    if (dataSet && dataSet->Active() && written < dataSet->RecordCount())
+        ShowWarning(QStringLiteral("Excel sayfasına sığmayan %1 satır aktarılmadı.").arg(dataSet->RecordCount() - written));
+    if (open) {
+        if (!excel::OpenExportedFile || !excel::OpenExportedFile(path))
+            ShowInfo(QStringLiteral("Excel dosyası kaydedildi, açılamadı: ") + QDir::toNativeSeparators(path));
+    } else {
+        ShowInfo(QStringLiteral("Excel dosyası kaydedildi: ") + QDir::toNativeSeparators(path));
+    }
+    return path;
+}
+
+}  // namespace
+
+QString ExportToExcel(TDDSet *dataSet, const QString &title)
+{
+    excel::BookOptions o;
+    o.sheetName = QStringLiteral("Rivuvez");
+    const bool open = ReadParam(QStringLiteral("Excel"), QStringLiteral("Exceli Açmadan Kaydet"), QStringLiteral("0")) ==
+                      QLatin1String("0");
+    return Export(dataSet, title, o, open);
+}
+
+QString ExportToExcelBook(TDDSet *dataSet, const QString &title, const QList<int> &fields, const QStringList &columnTitles)
+{
+    excel::BookOptions o;
+    o.sheetName = title.left(30);
+    o.fields = fields;
+    o.columnTitles = columnTitles;
+    return Export(dataSet, title, o, true);
+}

@@ -1,0 +1,421 @@
+#include "TemplateConversion.h"
+
+#include "BusinessDate.h"
+#include "Fr3Host.h"
+#include "Messages.h"
+#include "ProgramFolder.h"
+#include "ReportGlobals.h"
+#include "ReportOutputs.h"
+#include "TDDSet.h"
+#include "TFSDM.h"
+#include "TextCodec.h"
+#include "TextTemplate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace templateconv {
+
+namespace {
+
+// The euro sign is the byte 0x80 of the old code page.
+const QChar kEuro(0x20AC);
+
+// Letters a-z raised, nothing else (the old comparison).
+QString RaiseAscii(const QString &s)
+{
+    QString out = s;
+    for (QChar &c : out)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 32);
+    return out;
+}
+
+bool ContainsAny(const QString &s, std::initializer_list<const char *> words)
+{
+    for (const char *w : words)
+        if (s.contains(QString::fromUtf8(w)))
+            return true;
+    return false;
+}
+
+QString DecimalsFormat(QChar digit)
+{
+    if (digit == QLatin1Char('1'))
+        return QStringLiteral("###,###.#");
+    if (digit == QLatin1Char('3'))
+        return QStringLiteral("###,###.###");
+    if (digit == QLatin1Char('4'))
+        return QStringLiteral("###,###.####");
+    return QStringLiteral("###,###.##");
+}
+
+void ApplyKind(QChar kind, QChar next, TemplateColumn &c)
+{
+    c.alignment = QStringLiteral("Right");
+    c.totalled = false;
+    c.displayFormat.clear();
+    if (kind == QLatin1Char('$')) {
+        c.displayFormat = QStringLiteral("###,###.##");
+        c.totalled = true;
+    } else if (kind == kEuro) {
+        c.displayFormat = QStringLiteral("###,###.##");
+    } else if (kind == QLatin1Char('+')) {
+        c.displayFormat = QStringLiteral("###,###");
+        c.totalled = true;
+    } else if (kind == QLatin1Char('>')) {
+        c.displayFormat = QStringLiteral("###,###");
+    } else if (kind == QLatin1Char('~')) {
+        c.displayFormat = DecimalsFormat(next);
+        c.totalled = true;
+    } else if (kind == QLatin1Char('|')) {
+        c.displayFormat = DecimalsFormat(next);
+    } else {
+        c.alignment = QStringLiteral("Left");
+    }
+}
+
+// The field name a slot gives.
+QString SlotName(const QString &slot, TDDSet *frDB)
+{
+    QString name = slot;
+    if ((name.contains(QLatin1Char('~')) || name.contains(QLatin1Char('|'))) && name.size() > 2 &&
+        name.at(2) >= QLatin1Char('1') && name.at(2) <= QLatin1Char('9'))
+        name.remove(2, 1);
+    for (qsizetype u = name.indexOf(QLatin1Char('_')); u == 0 || u == 1; u = name.indexOf(QLatin1Char('_')))
+        name.remove(u, 1);
+    QString out;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (c == QLatin1Char(':')) {
+            ++i;   // the mark after ":" goes with it
+            continue;
+        }
+        if (c == QLatin1Char('$') || c == kEuro || c == QLatin1Char('>') || c == QLatin1Char('~') ||
+            c == QLatin1Char('|') || c == QLatin1Char('^') || c == QLatin1Char('+') || c == QLatin1Char(' ') ||
+            c == QLatin1Char('[') || c == QLatin1Char(']'))
+            continue;
+        out += c;
+    }
+    if (out.startsWith(QLatin1Char('.'))) {
+        bool ok = false;
+        int position = out.mid(1, 2).toInt(&ok);
+        if (!ok)
+            position = 0;
+        out = frDB && position >= 0 && position < frDB->FieldCount() ? frDB->FieldName(position) : QString();
+    }
+    return out;
+}
+
+fr3::Font SmallFont(const QColor &color = Qt::black)
+{
+    fr3::Font f;
+    f.name = QStringLiteral("Arial");
+    f.height = 11;   // 8 points
+    f.color = color;
+    return f;
+}
+
+}  // namespace
+
+void ParseBodyLine(const QString &bodyLine, const QString &captionLine, TDDSet *frDB, TemplateScan *scan)
+{
+    const qsizetype l = bodyLine.indexOf(QLatin1Char('{'));
+    const qsizetype r = bodyLine.indexOf(QLatin1Char('}'));
+    if (l < 0 || r < l)
+        return;
+    QString b = bodyLine.mid(l, r - l + 1);
+    // The caption line is read in the same columns (blanks where it is shorter).
+    QString c = captionLine.mid(l, r - l + 1).leftJustified(b.size());
+    scan->columns.clear();
+    scan->groupFieldName.clear();
+    scan->hasBody = true;
+    while (scan->columns.size() < kMaxColumns) {
+        const qsizetype p = b.indexOf(QLatin1Char('['));
+        if (p < 0)
+            break;
+        const qsizetype q = b.indexOf(QLatin1Char(']'), p);
+        if (q < 0)
+            break;
+        qsizetype s = p;
+        while (s > 0 && c.at(s - 1) != QLatin1Char(' '))
+            --s;
+        TemplateColumn col;
+        col.caption = c.mid(s, q - s + 1);
+        const QString slot = b.mid(p, q - p + 1);
+        const QChar kind = slot.size() > 1 ? slot.at(1) : QChar();
+        ApplyKind(kind, slot.size() > 2 ? slot.at(2) : QChar(), col);
+        col.width = int(q - p + 1);
+        col.fieldName = SlotName(slot, frDB);
+        if (kind == QLatin1Char('^'))
+            scan->groupFieldName = col.fieldName;
+        // The slot gives way to its name, in as many columns as it had.
+        const QString filler = col.fieldName.leftJustified(col.width, QLatin1Char(' '), true);
+        b.replace(p, col.width, filler);
+        c.replace(p, col.width, filler);
+        scan->columns.append(col);
+    }
+}
+
+TemplateScan ScanTemplate(const QStringList &lines, TDDSet *frDB)
+{
+    TemplateScan scan;
+    QString caption;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString &line = lines.at(i);
+        if (i > 2)
+            caption = lines.at(i - 2);
+        const bool braces = line.contains(QLatin1Char('{')) && line.contains(QLatin1Char('}'));
+        const QString upper = RaiseAscii(line);
+        if (!braces && ContainsAny(upper, {"LİSTESİ", "R A P O R U", "RAPORU", "L İ S T E S İ", "L I S T", "LIST",
+                                           "R E P O R T", "REPORT"}))
+            scan.title = line;
+        if (ContainsAny(upper, {"A N A L İ Z İ", "ANALİZİ"}))
+            scan.title = line;
+        if (ContainsAny(upper, {"A N A L Y ", "ANALY"}))
+            scan.title = line;
+        scan.title = scan.title.trimmed();
+        if (braces)
+            ParseBodyLine(line, caption, frDB, &scan);
+        if (line.contains(QStringLiteral(">>>>>>>>>")))
+            break;
+    }
+    return scan;
+}
+
+int TotalWidth(const TemplateScan &scan)
+{
+    int t = 0;
+    for (const TemplateColumn &c : scan.columns)
+        if (!c.fieldName.isEmpty())
+            t += c.width;
+    return t;
+}
+
+double ColumnScale(const TemplateScan &scan)
+{
+    const int t = TotalWidth(scan);
+    if (t <= 0)
+        return 0;
+    const double u = t < 140 ? 718 : 1060;
+    return (u - 3.0 * scan.LastColumnIndex()) / t;
+}
+
+QByteArray BaseDesign()
+{
+    QFile f(QStringLiteral(":/templates/FR3/Sablon.FR3"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool BuildReportObjects(TFFastReport3 &host, const TemplateScan &scan, QString *error)
+{
+    using namespace fr3;
+    const int total = TotalWidth(scan);
+    if (total <= 0) {
+        if (error)
+            *error = QStringLiteral("Şablonun liste satırında alan adı olan sütun yok: ") + host.TemplateName;
+        return false;
+    }
+
+    // 1. The base design: the program folder's, else the program's own put there.
+    Design &fr = host.fr;
+    QString ignored;
+    const QString basePath = progfolder::ResolvePath(QStringLiteral("FR3\\Sablon.FR3"));
+    bool loaded = false;
+    if (QFileInfo::exists(basePath)) {
+        loaded = fr.LoadFromFile(basePath, &ignored);
+    } else {
+        QDir().mkpath(QFileInfo(basePath).absolutePath());
+        Design own;
+        if (own.LoadFromData(BaseDesign(), &ignored) && own.SaveToFile(basePath, &ignored, true))
+            loaded = fr.LoadFromFile(basePath, &ignored);
+    }
+    if (!loaded && !fr.LoadFromData(BaseDesign(), &ignored)) {
+        if (error)
+            *error = ignored;
+        return false;
+    }
+
+    // 2. The group.
+    const QString field = [](const QString &name) {
+        return QStringLiteral("frDB.\"") + name + QLatin1Char('"');
+    }(scan.groupFieldName);
+    if (!scan.groupFieldName.isEmpty()) {
+        if (Band *g = fr.FindBand(QStringLiteral("GroupHeader1")))
+            g->condition = field;
+        if (Object *m = fr.FindObject(QStringLiteral("GMemo")))
+            m->text = QLatin1Char('[') + field + QLatin1Char(']');
+    } else {
+        fr.RemoveBand(QStringLiteral("GroupHeader1"));
+        fr.RemoveBand(QStringLiteral("GroupFooter1"));
+    }
+
+    // 3. and 4. Orientation and scale.
+    if (total > 139)
+        if (Page *p = fr.FindPage(QStringLiteral("Page1")))
+            p->SetLandscape(true);
+    const double scale = ColumnScale(scan);
+
+    // 5. and 6. The standard objects.
+    if (Object *o = fr.FindObject(QStringLiteral("Memo1")))
+        o->text = scan.title;
+    if (Object *o = fr.FindObject(QStringLiteral("Yetkili")))
+        o->text = QStringLiteral("Yetkili:") + (FSDM ? FSDM->UserCode : QString());
+    if (!ReportConditionText.isEmpty())
+        if (Object *o = fr.FindObject(QStringLiteral("Kosullar")))
+            o->text = ReportConditionText;
+    Object *firm = fr.FindObject(QStringLiteral("Unvan1"));
+    if (!firm) {
+        firm = fr.AddMemo(fr.FindBand(QStringLiteral("ReportTitle1")), QStringLiteral("Unvan"));
+        if (firm) {
+            firm->name = QStringLiteral("Unvan1");
+            firm->left = 0;
+            firm->top = 0;
+            firm->width = 400;
+            firm->height = 32;
+            firm->font = SmallFont();
+            firm->wordWrap = false;
+        }
+    }
+    if (firm)
+        firm->text = QStringLiteral("Rivuvez \r\n") + GetFirmName();
+
+    // 7. The columns.
+    Band *header = fr.FindBand(QStringLiteral("Header1"));
+    Band *data = fr.FindBand(QStringLiteral("MasterData1"));
+    Band *footer = fr.FindBand(QStringLiteral("Footer1"));
+    Band *groupFooter = scan.groupFieldName.isEmpty() ? nullptr : fr.FindBand(QStringLiteral("GroupFooter1"));
+    TDDSet *ds = host.DataSet(1);
+    double x = 0;
+    for (const TemplateColumn &col : scan.columns) {
+        if (col.fieldName.isEmpty())
+            continue;
+        const double w = std::nearbyint(col.width * scale);
+        const HAlign align = col.alignment == QLatin1String("Right") ? HAlign::Right : HAlign::Left;
+        const bool rowNumber = col.fieldName == QLatin1String("#");
+        const QString name = rowNumber ? QStringLiteral("LINE#") : col.fieldName;
+        const int f = ds && !rowNumber ? ds->FindField(name) : -1;
+        const schema::ColType type = f >= 0 ? ds->FieldType(f) : schema::ColType::Text;
+        const bool floating = f >= 0 && type == schema::ColType::Float;
+        const QString numberFormat = col.displayFormat.contains(QLatin1Char('.')) ? QStringLiteral("%2.2f")
+                                                                                  : QStringLiteral("%2.0f");
+        if (Object *m = fr.AddMemo(header)) {
+            m->left = x;
+            m->top = 1;
+            m->width = w;
+            m->height = 16;
+            m->text = col.caption;
+            m->color = QColor(128, 0, 0);
+            m->font = SmallFont(Qt::white);
+            m->wordWrap = false;
+        }
+        if (Object *m = fr.AddMemo(data)) {
+            m->left = x;
+            m->top = 2;
+            m->width = w;
+            m->height = 15;
+            // The row-number slot shows the list's line number.
+            m->text = rowNumber ? QStringLiteral("[Line#]")
+                                : QStringLiteral("[frDB.\"") + name + QStringLiteral("\"]");
+            if (f >= 0 && (type == schema::ColType::DateTime || type == schema::ColType::Date ||
+                           type == schema::ColType::Time)) {
+                m->formatKind = FormatKind::DateTime;
+                if ((name.contains(QLatin1String("TIME")) || name.contains(QLatin1String("Time")) ||
+                     name.contains(QLatin1String("SAAT"))) &&
+                    !name.contains(QLatin1String("Date")) && !name.contains(QLatin1String("Tarih")) &&
+                    !name.contains(QStringLiteral("Tarıh")))
+                    m->formatStr = QStringLiteral("HH:MM");
+            }
+            if (!col.displayFormat.isEmpty() && floating) {
+                m->formatKind = FormatKind::Numeric;
+                m->formatStr = numberFormat;
+            }
+            m->wordWrap = false;
+            m->font = SmallFont();
+            m->hAlign = align;
+        }
+        if (col.totalled) {
+            const QString sum = QStringLiteral("[SUM(<frDB.\"") + name + QStringLiteral("\">,MasterData1)]");
+            for (Band *band : {footer, groupFooter}) {
+                Object *m = fr.AddMemo(band);
+                if (!m)
+                    continue;
+                m->left = x;
+                m->top = 2;
+                m->width = w;
+                m->height = 16;
+                m->text = sum;
+                if (band == groupFooter) {
+                    m->formatKind = FormatKind::Numeric;
+                    m->formatStr = QStringLiteral("%2.2f");
+                } else if (!col.displayFormat.isEmpty() && floating) {
+                    m->formatKind = FormatKind::Numeric;
+                    m->formatStr = numberFormat;
+                }
+                m->font = SmallFont();
+                m->hAlign = align;
+            }
+        }
+        x += w + 3;
+    }
+    return true;
+}
+
+bool BuildFromTemplate(TFFastReport3 &host, QString *error)
+{
+    const QString path = TemplatePath(host.TemplateName);
+    QFile f(path);
+    if (!progfolder::IsInside(path, progfolder::ProgramFolder()) || !f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = path + QStringLiteral(" Form Dosyasi Bulunamadi");
+        return false;
+    }
+    QString text = textcodec::DecodeLegacyText(f.readAll());
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const TemplateScan scan = ScanTemplate(text.split(QLatin1Char('\n')), host.DataSet(1));
+    if (!scan.hasBody) {
+        if (error)
+            *error = QStringLiteral("Şablonda liste satırı ({ ... }) yok: ") + host.TemplateName;
+        return false;
+    }
+    const bool ok = BuildReportObjects(host, scan, error);
+    ReportConditionText.clear();
+    ReportTitleText.clear();
+    return ok;
+}
+
+}  // namespace templateconv
+
+bool ShowReportAsFastReport(const QString &reportName, TDDSet *header)
+{
+    TFFastReport3 host;
+    host.SetDataSet(1, header);
+    host.TemplateName = reportName;
+    QString error;
+    if (!templateconv::BuildFromTemplate(host, &error)) {
+        ShowError(error);
+        return false;
+    }
+    fr3::PreparedReport report;
+    if (!host.Prepare(&report, &error)) {
+        ShowError(error);
+        return false;
+    }
+    // The design is kept for the designer under the report's name, never over one that exists.
+    QString base = QFileInfo(reportName).fileName();
+    const qsizetype rpr = base.indexOf(QLatin1String(".RPR"), 0, Qt::CaseInsensitive);
+    base = rpr >= 0 ? base.left(rpr) : QFileInfo(base).completeBaseName();
+    const QString designPath = progfolder::ResolvePath(QStringLiteral("FR3\\") + base + QStringLiteral(".FR3"));
+    if (!base.isEmpty() && !QFileInfo::exists(designPath) &&
+        progfolder::IsInside(designPath, progfolder::ResolvePath(QStringLiteral("FR3")))) {
+        host.FileName = designPath;
+        QDir().mkpath(QFileInfo(designPath).absolutePath());
+        QString saveError;
+        if (!host.SaveDesign(&saveError))
+            ShowInfo(designPath + QStringLiteral(" Tasarımı Kaydedilemedi"));
+    }
+    return ReportOutputs()->PreviewReport(report, reportName);
+}
