@@ -1,0 +1,617 @@
+// The nodes of a compiled script (inside the scripter).
+#pragma once
+
+#include "PascalRuntime.h"
+
+namespace pascal {
+
+// An object that stands for a class name in the script ("Exception" in
+// "Exception.Create('...')").
+class ClassObj : public Obj
+{
+public:
+    explicit ClassObj(const ClassInfo *statics) : m_statics(statics) {}
+    const ClassInfo *classInfo() const override { return m_statics; }
+
+private:
+    const ClassInfo *m_statics;
+};
+
+// Helpers of the running code (PascalRuntime.cpp).
+Value IndexValue(const Value &base, const Value *idx, int n);
+void IndexAssign(Value &target, const Value *idx, int n, const Value &v);
+void IndexAssignObject(const Value &base, const Value *idx, int n, const Value &v);
+const Member *ResolveMember(Obj *o, const QString &upper, const QString &name, const ClassInfo *&cacheClass,
+                            const Member *&cacheMember);
+Value CallNative(const Native &f, Value *argv, int n);
+
+// Evaluates a list of expressions into a small buffer.
+class ArgBuffer
+{
+public:
+    explicit ArgBuffer(int n) : m_n(n)
+    {
+        if (n > kInline) {
+            m_big = std::make_unique<Value[]>(size_t(n));
+            m_p = m_big.get();
+        } else {
+            m_p = m_small;
+        }
+    }
+    Value *data() { return m_p; }
+    Value &operator[](int i) { return m_p[i]; }
+
+private:
+    static constexpr int kInline = 6;
+    int m_n;
+    Value m_small[kInline];
+    std::unique_ptr<Value[]> m_big;
+    Value *m_p;
+};
+
+inline void EvalArgs(const std::vector<ExprP> &args, Ctx &c, Value *out)
+{
+    for (size_t i = 0; i < args.size(); ++i)
+        out[i] = args[i]->eval(c);
+}
+
+// ---- Expressions -----------------------------------------------------------------------
+
+struct ConstE : Expr {
+    Value v;
+    explicit ConstE(Value value) : v(std::move(value)) {}
+    Value eval(Ctx &) const override { return v; }
+    bool evalBool(Ctx &) const override { return v.toBool(); }
+    bool isConst() const override { return true; }
+};
+
+struct LocalE : Expr {
+    int slot;
+    explicit LocalE(int s) : slot(s) {}
+    Value eval(Ctx &c) const override { return c.loc[slot]; }
+    bool evalBool(Ctx &c) const override
+    {
+        const Value &v = c.loc[slot];
+        return v.t == VType::Bool ? v.b : v.toBool();
+    }
+    Value *ref(Ctx &c) const override { return &c.loc[slot]; }
+    bool addressable() const override { return true; }
+};
+
+// A var parameter: the slot holds a reference to the caller's variable.
+struct RefE : Expr {
+    int slot;
+    explicit RefE(int s) : slot(s) {}
+    Value eval(Ctx &c) const override { return *c.loc[slot].ref; }
+    Value *ref(Ctx &c) const override { return c.loc[slot].ref; }
+    bool addressable() const override { return true; }
+};
+
+struct GlobalE : Expr {
+    Value *p;
+    explicit GlobalE(Value *value) : p(value) {}
+    Value eval(Ctx &) const override { return *p; }
+    Value *ref(Ctx &) const override { return p; }
+    bool addressable() const override { return true; }
+};
+
+enum class Op { Add, Sub, Mul, Div, IDiv, Mod, And, Or, Xor, Shl, Shr, Eq, Ne, Lt, Le, Gt, Ge };
+
+constexpr bool IsCompare(Op op)
+{
+    return op == Op::Eq || op == Op::Ne || op == Op::Lt || op == Op::Le || op == Op::Gt || op == Op::Ge;
+}
+
+template <Op op>
+inline bool CompareResult(const Value &a, const Value &b)
+{
+    int r;
+    bool unordered = false;
+    if (a.t == VType::Int && b.t == VType::Int)
+        r = a.i < b.i ? -1 : a.i > b.i ? 1 : 0;
+    else
+        r = Compare(a, b, &unordered);
+    if (unordered)
+        return op == Op::Ne;
+    switch (op) {
+    case Op::Eq:
+        return r == 0;
+    case Op::Ne:
+        return r != 0;
+    case Op::Lt:
+        return r < 0;
+    case Op::Le:
+        return r <= 0;
+    case Op::Gt:
+        return r > 0;
+    default:
+        return r >= 0;
+    }
+}
+
+template <Op op>
+inline Value Apply(const Value &a, const Value &b)
+{
+    if constexpr (op == Op::Add) {
+        if (a.t == VType::Int && b.t == VType::Int) {
+            int64_t r;
+            if (!__builtin_add_overflow(a.i, b.i, &r))
+                return Value(r);
+        }
+        return Add(a, b);
+    } else if constexpr (op == Op::Sub) {
+        if (a.t == VType::Int && b.t == VType::Int) {
+            int64_t r;
+            if (!__builtin_sub_overflow(a.i, b.i, &r))
+                return Value(r);
+        }
+        return Sub(a, b);
+    } else if constexpr (op == Op::Mul) {
+        if (a.t == VType::Int && b.t == VType::Int) {
+            int64_t r;
+            if (!__builtin_mul_overflow(a.i, b.i, &r))
+                return Value(r);
+        }
+        return Mul(a, b);
+    } else if constexpr (op == Op::Div) {
+        return Divide(a, b);
+    } else if constexpr (op == Op::IDiv) {
+        if (a.t == VType::Int && b.t == VType::Int && b.i > 0)
+            return Value(a.i / b.i);
+        return IntDiv(a, b);
+    } else if constexpr (op == Op::Mod) {
+        if (a.t == VType::Int && b.t == VType::Int && b.i > 0)
+            return Value(a.i % b.i);
+        return Mod(a, b);
+    } else if constexpr (op == Op::And) {
+        return BitOp('&', a, b);
+    } else if constexpr (op == Op::Or) {
+        return BitOp('|', a, b);
+    } else if constexpr (op == Op::Xor) {
+        return BitOp('^', a, b);
+    } else if constexpr (op == Op::Shl) {
+        return Shift(true, a, b);
+    } else if constexpr (op == Op::Shr) {
+        return Shift(false, a, b);
+    } else {
+        return Value(CompareResult<op>(a, b));
+    }
+}
+
+// Both sides are always evaluated (no short-circuit), left first.
+template <Op op>
+struct BinE : Expr {
+    ExprP l, r;
+    BinE(ExprP a, ExprP b) : l(std::move(a)), r(std::move(b)) {}
+    Value eval(Ctx &c) const override
+    {
+        const Value a = l->eval(c);
+        const Value b = r->eval(c);
+        return Apply<op>(a, b);
+    }
+    bool evalBool(Ctx &c) const override
+    {
+        if constexpr (IsCompare(op)) {
+            const Value a = l->eval(c);
+            const Value b = r->eval(c);
+            return CompareResult<op>(a, b);
+        } else if constexpr (op == Op::And || op == Op::Or) {
+            const Value a = l->eval(c);
+            const Value b = r->eval(c);
+            if (a.t == VType::Bool && b.t == VType::Bool)
+                return op == Op::And ? (a.b && b.b) : (a.b || b.b);
+            return Apply<op>(a, b).toBool();
+        } else {
+            return eval(c).toBool();
+        }
+    }
+    bool isConst() const override { return l->isConst() && r->isConst(); }
+};
+
+struct NotE : Expr {
+    ExprP e;
+    explicit NotE(ExprP x) : e(std::move(x)) {}
+    Value eval(Ctx &c) const override { return NotOp(e->eval(c)); }
+    bool evalBool(Ctx &c) const override
+    {
+        const Value v = e->eval(c);
+        if (v.t == VType::Bool)
+            return !v.b;
+        return NotOp(v).toBool();
+    }
+    bool isConst() const override { return e->isConst(); }
+};
+
+struct NegE : Expr {
+    ExprP e;
+    explicit NegE(ExprP x) : e(std::move(x)) {}
+    Value eval(Ctx &c) const override { return Neg(e->eval(c)); }
+    bool isConst() const override { return e->isConst(); }
+};
+
+struct CallE : Expr {
+    Routine *r;
+    std::vector<ExprP> args;
+    std::vector<uint8_t> byRef;   // filled when the program is linked
+    explicit CallE(Routine *routine) : r(routine) {}
+    Value eval(Ctx &c) const override { return c.in->call(r, args, byRef, c); }
+};
+
+struct NativeE : Expr {
+    std::shared_ptr<Native> f;
+    std::vector<ExprP> args;
+    explicit NativeE(std::shared_ptr<Native> fn) : f(std::move(fn)) {}
+    Value eval(Ctx &c) const override
+    {
+        const int n = int(args.size());
+        ArgBuffer buf(n);
+        for (int i = 0; i < n; ++i) {
+            if (i < 32 && (f->varMask & (1u << i)))
+                buf[i] = Value::makeRef(args[i]->ref(c));
+            else
+                buf[i] = args[i]->eval(c);
+        }
+        return CallNative(*f, buf.data(), n);
+    }
+};
+
+// A member of an object: property (optionally indexed) or method.
+struct MemberE : Expr {
+    ExprP base;
+    QString name;
+    QString upper;
+    std::vector<ExprP> args;   // "(...)"
+    bool parens = false;
+    std::vector<ExprP> idx;    // "[...]"
+    bool brackets = false;
+    mutable const ClassInfo *cacheClass = nullptr;
+    mutable const Member *cacheMember = nullptr;
+
+    Value eval(Ctx &c) const override
+    {
+        const Value b = base->eval(c);
+        Obj *o = b.toObject();
+        const Member *m = ResolveMember(o, upper, name, cacheClass, cacheMember);
+        if (m->kind == Member::Method) {
+            const int n = int(args.size());
+            if (n < m->minArgs || n > m->maxArgs)
+                Fail(QStringLiteral("'%1' yöntemi için bağımsız değişken sayısı yanlış").arg(m->name));
+            ArgBuffer buf(n);
+            EvalArgs(args, c, buf.data());
+            Value r = m->get(o, buf.data(), n);
+            if (brackets)
+                return indexed(r, c);
+            return r;
+        }
+        if (parens && !args.empty())
+            Fail(QStringLiteral("'%1' bir özellik, çağrılamaz").arg(m->name));
+        if (m->maxArgs > 0) {
+            const int n = int(idx.size());
+            if (n != m->maxArgs)
+                Fail(QStringLiteral("'%1' özelliği %2 dizin ister").arg(m->name).arg(m->maxArgs));
+            ArgBuffer buf(n);
+            EvalArgs(idx, c, buf.data());
+            return m->get(o, buf.data(), n);
+        }
+        if (!m->get)
+            Fail(QStringLiteral("'%1' özelliği yalnız yazılır").arg(m->name));
+        Value r = m->get(o, nullptr, 0);
+        if (brackets)
+            return indexed(r, c);
+        return r;
+    }
+    Value indexed(const Value &r, Ctx &c) const
+    {
+        const int n = int(idx.size());
+        ArgBuffer buf(n);
+        EvalArgs(idx, c, buf.data());
+        return IndexValue(r, buf.data(), n);
+    }
+};
+
+struct IndexE : Expr {
+    ExprP base;
+    std::vector<ExprP> idx;
+    Value eval(Ctx &c) const override
+    {
+        const Value b = base->eval(c);
+        const int n = int(idx.size());
+        ArgBuffer buf(n);
+        EvalArgs(idx, c, buf.data());
+        return IndexValue(b, buf.data(), n);
+    }
+    Value *ref(Ctx &c) const override;
+    bool addressable() const override { return base->addressable(); }
+};
+
+struct ComponentE : Expr {
+    QString name;
+    TPascalScripter *scripter = nullptr;
+    mutable Value cache;
+    Value eval(Ctx &) const override;
+};
+
+struct SelfE : Expr {
+    TPascalScripter *scripter = nullptr;
+    Value eval(Ctx &) const override;
+};
+
+struct GlobalObjE : Expr {
+    std::function<Value()> get;
+    Value eval(Ctx &) const override
+    {
+        Value v = get();
+        if (v.t == VType::Unassigned)
+            return Value::nil();
+        return v;
+    }
+};
+
+struct SetE : Expr {
+    struct Item {
+        ExprP lo;
+        ExprP hi;   // null: a single value
+    };
+    std::vector<Item> items;
+    Value eval(Ctx &c) const override;
+    bool contains(const Value &v, Ctx &c) const;
+};
+
+struct InE : Expr {
+    ExprP value;
+    ExprP set;
+    Value eval(Ctx &c) const override { return Value(evalBool(c)); }
+    bool evalBool(Ctx &c) const override;
+};
+
+struct IsE : Expr {
+    ExprP value;
+    QString className;
+    Value eval(Ctx &c) const override;
+};
+
+// ---- Statements ---------------------------------------------------------------------------
+
+struct BlockS : Stmt {
+    std::vector<StmtP> list;
+    Flow exec(Ctx &c) const override
+    {
+        for (const StmtP &s : list) {
+            const Flow f = s->exec(c);
+            if (f != Flow::Normal)
+                return f;
+        }
+        return Flow::Normal;
+    }
+};
+
+struct AssignLocalS : Stmt {
+    int slot;
+    ExprP value;
+    Flow exec(Ctx &c) const override
+    {
+        c.in->tick(line);
+        c.loc[slot] = value->eval(c);
+        return Flow::Normal;
+    }
+};
+
+// Any addressable target (var parameter, global, array element).
+struct AssignS : Stmt {
+    ExprP target;
+    ExprP value;
+    Flow exec(Ctx &c) const override
+    {
+        c.in->tick(line);
+        Value v = value->eval(c);
+        Value *p = target->ref(c);
+        if (!p)
+            Fail(QStringLiteral("Atanacak değişken yok"));
+        *p = std::move(v);
+        return Flow::Normal;
+    }
+};
+
+// "s := s + x": the text grows in place.
+struct AppendS : Stmt {
+    ExprP target;
+    ExprP value;
+    Flow exec(Ctx &c) const override
+    {
+        c.in->tick(line);
+        const Value v = value->eval(c);
+        Value *p = target->ref(c);
+        if (p->t == VType::Str && v.t == VType::Str)
+            p->s.append(v.s);
+        else
+            *p = Apply<Op::Add>(*p, v);
+        return Flow::Normal;
+    }
+};
+
+struct MemberAssignS : Stmt {
+    ExprP base;
+    QString name;
+    QString upper;
+    std::vector<ExprP> idx;
+    bool brackets = false;
+    ExprP value;
+    mutable const ClassInfo *cacheClass = nullptr;
+    mutable const Member *cacheMember = nullptr;
+    Flow exec(Ctx &c) const override;
+};
+
+struct IndexAssignS : Stmt {
+    ExprP base;
+    std::vector<ExprP> idx;
+    ExprP value;
+    Flow exec(Ctx &c) const override;
+};
+
+struct ExprS : Stmt {
+    ExprP e;
+    Flow exec(Ctx &c) const override
+    {
+        c.in->tick(line);
+        e->eval(c);
+        return Flow::Normal;
+    }
+};
+
+struct IfS : Stmt {
+    ExprP cond;
+    StmtP then;
+    StmtP otherwise;
+    Flow exec(Ctx &c) const override
+    {
+        c.in->tick(line);
+        if (cond->evalBool(c))
+            return then ? then->exec(c) : Flow::Normal;
+        return otherwise ? otherwise->exec(c) : Flow::Normal;
+    }
+};
+
+struct WhileS : Stmt {
+    ExprP cond;
+    StmtP body;
+    Flow exec(Ctx &c) const override
+    {
+        while (true) {
+            c.in->tick(line);
+            if (!cond->evalBool(c))
+                return Flow::Normal;
+            if (!body)
+                continue;
+            const Flow f = body->exec(c);
+            if (f == Flow::Break)
+                return Flow::Normal;
+            if (f == Flow::Exit)
+                return f;
+        }
+    }
+};
+
+struct RepeatS : Stmt {
+    StmtP body;
+    ExprP cond;
+    Flow exec(Ctx &c) const override
+    {
+        while (true) {
+            c.in->tick(line);
+            const Flow f = body->exec(c);
+            if (f == Flow::Break)
+                return Flow::Normal;
+            if (f == Flow::Exit)
+                return f;
+            if (cond->evalBool(c))
+                return Flow::Normal;
+        }
+    }
+};
+
+struct ForS : Stmt {
+    ExprP var;   // addressable
+    ExprP from;
+    ExprP to;
+    bool down = false;
+    StmtP body;
+    Flow exec(Ctx &c) const override
+    {
+        c.in->tick(line);
+        const int64_t lo = from->eval(c).toInt();
+        const int64_t hi = to->eval(c).toInt();
+        Value *v = var->ref(c);
+        if (!down) {
+            for (int64_t k = lo; k <= hi; ++k) {
+                v->setInt(k);
+                if (body) {
+                    const Flow f = body->exec(c);
+                    if (f == Flow::Break)
+                        break;
+                    if (f == Flow::Exit)
+                        return f;
+                }
+                if (k == hi)
+                    break;
+            }
+        } else {
+            for (int64_t k = lo; k >= hi; --k) {
+                v->setInt(k);
+                if (body) {
+                    const Flow f = body->exec(c);
+                    if (f == Flow::Break)
+                        break;
+                    if (f == Flow::Exit)
+                        return f;
+                }
+                if (k == hi)
+                    break;
+            }
+        }
+        return Flow::Normal;
+    }
+};
+
+struct CaseS : Stmt {
+    struct Label {
+        Value lo;
+        Value hi;
+        bool range = false;
+    };
+    struct Branch {
+        std::vector<Label> labels;
+        StmtP body;
+    };
+    ExprP selector;
+    std::vector<Branch> branches;
+    StmtP otherwise;
+    Flow exec(Ctx &c) const override;
+};
+
+struct JumpS : Stmt {
+    Flow kind;
+    explicit JumpS(Flow f) : kind(f) {}
+    Flow exec(Ctx &c) const override
+    {
+        c.in->tick(line);
+        return kind;
+    }
+};
+
+struct ExitS : Stmt {
+    ExprP value;
+    int resultSlot = -1;
+    Flow exec(Ctx &c) const override
+    {
+        c.in->tick(line);
+        if (value)
+            c.loc[resultSlot] = value->eval(c);
+        return Flow::Exit;
+    }
+};
+
+struct RaiseS : Stmt {
+    ExprP value;   // null: raise the exception being handled again
+    Flow exec(Ctx &c) const override;
+};
+
+struct TryExceptS : Stmt {
+    struct Handler {
+        QString className;   // upper case; "EXCEPTION" catches every one
+        int slot = -1;
+        StmtP body;
+    };
+    StmtP body;
+    std::vector<Handler> handlers;
+    StmtP otherwise;   // "else" of the handlers, or the whole except part when there are none
+    bool plain = false;
+    Flow exec(Ctx &c) const override;
+};
+
+struct TryFinallyS : Stmt {
+    StmtP body;
+    StmtP fin;
+    Flow exec(Ctx &c) const override;
+};
+
+}  // namespace pascal

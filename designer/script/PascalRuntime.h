@@ -1,0 +1,191 @@
+// The compiled form of a script and the machine that runs it (inside the
+// scripter; not for callers).
+//
+// The compiler turns the text into a tree of nodes whose names are already
+// resolved: a local variable is a slot of its routine's frame, a global one
+// the address of its value, a routine or host function a pointer, a member of
+// an object a look-up cached on the node for the object's class. Running is a
+// walk over that tree; a statement checks the budget and the debug hook
+// before it runs.
+#pragma once
+
+#include "PascalClass.h"
+#include "PascalValue.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace pascal {
+
+class TPascalScripter;
+struct Interp;
+struct Routine;
+
+// Ends a run without being caught by the script's own handlers (budget spent,
+// Esc pressed, stop asked).
+struct ScriptStopped {
+    QString message;
+};
+
+struct Ctx {
+    Interp *in;
+    Value *loc;
+};
+
+enum class Flow { Normal, Break, Continue, Exit };
+
+struct Expr {
+    int line = 0;
+    int depth = 1;   // height of the tree below (the compiler refuses very deep ones)
+    virtual ~Expr() = default;
+    virtual Value eval(Ctx &c) const = 0;
+    virtual bool evalBool(Ctx &c) const;
+    // The variable behind the expression (var arguments, assignment); null
+    // when it is none.
+    virtual Value *ref(Ctx &) const { return nullptr; }
+    virtual bool addressable() const { return false; }
+    virtual bool isConst() const { return false; }
+};
+
+struct Stmt {
+    int line = 0;
+    virtual ~Stmt() = default;
+    virtual Flow exec(Ctx &c) const = 0;
+};
+
+using ExprP = std::unique_ptr<Expr>;
+using StmtP = std::unique_ptr<Stmt>;
+
+// A host function ("IntToStr", "FCSR", ...). Arguments in `varMask` are passed
+// as references (VType::Ref) to the caller's variables.
+using NativeFn = std::function<Value(Value *args, int count)>;
+struct Native {
+    QString name;
+    int minArgs = 0;
+    int maxArgs = 0;
+    uint32_t varMask = 0;
+    NativeFn fn;
+};
+
+// How a slot starts when its frame (or the program) starts.
+struct SlotInit {
+    enum Kind { Empty, Int, Float, Str, Bool, Date, Nil, StaticArray, DynArray, Fixed } kind = Empty;
+    int64_t low = 0;
+    int64_t high = -1;
+    std::shared_ptr<SlotInit> element;   // arrays
+    Value value;                         // Fixed: a declared starting value
+    Value make() const;
+};
+
+struct Param {
+    QString name;
+    bool byRef = false;
+    bool hasDefault = false;
+    Value def;
+};
+
+struct Routine {
+    QString name;
+    QString upper;
+    bool isFunction = false;
+    bool defined = false;   // its body was read
+    int line = 0;
+    std::vector<Param> params;
+    int frameSize = 0;
+    int resultSlot = -1;
+    std::vector<std::pair<int, SlotInit>> inits;   // locals (not parameters)
+    QStringList slotNames;
+    StmtP body;
+    // Names of the calls in the body, in the order of the compiled code.
+    QStringList calls;
+};
+
+struct Program {
+    std::deque<Value> globals;   // stable addresses
+    QHash<QString, int> globalIndex;
+    QStringList globalNames;
+    std::vector<std::unique_ptr<Routine>> routines;   // the main block is "$MAIN"
+    QHash<QString, Routine *> routineIndex;
+};
+
+// Values of the frames: chunks that never move, so a reference into a frame
+// stays valid while the frame lives.
+class FrameStack
+{
+public:
+    Value *push(int n);
+    void pop(Value *base, int n);
+
+private:
+    struct Chunk {
+        std::unique_ptr<Value[]> data;
+        int size = 0;
+        int used = 0;
+    };
+    std::vector<Chunk> m_chunks;
+    int m_cur = -1;
+};
+
+struct ActiveFrame {
+    const Routine *routine;
+    Value *loc;
+    int callLine;
+};
+
+struct Interp {
+    TPascalScripter *owner = nullptr;
+    Program *program = nullptr;
+    int line = 0;
+    int depth = 0;
+    int64_t countdown = 0;         // statements until the next slow check
+    int64_t chunk = 1024;
+    int64_t budgetLeft = 0;        // statements left in this run (0: no budget)
+    bool budgeted = false;
+    bool stopAsked = false;
+    QString stopMessage;
+    bool debugging = false;
+    std::function<void(int line)> debugHook;
+    std::function<bool()> interruptCheck;
+    QElapsedTimer sinceCheck;
+    FrameStack stack;
+    std::vector<ActiveFrame> frames;
+    std::vector<Value> handling;   // exceptions being handled (innermost last)
+    int runs = 0;                  // runs in progress (nested events)
+
+    void tick(int l)
+    {
+        line = l;
+        if (--countdown <= 0)
+            slowCheck();
+        if (debugging)
+            debugHook(l);
+    }
+    void slowCheck();
+    Value call(const Routine *r, const std::vector<ExprP> &args, const std::vector<uint8_t> &byRef, Ctx &caller);
+    Value callWith(const Routine *r, std::vector<Value> &args);
+};
+
+// The machine stack that runs of scripts may take, counted from the outermost
+// run on this thread (a script event may run inside another script's call to
+// the host). Deep recursion of the script is an error, never a crash.
+class StackWatch
+{
+public:
+    StackWatch();
+    ~StackWatch();
+    // Raises a script error when the stack has grown past the limit.
+    static void Check();
+
+private:
+    bool m_outermost = false;
+};
+
+// Raises a script error with the current line.
+[[noreturn]] void Fail(const QString &message, const QString &className = QStringLiteral("Exception"));
+
+}  // namespace pascal
