@@ -438,7 +438,8 @@ void RestoreBill(TDDSet &bill, const QList<QPair<QString, QVariant>> &pending, b
 
 }  // namespace
 
-SettleResult CloseBillWithPostings(TFDM &fdm, double rate, bool quiet, const std::function<void()> &alsoInTransaction)
+SettleResult CloseBillWithPostings(TFDM &fdm, double rate, bool quiet, const std::function<void()> &alsoInTransaction,
+                                   const std::function<void()> &beforePostings)
 {
     SettleResult result;
     TDDSet &bill = *fdm.tAdisyon;
@@ -475,6 +476,8 @@ SettleResult CloseBillWithPostings(TFDM &fdm, double rate, bool quiet, const std
             // Lines changed elsewhere since the cashier split the total.
             if (PaidCents(bill) != CentsOf(bill, "TOPLAM"))
                 throw SqlError(TFDM::PaymentTotalText());
+            if (beforePostings)
+                beforePostings();
             PostBillToAccounts(bill, rate, &result.notices);
             if (alsoInTransaction)
                 alsoInTransaction();

@@ -96,15 +96,18 @@ struct SettleResult {
 //    FISCOUNTER=? AND MASANO NOT LIKE 'Z%'" must meet exactly one row;
 // 2. the bill's pending edit (the payment parts) is posted and its totals are
 //    recomputed from the stored lines; the parts must still add up to TOPLAM;
-// 3. PostBillToAccounts;
-// 4. `alsoInTransaction` when given (the payment window frees the table with
+// 3. `beforePostings` when given (the room-charge payment numbers the bill
+//    here, so that its postings carry the number);
+// 4. PostBillToAccounts;
+// 5. `alsoInTransaction` when given (the payment window frees the table with
 //    the close, so that no table shows a bill that is no longer open); it
 //    throws SqlError to fail the settlement.
 // On success the bill data set shows the closed bill. On any failure nothing
 // is written, the bill stays open and the data set shows it as before, with
 // the pending edit in place again; the reason is shown (unless `quiet`).
 SettleResult CloseBillWithPostings(TFDM &fdm, double rate = 1, bool quiet = false,
-                                   const std::function<void()> &alsoInTransaction = {});
+                                   const std::function<void()> &alsoInTransaction = {},
+                                   const std::function<void()> &beforePostings = {});
 
 // ---- The payment button -------------------------------------------------------------
 

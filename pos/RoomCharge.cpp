@@ -1,0 +1,1082 @@
+#include "RoomCharge.h"
+
+#include "AccountPosting.h"
+#include "BillPrinting.h"
+#include "BusinessDate.h"
+#include "DbError.h"
+#include "Fr3Runners.h"
+#include "Messages.h"
+#include "Money.h"
+#include "ProgramFolder.h"
+#include "SchemaCatalogue.h"
+#include "TFDM.h"
+#include "TFSDM.h"
+#include "TextCodec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+using namespace roomcharge;
+
+namespace {
+
+constexpr quint32 kRed = 0xFF0000;
+constexpr quint32 kMaroon = 0x800000;
+
+bool On(const QString &v)
+{
+    return v.trimmed() == QLatin1String("1");
+}
+
+TRivuvezDB &Db()
+{
+    if (!FSDM || !FSDM->DB)
+        throw SqlError(TRivuvezDB::ConnectionLostPrefix() + QStringLiteral("yok."));
+    return *FSDM->DB;
+}
+
+std::unique_ptr<QSqlQuery> Run(const QString &sql, const QVariantList &values)
+{
+    QString err;
+    auto q = TDDSet::RunBound(Db(), sql, values, &err);
+    if (!q)
+        throw Db().FailureError(err);
+    return q;
+}
+
+// The first row of a statement, upper-case column names; empty when none.
+QVariantMap FirstRow(const QString &sql, const QVariantList &values)
+{
+    auto q = Run(sql, values);
+    QVariantMap row;
+    if (q->next()) {
+        const QSqlRecord r = q->record();
+        for (int i = 0; i < r.count(); ++i)
+            row.insert(r.fieldName(i).toUpper(), q->value(i));
+    }
+    return row;
+}
+
+double SumOf(const QString &sql, const QVariantList &values)
+{
+    auto q = Run(sql, values);
+    return q->next() ? q->value(0).toDouble() : 0.0;
+}
+
+QString Text(const QVariantMap &row, const char *column)
+{
+    return row.value(QLatin1String(column)).toString();
+}
+
+qint64 CentsOf(const TDDSet &bill, const QString &column)
+{
+    return money::Cents(bill.AsFloat(column));
+}
+
+QString SaleAllowedSetting(const QString &key)
+{
+    return ReadParam(QStringLiteral("Adisyon"), key, QStringLiteral("0"));
+}
+
+// A stored setting without storing a default (ReadParam stores the default
+// of a setting read for the first time).
+bool StoredSetting(const QString &section, const QString &key, QString &value)
+{
+    auto q = Run(QStringLiteral("SELECT VALUESTR FROM CONFIG WHERE PROGNAME=? AND SECTIONSTR=? AND KEYNAME=?"),
+                 {ProgramName, section, key});
+    if (!q->next())
+        return false;
+    value = q->value(0).toString();
+    return true;
+}
+
+}  // namespace
+
+// ---- Texts ---------------------------------------------------------------------------------
+
+namespace roomcharge {
+
+QString StoppedText(const QString &why)
+{
+    return QStringLiteral("İşlem Durduruldu.\n") + why;
+}
+QString EnterRoomOrCardText()
+{
+    return QStringLiteral("Lütfen Oda veya Kart Numarasını Giriniz.");
+}
+QString RoomNotInHouseText(const QString &room)
+{
+    return room + QStringLiteral(" nolu oda Konaklayanlar listesinde bulunamadı.");
+}
+QString StaffNotFoundText()
+{
+    return QStringLiteral("Personel bulunamadı.");
+}
+QString StayNotFoundText()
+{
+    return QStringLiteral("Oda Bulunamadı.");
+}
+QString FcompText()
+{
+    return QStringLiteral("Çalışma Parametrelerinize Göre FCOMP Odaya Adisyon Kesemezsiniz");
+}
+QString HuseText()
+{
+    return QStringLiteral("Çalışma Parametrelerinize Göre HUSE Odaya Adisyon Kesemezsiniz");
+}
+QString LockedText()
+{
+    return QStringLiteral("Kilitlenmiş Folyoya İşlem Girilemez");
+}
+QString CashFolioText()
+{
+    return QStringLiteral("Peşin Hesaba Adisyon Kesilemez");
+}
+QString OverTotalText()
+{
+    return QStringLiteral("Adisyon Toplamı Geçilemez");
+}
+QString PaymentNetText()
+{
+    return QStringLiteral("Ödeme Tutarı Adisyon Net Tutara Eşit Olmalıdır. Kontrol Ediniz.");
+}
+QString BillNumberRequiredText()
+{
+    return QStringLiteral("Adisyon No Zorunlu ; Lütfen Giriniz...");
+}
+QString PrintingText()
+{
+    return QStringLiteral("Adisyon Yazdırılıyor; Lütfen Bekleyiniz...");
+}
+QString InvoiceText()
+{
+    return QStringLiteral("Fatura Yazdırılacaktır ; Lütfen Faturayı Yazıcıya Takınız ");
+}
+QString LimitText()
+{
+    return QStringLiteral("Hesap Limiti Yetersiz");
+}
+QString SelectAccountText()
+{
+    return QStringLiteral("Hesabı Seçiniz");
+}
+QString WrongRoomText()
+{
+    return QStringLiteral("Oda Nosunu Yanlış Girdiniz; Lütfen Düzeltiniz");
+}
+QString WrongCardText()
+{
+    return QStringLiteral("Kart Nosunu Yanlış Girdiniz; Lütfen Düzeltiniz");
+}
+QString SoldOrCompText()
+{
+    return QStringLiteral("Adisyon Kesebilmek İçin Konaklama Şekli SOLD veya COMP olmalıdır");
+}
+QString CheckedOutText()
+{
+    return QStringLiteral("CheckOut Olmuş Odaya İşlem Girilemez");
+}
+QString BindBothText()
+{
+    return QStringLiteral("Oda numarası ve Kart numarası bilgileri aynı anda girilmelidir.");
+}
+QString BindNoRoomText()
+{
+    return QStringLiteral("Bu oda numarası Cin listesinde bulunamadı.");
+}
+QString BindFullText()
+{
+    return QStringLiteral("Bu odaya ait kartlar zaten tanımlı.");
+}
+QString BoundText()
+{
+    return QStringLiteral("Kart odaya tanımlandı.");
+}
+QString PostChargeSqlFailedText(const QString &file, const QString &why)
+{
+    return file + QStringLiteral(" çalıştırılamadı; hiçbir değişiklik kaydedilmedi: ") + why;
+}
+
+// ---- Accounts -----------------------------------------------------------------------------------
+
+QString StaffType(const QString &cardType)
+{
+    static const QStringList types = {QStringLiteral("PERSONEL"), QStringLiteral("ODENMEZ"), QStringLiteral("ZAYII"),
+                                      QStringLiteral("IKRAM")};
+    const QString t = cardType.trimmed();
+    return types.contains(t) ? t : QStringLiteral("PERSONEL");
+}
+
+TAccount FindByCard(const QString &card)
+{
+    TAccount a;
+    const QString c = card.trimmed();
+    if (c.isEmpty())
+        return a;
+    // A card handed out again may still stand on a stay that has left: the
+    // stays in the house come first.
+    for (const bool inHouse : {true, false}) {
+        for (int slot = 1; slot <= 5; ++slot) {
+            const QVariantMap row = FirstRow(QStringLiteral("SELECT * FROM CIN WHERE MKARTNO%1 = ?%2 ORDER BY KNO DESC")
+                                                 .arg(slot)
+                                                 .arg(inHouse ? QStringLiteral(" AND ODANO NOT LIKE 'G%'") : QString()),
+                                             {c});
+            if (row.isEmpty())
+                continue;
+            a.type = kSale;
+            a.stay = row.value(QStringLiteral("KNO")).toInt();
+            a.person = QString::number(slot);
+            a.row = row;
+            return a;
+        }
+    }
+    const QVariantMap staff = FirstRow(QStringLiteral("SELECT * FROM PERSONEL WHERE KARTNO = ?"), {c});
+    if (staff.isEmpty())
+        return a;
+    a.type = StaffType(Text(staff, "KARTTURU"));
+    a.person = QStringLiteral("1");
+    a.staffCode = Text(staff, "KODU");
+    a.row = staff;
+    return a;
+}
+
+TAccount FindByRoom(const QString &room)
+{
+    TAccount a;
+    const QString r = room.trimmed();
+    if (r.isEmpty())
+        return a;
+    const QVariantMap row = FirstRow(QStringLiteral("SELECT * FROM CIN WHERE ODANO = ? ORDER BY KNO DESC"), {r});
+    if (row.isEmpty())
+        return a;
+    a.type = kSale;
+    a.stay = row.value(QStringLiteral("KNO")).toInt();
+    a.row = row;
+    return a;
+}
+
+QVariantMap StayRow(int stay)
+{
+    return FirstRow(QStringLiteral("SELECT * FROM CIN WHERE KNO = ?"), {stay});
+}
+
+QVariantMap StaffRow(const QString &code)
+{
+    return FirstRow(QStringLiteral("SELECT * FROM PERSONEL WHERE KODU = ?"), {code.trimmed()});
+}
+
+QString CashAccountRoom()
+{
+    return ReadParam(QStringLiteral("Odeme"), QStringLiteral("Nakit Hesabı"), QStringLiteral("T9999"));
+}
+
+bool CashFolioAllowed()
+{
+    const QString section = QStringLiteral("Folyo"), key = QStringLiteral("Pesin Folyoya Adisyon Kesilebilir");
+    QString value;
+    if (!StoredSetting(section, key, value)) {
+        QString old;
+        if (StoredSetting(section, QStringLiteral("Peşin Folyoya Adisyon Kesebilsin"), old))
+            WriteConfig(section, key, old.trimmed());
+    }
+    return ReadParam(section, key, QStringLiteral("1")).trimmed() != QLatin1String("0");
+}
+
+double FolioBalance(int stay, int exceptBill)
+{
+    QString sql = QStringLiteral("SELECT SUM(COALESCE(BORC,0)-COALESCE(ALACAK,0)) FROM FOLYOISL WHERE FOLYONO=? AND KISINO<>'A'");
+    QVariantList binds{stay};
+    if (exceptBill != 0) {
+        sql += QStringLiteral(" AND (ADISYON IS NULL OR ADISYON<>?)");
+        binds << exceptBill;
+    }
+    return money::Round(SumOf(sql, binds));
+}
+
+double StaffBalance(const QString &code, int exceptBill)
+{
+    QString sql = QStringLiteral("SELECT SUM(COALESCE(BORC,0)-COALESCE(ALACAK,0)) FROM PERSISL WHERE KODU=?");
+    QVariantList binds{code.trimmed()};
+    if (exceptBill != 0) {
+        sql += QStringLiteral(" AND (ACOUNTER IS NULL OR ACOUNTER<>?)");
+        binds << exceptBill;
+    }
+    return money::Round(SumOf(sql, binds));
+}
+
+bool LimitCheckOn()
+{
+    return On(ReadParam(QStringLiteral("Odeme Al"), QStringLiteral("Folyo Hesap Limiti Kontrol"), QStringLiteral("0")));
+}
+
+void CheckFolioLimit(int stay, double charge, int exceptBill)
+{
+    auto q = Run(QStringLiteral("SELECT HLIMITI FROM CIN WHERE KNO=?"), {stay});
+    if (!q->next() || q->value(0).isNull())
+        return;
+    const double limit = q->value(0).toDouble();
+    q.reset();
+    if (money::Cents(FolioBalance(stay, exceptBill) + charge) > money::Cents(limit))
+        throw SqlError(LimitText());
+}
+
+void CheckStaffLimit(const QString &code, double charge, int exceptBill)
+{
+    auto q = Run(QStringLiteral("SELECT KREDILIMITI FROM PERSONEL WHERE KODU=?"), {code.trimmed()});
+    if (!q->next() || q->value(0).isNull())
+        return;
+    const double limit = q->value(0).toDouble();
+    q.reset();
+    if (money::Cents(StaffBalance(code, exceptBill) + charge) > money::Cents(limit))
+        throw SqlError(LimitText());
+}
+
+QStringList PostChargeSqlFiles()
+{
+    return {QStringLiteral("UpdSql1.txt"), QStringLiteral("UpdSql2.txt"), QStringLiteral("UpdSql3.txt")};
+}
+
+void RunPostChargeSql(int fisCounter)
+{
+    const QString folder = progfolder::ProgramFolder();
+    const QStringList entries = QDir(folder).entryList(QDir::Files);
+    for (const QString &name : PostChargeSqlFiles()) {
+        // The file of the program folder itself, its name in any letter case;
+        // a link that leads out of the folder is not followed.
+        QString path;
+        for (const QString &e : entries)
+            if (e.compare(name, Qt::CaseInsensitive) == 0)
+                path = QDir(folder).filePath(e);
+        if (path.isEmpty())
+            continue;
+        const QFileInfo info(path);
+        if (!progfolder::IsInside(info.canonicalFilePath(), folder) ||
+            QFileInfo(info.canonicalFilePath()).absolutePath() != QFileInfo(folder).canonicalFilePath())
+            throw SqlError(PostChargeSqlFailedText(name, QStringLiteral("dosya program klasörünün dışını gösteriyor.")));
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        QString text;
+        for (QString line : textcodec::DecodeLegacyText(f.readAll()).split(QLatin1Char('\n'))) {
+            if (line.endsWith(QLatin1Char('\r')))
+                line.chop(1);
+            text += line + QLatin1Char('\n');
+        }
+        // The last line break closes the statement's text; the counter follows it.
+        text.chop(1);
+        if (text.trimmed().isEmpty())
+            continue;
+        QString err;
+        if (!Db().Execute(text + QString::number(fisCounter), &err))
+            throw SqlError(PostChargeSqlFailedText(name, err));
+    }
+}
+
+// ---- Search ---------------------------------------------------------------------------------------
+
+QString GuestSearchSql(const QString &text, const QString &order, QVariantList &binds, bool personAsKisi)
+{
+    QStringList parts;
+    binds.clear();
+    const QString pattern = QLatin1Char('%') + text.trimmed() + QLatin1Char('%');
+    for (int n = 1; n <= 5; ++n) {
+        const QString name = QStringLiteral("MADI") + QString::number(n);
+        parts << QStringLiteral("SELECT %1 AS AD,'%2' AS %3,ODANO,CITARIHI,COUTTARIHI,KONAKLAMA,PAN,GRUP,ACENTA,EK1,EK2,ODANOTU,KNO"
+                                " FROM CIN WHERE ODANO NOT LIKE 'G%' AND ACENTA IS NOT NULL AND %1 IS NOT NULL AND %1<>''"
+                                " AND %1 LIKE ?")
+                     .arg(name)
+                     .arg(n)
+                     .arg(personAsKisi ? QStringLiteral("KISI") : QStringLiteral("KISINO"));
+        binds << pattern;
+    }
+    return QStringLiteral("SELECT * FROM (") + parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") TBL ORDER BY ") +
+           (order == QLatin1String("AD") ? QStringLiteral("AD, ODANO") : QStringLiteral("ODANO, AD"));
+}
+
+QString StaffSearchSql(const QString &text, QVariantList &binds)
+{
+    binds = {text.trimmed() + QLatin1Char('%')};
+    return QStringLiteral("SELECT ADISOYADI AS AD,1 AS KISI,'' AS ODANO,KARTTURU AS KONAKLAMA,KARTNO,KODU FROM PERSONEL"
+                          " WHERE ADISOYADI LIKE ? ORDER BY ADISOYADI");
+}
+
+}  // namespace roomcharge
+
+// ---- TRoomChargePayment -------------------------------------------------------------------------------
+
+TRoomChargePayment::TRoomChargePayment(TFDM &fdm, QObject *parent) : QObject(parent), m_fdm(fdm) {}
+
+TRoomChargePayment::~TRoomChargePayment() = default;
+
+TDDSet &TRoomChargePayment::Bill() const
+{
+    return *m_fdm.tAdisyon;
+}
+
+QString TRoomChargePayment::Column(Part part)
+{
+    switch (part) {
+    case Part::Cash:
+        return QStringLiteral("ONAKIT");
+    case Part::Card:
+        return QStringLiteral("OKK");
+    case Part::Folio:
+        return QStringLiteral("OACIK");
+    }
+    return QString();
+}
+
+void TRoomChargePayment::ensureEditing()
+{
+    TDDSet &b = Bill();
+    if (b.GetState() == TDDSet::dsEdit || b.GetState() == TDDSet::dsInsert)
+        return;
+    if (!b.Edit())
+        throw SqlError(QStringLiteral("Adisyon düzenlenemedi."));
+}
+
+bool TRoomChargePayment::Start()
+{
+    TDDSet &b = Bill();
+    if (!b.Active() || b.IsEmpty())
+        return false;
+    try {
+        if (b.GetState() == TDDSet::dsEdit || b.GetState() == TDDSet::dsInsert)
+            b.Post();
+        m_tableNo = b.AsString(QStringLiteral("MASANO"));
+        m_department = CurrentDepartmentCode.isEmpty() ? b.AsString(QStringLiteral("DEPKODU")) : CurrentDepartmentCode;
+        ensureEditing();
+        // What was already taken in cash or by card stays; the folio takes the rest.
+        const qint64 total = CentsOf(b, QStringLiteral("TOPLAM"));
+        qint64 cash = qMax<qint64>(0, CentsOf(b, QStringLiteral("ONAKIT")));
+        qint64 card = qMax<qint64>(0, CentsOf(b, QStringLiteral("OKK")));
+        if (cash + card > total)
+            cash = card = 0;
+        setParts(double(cash) / 100, double(card) / 100, double(total - cash - card) / 100);
+        b.SetValue(QStringLiteral("OTICKET"), 0);
+    } catch (const SqlError &e) {
+        ShowError(e.message());
+        return false;
+    } catch (const AbortOperation &) {
+        return false;
+    }
+    m_started = true;
+    m_printEnabled = false;
+    return true;
+}
+
+void TRoomChargePayment::clearAccount()
+{
+    m_printEnabled = false;
+    m_found = false;
+    m_labels = Labels();
+    TDDSet &b = Bill();
+    ensureEditing();
+    b.SetValue(QStringLiteral("TUR"), QString());
+    b.SetValue(QStringLiteral("MKNO"), 0);
+    b.SetValue(QStringLiteral("MUSTERIID"), 0);
+    b.SetValue(QStringLiteral("MUSTERIKODU"), QString());
+    b.SetValue(QStringLiteral("MODANO"), QString());
+    b.SetValue(QStringLiteral("MODAADI"), QString());
+}
+
+void TRoomChargePayment::showAccount(const TAccount &a)
+{
+    TDDSet &b = Bill();
+    if (!a.IsStay()) {
+        const QVariantMap staff = StaffRow(a.staffCode);
+        if (staff.isEmpty())
+            throw SqlError(StaffNotFoundText());
+        b.SetValue(QStringLiteral("TUR"), a.type);
+        b.SetValue(QStringLiteral("MKNO"), 0);
+        b.SetValue(QStringLiteral("FKISINO"), QStringLiteral("1"));
+        b.SetValue(QStringLiteral("MUSTERIKODU"), Text(staff, "KODU"));
+        b.SetValue(QStringLiteral("MODANO"), Text(staff, "KODU"));
+        b.SetValue(QStringLiteral("MODAADI"), QString());
+        b.SetValue(QStringLiteral("MUSTERIADI"), Text(staff, "ADISOYADI"));
+        m_labels.guest = Text(staff, "ADISOYADI");
+        return;
+    }
+    const QVariantMap stay = StayRow(a.stay);
+    if (stay.isEmpty())
+        throw SqlError(StayNotFoundText());
+    const QString kind = Text(stay, "KONAKLAMA").trimmed();
+    if (kind == QLatin1String("FCOMP") && SaleAllowedSetting(QStringLiteral("FCOMP Odaya Adisyon Kesilebilir")) == QLatin1String("0"))
+        throw SqlError(FcompText());
+    if (kind == QLatin1String("H/USE") && SaleAllowedSetting(QStringLiteral("HUSE Odaya Adisyon Kesilebilir")) == QLatin1String("0"))
+        throw SqlError(HuseText());
+    if (Text(stay, "AUTHCODE").trimmed() == QLatin1String("LOCKED"))
+        throw SqlError(LockedText());
+    const QString room = Text(stay, "ODANO");
+    if (room == CashAccountRoom() && !CashFolioAllowed())
+        throw SqlError(CashFolioText());
+    b.SetValue(QStringLiteral("TUR"), kSale);
+    b.SetValue(QStringLiteral("MUSTERIID"), 0);
+    b.SetValue(QStringLiteral("MKNO"), a.stay);
+    if (!a.person.isEmpty())
+        b.SetValue(QStringLiteral("FKISINO"), a.person);
+    b.SetValue(QStringLiteral("MUSTERIKODU"), QString::number(a.stay));
+    b.SetValue(QStringLiteral("MODANO"), room);
+    b.SetValue(QStringLiteral("MODAADI"), Text(stay, "MADI1"));
+    b.SetValue(QStringLiteral("MUSTERIADI"), Text(stay, "MADI1"));
+    m_labels.guest = Text(stay, "MADI1");
+    m_labels.vip = Text(stay, "CCTYPE");
+    m_labels.board = Text(stay, "PAN");
+    m_labels.agency = Text(stay, "ACENTA");
+    m_labels.repeat = Text(stay, "RGUEST");
+    m_labels.stayType = kind;
+    const QString out = Text(stay, "COSAATI");
+    if (!out.isEmpty())
+        m_labels.checkOut = out.mid(11, 5);
+    auto day = [&](const char *c) {
+        const QDate d = TDDSet::ToDate(stay.value(QLatin1String(c)));
+        return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : Text(stay, c);
+    };
+    m_labels.dates = day("CITARIHI") + QStringLiteral(" / ") + day("COUTTARIHI");
+    m_labels.nationality = Text(stay, "MUYRUK1");
+}
+
+bool TRoomChargePayment::FindAccountAndSetPayment(const QString &card, const QString &room)
+{
+    m_card = card.trimmed();
+    m_room = room.trimmed();
+    bool found = false;
+    try {
+        clearAccount();
+        TAccount a;
+        if (!m_card.isEmpty()) {
+            m_room.clear();
+            a = FindByCard(m_card);
+        }
+        if (!a.Found() && !m_room.isEmpty()) {
+            m_card.clear();
+            a = FindByRoom(m_room);
+            if (!a.Found())
+                throw SqlError(RoomNotInHouseText(m_room));
+        }
+        if (!a.Found()) {
+            clearAccount();
+            m_fdm.ShowMessageDialog(EnterRoomOrCardText(), false, 20, kRed);
+        } else {
+            showAccount(a);
+            found = true;
+            if (ApplyDiscountTable)
+                ApplyDiscountTable();
+        }
+    } catch (const SqlError &e) {
+        try {
+            clearAccount();
+        } catch (const SqlError &) {
+        } catch (const AbortOperation &) {
+        }
+        m_fdm.ShowMessageDialog(StoppedText(e.message()), false, 20, kRed);
+    } catch (const AbortOperation &) {
+    }
+    m_found = found;
+    try {
+        setDefaultPayment();
+    } catch (const SqlError &e) {
+        ShowError(e.message());
+    }
+    m_printEnabled = true;
+    Q_EMIT accountChanged();
+    Q_EMIT amountsChanged();
+    return found;
+}
+
+bool TRoomChargePayment::PayCashAccount()
+{
+    return FindAccountAndSetPayment(QString(), CashAccountRoom());
+}
+
+void TRoomChargePayment::setDefaultPayment()
+{
+    TDDSet &b = Bill();
+    const qint64 total = CentsOf(b, QStringLiteral("TOPLAM"));
+    const qint64 card = qBound<qint64>(0, CentsOf(b, QStringLiteral("OKK")), total);
+    if (b.AsString(QStringLiteral("MODANO")) == CashAccountRoom() && !CashAccountRoom().isEmpty()) {
+        m_folioEnabled = false;
+        setParts(double(total - card) / 100, double(card) / 100, 0);
+        return;
+    }
+    m_folioEnabled = true;
+    const qint64 cash = qBound<qint64>(0, CentsOf(b, QStringLiteral("ONAKIT")), total - card);
+    setParts(double(cash) / 100, double(card) / 100, double(total - cash - card) / 100);
+}
+
+void TRoomChargePayment::setParts(double cash, double card, double folio)
+{
+    ensureEditing();
+    TDDSet &b = Bill();
+    const Part parts[3] = {Part::Cash, Part::Card, Part::Folio};
+    const double now[3] = {cash, card, folio};
+    // The parts that become smaller first, so that a rule of the bill sees
+    // the final split when it checks the folio part.
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < 3; ++i) {
+            const qint64 was = CentsOf(b, Column(parts[i])), will = money::Cents(now[i]);
+            if (was != will && ((will < was) == (pass == 0)))
+                b.SetValue(Column(parts[i]), money::Round(now[i]));
+        }
+}
+
+void TRoomChargePayment::StepPerson(int delta)
+{
+    TDDSet &b = Bill();
+    const QString room = !m_room.isEmpty() ? m_room : b.AsString(QStringLiteral("MODANO"));
+    if (room.isEmpty() || b.AsString(QStringLiteral("TUR")) != kSale)
+        return;
+    try {
+        const int persons = int(SumOf(QStringLiteral("SELECT COUNT(*) FROM REZKISI WHERE KNO=(SELECT MAX(KNO) FROM CIN WHERE ODANO=?)"), {room}));
+        bool ok = false;
+        int n = b.AsString(QStringLiteral("FKISINO")).toInt(&ok);
+        if (!ok)
+            n = 1;
+        n = qBound(1, n + delta, 9);
+        // A stay without person rows keeps person 1.
+        n = qMax(1, qMin(n, persons));
+        ensureEditing();
+        b.SetValue(QStringLiteral("FKISINO"), QString::number(n));
+    } catch (const SqlError &e) {
+        ShowError(e.message());
+        return;
+    }
+    FindAccountAndSetPayment(m_card, m_room.isEmpty() ? room : m_room);
+}
+
+double TRoomChargePayment::Amount(Part part) const
+{
+    return Bill().AsFloat(Column(part));
+}
+
+double TRoomChargePayment::Total() const
+{
+    return Bill().AsFloat(QStringLiteral("TOPLAM"));
+}
+
+void TRoomChargePayment::PayAll(Part part)
+{
+    if (part == Part::Folio && !m_folioEnabled)
+        return;
+    const double t = Total();
+    try {
+        setParts(part == Part::Cash ? t : 0, part == Part::Card ? t : 0, part == Part::Folio ? t : 0);
+    } catch (const SqlError &e) {
+        ShowError(e.message());
+    }
+    Q_EMIT amountsChanged();
+}
+
+void TRoomChargePayment::PayRemainder(Part part)
+{
+    if (part == Part::Folio && !m_folioEnabled)
+        return;
+    qint64 rest = money::Cents(Total());
+    for (Part p : {Part::Cash, Part::Card, Part::Folio})
+        if (p != part)
+            rest -= money::Cents(Amount(p));
+    if (rest < 0) {
+        rest = 0;
+        m_fdm.ShowMessageDialog(OverTotalText(), false, 20, kRed);
+    }
+    double v[3] = {Amount(Part::Cash), Amount(Part::Card), Amount(Part::Folio)};
+    v[int(part)] = double(rest) / 100;
+    try {
+        setParts(v[0], v[1], v[2]);
+    } catch (const SqlError &e) {
+        ShowError(e.message());
+    }
+    Q_EMIT amountsChanged();
+}
+
+void TRoomChargePayment::SetAmount(Part part, double value)
+{
+    if (part == Part::Folio && !m_folioEnabled)
+        value = 0;
+    if (money::Cents(value) > money::Cents(Total()) || money::Cents(value) < 0)
+        value = 0;
+    try {
+        ensureEditing();
+        Bill().SetValue(Column(part), money::Round(value));
+    } catch (const SqlError &e) {
+        ShowError(e.message());
+    }
+    Q_EMIT amountsChanged();
+}
+
+void TRoomChargePayment::SetBillValue(const QString &column, const QVariant &value)
+{
+    try {
+        ensureEditing();
+        Bill().SetValue(column, value);
+    } catch (const SqlError &e) {
+        ShowError(e.message());
+    }
+    Q_EMIT amountsChanged();
+}
+
+TRoomChargePayment::PayResult TRoomChargePayment::Pay()
+{
+    const dberror::Intent intent(QStringLiteral("oda hesabına ödeme alınıyor"));
+    TDDSet &b = Bill();
+    if (!m_started || !b.Active() || b.IsEmpty())
+        return PayResult::Refused;
+    const qint64 paid = CentsOf(b, QStringLiteral("ONAKIT")) + CentsOf(b, QStringLiteral("OKK")) + CentsOf(b, QStringLiteral("OACIK"));
+    if (paid != CentsOf(b, QStringLiteral("TOPLAM"))) {
+        m_fdm.ShowMessageDialog(PaymentNetText(), false, 20, kRed);
+        return PayResult::Refused;
+    }
+    if (On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Adisyon No Zorunlu"), QStringLiteral("0"))) &&
+        b.AsString(QStringLiteral("ADISYONNO")).trimmed().isEmpty()) {
+        m_fdm.ShowMessageDialog(BillNumberRequiredText(), false, 20, kRed);
+        return PayResult::Refused;
+    }
+    m_printEnabled = false;
+    // Settings read before the transaction begins.
+    const bool limits = LimitCheckOn();
+    const bool printAfter = On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Odeme Alda Adisyonu Yazdir"), QStringLiteral("1")));
+    const bool dirty =
+        On(ReadParam(QStringLiteral("Masa İşlem"), QStringLiteral("Masa Kalkınca Masayı Kirli Statüsüne Koy"), QStringLiteral("1")));
+    const bool autoInvoice = On(ReadParam(QStringLiteral("Fatura"), QStringLiteral("Peşin Ödemede Otomatik Fatura"), QStringLiteral("1")));
+    const bool direct = ReadParam(CurrentDepartmentName + QStringLiteral("Adisyon"), QStringLiteral("Adisyonu Direkt Yazdir F.R."),
+                                  QStringLiteral("1")) != QLatin1String("0");
+    CashAccountRoom();
+    try {
+        ensureEditing();
+        QString words = MoneyInWords(b.AsFloat(QStringLiteral("TOPLAM")));
+        const schema::Table *t = schema::FindTable(QStringLiteral("ADISYON"));
+        const schema::Column *c = t ? schema::FindColumn(*t, QStringLiteral("FYAZIYLA")) : nullptr;
+        if (c && c->width > 0)
+            words = words.left(c->width);
+        b.SetValue(QStringLiteral("FYAZIYLA"), words);
+    } catch (const SqlError &e) {
+        ShowError(e.message());
+        m_printEnabled = true;
+        return PayResult::Refused;
+    }
+    // The kitchen gets the lines not sent yet while the bill is still open.
+    if (printAfter) {
+        m_fdm.SendOrders();
+        m_fdm.MergeBillLines();
+    }
+    const double total = b.AsFloat(QStringLiteral("TOPLAM"));
+    const double cashShare = total != 0 ? b.AsFloat(QStringLiteral("ONAKIT")) / total : 0;
+    const double cardShare = total != 0 ? b.AsFloat(QStringLiteral("OKK")) / total : 0;
+    const QString table = m_tableNo, department = m_department;
+
+    auto before = [&b] {
+        if (b.AsInteger(QStringLiteral("FISNO")) == 0)
+            AssignBillNumber();
+    };
+    auto after = [&b, limits, dirty, table, department] {
+        const int key = b.AsInteger(QStringLiteral("FISCOUNTER"));
+        const bool sale = b.AsString(QStringLiteral("TUR")) == kSale;
+        const int stay = b.AsInteger(QStringLiteral("MKNO"));
+        if (limits) {
+            // The account as it stands with this bill posted: debits less credits.
+            if (sale && stay != 0 && CentsOf(b, QStringLiteral("OACIK")) != 0)
+                CheckFolioLimit(stay, 0);
+            else if (!sale && CentsOf(b, QStringLiteral("OACIK")) != 0)
+                CheckStaffLimit(b.AsString(QStringLiteral("MUSTERIKODU")), 0);
+        }
+        if (sale && stay != 0) {
+            const double balance = money::Round(SumOf(
+                QStringLiteral("SELECT SUM(BORC) FROM FOLYOISL WHERE FOLYONO=? AND KISINO<>'A'"), {stay}));
+            Run(QStringLiteral("UPDATE ADISYON SET MUSTERIBAKIYE=? WHERE FISCOUNTER=?"), {balance, key});
+        }
+        Run(QStringLiteral("UPDATE ADSSATIR SET YAZ=1 WHERE FISCOUNTER=?"), {key});
+        if (TableServiceMode)
+            Run(QStringLiteral("UPDATE MASALAR SET STATU = ? WHERE MASANO=? AND DEPART = ?"), {dirty ? 3 : 0, table, department});
+    };
+    const SettleResult r = CloseBillWithPostings(m_fdm, 1, true, after, before);
+    if (r.alreadyClosed) {
+        m_fdm.ShowMessageDialog(r.error, false, 20, kRed);
+        m_started = false;
+        return PayResult::ClosedElsewhere;
+    }
+    if (!r.ok) {
+        if (!r.error.isEmpty())
+            m_fdm.ShowMessageDialog(StoppedText(r.error), false, 20, kRed);
+        m_printEnabled = true;
+        Q_EMIT amountsChanged();
+        return PayResult::Refused;
+    }
+    for (const QString &n : r.notices)
+        ShowMessage(n);
+    auto guarded = [](const std::function<void()> &f) {
+        try {
+            f();
+        } catch (const SqlError &e) {
+            ShowError(e.message());
+        } catch (const AbortOperation &) {
+        }
+    };
+    if (printAfter)
+        guarded(PrintBill ? PrintBill : [] { ::PrintBill(); });
+    if (autoInvoice && TableServiceMode && (cashShare > 0 || cardShare > 0)) {
+        m_fdm.ShowMessageDialog(InvoiceText(), false, 20, kMaroon);
+        guarded([&] {
+            if (PrintInvoice)
+                PrintInvoice(direct);
+            else if (direct)
+                PrintFR3Document(QStringLiteral("AdsFatura.FR3"), {m_fdm.tAdisyon, m_fdm.tAdsSatir}, false);
+            else
+                RunFR3Report(QStringLiteral("AdsFatura.FR3"), {m_fdm.tAdisyon, m_fdm.tAdsSatir}, false);
+        });
+    }
+    m_fdm.CloseBillDataSets();
+    m_started = false;
+    if (ShowWorkPage)
+        ShowWorkPage();
+    return PayResult::Paid;
+}
+
+void TRoomChargePayment::Cancel()
+{
+    TDDSet &b = Bill();
+    if (m_started && b.Active() && (b.GetState() == TDDSet::dsEdit || b.GetState() == TDDSet::dsInsert))
+        b.Cancel();
+    m_started = false;
+}
+
+// ---- TRoomCharge ------------------------------------------------------------------------------------------
+
+TRoomCharge::TRoomCharge(TFDM &fdm, QObject *parent) : QObject(parent), m_fdm(fdm) {}
+
+bool TRoomCharge::Start()
+{
+    TDDSet &b = *m_fdm.tAdisyon;
+    if (!b.Active() || b.IsEmpty())
+        return false;
+    try {
+        if (b.GetState() == TDDSet::dsEdit || b.GetState() == TDDSet::dsInsert)
+            b.Post();
+        if (!b.Edit())
+            return false;
+        const qint64 total = CentsOf(b, QStringLiteral("TOPLAM"));
+        qint64 cash = qMax<qint64>(0, CentsOf(b, QStringLiteral("ONAKIT")));
+        qint64 card = qMax<qint64>(0, CentsOf(b, QStringLiteral("OKK")));
+        if (cash + card > total)
+            cash = card = 0;
+        b.SetValue(QStringLiteral("ONAKIT"), double(cash) / 100);
+        b.SetValue(QStringLiteral("OKK"), double(card) / 100);
+        b.SetValue(QStringLiteral("OTICKET"), 0);
+        b.SetValue(QStringLiteral("OACIK"), double(total - cash - card) / 100);
+    } catch (const SqlError &e) {
+        ShowError(e.message());
+        return false;
+    } catch (const AbortOperation &) {
+        return false;
+    }
+    return true;
+}
+
+bool TRoomCharge::check(const QString &roomIn, const QString &cardIn, QString *refusal)
+{
+    m_room = roomIn.trimmed();
+    m_card = cardIn.trimmed();
+    m_labels = Labels();
+    m_account = TAccount();
+    m_type.clear();
+    if (m_room.isEmpty() && m_card.isEmpty()) {
+        *refusal = SelectAccountText();
+        return false;
+    }
+    const TDDSet &b = *m_fdm.tAdisyon;
+    m_person = b.Active() && !b.IsEmpty() ? b.AsString(QStringLiteral("FKISINO")) : QString();
+    if (m_person.isEmpty())
+        m_person = QStringLiteral("1");
+    TAccount a;
+    const bool byRoom = !m_room.isEmpty();
+    if (byRoom) {
+        m_card.clear();
+        a = FindByRoom(m_room);
+        if (!a.Found()) {
+            *refusal = WrongRoomText();
+            return false;
+        }
+    } else {
+        a = FindByCard(m_card);
+        if (!a.Found()) {
+            *refusal = WrongCardText();
+            return false;
+        }
+        m_person = a.person;
+    }
+    if (a.IsStay()) {
+        const QString kind = Text(a.row, "KONAKLAMA").trimmed();
+        if (kind != QLatin1String("SOLD") && kind != QLatin1String("COMP")) {
+            *refusal = SoldOrCompText();
+            return false;
+        }
+        const QString room = Text(a.row, "ODANO");
+        if (room.startsWith(QLatin1Char('G'))) {
+            *refusal = CheckedOutText();
+            return false;
+        }
+        if (room == CashAccountRoom() && !CashFolioAllowed()) {
+            *refusal = CashFolioText();
+            return false;
+        }
+        m_labels.room = room;
+        m_labels.person = m_person;
+        m_labels.guest1 = Text(a.row, "MADI1");
+        m_labels.guest2 = Text(a.row, "MADI2");
+        m_labels.board = Text(a.row, "PAN");
+        m_labels.agency = Text(a.row, "ACENTA");
+        m_labels.stayType = kind;
+        m_labels.discount = Text(a.row, "FOLYOIND");
+        m_labels.limit = Text(a.row, "HLIMITI");
+        if (byRoom) {
+            m_labels.pax = Text(a.row, "KISI") + QLatin1Char('+') + Text(a.row, "COCUK") + QLatin1Char('+') + Text(a.row, "COCUK2");
+            m_labels.status = Text(a.row, "CCTYPE");
+            const QString noteColumn =
+                ReadParam(QStringLiteral("HESAP AL"), QStringLiteral("NOTTA GOZUKMESI ISTENILEN NOT"), QStringLiteral("ODANOTU"));
+            m_labels.note = a.row.value(noteColumn.trimmed().toUpper()).toString();
+        }
+    } else {
+        m_labels.guest1 = Text(a.row, "ADISOYADI");
+        m_labels.room = Text(a.row, "KODU");
+        m_labels.stayType = Text(a.row, "KARTTURU");
+        m_labels.discount = Text(a.row, "INDORAN");
+        m_labels.limit = Text(a.row, "KREDILIMITI");
+    }
+    m_type = a.type;
+    m_labels.type = m_type;
+    m_account = a;
+    return true;
+}
+
+bool TRoomCharge::Check(const QString &room, const QString &card)
+{
+    QString refusal;
+    try {
+        if (check(room, card, &refusal))
+            return true;
+    } catch (const SqlError &e) {
+        refusal = e.message();
+    }
+    ShowError(refusal);
+    return false;
+}
+
+bool TRoomCharge::Charge(const QString &room, const QString &card)
+{
+    if (!Check(room, card))
+        return false;
+    TDDSet &b = *m_fdm.tAdisyon;
+    const TAccount a = m_account;
+    const int key = b.AsInteger(QStringLiteral("FISCOUNTER"));
+    // The questions come before anything is locked or written.
+    const bool nameByPerson = On(ReadParam(QStringLiteral("Folyo"), QStringLiteral("KisiNoya Göre İsmi Göster"), QStringLiteral("1")));
+    const bool postChargeSql =
+        On(ReadParam(QStringLiteral("Folyo"), QStringLiteral("Folyoya Yazarken Fiyatları SQL Ile Düzenle"), QStringLiteral("0")));
+    const bool limits = LimitCheckOn();
+    std::optional<double> discount;
+    const double billRate = b.AsFloat(QStringLiteral("INDORAN"));
+    if (a.IsStay()) {
+        const double rate = a.row.value(QStringLiteral("FOLYOIND")).toDouble();
+        if (rate != 0 && !money::Same(rate, billRate) &&
+            AskYesNo(QStringLiteral("Folyodaki İndirim Yüzdesi ") + QString::number(rate) + QStringLiteral(" Uygulansın mı ?")))
+            discount = rate;
+    } else {
+        const double rate = a.row.value(QStringLiteral("INDORAN")).toDouble();
+        if (rate != 0 && !money::Same(rate, billRate) &&
+            AskYesNo(QStringLiteral("Karttaki İndirim Yüzdesi %") + QString::number(rate) + QStringLiteral("İndirim Uygulansın mı ?")))
+            discount = rate;
+    }
+    const QString person = m_person;
+    return m_fdm.ChangeBill([&] {
+        if (limits) {
+            if (a.IsStay())
+                CheckFolioLimit(a.stay, b.AsFloat(QStringLiteral("TOPLAM")), key);
+            else
+                CheckStaffLimit(a.staffCode, b.AsFloat(QStringLiteral("TOPLAM")), key);
+        }
+        if (b.GetState() == TDDSet::dsBrowse && !b.Edit())
+            throw SqlError(QStringLiteral("Adisyon düzenlenemedi."));
+        b.SetValue(QStringLiteral("TUR"), a.type);
+        if (a.IsStay()) {
+            b.SetValue(QStringLiteral("MKNO"), a.stay);
+            const QVariantMap stay = StayRow(a.stay);
+            if (stay.isEmpty())
+                throw SqlError(StayNotFoundText());
+            b.SetValue(QStringLiteral("MUSTERIKODU"), QString::number(a.stay));
+            b.SetValue(QStringLiteral("MODANO"), Text(stay, "ODANO"));
+            QString name = Text(stay, "MADI1");
+            bool digit = false;
+            const int n = person.toInt(&digit);
+            if (nameByPerson && digit && n >= 1 && n <= 5)
+                name = stay.value(QStringLiteral("MADI") + QString::number(n)).toString();
+            b.SetValue(QStringLiteral("MODAADI"), name);
+            b.SetValue(QStringLiteral("INDORAN"), discount ? *discount : billRate);
+        } else {
+            b.SetValue(QStringLiteral("MKNO"), 0);
+            b.SetValue(QStringLiteral("MUSTERIKODU"), Text(a.row, "KODU"));
+            b.SetValue(QStringLiteral("MODANO"), Text(a.row, "KODU"));
+            b.SetValue(QStringLiteral("MODAADI"), Text(a.row, "ADISOYADI"));
+            if (discount)
+                b.SetValue(QStringLiteral("INDORAN"), *discount);
+        }
+        b.SetValue(QStringLiteral("FKISINO"), person);
+        if (!b.Post())
+            throw SqlError(QStringLiteral("Adisyon kaydedilemedi."));
+        if (a.IsStay() && postChargeSql) {
+            RunPostChargeSql(key);
+            m_fdm.ReloadLines();
+            if (!b.RefreshRecord())
+                throw SqlError(QStringLiteral("Adisyon okunamadı."));
+        }
+        m_fdm.RecalcBillTotals();
+    });
+}
+
+bool TRoomCharge::BindCard(const QString &roomIn, const QString &cardIn)
+{
+    const QString room = roomIn.trimmed(), card = cardIn.trimmed();
+    try {
+        if (room.isEmpty() || card.isEmpty())
+            throw SqlError(BindBothText());
+        const QVariantMap row = FirstRow(QStringLiteral("SELECT KNO,MKARTNO1,MKARTNO2 FROM CIN WHERE ODANO = ? ORDER BY KNO DESC"), {room});
+        if (row.isEmpty())
+            throw SqlError(BindNoRoomText());
+        QString slot;
+        if (Text(row, "MKARTNO1").trimmed().isEmpty())
+            slot = QStringLiteral("MKARTNO1");
+        else if (Text(row, "MKARTNO2").trimmed().isEmpty())
+            slot = QStringLiteral("MKARTNO2");
+        else
+            throw SqlError(BindFullText());
+        // Written only while the slot is still empty: two workstations binding
+        // at once do not overwrite each other's card.
+        auto q = Run(QStringLiteral("UPDATE CIN SET %1=? WHERE KNO=? AND (%1 IS NULL OR %1='')").arg(slot),
+                     {card, row.value(QStringLiteral("KNO"))});
+        if (q->numRowsAffected() != 1)
+            throw SqlError(BindFullText());
+    } catch (const SqlError &e) {
+        ShowError(e.message());
+        return false;
+    }
+    ShowMessage(BoundText());
+    return true;
+}
+
+QString TRoomCharge::RoomOfCard(const QString &card) const
+{
+    const QString c = card.trimmed();
+    if (c.isEmpty())
+        return QString();
+    try {
+        const QVariantMap row = FirstRow(
+            QStringLiteral("SELECT ODANO FROM CIN WHERE MKARTNO1=? OR MKARTNO2=? OR MKARTNO3=? OR MKARTNO4=? OR MKARTNO5=?"
+                           " ORDER BY CASE WHEN ODANO LIKE 'G%' THEN 1 ELSE 0 END, KNO DESC"),
+            {c, c, c, c, c});
+        return Text(row, "ODANO");
+    } catch (const SqlError &e) {
+        ShowError(e.message());
+    }
+    return QString();
+}

@@ -1,0 +1,718 @@
+// Charging bills to hotel rooms, staff and cards: finding the account by card
+// slot, staff card or room, the refusals of a stay, the split that keeps what
+// was already taken, paying in one transaction (numbering, posting, limits,
+// closing), the room window's check, charge, card binding and post-charge SQL
+// files, the guest search, and another workstation changing the bill.
+#include "AccountPosting.h"
+#include "Money.h"
+#include "PosTestFixture.h"
+#include "ProgramFolder.h"
+#include "Prompter.h"
+#include "RoomCharge.h"
+#include "TFDM.h"
+#include "TFSDM.h"
+#include "TestEnv.h"
+
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtTest>
+
+using namespace roomcharge;
+using Part = TRoomChargePayment::Part;
+
+namespace {
+
+QStringList Rows(const QString &sql, const QVariantList &binds = {})
+{
+    QStringList rows;
+    QString err;
+    auto q = TDDSet::RunBound(*FSDM->DB, sql, binds, &err);
+    if (!q)
+        return {QStringLiteral("ERROR ") + err};
+    while (q->next()) {
+        QStringList cells;
+        for (int i = 0; i < q->record().count(); ++i) {
+            const QVariant v = q->value(i);
+            cells << (v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'f', 2) : v.toString());
+        }
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+QString One(const QString &sql, const QVariantList &binds = {})
+{
+    return Rows(sql, binds).value(0);
+}
+
+bool Raw(const QString &sql)
+{
+    QSqlQuery q(FSDM->DB->Database());
+    if (!q.exec(sql)) {
+        qWarning() << q.lastError().text() << sql;
+        return false;
+    }
+    return true;
+}
+
+// Every insert into a table fails (a failure in the middle of the posting).
+bool InjectFailure(const QString &table)
+{
+    if (testenv::IsServer())
+        return Raw(QStringLiteral("CREATE OR REPLACE FUNCTION zivo_fail_%1() RETURNS trigger AS $f$ BEGIN RAISE EXCEPTION "
+                                  "'injected failure'; END $f$ LANGUAGE plpgsql")
+                       .arg(table.toLower())) &&
+               Raw(QStringLiteral("CREATE TRIGGER zivo_fail_%1 BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION zivo_fail_%1()")
+                       .arg(table.toLower()));
+    return Raw(QStringLiteral("CREATE TRIGGER zivo_fail_%1 BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'injected failure'); END")
+                   .arg(table));
+}
+
+}  // namespace
+
+class TstRoomCharge : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void findByCard_data();
+    void findByCard();
+    void stayRefusals_data();
+    void stayRefusals();
+    void cashAccount();
+    void cashFolioOldSettingName();
+    void partialPartsKept();
+    void folioShares();
+    void staffCardPays();
+    void limitAtPayment_data();
+    void limitAtPayment();
+    void failedPostingRollsBack();
+    void oneStaffRowAfterTwoPosts();
+    void otherWorkstationChangedBill();
+    void personStepper();
+    void remainderOverTotal();
+    void roomWindowCheck_data();
+    void roomWindowCheck();
+    void roomWindowChargeBySlot4();
+    void roomWindowLimit();
+    void postChargeSql();
+    void bindCard();
+    void guestSearch();
+
+private:
+    bool setUp(testenv::Workspace &ws);
+    bool makeBill(const QList<QPair<QString, double>> &lines);
+    int billKey() const { return m_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")); }
+    ScriptedPrompter *m_prompter = nullptr;
+    std::unique_ptr<TFDM> m_fdm;
+};
+
+void TstRoomCharge::init()
+{
+    m_fdm.reset();
+    ResetWorkingValues();
+}
+
+bool TstRoomCharge::setUp(testenv::Workspace &ws)
+{
+    if (!ws.start())
+        return false;
+    m_prompter = ws.prompter();
+    const QStringList rows = {
+        kDepartRestoran,
+        kWaiterAli,
+        QStringLiteral("INSERT INTO GELIRGRUP (KODU,ADI) VALUES ('YEMEK','YIYECEK')"),
+        QStringLiteral("INSERT INTO GELIRGRUP (KODU,ADI) VALUES ('ICECEK','ICECEK')"),
+        QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,DOVIZ,TURU,GGRUP) VALUES ('K1','KOFTE','YEMEK',50,'TL','1','YEMEK')"),
+        QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,DOVIZ,TURU,GGRUP) VALUES ('I1','AYRAN','ICECEK',10,'TL','2','ICECEK')"),
+        QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,DOVIZ,TURU,GGRUP) VALUES ('D1','TATLI','YEMEK',33.33,'TL','3','YEMEK')"),
+        QStringLiteral("INSERT INTO MASALAR (DEPART,MASANO,STATU) VALUES ('01','5',2)"),
+        QStringLiteral("INSERT INTO CIN (KNO,ODANO,MADI1,KONAKLAMA,ACENTA) VALUES (9999,'T9999','NAKIT','SOLD',NULL)"),
+        QStringLiteral("INSERT INTO CIN (KNO,ODANO,MADI1,MADI2,MADI3,MADI4,KONAKLAMA,ACENTA,GRUP,MKARTNO1,MKARTNO3,MKARTNO4,KISI,COCUK,COCUK2,"
+                       "CCTYPE,ODANOTU,FOLYOIND) VALUES (501,'101','AYŞE KAYA','MEHMET KAYA','ALİ KAYA','ZEYNEP KAYA','SOLD','TUI','KAYA AİLESİ',"
+                       "'11111','33333','44444',2,1,0,'VIP','Geç çıkış',0)"),
+        QStringLiteral("INSERT INTO CIN (KNO,ODANO,MADI1,KONAKLAMA,ACENTA,AUTHCODE) VALUES (502,'102','KILITLI MISAFIR','SOLD','TUI','LOCKED')"),
+        QStringLiteral("INSERT INTO CIN (KNO,ODANO,MADI1,KONAKLAMA,ACENTA) VALUES (503,'103','IKRAM MISAFIR','FCOMP','TUI')"),
+        QStringLiteral("INSERT INTO CIN (KNO,ODANO,MADI1,KONAKLAMA,ACENTA) VALUES (504,'104','OTEL KULLANIM','H/USE','TUI')"),
+        QStringLiteral("INSERT INTO CIN (KNO,ODANO,MADI1,KONAKLAMA,ACENTA,MKARTNO2) VALUES (505,'G105','AYRILAN','SOLD','TUI','55555')"),
+        QStringLiteral("INSERT INTO CIN (KNO,ODANO,MADI1,KONAKLAMA,ACENTA,HLIMITI) VALUES (506,'106','LIMITLI','SOLD','TUI',1000)"),
+        QStringLiteral("INSERT INTO CIN (KNO,ODANO,MADI1,MADI2,KONAKLAMA,ACENTA,GRUP) VALUES (507,'107','O''NEIL','JOHN SMITH','COMP','DER','GRUP A')"),
+        QStringLiteral("INSERT INTO REZKISI (KNO) VALUES (501)"),
+        QStringLiteral("INSERT INTO REZKISI (KNO) VALUES (501)"),
+        QStringLiteral("INSERT INTO PERSONEL (KODU,ADISOYADI,KARTNO,KARTTURU,KREDILIMITI,INDORAN) VALUES ('P01','PERSONEL BİR','90001','PERSONEL',NULL,0)"),
+        QStringLiteral("INSERT INTO PERSONEL (KODU,ADISOYADI,KARTNO,KARTTURU) VALUES ('ABC','KAYIP KART','90002','ZAYII')"),
+        QStringLiteral("INSERT INTO PERSONEL (KODU,ADISOYADI,KARTNO,KARTTURU,KREDILIMITI) VALUES ('P03','LIMITLI PERSONEL','90003','XYZ',100)"),
+    };
+    if (!Seed(rows))
+        return false;
+    // Payment prints nothing in these tests unless one says otherwise.
+    WriteConfig(QStringLiteral("Adisyon"), QStringLiteral("Odeme Alda Adisyonu Yazdir"), QStringLiteral("0"));
+    WriteConfig(QStringLiteral("Fatura"), QStringLiteral("Peşin Ödemede Otomatik Fatura"), QStringLiteral("0"));
+    IntegrationMode = QStringLiteral("0");
+    DefaultCustomerCode = QStringLiteral("9999");
+    m_fdm = std::make_unique<TFDM>();
+    return FDM == m_fdm.get();
+}
+
+bool TstRoomCharge::makeBill(const QList<QPair<QString, double>> &lines)
+{
+    if (!m_fdm->OpenOrCreateTableBill(QStringLiteral("5")))
+        return false;
+    for (const auto &l : lines)
+        if (!AddLine(*m_fdm, l.first, l.second))
+            return false;
+    m_fdm->RecalcBillTotals();
+    return true;
+}
+
+// ---- Finding the account ----------------------------------------------------------------------
+
+void TstRoomCharge::findByCard_data()
+{
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("room");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<QString>("row");   // TUR|MKNO|FKISINO|MUSTERIKODU|MODANO|MUSTERIADI
+    QTest::newRow("slot 1") << QStringLiteral("11111") << QString() << true << QStringLiteral("SATIS|501|1|501|101|AYŞE KAYA");
+    QTest::newRow("slot 3") << QStringLiteral("33333") << QString() << true << QStringLiteral("SATIS|501|3|501|101|AYŞE KAYA");
+    QTest::newRow("slot 4") << QStringLiteral("44444") << QString() << true << QStringLiteral("SATIS|501|4|501|101|AYŞE KAYA");
+    QTest::newRow("staff card") << QStringLiteral("90001") << QString() << true << QStringLiteral("PERSONEL|0|1|P01|P01|PERSONEL BİR");
+    // A lost-card staff card: a waste bill charged to a staff code that is not a number.
+    QTest::newRow("lost card, code not a number") << QStringLiteral("90002") << QString() << true
+                                                  << QStringLiteral("ZAYII|0|1|ABC|ABC|KAYIP KART");
+    QTest::newRow("unknown card type is staff") << QStringLiteral("90003") << QString() << true
+                                                << QStringLiteral("PERSONEL|0|1|P03|P03|LIMITLI PERSONEL");
+    QTest::newRow("card wins over room") << QStringLiteral("33333") << QStringLiteral("106") << true
+                                         << QStringLiteral("SATIS|501|3|501|101|AYŞE KAYA");
+    // The card search empties the room field first: an unknown card finds nothing.
+    QTest::newRow("unknown card empties the room") << QStringLiteral("77777") << QStringLiteral("106") << false
+                                                   << QStringLiteral("|0|1|||");
+    QTest::newRow("quote in the card") << QStringLiteral("1' OR '1'='1") << QString() << false << QStringLiteral("|0|1|||");
+    QTest::newRow("checked out without G") << QString() << QStringLiteral("105") << false << QStringLiteral("|0|1|||");
+}
+
+void TstRoomCharge::findByCard()
+{
+    QFETCH(QString, card);
+    QFETCH(QString, room);
+    QFETCH(bool, found);
+    QFETCH(QString, row);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    QVERIFY(makeBill({{QStringLiteral("K1"), 2}}));
+    TRoomChargePayment pay(*m_fdm);
+    QVERIFY(pay.Start());
+    m_prompter->clear();
+    QCOMPARE(pay.FindAccountAndSetPayment(card, room), found);
+    const TDDSet &b = pay.Bill();
+    const QString got = QStringList{b.AsString(QStringLiteral("TUR")), QString::number(b.AsInteger(QStringLiteral("MKNO"))),
+                                    b.AsString(QStringLiteral("FKISINO")).isEmpty() ? QStringLiteral("1") : b.AsString(QStringLiteral("FKISINO")),
+                                    b.AsString(QStringLiteral("MUSTERIKODU")), b.AsString(QStringLiteral("MODANO")),
+                                    found ? b.AsString(QStringLiteral("MUSTERIADI")) : QString()}
+                            .join(QLatin1Char('|'));
+    QCOMPARE(got, row);
+    QVERIFY(pay.PrintEnabled());
+    if (!found) {
+        QCOMPARE(m_prompter->lastMessage(), card.isEmpty() ? StoppedText(RoomNotInHouseText(room)) : EnterRoomOrCardText());
+        QCOMPARE(pay.RoomField(), card.isEmpty() ? room : QString());
+        return;
+    }
+    QVERIFY(m_prompter->messages().isEmpty());
+    // A card search empties the room field; the folio takes the bill.
+    if (!card.isEmpty())
+        QCOMPARE(pay.RoomField(), QString());
+    QCOMPARE(pay.Amount(Part::Folio), 100.0);
+}
+
+void TstRoomCharge::stayRefusals_data()
+{
+    QTest::addColumn<QString>("room");
+    QTest::addColumn<QString>("setting");   // Adisyon key set to "1", or empty
+    QTest::addColumn<QString>("message");   // empty: accepted
+    QTest::newRow("locked") << QStringLiteral("102") << QString() << LockedText();
+    QTest::newRow("complimentary") << QStringLiteral("103") << QString() << FcompText();
+    QTest::newRow("complimentary allowed") << QStringLiteral("103") << QStringLiteral("FCOMP Odaya Adisyon Kesilebilir") << QString();
+    QTest::newRow("house use") << QStringLiteral("104") << QString() << HuseText();
+    QTest::newRow("house use allowed") << QStringLiteral("104") << QStringLiteral("HUSE Odaya Adisyon Kesilebilir") << QString();
+    QTest::newRow("group stay") << QStringLiteral("107") << QString() << QString();
+}
+
+void TstRoomCharge::stayRefusals()
+{
+    QFETCH(QString, room);
+    QFETCH(QString, setting);
+    QFETCH(QString, message);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    if (!setting.isEmpty())
+        WriteConfig(QStringLiteral("Adisyon"), setting, QStringLiteral("1"));
+    QVERIFY(makeBill({{QStringLiteral("K1"), 1}}));
+    TRoomChargePayment pay(*m_fdm);
+    QVERIFY(pay.Start());
+    m_prompter->clear();
+    QCOMPARE(pay.FindAccountAndSetPayment(QString(), room), message.isEmpty());
+    if (message.isEmpty()) {
+        QCOMPARE(pay.Bill().AsString(QStringLiteral("MODANO")), room);
+        return;
+    }
+    QCOMPARE(m_prompter->lastMessage(), StoppedText(message));
+    // The account stays cleared.
+    QCOMPARE(pay.Bill().AsString(QStringLiteral("MODANO")), QString());
+    QCOMPARE(pay.Bill().AsInteger(QStringLiteral("MKNO")), 0);
+    QCOMPARE(pay.AccountLabels().guest, QString());
+}
+
+void TstRoomCharge::cashAccount()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    QVERIFY(makeBill({{QStringLiteral("K1"), 1}, {QStringLiteral("I1"), 1}}));
+    TRoomChargePayment pay(*m_fdm);
+    QVERIFY(pay.Start());
+    QVERIFY(pay.PayCashAccount());
+    QVERIFY(!pay.FolioEnabled());
+    QCOMPARE(pay.Amount(Part::Cash), 60.0);
+    QCOMPARE(pay.Amount(Part::Folio), 0.0);
+    pay.PayAll(Part::Folio);   // disabled
+    QCOMPARE(pay.Amount(Part::Folio), 0.0);
+    const int key = billKey();
+    QCOMPARE(pay.Pay(), TRoomChargePayment::PayResult::Paid);
+    QCOMPARE(Rows(QStringLiteral("SELECT FOLYONO,GELIRGRUBU,BORC FROM FOLYOISL ORDER BY GELIRGRUBU")),
+             (QStringList{QStringLiteral("9999|ICECEK|10.00"), QStringLiteral("9999|YEMEK|50.00")}));
+    QCOMPARE(One(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER=?"), {key}), QStringLiteral("Z5"));
+    // Numbered with the close, the amount in words stored.
+    QVERIFY(One(QStringLiteral("SELECT FISNO FROM ADISYON WHERE FISCOUNTER=?"), {key}).toInt() > 0);
+    QVERIFY(!One(QStringLiteral("SELECT FYAZIYLA FROM ADISYON WHERE FISCOUNTER=?"), {key}).isEmpty());
+    QCOMPARE(One(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE FISCOUNTER=? AND YAZ=1"), {key}), QStringLiteral("2"));
+
+    // The cash account refused as a folio.
+    QVERIFY(makeBill({{QStringLiteral("K1"), 1}}));
+    WriteConfig(QStringLiteral("Folyo"), QStringLiteral("Pesin Folyoya Adisyon Kesilebilir"), QStringLiteral("0"));
+    TRoomChargePayment pay2(*m_fdm);
+    QVERIFY(pay2.Start());
+    m_prompter->clear();
+    QVERIFY(!pay2.PayCashAccount());
+    QCOMPARE(m_prompter->lastMessage(), StoppedText(CashFolioText()));
+}
+
+void TstRoomCharge::cashFolioOldSettingName()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    QVERIFY(CashFolioAllowed());
+    EXEC(QStringLiteral("DELETE FROM CONFIG WHERE KEYNAME='Pesin Folyoya Adisyon Kesilebilir'"));
+    ClearConfigCache();
+    WriteConfig(QStringLiteral("Folyo"), QStringLiteral("Peşin Folyoya Adisyon Kesebilsin"), QStringLiteral("0"));
+    QVERIFY(!CashFolioAllowed());
+    QCOMPARE(ReadParam(QStringLiteral("Folyo"), QStringLiteral("Pesin Folyoya Adisyon Kesilebilir"), QStringLiteral("1")),
+             QStringLiteral("0"));
+    // Once the setting has its own name, that one rules.
+    WriteConfig(QStringLiteral("Folyo"), QStringLiteral("Pesin Folyoya Adisyon Kesilebilir"), QStringLiteral("1"));
+    QVERIFY(CashFolioAllowed());
+}
+
+void TstRoomCharge::partialPartsKept()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    QVERIFY(makeBill({{QStringLiteral("K1"), 2}}));
+    TDDSet &b = *m_fdm->tAdisyon;
+    QVERIFY(b.Edit());
+    b.SetValue(QStringLiteral("ONAKIT"), 30);
+    b.SetValue(QStringLiteral("OKK"), 20);
+    QVERIFY(b.Post());
+    TRoomChargePayment pay(*m_fdm);
+    QVERIFY(pay.Start());
+    QCOMPARE(pay.Amount(Part::Cash), 30.0);
+    QCOMPARE(pay.Amount(Part::Card), 20.0);
+    QCOMPARE(pay.Amount(Part::Folio), 50.0);
+    QVERIFY(pay.FindAccountAndSetPayment(QStringLiteral("11111"), QString()));
+    QCOMPARE(pay.Amount(Part::Cash), 30.0);
+    QCOMPARE(pay.Amount(Part::Folio), 50.0);
+    QCOMPARE(pay.Pay(), TRoomChargePayment::PayResult::Paid);
+    QCOMPARE(One(QStringLiteral("SELECT SUM(BORC) FROM FOLYOISL WHERE FOLYONO=501")), QStringLiteral("50.00"));
+    QCOMPARE(One(QStringLiteral("SELECT SUM(BORC) FROM FOLYOISL WHERE FOLYONO=9999")), QStringLiteral("50.00"));
+    // Parts above the total are not kept.
+    QVERIFY(makeBill({{QStringLiteral("K1"), 1}}));
+    EXEC(QStringLiteral("UPDATE ADISYON SET ONAKIT=80 WHERE FISCOUNTER=") + QString::number(billKey()));
+    QVERIFY(m_fdm->OpenTableBill(QStringLiteral("5")));
+    TRoomChargePayment pay2(*m_fdm);
+    QVERIFY(pay2.Start());
+    QCOMPARE(pay2.Amount(Part::Cash), 0.0);
+    QCOMPARE(pay2.Amount(Part::Folio), 50.0);
+}
+
+void TstRoomCharge::folioShares()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    // 3 x 33.33: 99.99 in all; 0.4 of it in cash, 0.6 on the folio.
+    QVERIFY(makeBill({{QStringLiteral("D1"), 3}}));
+    TRoomChargePayment pay(*m_fdm);
+    QVERIFY(pay.Start());
+    QVERIFY(pay.FindAccountAndSetPayment(QStringLiteral("33333"), QString()));
+    pay.SetAmount(Part::Cash, money::Round(pay.Total() * 0.4));
+    pay.PayRemainder(Part::Folio);
+    QCOMPARE(pay.Amount(Part::Cash), 40.0);
+    QCOMPARE(pay.Amount(Part::Folio), 59.99);
+    QCOMPARE(pay.Pay(), TRoomChargePayment::PayResult::Paid);
+    QCOMPARE(Rows(QStringLiteral("SELECT FOLYONO,BORC,KISINO FROM FOLYOISL ORDER BY FOLYONO")),
+             (QStringList{QStringLiteral("501|59.99|3"), QStringLiteral("9999|40.00|3")}));
+    QCOMPARE(money::Cents(One(QStringLiteral("SELECT SUM(BORC) FROM FOLYOISL")).toDouble()), qint64(9999));
+    QCOMPARE(One(QStringLiteral("SELECT MUSTERIBAKIYE FROM ADISYON WHERE MKNO=501")), QStringLiteral("59.99"));
+}
+
+void TstRoomCharge::staffCardPays()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    QVERIFY(makeBill({{QStringLiteral("K1"), 1}, {QStringLiteral("I1"), 1}}));
+    const int key = billKey();
+    TRoomChargePayment pay(*m_fdm);
+    QVERIFY(pay.Start());
+    QVERIFY(pay.FindAccountAndSetPayment(QStringLiteral("90002"), QString()));
+    QCOMPARE(pay.Pay(), TRoomChargePayment::PayResult::Paid);
+    QCOMPARE(Rows(QStringLiteral("SELECT KODU,BORC,ACOUNTER FROM PERSISL")), QStringList{QStringLiteral("ABC|60.00|%1").arg(key)});
+    QCOMPARE(One(QStringLiteral("SELECT TUR FROM ADISYON WHERE FISCOUNTER=?"), {key}), QStringLiteral("ZAYII"));
+    QCOMPARE(Count(QStringLiteral("FOLYOISL")), 0);
+}
+
+void TstRoomCharge::limitAtPayment_data()
+{
+    QTest::addColumn<QString>("card");      // empty: room 106
+    QTest::addColumn<int>("quantity");      // of K1 (50)
+    QTest::addColumn<bool>("paid");
+    // Folio 106: 1000 debit, 100 credit: 900 against a limit of 1000.
+    QTest::newRow("900 + 150 over 1000") << QString() << 3 << false;
+    QTest::newRow("900 + 100 within 1000") << QString() << 2 << true;
+    // Staff P03: limit 100, 30 owed.
+    QTest::newRow("staff 30 + 100 over 100") << QStringLiteral("90003") << 2 << false;
+    QTest::newRow("staff 30 + 50 within 100") << QStringLiteral("90003") << 1 << true;
+}
+
+void TstRoomCharge::limitAtPayment()
+{
+    QFETCH(QString, card);
+    QFETCH(int, quantity);
+    QFETCH(bool, paid);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    WriteConfig(QStringLiteral("Odeme Al"), QStringLiteral("Folyo Hesap Limiti Kontrol"), QStringLiteral("1"));
+    EXEC(QStringLiteral("INSERT INTO FOLYOISL (FOLYONO,BORC,ALACAK,KISINO) VALUES (506,1000,0,'1')"));
+    EXEC(QStringLiteral("INSERT INTO FOLYOISL (FOLYONO,BORC,ALACAK,KISINO) VALUES (506,0,100,'1')"));
+    EXEC(QStringLiteral("INSERT INTO FOLYOISL (FOLYONO,BORC,ALACAK,KISINO) VALUES (506,500,0,'A')"));
+    EXEC(QStringLiteral("INSERT INTO PERSISL (KODU,BORC,ALACAK) VALUES ('P03',50,20)"));
+    QVERIFY(makeBill({{QStringLiteral("K1"), double(quantity)}}));
+    const int key = billKey();
+    TRoomChargePayment pay(*m_fdm);
+    QVERIFY(pay.Start());
+    QVERIFY(pay.FindAccountAndSetPayment(card, card.isEmpty() ? QStringLiteral("106") : QString()));
+    m_prompter->clear();
+    QCOMPARE(pay.Pay() == TRoomChargePayment::PayResult::Paid, paid);
+    if (paid)
+        return;
+    QCOMPARE(m_prompter->lastMessage(), StoppedText(LimitText()));
+    QCOMPARE(One(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER=?"), {key}), QStringLiteral("5"));
+    QCOMPARE(Count(QStringLiteral("FOLYOISL"), QStringLiteral("ADISYON=") + QString::number(key)), 0);
+    QCOMPARE(Count(QStringLiteral("PERSISL"), QStringLiteral("ACOUNTER=") + QString::number(key)), 0);
+    QCOMPARE(One(QStringLiteral("SELECT COALESCE(FISNO,0) FROM ADISYON WHERE FISCOUNTER=?"), {key}), QStringLiteral("0"));
+}
+
+void TstRoomCharge::failedPostingRollsBack()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    QVERIFY(makeBill({{QStringLiteral("K1"), 1}, {QStringLiteral("I1"), 1}}));
+    const int key = billKey();
+    TRoomChargePayment pay(*m_fdm);
+    QVERIFY(pay.Start());
+    QVERIFY(pay.FindAccountAndSetPayment(QStringLiteral("11111"), QString()));
+    pay.SetAmount(Part::Cash, 10);
+    pay.PayRemainder(Part::Folio);
+    QVERIFY(InjectFailure(QStringLiteral("FOLYOISL")));
+    m_prompter->clear();
+    QCOMPARE(pay.Pay(), TRoomChargePayment::PayResult::Refused);
+    QVERIFY(m_prompter->lastMessage().startsWith(QStringLiteral("İşlem Durduruldu.\n")));
+    QCOMPARE(One(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER=?"), {key}), QStringLiteral("5"));
+    QCOMPARE(One(QStringLiteral("SELECT COALESCE(FISNO,0) FROM ADISYON WHERE FISCOUNTER=?"), {key}), QStringLiteral("0"));
+    QCOMPARE(Count(QStringLiteral("FOLYOISL")), 0);
+    QCOMPARE(Count(QStringLiteral("ADSSATIR"), QStringLiteral("YAZ=1")), 0);
+    // The cashier's split is still there, ready for another try.
+    QCOMPARE(pay.Bill().GetState(), TDDSet::dsEdit);
+    QCOMPARE(pay.Amount(Part::Cash), 10.0);
+    QCOMPARE(pay.Amount(Part::Folio), 50.0);
+}
+
+void TstRoomCharge::oneStaffRowAfterTwoPosts()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    QVERIFY(makeBill({{QStringLiteral("K1"), 1}}));
+    TRoomChargePayment pay(*m_fdm);
+    QVERIFY(pay.Start());
+    QVERIFY(pay.FindAccountAndSetPayment(QStringLiteral("90001"), QString()));
+    TDDSet &b = pay.Bill();
+    QVERIFY(b.Post());
+    PostBillToAccounts(b);
+    PostBillToAccounts(b);
+    QCOMPARE(Rows(QStringLiteral("SELECT KODU,BORC FROM PERSISL")), QStringList{QStringLiteral("P01|50.00")});
+}
+
+void TstRoomCharge::otherWorkstationChangedBill()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    QVERIFY(makeBill({{QStringLiteral("K1"), 1}}));
+    const int key = billKey();
+    TRoomChargePayment pay(*m_fdm);
+    QVERIFY(pay.Start());
+    QVERIFY(pay.FindAccountAndSetPayment(QStringLiteral("11111"), QString()));
+    // Another workstation adds a line to the bill while the cashier splits it.
+    EXEC(QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ADET,BIRIMFIYAT,TUTAR) VALUES (%1,'I1',1,10,10)").arg(key));
+    m_prompter->clear();
+    QCOMPARE(pay.Pay(), TRoomChargePayment::PayResult::Refused);
+    QCOMPARE(m_prompter->lastMessage(), StoppedText(TFDM::PaymentTotalText()));
+    QCOMPARE(Count(QStringLiteral("FOLYOISL")), 0);
+    QCOMPARE(One(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER=?"), {key}), QStringLiteral("5"));
+    // Another workstation closes it: the payment is refused, nothing posted.
+    EXEC(QStringLiteral("UPDATE ADISYON SET MASANO='Z5' WHERE FISCOUNTER=") + QString::number(key));
+    m_prompter->clear();
+    QCOMPARE(pay.Pay(), TRoomChargePayment::PayResult::ClosedElsewhere);
+    QCOMPARE(m_prompter->lastMessage(), accounts::AlreadyClosedText());
+    QCOMPARE(Count(QStringLiteral("FOLYOISL")), 0);
+}
+
+void TstRoomCharge::personStepper()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    QVERIFY(makeBill({{QStringLiteral("K1"), 1}}));
+    TRoomChargePayment pay(*m_fdm);
+    QVERIFY(pay.Start());
+    QVERIFY(pay.FindAccountAndSetPayment(QString(), QStringLiteral("101")));
+    for (int i = 0; i < 3; ++i)
+        pay.StepPerson(+1);
+    QCOMPARE(pay.Bill().AsString(QStringLiteral("FKISINO")), QStringLiteral("2"));
+    for (int i = 0; i < 3; ++i)
+        pay.StepPerson(-1);
+    QCOMPARE(pay.Bill().AsString(QStringLiteral("FKISINO")), QStringLiteral("1"));
+    // A stay without person rows keeps person 1.
+    QVERIFY(pay.FindAccountAndSetPayment(QString(), QStringLiteral("106")));
+    pay.StepPerson(+1);
+    QCOMPARE(pay.Bill().AsString(QStringLiteral("FKISINO")), QStringLiteral("1"));
+}
+
+void TstRoomCharge::remainderOverTotal()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    QVERIFY(makeBill({{QStringLiteral("K1"), 2}}));
+    TRoomChargePayment pay(*m_fdm);
+    QVERIFY(pay.Start());
+    QVERIFY(pay.FindAccountAndSetPayment(QStringLiteral("11111"), QString()));
+    pay.SetAmount(Part::Cash, 60);
+    QCOMPARE(pay.Amount(Part::Folio), 100.0);
+    m_prompter->clear();
+    pay.PayRemainder(Part::Card);
+    QCOMPARE(pay.Amount(Part::Card), 0.0);
+    QCOMPARE(m_prompter->lastMessage(), OverTotalText());
+    // A part typed above the total becomes 0.
+    pay.SetAmount(Part::Cash, 150);
+    QCOMPARE(pay.Amount(Part::Cash), 0.0);
+    m_prompter->clear();
+    pay.SetAmount(Part::Cash, 60);
+    QCOMPARE(pay.Pay(), TRoomChargePayment::PayResult::Refused);
+    QCOMPARE(m_prompter->lastMessage(), PaymentNetText());
+}
+
+// ---- The room window ----------------------------------------------------------------------
+
+void TstRoomCharge::roomWindowCheck_data()
+{
+    QTest::addColumn<QString>("room");
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("message");   // empty: accepted
+    QTest::addColumn<QString>("labels");    // room|person|guest1|type
+    QTest::newRow("nothing") << QString() << QString() << SelectAccountText() << QString();
+    QTest::newRow("room") << QStringLiteral("101") << QString() << QString() << QStringLiteral("101|1|AYŞE KAYA|SATIS");
+    QTest::newRow("card slot 4") << QString() << QStringLiteral("44444") << QString() << QStringLiteral("101|4|AYŞE KAYA|SATIS");
+    QTest::newRow("wrong room") << QStringLiteral("999") << QString() << WrongRoomText() << QString();
+    QTest::newRow("wrong card") << QString() << QStringLiteral("1' OR ''='") << WrongCardText() << QString();
+    QTest::newRow("house use") << QStringLiteral("104") << QString() << SoldOrCompText() << QString();
+    QTest::newRow("complimentary of full") << QStringLiteral("103") << QString() << SoldOrCompText() << QString();
+    QTest::newRow("checked out") << QStringLiteral("G105") << QString() << CheckedOutText() << QString();
+    QTest::newRow("staff") << QString() << QStringLiteral("90002") << QString() << QStringLiteral("ABC|1|KAYIP KART|ZAYII");
+}
+
+void TstRoomCharge::roomWindowCheck()
+{
+    QFETCH(QString, room);
+    QFETCH(QString, card);
+    QFETCH(QString, message);
+    QFETCH(QString, labels);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    QVERIFY(makeBill({{QStringLiteral("K1"), 1}}));
+    TRoomCharge oda(*m_fdm);
+    QVERIFY(oda.Start());
+    m_prompter->clear();
+    QCOMPARE(oda.Check(room, card), message.isEmpty());
+    if (!message.isEmpty()) {
+        QCOMPARE(m_prompter->lastMessage(), message);
+        return;
+    }
+    const auto &l = oda.CheckLabels();
+    QCOMPARE(QStringList({l.room, oda.Person(), l.guest1, l.type}).join(QLatin1Char('|')), labels);
+    if (room == QLatin1String("101")) {
+        QCOMPARE(l.pax, QStringLiteral("2+1+0"));
+        QCOMPARE(l.status, QStringLiteral("VIP"));
+        QCOMPARE(l.note, QStringLiteral("Geç çıkış"));
+    }
+}
+
+void TstRoomCharge::roomWindowChargeBySlot4()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    QVERIFY(makeBill({{QStringLiteral("K1"), 1}}));
+    TDDSet &b = *m_fdm->tAdisyon;
+    QVERIFY(b.Edit());
+    b.SetValue(QStringLiteral("ONAKIT"), 20);
+    QVERIFY(b.Post());
+    TRoomCharge oda(*m_fdm);
+    QVERIFY(oda.Start());
+    QCOMPARE(b.AsFloat(QStringLiteral("OACIK")), 30.0);
+    QVERIFY(oda.Charge(QString(), QStringLiteral("44444")));
+    const int key = billKey();
+    QCOMPARE(One(QStringLiteral("SELECT TUR,MKNO,FKISINO,MODANO,MODAADI,MUSTERIKODU,ONAKIT,OACIK FROM ADISYON WHERE FISCOUNTER=?"), {key}),
+             QStringLiteral("SATIS|501|4|101|ZEYNEP KAYA|501|20.00|30.00"));
+    // A staff card whose discount differs: asked, and taken on yes.
+    EXEC(QStringLiteral("UPDATE PERSONEL SET INDORAN=10 WHERE KODU='P01'"));
+    m_prompter->yesNo = {true};
+    QVERIFY(oda.Charge(QString(), QStringLiteral("90001")));
+    QCOMPARE(One(QStringLiteral("SELECT TUR,MKNO,MODANO,MODAADI,INDORAN FROM ADISYON WHERE FISCOUNTER=?"), {key}),
+             QStringLiteral("PERSONEL|0|P01|PERSONEL BİR|10.00"));
+}
+
+void TstRoomCharge::roomWindowLimit()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    WriteConfig(QStringLiteral("Odeme Al"), QStringLiteral("Folyo Hesap Limiti Kontrol"), QStringLiteral("1"));
+    EXEC(QStringLiteral("INSERT INTO FOLYOISL (FOLYONO,BORC,ALACAK,KISINO) VALUES (506,900,0,'1')"));
+    QVERIFY(makeBill({{QStringLiteral("K1"), 3}}));
+    const int key = billKey();
+    const QString before = One(QStringLiteral("SELECT MKNO,MODANO,TUR FROM ADISYON WHERE FISCOUNTER=?"), {key});
+    TRoomCharge oda(*m_fdm);
+    QVERIFY(oda.Start());
+    m_prompter->clear();
+    QVERIFY(!oda.Charge(QStringLiteral("106"), QString()));
+    QCOMPARE(m_prompter->lastMessage(), LimitText());
+    QCOMPARE(One(QStringLiteral("SELECT MKNO,MODANO,TUR FROM ADISYON WHERE FISCOUNTER=?"), {key}), before);
+    // A bill of 100 passes.
+    QVERIFY(AddLine(*m_fdm, QStringLiteral("K1"), -1));
+    m_fdm->RecalcBillTotals();
+    QVERIFY(oda.Start());
+    QVERIFY(oda.Charge(QStringLiteral("106"), QString()));
+    QCOMPARE(One(QStringLiteral("SELECT MKNO FROM ADISYON WHERE FISCOUNTER=?"), {key}), QStringLiteral("506"));
+}
+
+void TstRoomCharge::postChargeSql()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    WriteConfig(QStringLiteral("Folyo"), QStringLiteral("Folyoya Yazarken Fiyatları SQL Ile Düzenle"), QStringLiteral("1"));
+    auto write = [&ws](const QString &name, const QByteArray &text) {
+        QFile f(ws.path(name));
+        return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+    };
+    QVERIFY(write(QStringLiteral("updsql1.TXT"), "UPDATE ADSSATIR SET BIRIMFIYAT=40, TUTAR=ADET*40\r\nWHERE FISCOUNTER="));
+    QVERIFY(write(QStringLiteral("UpdSql3.txt"), "UPDATE ADISYON SET ODERNO='SQL3' WHERE FISCOUNTER="));
+    QVERIFY(makeBill({{QStringLiteral("K1"), 2}}));
+    const int key = billKey();
+    TRoomCharge oda(*m_fdm);
+    QVERIFY(oda.Start());
+    QVERIFY(oda.Charge(QStringLiteral("101"), QString()));
+    QCOMPARE(One(QStringLiteral("SELECT TOPLAM,ODERNO,MODANO FROM ADISYON WHERE FISCOUNTER=?"), {key}), QStringLiteral("80.00|SQL3|101"));
+    // A failing file: nothing of the charge stays, and the user is told which file.
+    QVERIFY(write(QStringLiteral("UpdSql2.txt"), "UPDATE NOSUCHTABLE SET X=1 WHERE FISCOUNTER="));
+    EXEC(QStringLiteral("UPDATE ADISYON SET MKNO=0,MODANO='',TUR='SATIS',ODERNO='' WHERE FISCOUNTER=") + QString::number(key));
+    EXEC(QStringLiteral("UPDATE ADSSATIR SET BIRIMFIYAT=50,TUTAR=ADET*50 WHERE FISCOUNTER=") + QString::number(key));
+    QVERIFY(m_fdm->OpenTableBill(QStringLiteral("5")));
+    m_fdm->RecalcBillTotals();
+    QVERIFY(oda.Start());
+    m_prompter->clear();
+    QVERIFY(!oda.Charge(QStringLiteral("101"), QString()));
+    QVERIFY2(m_prompter->lastMessage().startsWith(QStringLiteral("UpdSql2.txt çalıştırılamadı")), qPrintable(m_prompter->lastMessage()));
+    QCOMPARE(One(QStringLiteral("SELECT TOPLAM,COALESCE(ODERNO,''),COALESCE(MODANO,'') FROM ADISYON WHERE FISCOUNTER=?"), {key}),
+             QStringLiteral("100.00||"));
+    // A file that leads out of the program folder is not run.
+    QFile::remove(ws.path(QStringLiteral("UpdSql2.txt")));
+    QFile::remove(ws.path(QStringLiteral("updsql1.TXT")));
+    QTemporaryDir outside;
+    QFile o(outside.filePath(QStringLiteral("x.txt")));
+    QVERIFY(o.open(QIODevice::WriteOnly));
+    o.write("UPDATE ADISYON SET ODERNO='OUT' WHERE FISCOUNTER=");
+    o.close();
+    QVERIFY(QFile::link(o.fileName(), ws.path(QStringLiteral("UpdSql1.txt"))));
+    QVERIFY(m_fdm->OpenTableBill(QStringLiteral("5")));
+    QVERIFY(oda.Start());
+    QVERIFY(!oda.Charge(QStringLiteral("101"), QString()));
+    QVERIFY(One(QStringLiteral("SELECT COALESCE(ODERNO,'') FROM ADISYON WHERE FISCOUNTER=?"), {key}) != QLatin1String("OUT"));
+}
+
+void TstRoomCharge::bindCard()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    QVERIFY(makeBill({{QStringLiteral("K1"), 1}}));
+    TRoomCharge oda(*m_fdm);
+    QVERIFY(!oda.BindCard(QStringLiteral("106"), QString()));
+    QCOMPARE(m_prompter->lastMessage(), BindBothText());
+    QVERIFY(!oda.BindCard(QStringLiteral("999"), QStringLiteral("1")));
+    QCOMPARE(m_prompter->lastMessage(), BindNoRoomText());
+    QVERIFY(oda.BindCard(QStringLiteral("106"), QStringLiteral("6001")));
+    QCOMPARE(m_prompter->lastMessage(), BoundText());
+    QVERIFY(oda.BindCard(QStringLiteral("106"), QStringLiteral("6002")));
+    QVERIFY(!oda.BindCard(QStringLiteral("106"), QStringLiteral("6003")));
+    QCOMPARE(m_prompter->lastMessage(), BindFullText());
+    QCOMPARE(One(QStringLiteral("SELECT MKARTNO1,MKARTNO2 FROM CIN WHERE KNO=506")), QStringLiteral("6001|6002"));
+    QCOMPARE(oda.RoomOfCard(QStringLiteral("6002")), QStringLiteral("106"));
+    // A card reused after a check-out finds the stay in the house.
+    EXEC(QStringLiteral("UPDATE CIN SET MKARTNO5='55555' WHERE KNO=506"));
+    QCOMPARE(oda.RoomOfCard(QStringLiteral("55555")), QStringLiteral("106"));
+    QCOMPARE(FindByCard(QStringLiteral("55555")).stay, 506);
+}
+
+void TstRoomCharge::guestSearch()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    QVariantList binds;
+    // Every in-house guest with an agency, once per filled name column.
+    auto firstThree = [](const QStringList &rows) {
+        QStringList out;
+        for (const QString &r : rows)
+            out << r.section(QLatin1Char('|'), 0, 2);
+        return out;
+    };
+    QString sql = GuestSearchSql(QString(), QStringLiteral("ODANO"), binds);
+    QCOMPARE(firstThree(Rows(sql, binds)),
+             (QStringList{QStringLiteral("ALİ KAYA|3|101"), QStringLiteral("AYŞE KAYA|1|101"), QStringLiteral("MEHMET KAYA|2|101"),
+                          QStringLiteral("ZEYNEP KAYA|4|101"), QStringLiteral("KILITLI MISAFIR|1|102"), QStringLiteral("IKRAM MISAFIR|1|103"),
+                          QStringLiteral("OTEL KULLANIM|1|104"), QStringLiteral("LIMITLI|1|106"), QStringLiteral("JOHN SMITH|2|107"),
+                          QStringLiteral("O'NEIL|1|107")}));
+    sql = GuestSearchSql(QStringLiteral("O'NE"), QStringLiteral("AD"), binds, true);
+    const QStringList found = Rows(sql, binds);
+    QCOMPARE(found.size(), 1);
+    QVERIFY(found.first().startsWith(QStringLiteral("O'NEIL|1|107|")));
+    QVERIFY(found.first().contains(QStringLiteral("|GRUP A|DER|")));
+    sql = StaffSearchSql(QStringLiteral("KAY"), binds);
+    QCOMPARE(Rows(sql, binds), QStringList{QStringLiteral("KAYIP KART|1||ZAYII|90002|ABC")});
+}
+
+QTEST_GUILESS_MAIN(TstRoomCharge)
+
+#include "tst_roomcharge.moc"
