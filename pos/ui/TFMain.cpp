@@ -8,6 +8,10 @@
 #include "TFPrgTarih.h"
 #include "TFXRaporu.h"
 #include "DepartmentSession.h"
+#include "DiscountRules.h"
+#include "LineOperations.h"
+#include "LineWindows.h"
+#include "TFMasaT.h"
 #include "OrderEntry.h"
 #include "TFGYetki.h"
 #include "TFMasaIslem.h"
@@ -255,6 +259,8 @@ TFMain::TFMain(QWidget *parent) : TMainFrame(parent), m_ui(std::make_unique<Ui::
                                         QStringLiteral("ADI5")});
     }
     RDBD->setModel(RDBDColumns);
+    // Several lines may be chosen (to move them together).
+    RDBD->setSelectionMode(QAbstractItemView::ExtendedSelection);
     RDBD->verticalHeader()->hide();
     RDBD->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     RDBD->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
@@ -438,15 +444,9 @@ const QHash<QString, QString> &ComingWindows()
         {QStringLiteral("EskiXRaporlar1"), QStringLiteral("Eski X raporlarının açılması")},
         {QStringLiteral("AdisyonDosyasnKaydet1"), QStringLiteral("Adisyon dosyası aktarımı")},
         {QStringLiteral("AdisyonDosyasnOku1"), QStringLiteral("Adisyon dosyası aktarımı")},
-        {QStringLiteral("ArademeAl1"), QStringLiteral("\"Ara Ödeme\" penceresi")},
-        {QStringLiteral("ArademeAl2"), QStringLiteral("\"Ara Ödeme\" penceresi")},
-        {QStringLiteral("BakaSalonaTransfer1"), QStringLiteral("Başka salona transfer işlemi")},
-        {QStringLiteral("BakaMasayaTransferEt1"), QStringLiteral("Başka masaya transfer işlemi")},
         {QStringLiteral("TmMasalarTemizle1"), QStringLiteral("Tüm masaları temizleme işlemi")},
         {QStringLiteral("MasalarKapanncaKirliGsterme1"), QStringLiteral("Kirli masa ayarı")},
         {QStringLiteral("BuAdisyonasimveyaNoVer1"), QStringLiteral("Adisyona isim verme işlemi")},
-        {QStringLiteral("MasaBirletir1"), QStringLiteral("\"Masa Birleştir\" penceresi")},
-        {QStringLiteral("BakaMasayaAktar1"), QStringLiteral("\"Toplu Ürün Aktar\" penceresi")},
         {QStringLiteral("F4MasaListesi1"), QStringLiteral("\"Açık Adisyon Listesi\" penceresi")},
         {QStringLiteral("KasaHesap1"), QStringLiteral("\"Kasa Hesap\" penceresi")},
         {QStringLiteral("rnAdetGir1"), QStringLiteral("\"Bakiye Gir\" penceresi")},
@@ -599,6 +599,12 @@ void TFMain::connectMenuItems()
         {QStringLiteral("AdisyoneriiniYazdr1"), onBill([] { PrintBillContent(); })},
         {QStringLiteral("RuloPrinterdanAdisyonYazdr1"), onBill([] { PrintBillOnRollPrinter(); })},
         {QStringLiteral("Fili1"), onBill([] { ToggleBillReceipt(); })},
+        {QStringLiteral("ArademeAl1"), [this] { ArademeAl1Click(); }},
+        {QStringLiteral("ArademeAl2"), [this] { ArademeAl1Click(); }},
+        {QStringLiteral("BakaSalonaTransfer1"), [this] { BakaSalonaTransfer1Click(); }},
+        {QStringLiteral("BakaMasayaTransferEt1"), [this] { BakaMasayaTransfer1Click(); }},
+        {QStringLiteral("MasaBirletir1"), [this] { MasaBirletir1Click(); }},
+        {QStringLiteral("BakaMasayaAktar1"), [this] { BtnAktarClick(); }},
     };
     if (!Session) {
         // Without the bill data module only the items that need nothing of it.
@@ -641,7 +647,6 @@ void TFMain::connectHandlers()
     connectMenuItems();
     // Buttons of later steps.
     const QList<QPair<QAbstractButton *, QString>> coming = {
-        {BtnAktar, QStringLiteral("\"Toplu Ürün Aktar\" penceresi")},
         {SBVazgec, QStringLiteral("Adisyon iptali (Vazgeç)")},
         {BBul, QStringLiteral("\"Oda Sor\" penceresi")},
         {SpeedButton4, QStringLiteral("\"Ind Sor\" penceresi")},
@@ -649,6 +654,7 @@ void TFMain::connectHandlers()
     for (const auto &c : coming)
         connect(c.first, &QAbstractButton::clicked, this, [this, window = c.second] { NotReady(window); });
     connect(BtnKartOku, &QAbstractButton::clicked, this, &TFMain::BtnKartOkuClick);
+    connect(BtnAktar, &QAbstractButton::clicked, this, &TFMain::BtnAktarClick);
     if (FDM) {
         // "Bul" is enabled exactly while a bill is open.
         auto follow = [this] { BtnKartOku->setEnabled(FDM->tAdisyon->Active()); };
@@ -834,6 +840,7 @@ void TFMain::installHooks()
     if (!FDM)
         return;
     FDM->RefreshTableMap = [this] { RefreshTableMap(); };
+    FDM->ApplyDiscountTable = [this] { ApplyDiscountTable(); };
     BillPrintHooks.ShowWorkPage = [this] { ShowWorkPage(); };
     BillPrintHooks.ShowBillPage = [this] { MR->setCurrentIndex(1); };
     BillPrintHooks.PaymentButton = [this] { BtnOdemeAlClick(); };
@@ -862,15 +869,17 @@ void TFMain::installHooks()
         Session->SendOrders = [this] { BtnSiparisClick(); };
     }
     if (Entry) {
-        Entry->ShowOptionsWindow = [this] { NotReady(QStringLiteral("\"Ek\" penceresi")); };
-        Entry->ShowReturnWindow = [this] { NotReady(QStringLiteral("\"İade\" penceresi")); };
+        Entry->ShowOptionsWindow = [this] { ShowOptionsWindow(); };
+        Entry->ShowReturnWindow = [this] { ShowReturnWindow(); };
     }
 }
 
 void TFMain::removeHooks()
 {
-    if (FDM)
+    if (FDM) {
         FDM->RefreshTableMap = nullptr;
+        FDM->ApplyDiscountTable = nullptr;
+    }
     BillPrintHooks.ShowWorkPage = nullptr;
     BillPrintHooks.ShowBillPage = nullptr;
     BillPrintHooks.PaymentButton = nullptr;
@@ -1858,6 +1867,7 @@ void TFMain::BtnOdemeAlClick()
     hooks.RefreshTableMap = [this] { RefreshTableMap(); };
     hooks.BillButton = [this] { BtnAdisyonClick(); };
     hooks.Invoice = [this] { BtnfaturaClick(); };
+    hooks.ApplyDiscountTable = [this] { ApplyDiscountTable(); };
     hooks.ReopenCustomers = [this] {
         if (IntegrationMode == QLatin1String("1"))
             openIntegrationSets();
@@ -1866,6 +1876,150 @@ void TFMain::BtnOdemeAlClick()
         return kind == PaymentWindowKind::Restaurant ? ShowRestaurantPayment() : 0;
     };
     PaymentButtonClick(*FDM, hooks);
+}
+
+void TFMain::ApplyDiscountTable()
+{
+    if (FDM)
+        TDiscountTable(*FDM).Apply();
+}
+
+void TFMain::ShowReturnWindow()
+{
+    if (!BillOpen())
+        return;
+    {
+        TFIade w(this);
+        w.exec();
+    }
+    RefreshTableMap();
+}
+
+void TFMain::ShowOptionsWindow()
+{
+    if (!BillOpen())
+        return;
+    TFOzellik w(this);
+    w.exec();
+}
+
+QList<int> TFMain::ChosenLineKeys() const
+{
+    QList<int> keys;
+    if (!FDM || !FDM->tAdsSatir->Active())
+        return keys;
+    const TDDSet &l = *FDM->tAdsSatir;
+    const int counter = l.FindField(QStringLiteral("COUNTER"));
+    QList<int> rows;
+    for (const QModelIndex &i : RDBD->selectionModel()->selectedIndexes())
+        if (!rows.contains(i.row()))
+            rows << i.row();
+    std::sort(rows.begin(), rows.end());
+    for (int r : std::as_const(rows))
+        if (r >= 0 && r < l.RecordCount())
+            keys << l.Value(r, counter).toInt();
+    return keys;
+}
+
+void TFMain::BtnAktarClick()
+{
+    withBill([this] {
+        TDDSet &l = *FDM->tAdsSatir;
+        // A line being typed is stored first; an empty bill has nothing to move.
+        try {
+            if (!l.CheckBrowseMode())
+                return;
+        } catch (const SqlError &e) {
+            ShowError(e.message());
+            return;
+        } catch (const AbortOperation &) {
+            return;
+        }
+        if (l.IsEmpty())
+            return;
+        {
+            TFUrunAktar w(this);
+            w.SetLines(ChosenLineKeys(), l.AsInteger(QStringLiteral("COUNTER")));
+            w.exec();
+        }
+        RDBD->clearSelection();
+        RefreshTableMap();
+    });
+}
+
+void TFMain::ArademeAl1Click()
+{
+    withBill([this] {
+        {
+            TFEKODEME w(this);
+            w.exec();
+        }
+        RefreshTableMap();
+    });
+}
+
+void TFMain::BakaSalonaTransfer1Click()
+{
+    withBill([this] {
+        QString department, table;
+        {
+            TFMasaT w(this);
+            if (w.exec() != QDialog::Accepted)
+                return;
+            department = w.ChosenDepartment();
+            table = w.ChosenTable();
+        }
+        lineops::MoveBill(*FDM, department, table);
+        RefreshTableMap();
+    });
+}
+
+QString TFMain::FullTableToStartText()
+{
+    return QStringLiteral("Başlamak İçin Dolu Bir Masayı Seçiniz");
+}
+
+QString TFMain::FullTableText()
+{
+    return QStringLiteral("Dolu Bir Masayı Seçiniz");
+}
+
+bool TFMain::openChosenTable(const QString &refusal)
+{
+    if (!Session || !FDM)
+        return false;
+    const int index = RMasa->currentRow();
+    const QVector<TableTile> &tiles = Session->Tiles();
+    if (index < 0 || index >= tiles.size() || !FDM->OpenTableBill(tiles.at(index).tableNo)) {
+        ShowError(refusal);
+        return false;
+    }
+    TableClicked(index);
+    return BillOpen();
+}
+
+void TFMain::BakaMasayaTransfer1Click()
+{
+    if (openChosenTable(FullTableToStartText()))
+        BakaSalonaTransfer1Click();
+}
+
+void TFMain::MasaBirletir1Click()
+{
+    if (openChosenTable(FullTableText()))
+        MergeTables();
+}
+
+void TFMain::MergeTables()
+{
+    withBill([this] {
+        {
+            TFMasaBir w(this);
+            if (w.OpenLists(CurrentDepartmentCode, FDM->tAdisyon->AsString(QStringLiteral("MASANO"))))
+                w.exec();
+        }
+        RefreshTableMap();
+    });
 }
 
 void TFMain::LineOperation(bool (OrderEntry::*operation)())

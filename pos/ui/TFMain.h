@@ -203,6 +203,31 @@ public:
     void BtnKisiClick();
     // "Bul" of the bill head: the customer of a card.
     void BtnKartOkuClick();
+    // The discount table on the open bill (TDiscountTable); the window installs
+    // it as the bill data module's ApplyDiscountTable, which the bill and the
+    // payment buttons and the stay link call.
+    void ApplyDiscountTable();
+
+    // ---- Lines and bills to other tables, partial payment -------------------------------------
+    // "İade" and "Ek" of the current line (after the order entry's checks).
+    void ShowReturnWindow();
+    void ShowOptionsWindow();
+    // "Aktar" and "Başka Masaya Aktar": the chosen lines of the bill grid (the
+    // current one always among them) to another table ("Toplu Ürün Aktar").
+    void BtnAktarClick();
+    // The lines of the bill grid that are chosen, as line keys (COUNTER).
+    QList<int> ChosenLineKeys() const;
+    // "Ara Ödeme Al" (F6 and the table map's menu), only while a bill is open.
+    void ArademeAl1Click();
+    // "Başka Salona Transfer": the open bill to another salon and table ("Masa Değiştir").
+    void BakaSalonaTransfer1Click();
+    // "Başka Masaya Transfer Et": the same for the table chosen on the map.
+    void BakaMasayaTransfer1Click();
+    // "Masa Birleştir": the table chosen on the map, then the merge window.
+    void MasaBirletir1Click();
+    void MergeTables();
+    static QString FullTableToStartText();   // "Başlamak İçin Dolu Bir Masayı Seçiniz"
+    static QString FullTableText();          // "Dolu Bir Masayı Seçiniz"
 
     // ---- Department session ----------------------------------------------------------------------
     // The department tabs from the workstation's query (the session's);
@@ -286,6 +311,9 @@ private:
     void removeHooks();
     // Runs an item that needs the open bill; without one: SelectTableText().
     void withBill(const std::function<void()> &action);
+    // The table chosen on the map opened with its bill (the table click);
+    // false (and `refusal` told) when it has none.
+    bool openChosenTable(const QString &refusal);
     // A step of the code panel after a bill was chosen (nothing without the panel).
     void codeEntryStep();
     // The sign-in of the session's hook: a cancelled one ends the program.

@@ -175,6 +175,7 @@ private Q_SLOTS:
     void menuItemReachesItsRule();
     void emptyMapAndSelection();
     void scanAfterProductTouch();
+    void billButtonAppliesDiscountTable();
     void touchTargets_data();
     void touchTargets();
     void demoSeed();
@@ -952,7 +953,7 @@ void TstTFMain::notReadyItems()
     RunUserReportHook = nullptr;
     w.MenuAction(QStringLiteral("GarsonAnalizi1"))->trigger();
     QCOMPARE(ws.prompter()->messages(), (QStringList{TFMain::NotReadyText(QStringLiteral("\"Adisyon Listesi\" penceresi")),
-                                                     TFMain::NotReadyText(QStringLiteral("\"Toplu Ürün Aktar\" penceresi")),
+                                                     TFMain::SelectTableText(),
                                                      TFMain::SelectTableText(),
                                                      TFMain::NotReadyText(QStringLiteral("Rapor çalıştırıcı"))}));
     // A report item runs its report file once a runner is there.
@@ -1444,6 +1445,7 @@ const QHash<QString, HookCheck> &WindowHooks()
         {QStringLiteral("Entry.ShowOptionsWindow"), [](TFMain *w) { return bool(w->Entry->ShowOptionsWindow); }},
         {QStringLiteral("Entry.ShowReturnWindow"), [](TFMain *w) { return bool(w->Entry->ShowReturnWindow); }},
         {QStringLiteral("FDM.RefreshTableMap"), [](TFMain *) { return bool(FDM->RefreshTableMap); }},
+        {QStringLiteral("FDM.ApplyDiscountTable"), [](TFMain *) { return bool(FDM->ApplyDiscountTable); }},
         {QStringLiteral("MasaIslemHooks.SetCurrentTable"), [](TFMain *) { return bool(MasaIslemHooks.SetCurrentTable); }},
         {QStringLiteral("MasaIslemHooks.ShowPage"), [](TFMain *) { return bool(MasaIslemHooks.ShowPage); }},
         {QStringLiteral("MasaIslemHooks.PageChanged"), [](TFMain *) { return bool(MasaIslemHooks.PageChanged); }},
@@ -1815,10 +1817,14 @@ void TstTFMain::menuItemReachesItsRule_data()
     QTest::newRow("Genel Tablolar") << "GenelTablolar1" << QStringList{QStringLiteral("password:")} << "" << ""
                                     << "TFTableEdit";
     QTest::newRow("Adisyon Tasarımı: system password refused") << "AdisyonTasarm1" << QStringList() << "said" << "Bu İşlemi Yapmak İçin Yetkiniz Yok !" << "";
-    QTest::newRow("İade Et") << "adeEt1" << QStringList() << "said"
-                             << TFMain::NotReadyText(QStringLiteral("\"İade\" penceresi")) << "";
-    QTest::newRow("Ek Özellikleri Gir") << "EkzellikleriGir1" << QStringList() << "said"
-                                        << TFMain::NotReadyText(QStringLiteral("\"Ek\" penceresi")) << "";
+    QTest::newRow("İade Et") << "adeEt1" << QStringList() << "" << "" << "TFIade";
+    QTest::newRow("Ek Özellikleri Gir") << "EkzellikleriGir1" << QStringList() << "" << "" << "TFOzellik";
+    QTest::newRow("Başka Masaya Aktar") << "BakaMasayaAktar1" << QStringList() << "" << "" << "TFUrunAktar";
+    QTest::newRow("Ara Ödeme Al") << "ArademeAl1" << QStringList() << "" << "" << "TFEKODEME";
+    QTest::newRow("Ara Ödeme Al (masa menüsü)") << "ArademeAl2" << QStringList() << "" << "" << "TFEKODEME";
+    QTest::newRow("Başka Salona Transfer") << "BakaSalonaTransfer1" << QStringList() << "" << "" << "TFMasaT";
+    QTest::newRow("Başka Masaya Transfer Et") << "BakaMasayaTransferEt1" << QStringList() << "" << "" << "TFMasaT";
+    QTest::newRow("Masa Birleştir") << "MasaBirletir1" << QStringList() << "" << "" << "TFMasaBir";
     QTest::newRow("Yeni Siparişleri  Gir") << "EkSipariGir1" << QStringList() << "open" << "1" << "";
     QTest::newRow("Gider Kaydı") << "GiderKayd1" << QStringList{QStringLiteral("input:Ekmek"), QStringLiteral("input:25")}
                                  << "SELECT ALACAK FROM MUSTISL WHERE DEPT='Ekmek'" << "-25" << "";
@@ -2113,6 +2119,38 @@ void TstTFMain::tableWindowOnOccupiedTable()
     QCOMPARE(FDM->tAdsSatir->GetState(), TDDSet::dsInsert);
     QTRY_COMPARE(w.focusWidget(), static_cast<QWidget *>(w.UKODU));
     FDM->tAdsSatir->Cancel();
+}
+
+// With "Folyo Indirimlerini Indirim Tablosundan Hesapla" the bill button of a
+// bill charged to a room applies the discount table before it prints.
+void TstTFMain::billButtonAppliesDiscountTable()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    SeedSmallRestaurant();
+    EXEC(QStringLiteral("INSERT INTO GELIRGRUP (KODU,ADI) VALUES ('Y','YIYECEK')"));
+    EXEC(QStringLiteral("UPDATE URUN SET GGRUP='Y'"));
+    EXEC(QStringLiteral("INSERT INTO CIN (KNO,ODANO,ACENTA,CCTYPE) VALUES (501,'101','TUI','VIP')"));
+    EXEC(QStringLiteral("INSERT INTO INDTANIM (INDID,INDORAN,ONCELIGI,URUNGRUBU,ACENTA) VALUES (1,20,1,'Y,','TUI,')"));
+    WriteConfig(QStringLiteral("Folyo"), QStringLiteral("Folyo Indirimlerini Indirim Tablosundan Hesapla"), QStringLiteral("1"));
+    WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01 Nolu Departman Adisyon Yazıcısı"), QStringLiteral("KASA"));
+    WriteStationConfig(QStringLiteral("Yazici Hedefleri"), QStringLiteral("KASA"), QStringLiteral("file:") + ws.path(QStringLiteral("kasa.prn")));
+    EnsureDefaultTemplates();
+    QVERIFY(showWindow());
+    TFMain &w = *m_main;
+    QVERIFY(OpenBillOn(QStringLiteral("1")));
+    QVERIFY(AddLine(*FDM, QStringLiteral("K1"), 2));
+    EXEC(QStringLiteral("UPDATE ADISYON SET MKNO=501,MODANO='101',MUSTERIKODU='101'"));
+    FDM->CloseBillDataSets();
+    w.RefreshTableMap();
+    QVERIFY(billroad::Touch(w.RMasa, billroad::RowOfKey(w.RMasa, QStringLiteral("1"))));
+    QVERIFY(BillOpen());
+    ws.prompter()->clear();
+    w.BtnAdisyon->click();
+    QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(Said(*ws.prompter())));
+    QCOMPARE(Sql(QStringLiteral("SELECT INDID FROM ADSSATIR")), QStringLiteral("1#"));
+    QCOMPARE(SQLLookupFloat(QStringLiteral("SELECT TOPLAM FROM ADISYON")), 80.0);
+    QVERIFY2(ReadFile(ws.path(QStringLiteral("kasa.prn"))).contains("80,00"), ReadFile(ws.path(QStringLiteral("kasa.prn"))).constData());
 }
 
 QTEST_MAIN(TstTFMain)
