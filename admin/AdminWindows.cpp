@@ -1,0 +1,29 @@
+#include "AdminWindows.h"
+
+#include "FilterRowWindow.h"
+#include "FormLauncher.h"
+#include "StdDataWindow.h"
+#include "TFDYSec.h"
+#include "TFLogin.h"
+#include "TFSDM.h"
+#include "TFUser.h"
+#include "TFUserGrup.h"
+#include "TFYetkiT.h"
+
+#include <QApplication>
+
+void InstallAdminWindows()
+{
+    OpenDatabaseSelection = [] { OpenCompanyChoice(MainForm()); };
+    // The filter-row windows open the filter-row twin, the grid windows theirs.
+    TStdDataWindow::OpenRightsWindow = [](const QString &caption, const QString &filter) {
+        QWidget *from = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+        OpenFormRights(caption, filter, qobject_cast<TStdFilterRowWindow *>(from) != nullptr);
+    };
+    RegisterFormClass<TFUser>();
+    RegisterFormClass<TFUserGrup>();
+    RegisterFormClass<TFYetkiT>();
+    RegisterFormClass<TFYetkiTDev>();
+    RegisterFormClass<TFDYSec>();
+    RegisterFormClass<TFLogin>();
+}

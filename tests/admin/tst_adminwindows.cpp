@@ -1,0 +1,477 @@
+// The windows of the users and the company database on the screen
+// (offscreen), on both engines: the sign-in window (Enter from the code to the
+// password, the first user, a wrong password that keeps the window open and
+// slows the next try, cancel ends the program), the company database choice
+// (the list, its refusals, a new company made and chosen, the sign-in asked
+// again there), the user card (the stored password never shown, a typed one
+// stored as its hash, no printing), the group card's "Tüm Modülleri Ekle", and
+// rights changed in the rights window ruling the next launch of a window.
+//
+// With ZIVO_SCREENSHOTS naming a folder (scripts/screenshots.sh) the windows
+// are pictured there as they are shown, in the touch style.
+#include "CompanyDatabases.h"
+#include "FormLauncher.h"
+#include "MainFrame.h"
+#include "../StdForms/ModalDriver.h"
+#include "Passwords.h"
+#include "ProgramFolder.h"
+#include "Prompter.h"
+#include "Rights.h"
+#include "SchemaBuilder.h"
+#include "RightsEditing.h"
+#include "TFBekle.h"
+#include "TFDYSec.h"
+#include "TFLogin.h"
+#include "TFSDM.h"
+#include "TFUser.h"
+#include "TFUserGrup.h"
+#include "TFYetkiT.h"
+#include "TestEnv.h"
+#include "TouchStyle.h"
+#include "UserLogin.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QtTest>
+
+namespace {
+
+void Settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+void Picture(QWidget *w, const char *name)
+{
+    const QString dir = qEnvironmentVariable("ZIVO_SCREENSHOTS");
+    if (dir.isEmpty())
+        return;
+    Settle();
+    const QString path = QDir(dir).filePath(QLatin1String(name));
+    if (w->grab().save(path))
+        qInfo("wrote %s", qPrintable(path));
+    else
+        qWarning("could not write %s", qPrintable(path));
+}
+
+void AddUser(const QString &code, const QString &password, const QString &group, int level, bool isGroup = false)
+{
+    QString err;
+    QVERIFY2(FSDM->DB->Execute(QStringLiteral("INSERT INTO [USER] (KODU,ADI,SIFRESI,GRUBU,YETKISI,YGRUBU) VALUES (?,?,?,?,?,?)"),
+                               &err, 0, nullptr,
+                               {code, code + QStringLiteral(" Adı"),
+                                password.isEmpty() ? QVariant() : QVariant(HashPassword(password)),
+                                group.isEmpty() ? QVariant() : QVariant(group), level, isGroup ? 1 : 0}),
+             qPrintable(err));
+}
+
+QString Stored(const QString &code)
+{
+    auto q = FSDM->DB->Run(QStringLiteral("SELECT SIFRESI FROM [USER] WHERE KODU=?"), nullptr, {code});
+    return q && q->next() ? q->value(0).toString() : QStringLiteral("<none>");
+}
+
+void Type(QLineEdit *e, const QString &text)
+{
+    e->setFocus();
+    QTest::keyClicks(e, text);
+}
+
+}  // namespace
+
+class TstAdminWindows : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!qEnvironmentVariableIsEmpty("ZIVO_SCREENSHOTS"))
+            ApplyTouchStyle(*qApp);
+    }
+    void loginFirstUser();
+    void loginWrongPassword();
+    void loginCancelEndsProgram();
+    void companyChoice();
+    void userCard();
+    void groupCardAllModules();
+    void rightsRuleNextLaunch();
+    void pleaseWait();
+};
+
+void TstAdminWindows::loginFirstUser()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    ScriptedPrompter *p = ws.prompter();
+    p->clear();
+    TFLogin w;
+    w.show();
+    Settle();
+    QVERIFY(!userlogin::LoginDone);
+    Picture(&w, "31-kullanici-girisi.png");
+    // Letters are typed as capitals; Enter goes from the code to the password.
+    Type(w.EUserKodu, QStringLiteral("s"));
+    QCOMPARE(w.EUserKodu->text(), QStringLiteral("S"));
+    QTest::keyClick(w.EUserKodu, Qt::Key_Return);
+    QVERIFY(w.ESifre->hasFocus());
+    QVERIFY(w.isVisible());
+    // Enter on the password signs in: the empty table gets its first user.
+    QTest::keyClick(w.ESifre, Qt::Key_Return);
+    QVERIFY(p->messages().contains(userlogin::FirstUserText()));
+    QCOMPARE(w.result(), int(QDialog::Accepted));
+    QVERIFY(userlogin::LoginDone);
+    QCOMPARE(FSDM->UserCode, QStringLiteral("S"));
+    QCOMPARE(UserLevel, 7);
+}
+
+void TstAdminWindows::loginWrongPassword()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    ScriptedPrompter *p = ws.prompter();
+    AddUser(QStringLiteral("ALI"), QStringLiteral("DOGRU"), QString(), 4);
+    p->clear();
+    TFLogin w;
+    w.show();
+    Settle();
+    // An empty code is refused on the code box.
+    QTest::keyClick(w.EUserKodu, Qt::Key_Return);
+    QCOMPARE(p->lastMessage(), userlogin::EmptyCodeText());
+    QVERIFY(w.EUserKodu->hasFocus());
+    Type(w.EUserKodu, QStringLiteral("ALI"));
+    QTest::keyClick(w.EUserKodu, Qt::Key_Return);
+    // Three wrong passwords: each refused on the password box, the window
+    // stays open, and then "&Ok" waits.
+    for (int i = 0; i < 3; ++i) {
+        w.ESifre->clear();
+        Type(w.ESifre, QStringLiteral("yanlis"));
+        QTest::keyClick(w.ESifre, Qt::Key_Return);
+        QCOMPARE(p->lastMessage(), userlogin::WrongPasswordText());
+        QVERIFY(w.isVisible());
+        QVERIFY(w.ESifre->hasFocus());
+        QCOMPARE(w.ESifre->selectedText(), QStringLiteral("YANLİS"));
+    }
+    QCOMPARE(w.LMsg->text(), userlogin::WrongPasswordText());
+    QVERIFY(!w.BtnOk->isEnabled());
+    QVERIFY(!userlogin::LoginDone);
+    QCOMPARE(UserLevel, 0);
+    // Escape and Alt+F4 do not close it.
+    QTest::keyClick(&w, Qt::Key_Escape);
+    QTest::keyClick(&w, Qt::Key_F4, Qt::AltModifier);
+    QVERIFY(w.isVisible());
+    // Once the wait is over the right password signs in.
+    QTRY_VERIFY_WITH_TIMEOUT(w.BtnOk->isEnabled(), 5000);
+    w.ESifre->clear();
+    Type(w.ESifre, QStringLiteral("DOGRU"));
+    QTest::keyClick(w.ESifre, Qt::Key_Return);
+    QCOMPARE(w.result(), int(QDialog::Accepted));
+    QCOMPARE(FSDM->UserCode, QStringLiteral("ALI"));
+    QCOMPARE(UserLevel, 4);
+    userlogin::ProcessThrottle().Succeeded(QStringLiteral("ALI"));
+}
+
+void TstAdminWindows::loginCancelEndsProgram()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    ScriptedPrompter *p = ws.prompter();
+    int ended = 0;
+    const auto keep = EndProgram;
+    EndProgram = [&ended] { ++ended; };
+    // "No" to the question keeps the window; "yes" closes it and the program ends.
+    testenv::OnNextModal([p](QWidget *m) {
+        auto *w = qobject_cast<TFLogin *>(m);
+        QVERIFY(w);
+        p->yesNo = {false};
+        w->BitBtn2Click();
+        QVERIFY(w->isVisible());
+        QCOMPARE(p->said.back().text, userlogin::QuitQuestionText());
+        p->yesNo = {true};
+        w->BitBtn2Click();
+    });
+    QVERIFY(!RunBackOfficeLogin(nullptr));
+    QCOMPARE(ended, 1);
+    EndProgram = keep;
+}
+
+void TstAdminWindows::companyChoice()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    ScriptedPrompter *p = ws.prompter();
+    const bool server = testenv::IsServer();
+    const QString newName = QStringLiteral("zt_pencere_firma");
+    if (server)
+        testenv::DropPgDatabase(newName, nullptr);
+    AddUser(QStringLiteral("ALI"), QStringLiteral("P"), QString(), 3);
+    QCOMPARE(int(userlogin::SignIn(QStringLiteral("ALI"), QStringLiteral("P")).result), int(userlogin::Result::Accepted));
+    p->clear();
+
+    TFDYSec w;
+    w.show();
+    Settle();
+    QCOMPARE(w.Engine(), server ? 1 : 0);
+    QVERIFY(!DatabaseUsable);
+    if (server) {
+        // The boxes come from the settings and the list opens at once, on the
+        // current database.
+        QVERIFY(w.ServerListOpen());
+        QVERIFY(w.DBGrid1->currentItem());
+        QCOMPARE(w.DBGrid1->currentItem()->text(), ws.databaseName());
+        // Another user closes the list: "&Seç" then refuses.
+        w.ESQLServerUser->setText(QString());
+        Type(w.ESQLServerUser, testenv::PgUser());
+        QVERIFY(!w.ServerListOpen());
+        w.BtnPostClick();
+        QCOMPARE(p->lastMessage(), companydb::NotListedText());
+        w.ESQLServerName->clear();
+        w.RServerClick();
+        QCOMPARE(p->lastMessage(), companydb::NoServerText());
+        w.ESQLServerName->setText(testenv::PgHost() + QLatin1Char(',') + QString::number(testenv::PgPort()));
+        QTest::keyClick(w.ESQLServerName, Qt::Key_Return);
+        QVERIFY(w.ServerListOpen());
+    } else {
+        QVERIFY(w.FLB->currentItem());
+        QCOMPARE(w.FLB->currentItem()->text(), QStringLiteral("RIVUVEZ.MDB"));
+    }
+    Picture(&w, "32-database-sec.png");
+
+    // A name that is no identifier is refused and nothing is made.
+    p->yesNo = {true};
+    p->inputs = {QStringLiteral("yeni firma")};
+    w.YSKurClick();
+    QCOMPARE(p->lastMessage(), companydb::InvalidNameText(QStringLiteral("yeni firma")));
+    // A new company, not made the default yet: it is listed and current.
+    p->yesNo = {true, false};
+    p->inputs = {newName};
+    w.YSKurClick();
+    QVERIFY(p->messages().join('\n').contains(QStringLiteral("Kodlu Şirket Başarıyla Yaratılmıştır.")));
+    QListWidget *list = server ? w.DBGrid1 : w.FLB;
+    QVERIFY(list->currentItem());
+    const QString made = server ? newName : newName + QStringLiteral(".MDB");
+    QCOMPARE(list->currentItem()->text(), made);
+    QVERIFY(w.isVisible());
+
+    // "&Seç" on it: asked, chosen, and the user, who is not there, signs in again.
+    int ended = 0;
+    const auto keep = EndProgram;
+    EndProgram = [&ended] { ++ended; };
+    testenv::OnNextModal([](QWidget *m) {
+        auto *login = qobject_cast<TFLogin *>(m);
+        QVERIFY(login);
+        login->EUserKodu->setText(QStringLiteral("S"));
+        login->ESifre->setFocus();
+        login->BtnOkClick();
+    }, &w);
+    p->yesNo = {true};
+    w.BtnPostClick();
+    QCOMPARE(w.result(), int(QDialog::Accepted));
+    QCOMPARE(ended, 0);
+    QVERIFY(DatabaseUsable);
+    QCOMPARE(ConnectionDatabaseName(*FSDM->DB), made);
+    QCOMPARE(FSDM->UserCode, QStringLiteral("S"));
+    QCOMPARE(FSDM->RightsCode, QStringLiteral("GENEL"));
+    QVERIFY(schema::TableExists(*FSDM->DB, QStringLiteral("ADISYON")));
+    EndProgram = keep;
+    FSDM->DB->Close();
+    if (server)
+        testenv::DropPgDatabase(newName, nullptr);
+}
+
+void TstAdminWindows::userCard()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    ScriptedPrompter *p = ws.prompter();
+    AddUser(QStringLiteral("MUDUR"), QString(), QString(), 6, true);
+    AddUser(QStringLiteral("ALI"), QStringLiteral("ESKI"), QString(), 3);
+    const QString before = Stored(QStringLiteral("ALI"));
+    TabbedWindows = false;
+    RightsActive = false;
+    UserLevel = 7;
+    p->clear();
+    TFUser w;
+    w.show();
+    Settle();
+    // The list has no password column.
+    for (int c = 0; c < w.DBGColumns->columnCount(); ++c)
+        QVERIFY(w.DBGColumns->headerData(c, Qt::Horizontal).toString() != QLatin1String("SIFRESI"));
+    QVERIFY(w.tDBG->Locate(QStringLiteral("KODU"), QStringLiteral("ALI")));
+    w.EditRecClick();
+    Settle();
+    // The stored hash is never shown.
+    QVERIFY(w.DBEdit4->text().isEmpty());
+    QCOMPARE(w.DBEdit1->text(), QStringLiteral("ALI"));
+    Picture(&w, "33-kullanici-karti.png");
+    // Printing is refused.
+    w.ReportClick();
+    QCOMPARE(p->lastMessage(), rightsedit::NoPrintText());
+    // "Grup Yetki Tanımları" without a group.
+    w.SpeedButton1Click();
+    QCOMPARE(p->lastMessage(), rightsedit::ChooseGroupFirstText());
+    // A new password, typed as capitals (Turkish letters), is stored as its
+    // hash; the group chosen by its code.
+    Type(w.DBEdit4, QStringLiteral("yeni1"));
+    QCOMPARE(w.DBEdit4->text(), QStringLiteral("YENİ1"));
+    const int g = w.DBLookupComboBox1->findData(QStringLiteral("MUDUR"));
+    QVERIFY(g >= 0);
+    w.DBLookupComboBox1->setCurrentIndex(g);
+    QCOMPARE(w.DBText1->text(), QStringLiteral("MUDUR Adı"));
+    w.BtnKaydetClick();
+    Settle();
+    const QString stored = Stored(QStringLiteral("ALI"));
+    QVERIFY(IsPasswordHash(stored));
+    QVERIFY(stored != before);
+    QVERIFY(VerifyPassword(QStringLiteral("YENİ1"), stored));
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT GRUBU FROM [USER] WHERE KODU='ALI'")), QStringLiteral("MUDUR"));
+    QVERIFY(w.DBEdit4->text().isEmpty());
+    // Edited again without touching the password: it stays.
+    QVERIFY(w.tDBG->Locate(QStringLiteral("KODU"), QStringLiteral("ALI")));
+    w.EditRecClick();
+    Settle();
+    QVERIFY(w.DBEdit4->text().isEmpty());
+    Type(w.DBEdit1->parentWidget()->findChild<QLineEdit *>(QStringLiteral("DBEdit2")), QStringLiteral(" Bey"));
+    w.BtnKaydetClick();
+    Settle();
+    QCOMPARE(Stored(QStringLiteral("ALI")), stored);
+    // The new password signs in.
+    QCOMPARE(int(userlogin::SignIn(QStringLiteral("ALI"), QStringLiteral("YENİ1")).result),
+             int(userlogin::Result::Accepted));
+    QCOMPARE(UserLevel, 6);
+    w.close();
+}
+
+void TstAdminWindows::groupCardAllModules()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    ScriptedPrompter *p = ws.prompter();
+    AddUser(QStringLiteral("KASA"), QString(), QString(), 2, true);
+    AddUser(QStringLiteral("ALI"), QString(), QString(), 3);
+    TabbedWindows = false;
+    RightsActive = false;
+    p->clear();
+    TFUserGrup w;
+    w.show();
+    Settle();
+    // Groups only.
+    QCOMPARE(w.tDBG->RecordCount(), 1);
+    QCOMPARE(w.tDBG->AsString(QStringLiteral("KODU")), QStringLiteral("KASA"));
+    // Without "Users.Cfg": said, nothing added.
+    w.AddAllModules();
+    QCOMPARE(p->lastMessage(), rightsedit::UsersCfgMissingText());
+    {
+        QFile f(progfolder::ResolvePath(QStringLiteral("Users.Cfg")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Giderler\nÜrün Listesi\n");
+    }
+    w.SBTumModulleriEkle->click();
+    QCOMPARE(w.tUSERD->RecordCount(), 4);
+    w.SBTumModulleriEkle->click();
+    QCOMPARE(w.tUSERD->RecordCount(), 4);
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM USERD WHERE KODU='KASA'")), QStringLiteral("4"));
+    Picture(&w, "34-grup-tanimlari.png");
+    // Remove all rights of the first row: it walks to the next.
+    w.tUSERD->First();
+    const QString first = w.tUSERD->AsString(QStringLiteral("FORM"));
+    w.SBTumYetkileriKaldir->click();
+    QCOMPARE(w.tUSERD->RecNo(), 1);
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT RAPOR FROM USERD WHERE KODU='KASA' AND FORM=") + SQLQuote(first)),
+             QStringLiteral("0"));
+    w.close();
+}
+
+void TstAdminWindows::rightsRuleNextLaunch()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    ScriptedPrompter *p = ws.prompter();
+    AddUser(QStringLiteral("KASA"), QString(), QString(), 7, true);
+    TMainFrame frame;
+    SetMainForm(&frame);
+    TabbedWindows = false;
+    RightsActive = true;
+    UserLevel = 7;
+    FSDM->RightsCode = QStringLiteral("KASA");
+    const QString caption = QStringLiteral("Grup Tanımları");
+    p->clear();
+
+    // The rights of "Grup Tanımları": groups added, then everything taken away.
+    RightsFormCaption = caption;
+    {
+        TFYetkiTDev w;
+        w.SetOpenMode(omList);
+        w.show();
+        Settle();
+        QCOMPARE(w.Items->LForm->text(), caption);
+        QVERIFY(w.TitleLine().contains(rightsedit::RightsTitle(caption)));
+        p->clear();
+        w.Items->HepsiniVer1Click();
+        QCOMPARE(p->lastMessage(), rightsedit::GrantNoRowsText());
+        p->yesNo = {true};
+        w.Items->GruplarEkle1Click();
+        QCOMPARE(w.tDBG->RecordCount(), 1);
+        Picture(&w, "35-yetki-tanimlama.png");
+        w.Items->mYetkileriAl1Click();
+        w.close();
+    }
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT LISTE FROM USERD WHERE KODU='KASA' AND FORM=") + SQLQuote(caption)),
+             QStringLiteral("0"));
+    // The next launch of the window is refused.
+    p->clear();
+    bool opened = false;
+    auto watch = testenv::OnNextModal([&opened](QWidget *m) {
+        opened = true;
+        m->close();
+    }, nullptr, 1500);
+    ShowStdForm(FUserGrup, omList, false);
+    testenv::CancelModalWatch(watch);
+    QVERIFY(!opened);
+    QCOMPARE(p->lastMessage(), FormRefusalText(caption, true));
+    // Given back on the filter-row twin: the next launch opens it.
+    {
+        TFYetkiT w;
+        w.SetOpenMode(omList);
+        w.show();
+        Settle();
+        QVERIFY(w.tDBG->Locate(QStringLiteral("FORM"), caption));
+        w.Items->HepsiniVer1Click();
+        QVERIFY(!w.Items->KullanclarEkle1->isVisible());
+        QVERIFY(w.Items->KullancTanmlarFormu1->isVisible());
+        w.close();
+    }
+    p->clear();
+    testenv::OnNextModal([&opened](QWidget *m) {
+        opened = qobject_cast<TFUserGrup *>(m) != nullptr;
+        m->close();
+    });
+    ShowStdForm(FUserGrup, omList, false);
+    QVERIFY(opened);
+    RightsActive = false;
+    SetMainForm(nullptr);
+}
+
+void TstAdminWindows::pleaseWait()
+{
+    QPointer<TFBekle> shown;
+    {
+        PleaseWait wait(QStringLiteral("Adisyon Yazdırılıyor; Lütfen Bekleyiniz..."));
+        shown = wait.Window();
+        QVERIFY(shown->isVisible());
+        QCOMPARE(shown->LMsg->text(), QStringLiteral("Adisyon Yazdırılıyor; Lütfen Bekleyiniz..."));
+        QVERIFY(shown->windowFlags() & Qt::FramelessWindowHint);
+        Picture(shown, "36-lutfen-bekleyiniz.png");
+    }
+    QVERIFY(!shown);
+}
+
+QTEST_MAIN(TstAdminWindows)
+#include "tst_adminwindows.moc"
