@@ -4,6 +4,9 @@
 // tickets on two file printers and a network printer, the printed bill with
 // its receipt number, the split payment, the free table, the X report and the
 // Z report with its day close; then what the database holds afterwards.
+// A second road: a hotel guest's bill that gets a return, a move of a line to
+// another table and the discount table before both bills are paid, and the X
+// and Z reports that still agree with what was paid.
 #include "BillRoadWindows.h"
 #include "../pos/PosTestFixture.h"
 
@@ -19,11 +22,13 @@
 #include "TFOdemeRest.h"
 #include "TFSDM.h"
 #include "TFTSLogin.h"
+#include "LineWindows.h"
 #include "TFXRaporu.h"
 #include "TerminalLogin.h"
 #include "TestEnv.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -76,8 +81,17 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void billFromLoginToZReport();
+    void discountReturnAndMoveBeforePayment();
 
 private:
+    // The terminal login of the waiter and the main window on its map.
+    bool signIn(QString *windows);
+    // A touch on a free table, the waiter chosen in the table window.
+    bool openTable(const QString &table, QString *windows);
+    // A touch on the bill grid's row of a product.
+    bool chooseLine(const QString &productName);
+    // The table's bill paid in cash, whole.
+    bool payInCash(const QString &table, const QString &amount, QString *windows);
     bool seedRestaurant(testenv::Workspace &ws);
     bool showMainWindow();
     // A touch on the map tile of a table.
@@ -466,6 +480,177 @@ void TstBillRoad::billFromLoginToZReport()
     QVERIFY2(nextPrintout.contains(" " + kAyran + "                   2,00     20,00"), nextPrintout.constData());
     QCOMPARE(TDDSet::ToDate(Sql(QStringLiteral("SELECT TARIH FROM ADISYON") + nextBill)), businessDay.addDays(1));
     QCOMPARE(tileState(QStringLiteral("2")), 2);
+    QVERIFY(!m_terminated);
+}
+
+bool TstBillRoad::signIn(QString *windows)
+{
+    Answer<TFTSLogin>(windows, [](TFTSLogin &w) -> QString {
+        if (!Focus(w.EDepKodu, kTouch) || !PressKeys(w.DigitKeys, QStringLiteral("01")) || !Focus(w.EGarsonKodu, kTouch) ||
+            !PressKeys(w.DigitKeys, QStringLiteral("05")) || !Focus(w.ESifre, kTouch) || !PressKeys(w.DigitKeys, QStringLiteral("4321")))
+            return QStringLiteral("giriş: tuşlar");
+        QTest::mouseClick(w.BtnOk, Qt::LeftButton);
+        return w.LoginAccepted() ? QString() : QStringLiteral("giriş reddedildi: ") + w.Lmsg->text();
+    }, nullptr);
+    return showMainWindow();
+}
+
+bool TstBillRoad::openTable(const QString &table, QString *windows)
+{
+    Answer<TFMasaIslem>(windows, [](TFMasaIslem &t) -> QString {
+        t.CBGarson->setCurrentIndex(t.CBGarson->findText(QStringLiteral("05:MEHMET")));
+        QTest::mouseClick(t.AdisyonAc, Qt::LeftButton);
+        return QString();
+    }, m_main.get());
+    return touchTable(table) && FDM->tAdisyon->Active() && !FDM->tAdisyon->IsEmpty() &&
+           FDM->tAdisyon->AsString(QStringLiteral("MASANO")) == table;
+}
+
+bool TstBillRoad::chooseLine(const QString &productName)
+{
+    QTableView *grid = m_main->RDBD;
+    for (int r = 0; r < grid->model()->rowCount(); ++r) {
+        const QModelIndex i = grid->model()->index(r, 1);
+        if (i.data().toString() != productName)
+            continue;
+        const QRect cell = grid->visualRect(i);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        return FDM->tAdsSatir->RecNo() == r;
+    }
+    return false;
+}
+
+bool TstBillRoad::payInCash(const QString &table, const QString &amount, QString *windows)
+{
+    if (!touchTable(table) || !FDM->tAdisyon->Active() || FDM->tAdisyon->IsEmpty())
+        return false;
+    m_prompter->yesNo.push_back(false);   // no invoice
+    Answer<TFOdemeRest>(windows, [amount](TFOdemeRest &p) -> QString {
+        if (!Focus(p.DBEdit1, kTouch))
+            return QStringLiteral("ödeme: nakit kutusu");
+        QTest::mouseClick(p.KeySil, Qt::LeftButton);
+        if (!PressKeys(p.Keys, amount))
+            return QStringLiteral("ödeme: tuşlar");
+        QTest::mouseClick(p.BtnOk, Qt::LeftButton);
+        return p.isVisible() ? QStringLiteral("ödeme alınamadı") : QString();
+    }, m_main.get());
+    QTest::mouseClick(m_main->BtnOdemeAl, Qt::LeftButton);
+    return Sql(QStringLiteral("SELECT COUNT(*) FROM ADISYON WHERE MASANO=") + SQLQuote(table)) == QLatin1String("0");
+}
+
+// A hotel guest's bill on table 2: three KÖFTE and two AYRAN; one KÖFTE is
+// returned through "İade", the AYRAN line goes to table 3 through "Aktar";
+// the guest's room is set and the bill button applies the discount table
+// (10 % on food for the guest's agency). Both bills are paid in cash, and the
+// X report, the Z report's archive and the stock agree with what was paid.
+void TstBillRoad::discountReturnAndMoveBeforePayment()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    m_prompter = ws.prompter();
+    QVERIFY(seedRestaurant(ws));
+    QVERIFY(Seed({QStringLiteral("INSERT INTO GELIRGRUP (KODU,ADI) VALUES ('YEM','YEMEK')"),
+                  QStringLiteral("UPDATE URUN SET GGRUP='YEM' WHERE GRUP='YEM'"),
+                  QStringLiteral("INSERT INTO CIN (KNO,ODANO,ACENTA,CCTYPE,PAN) VALUES (501,'101','TUI','VIP','BB')"),
+                  QStringLiteral("INSERT INTO INDTANIM (INDID,INDADI,INDORAN,ONCELIGI,URUNGRUBU,ACENTA) VALUES "
+                                 "(1,'TUI YEMEK',10,1,'YEM,','TUI,')")}));
+    WriteConfig(QStringLiteral("Folyo"), QStringLiteral("Folyo Indirimlerini Indirim Tablosundan Hesapla"), QStringLiteral("1"));
+    QString windows;
+    QVERIFY2(signIn(&windows), qPrintable(windows + QLatin1Char('\n') + said()));
+    TFMain &w = *m_main;
+
+    // 1. Table 2: 3 x KÖFTE and 2 x AYRAN.
+    QVERIFY(openTable(QStringLiteral("2"), &windows));
+    const QString ofBill = QStringLiteral(" WHERE FISCOUNTER=") + FDM->tAdisyon->AsString(QStringLiteral("FISCOUNTER"));
+    m_prompter->clear();
+    QVERIFY(PressKeys(w.Panel12->findChildren<QToolButton *>(), QStringLiteral("3")));
+    QVERIFY(touchProduct(QStringLiteral("YEMEKLER"), QStringLiteral("KÖFTE")));
+    QVERIFY(PressKeys(w.Panel12->findChildren<QToolButton *>(), QStringLiteral("2")));
+    QVERIFY(touchProduct(QStringLiteral("İÇECEKLER"), QStringLiteral("AYRAN")));
+    QVERIFY2(m_prompter->messages().isEmpty(), qPrintable(said()));
+
+    // 2. "İade": one KÖFTE back on the return window's keypad.
+    QVERIFY(chooseLine(QStringLiteral("KÖFTE")));
+    windows.clear();
+    Answer<TFIade>(&windows, [](TFIade &r) -> QString {
+        if (!PressKeys(r.Keys, QStringLiteral("1")))
+            return QStringLiteral("iade: tuşlar");
+        QTest::mouseClick(r.BtnOk, Qt::LeftButton);
+        return r.isVisible() ? QStringLiteral("iade alınmadı") : QString();
+    }, &w);
+    QTest::mouseClick(w.BtnIade, Qt::LeftButton);
+    QCOMPARE(windows, QStringLiteral("TFIade"));
+    QVERIFY2(m_prompter->messages().isEmpty(), qPrintable(said()));
+    QCOMPARE(Number(QStringLiteral("SELECT SUM(ADET) FROM ADSSATIR") + ofBill + QStringLiteral(" AND URUNKODU='K1'")), 2.0);
+    QCOMPARE(Number(QStringLiteral("SELECT ADET FROM ADSIADE")), -1.0);
+    QCOMPARE(Number(QStringLiteral("SELECT KALAN FROM URUN WHERE KODU='K1'")), 98.0);
+
+    // 3. "Aktar": the AYRAN line whole to table 3, opened by the move.
+    QVERIFY(chooseLine(QStringLiteral("AYRAN")));
+    windows.clear();
+    m_prompter->yesNo.push_back(true);   // "3 Nolu Masa Şu Anda Açık Değil ; Açmak İster misiniz ?"
+    Answer<TFUrunAktar>(&windows, [](TFUrunAktar &a) -> QString {
+        a.DBMasaNo->setCurrentIndex(a.DBMasaNo->findText(QStringLiteral("3")));
+        a.CBHepsi->setChecked(true);
+        if (a.LB->count() != 1 || a.LB->item(0)->text() != QLatin1String("2 x AYRAN"))
+            return QStringLiteral("aktar: liste ") + (a.LB->count() ? a.LB->item(0)->text() : QString());
+        QTest::mouseClick(a.BitBtn1, Qt::LeftButton);
+        return a.isVisible() ? QStringLiteral("aktarılmadı") : QString();
+    }, &w);
+    QTest::mouseClick(w.BtnAktar, Qt::LeftButton);
+    QCOMPARE(windows, QStringLiteral("TFUrunAktar"));
+    QVERIFY2(m_prompter->messages().isEmpty(), qPrintable(said()));
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR") + ofBill + QStringLiteral(" AND URUNKODU='I1'")), QStringLiteral("0"));
+    QCOMPARE(Number(QStringLiteral("SELECT TOPLAM FROM ADISYON WHERE MASANO='3'")), 20.0);
+    QCOMPARE(Number(QStringLiteral("SELECT TOPLAM FROM ADISYON") + ofBill), 100.0);
+
+    // 4. The kitchen gets the order; the guest's room is set on the bill (as
+    //    the room window would), and the bill button applies the discount table.
+    QTest::mouseClick(w.BtnSiparis, Qt::LeftButton);
+    EXEC(QStringLiteral("UPDATE ADISYON SET MKNO=501,MODANO='101'") + ofBill);
+    QVERIFY(touchTable(QStringLiteral("2")));
+    m_prompter->clear();
+    QTest::mouseClick(w.BtnAdisyon, Qt::LeftButton);
+    QVERIFY2(m_prompter->messages().isEmpty(), qPrintable(said()));
+    QCOMPARE(Sql(QStringLiteral("SELECT MIN(INDID) FROM ADSSATIR") + ofBill), QStringLiteral("1#"));
+    QCOMPARE(Number(QStringLiteral("SELECT TOPLAM FROM ADISYON") + ofBill), 90.0);
+    const QByteArray printout = ReadFile(ws.path(QStringLiteral("kasa.prn")));
+    QVERIFY2(printout.contains("90,00"), printout.constData());
+
+    // 5. Both bills paid in cash: 90 and 20.
+    windows.clear();
+    QVERIFY2(payInCash(QStringLiteral("2"), QStringLiteral("90"), &windows), qPrintable(windows + QLatin1Char('\n') + said()));
+    QVERIFY(touchTable(QStringLiteral("3")));
+    QTest::mouseClick(w.BtnAdisyon, Qt::LeftButton);
+    QVERIFY2(payInCash(QStringLiteral("3"), QStringLiteral("20"), &windows), qPrintable(windows + QLatin1Char('\n') + said()));
+    QCOMPARE(Number(QStringLiteral("SELECT SUM(ONAKIT) FROM ADISYON")), 110.0);
+
+    // 6. The X report, then the Z report: the day's sales are what was paid.
+    windows.clear();
+    m_prompter->clear();
+    m_prompter->passwords.push_back(QString(QLatin1String("")));
+    m_prompter->passwords.push_back(QStringLiteral("738"));
+    m_prompter->yesNo.push_back(true);
+    QStringList xReport;
+    Answer<TFXRaporu>(&windows, [&xReport](TFXRaporu &x) -> QString {
+        xReport = x.ReportLines();
+        QTest::mouseClick(x.BitBtn1, Qt::LeftButton);
+        QTest::mouseClick(x.BtnVazgec, Qt::LeftButton);
+        return QString();
+    }, &w);
+    w.MenuAction(QStringLiteral("XRaporu1"))->trigger();
+    QVERIFY2(xReport.join(QLatin1Char('\n')).contains(QStringLiteral("110,00")), qPrintable(xReport.join(QLatin1Char('\n'))));
+    QVERIFY2(m_prompter->messages().contains(QStringLiteral("Z Raporu Tamamlandı...")), qPrintable(said()));
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADISYON")), QStringLiteral("0"));
+    QCOMPARE(Number(QStringLiteral("SELECT SUM(TOPLAM) FROM FISARSIV")), 110.0);
+    QCOMPARE(Number(QStringLiteral("SELECT SUM(ONAKIT) FROM FISARSIV")), 110.0);
+    QCOMPARE(Number(QStringLiteral("SELECT SUM(STOPLAM) FROM FISARSIV")), 110.0);
+    // The archived lines keep the sold quantities at their prices (the
+    // archive does not carry the line discounts): 2 KÖFTE and 2 AYRAN.
+    QCOMPARE(Number(QStringLiteral("SELECT SUM(TUTAR) FROM FSSTRARV")), 120.0);
+    QCOMPARE(Number(QStringLiteral("SELECT SUM(ADET) FROM FSSTRARV WHERE URUNKODU='K1'")), 2.0);
+    QCOMPARE(Number(QStringLiteral("SELECT KALAN FROM URUN WHERE KODU='K1'")), 98.0);
+    QCOMPARE(Number(QStringLiteral("SELECT KALAN FROM URUN WHERE KODU='I1'")), 48.0);
     QVERIFY(!m_terminated);
 }
 
