@@ -5,6 +5,7 @@
 #include "TFDM.h"
 #include "TFMain.h"
 #include "TFMainWidgets.h"
+#include "LineWindows.h"
 #include "TFMasaIslem.h"
 #include "TFOdemeRest.h"
 #include "TFSifreGir.h"
@@ -193,6 +194,31 @@ bool TakeScreenshots(TFMain &w, const QString &folder)
     if (FDM->tAdsSatir->RecordCount() == 0)
         fail(QStringLiteral("no line on the bill"));
     ok &= Save(&w, dir, QStringLiteral("04-siparis.png"));
+
+    // The windows of the bill's lines, each pictured on the current line and
+    // left with "Vazgeç" (or "&Kapat"): return, options, move, partial
+    // payment, merge.
+    auto picture = [&](const char *cls, const QString &name, const std::function<void()> &open,
+                       const std::function<void(QWidget *)> &leave) {
+        ModalStep step(dir, cls, [&dir, &ok, name, leave](QWidget *modal) {
+            ok &= Save(modal, dir, name);
+            leave(modal);
+        });
+        open();
+        unexpected << step.Unexpected;
+        if (!step.Done())
+            fail(QLatin1String(cls) + QStringLiteral(" did not open"));
+    };
+    picture("TFIade", QStringLiteral("09-iade.png"), [&w] { w.BtnIade->click(); },
+            [](QWidget *m) { static_cast<TFIade *>(m)->BtnVazgec->click(); });
+    picture("TFOzellik", QStringLiteral("10-ek.png"), [&w] { w.BtnEk->click(); },
+            [](QWidget *m) { static_cast<TFOzellik *>(m)->BtnKapat->click(); });
+    picture("TFUrunAktar", QStringLiteral("11-urun-aktar.png"), [&w] { w.BtnAktar->click(); },
+            [](QWidget *m) { static_cast<TFUrunAktar *>(m)->BitBtn2->click(); });
+    picture("TFEKODEME", QStringLiteral("12-ara-odeme.png"), [&w] { w.MenuAction(QStringLiteral("ArademeAl1"))->trigger(); },
+            [](QWidget *m) { static_cast<TFEKODEME *>(m)->BtnVazgec->click(); });
+    picture("TFMasaBir", QStringLiteral("13-masa-birlestir.png"), [&w] { w.MergeTables(); },
+            [](QWidget *m) { static_cast<TFMasaBir *>(m)->BitBtn2->click(); });
 
     // "Sipariş", then the table's bill printed with "&Adisyon".
     w.BtnSiparis->click();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Pictures of the road of one bill through the real windows (the terminal
 # login, the table map, the table window, order entry with lines, the
-# payment, the X report, the password dialog) and of the product list with
+# payment, the X report, the password dialog, the windows of the bill's
+# lines: return, options, move, partial payment, merge) and of the product list with
 # its filter strip, made under Xvfb on a
 # throwaway demo program folder (scripts/demo-folder.sh); then, on the same
 # folder, the report windows (the report chooser, the runners' question, the

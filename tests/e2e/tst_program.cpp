@@ -115,7 +115,9 @@ void TstProgram::pictureRunOfTheRoad()
     const QStringList expected = {QStringLiteral("01-giris.png"),    QStringLiteral("02-masalar.png"),
                                   QStringLiteral("03-masa-islem.png"), QStringLiteral("04-siparis.png"),
                                   QStringLiteral("05-odeme.png"),    QStringLiteral("06-x-raporu.png"),
-                                  QStringLiteral("07-sifre.png")};
+                                  QStringLiteral("07-sifre.png"),    QStringLiteral("09-iade.png"),
+                                  QStringLiteral("10-ek.png"),       QStringLiteral("11-urun-aktar.png"),
+                                  QStringLiteral("12-ara-odeme.png"), QStringLiteral("13-masa-birlestir.png")};
     const QStringList written = QDir(pictures).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
     for (const QString &name : written)
         QVERIFY2(!name.startsWith(QLatin1String("beklenmeyen-")), qPrintable(name));
