@@ -135,7 +135,7 @@ std::function<int(const QStringList &)> TStdFilterRowWindow::ChooseReportForm = 
     return r == 11 ? w.LB->currentRow() : -1;
 };
 
-std::function<bool()> TStdFilterRowWindow::ChooseOutputKind = [] { return ShowFormModal(FLCTuru, 0) != mrCancel; };
+std::function<bool()> TStdFilterRowWindow::ChooseOutputKind = [] { return ShowFormModal(FLCTuru, 0) == mrOk; };
 
 std::function<bool(const QString &, const QList<TDDSet *> &, bool)> TStdFilterRowWindow::RunReportDesign =
     [](const QString &name, const QList<TDDSet *> &dataSets, bool frf) {
@@ -431,7 +431,10 @@ void TStdFilterRowWindow::ReadConfiguration()
     const QString limit = m_tnm.ValueWritten(QStringLiteral("Max"), QStringLiteral("Açılırken Max Kayıt"), ListRecordLimit);
     bool ok = false;
     const int n = limit.trimmed().toInt(&ok);
-    m_listLimit = ok && n >= 0 ? QString::number(n) : ListRecordLimit;
+    if (!ok)   // the older window's own fallback is 100
+        m_listLimit = m_variant.kind == filterrow::Variant::Dao ? QStringLiteral("100") : ListRecordLimit;
+    else       // 0 (or less) lists without a limit
+        m_listLimit = n > 0 ? QString::number(n) : QString();
     m_tnm.Save();
 }
 

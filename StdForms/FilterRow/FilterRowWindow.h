@@ -126,7 +126,8 @@ public:
     // The settings file of the window (its path and contents after the last show).
     const tnm::TnmFile &Settings() const { return m_tnm; }
     QString SettingsPath() const;
-    // The list's row limit ("Max"/"Açılırken Max Kayıt"), the window's own.
+    // The list's row limit ("Max"/"Açılırken Max Kayıt"), the window's own;
+    // empty (written 0) lists without a limit.
     QString ListLimit() const { return m_listLimit; }
     QString CountText() const;
     QString SortField() const { return m_sortField; }

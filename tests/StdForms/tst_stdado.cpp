@@ -269,6 +269,7 @@ private Q_SLOTS:
     void settingsFileNames();
     void malformedSettings_data();
     void malformedSettings();
+    void listLimitStaysTheWindows_data();
     void listLimitStaysTheWindows();
     void filterRow_data();
     void filterRow();
@@ -424,19 +425,56 @@ void TstStdAdo::malformedSettings()
     QVERIFY(!again.Keys(QStringLiteral("Alanlar")).isEmpty());
 }
 
+void TstStdAdo::listLimitStaysTheWindows_data()
+{
+    QTest::addColumn<bool>("older");
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<QString>("limit");   // "{PROGRAM}": the program's list limit
+    QTest::addColumn<int>("rows");
+    QTest::newRow("three") << false << QByteArray("3") << "3" << 3;
+    QTest::newRow("zero lists all") << false << QByteArray("0") << "" << 4;
+    QTest::newRow("unreadable") << false << QByteArray("çok") << "{PROGRAM}" << 4;
+    QTest::newRow("older three") << true << QByteArray("3") << "3" << 3;
+    QTest::newRow("older zero lists all") << true << QByteArray("0") << "" << 4;
+    // The older window's own fallback.
+    QTest::newRow("older unreadable") << true << QByteArray("çok") << "100" << 4;
+}
+
 void TstStdAdo::listLimitStaysTheWindows()
 {
+    QFETCH(bool, older);
+    QFETCH(QByteArray, written);
+    QFETCH(QString, limit);
+    QFETCH(int, rows);
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     QVERIFY(SeedCustomers());
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(Exec(QStringLiteral("INSERT INTO MUSTISL (MUSTERIID,KODU,ALACAK) VALUES (?,?,?)"),
+                     {i, QStringLiteral("K%1").arg(i), 10 * i}));
     Shell shell;
     const QString before = ListRecordLimit;
+    limit.replace(QStringLiteral("{PROGRAM}"), before);
     progfolder::EnsureFolder(QStringLiteral("Tnm"));
-    WriteFile(TnmPath(QStringLiteral("FTestAdo")), "[Max]\r\nAçılırken Max Kayıt=3\r\n");
-    TFTestAdo *w = Open(FTestAdo);
-    QCOMPARE(w->ListLimit(), QStringLiteral("3"));
-    QCOMPARE(w->tDBG->eTop, QStringLiteral("3"));
-    QCOMPARE(w->tDBG->RecordCount(), 3);
+    const QByteArray file = "[Max]\r\nAçılırken Max Kayıt=" + written + "\r\n";
+    TStdFilterRowWindow *w = nullptr;
+    TDDSet *list = nullptr;
+    if (older) {
+        WriteFile(TnmPath(QStringLiteral("FTestKasa")), file);
+        auto *k = Open(FTestKasa);
+        w = k;
+        list = k->tKasa;
+    } else {
+        WriteFile(TnmPath(QStringLiteral("FTestAdo")), file);
+        auto *a = Open(FTestAdo);
+        w = a;
+        list = a->tDBG;
+    }
+    QCOMPARE(w->ListLimit(), limit);
+    QCOMPARE(list->eTop, limit);
+    QCOMPARE(list->RecordCount(), rows);
+    QCOMPARE(w->CountText(), limit == QLatin1String("3") ? QStringLiteral("İlk 3 Kayıt ... Hepsi İçin % İle Filitreleyiniz... ")
+                                                         : QStringLiteral("Toplam : 4 Kayıt"));
     // The process-wide limit of the other windows is untouched.
     QCOMPARE(ListRecordLimit, before);
     delete w;
@@ -754,6 +792,7 @@ void TstStdAdo::listTemplateAndPrint()
     Shell shell;
     Outputs outputs;
     SetReportOutputs(&outputs);
+    const auto chooseOutputKind = TStdFilterRowWindow::ChooseOutputKind;
     TStdFilterRowWindow::ChooseOutputKind = [] {
         ListOutputKind = 0;
         return true;
@@ -782,6 +821,17 @@ void TstStdAdo::listTemplateAndPrint()
     outputs.shown.clear();
     TStdFilterRowWindow::ChooseOutputKind = [] { return false; };
     w->ReportClick();
+    QVERIFY(outputs.shown.isEmpty());
+    // The output kind window refused by the user's rights prints nothing either.
+    TStdFilterRowWindow::ChooseOutputKind = chooseOutputKind;
+    RightsActive = true;
+    UserLevel = 0;
+    ws.prompter()->said.clear();
+    ws.prompter()->yesNoCancel = {Prompter::Answer::Yes};
+    w->ReportClick();
+    RightsActive = false;
+    UserLevel = 7;
+    QVERIFY2(ws.prompter()->lastMessage().contains(QStringLiteral("Yetkisi Yok")), qPrintable(ws.prompter()->lastMessage()));
     QVERIFY(outputs.shown.isEmpty());
     SetReportOutputs(nullptr);
     delete w;
