@@ -47,6 +47,7 @@ TFLogin::TFLogin(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<Ui::T
     ESifre->setContextMenuPolicy(Qt::NoContextMenu);
     m_hold = new QTimer(this);
     m_hold->setSingleShot(true);
+    m_hold->setTimerType(Qt::PreciseTimer);
     connect(m_hold, &QTimer::timeout, this, [this] { BtnOk->setEnabled(true); });
     connect(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
@@ -122,7 +123,8 @@ void TFLogin::signIn()
 void TFLogin::holdFor(int seconds)
 {
     BtnOk->setEnabled(false);
-    m_hold->start(seconds * 1000);
+    // A little past the wait, so that the next try is never early.
+    m_hold->start(seconds * 1000 + 100);
 }
 
 void TFLogin::BitBtn2Click()

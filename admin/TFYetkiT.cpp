@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QBoxLayout>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
@@ -161,11 +162,13 @@ TFYetkiTDev::TFYetkiTDev(QWidget *parent) : TFStdDev(parent)
     tDBG->eOrder = QStringLiteral("KODU");
     SetColumns(RightsColumns());
     Items = new RightsWindowItems(this, tDBG, false);
-    if (BMBarSmlStd) {
-        BMBarSmlStd->addSeparator();
-        for (QAction *a : Items->Items())
-            BMBarSmlStd->addAction(a);
-    }
+    // The items get a bar of their own under the title line.
+    auto *bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("YetkiBar"));
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->addActions(Items->Items());
+    if (auto *box = qobject_cast<QBoxLayout *>(layout()))
+        box->insertWidget(1, bar);
     FYetkiTDev = this;
 }
 

@@ -7,7 +7,9 @@
 # throwaway demo program folder (scripts/demo-folder.sh); then, on the same
 # folder, the report windows (the report chooser, the runners' question, the
 # preview of a list and of a bill, the report designer, the output kind and
-# the check list):
+# the check list), and the windows of the users and the company database (the
+# sign-in, the company database choice, the user card, the group card, the
+# rights of a window, the please-wait window):
 #
 #     bash scripts/screenshots.sh [OUTPUT_FOLDER]
 #
@@ -33,6 +35,12 @@ if [ -x "$LISTS" ]; then
   ZIVO_TEST_ENGINE=sqlite ZIVO_SCREENSHOTS="$OUT" xvfb-run -a -s "-screen 0 ${SCREEN}x24" "$LISTS" >/dev/null
 else
   echo "No pictures of the filter-row windows: $LISTS is not built (tests off)."
+fi
+ADMIN="$BUILD_DIR/tests/admin/tst_adminwindows"
+if [ -x "$ADMIN" ]; then
+  ZIVO_TEST_ENGINE=sqlite ZIVO_SCREENSHOTS="$OUT" xvfb-run -a -s "-screen 0 ${SCREEN}x24" "$ADMIN" >/dev/null
+else
+  echo "No pictures of the user and company windows: $ADMIN is not built (tests off)."
 fi
 xvfb-run -a -s "-screen 0 ${SCREEN}x24" "$BUILD_DIR/reports/ui/shots/zivo-reportshots" --folder "$FOLDER" "$OUT"
 echo "Screenshots in $OUT"

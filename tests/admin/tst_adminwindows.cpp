@@ -378,7 +378,6 @@ void TstAdminWindows::groupCardAllModules()
     w.SBTumModulleriEkle->click();
     QCOMPARE(w.tUSERD->RecordCount(), 4);
     QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM USERD WHERE KODU='KASA'")), QStringLiteral("4"));
-    Picture(&w, "34-grup-tanimlari.png");
     // Remove all rights of the first row: it walks to the next.
     w.tUSERD->First();
     const QString first = w.tUSERD->AsString(QStringLiteral("FORM"));
@@ -386,6 +385,8 @@ void TstAdminWindows::groupCardAllModules()
     QCOMPARE(w.tUSERD->RecNo(), 1);
     QCOMPARE(SQLLookup(QStringLiteral("SELECT RAPOR FROM USERD WHERE KODU='KASA' AND FORM=") + SQLQuote(first)),
              QStringLiteral("0"));
+    w.AGorExecute();
+    Picture(&w, "34-grup-tanimlari.png");
     w.close();
 }
 
