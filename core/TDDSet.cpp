@@ -651,7 +651,11 @@ QDateTime TDDSet::AsDateTime(const QString &name) const
 // A value given for a field, in the field's kind.
 QVariant TDDSet::coerce(int field, const QVariant &value) const
 {
-    if (value.isNull() || !value.isValid())
+    // A null text (an emptied editor's) is a null value: the driver writes it
+    // as NULL, so the row's copy must say so too, or the next change of the
+    // row would look for "= NULL" and not meet it.
+    if (value.isNull() || !value.isValid() ||
+        (value.metaType().id() == QMetaType::QString && value.toString().isNull()))
         return QVariant();
     if (field < 0 || field >= int(m_info.size()) || !m_info[size_t(field)].known)
         return value;

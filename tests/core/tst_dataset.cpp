@@ -69,6 +69,8 @@ private Q_SLOTS:
     void emptyNumbers();
     void refusedKinds();
     void lostUpdate();
+    void emptiedTextEditedAgain_data();
+    void emptiedTextEditedAgain();
     void passwordsNeverAudited();
     void auditFailureKeepsTheChange();
     void datesAndTimes();
@@ -463,6 +465,40 @@ void TstDataSet::lostUpdate()
     QCOMPARE(ds.RecordCount(), 2);
     QCOMPARE(Count(QStringLiteral("LOG")), 1);
     QCOMPARE(Count(QStringLiteral("MUSTERI")), 1);
+}
+
+// A text emptied in an editor is stored empty or NULL; the row is met again by
+// the next change of this workstation, and a deletion.
+void TstDataSet::emptiedTextEditedAgain_data()
+{
+    QTest::addColumn<QVariant>("emptied");
+    QTest::newRow("null text") << QVariant(QString());
+    QTest::newRow("empty text") << QVariant(QStringLiteral(""));
+    QTest::newRow("invalid") << QVariant();
+}
+
+void TstDataSet::emptiedTextEditedAgain()
+{
+    QFETCH(QVariant, emptied);
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    QVERIFY(Exec(QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,UNVAN,HLIMITI) VALUES (1,'M1','Bir',10)")));
+    TDDSet ds;
+    ds.eTableName = QStringLiteral("MUSTERI");
+    QVERIFY(ds.Open());
+    QVERIFY(ds.Edit());
+    ds.SetValue(QStringLiteral("UNVAN"), emptied);
+    QVERIFY(ds.Post());
+    QCOMPARE(Count(QStringLiteral("MUSTERI WHERE MUSTERIID=1 AND (UNVAN IS NULL OR UNVAN='')")), 1);
+    QVERIFY(ds.Edit());
+    ds.SetValue(QStringLiteral("UNVAN"), QStringLiteral("Yeni"));
+    QVERIFY(ds.Post());
+    QCOMPARE(Count(QStringLiteral("MUSTERI WHERE MUSTERIID=1 AND UNVAN='Yeni'")), 1);
+    QVERIFY(ds.Edit());
+    ds.SetValue(QStringLiteral("UNVAN"), emptied);
+    QVERIFY(ds.Post());
+    QVERIFY(ds.Delete());
+    QCOMPARE(Count(QStringLiteral("MUSTERI")), 0);
 }
 
 void TstDataSet::passwordsNeverAudited()
