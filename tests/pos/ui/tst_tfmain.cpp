@@ -1828,6 +1828,8 @@ void TstTFMain::menuItemReachesItsRule_data()
     QTest::newRow("Yeni Siparişleri  Gir") << "EkSipariGir1" << QStringList() << "open" << "1" << "";
     QTest::newRow("Gider Kaydı") << "GiderKayd1" << QStringList{QStringLiteral("input:Ekmek"), QStringLiteral("input:25")}
                                  << "SELECT ALACAK FROM MUSTISL WHERE DEPT='Ekmek'" << "-25" << "";
+    QTest::newRow("Gider Listesi") << "GiderListesi1" << QStringList() << "" << "" << "TFTGider";
+    QTest::newRow("Kasa") << "Kasa1" << QStringList() << "" << "" << "TFMVKasa";
 }
 
 void TstTFMain::menuItemReachesItsRule()
