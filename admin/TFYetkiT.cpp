@@ -12,6 +12,8 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QTableView>
 #include <QToolBar>
 
 QString RightsFormCaption;
@@ -140,7 +142,55 @@ TFYetkiT::TFYetkiT(QWidget *parent) : TFStdAdo(parent)
         menu->setObjectName(QStringLiteral("Yetkiler1"));
         menu->addActions(Items->Items());
     }
+    if (DBG)
+        DBG->viewport()->installEventFilter(this);
     FYetkiT = this;
+}
+
+bool TFYetkiT::DBGMouseUp(const QPoint &viewportPos)
+{
+    if (!DBG || !tDBG->Active())
+        return false;
+    const QModelIndex at = DBG->indexAt(viewportPos);
+    if (!at.isValid())
+        return false;
+    const int field = DBGColumns->FieldOf(at.column());
+    if (field < 0 || !rightsedit::RightColumns().contains(tDBG->FieldName(field).toUpper()))
+        return false;
+    QList<int> rows = {at.row()};
+    if (DBG->selectionModel())
+        for (const QModelIndex &i : DBG->selectionModel()->selectedRows())
+            if (!rows.contains(i.row()))
+                rows << i.row();
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    for (int row : std::as_const(rows)) {
+        try {
+            tDBG->SetRecNo(row);
+            if (tDBG->GetState() == TDDSet::dsBrowse && !tDBG->Edit())
+                continue;
+            tDBG->SetValue(field, tDBG->AsBoolean(tDBG->FieldName(field)) ? 0 : 1);
+            tDBG->Post();
+        } catch (const SqlError &) {
+            tDBG->Cancel();
+        }
+    }
+    tDBG->SetRecNo(at.row());
+    return true;
+}
+
+bool TFYetkiT::eventFilter(QObject *watched, QEvent *event)
+{
+    if (DBG && watched == DBG->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        // One release may be delivered twice (once more through the view's
+        // own handling); it turns the right over once.
+        const std::pair<quint64, QPoint> key{mouse->timestamp(), mouse->position().toPoint()};
+        if (mouse->button() == Qt::LeftButton && key != m_lastRelease) {
+            m_lastRelease = key;
+            DBGMouseUp(key.second);
+        }
+    }
+    return TFStdAdo::eventFilter(watched, event);
 }
 
 void TFYetkiT::FormShow()

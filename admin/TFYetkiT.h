@@ -15,7 +15,9 @@
 #include "TFStdAdo.h"
 #include "TFStdDev.h"
 
+#include <QPoint>
 #include <QPointer>
+#include <utility>
 
 class QAction;
 class QLabel;
@@ -61,8 +63,17 @@ public:
     explicit TFYetkiT(QWidget *parent = nullptr);
     RightsWindowItems *Items = nullptr;
 
+    // A click on a right of the list: that right is turned over on the
+    // clicked row and every selected row (a row that cannot be saved is
+    // left as it was). False when the click was on no right.
+    bool DBGMouseUp(const QPoint &viewportPos);
+
 protected:
     void FormShow() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    std::pair<quint64, QPoint> m_lastRelease{0, QPoint(-1, -1)};
 };
 
 class TFYetkiTDev : public TFStdDev

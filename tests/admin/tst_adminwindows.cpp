@@ -444,6 +444,19 @@ void TstAdminWindows::rightsRuleNextLaunch()
         w.show();
         Settle();
         QVERIFY(w.tDBG->Locate(QStringLiteral("FORM"), caption));
+        // A click on "Liste" turns it over (on), a second one back (off).
+        int liste = -1;
+        for (int c = 0; c < w.DBGColumns->columnCount(); ++c)
+            if (w.DBGColumns->headerData(c, Qt::Horizontal).toString() == QLatin1String("Liste"))
+                liste = c;
+        QVERIFY(liste >= 0);
+        const QPoint cell = w.DBG->visualRect(w.DBGColumns->index(0, liste)).center();
+        const QString listeOf = QStringLiteral("SELECT LISTE FROM USERD WHERE KODU='KASA' AND FORM=") + SQLQuote(caption);
+        QTest::mouseClick(w.DBG->viewport(), Qt::LeftButton, {}, cell);
+        QCOMPARE(SQLLookup(listeOf), QStringLiteral("1"));
+        QVERIFY(!w.DBGMouseUp(w.DBG->visualRect(w.DBGColumns->index(0, 0)).center()));
+        QVERIFY(w.DBGMouseUp(cell));
+        QCOMPARE(SQLLookup(listeOf), QStringLiteral("0"));
         w.Items->HepsiniVer1Click();
         QVERIFY(!w.Items->KullanclarEkle1->isVisible());
         QVERIFY(w.Items->KullancTanmlarFormu1->isVisible());
