@@ -750,9 +750,11 @@ std::vector<Table> BuildTables()
                   I("EKN2"),
                   F("BAKIYE")},
                  {"MUSTERIID"},
-                 // KODU and KARTNO are unique among active cards only: plain indexes.
+                 // KODU repeats with a warning only; KARTNO is unique among
+                 // active cards (a returned card frees its number).
                  {{"IX_MUSTERI_KODU", {"KODU"}},
                   {"IX_MUSTERI_KARTNO", {"KARTNO"}},
+                  {"IX_MUSTERI_KARTNO_AKTIF", {"KARTNO"}, true, "IPTAL=0 AND KARTNO<>''"},
                   {"IX_MUSTERI_TEL", {"TEL"}},
                   {"IX_MUSTERI_UNVAN", {"UNVAN"}}}});
 
