@@ -13,6 +13,7 @@
 //
 // A program folder holding "seed.sql" loads that demo data into a database
 // without departments (scripts/run-demo.sh puts it there).
+#include "AdminWindows.h"
 #include "CommandLine.h"
 #include "FormLauncher.h"
 #include "Fr3Runners.h"
@@ -109,6 +110,9 @@ int main(int argc, char *argv[])
             QGuiApplication::restoreOverrideCursor();
     };
 
+    // Before the start-up, which opens the database choice when
+    // "Database.Ini" names no usable database.
+    InstallAdminWindows();
     TFSDM fsdm;
     if (!fsdm.DataModuleCreate())
         return 1;

@@ -13,6 +13,7 @@
 #include "LineWindows.h"
 #include "TFMasaT.h"
 #include "OrderEntry.h"
+#include "TFDYSec.h"
 #include "TFGYetki.h"
 #include "TFMasaIslem.h"
 #include "TFSalonMasa.h"
@@ -418,7 +419,6 @@ namespace {
 const QHash<QString, QString> &ComingWindows()
 {
     static const QHash<QString, QString> windows = {
-        {QStringLiteral("GenelFirmaySe1"), QStringLiteral("\"Database Seç\" penceresi")},
         {QStringLiteral("LogTablosu1"), QStringLiteral("\"Log Listesi\" penceresi")},
         {QStringLiteral("ndirimTablosuKullan1"), QStringLiteral("\"Indirim Tablosu\" penceresi")},
         {QStringLiteral("AyarlarGoster1"), QStringLiteral("Haefele kart okuyucu bağlantısı")},
@@ -519,6 +519,16 @@ void TFMain::connectMenuItems()
                  EditStationConfig();
              else
                  NotReady(QStringLiteral("Ayar düzenleyicisi"));
+         }},
+        // "Genel Firmayı Seç": the company database, after the system password;
+        // the window's lists come from the chosen company.
+        {QStringLiteral("GenelFirmaySe1"),
+         [this] {
+             if (!AskSystemPassword() || !OpenCompanyChoice(this))
+                 return;
+             FDM->RefreshLookups();
+             LoadDepartmentTabs();
+             RefreshTableMap();
          }},
         {QStringLiteral("YazcTanmlar1"),
          [this] {

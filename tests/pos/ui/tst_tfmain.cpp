@@ -1814,6 +1814,8 @@ void TstTFMain::menuItemReachesItsRule_data()
     QTest::newRow("Açık Adisyonları Yaz") << "AkAdisyonlarYaz1" << QStringList() << "file:acik.prn" << "KOFTE" << "";
     QTest::newRow("Yazıcı Tanımları") << "YazcTanmlar1" << QStringList{QStringLiteral("password:")} << "" << "" << "TFYazici";
     QTest::newRow("Salon Masa ve Garson") << "SalonMasaveGarson1" << QStringList() << "" << "" << "TFSalonMasa";
+    QTest::newRow("Genel Firmayı Seç") << "GenelFirmaySe1" << QStringList{QStringLiteral("password:")} << "" << ""
+                                       << "TFDYSec";
     QTest::newRow("Genel Tablolar") << "GenelTablolar1" << QStringList{QStringLiteral("password:")} << "" << ""
                                     << "TFTableEdit";
     QTest::newRow("Adisyon Tasarımı: system password refused") << "AdisyonTasarm1" << QStringList() << "said" << "Bu İşlemi Yapmak İçin Yetkiniz Yok !" << "";
