@@ -667,6 +667,7 @@ void TStdDataWindow::FormShow()
     captionByMode();
     applyRights();
     applyLanguage();
+    CurrentScriptHost()->BuildUserMenu(this);
     RecordNoShow();
     Q_EMIT actionsChanged();
     RunScriptEvent(QStringLiteral("onFormAfterShow"), false);

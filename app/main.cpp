@@ -15,6 +15,7 @@
 // without departments (scripts/run-demo.sh puts it there).
 #include "AdminWindows.h"
 #include "CommandLine.h"
+#include "DesignHost.h"
 #include "FormLauncher.h"
 #include "Fr3Runners.h"
 #include "Messages.h"
@@ -119,6 +120,8 @@ int main(int argc, char *argv[])
     LoadDemoSeedIfPresent();
     RegisterStdFormClasses();
     RegisterReportFormClasses();
+    // The base windows load their stored designs and run their scripts.
+    InstallDesigner();
     // The print dispatcher reaches the viewer, the printer choice and the save
     // dialog through these.
     TWidgetReportOutputs reportOutputs;

@@ -30,6 +30,10 @@ public:
 
     // The form is going away: drop what the host keeps for it.
     virtual void ReleaseForm(QObject *form) = 0;
+
+    // Rebuilds the form's user menu items (the generic data windows call it
+    // when they show). Nothing by default.
+    virtual void BuildUserMenu(QObject *form) { (void)form; }
 };
 
 // The host in force (never null: a quiet one when none is installed).

@@ -25,7 +25,8 @@ const Member *ResolveMember(Obj *o, const QString &upper, const QString &name, c
                             const Member *&cacheMember);
 Value CallNative(const Native &f, Value *argv, int n);
 
-// Evaluates a list of expressions into a small buffer.
+// Evaluates a list of expressions into a small buffer (only the values in use
+// are made and destroyed).
 class ArgBuffer
 {
 public:
@@ -35,16 +36,26 @@ public:
             m_big = std::make_unique<Value[]>(size_t(n));
             m_p = m_big.get();
         } else {
-            m_p = m_small;
+            m_p = reinterpret_cast<Value *>(m_raw);
+            for (int i = 0; i < n; ++i)
+                new (m_p + i) Value();
         }
     }
+    ~ArgBuffer()
+    {
+        if (!m_big)
+            for (int i = 0; i < m_n; ++i)
+                m_p[i].~Value();
+    }
+    ArgBuffer(const ArgBuffer &) = delete;
+    ArgBuffer &operator=(const ArgBuffer &) = delete;
     Value *data() { return m_p; }
     Value &operator[](int i) { return m_p[i]; }
 
 private:
     static constexpr int kInline = 6;
     int m_n;
-    Value m_small[kInline];
+    alignas(Value) unsigned char m_raw[kInline * sizeof(Value)];
     std::unique_ptr<Value[]> m_big;
     Value *m_p;
 };

@@ -184,6 +184,11 @@ Routine *FindScriptRoutine(Program *p, const QString &name)
 Value TPascalScripter::CallRoutine(const QString &name, const std::vector<Value> &args)
 {
     std::vector<Value> copy = args;
+    return CallRoutineWith(name, copy);
+}
+
+Value TPascalScripter::CallRoutineWith(const QString &name, std::vector<Value> &copy)
+{
     Routine *r = FindScriptRoutine(m_program.get(), name);
     if (!r)
         throw ScriptError(QStringLiteral("Subroutine '%1' does not exist in script").arg(name));

@@ -91,6 +91,9 @@ public:
     bool Execute();
     // Runs a routine; a ScriptError (with its line) when it fails or is missing.
     Value CallRoutine(const QString &name, const std::vector<Value> &args = {});
+    // The same; the var parameters' new values come back in `args` (missing
+    // arguments are added with their defaults).
+    Value CallRoutineWith(const QString &name, std::vector<Value> &args);
     bool HasRoutine(const QString &name) const;
     QStringList RoutineNames() const;
     int RoutineParamCount(const QString &name) const;

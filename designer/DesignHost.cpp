@@ -1,0 +1,75 @@
+#include "DesignHost.h"
+
+#include "Messages.h"
+#include "PascalScripter.h"
+#include "ScriptHost.h"
+#include "ScriptLibrary.h"
+#include "TFSDM.h"
+#include "TRivuvezDesigner.h"
+#include "UserMenus.h"
+
+#include <QWidget>
+
+namespace {
+
+class DesignHost : public ScriptHost
+{
+public:
+    bool PrepareForm(QObject *form, QObject *root) override
+    {
+        if (!form)
+            return false;
+        TRivuvezDesigner *d = DesignerOf(form);
+        if (!d)
+            d = new TRivuvezDesigner(form);
+        d->CreateScripter();
+        d->SetConnection(FSDM ? FSDM->DB : nullptr);
+        d->SetRoot(root);
+        if (d->Scripter())
+            RegisterScriptLibrary(*d->Scripter());
+        RegisterScriptLibrary(*d->CommandScripter());
+        d->LoadDesign();
+        return d->Scripter() != nullptr;
+    }
+
+    bool RunFormEvent(QObject *form, const QString &routine) override
+    {
+        TRivuvezDesigner *d = DesignerOf(form);
+        return d && d->RunFormRoutine(routine);
+    }
+
+    void ReleaseForm(QObject *form) override
+    {
+        // The designer goes with its window; a script running now ends first.
+        if (TRivuvezDesigner *d = DesignerOf(form); d && d->Scripter() && d->Scripter()->Running())
+            d->Scripter()->Stop();
+    }
+
+    void BuildUserMenu(QObject *form) override
+    {
+        auto *w = qobject_cast<QWidget *>(form);
+        if (!w)
+            return;
+        // The user menu is an addition: a failure is shown, the window opens.
+        try {
+            ::BuildUserMenu(w);
+        } catch (const std::exception &e) {
+            ShowError(QString::fromUtf8(e.what()));
+        }
+    }
+};
+
+DesignHost g_host;
+
+}  // namespace
+
+void InstallDesigner()
+{
+    SetScriptHost(&g_host);
+}
+
+TRivuvezDesigner *DesignerOf(QObject *form)
+{
+    return form ? form->findChild<TRivuvezDesigner *>(QStringLiteral("MornaDesigner"), Qt::FindDirectChildrenOnly)
+                : nullptr;
+}

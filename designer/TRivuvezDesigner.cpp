@@ -1,0 +1,491 @@
+#include "TRivuvezDesigner.h"
+
+#include "Messages.h"
+#include "PascalScripter.h"
+#include "QtBridge.h"
+#include "SchemaCatalogue.h"
+#include "ScriptEvents.h"
+#include "TDDSet.h"
+#include "TFSDM.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <algorithm>
+#include <memory>
+
+using pascal::TPascalScripter;
+using pascal::Value;
+
+std::function<void(const QString &)> TRivuvezDesigner::ShowScriptError;
+
+namespace {
+
+// ---- Designable classes ------------------------------------------------------------------
+
+struct Designable {
+    std::function<QWidget *(QWidget *parent)> make;
+    bool dataBinding = false;
+};
+
+template <class W>
+std::function<QWidget *(QWidget *)> Make()
+{
+    return [](QWidget *parent) -> QWidget * { return new W(parent); };
+}
+
+QWidget *MakeFrame(QWidget *parent, QFrame::Shape shape, QFrame::Shadow shadow)
+{
+    auto *f = new QFrame(parent);
+    f->setFrameShape(shape);
+    f->setFrameShadow(shadow);
+    return f;
+}
+
+const QHash<QString, Designable> &Designables()
+{
+    static const QHash<QString, Designable> classes = [] {
+        QHash<QString, Designable> c;
+        // Labels: a plain one keeps a caption of its own, a bound one shows its field.
+        c.insert(QStringLiteral("TcxLabel"), {Make<QLabel>(), false});
+        c.insert(QStringLiteral("TStaticText"), {Make<QLabel>(), false});
+        c.insert(QStringLiteral("TcxDBLabel"), {Make<QLabel>(), true});
+        // Edits of a field; a date, a number or an amount is typed as text and
+        // read by the record page like any field.
+        for (const char *edit : {"TcxDBTextEdit", "TcxDBMaskEdit", "TcxDBCurrencyEdit", "TcxDBDateEdit", "TcxDBSpinEdit"})
+            c.insert(QLatin1String(edit), {Make<QLineEdit>(), true});
+        c.insert(QStringLiteral("TMaskEdit"), {Make<QLineEdit>(), false});
+        c.insert(QStringLiteral("TcxDBMemo"), {Make<QPlainTextEdit>(), true});
+        c.insert(QStringLiteral("TcxDBCheckBox"), {Make<QCheckBox>(), true});
+        c.insert(QStringLiteral("TcxDBRadioGroup"), {Make<QGroupBox>(), true});
+        c.insert(QStringLiteral("TcxDBComboBox"), {[](QWidget *p) -> QWidget * {
+                                                       auto *b = new QComboBox(p);
+                                                       b->setEditable(true);
+                                                       return b;
+                                                   },
+                                                   true});
+        c.insert(QStringLiteral("TcxDBLookupComboBox"), {Make<QComboBox>(), true});
+        c.insert(QStringLiteral("TSpeedButton"), {Make<QToolButton>(), false});
+        c.insert(QStringLiteral("TBitBtn"), {Make<QPushButton>(), false});
+        c.insert(QStringLiteral("TImage"), {Make<QLabel>(), false});
+        c.insert(QStringLiteral("TShape"),
+                 {[](QWidget *p) { return MakeFrame(p, QFrame::Box, QFrame::Plain); }, false});
+        c.insert(QStringLiteral("TBevel"),
+                 {[](QWidget *p) { return MakeFrame(p, QFrame::Panel, QFrame::Sunken); }, false});
+        return c;
+    }();
+    return classes;
+}
+
+// Field classes and the column kinds of the fields they add.
+const QHash<QString, std::pair<schema::ColType, int>> &FieldClasses()
+{
+    static const QHash<QString, std::pair<schema::ColType, int>> classes = {
+        {QStringLiteral("TStringField"), {schema::ColType::Text, 100}},
+        {QStringLiteral("TIntegerField"), {schema::ColType::Int, 0}},
+        {QStringLiteral("TFloatField"), {schema::ColType::Float, 0}},
+        {QStringLiteral("TBlobField"), {schema::ColType::Memo, 0}},
+        {QStringLiteral("TDateTimeField"), {schema::ColType::DateTime, 0}},
+    };
+    return classes;
+}
+
+QString Text(TDDSet &row, const char *field)
+{
+    const QVariant v = row.Value(QString::fromLatin1(field));
+    return v.isNull() ? QString() : v.toString();
+}
+
+int Number(TDDSet &row, const char *field)
+{
+    return row.Value(QString::fromLatin1(field)).toInt();
+}
+
+// ---- Esc while a script runs ------------------------------------------------------------------
+
+// Lets the screen repaint while a script runs and tells whether Esc was
+// pressed meanwhile. Input meant for the windows is dropped (the window is
+// busy), timers and sockets wait for the script to end.
+class EscapeWatch : public QObject
+{
+public:
+    bool escape = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent *>(e)->key() == Qt::Key_Escape)
+                escape = true;
+            return true;
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::Close:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+bool EscapePressed()
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return false;
+    EscapeWatch watch;
+    qApp->installEventFilter(&watch);
+    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers, 5);
+    qApp->removeEventFilter(&watch);
+    return watch.escape;
+}
+
+}  // namespace
+
+QStringList DesignableClassNames()
+{
+    QStringList names = Designables().keys();
+    names << FieldClassNames();
+    names.sort();
+    return names;
+}
+
+bool IsDesignableClass(const QString &className)
+{
+    return Designables().contains(className);
+}
+
+QObject *CreateDesignable(const QString &className, QWidget *parent)
+{
+    const auto it = Designables().constFind(className);
+    if (it == Designables().constEnd())
+        return nullptr;
+    QWidget *w = it->make(parent);
+    w->setProperty("designClass", className);
+    return w;
+}
+
+bool HasDataBinding(const QString &className)
+{
+    const auto it = Designables().constFind(className);
+    return it != Designables().constEnd() && it->dataBinding;
+}
+
+QStringList FieldClassNames()
+{
+    return FieldClasses().keys();
+}
+
+bool SetUniqueComponentName(QObject *component)
+{
+    if (!component)
+        return false;
+    QObject *owner = component->parent();
+    if (!owner)
+        return false;
+    if (!component->objectName().isEmpty() && FindComponent(owner, component->objectName()) != component)
+        return false;
+    const QString base = ScriptClassName(component).mid(1);
+    for (int n = 1; n <= 32768; ++n) {
+        const QString name = base + QString::number(n);
+        if (!FindComponent(owner, name)) {
+            component->setObjectName(name);
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- The component ------------------------------------------------------------------------------
+
+TRivuvezDesigner::TRivuvezDesigner(QObject *owner, const QString &name) : QObject(owner)
+{
+    setObjectName(name);
+}
+
+// The event bindings outlive the designer only while its window is being
+// destroyed; they find the designer gone and run nothing.
+TRivuvezDesigner::~TRivuvezDesigner() = default;
+
+QObject *TRivuvezDesigner::Root() const
+{
+    return m_root ? m_root.data() : parent();
+}
+
+void TRivuvezDesigner::report(const QString &text) const
+{
+    if (ShowScriptError)
+        ShowScriptError(text);
+    else
+        ShowError(text);
+}
+
+void TRivuvezDesigner::prepare(TPascalScripter &s, bool form)
+{
+    s.SetStatementBudget(kStatementBudget);
+    s.SetInterruptCheck([] { return EscapePressed(); });
+    if (!form)
+        return;
+    QPointer<QObject> owner(parent());
+    s.SetComponentLookup([owner](const QString &name) -> Value {
+        if (!owner)
+            return Value();
+        if (owner->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return WrapObject(owner);
+        QObject *c = FindComponent(owner, name);
+        return c ? WrapObject(c) : Value();
+    });
+    s.SetSelf(WrapObject(parent()));
+}
+
+void TRivuvezDesigner::CreateScripter()
+{
+    if (m_scripter)
+        return;
+    if (parent() && parent()->isWidgetType()) {
+        m_scripter = new TPascalScripter(this);
+        m_scripter->setObjectName(QStringLiteral("Scripter"));
+        prepare(*m_scripter, true);
+    }
+    if (!m_command) {
+        m_command = new TPascalScripter(this);
+        m_command->setObjectName(QStringLiteral("CommandScripter"));
+        prepare(*m_command, false);
+    }
+}
+
+bool TRivuvezDesigner::RunScript(const QString &text)
+{
+    if (!m_command)
+        CreateScripter();
+    m_command->SetSource(text);
+    if (m_command->Execute())
+        return true;
+    report(m_command->LastError().Text());
+    return false;
+}
+
+bool TRivuvezDesigner::RunFormRoutine(const QString &routine)
+{
+    if (!m_scripter || !m_scripter->HasRoutine(routine))
+        return false;
+    try {
+        m_scripter->CallRoutine(routine);
+    } catch (const pascal::ScriptError &e) {
+        report(QStringLiteral("Error at line %1: %2").arg(e.line()).arg(e.message()));
+    }
+    return true;
+}
+
+void TRivuvezDesigner::LoadDesign()
+{
+    if (!m_connection) {
+        ShowMessage(QStringLiteral("Connection not defined."));
+        return;
+    }
+    loadRows();
+    loadScript();
+}
+
+void TRivuvezDesigner::loadRows()
+{
+    QObject *form = parent();
+    if (!form)
+        return;
+    TDDSet *raw = nullptr;
+    const bool found = OpenNewQuery(raw,
+                                    QStringLiteral("SELECT * FROM FORMDETAY WHERE FORMDETAY.FORMADI = ") +
+                                        SQLQuote(form->objectName()),
+                                    m_connection);
+    std::unique_ptr<TDDSet> rows(raw);
+    if (!found)
+        return;
+    auto *root = qobject_cast<QWidget *>(Root());
+    if (!root)
+        root = qobject_cast<QWidget *>(form);
+    std::vector<std::pair<int, QWidget *>> tabOrder;
+
+    // First pass: find or create, then place.
+    for (rows->First(); !rows->Eof(); rows->Next()) {
+        const QString name = Text(*rows, "OBJEADI").trimmed();
+        const QString className = Text(*rows, "CLASSNAME").trimmed();
+        try {
+            if (name.isEmpty())
+                continue;
+            QObject *c = FindComponent(form, name);
+            if (!c) {
+                if (!IsDesignableClass(className))
+                    continue;   // not a class of the palette: skipped without a word
+                c = CreateDesignable(className, root);
+                c->setObjectName(name);
+                bindNew(c, className, *rows);
+            }
+            auto *w = qobject_cast<QWidget *>(c);
+            if (!w)
+                continue;
+            w->setGeometry(Number(*rows, "SOL"), Number(*rows, "UST"), std::max(0, Number(*rows, "GENISLIK")),
+                           std::max(0, Number(*rows, "YUKSEKLIK")));
+            w->setVisible(TDDSet::ToBool(rows->Value(QStringLiteral("GORUNUR"))));
+            if (ScriptClassName(w) == QLatin1String("TcxLabel")) {
+                if (auto *l = qobject_cast<QLabel *>(w))
+                    l->setText(Text(*rows, "CAPTION"));
+            }
+            const int order = Number(*rows, "SIRALAMA");
+            if (order != 0)
+                tabOrder.emplace_back(order, w);
+        } catch (const std::exception &e) {
+            report(QString::fromUtf8(e.what()));
+        }
+    }
+
+    // Second pass: parents, once every control exists.
+    for (rows->First(); !rows->Eof(); rows->Next()) {
+        auto *w = qobject_cast<QWidget *>(FindComponent(form, Text(*rows, "OBJEADI").trimmed()));
+        if (!w || w == form)
+            continue;
+        auto *p = qobject_cast<QWidget *>(FindComponent(form, Text(*rows, "PARENT").trimmed()));
+        if (!p || p == w || w->isAncestorOf(p))
+            p = root;
+        if (w->parentWidget() == p)
+            continue;
+        const QRect g = w->geometry();
+        const bool shown = !w->isHidden();
+        w->setParent(p);
+        w->setGeometry(g);
+        w->setVisible(shown);
+    }
+
+    // Tab orders: the controls that have one follow each other in its order.
+    std::stable_sort(tabOrder.begin(), tabOrder.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (size_t i = 1; i < tabOrder.size(); ++i)
+        QWidget::setTabOrder(tabOrder[i - 1].second, tabOrder[i].second);
+}
+
+void TRivuvezDesigner::bindNew(QObject *c, const QString &className, TDDSet &row)
+{
+    QObject *form = parent();
+    if (HasDataBinding(className)) {
+        const QString field = Text(row, "ALANADI").trimmed();
+        c->setProperty("dataField", field);
+        const QString sourceName = Text(row, "TABLOADI").trimmed();
+        if (auto *ds = sourceName.isEmpty() ? nullptr : qobject_cast<TDDSet *>(FindComponent(form, sourceName))) {
+            const QString fieldClass = Text(row, "ALANTIPI").trimmed();
+            const auto fc = FieldClasses().constFind(fieldClass);
+            bool has = false;
+            for (const TFieldDef &d : std::as_const(ds->PersistentFields))
+                has = has || d.name.compare(field, Qt::CaseInsensitive) == 0;
+            for (const QString &f : ds->FieldNames())
+                has = has || f.compare(field, Qt::CaseInsensitive) == 0;
+            if (!has && !field.isEmpty() && fc != FieldClasses().constEnd() && !ds->PersistentFields.isEmpty()) {
+                TFieldDef d;
+                d.name = field;
+                d.type = fc->first;
+                d.size = Number(row, "ALANUZUNLUK") > 0 ? Number(row, "ALANUZUNLUK") : fc->second;
+                ds->PersistentFields << d;
+                ds->setProperty(("label:" + field).toUtf8().constData(), Text(row, "ALANETIKETI"));
+            }
+            c->setProperty("dataSource", sourceName);
+        }
+    }
+    if (className == QLatin1String("TcxDBComboBox")) {
+        if (auto *b = qobject_cast<QComboBox *>(c)) {
+            QString items = Text(row, "SECIMLISTESI");
+            items.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            b->addItems(items.split(QLatin1Char('\n'), Qt::SkipEmptyParts));
+        }
+    }
+    if (className == QLatin1String("TcxDBLookupComboBox")) {
+        auto *b = qobject_cast<QComboBox *>(c);
+        TDDSet *list = nullptr;
+        const QString sourceName = Text(row, "LVERIKAYNAGI").trimmed();
+        if (!sourceName.isEmpty())
+            list = qobject_cast<TDDSet *>(FindComponent(form, sourceName));
+        const QString sql = Text(row, "LTABLOSQL").trimmed();
+        if (!list && !sql.isEmpty()) {
+            list = new TDDSet(this);
+            list->setProperty("designClass", QStringLiteral("TADODataSet"));
+            SetUniqueComponentName(list);
+            list->SetConnection(m_connection);
+            list->CommandText = sql;
+            QString error;
+            if (!list->Open(&error))
+                report(error);
+        }
+        if (list && b) {
+            const QString listField = Text(row, "LLISTEALANI").trimmed();
+            const QString keyField = Text(row, "LKEYALANI").trimmed();
+            b->setProperty("listSource", list->objectName());
+            b->setProperty("listField", listField);
+            b->setProperty("keyField", keyField);
+            b->setProperty("dataKeys", true);
+            if (list->Active() && !listField.isEmpty() && !keyField.isEmpty()) {
+                const QString shown = listField.section(QLatin1Char(';'), 0, 0);
+                for (list->First(); !list->Eof(); list->Next())
+                    b->addItem(list->AsString(shown), list->AsString(keyField));
+                b->setCurrentIndex(-1);
+            }
+        }
+    }
+}
+
+void TRivuvezDesigner::loadScript()
+{
+    QObject *form = parent();
+    if (!form || !m_scripter)
+        return;
+    TDDSet *raw = nullptr;
+    const bool found = OpenNewQuery(raw, QStringLiteral("SELECT * FROM FORMLAR WHERE FORMADI=") + SQLQuote(form->objectName()),
+                                    m_connection);
+    std::unique_ptr<TDDSet> row(raw);
+    if (!found)
+        return;
+    const QString script = Text(*row, "FSCRIPT");
+    const QString events = Text(*row, "SCRIPTEVENTS");
+    UnbindScriptEvents(form);
+    if (script.trimmed().isEmpty()) {
+        m_scripter->SetSource(QString());
+        m_scripter->Clear();
+    } else {
+        m_scripter->SetSource(script);
+        if (!m_scripter->Compile()) {
+            report(m_scripter->CompileError().Text());
+            return;
+        }
+    }
+    if (events.trimmed().isEmpty())
+        return;
+    QPointer<TRivuvezDesigner> self(this);
+    BindScriptEvents(
+        form, events, *m_scripter,
+        [self](const QString &routine, std::vector<Value> &args) {
+            if (!self || !self->m_scripter)
+                return;
+            try {
+                self->m_scripter->CallRoutineWith(routine, args);
+            } catch (const pascal::ScriptError &e) {
+                self->report(QStringLiteral("Error at line %1: %2").arg(e.line()).arg(e.message()));
+            }
+        },
+        [self](const QString &message) {
+            if (self)
+                self->report(message);
+        });
+}

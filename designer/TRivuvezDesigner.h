@@ -1,0 +1,110 @@
+// The runtime designer of a window: its stored design and its scripts.
+//
+// Every base dialog and grid data window carries one named "MornaDesigner";
+// the shared data module carries one named "RivuvezScripter" that only runs
+// menu-command scripts. At show the window's designer
+//   1. creates its scripters (the form's, and a plain one for command scripts),
+//   2. takes the shared connection and the content root of the window,
+//   3. gets the script library (ScriptLibrary.h),
+//   4. loads the design: the FORMDETAY rows of the window move, size, show or
+//      hide and re-parent its components and add new ones of the designable
+//      classes; then FORMLAR.FSCRIPT is compiled and FORMLAR.SCRIPTEVENTS bound
+//      (ScriptEvents.h).
+// The window then runs its routines ("onFormBeforeShow", ...) through
+// RunFormRoutine. A script error is shown and never stops the window's own
+// work; a script that runs away is stopped by its statement budget or by Esc.
+//
+//     auto *d = new TRivuvezDesigner(form);   // named "MornaDesigner"
+//     d->CreateScripter();
+//     d->SetConnection(FSDM->DB);
+//     d->SetRoot(panel);
+//     RegisterScriptLibrary(*d->Scripter());
+//     d->LoadDesign();
+#pragma once
+
+#include "TRivuvezDB.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class QWidget;
+class TDDSet;
+namespace pascal {
+class TPascalScripter;
+}
+
+class TRivuvezDesigner : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TRivuvezDesigner(QObject *owner, const QString &name = QStringLiteral("MornaDesigner"));
+    ~TRivuvezDesigner() override;
+
+    // The form's scripter (null before CreateScripter or without a form) and
+    // the command scripter.
+    pascal::TPascalScripter *Scripter() const { return m_scripter; }
+    pascal::TPascalScripter *CommandScripter() const { return m_command; }
+    TRivuvezDB *Connection() const { return m_connection; }
+    void SetConnection(TRivuvezDB *db) { m_connection = db; }
+    // The parent of new controls (the content panel of a dialog); the owner
+    // when not set.
+    QObject *Root() const;
+    void SetRoot(QObject *root) { m_root = root; }
+
+    // Creates the scripters; does nothing when the form scripter exists.
+    void CreateScripter();
+    // Loads the stored design and the scripts of the owner.
+    void LoadDesign();
+    // Runs a command script in the command scripter; false (after showing the
+    // error) when it fails.
+    bool RunScript(const QString &text);
+    // Runs the form routine of that name when the script declares one; its
+    // errors are shown. True when a routine ran.
+    bool RunFormRoutine(const QString &routine);
+
+    // A design session needs the tool windows of the designer, which this
+    // system does not have yet.
+    bool IsDesigning() const { return false; }
+
+    // Statements a run may take before it is stopped (a loop that never ends).
+    static constexpr qint64 kStatementBudget = 50000000;
+
+    // What the designer shows (script errors, rows that failed to load); the
+    // error box when not set.
+    static std::function<void(const QString &text)> ShowScriptError;
+
+private:
+    void prepare(pascal::TPascalScripter &s, bool form);
+    void loadRows();
+    void loadScript();
+    void bindNew(QObject *component, const QString &className, TDDSet &row);
+    void report(const QString &text) const;
+
+    QPointer<QObject> m_root;
+    QPointer<TRivuvezDB> m_connection;
+    pascal::TPascalScripter *m_scripter = nullptr;
+    pascal::TPascalScripter *m_command = nullptr;
+};
+
+// ---- Designable classes ------------------------------------------------------------------
+
+// The classes a stored design may create, by their old names: every class of
+// the designer's palette and of its field drop ("TcxDBTextEdit", "TBitBtn",
+// "TBevel", ...). The object is made with `parent` and carries its class
+// name in the property "designClass".
+QStringList DesignableClassNames();
+bool IsDesignableClass(const QString &className);
+QObject *CreateDesignable(const QString &className, QWidget *parent);
+// Classes whose controls bind to a data field.
+bool HasDataBinding(const QString &className);
+// The field classes of a design's bound fields ("TStringField", ...).
+QStringList FieldClassNames();
+
+// Gives a component a fresh name among the components of its owner: its
+// class name without the first letter and the smallest free number from 1 to
+// 32768 ("ADODataSet2" when ADODataSet1 is taken). False, with nothing
+// changed, when all are taken, the component is missing, or its owner does
+// not know it by its present name.
+bool SetUniqueComponentName(QObject *component);

@@ -1,0 +1,658 @@
+// The runtime designer on both engines: stored designs (FORMDETAY) over a
+// window's components, the window's script and its event bindings with the
+// three placements, the form routines through the script host, the script
+// library, the user menus of TDMENU and command scripts.
+#include "DesignHost.h"
+#include "Messages.h"
+#include "PascalScripter.h"
+#include "Prompter.h"
+#include "QtBridge.h"
+#include "ScriptEvents.h"
+#include "ScriptHost.h"
+#include "ScriptLibrary.h"
+#include "TDDSet.h"
+#include "TFSDM.h"
+#include "TRivuvezDesigner.h"
+#include "TestEnv.h"
+#include "UserMenus.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using pascal::Value;
+
+namespace {
+
+// A window with a content panel, an edit, a container, a button with its own
+// click handler and a data set with one declared field.
+struct Window {
+    QPointer<QDialog> form = new QDialog;
+    QWidget *root = new QWidget(form);
+    QLineEdit *edit = new QLineEdit(root);
+    QWidget *box = new QWidget(root);
+    QPushButton *button = new QPushButton(QStringLiteral("Tamam"), root);
+    QLabel *label = new QLabel(root);
+    TDDSet *data = new TDDSet(form);
+    QStringList log;
+
+    explicit Window(const QString &name = QStringLiteral("FDeneme"))
+    {
+        form->setObjectName(name);
+        root->setObjectName(QStringLiteral("Panel3"));
+        edit->setObjectName(QStringLiteral("Edit1"));
+        box->setObjectName(QStringLiteral("PanelA"));
+        button->setObjectName(QStringLiteral("Button1"));
+        label->setObjectName(QStringLiteral("Label1"));
+        data->setObjectName(QStringLiteral("tDBG"));
+        data->PersistentFields << TFieldDef{QStringLiteral("KODU"), std::nullopt, 0};
+        auto *l = new QVBoxLayout(form);
+        l->addWidget(root);
+        QObject::connect(button, &QPushButton::clicked, form, [this] { log << QStringLiteral("own"); });
+        form->resize(400, 300);
+    }
+    ~Window() { delete form.data(); }
+    template <class T = QObject>
+    T *find(const QString &name) const
+    {
+        return qobject_cast<T *>(FindComponent(form, name));
+    }
+};
+
+struct Row {
+    QString object;
+    QString className;
+    int left = 0, top = 0, width = 50, height = 20;
+    bool visible = true;
+    QString parent;
+    QString caption;
+    int order = 0;
+    QString source, field, fieldClass, label;
+    int size = 0;
+    QString items, listSql, listFields, keyField, listSource;
+};
+
+void Store(const QString &form, const Row &r)
+{
+    RunSQL(QStringLiteral("INSERT INTO FORMDETAY (FORMADI, OBJEADI, CLASSNAME, SOL, UST, GENISLIK, YUKSEKLIK, GORUNUR, PARENT, "
+                          "CAPTION, SIRALAMA, TABLOADI, ALANADI, ALANTIPI, ALANUZUNLUK, ALANETIKETI, SECIMLISTESI, "
+                          "LTABLOSQL, LLISTEALANI, LKEYALANI, LVERIKAYNAGI) VALUES (") +
+           SQLQuote(form) + QLatin1Char(',') + SQLQuote(r.object) + QLatin1Char(',') + SQLQuote(r.className) +
+           QLatin1Char(',') + QString::number(r.left) + QLatin1Char(',') + QString::number(r.top) + QLatin1Char(',') +
+           QString::number(r.width) + QLatin1Char(',') + QString::number(r.height) + QLatin1Char(',') +
+           (r.visible ? QStringLiteral("1") : QStringLiteral("0")) + QLatin1Char(',') + SQLQuote(r.parent) +
+           QLatin1Char(',') + SQLQuote(r.caption) + QLatin1Char(',') + QString::number(r.order) + QLatin1Char(',') +
+           SQLQuote(r.source) + QLatin1Char(',') + SQLQuote(r.field) + QLatin1Char(',') + SQLQuote(r.fieldClass) +
+           QLatin1Char(',') + QString::number(r.size) + QLatin1Char(',') + SQLQuote(r.label) + QLatin1Char(',') +
+           SQLQuote(r.items) + QLatin1Char(',') + SQLQuote(r.listSql) + QLatin1Char(',') + SQLQuote(r.listFields) +
+           QLatin1Char(',') + SQLQuote(r.keyField) + QLatin1Char(',') + SQLQuote(r.listSource) + QLatin1Char(')'));
+}
+
+void StoreScript(const QString &form, const QString &script, const QString &events, const QString &className = QString())
+{
+    RunSQL(QStringLiteral("INSERT INTO FORMLAR (FORMADI, FSCRIPT, SCRIPTEVENTS, CLASSNAME) VALUES (") + SQLQuote(form) +
+           QLatin1Char(',') + SQLQuote(script) + QLatin1Char(',') + SQLQuote(events) + QLatin1Char(',') +
+           (className.isEmpty() ? QStringLiteral("NULL") : SQLQuote(className)) + QLatin1Char(')'));
+}
+
+// The window's designer as the base windows prepare it.
+TRivuvezDesigner *Prepare(Window &w, const std::function<void(pascal::TPascalScripter &)> &extra = {})
+{
+    auto *d = new TRivuvezDesigner(w.form);
+    d->CreateScripter();
+    d->SetConnection(FSDM->DB);
+    d->SetRoot(w.root);
+    RegisterScriptLibrary(*d->Scripter());
+    d->Scripter()->AddFunction(QStringLiteral("Log"), 1, 1, [&w](Value *a, int) {
+        w.log << a[0].toString();
+        return Value();
+    });
+    if (extra)
+        extra(*d->Scripter());
+    d->LoadDesign();
+    return d;
+}
+
+void StoreMenu(int id, const QString &form, const QString &caption, int parent, const QString &command)
+{
+    RunSQL(QStringLiteral("INSERT INTO TDMENU (MENUID, FORMADI, CAPTION, USTMENU, KOMUT) VALUES (") + QString::number(id) +
+           QLatin1Char(',') + SQLQuote(form) + QLatin1Char(',') + SQLQuote(caption) + QLatin1Char(',') +
+           QString::number(parent) + QLatin1Char(',') + SQLQuote(command) + QLatin1Char(')'));
+}
+
+QAction *ItemOf(QWidget *menu, const QString &caption)
+{
+    for (QAction *a : menu->actions())
+        if (a->text() == caption)
+            return a;
+    return nullptr;
+}
+
+int CountItems(QWidget *menu)
+{
+    int n = 0;
+    for (QAction *a : menu->actions()) {
+        ++n;
+        if (a->menu())
+            n += CountItems(a->menu());
+    }
+    return n;
+}
+
+}  // namespace
+
+class TstDesigner : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void storedDesign();
+    void everyPaletteClassIsRecreated();
+    void nothingStoredLoadsNothing();
+    void noConnection();
+    void placements_data();
+    void placements();
+    void keyPressRoutine();
+    void bindingFailures();
+    void compileErrorIsShown();
+    void formRoutinesThroughHost();
+    void runawayScriptIsStopped();
+    void library();
+    void fcsr();
+    void uniqueNames();
+    void userMenus();
+    void menuCycleEnds();
+    void twoHundredRows();
+};
+
+void TstDesigner::storedDesign()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    const QString f = QStringLiteral("FDeneme");
+    // An existing edit: moved, hidden, put on the panel, never rebound.
+    Store(f, {QStringLiteral("Edit1"), QStringLiteral("TcxDBTextEdit"), 10, 20, 100, 25, false, QStringLiteral("PanelA"),
+              {}, 0, QStringLiteral("tDBG"), QStringLiteral("XYZ"), QStringLiteral("TStringField")});
+    // A control stored before its parent panel still lands on it.
+    Store(f, {QStringLiteral("BtnYeni"), QStringLiteral("TBitBtn"), 5, 6, 70, 24, true, QStringLiteral("Bevel1")});
+    Store(f, {QStringLiteral("Bevel1"), QStringLiteral("TBevel"), 100, 100, 200, 100, true, QStringLiteral("Panel3")});
+    Store(f, {QStringLiteral("LblYeni"), QStringLiteral("TcxLabel"), 1, 2, 80, 16, true, QString(), QStringLiteral("Başlık")});
+    Store(f, {QStringLiteral("DBLbl"), QStringLiteral("TcxDBLabel"), 1, 30, 80, 16, true, QString(), QStringLiteral("yok"), 0,
+              QString(), QStringLiteral("ADI")});
+    Row bound{QStringLiteral("EdAdi"), QStringLiteral("TcxDBTextEdit"), 30, 40, 120, 22};
+    bound.order = 2;
+    bound.source = QStringLiteral("tDBG");
+    bound.field = QStringLiteral("ADI");
+    bound.fieldClass = QStringLiteral("TStringField");
+    bound.size = 40;
+    bound.label = QStringLiteral("Adı");
+    Store(f, bound);
+    Row combo{QStringLiteral("CbTur"), QStringLiteral("TcxDBComboBox"), 30, 70, 120, 22};
+    combo.order = 1;
+    combo.items = QStringLiteral("Nakit\r\nKart");
+    Store(f, combo);
+    Store(f, {QStringLiteral("LkBos"), QStringLiteral("TcxDBLookupComboBox")});
+    StoreMenu(9101, QStringLiteral("XListe"), QStringLiteral("Bir"), 0, QString());
+    StoreMenu(9102, QStringLiteral("XListe"), QStringLiteral("İki"), 0, QString());
+    Row lookup{QStringLiteral("LkMenu"), QStringLiteral("TcxDBLookupComboBox")};
+    lookup.listSql = QStringLiteral("SELECT MENUID, CAPTION FROM TDMENU WHERE FORMADI='XListe' ORDER BY MENUID");
+    lookup.listFields = QStringLiteral("CAPTION");
+    lookup.keyField = QStringLiteral("MENUID");
+    Store(f, lookup);
+    Store(f, {QStringLiteral("Garip"), QStringLiteral("TNoSuchClass")});
+    ws.prompter()->clear();
+
+    Window w;
+    Prepare(w);
+    QCOMPARE(ws.prompter()->messages(), QStringList());
+    QCOMPARE(w.edit->geometry(), QRect(10, 20, 100, 25));
+    QVERIFY(w.edit->isHidden());
+    QCOMPARE(w.edit->parentWidget(), w.box);
+    QVERIFY(w.edit->property("dataField").isNull());
+    auto *bevel = w.find<QFrame>(QStringLiteral("Bevel1"));
+    QVERIFY(bevel);
+    QCOMPARE(bevel->parentWidget(), w.root);
+    auto *btn = w.find<QPushButton>(QStringLiteral("BtnYeni"));
+    QVERIFY(btn);
+    QCOMPARE(btn->parentWidget(), bevel);
+    QCOMPARE(btn->geometry(), QRect(5, 6, 70, 24));
+    QCOMPARE(ScriptClassName(btn), QStringLiteral("TBitBtn"));
+    QCOMPARE(w.find<QLabel>(QStringLiteral("LblYeni"))->text(), QStringLiteral("Başlık"));
+    QCOMPARE(w.find<QLabel>(QStringLiteral("DBLbl"))->text(), QString());
+    QCOMPARE(w.find(QStringLiteral("DBLbl"))->property("dataField").toString(), QStringLiteral("ADI"));
+    QObject *ed = w.find(QStringLiteral("EdAdi"));
+    QCOMPARE(ed->property("dataField").toString(), QStringLiteral("ADI"));
+    QCOMPARE(ed->property("dataSource").toString(), QStringLiteral("tDBG"));
+    QCOMPARE(w.data->PersistentFields.size(), 2);
+    QCOMPARE(w.data->PersistentFields.at(1).name, QStringLiteral("ADI"));
+    QCOMPARE(w.data->PersistentFields.at(1).size, 40);
+    auto *cb = w.find<QComboBox>(QStringLiteral("CbTur"));
+    QCOMPARE(cb->count(), 2);
+    QCOMPARE(cb->itemText(1), QStringLiteral("Kart"));
+    // Tab order: the stored numbers, 0 leaves a control as it is.
+    QWidget *next = cb->nextInFocusChain();
+    while (cb->isAncestorOf(next))
+        next = next->nextInFocusChain();
+    QCOMPARE(next, static_cast<QWidget *>(ed));
+    auto *empty = w.find<QComboBox>(QStringLiteral("LkBos"));
+    QVERIFY(empty->property("listSource").isNull());
+    QVERIFY(empty->property("listField").isNull());
+    QCOMPARE(empty->count(), 0);
+    auto *lk = w.find<QComboBox>(QStringLiteral("LkMenu"));
+    QCOMPARE(lk->count(), 2);
+    QCOMPARE(lk->itemText(1), QStringLiteral("İki"));
+    QCOMPARE(lk->itemData(1).toString(), QStringLiteral("9102"));
+    QCOMPARE(lk->property("listSource").toString(), QStringLiteral("ADODataSet1"));
+    QVERIFY(!w.find(QStringLiteral("Garip")));
+
+    // Loading again (the next show) creates nothing twice.
+    const int before = int(w.form->findChildren<QWidget *>().size());
+    w.form->findChild<TRivuvezDesigner *>()->LoadDesign();
+    QCOMPARE(int(w.form->findChildren<QWidget *>().size()), before);
+    QCOMPARE(w.data->PersistentFields.size(), 2);
+}
+
+void TstDesigner::everyPaletteClassIsRecreated()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    // Every class of the palette and of the field drop.
+    const QStringList palette = {
+        QStringLiteral("TcxLabel"),          QStringLiteral("TcxDBLabel"),       QStringLiteral("TcxDBTextEdit"),
+        QStringLiteral("TcxDBMemo"),         QStringLiteral("TcxDBCheckBox"),    QStringLiteral("TcxDBRadioGroup"),
+        QStringLiteral("TcxDBMaskEdit"),     QStringLiteral("TcxDBComboBox"),    QStringLiteral("TcxDBCurrencyEdit"),
+        QStringLiteral("TcxDBLookupComboBox"), QStringLiteral("TBitBtn"),        QStringLiteral("TSpeedButton"),
+        QStringLiteral("TMaskEdit"),         QStringLiteral("TImage"),           QStringLiteral("TShape"),
+        QStringLiteral("TBevel"),            QStringLiteral("TStaticText"),      QStringLiteral("TcxDBDateEdit"),
+        QStringLiteral("TcxDBSpinEdit")};
+    int n = 0;
+    for (const QString &c : palette)
+        Store(QStringLiteral("FDeneme"), {QStringLiteral("Obj%1").arg(++n), c, n, n, 40, 20});
+    Window w;
+    Prepare(w);
+    n = 0;
+    for (const QString &c : palette) {
+        QObject *o = w.find(QStringLiteral("Obj%1").arg(++n));
+        QVERIFY2(o, qPrintable(c));
+        QCOMPARE(ScriptClassName(o), c);
+        QCOMPARE(qobject_cast<QWidget *>(o)->parentWidget(), w.root);
+    }
+    for (const QString &c : FieldClassNames())
+        QVERIFY(DesignableClassNames().contains(c));
+}
+
+void TstDesigner::nothingStoredLoadsNothing()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    ws.prompter()->clear();
+    Window w;
+    const int before = int(w.form->findChildren<QObject *>().size());
+    auto *d = Prepare(w);
+    QCOMPARE(ws.prompter()->said.size(), size_t(0));
+    QVERIFY(!d->Scripter()->Compiled());
+    QVERIFY(!d->RunFormRoutine(QStringLiteral("onFormBeforeShow")));
+    // Only the designer and its two scripters were added.
+    QCOMPARE(int(w.form->findChildren<QObject *>().size()), before + 3);
+}
+
+void TstDesigner::noConnection()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    Store(QStringLiteral("FDeneme"), {QStringLiteral("LblYeni"), QStringLiteral("TcxLabel")});
+    ws.prompter()->clear();
+    Window w;
+    auto *d = new TRivuvezDesigner(w.form);
+    d->CreateScripter();
+    d->LoadDesign();
+    QCOMPARE(ws.prompter()->messages(), QStringList({QStringLiteral("Connection not defined.")}));
+    QVERIFY(!w.find(QStringLiteral("LblYeni")));
+}
+
+void TstDesigner::placements_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QStringList>("log");
+
+    QTest::newRow("inherited first: own handler, then the routine")
+        << "inherited; Log('script');" << QStringList{"own", "script"};
+    QTest::newRow("inherited last: the routine, then own handler")
+        << "Log('script'); Inherited;" << QStringList{"script", "own"};
+    QTest::newRow("inherited alone counts as first") << "INHERITED;" << QStringList{"own"};
+    QTest::newRow("no inherited replaces") << "Log('script');" << QStringList{"script"};
+    QTest::newRow("inherited in the middle replaces")
+        << "Log('a'); inherited; Log('b');" << QStringList{"a", "b"};
+    QTest::newRow("sender is the button") << "Log(Sender.Name + ' ' + Sender.Caption); inherited;"
+                                          << QStringList{"Button1 Tamam", "own"};
+    QTest::newRow("an error in the routine never stops the own handler")
+        << "Log('a'); raise Exception.Create('olmadı'); inherited;" << QStringList{"a", "own"};
+}
+
+void TstDesigner::placements()
+{
+    QFETCH(QString, body);
+    QFETCH(QStringList, log);
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    StoreScript(QStringLiteral("FDeneme"),
+                QStringLiteral("procedure Button1Click(Sender: TObject);\nbegin\n  ") + body + QStringLiteral("\nend;\n"),
+                QStringLiteral("Button1,OnClick,Button1Click"));
+    ws.prompter()->clear();
+    Window w;
+    Prepare(w);
+    w.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.form));
+    QTest::mouseClick(w.button, Qt::LeftButton);
+    QCOMPARE(w.log, log);
+    if (body.contains(QLatin1String("raise")))
+        QCOMPARE(ws.prompter()->messages(), QStringList({QStringLiteral("Error at line 3: olmadı")}));
+    else
+        QCOMPARE(ws.prompter()->messages(), QStringList());
+    // The keyboard's click is caught the same way.
+    w.log.clear();
+    w.button->setFocus();
+    QTest::keyClick(w.button, Qt::Key_Space);
+    QCOMPARE(w.log, log);
+}
+
+void TstDesigner::keyPressRoutine()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    StoreScript(QStringLiteral("FDeneme"),
+                QStringLiteral("procedure EditKey(Sender: TObject; var Key: string);\nbegin\n"
+                               "  if Key = 'a' then Key := 'A';\n  if Key = 'x' then Key := '';\nend;\n"),
+                QStringLiteral("Edit1,OnKeyPress,EditKey"));
+    Window w;
+    Prepare(w);
+    w.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.form));
+    w.edit->setFocus();
+    QTest::keyClicks(w.edit, QStringLiteral("baxc"));
+    QCOMPARE(w.edit->text(), QStringLiteral("bAc"));
+}
+
+void TstDesigner::bindingFailures()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    StoreScript(QStringLiteral("FDeneme"), QStringLiteral("procedure Click1; begin Log('x'); end;"),
+                QStringLiteral("Button1,OnClick,Nosuch\r\nGhost,OnClick,Click1\r\nButton1,OnClick,Click1"));
+    ws.prompter()->clear();
+    Window w;
+    Prepare(w);
+    // The missing routine is reported; the missing component is skipped silently.
+    QCOMPARE(ws.prompter()->messages(), QStringList({QStringLiteral("Subroutine 'Nosuch' does not exist in script")}));
+    w.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.form));
+    QTest::mouseClick(w.button, Qt::LeftButton);
+    QCOMPARE(w.log, QStringList({QStringLiteral("x")}));
+}
+
+void TstDesigner::compileErrorIsShown()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    StoreScript(QStringLiteral("FDeneme"), QStringLiteral("procedure P;\nbegin\n  x := ;\nend;"),
+                QStringLiteral("Button1,OnClick,P"));
+    ws.prompter()->clear();
+    Window w;
+    auto *d = Prepare(w);
+    QCOMPARE(ws.prompter()->messages(), QStringList({QStringLiteral("Error at line 3: İfade bekleniyordu, ';' bulundu")}));
+    QVERIFY(!d->Scripter()->Compiled());
+    // The window's own work goes on.
+    w.form->show();
+    QTest::mouseClick(w.button, Qt::LeftButton);
+    QCOMPARE(w.log, QStringList({QStringLiteral("own")}));
+}
+
+void TstDesigner::formRoutinesThroughHost()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    StoreScript(QStringLiteral("FDeneme"),
+                QStringLiteral("procedure onFormBeforeShow;\nbegin\n  Label1.Caption := 'Gösterildi';\n"
+                               "  Edit1.Text := Self.Name;\n  Button1.Left := 77;\nend;\n"
+                               "procedure onFormBeforeClose;\nbegin\n  raise Exception.Create('kapanmadı');\nend;\n"),
+                QString());
+    InstallDesigner();
+    ws.prompter()->clear();
+    {
+        Window w;
+        QVERIFY(CurrentScriptHost()->PrepareForm(w.form, w.root));
+        QVERIFY(DesignerOf(w.form));
+        QVERIFY(CurrentScriptHost()->RunFormEvent(w.form, QStringLiteral("onFormBeforeShow")));
+        QCOMPARE(w.label->text(), QStringLiteral("Gösterildi"));
+        QCOMPARE(w.edit->text(), QStringLiteral("FDeneme"));
+        QCOMPARE(w.button->x(), 77);
+        // An error inside is shown and goes no further.
+        QVERIFY(CurrentScriptHost()->RunFormEvent(w.form, QStringLiteral("onFormBeforeClose")));
+        QCOMPARE(ws.prompter()->messages(), QStringList({QStringLiteral("Error at line 9: kapanmadı")}));
+        QVERIFY(!CurrentScriptHost()->RunFormEvent(w.form, QStringLiteral("onRecordBeforePost")));
+        // Prepared again at the next show: one designer.
+        QVERIFY(CurrentScriptHost()->PrepareForm(w.form, w.root));
+        QCOMPARE(w.form->findChildren<TRivuvezDesigner *>().size(), 1);
+        CurrentScriptHost()->ReleaseForm(w.form);
+    }
+    SetScriptHost(nullptr);
+}
+
+// A script that never ends is stopped by Esc; the window stays usable.
+void TstDesigner::runawayScriptIsStopped()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    StoreScript(QStringLiteral("FDeneme"),
+                QStringLiteral("procedure onFormAfterShow;\nbegin\n  while True do\n    try\n    except\n    end;\nend;\n"
+                               "procedure Again;\nbegin\n  Log('yine');\nend;\n"),
+                QStringLiteral("Button1,OnClick,Again"));
+    ws.prompter()->clear();
+    Window w;
+    auto *d = Prepare(w);
+    w.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.form));
+    QCoreApplication::postEvent(w.edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(d->RunFormRoutine(QStringLiteral("onFormAfterShow")));
+    QVERIFY(clock.elapsed() < 10000);
+    QCOMPARE(ws.prompter()->messages(),
+             QStringList({QStringLiteral("Error at line 4: Betik kullanıcı tarafından durduruldu (Esc)")}));
+    QTest::mouseClick(w.button, Qt::LeftButton);
+    QCOMPARE(w.log, QStringList({QStringLiteral("yine")}));
+    QCOMPARE(TRivuvezDesigner::kStatementBudget, qint64(50000000));
+    QCOMPARE(d->Scripter()->StatementBudget(), TRivuvezDesigner::kStatementBudget);
+}
+
+void TstDesigner::library()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    RunSQL(QStringLiteral("INSERT INTO TDMENU (MENUID, FORMADI, CAPTION, USTMENU) VALUES (9201, 'XLib', 'Eski', 0)"));
+    auto *menus = new TDDSet(FSDM);
+    menus->setObjectName(QStringLiteral("tMenuDeneme"));
+    menus->CommandText = QStringLiteral("SELECT * FROM TDMENU WHERE MENUID=9201");
+    QVERIFY(menus->Open());
+    ws.prompter()->clear();
+    ws.prompter()->yesNo = {true, false};
+    const QString script = QStringLiteral(
+        "var R: string; ds;\n"
+        "begin\n"
+        "  if Confirm('Devam?') then R := 'evet' else R := 'hayır';\n"
+        "  if Confirm('Yine?') then R := R + ' evet' else R := R + ' hayır';\n"
+        "  ds := FSDM.tMenuDeneme;\n"
+        "  R := R + ' ' + ds.FieldByName('CAPTION').Value;\n"
+        "  ds.Edit;\n"
+        "  ds.FieldByName('caption').Value := 'Yeni';\n"
+        "  ds.Post;\n"
+        "  FSDM.DB.Execute('UPDATE TDMENU SET KOMUT=''k'' WHERE MENUID=9201');\n"
+        "  if FMain = nil then R := R + ' anapencere yok';\n"
+        "  inherited;\n"
+        "  print(R);\n"
+        "end.");
+    pascal::TPascalScripter s;
+    RegisterScriptLibrary(s);
+    QString printed;
+    s.SetPrintHook([&](const QString &t) { printed = t; });
+    s.SetSource(script);
+    QVERIFY2(s.Execute(), qPrintable(s.LastError().Text()));
+    QCOMPARE(printed, QStringLiteral("evet hayır Eski anapencere yok"));
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT CAPTION FROM TDMENU WHERE MENUID=9201")), QStringLiteral("Yeni"));
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT KOMUT FROM TDMENU WHERE MENUID=9201")), QStringLiteral("k"));
+    // A field the data set lacks, a failing statement: exceptions the script can catch.
+    s.SetSource(QStringLiteral("var R; begin try R := FSDM.tMenuDeneme.FieldByName('YOK').Value; except R := 'alan'; end;\n"
+                               "try FSDM.DB.Execute('SELECT * FROM NOSUCHTABLE'); except on E: EDatabaseError do "
+                               "R := R + ' komut'; end; print(R); end."));
+    QVERIFY2(s.Execute(), qPrintable(s.LastError().Text()));
+    QCOMPARE(printed, QStringLiteral("alan komut"));
+    delete menus;
+}
+
+void TstDesigner::fcsr()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    StoreScript(QStringLiteral("FGaripPencere"), QString(), QString(), QStringLiteral("TNoSuchWindow"));
+    ws.prompter()->clear();
+    QVERIFY(RunCommandScript(QStringLiteral("FCSR('FGaripPencere', 0);")));
+    QCOMPARE(ws.prompter()->messages(), QStringList({UnknownFormClassText(QStringLiteral("TNoSuchWindow"))}));
+    ws.prompter()->clear();
+    QVERIFY(RunCommandScript(QStringLiteral("FCSR('FYokPencere', 1);")));
+    QCOMPARE(ws.prompter()->messages(),
+             QStringList({QStringLiteral("Form Adını FYokPencere Olarak Tanımlamayı Unutmayınız!")}));
+    // The command scripter belongs to the shared data module.
+    QVERIFY(FSDM->findChild<TRivuvezDesigner *>(QStringLiteral("RivuvezScripter")));
+    // A command script's errors are shown with their line.
+    ws.prompter()->clear();
+    QVERIFY(!RunCommandScript(QStringLiteral("begin\n  FCSR('a');\nend.")));
+    QCOMPARE(ws.prompter()->messages().size(), 1);
+    QVERIFY(ws.prompter()->lastMessage().startsWith(QStringLiteral("Error at line 2: ")));
+}
+
+void TstDesigner::uniqueNames()
+{
+    QObject owner;
+    auto *first = new TDDSet(&owner);
+    first->setObjectName(QStringLiteral("ADODataSet1"));
+    auto *ds = new TDDSet(&owner);
+    ds->setProperty("designClass", QStringLiteral("TADODataSet"));
+    QVERIFY(SetUniqueComponentName(ds));
+    QCOMPARE(ds->objectName(), QStringLiteral("ADODataSet2"));
+    // A name under which the owner does not know it: nothing changes.
+    auto *stray = new QObject;
+    stray->setObjectName(QStringLiteral("Yabanci"));
+    QVERIFY(!SetUniqueComponentName(stray));
+    QCOMPARE(stray->objectName(), QStringLiteral("Yabanci"));
+    delete stray;
+    QVERIFY(!SetUniqueComponentName(nullptr));
+}
+
+void TstDesigner::userMenus()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    const QString f = QStringLiteral("FMenuDeneme");
+    StoreMenu(9301, f, QStringLiteral("Araçlar"), 0, QString());
+    StoreMenu(9302, f, QStringLiteral("Kaydı İşaretle"), 9301,
+              QStringLiteral("FSDM.DB.Execute('UPDATE TDMENU SET KOMUT=''yapıldı'' WHERE MENUID=9399');"));
+    StoreMenu(9303, f, QStringLiteral("Alt Menü"), 9301, QString());
+    StoreMenu(9304, f, QStringLiteral("En Alt"), 9303, QString());
+    StoreMenu(9305, f, QStringLiteral("Kaydet"), 0, QStringLiteral("print('menüden');"));
+    StoreMenu(9399, QStringLiteral("Baska"), QStringLiteral("İz"), 0, QString());
+    QWidget window;
+    window.setObjectName(f);
+    auto *bar = new QMenuBar(&window);
+    auto *save = bar->addAction(QStringLiteral("Kaydet"));
+    save->setObjectName(QStringLiteral("Kaydet1"));
+    int ownSaves = 0;
+    QObject::connect(save, &QAction::triggered, &window, [&ownSaves] { ++ownSaves; });
+    QMenu *file = bar->addMenu(QStringLiteral("Dosya"));
+    file->menuAction()->setObjectName(QStringLiteral("Dosya1"));
+    file->addAction(QStringLiteral("Çık"))->setObjectName(QStringLiteral("Cik1"));
+
+    BuildUserMenu(&window);
+    const int items = CountItems(bar);
+    BuildUserMenu(&window);
+    QCOMPARE(CountItems(bar), items);   // the first build's items were removed
+    QCOMPARE(bar->actions().size(), 3);
+    QAction *tools = ItemOf(bar, QStringLiteral("Araçlar"));
+    QVERIFY(tools && tools->menu());
+    QCOMPARE(tools->property("tag").toInt(), 9301);
+    QVERIFY(tools->objectName().isEmpty());
+    QAction *sub = ItemOf(tools->menu(), QStringLiteral("Alt Menü"));
+    QVERIFY(sub && sub->menu());
+    QVERIFY(ItemOf(sub->menu(), QStringLiteral("En Alt")));
+    QVERIFY(ItemOf(file, QStringLiteral("Çık")));
+    // A click runs the row's command.
+    ItemOf(tools->menu(), QStringLiteral("Kaydı İşaretle"))->trigger();
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT KOMUT FROM TDMENU WHERE MENUID=9399")), QStringLiteral("yapıldı"));
+    // The designed item of the same caption runs the stored command instead of its own.
+    QCOMPARE(save->property("tag").toInt(), 9305);
+    save->trigger();
+    QCOMPARE(ownSaves, 0);
+    // A window without rows keeps its menu as it is.
+    QWidget other;
+    other.setObjectName(QStringLiteral("FBos"));
+    BuildUserMenu(&other);
+    QVERIFY(!other.findChild<QMenuBar *>());
+}
+
+void TstDesigner::menuCycleEnds()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    const QString f = QStringLiteral("FDongu");
+    // A top-level row with MENUID 0 would be its own child (its children are
+    // the rows of USTMENU 0: every top-level row, itself too).
+    StoreMenu(0, f, QStringLiteral("Sıfır"), 0, QString());
+    StoreMenu(9401, f, QStringLiteral("Üst"), 0, QString());
+    StoreMenu(9402, f, QStringLiteral("Alt"), 9401, QString());
+    StoreMenu(9403, f, QStringLiteral("Döngü"), 9402, QString());
+    QWidget window;
+    window.setObjectName(f);
+    QElapsedTimer clock;
+    clock.start();
+    BuildUserMenu(&window);
+    QVERIFY(clock.elapsed() < 10000);
+    auto *bar = window.findChild<QMenuBar *>();
+    QVERIFY(bar);
+    QAction *zero = ItemOf(bar, QStringLiteral("Sıfır"));
+    QVERIFY(zero && !zero->menu());
+    QAction *top = ItemOf(bar, QStringLiteral("Üst"));
+    QVERIFY(top && top->menu());
+    QVERIFY(ItemOf(ItemOf(top->menu(), QStringLiteral("Alt"))->menu(), QStringLiteral("Döngü")));
+}
+
+// 200 stored rows load quickly (the figure is in the benchmark; here only
+// that all of them arrive).
+void TstDesigner::twoHundredRows()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    for (int i = 0; i < 200; ++i)
+        Store(QStringLiteral("FDeneme"), {QStringLiteral("Ctl%1").arg(i), i % 2 ? QStringLiteral("TcxDBTextEdit")
+                                                                              : QStringLiteral("TcxLabel"),
+                                          i, i, 40, 20, true, i % 3 ? QStringLiteral("PanelA") : QString()});
+    Window w;
+    QElapsedTimer clock;
+    clock.start();
+    Prepare(w);
+    qInfo("200 rows loaded in %lld ms", clock.elapsed());
+    for (int i = 0; i < 200; ++i)
+        QVERIFY(w.find(QStringLiteral("Ctl%1").arg(i)));
+    QCOMPARE(w.find<QWidget>(QStringLiteral("Ctl1"))->parentWidget(), w.box);
+    QCOMPARE(w.find<QWidget>(QStringLiteral("Ctl3"))->parentWidget(), w.root);
+}
+
+QTEST_MAIN(TstDesigner)
+#include "tst_designer.moc"
