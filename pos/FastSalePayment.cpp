@@ -1,0 +1,390 @@
+#include "FastSalePayment.h"
+
+#include "AccountPosting.h"
+#include "BillPrinting.h"
+#include "DbError.h"
+#include "Messages.h"
+#include "Money.h"
+#include "RestaurantPayment.h"
+#include "TFDM.h"
+#include "TFSDM.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+const QString kSale = QStringLiteral("SATIS");
+
+bool On(const QString &value)
+{
+    return value == QLatin1String("1");
+}
+
+void Call(const std::function<void()> &f)
+{
+    if (!f)
+        return;
+    try {
+        f();
+    } catch (const SqlError &e) {
+        ShowError(e.message());
+    } catch (const AbortOperation &) {
+    }
+}
+
+}  // namespace
+
+QString TFastSalePayment::Column(Part part)
+{
+    switch (part) {
+    case Part::Cash:
+        return QStringLiteral("ONAKIT");
+    case Part::Card:
+        return QStringLiteral("OKK");
+    case Part::Ticket:
+        return QStringLiteral("OTICKET");
+    case Part::Sodexo:
+        return QStringLiteral("OTICKET2");
+    case Part::Ticket3:
+        return QStringLiteral("OTICKET3");
+    case Part::Multinet:
+        return QStringLiteral("OTICKET4");
+    case Part::Credit:
+        return QStringLiteral("OACIK");
+    }
+    return QString();
+}
+
+QList<TFastSalePayment::Part> TFastSalePayment::Parts()
+{
+    return {Part::Cash, Part::Card, Part::Ticket, Part::Sodexo, Part::Ticket3, Part::Multinet, Part::Credit};
+}
+
+QString TFastSalePayment::NoCustomerText()
+{
+    return QStringLiteral("Açık Hesap Varsa Müşteri Hesaplarından Biri Seçilmelidir ! ");
+}
+
+QString TFastSalePayment::NonSaleText()
+{
+    return QStringLiteral("Adisyon Türü Satış Değilse Ödeme Alınamaz; Sadece Kredi Kullanılmalıdır.");
+}
+
+QString TFastSalePayment::CardReturnedText()
+{
+    return QStringLiteral("Açık hesaba yazılan kart iade edilmiş veya silinmiş; ödeme alınmadı.");
+}
+
+QString TFastSalePayment::BadRateText()
+{
+    return QStringLiteral("Oran 0 ile 100 arasında olmalıdır.");
+}
+
+TFastSalePayment::TFastSalePayment(TFDM &fdm, QObject *parent) : QObject(parent), m_fdm(fdm) {}
+
+TFastSalePayment::~TFastSalePayment() = default;
+
+TDDSet &TFastSalePayment::Bill() const
+{
+    return *m_fdm.tAdisyon;
+}
+
+QStringList TFastSalePayment::BuiltInBanks()
+{
+    QStringList banks = TRestaurantPayment::BuiltInBanks();
+    while (!banks.isEmpty() && banks.last().trimmed().isEmpty())
+        banks.removeLast();
+    return banks;
+}
+
+bool TFastSalePayment::Start()
+{
+    TDDSet &b = Bill();
+    if (!b.Active() || b.IsEmpty())
+        return false;
+    try {
+        if (b.GetState() == TDDSet::dsEdit || b.GetState() == TDDSet::dsInsert)
+            b.Post();
+        ensureEditing();
+        if (b.AsString(QStringLiteral("MASANO")) == QLatin1String("9999"))
+            PayAll(Part::Cash);
+    } catch (const SqlError &e) {
+        ShowError(e.message());
+        return false;
+    } catch (const AbortOperation &) {
+        return false;
+    }
+    Banks = TRestaurantPayment::LoadChoices(QStringLiteral("KKBanka.Txt"), BuiltInBanks());
+    m_started = true;
+    Q_EMIT amountsChanged();
+    return true;
+}
+
+void TFastSalePayment::ensureEditing()
+{
+    TDDSet &b = Bill();
+    if (b.GetState() == TDDSet::dsEdit || b.GetState() == TDDSet::dsInsert)
+        return;
+    if (!b.Edit())
+        throw SqlError(QStringLiteral("Adisyon düzenlenemedi."));
+}
+
+// ---- Amounts ----------------------------------------------------------------------------------
+
+double TFastSalePayment::Amount(Part part) const
+{
+    return Bill().AsFloat(Column(part));
+}
+
+double TFastSalePayment::Total() const
+{
+    return Bill().AsFloat(QStringLiteral("TOPLAM"));
+}
+
+void TFastSalePayment::SetAmount(Part part, double value)
+{
+    if (!money::WithinLimit(value))
+        throw SqlError(QStringLiteral("Tutar çok büyük."));
+    ensureEditing();
+    Bill().SetValue(Column(part), money::Round(value));
+    Q_EMIT amountsChanged();
+}
+
+void TFastSalePayment::setParts(const QList<qint64> &cents)
+{
+    TDDSet &b = Bill();
+    const QList<Part> parts = Parts();
+    QList<double> was;
+    for (Part p : parts)
+        was << Amount(p);
+    try {
+        ensureEditing();
+        // The parts that become zero first, so that a rule of the bill (the
+        // customer's limit on the open account) sees the final split.
+        for (int pass = 0; pass < 2; ++pass)
+            for (int i = 0; i < parts.size(); ++i)
+                if ((cents.at(i) == 0) == (pass == 0) && cents.at(i) != money::Cents(was.at(i)))
+                    b.SetValue(Column(parts.at(i)), double(cents.at(i)) / 100.0);
+    } catch (const SqlError &e) {
+        for (int i = 0; i < parts.size(); ++i) {
+            try {
+                if (money::Cents(was.at(i)) != money::Cents(Amount(parts.at(i))))
+                    b.SetValue(Column(parts.at(i)), was.at(i));
+            } catch (const SqlError &) {
+            }
+        }
+        ShowError(e.message());
+    }
+    Q_EMIT amountsChanged();
+}
+
+void TFastSalePayment::PayAll(Part part)
+{
+    QList<qint64> cents;
+    for (Part p : Parts())
+        cents << (p == part ? money::Cents(Total()) : 0);
+    setParts(cents);
+}
+
+void TFastSalePayment::PayRemainder(Part part)
+{
+    qint64 rest = money::Cents(Total());
+    QList<qint64> cents;
+    for (Part p : Parts()) {
+        cents << money::Cents(Amount(p));
+        if (p != part)
+            rest -= cents.last();
+    }
+    cents[Parts().indexOf(part)] = rest;
+    setParts(cents);
+}
+
+void TFastSalePayment::SetTendered(double value)
+{
+    if (!money::WithinLimit(value) || value < 0)
+        throw SqlError(QStringLiteral("Verilen para sıfırdan küçük olamaz."));
+    ensureEditing();
+    Bill().SetValue(QStringLiteral("VPARA"), money::Round(value));
+    Q_EMIT amountsChanged();
+}
+
+double TFastSalePayment::Tendered() const
+{
+    return Bill().AsFloat(QStringLiteral("VPARA"));
+}
+
+double TFastSalePayment::Change() const
+{
+    const qint64 given = money::Cents(Tendered());
+    return given == 0 ? 0.0 : double(given - money::Cents(Total())) / 100.0;
+}
+
+void TFastSalePayment::SetBillValue(const QString &column, const QVariant &value)
+{
+    try {
+        ensureEditing();
+        Bill().SetValue(column, value);
+    } catch (const SqlError &e) {
+        ShowError(e.message());
+    }
+    Q_EMIT amountsChanged();
+}
+
+// ---- Rates -------------------------------------------------------------------------------------
+
+QStringList TFastSalePayment::RateChoices()
+{
+    return {QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("15"),
+            QStringLiteral("20"), QStringLiteral("25"), QStringLiteral("50"), QStringLiteral("100")};
+}
+
+int TFastSalePayment::FreeDiscountLimit()
+{
+    bool ok = false;
+    const int n = ReadParam(QStringLiteral("Direk Satış"), QStringLiteral("Şifresiz En Fazla İndirim Oranı"), QStringLiteral("10"))
+                      .trimmed()
+                      .toInt(&ok);
+    return ok ? n : 10;
+}
+
+bool TFastSalePayment::SetDiscountRate(double rate)
+{
+    if (!(rate >= 0 && rate <= 100)) {
+        ShowMessage(BadRateText());
+        Q_EMIT amountsChanged();
+        return false;
+    }
+    if (money::Cents(rate) == money::Cents(Bill().AsFloat(QStringLiteral("INDORAN"))))
+        return true;
+    if (money::Cents(rate) > money::Cents(FreeDiscountLimit()) && !AskOperationPassword(QStringLiteral("Direk Satış İndirim"))) {
+        Q_EMIT amountsChanged();
+        return false;
+    }
+    try {
+        ensureEditing();
+        Bill().SetValue(QStringLiteral("INDORAN"), rate);
+    } catch (const SqlError &e) {
+        ShowError(e.message());
+        Q_EMIT amountsChanged();
+        return false;
+    }
+    Q_EMIT amountsChanged();
+    return true;
+}
+
+bool TFastSalePayment::SetServiceRate(double rate)
+{
+    if (!(rate >= 0 && rate <= 100)) {
+        ShowMessage(BadRateText());
+        Q_EMIT amountsChanged();
+        return false;
+    }
+    try {
+        ensureEditing();
+        Bill().SetValue(QStringLiteral("SERVISORAN"), rate);
+    } catch (const SqlError &e) {
+        ShowError(e.message());
+        Q_EMIT amountsChanged();
+        return false;
+    }
+    Q_EMIT amountsChanged();
+    return true;
+}
+
+void TFastSalePayment::Recalculate()
+{
+    try {
+        m_fdm.RecalcBillTotals();
+        ensureEditing();
+    } catch (const SqlError &e) {
+        ShowError(e.message());
+    }
+    Q_EMIT amountsChanged();
+}
+
+bool TFastSalePayment::FindCustomer()
+{
+    const bool found = FindCustomerByCard(Bill());
+    Q_EMIT amountsChanged();
+    return found;
+}
+
+// ---- Taking the payment -------------------------------------------------------------------------
+
+bool TFastSalePayment::hasRealCustomer() const
+{
+    // The customer the open account goes to: a card of MUSTERI that is
+    // active. The bill's default customer code is nobody's account.
+    const int id = Bill().AsInteger(QStringLiteral("MUSTERIID"));
+    if (id <= 0)
+        return false;
+    QString err;
+    auto q = TDDSet::RunBound(*FSDM->DB, QStringLiteral("SELECT IPTAL FROM MUSTERI WHERE MUSTERIID=?"), {id}, &err);
+    return q && q->next() && !TDDSet::ToBool(q->value(0));
+}
+
+TFastSalePayment::PayResult TFastSalePayment::TakePayment()
+{
+    const dberror::Intent intent(QStringLiteral("hızlı satış ödemesi alınıyor"));
+    TDDSet &b = Bill();
+    if (m_settled)
+        return PayResult::Closed;
+    if (!m_started || !b.Active() || b.IsEmpty())
+        return PayResult::Refused;
+    if (!m_fdm.CheckPaymentTotal())
+        return PayResult::Refused;
+    for (Part p : Parts())
+        if (money::Cents(Amount(p)) < 0) {
+            ShowMessage(accounts::NegativePartText());
+            return PayResult::Refused;
+        }
+    const bool onAccount = money::Cents(Amount(Part::Credit)) > 0;
+    if (onAccount && !hasRealCustomer()) {
+        ShowMessage(NoCustomerText());
+        return PayResult::Refused;
+    }
+    if (b.AsString(QStringLiteral("TUR")) != kSale && money::Cents(Total()) != money::Cents(Amount(Part::Credit))) {
+        ShowMessage(NonSaleText());
+        return PayResult::Refused;
+    }
+    // The card the account part goes to must still be active when the bill
+    // closes: read under its lock, in the closing transaction.
+    std::function<void()> cardStillActive;
+    if (onAccount) {
+        const int id = b.AsInteger(QStringLiteral("MUSTERIID"));
+        cardStillActive = [id] {
+            QString err;
+            auto q = TDDSet::RunBound(*FSDM->DB,
+                                      QStringLiteral("SELECT IPTAL FROM MUSTERI WHERE MUSTERIID=?") + FSDM->DB->LockRowsClause(),
+                                      {id}, &err);
+            if (!q)
+                throw FSDM->DB->FailureError(err);
+            if (!q->next() || TDDSet::ToBool(q->value(0)))
+                throw SqlError(CardReturnedText());
+        };
+    }
+    const SettleResult r = CloseBillWithPostings(m_fdm, 1, false, cardStillActive);
+    if (r.alreadyClosed) {
+        m_started = false;
+        return PayResult::ClosedElsewhere;
+    }
+    if (!r.ok) {
+        Q_EMIT amountsChanged();
+        return PayResult::Refused;
+    }
+    m_settled = true;
+    m_started = false;
+    Q_EMIT amountsChanged();
+    if (On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Ödeme Aldan Sonra Adisyon Tekrar Yazsın"), QStringLiteral("0"))) ||
+        On(ReadParam(QStringLiteral("Direk Satış"), QStringLiteral("Ödeme Aldan Sonra Adisyon Bas"), QStringLiteral("0"))))
+        Call(PaymentMainHooks.PrintBill ? PaymentMainHooks.PrintBill : [] { PrintBill(); });
+    return PayResult::Closed;
+}
+
+void TFastSalePayment::Cancel()
+{
+    TDDSet &b = Bill();
+    if (!m_settled && m_started && b.Active() && (b.GetState() == TDDSet::dsEdit || b.GetState() == TDDSet::dsInsert))
+        b.Cancel();
+    m_started = false;
+}
