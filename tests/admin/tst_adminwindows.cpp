@@ -10,6 +10,7 @@
 // With ZIVO_SCREENSHOTS naming a folder (scripts/screenshots.sh) the windows
 // are pictured there as they are shown, in the touch style.
 #include "CompanyDatabases.h"
+#include "AdminWindows.h"
 #include "FormLauncher.h"
 #include "MainFrame.h"
 #include "../StdForms/ModalDriver.h"
@@ -103,6 +104,7 @@ private Q_SLOTS:
     void userCard();
     void groupCardAllModules();
     void rightsRuleNextLaunch();
+    void rightsItemOfDataWindows();
     void pleaseWait();
 };
 
@@ -470,6 +472,45 @@ void TstAdminWindows::rightsRuleNextLaunch()
     ShowStdForm(FUserGrup, omList, false);
     QVERIFY(opened);
     RightsActive = false;
+    SetMainForm(nullptr);
+}
+
+// "Yetki Tanımları" of a filter-row window opens the filter-row twin of the
+// rights window, "Form Yetki Tanımları" of a grid window the grid twin, each on
+// the window's caption, after the system password.
+void TstAdminWindows::rightsItemOfDataWindows()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    ScriptedPrompter *p = ws.prompter();
+    InstallAdminWindows();
+    TMainFrame frame;
+    SetMainForm(&frame);
+    TabbedWindows = false;
+    RightsActive = false;
+    UserLevel = 7;
+    RightsFormCaption.clear();
+    QStringList opened;
+    auto openRightsFrom = [&](auto &var) {
+        testenv::OnNextModal([&](QWidget *m) {
+            auto *data = qobject_cast<TStdDataWindow *>(m);
+            QVERIFY(data);
+            testenv::OnNextModal([&](QWidget *rights) {
+                opened << QString::fromLatin1(rights->metaObject()->className()) + QLatin1Char(':') + RightsFormCaption;
+                rights->close();
+            }, m);
+            p->passwords = {QStringLiteral("")};   // an empty entry, not a cancel
+            data->AYetkilerExecute();
+            m->close();
+        });
+        ShowStdForm(var, omList, true);
+    };
+    openRightsFrom(FUser);
+    openRightsFrom(FUserGrup);
+    QCOMPARE(opened, (QStringList{QStringLiteral("TFYetkiT:Kullanici Tanimlari"),
+                                  QStringLiteral("TFYetkiTDev:Grup Tanımları")}));
+    TStdDataWindow::OpenRightsWindow = nullptr;
+    OpenDatabaseSelection = nullptr;
     SetMainForm(nullptr);
 }
 
