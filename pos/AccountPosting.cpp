@@ -536,7 +536,7 @@ QString PaymentWindowCaption(PaymentWindowKind kind)
 
 bool PaymentWindowAvailable(PaymentWindowKind kind)
 {
-    return kind == PaymentWindowKind::Restaurant;
+    return kind == PaymentWindowKind::Restaurant || kind == PaymentWindowKind::RoomCharge;
 }
 
 PaymentButtonOutcome PaymentButtonClick(TFDM &fdm, const PaymentButtonHooks &hooks)
@@ -606,10 +606,12 @@ PaymentButtonOutcome PaymentButtonClick(TFDM &fdm, const PaymentButtonHooks &hoo
         return PaymentButtonOutcome::WindowMissing;
     }
     const int modal = hooks.ShowPaymentWindow(kind);
-    // Paid: the window closed with OK and the bill it had is closed now.
-    const bool paid = modal == 1 && billOpen() && bill.AsString(QStringLiteral("MASANO")).startsWith(QLatin1Char('Z'));
+    // Paid: the window closed with OK and the bill it had is closed now (the
+    // room-charge payment prints its own invoice and puts the bill away).
+    const bool roomCharge = kind == PaymentWindowKind::RoomCharge;
+    const bool paid = modal == 1 && (roomCharge || (billOpen() && bill.AsString(QStringLiteral("MASANO")).startsWith(QLatin1Char('Z'))));
 
-    if (paid && TableServiceMode && CentsOf(bill, "TOPLAM") != 0 && CentsOf(bill, "OACIK") == 0 &&
+    if (paid && !roomCharge && TableServiceMode && CentsOf(bill, "TOPLAM") != 0 && CentsOf(bill, "OACIK") == 0 &&
         On(ReadParam(QStringLiteral("Fatura"), QStringLiteral("Adisyon Hesap Kapattan Sonra Fatura Kessin"), QStringLiteral("1")))) {
         if (hooks.Invoice)
             hooks.Invoice();

@@ -1,5 +1,6 @@
 #include "CardReaders.h"
 
+#include "Messages.h"
 #include "TFSDM.h"
 
 #include <QCoreApplication>
@@ -458,6 +459,28 @@ THaefeleTerminal::Outcome THaefeleTerminal::ReadCard()
     if (ok)
         o.text += QStringLiteral("\r\nKart anahtar kodu: ") + QString::number(digits.toLongLong());
     o.ok = true;
+    return o;
+}
+
+THaefeleTerminal::Outcome RunTerminalCommand(TerminalCommand command)
+{
+    THaefeleTerminal terminal;
+    THaefeleTerminal::Outcome o;
+    switch (command) {
+    case TerminalCommand::ShowSettings:
+        o = terminal.ShowSettings();
+        break;
+    case TerminalCommand::Configure:
+        o = terminal.Configure();
+        break;
+    case TerminalCommand::ReadCard:
+        o = terminal.ReadCard();
+        break;
+    }
+    for (const QString &e : std::as_const(o.errors))
+        ShowError(e);
+    if (!o.text.isEmpty())
+        ShowInfo(o.text);
     return o;
 }
 

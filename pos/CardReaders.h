@@ -186,6 +186,11 @@ private:
     int m_replyLength = 0;
 };
 
+// The main window's reader menu: "Ayarları Goster", "Ayarla", "Kart Oku" on
+// COM1; the errors are shown in order, then the collected text.
+enum class TerminalCommand { ShowSettings, Configure, ReadCard };
+THaefeleTerminal::Outcome RunTerminalCommand(TerminalCommand command);
+
 // ---- Mifare reader ------------------------------------------------------------------
 
 // The polled reader (the window "FSeriOku" of the old program, never shown):

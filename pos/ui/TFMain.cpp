@@ -3,7 +3,9 @@
 #include "AccountPosting.h"
 #include "BillPrinting.h"
 #include "BusinessDate.h"
+#include "CardReaders.h"
 #include "RestaurantPayment.h"
+#include "TFOdemeOdaNo.h"
 #include "TFOdemeRest.h"
 #include "TFPrgTarih.h"
 #include "TFXRaporu.h"
@@ -421,9 +423,6 @@ const QHash<QString, QString> &ComingWindows()
     static const QHash<QString, QString> windows = {
         {QStringLiteral("LogTablosu1"), QStringLiteral("\"Log Listesi\" penceresi")},
         {QStringLiteral("ndirimTablosuKullan1"), QStringLiteral("\"Indirim Tablosu\" penceresi")},
-        {QStringLiteral("AyarlarGoster1"), QStringLiteral("Haefele kart okuyucu bağlantısı")},
-        {QStringLiteral("Ayarla1"), QStringLiteral("Haefele kart okuyucu bağlantısı")},
-        {QStringLiteral("KartOku1"), QStringLiteral("Haefele kart okuyucu bağlantısı")},
         {QStringLiteral("Rezervasyonlar1"), QStringLiteral("\"Restoran Rezervasyon\" penceresi")},
         {QStringLiteral("simdenOdaBul1"), QStringLiteral("\"Oda Sor\" penceresi")},
         {QStringLiteral("simdenUyendirimBul1"), QStringLiteral("\"Ind Sor\" penceresi")},
@@ -492,6 +491,10 @@ void TFMain::connectMenuItems()
     auto design = [](BillDesign d) { return [d] { OpenBillDesign(d); }; };
     QHash<QString, std::function<void()>> own = {
         {QStringLiteral("Kapat1"), [this] { Kapat1Click(); }},
+        // The card reader on COM1.
+        {QStringLiteral("AyarlarGoster1"), [] { cardreader::RunTerminalCommand(cardreader::TerminalCommand::ShowSettings); }},
+        {QStringLiteral("Ayarla1"), [] { cardreader::RunTerminalCommand(cardreader::TerminalCommand::Configure); }},
+        {QStringLiteral("KartOku1"), [] { cardreader::RunTerminalCommand(cardreader::TerminalCommand::ReadCard); }},
         {QStringLiteral("XRaporu1"), [] { ShowXReportWindow(false); }},
         {QStringLiteral("GenelXRaporu1"), [] { ShowXReportWindow(true); }},
         {QStringLiteral("ProgramTarihiDeitir1"),
@@ -1883,6 +1886,8 @@ void TFMain::BtnOdemeAlClick()
             openIntegrationSets();
     };
     hooks.ShowPaymentWindow = [](PaymentWindowKind kind) {
+        if (kind == PaymentWindowKind::RoomCharge)
+            return ShowRoomChargePayment();
         return kind == PaymentWindowKind::Restaurant ? ShowRestaurantPayment() : 0;
     };
     PaymentButtonClick(*FDM, hooks);

@@ -1064,8 +1064,7 @@ void TstPayment::paymentButtonOtherModes_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("message");
-    QTest::newRow("hotel") << QStringLiteral("0") << true << int(PaymentWindowKind::RoomCharge) << QStringLiteral("Oda No")
-                           << QStringLiteral("Bu Ödeme Penceresi (Oda No) Bu Sürümde Henüz Kullanılamaz.");
+    QTest::newRow("hotel") << QStringLiteral("0") << true << int(PaymentWindowKind::RoomCharge) << QString() << QString();
     QTest::newRow("fast sale") << QStringLiteral("1") << false << int(PaymentWindowKind::FastSale) << QStringLiteral("Odeme")
                                << QStringLiteral("Bu Ödeme Penceresi (Odeme) Bu Sürümde Henüz Kullanılamaz.");
     QTest::newRow("member, fast sale") << QStringLiteral("2") << false << int(PaymentWindowKind::FastSale)

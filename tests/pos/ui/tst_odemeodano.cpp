@@ -1,0 +1,217 @@
+// The room-charge payment window "Oda No " offscreen: a card typed or read by
+// the reader on a pseudo-terminal finds the folio, the buttons split the bill,
+// "&Yazdır" posts and closes it, "&Vazgeç" leaves it as it was, and the main
+// window's payment button opens it in hotel integration.
+#include "../PosTestFixture.h"
+#include "../PtyPeer.h"
+#include "AccountPosting.h"
+#include "CardReaders.h"
+#include "Prompter.h"
+#include "RoomCharge.h"
+#include "TFDM.h"
+#include "TFOdemeOdaNo.h"
+#include "TFSDM.h"
+#include "TestEnv.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QFrame>
+#include <QtTest>
+
+class TstOdemeOdaNo : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void cardTypedAndPaid();
+    void readerFindsFolio();
+    void cashAccountButton();
+    void cancelLeavesBill();
+    void paymentButtonOpensIt();
+
+private:
+    bool setUp(testenv::Workspace &ws);
+    TFOdemeOdaNo *open();
+    std::unique_ptr<TFDM> m_fdm;
+    QPointer<TFOdemeOdaNo> m_win;
+    ScriptedPrompter *m_prompter = nullptr;
+    int m_key = 0;
+};
+
+void TstOdemeOdaNo::init()
+{
+    ResetWorkingValues();
+}
+
+void TstOdemeOdaNo::cleanup()
+{
+    delete m_win;
+    m_fdm.reset();
+}
+
+bool TstOdemeOdaNo::setUp(testenv::Workspace &ws)
+{
+    if (!ws.start())
+        return false;
+    m_prompter = ws.prompter();
+    const QStringList rows = {
+        kDepartRestoran,
+        kWaiterAli,
+        QStringLiteral("INSERT INTO GELIRGRUP (KODU,ADI) VALUES ('YEMEK','YIYECEK')"),
+        QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,DOVIZ,TURU,GGRUP) VALUES ('K1','KOFTE','YEMEK',50,'TL','1','YEMEK')"),
+        QStringLiteral("INSERT INTO MASALAR (DEPART,MASANO,STATU) VALUES ('01','5',2)"),
+        QStringLiteral("INSERT INTO CIN (KNO,ODANO,MADI1,KONAKLAMA,ACENTA) VALUES (9999,'T9999','NAKIT','SOLD',NULL)"),
+        QStringLiteral("INSERT INTO CIN (KNO,ODANO,MADI1,KONAKLAMA,ACENTA,PAN,MKARTNO2,COSAATI,CITARIHI,COUTTARIHI) VALUES "
+                       "(501,'101','AYŞE KAYA','SOLD','TUI','AI','1234567','2026-12-15 11:30:00','2026-12-10','2026-12-15')"),
+    };
+    if (!Seed(rows))
+        return false;
+    WriteConfig(QStringLiteral("Adisyon"), QStringLiteral("Odeme Alda Adisyonu Yazdir"), QStringLiteral("0"));
+    WriteConfig(QStringLiteral("Fatura"), QStringLiteral("Peşin Ödemede Otomatik Fatura"), QStringLiteral("0"));
+    WriteConfig(QStringLiteral("Masa İşlem"), QStringLiteral("Adisyon Yazdırdıktan Sonra Ödeme Alınabilsin"), QStringLiteral("0"));
+    IntegrationMode = QStringLiteral("0");
+    DefaultCustomerCode = QStringLiteral("9999");
+    TableServiceMode = true;
+    m_fdm = std::make_unique<TFDM>();
+    if (!m_fdm->OpenOrCreateTableBill(QStringLiteral("5")) || !AddLine(*m_fdm, QStringLiteral("K1"), 2))
+        return false;
+    m_fdm->RecalcBillTotals();
+    m_key = m_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
+    return true;
+}
+
+TFOdemeOdaNo *TstOdemeOdaNo::open()
+{
+    m_win = new TFOdemeOdaNo;
+    m_win->show();
+    return m_win;
+}
+
+void TstOdemeOdaNo::cardTypedAndPaid()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    TFOdemeOdaNo *w = open();
+    QCOMPARE(w->windowTitle(), QStringLiteral("Oda No "));
+    QCOMPARE(w->DBTOPLAM->text(), QStringLiteral("100,00"));
+    QCOMPARE(w->DBFOLYO->text(), QStringLiteral("100,00"));
+    QVERIFY(!w->BtnYaz->isEnabled());
+    QVERIFY(!w->PHafele->isVisible());
+    QVERIFY(Focus(w->EKartNo));
+    QTest::keyClicks(w->EKartNo, QStringLiteral("1234567"));
+    QTest::keyClick(w->EKartNo, Qt::Key_Return);
+    QCOMPARE(w->EMADI2->text(), QStringLiteral("AYŞE KAYA"));
+    QCOMPARE(w->EPansiyon->text(), QStringLiteral("AI"));
+    QCOMPARE(w->ECout->text(), QStringLiteral("11:30"));
+    QCOMPARE(w->DBMODANO->text(), QStringLiteral("101"));
+    QCOMPARE(w->LFKisiSira->value(), 2);
+    QVERIFY(w->BtnYaz->isEnabled());
+    // 30 in cash by the keypad, the rest to the folio.
+    QVERIFY(Focus(w->DBNAKIT));
+    w->KeySil->click();
+    w->Keys.at(3)->click();
+    w->Keys.at(0)->click();
+    w->SBFolyoKalan->click();
+    QCOMPARE(w->DBNAKIT->text(), QStringLiteral("30,00"));
+    QCOMPARE(w->DBFOLYO->text(), QStringLiteral("70,00"));
+    w->BtnYaz->click();
+    QCOMPARE(w->result(), int(QDialog::Accepted));
+    QCOMPARE(Sql(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER=") + QString::number(m_key)), QStringLiteral("Z5"));
+    QCOMPARE(Sql(QStringLiteral("SELECT SUM(BORC) FROM FOLYOISL WHERE FOLYONO=501 AND KISINO='2'")).toDouble(), 70.0);
+    QCOMPARE(Sql(QStringLiteral("SELECT SUM(BORC) FROM FOLYOISL WHERE FOLYONO=9999")).toDouble(), 30.0);
+    QCOMPARE(Sql(QStringLiteral("SELECT STATU FROM MASALAR WHERE MASANO='5'")), QStringLiteral("3"));
+}
+
+void TstOdemeOdaNo::readerFindsFolio()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    ptypeer::Pty pty;
+    QVERIFY(pty.ok());
+    WriteConfig(QStringLiteral("Okuyucu"), QStringLiteral("Yok:0/Hafele:1/Mifare:2/RfID:3/ICCARD:4"), QStringLiteral("1"));
+    WriteConfig(QStringLiteral("Hafele"), QStringLiteral(" Okuyucu Aktif"), QStringLiteral("1"));
+    WriteConfig(QStringLiteral("Haefele Okuyucu"), QStringLiteral("Port"), QStringLiteral("COM2"));
+    WriteStationConfig(QStringLiteral("Seri Portlar"), QStringLiteral("COM2"), pty.device());
+    TFOdemeOdaNo *w = open();
+    QVERIFY(w->PHafele->isVisible());
+    QCOMPARE(w->LComPort->text(), QStringLiteral("COM2 Aktif"));
+    QVERIFY(w->Reader() && w->Reader()->IsOpen());
+    const QByteArray m = ptypeer::CardMessage("0001234567");
+    pty.write(m.left(12));
+    QTest::qWait(50);
+    pty.write(m.mid(12));
+    QTRY_COMPARE(w->EKartNo->text(), QStringLiteral("1234567"));
+    QCOMPARE(w->EMADI2->text(), QStringLiteral("AYŞE KAYA"));
+    QCOMPARE(w->DBFOLYO->text(), QStringLiteral("100,00"));
+    // A damaged message is shown and changes nothing.
+    m_prompter->clear();
+    pty.write(ptypeer::CardMessage("0000000001", false));
+    QTRY_VERIFY(!m_prompter->messages().isEmpty());
+    QVERIFY(m_prompter->lastMessage().startsWith(QStringLiteral("Kart okuyucudan hatalı mesaj alındı! Alınan mesaj: ")));
+    QCOMPARE(w->EKartNo->text(), QStringLiteral("1234567"));
+    w->BtnYaz->click();
+    QCOMPARE(Sql(QStringLiteral("SELECT SUM(BORC) FROM FOLYOISL WHERE FOLYONO=501")).toDouble(), 100.0);
+}
+
+void TstOdemeOdaNo::cashAccountButton()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    TFOdemeOdaNo *w = open();
+    w->BtnPesinAl->click();
+    QCOMPARE(w->EOdaNO->text(), QStringLiteral("T9999"));
+    QVERIFY(!w->SBFolyo->isEnabled());
+    QVERIFY(!w->SBFolyoKalan->isEnabled());
+    QCOMPARE(w->DBNAKIT->text(), QStringLiteral("100,00"));
+    QCOMPARE(w->DBFOLYO->text(), QStringLiteral("0,00"));
+}
+
+void TstOdemeOdaNo::cancelLeavesBill()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    TFOdemeOdaNo *w = open();
+    w->BtnPesinAl->click();
+    w->BitBtn2->click();
+    QCOMPARE(w->result(), int(QDialog::Rejected));
+    QCOMPARE(Sql(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER=") + QString::number(m_key)), QStringLiteral("5"));
+    QCOMPARE(Sql(QStringLiteral("SELECT COALESCE(ONAKIT,0) FROM ADISYON WHERE FISCOUNTER=") + QString::number(m_key)).toDouble(), 0.0);
+    QCOMPARE(Count(QStringLiteral("FOLYOISL")), 0);
+    QCOMPARE(m_fdm->tAdisyon->GetState(), TDDSet::dsBrowse);
+    QCOMPARE(m_fdm->tAdisyon->AsFloat(QStringLiteral("ONAKIT")), 0.0);
+}
+
+void TstOdemeOdaNo::paymentButtonOpensIt()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    PaymentButtonHooks hooks;
+    bool shown = false;
+    hooks.ShowPaymentWindow = [&](PaymentWindowKind kind) {
+        shown = kind == PaymentWindowKind::RoomCharge;
+        TFOdemeOdaNo w;
+        w.show();
+        w.EOdaNO->setText(QStringLiteral("101"));
+        w.SBOK->click();
+        w.BtnYaz->click();
+        return w.result();
+    };
+    QCOMPARE(PaymentButtonClick(*m_fdm, hooks), PaymentButtonOutcome::Paid);
+    QVERIFY(shown);
+    QCOMPARE(Sql(QStringLiteral("SELECT SUM(BORC) FROM FOLYOISL WHERE FOLYONO=501")).toDouble(), 100.0);
+    QVERIFY(!m_fdm->tAdisyon->Active());
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    TstOdemeOdaNo t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_odemeodano.moc"
