@@ -12,6 +12,7 @@
 #include "ScriptLibrary.h"
 #include "TDDSet.h"
 #include "TFSDM.h"
+#include "TFSimple.h"
 #include "TRivuvezDesigner.h"
 #include "TestEnv.h"
 #include "UserMenus.h"
@@ -165,6 +166,7 @@ private Q_SLOTS:
     void bindingFailures();
     void compileErrorIsShown();
     void formRoutinesThroughHost();
+    void baseDialogLoadsItsDesign();
     void runawayScriptIsStopped();
     void library();
     void fcsr();
@@ -445,6 +447,40 @@ void TstDesigner::formRoutinesThroughHost()
         CurrentScriptHost()->ReleaseForm(w.form);
     }
     SetScriptHost(nullptr);
+}
+
+// The program's host: a base dialog shown gets its design and runs its
+// routines; the design switched off in the settings loads nothing.
+void TstDesigner::baseDialogLoadsItsDesign()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    Store(QStringLiteral("FSimple"), {QStringLiteral("LblBetik"), QStringLiteral("TcxLabel"), 4, 4, 90, 18, true,
+                                      QStringLiteral("Panel3"), QStringLiteral("Merhaba")});
+    StoreScript(QStringLiteral("FSimple"),
+                QStringLiteral("procedure onFormBeforeShow;\nbegin\n  LblBetik.Caption := LblBetik.Caption + '!';\nend;\n"),
+                QString());
+    InstallDesigner();
+    ws.prompter()->clear();
+    {
+        TFSimple d;
+        d.show();
+        auto *label = qobject_cast<QLabel *>(FindComponent(&d, QStringLiteral("LblBetik")));
+        QVERIFY(label);
+        QCOMPARE(label->parentWidget(), d.Panel3);
+        QCOMPARE(label->text(), QStringLiteral("Merhaba!"));
+        QVERIFY(d.Scripted());
+        d.close();
+    }
+    WriteConfig(QStringLiteral("Tasarim"), QStringLiteral("Form Tasarimi Aktif"), QStringLiteral("0"));
+    {
+        TFSimple d;
+        d.show();
+        QVERIFY(!FindComponent(&d, QStringLiteral("LblBetik")));
+        d.close();
+    }
+    SetScriptHost(nullptr);
+    QCOMPARE(ws.prompter()->messages(), QStringList());
 }
 
 // A script that never ends is stopped by Esc; the window stays usable.
