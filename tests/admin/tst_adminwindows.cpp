@@ -12,6 +12,7 @@
 #include "CompanyDatabases.h"
 #include "AdminWindows.h"
 #include "FormLauncher.h"
+#include "IniFile.h"
 #include "MainFrame.h"
 #include "../StdForms/ModalDriver.h"
 #include "Passwords.h"
@@ -101,6 +102,7 @@ private Q_SLOTS:
     void loginWrongPassword();
     void loginCancelEndsProgram();
     void companyChoice();
+    void startupAsksDatabase();
     void userCard();
     void groupCardAllModules();
     void rightsRuleNextLaunch();
@@ -288,6 +290,54 @@ void TstAdminWindows::companyChoice()
         testenv::DropPgDatabase(newName, nullptr);
 }
 
+// A "Database.Ini" that names no usable database opens the choice at start-up;
+// the database chosen there is the one the start goes on with.
+void TstAdminWindows::startupAsksDatabase()
+{
+    ZIVO_WORKSPACE(ws);
+    const bool server = testenv::IsServer();
+    {
+        IniFile ini(ws.path(QStringLiteral("Database.Ini")));
+        if (server)
+            ini.setValue(QStringLiteral("SQL Server Params"), QStringLiteral("Server Name"), QString());
+        else
+            ini.setValue(QStringLiteral("Hotel"), QStringLiteral("Veri Tabanı Dosyası"), QStringLiteral("DB\\YOK.MDB"));
+        ini.save();
+    }
+    OpenDatabaseSelection = [] { OpenCompanyChoice(nullptr); };
+    bool shown = false;
+    const QString mine = server ? ws.databaseName() : QStringLiteral("RIVUVEZ.MDB");
+    testenv::OnNextModal([&shown, server, mine](QWidget *m) {
+        auto *w = qobject_cast<TFDYSec *>(m);
+        QVERIFY(w);
+        shown = true;
+        auto *p = static_cast<ScriptedPrompter *>(CurrentPrompter());
+        if (server) {
+            w->ESQLServerName->setText(testenv::PgHost() + QLatin1Char(',') + QString::number(testenv::PgPort()));
+            w->ESQLServerUser->setText(testenv::PgUser());
+            w->RServerClick();
+        }
+        QListWidget *list = server ? w->DBGrid1 : w->FLB;
+        const auto found = list->findItems(mine, Qt::MatchFixedString);
+        QVERIFY(!found.isEmpty());
+        list->setCurrentItem(found.first());
+        p->yesNo = {true};
+        w->BtnPostClick();
+    }, nullptr, 20000);
+    TFSDM *fsdm = ws.start();
+    OpenDatabaseSelection = nullptr;
+    QVERIFY(shown);
+    QVERIFY(fsdm->StartupError.isEmpty());
+    QVERIFY(DatabaseUsable);
+    QVERIFY(FSDM->DB->Connected());
+    QVERIFY(schema::TableExists(*FSDM->DB, QStringLiteral("USER")));
+    IniFile ini(ws.path(QStringLiteral("Database.Ini")));
+    if (!server)
+        QCOMPARE(ini.value(QStringLiteral("Hotel"), QStringLiteral("Veri Tabanı Dosyası")), QStringLiteral("DB\\RIVUVEZ.MDB"));
+    else
+        QVERIFY(!ini.value(QStringLiteral("SQL Server Params"), QStringLiteral("Server Name")).isEmpty());
+}
+
 void TstAdminWindows::userCard()
 {
     ZIVO_WORKSPACE(ws);
@@ -335,6 +385,17 @@ void TstAdminWindows::userCard()
     QVERIFY(VerifyPassword(QStringLiteral("YENİ1"), stored));
     QCOMPARE(SQLLookup(QStringLiteral("SELECT GRUBU FROM [USER] WHERE KODU='ALI'")), QStringLiteral("MUDUR"));
     QVERIFY(w.DBEdit4->text().isEmpty());
+    // "Grup Yetki Tanımları" opens the group card on the user's group.
+    QString groupShown;
+    testenv::OnNextModal([&groupShown](QWidget *m) {
+        auto *g = qobject_cast<TFUserGrup *>(m);
+        QVERIFY(g);
+        groupShown = g->tDBG->AsString(QStringLiteral("KODU")) + QLatin1Char('/') + QString::number(g->tDBG->RecordCount());
+        m->close();
+    }, &w);
+    QVERIFY(w.tDBG->Locate(QStringLiteral("KODU"), QStringLiteral("ALI")));
+    w.SpeedButton1Click();
+    QCOMPARE(groupShown, QStringLiteral("MUDUR/1"));
     // Edited again without touching the password: it stays.
     QVERIFY(w.tDBG->Locate(QStringLiteral("KODU"), QStringLiteral("ALI")));
     w.EditRecClick();
