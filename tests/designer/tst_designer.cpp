@@ -13,6 +13,7 @@
 #include "TDDSet.h"
 #include "TFSDM.h"
 #include "TFSimple.h"
+#include "TFStdDev.h"
 #include "TRivuvezDesigner.h"
 #include "TestEnv.h"
 #include "UserMenus.h"
@@ -173,6 +174,7 @@ private Q_SLOTS:
     void uniqueNames();
     void userMenus();
     void menuCycleEnds();
+    void dataWindowBuildsItsUserMenu();
     void twoHundredRows();
 };
 
@@ -667,6 +669,39 @@ void TstDesigner::menuCycleEnds()
     QAction *top = ItemOf(bar, QStringLiteral("Üst"));
     QVERIFY(top && top->menu());
     QVERIFY(ItemOf(ItemOf(top->menu(), QStringLiteral("Alt"))->menu(), QStringLiteral("Döngü")));
+}
+
+// A generic data window builds its user menu when it shows; its items run
+// their commands.
+void TstDesigner::dataWindowBuildsItsUserMenu()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    StoreMenu(9501, QStringLiteral("FMenuListe"), QStringLiteral("Betikler"), 0, QString());
+    StoreMenu(9502, QStringLiteral("FMenuListe"), QStringLiteral("İşaretle"), 9501,
+              QStringLiteral("FSDM.DB.Execute('UPDATE TDMENU SET KOMUT=''listeden'' WHERE MENUID=9501');"));
+    InstallDesigner();
+    ws.prompter()->clear();
+    {
+        TFStdDev w;
+        w.setObjectName(QStringLiteral("FMenuListe"));
+        w.ListDataSet()->eTableName = QStringLiteral("TDMENU");
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *bar = w.findChild<QMenuBar *>();
+        QVERIFY(bar);
+        QAction *top = ItemOf(bar, QStringLiteral("Betikler"));
+        QVERIFY(top && top->menu());
+        ItemOf(top->menu(), QStringLiteral("İşaretle"))->trigger();
+        QCOMPARE(SQLLookup(QStringLiteral("SELECT KOMUT FROM TDMENU WHERE MENUID=9501")), QStringLiteral("listeden"));
+        // Shown again: still one set of items.
+        w.hide();
+        w.show();
+        QCOMPARE(CountItems(bar), 2);
+        w.close();
+    }
+    SetScriptHost(nullptr);
+    QCOMPARE(ws.prompter()->messages(), QStringList());
 }
 
 // 200 stored rows load quickly (the figure is in the benchmark; here only
