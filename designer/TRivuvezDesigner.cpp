@@ -4,6 +4,7 @@
 #include "PascalScripter.h"
 #include "QtBridge.h"
 #include "SchemaCatalogue.h"
+#include "ScriptLibrary.h"
 #include "ScriptEvents.h"
 #include "TDDSet.h"
 #include "TFSDM.h"
@@ -276,10 +277,20 @@ bool TRivuvezDesigner::RunScript(const QString &text)
 {
     if (!m_command)
         CreateScripter();
-    m_command->SetSource(text);
-    if (m_command->Execute())
+    TPascalScripter *s = m_command;
+    // A command run from inside a running command (a menu item clicked by a
+    // script) gets a scripter of its own: the running program stays as it is.
+    std::unique_ptr<TPascalScripter> nested;
+    if (s->Running()) {
+        nested = std::make_unique<TPascalScripter>();
+        prepare(*nested, false);
+        RegisterScriptLibrary(*nested);
+        s = nested.get();
+    }
+    s->SetSource(text);
+    if (s->Execute())
         return true;
-    report(m_command->LastError().Text());
+    report(s->LastError().Text());
     return false;
 }
 

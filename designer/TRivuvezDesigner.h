@@ -57,8 +57,9 @@ public:
     void CreateScripter();
     // Loads the stored design and the scripts of the owner.
     void LoadDesign();
-    // Runs a command script in the command scripter; false (after showing the
-    // error) when it fails.
+    // Runs a command script in the command scripter (in a scripter of its own,
+    // with the script library, when the command scripter is busy running the
+    // command that asked for it); false (after showing the error) when it fails.
     bool RunScript(const QString &text);
     // Runs the form routine of that name when the script declares one; its
     // errors are shown. True when a routine ran.

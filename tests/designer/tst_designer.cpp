@@ -570,6 +570,16 @@ void TstDesigner::fcsr()
              QStringList({QStringLiteral("Form Adını FYokPencere Olarak Tanımlamayı Unutmayınız!")}));
     // The command scripter belongs to the shared data module.
     QVERIFY(FSDM->findChild<TRivuvezDesigner *>(QStringLiteral("RivuvezScripter")));
+    // A command run by a running command gets its own scripter; the outer one goes on.
+    TRivuvezDesigner *scripter = FSDM->findChild<TRivuvezDesigner *>(QStringLiteral("RivuvezScripter"));
+    scripter->CommandScripter()->AddFunction(QStringLiteral("Nested"), 0, 0, [scripter](Value *, int) {
+        return Value(scripter->RunScript(QStringLiteral("Confirm('iç');")));
+    });
+    ws.prompter()->clear();
+    QVERIFY(scripter->RunScript(QStringLiteral("if Nested then Confirm('dış');")));
+    QCOMPARE(ws.prompter()->said.size(), size_t(2));
+    QCOMPARE(ws.prompter()->said.at(0).text, QStringLiteral("iç"));
+    QCOMPARE(ws.prompter()->said.at(1).text, QStringLiteral("dış"));
     // A command script's errors are shown with their line.
     ws.prompter()->clear();
     QVERIFY(!RunCommandScript(QStringLiteral("begin\n  FCSR('a');\nend.")));
