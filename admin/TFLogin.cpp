@@ -1,5 +1,6 @@
 #include "TFLogin.h"
 
+#include "FormLauncher.h"
 #include "Messages.h"
 #include "TFSDM.h"
 #include "UserLogin.h"
@@ -97,6 +98,11 @@ void TFLogin::signIn()
     case Result::Accepted:
         ESifre->clear();
         LMsg->clear();
+        // With the language per user, the main window's menu follows the user's.
+        if (ReadParam(QStringLiteral("DIL"), QStringLiteral("Program Dili Kullanıcıya Göre Değişsin"), QStringLiteral("0"))
+                    .trimmed() == QLatin1String("1") &&
+            MainForm() && MainForm()->objectName() == QLatin1String("FMain"))
+            TranslateMenu(MainForm(), QStringLiteral("MM"));
         accept();
         return;
     case Result::EmptyCode:
