@@ -10,6 +10,7 @@
 #include "TFOdemeRest.h"
 #include "TFSifreGir.h"
 #include "TFTSLogin.h"
+#include "ProductWindows.h"
 #include "TFUrunListe.h"
 #include "TFXRaporu.h"
 #include "StdGrid.h"
@@ -146,6 +147,9 @@ bool TakeScreenshots(TFMain &w, const QString &folder)
         ok = false;
     };
     QStringList unexpected;
+    // The print language window is pictured by its own test; the walk prints
+    // without it.
+    WriteConfig(QStringLiteral("Dil"), QStringLiteral("Adisyon Dil Seçenekleri Sunulsun"), QStringLiteral("0"));
 
     // The table map.
     w.ShowWorkPage();
@@ -266,19 +270,15 @@ bool TakeScreenshots(TFMain &w, const QString &folder)
     // The product list ("Ürün Kart ve Grupları"), a name part typed into its
     // filter strip.
     {
-        ModalStep step(dir, "TFUrunListe", [&dir, &ok](QWidget *modal) {
-            auto *list = static_cast<TFUrunListe *>(modal);
-            if (QLineEdit *name = list->Grid()->FilterEditor(1)) {
-                name->setText(QStringLiteral("%çorba"));
-                Q_EMIT name->returnPressed();
-            }
-            ok &= Save(list, dir, QStringLiteral("08-urun-listesi.png"));
-            list->findChild<QAction *>(QStringLiteral("Kapat"))->trigger();
+        ModalStep step(dir, "TFUrunGiris", [&dir, &ok](QWidget *modal) {
+            auto *editor = static_cast<TFUrunGiris *>(modal);
+            ok &= Save(editor, dir, QStringLiteral("08-urun-giris.png"));
+            editor->BitBtn1->click();
         });
         w.MenuAction(QStringLiteral("rnKartveGruplar1"))->trigger();
         unexpected << step.Unexpected;
         if (!step.Done())
-            fail(QStringLiteral("the product list did not open"));
+            fail(QStringLiteral("the product editor did not open"));
     }
     if (!unexpected.isEmpty())
         fail(QStringLiteral("unexpected windows: ") + unexpected.join(QStringLiteral(", ")));

@@ -17,6 +17,7 @@
 #include "CommandLine.h"
 #include "DesignHost.h"
 #include "FormLauncher.h"
+#include "InvoiceWindows.h"
 #include "Fr3Runners.h"
 #include "Messages.h"
 #include "ProgramFolder.h"
@@ -128,6 +129,8 @@ int main(int argc, char *argv[])
     SetReportOutputs(&reportOutputs);
     // The main window's report items run the user reports.
     RunUserReportHook = [](const QString &reportFile) { RunUserReport(reportFile); };
+    // The bill printing reaches the invoice card and the print language window.
+    InstallInvoiceWindows();
 
     TFDM fdm;
     TFMain fmain;

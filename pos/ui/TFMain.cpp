@@ -23,6 +23,9 @@
 #include "TFMVKasa.h"
 #include "TFTGider.h"
 #include "TFUrunListe.h"
+#include "DiscountWindows.h"
+#include "InvoiceWindows.h"
+#include "ProductWindows.h"
 #include "TFYazici.h"
 #include "FormLauncher.h"
 #include "Messages.h"
@@ -422,13 +425,9 @@ const QHash<QString, QString> &ComingWindows()
 {
     static const QHash<QString, QString> windows = {
         {QStringLiteral("LogTablosu1"), QStringLiteral("\"Log Listesi\" penceresi")},
-        {QStringLiteral("ndirimTablosuKullan1"), QStringLiteral("\"Indirim Tablosu\" penceresi")},
         {QStringLiteral("Rezervasyonlar1"), QStringLiteral("\"Restoran Rezervasyon\" penceresi")},
         {QStringLiteral("simdenOdaBul1"), QStringLiteral("\"Oda Sor\" penceresi")},
-        {QStringLiteral("simdenUyendirimBul1"), QStringLiteral("\"Ind Sor\" penceresi")},
         {QStringLiteral("CallerID1"), QStringLiteral("\"Calls\" penceresi")},
-        {QStringLiteral("rnKartveGruplar1"), QStringLiteral("\"Ürün Giriş\" penceresi")},
-        {QStringLiteral("DepartmasalrnFiyatListesi1"), QStringLiteral("\"Ürün Fiyat Listesi\" penceresi")},
         {QStringLiteral("AdisyonArivi1"), QStringLiteral("\"Adisyon Listesi\" penceresi")},
         {QStringLiteral("Kasa1"), QStringLiteral("\"Kasa Hareketleri\" penceresi")},
         {QStringLiteral("GiderListesi1"), QStringLiteral("\"Giderler\" penceresi")},
@@ -561,7 +560,10 @@ void TFMain::connectMenuItems()
              LoadDepartmentTabs();
              RefreshTableMap();
          }},
-        {QStringLiteral("rnKartveGruplar1"), [] { OpenProductList(); }},
+        {QStringLiteral("rnKartveGruplar1"), [] { OpenProductEditor(); }},
+        {QStringLiteral("DepartmasalrnFiyatListesi1"), [] { OpenDepartmentPrices(); }},
+        {QStringLiteral("ndirimTablosuKullan1"), [] { OpenDiscountRules(); }},
+        {QStringLiteral("simdenUyendirimBul1"), [] { OpenMemberSearch(); }},
         {QStringLiteral("GiderKayd1"), [] { EnterExpense(); }},
         {QStringLiteral("GiderListesi1"), [] { OpenExpenseList(); }},
         {QStringLiteral("Kasa1"), [] { OpenTillList(); }},
@@ -662,11 +664,12 @@ void TFMain::connectHandlers()
     const QList<QPair<QAbstractButton *, QString>> coming = {
         {SBVazgec, QStringLiteral("Adisyon iptali (Vazgeç)")},
         {BBul, QStringLiteral("\"Oda Sor\" penceresi")},
-        {SpeedButton4, QStringLiteral("\"Ind Sor\" penceresi")},
         {BtnOdaNo, QStringLiteral("\"Oda No\" penceresi")}};
     for (const auto &c : coming)
         connect(c.first, &QAbstractButton::clicked, this, [this, window = c.second] { NotReady(window); });
     connect(BtnKartOku, &QAbstractButton::clicked, this, &TFMain::BtnKartOkuClick);
+    // "IndSor": the member search.
+    connect(SpeedButton4, &QAbstractButton::clicked, this, [] { OpenMemberSearch(); });
     connect(BtnAktar, &QAbstractButton::clicked, this, &TFMain::BtnAktarClick);
     if (FDM) {
         // "Bul" is enabled exactly while a bill is open.
@@ -854,6 +857,8 @@ void TFMain::installHooks()
         return;
     FDM->RefreshTableMap = [this] { RefreshTableMap(); };
     FDM->ApplyDiscountTable = [this] { ApplyDiscountTable(); };
+    // The invoice card's "Karttan Oku" takes the customer of page "Restoran".
+    TFFBilgi::CurrentCustomer = [this]() -> const TDDSet * { return tMust; };
     BillPrintHooks.ShowWorkPage = [this] { ShowWorkPage(); };
     BillPrintHooks.ShowBillPage = [this] { MR->setCurrentIndex(1); };
     BillPrintHooks.PaymentButton = [this] { BtnOdemeAlClick(); };
@@ -893,6 +898,7 @@ void TFMain::removeHooks()
         FDM->RefreshTableMap = nullptr;
         FDM->ApplyDiscountTable = nullptr;
     }
+    TFFBilgi::CurrentCustomer = nullptr;
     BillPrintHooks.ShowWorkPage = nullptr;
     BillPrintHooks.ShowBillPage = nullptr;
     BillPrintHooks.PaymentButton = nullptr;

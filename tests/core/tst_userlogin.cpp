@@ -59,6 +59,7 @@ private Q_SLOTS:
     void levelOfGroup();
     void failuresLoggedAndSlowed();
     void auditUserSetting();
+    void languageAndMessages();
     void beginLoginEmptiesSession();
     void upgradeOnce();
     void editorsStoreHashes();
@@ -281,6 +282,46 @@ void TstUserLogin::auditUserSetting()
     QVERIFY(u->Post());
     QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM LOG")), before);
     u->Close();
+}
+
+void TstUserLogin::languageAndMessages()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    ScriptedPrompter *p = ws.prompter();
+    AddUser(QStringLiteral("ALI"), QString(), QString(), 3);
+    RunSQL2(QStringLiteral("UPDATE [USER] SET DIL='ENGLISH' WHERE KODU='ALI'"));
+    FakeClock c;
+    TranslateTexts = false;
+    QCOMPARE(int(SignIn(QStringLiteral("ALI"), QString(), c.throttle).result), int(Result::Accepted));
+    QCOMPARE(SessionLanguage, QStringLiteral("ENGLISH"));
+    QVERIFY(!TranslateTexts);
+    // With the language per user the translation follows it.
+    WriteConfig(QStringLiteral("DIL"), QStringLiteral("Program Dili Kullanıcıya Göre Değişsin"), QStringLiteral("1"));
+    QCOMPARE(int(SignIn(QStringLiteral("ALI"), QString(), c.throttle).result), int(Result::Accepted));
+    QVERIFY(TranslateTexts);
+    RunSQL2(QStringLiteral("UPDATE [USER] SET DIL=NULL WHERE KODU='ALI'"));
+    QCOMPARE(int(SignIn(QStringLiteral("ALI"), QString(), c.throttle).result), int(Result::Accepted));
+    QCOMPARE(SessionLanguage, QStringLiteral("TURKISH"));
+    QVERIFY(!TranslateTexts);
+
+    // Unread messages: the count is asked about and "yes" opens the list of
+    // the user's messages; read ones and other users' do not count.
+    WriteConfig(QStringLiteral("Mesaj"), QStringLiteral("Login Yaptığında Mesajları Kontrol Et"), QStringLiteral("1"));
+    for (const char *row : {"'ALI',0", "'ALI',0", "'ALI',1", "'VELI',0"})
+        RunSQL2(QStringLiteral("INSERT INTO MESAJ (ALAN,OKUNDU) VALUES (") + QLatin1String(row) + QLatin1Char(')'));
+    QString filter;
+    OpenMessageList = [&filter](const QString &f) { filter = f; };
+    p->clear();
+    p->yesNoCancel = {Prompter::Answer::Yes};
+    QCOMPARE(int(SignIn(QStringLiteral("ALI"), QString(), c.throttle).result), int(Result::Accepted));
+    OpenMessageList = nullptr;
+    QStringList asked;
+    for (const auto &said : p->said)
+        if (said.what == QLatin1String("question3"))
+            asked << said.text;
+    QCOMPARE(asked, QStringList{QStringLiteral("2 ") + UnreadMessagesText()});
+    QCOMPARE(filter, QStringLiteral("ALAN = 'ALI'"));
 }
 
 void TstUserLogin::beginLoginEmptiesSession()
