@@ -8,6 +8,7 @@
 #include "LineWindows.h"
 #include "TFMasaIslem.h"
 #include "TFOdemeRest.h"
+#include "TFSDM.h"
 #include "TFSifreGir.h"
 #include "TFTSLogin.h"
 #include "ProductWindows.h"

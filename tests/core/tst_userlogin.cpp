@@ -52,6 +52,7 @@ class TstUserLogin : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void firstUserOnce();
+    void firstUserByManyWorkstations();
     void passwords_data();
     void passwords();
     void oldClearPasswordHashedOnce();
@@ -109,6 +110,24 @@ void TstUserLogin::firstUserOnce()
     QVERIFY(!broken.firstUserAdded);
     QCOMPARE(UserLevel, 0);
     QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM USER_ESKI")), QStringLiteral("0"));
+}
+
+// Workstations signing in to an empty user table at the same moment make one
+// group and one user between them.
+void TstUserLogin::firstUserByManyWorkstations()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    QList<QByteArray> outputs;
+    QString error;
+    QVERIFY2(testenv::RunChildren(ws, QStringLiteral("firstuser"), 6, &outputs, &error), qPrintable(error));
+    int made = 0;
+    for (const QByteArray &o : std::as_const(outputs)) {
+        QVERIFY2(o.trimmed() == "made" || o.trimmed() == "none", o.constData());
+        made += o.trimmed() == "made";
+    }
+    QCOMPARE(made, 1);
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM [USER]")), QStringLiteral("2"));
 }
 
 void TstUserLogin::passwords_data()
@@ -508,5 +527,29 @@ void TstUserLogin::setAllRights()
     QCOMPARE(SQLLookup(QStringLiteral("SELECT DETAY FROM USERD WHERE FORM='B'")), QStringLiteral("0"));
 }
 
-QTEST_GUILESS_MAIN(TstUserLogin)
+// A workstation of firstUserByManyWorkstations: "made" when it made the
+// first user, "none" when another had.
+static int RunFirstUserChild()
+{
+    testenv::ChildWorkstation ws;
+    if (!ws.start())
+        return 2;
+    QString error;
+    const bool made = AddFirstUser(&error);
+    if (!error.isEmpty()) {
+        fprintf(stderr, "child: %s\n", qPrintable(error));
+        return 3;
+    }
+    printf("%s\n", made ? "made" : "none");
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (testenv::ChildMode() == QLatin1String("firstuser"))
+        return RunFirstUserChild();
+    TstUserLogin t;
+    return QTest::qExec(&t, argc, argv);
+}
 #include "tst_userlogin.moc"
