@@ -6,9 +6,12 @@
 // Z report with its day close; then what the database holds afterwards.
 // A second road: a hotel guest's bill that gets a return, a move of a line to
 // another table and the discount table before both bills are paid, and the X
-// and Z reports that still agree with what was paid.
+// and Z reports that still agree with what was paid. A third: in hotel
+// integration a bill charged to a guest's room by the card the guest holds to
+// the card reader (a pseudo-terminal playing the reader).
 #include "BillRoadWindows.h"
 #include "../pos/PosTestFixture.h"
+#include "../pos/PtyPeer.h"
 
 #include "BillPrinting.h"
 #include "BusinessDate.h"
@@ -19,6 +22,7 @@
 #include "TFMain.h"
 #include "TFMainWidgets.h"
 #include "TFMasaIslem.h"
+#include "TFOdemeOdaNo.h"
 #include "TFOdemeRest.h"
 #include "TFSDM.h"
 #include "TFTSLogin.h"
@@ -35,7 +39,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QFrame>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QtTest>
@@ -82,6 +88,7 @@ private Q_SLOTS:
     void cleanup();
     void billFromLoginToZReport();
     void discountReturnAndMoveBeforePayment();
+    void roomChargeByCardReader();
 
 private:
     // The terminal login of the waiter and the main window on its map.
@@ -651,6 +658,85 @@ void TstBillRoad::discountReturnAndMoveBeforePayment()
     QCOMPARE(Number(QStringLiteral("SELECT SUM(ADET) FROM FSSTRARV WHERE URUNKODU='K1'")), 2.0);
     QCOMPARE(Number(QStringLiteral("SELECT KALAN FROM URUN WHERE KODU='K1'")), 98.0);
     QCOMPARE(Number(QStringLiteral("SELECT KALAN FROM URUN WHERE KODU='I1'")), 48.0);
+    QVERIFY(!m_terminated);
+}
+
+// Hotel integration: the waiter puts two KÖFTE and an AYRAN on table 1 and
+// sends the order; at the payment button the room-charge window opens, the
+// guest holds the room card to the reader (its message arrives in two parts),
+// the folio is found by the card's slot, 30 is taken in cash and the rest goes
+// to the folio; the bill is numbered, posted, printed and closed.
+void TstBillRoad::roomChargeByCardReader()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    m_prompter = ws.prompter();
+    QVERIFY(seedRestaurant(ws));
+    ptypeer::Pty reader;
+    QVERIFY(reader.ok());
+    QVERIFY(Seed({QStringLiteral("INSERT INTO GELIRGRUP (KODU,ADI) VALUES ('YEM','YEMEK')"),
+                  QStringLiteral("INSERT INTO GELIRGRUP (KODU,ADI) VALUES ('ICE','ICECEK')"),
+                  QStringLiteral("UPDATE URUN SET GGRUP=GRUP"),
+                  QStringLiteral("INSERT INTO CIN (KNO,ODANO,MADI1,KONAKLAMA) VALUES (9999,'T9999','NAKİT','SOLD')"),
+                  QStringLiteral("INSERT INTO CIN (KNO,ODANO,MADI1,MADI2,KONAKLAMA,ACENTA,PAN,MKARTNO2) VALUES "
+                                 "(501,'101','AYŞE KAYA','MEHMET KAYA','SOLD','TUI','BB','1234567')")}));
+    WriteConfig(QStringLiteral("Entegrasyon"), QStringLiteral("Otel/Restoran/Uye (0/1/2)"), QStringLiteral("0"));
+    WriteConfig(QStringLiteral("Masa İşlem"), QStringLiteral("Adisyon Yazdırdıktan Sonra Ödeme Alınabilsin"), QStringLiteral("0"));
+    WriteConfig(QStringLiteral("Fatura"), QStringLiteral("Peşin Ödemede Otomatik Fatura"), QStringLiteral("0"));
+    WriteConfig(QStringLiteral("Okuyucu"), QStringLiteral("Yok:0/Hafele:1/Mifare:2/RfID:3/ICCARD:4"), QStringLiteral("1"));
+    WriteConfig(QStringLiteral("Hafele"), QStringLiteral(" Okuyucu Aktif"), QStringLiteral("1"));
+    WriteConfig(QStringLiteral("Haefele Okuyucu"), QStringLiteral("Port"), QStringLiteral("COM3"));
+    WriteStationConfig(QStringLiteral("Seri Portlar"), QStringLiteral("COM3"), reader.device());
+    QString windows;
+    QVERIFY2(signIn(&windows), qPrintable(windows + QLatin1Char('\n') + said()));
+    TFMain &w = *m_main;
+    QCOMPARE(IntegrationMode, QStringLiteral("0"));
+
+    QVERIFY(openTable(QStringLiteral("1"), &windows));
+    const int key = FDM->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
+    const QString ofBill = QStringLiteral(" WHERE FISCOUNTER=") + QString::number(key);
+    QVERIFY(touchProduct(QStringLiteral("YEMEKLER"), QStringLiteral("KÖFTE"), 2));
+    QVERIFY(touchProduct(QStringLiteral("İÇECEKLER"), QStringLiteral("AYRAN")));
+    QTest::mouseClick(w.BtnSiparis, Qt::LeftButton);
+    QVERIFY(touchTable(QStringLiteral("1")));
+    QCOMPARE(Number(QStringLiteral("SELECT TOPLAM FROM ADISYON") + ofBill), 110.0);
+
+    m_prompter->clear();
+    windows.clear();
+    Answer<TFOdemeOdaNo>(&windows, [&reader](TFOdemeOdaNo &p) -> QString {
+        if (!p.PHafele->isVisible() || p.LComPort->text() != QLatin1String("COM3 Aktif"))
+            return QStringLiteral("oda: okuyucu açılmadı ") + p.LComPort->text();
+        const QByteArray card = ptypeer::CardMessage("0001234567");
+        reader.write(card.left(12));
+        QTest::qWait(30);
+        reader.write(card.mid(12));
+        if (!QTest::qWaitFor([&p] { return p.EMADI2->text() == QStringLiteral("AYŞE KAYA"); }, 5000))
+            return QStringLiteral("oda: kart okunmadı ") + p.EKartNo->text() + QLatin1Char(' ') + p.DBMODANO->text();
+        if (p.DBMODANO->text() != QLatin1String("101") || p.LFKisiSira->value() != 2)
+            return QStringLiteral("oda: hesap ") + p.DBMODANO->text();
+        if (!Focus(p.DBNAKIT, kTouch))
+            return QStringLiteral("oda: nakit kutusu");
+        QTest::mouseClick(p.KeySil, Qt::LeftButton);
+        if (!PressKeys(p.Keys, QStringLiteral("30")))
+            return QStringLiteral("oda: tuşlar");
+        QTest::mouseClick(p.SBFolyoKalan, Qt::LeftButton);
+        if (p.DBFOLYO->text() != QLatin1String("80,00"))
+            return QStringLiteral("oda: folyo ") + p.DBFOLYO->text();
+        QTest::mouseClick(p.BtnYaz, Qt::LeftButton);
+        return p.isVisible() ? QStringLiteral("oda: ödeme alınmadı") : QString();
+    }, m_main.get());
+    QTest::mouseClick(w.BtnOdemeAl, Qt::LeftButton);
+    QVERIFY2(windows == QLatin1String("TFOdemeOdaNo"), qPrintable(windows + QLatin1Char('\n') + said()));
+    QVERIFY2(m_prompter->messages().isEmpty(), qPrintable(m_prompter->messages().join(QLatin1Char('\n'))));
+    QCOMPARE(Sql(QStringLiteral("SELECT MASANO FROM ADISYON") + ofBill), QStringLiteral("Z1"));
+    QVERIFY(Number(QStringLiteral("SELECT FISNO FROM ADISYON") + ofBill) > 0);
+    QCOMPARE(Sql(QStringLiteral("SELECT TUR FROM ADISYON") + ofBill), QStringLiteral("SATIS"));
+    QCOMPARE(Number(QStringLiteral("SELECT SUM(BORC) FROM FOLYOISL WHERE FOLYONO=501 AND KISINO='2' AND ADISYON=") + QString::number(key)), 80.0);
+    QCOMPARE(Number(QStringLiteral("SELECT SUM(BORC) FROM FOLYOISL WHERE FOLYONO=9999 AND ADISYON=") + QString::number(key)), 30.0);
+    QCOMPARE(Number(QStringLiteral("SELECT MUSTERIBAKIYE FROM ADISYON") + ofBill), 80.0);
+    // The bill went to the bill printer, and the table is free for the next guest.
+    QVERIFY(ReadFile(ws.path(QStringLiteral("kasa.prn"))).contains("110,00"));
+    QCOMPARE(tileState(QStringLiteral("1")), 0);
     QVERIFY(!m_terminated);
 }
 
