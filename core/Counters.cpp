@@ -24,7 +24,7 @@ const QString kFirstDraw = QStringLiteral(
 
 bool RunDraw(TRivuvezDB &db, const QString &statement, const QVariantList &values, int &number, QString &error)
 {
-    auto q = TDDSet::RunBound(db, statement, values, &error);
+    CachedQuery q = db.RunCached(statement, &error, values);
     if (!q)
         return false;
     const bool got = q->next();

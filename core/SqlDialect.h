@@ -23,6 +23,14 @@ QString Rewrite(const QString &sql, SqlEngine engine);
 // The same without the cache (tests, benchmarks).
 QString RewriteUncached(const QString &sql, SqlEngine engine);
 
+// What the rewrite cache holds: its texts (both engines) and their characters
+// (keys and rewritten texts). Both stay under fixed bounds.
+struct CacheStats {
+    qsizetype count = 0;
+    qsizetype chars = 0;
+};
+CacheStats RewriteCacheStats();
+
 // Version of the compatibility functions made in a PostgreSQL database; a
 // database with an older version gets them again on the next connection.
 int CompatVersion();

@@ -324,7 +324,7 @@ bool TDDSet::openInternal(QString *error)
             *error = kNoConnection;
         return false;
     }
-    auto q = db->Run(CommandText, error, Parameters, CommandTimeout);
+    CachedQuery q = db->RunCached(CommandText, error, Parameters, CommandTimeout);
     if (!q)
         return false;
     const QSqlRecord rec = q->record();
@@ -1098,7 +1098,7 @@ void TDDSet::writeChange(TRivuvezDB &db, const QString &statement, const QVarian
     try {
         int rows = 0;
         {
-            auto q = RunBound(db, statement, values, &err);
+            CachedQuery q = db.RunCached(statement, &err, values);
             if (!q)
                 throw db.FailureError(err);
             if (!returned.empty()) {
@@ -1825,10 +1825,10 @@ bool TDDSet::RebaseRecord(const QString &suffix, QStringList *conflicts)
         }
     }
     QString err;
-    auto q = RunBound(*db,
+    CachedQuery q = db->RunCached(
                       QStringLiteral("SELECT ") + cols.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + Bracket(updateTable()) +
                           QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")) + suffix,
-                      values, &err);
+                      &err, values);
     if (!q)
         throw db->FailureError(err);
     if (!q->next())

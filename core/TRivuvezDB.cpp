@@ -144,6 +144,7 @@ bool TRivuvezDB::Open(QString *error)
             *error = ConnectionLostPrefix() + QStringLiteral("kurulamadı: veritabanı seçilmemiş.");
         return false;
     }
+    m_prepared->Clear();
     if (QSqlDatabase::contains(m_qtName))
         QSqlDatabase::removeDatabase(m_qtName);
     QSqlDatabase db;
@@ -221,6 +222,7 @@ void TRivuvezDB::Close()
 {
     if (m_transDepth > 0)
         m_lost = true;
+    m_prepared->Clear();  // prepared on the connection that closes
     if (!QSqlDatabase::contains(m_qtName))
         return;
     QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
@@ -279,7 +281,7 @@ QString TRivuvezDB::connectFailure(const QString &engineText, const QString &wha
 bool TRivuvezDB::Execute(const QString &statement, QString *error, int timeoutSeconds, int *rowsAffected,
                          const QVariantList &binds)
 {
-    auto q = Run(statement, error, binds, timeoutSeconds);
+    CachedQuery q = RunCached(statement, error, binds, timeoutSeconds);
     if (!q)
         return false;
     if (rowsAffected)
@@ -289,6 +291,78 @@ bool TRivuvezDB::Execute(const QString &statement, QString *error, int timeoutSe
 
 std::unique_ptr<QSqlQuery> TRivuvezDB::Run(const QString &statement, QString *error, const QVariantList &binds,
                                            int timeoutSeconds)
+{
+    return runStatement(statement, error, binds, timeoutSeconds, nullptr, nullptr);
+}
+
+CachedQuery TRivuvezDB::RunCached(const QString &statement, QString *error, const QVariantList &binds,
+                                  int timeoutSeconds)
+{
+    QString key = statement;
+    quint64 generation = 0;
+    std::unique_ptr<QSqlQuery> q = runStatement(statement, error, binds, timeoutSeconds, &key, &generation);
+    if (!q)
+        return CachedQuery();
+    if (key.isEmpty())
+        return CachedQuery(std::move(q), QString(), {}, 0);
+    return CachedQuery(std::move(q), key, m_prepared, generation);
+}
+
+namespace {
+
+// The first word of a statement, upper case.
+QString FirstWord(const QString &statement)
+{
+    qsizetype i = 0;
+    const qsizetype n = statement.size();
+    while (i < n && (statement.at(i).isSpace() || statement.at(i) == QLatin1Char('(')))
+        ++i;
+    qsizetype j = i;
+    while (j < n && statement.at(j).isLetter())
+        ++j;
+    return statement.mid(i, j - i).toUpper();
+}
+
+bool ChangesSchema(const QString &statement)
+{
+    const QString w = FirstWord(statement);
+    return w == QLatin1String("CREATE") || w == QLatin1String("ALTER") || w == QLatin1String("DROP") ||
+           w == QLatin1String("TRUNCATE");
+}
+
+}  // namespace
+
+bool TRivuvezDB::keepsPrepared(const QString &statement, const QVariantList &binds)
+{
+    // One plain statement: the server prepares nothing else, and a second
+    // statement after ";" would not run on the file engine.
+    if (statement.contains(QLatin1Char(';')))
+        return false;
+    const QString w = FirstWord(statement);
+    if (w == QLatin1String("SELECT") || w == QLatin1String("WITH")) {
+        // SELECT ... INTO makes a table.
+        static const QRegularExpression kInto(QStringLiteral("\\bINTO\\b"), QRegularExpression::CaseInsensitiveOption);
+        if (statement.contains(kInto))
+            return false;
+    } else if (w != QLatin1String("INSERT") && w != QLatin1String("UPDATE") && w != QLatin1String("DELETE")) {
+        return false;
+    }
+    if (Engine() == SqlEngine::PostgreSQL && binds.isEmpty()) {
+        // Preparing costs the server a round trip of its own: a text is kept
+        // from its second run on.
+        const size_t h = qHash(statement);
+        if (!m_seenOnce.contains(h)) {
+            if (m_seenOnce.size() >= 4096)
+                m_seenOnce.clear();
+            m_seenOnce.insert(h);
+            return false;
+        }
+    }
+    return true;
+}
+
+std::unique_ptr<QSqlQuery> TRivuvezDB::runStatement(const QString &statement, QString *error, const QVariantList &binds,
+                                                    int timeoutSeconds, QString *cacheKey, quint64 *generation)
 {
     // The last failure is this statement's, or none.
     m_lastFailure = dberror::Error{dberror::Kind::None, QString(), QString(), statement, dberror::Intent::Current()};
@@ -311,9 +385,17 @@ std::unique_ptr<QSqlQuery> TRivuvezDB::Run(const QString &statement, QString *er
             *error = NulText();
         return nullptr;
     }
-    const QString text = dialect::Rewrite(statement, engine);
-    auto q = std::make_unique<QSqlQuery>(db);
-    q->setForwardOnly(true);
+    if (cacheKey && !keepsPrepared(statement, binds))
+        cacheKey->clear();
+    const bool cached = cacheKey && !cacheKey->isEmpty();
+    std::unique_ptr<QSqlQuery> q = cached ? m_prepared->Take(statement) : nullptr;
+    const bool prepared = bool(q);
+    if (generation)
+        *generation = m_prepared->Generation();
+    if (!q) {
+        q = std::make_unique<QSqlQuery>(db);
+        q->setForwardOnly(true);
+    }
     // The server's statement time-out is a session value: it is changed before
     // a statement that needs another one, never after a query (that would
     // discard the rows a forward-only query has not fetched yet). A rollback
@@ -328,14 +410,19 @@ std::unique_ptr<QSqlQuery> TRivuvezDB::Run(const QString &statement, QString *er
     }
     if (engine == SqlEngine::SQLite)
         dialect::SetSqliteTimeout(db, timeoutSeconds);
-    bool ok;
-    if (binds.isEmpty()) {
+    bool ok = true;
+    QString text;
+    if (!prepared) {
+        text = dialect::Rewrite(statement, engine);
+    }
+    if (!cached && binds.isEmpty()) {
         ok = q->exec(text);
     } else {
-        ok = q->prepare(text);
+        if (!prepared)
+            ok = q->prepare(text);
         if (ok) {
-            for (const QVariant &v : binds)
-                q->addBindValue(dialect::ToStorage(v, engine));
+            for (int i = 0; i < binds.size(); ++i)
+                q->bindValue(i, dialect::ToStorage(binds.at(i), engine));
             ok = q->exec();
         }
     }
@@ -344,6 +431,14 @@ std::unique_ptr<QSqlQuery> TRivuvezDB::Run(const QString &statement, QString *er
     if (!ok) {
         const QSqlError e = q->lastError();
         const bool lost = IsConnectionLost(e, db) || !db.isOpen();
+        if (prepared && !lost && m_transDepth == 0 &&
+            e.databaseText().contains(QLatin1String("cached plan must not change result type"))) {
+            // The table changed under a kept statement (another workstation
+            // repaired the schema): prepared again, once.
+            q.reset();
+            m_prepared->Clear();
+            return runStatement(statement, error, binds, timeoutSeconds, cacheKey, generation);
+        }
         const QString msg = FailureText(e, statement, lost);
         if (lost) {
             q.reset();
@@ -353,6 +448,8 @@ std::unique_ptr<QSqlQuery> TRivuvezDB::Run(const QString &statement, QString *er
             *error = msg;
         return nullptr;
     }
+    if (!cached && ChangesSchema(statement))
+        m_prepared->Clear();  // kept statements may read what changed
     return q;
 }
 

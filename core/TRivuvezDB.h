@@ -9,11 +9,13 @@
 #pragma once
 
 #include "DbError.h"
+#include "PreparedStatements.h"
 #include "SqlDialect.h"
 #include "SqlDriver.h"
 #include "SqlError.h"
 
 #include <QObject>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
@@ -74,7 +76,9 @@ public:
     QSqlDatabase Database(QString *error = nullptr);
 
     // Runs one statement without a result set. Values in `binds` are bound to
-    // "?" place holders in order. The text passes the dialect layer.
+    // "?" place holders in order. The text passes the dialect layer. A plain
+    // statement (SELECT, INSERT, UPDATE, DELETE) is prepared once on the
+    // connection and run again with new values (see RunCached).
     bool Execute(const QString &statement, QString *error = nullptr, int timeoutSeconds = 0,
                  int *rowsAffected = nullptr, const QVariantList &binds = {});
 
@@ -82,6 +86,16 @@ public:
     // Returns nullptr and sets `error` on failure.
     std::unique_ptr<QSqlQuery> Run(const QString &statement, QString *error = nullptr,
                                    const QVariantList &binds = {}, int timeoutSeconds = 0);
+    // The same through the connection's prepared statements: the text is
+    // rewritten and prepared once, later runs bind their values to the same
+    // prepared query. The result gives the query back when it goes out of
+    // scope. Vary what changes through `binds`, not through the text. On the
+    // server a text without values is prepared from its second run on (a text
+    // with literal keys rarely comes again).
+    CachedQuery RunCached(const QString &statement, QString *error = nullptr, const QVariantList &binds = {},
+                          int timeoutSeconds = 0);
+    // How many prepared statements the connection keeps (tests, benchmarks).
+    int PreparedCount() const { return m_prepared->Count(); }
 
     // Transactions. On the file engine the first level takes the write lock at
     // once (BEGIN IMMEDIATE), so a read-then-write inside is safe across
@@ -153,6 +167,11 @@ public:
     QString LostConnectionMessage(const QString &driverText) const;
 
 private:
+    // Runs a statement; with `cacheKey` set, through a prepared query of the
+    // cache (the key is cleared when the text is not one to keep).
+    std::unique_ptr<QSqlQuery> runStatement(const QString &statement, QString *error, const QVariantList &binds,
+                                            int timeoutSeconds, QString *cacheKey, quint64 *generation);
+    bool keepsPrepared(const QString &statement, const QVariantList &binds);
     QString connectFailure(const QString &engineText, const QString &what);
     bool prepareSession(QSqlDatabase &db, QString *error);
 
@@ -166,4 +185,6 @@ private:
     bool m_opening = false;
     bool m_readOnly = false;
     dberror::Error m_lastFailure;
+    std::shared_ptr<PreparedStatements> m_prepared = std::make_shared<PreparedStatements>();
+    QSet<size_t> m_seenOnce;   // server texts without values run once (hashes)
 };

@@ -87,14 +87,15 @@ QString Money2(double v)
     return QLocale(QLocale::Turkish, QLocale::Turkey).toString(v, 'f', 2);
 }
 
-// Runs a statement with bound values; throws SqlError.
-std::unique_ptr<QSqlQuery> Query(const QString &sql, const QVariantList &values)
+// Runs a statement with bound values through the connection's prepared
+// statements; throws SqlError.
+CachedQuery Query(const QString &sql, const QVariantList &values)
 {
     TRivuvezDB *db = FSDM ? FSDM->DB : nullptr;
     if (!db)
         throw SqlError(TRivuvezDB::ConnectionLostPrefix() + QStringLiteral("yok."));
     QString err;
-    auto q = TDDSet::RunBound(*db, sql, values, &err);
+    CachedQuery q = db->RunCached(sql, &err, values);
     if (!q)
         throw db->FailureError(err);
     return q;
@@ -1183,7 +1184,7 @@ double TFDM::price(const QString &code, TDDSet &line)
     QString doviz, group;
     double listPrice = 0, cost = 0;
     {
-        std::unique_ptr<QSqlQuery> q;
+        CachedQuery q;
         try {
             q = Query(kProductForLine, {code});
         } catch (const SqlError &e) {

@@ -5,6 +5,7 @@
 #include "BusinessDate.h"
 #include "CardReaders.h"
 #include "RestaurantPayment.h"
+#include "TFOdaNo.h"
 #include "TFOdemeOdaNo.h"
 #include "TFOdemeRest.h"
 #include "TFPrgTarih.h"
@@ -663,10 +664,16 @@ void TFMain::connectHandlers()
     // Buttons of later steps.
     const QList<QPair<QAbstractButton *, QString>> coming = {
         {SBVazgec, QStringLiteral("Adisyon iptali (Vazgeç)")},
-        {BBul, QStringLiteral("\"Oda Sor\" penceresi")},
-        {BtnOdaNo, QStringLiteral("\"Oda No\" penceresi")}};
+        {BBul, QStringLiteral("\"Oda Sor\" penceresi")}};
     for (const auto &c : coming)
         connect(c.first, &QAbstractButton::clicked, this, [this, window = c.second] { NotReady(window); });
+    // "Oda": the room window; a charged bill changes the folio list.
+    connect(BtnOdaNo, &QAbstractButton::clicked, this, [this] {
+        withBill([this] {
+            if (ShowRoomWindow() == QDialog::Accepted)
+                openIntegrationSets();
+        });
+    });
     connect(BtnKartOku, &QAbstractButton::clicked, this, &TFMain::BtnKartOkuClick);
     // "IndSor": the member search.
     connect(SpeedButton4, &QAbstractButton::clicked, this, [] { OpenMemberSearch(); });

@@ -70,6 +70,7 @@ private Q_SLOTS:
     void functionsOnNewConnection();
     void storageRule();
     void cacheReturnsSameText();
+    void cacheStaysBounded();
 
 private:
     std::unique_ptr<testenv::Workspace> m_ws;
@@ -808,6 +809,30 @@ void TstDialect::cacheReturnsSameText()
     QCOMPARE(dialect::Rewrite(sql, SqlEngine::PostgreSQL), first);
     QCOMPARE(first, dialect::RewriteUncached(sql, SqlEngine::PostgreSQL));
     QVERIFY(dialect::Rewrite(sql, SqlEngine::SQLite) != first);
+}
+
+// Ten thousand distinct texts (as literal keys make them) and a few long ones
+// leave the cache within its bounds, and a text is still rewritten right
+// after it was pushed out.
+void TstDialect::cacheStaysBounded()
+{
+    const QString first = QStringLiteral("SELECT TOP 1 [A] FROM T WHERE K=0");
+    const QString expected = dialect::RewriteUncached(first, SqlEngine::PostgreSQL);
+    QCOMPARE(dialect::Rewrite(first, SqlEngine::PostgreSQL), expected);
+    const QString longList = QStringLiteral("SELECT A FROM T WHERE K IN (") +
+                             QStringLiteral("123456,").repeated(20000) + QStringLiteral("0)");
+    for (int i = 0; i < 10000; ++i) {
+        const QString sql = QStringLiteral("SELECT TOP 1 [A] FROM T WHERE K=%1").arg(i + 1);
+        dialect::Rewrite(sql, i % 2 ? SqlEngine::SQLite : SqlEngine::PostgreSQL);
+        if (i % 1000 == 0)
+            QVERIFY(dialect::Rewrite(longList + QString::number(i), SqlEngine::PostgreSQL).endsWith(QString::number(i)));
+    }
+    const dialect::CacheStats st = dialect::RewriteCacheStats();
+    QVERIFY2(st.count <= 2 * 4096, qPrintable(QString::number(st.count)));
+    QVERIFY2(st.chars <= 4 * 1024 * 1024, qPrintable(QString::number(st.chars)));
+    dialect::Rewrite(longList, SqlEngine::SQLite);
+    QCOMPARE(dialect::RewriteCacheStats().chars, st.chars);  // a long text is not kept
+    QCOMPARE(dialect::Rewrite(first, SqlEngine::PostgreSQL), expected);
 }
 
 QTEST_MAIN(TstDialect)

@@ -1,7 +1,8 @@
 // The room-charge payment window "Oda No " offscreen: a card typed or read by
 // the reader on a pseudo-terminal finds the folio, the buttons split the bill,
 // "&Yazdır" posts and closes it, "&Vazgeç" leaves it as it was, and the main
-// window's payment button opens it in hotel integration.
+// window's payment button opens it in hotel integration. Also the room window
+// "Oda No " of the room button: check, charge and the reader.
 #include "../PosTestFixture.h"
 #include "../PtyPeer.h"
 #include "AccountPosting.h"
@@ -9,11 +10,13 @@
 #include "Prompter.h"
 #include "RoomCharge.h"
 #include "TFDM.h"
+#include "TFOdaNo.h"
 #include "TFOdemeOdaNo.h"
 #include "TFSDM.h"
 #include "TestEnv.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,6 +36,8 @@ private Q_SLOTS:
     void cashAccountButton();
     void cancelLeavesBill();
     void paymentButtonOpensIt();
+    void roomWindowCharges();
+    void roomWindowReader();
 
 private:
     bool setUp(testenv::Workspace &ws);
@@ -205,6 +210,55 @@ void TstOdemeOdaNo::paymentButtonOpensIt()
     QVERIFY(shown);
     QCOMPARE(Sql(QStringLiteral("SELECT SUM(BORC) FROM FOLYOISL WHERE FOLYONO=501")).toDouble(), 100.0);
     QVERIFY(!m_fdm->tAdisyon->Active());
+}
+
+void TstOdemeOdaNo::roomWindowCharges()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    TFOdaNo w;
+    w.show();
+    QCOMPARE(w.windowTitle(), QStringLiteral("Oda No "));
+    QVERIFY(w.EOdaNO->isVisible());
+    QVERIFY(w.BTanim->isVisible());
+    // Nothing given: refused, nothing written.
+    w.SBOK->click();
+    QCOMPARE(m_prompter->lastMessage(), roomcharge::SelectAccountText());
+    QVERIFY(Focus(w.EOdaNO));
+    for (const QChar c : QStringLiteral("101"))
+        w.Keys.at(c.digitValue())->click();
+    w.SBOK->click();
+    QCOMPARE(w.EMADI1->text(), QStringLiteral("AYŞE KAYA"));
+    QCOMPARE(w.ATuru->text(), QStringLiteral("SATIS"));
+    QCOMPARE(w.LODANo->text(), QStringLiteral("101"));
+    w.DBComboBox1->setCurrentIndex(1);
+    Q_EMIT w.DBComboBox1->activated(1);
+    w.BtnOk->click();
+    QCOMPARE(w.result(), int(QDialog::Accepted));
+    QCOMPARE(Sql(QStringLiteral("SELECT MKNO FROM ADISYON WHERE FISCOUNTER=") + QString::number(m_key)), QStringLiteral("501"));
+    QCOMPARE(Sql(QStringLiteral("SELECT FKISINO FROM ADISYON WHERE FISCOUNTER=") + QString::number(m_key)), QStringLiteral("2"));
+    QCOMPARE(Sql(QStringLiteral("SELECT MODANO FROM ADISYON WHERE FISCOUNTER=") + QString::number(m_key)), QStringLiteral("101"));
+}
+
+void TstOdemeOdaNo::roomWindowReader()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    ptypeer::Pty pty;
+    QVERIFY(pty.ok());
+    WriteConfig(QStringLiteral("Haefele Okuyucu"), QStringLiteral("Aktif"), QStringLiteral("1"));
+    WriteConfig(QStringLiteral("Haefele Okuyucu"), QStringLiteral("Port"), pty.device());
+    TFOdaNo w;
+    w.show();
+    QVERIFY(w.Reader() && w.Reader()->IsOpen());
+    pty.write(ptypeer::CardMessage("0001234567"));
+    QTRY_COMPARE(w.EOdaNO->text(), QStringLiteral("101"));
+    QCOMPARE(w.EKartNo->text(), QString());   // the room search empties the card field
+    QCOMPARE(w.EMADI1->text(), QStringLiteral("AYŞE KAYA"));
+    w.BitBtn2->click();
+    QCOMPARE(w.result(), int(QDialog::Rejected));
+    QCOMPARE(Sql(QStringLiteral("SELECT COALESCE(MKNO,0) FROM ADISYON WHERE FISCOUNTER=") + QString::number(m_key)) == QLatin1String("501"),
+             false);
 }
 
 int main(int argc, char **argv)
