@@ -536,7 +536,8 @@ QString PaymentWindowCaption(PaymentWindowKind kind)
 
 bool PaymentWindowAvailable(PaymentWindowKind kind)
 {
-    return kind == PaymentWindowKind::Restaurant || kind == PaymentWindowKind::RoomCharge;
+    return kind == PaymentWindowKind::Restaurant || kind == PaymentWindowKind::RoomCharge ||
+           kind == PaymentWindowKind::FastSale;
 }
 
 PaymentButtonOutcome PaymentButtonClick(TFDM &fdm, const PaymentButtonHooks &hooks)

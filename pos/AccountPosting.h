@@ -121,7 +121,7 @@ enum class PaymentWindowKind {
 // else table service the restaurant payment, else the fast-sale payment.
 PaymentWindowKind ChoosePaymentWindow(const QString &integrationMode, bool tableServiceMode);
 QString PaymentWindowCaption(PaymentWindowKind kind);
-// Whether this version has the window (the fast-sale window comes later).
+// Whether this version has the window.
 bool PaymentWindowAvailable(PaymentWindowKind kind);
 
 // What the payment button needs from the main window. An empty hook is

@@ -294,8 +294,9 @@ bool TFastSalePayment::SetServiceRate(double rate)
 void TFastSalePayment::Recalculate()
 {
     try {
-        m_fdm.RecalcBillTotals();
+        // Computed in the bill's edit: the payment stores them with the close.
         ensureEditing();
+        m_fdm.RecalcBillSubtotals();
     } catch (const SqlError &e) {
         ShowError(e.message());
     }

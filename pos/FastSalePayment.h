@@ -76,7 +76,8 @@ public:
     // password, a rate outside 0 to 100); the bill keeps its rate then.
     bool SetDiscountRate(double rate);
     bool SetServiceRate(double rate);
-    // Leaving the total: the bill's totals computed again, the bill in edit.
+    // Leaving the total: the bill's totals computed again in its edit (stored
+    // with the payment).
     void Recalculate();
 
     // "Kart Oku": the customer (or prepaid card) of a card number becomes the

@@ -6,6 +6,7 @@
 #include "CardReaders.h"
 #include "RestaurantPayment.h"
 #include "TFOdaNo.h"
+#include "TFOdemeFastF.h"
 #include "TFOdemeOdaNo.h"
 #include "TFOdemeRest.h"
 #include "TFPrgTarih.h"
@@ -22,6 +23,7 @@
 #include "TFSalonMasa.h"
 #include "TFTableEdit.h"
 #include "TFMVKasa.h"
+#include "TFMustC.h"
 #include "TFTGider.h"
 #include "TFUrunListe.h"
 #include "DiscountWindows.h"
@@ -567,6 +569,10 @@ void TFMain::connectMenuItems()
         {QStringLiteral("simdenUyendirimBul1"), [] { OpenMemberSearch(); }},
         {QStringLiteral("GiderKayd1"), [] { EnterExpense(); }},
         {QStringLiteral("GiderListesi1"), [] { OpenExpenseList(); }},
+        {QStringLiteral("AktifCariKartlar1"), [] { OpenActiveCards(); }},
+        {QStringLiteral("EskiCariKartlar1"), [] { OpenReturnedCards(); }},
+        {QStringLiteral("TmCariKartlar1"), [] { OpenAllCards(); }},
+        {QStringLiteral("KartSat1"), [] { SellCard(); }},
         {QStringLiteral("Kasa1"), [] { OpenTillList(); }},
         // "Raporla": a report file of "RPR" chosen and run.
         {QStringLiteral("Raporla1"),
@@ -1901,7 +1907,9 @@ void TFMain::BtnOdemeAlClick()
     hooks.ShowPaymentWindow = [](PaymentWindowKind kind) {
         if (kind == PaymentWindowKind::RoomCharge)
             return ShowRoomChargePayment();
-        return kind == PaymentWindowKind::Restaurant ? ShowRestaurantPayment() : 0;
+        return kind == PaymentWindowKind::Restaurant ? ShowRestaurantPayment()
+               : kind == PaymentWindowKind::FastSale ? ShowFastSalePayment()
+                                                     : 0;
     };
     PaymentButtonClick(*FDM, hooks);
 }

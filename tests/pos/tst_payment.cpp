@@ -1065,11 +1065,13 @@ void TstPayment::paymentButtonOtherModes_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("message");
     QTest::newRow("hotel") << QStringLiteral("0") << true << int(PaymentWindowKind::RoomCharge) << QString() << QString();
-    QTest::newRow("fast sale") << QStringLiteral("1") << false << int(PaymentWindowKind::FastSale) << QStringLiteral("Odeme")
-                               << QStringLiteral("Bu Ödeme Penceresi (Odeme) Bu Sürümde Henüz Kullanılamaz.");
-    QTest::newRow("member, fast sale") << QStringLiteral("2") << false << int(PaymentWindowKind::FastSale)
-                                       << QStringLiteral("Odeme")
-                                       << QStringLiteral("Bu Ödeme Penceresi (Odeme) Bu Sürümde Henüz Kullanılamaz.");
+    QTest::newRow("fast sale") << QStringLiteral("1") << false << int(PaymentWindowKind::FastSale) << QString() << QString();
+    QTest::newRow("member, fast sale") << QStringLiteral("2") << false << int(PaymentWindowKind::FastSale) << QString()
+                                       << QString();
+    // A window the main window did not install is told about, nothing else.
+    QTest::newRow("fast sale, no window installed") << QStringLiteral("1") << false << int(PaymentWindowKind::FastSale)
+                                                    << QStringLiteral("Odeme")
+                                                    << QStringLiteral("Bu Ödeme Penceresi (Odeme) Bu Sürümde Henüz Kullanılamaz.");
     QTest::newRow("member, table service") << QStringLiteral("2") << true << int(PaymentWindowKind::Restaurant) << QString()
                                            << QString();
 }
@@ -1091,12 +1093,9 @@ void TstPayment::paymentButtonOtherModes()
     IntegrationMode = mode;
     TableServiceMode = tableService;
     QVERIFY(makeBill(QStringLiteral("5"), {{QStringLiteral("K1"), 1}}));
-    int windows = 0;
-    PaymentButtonHooks hooks;
-    hooks.ShowPaymentWindow = [&](PaymentWindowKind) { return ++windows; };
+    PaymentButtonHooks hooks;   // no payment window
     m_prompter->clear();
     QCOMPARE(PaymentButtonClick(*m_fdm, hooks), PaymentButtonOutcome::WindowMissing);
-    QCOMPARE(windows, 0);
     QCOMPARE(m_prompter->lastMessage(), message);
     // The bill is untouched and still open.
     QVERIFY(m_fdm->tAdisyon->Active());

@@ -1,0 +1,364 @@
+#include "TFOdemeFastF.h"
+
+#include "Amounts.h"
+#include "CustomerCards.h"
+#include "FastSalePayment.h"
+#include "FormLauncher.h"
+#include "Messages.h"
+#include "Money.h"
+#include "TFDM.h"
+#include "TFSDM.h"
+#include "ui_TFOdemeFastF.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolButton>
+
+QPointer<TFOdemeFastF> FOdemeFastF;
+
+namespace {
+
+using Part = TFastSalePayment::Part;
+
+// Amounts as the display format "###,###.##" shows them: no trailing zeros
+// of the cents, nothing for zero; the edits without thousands separators.
+QString AmountText(double v, bool grouped = false)
+{
+    if (money::Cents(v) == 0)
+        return QString();
+    QLocale tr(QLocale::Turkish, QLocale::Turkey);
+    if (!grouped)
+        tr.setNumberOptions(QLocale::OmitGroupSeparator);
+    QString s = tr.toString(v, 'f', 2);
+    while (s.endsWith(QLatin1Char('0')))
+        s.chop(1);
+    if (s.endsWith(tr.decimalPoint()))
+        s.chop(1);
+    return s;
+}
+
+QString Money2(double v)
+{
+    return QLocale(QLocale::Turkish, QLocale::Turkey).toString(v, 'f', 2);
+}
+
+}  // namespace
+
+TFOdemeFastF::TFOdemeFastF(QWidget *parent) : TPosForm(parent), m_ui(std::make_unique<Ui::TFOdemeFastF>())
+{
+    m_ui->setupUi(this);
+    Ui::TFOdemeFastF &u = *m_ui;
+    DBToplam = u.DBToplam;
+    DBEdit1 = u.DBEdit1;
+    DBEdit2 = u.DBEdit2;
+    DBedit3 = u.DBedit3;
+    DBEdit5 = u.DBEdit5;
+    DBEdit6 = u.DBEdit6;
+    DBEdit4 = u.DBEdit4;
+    SpeedButton4 = u.SpeedButton4;
+    SpeedButton5 = u.SpeedButton5;
+    SpeedButton18 = u.SpeedButton18;
+    SpeedButton26 = u.SpeedButton26;
+    SpeedButton3 = u.SpeedButton3;
+    SpeedButton30 = u.SpeedButton30;
+    SpeedButton20 = u.SpeedButton20;
+    SpeedButton21 = u.SpeedButton21;
+    SpeedButton23 = u.SpeedButton23;
+    SpeedButton27 = u.SpeedButton27;
+    SpeedButton29 = u.SpeedButton29;
+    SpeedButton31 = u.SpeedButton31;
+    BtnKartOku = u.BtnKartOku;
+    LMusteriAdi = u.LMusteriAdi;
+    KKBANKA = u.KKBANKA;
+    DBVPara = u.DBVPara;
+    SBPU = u.SBPU;
+    DBText1 = u.DBText1;
+    DBComboBox1 = u.DBComboBox1;
+    DBComboBox2 = u.DBComboBox2;
+    DBEdit13 = u.DBEdit13;
+    DBEdit15 = u.DBEdit15;
+    BtnInd10 = u.BtnInd10;
+    BtnInd50 = u.BtnInd50;
+    Keys = {u.Key0, u.Key1, u.Key2, u.Key3, u.Key4, u.Key5, u.Key6, u.Key7, u.Key8, u.Key9, u.Key000};
+    KeySil = u.KeySil;
+    BtnOk = u.BtnOk;
+    BitBtn2 = u.BitBtn2;
+
+    TCVPara = new QTabBar(this);
+    TCVPara->setObjectName(QStringLiteral("TCVPara"));
+    for (const char *v : {"5", "10", "15", "20", "30", "50", "100", "200", "500"})
+        TCVPara->addTab(QLatin1String(v));
+    TCVPara->setExpanding(true);
+    u.TCVParaLayout->addWidget(TCVPara);
+
+    m_pay = std::make_unique<TFastSalePayment>(*FDM);
+    const QRegularExpression number(QStringLiteral("-?[0-9., ]*"));
+    for (QLineEdit *e : {DBEdit1, DBEdit2, DBedit3, DBEdit5, DBEdit6, DBEdit4, DBVPara}) {
+        e->setValidator(new QRegularExpressionValidator(number, e));
+        connect(e, &QLineEdit::textEdited, this, [this, e] { amountEdited(e); });
+    }
+    struct Group {
+        QPushButton *all, *rest;
+        Part part;
+        QLineEdit *edit;
+    };
+    for (const Group &g : {Group{SpeedButton4, SpeedButton20, Part::Cash, DBEdit1}, Group{SpeedButton5, SpeedButton21, Part::Card, DBEdit2},
+                           Group{SpeedButton18, SpeedButton23, Part::Ticket, DBedit3},
+                           Group{SpeedButton26, SpeedButton27, Part::Sodexo, DBEdit5},
+                           Group{SpeedButton3, SpeedButton29, Part::Multinet, DBEdit6},
+                           Group{SpeedButton30, SpeedButton31, Part::Credit, DBEdit4}}) {
+        connect(g.all, &QPushButton::clicked, this, [this, g] {
+            DBToplam->setFocus();
+            m_pay->PayAll(g.part);
+        });
+        connect(g.rest, &QPushButton::clicked, this, [this, g] {
+            g.edit->setFocus();
+            m_pay->PayRemainder(g.part);
+        });
+    }
+    connect(BtnKartOku, &QPushButton::clicked, this, [this] { m_pay->FindCustomer(); });
+    connect(KKBANKA, &QComboBox::currentTextChanged, this, [this](const QString &text) {
+        if (!m_showing)
+            m_pay->SetBillValue(QStringLiteral("KKTURU"), text);
+    });
+    connect(TCVPara, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index < 0)
+            return;
+        try {
+            m_pay->SetTendered(TCVPara->tabText(index).remove(QLatin1Char('&')).toDouble());
+        } catch (const SqlError &e) {
+            ShowError(e.message());
+        }
+        DBToplam->setFocus();
+    });
+    connect(SBPU, &QPushButton::clicked, this, [this] { DBToplam->setFocus(); });
+    for (QComboBox *c : {DBComboBox1, DBComboBox2}) {
+        c->addItems(TFastSalePayment::RateChoices());
+        c->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}([.,][0-9]{0,2})?")), c));
+        connect(c, &QComboBox::activated, this, [this, c] { rateChosen(c); });
+        connect(c->lineEdit(), &QLineEdit::editingFinished, this, [this, c] { rateChosen(c); });
+    }
+    connect(BtnInd10, &QPushButton::clicked, this, [this] {
+        m_pay->SetDiscountRate(10);
+        m_pay->Recalculate();
+    });
+    connect(BtnInd50, &QPushButton::clicked, this, [this] {
+        m_pay->SetDiscountRate(50);
+        m_pay->Recalculate();
+    });
+    for (QToolButton *k : std::as_const(Keys))
+        connect(k, &QToolButton::clicked, this, [this, k] { keyClick(k); });
+    connect(KeySil, &QToolButton::clicked, this, [this] { keyClick(KeySil); });
+    connect(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    connect(m_pay.get(), &TFastSalePayment::amountsChanged, this, [this] { showBill(); });
+    DBToplam->installEventFilter(this);
+    FOdemeFastF = this;
+}
+
+TFOdemeFastF::~TFOdemeFastF()
+{
+    if (!m_ended && m_pay)
+        m_pay->Cancel();
+}
+
+void TFOdemeFastF::FormShow()
+{
+    if (!m_pay->Start()) {
+        m_ended = true;
+        QTimer::singleShot(0, this, [this] { done(QDialog::Rejected); });
+        return;
+    }
+    m_showing = true;
+    KKBANKA->clear();
+    KKBANKA->addItems(m_pay->Banks);
+    m_showing = false;
+    showBill();
+    DBEdit1->setFocus();
+}
+
+void TFOdemeFastF::done(int result)
+{
+    if (!m_ended) {
+        m_ended = true;
+        const bool paid = m_pay->Settled();
+        m_pay->Cancel();
+        if (paid)
+            result = QDialog::Accepted;
+    }
+    TPosForm::done(result);
+}
+
+void TFOdemeFastF::reject()
+{
+    BitBtn2Click();
+}
+
+bool TFOdemeFastF::eventFilter(QObject *watched, QEvent *event)
+{
+    // Leaving the total computes the bill again.
+    if (watched == DBToplam && event->type() == QEvent::FocusOut && !m_ended && m_pay->Started())
+        QTimer::singleShot(0, this, [this] {
+            if (!m_ended && m_pay->Started())
+                m_pay->Recalculate();
+        });
+    return TPosForm::eventFilter(watched, event);
+}
+
+// ---- Showing the bill ---------------------------------------------------------------------------
+
+void TFOdemeFastF::showBill()
+{
+    const TDDSet &b = m_pay->Bill();
+    if (!b.Active() || b.IsEmpty())
+        return;
+    m_showing = true;
+    QWidget *focused = m_typing;
+    auto number = [&](QLineEdit *e, const QString &column) {
+        if (e != focused)
+            e->setText(b.IsNull(column) ? QString() : AmountText(b.AsFloat(column)));
+    };
+    DBToplam->setText(AmountText(m_pay->Total(), true));
+    number(DBEdit1, QStringLiteral("ONAKIT"));
+    number(DBEdit2, QStringLiteral("OKK"));
+    number(DBedit3, QStringLiteral("OTICKET"));
+    number(DBEdit5, QStringLiteral("OTICKET2"));
+    number(DBEdit6, QStringLiteral("OTICKET4"));
+    number(DBEdit4, QStringLiteral("OACIK"));
+    number(DBVPara, QStringLiteral("VPARA"));
+    DBText1->setText(Money2(m_pay->Change()));
+    DBEdit13->setText(AmountText(b.AsFloat(QStringLiteral("INDTOPLAM")), true));
+    DBEdit15->setText(AmountText(b.AsFloat(QStringLiteral("SERVISTUTAR")), true));
+    auto rate = [&](QComboBox *c, const QString &column) {
+        const QString text = QLocale::c().toString(b.AsFloat(column), 'g', 6);
+        if (c->currentText() != text && !c->lineEdit()->hasFocus())
+            c->setCurrentText(text);
+    };
+    rate(DBComboBox1, QStringLiteral("INDORAN"));
+    rate(DBComboBox2, QStringLiteral("SERVISORAN"));
+    if (KKBANKA->currentText() != b.AsString(QStringLiteral("KKTURU")))
+        KKBANKA->setCurrentText(b.AsString(QStringLiteral("KKTURU")));
+    const int customer = b.AsInteger(QStringLiteral("MUSTERIID"));
+    if (customer > 0) {
+        QString text = b.AsString(QStringLiteral("MUSTERIADI"));
+        try {
+            text += QStringLiteral("  ") + cards::BalanceText(cards::Balance(customer));
+        } catch (const SqlError &) {
+        }
+        LMusteriAdi->setText(text);
+    } else {
+        LMusteriAdi->clear();
+    }
+    m_showing = false;
+}
+
+// ---- Typing and keys -------------------------------------------------------------------------------
+
+void TFOdemeFastF::amountEdited(QLineEdit *edit)
+{
+    if (m_showing)
+        return;
+    const QString column = edit->property("dataField").toString();
+    QPointer<QLineEdit> was = m_typing;
+    m_typing = edit;
+    struct Restore {
+        QPointer<QLineEdit> &typing, was;
+        ~Restore() { typing = was; }
+    } restore{m_typing, was};
+    double value = 0;
+    if (edit->text().trimmed().isEmpty())
+        value = 0;
+    else if (!amounts::ParseTyped(edit->text(), &value))
+        return;   // not a number yet ("-", "1,2,"): the bill keeps its value
+    try {
+        if (edit == DBVPara) {
+            m_pay->SetTendered(value);
+            return;
+        }
+        static const QHash<QString, Part> parts = {
+            {QStringLiteral("ONAKIT"), Part::Cash},      {QStringLiteral("OKK"), Part::Card},
+            {QStringLiteral("OTICKET"), Part::Ticket},   {QStringLiteral("OTICKET2"), Part::Sodexo},
+            {QStringLiteral("OTICKET4"), Part::Multinet}, {QStringLiteral("OACIK"), Part::Credit}};
+        m_pay->SetAmount(parts.value(column), value);
+    } catch (const SqlError &e) {
+        ShowError(e.message());
+        m_typing = nullptr;
+        showBill();
+    }
+}
+
+void TFOdemeFastF::keyClick(QToolButton *key)
+{
+    QLineEdit *edit = FocusedTextEdit(this);
+    if (!edit || edit == DBToplam || edit->isReadOnly())
+        return;
+    if (key == KeySil)
+        edit->clear();
+    else
+        edit->setText(edit->text() + key->text());
+    for (QLineEdit *e : {DBEdit1, DBEdit2, DBedit3, DBEdit5, DBEdit6, DBEdit4, DBVPara})
+        if (e == edit)
+            amountEdited(e);
+    if (edit == DBComboBox1->lineEdit() || edit == DBComboBox2->lineEdit())
+        rateChosen(edit == DBComboBox1->lineEdit() ? DBComboBox1 : DBComboBox2);
+}
+
+void TFOdemeFastF::rateChosen(QComboBox *combo)
+{
+    if (m_showing)
+        return;
+    double rate = 0;
+    const QString text = combo->currentText().trimmed();
+    if (!text.isEmpty() && !amounts::ParseTyped(text, &rate))
+        return;
+    const QString column = combo == DBComboBox1 ? QStringLiteral("INDORAN") : QStringLiteral("SERVISORAN");
+    if (money::Cents(rate) == money::Cents(m_pay->Bill().AsFloat(column)))
+        return;
+    const bool ok = combo == DBComboBox1 ? m_pay->SetDiscountRate(rate) : m_pay->SetServiceRate(rate);
+    if (ok)
+        m_pay->Recalculate();
+    else
+        showBill();
+}
+
+// ---- Buttons ---------------------------------------------------------------------------------------
+
+void TFOdemeFastF::BtnOkClick()
+{
+    switch (m_pay->TakePayment()) {
+    case TFastSalePayment::PayResult::Closed:
+        m_ended = true;
+        done(QDialog::Accepted);
+        break;
+    case TFastSalePayment::PayResult::ClosedElsewhere:
+        m_ended = true;
+        done(QDialog::Rejected);
+        break;
+    case TFastSalePayment::PayResult::Refused:
+        showBill();
+        break;
+    }
+}
+
+void TFOdemeFastF::BitBtn2Click()
+{
+    const bool paid = m_pay->Settled();
+    if (!m_ended) {
+        m_ended = true;
+        m_pay->Cancel();
+    }
+    TPosForm::done(paid ? QDialog::Accepted : QDialog::Rejected);
+}
+
+int ShowFastSalePayment()
+{
+    return ShowFormModal(FOdemeFastF);
+}
