@@ -12,11 +12,15 @@
 #include "TFDM.h"
 #include "TFOdaNo.h"
 #include "TFOdemeOdaNo.h"
+#include "TFMainSeed.h"
 #include "TFSDM.h"
 #include "TestEnv.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,6 +42,7 @@ private Q_SLOTS:
     void paymentButtonOpensIt();
     void roomWindowCharges();
     void roomWindowReader();
+    void hotelDemo();
 
 private:
     bool setUp(testenv::Workspace &ws);
@@ -259,6 +264,60 @@ void TstOdemeOdaNo::roomWindowReader()
     QCOMPARE(w.result(), int(QDialog::Rejected));
     QCOMPARE(Sql(QStringLiteral("SELECT COALESCE(MKNO,0) FROM ADISYON WHERE FISCOUNTER=") + QString::number(m_key)) == QLatin1String("501"),
              false);
+}
+
+// The demo of a hotel (seed.sql with hotel.sql) loads on both engines, and a
+// bill of its restaurant is charged to a room by a demo card.
+void TstOdemeOdaNo::hotelDemo()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    m_prompter = ws.prompter();
+    const QDir demo = QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../../../demo"));
+    QByteArray seed = ReadFile(demo.filePath(QStringLiteral("seed.sql"))) + ReadFile(demo.filePath(QStringLiteral("hotel.sql")));
+    QFile out(ws.path(QStringLiteral("seed.sql")));
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write(seed) == seed.size());
+    out.close();
+    bool loaded = false;
+    QString error;
+    QVERIFY2(LoadDemoSeed(out.fileName(), &loaded, &error), qPrintable(error));
+    QVERIFY(loaded);
+    ClearConfigCache();
+    QCOMPARE(ReadParam(QStringLiteral("Entegrasyon"), QStringLiteral("Otel/Restoran/Uye (0/1/2)"), QStringLiteral("1")), QStringLiteral("0"));
+    WriteConfig(QStringLiteral("Adisyon"), QStringLiteral("Odeme Alda Adisyonu Yazdir"), QStringLiteral("0"));
+    WriteConfig(QStringLiteral("Fatura"), QStringLiteral("Peşin Ödemede Otomatik Fatura"), QStringLiteral("0"));
+    IntegrationMode = QStringLiteral("0");
+    DefaultCustomerCode = QStringLiteral("9999");
+    TableServiceMode = true;
+    m_fdm = std::make_unique<TFDM>();
+    QVERIFY(m_fdm->OpenOrCreateTableBill(QStringLiteral("1")));
+    QVERIFY(AddLine(*m_fdm, QStringLiteral("C01"), 1));
+    QVERIFY(AddLine(*m_fdm, QStringLiteral("S01"), 2));
+    m_fdm->RecalcBillTotals();
+    const int key = m_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
+    TRoomChargePayment pay(*m_fdm);
+    QVERIFY(pay.Start());
+    // Card 1001 is also on a stay that has left: the guest in the house is found.
+    QVERIFY(pay.FindAccountAndSetPayment(QStringLiteral("1001"), QString()));
+    QCOMPARE(pay.Bill().AsString(QStringLiteral("MODANO")), QStringLiteral("101"));
+    QVERIFY(pay.FindAccountAndSetPayment(QStringLiteral("1002"), QString()));
+    QCOMPARE(pay.Bill().AsString(QStringLiteral("FKISINO")), QStringLiteral("2"));
+    QCOMPARE(pay.AccountLabels().guest, QStringLiteral("AYŞE YILMAZ"));
+    QCOMPARE(pay.Pay(), TRoomChargePayment::PayResult::Paid);
+    QCOMPARE(Sql(QStringLiteral("SELECT SUM(BORC) FROM FOLYOISL WHERE FOLYONO=1001 AND KISINO='2' AND GELIRGRUBU='YIYECEK' AND ADISYON=") +
+                 QString::number(key)).toDouble(), 60.0);
+    QCOMPARE(Sql(QStringLiteral("SELECT SUM(BORC) FROM FOLYOISL WHERE FOLYONO=1001 AND GELIRGRUBU='ICECEK' AND ADISYON=") +
+                 QString::number(key)).toDouble(), 40.0);
+    // Room 201 owes 1500 of its 2000: a bill of 520 goes over the limit.
+    QVERIFY(m_fdm->OpenOrCreateTableBill(QStringLiteral("2")));
+    QVERIFY(AddLine(*m_fdm, QStringLiteral("A02"), 2));
+    m_fdm->RecalcBillTotals();
+    TRoomChargePayment pay2(*m_fdm);
+    QVERIFY(pay2.Start());
+    QVERIFY(pay2.FindAccountAndSetPayment(QString(), QStringLiteral("201")));
+    m_prompter->clear();
+    QCOMPARE(pay2.Pay(), TRoomChargePayment::PayResult::Refused);
+    QCOMPARE(m_prompter->lastMessage(), roomcharge::StoppedText(roomcharge::LimitText()));
 }
 
 int main(int argc, char **argv)
