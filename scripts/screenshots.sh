@@ -9,7 +9,8 @@
 # preview of a list and of a bill, the report designer, the output kind and
 # the check list), and the windows of the users and the company database (the
 # sign-in, the company database choice, the user card, the group card, the
-# rights of a window, the please-wait window):
+# rights of a window, the please-wait window), and the customer card, its
+# movements and the fast-sale payment:
 #
 #     bash scripts/screenshots.sh [OUTPUT_FOLDER]
 #
@@ -41,6 +42,12 @@ if [ -x "$ADMIN" ]; then
   ZIVO_TEST_ENGINE=sqlite ZIVO_SCREENSHOTS="$OUT" xvfb-run -a -s "-screen 0 ${SCREEN}x24" "$ADMIN" >/dev/null
 else
   echo "No pictures of the user and company windows: $ADMIN is not built (tests off)."
+fi
+CARDS="$BUILD_DIR/tests/pos/ui/tst_cardwindows"
+if [ -x "$CARDS" ]; then
+  ZIVO_TEST_ENGINE=sqlite ZIVO_SCREENSHOTS="$OUT" xvfb-run -a -s "-screen 0 ${SCREEN}x24" "$CARDS" >/dev/null
+else
+  echo "No pictures of the card and fast-sale windows: $CARDS is not built (tests off)."
 fi
 xvfb-run -a -s "-screen 0 ${SCREEN}x24" "$BUILD_DIR/reports/ui/shots/zivo-reportshots" --folder "$FOLDER" "$OUT"
 echo "Screenshots in $OUT"

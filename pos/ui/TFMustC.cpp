@@ -79,6 +79,15 @@ TFMustC::TFMustC(QWidget *parent) : TFStdAdo(parent)
     tMustIsl->AfterPost = [this](TDDSet &) { ShowBalance(); };
     tMustIsl->AfterDelete = [this](TDDSet &) { ShowBalance(); };
     SetDetailDataSet(tMustIsl, QStringLiteral("MUSTERIID"), QStringLiteral("MUSTERIID"));
+    DBDColumns->SetColumns({{QStringLiteral("TARIH"), QStringLiteral("Tarih"), 90, QString(), std::nullopt},
+                            {QStringLiteral("SAAT"), QStringLiteral("Saat"), 60, QString(), std::nullopt},
+                            {QStringLiteral("DEPT"), QStringLiteral("Departman"), 90, QString(), std::nullopt},
+                            {QStringLiteral("OSEKLI"), QStringLiteral("Ödeme Şekli"), 90, QString(), std::nullopt},
+                            {QStringLiteral("ENO"), QStringLiteral("Evrak No"), 80, QString(), std::nullopt},
+                            {QStringLiteral("ACOUNTER"), QStringLiteral("Adisyon"), 80, QString(), std::nullopt},
+                            {QStringLiteral("BORC"), QStringLiteral("Harcama"), 90, QString(), std::nullopt},
+                            {QStringLiteral("ALACAK"), QStringLiteral("Yükleme"), 90, QString(), std::nullopt},
+                            {QStringLiteral("YETKILI"), QStringLiteral("Giren"), 90, QString(), std::nullopt}});
     if (BtnDetay)
         BtnDetay->setText(QStringLiteral("&Cari"));
     if (BitBtn6) {

@@ -92,6 +92,8 @@ TFOdemeFastF::TFOdemeFastF(QWidget *parent) : TPosForm(parent), m_ui(std::make_u
     BtnOk = u.BtnOk;
     BitBtn2 = u.BitBtn2;
 
+    for (QPushButton *b : {BtnInd10, BtnInd50})
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 24);
     TCVPara = new QTabBar(this);
     TCVPara->setObjectName(QStringLiteral("TCVPara"));
     for (const char *v : {"5", "10", "15", "20", "30", "50", "100", "200", "500"})
@@ -132,6 +134,7 @@ TFOdemeFastF::TFOdemeFastF(QWidget *parent) : TPosForm(parent), m_ui(std::make_u
     connect(TCVPara, &QTabBar::tabBarClicked, this, [this](int index) {
         if (index < 0)
             return;
+        TCVPara->setCurrentIndex(index);
         try {
             m_pay->SetTendered(TCVPara->tabText(index).remove(QLatin1Char('&')).toDouble());
         } catch (const SqlError &e) {
