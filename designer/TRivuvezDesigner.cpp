@@ -159,6 +159,12 @@ bool EscapePressed()
     return watch.escape;
 }
 
+// "Error at line %d: %s"; an exception without a message is named by its class.
+QString ErrorText(const pascal::ScriptError &e)
+{
+    return QStringLiteral("Error at line %1: %2").arg(e.line()).arg(e.message().isEmpty() ? e.className() : e.message());
+}
+
 }  // namespace
 
 QStringList DesignableClassNames()
@@ -301,7 +307,7 @@ bool TRivuvezDesigner::RunFormRoutine(const QString &routine)
     try {
         m_scripter->CallRoutine(routine);
     } catch (const pascal::ScriptError &e) {
-        report(QStringLiteral("Error at line %1: %2").arg(e.line()).arg(e.message()));
+        report(ErrorText(e));
     }
     return true;
 }
@@ -492,7 +498,7 @@ void TRivuvezDesigner::loadScript()
             try {
                 self->m_scripter->CallRoutineWith(routine, args);
             } catch (const pascal::ScriptError &e) {
-                self->report(QStringLiteral("Error at line %1: %2").arg(e.line()).arg(e.message()));
+                self->report(ErrorText(e));
             }
         },
         [self](const QString &message) {

@@ -589,7 +589,10 @@ Flow RaiseS::exec(Ctx &c) const
             throw ScriptError(e->message, e->name);
         Fail(QStringLiteral("'raise' bir hata nesnesi ister"));
     }
-    throw ScriptError(v.toString());
+    const QString text = v.t == VType::Obj ? QString() : v.toString();
+    if (text.isEmpty())
+        Fail(QStringLiteral("'raise' bir hata nesnesi ister"));
+    throw ScriptError(text);
 }
 
 namespace {

@@ -162,7 +162,8 @@ bool TPascalScripter::Execute()
         m_lastError = Error();
         return true;
     } catch (const ScriptError &e) {
-        m_lastError = Error{e.line(), 0, e.message()};
+        // An exception raised without a message is named by its class.
+        m_lastError = Error{e.line(), 0, e.message().isEmpty() ? e.className() : e.message()};
         return false;
     }
 }

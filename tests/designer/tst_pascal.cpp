@@ -420,6 +420,10 @@ void TstPascal::exceptions_data()
         << "var R;\nbegin\n  R := 1;\n  raise Exception.Create('Tutar boş olamaz');\nend."
         << "error: Error at line 4: Tutar boş olamaz";
     QTest::newRow("raise a text") << "begin raise 'düz metin'; end." << "error: Error at line 1: düz metin";
+    QTest::newRow("raise nothing") << "begin raise inherited; end."
+                                   << "error: Error at line 1: 'raise' bir hata nesnesi ister";
+    QTest::newRow("exception without a message") << "begin raise EAbort.Create(''); end."
+                                                 << "error: Error at line 1: EAbort";
 }
 
 void TstPascal::exceptions()

@@ -32,6 +32,8 @@ const char *const kSeeds[] = {
     " + FormatDateTime('dd.mm.yyyy', EncodeDate(2024, 1, 2)); end.",
     "var R; begin R := (1 < 2) and not (3 = 4) or ('a' in ['a'..'z']) xor (5 in [1, 2]); R := Copy('abc', 2, 1)"
     " + Trim('  x ') + StringReplace('aa', 'a', 'b', [rfReplaceAll]); end.",
+    "var a: array of Integer; R;\nprocedure P(var x: Integer); begin SetLength(a, x); x := x + 1; end;\n"
+    "begin SetLength(a, 4); a[2] := 3; P(a[2]); a[1] := 2; P(a[1]); R := Length(a) + a[1]; end.",
     "procedure P(Sender: TObject); begin inherited; ShowMessage('x'); end;\n"
     "function F(x: Integer = 3): Integer; forward;\nfunction F(x: Integer): Integer; begin Exit(x * 2); end;\n"
     "begin P(nil); print(F); end.",
