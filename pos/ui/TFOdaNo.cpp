@@ -61,6 +61,7 @@ TFOdaNo::TFOdaNo(QWidget *parent) : TPosForm(parent), m_ui(std::make_unique<Ui::
     m_charge = std::make_unique<TRoomCharge>(*FDM);
     for (QToolButton *k : std::as_const(Keys)) {
         k->setFocusPolicy(Qt::NoFocus);
+        k->setMinimumWidth(56);
         connect(k, &QToolButton::clicked, this, [this, k] { keyClick(k); });
     }
     KeySil->setFocusPolicy(Qt::NoFocus);

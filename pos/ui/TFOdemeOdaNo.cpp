@@ -127,6 +127,7 @@ TFOdemeOdaNo::TFOdemeOdaNo(QWidget *parent) : TPosForm(parent), m_ui(std::make_u
     connect(DBEdit1, &QLineEdit::editingFinished, this, [this] { applyTyped(DBEdit1); });
     for (QToolButton *k : std::as_const(Keys)) {
         k->setFocusPolicy(Qt::NoFocus);
+        k->setMinimumWidth(56);
         connect(k, &QToolButton::clicked, this, [this, k] { keyClick(k); });
     }
     for (QToolButton *k : {KeyVirgul, KeySil}) {

@@ -2,7 +2,9 @@
 // the reader on a pseudo-terminal finds the folio, the buttons split the bill,
 // "&Yazdır" posts and closes it, "&Vazgeç" leaves it as it was, and the main
 // window's payment button opens it in hotel integration. Also the room window
-// "Oda No " of the room button: check, charge and the reader.
+// "Oda No " of the room button: check, charge and the reader. With
+// ZIVO_SCREENSHOTS naming a folder (scripts/screenshots.sh) both windows are
+// pictured with an account found.
 #include "../PosTestFixture.h"
 #include "../PtyPeer.h"
 #include "AccountPosting.h"
@@ -28,6 +30,25 @@
 #include <QToolButton>
 #include <QFrame>
 #include <QtTest>
+
+namespace {
+
+// A picture of a window for the screenshot run (nothing otherwise).
+void Picture(QWidget *w, const char *name)
+{
+    const QString dir = qEnvironmentVariable("ZIVO_SCREENSHOTS");
+    if (dir.isEmpty())
+        return;
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    const QString path = QDir(dir).filePath(QLatin1String(name));
+    if (w->grab().save(path))
+        qInfo("wrote %s", qPrintable(path));
+    else
+        qWarning("could not write %s", qPrintable(path));
+}
+
+}  // namespace
 
 class TstOdemeOdaNo : public QObject
 {
@@ -129,6 +150,7 @@ void TstOdemeOdaNo::cardTypedAndPaid()
     w->SBFolyoKalan->click();
     QCOMPARE(w->DBNAKIT->text(), QStringLiteral("30,00"));
     QCOMPARE(w->DBFOLYO->text(), QStringLiteral("70,00"));
+    Picture(w, "oda-odeme.png");
     w->BtnYaz->click();
     QCOMPARE(w->result(), int(QDialog::Accepted));
     QCOMPARE(Sql(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER=") + QString::number(m_key)), QStringLiteral("Z5"));
@@ -236,6 +258,7 @@ void TstOdemeOdaNo::roomWindowCharges()
     QCOMPARE(w.EMADI1->text(), QStringLiteral("AYŞE KAYA"));
     QCOMPARE(w.ATuru->text(), QStringLiteral("SATIS"));
     QCOMPARE(w.LODANo->text(), QStringLiteral("101"));
+    Picture(&w, "oda-no.png");
     w.DBComboBox1->setCurrentIndex(1);
     Q_EMIT w.DBComboBox1->activated(1);
     w.BtnOk->click();
