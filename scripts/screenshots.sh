@@ -49,5 +49,13 @@ if [ -x "$CARDS" ]; then
 else
   echo "No pictures of the card and fast-sale windows: $CARDS is not built (tests off)."
 fi
+CATALOG="$BUILD_DIR/tests/pos/ui/tst_catalogwindows"
+if [ -x "$CATALOG" ]; then
+  # The product editor, the department prices, the discount rules, the hand
+  # choice, the member search, the invoice card and the print language.
+  ZIVO_TEST_ENGINE=sqlite ZIVO_SCREENSHOTS="$OUT" xvfb-run -a -s "-screen 0 ${SCREEN}x24" "$CATALOG" >/dev/null
+else
+  echo "No pictures of the catalogue, discount and invoice windows: $CATALOG is not built (tests off)."
+fi
 xvfb-run -a -s "-screen 0 ${SCREEN}x24" "$BUILD_DIR/reports/ui/shots/zivo-reportshots" --folder "$FOLDER" "$OUT"
 echo "Screenshots in $OUT"

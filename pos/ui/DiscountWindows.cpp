@@ -72,15 +72,15 @@ TFINDTANIM::TFINDTANIM(QWidget *parent) : TFStdAdo(parent), m_ui(std::make_uniqu
     tDBG->eOrder = QStringLiteral("ONCELIGI,INDID");
     SetColumns({{QStringLiteral("INDID"), QStringLiteral("No"), 50, QString(), std::nullopt},
                 {QStringLiteral("INDADI"), QStringLiteral("İndirim Adı"), 200, QString(), std::nullopt},
-                {QStringLiteral("INDORAN"), QStringLiteral("İndirim Oranı"), 90, QString(), std::nullopt},
-                {QStringLiteral("ONCELIGI"), QStringLiteral("Uygulama Önceliği"), 90, QString(), std::nullopt},
-                {QStringLiteral("BASTARIH"), QStringLiteral("İnd Uygulama Başlangıç Tarihi"), 110, QString(), std::nullopt},
-                {QStringLiteral("SONTARIH"), QStringLiteral("İnd Uygulama Bitiş tarihi"), 110, QString(), std::nullopt},
+                {QStringLiteral("INDORAN"), QStringLiteral("Oran"), 70, QString(), std::nullopt},
+                {QStringLiteral("ONCELIGI"), QStringLiteral("Öncelik"), 70, QString(), std::nullopt},
+                {QStringLiteral("BASTARIH"), QStringLiteral("Başlangıç"), 100, QString(), std::nullopt},
+                {QStringLiteral("SONTARIH"), QStringLiteral("Bitiş"), 100, QString(), std::nullopt},
                 {QStringLiteral("SAAT1"), QStringLiteral("Saat 1"), 60, QStringLiteral("HH:MM"), std::nullopt},
                 {QStringLiteral("SAAT2"), QStringLiteral("Saat 2"), 60, QStringLiteral("HH:MM"), std::nullopt},
                 {QStringLiteral("URUNGRUBU"), QStringLiteral("Gelir Grubu"), 120, QString(), std::nullopt},
-                {QStringLiteral("DEPART"), QStringLiteral("Uygulanacak Departmanlar"), 120, QString(), std::nullopt},
-                {QStringLiteral("POSIND"), QStringLiteral("POS ta Manuel Seçilebilir"), 80, QString(), std::nullopt}});
+                {QStringLiteral("DEPART"), QStringLiteral("Departmanlar"), 120, QString(), std::nullopt},
+                {QStringLiteral("POSIND"), QStringLiteral("POS Manuel"), 90, QString(), std::nullopt}});
     // The record page of the rule's fields and the pick-list buttons.
     auto *page = new QWidget(Panel3);
     m_ui->setupUi(page);
