@@ -72,6 +72,7 @@ struct ConstE : Expr {
     Value v;
     explicit ConstE(Value value) : v(std::move(value)) {}
     Value eval(Ctx &) const override { return v; }
+    const Value *peek(Ctx &) const override { return &v; }
     bool evalBool(Ctx &) const override { return v.toBool(); }
     bool isConst() const override { return true; }
 };
@@ -80,6 +81,7 @@ struct LocalE : Expr {
     int slot;
     explicit LocalE(int s) : slot(s) {}
     Value eval(Ctx &c) const override { return c.loc[slot]; }
+    const Value *peek(Ctx &c) const override { return &c.loc[slot]; }
     bool evalBool(Ctx &c) const override
     {
         const Value &v = c.loc[slot];
@@ -94,6 +96,7 @@ struct RefE : Expr {
     int slot;
     explicit RefE(int s) : slot(s) {}
     Value eval(Ctx &c) const override { return *c.loc[slot].ref; }
+    const Value *peek(Ctx &c) const override { return c.loc[slot].ref; }
     Value *ref(Ctx &c) const override { return c.loc[slot].ref; }
     bool addressable() const override { return true; }
 };
@@ -102,6 +105,7 @@ struct GlobalE : Expr {
     Value *p;
     explicit GlobalE(Value *value) : p(value) {}
     Value eval(Ctx &) const override { return *p; }
+    const Value *peek(Ctx &) const override { return p; }
     Value *ref(Ctx &) const override { return p; }
     bool addressable() const override { return true; }
 };
@@ -194,18 +198,32 @@ template <Op op>
 struct BinE : Expr {
     ExprP l, r;
     BinE(ExprP a, ExprP b) : l(std::move(a)), r(std::move(b)) {}
+    // Variables and constants are read in place. The left side is read before
+    // the right side runs: a right side that calls a routine may change it.
+    template <class F>
+    auto withOperands(Ctx &c, F &&f) const
+    {
+        if (const Value *pa = l->peek(c)) {
+            if (const Value *pb = r->peek(c))
+                return f(*pa, *pb);
+            const Value a = *pa;
+            const Value b = r->eval(c);
+            return f(a, b);
+        }
+        const Value a = l->eval(c);
+        if (const Value *pb = r->peek(c))
+            return f(a, *pb);
+        const Value b = r->eval(c);
+        return f(a, b);
+    }
     Value eval(Ctx &c) const override
     {
-        const Value a = l->eval(c);
-        const Value b = r->eval(c);
-        return Apply<op>(a, b);
+        return withOperands(c, [](const Value &a, const Value &b) { return Apply<op>(a, b); });
     }
     bool evalBool(Ctx &c) const override
     {
         if constexpr (IsCompare(op)) {
-            const Value a = l->eval(c);
-            const Value b = r->eval(c);
-            return CompareResult<op>(a, b);
+            return withOperands(c, [](const Value &a, const Value &b) { return CompareResult<op>(a, b); });
         } else if constexpr (op == Op::And || op == Op::Or) {
             const Value a = l->eval(c);
             const Value b = r->eval(c);

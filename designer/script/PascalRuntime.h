@@ -48,6 +48,9 @@ struct Expr {
     // The variable behind the expression (var arguments, assignment); null
     // when it is none.
     virtual Value *ref(Ctx &) const { return nullptr; }
+    // The value itself when the expression is a variable or a constant (read
+    // without a copy and without running anything); null otherwise.
+    virtual const Value *peek(Ctx &) const { return nullptr; }
     virtual bool addressable() const { return false; }
     virtual bool isConst() const { return false; }
 };

@@ -317,6 +317,10 @@ void TstPascal::statements_data()
     QTest::newRow("globals persist between routines")
         << "var Count: Integer; R; procedure Tick; begin Count := Count + 1; end; begin Tick; Tick; Tick; R := Count; end."
         << "3";
+    QTest::newRow("left operand read before the right one runs")
+        << "var x, R: Integer; function F: Integer; begin x := 10; Result := 1; end;\n"
+           "begin x := 1; R := x + F; R := R * 100 + (F + x); x := 1; if x < F then R := 0; end."
+        << "211";
     QTest::newRow("local shadows global")
         << "var x, R: Integer; procedure P; var x: Integer; begin x := 99; end; begin x := 1; P; R := x; end." << "1";
 }
