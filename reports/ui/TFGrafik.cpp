@@ -35,6 +35,13 @@ QString NumberText(double v)
     return QLocale(QLocale::Turkish, QLocale::Turkey).toString(v, 'f', std::floor(v) == v ? 0 : 2);
 }
 
+// A share with one decimal: "12,5", "40".
+QString PercentText(double percent)
+{
+    const double v = std::round(percent * 10) / 10;
+    return QLocale(QLocale::Turkish, QLocale::Turkey).toString(v, 'f', std::floor(v) == v ? 0 : 1);
+}
+
 }  // namespace
 
 TFGrafik::TFGrafik(TDDSet *query, QWidget *parent)
@@ -48,6 +55,9 @@ TFGrafik::TFGrafik(TDDSet *query, QWidget *parent)
     Report = m_ui->Report;
     tcDetayOzet->addTab(QStringLiteral("DETAY"));
     tcDetayOzet->addTab(QStringLiteral("ÖZET"));
+    tcDetayOzet->setDrawBase(false);
+    tcDetayOzet->setExpanding(false);
+    tcDetayOzet->setMinimumHeight(tcDetayOzet->sizeHint().height());   // laid out before its tabs came
     GChart->setRenderHint(QPainter::Antialiasing);
     BtnPost->setText(QStringLiteral("&Grafiği Hazırla"));
     BtnVazgec->setText(QStringLiteral("&Kapat"));
@@ -145,7 +155,9 @@ void TFGrafik::DrawChart()
         }
         auto *series = new QBarSeries;
         series->append(set);
+        set->setLabelColor(Qt::black);
         series->setLabelsVisible(true);
+        series->setLabelsPrecision(10);
         series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
         c->addSeries(series);
         auto *axisX = new QBarCategoryAxis;
@@ -155,6 +167,8 @@ void TFGrafik::DrawChart()
         series->attachAxis(axisX);
         auto *axisY = new QValueAxis;
         axisY->setRange(0, top > 0 ? top * 1.15 : 1);
+        axisY->applyNiceNumbers();
+        axisY->setLabelFormat(QStringLiteral("%.0f"));
         axisY->setTitleText(y);
         c->addAxis(axisY, Qt::AlignLeft);
         series->attachAxis(axisY);
@@ -164,7 +178,7 @@ void TFGrafik::DrawChart()
         series->setName(QStringLiteral("Pie"));
         for (const chart::Point &p : m_points) {
             QPieSlice *s = series->append(p.label, std::max(0.0, p.value));
-            s->setLabel(QStringLiteral("%1 %%2").arg(p.label, NumberText(std::round(p.percent * 10) / 10)));
+            s->setLabel(QStringLiteral("%1 %%2").arg(p.label, PercentText(p.percent)));
             s->setLabelVisible(true);
         }
         c->addSeries(series);

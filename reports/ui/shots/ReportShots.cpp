@@ -11,6 +11,9 @@
 //   25-rapor-tasarimci.png   the designer on the product list design
 //   26-cikti-turu.png        the output kind of a list
 //   27-liste-secim.png       the check list
+//   28-grafik-cubuk.png      the chart window: a week's takings as bars over the days
+//   29-grafik-pasta.png      the chart window: takings by product group as a pie
+//   30-alan-secimi.png       the field chooser on the product table
 //
 // The messages of the run go to the quiet prompter (answered "no").
 #include "DefaultDesigns.h"
@@ -20,6 +23,9 @@
 #include "ProgramFolder.h"
 #include "Prompter.h"
 #include "TDDSet.h"
+#include "MemSet.h"
+#include "TFAlanSec.h"
+#include "TFGrafik.h"
 #include "TFLCSecim.h"
 #include "TFLCTuru.h"
 #include "TFRSor.h"
@@ -207,6 +213,40 @@ int main(int argc, char **argv)
                    {true, false, true});
         w.show();
         Save(&w, QStringLiteral("27-liste-secim.png"));
+    }
+    {   // the chart window over a week's takings (rows kept in memory)
+        TMemSet sales;
+        sales.Field(QStringLiteral("ZAMAN"), schema::ColType::DateTime)
+            .Field(QStringLiteral("GRUP"), schema::ColType::Text)
+            .Field(QStringLiteral("TUTAR"), schema::ColType::Float);
+        const QDate monday(2026, 12, 7);
+        const double takings[] = {8450.5, 7210, 9875.25, 10320, 14980.75, 18240, 16105.5};
+        const char *groups[] = {"İçecek", "Yemek", "Tatlı", "Yemek", "İçecek", "Yemek", "Kahvaltı"};
+        for (int d = 6; d >= 0; --d)   // stored newest first: the bars stand in the order of the days
+            sales.Row({QDateTime(monday.addDays(d), QTime(23, 0)), QString::fromUtf8(groups[d]), takings[d]});
+        TFGrafik w(&sales);
+        w.resize(1000, 700);
+        w.show();
+        w.showNormal();
+        w.resize(1000, 700);
+        Save(&w, QStringLiteral("28-grafik-cubuk.png"));
+        w.cbXFields->setCurrentIndex(w.cbXFields->findText(QStringLiteral("GRUP")));
+        Save(&w, QStringLiteral("29-grafik-pasta.png"));
+    }
+    {   // the field chooser on the product table
+        TFAlanSec w;
+        w.TableName = QStringLiteral("URUN");
+        w.resize(620, 460);
+        w.show();
+        for (const QString &f : {QStringLiteral("KODU"), QStringLiteral("ADI"), QStringLiteral("FIYAT")}) {
+            w.SrcList->clearSelection();
+            const QList<QListWidgetItem *> found = w.SrcList->findItems(f, Qt::MatchFixedString);
+            if (!found.isEmpty())
+                found.first()->setSelected(true);
+            w.IncludeBtnClick();
+        }
+        w.cbSiralama->setEditText(QStringLiteral("ADI"));
+        Save(&w, QStringLiteral("30-alan-secimi.png"));
     }
     SetReportOutputs(nullptr);
     return g_ok ? 0 : 1;

@@ -135,6 +135,8 @@ void TstChart::window()
 
     TFGrafik w(&q);
     w.show();
+    QVERIFY(w.tcDetayOzet->isVisible() && w.tcDetayOzet->height() > 20);
+    QCOMPARE(w.tcDetayOzet->tabText(1), QStringLiteral("ÖZET"));
     QCOMPARE(w.cbXFields->count(), 3);   // TARIH, GONDEREN, OKUNDU (a flag is no number)
     QCOMPARE(w.cbXFields->currentText(), QStringLiteral("TARIH"));
     QCOMPARE(w.cbYFields->count(), 1);
