@@ -9,6 +9,7 @@
 #include "TFOdemeFastF.h"
 #include "TFOdemeOdaNo.h"
 #include "TFOdemeRest.h"
+#include "TFodaSor2.h"
 #include "TFPrgTarih.h"
 #include "TFXRaporu.h"
 #include "DepartmentSession.h"
@@ -429,7 +430,6 @@ const QHash<QString, QString> &ComingWindows()
     static const QHash<QString, QString> windows = {
         {QStringLiteral("LogTablosu1"), QStringLiteral("\"Log Listesi\" penceresi")},
         {QStringLiteral("Rezervasyonlar1"), QStringLiteral("\"Restoran Rezervasyon\" penceresi")},
-        {QStringLiteral("simdenOdaBul1"), QStringLiteral("\"Oda Sor\" penceresi")},
         {QStringLiteral("CallerID1"), QStringLiteral("\"Calls\" penceresi")},
         {QStringLiteral("AdisyonArivi1"), QStringLiteral("\"Adisyon Listesi\" penceresi")},
         {QStringLiteral("Kasa1"), QStringLiteral("\"Kasa Hareketleri\" penceresi")},
@@ -493,6 +493,7 @@ void TFMain::connectMenuItems()
     auto design = [](BillDesign d) { return [d] { OpenBillDesign(d); }; };
     QHash<QString, std::function<void()>> own = {
         {QStringLiteral("Kapat1"), [this] { Kapat1Click(); }},
+        {QStringLiteral("simdenOdaBul1"), [this] { ShowRoomSearch(this); }},
         // The card reader on COM1.
         {QStringLiteral("AyarlarGoster1"), [] { cardreader::RunTerminalCommand(cardreader::TerminalCommand::ShowSettings); }},
         {QStringLiteral("Ayarla1"), [] { cardreader::RunTerminalCommand(cardreader::TerminalCommand::Configure); }},
@@ -669,8 +670,9 @@ void TFMain::connectHandlers()
     connectMenuItems();
     // Buttons of later steps.
     const QList<QPair<QAbstractButton *, QString>> coming = {
-        {SBVazgec, QStringLiteral("Adisyon iptali (Vazgeç)")},
-        {BBul, QStringLiteral("\"Oda Sor\" penceresi")}};
+        {SBVazgec, QStringLiteral("Adisyon iptali (Vazgeç)")}};
+    // "Bul": the guests in the house by name.
+    connect(BBul, &QAbstractButton::clicked, this, [this] { ShowRoomSearch(this); });
     for (const auto &c : coming)
         connect(c.first, &QAbstractButton::clicked, this, [this, window = c.second] { NotReady(window); });
     // "Oda": the room window; a charged bill changes the folio list.

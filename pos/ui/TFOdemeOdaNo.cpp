@@ -7,6 +7,7 @@
 #include "RoomCharge.h"
 #include "TFDM.h"
 #include "TFSDM.h"
+#include "TFodaSor2.h"
 #include "ui_TFOdemeOdaNo.h"
 
 #include <QFrame>
@@ -159,7 +160,7 @@ TFOdemeOdaNo::TFOdemeOdaNo(QWidget *parent) : TPosForm(parent), m_ui(std::make_u
         if (OpenAccountSearch)
             OpenAccountSearch(this);
         else
-            ShowInfo(QStringLiteral("\"Oda - Hesap Sor\" penceresi henüz hazır değil."));
+            ShowAccountSearch(this);
     });
     connect(EKartNo, &QLineEdit::textEdited, this, [this] {
         m_pay->CardEdited();

@@ -58,8 +58,8 @@ public:
     QLabel *LComPort = nullptr;
     QPushButton *SBKartOku = nullptr, *BAraCikti = nullptr, *BtnYaz = nullptr, *BtnYaz2 = nullptr, *BitBtn2 = nullptr;
 
-    // The guest and staff search (the window "Oda - Hesap Sor"); unset: the
-    // button says the window is not there yet.
+    // The guest and staff search; unset: the window "Oda - Hesap Sor"
+    // (TFodaSor2). Tests put their own here.
     static std::function<void(TFOdemeOdaNo *)> OpenAccountSearch;
     // "&Yazdır && Çık" after the payment: the terminal login for the next waiter.
     static std::function<void()> NextWaiterLogin;

@@ -14,6 +14,7 @@
 #include "TFDM.h"
 #include "TFOdaNo.h"
 #include "TFOdemeOdaNo.h"
+#include "TFodaSor2.h"
 #include "TFMainSeed.h"
 #include "TFSDM.h"
 #include "TestEnv.h"
@@ -27,6 +28,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QFrame>
 #include <QtTest>
@@ -64,6 +67,8 @@ private Q_SLOTS:
     void roomWindowCharges();
     void roomWindowReader();
     void hotelDemo();
+    void accountSearch();
+    void roomSearch();
 
 private:
     bool setUp(testenv::Workspace &ws);
@@ -341,6 +346,78 @@ void TstOdemeOdaNo::hotelDemo()
     m_prompter->clear();
     QCOMPARE(pay2.Pay(), TRoomChargePayment::PayResult::Refused);
     QCOMPARE(m_prompter->lastMessage(), roomcharge::StoppedText(roomcharge::LimitText()));
+}
+
+// "İsim/Oda/Personel Ara": a guest by name hands the room and the person
+// number, a staff member the card, to the payment window.
+void TstOdemeOdaNo::accountSearch()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    QVERIFY(Seed({QStringLiteral("INSERT INTO CIN (KNO,ODANO,MADI1,MADI2,KONAKLAMA,ACENTA) VALUES (502,'102','O''NEIL','AYŞE DEMİR','SOLD','DER')"),
+                  QStringLiteral("INSERT INTO CIN (KNO,ODANO,MADI1,KONAKLAMA,ACENTA) VALUES (503,'G103','AYŞE GİTTİ','SOLD','DER')"),
+                  QStringLiteral("INSERT INTO PERSONEL (KODU,ADISOYADI,KARTNO,KARTTURU) VALUES ('P01','AYHAN USTA','777','PERSONEL')")}));
+    TFOdemeOdaNo *w = open();
+    bool opened = false;
+    TFOdemeOdaNo::OpenAccountSearch = [&opened](TFOdemeOdaNo *) { opened = true; };
+    w->SpeedButton14->click();
+    TFOdemeOdaNo::OpenAccountSearch = nullptr;
+    QVERIFY(opened);
+    TFodaSor2 s;
+    s.show();
+    QCOMPARE(s.windowTitle(), QStringLiteral("Oda - Hesap Sor"));
+    QVERIFY(s.BSec->isVisible());
+    // Every in-house guest with an agency, by name; the one who left is not there.
+    QCOMPARE(s.DBGrid1->rowCount(), 3);
+    for (const QChar c : QStringLiteral("AYŞE"))
+        for (QToolButton *k : s.Keys)
+            if (k->text() == QString(c))
+                k->click();
+    QCOMPARE(s.EBul->text(), QStringLiteral("AYŞE"));
+    s.BAra->click();
+    QCOMPARE(s.DBGrid1->rowCount(), 2);
+    QCOMPARE(s.DBGrid1->item(0, 0)->text(), QStringLiteral("AYŞE DEMİR"));
+    s.DBGrid1->setCurrentCell(0, 0);
+    s.BSec->click();
+    QCOMPARE(s.result(), int(QDialog::Accepted));
+    QCOMPARE(w->DBMODANO->text(), QStringLiteral("102"));
+    QCOMPARE(w->Payment().Bill().AsString(QStringLiteral("FKISINO")), QStringLiteral("2"));
+    // A quote in the search text is a value like any other.
+    TFodaSor2 s2;
+    s2.show();
+    s2.EBul->setText(QStringLiteral("O'NE"));
+    s2.BAra->click();
+    QCOMPARE(s2.DBGrid1->rowCount(), 1);
+    s2.TabSet1->setCurrentIndex(2);
+    s2.EBul->setText(QStringLiteral("AYH"));
+    s2.BAra->click();
+    QCOMPARE(s2.DBGrid1->rowCount(), 1);
+    s2.DBGrid1->setCurrentCell(0, 0);
+    s2.BSec->click();
+    QCOMPARE(w->DBMODANO->text(), QStringLiteral("P01"));
+    QCOMPARE(w->Payment().Bill().AsString(QStringLiteral("TUR")), QStringLiteral("PERSONEL"));
+}
+
+void TstOdemeOdaNo::roomSearch()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    TFOdemeOdaNo *w = open();
+    TFOdaSor s;
+    s.show();
+    QCOMPARE(s.windowTitle(), QStringLiteral("Oda Sor"));
+    QVERIFY(Focus(s.EAra));
+    QTest::keyClicks(s.EAra, QStringLiteral("ay"));
+    for (QToolButton *k : s.Keys)
+        if (k->text() == QStringLiteral("Ş"))
+            k->click();
+    QCOMPARE(s.EAra->text(), QStringLiteral("AYŞ"));
+    QTest::keyClick(s.EAra, Qt::Key_Return);
+    QCOMPARE(s.DBGrid1->rowCount(), 1);
+    s.DBGrid1->setCurrentCell(0, 0);
+    s.BSec->click();
+    QCOMPARE(w->DBMODANO->text(), QStringLiteral("101"));
+    QCOMPARE(w->EMADI2->text(), QStringLiteral("AYŞE KAYA"));
 }
 
 int main(int argc, char **argv)
