@@ -11,7 +11,8 @@
 # chooser), and the windows of the users and the company database (the
 # sign-in, the company database choice, the user card, the group card, the
 # rights of a window, the please-wait window), and the customer card, its
-# movements and the fast-sale payment:
+# movements and the fast-sale payment, and the room-charge payment and the
+# room window of hotel integration:
 #
 #     bash scripts/screenshots.sh [OUTPUT_FOLDER]
 #
@@ -49,6 +50,12 @@ if [ -x "$CARDS" ]; then
   ZIVO_TEST_ENGINE=sqlite ZIVO_SCREENSHOTS="$OUT" xvfb-run -a -s "-screen 0 ${SCREEN}x24" "$CARDS" >/dev/null
 else
   echo "No pictures of the card and fast-sale windows: $CARDS is not built (tests off)."
+fi
+ROOMS="$BUILD_DIR/tests/pos/ui/tst_odemeodano"
+if [ -x "$ROOMS" ]; then
+  ZIVO_TEST_ENGINE=sqlite ZIVO_SCREENSHOTS="$OUT" xvfb-run -a -s "-screen 0 ${SCREEN}x24" "$ROOMS" >/dev/null
+else
+  echo "No pictures of the room-charge windows: $ROOMS is not built (tests off)."
 fi
 CATALOG="$BUILD_DIR/tests/pos/ui/tst_catalogwindows"
 if [ -x "$CATALOG" ]; then
