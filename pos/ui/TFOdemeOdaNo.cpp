@@ -2,6 +2,7 @@
 
 #include "Money.h"
 #include "CardReaders.h"
+#include "DiscountWindows.h"
 #include "FormLauncher.h"
 #include "Messages.h"
 #include "RoomCharge.h"
@@ -76,6 +77,7 @@ TFOdemeOdaNo::TFOdemeOdaNo(QWidget *parent) : TPosForm(parent), m_ui(std::make_u
     SBOK = u.SBOK;
     BtnPesinAl = u.BtnPesinAl;
     SpeedButton14 = u.SpeedButton14;
+    SpeedButton16 = u.SpeedButton16;
     LFKisiSira = u.LFKisiSira;
     EMADI2 = u.EMADI2;
     EVIP = u.EVIP;
@@ -161,6 +163,12 @@ TFOdemeOdaNo::TFOdemeOdaNo(QWidget *parent) : TPosForm(parent), m_ui(std::make_u
             OpenAccountSearch(this);
         else
             ShowAccountSearch(this);
+    });
+    connect(SpeedButton16, &QPushButton::clicked, this, [this] {
+        // The hand choice of a discount, then the account again (which
+        // applies the discount table and splits the new total).
+        OpenDiscountChoice();
+        SBOKClick();
     });
     connect(EKartNo, &QLineEdit::textEdited, this, [this] {
         m_pay->CardEdited();

@@ -42,6 +42,7 @@ public:
     // Components.
     QLineEdit *EKartNo = nullptr, *EOdaNO = nullptr;
     QPushButton *SBOK = nullptr, *BtnPesinAl = nullptr, *SpeedButton14 = nullptr;
+    QPushButton *SpeedButton16 = nullptr;   // "İndirim Seç"
     QSpinBox *LFKisiSira = nullptr;
     QLabel *EMADI2 = nullptr, *EVIP = nullptr, *EPansiyon = nullptr, *EACENTA = nullptr, *LREPEAT = nullptr,
            *EKONAKLAMA = nullptr, *ECout = nullptr, *ECinCout = nullptr, *EUyruk = nullptr;
