@@ -2,6 +2,7 @@
 // window's components, the window's script and its event bindings with the
 // three placements, the form routines through the script host, the script
 // library, the user menus of TDMENU and command scripts.
+#include "../StdForms/ModalDriver.h"
 #include "DesignHost.h"
 #include "Messages.h"
 #include "PascalScripter.h"
@@ -10,6 +11,7 @@
 #include "ScriptEvents.h"
 #include "ScriptHost.h"
 #include "ScriptLibrary.h"
+#include "StdForms.h"
 #include "TDDSet.h"
 #include "TFSDM.h"
 #include "TFSimple.h"
@@ -568,6 +570,18 @@ void TstDesigner::fcsr()
     QVERIFY(RunCommandScript(QStringLiteral("FCSR('FYokPencere', 1);")));
     QCOMPARE(ws.prompter()->messages(),
              QStringList({QStringLiteral("Form Adını FYokPencere Olarak Tanımlamayı Unutmayınız!")}));
+    // A class of the system opens modally in the mode given.
+    RegisterStdFormClasses();
+    StoreScript(QStringLiteral("FSimple"), QString(), QString(), QStringLiteral("TFSimple"));
+    QString opened;
+    testenv::OnNextModal([&opened](QWidget *w) {
+        opened = QString::fromLatin1(w->metaObject()->className());
+        static_cast<QDialog *>(w)->reject();
+    });
+    ws.prompter()->clear();
+    QVERIFY(RunCommandScript(QStringLiteral("FCSR('FSimple', 1);")));
+    QCOMPARE(opened, QStringLiteral("TFSimple"));
+    QCOMPARE(ws.prompter()->messages(), QStringList());
     // The command scripter belongs to the shared data module.
     QVERIFY(FSDM->findChild<TRivuvezDesigner *>(QStringLiteral("RivuvezScripter")));
     // A command run by a running command gets its own scripter; the outer one goes on.
