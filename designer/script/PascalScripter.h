@@ -126,6 +126,17 @@ public:
     // The exception being handled (ExceptionMessage), empty when none.
     QString HandlingMessage() const;
 
+    // ---- For the compiler -----------------------------------------------------------
+    // The host's names.
+    struct Names {
+        QHash<QString, std::shared_ptr<Native>> functions;
+        QHash<QString, Value> constants;
+        QHash<QString, std::function<Value()>> objects;
+        QHash<QString, const ClassInfo *> classes;
+    };
+    const Names &HostNames() const { return m_names; }
+    const std::function<Value(const QString &)> &ComponentLookup() const { return m_lookup; }
+
 private:
     friend struct Interp;
     friend class Compiler;
@@ -141,19 +152,6 @@ private:
     std::function<void(const QString &)> m_print;
     std::function<Value(const QString &)> m_lookup;
     Value m_self;
-
-public:
-    // The host's names (for the compiler).
-    struct Names {
-        QHash<QString, std::shared_ptr<Native>> functions;
-        QHash<QString, Value> constants;
-        QHash<QString, std::function<Value()>> objects;
-        QHash<QString, const ClassInfo *> classes;
-    };
-    const Names &HostNames() const { return m_names; }
-    const std::function<Value(const QString &)> &ComponentLookup() const { return m_lookup; }
-
-private:
     Names m_names;
 };
 
