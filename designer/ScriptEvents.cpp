@@ -5,11 +5,15 @@
 #include "QtBridge.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QToolButton>
 #include <QRegularExpression>
 #include <QWidget>
 
@@ -18,7 +22,7 @@ using pascal::Value;
 namespace {
 
 // What an event of the old components is in Qt.
-enum class Kind { ButtonClick, Click, DblClick, Enter, Exit, KeyPress, KeyDown, KeyUp, MouseDown, MouseUp, Signal };
+enum class Kind { ButtonClick, ActionClick, Click, DblClick, Enter, Exit, KeyPress, KeyDown, KeyUp, MouseDown, MouseUp, Signal };
 
 int ShiftState(Qt::KeyboardModifiers m)
 {
@@ -43,6 +47,21 @@ public:
         setObjectName(QStringLiteral("scriptEventRelay"));
         if (kind != Kind::Signal)
             target->installEventFilter(this);
+        if (kind == Kind::ActionClick) {
+            // The menus, menu bars and tool buttons that show the action.
+            for (QObject *o : static_cast<QAction *>(target)->associatedObjects()) {
+                if (auto *w = qobject_cast<QWidget *>(o)) {
+                    m_widgets << w;
+                    w->installEventFilter(this);
+                }
+            }
+        }
+    }
+    ~EventRelay() override
+    {
+        for (const QPointer<QWidget> &w : std::as_const(m_widgets))
+            if (w)
+                w->removeEventFilter(this);
     }
 
 public Q_SLOTS:
@@ -55,9 +74,15 @@ public Q_SLOTS:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched != parent() || m_inside)
+        if (m_inside)
+            return false;
+        if (m_kind == Kind::ActionClick)
+            return actionClick(watched, event);
+        if (watched != parent())
             return false;
         switch (m_kind) {
+        case Kind::ActionClick:
+            return false;
         case Kind::ButtonClick:
             return buttonClick(static_cast<QAbstractButton *>(watched), event);
         case Kind::Click:
@@ -167,6 +192,55 @@ private:
         return true;
     }
 
+    // Whether the event will trigger the action: its shortcut, a click on it in
+    // a menu, a menu bar or a tool button, Return or Enter on it in a menu.
+    bool triggers(QObject *watched, QEvent *event) const
+    {
+        auto *action = static_cast<QAction *>(parent());
+        if (!action->isEnabled())
+            return false;
+        if (watched == action)
+            return event->type() == QEvent::Shortcut;
+        if (event->type() == QEvent::MouseButtonRelease) {
+            const auto *m = static_cast<QMouseEvent *>(event);
+            if (m->button() != Qt::LeftButton)
+                return false;
+            const QPoint pos = m->position().toPoint();
+            if (auto *menu = qobject_cast<QMenu *>(watched))
+                return menu->actionAt(pos) == action && !action->menu();
+            if (auto *bar = qobject_cast<QMenuBar *>(watched))
+                return bar->actionAt(pos) == action && !action->menu();
+            if (auto *button = qobject_cast<QToolButton *>(watched))
+                return button->defaultAction() == action && button->isDown() && button->rect().contains(pos);
+            return false;
+        }
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (auto *menu = qobject_cast<QMenu *>(watched))
+                return (key == Qt::Key_Return || key == Qt::Key_Enter) && menu->activeAction() == action &&
+                       !action->menu();
+        }
+        return false;
+    }
+
+    // Top: the routine, then the action triggers as usual. Replace: the
+    // routine, then the menu or button does its work with the action's
+    // signals blocked, so the window's own handlers stay silent. Bottom: the
+    // routine follows the triggered signal.
+    bool actionClick(QObject *watched, QEvent *event)
+    {
+        if (m_placement == EventPlacement::Bottom || !triggers(watched, event))
+            return false;
+        const QPointer<QAction> action(static_cast<QAction *>(parent()));
+        std::vector<Value> none;
+        runWith(none);
+        if (m_placement == EventPlacement::Top || !action)
+            return false;
+        const QSignalBlocker quiet(action.data());
+        deliver(watched, event);
+        return true;
+    }
+
     bool keyPress(QObject *watched, QKeyEvent *k)
     {
         std::vector<Value> extra{Value(k->text())};
@@ -209,6 +283,7 @@ private:
     int m_params;
     EventRunner m_run;
     bool m_inside = false;
+    QList<QPointer<QWidget>> m_widgets;
 };
 
 // The signal of a component that an event name stands for.
@@ -300,6 +375,8 @@ int BindScriptEvents(QObject *form, const QString &text, pascal::TPascalScripter
         const bool widget = target->isWidgetType();
         if (upper == QLatin1String("ONCLICK") && qobject_cast<QAbstractButton *>(target))
             kind = Kind::ButtonClick;
+        else if (upper == QLatin1String("ONCLICK") && qobject_cast<QAction *>(target))
+            kind = Kind::ActionClick;
         else if (upper == QLatin1String("ONCLICK") && widget)
             kind = Kind::Click;
         else if (upper == QLatin1String("ONDBLCLICK") && widget)
@@ -319,7 +396,8 @@ int BindScriptEvents(QObject *form, const QString &text, pascal::TPascalScripter
         else if (upper == QLatin1String("ONMOUSEUP") && widget)
             kind = Kind::MouseUp;
         QMetaMethod signal;
-        if (kind == Kind::Signal || (kind == Kind::ButtonClick && placement == EventPlacement::Bottom)) {
+        if (kind == Kind::Signal ||
+            ((kind == Kind::ButtonClick || kind == Kind::ActionClick) && placement == EventPlacement::Bottom)) {
             signal = SignalFor(target, upper);
             if (!signal.isValid()) {
                 report(QStringLiteral("'%1' bileşeninin '%2' olayı yok").arg(component, event));

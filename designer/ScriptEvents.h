@@ -16,7 +16,11 @@
 //   OnClick of other controls, OnDblClick, OnEnter, OnExit, OnKeyPress,
 //   OnKeyDown, OnKeyUp, OnMouseDown, OnMouseUp: the input event, before the
 //   control sees it (Top, Replace) or after (Bottom); the control's own
-//   processing of the input always happens. OnClick of a menu item or action,
+//   processing of the input always happens. OnClick of a menu item or action:
+//   its shortcut, a click or Return on it in a menu, a menu bar or a tool
+//   button, before it triggers (Top; Replace: it triggers with its signals
+//   blocked) or its triggered signal (Bottom); an action triggered by code
+//   reaches the routine only at the bottom.
 //   OnChange and any other event named after a Qt signal ("OnTextChanged"):
 //   the signal, after the receivers connected before (a routine placed on top
 //   or replacing runs after them: a signal's receivers cannot be reordered).

@@ -48,6 +48,8 @@ struct Window {
     QPushButton *button = new QPushButton(QStringLiteral("Tamam"), root);
     QLabel *label = new QLabel(root);
     TDDSet *data = new TDDSet(form);
+    QMenu *menu = new QMenu(form);
+    QAction *save = menu->addAction(QStringLiteral("Kaydet"));
     QStringList log;
 
     explicit Window(const QString &name = QStringLiteral("FDeneme"))
@@ -63,6 +65,9 @@ struct Window {
         auto *l = new QVBoxLayout(form);
         l->addWidget(root);
         QObject::connect(button, &QPushButton::clicked, form, [this] { log << QStringLiteral("own"); });
+        menu->setObjectName(QStringLiteral("MenuDosya"));
+        save->setObjectName(QStringLiteral("Kaydet1"));
+        QObject::connect(save, &QAction::triggered, form, [this] { log << QStringLiteral("own"); });
         form->resize(400, 300);
     }
     ~Window() { delete form.data(); }
@@ -352,7 +357,7 @@ void TstDesigner::placements()
     ws.start();
     StoreScript(QStringLiteral("FDeneme"),
                 QStringLiteral("procedure Button1Click(Sender: TObject);\nbegin\n  ") + body + QStringLiteral("\nend;\n"),
-                QStringLiteral("Button1,OnClick,Button1Click"));
+                QStringLiteral("Button1,OnClick,Button1Click\r\nKaydet1,OnClick,Button1Click"));
     ws.prompter()->clear();
     Window w;
     Prepare(w);
@@ -369,6 +374,14 @@ void TstDesigner::placements()
     w.button->setFocus();
     QTest::keyClick(w.button, Qt::Key_Space);
     QCOMPARE(w.log, log);
+    // A menu item, clicked in its menu.
+    w.log.clear();
+    w.menu->popup(w.form->mapToGlobal(QPoint(10, 10)));
+    QVERIFY(QTest::qWaitForWindowExposed(w.menu));
+    QTest::mouseClick(w.menu, Qt::LeftButton, {}, w.menu->actionGeometry(w.save).center());
+    log.replaceInStrings(QStringLiteral("Button1 Tamam"), QStringLiteral("Kaydet1 Kaydet"));
+    QCOMPARE(w.log, log);
+    QVERIFY(!w.menu->isVisible());
 }
 
 void TstDesigner::keyPressRoutine()
