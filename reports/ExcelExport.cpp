@@ -89,16 +89,23 @@ bool Summed(schema::ColType t)
     return t == schema::ColType::Int || t == schema::ColType::SmallInt || t == schema::ColType::Float;
 }
 
-lxw_datetime ToLxw(const QDateTime &dt)
+// (From a date and a time: a date-time of local time made for a plain date
+// would ask the time zone on every cell.)
+lxw_datetime ToLxw(const QDate &date, const QTime &time)
 {
     lxw_datetime d{};
-    d.year = dt.date().year();
-    d.month = dt.date().month();
-    d.day = dt.date().day();
-    d.hour = dt.time().hour();
-    d.min = dt.time().minute();
-    d.sec = dt.time().second() + dt.time().msec() / 1000.0;
+    d.year = date.year();
+    d.month = date.month();
+    d.day = date.day();
+    d.hour = time.hour();
+    d.min = time.minute();
+    d.sec = time.second() + time.msec() / 1000.0;
     return d;
+}
+
+lxw_datetime ToLxw(const QDateTime &dt)
+{
+    return ToLxw(dt.date(), dt.time());
 }
 
 lxw_format *NewFormat(lxw_workbook *book, double size, bool bold = false, lxw_color_t color = LXW_COLOR_BLACK)
@@ -262,6 +269,7 @@ bool WriteBook(TDDSet *ds, const QString &path, const BookOptions &options, QStr
     std::vector<int> widths(size_t(columns), 0);
     std::vector<Kind> kinds(size_t(columns), Kind::Text);
     std::vector<bool> summed(size_t(columns), false);
+    std::vector<double> totals(size_t(columns), 0.0);
     for (int c = 0; c < columns; ++c) {
         const int f = fields.at(c);
         QString heading = options.columnTitles.value(c);
@@ -293,22 +301,32 @@ bool WriteBook(TDDSet *ds, const QString &path, const BookOptions &options, QStr
             case Kind::Flag: {
                 const double n = kinds[size_t(c)] == Kind::Flag ? (TDDSet::ToBool(v) ? 1 : 0) : v.toDouble();
                 worksheet_write_number(sheet, row, col, n, fm.integer);
+                totals[size_t(c)] += n;
                 length = int(QString::number(qint64(n)).size());
                 break;
             }
             case Kind::Float: {
                 const double n = v.toDouble();
                 worksheet_write_number(sheet, row, col, n, fm.number);
+                totals[size_t(c)] += n;
                 length = int(QString::number(n, 'f', 2).size()) + 2;
                 break;
             }
             case Kind::Date: {
-                const QDate d = TDDSet::ToDate(v);
+                // (A date read as a date or as "yyyy-MM-dd" is taken as it
+                // stands: the general reading makes a local date-time first.)
+                QDate d;
+                if (v.metaType().id() == QMetaType::QDate)
+                    d = v.toDate();
+                else if (v.metaType().id() == QMetaType::QString && v.toString().size() == 10)
+                    d = QDate::fromString(v.toString(), Qt::ISODate);
+                if (!d.isValid())
+                    d = TDDSet::ToDate(v);
                 if (!d.isValid()) {
                     worksheet_write_blank(sheet, row, col, fm.text);
                     break;
                 }
-                lxw_datetime dt = ToLxw(QDateTime(d, QTime(0, 0)));
+                lxw_datetime dt = ToLxw(d, QTime(0, 0));
                 worksheet_write_datetime(sheet, row, col, &dt, fm.date);
                 length = 10;
                 break;
@@ -324,7 +342,7 @@ bool WriteBook(TDDSet *ds, const QString &path, const BookOptions &options, QStr
                 break;
             }
             case Kind::DateTime: {
-                const QDateTime d = TDDSet::ToDateTime(v);
+                const QDateTime d = v.metaType().id() == QMetaType::QDateTime ? v.toDateTime() : TDDSet::ToDateTime(v);
                 if (!d.isValid()) {
                     worksheet_write_blank(sheet, row, col, fm.text);
                     break;
@@ -355,9 +373,7 @@ bool WriteBook(TDDSet *ds, const QString &path, const BookOptions &options, QStr
                 worksheet_write_blank(sheet, row, lxw_col_t(c), fm.sumText);
                 continue;
             }
-            double total = 0;
-            for (int r = 0; r < rows; ++r)
-                total += ds->Value(r, fields.at(c)).toDouble();
+            double total = totals[size_t(c)];
             char first[16], lastCell[16];
             lxw_rowcol_to_cell(first, kFirstDataRow, lxw_col_t(c));
             lxw_rowcol_to_cell(lastCell, lxw_row_t(kFirstDataRow + rows - 1), lxw_col_t(c));
