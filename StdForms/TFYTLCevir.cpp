@@ -1,5 +1,6 @@
 #include "TFYTLCevir.h"
 
+#include "Amounts.h"
 #include "TFSDM.h"
 #include "ui_TFYTLCevir.h"
 
@@ -71,21 +72,8 @@ QString TFYTLCevir::FormatAmount(double value)
 
 bool TFYTLCevir::ParseAmount(const QString &text, double &value)
 {
-    QString t = text.simplified().remove(QLatin1Char(' '));
-    if (t.isEmpty()) {
-        value = 0;
-        return true;
-    }
-    bool ok = false;
-    const QLocale tr(QLocale::Turkish, QLocale::Turkey);
-    value = tr.toDouble(t, &ok);
-    if (!ok && !t.contains(QLatin1Char(',')) && t.count(QLatin1Char('.')) == 1)
-        value = QLocale::c().toDouble(t, &ok);   // "1.5" typed with a decimal point
-    if (!ok && !t.contains(QLatin1Char(','))) {
-        t.remove(QLatin1Char('.'));                 // "1.234.567" with any grouping
-        value = QLocale::c().toDouble(t, &ok);
-    }
-    return ok;
+    value = 0;
+    return text.trimmed().isEmpty() || amounts::ParseTyped(text, &value);
 }
 
 void TFYTLCevir::BtncevirClick()

@@ -32,7 +32,7 @@ public:
     static double YTLToTL(double ytl);
     // The display format "#,###.##" with Turkish separators; 0 shows empty.
     static QString FormatAmount(double value);
-    // Reads "1.234.567", "1234567", "1,5" or "1.5"; empty is 0.
+    // Reads "1.234.567", "1234567", "1,5" or "1.5" (amounts::ParseTyped); empty is 0.
     static bool ParseAmount(const QString &text, double &value);
 
     void BtncevirClick();

@@ -1,13 +1,11 @@
 #include "ErrorLog.h"
 
 #include "IniFile.h"
+#include "Logging.h"
 #include "ProgramFolder.h"
 #include "SqlDialect.h"
 
 #include <QFile>
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcErrorLog, "zivo.errorlog")
 
 namespace errorlog {
 

@@ -10,8 +10,6 @@
 #include <QSaveFile>
 #include <memory>
 
-QString UserBranchCondition = QStringLiteral(" 1=1 ");
-
 namespace {
 
 const QString kRightsColumns = QStringLiteral("SELECT KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,RAPOR,DETAY FROM USERD");

@@ -76,9 +76,9 @@ QStringList ReadUsersCfg();
 // and dotless I counted as one letter.
 bool SameCaption(const QString &a, const QString &b);
 
-// The session's branch condition for the report query dialog:
-// " (SUBEID=0<id> OR SUBEID IS NULL OR SUBEID=0) " with a branch, else " 1=1 ".
-extern QString UserBranchCondition;
+// Sets the session's branch condition UserBranchCondition (TFSDM.h) for the
+// report query dialog: " (SUBEID=0<id> OR SUBEID IS NULL OR SUBEID=0) " with a
+// branch, else " 1=1 ".
 void UpdateUserBranchCondition();
 
 // The user table's rules about rights: a new user's level, and the removal of

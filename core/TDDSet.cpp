@@ -40,11 +40,6 @@ bool IsNumberKind(schema::ColType t)
     }
 }
 
-bool IsIntegerKind(schema::ColType t)
-{
-    return t == schema::ColType::Int || t == schema::ColType::SmallInt || t == schema::ColType::AutoInc;
-}
-
 // The kind of a column the engine reports, for tables the catalogue does not know.
 bool KindFromMetaType(int id, schema::ColType &t)
 {

@@ -27,43 +27,51 @@
 
 // ---- Process-wide values -------------------------------------------------
 
-QString AccessIniSection = QStringLiteral("Hotel");
-QString TemplateDatabaseName = QStringLiteral("DovEdazo.MDB");
-QString ProgramName = QStringLiteral("ZIVO");
-int ProductCode = 8;
-bool SqlServerMode = false;
-bool DatabaseUsable = false;
-bool BusinessDateFromTable = false;
-QString DatabaseName;
-QString ServerName;
-QString LoginName;
-QString DatabasePassword;
-QString ComputerName;
-QString WindowsUserName;
-QString HostName;
-QString ReportMenuFile;
-int ListOutputKind = 0;
-bool RightsActive = false;
-bool ConfigCacheActive = true;
-bool SqlTraceActive = false;
-QString ListRecordLimit = QStringLiteral("1000");
-QString NoRightsMessage;
-bool FormNameCaptureMode = false;
-bool LedgerBalanceByDifference = false;
-bool ScreenOutputLocked = true;
-bool TabbedWindows = true;
-QString BaseCurrencyCode = QStringLiteral("TL");
-QString MainCurrency = QStringLiteral("TL");
-QString StandardTitle2;
-QString FirmName;
-QString SessionLanguage = QStringLiteral("TURKISH");
-bool TranslateTexts = false;
-int UserLevel = 0;
-QString UserBranchId;
-QString UserBranchCode;
-QString UserBranchCodes;
-GridRowStyle StdGridRowStyle;
-bool ExcelBackgroundColours = true;
+TCoreValues CoreValues;
+
+void ResetCoreValues()
+{
+    CoreValues = TCoreValues();
+}
+
+QString &AccessIniSection = CoreValues.AccessIniSection;
+QString &TemplateDatabaseName = CoreValues.TemplateDatabaseName;
+QString &ProgramName = CoreValues.ProgramName;
+int &ProductCode = CoreValues.ProductCode;
+bool &SqlServerMode = CoreValues.SqlServerMode;
+bool &DatabaseUsable = CoreValues.DatabaseUsable;
+bool &BusinessDateFromTable = CoreValues.BusinessDateFromTable;
+QString &DatabaseName = CoreValues.DatabaseName;
+QString &ServerName = CoreValues.ServerName;
+QString &LoginName = CoreValues.LoginName;
+QString &DatabasePassword = CoreValues.DatabasePassword;
+QString &ComputerName = CoreValues.ComputerName;
+QString &WindowsUserName = CoreValues.WindowsUserName;
+QString &HostName = CoreValues.HostName;
+QString &ReportMenuFile = CoreValues.ReportMenuFile;
+int &ListOutputKind = CoreValues.ListOutputKind;
+bool &RightsActive = CoreValues.RightsActive;
+bool &ConfigCacheActive = CoreValues.ConfigCacheActive;
+bool &SqlTraceActive = CoreValues.SqlTraceActive;
+QString &ListRecordLimit = CoreValues.ListRecordLimit;
+QString &NoRightsMessage = CoreValues.NoRightsMessage;
+bool &FormNameCaptureMode = CoreValues.FormNameCaptureMode;
+bool &LedgerBalanceByDifference = CoreValues.LedgerBalanceByDifference;
+bool &ScreenOutputLocked = CoreValues.ScreenOutputLocked;
+bool &TabbedWindows = CoreValues.TabbedWindows;
+QString &BaseCurrencyCode = CoreValues.BaseCurrencyCode;
+QString &MainCurrency = CoreValues.MainCurrency;
+QString &StandardTitle2 = CoreValues.StandardTitle2;
+QString &FirmName = CoreValues.FirmName;
+QString &SessionLanguage = CoreValues.SessionLanguage;
+bool &TranslateTexts = CoreValues.TranslateTexts;
+int &UserLevel = CoreValues.UserLevel;
+QString &UserBranchId = CoreValues.UserBranchId;
+QString &UserBranchCode = CoreValues.UserBranchCode;
+QString &UserBranchCodes = CoreValues.UserBranchCodes;
+QString &UserBranchCondition = CoreValues.UserBranchCondition;
+GridRowStyle &StdGridRowStyle = CoreValues.StdGridRowStyle;
+bool &ExcelBackgroundColours = CoreValues.ExcelBackgroundColours;
 
 TFSDM *FSDM = nullptr;
 
@@ -986,22 +994,28 @@ QString ReadTnmValue(const QString &file, const QString &section, const QString 
     return v;
 }
 
+bool SettingPasswordMatches(const QString &section, const QString &key, const QString &def, const QString &entered)
+{
+    const QString stored = ReadParam(section, key, def);
+    if (stored.isEmpty())
+        return entered.isEmpty();
+    bool wasClear = false;
+    if (!VerifyPassword(entered, stored, &wasClear))
+        return false;
+    // An old clear-text password is replaced by its hash once it was typed right.
+    if (wasClear)
+        WriteConfig(section, key, HashPassword(entered));
+    return true;
+}
+
 static bool CheckPasswordEntry(const QString &caption, const QString &section, const QString &key, bool askAlways)
 {
     const QString stored = ReadParam(section, key, QString());
     if (stored.isEmpty() && !askAlways)
         return true;
     QString typed;
-    if (CurrentPrompter()->inputPassword(caption, typed)) {
-        const QString current = ReadParam(section, key, QString());
-        bool wasClear = false;
-        if (current.isEmpty() ? typed.isEmpty() : VerifyPassword(typed, current, &wasClear)) {
-            // An old clear-text password is replaced by its hash once it was typed right.
-            if (wasClear && !current.isEmpty())
-                WriteConfig(section, key, HashPassword(typed));
-            return true;
-        }
-    }
+    if (CurrentPrompter()->inputPassword(caption, typed) && SettingPasswordMatches(section, key, QString(), typed))
+        return true;
     ShowInfo(NoRightsMessage.isEmpty() ? kNoRights : NoRightsMessage);
     return false;
 }

@@ -16,42 +16,11 @@
 #include <functional>
 
 // ---- Process-wide values -------------------------------------------------
-
-extern QString AccessIniSection;        // "Hotel"
-extern QString TemplateDatabaseName;    // "DovEdazo.MDB"
-extern QString ProgramName;             // "ZIVO"
-extern int ProductCode;                 // 8
-extern bool SqlServerMode;              // the shared server engine
-extern bool DatabaseUsable;
-extern bool BusinessDateFromTable;
-extern QString DatabaseName;
-extern QString ServerName;
-extern QString LoginName;
-extern QString DatabasePassword;
-extern QString ComputerName;
-extern QString WindowsUserName;
-extern QString HostName;
-extern QString ReportMenuFile;
-extern int ListOutputKind;
-extern bool RightsActive;
-extern bool ConfigCacheActive;
-extern bool SqlTraceActive;
-extern QString ListRecordLimit;
-extern QString NoRightsMessage;
-extern bool FormNameCaptureMode;
-extern bool LedgerBalanceByDifference;
-extern bool ScreenOutputLocked;
-extern bool TabbedWindows;
-extern QString BaseCurrencyCode;
-extern QString MainCurrency;
-extern QString StandardTitle2;
-extern QString FirmName;
-extern QString SessionLanguage;
-extern bool TranslateTexts;
-extern int UserLevel;
-extern QString UserBranchId;
-extern QString UserBranchCode;
-extern QString UserBranchCodes;
+// Every value the shared services keep for the whole process lives in one
+// plain struct, `CoreValues`; each member says who sets it and when. The old
+// names below are references to its members, so code reads and writes them as
+// before. A test that starts from the start values calls ResetCoreValues(),
+// one assignment, instead of setting values one by one.
 
 // Grid row style settings read at start-up (the generic windows apply them).
 struct GridRowStyle {
@@ -59,8 +28,107 @@ struct GridRowStyle {
     int fontSize = 9;
     bool changeFontSize = true;
 };
-extern GridRowStyle StdGridRowStyle;
-extern bool ExcelBackgroundColours;
+
+struct TCoreValues {
+    // -- Fixed names of the program (never changed).
+    QString AccessIniSection = QStringLiteral("Hotel");            // "Database.Ini" section of the file database
+    QString TemplateDatabaseName = QStringLiteral("DovEdazo.MDB"); // the template the schema repair names
+    QString ProgramName = QStringLiteral("ZIVO");                  // settings section and report headers
+    int ProductCode = 8;
+
+    // -- The database choice: LoadDatabaseSettings, at start-up and on a
+    //    reconnect ("Database.Ini" or the command line).
+    bool SqlServerMode = false;          // the shared server engine (PostgreSQL)
+    bool DatabaseUsable = false;         // a database was chosen
+    bool BusinessDateFromTable = false;  // the business date is PTARIH's, not the clock's
+    QString DatabaseName;
+    QString ServerName;
+    QString LoginName;
+    QString DatabasePassword;            // a secret: never logged or shown
+
+    // -- The workstation: the first step of TFSDM::DataModuleCreate, before any
+    //    setting is read or written.
+    QString ComputerName;                // workstation settings begin with it
+    QString WindowsUserName;             // $USER
+    QString HostName;                    // GetLocalAddress, later in the start-up
+
+    // -- Settings read by TFSDM::DataModuleCreate, in this order.
+    bool ExcelBackgroundColours = true;  // Excel/"Excelde Background Renkleri Kullan"
+    int ListOutputKind = 0;              // station Printer/"Listeden Çıktı Türü ..."; the output kind
+                                         // windows change it, the filter-row window puts it back to 0
+    GridRowStyle StdGridRowStyle;        // Gorunum/"Std Formda ..."
+    QString ReportMenuFile;              // MNU\<computer or user name>.MNU
+    QString BaseCurrencyCode = QStringLiteral("TL");  // TL/"TL Kodu", upper case
+    QString MainCurrency = QStringLiteral("TL");      // TL/"Ana Para Birimi"
+    QString SessionLanguage = QStringLiteral("TURKISH");
+    bool TranslateTexts = false;         // texts of windows and menus through the language table
+    bool SqlTraceActive = false;         // off at start; the report runners switch it on while a
+                                         // design traces its statements
+    QString FirmName;                    // GetFirmName
+    QString StandardTitle2;              // "Database.Ini" Rapor Tasarim/"Raporda Standart Unvan2"
+    QString NoRightsMessage;             // Sistem/"Ozel Yetkiniz Yok Mesajı"
+    bool RightsActive = false;           // Yetkilendirme/"Güvenlik Sistemi Devrede"
+    bool ConfigCacheActive = true;       // Sistem/"Parametreleri Hafızada Tut"
+    QString ListRecordLimit = QStringLiteral("1000");  // DataSet/"Listelerde Std Kayit Sayisi"
+    bool FormNameCaptureMode = false;    // Sistem/"Form Adı Kaydet Modu"
+    bool LedgerBalanceByDifference = false;  // Genel Tanimlar/"Mizanda Bakiye Sutunlarini Fark Alarak Hesapla"
+    bool ScreenOutputLocked = true;      // Rapor Tasarim/"Ekran Ciktisina Mudahale Edilemesin"
+    bool TabbedWindows = true;           // Sistem/"MDI Sistem Std Olarak Aktif"
+
+    // -- The signed-in user: 0 at start-up, set by the user sign-in or the
+    //    terminal login; the point-of-sale main window sets level 1 at its show.
+    int UserLevel = 0;
+    QString UserBranchId;                // the user's branch (SUBELER.SUBEID), empty: all branches
+    QString UserBranchCode;
+    QString UserBranchCodes;             // the branches the user may list
+    // The session's branch condition for the report query dialog, set by
+    // UpdateUserBranchCondition (Rights.h) after the sign-in:
+    // " (SUBEID=0<id> OR SUBEID IS NULL OR SUBEID=0) " with a branch, else " 1=1 ".
+    QString UserBranchCondition = QStringLiteral(" 1=1 ");
+};
+
+extern TCoreValues CoreValues;
+// Puts every process-wide value of the shared services back to its start value.
+void ResetCoreValues();
+
+extern QString &AccessIniSection;
+extern QString &TemplateDatabaseName;
+extern QString &ProgramName;
+extern int &ProductCode;
+extern bool &SqlServerMode;
+extern bool &DatabaseUsable;
+extern bool &BusinessDateFromTable;
+extern QString &DatabaseName;
+extern QString &ServerName;
+extern QString &LoginName;
+extern QString &DatabasePassword;
+extern QString &ComputerName;
+extern QString &WindowsUserName;
+extern QString &HostName;
+extern QString &ReportMenuFile;
+extern int &ListOutputKind;
+extern bool &RightsActive;
+extern bool &ConfigCacheActive;
+extern bool &SqlTraceActive;
+extern QString &ListRecordLimit;
+extern QString &NoRightsMessage;
+extern bool &FormNameCaptureMode;
+extern bool &LedgerBalanceByDifference;
+extern bool &ScreenOutputLocked;
+extern bool &TabbedWindows;
+extern QString &BaseCurrencyCode;
+extern QString &MainCurrency;
+extern QString &StandardTitle2;
+extern QString &FirmName;
+extern QString &SessionLanguage;
+extern bool &TranslateTexts;
+extern int &UserLevel;
+extern QString &UserBranchId;
+extern QString &UserBranchCode;
+extern QString &UserBranchCodes;
+extern QString &UserBranchCondition;
+extern GridRowStyle &StdGridRowStyle;
+extern bool &ExcelBackgroundColours;
 
 // ---- The shared data module ---------------------------------------------
 
@@ -152,6 +220,10 @@ void WriteIniValue(const QString &iniName, const QString &section, const QString
 QString ReadDatabaseIni(const QString &section, const QString &key, const QString &def);
 void WriteDatabaseIni(const QString &section, const QString &key, const QString &value);
 QString ReadTnmValue(const QString &file, const QString &section, const QString &key, const QString &def);
+// A password kept as a setting (the default `def` when the setting is missing)
+// against what was typed: an empty one takes only an empty entry; an old
+// clear-text one typed right is replaced by its hash (Passwords.h).
+bool SettingPasswordMatches(const QString &section, const QString &key, const QString &def, const QString &entered);
 bool AskOperationPassword(const QString &operationName);
 bool AskSystemPassword();
 // The settings editors (open once the settings window exists).

@@ -1,5 +1,6 @@
 #include "TRivuvezDB.h"
 
+#include "Logging.h"
 #include "ProgramFolder.h"
 
 #include <QAtomicInt>
@@ -263,6 +264,7 @@ QString TRivuvezDB::FailureText(const QSqlError &e, const QString &statement, bo
     m_lastFailure = dberror::Classify(e, Engine());
     m_lastFailure.statement = statement;
     m_lastFailure.intent = dberror::Intent::Current();
+    qCDebug(lcSql).noquote() << "failed:" << m_lastFailure.code << m_lastFailure.engineText << "|" << statement;
     if (lost) {
         m_lastFailure.kind = dberror::Kind::ConnectionLost;
         dberror::LogDetail(m_lastFailure, statement, eUserCode);
@@ -415,6 +417,8 @@ std::unique_ptr<QSqlQuery> TRivuvezDB::runStatement(const QString &statement, QS
     if (!prepared) {
         text = dialect::Rewrite(statement, engine);
     }
+    // Every run: the text as rewritten, or as written when it was kept prepared.
+    qCDebug(lcSql).noquote() << (prepared ? statement : text);
     if (!cached && binds.isEmpty()) {
         ok = q->exec(text);
     } else {

@@ -1,5 +1,6 @@
 #include "AccountPosting.h"
 
+#include "Amounts.h"
 #include "BillPrinting.h"
 #include "BusinessDate.h"
 #include "Messages.h"
@@ -71,23 +72,6 @@ qint64 CentsOf(const TDDSet &bill, const char *column)
 double FromCents(qint64 cents)
 {
     return double(cents) / 100.0;
-}
-
-// Reads a typed amount: "1.234,56", "12,5", "12.5" or "1234".
-bool ParseTypedAmount(const QString &text, double &value)
-{
-    QString t = text.simplified().remove(QLatin1Char(' '));
-    if (t.isEmpty())
-        return false;
-    if (t.contains(QLatin1Char(','))) {
-        t.remove(QLatin1Char('.'));
-        t.replace(QLatin1Char(','), QLatin1Char('.'));
-    } else if (t.count(QLatin1Char('.')) > 1) {
-        t.remove(QLatin1Char('.'));
-    }
-    bool ok = false;
-    value = t.toDouble(&ok);
-    return ok && std::isfinite(value);
 }
 
 QString NegativePartMessage(const TDDSet &bill)
@@ -675,7 +659,7 @@ bool EnterExpense()
     if (!p->inputText(QStringLiteral("Gider Tutarı"), QStringLiteral("Tutar"), amountText) || amountText.trimmed().isEmpty())
         return false;
     double amount = 0;
-    if (!ParseTypedAmount(amountText, amount)) {
+    if (!amounts::ParseTyped(amountText, &amount)) {
         ShowError(QStringLiteral("'") + amountText.trimmed() + QStringLiteral("' Geçerli Bir Tutar Değildir."));
         return false;
     }

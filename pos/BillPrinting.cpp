@@ -1,6 +1,7 @@
 #include "BillPrinting.h"
 
 #include "BusinessDate.h"
+#include "Check.h"
 #include "Counters.h"
 #include "Fr3Runners.h"
 #include "KitchenOrders.h"
@@ -964,8 +965,7 @@ bool PrintBillOnRollPrinter()
 
 int PrintOpenBills()
 {
-    if (!FDM)
-        return 0;
+    ZV_CHECK(FDM, return 0);
     EnsureSwitches();
     EnsureDefaultTemplates();
     TDDSet &b = Bill();

@@ -1,5 +1,6 @@
 #include "OrderEntry.h"
 
+#include "Amounts.h"
 #include "DepartmentSession.h"
 #include "Messages.h"
 #include "Money.h"
@@ -10,7 +11,6 @@
 #include "TFSDM.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 #include <cmath>
 #include <QSqlQuery>
 
@@ -129,19 +129,11 @@ void OrderEntry::KeypadClear()
 
 double OrderEntry::ReadNumber(const QString &text, bool *ok)
 {
-    // Plain decimal numbers only: what a keypad or a cashier types.
-    static const QRegularExpression kPlain(QStringLiteral("^[+-]?(\\d+([.,]\\d*)?|[.,]\\d+)$"));
-    QString t = text.trimmed();
-    bool good = kPlain.match(t).hasMatch();
     double v = 0;
-    if (good) {
-        t.replace(QLatin1Char(','), QLatin1Char('.'));
-        v = QLocale::c().toDouble(t, &good);
-        good = good && std::isfinite(v);
-    }
+    const bool good = amounts::ParseTyped(text, &v);
     if (ok)
         *ok = good;
-    return good ? v : 0.0;
+    return v;
 }
 
 QString OrderEntry::ZeroQuantityText()

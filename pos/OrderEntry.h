@@ -55,9 +55,9 @@ public:
     static double ReadQuantity(const QString &text, double limit, bool *ok, QString *error);
     // The person number of the person box: 0 when not a whole number.
     int PersonNumber() const;
-    // A number typed by the user: digits with "," or "." as decimal separator
-    // and a sign in front; `ok` is false (and the result 0) for anything else
-    // (exponents, two separators, a sign behind).
+    // A number typed by the user, read by amounts::ParseTyped (Amounts.h);
+    // `ok` is false (and the result 0) for anything else (exponents, two
+    // decimal marks, a sign behind).
     static double ReadNumber(const QString &text, bool *ok);
     static QString ZeroQuantityText();          // "Adet sıfır olamaz."
     static QString QuantityLimitText(double limit);

@@ -1,6 +1,7 @@
 #include "RestaurantPayment.h"
 
 #include "AccountPosting.h"
+#include "Amounts.h"
 #include "BillPrinting.h"
 #include "BusinessDate.h"
 #include "Fr3Runners.h"
@@ -255,20 +256,8 @@ double TRestaurantPayment::SettingsRate(const QString &text)
 
 bool TRestaurantPayment::ParseAmount(const QString &text, double &value)
 {
-    QString t = text.simplified().remove(QLatin1Char(' '));
-    if (t.isEmpty()) {
-        value = 0;
-        return true;
-    }
-    if (t.contains(QLatin1Char(','))) {
-        t.remove(QLatin1Char('.'));
-        t.replace(QLatin1Char(','), QLatin1Char('.'));
-    } else if (t.count(QLatin1Char('.')) > 1) {
-        t.remove(QLatin1Char('.'));
-    }
-    bool ok = false;
-    value = t.toDouble(&ok);
-    return ok && std::isfinite(value);
+    value = 0;
+    return text.trimmed().isEmpty() || amounts::ParseTyped(text, &value);
 }
 
 void TRestaurantPayment::RecalcCurrency()

@@ -94,7 +94,8 @@ public:
     void RecalcCurrency();
     // A rate from section "Döviz": dots, commas and blanks removed.
     static double SettingsRate(const QString &text);
-    // A typed amount: "1.234,56", "12,5", "12.5", "1234"; empty is 0.
+    // A typed amount as amounts::ParseTyped reads it ("1.234,56", "12,5",
+    // "12.5", "1234"); empty is 0.
     static bool ParseAmount(const QString &text, double &value);
 
     // ---- Amounts ---------------------------------------------------------------------

@@ -1,12 +1,16 @@
 #include "TFDM.h"
 
+#include "BillPrinting.h"
 #include "BusinessDate.h"
 #include "Counters.h"
+#include "Logging.h"
 #include "Messages.h"
 #include "Money.h"
 #include "Prompter.h"
+#include "RestaurantPayment.h"
 #include "SchemaCatalogue.h"
 #include "TFSDM.h"
+#include "TableActions.h"
 #include "Transaction.h"
 
 #include <QLocale>
@@ -14,23 +18,36 @@
 
 // ---- Working values ---------------------------------------------------------
 
-QString CurrentDepartmentCode;
-QString CurrentDepartmentName;
-QString CurrentWaiterCode;
-QString SignedInWaiterCode;
-QString SignedInWaiterName;
-QString PaymentRateColumn = QStringLiteral("KUR3");
-double UsdRate = 0;
-double EuroRate = 0;
-bool TableServiceMode = true;
-QString IntegrationMode = QStringLiteral("1");
-bool SentLinesEditable = false;
-bool RatesFromSettings = false;
-bool SendingOrders = false;
-bool SentLineEditAllowed = false;
-QString DefaultCustomerCode = QStringLiteral("T9999");
-QString DepartmentStdDiscount = QStringLiteral("0");
-QString DepartmentStdService = QStringLiteral("0");
+TPosValues PosValues;
+
+void ResetPosValues()
+{
+    PosValues = TPosValues();
+    BillSwitches = TBillSwitches();
+    BillPrintHooks = TBillPrintHooks();
+    PaymentMainHooks = TPaymentMainHooks();
+    tableactions::Switches = tableactions::StartSwitches();
+}
+
+QString &CurrentDepartmentCode = PosValues.CurrentDepartmentCode;
+QString &CurrentDepartmentName = PosValues.CurrentDepartmentName;
+QString &CurrentWaiterCode = PosValues.CurrentWaiterCode;
+QString &SignedInWaiterCode = PosValues.SignedInWaiterCode;
+QString &SignedInWaiterName = PosValues.SignedInWaiterName;
+QString &PaymentRateColumn = PosValues.PaymentRateColumn;
+bool &TableServiceMode = PosValues.TableServiceMode;
+QString &DepartmentStdDiscount = PosValues.DepartmentStdDiscount;
+QString &DepartmentStdService = PosValues.DepartmentStdService;
+double &UsdRate = PosValues.UsdRate;
+double &EuroRate = PosValues.EuroRate;
+QString &IntegrationMode = PosValues.IntegrationMode;
+bool &SentLinesEditable = PosValues.SentLinesEditable;
+bool &RatesFromSettings = PosValues.RatesFromSettings;
+QString &DefaultCustomerCode = PosValues.DefaultCustomerCode;
+bool &BillKeepAtTableMode = PosValues.BillKeepAtTableMode;
+bool &ProgramEnglishMode = PosValues.ProgramEnglishMode;
+bool &SendingOrders = PosValues.SendingOrders;
+bool &SentLineEditAllowed = PosValues.SentLineEditAllowed;
 
 TFDM *FDM = nullptr;
 
@@ -560,6 +577,7 @@ bool TFDM::ChangeBill(const std::function<void()> &change)
         err = e.message();
     } catch (const AbortOperation &) {
     }
+    qCDebug(lcPos).noquote() << "change of bill" << billKey << "rolled back:" << (err.isEmpty() ? QStringLiteral("abandoned") : err);
     resync(billKey, lineKey);
     if (!err.isEmpty())
         CurrentPrompter()->message(Prompter::Kind::Error, ApplicationTitle(), err);

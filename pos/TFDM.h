@@ -36,27 +36,68 @@
 #include <optional>
 
 // ---- Working values of the front end ---------------------------------------
-// Shared by every window of the point-of-sale front end; set by the terminal
-// login, the department set-up and the main window's start-up.
+// Shared by every window of the point-of-sale front end, in one plain struct
+// `PosValues`; each member says who sets it and when. The old names below are
+// references to its members. ResetPosValues() puts them, the bill switches,
+// the print, payment and table hooks and the table window's switches back to
+// their start values at once (a test calls it instead of setting each).
 
-extern QString CurrentDepartmentCode;   // department the terminal works for
-extern QString CurrentDepartmentName;   // its DEPART.ADI
-extern QString CurrentWaiterCode;       // waiter now working; new bills and lines carry it
-extern QString SignedInWaiterCode;      // waiter who signed in at the terminal
-extern QString SignedInWaiterName;      // that waiter's GARSON.GADI
-extern QString PaymentRateColumn;       // rate column of payments in currency ("KUR3" when empty)
-extern double UsdRate;                  // "USD" and "EURO" rates on the business date in PaymentRateColumn
-extern double EuroRate;
-extern bool TableServiceMode;           // table service (table map) rather than fast sale
-extern QString IntegrationMode;         // "0" hotel, "1" restaurant, "2" member
-extern bool SentLinesEditable;          // lines sent to the kitchen may be edited
-extern bool RatesFromSettings;          // currency totals from the fixed rates of section "Döviz"
-extern bool SendingOrders;              // true while the orders of the bill are being sent
-extern bool SentLineEditAllowed;        // lets a sent line be edited (the person button)
-// Values of the main window that the module reads.
-extern QString DefaultCustomerCode;     // CIN.KNO of the room "T9999", else "T9999"
-extern QString DepartmentStdDiscount;   // the department's standard discount rate (text)
-extern QString DepartmentStdService;    // the department's standard service rate (text)
+struct TPosValues {
+    // -- The terminal: the terminal login (TerminalLoginLogic), the department
+    //    session (DepartmentSession) and the main window's sign-in.
+    QString CurrentDepartmentCode;   // department the terminal works for
+    QString CurrentDepartmentName;   // its DEPART.ADI
+    QString CurrentWaiterCode;       // waiter now working; new bills and lines carry it (the
+                                     // table window changes it for a table of another waiter)
+    QString SignedInWaiterCode;      // waiter who signed in at the terminal
+    QString SignedInWaiterName;      // that waiter's GARSON.GADI
+    // -- The department session, when a department is chosen.
+    QString PaymentRateColumn = QStringLiteral("KUR3");  // rate column of payments in currency
+    bool TableServiceMode = true;    // table service (table map) rather than fast sale
+    QString DepartmentStdDiscount = QStringLiteral("0");  // the department's standard discount rate (text)
+    QString DepartmentStdService = QStringLiteral("0");   // the department's standard service rate (text)
+    // -- The main window's show (and TFDM::LoadStartSettings).
+    double UsdRate = 0;              // "USD" and "EURO" rates on the business date in PaymentRateColumn
+    double EuroRate = 0;
+    QString IntegrationMode = QStringLiteral("1");  // Entegrasyon: "0" hotel, "1" restaurant, "2" member
+    bool SentLinesEditable = false;  // Adisyon/"Siparisi Verilmis Satir da Degisiklik Yapılabilsin"
+    bool RatesFromSettings = false;  // Fiyat/"Kuru Çalışma Parametrelerinden Oku ": currency totals
+                                     // from the fixed rates of section "Döviz"
+    QString DefaultCustomerCode = QStringLiteral("T9999");  // CIN.KNO of the room "T9999", else "T9999"
+    bool BillKeepAtTableMode = false;  // Adisyon/"Adisyonu Yazdirip Masaya Birak": printed bills stay at
+                                       // the table (the reports read it through BillKeepAtTableModeSource)
+    bool ProgramEnglishMode = false;   // Sistem/"Program Dili İngilizce": the English mode of the shared
+                                       // services (switched on at the show, never off)
+    // -- Set for the time of an operation.
+    bool SendingOrders = false;      // while the orders of the bill are being sent (KitchenOrders)
+    bool SentLineEditAllowed = false;  // lets a sent line be edited (the person button); off
+                                       // again when the module starts
+};
+
+extern TPosValues PosValues;
+// Puts the working values, BillSwitches, BillPrintHooks, PaymentMainHooks and
+// tableactions::Switches back to their start values.
+void ResetPosValues();
+
+extern QString &CurrentDepartmentCode;
+extern QString &CurrentDepartmentName;
+extern QString &CurrentWaiterCode;
+extern QString &SignedInWaiterCode;
+extern QString &SignedInWaiterName;
+extern QString &PaymentRateColumn;
+extern bool &TableServiceMode;
+extern QString &DepartmentStdDiscount;
+extern QString &DepartmentStdService;
+extern double &UsdRate;
+extern double &EuroRate;
+extern QString &IntegrationMode;
+extern bool &SentLinesEditable;
+extern bool &RatesFromSettings;
+extern QString &DefaultCustomerCode;
+extern bool &BillKeepAtTableMode;
+extern bool &ProgramEnglishMode;
+extern bool &SendingOrders;
+extern bool &SentLineEditAllowed;
 
 // The large-print message window (text, optional cancel button, font size,
 // colour as 0xRRGGBB); the windows layer implements it. Returns the modal

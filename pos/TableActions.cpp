@@ -1,5 +1,6 @@
 #include "TableActions.h"
 
+#include "Check.h"
 #include "Messages.h"
 #include "TDDSet.h"
 #include "TFDM.h"
@@ -68,8 +69,7 @@ OpenOutcome OpenBill(const OpenRequest &request)
         return OpenOutcome::NeedTable;
     if (sw.personsRequired && request.persons.isEmpty())
         return OpenOutcome::NeedPersons;
-    if (!FDM)
-        return OpenOutcome::Failed;
+    ZV_CHECK(FDM, return OpenOutcome::Failed);
     const QString table = request.table;
     const QString department = CurrentDepartmentCode;
 

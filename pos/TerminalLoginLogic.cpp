@@ -1,5 +1,6 @@
 #include "TerminalLoginLogic.h"
 
+#include "Check.h"
 #include "Messages.h"
 #include "Passwords.h"
 #include "TDDSet.h"
@@ -199,8 +200,7 @@ Result SignIn(const QString &departmentCode, const QString &waiterCode, const QS
 
 bool FinishSignIn()
 {
-    if (!FDM)
-        return false;
+    ZV_CHECK(FDM, return false);
     if (TableServiceMode) {
         FDM->CloseBillDataSets();
         return true;

@@ -1,5 +1,6 @@
 #include "RawPrinting.h"
 
+#include "Logging.h"
 #include "Messages.h"
 #include "ProgramFolder.h"
 #include "TDDSet.h"
@@ -312,6 +313,7 @@ QString DefaultPrinter()
 bool TTranPrn::fail(const Event &event, const QString &text, const QString &detail)
 {
     m_lastError = detail.isEmpty() ? text : text + QLatin1Char(' ') + detail;
+    qCInfo(lcPrint).noquote() << "not printed on" << PrinterName << ":" << m_lastError;
     if (event)
         event(*this);
     else if (DefaultMessage)
@@ -350,6 +352,7 @@ bool TTranPrn::Print()
     case TPrinterDestination::Invalid:
         break;
     }
+    qCDebug(lcPrint).noquote() << (ok ? "printed" : "not printed") << data.size() << "bytes on" << PrinterName;
     if (ok && OnAfterPrint)
         OnAfterPrint(*this);
     return ok;

@@ -1,7 +1,6 @@
 #include "XReport.h"
 
 #include "Messages.h"
-#include "Passwords.h"
 #include "Prompter.h"
 #include "RawPrinting.h"
 #include "ReportNumber.h"
@@ -156,20 +155,6 @@ bool On(const QString &section, const QString &key, const QString &def)
     return ReadParam(section, key, def) == QLatin1String("1");
 }
 
-// The stored password against the entry; a clear one typed right becomes a hash.
-bool PasswordMatches(const QString &section, const QString &key, const QString &def, const QString &entered)
-{
-    const QString stored = ReadParam(section, key, def);
-    if (stored.isEmpty())
-        return entered.isEmpty();
-    bool wasClear = false;
-    if (!VerifyPassword(entered, stored, &wasClear))
-        return false;
-    if (wasClear)
-        WriteConfig(section, key, HashPassword(entered));
-    return true;
-}
-
 }  // namespace
 
 QString FormatReportValue(const QString &pictureText, double value)
@@ -216,9 +201,9 @@ QDateTime TXReport::now() const
 
 TXReport::Access TXReport::PasswordAccess(const QString &entered)
 {
-    if (PasswordMatches(ProgramName, QStringLiteral("X Raporu Sadece Fişliler"), QStringLiteral("738"), entered))
+    if (SettingPasswordMatches(ProgramName, QStringLiteral("X Raporu Sadece Fişliler"), QStringLiteral("738"), entered))
         return Access::ReceiptOnly;
-    if (PasswordMatches(ProgramName, QStringLiteral("X Raporu"), QString(), entered))
+    if (SettingPasswordMatches(ProgramName, QStringLiteral("X Raporu"), QString(), entered))
         return Access::Full;
     return Access::Denied;
 }

@@ -5,7 +5,6 @@
 #include "DbError.h"
 #include "Mail.h"
 #include "Messages.h"
-#include "Passwords.h"
 #include "ProgramFolder.h"
 #include "Prompter.h"
 #include "SchemaCatalogue.h"
@@ -107,19 +106,6 @@ bool Exists(const QString &sql)
     if (!q)
         throw Db().FailureError(err);
     return q->next();
-}
-
-bool PasswordMatches(const QString &section, const QString &key, const QString &def, const QString &entered)
-{
-    const QString stored = ReadParam(section, key, def);
-    if (stored.isEmpty())
-        return entered.isEmpty();
-    bool wasClear = false;
-    if (!VerifyPassword(entered, stored, &wasClear))
-        return false;
-    if (wasClear)
-        WriteConfig(section, key, HashPassword(entered));
-    return true;
 }
 
 double Cents(double v)
@@ -548,8 +534,8 @@ TZReport::Result TZReport::Run()
     // A password entry: what is typed is not shown.
     if (!CurrentPrompter()->inputPassword(QStringLiteral("Z Raporu Şifresini Giriniz"), entered))
         return result;
-    const bool right = PasswordMatches(QStringLiteral("Sistem"), QStringLiteral("Z Raporu Şifresi"), QStringLiteral("738"),
-                                       entered);
+    const bool right =
+        SettingPasswordMatches(QStringLiteral("Sistem"), QStringLiteral("Z Raporu Şifresi"), QStringLiteral("738"), entered);
     entered.fill(QLatin1Char(' '));
     if (!right || !AskYesNo(QStringLiteral("Adisyonlanız Arsivlenecek; Tüm İşlemleri Tamamladınız mı ?")))
         return result;
@@ -692,7 +678,7 @@ bool TZReport::AskOldZReportPassword()
     if (!CurrentPrompter()->inputPassword(QStringLiteral("Eski Z Raporları Şifresini Giriniz"), entered))
         return false;
     const bool right =
-        PasswordMatches(QStringLiteral("Sistem"), QStringLiteral("Eski Z Raporları Şifresi"), QString(), entered);
+        SettingPasswordMatches(QStringLiteral("Sistem"), QStringLiteral("Eski Z Raporları Şifresi"), QString(), entered);
     entered.fill(QLatin1Char(' '));
     return right;
 }

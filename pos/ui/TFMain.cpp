@@ -12,6 +12,7 @@
 #include "TFodaSor2.h"
 #include "TFPrgTarih.h"
 #include "TFXRaporu.h"
+#include "Check.h"
 #include "DepartmentSession.h"
 #include "DiscountRules.h"
 #include "LineOperations.h"
@@ -76,8 +77,6 @@
 #include <QToolButton>
 #include <algorithm>
 
-bool BillKeepAtTableMode = false;
-bool ProgramEnglishMode = false;
 std::function<bool(QWidget *parent)> TerminalLoginHook;
 std::function<void(const QString &reportFile)> RunUserReportHook;
 std::function<void()> TerminateApplicationHook;
@@ -161,8 +160,7 @@ bool IsEnter(const QKeyEvent *e)
 
 bool SignInWithoutLogin()
 {
-    if (!FDM)
-        return false;
+    ZV_CHECK(FDM, return false);
     TDDSet *g = FDM->tGarson;
     g->Close();
     QString err;
@@ -1035,7 +1033,7 @@ void TFMain::readStartSettings()
         ProgramEnglishMode = true;
     }
     // 2. Lines ordered by product.
-    if (On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Ürünleri Grubuna Gore Sırala"), QStringLiteral("0"))) && FDM)
+    if (On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Ürünleri Grubuna Gore Sırala"), QStringLiteral("0"))))
         FDM->tAdsSatir->eOrder = QStringLiteral("URUNKODU");
     // 3. Unit price editable in the grid.
     RDBDColumns->SetReadOnly(QStringLiteral("BIRIMFIYAT"),
@@ -1100,13 +1098,11 @@ void TFMain::readStartSettings()
         On(ReadParam(QStringLiteral("Fiyat"), QStringLiteral("Personel ve Ödenmezde Maliyet Uygula"), QStringLiteral("0")));
     OpenBillsPrinter = ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Açık Adisyonları Toplu Halde Yazacak Yazıcı"),
                                  QStringLiteral("RADISYON"));
-    if (FDM) {
-        FDM->FolioBalanceOnBill = folioBalance;
-        FDM->AutoBillNumber = autoNumber;
-        FDM->StayDatesOnBill = stayDates;
-        FDM->DepartmentPrices = departmentPrices;
-        FDM->CostPriceOnNonSale = costPrice;
-    }
+    FDM->FolioBalanceOnBill = folioBalance;
+    FDM->AutoBillNumber = autoNumber;
+    FDM->StayDatesOnBill = stayDates;
+    FDM->DepartmentPrices = departmentPrices;
+    FDM->CostPriceOnNonSale = costPrice;
 }
 
 // The delivery-run table of the one-time step is part of the schema: it is
@@ -1131,8 +1127,6 @@ void TFMain::oneTimeSchemaStep()
 
 void TFMain::testOpenBillTables()
 {
-    if (!FDM)
-        return;
     TDDSet *bill = FDM->tAdisyon, *lines = FDM->tAdsSatir, *tables = FDM->tMasa;
     auto repair = [](TDDSet *ds) {
         try {
@@ -1194,8 +1188,7 @@ void TFMain::insertSampleWaiters()
         RunSQL(server ? QStringLiteral("INSERT INTO GARSON (GKODU,GADI,GSIFRE) ") + values + QStringLiteral(" ON CONFLICT DO NOTHING")
                       : QStringLiteral("INSERT OR IGNORE INTO GARSON (GKODU,GADI,GSIFRE) ") + values);
     }
-    if (FDM)
-        FDM->RefreshLookups();
+    FDM->RefreshLookups();
 }
 
 void TFMain::takeFirstWaiter()
@@ -1327,6 +1320,8 @@ void TFMain::applyLanguage()
 void TFMain::FormShow()
 {
     m_showFinished = false;
+    // The steps below (and the methods they call) work on the bill module.
+    ZV_CHECK(FDM, return);
     // 1.
     TableMoveMode = false;
     // 2. The user report menu; its failure does not stop the show.
@@ -1392,7 +1387,7 @@ void TFMain::FormShow()
             terminate();
             return;
         }
-    } else if (FDM) {
+    } else {
         takeFirstWaiter();
     }
     // 11. The data sets of the integration mode.
@@ -1408,13 +1403,11 @@ void TFMain::FormShow()
     if (m_terminated)
         return;
     // 15. Table service starts on the map; fast sale on the waiter's standing bill.
-    if (FDM) {
-        if (TableServiceMode) {
-            FDM->CloseBillDataSets();
-        } else {
-            OpenStandingBill();
-            LoadMenuProducts();
-        }
+    if (TableServiceMode) {
+        FDM->CloseBillDataSets();
+    } else {
+        OpenStandingBill();
+        LoadMenuProducts();
     }
     // 16. Rates of the business date.
     try {
@@ -1569,8 +1562,7 @@ bool TFMain::sessionSignIn()
 
 bool TFMain::OpenStandingBill()
 {
-    if (!FDM)
-        return false;
+    ZV_CHECK(FDM, return false);
     return FDM->OpenOrCreateTableBill(CurrentWaiterCode, [](TDDSet &b) {
         b.SetValue(QStringLiteral("DEPKODU"), CurrentDepartmentCode);
         b.SetValue(QStringLiteral("KISI"), 1);
@@ -1893,8 +1885,7 @@ void TFMain::BtnfaturaClick()
 
 void TFMain::BtnOdemeAlClick()
 {
-    if (!FDM)
-        return;
+    ZV_CHECK(FDM, return);
     PaymentButtonHooks hooks;
     hooks.ShowWorkPage = [this] { ShowWorkPage(); };
     hooks.ShowPage = [this](int page) { MR->setCurrentIndex(page); };
@@ -2282,8 +2273,7 @@ void TFMain::UEkleClick()
 
 void TFMain::SBEkleClick()
 {
-    if (!Entry || !FDM)
-        return;
+    ZV_CHECK(Entry && FDM, return);
     TDDSet *l = FDM->tAdsSatir;
     if (!FDM->tAdisyon->Active() || FDM->tAdisyon->IsEmpty()) {
         Entry->CodeEntryAppend();   // "F5 Yeni Masa"
@@ -2320,8 +2310,7 @@ void TFMain::BtnKisiClick()
 
 void TFMain::BtnKartOkuClick()
 {
-    if (!FDM)
-        return;
+    ZV_CHECK(FDM, return);
     TDDSet *bill = FDM->tAdisyon;
     if (!FindCustomerByCard(*bill))
         return;

@@ -6,7 +6,10 @@
 // layout is forms/TFMain.ui; closing it ends the program.
 //
 // The window holds no bill data: the open bill and its lines are the data sets
-// of the bill data module `FDM`; the window shows them and drives them.
+// of the bill data module `FDM`; the window shows them and drives them. The
+// program creates the module before the window; without it the window is
+// built with its bill buttons saying so, and a handler or show step reached
+// all the same reports a failed check (Check.h) and does nothing.
 //
 // The show handler (FormShow) runs once per show, after the window is on
 // screen: it reads the point-of-sale settings, runs the one-time schema step,
@@ -72,14 +75,10 @@ namespace Ui {
 class TFMain;
 }
 
-// ---- Process-wide values set by the main window ---------------------------------
-
-// Adisyon/"Adisyonu Yazdirip Masaya Birak": printed bills stay at the table
-// (the report subsystem reads it through BillKeepAtTableModeSource).
-extern bool BillKeepAtTableMode;
-// Sistem/"Program Dili İngilizce": the English mode of the shared services
-// (switched on at show, never off).
-extern bool ProgramEnglishMode;
+// ---- Hooks the program installs -------------------------------------------------
+// The values the main window sets at its show (BillKeepAtTableMode,
+// ProgramEnglishMode, DefaultCustomerCode, ...) are the front end's working
+// values of pos/TFDM.h.
 
 // The terminal sign-in as the main window calls it: shows the login window
 // modally and returns false when it was cancelled; on success it has set

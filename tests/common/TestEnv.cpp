@@ -1,5 +1,6 @@
 #include "TestEnv.h"
 
+#include "Check.h"
 #include "IniFile.h"
 #include "ProgramFolder.h"
 #include "Prompter.h"
@@ -13,7 +14,28 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTest>
 #include <QUuid>
+
+namespace {
+
+// A failed check (Check.h) fails the running test; the code goes on as the
+// program would.
+void FailTheTest(const char *condition, const char *file, int line)
+{
+    const QByteArray what = QByteArray("check failed: ") + condition;
+    if (QTest::currentTestFunction())
+        QTest::qFail(what.constData(), file, line);
+    else
+        qFatal("%s (%s:%d) outside a test function", what.constData(), file, line);
+}
+
+const bool g_checksFailTests = [] {
+    zivo::SetCheckHandler(FailTheTest);
+    return true;
+}();
+
+}  // namespace
 
 namespace testenv {
 
@@ -157,22 +179,30 @@ TFSDM *Workspace::start()
     return m_fsdm.get();
 }
 
+std::unique_ptr<QProcess> StartChild(const QString &mode, const QString &folder,
+                                     const QList<std::pair<QString, QString>> &environment,
+                                     QProcess::ProcessChannelMode channels)
+{
+    auto proc = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZIVO_CHILD"), mode);
+    env.insert(QStringLiteral("ZIVO_FOLDER"), folder);
+    for (const auto &[name, value] : environment)
+        env.insert(name, value);
+    proc->setProcessEnvironment(env);
+    proc->setProcessChannelMode(channels);
+    proc->start(QCoreApplication::applicationFilePath(), {});
+    return proc;
+}
+
 bool RunChildren(const Workspace &ws, const QString &mode, int count, QList<QByteArray> *outputs, QString *error,
                  int timeoutMs)
 {
     std::vector<std::unique_ptr<QProcess>> procs;
-    for (int i = 0; i < count; ++i) {
-        auto proc = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("ZIVO_CHILD"), mode);
-        env.insert(QStringLiteral("ZIVO_FOLDER"), ws.folder());
-        env.insert(QStringLiteral("ZIVO_WORKER"), QString::number(i));
-        env.insert(QStringLiteral("ZIVO_COMPUTERNAME"), QStringLiteral("WS%1").arg(i));
-        proc->setProcessEnvironment(env);
-        proc->setProcessChannelMode(QProcess::SeparateChannels);
-        proc->start(QCoreApplication::applicationFilePath(), {});
-        procs.push_back(std::move(proc));
-    }
+    for (int i = 0; i < count; ++i)
+        procs.push_back(StartChild(mode, ws.folder(),
+                                   {{QStringLiteral("ZIVO_WORKER"), QString::number(i)},
+                                    {QStringLiteral("ZIVO_COMPUTERNAME"), QStringLiteral("WS%1").arg(i)}}));
     bool ok = true;
     for (int i = 0; i < count; ++i) {
         QProcess &p = *procs[size_t(i)];

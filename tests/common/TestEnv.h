@@ -11,9 +11,11 @@
 #include "SqlDialect.h"
 
 #include <QList>
+#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
+#include <utility>
 
 class TFSDM;
 class ScriptedPrompter;
@@ -62,6 +64,13 @@ private:
     std::unique_ptr<ScriptedPrompter> m_prompter;
     std::unique_ptr<TFSDM> m_fsdm;
 };
+
+// Starts this test program again as a child: ZIVO_CHILD = mode, ZIVO_FOLDER =
+// the program folder, and the further environment values given (ZIVO_WORKER,
+// ZIVO_COMPUTERNAME, ...). Every test that needs a child process starts it here.
+std::unique_ptr<QProcess> StartChild(const QString &mode, const QString &folder,
+                                     const QList<std::pair<QString, QString>> &environment = {},
+                                     QProcess::ProcessChannelMode channels = QProcess::SeparateChannels);
 
 // Several workstations as processes: the test program runs itself again as
 // children (ZIVO_CHILD = mode), each with its own computer name and worker

@@ -338,15 +338,7 @@ void TstBusinessDate::dayChangeNeverEmpty()
     StoreDate(QDate(2026, 3, 10));
     const QString done = ws.path(QStringLiteral("writer.done"));
     auto child = [&](const QString &role, const QString &folder) {
-        auto proc = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("ZIVO_CHILD"), role);
-        env.insert(QStringLiteral("ZIVO_FOLDER"), folder);
-        env.insert(QStringLiteral("ZIVO_DONE"), done);
-        proc->setProcessEnvironment(env);
-        proc->setProcessChannelMode(QProcess::ForwardedChannels);
-        proc->start(QCoreApplication::applicationFilePath(), {});
-        return proc;
+        return testenv::StartChild(role, folder, {{QStringLiteral("ZIVO_DONE"), done}}, QProcess::ForwardedChannels);
     };
     std::vector<std::unique_ptr<QProcess>> readers;
     for (int i = 0; i < 3; ++i) {

@@ -168,18 +168,9 @@ void TstCounters::manyWorkstations()
     QElapsedTimer timer;
     timer.start();
     std::vector<std::unique_ptr<QProcess>> procs;
-    for (int i = 0; i < kWorkers; ++i) {
-        auto proc = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("ZIVO_CHILD"), QStringLiteral("draw"));
-        env.insert(QStringLiteral("ZIVO_FOLDER"), ws.folder());
-        env.insert(QStringLiteral("ZIVO_WORKER"), QString::number(i));
-        proc->setProcessEnvironment(env);
-        proc->setProcessChannelMode(QProcess::SeparateChannels);
-        proc->setReadChannel(QProcess::StandardOutput);
-        proc->start(QCoreApplication::applicationFilePath(), {});
-        procs.push_back(std::move(proc));
-    }
+    for (int i = 0; i < kWorkers; ++i)
+        procs.push_back(testenv::StartChild(QStringLiteral("draw"), ws.folder(),
+                                            {{QStringLiteral("ZIVO_WORKER"), QString::number(i)}}));
     QList<int> all;
     for (auto &proc : procs) {
         QVERIFY(proc->waitForFinished(120000));

@@ -6,11 +6,13 @@
 #include "DbError.h"
 #include "ErrorLog.h"
 #include "IniFile.h"
+#include "Logging.h"
 #include "Prompter.h"
 #include "TDDSet.h"
 #include "TFSDM.h"
 #include "TestEnv.h"
 
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
@@ -66,6 +68,7 @@ private Q_SLOTS:
     void tooLongTextRefused_data();
     void tooLongTextRefused();
     void nulInStatementRefused();
+    void statementsInSqlCategory();
     void fullDiskIsAFullDisk_data();
     void fullDiskIsAFullDisk();
     void fullDiskIsNoCounterFault();
@@ -366,6 +369,29 @@ void TstDbErrors::tooLongTextRefused()
 
 // A NUL in a statement's text or in a bound value is refused before the
 // statement runs, with one text on both engines; nothing is written.
+// With the debug messages of zivo.sql switched on, a statement is traced as
+// it runs (after the dialect's rewrite) and a failed one again with its
+// engine code, text and the statement; by default they are off.
+void TstDbErrors::statementsInSqlCategory()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    QVERIFY(!lcSql().isDebugEnabled());
+    QLoggingCategory::setFilterRules(QStringLiteral("zivo.sql.debug=true"));
+    const auto rulesBack = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
+    const QString bad = QStringLiteral("DELETE FROM DOVIZ WHERE [KODUX]='KODUX'");
+    // The name as the engine reads it: bracketed on the file, quoted lower case on the server.
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^DELETE FROM .*KODUX.*='KODUX'$"),
+                                                        QRegularExpression::CaseInsensitiveOption));
+    // The engine's text may run over several lines.
+    QTest::ignoreMessage(QtDebugMsg,
+                         QRegularExpression(QStringLiteral("^failed: .+ \\| DELETE FROM DOVIZ WHERE \\[KODUX\\]='KODUX'$"),
+                                            QRegularExpression::DotMatchesEverythingOption));
+    QString err;
+    QVERIFY(!FSDM->DB->Execute(bad, &err));
+    QVERIFY(!err.isEmpty());
+}
+
 void TstDbErrors::nulInStatementRefused()
 {
     ZIVO_WORKSPACE(ws);

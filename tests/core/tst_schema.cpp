@@ -488,17 +488,10 @@ void TstSchema::oneTimeStepsTwoWorkstations()
     QVERIFY(ws.start());
     const int workers = 6;
     std::vector<std::unique_ptr<QProcess>> procs;
-    for (int i = 0; i < workers; ++i) {
-        auto proc = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("ZIVO_CHILD"), QStringLiteral("oncesteps"));
-        env.insert(QStringLiteral("ZIVO_FOLDER"), ws.folder());
-        env.insert(QStringLiteral("ZIVO_COMPUTERNAME"), QStringLiteral("WS%1").arg(i));
-        proc->setProcessEnvironment(env);
-        proc->setProcessChannelMode(QProcess::ForwardedChannels);
-        proc->start(QCoreApplication::applicationFilePath(), {});
-        procs.push_back(std::move(proc));
-    }
+    for (int i = 0; i < workers; ++i)
+        procs.push_back(testenv::StartChild(QStringLiteral("oncesteps"), ws.folder(),
+                                            {{QStringLiteral("ZIVO_COMPUTERNAME"), QStringLiteral("WS%1").arg(i)}},
+                                            QProcess::ForwardedChannels));
     int ran[3] = {0, 0, 0};
     for (auto &proc : procs) {
         QVERIFY(proc->waitForFinished(120000));

@@ -30,6 +30,8 @@ private Q_SLOTS:
     void quotesInKeysAndValues();
     void iniValues();
     void operationPasswords();
+    void settingPasswords_data();
+    void settingPasswords();
     void concurrentFirstReads();
     void failedReadIsNotCached();
 };
@@ -165,6 +167,52 @@ void TstSettings::operationPasswords()
     QCOMPARE(p->said.front().title, QStringLiteral("Please Enter System Password"));
     p->passwords = {QStringLiteral("x")};
     QVERIFY(!AskSystemPassword());
+}
+
+void TstSettings::settingPasswords_data()
+{
+    QTest::addColumn<QString>("stored");    // "-": no row; "#": the hash of "738"
+    QTest::addColumn<QString>("fallback");
+    QTest::addColumn<QString>("entered");
+    QTest::addColumn<bool>("matches");
+    QTest::addColumn<QString>("after");     // "#": a hash of the entry; otherwise the stored text
+    QTest::newRow("missing, default typed") << "-" << "738" << "738" << true << "#";
+    QTest::newRow("missing, default not typed") << "-" << "738" << "" << false << "738";
+    QTest::newRow("missing, no default, nothing typed") << "-" << "" << "" << true << "";
+    QTest::newRow("missing, no default, something typed") << "-" << "" << "1" << false << "";
+    QTest::newRow("empty, nothing typed") << "" << "738" << "" << true << "";
+    QTest::newRow("clear, typed right") << "Şifre1" << "" << "Şifre1" << true << "#";
+    QTest::newRow("clear, other case") << "Şifre1" << "" << "şifre1" << false << "Şifre1";
+    QTest::newRow("clear, typed wrong") << "77" << "" << "78" << false << "77";
+    QTest::newRow("hash, typed right") << "#" << "" << "738" << true << "#";
+    QTest::newRow("hash, typed wrong") << "#" << "" << "739" << false << "#";
+}
+
+// The one check of a password kept as a setting (operation, X and Z report
+// passwords): an old clear-text one typed right is stored hashed from then on.
+void TstSettings::settingPasswords()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, fallback);
+    QFETCH(QString, entered);
+    QFETCH(bool, matches);
+    QFETCH(QString, after);
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    const QString section = QStringLiteral("Sistem"), key = QStringLiteral("Deneme Şifresi");
+    if (stored == QLatin1String("#"))
+        WriteConfig(section, key, HashPassword(QStringLiteral("738")));
+    else if (stored != QLatin1String("-"))
+        WriteConfig(section, key, stored);
+    QCOMPARE(SettingPasswordMatches(section, key, fallback, entered), matches);
+    ClearConfigCache();
+    const QString now = ReadParam(section, key, QStringLiteral("?"));
+    if (after == QLatin1String("#")) {
+        QVERIFY2(IsPasswordHash(now), qPrintable(now));
+        QVERIFY(VerifyPassword(matches ? entered : QStringLiteral("738"), now));
+    } else {
+        QCOMPARE(now, after);
+    }
 }
 
 void TstSettings::concurrentFirstReads()

@@ -3,6 +3,7 @@
 #include "IniFile.h"
 #include "ProgramFolder.h"
 #include "Prompter.h"
+#include "Rights.h"
 #include "TFSDM.h"
 #include "TestEnv.h"
 
@@ -51,25 +52,12 @@ private Q_SLOTS:
     void ownerOnlyFilesAfterStart();
     void readOnlyDatabaseStopsWithOneMessage();
     void computerNameKnownBeforeFirstSetting();
-
-private:
-    void reset();
+    void processValuesResetAtOnce();
 };
-
-void TstStartup::reset()
-{
-    DatabaseUsable = false;
-    SqlServerMode = false;
-    DatabaseName.clear();
-    ServerName.clear();
-    LoginName.clear();
-    DatabasePassword.clear();
-    BusinessDateFromTable = false;
-}
 
 void TstStartup::init()
 {
-    reset();
+    ResetCoreValues();
 }
 
 void TstStartup::choiceWithoutArguments_data()
@@ -262,6 +250,36 @@ void TstStartup::startOnDatabase()
 // Every workstation setting written at start-up is stored under this
 // workstation's section: the computer name is known before the first one
 // (the server's one-time steps read one before the rest of the start-up).
+// What the start-up set, one reset takes back: the old names and the values
+// struct are the same storage.
+void TstStartup::processValuesResetAtOnce()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(DatabaseUsable);
+    QCOMPARE(SqlServerMode, testenv::IsServer());
+    QVERIFY(!ComputerName.isEmpty());
+    QVERIFY(!ReportMenuFile.isEmpty());
+    UserLevel = 9;
+    UserBranchId = QStringLiteral("3");
+    UpdateUserBranchCondition();
+    QCOMPARE(CoreValues.UserBranchCondition, UserBranchCondition);
+    QVERIFY(UserBranchCondition.contains(QStringLiteral("SUBEID=03")));
+    ListRecordLimit = QStringLiteral("50");
+    ResetCoreValues();
+    QVERIFY(!DatabaseUsable);
+    QVERIFY(!SqlServerMode);
+    QVERIFY(DatabaseName.isEmpty());
+    QVERIFY(ComputerName.isEmpty());
+    QVERIFY(ReportMenuFile.isEmpty());
+    QCOMPARE(UserLevel, 0);
+    QVERIFY(UserBranchId.isEmpty());
+    QCOMPARE(UserBranchCondition, QStringLiteral(" 1=1 "));
+    QCOMPARE(ListRecordLimit, QStringLiteral("1000"));
+    QCOMPARE(ProgramName, QStringLiteral("ZIVO"));
+    QCOMPARE(BaseCurrencyCode, QStringLiteral("TL"));
+}
+
 void TstStartup::computerNameKnownBeforeFirstSetting()
 {
     ZIVO_WORKSPACE(ws);
@@ -407,15 +425,10 @@ void TstStartup::unreadableDatabaseIniIsKept()
     }
     QVERIFY(::chmod(QFile::encodeName(path).constData(), 0) == 0);
 
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ZIVO_CHILD"), QStringLiteral("unreadable-ini"));
-    env.insert(QStringLiteral("ZIVO_FOLDER"), dir.path());
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {});
-    QVERIFY(child.waitForFinished(60000));
-    const QString out = QString::fromUtf8(child.readAllStandardOutput());
-    QVERIFY2(child.exitCode() == 0, qPrintable(out + QString::fromUtf8(child.readAllStandardError())));
+    const auto child = testenv::StartChild(QStringLiteral("unreadable-ini"), dir.path());
+    QVERIFY(child->waitForFinished(60000));
+    const QString out = QString::fromUtf8(child->readAllStandardOutput());
+    QVERIFY2(child->exitCode() == 0, qPrintable(out + QString::fromUtf8(child->readAllStandardError())));
 
     const QStringList lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.value(0), QStringLiteral("loaded=0 usable=0"));

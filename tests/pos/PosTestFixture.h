@@ -119,31 +119,18 @@ inline int RowOf(TDDSet *ds, const QString &field, const QString &value)
 
 // The bill module's working values as a terminal has them after a sign-in to
 // the department with the waiter (empty codes: nobody signed in yet); all the
-// others, the bill switches and the print and payment hooks at their start
-// values. A test that starts from something else sets it after the call.
+// others, the bill switches, the print and payment hooks and the table
+// window's switches at their start values. A test that starts from something
+// else sets it after the call.
 inline void ResetWorkingValues(const QString &department = QStringLiteral("01"),
                                const QString &departmentName = QStringLiteral("RESTORAN"),
                                const QString &waiter = QStringLiteral("01"))
 {
+    ResetPosValues();
     CurrentDepartmentCode = department;
     CurrentDepartmentName = departmentName;
     CurrentWaiterCode = waiter;
     SignedInWaiterCode = waiter;
-    SignedInWaiterName.clear();
-    PaymentRateColumn = QStringLiteral("KUR3");
-    UsdRate = EuroRate = 0;
-    TableServiceMode = true;
-    IntegrationMode = QStringLiteral("1");
-    SentLinesEditable = false;
-    RatesFromSettings = false;
-    SendingOrders = false;
-    SentLineEditAllowed = false;
-    DefaultCustomerCode = QStringLiteral("T9999");
-    DepartmentStdDiscount = QStringLiteral("0");
-    DepartmentStdService = QStringLiteral("0");
-    BillSwitches = TBillSwitches();
-    BillPrintHooks = TBillPrintHooks();
-    PaymentMainHooks = TPaymentMainHooks();
 }
 
 // The table window's start switches at their defaults, taken as read.

@@ -848,18 +848,11 @@ void TstFdm::concurrentOpeners()
     const int workers = 6;
     const QString go = ws.path(QStringLiteral("go"));
     std::vector<std::unique_ptr<QProcess>> procs;
-    for (int i = 0; i < workers; ++i) {
-        auto proc = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("ZIVO_CHILD"), QStringLiteral("opentable"));
-        env.insert(QStringLiteral("ZIVO_FOLDER"), ws.folder());
-        env.insert(QStringLiteral("ZIVO_GO"), go);
-        env.insert(QStringLiteral("ZIVO_COMPUTERNAME"), QStringLiteral("WS%1").arg(i));
-        proc->setProcessEnvironment(env);
-        proc->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        proc->start(QCoreApplication::applicationFilePath(), {});
-        procs.push_back(std::move(proc));
-    }
+    for (int i = 0; i < workers; ++i)
+        procs.push_back(testenv::StartChild(QStringLiteral("opentable"), ws.folder(),
+                                            {{QStringLiteral("ZIVO_GO"), go},
+                                             {QStringLiteral("ZIVO_COMPUTERNAME"), QStringLiteral("WS%1").arg(i)}},
+                                            QProcess::ForwardedErrorChannel));
     // Every workstation is up before they all go.
     for (auto &proc : procs) {
         QVERIFY(proc->waitForStarted(30000));

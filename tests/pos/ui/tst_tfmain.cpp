@@ -234,6 +234,9 @@ void TstTFMain::loginAs(const QString &department, const QString &waiter, bool a
 
 bool TstTFMain::showWindow()
 {
+    // The module of an earlier show goes first: a second one made while it
+    // lives would not become FDM, and would be left without it.
+    m_fdm.reset();
     m_fdm = std::make_unique<TFDM>();
     m_main = std::make_unique<TFMain>();
     m_main->show();
