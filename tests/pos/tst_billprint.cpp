@@ -5,6 +5,7 @@
 // invoice, the print language, the roll printer, the table state after a
 // print and the shipped templates.
 #include "BillPrinting.h"
+#include "GoldenFile.h"
 #include "KitchenOrders.h"
 #include "Money.h"
 #include "PosTestFixture.h"
@@ -129,6 +130,8 @@ private Q_SLOTS:
     void invoice();
     void defaultTemplates_data();
     void defaultTemplates();
+    void defaultTemplatesPrinted_data();
+    void defaultTemplatesPrinted();
 
 private:
     bool setUp(testenv::Workspace &ws, const QString &table = QStringLiteral("5"));
@@ -789,6 +792,53 @@ void TstBillPrint::invoice()
         QVERIFY(out.contains("30,00"));    // drink
         QVERIFY(out.contains("130,00"));
     }
+}
+
+// One case per file of data/defaulttemplates, "<template>-<columns>.txt": the
+// shipped template of that width printed for one bill (discount, service,
+// two kinds of product, Turkish letters in the firm and customer names) at a
+// fixed time, line by line.
+void TstBillPrint::defaultTemplatesPrinted_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("name");
+    const QString folder = QFINDTESTDATA("data/defaulttemplates");
+    QVERIFY(!folder.isEmpty());
+    for (const QString &c : golden::Cases(folder))
+        QTest::newRow(qPrintable(c)) << folder << c;
+}
+
+void TstBillPrint::defaultTemplatesPrinted()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    const QString templateName = name.section(QLatin1Char('-'), 0, 0) + QStringLiteral(".RPF");
+    const int columns = name.section(QLatin1Char('-'), 1, 1).toInt();
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    WriteStationConfig(QStringLiteral("Printer"), QStringLiteral("Hazır Şablon Genişliği"), QString::number(columns));
+    QVERIFY(EnsureDefaultTemplates().contains(templateName, Qt::CaseInsensitive));
+    AddLines(*m_fdm, QStringLiteral("K1"), 2);
+    AddLines(*m_fdm, QStringLiteral("I1"), 1, 3);
+    TDDSet &b = *m_fdm->tAdisyon;
+    QVERIFY(b.Edit());
+    b.SetValue(QStringLiteral("TARIH"), QDate(2026, 3, 14));
+    b.SetValue(QStringLiteral("KSAATI"), QStringLiteral("19:45"));
+    b.SetValue(QStringLiteral("KISI"), 3);
+    b.SetValue(QStringLiteral("FISNO"), 42);
+    b.SetValue(QStringLiteral("INDORAN"), 10);
+    b.SetValue(QStringLiteral("SERVISORAN"), 5);
+    b.SetValue(QStringLiteral("FUNVANI"), QStringLiteral("ÖRNEK GIDA LTD. ŞTİ."));
+    QVERIFY(b.Post());
+    m_fdm->RecalcBillTotals();
+    QVERIFY(CalcTotalsByProductType());
+    TemplateContext context = TemplateContext::FromProgram();
+    context.now = [] { return QDateTime(QDate(2026, 3, 14), QTime(19, 52, 7)); };
+    context.firmName = QStringLiteral("ÇINAR LOKANTASI");
+    context.title2 = QStringLiteral("İskele Şubesi");
+    const TExpandedReport r = ExpandTextTemplate(templateName, m_fdm->tAdisyon, m_fdm->tAdsSatir, context);
+    QCOMPARE(int(r.status), int(ExpandStatus::Done));
+    ZIVO_COMPARE_GOLDEN(r.lines, folder + QLatin1Char('/') + name + QStringLiteral(".txt"));
 }
 
 void TstBillPrint::defaultTemplates_data()
