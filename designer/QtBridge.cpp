@@ -77,7 +77,7 @@ QObject *Self(Obj *o)
 class FieldObj : public Obj
 {
 public:
-    FieldObj(TDDSet *ds, QString name) : m_ds(ds), name(std::move(name)) {}
+    FieldObj(TDDSet *ds, QString field) : name(std::move(field)), m_ds(ds) {}
     const ClassInfo *classInfo() const override;
     bool alive() const override { return !m_ds.isNull(); }
     TDDSet *dataSet() const
@@ -259,15 +259,6 @@ QWidget *WidgetOf(Obj *o)
     return w;
 }
 
-// The first of these Qt properties that the class has.
-QByteArray FirstProperty(const QMetaObject *mo, std::initializer_list<const char *> names)
-{
-    for (const char *n : names)
-        if (mo->indexOfProperty(n) >= 0)
-            return QByteArray(n);
-    return QByteArray();
-}
-
 QVariant ReadProperty(QObject *o, const QByteArray &name)
 {
     return o->property(name.constData());
@@ -412,6 +403,13 @@ std::unique_ptr<Member> OldNameMember(const QString &upper, QObject *object)
             upper.left(1) + upper.mid(1).toLower(),
             [](Obj *o) { return Value(static_cast<Obj *>(new StringsObj(Self(o)))); }, nullptr);
     }
+    if (upper == QLatin1String("TABSTOP")) {
+        if (!object->isWidgetType())
+            return nullptr;
+        return PropertyMember(
+            QStringLiteral("TabStop"), [](Obj *o) { return Value((WidgetOf(o)->focusPolicy() & Qt::TabFocus) != 0); },
+            [](Obj *o, const Value &v) { WidgetOf(o)->setFocusPolicy(v.toBool() ? Qt::StrongFocus : Qt::NoFocus); });
+    }
     if (upper == QLatin1String("FINDCOMPONENT"))
         return MethodMember(QStringLiteral("FindComponent"), 1, 1, [](Obj *o, const Value *a, int) {
             return WrapObject(FindComponent(Self(o), a[0].toString()));
@@ -423,14 +421,12 @@ std::unique_ptr<Member> OldNameMember(const QString &upper, QObject *object)
         {QStringLiteral("ITEMINDEX"), {"currentIndex"}},
         {QStringLiteral("TEXT"), {"text", "plainText", "currentText"}},
         {QStringLiteral("HINT"), {"toolTip"}},
-        {QStringLiteral("SHOWHINT"), {"toolTipDuration"}},
         {QStringLiteral("READONLY"), {"readOnly"}},
         {QStringLiteral("MAXLENGTH"), {"maxLength"}},
         {QStringLiteral("DOWN"), {"down"}},
         {QStringLiteral("DEFAULT"), {"default"}},
         {QStringLiteral("ALIGNMENT"), {"alignment"}},
         {QStringLiteral("WORDWRAP"), {"wordWrap"}},
-        {QStringLiteral("TABSTOP"), {"focusPolicy"}},
         {QStringLiteral("ACTIVEPAGEINDEX"), {"currentIndex"}},
         {QStringLiteral("POSITION"), {"value"}},
     };

@@ -466,7 +466,8 @@ void TRivuvezDesigner::bindNew(QObject *c, const QString &className, TDDSet &row
 void TRivuvezDesigner::loadScript()
 {
     QObject *form = parent();
-    if (!form || !m_scripter)
+    // Shown again by its own running script: the script and its bindings stay.
+    if (!form || !m_scripter || m_scripter->Running())
         return;
     TDDSet *raw = nullptr;
     const bool found = OpenNewQuery(raw, QStringLiteral("SELECT * FROM FORMLAR WHERE FORMADI=") + SQLQuote(form->objectName()),

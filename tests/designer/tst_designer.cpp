@@ -48,6 +48,8 @@ struct Window {
     QPushButton *button = new QPushButton(QStringLiteral("Tamam"), root);
     QLabel *label = new QLabel(root);
     TDDSet *data = new TDDSet(form);
+    QComboBox *combo = new QComboBox(root);
+    QCheckBox *check = new QCheckBox(QStringLiteral("Seç"), root);
     QMenu *menu = new QMenu(form);
     QAction *save = menu->addAction(QStringLiteral("Kaydet"));
     QStringList log;
@@ -65,6 +67,8 @@ struct Window {
         auto *l = new QVBoxLayout(form);
         l->addWidget(root);
         QObject::connect(button, &QPushButton::clicked, form, [this] { log << QStringLiteral("own"); });
+        combo->setObjectName(QStringLiteral("Combo1"));
+        check->setObjectName(QStringLiteral("Check1"));
         menu->setObjectName(QStringLiteral("MenuDosya"));
         save->setObjectName(QStringLiteral("Kaydet1"));
         QObject::connect(save, &QAction::triggered, form, [this] { log << QStringLiteral("own"); });
@@ -79,13 +83,21 @@ struct Window {
 };
 
 struct Row {
+    Row(QString objectName, QString cls, int x = 0, int y = 0, int w = 50, int h = 20, bool shown = true,
+        QString parentName = QString(), QString text = QString(), int tabOrder = 0, QString dataSource = QString(),
+        QString dataField = QString(), QString dataFieldClass = QString())
+        : object(std::move(objectName)), className(std::move(cls)), left(x), top(y), width(w), height(h), visible(shown),
+          parent(std::move(parentName)), caption(std::move(text)), order(tabOrder), source(std::move(dataSource)),
+          field(std::move(dataField)), fieldClass(std::move(dataFieldClass))
+    {
+    }
     QString object;
     QString className;
-    int left = 0, top = 0, width = 50, height = 20;
-    bool visible = true;
+    int left, top, width, height;
+    bool visible;
     QString parent;
     QString caption;
-    int order = 0;
+    int order;
     QString source, field, fieldClass, label;
     int size = 0;
     QString items, listSql, listFields, keyField, listSource;
@@ -164,6 +176,8 @@ class TstDesigner : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void bridge_data();
+    void bridge();
     void storedDesign();
     void everyPaletteClassIsRecreated();
     void nothingStoredLoadsNothing();
@@ -184,6 +198,56 @@ private Q_SLOTS:
     void dataWindowBuildsItsUserMenu();
     void twoHundredRows();
 };
+
+// The components as scripts see them: the old names, Qt's properties and
+// methods, lists of texts, the form itself.
+void TstDesigner::bridge_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("printed");
+
+    QTest::newRow("Text") << "Edit1.Text := 'abc'; print(Edit1.Text, Length(Edit1.Text));" << "abc 3";
+    QTest::newRow("geometry") << "Edit1.Left := 5; Edit1.Top := 6; Edit1.Width := 70; Edit1.Height := 21;\n"
+                                 "print(Edit1.Left, Edit1.Top, Edit1.Width, Edit1.Height);"
+                              << "5 6 70 21";
+    QTest::newRow("Visible Enabled ReadOnly TabStop")
+        << "Edit1.Visible := False; Edit1.Enabled := False; Edit1.ReadOnly := True; Edit1.TabStop := False;\n"
+           "print(BoolToStr(Edit1.Visible, True), BoolToStr(Edit1.Enabled, True), BoolToStr(Edit1.ReadOnly, True),"
+           " BoolToStr(Edit1.TabStop, True));"
+        << "False False True False";
+    QTest::newRow("Caption") << "Label1.Caption := 'Etiket'; print(Label1.Caption, Button1.Caption);" << "Etiket Tamam";
+    QTest::newRow("Hint Tag Name") << "Edit1.Hint := 'ipucu'; Edit1.Tag := 7; print(Edit1.Hint, Edit1.Tag * 2, Edit1.Name);"
+                                   << "ipucu 14 Edit1";
+    QTest::newRow("Items ItemIndex") << "Combo1.Items.Add('nakit'); Combo1.Items.Add('kart'); Combo1.ItemIndex := 1;\n"
+                                        "print(Combo1.Items.Count, Combo1.Text, Combo1.Items[0]);"
+                                     << "2 kart nakit";
+    QTest::newRow("Checked") << "Check1.Checked := True; print(BoolToStr(Check1.Checked, True));" << "True";
+    QTest::newRow("Qt methods and properties") << "Edit1.setText('q'); Edit1.clear; Edit1.setText('z'); print(Edit1.text, Edit1.maxLength);"
+                                               << "z 32767";
+    QTest::newRow("the form") << "print(Self.Name, Name, Self.FindComponent('check1').Name, FDeneme.Panel3.Name);"
+                              << "FDeneme FDeneme Check1 Panel3";
+    QTest::newRow("class names") << "print(Edit1.ClassName, BoolToStr(Edit1 is QWidget, True));" << "QLineEdit True";
+    QTest::newRow("unknown member")
+        << "try Edit1.Nosuch := 1; except print(ExceptionMessage); end;"
+        << "QLineEdit nesnesinin 'Nosuch' adlı bir özelliği ya da yöntemi yok";
+    QTest::newRow("read-only property") << "try Edit1.modified := 1; Edit1.x := 3; except print(ExceptionMessage); end;"
+                                        << "'x' özelliği salt okunur";
+}
+
+void TstDesigner::bridge()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, printed);
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    Window w;
+    auto *d = Prepare(w);
+    QString out;
+    d->Scripter()->SetPrintHook([&out](const QString &t) { out = t; });
+    d->Scripter()->SetSource(QStringLiteral("begin\n") + script + QStringLiteral("\nend."));
+    QVERIFY2(d->Scripter()->Execute(), qPrintable(d->Scripter()->LastError().Text()));
+    QCOMPARE(out, printed);
+}
 
 void TstDesigner::storedDesign()
 {
@@ -286,8 +350,10 @@ void TstDesigner::everyPaletteClassIsRecreated()
         QStringLiteral("TBevel"),            QStringLiteral("TStaticText"),      QStringLiteral("TcxDBDateEdit"),
         QStringLiteral("TcxDBSpinEdit")};
     int n = 0;
-    for (const QString &c : palette)
-        Store(QStringLiteral("FDeneme"), {QStringLiteral("Obj%1").arg(++n), c, n, n, 40, 20});
+    for (const QString &c : palette) {
+        ++n;
+        Store(QStringLiteral("FDeneme"), {QStringLiteral("Obj%1").arg(n), c, n, n, 40, 20});
+    }
     Window w;
     Prepare(w);
     n = 0;
