@@ -22,6 +22,10 @@
 #include "TFMain.h"
 #include "TFMainWidgets.h"
 #include "TFMasaIslem.h"
+#include "CustomerCards.h"
+#include "FastSalePayment.h"
+#include "TFMustC.h"
+#include "TFOdemeFastF.h"
 #include "TFOdemeOdaNo.h"
 #include "TFOdemeRest.h"
 #include "TFSDM.h"
@@ -43,6 +47,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTabBar>
 #include <QTableView>
 #include <QtTest>
 
@@ -89,6 +94,7 @@ private Q_SLOTS:
     void billFromLoginToZReport();
     void discountReturnAndMoveBeforePayment();
     void roomChargeByCardReader();
+    void fastSaleCashAndPrepaidCard();
 
 private:
     // The terminal login of the waiter and the main window on its map.
@@ -737,6 +743,134 @@ void TstBillRoad::roomChargeByCardReader()
     // The bill went to the bill printer, and the table is free for the next guest.
     QVERIFY(ReadFile(ws.path(QStringLiteral("kasa.prn"))).contains("110,00"));
     QCOMPARE(tileState(QStringLiteral("1")), 0);
+    QVERIFY(!m_terminated);
+}
+
+// A fast-sale counter: a prepaid card is sold through "Kart Satış" with 100
+// loaded on it; a bill of KÖFTE, AYRAN and ÇAY (68) is paid in cash with 100
+// handed over (change 32); a KÜNEFE (60) is charged to the card read by its
+// number in the payment window. The X report, the Z report's archive, the
+// card's balance and the till's movements agree with what was paid.
+void TstBillRoad::fastSaleCashAndPrepaidCard()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    m_prompter = ws.prompter();
+    QVERIFY(seedRestaurant(ws));
+    // The departments sell at the counter, without table service.
+    WriteConfig(QStringLiteral("Adisyon"), QStringLiteral("Departmanlarda Secilen(0)/ZIVO(1)/KUVA(2)/ Aktif"), QStringLiteral("2"));
+    QString windows;
+    QVERIFY2(signIn(&windows), qPrintable(windows + QLatin1Char('\n') + said()));
+    TFMain &w = *m_main;
+    QVERIFY(!TableServiceMode);
+    QVERIFY(FDM->tAdisyon->Active() && !FDM->tAdisyon->IsEmpty());
+
+    // 1. "Kart Satış": a card with 100 loaded on it.
+    windows.clear();
+    m_prompter->clear();
+    Answer<TFMustC>(&windows, [](TFMustC &c) -> QString {
+        if (c.CurrentPage() != TStdDataWindow::RecordPage)
+            return QStringLiteral("kart: kayıt sayfası yok");
+        c.tDBG->SetValue(QStringLiteral("KODU"), QStringLiteral("MISAFIR"));
+        c.tDBG->SetValue(QStringLiteral("UNVAN"), QStringLiteral("Kartlı Misafir"));
+        c.tDBG->SetValue(QStringLiteral("KARTNO"), QStringLiteral("5005"));
+        c.tDBG->SetValue(QStringLiteral("ODEME"), 100);
+        c.BtnKaydetClick();
+        return c.isVisible() ? QStringLiteral("kart kaydedilmedi") : QString();
+    }, &w);
+    w.MenuAction(QStringLiteral("KartSat1"))->trigger();
+    QCOMPARE(windows, QStringLiteral("TFMustC"));
+    QVERIFY2(m_prompter->messages().contains(cards::LoadedText()), qPrintable(said()));
+    const int card = Sql(QStringLiteral("SELECT MUSTERIID FROM MUSTERI WHERE KARTNO='5005'")).toInt();
+    QVERIFY(card > 0);
+    QCOMPARE(cards::Balance(card), 100.0);
+
+    // 2. KÖFTE, AYRAN and ÇAY on the counter bill, paid in cash: 100 handed over.
+    const int first = FDM->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
+    m_prompter->clear();
+    QVERIFY(touchProduct(QStringLiteral("YEMEKLER"), QStringLiteral("KÖFTE")));
+    QVERIFY(touchProduct(QStringLiteral("İÇECEKLER"), QStringLiteral("AYRAN")));
+    QVERIFY(touchProduct(QStringLiteral("İÇECEKLER"), QStringLiteral("ÇAY")));
+    QVERIFY2(m_prompter->messages().isEmpty(), qPrintable(said()));
+    windows.clear();
+    QString change;
+    Answer<TFOdemeFastF>(&windows, [&change](TFOdemeFastF &p) -> QString {
+        const int hundred = 6;
+        if (p.TCVPara->tabText(hundred) != QLatin1String("100"))
+            return QStringLiteral("ödeme: para sekmesi");
+        QTest::mouseClick(p.TCVPara, Qt::LeftButton, {}, p.TCVPara->tabRect(hundred).center());
+        QTest::mouseClick(p.SpeedButton4, Qt::LeftButton);
+        change = p.DBText1->text();
+        QTest::mouseClick(p.BtnOk, Qt::LeftButton);
+        return p.isVisible() ? QStringLiteral("ödeme alınamadı") : QString();
+    }, &w);
+    QTest::mouseClick(w.BtnOdemeAl, Qt::LeftButton);
+    QCOMPARE(windows, QStringLiteral("TFOdemeFastF"));
+    QVERIFY2(m_prompter->messages().isEmpty(), qPrintable(said()));
+    QCOMPARE(change, QStringLiteral("32,00"));
+    const QString ofFirst = QStringLiteral(" WHERE FISCOUNTER=") + QString::number(first);
+    QCOMPARE(Number(QStringLiteral("SELECT ONAKIT FROM ADISYON") + ofFirst), 68.0);
+    QCOMPARE(Number(QStringLiteral("SELECT VPARA FROM ADISYON") + ofFirst), 100.0);
+    QVERIFY(Sql(QStringLiteral("SELECT MASANO FROM ADISYON") + ofFirst).startsWith(QLatin1Char('Z')));
+    // The next counter bill is open.
+    QVERIFY(FDM->tAdisyon->Active() && !FDM->tAdisyon->IsEmpty());
+    const int second = FDM->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
+    QVERIFY(second != first);
+
+    // 3. A KÜNEFE charged to the card, read by its number in the payment window.
+    QVERIFY(touchProduct(QStringLiteral("TATLILAR"), QStringLiteral("KÜNEFE")));
+    windows.clear();
+    m_prompter->clear();
+    m_prompter->inputs.push_back(QStringLiteral("5005"));
+    QString credit;
+    Answer<TFOdemeFastF>(&windows, [&credit](TFOdemeFastF &p) -> QString {
+        QTest::mouseClick(p.BtnKartOku, Qt::LeftButton);
+        credit = p.LMusteriAdi->text();
+        QTest::mouseClick(p.SpeedButton30, Qt::LeftButton);
+        QTest::mouseClick(p.BtnOk, Qt::LeftButton);
+        return p.isVisible() ? QStringLiteral("kart ödemesi alınamadı") : QString();
+    }, &w);
+    QTest::mouseClick(w.BtnOdemeAl, Qt::LeftButton);
+    QCOMPARE(windows, QStringLiteral("TFOdemeFastF"));
+    QVERIFY2(credit.contains(QStringLiteral("Kalan Kredi : 100,00")), qPrintable(credit));
+    const QString ofSecond = QStringLiteral(" WHERE FISCOUNTER=") + QString::number(second);
+    QCOMPARE(Number(QStringLiteral("SELECT OACIK FROM ADISYON") + ofSecond), 60.0);
+    QCOMPARE(Number(QStringLiteral("SELECT BORC FROM MUSTISL WHERE ACOUNTER=") + QString::number(second)), 60.0);
+    QCOMPARE(cards::Balance(card), 40.0);
+    // The parts add up to each closed bill's total.
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADISYON WHERE MASANO LIKE 'Z%' AND "
+                                "ABS(ONAKIT+OKK+OTICKET+OTICKET2+OTICKET3+OTICKET4+OACIK-TOPLAM)>0.001")),
+             QStringLiteral("0"));
+
+    // 4. The counter's next bill, still empty, goes with "Ödeme Al" (the Z
+    //    report takes no day with an open bill); then the X report and the Z
+    //    report: the day's sales are what was paid.
+    const int third = FDM->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
+    QTest::mouseClick(w.BtnOdemeAl, Qt::LeftButton);
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADISYON WHERE FISCOUNTER=") + QString::number(third)), QStringLiteral("0"));
+    windows.clear();
+    m_prompter->clear();
+    m_prompter->passwords.push_back(QString(QLatin1String("")));
+    m_prompter->passwords.push_back(QStringLiteral("738"));
+    m_prompter->yesNo.push_back(true);
+    QStringList xReport;
+    Answer<TFXRaporu>(&windows, [&xReport](TFXRaporu &x) -> QString {
+        xReport = x.ReportLines();
+        QTest::mouseClick(x.BitBtn1, Qt::LeftButton);
+        QTest::mouseClick(x.BtnVazgec, Qt::LeftButton);
+        return QString();
+    }, &w);
+    w.MenuAction(QStringLiteral("XRaporu1"))->trigger();
+    const QString x = xReport.join(QLatin1Char('\n'));
+    QVERIFY2(x.contains(QStringLiteral("128,00")) && x.contains(QStringLiteral("68,00")) && x.contains(QStringLiteral("60,00")),
+             qPrintable(x));
+    QVERIFY2(m_prompter->messages().contains(QStringLiteral("Z Raporu Tamamlandı...")), qPrintable(said()));
+    QCOMPARE(Number(QStringLiteral("SELECT SUM(TOPLAM) FROM FISARSIV")), 128.0);
+    QCOMPARE(Number(QStringLiteral("SELECT SUM(ONAKIT) FROM FISARSIV")), 68.0);
+    QCOMPARE(Number(QStringLiteral("SELECT SUM(OACIK) FROM FISARSIV")), 60.0);
+    // The till: the card's load is money in; the card's spending is not.
+    QCOMPARE(Number(QStringLiteral("SELECT SUM(TOPLAM) FROM MVKASA")), 100.0);
+    QCOMPARE(cards::Balance(card), 40.0);
     QVERIFY(!m_terminated);
 }
 
