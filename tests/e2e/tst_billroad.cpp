@@ -32,6 +32,9 @@
 #include "TFTSLogin.h"
 #include "LineWindows.h"
 #include "TFXRaporu.h"
+#include "DiscountWindows.h"
+#include "InvoiceWindows.h"
+#include "ProductWindows.h"
 #include "TerminalLogin.h"
 #include "TestEnv.h"
 
@@ -94,6 +97,7 @@ private Q_SLOTS:
     void billFromLoginToZReport();
     void discountReturnAndMoveBeforePayment();
     void roomChargeByCardReader();
+    void catalogueDiscountChoiceAndSplitBill();
     void fastSaleCashAndPrepaidCard();
 
 private:
@@ -871,6 +875,173 @@ void TstBillRoad::fastSaleCashAndPrepaidCard()
     // The till: the card's load is money in; the card's spending is not.
     QCOMPARE(Number(QStringLiteral("SELECT SUM(TOPLAM) FROM MVKASA")), 100.0);
     QCOMPARE(cards::Balance(card), 40.0);
+    QVERIFY(!m_terminated);
+}
+
+// The catalogue and the front office: a product added in the product editor
+// ("Ürün Kart ve Grupları") is on the product buttons once the department is
+// set up again ("Departman Değiştir"), with its group's first code and the
+// first revenue group; the waiter sells it on table 1, the cashier chooses a
+// hand-selectable rule for the bill (a 5-letter reason refused, a 6-letter
+// one taken), the bill button applies it with the guest's stay, the invoice
+// card splits the bill in two printed parts, the member search puts a
+// member's rate on table 2's bill, and both bills are paid.
+void TstBillRoad::catalogueDiscountChoiceAndSplitBill()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    m_prompter = ws.prompter();
+    QVERIFY(seedRestaurant(ws));
+    QVERIFY(Seed({QStringLiteral("INSERT INTO GELIRGRUP (KODU,ADI) VALUES ('YEM','YEMEK')"),
+                  QStringLiteral("UPDATE URUN SET GGRUP='YEM' WHERE GRUP='YEM'"),
+                  QStringLiteral("INSERT INTO CIN (KNO,ODANO,ACENTA,CCTYPE,PAN) VALUES (501,'101','TUI','VIP','BB')"),
+                  QStringLiteral("INSERT INTO INDTANIM (INDID,INDADI,INDORAN,URUNGRUBU,POSIND) VALUES (7,'YÖNETİCİ MİSAFİRİ',50,'YEM,',1)"),
+                  QStringLiteral("INSERT INTO MISAFIR (MID,ADI,KARTNO,INDORAN) VALUES (3,'AYŞE ŞEN','U-3',10)")}));
+    WriteConfig(QStringLiteral("Folyo"), QStringLiteral("Folyo Indirimlerini Indirim Tablosundan Hesapla"), QStringLiteral("1"));
+    // The bill prints without the language window (its own test shows it).
+    WriteConfig(QStringLiteral("Dil"), QStringLiteral("Adisyon Dil Seçenekleri Sunulsun"), QStringLiteral("0"));
+    WriteStationConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("Adisyon Yazicisi"), QStringLiteral("BOLUM"));
+    WriteStationConfig(QStringLiteral("Yazici Hedefleri"), QStringLiteral("BOLUM"),
+                       QStringLiteral("file:") + ws.path(QStringLiteral("bolum.prn")));
+    // The program's invoice card and language window.
+    InstallInvoiceWindows();
+    struct Hooks {
+        ~Hooks() { BillPrintHooks = TBillPrintHooks(); }
+    } hooks;
+    QString windows;
+    QVERIFY2(signIn(&windows), qPrintable(windows + QLatin1Char('\n') + said()));
+    TFMain &w = *m_main;
+
+    // 1. The product editor: MERCİMEK in YEMEKLER.
+    windows.clear();
+    QString code;
+    Answer<TFUrunGiris>(&windows, [&code](TFUrunGiris &e) -> QString {
+        if (!e.tMaster->Locate(QStringLiteral("KODU"), QStringLiteral("YEM")))
+            return QStringLiteral("ürün giriş: grup yok");
+        e.DBGrid1->FollowDataSet();
+        e.DBNavigator2->BtnClick(TDBNavigator::nbInsert);
+        code = e.tDetail->AsString(QStringLiteral("KODU"));
+        e.tDetail->SetValue(QStringLiteral("ADI"), QStringLiteral("MERCİMEK"));
+        e.tDetail->SetValue(QStringLiteral("FIYAT"), 40);
+        e.tDetail->SetValue(QStringLiteral("TURU"), QStringLiteral("1"));
+        e.tDetail->SetValue(QStringLiteral("HYERI"), 1);
+        e.tDetail->SetValue(QStringLiteral("KALAN"), 10);
+        e.DBNavigator2->BtnClick(TDBNavigator::nbPost);
+        const bool posted = e.tDetail->GetState() == TDDSet::dsBrowse;
+        QTest::mouseClick(e.BitBtn1, Qt::LeftButton);
+        return posted ? QString() : QStringLiteral("ürün giriş: kaydedilmedi");
+    }, &w);
+    w.MenuAction(QStringLiteral("rnKartveGruplar1"))->trigger();
+    QCOMPARE(windows, QStringLiteral("TFUrunGiris"));
+    QCOMPARE(code, QStringLiteral("YEM000"));
+    QCOMPARE(Sql(QStringLiteral("SELECT GGRUP FROM URUN WHERE KODU='YEM000'")), QStringLiteral("YEM"));
+
+    // 2. The department set up again: the new product has its button.
+    windows.clear();
+    Answer<TFTSLogin>(&windows, [](TFTSLogin &l) -> QString {
+        if (!Focus(l.EDepKodu, kTouch) || !PressKeys(l.DigitKeys, QStringLiteral("01")) || !Focus(l.EGarsonKodu, kTouch) ||
+            !PressKeys(l.DigitKeys, QStringLiteral("05")) || !Focus(l.ESifre, kTouch) || !PressKeys(l.DigitKeys, QStringLiteral("4321")))
+            return QStringLiteral("giriş: tuşlar");
+        QTest::mouseClick(l.BtnOk, Qt::LeftButton);
+        return l.LoginAccepted() ? QString() : QStringLiteral("giriş reddedildi: ") + l.Lmsg->text();
+    }, &w);
+    w.MenuAction(QStringLiteral("DepartmanDeitir1"))->trigger();
+    QVERIFY2(windows == QLatin1String("TFTSLogin"), qPrintable(windows));
+
+    // 3. Table 1: two MERCİMEK by their new button and an AYRAN.
+    windows.clear();
+    QVERIFY(openTable(QStringLiteral("1"), &windows));
+    const QString ofBill = QStringLiteral(" WHERE FISCOUNTER=") + FDM->tAdisyon->AsString(QStringLiteral("FISCOUNTER"));
+    m_prompter->clear();
+    QVERIFY(touchProduct(QStringLiteral("YEMEKLER"), QStringLiteral("MERCİMEK"), 2));
+    QVERIFY(touchProduct(QStringLiteral("İÇECEKLER"), QStringLiteral("AYRAN")));
+    QVERIFY2(m_prompter->messages().isEmpty(), qPrintable(said()));
+    QCOMPARE(Number(QStringLiteral("SELECT SUM(ADET) FROM ADSSATIR") + ofBill + QStringLiteral(" AND URUNKODU='YEM000'")), 2.0);
+    QCOMPARE(Number(QStringLiteral("SELECT TOPLAM FROM ADISYON") + ofBill), 90.0);
+    QTest::mouseClick(w.BtnSiparis, Qt::LeftButton);
+    QCOMPARE(Number(QStringLiteral("SELECT KALAN FROM URUN WHERE KODU='YEM000'")), 8.0);
+
+    // 4. The hand choice (as the room payment's "İndirim Seç" opens it): the
+    //    reason typed on its keys, five letters refused, six taken.
+    QVERIFY(touchTable(QStringLiteral("1")));
+    windows.clear();
+    m_prompter->clear();
+    QStringList refusal;
+    Answer<TFIndSec>(&windows, [this, &refusal](TFIndSec &s) -> QString {
+        if (s.TINDTANIM->RecordCount() != 1 || !PressKeys(s.Keys, QStringLiteral("PATRO")))
+            return QStringLiteral("indirim seç: liste veya tuşlar");
+        QTest::mouseClick(s.BtnSec, Qt::LeftButton);
+        refusal = m_prompter->messages();
+        if (!s.isVisible() || !PressKeys(s.Keys, QStringLiteral("N")))
+            return QStringLiteral("indirim seç: kısa sebep kabul edildi");
+        QTest::mouseClick(s.BtnSec, Qt::LeftButton);
+        return s.isVisible() ? QStringLiteral("indirim seçilmedi") : QString();
+    }, &w);
+    QCOMPARE(OpenDiscountChoice(), 1);
+    QCOMPARE(windows, QStringLiteral("TFIndSec"));
+    QCOMPARE(refusal, QStringList{QStringLiteral("İndirim Sebebini Yazınız \rLütfen En Az 6 Harf Giriniz")});
+    QCOMPARE(m_prompter->lastMessage(), QStringLiteral("YÖNETİCİ MİSAFİRİ Seçilmiştir "));
+    QCOMPARE(Sql(QStringLiteral("SELECT SECINDID FROM ADISYON") + ofBill), QStringLiteral("7"));
+    QCOMPARE(Sql(QStringLiteral("SELECT INDSEBEP FROM ADISYON") + ofBill), QStringLiteral("PATRON"));
+
+    // 5. The guest's stay on the bill (as the room window sets it); the bill
+    //    button applies the table: half off the food, 40 + 10.
+    EXEC(QStringLiteral("UPDATE ADISYON SET MKNO=501,MODANO='101'") + ofBill);
+    QVERIFY(touchTable(QStringLiteral("1")));
+    m_prompter->clear();
+    QTest::mouseClick(w.BtnAdisyon, Qt::LeftButton);
+    QVERIFY2(m_prompter->messages().isEmpty(), qPrintable(said()));
+    QCOMPARE(Sql(QStringLiteral("SELECT MIN(INDID) FROM ADSSATIR") + ofBill + QStringLiteral(" AND URUNKODU='YEM000'")),
+             QStringLiteral("7"));
+    QCOMPARE(Number(QStringLiteral("SELECT TOPLAM FROM ADISYON") + ofBill), 50.0);
+
+    // 6. "&Fatura": the invoice card splits the bill in two; each part printed.
+    QVERIFY(touchTable(QStringLiteral("1")));
+    windows.clear();
+    m_prompter->clear();
+    m_prompter->yesNo = {true, true};
+    m_prompter->inputs = {QStringLiteral("2")};
+    Answer<TFFBilgi>(&windows, [](TFFBilgi &f) -> QString {
+        QTest::mouseClick(f.SpeedButton2, Qt::LeftButton);
+        return f.isVisible() ? QStringLiteral("fatura bilgisi: bölünmedi") : QString();
+    }, &w);
+    QTest::mouseClick(w.Btnfatura, Qt::LeftButton);
+    QCOMPARE(windows, QStringLiteral("TFFBilgi"));
+    QVERIFY2(m_prompter->messages().isEmpty(), qPrintable(said()));
+    QCOMPARE(Number(QStringLiteral("SELECT YTOPLAM FROM ADISYON") + ofBill), 20.0);
+    QCOMPARE(Number(QStringLiteral("SELECT ITOPLAM FROM ADISYON") + ofBill), 5.0);
+    QVERIFY(ReadFile(ws.path(QStringLiteral("bolum.prn"))).contains("AYRAN"));
+
+    // 7. Table 2: a KÖFTE; "IndSor" finds the member by name and puts 10 % on.
+    windows.clear();
+    QVERIFY(openTable(QStringLiteral("2"), &windows));
+    const QString ofBill2 = QStringLiteral(" WHERE FISCOUNTER=") + FDM->tAdisyon->AsString(QStringLiteral("FISCOUNTER"));
+    QVERIFY(touchProduct(QStringLiteral("YEMEKLER"), QStringLiteral("KÖFTE")));
+    windows.clear();
+    Answer<TFIndSor>(&windows, [](TFIndSor &s) -> QString {
+        if (!PressKeys(s.Keys, QStringLiteral("AYŞE")))
+            return QStringLiteral("ind sor: tuşlar");
+        QTest::mouseClick(s.BBul, Qt::LeftButton);
+        if (s.tDBG->RecordCount() != 1)
+            return QStringLiteral("ind sor: üye bulunamadı");
+        QTest::mouseClick(s.BitBtn2, Qt::LeftButton);
+        return QString();
+    }, &w);
+    QTest::mouseClick(w.SpeedButton4, Qt::LeftButton);
+    QCOMPARE(windows, QStringLiteral("TFIndSor"));
+    QCOMPARE(Sql(QStringLiteral("SELECT MUSTERIADI FROM ADISYON") + ofBill2), QStringLiteral("AYŞE ŞEN"));
+    QCOMPARE(Number(QStringLiteral("SELECT TOPLAM FROM ADISYON") + ofBill2), 45.0);
+
+    // 8. Both bills paid in cash (the cash payment's invoice, as in the other
+    //    roads, without the card).
+    QTest::mouseClick(w.BtnSiparis, Qt::LeftButton);
+    BillPrintHooks.InvoiceCard = nullptr;
+    windows.clear();
+    QVERIFY2(payInCash(QStringLiteral("1"), QStringLiteral("50"), &windows), qPrintable(windows + QLatin1Char('\n') + said()));
+    QVERIFY(touchTable(QStringLiteral("2")));
+    QTest::mouseClick(w.BtnAdisyon, Qt::LeftButton);
+    QVERIFY2(payInCash(QStringLiteral("2"), QStringLiteral("45"), &windows), qPrintable(windows + QLatin1Char('\n') + said()));
+    QCOMPARE(Number(QStringLiteral("SELECT SUM(ONAKIT) FROM ADISYON")), 95.0);
     QVERIFY(!m_terminated);
 }
 
