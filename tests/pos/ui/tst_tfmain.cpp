@@ -1835,6 +1835,10 @@ void TstTFMain::menuItemReachesItsRule_data()
                                  << "SELECT ALACAK FROM MUSTISL WHERE DEPT='Ekmek'" << "-25" << "";
     QTest::newRow("Gider Listesi") << "GiderListesi1" << QStringList() << "" << "" << "TFTGider";
     QTest::newRow("Kasa") << "Kasa1" << QStringList() << "" << "" << "TFMVKasa";
+    QTest::newRow("Aktif Cari Kartlar") << "AktifCariKartlar1" << QStringList() << "" << "" << "TFMustC";
+    QTest::newRow("Eski Cari Kartlar") << "EskiCariKartlar1" << QStringList() << "" << "" << "TFMustC";
+    QTest::newRow("Tüm Cari Kartlar") << "TmCariKartlar1" << QStringList() << "" << "" << "TFMustC";
+    QTest::newRow("Kart Satış") << "KartSat1" << QStringList() << "" << "" << "TFMustC";
 }
 
 void TstTFMain::menuItemReachesItsRule()
