@@ -148,9 +148,10 @@ bool TakeScreenshots(TFMain &w, const QString &folder)
         ok = false;
     };
     QStringList unexpected;
-    // The print language window is pictured by its own test; the walk prints
-    // without it.
+    // The print language window and the invoice card are pictured by their
+    // own test; the walk prints and pays without them.
     WriteConfig(QStringLiteral("Dil"), QStringLiteral("Adisyon Dil Seçenekleri Sunulsun"), QStringLiteral("0"));
+    WriteConfig(QStringLiteral("Fatura"), QStringLiteral("Adisyon Hesap Kapattan Sonra Fatura Kessin"), QStringLiteral("0"));
 
     // The table map.
     w.ShowWorkPage();

@@ -237,7 +237,7 @@ QString TXReport::BillFilter() const
     QString f = GeneralMode ? QStringLiteral(" 1=1 ")
                             : QStringLiteral(" ADISYON.DEPKODU=") + SQLQuote(DepartmentCode) + QStringLiteral(" ");
     if (ReceiptOnly)
-        f += SqlServerMode ? QStringLiteral(" AND FISLI=1") : QStringLiteral(" AND FISLI=True");
+        f += QStringLiteral(" AND FISLI=") + FSDM->DB->Driver().FlagLiteral(true);
     return f;
 }
 

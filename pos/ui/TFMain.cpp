@@ -1179,14 +1179,13 @@ void TFMain::testOpenBillTables()
 void TFMain::insertSampleWaiters()
 {
     // Two workstations starting on an empty table leave the two rows once.
-    const bool server = FSDM->DB->IsServer();
+    const SqlDriver &driver = FSDM->DB->Driver();
     const QList<QPair<QString, QString>> samples = {{QStringLiteral("01"), QStringLiteral("ALI")},
                                                     {QStringLiteral("02"), QStringLiteral("VELI")}};
     for (const auto &s : samples) {
-        const QString values = QStringLiteral("VALUES (") + SQLQuote(s.first) + QLatin1Char(',') + SQLQuote(s.second) +
-                               QLatin1Char(',') + SQLQuote(HashPassword(QStringLiteral("738"))) + QLatin1Char(')');
-        RunSQL(server ? QStringLiteral("INSERT INTO GARSON (GKODU,GADI,GSIFRE) ") + values + QStringLiteral(" ON CONFLICT DO NOTHING")
-                      : QStringLiteral("INSERT OR IGNORE INTO GARSON (GKODU,GADI,GSIFRE) ") + values);
+        const QString values = SQLQuote(s.first) + QLatin1Char(',') + SQLQuote(s.second) + QLatin1Char(',') +
+                               SQLQuote(HashPassword(QStringLiteral("738")));
+        RunSQL(driver.InsertUnlessPresent(QStringLiteral("GARSON"), QStringLiteral("GKODU,GADI,GSIFRE"), values));
     }
     FDM->RefreshLookups();
 }
