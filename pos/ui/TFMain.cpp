@@ -876,6 +876,11 @@ void TFMain::installHooks()
     BillPrintHooks.ShowBillPage = [this] { MR->setCurrentIndex(1); };
     BillPrintHooks.PaymentButton = [this] { BtnOdemeAlClick(); };
     PaymentMainHooks.RefreshTableMap = [this] { RefreshTableMap(); };
+    // "&Yazdır && Çık" of the room-charge payment: the next waiter signs in.
+    TFOdemeOdaNo::NextWaiterLogin = [this] {
+        if (Session)
+            Session->ChangeDepartment();
+    };
     MasaIslemHooks.SetCurrentTable = [this](const QString &table) {
         SelectedTableNo = table;
         if (Session)
@@ -916,6 +921,7 @@ void TFMain::removeHooks()
     BillPrintHooks.ShowBillPage = nullptr;
     BillPrintHooks.PaymentButton = nullptr;
     PaymentMainHooks.RefreshTableMap = nullptr;
+    TFOdemeOdaNo::NextWaiterLogin = nullptr;
     MasaIslemHooks = TableWindowHooks();
     if (Session) {
         Session->ShowTerminalLogin = nullptr;

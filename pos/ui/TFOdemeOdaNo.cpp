@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
+#include <QCoreApplication>
 #include <QTimer>
 #include <QToolButton>
 
@@ -440,8 +441,9 @@ void TFOdemeOdaNo::BtnYazClick(bool thenLogin)
     case TRoomChargePayment::PayResult::Paid:
         m_ended = true;
         done(QDialog::Accepted);
+        // Once the payment button has finished with the paid bill.
         if (thenLogin && NextWaiterLogin)
-            NextWaiterLogin();
+            QTimer::singleShot(0, QCoreApplication::instance(), NextWaiterLogin);
         break;
     case TRoomChargePayment::PayResult::ClosedElsewhere:
         m_ended = true;

@@ -62,7 +62,8 @@ public:
     // The guest and staff search; unset: the window "Oda - Hesap Sor"
     // (TFodaSor2). Tests put their own here.
     static std::function<void(TFOdemeOdaNo *)> OpenAccountSearch;
-    // "&Yazdır && Çık" after the payment: the terminal login for the next waiter.
+    // "&Yazdır && Çık" after the payment (once the window has closed): the
+    // terminal login for the next waiter. The main window sets it.
     static std::function<void()> NextWaiterLogin;
 
     // Handlers.

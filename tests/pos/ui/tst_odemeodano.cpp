@@ -61,6 +61,7 @@ private Q_SLOTS:
     void cleanup();
     void cardTypedAndPaid();
     void readerFindsFolio();
+    void printAndExit();
     void cashAccountButton();
     void cancelLeavesBill();
     void paymentButtonOpensIt();
@@ -193,6 +194,26 @@ void TstOdemeOdaNo::readerFindsFolio()
     QCOMPARE(w->EKartNo->text(), QStringLiteral("1234567"));
     w->BtnYaz->click();
     QCOMPARE(Sql(QStringLiteral("SELECT SUM(BORC) FROM FOLYOISL WHERE FOLYONO=501")).toDouble(), 100.0);
+}
+
+void TstOdemeOdaNo::printAndExit()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    WriteConfig(QStringLiteral("Gorunum"), QStringLiteral("Odeme Alda Yazdir Cik Aktif"), QStringLiteral("1"));
+    int logins = 0;
+    TFOdemeOdaNo::NextWaiterLogin = [&logins] { ++logins; };
+    TFOdemeOdaNo *w = open();
+    QVERIFY(w->BtnYaz2->isVisible());
+    QVERIFY(!w->BtnYaz2->isEnabled());
+    w->BtnPesinAl->click();
+    QVERIFY(w->BtnYaz2->isEnabled());
+    w->BtnYaz2->click();
+    QCOMPARE(w->result(), int(QDialog::Accepted));
+    QCOMPARE(logins, 0);   // not while the window closes
+    QTRY_COMPARE(logins, 1);
+    TFOdemeOdaNo::NextWaiterLogin = nullptr;
+    QCOMPARE(Sql(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER=") + QString::number(m_key)), QStringLiteral("Z5"));
 }
 
 void TstOdemeOdaNo::cashAccountButton()
