@@ -196,7 +196,7 @@ THaefeleSettings THaefeleSettings::Read()
 void ApplySettings(QSerialPort &port, const THaefeleSettings &s, QStringList *notes)
 {
     auto note = [&](const QString &what) {
-        qCWarning(lcSerial) << port.portName() << what << port.errorString();
+        qCInfo(lcSerial) << port.portName() << what << port.errorString();
         if (notes)
             notes->append(what);
         port.clearError();
