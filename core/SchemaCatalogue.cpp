@@ -344,8 +344,9 @@ std::vector<Table> BuildTables()
                   F("KUR3"),
                   F("KUR4")},
                  {"DOVIZISLID"},
-                 // Copying a day's rates to the business date may repeat a pair: not unique.
-                 {{"IX_DOVIZISL_TARIH_KODU", {"TARIH", "KODU"}}}});
+                 // One rate row per currency and day: a second transfer or copy
+                 // of the day, also from another workstation, adds nothing.
+                 {{"UX_DOVIZISL_TARIH_KODU", {"TARIH", "KODU"}, true}}});
 
     // MESAJ: internal messages between users.
     t.push_back({"MESAJ",
@@ -811,6 +812,16 @@ std::vector<Table> BuildTables()
                   T("STATUSU", 20)},
                  {},
                  {}});
+
+    // ADSAKTARIM: the bill transfer files read in, by the digest of their
+    // contents, so that the same file never makes its bills twice.
+    t.push_back({"ADSAKTARIM",
+                 {AI("ADSAKTARIMID"),
+                  NN(T("OZET", 64)),
+                  T("DOSYA", 255),
+                  DT("TARIH")},
+                 {"ADSAKTARIMID"},
+                 {{"UX_ADSAKTARIM_OZET", {"OZET"}, true}}});
 
     // PLAN: payment and collection plan.
     t.push_back({"PLAN",

@@ -12,7 +12,8 @@
 # sign-in, the company database choice, the user card, the group card, the
 # rights of a window, the please-wait window), and the customer card, its
 # movements and the fast-sale payment, and the room-charge payment and the
-# room window of hotel integration:
+# room window of hotel integration, and the rate, till total, stock count,
+# payment plan and currency windows:
 #
 #     bash scripts/screenshots.sh [OUTPUT_FOLDER]
 #
@@ -64,6 +65,14 @@ if [ -x "$CATALOG" ]; then
   ZIVO_TEST_ENGINE=sqlite ZIVO_SCREENSHOTS="$OUT" xvfb-run -a -s "-screen 0 ${SCREEN}x24" "$CATALOG" >/dev/null
 else
   echo "No pictures of the catalogue, discount and invoice windows: $CATALOG is not built (tests off)."
+fi
+FRONT="$BUILD_DIR/tests/pos/ui/tst_frontofficewindows"
+if [ -x "$FRONT" ]; then
+  # The central bank's rate reader, the daily rates, the till totals, the
+  # stock count, the payment plan and the currency list.
+  ZIVO_TEST_ENGINE=sqlite ZIVO_SCREENSHOTS="$OUT" xvfb-run -a -s "-screen 0 ${SCREEN}x24" "$FRONT" >/dev/null
+else
+  echo "No pictures of the rate, till and stock windows: $FRONT is not built (tests off)."
 fi
 xvfb-run -a -s "-screen 0 ${SCREEN}x24" "$BUILD_DIR/reports/ui/shots/zivo-reportshots" --folder "$FOLDER" "$OUT"
 echo "Screenshots in $OUT"

@@ -12,6 +12,9 @@
 #include "TFodaSor2.h"
 #include "TFPrgTarih.h"
 #include "TFXRaporu.h"
+#include "FrontOfficeMenus.h"
+#include "RateWindows.h"
+#include "TillWindows.h"
 #include "Check.h"
 #include "DepartmentSession.h"
 #include "DiscountRules.h"
@@ -436,19 +439,11 @@ const QHash<QString, QString> &ComingWindows()
         {QStringLiteral("EskiCariKartlar1"), QStringLiteral("\"Müşteri Cari\" penceresi")},
         {QStringLiteral("TmCariKartlar1"), QStringLiteral("\"Müşteri Cari\" penceresi")},
         {QStringLiteral("KartSat1"), QStringLiteral("\"Müşteri Cari\" penceresi")},
-        {QStringLiteral("demeTahsilatPlan1"), QStringLiteral("\"Ödeme Tahsilat Planlama\" penceresi")},
-        {QStringLiteral("GnlkKurGirii1"), QStringLiteral("\"Gunluk Kur Girisi\" penceresi")},
-        {QStringLiteral("DvizTanmlar1"), QStringLiteral("\"Döviz Listesi\" penceresi")},
         {QStringLiteral("RaporTasarm1"), QStringLiteral("\"Rapor Tasarim\" penceresi")},
-        {QStringLiteral("EskiXRaporlar1"), QStringLiteral("Eski X raporlarının açılması")},
-        {QStringLiteral("AdisyonDosyasnKaydet1"), QStringLiteral("Adisyon dosyası aktarımı")},
-        {QStringLiteral("AdisyonDosyasnOku1"), QStringLiteral("Adisyon dosyası aktarımı")},
         {QStringLiteral("TmMasalarTemizle1"), QStringLiteral("Tüm masaları temizleme işlemi")},
         {QStringLiteral("MasalarKapanncaKirliGsterme1"), QStringLiteral("Kirli masa ayarı")},
         {QStringLiteral("BuAdisyonasimveyaNoVer1"), QStringLiteral("Adisyona isim verme işlemi")},
         {QStringLiteral("F4MasaListesi1"), QStringLiteral("\"Açık Adisyon Listesi\" penceresi")},
-        {QStringLiteral("KasaHesap1"), QStringLiteral("\"Kasa Hesap\" penceresi")},
-        {QStringLiteral("rnAdetGir1"), QStringLiteral("\"Bakiye Gir\" penceresi")},
         {QStringLiteral("PaketSipariiAl1"), QStringLiteral("\"Paket Sipariş Alma\" penceresi")},
         {QStringLiteral("PaketDatmlarYap1"), QStringLiteral("\"Sipariş Dağıtım\" penceresi")},
     };
@@ -456,6 +451,20 @@ const QHash<QString, QString> &ComingWindows()
 }
 
 }  // namespace
+
+// What the bill files and the handheld-order timer ask of the main window.
+static FrontOfficeHooks FrontOfficeHooksOf(TFMain *w)
+{
+    FrontOfficeHooks h;
+    h.RefreshTableMap = [w] { w->RefreshTableMap(); };
+    h.OpenEmptyBill = [] {
+        if (FDM)
+            FDM->OpenTableBill(QStringLiteral("0"));
+    };
+    if (FDM && FDM->tAdisyon->Active() && !FDM->tAdisyon->IsEmpty())
+        h.OpenBillKey = FDM->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
+    return h;
+}
 
 const QHash<QString, QString> &MenuReportFiles()
 {
@@ -573,6 +582,33 @@ void TFMain::connectMenuItems()
         {QStringLiteral("TmCariKartlar1"), [] { OpenAllCards(); }},
         {QStringLiteral("KartSat1"), [] { SellCard(); }},
         {QStringLiteral("Kasa1"), [] { OpenTillList(); }},
+        // Bill files, rates, till totals, the payment plan and the stock count.
+        {QStringLiteral("AdisyonDosyasnKaydet1"), [this] { SendBillFile(this, FrontOfficeHooksOf(this)); }},
+        {QStringLiteral("AdisyonDosyasnOku1"), [this] { ReceiveBillFile(this, FrontOfficeHooksOf(this)); }},
+        {QStringLiteral("EskiXRaporlar1"), [this] { OpenOldXReports(this); }},
+        {QStringLiteral("DvizTanmlar1"), [] { OpenCurrencyList(); }},
+        {QStringLiteral("GnlkKurGirii1"),
+         [] {
+             OpenDailyRates();
+             try {
+                 const QDate day = ProgramDate();
+                 UsdRate = GetRate(QStringLiteral("USD"), PaymentRateColumn, day);
+                 EuroRate = GetRate(QStringLiteral("EURO"), PaymentRateColumn, day);
+             } catch (const SqlError &) {
+                 // shown by the date read
+             }
+         }},
+        {QStringLiteral("demeTahsilatPlan1"),
+         [] {
+             if (AskSystemPassword())
+                 OpenPaymentPlan();
+         }},
+        {QStringLiteral("KasaHesap1"),
+         [] {
+             if (AskSystemPassword())
+                 OpenTillTotals();
+         }},
+        {QStringLiteral("rnAdetGir1"), [] { OpenStockCount(); }},
         // "Raporla": a report file of "RPR" chosen and run.
         {QStringLiteral("Raporla1"),
          [this] {
@@ -681,6 +717,8 @@ void TFMain::connectHandlers()
         });
     });
     connect(BtnKartOku, &QAbstractButton::clicked, this, &TFMain::BtnKartOkuClick);
+    // The handheld-order timer prints what the handhelds ordered.
+    connect(tSipAd, &QTimer::timeout, this, [this] { HandheldTimerTick(tSipAd, LSaat, FrontOfficeHooksOf(this)); });
     // "IndSor": the member search.
     connect(SpeedButton4, &QAbstractButton::clicked, this, [] { OpenMemberSearch(); });
     connect(BtnAktar, &QAbstractButton::clicked, this, &TFMain::BtnAktarClick);

@@ -22,6 +22,7 @@
 #include "TFMain.h"
 #include "TFMainWidgets.h"
 #include "TFMasaIslem.h"
+#include "FrontOfficeMenus.h"
 #include "CustomerCards.h"
 #include "FastSalePayment.h"
 #include "TFMustC.h"
@@ -99,6 +100,7 @@ private Q_SLOTS:
     void roomChargeByCardReader();
     void catalogueDiscountChoiceAndSplitBill();
     void fastSaleCashAndPrepaidCard();
+    void handheldOrdersAndBillFiles();
 
 private:
     // The terminal login of the waiter and the main window on its map.
@@ -1043,6 +1045,73 @@ void TstBillRoad::catalogueDiscountChoiceAndSplitBill()
     QVERIFY2(payInCash(QStringLiteral("2"), QStringLiteral("45"), &windows), qPrintable(windows + QLatin1Char('\n') + said()));
     QCOMPARE(Number(QStringLiteral("SELECT SUM(ONAKIT) FROM ADISYON")), 95.0);
     QVERIFY(!m_terminated);
+}
+
+// The handheld terminals and the bill files: a handheld writes a bill of
+// table 2 into the database asking for its print; the main window's timer
+// sends its orders to the kitchen and the bar, merges its lines, numbers and
+// prints it and marks the table; then "Adisyon Dosyasını Gönder" writes the
+// open bills to a file and (on yes) takes them out with their tables freed,
+// and "Adisyon Dosyasını Al" brings them back with new keys, once only.
+void TstBillRoad::handheldOrdersAndBillFiles()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    m_prompter = ws.prompter();
+    QVERIFY(seedRestaurant(ws));
+    WriteConfig(QStringLiteral("ZODADID"), QStringLiteral("Adisyon ve Sipariş Yazdir"), QStringLiteral("1"));
+    WriteConfig(QStringLiteral("ZODADID"), QStringLiteral("Adisyon ve Sipariş Yazdirma Sn Aralığı"), QStringLiteral("1"));
+    QString windows;
+    QVERIFY2(signIn(&windows), qPrintable(windows + QLatin1Char('\n') + said()));
+    TFMain &w = *m_main;
+    QVERIFY(w.tSipAd->isActive());
+
+    // 1. A handheld's bill: two köfte lines of one price and an ayran, unsent.
+    QVERIFY(Seed({QStringLiteral("INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,GARSONKODU,DIRTY,TOPLAM,KISI) VALUES "
+                                 "(900,'01','2','05',0,0,2)"),
+                  QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ADET,BIRIMFIYAT,TUTAR,YAZ,SIP,GARSONKODU,H,INDORAN,"
+                                 "HHOUR) VALUES (900,'K1',1,50,50,0,0,'05',0,0,0)"),
+                  QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ADET,BIRIMFIYAT,TUTAR,YAZ,SIP,GARSONKODU,H,INDORAN,"
+                                 "HHOUR) VALUES (900,'K1',2,50,100,0,0,'05',0,0,0)"),
+                  QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ADET,BIRIMFIYAT,TUTAR,YAZ,SIP,GARSONKODU,H,INDORAN,"
+                                 "HHOUR) VALUES (900,'I1',1,10,10,0,0,'05',0,0,0)")}));
+    // 2. The timer prints it within its interval.
+    QVERIFY2(QTest::qWaitFor([] { return Sql(QStringLiteral("SELECT DIRTY FROM ADISYON WHERE FISCOUNTER=900")) == QLatin1String("1"); },
+                             15000),
+             qPrintable(m_prompter->statusLine[0] + QLatin1Char('\n') + m_prompter->lastMessage()));
+    QVERIFY(w.tSipAd->isActive());
+    QVERIFY(!ReadFile(ws.path(QStringLiteral("mutfak.prn"))).isEmpty());
+    QVERIFY(!ReadFile(ws.path(QStringLiteral("bar.prn"))).isEmpty());
+    QVERIFY(!ReadFile(ws.path(QStringLiteral("kasa.prn"))).isEmpty());
+    QCOMPARE(Count(QStringLiteral("ADSSATIR"), QStringLiteral("FISCOUNTER=900")), 2);
+    QCOMPARE(Count(QStringLiteral("ADSSATIR"), QStringLiteral("FISCOUNTER=900 AND (SIP=0 OR YAZ=0)")), 0);
+    QCOMPARE(Sql(QStringLiteral("SELECT TOPLAM FROM ADISYON WHERE FISCOUNTER=900")).toDouble(), 160.0);
+    QCOMPARE(Sql(QStringLiteral("SELECT STATU FROM MASALAR WHERE MASANO='2'")), QStringLiteral("2"));
+    QVERIFY(QTest::qWaitFor([&] { return tileState(QStringLiteral("2")) != 0; }, 5000));
+    w.tSipAd->stop();
+
+    // 3. The open bills to a file, taken out of this installation on yes.
+    const QString file = ws.path(QStringLiteral("aktarim/adisyon"));
+    QDir().mkpath(ws.path(QStringLiteral("aktarim")));
+    ChooseBillFileHook = [file](QWidget *, const QString &) { return file; };
+    m_prompter->yesNo.push_back(true);
+    w.MenuAction(QStringLiteral("AdisyonDosyasnKaydet1"))->trigger();
+    QVERIFY(QFile::exists(file) && QFile::exists(file + QStringLiteral("Str")));
+    QCOMPARE(Count(QStringLiteral("ADISYON")), 0);
+    QCOMPARE(Count(QStringLiteral("MASALAR"), QStringLiteral("STATU<>0")), 0);
+    QVERIFY(m_prompter->messages().contains(QStringLiteral("Veriler Başarıyla Aktarıldı ve Sistemden Silindi")));
+
+    // 4. The file read back: the bill with a new key and its two lines; read
+    //    again, nothing more.
+    w.MenuAction(QStringLiteral("AdisyonDosyasnOku1"))->trigger();
+    QCOMPARE(Count(QStringLiteral("ADISYON")), 1);
+    const int key = Sql(QStringLiteral("SELECT FISCOUNTER FROM ADISYON")).toInt();
+    QVERIFY(key != 900);
+    QCOMPARE(Count(QStringLiteral("ADSSATIR"), QStringLiteral("FISCOUNTER=") + QString::number(key)), 2);
+    QCOMPARE(Sql(QStringLiteral("SELECT TOPLAM FROM ADISYON")).toDouble(), 160.0);
+    w.MenuAction(QStringLiteral("AdisyonDosyasnOku1"))->trigger();
+    QCOMPARE(Count(QStringLiteral("ADISYON")), 1);
+    ChooseBillFileHook = nullptr;
 }
 
 QTEST_MAIN(TstBillRoad)

@@ -1,0 +1,43 @@
+// The orders and bills of the handheld order terminals, printed by the timer
+// of the main window. The terminals write into the same database: their bills
+// and lines land in ADISYON and ADSSATIR, an unsent line has SIP 0 and a bill
+// that asks to be printed has DIRTY 0 (bills made here have 1).
+//
+// One run:
+//  1. handheld bills without an account get the cash account "T9999";
+//  2. the unsent lines of every bill (except the one open at this workstation,
+//     whose waiter sends it himself) are printed per print group on the group
+//     printers of the bill's department; the lines printed and those of groups
+//     without a printer are marked sent, the lines of a printer that failed
+//     stay unsent for the next run; the table is marked in use (1);
+//  3. every bill asking for a print has its equal lines merged, its totals
+//     and receipt number set, is printed on the department's bill printer and
+//     then marked printed (DIRTY 1, the time in KSAATI, the table 2). This runs
+//     in one transaction under the bill's lock: a failed print leaves the bill
+//     as it was, still asking, and two workstations never print it twice.
+// Failures are collected per bill; the next bill follows.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class HandheldOrders
+{
+public:
+    // `openBillKey`: the bill open at this workstation (0: none).
+    void Run(int openBillKey);
+
+    // The steps, public for tests.
+    void GiveCashAccount();
+    // Returns the bills whose orders were sent.
+    QList<int> SendPendingOrders(int openBillKey);
+    void SendBillOrders(int billKey);
+    // Returns the bills printed.
+    QList<int> PrintPendingBills();
+    void PrintBill(int billKey);
+
+    QStringList Failures;   // what failed in the last run, one text per failure
+
+    // The bill printer of a department: "Yazici Ayarlari"/ code + " Nolu Departman Adisyon Yazıcısı".
+    static QString BillPrinterKey(const QString &department);
+};

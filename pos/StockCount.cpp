@@ -1,0 +1,121 @@
+#include "StockCount.h"
+
+#include "Messages.h"
+#include "SqlError.h"
+#include "TDDSet.h"
+#include "TFSDM.h"
+
+namespace {
+const QString kCount = QStringLiteral("KALAN");
+}
+
+void StoreStockCount(const QString &productCode, const QVariant &shown, const QVariant &counted)
+{
+    QString err;
+    int rows = 0;
+    bool ok;
+    if (counted.isNull() || !counted.isValid()) {
+        ok = FSDM->DB->Execute(QStringLiteral("UPDATE URUN SET KALAN=NULL WHERE KODU=?"), &err, 0, &rows, {productCode});
+    } else {
+        const double before = shown.isNull() ? 0.0 : shown.toDouble();
+        ok = FSDM->DB->Execute(QStringLiteral("UPDATE URUN SET KALAN=COALESCE(KALAN,0)+? WHERE KODU=?"), &err, 0, &rows,
+                               {counted.toDouble() - before, productCode});
+    }
+    if (!ok)
+        throw SqlError(err);
+    if (rows == 0)
+        throw SqlError(QStringLiteral("Ürün bulunamadı: ") + productCode);
+}
+
+void StockCount::edit()
+{
+    if (m_menu.GetState() != TDDSet::dsBrowse)
+        return;
+    // The count starts from the stock as stored now, not as read when the
+    // list opened: what was sold before the count is not counted again.
+    try {
+        m_menu.RefreshRecord();
+    } catch (const SqlError &e) {
+        ShowError(e.message());
+    }
+    m_menu.Edit();
+}
+
+QVariant StockCount::Count() const
+{
+    return m_menu.Value(kCount);
+}
+
+void StockCount::Digit(const QString &caption)
+{
+    edit();
+    const QVariant v = m_menu.Value(kCount);
+    QString text = v.isNull() ? QString() : QString::number(v.toDouble(), 'g', 15);
+    text += caption;
+    m_menu.SetValue(kCount, text.toDouble());
+}
+
+void StockCount::Clear()
+{
+    edit();
+    m_menu.SetValue(kCount, QVariant());
+}
+
+void StockCount::Step(int delta)
+{
+    edit();
+    const QVariant v = m_menu.Value(kCount);
+    m_menu.SetValue(kCount, (v.isNull() ? 0.0 : v.toDouble()) + delta);
+}
+
+bool StockCount::SetText(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) {
+        Clear();
+        return true;
+    }
+    bool ok = false;
+    const double v = QString(t).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    if (!ok)
+        return false;
+    edit();
+    m_menu.SetValue(kCount, v);
+    return true;
+}
+
+bool StockCount::Store()
+{
+    if (m_menu.GetState() == TDDSet::dsBrowse)
+        return true;
+    const QString code = m_menu.AsString(QStringLiteral("KODU"));
+    try {
+        StoreStockCount(code, m_menu.OldValue(kCount), m_menu.Value(kCount));
+    } catch (const SqlError &e) {
+        ShowError(e.message());
+        return false;
+    }
+    m_menu.Cancel();
+    try {
+        m_menu.RefreshRecord();
+    } catch (const SqlError &e) {
+        ShowError(e.message());
+    }
+    return true;
+}
+
+bool StockCount::Next()
+{
+    if (!Store())
+        return false;
+    m_menu.Next();
+    return true;
+}
+
+bool StockCount::Prior()
+{
+    if (!Store())
+        return false;
+    m_menu.Prior();
+    return true;
+}

@@ -1,0 +1,64 @@
+#include "TillTotals.h"
+
+#include "Messages.h"
+#include "Prompter.h"
+#include "TDDSet.h"
+#include "TFDM.h"
+#include "TFSDM.h"
+
+QString TillTotals::Statement() const
+{
+    const QString cashier =
+        CashierOnly ? QStringLiteral("AND GARSONKODU=") + SQLQuote(SignedInWaiterCode) : QStringLiteral(" AND 1=1 ");
+    const QString receipt = m_receiptOnly ? QStringLiteral("AND FISLI<>0 ") : QStringLiteral(" AND 1=1 ");
+    return QStringLiteral("SELECT ") + SQLQuote(CurrentDepartmentName) + QStringLiteral(" AS DEPADI,") +
+           SQLQuote(SignedInWaiterName) + QStringLiteral(" AS KASADI, SUM(ONAKIT) AS NTOPLAM,") +
+           QStringLiteral(" SUM(OKK) AS KKTOPLAM,") + QStringLiteral(" SUM(OACIK) AS OTOPLAM,") +
+           QStringLiteral(" SUM(OTICKET) AS OTICKET,") +
+           QStringLiteral(" SUM(TOPLAM) AS GTOPLAM,COUNT(*) AS TADET FROM ADISYON WHERE DEPKODU=") +
+           SQLQuote(CurrentDepartmentCode) + QStringLiteral(" AND MASANO LIKE ") + SQLQuote(QStringLiteral("Z%")) + cashier +
+           receipt;
+}
+
+bool TillTotals::Refresh(TDDSet &q) const
+{
+    q.Close();
+    q.CommandText = Statement();
+    QString err;
+    if (!q.Open(&err)) {
+        ShowError(err);
+        return false;
+    }
+    return true;
+}
+
+bool TillTotals::SetReceiptOnly(bool on)
+{
+    if (on) {
+        m_receiptOnly = true;
+        return true;
+    }
+    if (!m_receiptOnly)
+        return true;
+    QString entered;
+    if (!CurrentPrompter()->inputPassword(Translate(PasswordCaption()), entered))
+        entered.clear();   // a cancelled dialog is an empty entry
+    const bool right = SettingPasswordMatches(ProgramName, QStringLiteral("X Raporu"), QString(), entered);
+    entered.fill(QLatin1Char(' '));
+    if (!right) {
+        ShowError(Translate(WrongPasswordText()));
+        return false;
+    }
+    m_receiptOnly = false;
+    return true;
+}
+
+QString TillTotals::WrongPasswordText()
+{
+    return QStringLiteral("Yanlış Şifre");
+}
+
+QString TillTotals::PasswordCaption()
+{
+    return QStringLiteral("X Raporu Şifresini Giriniz");
+}

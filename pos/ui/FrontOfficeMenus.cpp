@@ -1,0 +1,140 @@
+#include "FrontOfficeMenus.h"
+
+#include "AccountPosting.h"
+#include "BillFiles.h"
+#include "HandheldOrders.h"
+#include "Messages.h"
+#include "ProgramFolder.h"
+#include "TDDSet.h"
+#include "TFDM.h"
+#include "TFSDM.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTime>
+#include <QTimer>
+
+std::function<QString(QWidget *parent, const QString &current)> ChooseBillFileHook;
+
+namespace {
+
+QString ChooseBillFile(QWidget *parent)
+{
+    const QString current = progfolder::ResolvePath(billfiles::LastFileName());
+    QString chosen;
+    if (ChooseBillFileHook) {
+        chosen = ChooseBillFileHook(parent, current);
+    } else {
+        QFileDialog d(parent, QStringLiteral("Adisyon Dosyası"), QFileInfo(current).absolutePath());
+        d.setOption(QFileDialog::DontUseNativeDialog);
+        d.setFileMode(QFileDialog::AnyFile);
+        d.selectFile(QFileInfo(current).fileName());
+        if (d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty())
+            chosen = d.selectedFiles().constFirst();
+    }
+    if (!chosen.trimmed().isEmpty())
+        billfiles::RememberFileName(chosen);
+    return chosen.trimmed();
+}
+
+}  // namespace
+
+void SendBillFile(QWidget *parent, const FrontOfficeHooks &hooks)
+{
+    const QString path = ChooseBillFile(parent);
+    if (path.isEmpty())
+        return;
+    const billfiles::ExportResult r = billfiles::ExportBills(path);
+    if (!r.ok) {
+        ShowError(r.error);
+        return;
+    }
+    if (!AskYesNo(billfiles::DeleteQuestionText()))
+        return;
+    QString err;
+    if (!billfiles::DeleteExportedBills(r.billKeys, &err)) {
+        ShowError(err);
+        return;
+    }
+    if (FDM)
+        FDM->CloseBillDataSets();
+    if (hooks.RefreshTableMap)
+        hooks.RefreshTableMap();
+    ShowInfo(billfiles::DeletedText());
+}
+
+void ReceiveBillFile(QWidget *parent, const FrontOfficeHooks &hooks)
+{
+    const QString path = ChooseBillFile(parent);
+    if (path.isEmpty())
+        return;
+    const billfiles::ImportResult r = billfiles::ImportBills(path, [](const QString &error) {
+        if (AskYesNo(error + Translate(billfiles::CancelQuestionSuffix())))
+            return true;
+        ShowInfo(billfiles::SkippedText());
+        return false;
+    });
+    if (!r.ok) {
+        if (r.alreadyRead)
+            ShowInfo(r.error);
+        else
+            ShowError(r.error);
+        return;
+    }
+    if (IntegrationMode == QLatin1String("1") && !r.newBillKeys.isEmpty() && AskYesNo(billfiles::PostQuestionText())) {
+        TDDSet bill;
+        for (int key : r.newBillKeys) {
+            bill.Close();
+            bill.CommandText = QStringLiteral("SELECT * FROM ADISYON WHERE FISCOUNTER=") + QString::number(key);
+            QString err;
+            if (!bill.Open(&err)) {
+                ShowError(err);
+                continue;
+            }
+            try {
+                PostBillToAccounts(bill);
+            } catch (const SqlError &e) {
+                ShowError(e.message());
+            }
+        }
+        ShowInfo(billfiles::PostedText());
+    }
+    ShowInfo(billfiles::DoneText() + QStringLiteral(" (") + QString::number(r.newBillKeys.size()) +
+             QStringLiteral(" adisyon, ") + QString::number(r.lines) + QStringLiteral(" satır)"));
+    if (hooks.RefreshTableMap)
+        hooks.RefreshTableMap();
+    if (hooks.OpenEmptyBill)
+        hooks.OpenEmptyBill();
+}
+
+void OpenOldXReports(QWidget *parent)
+{
+    const QString folder = progfolder::EnsureFolder(QStringLiteral("ZRAP\\"));
+    const QString file = QFileDialog::getOpenFileName(parent, QStringLiteral("Eski X Raporları"), folder,
+                                                      QStringLiteral("Z Raporları (*.ZRP *.zrp);;Tümü (*)"), nullptr,
+                                                      QFileDialog::DontUseNativeDialog);
+    if (!file.isEmpty())
+        OpenInNotepad(file);
+}
+
+void HandheldTimerTick(QTimer *timer, QLabel *clock, const FrontOfficeHooks &hooks)
+{
+    const bool wasActive = timer && timer->isActive();
+    if (timer)
+        timer->stop();
+    if (clock)
+        clock->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+    HandheldOrders run;
+    run.Run(hooks.OpenBillKey);
+    if (hooks.OpenBillKey == 0 && hooks.RefreshTableMap)
+        hooks.RefreshTableMap();
+    if (!run.Failures.isEmpty()) {
+        for (const QString &f : run.Failures)
+            WriteErrorLog(f);
+        SetStatusText(run.Failures.join(QStringLiteral("; ")), 0);
+    }
+    if (timer && wasActive)
+        timer->start();
+}
