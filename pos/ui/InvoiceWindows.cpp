@@ -6,6 +6,7 @@
 #include "Messages.h"
 #include "SqlError.h"
 #include "TFDM.h"
+#include "TFMustC.h"
 #include "TFSDM.h"
 #include "ui_TFAdsDilSec.h"
 #include "ui_TFFBilgi.h"
@@ -168,9 +169,15 @@ void TFFBilgi::SpeedButton1Click()
 
 void TFFBilgi::SpeedButton3Click()
 {
-    // The active cards are in the box; it opens for the choice.
-    CBMusteri->setFocus();
-    CBMusteri->showPopup();
+    // The card list as a selection of the active cards; the chosen card's
+    // key links the bill, and the link fills the invoice fields.
+    if (!FDM || !StoreEdits())
+        return;
+    if (ShowSelectForm(FMustC, QStringLiteral("IPTAL=0")) != mrChosen)
+        return;
+    const int id = SelectionKey.toInt();
+    if (id != 0 && invoicecard::LinkCustomer(*FDM, id))
+        showBill();
 }
 
 void TFFBilgi::GuncelleClick()

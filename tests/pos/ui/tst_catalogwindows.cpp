@@ -17,6 +17,7 @@
 #include "ProgramFolder.h"
 #include "Prompter.h"
 #include "ReportOutputs.h"
+#include "TFMustC.h"
 #include "TouchStyle.h"
 
 #include <QComboBox>
@@ -386,6 +387,22 @@ void TstCatalogWindows::invoiceCard()
     QCOMPARE(Sql("SELECT UNVAN FROM MUSTERI WHERE KODU='F1'"), QStringLiteral("ÖRNEK GIDA LTD"));
     QCOMPARE(Sql("SELECT FUNVANI FROM ADISYON WHERE MASANO='1'"), QStringLiteral("ÖRNEK GIDA LTD"));
     QVERIFY(w.CBMusteri->findText(QStringLiteral("F1 - ÖRNEK GIDA LTD")) >= 0);
+    // "Listeden Seç": the active cards; the chosen one fills the invoice fields.
+    EXEC("INSERT INTO MUSTERI (MUSTERIID,KODU,UNVAN,ADRES1,IPTAL) VALUES (77,'M7','SEÇİLEN LTD','Moda',0)");
+    EXEC("INSERT INTO MUSTERI (MUSTERIID,KODU,UNVAN,IPTAL) VALUES (78,'M8','İPTAL LTD',1)");
+    int listed = -1;
+    testenv::OnNextModal([&listed](QWidget *modal) {
+        auto *c = qobject_cast<TFMustC *>(modal);
+        QVERIFY(c);
+        listed = c->List()->RecordCount();
+        QVERIFY(c->List()->Locate(QStringLiteral("KODU"), QStringLiteral("M7")));
+        c->SelectRecClick();
+    });
+    QTest::mouseClick(w.SpeedButton3, Qt::LeftButton);
+    QCOMPARE(listed, 2);   // F1 and M7, not the cancelled card
+    QCOMPARE(w.EUnvan->text(), QStringLiteral("SEÇİLEN LTD"));
+    QCOMPARE(Sql("SELECT MUSTERIID FROM ADISYON WHERE MASANO='1'").toInt(), 77);
+    QCOMPARE(Sql("SELECT FADRESI1 FROM ADISYON WHERE MASANO='1'"), QStringLiteral("Moda"));
     Picture(&w, "25-fatura-bilgisi.png");
     ws.prompter()->clear();
     ws.prompter()->yesNo = {true, true};
