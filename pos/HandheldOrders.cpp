@@ -241,7 +241,10 @@ void HandheldOrders::PrintBill(int billKey)
     OpenSet(lines, QStringLiteral("SELECT URUN.ADI AS URUNADI,ADSSATIR.* FROM ADSSATIR,URUN WHERE "
                                   "ADSSATIR.URUNKODU=URUN.KODU AND FISCOUNTER=0") +
                        key);
-    const QString printer = ReadParam(kPrinterSection, BillPrinterKey(department), QString());
+    // A timer asks nobody for a printer: without one the bill waits, named.
+    const QString printer = ReadParam(kPrinterSection, BillPrinterKey(department), QString()).trimmed();
+    if (printer.isEmpty())
+        throw SqlError(QStringLiteral("\"") + BillPrinterKey(department) + QStringLiteral("\" tanımlı değil; adisyon yazdırılmadı."));
     const QString failure = Print(QStringLiteral("ADISYON.RPF"), header, lines, printer);
     if (!failure.isEmpty())
         throw SqlError(failure);

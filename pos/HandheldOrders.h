@@ -12,7 +12,8 @@
 //     stay unsent for the next run; the table is marked in use (1);
 //  3. every bill asking for a print has its equal lines merged, its totals
 //     and receipt number set, is printed on the department's bill printer and
-//     then marked printed (DIRTY 1, the time in KSAATI, the table 2). This runs
+//     then marked printed (DIRTY 1, the time in KSAATI, the table 2); without
+//     a bill printer for the department the bill waits (nobody is asked). This runs
 //     in one transaction under the bill's lock: a failed print leaves the bill
 //     as it was, still asking, and two workstations never print it twice.
 // Failures are collected per bill; the next bill follows.

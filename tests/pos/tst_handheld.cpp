@@ -6,6 +6,7 @@
 #include "HandheldOrders.h"
 #include "KitchenOrders.h"
 #include "PosTestFixture.h"
+#include "Prompter.h"
 
 #include <QDir>
 
@@ -159,6 +160,13 @@ void TstHandheld::failingPrintersKeepTheirWork()
     QCOMPARE(Sql(QStringLiteral("SELECT FISNO FROM ADISYON WHERE FISCOUNTER=10")), QString());
     QCOMPARE(Sql(QStringLiteral("SELECT DIRTY FROM ADISYON WHERE FISCOUNTER=12")), QStringLiteral("1"));
     QVERIFY(ReadFile(ws.path(QStringLiteral("barkasa.prn"))).contains("ADISYON Masa:3"));
+    // Without a bill printer the bill waits and the printer setting is named.
+    WriteConfig(QStringLiteral("Yazici Ayarlari"), HandheldOrders::BillPrinterKey(QStringLiteral("01")), QString());
+    HandheldOrders again;
+    QVERIFY(again.PrintPendingBills().isEmpty());
+    QVERIFY(again.Failures.join(QLatin1Char(' ')).contains(HandheldOrders::BillPrinterKey(QStringLiteral("01"))));
+    QCOMPARE(Sql(QStringLiteral("SELECT DIRTY FROM ADISYON WHERE FISCOUNTER=10")), QStringLiteral("0"));
+    QVERIFY(ws.prompter()->said.empty() || ws.prompter()->said.back().what != QLatin1String("question"));
 }
 
 QTEST_GUILESS_MAIN(TstHandheld)
