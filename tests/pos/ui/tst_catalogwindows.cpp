@@ -253,7 +253,8 @@ void TstCatalogWindows::discountRulesEditor()
         QVERIFY(w->List()->Append());
         start = w->List()->AsDate(QStringLiteral("BASTARIH"));
         end = w->List()->AsDate(QStringLiteral("SONTARIH"));
-        w->List()->Cancel();
+        w->List()->SetValue(QStringLiteral("INDADI"), QStringLiteral("YENİ KURAL"));
+        QVERIFY(w->List()->Post());
         if (!qEnvironmentVariableIsEmpty("ZIVO_SCREENSHOTS")) {
             // The record page with the pick-list buttons.
             QVERIFY(w->List()->Locate(QStringLiteral("INDID"), 1));
@@ -271,6 +272,9 @@ void TstCatalogWindows::discountRulesEditor()
     const int year = ProgramDate().isValid() ? ProgramDate().year() : QDate::currentDate().year();
     QCOMPARE(start, QDate(year, 1, 1));
     QCOMPARE(end, QDate(year, 12, 31));
+    // The new rule is numbered and stored with its window of the day.
+    QCOMPARE(Count(QStringLiteral("INDTANIM"), QStringLiteral("INDADI='YENİ KURAL' AND INDID<>1")), 1);
+    QCOMPARE(Sql("SELECT SAAT2 FROM INDTANIM WHERE INDADI='YENİ KURAL'").left(5), QStringLiteral("23:59"));
 }
 
 // The keys type the reason: 5 letters are refused with the large message,
