@@ -248,6 +248,11 @@ void TstCatalogWindows::discountRulesEditor()
             QVERIFY2(w->PickButton(QLatin1String(b)), b);
         QVERIFY(w->List()->Locate(QStringLiteral("INDID"), 1));
         QTest::mouseClick(w->PickButton(QStringLiteral("DepSec")), Qt::LeftButton);
+        // The hours typed on the record page.
+        auto *from = w->findChild<QLineEdit *>(QStringLiteral("ESAAT1"));
+        QVERIFY(from);
+        from->setText(QStringLiteral("12:30"));
+        Q_EMIT from->textEdited(from->text());
         QVERIFY(w->List()->Post());
         stored = Sql("SELECT DEPART FROM INDTANIM WHERE INDID=1");
         QVERIFY(w->List()->Append());
@@ -269,6 +274,7 @@ void TstCatalogWindows::discountRulesEditor()
     QCOMPARE(ticks, (QList<bool>{false, false}));
     QCOMPARE(items, (QStringList{QStringLiteral("01 RESTORAN"), QStringLiteral("02 BAR")}));
     QCOMPARE(stored, QStringLiteral("01,02"));
+    QCOMPARE(Sql("SELECT SAAT1 FROM INDTANIM WHERE INDID=1").left(5), QStringLiteral("12:30"));
     const int year = ProgramDate().isValid() ? ProgramDate().year() : QDate::currentDate().year();
     QCOMPARE(start, QDate(year, 1, 1));
     QCOMPARE(end, QDate(year, 12, 31));
