@@ -65,6 +65,18 @@ QList<QVariantMap> Comparable(const QList<QVariantMap> &rows)
     return out;
 }
 
+// The child of the concurrent read: the pair in the program folder.
+int ChildMain()
+{
+    testenv::ChildWorkstation w;
+    if (!w.start())
+        return 2;
+    const billfiles::ImportResult r =
+        billfiles::ImportBills(qEnvironmentVariable("ZIVO_FOLDER") + QStringLiteral("/adisyon"), nullptr);
+    printf("%s\n", r.ok ? "read" : (r.alreadyRead ? "already" : qPrintable(r.error)));
+    return r.ok || r.alreadyRead ? 0 : 1;
+}
+
 }  // namespace
 
 class TstBillFiles : public QObject
@@ -74,6 +86,7 @@ private Q_SLOTS:
     void init() { ResetWorkingValues(); }
     void roundTripToOtherEngine();
     void readTwiceMakesOneBill();
+    void twoWorkstationsReadOnePair();
     void malformedFilesRefusedWhole_data();
     void malformedFilesRefusedWhole();
     void deleteTakesOnlyExportedBills();
@@ -149,6 +162,28 @@ void TstBillFiles::readTwiceMakesOneBill()
     QVERIFY(!second.ok);
     QVERIFY(second.alreadyRead);
     QVERIFY(second.error.contains(QLatin1String("adisyon")));
+    QCOMPARE(Count(QStringLiteral("ADISYON")), 2);
+    QCOMPARE(Count(QStringLiteral("ADSSATIR")), 2);
+}
+
+// Two workstations reading the same pair at the same moment: one of them makes
+// the bills, the other is told the pair was read.
+void TstBillFiles::twoWorkstationsReadOnePair()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(Seed(kSeed));
+    QVERIFY(SeedBills());
+    QVERIFY(billfiles::ExportBills(ws.path(QStringLiteral("adisyon"))).ok);
+    QVERIFY(billfiles::DeleteExportedBills({41, 42}, nullptr));
+    QList<QByteArray> outputs;
+    QString err;
+    QVERIFY2(testenv::RunChildren(ws, QStringLiteral("import"), 2, &outputs, &err), qPrintable(err));
+    QStringList said;
+    for (const QByteArray &o : outputs)
+        said << QString::fromUtf8(o).trimmed();
+    said.sort();
+    QCOMPARE(said, (QStringList{QStringLiteral("already"), QStringLiteral("read")}));
     QCOMPARE(Count(QStringLiteral("ADISYON")), 2);
     QCOMPARE(Count(QStringLiteral("ADSSATIR")), 2);
 }
@@ -253,5 +288,5 @@ void TstBillFiles::rowErrorStopsOrSkips()
     QCOMPARE(Count(QStringLiteral("ADSSATIR")), 0);
 }
 
-QTEST_GUILESS_MAIN(TstBillFiles)
+ZIVO_TEST_MAIN_WITH_CHILD(TstBillFiles, "import", ChildMain)
 #include "tst_billfiles.moc"
