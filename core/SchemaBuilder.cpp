@@ -587,6 +587,27 @@ bool Builder::run(QString *error)
         }
     }
 
+    // The server's searches by name: a LIKE compares case-blind keys
+    // (zv_fold(ADI) LIKE zv_fold('text%')), which an index over the key
+    // answers instead of folding every row. The file engine folds in its own
+    // like() and has no such index.
+    if (m_server) {
+        static const struct {
+            const char *name, *table, *column;
+        } kKeyIndexes[] = {{"IX_URUN_ADI_KEY", "URUN", "ADI"}};
+        for (const auto &k : kKeyIndexes) {
+            if (m_ex.indexes.contains(QString::fromLatin1(k.name).toLower()))
+                continue;
+            const QString sql = QStringLiteral("CREATE INDEX ") + QuoteName(QLatin1String(k.name), true) +
+                                QStringLiteral(" ON ") + QuoteName(QLatin1String(k.table), true) + QStringLiteral(" (zv_fold(") +
+                                QuoteName(QLatin1String(k.column), true) + QStringLiteral(") text_pattern_ops)");
+            if (!Exec(m_db, sql, error))
+                return false;
+            m_ex.indexes.insert(QString::fromLatin1(k.name).toLower());
+            m_changes << QStringLiteral("index ") + QLatin1String(k.name);
+        }
+    }
+
     // Views, each after the views it reads.
     for (const View *v : order) {
         if (!remake.contains(v) || kept.contains(v))

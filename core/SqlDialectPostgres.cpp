@@ -15,7 +15,7 @@ namespace {
 
 // Bump when a function below changes or one is added: databases with an older
 // mark get the whole set again on their next connection.
-constexpr int kCompatVersion = 3;
+constexpr int kCompatVersion = 4;
 
 const char *const kFunctions[] = {
     // ISNULL(a, b) (the rewriter writes COALESCE; this serves other paths).
@@ -188,6 +188,27 @@ QStringList CaseFunctions()
     return out;
 }
 
+// The case-blind key the server can make quickly: its own upper case with the
+// dotted capital I folded as well. Taken only when it gives, on this
+// database's character type, the key of the case table for every letter the
+// table knows and leaves the other ASCII and Latin characters as they are;
+// translate() over the whole table costs some microseconds a row, which a
+// search over a hundred thousand names feels. (Letters the table does not
+// know, Greek or Cyrillic ones, are then folded by the server's case as
+// well.)
+const char *const kFastFold = "SELECT replace(upper($1), ''İ'', ''I'')";
+
+QString FastFoldProbe()
+{
+    QString probe;
+    for (char16_t c = 0x20; c <= 0x7E; ++c)
+        probe += QChar(c);
+    for (char16_t c = 0xC0; c <= 0x17F; ++c)
+        probe += QChar(c);
+    probe.replace(QLatin1Char('\''), QLatin1String("''"));
+    return probe;
+}
+
 }  // namespace
 
 int CompatVersion()
@@ -232,6 +253,29 @@ bool PreparePostgresConnection(QSqlDatabase &db, QString *error)
                 ok = false;
                 break;
             }
+        }
+        if (ok) {
+            const QString probe = FastFoldProbe();
+            QSqlQuery v(db);
+            const bool same = v.exec(QStringLiteral("SELECT replace(upper('%1'), 'İ', 'I') = zv_fold('%1')").arg(probe)) &&
+                              v.next() && v.value(0).toBool();
+            v.finish();
+            if (same)
+                ok = run(QStringLiteral("CREATE OR REPLACE FUNCTION zv_fold(text) RETURNS text LANGUAGE sql IMMUTABLE "
+                                        "STRICT AS '%1'")
+                             .arg(QString::fromUtf8(kFastFold)));
+        }
+        // Indexes over the key are made again with the function as it now is.
+        if (ok) {
+            QSqlQuery ix(db);
+            QStringList names;
+            if (ix.exec(QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema() "
+                                       "AND indexdef LIKE '%zv_fold(%'")))
+                while (ix.next())
+                    names << ix.value(0).toString();
+            for (const QString &n : names)
+                if (!(ok = run(QStringLiteral("REINDEX INDEX \"%1\"").arg(n))))
+                    break;
         }
         ok = ok && run(QStringLiteral("CREATE OR REPLACE FUNCTION zv_compat_version() RETURNS integer LANGUAGE sql "
                                       "IMMUTABLE AS 'SELECT %1'")

@@ -7,6 +7,7 @@
 #include "TFSDM.h"
 #include "TRivuvezDB.h"
 #include "TestEnv.h"
+#include "TurkishCase.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -71,6 +72,8 @@ private Q_SLOTS:
     void storageRule();
     void cacheReturnsSameText();
     void cacheStaysBounded();
+    void foldKeyOfEveryLetter();
+    void nameSearchReadsKeyIndex();
 
 private:
     std::unique_ptr<testenv::Workspace> m_ws;
@@ -833,6 +836,52 @@ void TstDialect::cacheStaysBounded()
     dialect::Rewrite(longList, SqlEngine::SQLite);
     QCOMPARE(dialect::RewriteCacheStats().chars, st.chars);  // a long text is not kept
     QCOMPARE(dialect::Rewrite(first, SqlEngine::PostgreSQL), expected);
+}
+
+// The case-blind key the engine makes (the server may make it with its own
+// upper case) is the key of the case table for every ASCII and Latin letter.
+void TstDialect::foldKeyOfEveryLetter()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QString all;
+    for (char16_t c = 0x20; c <= 0x7E; ++c)
+        all += QChar(c);
+    for (char16_t c = 0xC0; c <= 0x17F; ++c)
+        all += QChar(c);
+    QString err;
+    auto q = FSDM->DB->Run(QStringLiteral("SELECT ZV_FOLD(?)"), &err, {all});
+    QVERIFY2(q && q->next(), qPrintable(err));
+    const QString got = q->value(0).toString();
+    const QString want = turkish::SqlFold(all);
+    QCOMPARE(got.size(), want.size());
+    for (qsizetype i = 0; i < want.size(); ++i)
+        QVERIFY2(got.at(i) == want.at(i), qPrintable(QStringLiteral("%1 -> %2, expected %3").arg(all.at(i), got.at(i), want.at(i))));
+}
+
+// A name searched by its beginning on the server reads the key index of the
+// product names, not every row.
+void TstDialect::nameSearchReadsKeyIndex()
+{
+    if (!testenv::IsServer())
+        QSKIP("the file engine folds in its own like()");
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QString err;
+    QVERIFY2(FSDM->DB->Execute(QStringLiteral("INSERT INTO URUN (KODU,ADI) SELECT 'K' || CAST(g AS text), "
+                                              "'Ürün ' || CAST(g AS text) FROM generate_series(1, 3000) AS g"),
+                               &err),
+             qPrintable(err));
+    QVERIFY2(FSDM->DB->Execute(QStringLiteral("ANALYZE URUN"), &err), qPrintable(err));
+    auto q = FSDM->DB->Run(QStringLiteral("EXPLAIN SELECT COUNT(*) FROM URUN WHERE ADI LIKE 'ürün 12%'"), &err);
+    QVERIFY2(q, qPrintable(err));
+    QString plan;
+    while (q->next())
+        plan += q->value(0).toString() + QLatin1Char('\n');
+    QVERIFY2(plan.contains(QLatin1String("ix_urun_adi_key")), qPrintable(plan));
+    auto c = FSDM->DB->Run(QStringLiteral("SELECT COUNT(*) FROM URUN WHERE ADI LIKE 'ÜRÜN 12%'"), &err);
+    QVERIFY2(c && c->next(), qPrintable(err));
+    QCOMPARE(c->value(0).toInt(), 111);  // 12, 120-129, 1200-1299
 }
 
 QTEST_MAIN(TstDialect)
