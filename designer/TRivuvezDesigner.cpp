@@ -8,6 +8,9 @@
 #include "ScriptEvents.h"
 #include "TDDSet.h"
 #include "TFSDM.h"
+#include "DesignSession.h"
+#include "DesignWindows.h"
+#include "TFDebugForm.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -65,6 +68,9 @@ const QHash<QString, Designable> &Designables()
         for (const char *edit : {"TcxDBTextEdit", "TcxDBMaskEdit", "TcxDBCurrencyEdit", "TcxDBDateEdit", "TcxDBSpinEdit"})
             c.insert(QLatin1String(edit), {Make<QLineEdit>(), true});
         c.insert(QStringLiteral("TMaskEdit"), {Make<QLineEdit>(), false});
+        // The palette's "DB Controls" page.
+        c.insert(QStringLiteral("TDBEdit"), {Make<QLineEdit>(), true});
+        c.insert(QStringLiteral("TDBMemo"), {Make<QPlainTextEdit>(), true});
         c.insert(QStringLiteral("TcxDBMemo"), {Make<QPlainTextEdit>(), true});
         c.insert(QStringLiteral("TcxDBCheckBox"), {Make<QCheckBox>(), true});
         c.insert(QStringLiteral("TcxDBRadioGroup"), {Make<QGroupBox>(), true});
@@ -477,6 +483,7 @@ void TRivuvezDesigner::loadScript()
         return;
     const QString script = Text(*row, "FSCRIPT");
     const QString events = Text(*row, "SCRIPTEVENTS");
+    m_events = events;
     UnbindScriptEvents(form);
     if (script.trimmed().isEmpty()) {
         m_scripter->SetSource(QString());
@@ -488,7 +495,14 @@ void TRivuvezDesigner::loadScript()
             return;
         }
     }
-    if (events.trimmed().isEmpty())
+    bindEvents();
+}
+
+void TRivuvezDesigner::bindEvents()
+{
+    QObject *form = parent();
+    const QString events = m_events;
+    if (!form || !m_scripter || events.trimmed().isEmpty())
         return;
     QPointer<TRivuvezDesigner> self(this);
     BindScriptEvents(
@@ -506,4 +520,96 @@ void TRivuvezDesigner::loadScript()
             if (self)
                 self->report(message);
         });
+}
+
+// ---- Design session ----------------------------------------------------------------------------
+
+bool TRivuvezDesigner::Rebind()
+{
+    QObject *form = parent();
+    if (!form || !m_scripter)
+        return false;
+    UnbindScriptEvents(form);
+    if (!m_scripter->Source().trimmed().isEmpty() && !m_scripter->Compile()) {
+        report(m_scripter->CompileError().Text());
+        return false;
+    }
+    bindEvents();
+    return true;
+}
+
+TFToolForm *TRivuvezDesigner::ToolForm() const
+{
+    return static_cast<TFToolForm *>(m_tool.data());
+}
+
+TFDebugForm *TRivuvezDesigner::DebugForm() const
+{
+    return static_cast<TFDebugForm *>(m_debug.data());
+}
+
+TFObjectInspector *TRivuvezDesigner::InspectorWindow() const
+{
+    return static_cast<TFObjectInspector *>(m_inspector.data());
+}
+
+bool TRivuvezDesigner::IsDesigning() const
+{
+    return m_tool && m_sessionShown;
+}
+
+void TRivuvezDesigner::StartDesign(bool show)
+{
+    auto *form = qobject_cast<QWidget *>(parent());
+    if (!form || m_tool)
+        return;
+    CreateScripter();
+    // The form's own controls are told from the ones the designer makes.
+    for (QWidget *w : form->findChildren<QWidget *>())
+        if (w->property("designClass").isValid() && !w->property("designOwn").isValid())
+            w->setProperty("designOwn", false);
+    m_sessionShown = show;
+    auto *debug = new TFDebugForm(m_scripter, form);
+    auto *tool = new TFToolForm(this, form);
+    auto *inspector = new TFObjectInspector(this, tool);
+    m_debug = debug;
+    m_tool = tool;
+    m_inspector = inspector;
+    connect(tool, &TFToolForm::selectionChanged, inspector,
+            [tool, inspector] { inspector->Inspect(tool->Selection().value(0)); });
+    if (!show) {
+        tool->Overlay()->hide();
+        return;
+    }
+    tool->move(form->window()->frameGeometry().topRight() + QPoint(8, 0));
+    tool->show();
+    inspector->move(tool->frameGeometry().bottomLeft() + QPoint(0, 8));
+    inspector->show();
+    tool->Overlay()->setFocus();
+}
+
+void TRivuvezDesigner::CloseDesigner()
+{
+    if (m_tool) {
+        QObject *tool = m_tool;
+        m_tool = nullptr;
+        delete tool;
+    }
+}
+
+void TRivuvezDesigner::SessionEnded(TFToolForm *tool)
+{
+    if (m_tool == tool)
+        m_tool = nullptr;
+    m_sessionShown = false;
+    if (TFDebugForm *debugForm = DebugForm()) {
+        const QString text = debugForm->Text();
+        if (m_scripter && text != m_scripter->Source()) {
+            m_scripter->SetSource(text);
+            Rebind();
+        }
+        m_debug = nullptr;
+        debugForm->deleteLater();
+    }
+    m_inspector = nullptr;   // a child of the tool window
 }

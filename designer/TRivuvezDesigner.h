@@ -27,10 +27,14 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
 class TDDSet;
+class TFDebugForm;
+class TFObjectInspector;
+class TFToolForm;
 namespace pascal {
 class TPascalScripter;
 }
@@ -65,9 +69,28 @@ public:
     // errors are shown. True when a routine ran.
     bool RunFormRoutine(const QString &routine);
 
-    // A design session needs the tool windows of the designer, which this
-    // system does not have yet.
-    bool IsDesigning() const { return false; }
+    // ---- Design session (DesignSession.h) ----
+    // Starts a session over the owner window: the overlay, the tool window,
+    // the object inspector and the script window; with `show` false the
+    // windows are made but not shown and the overlay stays off (the menu
+    // designer uses the script window alone). Nothing when one is running.
+    void StartDesign(bool show);
+    // Ends the session (the tool window asks nothing then).
+    void CloseDesigner();
+    bool IsDesigning() const;
+    TFToolForm *ToolForm() const;
+    TFDebugForm *DebugForm() const;
+    TFObjectInspector *InspectorWindow() const;
+    // Names of the controls that cannot be moved or resized.
+    QStringList &LockedControls() { return m_locked; }
+    // The event lines of the form ("component,event,routine"), as loaded and
+    // as edited in the inspector; the save stores them.
+    QString EventLines() const { return m_events; }
+    void SetEventLines(const QString &lines) { m_events = lines; }
+    // Compiles the form's script again and binds the event lines.
+    bool Rebind();
+    // Called by the tool window when it goes.
+    void SessionEnded(TFToolForm *tool);
 
     // Statements a run may take before it is stopped (a loop that never ends).
     static constexpr qint64 kStatementBudget = 50000000;
@@ -80,6 +103,7 @@ private:
     void prepare(pascal::TPascalScripter &s, bool form);
     void loadRows();
     void loadScript();
+    void bindEvents();
     void bindNew(QObject *component, const QString &className, TDDSet &row);
     void report(const QString &text) const;
 
@@ -87,6 +111,12 @@ private:
     QPointer<TRivuvezDB> m_connection;
     pascal::TPascalScripter *m_scripter = nullptr;
     pascal::TPascalScripter *m_command = nullptr;
+    QPointer<QObject> m_tool;        // TFToolForm
+    QPointer<QObject> m_debug;       // TFDebugForm
+    QPointer<QObject> m_inspector;   // TFObjectInspector
+    QStringList m_locked;
+    QString m_events;
+    bool m_sessionShown = false;
 };
 
 // ---- Designable classes ------------------------------------------------------------------

@@ -1,0 +1,1052 @@
+#include "DesignSession.h"
+
+#include "DesignWindows.h"
+#include "Messages.h"
+#include "PascalScripter.h"
+#include "QtBridge.h"
+#include "TFDebugForm.h"
+#include "TRivuvezDB.h"
+#include "TRivuvezDesigner.h"
+#include "Transaction.h"
+#include "SqlError.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const char *const kMime = "application/x-zivo-design";
+
+QString Quoted(const QString &name)
+{
+    return QLatin1Char('\'') + QString(name).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+// A container a placed or pasted control may go on.
+bool IsContainer(QWidget *w)
+{
+    const QString cls = ScriptClassName(w);
+    if (cls == QLatin1String("TBevel") || cls == QLatin1String("TShape") || cls == QLatin1String("TcxDBRadioGroup"))
+        return true;
+    return qobject_cast<QGroupBox *>(w) || QLatin1String(w->metaObject()->className()) == QLatin1String("QWidget") ||
+           QLatin1String(w->metaObject()->className()) == QLatin1String("QFrame") ||
+           QLatin1String(w->metaObject()->className()) == QLatin1String("TPanel");
+}
+
+bool Designed(QWidget *w)
+{
+    return w && w->property("designClass").isValid();
+}
+
+QString FreshName(QWidget *form, const QString &className)
+{
+    const QString base = className.mid(1);
+    for (int n = 1; n <= 32768; ++n) {
+        const QString name = base + QString::number(n);
+        if (!FindComponent(form, name))
+            return name;
+    }
+    return QString();
+}
+
+QString CaptionOf(QWidget *w)
+{
+    if (auto *l = qobject_cast<QLabel *>(w))
+        return l->text();
+    if (auto *b = qobject_cast<QAbstractButton *>(w))
+        return b->text();
+    if (auto *g = qobject_cast<QGroupBox *>(w))
+        return g->title();
+    return QString();
+}
+
+void SetCaption(QWidget *w, const QString &text)
+{
+    if (auto *l = qobject_cast<QLabel *>(w))
+        l->setText(text);
+    else if (auto *b = qobject_cast<QAbstractButton *>(w))
+        b->setText(text);
+    else if (auto *g = qobject_cast<QGroupBox *>(w))
+        g->setTitle(text);
+}
+
+QSize DefaultSize(const QString &cls)
+{
+    if (cls == QLatin1String("TcxLabel") || cls == QLatin1String("TcxDBLabel") || cls == QLatin1String("TStaticText"))
+        return {64, 17};
+    if (cls == QLatin1String("TcxDBMemo") || cls == QLatin1String("TDBMemo") || cls == QLatin1String("TImage") ||
+        cls == QLatin1String("TShape") || cls == QLatin1String("TBevel") || cls == QLatin1String("TcxDBRadioGroup"))
+        return {120, 80};
+    if (cls == QLatin1String("TBitBtn") || cls == QLatin1String("TSpeedButton"))
+        return {75, 25};
+    return {121, 21};
+}
+
+}  // namespace
+
+QList<QPair<QString, QStringList>> PaletteClasses()
+{
+    return {
+        {QStringLiteral("Standard"),
+         {QStringLiteral("TcxLabel"), QStringLiteral("TcxDBLabel"), QStringLiteral("TcxDBTextEdit"),
+          QStringLiteral("TcxDBMemo"), QStringLiteral("TcxDBCheckBox"), QStringLiteral("TcxDBRadioGroup"),
+          QStringLiteral("TcxDBMaskEdit"), QStringLiteral("TcxDBComboBox"), QStringLiteral("TcxDBCurrencyEdit"),
+          QStringLiteral("TcxDBLookupComboBox")}},
+        {QStringLiteral("Advanced"),
+         {QStringLiteral("TBitBtn"), QStringLiteral("TSpeedButton"), QStringLiteral("TMaskEdit"), QStringLiteral("TImage"),
+          QStringLiteral("TShape"), QStringLiteral("TBevel"), QStringLiteral("TStaticText")}},
+        {QStringLiteral("DB Controls"), {QStringLiteral("TDBEdit"), QStringLiteral("TDBMemo")}},
+    };
+}
+
+// ---- The overlay ---------------------------------------------------------------------------
+
+DesignOverlay::DesignOverlay(TFToolForm *tool, QWidget *root) : QWidget(root), m_tool(tool), m_root(root)
+{
+    setObjectName(QStringLiteral("qt_designOverlay"));
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAcceptDrops(true);
+    root->installEventFilter(this);
+    Follow();
+    show();
+    raise();
+}
+
+void DesignOverlay::Follow()
+{
+    if (m_root)
+        setGeometry(m_root->rect());
+    raise();
+    update();
+}
+
+bool DesignOverlay::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == m_root && (e->type() == QEvent::Resize || e->type() == QEvent::ChildAdded))
+        QMetaObject::invokeMethod(this, [this] { Follow(); }, Qt::QueuedConnection);
+    return false;
+}
+
+QRect DesignOverlay::RectOf(QWidget *control) const
+{
+    return QRect(control->mapTo(m_root, QPoint(0, 0)), control->size());
+}
+
+QWidget *DesignOverlay::ControlAt(const QPoint &pos) const
+{
+    QWidget *parent = m_root;
+    QWidget *found = nullptr;
+    QPoint p = pos;
+    for (;;) {
+        QWidget *hit = nullptr;
+        const QObjectList kids = parent->children();
+        for (auto it = kids.crbegin(); it != kids.crend(); ++it) {
+            auto *w = qobject_cast<QWidget *>(*it);
+            if (!w || w == this || w->isWindow() || w->isHidden() || w->objectName().isEmpty() ||
+                w->objectName().startsWith(QLatin1String("qt_")))
+                continue;
+            if (w->geometry().contains(p)) {
+                hit = w;
+                break;
+            }
+        }
+        if (!hit)
+            return found;
+        found = hit;
+        if (!IsContainer(hit))
+            return found;
+        p -= hit->pos();
+        parent = hit;
+    }
+}
+
+QRect DesignOverlay::HandleRect(QWidget *control, int handle) const
+{
+    const QRect r = RectOf(control);
+    const int xs[3] = {r.left(), r.center().x(), r.right()};
+    const int ys[3] = {r.top(), r.center().y(), r.bottom()};
+    static const int hx[8] = {0, 1, 2, 2, 2, 1, 0, 0};
+    static const int hy[8] = {0, 0, 0, 1, 2, 2, 2, 1};
+    return QRect(xs[hx[handle]] - 3, ys[hy[handle]] - 3, 7, 7);
+}
+
+int DesignOverlay::HandleAt(const QPoint &pos, QWidget **control) const
+{
+    for (QWidget *c : m_tool->Selection()) {
+        if (m_tool->IsLocked(c))
+            continue;
+        for (int h = 0; h < 8; ++h)
+            if (HandleRect(c, h).contains(pos)) {
+                *control = c;
+                return h;
+            }
+    }
+    return -1;
+}
+
+void DesignOverlay::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    // The grid.
+    p.setPen(QColor(0, 0, 0, 60));
+    for (int x = 0; x < width(); x += kGrid)
+        for (int y = 0; y < height(); y += kGrid)
+            p.drawPoint(x, y);
+    for (QWidget *c : m_tool->Selection()) {
+        const bool locked = m_tool->IsLocked(c);
+        p.setPen(QPen(Qt::darkBlue, 1, Qt::DashLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(RectOf(c).adjusted(0, 0, -1, -1));
+        p.setPen(Qt::black);
+        p.setBrush(locked ? Qt::gray : Qt::black);
+        for (int h = 0; h < 8; ++h)
+            p.drawRect(HandleRect(c, h).adjusted(0, 0, -1, -1));
+    }
+}
+
+void DesignOverlay::mousePressEvent(QMouseEvent *e)
+{
+    setFocus(Qt::MouseFocusReason);
+    if (e->button() != Qt::LeftButton)
+        return;
+    const QPoint pos = e->position().toPoint();
+    m_pressAt = pos;
+    m_drag = Drag::None;
+    m_start.clear();
+    if (!m_tool->PaletteClass().isEmpty()) {
+        QWidget *at = ControlAt(pos);
+        while (at && !IsContainer(at))
+            at = at->parentWidget();
+        QWidget *container = at ? at : m_root.data();
+        const QPoint local = container == m_root ? pos : container->mapFrom(m_root, pos);
+        m_tool->PlaceControl(m_tool->PaletteClass(), container, QPoint(Snap(local.x()), Snap(local.y())));
+        m_tool->SetPaletteClass(QString());
+        update();
+        return;
+    }
+    QWidget *control = nullptr;
+    const int handle = HandleAt(pos, &control);
+    if (handle >= 0) {
+        m_drag = Drag::Resize;
+        m_handle = handle;
+        m_start.append({control, control->geometry()});
+        return;
+    }
+    control = ControlAt(pos);
+    if (!control) {
+        m_tool->ClearSelection();
+        update();
+        return;
+    }
+    const bool add = e->modifiers() & Qt::ShiftModifier;
+    if (!m_tool->Selection().contains(control) || add)
+        m_tool->Select(control, add);
+    m_drag = Drag::Move;
+    for (QWidget *c : m_tool->Selection())
+        if (!m_tool->IsLocked(c))
+            m_start.append({c, c->geometry()});
+    update();
+}
+
+void DesignOverlay::mouseMoveEvent(QMouseEvent *e)
+{
+    if (m_drag == Drag::None || !(e->buttons() & Qt::LeftButton))
+        return;
+    const QPoint d = e->position().toPoint() - m_pressAt;
+    for (const auto &[c, g] : std::as_const(m_start)) {
+        if (!c)
+            continue;
+        if (m_drag == Drag::Move) {
+            c->move(Snap(g.x() + d.x()), Snap(g.y() + d.y()));
+            continue;
+        }
+        QRect r = g;
+        const int h = m_handle;
+        if (h == 0 || h == 6 || h == 7)
+            r.setLeft(std::min(Snap(g.left() + d.x()), g.right() - kGrid));
+        if (h == 2 || h == 3 || h == 4)
+            r.setRight(std::max(Snap(g.right() + 1 + d.x()) - 1, g.left() + kGrid));
+        if (h == 0 || h == 1 || h == 2)
+            r.setTop(std::min(Snap(g.top() + d.y()), g.bottom() - kGrid));
+        if (h == 4 || h == 5 || h == 6)
+            r.setBottom(std::max(Snap(g.bottom() + 1 + d.y()) - 1, g.top() + kGrid));
+        c->setGeometry(r);
+    }
+    update();
+}
+
+void DesignOverlay::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (e->button() != Qt::LeftButton)
+        return;
+    for (const auto &[c, g] : std::as_const(m_start))
+        if (c && c->geometry() != g)
+            m_tool->FormDesignerMoveSizeControl(c);
+    m_start.clear();
+    m_drag = Drag::None;
+    update();
+}
+
+void DesignOverlay::dragEnterEvent(QDragEnterEvent *e)
+{
+    if (e->mimeData()->hasFormat(QStringLiteral("application/x-zivo-field")) && m_tool->Designer() &&
+        m_tool->Designer()->IsDesigning())
+        e->acceptProposedAction();
+}
+
+void DesignOverlay::dragMoveEvent(QDragMoveEvent *e)
+{
+    if (e->mimeData()->hasFormat(QStringLiteral("application/x-zivo-field")))
+        e->acceptProposedAction();
+}
+
+void DesignOverlay::dropEvent(QDropEvent *e)
+{
+    if (auto *list = m_tool->findChild<TFFieldList *>()) {
+        list->DropCurrent(e->position().toPoint(), {});
+        e->acceptProposedAction();
+    }
+}
+
+void DesignOverlay::keyPressEvent(QKeyEvent *e)
+{
+    m_tool->FormDesignerKeyDown(e);
+    update();
+}
+
+// ---- Size and tab-order dialogs --------------------------------------------------------------
+
+namespace {
+
+bool AskSize(QWidget *parent, QSize &size)
+{
+    QDialog d(parent);
+    d.setObjectName(QStringLiteral("TFSizeDialog"));
+    d.setWindowTitle(QStringLiteral("Size"));
+    auto *form = new QFormLayout(&d);
+    auto *w = new QSpinBox(&d);
+    w->setObjectName(QStringLiteral("edtWidth"));
+    w->setRange(0, 4000);
+    w->setValue(size.width());
+    auto *h = new QSpinBox(&d);
+    h->setObjectName(QStringLiteral("edtHeight"));
+    h->setRange(0, 4000);
+    h->setValue(size.height());
+    form->addRow(QStringLiteral("Genişlik :"), w);
+    form->addRow(QStringLiteral("Yükseklik :"), h);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Tamam"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("İptal"));
+    form->addRow(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    if (d.exec() != QDialog::Accepted)
+        return false;
+    size = QSize(w->value(), h->value());
+    return true;
+}
+
+bool AskTabOrder(QWidget *parent, QList<QWidget *> &controls)
+{
+    QDialog d(parent);
+    d.setObjectName(QStringLiteral("TFTabOrderDialog"));
+    d.setWindowTitle(QStringLiteral("Tab order"));
+    auto *v = new QVBoxLayout(&d);
+    auto *list = new QListWidget(&d);
+    list->setObjectName(QStringLiteral("lstControls"));
+    for (QWidget *c : controls) {
+        auto *item = new QListWidgetItem(c->objectName(), list);
+        item->setData(Qt::UserRole, QVariant::fromValue<QObject *>(c));
+    }
+    list->setCurrentRow(0);
+    v->addWidget(list);
+    auto *row = new QHBoxLayout;
+    auto *up = new QPushButton(QStringLiteral("Yukarı"), &d);
+    up->setObjectName(QStringLiteral("btnUp"));
+    auto *down = new QPushButton(QStringLiteral("Aşağı"), &d);
+    down->setObjectName(QStringLiteral("btnDown"));
+    row->addWidget(up);
+    row->addWidget(down);
+    v->addLayout(row);
+    auto move = [list](int by) {
+        const int r = list->currentRow();
+        if (r < 0 || r + by < 0 || r + by >= list->count())
+            return;
+        QListWidgetItem *it = list->takeItem(r);
+        list->insertItem(r + by, it);
+        list->setCurrentRow(r + by);
+    };
+    QObject::connect(up, &QPushButton::clicked, &d, [move] { move(-1); });
+    QObject::connect(down, &QPushButton::clicked, &d, [move] { move(1); });
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Tamam"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("İptal"));
+    v->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    if (d.exec() != QDialog::Accepted)
+        return false;
+    controls.clear();
+    for (int i = 0; i < list->count(); ++i)
+        if (auto *w = qobject_cast<QWidget *>(list->item(i)->data(Qt::UserRole).value<QObject *>()))
+            controls << w;
+    return true;
+}
+
+}  // namespace
+
+// ---- The tool window -------------------------------------------------------------------------
+
+TFToolForm::TFToolForm(TRivuvezDesigner *designer, QWidget *form)
+    : QWidget(form, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::WindowCloseButtonHint),
+      m_designer(designer), m_form(form)
+{
+    setObjectName(QStringLiteral("TFToolForm"));
+    setWindowTitle(QStringLiteral("Morna Form Designer"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_root = qobject_cast<QWidget *>(designer->Root());
+    if (!m_root)
+        m_root = form;
+
+    auto *v = new QVBoxLayout(this);
+    auto *bar = new QHBoxLayout;
+    const struct {
+        const char *name;
+        const char *hint;
+        void (TFToolForm::*handler)();
+        bool checkable;
+    } buttons[] = {
+        {"sbtOpen", "Load from file", &TFToolForm::sbtOpenClick, false},
+        {"sbtSave", "Save to file", nullptr, false},
+        {"sbtAlignToGrid", "Align to grid", nullptr, false},
+        {"sbtLock", "Lock/unlock", nullptr, true},
+        {"sbtCut", "Cut (Shift+Del)", &TFToolForm::eveCut, false},
+        {"sbtCopy", "Copy (Ctrl+Ins)", &TFToolForm::eveCopy, false},
+        {"sbtPaste", "Paste (Shift+Ins)", &TFToolForm::evePaste, false},
+        {"sbtDelete", "Delete (Del)", &TFToolForm::eveDelete, false},
+        {"sbtSetup", "Properties", nullptr, false},
+        {"sbtAbout", "Shows Field List", &TFToolForm::sbtAboutClick, false},
+        {"sbtAlign", "Align", &TFToolForm::eveAlign, false},
+        {"sbtSize", "Size", &TFToolForm::sbtSizeClick, false},
+        {"sbtAlignPalette", "Show alignment palette", &TFToolForm::eveAlign, false},
+        {"sbtTabOrder", "Tab order", &TFToolForm::eveTabOrder, false},
+        {"sbtSelectAll", "Select All", &TFToolForm::eveSelectAll, false},
+        {"sbtObjectInspector", "Object Inspector", nullptr, false},
+    };
+    for (const auto &b : buttons) {
+        auto *t = new QToolButton(this);
+        t->setObjectName(QLatin1String(b.name));
+        t->setToolTip(QString::fromUtf8(b.hint));
+        t->setText(QString::fromUtf8(b.hint));
+        t->setCheckable(b.checkable);
+        t->setAutoRaise(true);
+        bar->addWidget(t);
+        if (b.handler)
+            connect(t, &QToolButton::clicked, this, [this, h = b.handler] { (this->*h)(); });
+    }
+    connect(Button(QStringLiteral("sbtSave")), &QToolButton::clicked, this, [this] { SaveDesign(); });
+    // The lock button is a toggle: its new state locks or unlocks.
+    connect(Button(QStringLiteral("sbtLock")), &QToolButton::clicked, this, [this] { eveLock(); });
+    bar->addStretch();
+    v->addLayout(bar);
+
+    m_palette = new QTabWidget(this);
+    m_palette->setObjectName(QStringLiteral("pgcMain"));
+    m_paletteButtons = new QButtonGroup(this);
+    m_paletteButtons->setExclusive(true);
+    for (const auto &[page, classes] : PaletteClasses()) {
+        auto *w = new QWidget(m_palette);
+        auto *h = new QHBoxLayout(w);
+        auto *none = new QToolButton(w);
+        none->setObjectName(QStringLiteral("sbtNone") + QString(page).remove(QLatin1Char(' ')));
+        none->setText(QStringLiteral("↖"));
+        none->setCheckable(true);
+        none->setChecked(true);
+        m_paletteButtons->addButton(none);
+        h->addWidget(none);
+        connect(none, &QToolButton::clicked, this, [this] { SetPaletteClass(QString()); });
+        for (const QString &cls : classes) {
+            auto *b = new QToolButton(w);
+            b->setObjectName(QStringLiteral("sbt") + cls);
+            b->setText(cls.mid(1));
+            b->setToolTip(cls);
+            b->setCheckable(true);
+            b->setProperty("paletteClass", cls);
+            m_paletteButtons->addButton(b);
+            h->addWidget(b);
+            connect(b, &QToolButton::clicked, this, [this, cls] { SetPaletteClass(cls); });
+        }
+        h->addStretch();
+        m_palette->addTab(w, page);
+    }
+    v->addWidget(m_palette);
+
+    m_overlay = new DesignOverlay(this, m_root);
+    m_overlay->setFocus();
+    FormDesignerSelectControl();
+}
+
+TFToolForm::~TFToolForm()
+{
+    // The end of the session: the overlay goes, the script window's text
+    // becomes the form's script, the other windows close.
+    delete m_overlay.data();
+    if (m_designer)
+        m_designer->SessionEnded(this);
+}
+
+QToolButton *TFToolForm::Button(const QString &name) const
+{
+    return findChild<QToolButton *>(name);
+}
+
+QList<QWidget *> TFToolForm::Selection() const
+{
+    QList<QWidget *> out;
+    for (const auto &w : m_selection)
+        if (w)
+            out << w;
+    return out;
+}
+
+void TFToolForm::Select(QWidget *control, bool add)
+{
+    if (!add)
+        m_selection.clear();
+    if (control) {
+        const int at = m_selection.indexOf(control);
+        if (at >= 0 && add)
+            m_selection.removeAt(at);
+        else if (at < 0)
+            m_selection << control;
+    }
+    FormDesignerSelectControl();
+}
+
+void TFToolForm::ClearSelection()
+{
+    m_selection.clear();
+    FormDesignerSelectControl();
+}
+
+void TFToolForm::FormDesignerSelectControl()
+{
+    const QList<QWidget *> sel = Selection();
+    const bool any = !sel.isEmpty();
+    for (const char *name : {"sbtLock", "sbtAlignToGrid", "sbtAlign", "sbtSize", "sbtDelete", "sbtCopy", "sbtCut"})
+        if (QToolButton *b = Button(QLatin1String(name)))
+            b->setEnabled(any);
+    if (QToolButton *lock = Button(QStringLiteral("sbtLock")))
+        lock->setChecked(any && IsLocked(sel.first()));
+    if (m_overlay)
+        m_overlay->update();
+    emit selectionChanged();
+}
+
+void TFToolForm::SetPaletteClass(const QString &className)
+{
+    m_paletteClass = className;
+    for (QAbstractButton *b : m_paletteButtons->buttons()) {
+        const QString cls = b->property("paletteClass").toString();
+        if (cls == className && (!className.isEmpty() || m_palette->currentWidget()->isAncestorOf(b))) {
+            b->setChecked(true);
+            break;
+        }
+    }
+}
+
+QWidget *TFToolForm::PlaceControl(const QString &className, QWidget *container, const QPoint &pos)
+{
+    if (!m_form || !container)
+        return nullptr;
+    auto *w = qobject_cast<QWidget *>(CreateDesignable(className, container));
+    if (!w)
+        return nullptr;
+    w->setObjectName(FreshName(m_form, className));
+    w->setGeometry(QRect(pos, DefaultSize(className)));
+    if (className == QLatin1String("TcxLabel") || className == QLatin1String("TStaticText") ||
+        className == QLatin1String("TBitBtn") || className == QLatin1String("TSpeedButton"))
+        SetCaption(w, w->objectName());
+    w->show();
+    FormDesignerAddControl(w);
+    Select(w);
+    if (m_overlay)
+        m_overlay->Follow();
+    return w;
+}
+
+void TFToolForm::FormDesignerAddControl(QWidget *control)
+{
+    FormDesignerMoveSizeControl(control);
+}
+
+void TFToolForm::FormDesignerMoveSizeControl(QWidget *control)
+{
+    if (!control || control->objectName() == QLatin1String("Panel3") || m_changed.contains(control))
+        return;
+    m_changed << control;
+}
+
+QList<QWidget *> TFToolForm::ChangedControls() const
+{
+    QList<QWidget *> out;
+    for (const auto &w : m_changed)
+        if (w)
+            out << w;
+    return out;
+}
+
+bool TFToolForm::IsLocked(QWidget *control) const
+{
+    return m_designer && control && m_designer->LockedControls().contains(control->objectName());
+}
+
+void TFToolForm::FormDesignerKeyDown(QKeyEvent *e)
+{
+    const Qt::KeyboardModifiers m = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const int k = e->key();
+    if ((k == Qt::Key_Insert && m == Qt::ShiftModifier) || (k == Qt::Key_V && m == Qt::ControlModifier))
+        evePaste();
+    else if ((k == Qt::Key_Insert && m == Qt::ControlModifier) || (k == Qt::Key_C && m == Qt::ControlModifier))
+        eveCopy();
+    else if ((k == Qt::Key_Delete && m == Qt::ShiftModifier) || (k == Qt::Key_X && m == Qt::ControlModifier))
+        eveCut();
+    else if (k == Qt::Key_Delete && m == Qt::NoModifier)
+        eveDelete();
+    else if (k == Qt::Key_A && m == Qt::ControlModifier)
+        eveSelectAll();
+}
+
+void TFToolForm::eveLock()
+{
+    if (!m_designer)
+        return;
+    const bool down = Button(QStringLiteral("sbtLock"))->isChecked();
+    QStringList &locked = m_designer->LockedControls();
+    for (QWidget *c : Selection()) {
+        if (down && !locked.contains(c->objectName()))
+            locked << c->objectName();
+        else if (!down)
+            locked.removeAll(c->objectName());
+    }
+    if (m_overlay)
+        m_overlay->update();
+}
+
+void TFToolForm::eveAlign()
+{
+    for (QWidget *c : Selection()) {
+        if (IsLocked(c))
+            continue;
+        const QRect g = c->geometry();
+        const QRect r(DesignOverlay::Snap(g.x()), DesignOverlay::Snap(g.y()), g.width(), g.height());
+        if (r != g) {
+            c->setGeometry(r);
+            FormDesignerMoveSizeControl(c);
+        }
+    }
+    if (m_overlay)
+        m_overlay->update();
+}
+
+bool TFToolForm::ownControl(QWidget *c) const
+{
+    return !Designed(c) || c->property("designOwn").toBool();
+}
+
+void TFToolForm::removeControl(QWidget *c, bool cut)
+{
+    (void)cut;
+    if (ownControl(c)) {
+        // A control of the window's own definition: its code holds it.
+        c->hide();
+        FormDesignerMoveSizeControl(c);
+        return;
+    }
+    if (!m_deleted.isEmpty())
+        m_deleted += QLatin1Char(',');
+    m_deleted += Quoted(c->objectName());
+    // The controls it holds go with it, and so do their rows.
+    for (QWidget *inner : c->findChildren<QWidget *>())
+        if (Designed(inner) && !inner->objectName().isEmpty())
+            m_deleted += QLatin1Char(',') + Quoted(inner->objectName());
+    m_changed.removeAll(c);
+    m_unsavedDelete = true;
+    if (m_designer)
+        m_designer->LockedControls().removeAll(c->objectName());
+    c->hide();
+    c->setObjectName(QString());
+    c->deleteLater();
+}
+
+void TFToolForm::eveDelete()
+{
+    if (!Button(QStringLiteral("sbtDelete"))->isEnabled())
+        return;
+    const QList<QWidget *> sel = Selection();
+    m_selection.clear();
+    for (QWidget *c : sel)
+        removeControl(c, false);
+    FormDesignerSelectControl();
+}
+
+void TFToolForm::eveCopy()
+{
+    QJsonArray items;
+    for (QWidget *c : Selection()) {
+        if (!IsDesignableClass(ScriptClassName(c)))
+            continue;   // not a class of the palette: cannot be made again
+        QJsonObject o;
+        o[QStringLiteral("class")] = ScriptClassName(c);
+        o[QStringLiteral("name")] = c->objectName();
+        o[QStringLiteral("x")] = c->x();
+        o[QStringLiteral("y")] = c->y();
+        o[QStringLiteral("w")] = c->width();
+        o[QStringLiteral("h")] = c->height();
+        o[QStringLiteral("caption")] = CaptionOf(c);
+        o[QStringLiteral("dataSource")] = c->property("dataSource").toString();
+        o[QStringLiteral("dataField")] = c->property("dataField").toString();
+        if (auto *b = qobject_cast<QComboBox *>(c)) {
+            QStringList list;
+            for (int i = 0; i < b->count(); ++i)
+                list << b->itemText(i);
+            o[QStringLiteral("items")] = list.join(QLatin1Char('\n'));
+        }
+        items.append(o);
+    }
+    if (items.isEmpty())
+        return;
+    auto *mime = new QMimeData;
+    const QByteArray data = QJsonDocument(items).toJson(QJsonDocument::Compact);
+    mime->setData(QLatin1String(kMime), data);
+    mime->setText(QString::fromUtf8(data));
+    QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+void TFToolForm::eveCut()
+{
+    if (Selection().isEmpty())
+        return;
+    eveCopy();
+    const QList<QWidget *> sel = Selection();
+    m_selection.clear();
+    for (QWidget *c : sel)
+        removeControl(c, true);
+    FormDesignerSelectControl();
+}
+
+void TFToolForm::evePaste()
+{
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+    if (!mime || !mime->hasFormat(QLatin1String(kMime)) || !m_form)
+        return;
+    const QJsonArray items = QJsonDocument::fromJson(mime->data(QLatin1String(kMime))).array();
+    QWidget *container = m_root;
+    const QList<QWidget *> sel = Selection();
+    if (sel.size() == 1 && IsContainer(sel.first()))
+        container = sel.first();
+    QList<QWidget *> made;
+    for (const QJsonValue &v : items) {
+        const QJsonObject o = v.toObject();
+        const QString cls = o[QStringLiteral("class")].toString();
+        auto *w = qobject_cast<QWidget *>(CreateDesignable(cls, container));
+        if (!w)
+            continue;
+        w->setObjectName(FreshName(m_form, cls));
+        QPoint at(o[QStringLiteral("x")].toInt(), o[QStringLiteral("y")].toInt());
+        // A copy on the same container as its original goes a grid step aside.
+        if (QWidget *original = qobject_cast<QWidget *>(FindComponent(m_form, o[QStringLiteral("name")].toString()));
+            original && original->parentWidget() == container)
+            at += QPoint(DesignOverlay::kGrid, DesignOverlay::kGrid);
+        w->setGeometry(QRect(at, QSize(o[QStringLiteral("w")].toInt(), o[QStringLiteral("h")].toInt())));
+        SetCaption(w, o[QStringLiteral("caption")].toString());
+        if (HasDataBinding(cls)) {
+            w->setProperty("dataSource", o[QStringLiteral("dataSource")].toString());
+            w->setProperty("dataField", o[QStringLiteral("dataField")].toString());
+        }
+        if (auto *b = qobject_cast<QComboBox *>(w))
+            b->addItems(o[QStringLiteral("items")].toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts));
+        w->show();
+        FormDesignerAddControl(w);
+        made << w;
+    }
+    m_selection.clear();
+    for (QWidget *w : made)
+        m_selection << w;
+    FormDesignerSelectControl();
+    if (m_overlay)
+        m_overlay->Follow();
+}
+
+void TFToolForm::eveSelectAll()
+{
+    m_selection.clear();
+    if (m_root)
+        for (QWidget *w : m_root->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (w != m_overlay && !w->isHidden() && !w->objectName().isEmpty() &&
+                !w->objectName().startsWith(QLatin1String("qt_")))
+                m_selection << w;
+    FormDesignerSelectControl();
+}
+
+int TFToolForm::TabOrderOf(QWidget *control)
+{
+    if (!control || control->focusPolicy() == Qt::NoFocus || !control->parentWidget())
+        return -1;
+    const int at = int(TabOrderList(control->parentWidget()).indexOf(control));
+    return at < 0 ? -1 : at + 1;
+}
+
+QList<QWidget *> TFToolForm::TabOrderList(QWidget *container)
+{
+    QList<QWidget *> siblings;
+    for (QWidget *w : container->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (w->focusPolicy() != Qt::NoFocus && !w->objectName().isEmpty() &&
+            !w->objectName().startsWith(QLatin1String("qt_")))
+            siblings << w;
+    // Their order in the focus chain.
+    QList<QWidget *> ordered;
+    QWidget *start = container;
+    QWidget *w = start->nextInFocusChain();
+    for (int guard = 0; w && w != start && guard < 10000; ++guard, w = w->nextInFocusChain())
+        if (siblings.contains(w) && !ordered.contains(w))
+            ordered << w;
+    for (QWidget *s : siblings)
+        if (!ordered.contains(s))
+            ordered << s;
+    return ordered;
+}
+
+void TFToolForm::SetTabOrderList(const QList<QWidget *> &controls)
+{
+    for (int i = 1; i < controls.size(); ++i)
+        QWidget::setTabOrder(controls.at(i - 1), controls.at(i));
+}
+
+void TFToolForm::eveTabOrder()
+{
+    QWidget *container = m_root;
+    const QList<QWidget *> sel = Selection();
+    if (!sel.isEmpty())
+        container = IsContainer(sel.first()) && sel.size() == 1 ? sel.first() : sel.first()->parentWidget();
+    QList<QWidget *> list = TabOrderList(container);
+    if (list.size() < 2 || !AskTabOrder(this, list))
+        return;
+    SetTabOrderList(list);
+    for (QWidget *w : list)
+        FormDesignerMoveSizeControl(w);
+}
+
+void TFToolForm::sbtSizeClick()
+{
+    const QList<QWidget *> sel = Selection();
+    if (sel.isEmpty())
+        return;
+    QSize size = sel.first()->size();
+    if (!AskSize(this, size))
+        return;
+    for (QWidget *c : sel) {
+        if (IsLocked(c))
+            continue;
+        c->resize(size);
+        FormDesignerMoveSizeControl(c);
+    }
+    if (m_overlay)
+        m_overlay->update();
+}
+
+void TFToolForm::sbtOpenClick()
+{
+    if (m_designer && m_designer->DebugForm())
+        m_designer->DebugForm()->show();
+}
+
+void TFToolForm::sbtAboutClick()
+{
+    auto *list = findChild<TFFieldList *>();
+    if (!list)
+        list = new TFFieldList(this);
+    list->show();
+    list->raise();
+}
+
+// ---- Saving -------------------------------------------------------------------------------------
+
+void TFToolForm::storeControl(QWidget *c, QStringList &stored)
+{
+    if (!c || c->objectName().isEmpty() || c == m_form || c == m_overlay ||
+        c->objectName().startsWith(QLatin1String("qt_")) || c->objectName() == QLatin1String("Panel3") ||
+        !c->parentWidget() || stored.contains(c->objectName()))
+        return;
+    stored << c->objectName();
+    TRivuvezDB &db = *m_designer->Connection();
+    const QString formName = m_form->objectName();
+    const QString cls = ScriptClassName(c);
+    QVariantList v;
+    QString parentName = c->parentWidget()->objectName();
+    if (c->parentWidget() == m_root)
+        parentName = m_root->objectName();
+    QString source, field, fieldClass, label;
+    int fieldSize = 0;
+    if (HasDataBinding(cls)) {
+        field = c->property("dataField").toString();
+        source = c->property("dataSource").toString();
+        DesignFieldInfo(m_form, source, field, &fieldClass, &fieldSize, &label);
+    }
+    QString items;
+    QString listSql, listFields, keyFields, listSource;
+    if (auto *b = qobject_cast<QComboBox *>(c)) {
+        if (cls == QLatin1String("TcxDBComboBox")) {
+            QStringList list;
+            for (int i = 0; i < b->count(); ++i)
+                list << b->itemText(i);
+            items = list.join(QStringLiteral("\r\n"));
+        } else if (cls == QLatin1String("TcxDBLookupComboBox")) {
+            listFields = b->property("listField").toString();
+            keyFields = b->property("keyField").toString();
+            listSource = b->property("listSource").toString();
+            listSql = DesignDataSetSql(m_form, m_designer, listSource);
+        }
+    }
+    const QString caption = cls == QLatin1String("TcxLabel") ? CaptionOf(c) : QString();
+    const QVariantList values = {cls,
+                                 parentName,
+                                 field,
+                                 source,
+                                 fieldClass,
+                                 fieldSize,
+                                 label,
+                                 items,
+                                 listFields,
+                                 keyFields,
+                                 listSource,
+                                 listSql,
+                                 c->y(),
+                                 c->x(),
+                                 c->height(),
+                                 c->width(),
+                                 c->isHidden() ? 0 : 1,
+                                 TabOrderOf(c),
+                                 caption,
+                                 formName,
+                                 c->objectName()};
+    QString error;
+    int rows = 0;
+    if (!db.Execute(QStringLiteral("UPDATE FORMDETAY SET CLASSNAME=?, PARENT=?, ALANADI=?, TABLOADI=?, ALANTIPI=?, "
+                                   "ALANUZUNLUK=?, ALANETIKETI=?, SECIMLISTESI=?, LLISTEALANI=?, LKEYALANI=?, "
+                                   "LVERIKAYNAGI=?, LTABLOSQL=?, UST=?, SOL=?, YUKSEKLIK=?, GENISLIK=?, GORUNUR=?, "
+                                   "SIRALAMA=?, CAPTION=? WHERE FORMADI=? AND OBJEADI=?"),
+                    &error, 0, &rows, values))
+        throw SqlError(error);
+    if (rows == 0 &&
+        !db.Execute(QStringLiteral("INSERT INTO FORMDETAY (CLASSNAME, PARENT, ALANADI, TABLOADI, ALANTIPI, ALANUZUNLUK, "
+                                   "ALANETIKETI, SECIMLISTESI, LLISTEALANI, LKEYALANI, LVERIKAYNAGI, LTABLOSQL, UST, SOL, "
+                                   "YUKSEKLIK, GENISLIK, GORUNUR, SIRALAMA, CAPTION, FORMADI, OBJEADI) VALUES "
+                                   "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                    &error, 0, nullptr, values))
+        throw SqlError(error);
+    // A container stores what it holds.
+    for (QWidget *inner : c->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (Designed(inner) || FindComponent(m_form, inner->objectName()) == inner)
+            storeControl(inner, stored);
+}
+
+bool TFToolForm::SaveDesign()
+{
+    if (!m_designer || !m_form)
+        return false;
+    TRivuvezDB *db = m_designer->Connection();
+    if (!db) {
+        ShowMessage(QStringLiteral("Connection not defined"));
+        return false;
+    }
+    const QString name = Quoted(m_form->objectName());
+    // The script window's text is the form's script from now on.
+    QString script = m_designer->Scripter() ? m_designer->Scripter()->Source() : QString();
+    if (TFDebugForm *debug = m_designer->DebugForm())
+        script = debug->Text();
+    try {
+        ScopedTransaction t(*db);
+        QString error;
+        if (!m_deleted.isEmpty() &&
+            !db->Execute(QStringLiteral("DELETE FROM FORMDETAY WHERE FORMADI=") + name + QStringLiteral(" AND OBJEADI IN (") +
+                             m_deleted + QStringLiteral(") "),
+                         &error))
+            throw SqlError(error);
+        QStringList stored;
+        for (QWidget *c : ChangedControls())
+            storeControl(c, stored);
+        // The window's row: made when missing, so that its script is kept.
+        int rows = 0;
+        if (!db->Execute(QStringLiteral("UPDATE FORMLAR SET FSCRIPT=?, SCRIPTEVENTS=? WHERE FORMADI=?"), &error, 0, &rows,
+                         {script, m_designer->EventLines(), m_form->objectName()}))
+            throw SqlError(error);
+        if (rows == 0 && !db->Execute(QStringLiteral("INSERT INTO FORMLAR (FORMADI, FSCRIPT, SCRIPTEVENTS) VALUES (?,?,?)"),
+                                      &error, 0, nullptr, {m_form->objectName(), script, m_designer->EventLines()}))
+            throw SqlError(error);
+        const QWidget *window = m_form->window();
+        const bool ok = window->isMaximized()
+                            ? db->Execute(QStringLiteral("UPDATE FORMLAR SET WSTATE=2 WHERE FORMADI=") + name, &error)
+                            : db->Execute(QStringLiteral("UPDATE FORMLAR SET WSTATE=1,WIDTH=") +
+                                              QString::number(window->width()) + QStringLiteral(",HEIGHT=") +
+                                              QString::number(window->height()) + QStringLiteral(" WHERE FORMADI=") + name,
+                                          &error);
+        if (!ok)
+            throw SqlError(error);
+        t.Commit();
+    } catch (const std::exception &e) {
+        ShowError(QStringLiteral("Tasarım kaydedilemedi; hiçbir değişiklik yazılmadı.\n") + QString::fromUtf8(e.what()));
+        return false;
+    }
+    m_changed.clear();
+    m_unsavedDelete = false;
+    if (m_designer->Scripter() && m_designer->Scripter()->Source() != script)
+        m_designer->Scripter()->SetSource(script);
+    return true;
+}
+
+void TFToolForm::closeEvent(QCloseEvent *e)
+{
+    if (!ChangedControls().isEmpty() || m_unsavedDelete) {
+        switch (AskYesNoCancel3(QStringLiteral("Değişiklikleri kaydetmek istiyor musunuz ?"))) {
+        case YesNoCancel::Cancel:
+            e->ignore();
+            return;
+        case YesNoCancel::Yes:
+            if (!SaveDesign()) {
+                e->ignore();
+                return;
+            }
+            break;
+        case YesNoCancel::No:
+            break;
+        }
+    }
+    e->accept();
+}

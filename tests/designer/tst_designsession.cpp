@@ -1,0 +1,736 @@
+// The design session on both engines, driven through its windows: moving,
+// resizing, placing and deleting controls with the mouse and keys on the
+// overlay, the save and the reload, tab order, the clipboard, the close
+// question; new fields through the dialect layer; the script window's
+// compile errors, breakpoints and stepping through the debug hook.
+#include "../StdForms/ModalDriver.h"
+#include "DesignSession.h"
+#include "DesignWindows.h"
+#include "Messages.h"
+#include "PascalScripter.h"
+#include "Prompter.h"
+#include "QtBridge.h"
+#include "ScriptLibrary.h"
+#include "TDDSet.h"
+#include "TFDebugForm.h"
+#include "TFSDM.h"
+#include "TRivuvezDesigner.h"
+#include "TestEnv.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTreeWidget>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using Answer = Prompter::Answer;
+
+namespace {
+
+// A window with a content panel "Panel3": an edit, a second edit, a
+// container panel, and a data set over a table of the test.
+struct Window {
+    QPointer<QDialog> form = new QDialog;
+    QWidget *root = new QWidget(form);
+    QLineEdit *edit = new QLineEdit(root);
+    QLineEdit *edit2 = new QLineEdit(root);
+    QWidget *panel = new QWidget(root);
+    TDDSet *data = new TDDSet(form);
+    // The window's own button below the content (Qt 6.4 cannot reorder the
+    // only two focusable widgets of a window).
+    QPushButton *post = new QPushButton(QStringLiteral("Tamam"), form);
+
+    explicit Window(const QString &name = QStringLiteral("FDsgn"))
+    {
+        form->setObjectName(name);
+        root->setObjectName(QStringLiteral("Panel3"));
+        edit->setObjectName(QStringLiteral("Edit1"));
+        edit2->setObjectName(QStringLiteral("Edit2"));
+        panel->setObjectName(QStringLiteral("PanelA"));
+        data->setObjectName(QStringLiteral("tDBG"));
+        auto *l = new QVBoxLayout(form);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(root);
+        l->addWidget(post);
+        post->setObjectName(QStringLiteral("BtnPost"));
+        edit->setGeometry(16, 16, 100, 24);
+        edit2->setGeometry(16, 48, 100, 24);
+        panel->setGeometry(200, 150, 160, 100);
+        form->resize(420, 300);
+    }
+    ~Window() { delete form.data(); }
+    template <class T = QWidget>
+    T *find(const QString &name) const
+    {
+        return qobject_cast<T *>(FindComponent(form, name));
+    }
+};
+
+TRivuvezDesigner *Prepare(Window &w)
+{
+    auto *d = new TRivuvezDesigner(w.form);
+    d->CreateScripter();
+    d->SetConnection(FSDM->DB);
+    d->SetRoot(w.root);
+    RegisterScriptLibrary(*d->Scripter());
+    d->LoadDesign();
+    return d;
+}
+
+TFToolForm *StartSession(Window &w, TRivuvezDesigner *d)
+{
+    w.form->show();
+    if (!QTest::qWaitForWindowExposed(w.form))
+        return nullptr;
+    d->StartDesign(true);
+    return d->ToolForm();
+}
+
+QPoint CenterOf(QWidget *c, QWidget *root)
+{
+    return c->mapTo(root, c->rect().center());
+}
+
+void Drag(QWidget *overlay, QPoint from, QPoint by, Qt::KeyboardModifiers mods = {})
+{
+    QTest::mousePress(overlay, Qt::LeftButton, mods, from);
+    QTest::mouseMove(overlay, from + by / 2);
+    QTest::mouseMove(overlay, from + by);
+    QTest::mouseRelease(overlay, Qt::LeftButton, mods, from + by);
+}
+
+QVariant Lookup(const QString &sql)
+{
+    return SQLLookup(sql);
+}
+
+}  // namespace
+
+class TstDesignSession : public QObject
+{
+    Q_OBJECT
+private slots:
+    void moveResizeAddDeleteSaveReload();
+    void gridSnap_data();
+    void gridSnap();
+    void lockedControlStays();
+    void tabOrder();
+    void clipboardRoundTrip();
+    void closeQuestion();
+    void saveIsOneTransaction();
+    void newField_data();
+    void newField();
+    void newFieldRefused();
+    void newFieldThroughInspector();
+    void fieldListDrop();
+    void compileErrorLine();
+    void breakpointsAndStepping();
+    void standardEvents();
+    void designCopiedBetweenEngines();
+};
+
+void TstDesignSession::moveResizeAddDeleteSaveReload()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    // A control made by an earlier design; it is deleted in this session.
+    RunSQL(QStringLiteral("INSERT INTO FORMDETAY (FORMADI, OBJEADI, CLASSNAME, SOL, UST, GENISLIK, YUKSEKLIK, GORUNUR, "
+                          "PARENT) VALUES ('FDsgn','BtnEski','TBitBtn',8,200,75,25,1,'Panel3')"));
+    {
+        Window w;
+        TRivuvezDesigner *d = Prepare(w);
+        QVERIFY(w.find(QStringLiteral("BtnEski")));
+        QVERIFY(!d->IsDesigning());
+        QPointer<TFToolForm> tool = StartSession(w, d);
+        QVERIFY(tool);
+        QVERIFY(d->IsDesigning());
+        QWidget *overlay = tool->Overlay();
+        QVERIFY(tool->isVisible());
+        QVERIFY(tool->windowFlags() & Qt::Tool);
+
+        // Move Edit1 by (23, 17): it lands on the grid.
+        Drag(overlay, CenterOf(w.edit, w.root), QPoint(23, 17));
+        QCOMPARE(tool->Selection(), QList<QWidget *>{w.edit});
+        QCOMPARE(w.edit->geometry(), QRect(40, 32, 100, 24));
+        // Its bottom right handle: wider and taller, on the grid.
+        const QPoint handle = tool->Overlay()->HandleRect(w.edit, 4).center();
+        Drag(overlay, handle, QPoint(30, 10));
+        QCOMPARE(w.edit->geometry(), QRect(40, 32, 128, 32));
+        QCOMPARE(tool->ChangedControls(), QList<QWidget *>{w.edit});
+
+        // A label from the palette, placed on PanelA.
+        QTest::mouseClick(tool->Button(QStringLiteral("sbtTcxLabel")), Qt::LeftButton);
+        QCOMPARE(tool->PaletteClass(), QStringLiteral("TcxLabel"));
+        QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(230, 171));
+        auto *label = w.find<QLabel>(QStringLiteral("cxLabel1"));
+        QVERIFY(label);
+        QCOMPARE(label->parentWidget(), w.panel);
+        QCOMPARE(label->pos(), QPoint(32, 24));
+        QVERIFY(tool->PaletteClass().isEmpty());
+        label->setText(QStringLiteral("Adı"));
+
+        // The old button: selected and deleted with the Delete key.
+        QWidget *old = w.find(QStringLiteral("BtnEski"));
+        QTest::mouseClick(overlay, Qt::LeftButton, {}, CenterOf(old, w.root));
+        QCOMPARE(tool->Selection(), QList<QWidget *>{old});
+        QTest::keyClick(overlay, Qt::Key_Delete);
+        QCoreApplication::processEvents();
+        QVERIFY(!w.find(QStringLiteral("BtnEski")));
+        QCOMPARE(tool->DeletedNames(), QStringLiteral("'BtnEski'"));
+        // A control of the window itself is hidden, not freed.
+        QTest::mouseClick(overlay, Qt::LeftButton, {}, CenterOf(w.edit2, w.root));
+        QTest::keyClick(overlay, Qt::Key_Delete);
+        QVERIFY(w.find(QStringLiteral("Edit2")));
+        QVERIFY(w.edit2->isHidden());
+
+        QTest::mouseClick(tool->Button(QStringLiteral("sbtSave")), Qt::LeftButton);
+        QCOMPARE(ws.prompter()->messages(), QStringList());
+        QVERIFY(tool->ChangedControls().isEmpty());
+        QCOMPARE(Lookup(QStringLiteral("SELECT COUNT(*) FROM FORMDETAY WHERE FORMADI='FDsgn' AND OBJEADI='BtnEski'")).toInt(), 0);
+        QCOMPARE(Lookup(QStringLiteral("SELECT PARENT FROM FORMDETAY WHERE OBJEADI='cxLabel1'")).toString(),
+                 QStringLiteral("PanelA"));
+        QCOMPARE(Lookup(QStringLiteral("SELECT CAPTION FROM FORMDETAY WHERE OBJEADI='cxLabel1'")).toString(),
+                 QStringLiteral("Adı"));
+        QCOMPARE(Lookup(QStringLiteral("SELECT WSTATE FROM FORMLAR WHERE FORMADI='FDsgn'")).toInt(), 1);
+        QVERIFY(Lookup(QStringLiteral("SELECT FORMDETAYID FROM FORMDETAY WHERE OBJEADI='cxLabel1'")).toInt() > 0);
+        d->CloseDesigner();
+        QVERIFY(!d->IsDesigning());
+        QVERIFY(!tool);
+        QVERIFY(!w.root->findChild<DesignOverlay *>());
+    }
+    // The window again: the same geometry, the label, no old button.
+    Window w;
+    Prepare(w);
+    QCOMPARE(w.edit->geometry(), QRect(40, 32, 128, 32));
+    QVERIFY(w.edit2->isHidden());
+    auto *label = w.find<QLabel>(QStringLiteral("cxLabel1"));
+    QVERIFY(label);
+    QCOMPARE(label->parentWidget(), w.panel);
+    QCOMPARE(label->geometry().topLeft(), QPoint(32, 24));
+    QCOMPARE(label->text(), QStringLiteral("Adı"));
+    QVERIFY(!w.find(QStringLiteral("BtnEski")));
+}
+
+void TstDesignSession::gridSnap_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("snapped");
+    QTest::newRow("on the grid") << 16 << 16;
+    QTest::newRow("just above") << 19 << 16;
+    QTest::newRow("half way up") << 20 << 24;
+    QTest::newRow("zero") << 0 << 0;
+    QTest::newRow("three") << 3 << 0;
+}
+
+void TstDesignSession::gridSnap()
+{
+    QFETCH(int, value);
+    QFETCH(int, snapped);
+    QCOMPARE(DesignOverlay::Snap(value), snapped);
+}
+
+void TstDesignSession::lockedControlStays()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    Window w;
+    TRivuvezDesigner *d = Prepare(w);
+    TFToolForm *tool = StartSession(w, d);
+    QVERIFY(tool);
+    QTest::mouseClick(tool->Overlay(), Qt::LeftButton, {}, CenterOf(w.edit, w.root));
+    QVERIFY(tool->Button(QStringLiteral("sbtLock"))->isEnabled());
+    QTest::mouseClick(tool->Button(QStringLiteral("sbtLock")), Qt::LeftButton);
+    QVERIFY(tool->Button(QStringLiteral("sbtLock"))->isChecked());
+    QCOMPARE(d->LockedControls(), QStringList{QStringLiteral("Edit1")});
+    Drag(tool->Overlay(), CenterOf(w.edit, w.root), QPoint(40, 40));
+    QCOMPARE(w.edit->geometry(), QRect(16, 16, 100, 24));
+    QVERIFY(tool->ChangedControls().isEmpty());
+    // Unlocked, it moves.
+    QTest::mouseClick(tool->Button(QStringLiteral("sbtLock")), Qt::LeftButton);
+    QVERIFY(d->LockedControls().isEmpty());
+    Drag(tool->Overlay(), CenterOf(w.edit, w.root), QPoint(40, 40));
+    QCOMPARE(w.edit->pos(), QPoint(56, 56));
+    // With nothing selected the buttons that need a selection are off.
+    QTest::mouseClick(tool->Overlay(), Qt::LeftButton, {}, QPoint(400, 10));
+    QVERIFY(tool->Selection().isEmpty());
+    for (const char *b : {"sbtLock", "sbtAlign", "sbtSize", "sbtDelete", "sbtCopy", "sbtCut"})
+        QVERIFY2(!tool->Button(QLatin1String(b))->isEnabled(), b);
+    d->CloseDesigner();
+}
+
+void TstDesignSession::tabOrder()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    {
+        Window w;
+        TRivuvezDesigner *d = Prepare(w);
+        TFToolForm *tool = StartSession(w, d);
+        QVERIFY(tool);
+        QCOMPARE(TFToolForm::TabOrderList(w.root), (QList<QWidget *>{w.edit, w.edit2}));
+        // The dialog: the first goes down one place.
+        testenv::OnNextModal([](QWidget *dlg) {
+            auto *list = dlg->findChild<QListWidget *>(QStringLiteral("lstControls"));
+            list->setCurrentRow(0);
+            QTest::mouseClick(dlg->findChild<QPushButton *>(QStringLiteral("btnDown")), Qt::LeftButton);
+            static_cast<QDialog *>(dlg)->accept();
+        });
+        QTest::mouseClick(tool->Button(QStringLiteral("sbtTabOrder")), Qt::LeftButton);
+        QCOMPARE(TFToolForm::TabOrderList(w.root), (QList<QWidget *>{w.edit2, w.edit}));
+        QCOMPARE(TFToolForm::TabOrderOf(w.edit2), 1);
+        QCOMPARE(TFToolForm::TabOrderOf(w.edit), 2);
+        QVERIFY(tool->SaveDesign());
+        QCOMPARE(Lookup(QStringLiteral("SELECT SIRALAMA FROM FORMDETAY WHERE OBJEADI='Edit2'")).toInt(), 1);
+        d->CloseDesigner();
+    }
+    Window w;
+    Prepare(w);
+    QCOMPARE(TFToolForm::TabOrderList(w.root), (QList<QWidget *>{w.edit2, w.edit}));
+}
+
+void TstDesignSession::clipboardRoundTrip()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    Window w;
+    TRivuvezDesigner *d = Prepare(w);
+    TFToolForm *tool = StartSession(w, d);
+    QVERIFY(tool);
+    QWidget *overlay = tool->Overlay();
+    // A bound edit placed from the palette, then copied with Ctrl+Insert.
+    tool->SetPaletteClass(QStringLiteral("TcxDBTextEdit"));
+    QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(16, 104));
+    QWidget *made = w.find(QStringLiteral("cxDBTextEdit1"));
+    QVERIFY(made);
+    made->setProperty("dataSource", QStringLiteral("tDBG"));
+    made->setProperty("dataField", QStringLiteral("ADI"));
+    QTest::mouseClick(overlay, Qt::LeftButton, Qt::ShiftModifier, CenterOf(w.edit, w.root));
+    QCOMPARE(tool->Selection().size(), 2);
+    QTest::keyClick(overlay, Qt::Key_Insert, Qt::ControlModifier);
+    QTest::keyClick(overlay, Qt::Key_Insert, Qt::ShiftModifier);
+    QWidget *copy = w.find(QStringLiteral("cxDBTextEdit2"));
+    QVERIFY(copy);
+    QCOMPARE(ScriptClassName(copy), QStringLiteral("TcxDBTextEdit"));
+    QCOMPARE(copy->geometry(), made->geometry().translated(8, 8));
+    QCOMPARE(copy->property("dataField").toString(), QStringLiteral("ADI"));
+    // The window's own edit is no class of the palette: it is not copied.
+    QCOMPARE(tool->Selection(), QList<QWidget *>{copy});
+    // Cut (Shift+Delete) of a designed control: gone, its row goes at the save.
+    QTest::mouseClick(overlay, Qt::LeftButton, {}, CenterOf(copy, w.root));
+    QTest::keyClick(overlay, Qt::Key_Delete, Qt::ShiftModifier);
+    QCoreApplication::processEvents();
+    QVERIFY(!w.find(QStringLiteral("cxDBTextEdit2")));
+    QVERIFY(tool->DeletedNames().contains(QStringLiteral("'cxDBTextEdit2'")));
+    // Pasted again, it takes the free name back and is stored again.
+    QTest::keyClick(overlay, Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(w.find(QStringLiteral("cxDBTextEdit2")));
+    QVERIFY(tool->SaveDesign());
+    QCOMPARE(Lookup(QStringLiteral("SELECT COUNT(*) FROM FORMDETAY WHERE OBJEADI='cxDBTextEdit2'")).toInt(), 1);
+    QCOMPARE(Lookup(QStringLiteral("SELECT ALANADI FROM FORMDETAY WHERE OBJEADI='cxDBTextEdit2'")).toString(),
+             QStringLiteral("ADI"));
+    d->CloseDesigner();
+}
+
+void TstDesignSession::closeQuestion()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    Window w;
+    TRivuvezDesigner *d = Prepare(w);
+    TFToolForm *tool = StartSession(w, d);
+    QVERIFY(tool);
+    // Only selecting asks nothing.
+    QTest::mouseClick(tool->Overlay(), Qt::LeftButton, {}, CenterOf(w.edit, w.root));
+    QVERIFY(tool->close());
+    QVERIFY(ws.prompter()->said.empty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!d->IsDesigning());
+
+    tool = StartSession(w, d);
+    Drag(tool->Overlay(), CenterOf(w.edit, w.root), QPoint(16, 0));
+    ws.prompter()->yesNoCancel = {Answer::Cancel, Answer::No};
+    QVERIFY(!tool->close());
+    QCOMPARE(ws.prompter()->said.back().text, QStringLiteral("Değişiklikleri kaydetmek istiyor musunuz ?"));
+    QVERIFY(d->IsDesigning());
+    QVERIFY(tool->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!d->IsDesigning());
+    QCOMPARE(Lookup(QStringLiteral("SELECT COUNT(*) FROM FORMDETAY")).toInt(), 0);
+
+    tool = StartSession(w, d);
+    Drag(tool->Overlay(), CenterOf(w.edit, w.root), QPoint(16, 0));
+    ws.prompter()->yesNoCancel = {Answer::Yes};
+    QVERIFY(tool->close());
+    QCOMPARE(Lookup(QStringLiteral("SELECT SOL FROM FORMDETAY WHERE OBJEADI='Edit1'")).toInt(), 48);
+}
+
+void TstDesignSession::saveIsOneTransaction()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    RunSQL(QStringLiteral("INSERT INTO FORMDETAY (FORMADI, OBJEADI, CLASSNAME, SOL, UST, GENISLIK, YUKSEKLIK, GORUNUR) "
+                          "VALUES ('FDsgn','BtnEski','TBitBtn',8,200,75,25,1)"));
+    Window w;
+    TRivuvezDesigner *d = Prepare(w);
+    TFToolForm *tool = StartSession(w, d);
+    QVERIFY(tool);
+    Drag(tool->Overlay(), CenterOf(w.edit, w.root), QPoint(16, 0));
+    QTest::mouseClick(tool->Overlay(), Qt::LeftButton, {}, CenterOf(w.find(QStringLiteral("BtnEski")), w.root));
+    QTest::keyClick(tool->Overlay(), Qt::Key_Delete);
+    // The window's row cannot be written (its table is gone): the save fails
+    // after the delete and the rows ran.
+    RunSQL(QStringLiteral("DROP TABLE FORMLAR"));
+    ws.prompter()->clear();
+    QVERIFY(!tool->SaveDesign());
+    QVERIFY(ws.prompter()->lastMessage().startsWith(QStringLiteral("Tasarım kaydedilemedi")));
+    // Nothing was written: the old row is there, Edit1 has none.
+    QCOMPARE(Lookup(QStringLiteral("SELECT COUNT(*) FROM FORMDETAY WHERE OBJEADI='BtnEski'")).toInt(), 1);
+    QCOMPARE(Lookup(QStringLiteral("SELECT COUNT(*) FROM FORMDETAY WHERE OBJEADI='Edit1'")).toInt(), 0);
+    QCOMPARE(tool->ChangedControls().size(), 1);
+    d->CloseDesigner();
+}
+
+void TstDesignSession::newField_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("String") << "String" << 100 << "'Ankara'";
+    QTest::newRow("Integer") << "Integer" << 0 << "42";
+    QTest::newRow("Float") << "Float" << 0 << "2.5";
+    QTest::newRow("DateTime") << "DateTime" << 0 << SQLDate(QDate(2026, 12, 13));
+    QTest::newRow("Blob") << "Blob" << 100 << "'uzun metin'";
+}
+
+void TstDesignSession::newField()
+{
+    QFETCH(QString, type);
+    QFETCH(int, size);
+    QFETCH(QString, value);
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    RunSQL(QStringLiteral("CREATE TABLE DSGMUSTERI (KODU INTEGER, ADI NVARCHAR(50))"));
+    RunSQL(QStringLiteral("INSERT INTO DSGMUSTERI (KODU, ADI) VALUES (1, 'Ali')"));
+    TDDSet ds;
+    ds.setObjectName(QStringLiteral("tMus"));
+    ds.SetConnection(FSDM->DB);
+    // A lower-case "from" and a condition after the table's name.
+    ds.CommandText = QStringLiteral("select * from DSGMUSTERI where KODU > 0");
+    QVERIFY(ds.Open());
+    QCOMPARE(TableOfCommand(ds.CommandText), QStringLiteral("DSGMUSTERI"));
+    QString error;
+    QVERIFY2(AddDesignField(FSDM->DB, &ds, QStringLiteral("YENI"), type, &error), qPrintable(error));
+    QVERIFY(DesignFieldNames(&ds).contains(QStringLiteral("YENI"), Qt::CaseInsensitive));
+    if (!ds.PersistentFields.isEmpty())
+        QCOMPARE(ds.PersistentFields.last().size, size);
+    RunSQL2(QStringLiteral("UPDATE DSGMUSTERI SET YENI=") + value + QStringLiteral(" WHERE KODU=1"));
+    QVERIFY(!Lookup(QStringLiteral("SELECT YENI FROM DSGMUSTERI WHERE KODU=1")).isNull());
+    (void)size;
+}
+
+void TstDesignSession::newFieldRefused()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    RunSQL(QStringLiteral("CREATE TABLE DSGMUSTERI (KODU INTEGER, ADI NVARCHAR(50))"));
+    TDDSet ds;
+    ds.SetConnection(FSDM->DB);
+    ds.CommandText = QStringLiteral("SELECT * FROM DSGMUSTERI");
+    QVERIFY(ds.Open());
+    QString error;
+    for (const QString &bad : {QStringLiteral("1ALAN"), QStringLiteral("A;DROP TABLE X"), QStringLiteral("A] INT; --"),
+                               QStringLiteral(""), QStringLiteral("adi")}) {
+        QVERIFY2(!AddDesignField(FSDM->DB, &ds, bad, QStringLiteral("String"), &error), qPrintable(bad));
+        QVERIFY(!error.isEmpty());
+    }
+    QCOMPARE(ds.FieldNames().size(), 2);
+    // A table that is not there: the ALTER fails, the data set keeps its fields.
+    TDDSet missing;
+    missing.SetConnection(FSDM->DB);
+    missing.CommandText = QStringLiteral("SELECT * FROM DSGYOK");
+    missing.PersistentFields << TFieldDef{QStringLiteral("KODU"), schema::ColType::Int, 0};
+    QVERIFY(!AddDesignField(FSDM->DB, &missing, QStringLiteral("YENI"), QStringLiteral("Integer"), &error));
+    QVERIFY(error.startsWith(QStringLiteral("Alan tabloya eklenemedi")));
+    QCOMPARE(missing.PersistentFields.size(), 1);
+    // Without the design right nothing is asked of the database.
+    const bool rights = RightsActive;
+    const int level = UserLevel;
+    RightsActive = true;
+    UserLevel = 1;
+    const bool added = AddDesignField(FSDM->DB, &ds, QStringLiteral("YENI"), QStringLiteral("String"), &error);
+    RightsActive = rights;
+    UserLevel = level;
+    QVERIFY(!added);
+    QCOMPARE(error, QStringLiteral("Yeni alan eklemek için tasarım yetkiniz yok."));
+}
+
+void TstDesignSession::newFieldThroughInspector()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    RunSQL(QStringLiteral("CREATE TABLE DSGMUSTERI (KODU INTEGER, ADI NVARCHAR(50))"));
+    Window w;
+    w.data->SetConnection(FSDM->DB);
+    w.data->CommandText = QStringLiteral("SELECT * FROM DSGMUSTERI");
+    QVERIFY(w.data->Open());
+    TRivuvezDesigner *d = Prepare(w);
+    TFToolForm *tool = StartSession(w, d);
+    QVERIFY(tool);
+    tool->SetPaletteClass(QStringLiteral("TcxDBTextEdit"));
+    QTest::mouseClick(tool->Overlay(), Qt::LeftButton, {}, QPoint(16, 104));
+    TFObjectInspector *inspector = d->InspectorWindow();
+    QVERIFY(inspector);
+    QCOMPARE(inspector->Inspected(), w.find(QStringLiteral("cxDBTextEdit1")));
+    QCOMPARE(inspector->ValuesList(QStringLiteral("DataBinding.DataSource")),
+             (QStringList{QStringLiteral("<Yeni Veri Kaynağı>"), QStringLiteral("tDBG")}));
+    QVERIFY(inspector->SetValue(QStringLiteral("DataBinding.DataSource"), QStringLiteral("tDBG")));
+    QCOMPARE(inspector->ValuesList(QStringLiteral("DataBinding.DataField")).first(), QStringLiteral("<Yeni Alan>"));
+    testenv::OnNextModal([](QWidget *dlg) {
+        dlg->findChild<QLineEdit *>(QStringLiteral("txtName"))->setText(QStringLiteral("SEHIR"));
+        dlg->findChild<QComboBox *>(QStringLiteral("txtFieldType"))->setCurrentText(QStringLiteral("String"));
+        static_cast<QDialog *>(dlg)->accept();
+    });
+    QVERIFY(inspector->SetValue(QStringLiteral("DataBinding.DataField"), QStringLiteral("<Yeni Alan>")));
+    QCOMPARE(w.find(QStringLiteral("cxDBTextEdit1"))->property("dataField").toString(), QStringLiteral("SEHIR"));
+    RunSQL2(QStringLiteral("UPDATE DSGMUSTERI SET SEHIR='İzmir'"));
+    QVERIFY(tool->SaveDesign());
+    QCOMPARE(Lookup(QStringLiteral("SELECT ALANADI FROM FORMDETAY WHERE OBJEADI='cxDBTextEdit1'")).toString(),
+             QStringLiteral("SEHIR"));
+    QCOMPARE(Lookup(QStringLiteral("SELECT TABLOADI FROM FORMDETAY WHERE OBJEADI='cxDBTextEdit1'")).toString(),
+             QStringLiteral("tDBG"));
+    // A new data source from its SQL text.
+    testenv::OnNextModal([](QWidget *dlg) {
+        dlg->findChild<QPlainTextEdit *>(QStringLiteral("cxMemo1"))->setPlainText(QStringLiteral("SELECT * FROM DSGMUSTERI"));
+        static_cast<QDialog *>(dlg)->accept();
+    });
+    QVERIFY(inspector->SetValue(QStringLiteral("DataBinding.DataSource"), QStringLiteral("<Yeni Veri Kaynağı>")));
+    QCOMPARE(w.find(QStringLiteral("cxDBTextEdit1"))->property("dataSource").toString(), QStringLiteral("ADODataSet1"));
+    QVERIFY(DesignFieldNames(DesignDataSource(w.form, QStringLiteral("ADODataSet1"))).contains(QStringLiteral("SEHIR"),
+                                                                                          Qt::CaseInsensitive));
+    d->CloseDesigner();
+}
+
+void TstDesignSession::fieldListDrop()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    Window w;
+    w.data->PersistentFields = {TFieldDef{QStringLiteral("MUSTERIID"), schema::ColType::AutoInc, 0},
+                                TFieldDef{QStringLiteral("ADI"), schema::ColType::Text, 50},
+                                TFieldDef{QStringLiteral("AKTIF"), schema::ColType::Flag, 0},
+                                TFieldDef{QStringLiteral("RESIM"), std::nullopt, 0}};
+    w.data->setProperty("label:ADI", QStringLiteral("Müşteri Adı"));
+    TRivuvezDesigner *d = Prepare(w);
+    TFToolForm *tool = StartSession(w, d);
+    QVERIFY(tool);
+    QTest::mouseClick(tool->Button(QStringLiteral("sbtAbout")), Qt::LeftButton);
+    auto *list = tool->findChild<TFFieldList *>();
+    QVERIFY(list);
+    QCOMPARE(list->NBar->topLevelItemCount(), 1);
+    QCOMPARE(list->NBar->topLevelItem(0)->childCount(), 4);
+    // A small-letter search finds capitals; others hide.
+    list->txtSearch->setText(QStringLiteral("aktif"));
+    QVERIFY(!list->NBar->topLevelItem(0)->child(2)->isHidden());
+    QVERIFY(list->NBar->topLevelItem(0)->child(1)->isHidden());
+    list->txtSearch->clear();
+    auto drop = [&](int item, QPoint at) {
+        list->NBar->setCurrentItem(list->NBar->topLevelItem(0)->child(item));
+        return list->DropCurrent(at, {});
+    };
+    QWidget *check = drop(2, QPoint(160, 16));
+    QVERIFY(check);
+    QCOMPARE(ScriptClassName(check), QStringLiteral("TcxDBCheckBox"));
+    QCOMPARE(ScriptClassName(drop(0, QPoint(160, 48))), QStringLiteral("TcxDBSpinEdit"));
+    QVERIFY(!drop(3, QPoint(160, 80)));
+    list->chkBaslik->setChecked(true);
+    QWidget *edit = drop(1, QPoint(160, 112));
+    QCOMPARE(ScriptClassName(edit), QStringLiteral("TcxDBTextEdit"));
+    QCOMPARE(edit->pos(), QPoint(160, 112));
+    QCOMPARE(edit->property("dataField").toString(), QStringLiteral("ADI"));
+    QCOMPARE(edit->property("dataSource").toString(), QStringLiteral("tDBG"));
+    QLabel *caption = nullptr;
+    for (QLabel *l : w.root->findChildren<QLabel *>())
+        if (l->text() == QStringLiteral("Müşteri Adı"))
+            caption = l;
+    QVERIFY(caption);
+    QCOMPARE(caption->geometry().right() + 1, 160);
+    QCOMPARE(caption->y(), 112);
+    QCOMPARE(tool->ChangedControls().size(), 4);
+    // Ctrl held: the class is asked; "Vazgeç" drops nothing.
+    testenv::OnNextModal([](QWidget *dlg) { static_cast<QDialog *>(dlg)->reject(); });
+    list->NBar->setCurrentItem(list->NBar->topLevelItem(0)->child(1));
+    QVERIFY(!list->DropCurrent(QPoint(160, 150), Qt::ControlModifier));
+    testenv::OnNextModal([](QWidget *dlg) {
+        dlg->findChild<QComboBox *>(QStringLiteral("txtTipi"))->setCurrentText(QStringLiteral("TcxDBMemo"));
+        dlg->findChild<QCheckBox *>(QStringLiteral("chkBaslik"))->setChecked(false);
+        static_cast<QDialog *>(dlg)->accept();
+    });
+    QCOMPARE(ScriptClassName(list->DropCurrent(QPoint(160, 150), Qt::ControlModifier)), QStringLiteral("TcxDBMemo"));
+    QCOMPARE(tool->ChangedControls().size(), 5);
+    d->CloseDesigner();
+}
+
+void TstDesignSession::compileErrorLine()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    pascal::TPascalScripter s;
+    TFDebugForm f(&s, nullptr);
+    f.SetText(QStringLiteral("var a: Integer;\nbegin\n  a := 1 +;\nend."));
+    ws.prompter()->clear();
+    QVERIFY(!f.Compile());
+    QCOMPARE(f.ScriptMemo->CaretLine(), 3);
+    QVERIFY(ws.prompter()->lastMessage().startsWith(QStringLiteral("Error at line 3: ")));
+    // A run error puts the caret on its line too.
+    f.SetText(QStringLiteral("var a: Integer;\nbegin\n  a := 0;\n  a := 10 div a;\nend."));
+    ws.prompter()->clear();
+    f.btRunClick();
+    QCOMPARE(f.ScriptMemo->CaretLine(), 4);
+    QVERIFY(ws.prompter()->lastMessage().startsWith(QStringLiteral("Error at line 4")));
+}
+
+void TstDesignSession::breakpointsAndStepping()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    pascal::TPascalScripter s;
+    TFDebugForm f(&s, nullptr);
+    f.SetText(QStringLiteral("var a, b: Integer;\n"      // 1
+                             "procedure Inc2;\n"          // 2
+                             "begin\n"                    // 3
+                             "  a := a + 2;\n"            // 4
+                             "end;\n"                     // 5
+                             "begin\n"                    // 6
+                             "  a := 1;\n"                // 7
+                             "  Inc2;\n"                  // 8
+                             "  b := a * 10;\n"           // 9
+                             "  print(IntToStr(b));\n"    // 10
+                             "end."));                    // 11
+    f.ToggleBreakpoint(8);
+    f.AddWatch(QStringLiteral("a"));
+    QList<int> stops;
+    QStringList watched;
+    std::deque<std::function<void()>> next = {[&] { f.btStepOverClick(); }, [&] { f.btRunClick(); }};
+    connect(&f, &TFDebugForm::paused, this, [&](int line) {
+        stops << line;
+        watched << f.WatchText(0);
+        auto act = next.front();
+        next.pop_front();
+        QTimer::singleShot(0, &f, act);
+    });
+    f.btRunClick();
+    QCOMPARE(stops, (QList<int>{8, 9}));
+    QCOMPARE(watched, (QStringList{QStringLiteral("a = 1"), QStringLiteral("a = 3")}));
+    QVERIFY(f.Memo1->toPlainText().contains(QStringLiteral("30")));
+    QVERIFY(!f.Running());
+
+    // Trace into goes inside the routine; reset stops the script.
+    stops.clear();
+    next = {[&] { f.btTraceIntoClick(); }, [&] { f.btResetClick(); }};
+    f.Memo1->clear();
+    f.btRunClick();
+    QCOMPARE(stops, (QList<int>{8, 4}));
+    QVERIFY(!f.Memo1->toPlainText().contains(QStringLiteral("30")));
+    QVERIFY(!f.Running());
+
+    // Run to cursor, without breakpoints.
+    f.ToggleBreakpoint(8);
+    QVERIFY(f.Breakpoints().isEmpty());
+    stops.clear();
+    next = {[&] { f.btRunClick(); }};
+    f.ScriptMemo->GoToLine(10);
+    f.btRunToClick();
+    QCOMPARE(stops, QList<int>{10});
+
+    // Closing while paused asks; "no" keeps the window and the script.
+    stops.clear();
+    f.ToggleBreakpoint(9);
+    f.show();
+    ws.prompter()->yesNo = {false, true};
+    bool closedFirst = true, closedSecond = false;
+    next = {[&] {
+        closedFirst = f.close();
+        closedSecond = f.close();
+    }};
+    f.btRunClick();
+    QVERIFY(!closedFirst);
+    QVERIFY(closedSecond);
+    QCOMPARE(ws.prompter()->said.back().text, QStringLiteral("Script debug session in progress. Terminate?"));
+    QVERIFY(!f.Running());
+}
+
+void TstDesignSession::standardEvents()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    pascal::TPascalScripter s;
+    TFDebugForm f(&s, nullptr);
+    f.SetText(QStringLiteral("procedure Yardimci;\nbegin\nend;\n\nbegin\nend."));
+    f.mnuStdSubRoutinesClick(QStringLiteral("onFormBeforeShow"));
+    f.mnuStdSubRoutinesClick(QStringLiteral("onFormBeforeShow"));
+    QCOMPARE(f.Text().count(QStringLiteral("procedure onFormBeforeShow;")), 1);
+    QVERIFY2(f.Compile(), qPrintable(f.Text() + ws.prompter()->lastMessage()));
+    QVERIFY(s.HasRoutine(QStringLiteral("onFormBeforeShow")));
+    QCOMPARE(f.ScriptMemo->CaretLine(), s.RoutineLine(QStringLiteral("onFormBeforeShow")) + 2);
+    // The main block stays last.
+    QVERIFY(f.Text().trimmed().endsWith(QStringLiteral("begin\nend.")));
+    QCOMPARE(f.findChild<QMenu *>(QStringLiteral("mnuStdSubRoutines"))->actions().size(), 7);
+    QCOMPARE(f.windowTitle(), QStringLiteral("Morna Designer IDE"));
+}
+
+void TstDesignSession::designCopiedBetweenEngines()
+{
+    // Rows written by a save on this engine, read back and inserted as plain
+    // values (what a copy to the other engine does), load the same.
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    QList<QVariantList> rows;
+    {
+        Window w;
+        TRivuvezDesigner *d = Prepare(w);
+        TFToolForm *tool = StartSession(w, d);
+        QVERIFY(tool);
+        Drag(tool->Overlay(), CenterOf(w.edit, w.root), QPoint(24, 8));
+        tool->SetPaletteClass(QStringLiteral("TBevel"));
+        QTest::mouseClick(tool->Overlay(), Qt::LeftButton, {}, QPoint(16, 120));
+        QVERIFY(tool->SaveDesign());
+        d->CloseDesigner();
+        TDDSet *raw = nullptr;
+        QVERIFY(OpenNewQuery(raw, QStringLiteral("SELECT OBJEADI, CLASSNAME, PARENT, SOL, UST, GENISLIK, YUKSEKLIK, GORUNUR, "
+                                                 "SIRALAMA FROM FORMDETAY ORDER BY OBJEADI")));
+        std::unique_ptr<TDDSet> q(raw);
+        for (q->First(); !q->Eof(); q->Next()) {
+            QVariantList r;
+            for (const QString &f : q->FieldNames())
+                r << q->Value(f);
+            rows << r;
+        }
+    }
+    QCOMPARE(rows.size(), 2);
+    RunSQL(QStringLiteral("DELETE FROM FORMDETAY"));
+    for (const QVariantList &r : rows) {
+        QString error;
+        QVERIFY2(FSDM->DB->Execute(QStringLiteral("INSERT INTO FORMDETAY (FORMADI, OBJEADI, CLASSNAME, PARENT, SOL, UST, "
+                                                  "GENISLIK, YUKSEKLIK, GORUNUR, SIRALAMA) VALUES ('FDsgn',?,?,?,?,?,?,?,?,?)"),
+                                   &error, 0, nullptr, r),
+                 qPrintable(error));
+    }
+    Window w;
+    Prepare(w);
+    QCOMPARE(w.edit->geometry(), QRect(40, 24, 100, 24));
+    QWidget *bevel = w.find(QStringLiteral("Bevel1"));
+    QVERIFY(bevel);
+    QCOMPARE(bevel->geometry(), QRect(16, 120, 120, 80));
+}
+
+QTEST_MAIN(TstDesignSession)
+#include "tst_designsession.moc"
