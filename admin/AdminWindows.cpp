@@ -1,5 +1,6 @@
 #include "AdminWindows.h"
 
+#include "AdminTables.h"
 #include "FilterRowWindow.h"
 #include "FormLauncher.h"
 #include "StdDataWindow.h"
@@ -26,4 +27,5 @@ void InstallAdminWindows()
     RegisterFormClass<TFYetkiTDev>();
     RegisterFormClass<TFDYSec>();
     RegisterFormClass<TFLogin>();
+    InstallAdminTables();
 }

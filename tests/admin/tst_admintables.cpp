@@ -1,0 +1,214 @@
+// The administration windows' rules on both engines: a deleted row put back
+// from its log text (its auto-increment key left to the database, a time
+// logged with the day 30.12.1899 restored as the time, a flag "True" as 1, a
+// table that is gone leaving everything alone, a row that was not deleted
+// refused), "&Tüm Formlarda Çevir" copying only the filled languages, the
+// firm's facts, the generic window's ".tnm" file, and a setting edited in the
+// settings window being read by the program after the window closes.
+#include "../StdForms/ModalDriver.h"
+#include "AdminData.h"
+#include "AdminTables.h"
+#include "AdminWindows.h"
+#include "FormLauncher.h"
+#include "IniFile.h"
+#include "MainFrame.h"
+#include "Prompter.h"
+#include "Rights.h"
+#include "TDDSet.h"
+#include "TFSDM.h"
+#include "TRivuvezDB.h"
+#include "TestEnv.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest>
+
+namespace {
+
+bool Exec(const QString &sql)
+{
+    QString err;
+    const bool ok = FSDM->DB->Execute(sql, &err);
+    if (!ok)
+        qWarning() << err << sql;
+    return ok;
+}
+
+QString Lookup(const QString &sql)
+{
+    return SQLLookup(sql);
+}
+
+struct Shell {
+    TMainFrame frame;
+    Shell()
+    {
+        SetMainForm(&frame);
+        frame.show();
+        RightsActive = false;
+    }
+    ~Shell() { SetMainForm(nullptr); }
+};
+
+}  // namespace
+
+class TstAdminTables : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void restore_data();
+    void restore();
+    void restoreRefusals();
+    void copyTranslation();
+    void firmFacts();
+    void genericDefinition();
+    void settingEditedInWindow();
+};
+
+void TstAdminTables::restore_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("expected");
+    // LANGID is an auto-increment key: the database numbers the row anew.
+    QTest::newRow("auto-increment key") << "LANGCAPT" << "LANGID : 77\nFORMNAME : FKASA\nCAPTION : Kapat\nLANG1 : Close"
+                                        << "SELECT COUNT(*) FROM LANGCAPT WHERE LANGID<>77 AND LANG1='Close'" << "1";
+    QTest::newRow("time with 30.12.1899") << "ADISYON" << "FISCOUNTER : 5\r\nASAATI : 30.12.1899 14:05:00\r\nTARIH : 05.03.2026"
+                                          << "SELECT ASAATI FROM ADISYON WHERE FISCOUNTER=5" << "14:05:00";
+    QTest::newRow("date") << "ADISYON" << "FISCOUNTER : 5\nTARIH : 05.03.2026 00:00:00"
+                          << "SELECT COUNT(*) FROM ADISYON WHERE TARIH=DATEVALUE('05.03.2026')" << "1";
+    QTest::newRow("flag True") << "DEPART" << "KODU : 08\nADI : TERAS\nYI : True" << "SELECT YI FROM DEPART WHERE KODU='08'"
+                               << "1";
+    QTest::newRow("number with comma") << "ADISYON" << "FISCOUNTER : 6\nTOPLAM : 1.234,5\nNEDIR : x"
+                                       << "SELECT TOPLAM FROM ADISYON WHERE FISCOUNTER=6" << "1234.5";
+    QTest::newRow("quote in a value") << "DEPART" << "KODU : 09\nADI : O'NUN YERİ"
+                                      << "SELECT ADI FROM DEPART WHERE KODU='09'" << "O'NUN YERİ";
+}
+
+void TstAdminTables::restore()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, content);
+    QFETCH(QString, query);
+    QFETCH(QString, expected);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    if (table == QLatin1String("LANGCAPT"))
+        QVERIFY(Exec(QStringLiteral("INSERT INTO LANGCAPT (LANGID,FORMNAME,CAPTION) VALUES (77,'FX','Başka')")));
+    QVERIFY(admin::RestoreDeleted(QStringLiteral("SIL"), table, content));
+    QCOMPARE(ws.prompter()->lastMessage(), admin::RestoredText());
+    QString got = Lookup(query);
+    if (got.size() > 8 && got.contains(QLatin1Char(':')))
+        got = got.right(8);
+    QCOMPARE(got, expected);
+}
+
+void TstAdminTables::restoreRefusals()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    // Only a deleted row.
+    QVERIFY(!admin::RestoreDeleted(QStringLiteral("YENILE"), QStringLiteral("DEPART"), QStringLiteral("KODU : 01")));
+    QCOMPARE(ws.prompter()->lastMessage(), admin::OnlyDeletedText());
+    ws.prompter()->clear();
+    // A table that is gone, or a name that is no table name: nothing happens.
+    QVERIFY(!admin::RestoreDeleted(QStringLiteral("SIL"), QStringLiteral("ESKITABLO"), QStringLiteral("KODU : 01")));
+    QVERIFY(!admin::RestoreDeleted(QStringLiteral("SIL"), QStringLiteral("DEPART; DROP TABLE URUN"), QStringLiteral("KODU : 01")));
+    QVERIFY(ws.prompter()->messages().isEmpty());
+    QCOMPARE(Lookup(QStringLiteral("SELECT COUNT(*) FROM URUN")), QStringLiteral("0"));
+    // A failing INSERT tells why and inserts nothing (the key exists).
+    QVERIFY(Exec(QStringLiteral("INSERT INTO DEPART (KODU,ADI) VALUES ('01','SALON')")));
+    QVERIFY(!admin::RestoreDeleted(QStringLiteral("SIL"), QStringLiteral("DEPART"), QStringLiteral("KODU : 01\nADI : SALON")));
+    QVERIFY(ws.prompter()->lastMessage().startsWith(admin::NotRestoredText()));
+    QCOMPARE(Lookup(QStringLiteral("SELECT COUNT(*) FROM DEPART")), QStringLiteral("1"));
+    QCOMPARE(admin::LoggedSqlForDesigner(QStringLiteral("SELECT * FROM URUN WHERE ADI=\"X\"")),
+             QStringLiteral("SELECT * FROM URUN WHERE ADI='X'"));
+}
+
+void TstAdminTables::copyTranslation()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(Exec(QStringLiteral("INSERT INTO LANGCAPT (LANGID,FORMNAME,COMPNAME,CAPTION,LANG1) VALUES (1,'FKASA','BtnKapat','Kapat','Close')")));
+    QVERIFY(Exec(QStringLiteral("INSERT INTO LANGCAPT (LANGID,FORMNAME,COMPNAME,CAPTION,LANG2) VALUES (2,'FURUN','BtnKapat','Kapat','Schliessen')")));
+    QVERIFY(Exec(QStringLiteral("INSERT INTO LANGCAPT (LANGID,FORMNAME,COMPNAME,CAPTION,LANG1) VALUES (3,'FURUN','BtnSil','Sil','Delete')")));
+    // "No" changes nothing.
+    ws.prompter()->yesNo.push_back(false);
+    QVERIFY(!admin::CopyTranslationToAllForms(1));
+    QVERIFY(Lookup(QStringLiteral("SELECT LANG1 FROM LANGCAPT WHERE LANGID=2")).isEmpty());
+    ws.prompter()->yesNo.push_back(true);
+    QVERIFY(admin::CopyTranslationToAllForms(1));
+    QCOMPARE(ws.prompter()->said.front().text, QStringLiteral("Tüm Formlarda Kapat  Çevrilecektir. Onaylayınız"));
+    QCOMPARE(Lookup(QStringLiteral("SELECT LANG1 FROM LANGCAPT WHERE LANGID=2")), QStringLiteral("Close"));
+    // The empty LANG2 of row 1 did not blank row 2's; another caption untouched.
+    QCOMPARE(Lookup(QStringLiteral("SELECT LANG2 FROM LANGCAPT WHERE LANGID=2")), QStringLiteral("Schliessen"));
+    QCOMPARE(Lookup(QStringLiteral("SELECT LANG1 FROM LANGCAPT WHERE LANGID=3")), QStringLiteral("Delete"));
+}
+
+void TstAdminTables::firmFacts()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QCOMPARE(admin::MissingFirmFact({QString(), QStringLiteral("1"), QStringLiteral("2")}), QStringLiteral("OTELADI"));
+    QCOMPARE(admin::MissingFirmFact({QStringLiteral("X"), QStringLiteral(""), QStringLiteral("2")}), QStringLiteral("ODASAYI"));
+    QCOMPARE(admin::MissingFirmFact({QStringLiteral("X"), QStringLiteral("3"), QStringLiteral("iki")}), QStringLiteral("KISISAYI"));
+    QVERIFY(Exec(QStringLiteral("DELETE FROM OTEL")));
+    admin::SaveFirmFacts({QStringLiteral("DENİZ OTEL"), QStringLiteral("120"), QStringLiteral("250")});
+    admin::SaveFirmFacts({QStringLiteral("DENİZ OTEL"), QStringLiteral("121"), QStringLiteral("250")});
+    QCOMPARE(Lookup(QStringLiteral("SELECT COUNT(*) FROM OTEL")), QStringLiteral("1"));
+    const admin::FirmFacts f = admin::ReadFirmFacts();
+    QCOMPARE(f.Name, QStringLiteral("DENİZ OTEL"));
+    QCOMPARE(f.Rooms, QStringLiteral("121"));
+    QCOMPARE(f.Beds, QStringLiteral("250"));
+}
+
+void TstAdminTables::genericDefinition()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QCOMPARE(admin::GenericFileName(QStringLiteral("Restoran Masaları")), QStringLiteral("Tnm\\Restoran.tnm"));
+    // Asked once, written back; an empty answer is asked again next time.
+    ws.prompter()->inputs = {QStringLiteral("RESTTANIM"), QStringLiteral("RESTMASA"), QString()};
+    admin::GenericDefinition d = admin::ReadGenericDefinition(QStringLiteral("Restoran Masaları"));
+    QCOMPARE(d.MasterTable, QStringLiteral("RESTTANIM"));
+    QCOMPARE(d.DetailTable, QStringLiteral("RESTMASA"));
+    QVERIFY(d.Relation.isEmpty());
+    ws.prompter()->inputs = {QStringLiteral("SALONID=RESTID")};
+    d = admin::ReadGenericDefinition(QStringLiteral("Restoran Masaları"));
+    QCOMPARE(d.Relation, QStringLiteral("SALONID=RESTID"));
+    QCOMPARE(IniFile::Read(ws.path(QStringLiteral("Tnm/Restoran.tnm")), QStringLiteral("Generic Form Tanimlari"),
+                           QStringLiteral("Master Table Name"), QString()),
+             QStringLiteral("RESTTANIM"));
+    QVERIFY(admin::SafeTableName(QStringLiteral("URUN; DROP")).isEmpty());
+}
+
+void TstAdminTables::settingEditedInWindow()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    InstallAdminWindows();
+    Shell shell;
+    WriteConfig(QStringLiteral("Restoran"), QStringLiteral("Satır Sayısı"), QStringLiteral("6"));
+    QCOMPARE(ReadConfig(QStringLiteral("Restoran"), QStringLiteral("Satır Sayısı"), QStringLiteral("6")), QStringLiteral("6"));
+    bool seen = false;
+    testenv::OnNextModal([&seen](QWidget *) {
+        TFConfig *w = FConfig;
+        if (!w)
+            return;
+        TDDSet *l = w->List();
+        seen = l->Locate(QStringLiteral("KEYNAME"), QStringLiteral("Satır Sayısı")) && l->Edit();
+        l->SetValue(QStringLiteral("VALUESTR"), QStringLiteral("8"));
+        seen = seen && l->Post();
+        seen = seen && !w->LDB->text().trimmed().isEmpty();
+        w->close();
+    });
+    ws.prompter()->passwords.push_back(QStringLiteral(""));
+    EditConfig();
+    QVERIFY(seen);
+    QCOMPARE(ReadConfig(QStringLiteral("Restoran"), QStringLiteral("Satır Sayısı"), QStringLiteral("6")), QStringLiteral("8"));
+}
+
+QTEST_MAIN(TstAdminTables)
+#include "tst_admintables.moc"
