@@ -667,4 +667,5 @@ void TFDebugForm::closeEvent(QCloseEvent *e)
         btResetClick();
     }
     e->accept();
+    emit closed();
 }

@@ -94,6 +94,8 @@ signals:
     // The script stopped before the statement of this line.
     void paused(int line);
     void finished(bool ok);
+    // The window was closed (its text stays readable until it is freed).
+    void closed();
 
 protected:
     void closeEvent(QCloseEvent *e) override;

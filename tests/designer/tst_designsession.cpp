@@ -13,6 +13,8 @@
 #include "ScriptLibrary.h"
 #include "TDDSet.h"
 #include "TFDebugForm.h"
+#include "TFMenuDesigner.h"
+#include "UserMenus.h"
 #include "TFSDM.h"
 #include "TRivuvezDesigner.h"
 #include "TestEnv.h"
@@ -20,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
 #include <QDialog>
@@ -136,6 +139,7 @@ private slots:
     void breakpointsAndStepping();
     void standardEvents();
     void designCopiedBetweenEngines();
+    void menuDesigner();
 };
 
 void TstDesignSession::moveResizeAddDeleteSaveReload()
@@ -730,6 +734,104 @@ void TstDesignSession::designCopiedBetweenEngines()
     QWidget *bevel = w.find(QStringLiteral("Bevel1"));
     QVERIFY(bevel);
     QCOMPARE(bevel->geometry(), QRect(16, 120, 120, 80));
+}
+
+void TstDesignSession::menuDesigner()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    RunSQL(QStringLiteral("INSERT INTO TDMENU (FORMADI, CAPTION, USTMENU, KOMUT) VALUES ('Baska', 'İz', 0, '')"));
+    QWidget window;
+    window.setObjectName(QStringLiteral("FMenuDsgn"));
+    auto *bar = new QMenuBar(&window);
+    bar->setObjectName(QStringLiteral("MM"));
+    bar->addAction(QStringLiteral("Kaydet"))->setObjectName(QStringLiteral("Kaydet1"));
+    QMenu *file = bar->addMenu(QStringLiteral("&Dosya"));
+    file->menuAction()->setObjectName(QStringLiteral("Dosya1"));
+    file->addAction(QStringLiteral("Çık"))->setObjectName(QStringLiteral("Cik1"));
+    const QString command = QStringLiteral("FSDM.DB.Execute('UPDATE TDMENU SET KOMUT=''yapıldı'' WHERE CAPTION=''İz''');");
+    {
+        TFMenuDesigner d(&window, nullptr);
+        // Only the item of the definition that has sub-items.
+        QCOMPARE(d.Tree->topLevelItemCount(), 1);
+        QTreeWidgetItem *top = d.Tree->topLevelItem(0);
+        QCOMPARE(top->text(0), QStringLiteral("&Dosya"));
+        QCOMPARE(top->text(1), QStringLiteral("Dosya1"));
+        QCOMPARE(top->text(2), QStringLiteral("0"));
+        QCOMPARE(top->childCount(), 0);
+        QVERIFY(!(top->flags() & Qt::ItemIsEditable));
+        d.Tree->setCurrentItem(top);
+        QTreeWidgetItem *report = d.YeniAltMenEkle1Click();
+        report->setText(0, QStringLiteral("Raporla"));
+        QVERIFY(report->flags() & Qt::ItemIsEditable);
+        // Its command through the script window, whatever way that closes.
+        testenv::OnNextModal([command](QWidget *w) {
+            auto *debug = qobject_cast<TFDebugForm *>(w);
+            QVERIFY(debug);
+            QCOMPARE(debug->windowTitle(), QStringLiteral("Morna Designer IDE"));
+            debug->SetText(command);
+            debug->close();
+        });
+        d.KaynakKodunuOlutur1Click();
+        QCOMPARE(report->text(3), command);
+        d.Tree->setCurrentItem(top);
+        QTreeWidgetItem *tools = d.YeniMenEkle1Click();
+        tools->setText(0, QStringLiteral("Araçlar"));
+        QTreeWidgetItem *inner = d.YeniAltMenEkle1Click();
+        inner->setText(0, QStringLiteral("İç"));
+        ws.prompter()->yesNo = {true};
+        d.accept();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+    }
+    const QString dosyaId = SQLLookup(QStringLiteral("SELECT MENUID FROM TDMENU WHERE CAPTION='&Dosya'"));
+    QVERIFY(dosyaId.toInt() > 0);
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT TUR FROM TDMENU WHERE CAPTION='&Dosya'")), QStringLiteral("1"));
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM TDMENU WHERE CAPTION='&Dosya' AND USTMENU IS NULL")),
+             QStringLiteral("1"));
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT USTMENU FROM TDMENU WHERE CAPTION='Raporla'")), dosyaId);
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT TUR FROM TDMENU WHERE CAPTION='Raporla'")), QStringLiteral("0"));
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT USTMENU FROM TDMENU WHERE CAPTION='İç'")),
+             SQLLookup(QStringLiteral("SELECT MENUID FROM TDMENU WHERE CAPTION='Araçlar'")));
+
+    // The menu built from the rows runs the command.
+    BuildUserMenu(&window);
+    QAction *raporla = nullptr;
+    for (QAction *a : file->actions())
+        if (a->text() == QStringLiteral("Raporla"))
+            raporla = a;
+    QVERIFY(raporla);
+    raporla->trigger();
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT KOMUT FROM TDMENU WHERE CAPTION='İz'")), QStringLiteral("yapıldı"));
+
+    // Again: the rows are known; removing "Araçlar" asks once more.
+    {
+        TFMenuDesigner d(&window, nullptr);
+        QCOMPARE(d.Tree->topLevelItemCount(), 2);
+        QTreeWidgetItem *tools = d.Tree->topLevelItem(1);
+        QCOMPARE(tools->text(0), QStringLiteral("Araçlar"));
+        d.Tree->setCurrentItem(tools);
+        d.Sil1Click();
+        QCOMPARE(d.DeletedIds().size(), 2);
+        ws.prompter()->yesNo = {true, false};
+        d.accept();
+        QCOMPARE(d.result(), int(QDialog::Rejected));   // still open
+        QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM TDMENU WHERE CAPTION='Araçlar'")), QStringLiteral("1"));
+        ws.prompter()->yesNo = {true, true};
+        d.accept();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+    }
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM TDMENU WHERE CAPTION IN ('Araçlar','İç')")), QStringLiteral("0"));
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM TDMENU WHERE FORMADI='FMenuDsgn'")), QStringLiteral("2"));
+    // Cancel asks nothing and stores nothing.
+    ws.prompter()->clear();
+    {
+        TFMenuDesigner d(&window, nullptr);
+        d.Tree->setCurrentItem(d.Tree->topLevelItem(0));
+        d.YeniAltMenEkle1Click()->setText(0, QStringLiteral("Boşa"));
+        d.reject();
+    }
+    QVERIFY(ws.prompter()->said.empty());
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM TDMENU WHERE FORMADI='FMenuDsgn'")), QStringLiteral("2"));
 }
 
 QTEST_MAIN(TstDesignSession)

@@ -1,0 +1,304 @@
+#include "TFMenuDesigner.h"
+
+#include "Messages.h"
+#include "PascalScripter.h"
+#include "ScriptLibrary.h"
+#include "SqlError.h"
+#include "TDDSet.h"
+#include "TFDebugForm.h"
+#include "TFSDM.h"
+#include "TRivuvezDB.h"
+#include "TRivuvezDesigner.h"
+#include "Transaction.h"
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QDropEvent>
+#include <QEventLoop>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace {
+
+enum Column { Caption = 0, Component = 1, Id = 2, Command = 3 };
+
+QString CommandOf(int id)
+{
+    if (id <= 0)
+        return QString();
+    TDDSet *raw = nullptr;
+    if (!OpenNewQuery(raw, QStringLiteral("SELECT KOMUT FROM TDMENU WHERE MENUID=") + QString::number(id)))
+        return QString();
+    std::unique_ptr<TDDSet> row(raw);
+    return row->AsString(QStringLiteral("KOMUT"));
+}
+
+void CollectIds(QTreeWidgetItem *node, QList<int> &ids)
+{
+    for (int i = 0; i < node->childCount(); ++i) {
+        QTreeWidgetItem *c = node->child(i);
+        if (c->text(Id).toInt() > 0 && c->text(Component).isEmpty())
+            ids << c->text(Id).toInt();
+        CollectIds(c, ids);
+    }
+}
+
+}  // namespace
+
+TMenuTree::TMenuTree(QWidget *parent) : QTreeWidget(parent)
+{
+    setObjectName(QStringLiteral("Tree"));
+    setColumnCount(4);
+    setHeaderLabels({QStringLiteral("Menü"), QStringLiteral("Bileşen"), QStringLiteral("No"), QStringLiteral("Komut")});
+    setDragDropMode(QAbstractItemView::InternalMove);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    hideColumn(Command);
+}
+
+void TMenuTree::dragMoveEvent(QDragMoveEvent *e)
+{
+    QTreeWidget::dragMoveEvent(e);
+    QTreeWidgetItem *target = itemAt(e->position().toPoint());
+    if (target && target->text(Id) == QLatin1String("0") && dropIndicatorPosition() == QAbstractItemView::OnItem)
+        e->ignore();
+}
+
+void TMenuTree::dropEvent(QDropEvent *e)
+{
+    QTreeWidgetItem *target = itemAt(e->position().toPoint());
+    if (target && target->text(Id) == QLatin1String("0") && dropIndicatorPosition() == QAbstractItemView::OnItem) {
+        e->ignore();
+        return;
+    }
+    QTreeWidget::dropEvent(e);
+}
+
+TFMenuDesigner::TFMenuDesigner(QWidget *window, QWidget *menu, QWidget *parent)
+    : QDialog(parent), m_window(window), m_menu(menu)
+{
+    setObjectName(QStringLiteral("TFMenuDesigner"));
+    setWindowTitle(QStringLiteral("Menü Tasarım"));
+    if (!m_menu && window) {
+        m_menu = window->findChild<QWidget *>(QStringLiteral("StdMenu"));
+        if (!m_menu)
+            m_menu = window->findChild<QWidget *>(QStringLiteral("MM"));
+        if (!m_menu)
+            m_menu = window->findChild<QMenuBar *>();
+    }
+    auto *v = new QVBoxLayout(this);
+    Tree = new TMenuTree(this);
+    v->addWidget(Tree);
+    auto *buttons = new QDialogButtonBox(this);
+    buttons->addButton(QStringLiteral("Tamam"), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("btnTamam"));
+    buttons->addButton(QStringLiteral("İptal"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("btnIptal"));
+    v->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    m_popup = new QMenu(this);
+    m_popup->setObjectName(QStringLiteral("PopupMenu1"));
+    m_popup->addAction(QStringLiteral("Yeni Menü Ekle"), this, [this] { YeniMenEkle1Click(); })
+        ->setObjectName(QStringLiteral("YeniMenEkle1"));
+    m_popup->addAction(QStringLiteral("Yeni Alt Menü Ekle"), this, [this] { YeniAltMenEkle1Click(); })
+        ->setObjectName(QStringLiteral("YeniAltMenEkle1"));
+    m_popup->addAction(QStringLiteral("Sil"), this, [this] { Sil1Click(); })->setObjectName(QStringLiteral("Sil1"));
+    m_popup->addAction(QStringLiteral("Kaynak Kodunu Oluştur/Göster"), this, [this] { KaynakKodunuOlutur1Click(); })
+        ->setObjectName(QStringLiteral("KaynakKodunuOlutur1"));
+    Tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Tree, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        updatePopup();
+        m_popup->popup(Tree->viewport()->mapToGlobal(p));
+    });
+    connect(Tree, &QTreeWidget::currentItemChanged, this, [this] { updatePopup(); });
+
+    MornaDesigner = new TRivuvezDesigner(this);
+    MornaDesigner->SetConnection(FSDM ? FSDM->DB : nullptr);
+    resize(520, 420);
+    FormShow();
+}
+
+void TFMenuDesigner::updatePopup()
+{
+    QTreeWidgetItem *node = Tree->currentItem();
+    const bool user = node && node->text(Component).isEmpty();
+    m_popup->findChild<QAction *>(QStringLiteral("YeniAltMenEkle1"));
+    for (QAction *a : m_popup->actions()) {
+        if (a->objectName() == QLatin1String("YeniAltMenEkle1"))
+            a->setEnabled(node);
+        else if (a->objectName() == QLatin1String("Sil1") || a->objectName() == QLatin1String("KaynakKodunuOlutur1"))
+            a->setEnabled(user);
+    }
+}
+
+void TFMenuDesigner::addItem(QAction *action, QTreeWidgetItem *parent)
+{
+    if (!action->isVisible() || action->isSeparator())
+        return;
+    QMenu *sub = action->menu();
+    const QString component = action->objectName();
+    if (!component.isEmpty() && (!sub || sub->actions().isEmpty()))
+        return;
+    auto *node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(Tree);
+    const int id = action->property("tag").toInt();
+    // The caption as the item has it (with its "&"): the user menu finds the
+    // item again by it.
+    node->setText(Caption, action->text());
+    node->setText(Component, component);
+    node->setText(Id, QString::number(id));
+    node->setText(Command, id != 0 ? CommandOf(id) : QString());
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+    if (component.isEmpty())
+        flags |= Qt::ItemIsEditable;
+    node->setFlags(flags);
+    if (sub)
+        for (QAction *a : sub->actions())
+            addItem(a, node);
+    node->setExpanded(true);
+}
+
+void TFMenuDesigner::FormShow()
+{
+    Tree->clear();
+    if (!m_menu)
+        return;
+    for (QAction *a : m_menu->actions())
+        addItem(a, nullptr);
+}
+
+QTreeWidgetItem *TFMenuDesigner::YeniMenEkle1Click()
+{
+    QTreeWidgetItem *current = Tree->currentItem();
+    QTreeWidgetItem *parent = current ? current->parent() : nullptr;
+    auto *node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(Tree);
+    node->setText(Id, QStringLiteral("0"));
+    node->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDragEnabled |
+                   Qt::ItemIsDropEnabled);
+    Tree->setCurrentItem(node);
+    Tree->setFocus();
+    return node;
+}
+
+QTreeWidgetItem *TFMenuDesigner::YeniAltMenEkle1Click()
+{
+    QTreeWidgetItem *current = Tree->currentItem();
+    if (!current)
+        return nullptr;
+    auto *node = new QTreeWidgetItem(current);
+    node->setText(Id, QStringLiteral("0"));
+    node->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDragEnabled |
+                   Qt::ItemIsDropEnabled);
+    current->setExpanded(true);
+    Tree->setCurrentItem(node);
+    Tree->setFocus();
+    return node;
+}
+
+void TFMenuDesigner::Sil1Click()
+{
+    QTreeWidgetItem *node = Tree->currentItem();
+    if (!node || !node->text(Component).isEmpty())
+        return;
+    // The rows below it go too: left behind they would hang on an id that a
+    // later row may be given again.
+    if (node->text(Id).toInt() > 0)
+        m_deleted << node->text(Id).toInt();
+    CollectIds(node, m_deleted);
+    delete node;
+}
+
+void TFMenuDesigner::KaynakKodunuOlutur1Click()
+{
+    QTreeWidgetItem *node = Tree->currentItem();
+    if (!node || !node->text(Component).isEmpty())
+        return;
+    MornaDesigner->CreateScripter();
+    pascal::TPascalScripter *s = MornaDesigner->CommandScripter();
+    RegisterScriptLibrary(*s);
+    s->SetSource(node->text(Command));
+    TFDebugForm debug(s, this);
+    debug.SetText(node->text(Command));
+    debug.setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    connect(&debug, &TFDebugForm::closed, &loop, &QEventLoop::quit);
+    debug.show();
+    loop.exec();
+    // Whatever way it was closed, its text is the command.
+    if (Tree->currentItem() == node)
+        node->setText(Command, debug.Text());
+}
+
+bool TFMenuDesigner::storeNode(QTreeWidgetItem *node, QTreeWidgetItem *parent)
+{
+    TRivuvezDB &db = *FSDM->DB;
+    const int id = node->text(Id).toInt();
+    bool known = false;
+    if (id > 0) {
+        TDDSet *raw = nullptr;
+        known = OpenNewQuery(raw, QStringLiteral("SELECT MENUID FROM TDMENU WHERE MENUID=") + QString::number(id) +
+                                      QStringLiteral(" AND FORMADI=") + SQLQuote(m_window->objectName()));
+        delete raw;
+    }
+    const QVariant parentId = parent ? QVariant(parent->text(Id).toInt()) : QVariant(QMetaType(QMetaType::Int));
+    const QString tur = parent ? QStringLiteral("0") : QStringLiteral("1");
+    QString error;
+    if (known) {
+        if (!db.Execute(QStringLiteral("UPDATE TDMENU SET FORMADI=?, CAPTION=?, USTMENU=?, TUR=?, KOMUT=? WHERE MENUID=?"),
+                        &error, 0, nullptr,
+                        {m_window->objectName(), node->text(Caption), parentId, tur, node->text(Command), id}))
+            throw SqlError(error);
+    } else {
+        std::unique_ptr<QSqlQuery> q =
+            db.Run(QStringLiteral("INSERT INTO TDMENU (FORMADI, CAPTION, USTMENU, TUR, KOMUT) VALUES (?,?,?,?,?) "
+                                  "RETURNING MENUID"),
+                   &error, {m_window->objectName(), node->text(Caption), parentId, tur, node->text(Command)});
+        if (!q || !q->next())
+            throw SqlError(error.isEmpty() ? QStringLiteral("TDMENU satırının numarası okunamadı.") : error);
+        node->setText(Id, QString::number(q->value(0).toInt()));
+    }
+    for (int i = 0; i < node->childCount(); ++i)
+        storeNode(node->child(i), node);
+    return true;
+}
+
+bool TFMenuDesigner::Store()
+{
+    if (!AskYesNo(QStringLiteral("Yaptığınız Değişiklikler Kaydedilecek ; Emin misiniz ?")))
+        return true;   // closes, nothing stored
+    if (!m_deleted.isEmpty() &&
+        !AskYesNo(QStringLiteral("Kaldırılan menüler kalıcı olarak silinecektir. Devam edilsin mi ?")))
+        return false;
+    if (!FSDM || !m_window)
+        return true;
+    try {
+        ScopedTransaction t(*FSDM->DB);
+        QString error;
+        for (int id : std::as_const(m_deleted))
+            if (!FSDM->DB->Execute(QStringLiteral("DELETE FROM TDMENU WHERE MENUID=?"), &error, 0, nullptr, {id}))
+                throw SqlError(error);
+        for (int i = 0; i < Tree->topLevelItemCount(); ++i)
+            storeNode(Tree->topLevelItem(i), nullptr);
+        t.Commit();
+    } catch (const std::exception &e) {
+        ShowError(QStringLiteral("Menü kaydedilemedi; hiçbir değişiklik yazılmadı.\n") + QString::fromUtf8(e.what()));
+        return false;
+    }
+    m_deleted.clear();
+    return true;
+}
+
+void TFMenuDesigner::accept()
+{
+    if (Store())
+        QDialog::accept();
+}
+
+bool ShowMenuDesigner(QWidget *window, QWidget *menu)
+{
+    TFMenuDesigner d(window, menu, window);
+    return d.exec() == QDialog::Accepted;
+}
