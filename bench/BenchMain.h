@@ -30,6 +30,11 @@ inline int Main(int argc, char **argv,
         fprintf(stderr, "start-up failed\n");
         return 1;
     }
+    // ZIVO_BENCH_NOSYNC=1: the file engine without its disk sync, so that the
+    // figures show the work of the program and not the disk's (both sides of
+    // a pair run on the same connection).
+    if (!testenv::IsServer() && qEnvironmentVariableIntValue("ZIVO_BENCH_NOSYNC") == 1)
+        FSDM->DB->Execute(QStringLiteral("PRAGMA synchronous=OFF"));
     const auto run = [&argc, argv] {
         fprintf(stderr, "engine: %s\n", qPrintable(testenv::EngineName()));
         benchmark::Initialize(&argc, argv);

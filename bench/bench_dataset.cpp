@@ -2,7 +2,8 @@
 //
 // Runs on the engine chosen by ZIVO_TEST_ENGINE (sqlite|pg), on a fresh test
 // database. Each pair reads: the operation through our classes, then the same
-// statements sent straight through Qt SQL.
+// statements sent straight through Qt SQL, prepared once before the rounds and
+// run with bound values, in the same transactions.
 #include "BenchMain.h"
 #include "Counters.h"
 #include "TDDSet.h"
@@ -40,6 +41,30 @@ void Bare(QSqlDatabase &db, const QString &sql, benchmark::State &state)
     }
 }
 
+// A statement prepared once before the rounds and run with bound values in
+// each: the least work a program can send for the same change.
+struct Prepared {
+    QSqlQuery q;
+    Prepared(QSqlDatabase db, const QString &sql, benchmark::State &state) : q(db)
+    {
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            state.SkipWithError(qPrintable(q.lastError().text() + QStringLiteral(" / ") + sql));
+    }
+    bool Run(const QVariantList &values, benchmark::State &state)
+    {
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values.at(i));
+        if (!q.exec()) {
+            state.SkipWithError(qPrintable(q.lastError().text()));
+            return false;
+        }
+        while (q.next()) {
+        }
+        return true;
+    }
+};
+
 QString Name(const QString &n)
 {
     return QLatin1Char('"') + (g_server ? n.toLower() : n) + QLatin1Char('"');
@@ -57,14 +82,16 @@ void BM_CounterDraw(benchmark::State &state)
 void BM_CounterDrawBare(benchmark::State &state)
 {
     QSqlDatabase db = Db();
-    const QString draw = QStringLiteral("UPDATE SAYACLAR SET SIRANO = COALESCE(SIRANO,0) + 1 WHERE ") + Name("TABLENAME") +
-                         QStringLiteral(" = 'BENCHBARE' RETURNING SIRANO - 1");
+    Prepared draw(db,
+                  QStringLiteral("UPDATE SAYACLAR SET SIRANO = COALESCE(SIRANO,0) + 1 WHERE ") + Name("TABLENAME") +
+                      QStringLiteral(" = ? RETURNING SIRANO - 1"),
+                  state);
     Bare(db, QStringLiteral("INSERT INTO SAYACLAR (") + Name("TABLENAME") + QStringLiteral(",SIRANO) VALUES ('BENCHBARE',1) ON CONFLICT DO NOTHING"),
          state);
     for (auto _ : state) {
         if (!g_server)
             Bare(db, QStringLiteral("BEGIN IMMEDIATE"), state);
-        Bare(db, draw, state);
+        draw.Run({QStringLiteral("BENCHBARE")}, state);
         if (!g_server)
             Bare(db, QStringLiteral("COMMIT"), state);
     }
@@ -119,24 +146,33 @@ void PostInsertBare(benchmark::State &state, bool audit)
     QStringList cols;
     for (int c = 1; c < kColumns.size(); ++c)
         cols << Name(kColumns.at(c));
-    const QString head = QStringLiteral("INSERT INTO ") + Name("USER") + QStringLiteral(" (") + cols.join(QLatin1Char(',')) +
-                         QStringLiteral(") VALUES (");
-    const QString log = QStringLiteral("INSERT INTO LOG (TARIH,SAAT,") + Name("USER") + QStringLiteral(",ISLEM,") + Name("TABLE") +
-                        QStringLiteral(",KAYITNO,DEGISIKLIK,ICERIK1) VALUES ('2025-01-02','12:00:00','BENCH','EKLE','USER','1','BP : ','");
+    QStringList marks;
+    for (int c = 1; c < kColumns.size(); ++c)
+        marks << QStringLiteral("?");
+    Prepared insert(db,
+                    QStringLiteral("INSERT INTO ") + Name("USER") + QStringLiteral(" (") + cols.join(QLatin1Char(',')) +
+                        QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                    state);
+    Prepared log(db,
+                 QStringLiteral("INSERT INTO LOG (TARIH,SAAT,") + Name("USER") + QStringLiteral(",ISLEM,") + Name("TABLE") +
+                     QStringLiteral(",KAYITNO,DEGISIKLIK,ICERIK1) VALUES (?,?,?,?,?,?,?,?)"),
+                 state);
     for (auto _ : state) {
         const int serial = ++g_serial;
-        QStringList values;
+        QVariantList values;
         QString listing;
         for (int c = 1; c < kColumns.size(); ++c) {
             const QVariant v = ColumnValue(c, serial);
-            values << Literal(v);
+            values << v;
             listing += kColumns.at(c).leftJustified(12) + QStringLiteral(": ") + v.toString() + QLatin1Char('\r');
         }
         if (audit)
             Bare(db, g_server ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), state);
-        Bare(db, head + values.join(QLatin1Char(',')) + QLatin1Char(')'), state);
+        insert.Run(values, state);
         if (audit) {
-            Bare(db, log + listing + QStringLiteral("')"), state);
+            log.Run({QStringLiteral("2025-01-02"), QStringLiteral("12:00:00"), QStringLiteral("BENCH"), QStringLiteral("EKLE"),
+                     QStringLiteral("USER"), QStringLiteral("1"), QStringLiteral("BP : "), listing},
+                    state);
             Bare(db, QStringLiteral("COMMIT"), state);
         }
     }
@@ -183,30 +219,40 @@ void PostUpdateBare(benchmark::State &state, bool audit)
     idq.exec(QStringLiteral("SELECT MAX(USERID) FROM ") + Name("USER"));
     idq.next();
     const QString id = idq.value(0).toString();
-    const QString log = QStringLiteral("INSERT INTO LOG (TARIH,SAAT,") + Name("USER") + QStringLiteral(",ISLEM,") + Name("TABLE") +
-                        QStringLiteral(",KAYITNO,DEGISIKLIK,ICERIK1) VALUES ('2025-01-02','12:00:00','BENCH','YENILE','USER','") +
-                        id + QStringLiteral("','");
+    QStringList sets, where;
+    where << Name("USERID") + QStringLiteral("=?");
+    for (int c = 2; c < kColumns.size(); ++c) {
+        sets << Name(kColumns.at(c)) + QStringLiteral("=?");
+        where << Name(kColumns.at(c)) + QStringLiteral("=?");
+    }
+    Prepared update(db,
+                    QStringLiteral("UPDATE ") + Name("USER") + QStringLiteral(" SET ") + sets.join(QLatin1Char(',')) +
+                        QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
+                    state);
+    Prepared log(db,
+                 QStringLiteral("INSERT INTO LOG (TARIH,SAAT,") + Name("USER") + QStringLiteral(",ISLEM,") + Name("TABLE") +
+                     QStringLiteral(",KAYITNO,DEGISIKLIK,ICERIK1) VALUES (?,?,?,?,?,?,?,?)"),
+                 state);
     int round = 0;
     for (auto _ : state) {
         ++round;
-        QStringList sets, where;
+        QVariantList values, olds{id.toInt()};
         QString summary = QStringLiteral("BP : "), listing;
-        where << Name("USERID") + QLatin1Char('=') + id;
         for (int c = 2; c < kColumns.size(); ++c) {
             const QVariant now = ColumnValue(c, serial0 + round), before = ColumnValue(c, serial0 + round - 1);
-            sets << Name(kColumns.at(c)) + QLatin1Char('=') + Literal(now);
-            where << Name(kColumns.at(c)) + QLatin1Char('=') + Literal(before);
+            values << now;
+            olds << before;
             summary += kColumns.at(c) + QLatin1Char(':') + before.toString() + QStringLiteral("->") + now.toString() + QStringLiteral(" / ");
             listing += kColumns.at(c).leftJustified(12) + QStringLiteral(": ") + before.toString() + QStringLiteral("\t--> ") +
                        now.toString() + QLatin1Char('\r');
         }
         if (audit)
             Bare(db, g_server ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), state);
-        Bare(db, QStringLiteral("UPDATE ") + Name("USER") + QStringLiteral(" SET ") + sets.join(QLatin1Char(',')) +
-                     QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
-             state);
+        update.Run(values + olds, state);
         if (audit) {
-            Bare(db, log + summary.left(100) + QStringLiteral("','") + listing + QStringLiteral("')"), state);
+            log.Run({QStringLiteral("2025-01-02"), QStringLiteral("12:00:00"), QStringLiteral("BENCH"), QStringLiteral("YENILE"),
+                     QStringLiteral("USER"), id, summary.left(100), listing},
+                    state);
             Bare(db, QStringLiteral("COMMIT"), state);
         }
     }

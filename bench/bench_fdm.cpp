@@ -2,12 +2,13 @@
 //
 // Runs on the engine chosen by ZIVO_TEST_ENGINE (sqlite|pg), on a fresh test
 // database. Each pair reads: the operation through the bill data module, then
-// the same statements sent straight through Qt SQL.
+// the same statements sent straight through Qt SQL, prepared once before the
+// rounds and run with bound values, in the same transaction.
 //
 // - AddLine: a product added to an open bill of 20 lines (the merge check over
 //   the lines, pricing, the post of the line, the totals and the post of the
-//   bill). Bare: the product's SELECT, the line's INSERT, the sums' SELECT and
-//   the bill's UPDATE.
+//   bill). Bare: the bill locked and read again, the product's SELECT, the
+//   line's INSERT, the sums' SELECT and the bill's UPDATE, in one transaction.
 // - ReopenBill: a table's bill of 50 lines opened again. Bare: the bill's
 //   SELECT and the lines' SELECT, every value read.
 // Between rounds of AddLine the added line is deleted again (not timed), so the
@@ -136,49 +137,84 @@ void BM_AddLine(benchmark::State &state)
     }
 }
 
+// A statement prepared once before the rounds and run with bound values.
+struct Prepared {
+    QSqlQuery q;
+    Prepared(QSqlDatabase db, const QString &sql, benchmark::State &state) : q(db)
+    {
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            state.SkipWithError(qPrintable(q.lastError().text() + QStringLiteral(" / ") + sql));
+    }
+    bool Run(const QVariantList &values, benchmark::State &state)
+    {
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values.at(i));
+        if (q.exec())
+            return true;
+        state.SkipWithError(qPrintable(q.lastError().text()));
+        return false;
+    }
+};
+
 void BM_AddLineBare(benchmark::State &state)
 {
     QSqlDatabase db = Db();
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    const QString key = QString::number(g_bill20);
-    const QString sums = QStringLiteral(
-        "SELECT SUM(A.ADET*A.BIRIMFIYAT*(1-COALESCE(A.INDORAN,0))),SUM(A.ADET*A.BIRIMFIYAT*COALESCE(A.INDORAN,0)),"
-        "SUM(CASE WHEN U.TURU='1' THEN A.ADET*A.BIRIMFIYAT*(1-COALESCE(A.INDORAN,0)) ELSE 0 END),"
-        "SUM(CASE WHEN U.TURU='2' THEN A.ADET*A.BIRIMFIYAT*(1-COALESCE(A.INDORAN,0)) ELSE 0 END) "
-        "FROM ADSSATIR A LEFT JOIN URUN U ON U.KODU=A.URUNKODU WHERE A.FISCOUNTER=") + key;
+    const int key = g_bill20;
+    // The same transaction as the program's: the bill locked and read again,
+    // the product, the line, the sums and the bill's totals.
+    Prepared lock(db,
+                  QStringLiteral("SELECT MASANO,STOPLAM,TOPLAM,INDTOPLAM FROM ADISYON WHERE FISCOUNTER=?") +
+                      (g_server ? QStringLiteral(" FOR UPDATE") : QString()),
+                  state);
+    Prepared product(db, QStringLiteral("SELECT KODU,DOVIZ,FIYAT,MALIYET,ADI,ADI2,ADI3,ADI4,ADI5,GRUP,TURU FROM URUN WHERE KODU=?"),
+                     state);
+    Prepared insert(db,
+                    QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ADET,BIRIMFIYAT,YAZ,GARSONKODU,H,INDORAN,HHOUR,TUTAR) "
+                                   "VALUES (?,?,?,?,0,'01',0,0,0,?) RETURNING COUNTER"),
+                    state);
+    Prepared sums(db,
+                  QStringLiteral(
+                      "SELECT SUM(A.ADET*A.BIRIMFIYAT*(1-COALESCE(A.INDORAN,0))),SUM(A.ADET*A.BIRIMFIYAT*COALESCE(A.INDORAN,0)),"
+                      "SUM(CASE WHEN U.TURU='1' THEN A.ADET*A.BIRIMFIYAT*(1-COALESCE(A.INDORAN,0)) ELSE 0 END),"
+                      "SUM(CASE WHEN U.TURU='2' THEN A.ADET*A.BIRIMFIYAT*(1-COALESCE(A.INDORAN,0)) ELSE 0 END) "
+                      "FROM ADSSATIR A LEFT JOIN URUN U ON U.KODU=A.URUNKODU WHERE A.FISCOUNTER=?"),
+                  state);
+    Prepared update(db,
+                    QStringLiteral("UPDATE ADISYON SET STOPLAM=?,INDTOPLAM=0,TOPLAM=?,YTOPLAM=?,ITOPLAM=?,DTOPLAM=? WHERE FISCOUNTER=?"),
+                    state);
+    Prepared remove(db, QStringLiteral("DELETE FROM ADSSATIR WHERE COUNTER=?"), state);
     int round = 0;
     for (auto _ : state) {
         ++round;
         const QString code = kProducts.at(round % kProducts.size());
         const int quantity = 1 + round % 2;
-        if (!Bare(q, QStringLiteral("SELECT KODU,DOVIZ,FIYAT,MALIYET,ADI,ADI2,ADI3,ADI4,ADI5,GRUP,TURU FROM URUN WHERE KODU='") +
-                         code + QLatin1Char('\''),
-                  state))
+        if (!Bare(q, g_server ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), state) ||
+            !lock.Run({key}, state))
             return;
-        q.next();
-        const double price = q.value(2).toDouble();
-        if (!Bare(q, QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ADET,BIRIMFIYAT,YAZ,GARSONKODU,H,INDORAN,HHOUR,TUTAR) "
-                                    "VALUES (") + key + QStringLiteral(",'") + code + QStringLiteral("',") +
-                         QString::number(quantity) + QLatin1Char(',') + QString::number(price) +
-                         QStringLiteral(",0,'01',0,0,0,") + QString::number(quantity * price) +
-                         QStringLiteral(") RETURNING COUNTER"),
-                  state))
+        lock.q.next();
+        lock.q.finish();
+        if (!product.Run({code}, state))
             return;
-        q.next();
-        const QString counter = q.value(0).toString();
-        if (!Bare(q, sums, state))
+        product.q.next();
+        const double price = product.q.value(2).toDouble();
+        product.q.finish();
+        if (!insert.Run({key, code, quantity, price, quantity * price}, state))
             return;
-        q.next();
-        const double s = q.value(0).toDouble(), y = q.value(2).toDouble(), i = q.value(3).toDouble();
-        if (!Bare(q, QStringLiteral("UPDATE ADISYON SET STOPLAM=") + QString::number(s) + QStringLiteral(",INDTOPLAM=0,TOPLAM=") +
-                         QString::number(s) + QStringLiteral(",YTOPLAM=") + QString::number(y) + QStringLiteral(",ITOPLAM=") +
-                         QString::number(i) + QStringLiteral(",DTOPLAM=") + QString::number(s - y - i) +
-                         QStringLiteral(" WHERE FISCOUNTER=") + key,
-                  state))
+        insert.q.next();
+        const QVariant counter = insert.q.value(0);
+        insert.q.finish();
+        if (!sums.Run({key}, state))
+            return;
+        sums.q.next();
+        const double s = sums.q.value(0).toDouble(), y = sums.q.value(2).toDouble(), i = sums.q.value(3).toDouble();
+        sums.q.finish();
+        if (!update.Run({s, s, y, i, s - y - i, key}, state) || !Bare(q, QStringLiteral("COMMIT"), state))
             return;
         state.PauseTiming();
-        Bare(q, QStringLiteral("DELETE FROM ADSSATIR WHERE COUNTER=") + counter, state);
+        remove.Run({counter}, state);
         state.ResumeTiming();
     }
 }
@@ -198,19 +234,19 @@ void BM_ReopenBill(benchmark::State &state)
 void BM_ReopenBillBare(benchmark::State &state)
 {
     QSqlDatabase db = Db();
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    const QString lines = QStringLiteral(
-        "SELECT ADSSATIR.*,URUN.ADI AS URUNADI,URUN.ADI2 AS ADI2,URUN.ADI3 AS ADI3,URUN.ADI4 AS ADI4,URUN.ADI5 AS ADI5,"
-        "URUN.GRUP AS GRUBU,URUN.TURU AS URUNTURU FROM ADSSATIR LEFT JOIN URUN ON URUN.KODU=ADSSATIR.URUNKODU "
-        "WHERE ADSSATIR.FISCOUNTER=") + QString::number(g_bill50) + QStringLiteral(" ORDER BY H,COUNTER");
+    Prepared bill(db, QStringLiteral("SELECT * FROM ADISYON WHERE DEPKODU=? AND MASANO=?"), state);
+    Prepared lines(db,
+                   QStringLiteral("SELECT ADSSATIR.*,URUN.ADI AS URUNADI,URUN.ADI2 AS ADI2,URUN.ADI3 AS ADI3,URUN.ADI4 AS ADI4,"
+                                  "URUN.ADI5 AS ADI5,URUN.GRUP AS GRUBU,URUN.TURU AS URUNTURU FROM ADSSATIR LEFT JOIN URUN "
+                                  "ON URUN.KODU=ADSSATIR.URUNKODU WHERE ADSSATIR.FISCOUNTER=? ORDER BY H,COUNTER"),
+                   state);
     for (auto _ : state) {
-        if (!Bare(q, QStringLiteral("SELECT * FROM ADISYON WHERE DEPKODU='01' AND MASANO='B50'"), state))
+        if (!bill.Run({QStringLiteral("01"), QStringLiteral("B50")}, state))
             return;
-        Drain(q);
-        if (!Bare(q, lines, state))
+        Drain(bill.q);
+        if (!lines.Run({g_bill50}, state))
             return;
-        Drain(q);
+        Drain(lines.q);
     }
 }
 
