@@ -1,0 +1,159 @@
+#include "FtpTransfer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <curl/curl.h>
+
+namespace ftptransfer {
+
+namespace {
+
+size_t WriteToFile(char *data, size_t size, size_t count, void *file)
+{
+    QFile *f = static_cast<QFile *>(file);
+    const qint64 n = f->write(data, qint64(size * count));
+    return n < 0 ? 0 : size_t(n);
+}
+
+}  // namespace
+
+QString StampOf(const QDateTime &now)
+{
+    return now.toString(QStringLiteral("dd_MM_yyyy__hh_mm_ss"));
+}
+
+QString RemoteUrl(const Account &account, const QString &remotePath)
+{
+    QString path = remotePath;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    while (path.startsWith(QLatin1Char('/')))
+        path.remove(0, 1);
+    QString base = account.host.trimmed();
+    if (!base.contains(QLatin1String("://")))
+        base = QStringLiteral("ftp://") + base;
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    QUrl url(base, QUrl::TolerantMode);
+    QString basePath = url.path();
+    while (basePath.endsWith(QLatin1Char('/')))
+        basePath.chop(1);
+    url.setPath(basePath + QLatin1Char('/') + path);
+    return url.toString(QUrl::FullyEncoded);
+}
+
+Transfer Download(const Account &account, const QString &remotePath, const QString &target)
+{
+    Transfer t;
+    QFile::remove(target);
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly)) {
+        t.reason = target + QStringLiteral(" yazılamadı");
+        return t;
+    }
+    CURL *curl = curl_easy_init();
+    if (!curl) {
+        out.close();
+        QFile::remove(target);
+        t.reason = QStringLiteral("FTP başlatılamadı");
+        return t;
+    }
+    char errbuf[CURL_ERROR_SIZE] = {0};
+    const QByteArray url = RemoteUrl(account, remotePath).toUtf8();
+    const QByteArray user = account.user.toUtf8();
+    const QByteArray pass = account.password.toUtf8();
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    if (!user.isEmpty()) {
+        curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, pass.constData());
+    }
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp,ftps,file");
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(account.timeoutSeconds));
+    // A stalled transfer ends: under one byte a second for the time-out.
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(account.timeoutSeconds));
+    curl_easy_setopt(curl, CURLOPT_FTP_USE_EPSV, 1L);   // passive
+    curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 0L);   // binary
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteToFile);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &out);
+    const CURLcode code = curl_easy_perform(curl);
+    curl_off_t expected = -1;
+    curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
+    curl_easy_cleanup(curl);
+    const bool flushed = out.flush();
+    const qint64 got = out.size();
+    out.close();
+
+    if (code == CURLE_OK && flushed && (expected < 0 || got == expected)) {
+        t.outcome = Outcome::Arrived;
+        return t;
+    }
+    QFile::remove(target);
+    QString why = QString::fromUtf8(errbuf).trimmed();
+    if (why.isEmpty())
+        why = QString::fromUtf8(curl_easy_strerror(code));
+    if (code == CURLE_OK)
+        why = flushed ? QStringLiteral("dosya eksik geldi (%1 / %2 bayt)").arg(got).arg(qlonglong(expected))
+                      : QStringLiteral("dosya diske yazılamadı");
+    // Never a reason that carries the password.
+    if (!account.password.isEmpty())
+        why.replace(account.password, QStringLiteral("***"));
+    t.reason = why;
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        t.outcome = Outcome::NotConnected;
+        break;
+    case CURLE_LOGIN_DENIED:
+        t.outcome = Outcome::LoginRefused;
+        t.reason = QStringLiteral("kullanıcı adı ya da şifre kabul edilmedi");
+        break;
+    case CURLE_REMOTE_FILE_NOT_FOUND:
+    case CURLE_FILE_COULDNT_READ_FILE:
+        t.outcome = Outcome::NoSuchFile;
+        break;
+    default:
+        t.outcome = Outcome::Failed;
+        break;
+    }
+    return t;
+}
+
+Transfer FetchReplacing(const Account &account, const QString &remotePath, const QString &path, const QDateTime &now)
+{
+    const QFileInfo info(path);
+    const QString temp = info.dir().filePath(QStringLiteral("temp_") + info.fileName());
+    Transfer t = Download(account, remotePath, temp);
+    if (t.outcome != Outcome::Arrived)
+        return t;
+    QString kept;
+    if (QFileInfo::exists(path)) {
+        kept = path + QLatin1Char('_') + StampOf(now);
+        QFile::remove(kept);
+        if (!QFile::rename(path, kept)) {
+            QFile::remove(temp);
+            t.outcome = Outcome::Failed;
+            t.reason = QStringLiteral("eski dosya saklanamadı");
+            return t;
+        }
+    }
+    if (!QFile::rename(temp, path)) {
+        if (!kept.isEmpty())
+            QFile::rename(kept, path);
+        QFile::remove(temp);
+        t.outcome = Outcome::Failed;
+        t.reason = QStringLiteral("yeni dosya yerine konamadı");
+        return t;
+    }
+    t.keptPath = kept;
+    return t;
+}
+
+}  // namespace ftptransfer

@@ -1,0 +1,184 @@
+// The updater's list rules and transfers against a local site (a file://
+// folder that libcurl reads like the FTP site): files updated with the old one
+// kept, a missing file leaving the file in use as it was, names that would
+// leave the program folder refused, and the summary naming failed files.
+#include "FtpTransfer.h"
+#include "FtpUpdater.h"
+#include "ProgramFolder.h"
+
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace ftpupdater;
+
+namespace {
+
+void Write(const QString &path, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+QByteArray Read(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+}
+
+}  // namespace
+
+class TstFtpUpdater : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void split_data();
+    void split();
+    void entries_data();
+    void entries();
+    void updatesAndKeepsOld();
+    void missingFileLeavesOld();
+    void noSiteIsNotConnected();
+    void setupPackageOnlyDownloaded();
+};
+
+void TstFtpUpdater::split_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("one, no separator") << "SATIS.RPR" << QStringList{"SATIS.RPR"};
+    QTest::newRow("empty between") << "A.RPR;;Rpr\\B.RPR;" << QStringList{"A.RPR", "Rpr\\B.RPR"};
+    QString many;
+    for (int i = 0; i < 25; ++i)
+        many += QStringLiteral("F%1;").arg(i);
+    QStringList twenty;
+    for (int i = 0; i < 20; ++i)
+        twenty << QStringLiteral("F%1").arg(i);
+    QTest::newRow("at most 20") << many << twenty;
+    QTest::newRow("cut to 100") << QString(120, QLatin1Char('x')) << QStringList{QString(100, QLatin1Char('x'))};
+}
+
+void TstFtpUpdater::split()
+{
+    QFETCH(QString, list);
+    QFETCH(QStringList, entries);
+    QCOMPARE(SplitFileList(list), entries);
+}
+
+void TstFtpUpdater::entries_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("default folder") << "SATIS.RPR" << true << "Rpr" << "SATIS.RPR";
+    QTest::newRow("own folder") << "FR3\\Fatura.fr3" << true << "FR3" << "Fatura.fr3";
+    QTest::newRow("nested") << "Rpr\\Eski\\A.RPR" << true << "Rpr\\Eski" << "A.RPR";
+    QTest::newRow("dot dot") << "..\\..\\etc\\passwd" << false << "" << "";
+    QTest::newRow("dot dot in the middle") << "Rpr\\..\\..\\x" << false << "" << "";
+    QTest::newRow("unix dot dot") << "../x" << false << "" << "";
+    QTest::newRow("absolute") << "\\etc\\passwd" << false << "" << "";
+    QTest::newRow("drive") << "C:\\Windows\\x.dll" << false << "" << "";
+    QTest::newRow("name dot dot") << "Rpr\\.." << false << "" << "";
+}
+
+void TstFtpUpdater::entries()
+{
+    QFETCH(QString, entry);
+    QFETCH(bool, ok);
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    Entry e;
+    QString why;
+    QCOMPARE(ParseEntry(entry, QStringLiteral("Rpr\\"), &e, &why), ok);
+    if (ok) {
+        QCOMPARE(e.folder, folder);
+        QCOMPARE(e.name, name);
+    } else {
+        QVERIFY(!why.isEmpty());
+    }
+}
+
+void TstFtpUpdater::updatesAndKeepsOld()
+{
+    QTemporaryDir prog, site;
+    progfolder::SetProgramFolder(prog.path());
+    Write(site.filePath(QStringLiteral("Rpr/SATIS.RPR")), "yeni satış");
+    Write(site.filePath(QStringLiteral("FR3/Fatura.fr3")), QByteArray("\x00\x01\r\n\xff", 5));
+    Write(prog.filePath(QStringLiteral("Rpr/SATIS.RPR")), "eski");
+    Write(site.filePath(QStringLiteral("passwd")), "secret");
+
+    ftptransfer::Account a{QUrl::fromLocalFile(site.path()).toString(), QString(), QString()};
+    const QDateTime now(QDate(2026, 12, 13), QTime(1, 2, 3));
+    const Report r = UpdateFiles(a, QStringLiteral("SATIS.RPR;FR3\\Fatura.fr3;..\\..\\passwd"), QStringLiteral("Rpr"), now);
+    QVERIFY(r.connected);
+    QCOMPARE(r.arrived, (QStringList{"Rpr\\SATIS.RPR dosyasi indirildi.", "FR3\\Fatura.fr3 dosyasi indirildi."}));
+    QCOMPARE(Read(prog.filePath(QStringLiteral("Rpr/SATIS.RPR"))), QByteArray("yeni satış"));
+    QCOMPARE(Read(prog.filePath(QStringLiteral("Rpr/SATIS.RPR_13_12_2026__01_02_03"))), QByteArray("eski"));
+    QCOMPARE(Read(prog.filePath(QStringLiteral("FR3/Fatura.fr3"))), QByteArray("\x00\x01\r\n\xff", 5));
+    QVERIFY(!QFileInfo::exists(prog.filePath(QStringLiteral("Rpr/temp_SATIS.RPR"))));
+    // The name with "..": refused, nothing written outside.
+    QCOMPARE(r.failedFiles, QStringList{"..\\..\\passwd"});
+    QVERIFY(!QFileInfo::exists(QFileInfo(prog.path()).dir().filePath(QStringLiteral("passwd"))));
+    QVERIFY(SummaryText(r).contains(QStringLiteral("..\\..\\passwd")));
+    QVERIFY(!SummaryText(r).contains(QStringLiteral("başarı")));
+}
+
+void TstFtpUpdater::missingFileLeavesOld()
+{
+    QTemporaryDir prog, site;
+    progfolder::SetProgramFolder(prog.path());
+    Write(prog.filePath(QStringLiteral("Rpr/YOK.RPR")), "eski");
+    Write(site.filePath(QStringLiteral("Rpr/VAR.RPR")), "var");
+    ftptransfer::Account a{QUrl::fromLocalFile(site.path()).toString(), QString(), QString()};
+    const Report r = UpdateFiles(a, QStringLiteral("VAR.RPR;YOK.RPR"), QStringLiteral("Rpr"));
+    QVERIFY(r.connected);
+    QCOMPARE(r.failed, QStringList{"Rpr\\YOK.RPR alınamadı..Nedeni: FTP sitesinde bu dosya yok "});
+    QCOMPARE(Read(prog.filePath(QStringLiteral("Rpr/YOK.RPR"))), QByteArray("eski"));
+    QVERIFY(!QFileInfo::exists(prog.filePath(QStringLiteral("Rpr/temp_YOK.RPR"))));
+    QCOMPARE(QDir(prog.filePath(QStringLiteral("Rpr"))).entryList(QDir::Files).size(), 2);
+    QCOMPARE(SummaryText(r), QStringLiteral("Şu dosyalar güncellenemedi:\nRpr\\YOK.RPR"));
+
+    const Report all = UpdateFiles(a, QStringLiteral("VAR.RPR"), QStringLiteral("Rpr"));
+    QCOMPARE(SummaryText(all), QStringLiteral("Dosyalar başarı ile güncellendi."));
+}
+
+void TstFtpUpdater::noSiteIsNotConnected()
+{
+    QTemporaryDir prog;
+    progfolder::SetProgramFolder(prog.path());
+    Write(prog.filePath(QStringLiteral("Rpr/A.RPR")), "eski");
+    // A port on this machine where nothing listens.
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    ftptransfer::Account a{QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("u"), QStringLiteral("Kq5831"), 5};
+    const Report r = UpdateFiles(a, QStringLiteral("A.RPR;B.RPR"), QStringLiteral("Rpr"));
+    QVERIFY(!r.connected);
+    QCOMPARE(r.failed.size(), 1);
+    QVERIFY(r.failed.first().startsWith(QStringLiteral("FTP ye bağlanılamadı....Nedeni: ")));
+    QVERIFY(!r.failed.first().contains(QStringLiteral("Kq5831")));
+    QCOMPARE(Read(prog.filePath(QStringLiteral("Rpr/A.RPR"))), QByteArray("eski"));
+}
+
+void TstFtpUpdater::setupPackageOnlyDownloaded()
+{
+    QTemporaryDir prog, site;
+    progfolder::SetProgramFolder(prog.path());
+    Write(site.filePath(QStringLiteral("setup/VersiyonUpgrade.rar")), "paket");
+    Write(prog.filePath(QStringLiteral("VersiyonUpgrade.rar")), "eski paket");
+    ftptransfer::Account a{QUrl::fromLocalFile(site.path()).toString(), QString(), QString()};
+    const QDateTime now(QDate(2026, 1, 2), QTime(3, 4, 5));
+    const Report r = DownloadSetupPackage(a, QStringLiteral("setup"), QStringLiteral("VersiyonUpgrade"), QString(), now);
+    QVERIFY2(r.failed.isEmpty(), qPrintable(r.failed.join(QLatin1Char('\n'))));
+    QCOMPARE(Read(prog.filePath(QStringLiteral("VersiyonUpgrade.rar"))), QByteArray("paket"));
+    QCOMPARE(Read(prog.filePath(QStringLiteral("VersiyonUpgrade.rar_02_01_2026__03_04_05"))), QByteArray("eski paket"));
+    // Nothing unpacked.
+    QCOMPARE(QDir(prog.path()).entryList(QDir::Files).size(), 2);
+}
+
+QTEST_GUILESS_MAIN(TstFtpUpdater)
+#include "tst_ftpupdater.moc"
