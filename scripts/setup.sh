@@ -9,7 +9,7 @@ PACKAGES=(
   qt6-base-dev libqt6opengl6-dev qt6-tools-dev qt6-charts-dev qt6-serialport-dev
   libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev libpq-dev postgresql
   libcurl4-openssl-dev libxlsxwriter-dev zlib1g-dev libbenchmark-dev
-  xvfb xauth fonts-dejavu-core poppler-utils qt6-translations-l10n
+  xvfb xauth fonts-dejavu-core poppler-utils qt6-translations-l10n python3-pyftpdlib
 )
 
 missing=()

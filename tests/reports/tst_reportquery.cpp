@@ -1,0 +1,501 @@
+// User reports on both engines: criteria rows to SQL and run, values that
+// stay values, the extra condition kept in parentheses and read-only, WHERE
+// found in any case and never inside quotes, sub-queries, aliases, the order
+// and the group mark, output kind 7 without its design, ".SBL" files, the
+// report menu per computer, the designer's guards, its template (golden) and
+// named designs, and report files fetched from a local FTP server.
+#include "FtpUpdate.h"
+#include "GoldenFile.h"
+#include "IniFile.h"
+#include "ProgramFolder.h"
+#include "Prompter.h"
+#include "ReportQuery.h"
+#include "TDDSet.h"
+#include "TFSDM.h"
+#include "TestEnv.h"
+
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+
+const QString kStatement = QStringLiteral(
+    "SELECT KODU,ACIKLAMA,TARIHI,BORC FROM CARIISL WHERE BORC>0");
+
+QString WriteReport(const testenv::Workspace &ws, const QString &name, const QStringList &lines)
+{
+    Q_UNUSED(ws);
+    const QString path = progfolder::ResolvePath(QStringLiteral("Rpr\\") + name);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return QString();
+    f.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    return path;
+}
+
+QStringList ReportLines(const QString &statement, const QString &kindLine = QString())
+{
+    QStringList l{statement};
+    if (!kindLine.isNull())
+        l << kindLine;
+    l << QStringLiteral("          CARİ HAREKET LİSTESİ") << QStringLiteral(" Kodu  Açıklama  Tarih  Borç")
+      << QStringLiteral("{[KODU ] [ACIKLAMA  ] [TARIHI:D ] [$BORC:N  ]}");
+    return l;
+}
+
+void Seed()
+{
+    const struct {
+        const char *kodu;
+        const char *aciklama;
+        QDate tarih;
+        double borc;
+    } rows[] = {{"A1", "Kira", QDate(2026, 1, 5), 100},   {"A2", "Elektrik", QDate(2026, 1, 20), 250.5},
+                {"B1", "Su", QDate(2026, 2, 3), 40},       {"B2", "O'Brien", QDate(2026, 2, 28), 75},
+                {"C1", "Sıfır", QDate(2026, 3, 1), 0}};
+    for (const auto &r : rows)
+        RunSQL2(QStringLiteral("INSERT INTO CARIISL (KODU,ACIKLAMA,TARIHI,BORC,ALACAK) VALUES (") +
+                SQLQuote(QString::fromUtf8(r.kodu)) + QLatin1Char(',') + SQLQuote(QString::fromUtf8(r.aciklama)) +
+                QLatin1Char(',') + SQLDate(r.tarih) + QLatin1Char(',') + FloatToSQL(r.borc) + QStringLiteral(",0)"));
+}
+
+QStringList Codes(TDDSet &ds)
+{
+    QStringList out;
+    for (ds.First(); !ds.Eof(); ds.Next())
+        out << ds.Value(QStringLiteral("KODU")).toString();
+    return out;
+}
+
+// The local FTP peer (tests/reports/data/reportquery/ftp_stub.py).
+struct FtpStub {
+    QProcess p;
+    int port = 0;
+    bool start(const QStringList &args)
+    {
+        // Debian's own interpreter carries python3-pyftpdlib.
+        p.setProgram(QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                            : QStringLiteral("python3"));
+        p.setArguments(QStringList{QFINDTESTDATA("data/reportquery/ftp_stub.py")} + args);
+        p.start();
+        if (!p.waitForStarted(5000) || !p.waitForReadyRead(10000))
+            return false;
+        port = p.readLine().trimmed().toInt();
+        return port > 0;
+    }
+    ~FtpStub()
+    {
+        p.kill();
+        p.waitForFinished(3000);
+    }
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(QList<rq::CriteriaRow>)
+
+class TstReportQuery : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void criteria_data();
+    void criteria();
+    void whereInsertion_data();
+    void whereInsertion();
+    void aliasAndOrder();
+    void extraConditionStaysReadOnly();
+    void loadingKindsAndSbl();
+    void groupMark();
+    void guards_data();
+    void guards();
+    void menuFilePerComputer();
+    void designerTemplateGolden();
+    void namedDesign();
+    void changeStatementAudited();
+    void ftpUpdate();
+
+private:
+    std::unique_ptr<testenv::Workspace> m_ws;
+};
+
+void TstReportQuery::initTestCase()
+{
+    m_ws = std::make_unique<testenv::Workspace>();
+    QVERIFY2(m_ws->ok(), qPrintable(m_ws->error()));
+    QVERIFY(m_ws->start());
+    Seed();
+}
+
+void TstReportQuery::criteria_data()
+{
+    QTest::addColumn<QList<rq::CriteriaRow>>("rows");
+    QTest::addColumn<QString>("extra");
+    QTest::addColumn<QStringList>("codes");
+    QTest::addColumn<QString>("error");
+    using R = rq::CriteriaRow;
+    QTest::newRow("none") << QList<R>{} << QString() << QStringList{"A1", "A2", "B1", "B2"} << QString();
+    QTest::newRow("text between") << QList<R>{{"KODU", "A2", "B1"}} << QString() << QStringList{"A2", "B1"} << QString();
+    QTest::newRow("first only") << QList<R>{{"KODU", "B1", ""}} << QString() << QStringList{"B1", "B2"} << QString();
+    QTest::newRow("last only date") << QList<R>{{"TARIHI", "", "31.01.2026"}} << QString() << QStringList{"A1", "A2"}
+                                    << QString();
+    QTest::newRow("date between") << QList<R>{{"TARIHI", "1.2.2026", "28/02/2026"}} << QString()
+                                  << QStringList{"B1", "B2"} << QString();
+    QTest::newRow("number") << QList<R>{{"BORC", "75", "250,50"}} << QString() << QStringList{"A1", "A2", "B2"}
+                            << QString();
+    QTest::newRow("or row") << QList<R>{{"KODU", "A1", "A1"}, {"KODU", "B2", "B2", true}} << QString()
+                            << QStringList{"A1", "B2"} << QString();
+    QTest::newRow("quote in value") << QList<R>{{"ACIKLAMA", "O'Brien", "O'Brien"}} << QString() << QStringList{"B2"}
+                                    << QString();
+    QTest::newRow("injection stays a value") << QList<R>{{"KODU", "x' OR '1'='1", ""}} << QString() << QStringList{}
+                                             << QString();
+    QTest::newRow("macro words in a value") << QList<R>{{"ACIKLAMA", "BUGUN \"*'", "BUGUN \"*'"}} << QString()
+                                            << QStringList{} << QString();
+    QTest::newRow("extra with OR in parentheses") << QList<R>{{"KODU", "B1", "B2"}}
+                                                  << QStringLiteral("KODU='A1' OR KODU='B2'") << QStringList{"B2"}
+                                                  << QString();
+    QTest::newRow("extra starting with AND") << QList<R>{} << QStringLiteral("  and KODU LIKE 'A*'")
+                                             << QStringList{"A1", "A2"} << QString();
+    QTest::newRow("not a number") << QList<R>{{"BORC", "1; DROP TABLE CARIISL", ""}} << QString() << QStringList{}
+                                  << QStringLiteral("BORC için girilen değer sayı değil: 1; DROP TABLE CARIISL");
+    QTest::newRow("not a date") << QList<R>{{"TARIHI", "32.13.2026", ""}} << QString() << QStringList{}
+                                << QStringLiteral("TARIHI için girilen değer geçerli bir tarih değil: 32.13.2026");
+    QTest::newRow("column not a name") << QList<R>{{"1=1 OR KODU", "A", ""}} << QString() << QStringList{}
+                                       << QStringLiteral("Geçersiz alan adı: 1=1 OR KODU");
+    QTest::newRow("extra with a second statement") << QList<R>{} << QStringLiteral("1=1; DELETE FROM CARIISL")
+                                                   << QStringList{} << QStringLiteral("Ek koşulda ';' kullanılamaz.");
+}
+
+void TstReportQuery::criteria()
+{
+    QFETCH(QList<rq::CriteriaRow>, rows);
+    QFETCH(QString, extra);
+    QFETCH(QStringList, codes);
+    QFETCH(QString, error);
+    WriteReport(*m_ws, QStringLiteral("CARI.RPR"), ReportLines(kStatement + QStringLiteral(" ORDER BY KODU")));
+    rq::ReportFile f;
+    QString err;
+    QVERIFY2(rq::LoadReportFile(QStringLiteral("CARI.RPR"), f, &err), qPrintable(err));
+    rq::Criteria c;
+    c.rows = rows;
+    c.extra = extra;
+    const rq::BuiltStatement b = rq::BuildCriteria(f, c);
+    QCOMPARE(b.error, error);
+    if (!error.isEmpty())
+        return;
+    TDDSet ds;
+    QVERIFY2(rq::OpenReadOnly(&ds, b.statement, &err), qPrintable(err + QStringLiteral(" / ") + b.statement));
+    QCOMPARE(Codes(ds), codes);
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM CARIISL")), QStringLiteral("5"));
+}
+
+void TstReportQuery::whereInsertion_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("lower case") << "select * from T where A=1" << "select * from T where (C=2) AND (A=1) ";
+    QTest::newRow("or kept inside") << "SELECT * FROM T WHERE A=1 OR B=2 ORDER BY A"
+                                    << "SELECT * FROM T WHERE (C=2) AND (A=1 OR B=2) ORDER BY A";
+    QTest::newRow("in quotes") << "SELECT * FROM T WHERE X='a WHERE b' GROUP BY X"
+                               << "SELECT * FROM T WHERE (C=2) AND (X='a WHERE b') GROUP BY X";
+    QTest::newRow("bracketed name") << "SELECT [WHERE] FROM T" << "SELECT [WHERE] FROM T";
+    QTest::newRow("sub-query") << "SELECT * FROM T WHERE A IN (SELECT A FROM U WHERE B=1) AND D=3"
+                               << "SELECT * FROM T WHERE (C=2) AND (A IN (SELECT A FROM U WHERE (C=2) AND (B=1) ) AND D=3) ";
+    QTest::newRow("word containing where") << "SELECT NOWHERE FROM T" << "SELECT NOWHERE FROM T";
+}
+
+void TstReportQuery::whereInsertion()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, expected);
+    QCOMPARE(rq::InsertAfterWhere(statement, QStringLiteral("C=2")), expected);
+}
+
+void TstReportQuery::aliasAndOrder()
+{
+    QCOMPARE(rq::AliasExpression(QStringLiteral("SELECT KODU, BORC * 2 AS IKI FROM T"), QStringLiteral("IKI")),
+             QStringLiteral("BORC * 2"));
+    QCOMPARE(rq::AliasExpression(QStringLiteral("SELECT DISTINCT ROUND(BORC, 0) as YUV FROM T"), QStringLiteral("yuv")),
+             QStringLiteral("ROUND(BORC, 0)"));
+    QCOMPARE(rq::AliasExpression(QStringLiteral("SELECT 'AS X' FROM T"), QStringLiteral("X")), QString());
+
+    // An alias of an expression filters on the expression, on both engines.
+    WriteReport(*m_ws, QStringLiteral("ALIAS.RPR"),
+                ReportLines(QStringLiteral("SELECT KODU, BORC * 2 AS IKI FROM CARIISL WHERE BORC>0 ORDER BY KODU DESC")));
+    rq::ReportFile f;
+    QString err;
+    QVERIFY(rq::LoadReportFile(QStringLiteral("ALIAS.RPR"), f, &err));
+    rq::Criteria c;
+    c.rows = {{QStringLiteral("IKI"), QStringLiteral("150"), QString()}};
+    f.markerText += QStringLiteral("[IKI:N]");
+    c.order = QStringLiteral("KODU");
+    rq::BuiltStatement b = rq::BuildCriteria(f, c);
+    QVERIFY2(b.error.isEmpty(), qPrintable(b.error));
+    QVERIFY(b.statement.endsWith(QStringLiteral(" ORDER BY KODU")));
+    TDDSet ds;
+    QVERIFY2(rq::OpenReadOnly(&ds, b.statement, &err), qPrintable(err));
+    QCOMPARE(Codes(ds), (QStringList{"A1", "A2", "B2"}));
+    QCOMPARE(b.conditionText, QStringLiteral(" Koşullar : IKI: 150 .. , "));
+
+    // An alias of an aggregate cannot go into WHERE: refused with a message.
+    f.statement = QStringLiteral("SELECT KODU, SUM(BORC) AS TOPLAM FROM CARIISL WHERE BORC>0 GROUP BY KODU");
+    c.rows = {{QStringLiteral("TOPLAM"), QStringLiteral("10"), QString()}};
+    b = rq::BuildCriteria(f, c);
+    QVERIFY(b.error.contains(QStringLiteral("TOPLAM alanı bir toplam")));
+
+    // An order that is not a list of names is refused.
+    c.rows.clear();
+    c.order = QStringLiteral("KODU; DELETE FROM CARIISL");
+    QCOMPARE(rq::BuildCriteria(f, c).error, QStringLiteral("Geçersiz sıralama: KODU; DELETE FROM CARIISL"));
+
+    // A crosstab of the old file engine is refused clearly.
+    f.statement = QStringLiteral("TRANSFORM SUM(BORC) SELECT KODU FROM CARIISL GROUP BY KODU PIVOT TARIHI");
+    c.order.clear();
+    QVERIFY(rq::BuildCriteria(f, c).error.startsWith(QStringLiteral("Çapraz tablo")));
+}
+
+void TstReportQuery::extraConditionStaysReadOnly()
+{
+    // Whatever the statement does, the read-only open cannot change data.
+    TDDSet ds;
+    QString err;
+    QVERIFY(!rq::OpenReadOnly(&ds, QStringLiteral("DELETE FROM CARIISL"), &err));
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM CARIISL")), QStringLiteral("5"));
+    // And the connection writes again afterwards.
+    RunSQL2(QStringLiteral("UPDATE CARIISL SET ALACAK=0 WHERE KODU='A1'"));
+}
+
+void TstReportQuery::loadingKindsAndSbl()
+{
+    // "7" without its design: Excel (2); with the design: 7. Blanks ignored.
+    WriteReport(*m_ws, QStringLiteral("YEDI.RPR"), ReportLines(kStatement, QStringLiteral(" 7 ")));
+    rq::ReportFile f;
+    QString err;
+    QVERIFY(rq::LoadReportFile(QStringLiteral("YEDI.RPR"), f, &err));
+    QCOMPARE(f.outputKind, 2);
+    QCOMPARE(f.heading, QStringLiteral("CARİ HAREKET LİSTESİ"));
+    QCOMPARE(f.fieldNames, (QStringList{"KODU", "ACIKLAMA", "TARIHI", "$BORC"}));
+    QVERIFY(f.IsDate(QStringLiteral("TARIHI")));
+    QVERIFY(f.IsNumeric(QStringLiteral("BORC")));
+    // The template part, without the statement and the kind line.
+    const QStringList tsr = golden::Read(progfolder::ResolvePath(QStringLiteral("Tsr\\YEDI.RPR")));
+    QCOMPARE(tsr.value(0), QStringLiteral("          CARİ HAREKET LİSTESİ"));
+    QVERIFY(QFileInfo::exists(progfolder::ResolvePath(QStringLiteral("Rprs\\YEDI.RPR"))));
+    QFile d(progfolder::EnsureFolder(QStringLiteral("FR3\\")) + QStringLiteral("YEDI.FR3"));
+    QVERIFY(d.open(QIODevice::WriteOnly));
+    d.close();
+    QVERIFY(rq::LoadReportFile(QStringLiteral("YEDI.RPR"), f, &err));
+    QCOMPARE(f.outputKind, 7);
+    QCOMPARE(f.DesignName(), QStringLiteral("YEDI.FR3"));
+
+    // ".SBL": every line's slots are fields, no body line needed.
+    WriteReport(*m_ws, QStringLiteral("FIS.SBL"),
+                {kStatement, QStringLiteral("Kod: [KODU]  Tutar: [>BORC:N]"), QStringLiteral("[#SAYFA]")});
+    QVERIFY(rq::LoadReportFile(QStringLiteral("FIS.SBL"), f, &err));
+    QVERIFY(f.sbl);
+    QCOMPARE(f.fieldNames, (QStringList{"KODU", "BORC"}));
+
+    // Names that leave the report folder are refused.
+    QVERIFY(!rq::LoadReportFile(QStringLiteral("..\\..\\etc\\passwd"), f, &err));
+    QVERIFY(err.endsWith(QStringLiteral("Rapor Dosyasi Bulunamadi")));
+}
+
+void TstReportQuery::groupMark()
+{
+    WriteReport(*m_ws, QStringLiteral("GRUP.RPR"),
+                {kStatement + QStringLiteral(" ORDER BY TARIHI"), QStringLiteral("3"), QStringLiteral("BAŞLIK RAPORU"),
+                 QStringLiteral("{[^KODU ] [ACIKLAMA  ] [$BORC:N ]}")});
+    rq::ReportFile f;
+    QString err;
+    QVERIFY(rq::LoadReportFile(QStringLiteral("GRUP.RPR"), f, &err));
+    rq::Criteria c;
+    c.group = QStringLiteral("ACIKLAMA");
+    c.order = QStringLiteral("BORC DESC");
+    const rq::BuiltStatement b = rq::BuildCriteria(f, c);
+    QVERIFY2(b.error.isEmpty(), qPrintable(b.error));
+    QCOMPARE(b.templateLines, (QStringList{"BAŞLIK RAPORU", "{[KODU ] [^ACIKLAMA  ] [$BORC:N ]}"}));
+    QVERIFY(b.statement.endsWith(QStringLiteral(" ORDER BY ACIKLAMA,BORC DESC")));
+    QVERIFY(!b.statement.contains(QStringLiteral("TARIHI ORDER")));
+    TDDSet ds;
+    QVERIFY2(rq::OpenReadOnly(&ds, b.statement, &err), qPrintable(err));
+    QCOMPARE(ds.RecordCount(), 4);
+}
+
+void TstReportQuery::guards_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("refusal");
+    const QString tables = QStringLiteral("Bu tablolarla bu islemler yapilamaz");
+    const QString level = QStringLiteral("Yetki Seviyeni Yetersiz !");
+    QTest::newRow("select") << "SELECT * FROM CARIISL" << 1 << QString();
+    QTest::newRow("users") << "SELECT * FROM [USER]" << 9 << tables;
+    QTest::newRow("users of dbo") << "select * from dbo.user" << 9 << tables;
+    QTest::newRow("settings") << "SELECT * FROM CONFIG" << 9 << tables;
+    QTest::newRow("column named like a table") << "SELECT USERID, CONFIGID FROM CARIISL" << 1 << QString();
+    QTest::newRow("word in a text") << "SELECT * FROM CARIISL WHERE ACIKLAMA='USER'" << 1 << QString();
+    QTest::newRow("select folio lines") << "SELECT * FROM FOLYOISL" << 1 << QString();
+    QTest::newRow("delete folio lines") << "DELETE FROM FOLYOISL" << 9 << tables;
+    QTest::newRow("update folio lines") << "UPDATE FOLYOISL SET DEPT='1'" << 9 << tables;
+    QTest::newRow("update low level") << "UPDATE CARIISL SET BORC=0" << 6 << level;
+    QTest::newRow("update level 7") << "UPDATE CARIISL SET BORC=0" << 7 << QString();
+    QTest::newRow("crosstab") << "TRANSFORM SUM(BORC) SELECT KODU FROM CARIISL PIVOT TARIHI" << 9
+                              << QStringLiteral("Çapraz tablo (TRANSFORM ... PIVOT) sorguları bu veritabanlarında "
+                                                "çalışmaz; raporu GROUP BY ile yazınız.");
+}
+
+void TstReportQuery::guards()
+{
+    QFETCH(QString, statement);
+    QFETCH(int, level);
+    QFETCH(QString, refusal);
+    QCOMPARE(rq::DesignerGuard(statement, level), refusal);
+    // The report dialog refuses the same forbidden tables.
+    QString err;
+    const bool forbidden = refusal == QLatin1String("Bu tablolarla bu islemler yapilamaz") &&
+                           !statement.contains(QLatin1String("FOLYOISL"));
+    QCOMPARE(!rq::CheckReportTables(statement, &err), forbidden);
+}
+
+void TstReportQuery::menuFilePerComputer()
+{
+    const QString saved = ReportMenuFile;
+    const QString kasa1 = m_ws->path(QStringLiteral("MNU/KASA1.MNU"));
+    const QString kasa2 = m_ws->path(QStringLiteral("MNU/KASA2.MNU"));
+    QString err;
+    ReportMenuFile = kasa1;
+    QVERIFY(rq::AppendToReportMenu(QStringLiteral("  Cari Hareket Listesi "), QStringLiteral("CARI.RPR"), &err));
+    QVERIFY(rq::AppendToReportMenu(QString(), QStringLiteral("GRUP.RPR"), &err));
+    ReportMenuFile = kasa2;
+    QVERIFY(rq::AppendToReportMenu(QStringLiteral("Satır\nİki=Üç"), QStringLiteral("YEDI.RPR"), &err));
+    ReportMenuFile = saved;
+    QCOMPARE(golden::Read(kasa1), (QStringList{"Cari Hareket Listesi=CARI.RPR", "GRUP.RPR=GRUP.RPR"}));
+    QCOMPARE(golden::Read(kasa2), (QStringList{"Satır İki-Üç=YEDI.RPR"}));
+}
+
+void TstReportQuery::designerTemplateGolden()
+{
+    using C = rq::GridColumn;
+    const QList<C> cols = {{"KODU", "Kodu", 80, C::Text},        {"ACIKLAMA", "Açıklama", 400, C::Text},
+                           {"ADET", "Adet", 40, C::Integer},     {"BORC", "Borç", 100, C::Float},
+                           {"TARIHI", "Tarih", 90, C::Date},     {"GIZLI", "Gizli", 7, C::Text},
+                           {"UZUNALANADIOLANSUTUN", "Uzun", 400, C::Text}};
+    ZIVO_COMPARE_GOLDEN(rq::TemplateForColumns(cols), QFINDTESTDATA("data/reportquery/template.txt"));
+    QCOMPARE(rq::DesignerReportName(QString()), QStringLiteral("Rapor"));
+    QCOMPARE(rq::DesignerReportName(QStringLiteral("../../etc/x")), QStringLiteral("etcx"));
+    QCOMPARE(rq::DesignerReportName(QStringLiteral("AHMETYILMAZ")), QStringLiteral("AHMETYIL"));
+}
+
+void TstReportQuery::namedDesign()
+{
+    QString err;
+    QVERIFY(rq::SaveNamedDesign(QStringLiteral("Aylık Borçlar"), kStatement + QStringLiteral("\nikinci satır"),
+                                {QStringLiteral("KODU,80,1"), QStringLiteral("BORC,120,1")}, &err));
+    const QString path = progfolder::ResolvePath(QStringLiteral("RprX\\Aylık Borçlar"));
+    QVERIFY(QFileInfo::exists(path));
+    QCOMPARE(IniFile::Read(path, QStringLiteral("Rapor Tasarim"), QStringLiteral("SQL"), QString()), kStatement);
+    QString statement;
+    QStringList layout;
+    QVERIFY(rq::LoadNamedDesign(path, statement, layout, &err));
+    QCOMPARE(statement, kStatement);
+    QCOMPARE(layout, (QStringList{"KODU,80,1", "BORC,120,1"}));
+    // A title with folders stays in "RprX\".
+    QVERIFY(rq::SaveNamedDesign(QStringLiteral("../../dış"), kStatement, {}, &err));
+    QVERIFY(QFileInfo::exists(progfolder::ResolvePath(QStringLiteral("RprX\\dış"))));
+    QVERIFY(!rq::SaveNamedDesign(QStringLiteral(" / "), kStatement, {}, &err));
+}
+
+void TstReportQuery::changeStatementAudited()
+{
+    const int before = SQLLookup(QStringLiteral("SELECT COUNT(*) FROM LOG")).toInt();
+    QString err;
+    QVERIFY2(rq::ExecuteChangeStatement(QStringLiteral("UPDATE CARIISL SET ALACAK=1 WHERE KODU='C1'"), &err),
+             qPrintable(err));
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT ALACAK FROM CARIISL WHERE KODU='C1'")).toDouble(), 1.0);
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM LOG")).toInt(), before + 1);
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT ISLEM FROM LOG WHERE [TABLE]='SQL'")), QStringLiteral("UPDDEL"));
+    // A failing one changes nothing and writes no audit row.
+    QVERIFY(!rq::ExecuteChangeStatement(QStringLiteral("UPDATE CARIISL SET YOKALAN=1"), &err));
+    QVERIFY(!err.isEmpty());
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM LOG")).toInt(), before + 1);
+}
+
+void TstReportQuery::ftpUpdate()
+{
+    QTemporaryDir site;
+    QDir(site.path()).mkpath(QStringLiteral("RPR"));
+    {
+        QFile f(site.filePath(QStringLiteral("RPR/CARI.RPR")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("SELECT 1 AS YENI\r\n{[YENI]}\r\n");
+    }
+    FtpStub ftp;
+    QVERIFY2(ftp.start({QStringLiteral("serve"), site.path(), QStringLiteral("rapor"), QStringLiteral("gizli-şifre-1")}),
+             "the FTP peer did not start (python3-pyftpdlib)");
+    ftpupdate::Account a;
+    a.host = QStringLiteral("127.0.0.1:%1").arg(ftp.port);
+    a.user = QStringLiteral("rapor");
+    a.password = QStringLiteral("gizli-şifre-1");
+    a.timeoutSeconds = 5;
+    WriteReport(*m_ws, QStringLiteral("CARI.RPR"), ReportLines(kStatement));
+    const QString local = progfolder::ResolvePath(QStringLiteral("Rpr\\CARI.RPR"));
+    const QByteArray old = [&] {
+        QFile f(local);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    QVERIFY(!old.isEmpty());
+    const QDateTime now(QDate(2026, 12, 13), QTime(1, 2, 3));
+
+    ftpupdate::Result r = ftpupdate::FetchFile(a, QStringLiteral("RPR"), QStringLiteral("Rpr\\"),
+                                               QStringLiteral("CARI.RPR"), now);
+    QCOMPARE(int(r.outcome), int(ftpupdate::Outcome::Arrived));
+    QCOMPARE(r.message, QStringLiteral("Rpr\\CARI.RPR dosyasi indirildi."));
+    QCOMPARE(golden::Read(local), (QStringList{"SELECT 1 AS YENI", "{[YENI]}"}));
+    QFile kept(local + QStringLiteral("_13_12_2026__01_02_03"));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), old);
+    QVERIFY(!QFileInfo::exists(progfolder::ResolvePath(QStringLiteral("Rpr\\temp_CARI.RPR"))));
+
+    // A missing file: told so, the file in use untouched.
+    r = ftpupdate::FetchFile(a, QStringLiteral("RPR"), QStringLiteral("Rpr\\"), QStringLiteral("YOK.RPR"), now);
+    QCOMPARE(int(r.outcome), int(ftpupdate::Outcome::NoSuchFile));
+    QCOMPARE(r.message, QStringLiteral("Rpr\\YOK.RPR alınamadı..Nedeni: FTP sitesinde bu dosya yok "));
+    QVERIFY(!QFileInfo::exists(progfolder::ResolvePath(QStringLiteral("Rpr\\YOK.RPR"))));
+
+    // A refused login: nothing changes and the password is not in the message.
+    a.password = QStringLiteral("yanlis-sifre-2");
+    r = ftpupdate::FetchFile(a, QStringLiteral("RPR"), QStringLiteral("Rpr\\"), QStringLiteral("CARI.RPR"), now);
+    QCOMPARE(int(r.outcome), int(ftpupdate::Outcome::LoginRefused));
+    QVERIFY(!r.message.contains(QStringLiteral("yanlis-sifre-2")));
+    QCOMPARE(golden::Read(local), (QStringList{"SELECT 1 AS YENI", "{[YENI]}"}));
+
+    // Outside the report folders nothing is written.
+    a.password = QStringLiteral("gizli-şifre-1");
+    for (const auto &[folder, name] : {std::pair{QStringLiteral("Rpr\\"), QStringLiteral("../Database.Ini")},
+                                       std::pair{QStringLiteral("..\\"), QStringLiteral("CARI.RPR")},
+                                       std::pair{QStringLiteral("MNU\\"), QStringLiteral("CARI.RPR")}}) {
+        r = ftpupdate::FetchFile(a, QStringLiteral("RPR"), folder, name, now);
+        QCOMPARE(int(r.outcome), int(ftpupdate::Outcome::Refused));
+    }
+
+    // A lost connection: the file in use stays, no temporary file is left.
+    FtpStub dropping;
+    QVERIFY(dropping.start({QStringLiteral("drop")}));
+    a.host = QStringLiteral("127.0.0.1:%1").arg(dropping.port);
+    r = ftpupdate::FetchFile(a, QStringLiteral("RPR"), QStringLiteral("Rpr\\"), QStringLiteral("CARI.RPR"), now);
+    QVERIFY(r.outcome != ftpupdate::Outcome::Arrived);
+    QVERIFY(r.message.startsWith(QStringLiteral("Rpr\\CARI.RPR alınamadı..Nedeni: ")) ||
+            r.message.startsWith(QStringLiteral("FTP ye bağlanılamadı")));
+    QCOMPARE(golden::Read(local), (QStringList{"SELECT 1 AS YENI", "{[YENI]}"}));
+    QVERIFY(!QFileInfo::exists(progfolder::ResolvePath(QStringLiteral("Rpr\\temp_CARI.RPR"))));
+
+    // No server there.
+    dropping.p.kill();
+    dropping.p.waitForFinished(3000);
+    r = ftpupdate::FetchFile(a, QStringLiteral("RPR"), QStringLiteral("Rpr\\"), QStringLiteral("CARI.RPR"), now);
+    QCOMPARE(int(r.outcome), int(ftpupdate::Outcome::NotConnected));
+}
+
+QTEST_MAIN(TstReportQuery)
+#include "tst_reportquery.moc"
