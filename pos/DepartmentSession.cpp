@@ -341,12 +341,25 @@ bool DepartmentSession::RefreshTableMap()
     // begins with "Z" and does not match.
     const QString department = SQLQuote(CurrentDepartmentCode);
     const QString numberField = OpeningWaiterRule ? QStringLiteral("GARSONKODU") : QStringLiteral("ADISYONNO");
+    // The file engine answers the two lookups per table from its index at
+    // once; the server plans them as two scans per table, so there the open
+    // bills are joined once (a table with two open bills shows the first, as
+    // TOP 1 did).
+    const bool joined = FSDM && FSDM->DB && FSDM->DB->IsServer();
     const QString sql =
-        QStringLiteral("SELECT MASALAR.MASANO,MASALAR.XPOS,MASALAR.YPOS,KISIS AS KISIS,STATU,  (SELECT TOP 1 KISI FROM ADISYON "
-                       "WHERE MASALAR.MASANO=ADISYON.MASANO  AND DEPKODU =") +
-        department + QStringLiteral(") AS ADISYONKISI,  (SELECT TOP 1 ") + numberField +
-        QStringLiteral(" FROM ADISYON WHERE MASALAR.MASANO=ADISYON.MASANO  AND DEPKODU =") + department +
-        QStringLiteral(") AS ANO  FROM MASALAR WHERE MASALAR.DEPART=") + department + QStringLiteral("  ORDER BY MASALAR.MASANO");
+        joined ? QStringLiteral("SELECT MASALAR.MASANO,MASALAR.XPOS,MASALAR.YPOS,MASALAR.KISIS AS KISIS,MASALAR.STATU,"
+                                "ADISYON.KISI AS ADISYONKISI,"
+                                "ADISYON.") +
+                     numberField +
+                     QStringLiteral(" AS ANO FROM MASALAR LEFT JOIN ADISYON ON ADISYON.MASANO=MASALAR.MASANO AND ADISYON.DEPKODU=") +
+                     department + QStringLiteral(" WHERE MASALAR.DEPART=") + department +
+                     QStringLiteral(" ORDER BY MASALAR.MASANO")
+               : QStringLiteral("SELECT MASALAR.MASANO,MASALAR.XPOS,MASALAR.YPOS,KISIS AS KISIS,STATU,  (SELECT TOP 1 KISI FROM ADISYON "
+                                "WHERE MASALAR.MASANO=ADISYON.MASANO  AND DEPKODU =") +
+                     department + QStringLiteral(") AS ADISYONKISI,  (SELECT TOP 1 ") + numberField +
+                     QStringLiteral(" FROM ADISYON WHERE MASALAR.MASANO=ADISYON.MASANO  AND DEPKODU =") + department +
+                     QStringLiteral(") AS ANO  FROM MASALAR WHERE MASALAR.DEPART=") + department +
+                     QStringLiteral("  ORDER BY MASALAR.MASANO");
 
     QVector<TableTile> tiles;
     tiles.reserve(m_tiles.size());
@@ -360,6 +373,8 @@ bool DepartmentSession::RefreshTableMap()
         while (q->next()) {
             TableTile t;
             t.tableNo = q->value(0).toString();
+            if (joined && !tiles.isEmpty() && tiles.constLast().tableNo == t.tableNo)
+                continue;
             t.position = QPoint(q->value(1).toInt(), q->value(2).toInt());
             t.seats = q->value(3).toInt();
             t.status = q->value(4).toInt();

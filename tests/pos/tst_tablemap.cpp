@@ -101,6 +101,7 @@ private Q_SLOTS:
     void mapIcons_data();
     void mapIcons();
     void mapReportsOnlyChanges();
+    void twoOpenBillsOneTile();
     void tableClick();
     void counterSaleTable();
     void openingWaiterRule();
@@ -273,6 +274,21 @@ void TstTableMap::mapIcons()
     // The other tables stay free.
     QCOMPARE(tiles.at(1).caption, QStringLiteral("2:(2)"));
     QCOMPARE(tiles.at(1).icon, 0);
+}
+
+// Delivery bills may wait several on one table ("PAKET01"): the table shows
+// once, with the persons of one of them.
+void TstTableMap::twoOpenBillsOneTile()
+{
+    ZIVO_POS(ws, pos);
+    EXEC(QStringLiteral("INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU) VALUES ('01','PAKET01',2,0)"));
+    EXEC(BillInsert(501, QStringLiteral("01"), QStringLiteral("PAKET01"), 3, QStringLiteral("7")));
+    EXEC(BillInsert(502, QStringLiteral("01"), QStringLiteral("PAKET01"), 3, QStringLiteral("8")));
+    QVERIFY(pos.session->RefreshTableMap());
+    const QVector<TableTile> &tiles = pos.session->Tiles();
+    QCOMPARE(tiles.size(), 5);
+    QCOMPARE(tiles.at(4).tableNo, QStringLiteral("PAKET01"));
+    QCOMPARE(tiles.at(4).billPersons, 3);
 }
 
 void TstTableMap::mapReportsOnlyChanges()
