@@ -3,6 +3,7 @@
 #include "AdminTables.h"
 #include "FilterRowWindow.h"
 #include "FormLauncher.h"
+#include "MessageWindows.h"
 #include "StdDataWindow.h"
 #include "TFDYSec.h"
 #include "TFLogin.h"
@@ -28,4 +29,5 @@ void InstallAdminWindows()
     RegisterFormClass<TFDYSec>();
     RegisterFormClass<TFLogin>();
     InstallAdminTables();
+    InstallMessageWindows();
 }

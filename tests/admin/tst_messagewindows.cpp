@@ -1,0 +1,301 @@
+// The message, SMS, help and update windows: a message written by one user in
+// the window and read by another (the unread list, "&Okudum", "Okundu
+// Olanları Göster"), the sign-in's hook opening the list; the bulk SMS against
+// a local HTTP server (rows without a number skipped, last to first, the
+// password asked when the setting is empty, a cancelled password sending
+// nothing); the help window's files, Escape and "&Close"; the update window.
+//
+// With ZIVO_SCREENSHOTS naming a folder (scripts/screenshots.sh) the windows
+// are saved as pictures there.
+#include "FtpUpdater.h"
+#include "MessageWindows.h"
+#include "Messages.h"
+#include "ProgramFolder.h"
+#include "Prompter.h"
+#include "TFSDM.h"
+#include "TFSimple.h"
+#include "TRivuvezDB.h"
+#include "TestEnv.h"
+#include "UserLogin.h"
+#include "ui_TFHelp.h"
+#include "ui_TFMesaj.h"
+#include "ui_TFSendSMS.h"
+#include "ui_TFStdFtp.h"
+
+#include <QApplication>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
+
+namespace {
+
+void Picture(QWidget *w, const char *name)
+{
+    const QString dir = qEnvironmentVariable("ZIVO_SCREENSHOTS");
+    if (dir.isEmpty())
+        return;
+    w->show();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    const QString path = QDir(dir).filePath(QLatin1String(name));
+    if (w->grab().save(path))
+        qInfo("wrote %s", qPrintable(path));
+}
+
+void AddUser(const QString &code)
+{
+    QString err;
+    QVERIFY2(FSDM->DB->Execute(QStringLiteral("INSERT INTO [USER] (KODU,ADI,YETKISI,YGRUBU) VALUES (?,?,1,0)"), &err, 0,
+                               nullptr, {code, code + QStringLiteral(" Adı")}),
+             qPrintable(err));
+}
+
+// Answers the credit request with `credit`, every send with `sendReply`;
+// keeps the bodies.
+class HttpStub : public QObject
+{
+public:
+    QByteArray credit = "250\nRIVUVEZ\n";
+    QByteArray sendReply = "OK";
+    QList<QByteArray> bodies;
+
+    bool start()
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = m_server.nextPendingConnection()) {
+                auto buf = std::make_shared<QByteArray>();
+                connect(s, &QTcpSocket::readyRead, s, [this, s, buf] {
+                    buf->append(s->readAll());
+                    const int end = buf->indexOf("\r\n\r\n");
+                    if (end < 0)
+                        return;
+                    int length = 0;
+                    for (const QByteArray &line : buf->left(end).split('\n'))
+                        if (line.toLower().startsWith("content-length:"))
+                            length = line.mid(15).trimmed().toInt();
+                    if (buf->size() < end + 4 + length)
+                        return;
+                    const QByteArray body = buf->mid(end + 4, length);
+                    bodies << body;
+                    const QByteArray reply = body.contains("<Action>4</Action>") ? credit : sendReply;
+                    s->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(reply.size()) +
+                             "\r\nConnection: close\r\n\r\n" + reply);
+                    s->disconnectFromHost();
+                });
+                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
+        return m_server.listen(QHostAddress::LocalHost);
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/api").arg(m_server.serverPort()); }
+
+private:
+    QTcpServer m_server;
+};
+
+}  // namespace
+
+class TstMessageWindows : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void messageWrittenAndRead();
+    void signInHookOpensList();
+    void bulkSms();
+    void smsPasswordCancelled();
+    void help();
+    void updateWindow();
+};
+
+void TstMessageWindows::messageWrittenAndRead()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    ScriptedPrompter *p = ws.prompter();
+    AddUser(QStringLiteral("ALI"));
+    AddUser(QStringLiteral("VELI"));
+    FSDM->UserCode = QStringLiteral("ALI");
+    {
+        TFMesaj w;
+        w.AEkleExecute();
+        QCOMPARE(w.ui()->BtnKaydet->text(), QStringLiteral("&Gönder"));
+        QVERIFY(w.ui()->dbchkOKUNDU->isHidden());
+        w.ui()->MemoMesaj->setPlainText(QStringLiteral("  Akşam 7'de <toplantı> & yemek  "));
+        p->clear();
+        w.BtnKaydetClick();   // no receiver
+        QCOMPARE(p->lastMessage(), usermessages::NoReceiverText());
+        QVERIFY(w.Writing());
+        w.ui()->dblkcbbALANKODU->setCurrentIndex(w.ui()->dblkcbbALANKODU->findText(QStringLiteral("VELI")));
+        QCOMPARE(w.ui()->dblkcbbALANADI->currentText(), QStringLiteral("VELI Adı"));
+        Picture(&w, "mesaj-yeni.png");
+        w.BtnKaydetClick();
+        QVERIFY(!w.Writing());
+        QCOMPARE(w.ui()->Grid->rowCount(), 0);   // ALI has none
+    }
+    FSDM->UserCode = QStringLiteral("VELI");
+    TFMesaj w;
+    QCOMPARE(w.ui()->Grid->rowCount(), 1);
+    QCOMPARE(w.ui()->Grid->item(0, 1)->text(), QStringLiteral("ALI Adı"));
+    Picture(&w, "mesaj-listesi.png");
+    w.OpenCurrent();
+    QCOMPARE(w.ui()->MemoMesaj->toPlainText(), QStringLiteral("Akşam 7'de <toplantı> & yemek"));
+    QCOMPARE(w.ui()->BtnKaydet->text(), QStringLiteral("&Okudum"));
+    w.BtnKaydetClick();
+    QCOMPARE(w.ui()->Grid->rowCount(), 0);
+    w.ui()->CBHEPSI->setChecked(true);
+    QCOMPARE(w.ui()->Grid->rowCount(), 1);
+    QCOMPARE(usermessages::UnreadCount(QStringLiteral("VELI")), 0);
+}
+
+void TstMessageWindows::signInHookOpensList()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    InstallMessageWindows();
+    QVERIFY(bool(userlogin::OpenMessageList));
+    QVERIFY(bool(OpenHelpWindow));
+    AddUser(QStringLiteral("ALI"));
+    FSDM->UserCode = QStringLiteral("ALI");
+    QString e;
+    QVERIFY(usermessages::Send(QStringLiteral("ALI"), QStringLiteral("ALI"), QStringLiteral("not"), QDateTime::currentDateTime(), &e));
+    bool seen = false;
+    QTimer::singleShot(0, this, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *m = qobject_cast<TFMesaj *>(top); m && m->isVisible()) {
+                seen = m->ui()->Grid->rowCount() == 1;
+                m->reject();
+            }
+    });
+    userlogin::OpenMessageList(usermessages::ListFilter(QStringLiteral("ALI"), false));
+    QVERIFY(seen);
+}
+
+void TstMessageWindows::bulkSms()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    ScriptedPrompter *p = ws.prompter();
+    HttpStub stub;
+    QVERIFY(stub.start());
+    WriteConfig(QStringLiteral("SMS"), QStringLiteral("SMS Adres"), stub.url());
+    WriteConfig(QStringLiteral("SMS"), QStringLiteral("SMS Şirket"), QStringLiteral("FIRMA"));
+    TFSendSMS w({QStringLiteral("05321111111"), QString(), QStringLiteral("05332222222")});
+    w.ui()->memMsg->setPlainText(QStringLiteral("İndirim < %20 & ücretsiz çay"));
+    p->clear();
+    p->yesNo = {true};
+    p->passwords = {QStringLiteral("gizli&1")};
+    Picture(&w, "sms.png");
+    w.BtnMesajGonderClick();
+    QCOMPARE(w.result(), int(QDialog::Accepted));
+    QCOMPARE(w.SentCount(), 2);
+    QCOMPARE(stub.bodies.size(), 3);   // credit, then two sends
+    QVERIFY(stub.bodies.at(0).contains("<UserName>RIVUVEZ-FIRMA</UserName><PassWord>gizli&amp;1</PassWord>"));
+    QVERIFY(stub.bodies.at(1).contains("<Numbers>05332222222</Numbers>"));
+    QVERIFY(stub.bodies.at(2).contains("<Numbers>05321111111</Numbers>"));
+    QVERIFY(stub.bodies.at(1).contains(QStringLiteral("<Mesgbody>İndirim &lt; %20 &amp; ücretsiz çay</Mesgbody>").toUtf8()));
+    QCOMPARE(w.ui()->txtCredit->text(), QStringLiteral("250"));
+    // The log holds the message and the numbers, never the password.
+    QFile log(progfolder::ResolvePath(QStringLiteral("Actions\\") + w.LogFileName()));
+    QVERIFY2(log.open(QIODevice::ReadOnly), qPrintable(log.fileName()));
+    const QString text = QString::fromUtf8(log.readAll());
+    QVERIFY(text.contains(QStringLiteral("05321111111")));
+    QVERIFY(text.contains(QStringLiteral("05332222222")));
+    QVERIFY(!text.contains(QStringLiteral("gizli")));
+
+    // A refused number ("02") is shown and the loop goes on.
+    stub.bodies.clear();
+    stub.sendReply = "02";
+    TFSendSMS w2({QStringLiteral("1"), QStringLiteral("2")});
+    w2.ui()->memMsg->setPlainText(QStringLiteral("x"));
+    p->clear();
+    p->yesNo = {true};
+    p->passwords = {QStringLiteral("p")};
+    w2.BtnMesajGonderClick();
+    QCOMPARE(stub.bodies.size(), 3);
+    QCOMPARE(p->messages().count(QStringLiteral("Yetersiz kredi")), 2);
+}
+
+void TstMessageWindows::smsPasswordCancelled()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    ScriptedPrompter *p = ws.prompter();
+    HttpStub stub;
+    QVERIFY(stub.start());
+    WriteConfig(QStringLiteral("SMS"), QStringLiteral("SMS Adres"), stub.url());
+    TFSendSMS w({QStringLiteral("05321111111")});
+    p->clear();
+    w.BtnMesajGonderClick();   // empty memo
+    QCOMPARE(p->lastMessage(), QStringLiteral("Lütfen mesajınızı giriniz"));
+    w.ui()->memMsg->setPlainText(QStringLiteral("x"));
+    p->yesNo = {true};
+    p->passwords = {QString()};
+    w.BtnMesajGonderClick();
+    QVERIFY(stub.bodies.isEmpty());
+    QVERIFY(w.ui()->txtPw->text().isEmpty());
+}
+
+void TstMessageWindows::help()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    ScriptedPrompter *p = ws.prompter();
+    progfolder::EnsureFolder(QStringLiteral("Help\\"));
+    {
+        QFile f(TFHelp::HelpFile(QStringLiteral("FPrgTarih")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Program tarihi değiştirilir.");
+    }
+    {
+        TFHelp w(QStringLiteral("FPrgTarih"));
+        QCOMPARE(w.ui()->HelpText->toPlainText(), QStringLiteral("Program tarihi değiştirilir."));
+        QVERIFY(w.ui()->HelpText->isReadOnly());
+        QVERIFY(w.ui()->KullaniciText->toPlainText().isEmpty());
+        Picture(&w, "help.png");
+        w.ui()->KullaniciText->insertPlainText(QStringLiteral("kaybolacak"));
+        QTest::keyClick(&w, Qt::Key_Escape);   // discards silently
+        QVERIFY(p->said.empty());
+    }
+    QVERIFY(!QFileInfo::exists(TFHelp::NotesFile(QStringLiteral("FPrgTarih"))));
+    TFHelp w(QStringLiteral("FPrgTarih"));
+    w.ui()->KullaniciText->insertPlainText(QStringLiteral("benim notum"));
+    p->yesNo = {false};
+    w.open();
+    w.BtnKapatClick();   // "no": stays open
+    QVERIFY(w.isVisible());
+    p->yesNo = {true};
+    w.BtnKapatClick();
+    QVERIFY(!w.isVisible());
+    QFile notes(TFHelp::NotesFile(QStringLiteral("FPrgTarih")));
+    QVERIFY(notes.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(notes.readAll()), QStringLiteral("benim notum"));
+    // A window name never leaves the help folder.
+    QVERIFY(progfolder::IsInside(TFHelp::HelpFile(QStringLiteral("../../etc/passwd")), progfolder::ResolvePath(QStringLiteral("Help\\"))));
+}
+
+void TstMessageWindows::updateWindow()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    QTemporaryDir site;
+    QDir(site.path()).mkpath(QStringLiteral("Rpr"));
+    QFile f(site.filePath(QStringLiteral("Rpr/SATIS.RPR")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("yeni");
+    f.close();
+    ftptransfer::Account a{QUrl::fromLocalFile(site.path()).toString(), QString(), QString()};
+    const ftpupdater::Report r = ftpupdater::UpdateFiles(a, QStringLiteral("SATIS.RPR;YOK.RPR;..\\x"), QStringLiteral("Rpr"));
+    TFStdFtp w;
+    w.Show(r);
+    QCOMPARE(w.ui()->mmGeldi->toPlainText(), QStringLiteral("Rpr\\SATIS.RPR dosyasi indirildi."));
+    QCOMPARE(w.ui()->mmGelmedi->toPlainText().split(QLatin1Char('\n')).size(), 2);
+    Picture(&w, "ftp-guncelleme.png");
+    // The update account's password default is a setting.
+    QCOMPARE(ftpupdater::UpdateAccount().password, QStringLiteral("Kq5831"));
+    WriteConfig(QStringLiteral("ftp params"), QStringLiteral("password"), QStringLiteral("yeni"));
+    QCOMPARE(ftpupdater::UpdateAccount().password, QStringLiteral("yeni"));
+    QCOMPARE(ftpupdater::SetupAccount().password, QStringLiteral("958206m"));
+}
+
+QTEST_MAIN(TstMessageWindows)
+#include "tst_messagewindows.moc"
