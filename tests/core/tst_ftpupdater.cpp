@@ -7,6 +7,8 @@
 #include "ProgramFolder.h"
 
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <future>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -28,6 +30,111 @@ QByteArray Read(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
 }
 
+// A small FTP server: the commands libcurl sends for one download in passive
+// mode (USER, PASS, PWD, CWD, EPSV, TYPE, SIZE, RETR, QUIT). Files come from
+// `files` by path; a file in `broken` announces its size and sends a tenth.
+class FtpStub : public QObject
+{
+public:
+    QHash<QString, QByteArray> files;   // "Rpr/SATIS.RPR" -> content
+    QSet<QString> broken;
+    QString user = QStringLiteral("guncel");
+    QString password = QStringLiteral("Kq5831");
+    QStringList commands;
+
+    bool start()
+    {
+        connect(&m_control, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = m_control.nextPendingConnection())
+                serve(s);
+        });
+        return m_control.listen(QHostAddress::LocalHost);
+    }
+    quint16 port() const { return m_control.serverPort(); }
+
+private:
+    void serve(QTcpSocket *s)
+    {
+        auto cwd = std::make_shared<QString>();
+        auto data = std::make_shared<QTcpServer>();
+        auto buf = std::make_shared<QByteArray>();
+        s->write("220 stub\r\n");
+        connect(s, &QTcpSocket::readyRead, s, [=, this] {
+            buf->append(s->readAll());
+            int nl;
+            while ((nl = buf->indexOf("\r\n")) >= 0) {
+                const QString line = QString::fromUtf8(buf->left(nl));
+                buf->remove(0, nl + 2);
+                const QString cmd = line.section(QLatin1Char(' '), 0, 0).toUpper();
+                const QString arg = line.section(QLatin1Char(' '), 1);
+                commands << (cmd == QLatin1String("PASS") ? QStringLiteral("PASS ***") : line);
+                const QString path = cwd->isEmpty() ? arg : *cwd + QLatin1Char('/') + arg;
+                if (cmd == QLatin1String("USER")) {
+                    s->write(arg == user ? "331 password\r\n" : "530 no\r\n");
+                } else if (cmd == QLatin1String("PASS")) {
+                    s->write(arg == password ? "230 in\r\n" : "530 Login incorrect\r\n");
+                } else if (cmd == QLatin1String("PWD")) {
+                    s->write("257 \"/\"\r\n");
+                } else if (cmd == QLatin1String("CWD")) {
+                    *cwd = cwd->isEmpty() ? arg : *cwd + QLatin1Char('/') + arg;
+                    s->write("250 ok\r\n");
+                } else if (cmd == QLatin1String("EPSV")) {
+                    data->close();
+                    data->listen(QHostAddress::LocalHost);
+                    s->write("229 Entering Extended Passive Mode (|||" + QByteArray::number(data->serverPort()) + "|)\r\n");
+                } else if (cmd == QLatin1String("TYPE")) {
+                    s->write("200 ok\r\n");
+                } else if (cmd == QLatin1String("SIZE")) {
+                    if (files.contains(path))
+                        s->write("213 " + QByteArray::number(files.value(path).size()) + "\r\n");
+                    else
+                        s->write("550 No such file or directory\r\n");
+                } else if (cmd == QLatin1String("RETR")) {
+                    if (!files.contains(path)) {
+                        s->write("550 No such file or directory\r\n");
+                        continue;
+                    }
+                    QByteArray content = files.value(path);
+                    if (broken.contains(path))
+                        content = content.left(content.size() / 10);
+                    s->write("150 Opening BINARY mode data connection (" + QByteArray::number(files.value(path).size()) +
+                             " bytes)\r\n");
+                    s->flush();
+                    if (!data->hasPendingConnections())
+                        data->waitForNewConnection(5000);
+                    if (QTcpSocket *d = data->nextPendingConnection()) {
+                        d->write(content);
+                        d->flush();
+                        d->waitForBytesWritten(5000);
+                        d->disconnectFromHost();
+                        if (d->state() != QAbstractSocket::UnconnectedState)
+                            d->waitForDisconnected(2000);
+                        d->deleteLater();
+                    }
+                    s->write("226 done\r\n");
+                } else if (cmd == QLatin1String("QUIT")) {
+                    s->write("221 bye\r\n");
+                    s->disconnectFromHost();
+                } else {
+                    s->write("502 not here\r\n");
+                }
+            }
+        });
+        connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+    }
+
+    QTcpServer m_control;
+};
+
+// Runs the blocking update on another thread while this one serves the stub.
+Report UpdateAgainst(const ftptransfer::Account &a, const QString &list, const QDateTime &now)
+{
+    auto f = std::async(std::launch::async, [&] { return UpdateFiles(a, list, QStringLiteral("Rpr"), now); });
+    while (f.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+        QCoreApplication::processEvents();
+    return f.get();
+}
+
 }  // namespace
 
 class TstFtpUpdater : public QObject
@@ -42,6 +149,7 @@ private Q_SLOTS:
     void missingFileLeavesOld();
     void noSiteIsNotConnected();
     void setupPackageOnlyDownloaded();
+    void ftpServer();
 };
 
 void TstFtpUpdater::split_data()
@@ -178,6 +286,51 @@ void TstFtpUpdater::setupPackageOnlyDownloaded()
     QCOMPARE(Read(prog.filePath(QStringLiteral("VersiyonUpgrade.rar_02_01_2026__03_04_05"))), QByteArray("eski paket"));
     // Nothing unpacked.
     QCOMPARE(QDir(prog.path()).entryList(QDir::Files).size(), 2);
+}
+
+void TstFtpUpdater::ftpServer()
+{
+    QTemporaryDir prog;
+    progfolder::SetProgramFolder(prog.path());
+    FtpStub stub;
+    QVERIFY(stub.start());
+    QByteArray big;
+    for (int i = 0; i < 5000; ++i)
+        big += QByteArray::number(i) + "\r\n\x00\xff";
+    stub.files.insert(QStringLiteral("Rpr/SATIS.RPR"), big);
+    stub.files.insert(QStringLiteral("Rpr/KIRIK.RPR"), big);
+    stub.broken.insert(QStringLiteral("Rpr/KIRIK.RPR"));
+    stub.files.insert(QStringLiteral("passwd"), "root");
+    Write(prog.filePath(QStringLiteral("Rpr/SATIS.RPR")), "eski satış");
+    Write(prog.filePath(QStringLiteral("Rpr/KIRIK.RPR")), "eski kırık");
+    const ftptransfer::Account a{QStringLiteral("127.0.0.1:%1").arg(stub.port()), QStringLiteral("guncel"),
+                                 QStringLiteral("Kq5831"), 5};
+    const QDateTime now(QDate(2026, 12, 13), QTime(2, 0, 0));
+    const Report r = UpdateAgainst(a, QStringLiteral("SATIS.RPR;KIRIK.RPR;YOK.RPR;..\\..\\passwd;../passwd"), now);
+    QVERIFY(r.connected);
+    QCOMPARE(r.arrived, QStringList{"Rpr\\SATIS.RPR dosyasi indirildi."});
+    QCOMPARE(Read(prog.filePath(QStringLiteral("Rpr/SATIS.RPR"))), big);   // binary, whole
+    QCOMPARE(Read(prog.filePath(QStringLiteral("Rpr/SATIS.RPR_13_12_2026__02_00_00"))), QByteArray("eski satış"));
+    // The broken transfer leaves the file in use, and no temporary file.
+    QCOMPARE(Read(prog.filePath(QStringLiteral("Rpr/KIRIK.RPR"))), QByteArray("eski kırık"));
+    QVERIFY(!QFileInfo::exists(prog.filePath(QStringLiteral("Rpr/temp_KIRIK.RPR"))));
+    QVERIFY(!QFileInfo::exists(prog.filePath(QStringLiteral("Rpr/temp_YOK.RPR"))));
+    QCOMPARE(r.failedFiles, (QStringList{"Rpr\\KIRIK.RPR", "Rpr\\YOK.RPR", "..\\..\\passwd", "../passwd"}));
+    QVERIFY(r.failed.contains(QStringLiteral("Rpr\\YOK.RPR alınamadı..Nedeni: FTP sitesinde bu dosya yok ")));
+    // Nothing asked for outside the site's folders; passive mode; binary.
+    for (const QString &c : stub.commands)
+        QVERIFY2(!c.contains(QStringLiteral("passwd")), qPrintable(c));
+    QVERIFY(stub.commands.contains(QStringLiteral("EPSV")));
+    QVERIFY(stub.commands.contains(QStringLiteral("TYPE I")));
+    for (const QString &l : r.failed)
+        QVERIFY(!l.contains(QStringLiteral("Kq5831")));
+
+    // A refused login is "not connected", and nothing changes.
+    const ftptransfer::Account wrong{a.host, a.user, QStringLiteral("yanlis"), 5};
+    const Report w = UpdateAgainst(wrong, QStringLiteral("SATIS.RPR"), now.addSecs(1));
+    QVERIFY(!w.connected);
+    QCOMPARE(Read(prog.filePath(QStringLiteral("Rpr/SATIS.RPR"))), big);
+    QVERIFY(!w.failed.join(QLatin1Char(' ')).contains(QStringLiteral("yanlis")));
 }
 
 QTEST_GUILESS_MAIN(TstFtpUpdater)
