@@ -211,20 +211,23 @@ static int RunRoundChild()
     const bool waiter = testenv::ChildWorker() == 0;
     for (int r = 1; r <= kRounds; ++r) {
         const QString table = QString::number(r);
-        // Odd rounds race freely. In even rounds the waiter, holding the open
-        // bill, presses only once the cashier has paid it: every such round
-        // is paid, and the presses meet a closed bill.
+        // Odd rounds race freely. In even rounds both open the bill first and
+        // the waiter, holding it, presses only once the cashier has paid it:
+        // every such round is paid, and the presses meet a closed bill.
         const bool cashierFirst = r % 2 == 0;
+        const QString openedMark = QStringLiteral("opened%1").arg(r);
         const QString paidMark = QStringLiteral("paid%1").arg(r);
         if (!Meet(QStringLiteral("round%1").arg(r), 2))
             return 5;
         station.prompter()->clear();
         if (!fdm.OpenTableBill(table)) {
             Say(QStringLiteral("no bill"));
-            if (cashierFirst && !Meet(paidMark, 2))
+            if (cashierFirst && (!Meet(openedMark, 2) || !Meet(paidMark, 2)))
                 return 5;
             continue;
         }
+        if (cashierFirst && !Meet(openedMark, 2))
+            return 5;
         if (waiter) {
             if (cashierFirst && !Meet(paidMark, 2))
                 return 5;
