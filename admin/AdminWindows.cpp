@@ -5,6 +5,7 @@
 #include "FormLauncher.h"
 #include "MessageWindows.h"
 #include "StdDataWindow.h"
+#include "TFRehber.h"
 #include "TFDYSec.h"
 #include "TFLogin.h"
 #include "TFSDM.h"
@@ -29,5 +30,6 @@ void InstallAdminWindows()
     RegisterFormClass<TFDYSec>();
     RegisterFormClass<TFLogin>();
     InstallAdminTables();
+    RegisterFormClass<TFRehber>();
     InstallMessageWindows();
 }

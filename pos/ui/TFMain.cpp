@@ -35,6 +35,9 @@
 #include "InvoiceWindows.h"
 #include "ProductWindows.h"
 #include "TFYazici.h"
+#include "AdminTables.h"
+#include "ArchiveWindows.h"
+#include "ReservationWindows.h"
 #include "FormLauncher.h"
 #include "Messages.h"
 #include "Passwords.h"
@@ -429,10 +432,7 @@ namespace {
 const QHash<QString, QString> &ComingWindows()
 {
     static const QHash<QString, QString> windows = {
-        {QStringLiteral("LogTablosu1"), QStringLiteral("\"Log Listesi\" penceresi")},
-        {QStringLiteral("Rezervasyonlar1"), QStringLiteral("\"Restoran Rezervasyon\" penceresi")},
         {QStringLiteral("CallerID1"), QStringLiteral("\"Calls\" penceresi")},
-        {QStringLiteral("AdisyonArivi1"), QStringLiteral("\"Adisyon Listesi\" penceresi")},
         {QStringLiteral("Kasa1"), QStringLiteral("\"Kasa Hareketleri\" penceresi")},
         {QStringLiteral("GiderListesi1"), QStringLiteral("\"Giderler\" penceresi")},
         {QStringLiteral("AktifCariKartlar1"), QStringLiteral("\"Müşteri Cari\" penceresi")},
@@ -609,6 +609,10 @@ void TFMain::connectMenuItems()
                  OpenTillTotals();
          }},
         {QStringLiteral("rnAdetGir1"), [] { OpenStockCount(); }},
+        // Reservations, the bill archive and the change log.
+        {QStringLiteral("Rezervasyonlar1"), [] { OpenRestaurantReservations(); }},
+        {QStringLiteral("AdisyonArivi1"), [] { OpenBillArchive(); }},
+        {QStringLiteral("LogTablosu1"), [] { ShowStdForm(FLog, omList, true); }},
         // "Raporla": a report file of "RPR" chosen and run.
         {QStringLiteral("Raporla1"),
          [this] {
@@ -2160,7 +2164,12 @@ void TFMain::RaporMenu()
 
 void TFMain::tasarlaClick()
 {
-    NotReady(QStringLiteral("\"Raporlar Menusu\" penceresi"));
+    {
+        TFRaporM w(this);
+        if (w.exec() != QDialog::Accepted)
+            return;
+    }
+    RaporMenu();
 }
 
 void TFMain::RunMenuReport(QAction *item)
@@ -2184,7 +2193,7 @@ void TFMain::OpenMenuForm(QAction *item)
                     Translate(QStringLiteral("Kodlu Kullanıcının Formu Açma Yetkisi Yok ")));
         return;
     }
-    NotReady(QStringLiteral("\"") + caption + QStringLiteral("\" penceresi"));
+    OpenGenericWindow(item->text());
 }
 
 // ---- Close -------------------------------------------------------------------------------------------

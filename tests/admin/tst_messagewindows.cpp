@@ -7,11 +7,19 @@
 //
 // With ZIVO_SCREENSHOTS naming a folder (scripts/screenshots.sh) the windows
 // are saved as pictures there.
+#include "../StdForms/ModalDriver.h"
+#include "FormLauncher.h"
 #include "FtpUpdater.h"
+#include "MainFrame.h"
+#include "PhoneBook.h"
+#include "StdGrid.h"
+#include "TDDSet.h"
+#include "TFRehber.h"
 #include "MessageWindows.h"
 #include "Messages.h"
 #include "ProgramFolder.h"
 #include "Prompter.h"
+#include "Rights.h"
 #include "TFSDM.h"
 #include "TFSimple.h"
 #include "TRivuvezDB.h"
@@ -23,6 +31,7 @@
 #include "ui_TFStdFtp.h"
 
 #include <QApplication>
+#include <QTableView>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
@@ -105,6 +114,7 @@ private Q_SLOTS:
     void smsPasswordCancelled();
     void help();
     void updateWindow();
+    void phoneBook();
 };
 
 void TstMessageWindows::messageWrittenAndRead()
@@ -295,6 +305,52 @@ void TstMessageWindows::updateWindow()
     WriteConfig(QStringLiteral("ftp params"), QStringLiteral("password"), QStringLiteral("yeni"));
     QCOMPARE(ftpupdater::UpdateAccount().password, QStringLiteral("yeni"));
     QCOMPARE(ftpupdater::SetupAccount().password, QStringLiteral("958206m"));
+}
+
+void TstMessageWindows::phoneBook()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    ScriptedPrompter *p = ws.prompter();
+    TMainFrame frame;
+    SetMainForm(&frame);
+    frame.show();
+    RightsActive = false;
+    QString e;
+    // A nameless row in the phone book does not stop the import.
+    QVERIFY2(FSDM->DB->Execute(QStringLiteral("INSERT INTO REHBER (CEPTEL) VALUES (?)"), &e, 0, nullptr, {QStringLiteral("0500")}),
+             qPrintable(e));
+    QVERIFY(FSDM->DB->Execute(QStringLiteral("INSERT INTO REHBER (ADISOYADI,CEPTEL) VALUES (?,?)"), &e, 0, nullptr,
+                              {QStringLiteral("O'Brien Ltd"), QStringLiteral("0501")}));
+    for (const auto &[name, gsm] : {std::pair{"O'Brien Ltd", "0599"}, std::pair{"Çağ Gıda", "0532"}, std::pair{"Ünal", ""}})
+        QVERIFY2(FSDM->DB->Execute(QStringLiteral("INSERT INTO CARI (UNVANI,GSM,EMAIL) VALUES (?,?,?)"), &e, 0, nullptr,
+                                   {QString::fromUtf8(name), QString::fromUtf8(gsm), QStringLiteral("a@b.c")}),
+                 qPrintable(e));
+    QCOMPARE(phonebook::ImportCustomers(&e), 2);
+    QCOMPARE(phonebook::ImportCustomers(&e), 0);
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM REHBER WHERE ADISOYADI='O''Brien Ltd'")), QStringLiteral("1"));
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT CEPTEL FROM REHBER WHERE ADISOYADI='Çağ Gıda'")), QStringLiteral("0532"));
+
+    // The pick lists: written from the built-in lists when missing.
+    QVERIFY(!QFileInfo::exists(ws.path(QStringLiteral("TelGrup.txt"))));
+    bool seen = false;
+    testenv::OnNextModal([&](QWidget *) {
+        TFRehber *w = FRehber;
+        if (!w)
+            return;
+        seen = w->Groups() == phonebook::DefaultGroups() && w->Sexes() == phonebook::DefaultSexes();
+        w->Grid()->View()->selectAll();
+        const QStringList numbers = w->SelectedValues(QStringLiteral("CEPTEL"));
+        seen = seen && numbers.size() == 4 && numbers.contains(QStringLiteral("0532")) && numbers.contains(QString());
+        Picture(w, "rehber.png");
+        w->close();
+    });
+    ShowStdForm(FRehber, omList, true);
+    QVERIFY(seen);
+    QVERIFY(QFileInfo::exists(ws.path(QStringLiteral("TelGrup.txt"))));
+    QCOMPARE(phonebook::LoadPickList(QStringLiteral("TelGrup.txt"), {}), phonebook::DefaultGroups());
+    SetMainForm(nullptr);
+    Q_UNUSED(p);
 }
 
 QTEST_MAIN(TstMessageWindows)

@@ -3,6 +3,7 @@
 // sample waiters, the sign-in or first waiter, the fast-sale standing bill,
 // the user report menu, the window's language, its keys, and the close rules.
 // Also the demo data loader.
+#include "ArchiveWindows.h"
 #include "IniFile.h"
 #include "Messages.h"
 #include "Passwords.h"
@@ -30,6 +31,7 @@
 #include "TFSDM.h"
 #include "TestEnv.h"
 
+#include <QPlainTextEdit>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -698,8 +700,12 @@ void TstTFMain::reportMenu()
     QCOMPARE(reports.size(), 1);
     QCOMPARE(ws.prompter()->lastMessage(), QStringLiteral("ALI: Müşteri ListesiKodlu Kullanıcının Formu Açma Yetkisi Yok "));
     RightsActive = false;
-    items.at(3)->trigger();
-    QCOMPARE(ws.prompter()->lastMessage(), TFMain::NotReadyText(QStringLiteral("\"Müşteri Listesi\" penceresi")));
+    {
+        // With the right: the generic master-detail window of the caption.
+        ModalWatch watch;
+        items.at(3)->trigger();
+        QCOMPARE(watch.seen, QStringList{QStringLiteral("TFGeneric")});
+    }
     // Without a report runner the report item says so.
     RunUserReportHook = nullptr;
     items.at(2)->trigger();
@@ -718,8 +724,22 @@ void TstTFMain::missingReportMenuFile()
     QVERIFY(QFileInfo::exists(ReportMenuFile));
     QCOMPARE(QFileInfo(ReportMenuFile).size(), 0);
     QCOMPARE(m_main->RaporDesign->actions().size(), 2);
+    // "Rapor Menüsü Oluştur": the file edited in "Raporlar Menusu" makes the menu again.
+    ModalWatch watch;
+    watch.act = [](QWidget *modal) {
+        auto *editor = qobject_cast<TFRaporM *>(modal);
+        if (!editor)
+            return false;
+        QTimer::singleShot(0, editor, [editor] {
+            editor->MM->setPlainText(QStringLiteral("Satışlar=SATIS.RPR"));
+            editor->BtnPost->click();
+        });
+        return true;
+    };
     m_main->RaporDesign->actions().at(0)->trigger();
-    QCOMPARE(ws.prompter()->lastMessage(), TFMain::NotReadyText(QStringLiteral("\"Raporlar Menusu\" penceresi")));
+    QCOMPARE(watch.seen, QStringList{QStringLiteral("TFRaporM")});
+    QCOMPARE(m_main->RaporDesign->actions().size(), 3);
+    QCOMPARE(m_main->RaporDesign->actions().at(2)->text(), QStringLiteral("Satışlar"));
 }
 
 // ---- Language --------------------------------------------------------------------------------------------
@@ -950,12 +970,12 @@ void TstTFMain::notReadyItems()
     TFMain &w = *m_main;
     ws.prompter()->clear();
     // A window of a later step is named; an item of the open bill asks for one.
-    w.MenuAction(QStringLiteral("AdisyonArivi1"))->trigger();   // "Adisyon Arşivi"
+    w.MenuAction(QStringLiteral("CallerID1"))->trigger();   // "Caller ID"
     w.BtnAktar->click();
     w.MenuAction(QStringLiteral("Sil1"))->trigger();
     RunUserReportHook = nullptr;
     w.MenuAction(QStringLiteral("GarsonAnalizi1"))->trigger();
-    QCOMPARE(ws.prompter()->messages(), (QStringList{TFMain::NotReadyText(QStringLiteral("\"Adisyon Listesi\" penceresi")),
+    QCOMPARE(ws.prompter()->messages(), (QStringList{TFMain::NotReadyText(QStringLiteral("\"Calls\" penceresi")),
                                                      TFMain::SelectTableText(),
                                                      TFMain::SelectTableText(),
                                                      TFMain::NotReadyText(QStringLiteral("Rapor çalıştırıcı"))}));

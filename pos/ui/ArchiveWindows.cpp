@@ -1,0 +1,224 @@
+#include "ArchiveWindows.h"
+
+#include "FormLauncher.h"
+#include "Messages.h"
+#include "PrintDispatcher.h"
+#include "ProgramFolder.h"
+#include "TDDSet.h"
+#include "TFSDM.h"
+#include "TextCodec.h"
+#include "ui_TFRaporM.h"
+#include "ui_TFTAdisyonL.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSaveFile>
+#include <QTableWidget>
+
+namespace ba = billarchive;
+
+namespace {
+
+void Fill(QTableWidget *grid, TDDSet &q, const QStringList &fields, const QStringList &titles)
+{
+    grid->clear();
+    grid->setColumnCount(fields.size());
+    grid->setHorizontalHeaderLabels(titles);
+    grid->setRowCount(q.RecordCount());
+    for (int r = 0; r < q.RecordCount(); ++r)
+        for (int c = 0; c < fields.size(); ++c) {
+            const int f = q.FindField(fields.at(c));
+            const QVariant v = f >= 0 ? q.Value(r, f) : QVariant();
+            QString text = v.toString();
+            if (v.typeId() == QMetaType::Double)
+                text = QString::number(v.toDouble(), 'f', 2);
+            auto *item = new QTableWidgetItem(text);
+            item->setData(Qt::UserRole, q.Value(r, q.FindField(QStringLiteral("FISCOUNTER"))).toInt());
+            grid->setItem(r, c, item);
+        }
+}
+
+}  // namespace
+
+// ---- TFTAdisyonL -------------------------------------------------------------------------------
+
+TFTAdisyonL::TFTAdisyonL(QWidget *parent, ba::Source start)
+    : TFSimple(parent), m_ui(std::make_unique<Ui::TFTAdisyonL>()), m_source(start)
+{
+    SetupContent(*m_ui);
+    setWindowTitle(QStringLiteral("Adisyon Listesi"));
+    DBGrid1 = m_ui->DBGrid1;
+    DBGrid2 = m_ui->DBGrid2;
+    DBakiye = m_ui->DBakiye;
+    RG[0] = m_ui->RG0;
+    RG[1] = m_ui->RG1;
+    RG[2] = m_ui->RG2;
+    BtnPost->hide();
+    BtnVazgec->setText(QStringLiteral("&Kapat"));
+    for (QTableWidget *g : {DBGrid1, DBGrid2}) {
+        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    }
+    // The card window shows the archive tables only: no choice then.
+    m_ui->RG->setVisible(start != ba::Source::Archive);
+    for (int i = 0; i < 3; ++i)
+        connect(RG[i], &QRadioButton::clicked, this, [this, i] { RGClick(i); });
+    connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this] {
+        DBGrid2->clear();
+        DBGrid2->setRowCount(0);
+        DBakiye->clear();
+    });
+    connect(m_ui->BtnDetay, &QPushButton::clicked, this, &TFTAdisyonL::BtnDetayClick);
+    connect(m_ui->PrintRec, &QPushButton::clicked, this, &TFTAdisyonL::PrintRecClick);
+    connect(m_ui->BtnSil, &QPushButton::clicked, this, &TFTAdisyonL::DeleteClick);
+    Reload();
+}
+
+TFTAdisyonL::~TFTAdisyonL() = default;
+
+void TFTAdisyonL::RGClick(int choice)
+{
+    const ba::Source sources[] = {ba::Source::OpenOnly, ba::Source::OpenAndDay, ba::Source::DayAndArchive};
+    m_source = sources[qBound(0, choice, 2)];
+    RG[qBound(0, choice, 2)]->setChecked(true);
+    Reload();
+}
+
+void TFTAdisyonL::Reload()
+{
+    TDDSet q;
+    q.CommandText = billarchive::BillsStatement(m_source);
+    QString err;
+    if (!q.Open(&err)) {
+        ShowError(err);
+        return;
+    }
+    Fill(DBGrid1, q,
+         {QStringLiteral("FISCOUNTER"), QStringLiteral("ADISYONNO"), QStringLiteral("DEPKODU"), QStringLiteral("MASANO"),
+          QStringLiteral("TARIH"), QStringLiteral("GARSONKODU"), QStringLiteral("TOPLAM"), QStringLiteral("ONAKIT"),
+          QStringLiteral("OKK"), QStringLiteral("OACIK")},
+         {QStringLiteral("Adisyon ID"), QStringLiteral("Adisyon No"), QStringLiteral("Departman"), QStringLiteral("Masa"),
+          QStringLiteral("Tarih"), QStringLiteral("Garson"), QStringLiteral("Toplam"), QStringLiteral("Nakit"),
+          QStringLiteral("K.Kartı"), QStringLiteral("Açık")});
+    DBGrid2->clear();
+    DBGrid2->setRowCount(0);
+    DBakiye->clear();
+}
+
+int TFTAdisyonL::CurrentBill() const
+{
+    const QTableWidgetItem *item = DBGrid1->currentItem();
+    return item ? item->data(Qt::UserRole).toInt() : 0;
+}
+
+void TFTAdisyonL::showLines()
+{
+    TDDSet q;
+    q.CommandText = billarchive::LinesStatement(m_source, CurrentBill());
+    QString err;
+    if (!q.Open(&err)) {
+        ShowError(err);
+        return;
+    }
+    Fill(DBGrid2, q,
+         {QStringLiteral("URUNKODU"), QStringLiteral("ADI"), QStringLiteral("ADET"), QStringLiteral("BIRIMFIYAT"),
+          QStringLiteral("TUTARH")},
+         {QStringLiteral("Kodu"), QStringLiteral("Adı"), QStringLiteral("Adet"), QStringLiteral("Birim Fiyat"),
+          QStringLiteral("Tutar")});
+    DBakiye->setText(QLocale(QLocale::Turkish).toString(billarchive::BillLinesTotal(m_source, CurrentBill()), 'f', 2));
+}
+
+void TFTAdisyonL::BtnDetayClick()
+{
+    if (!CurrentBill())
+        return;
+    if (!AskOperationPassword(QStringLiteral("Adisyon Arşiv Detay")))
+        return;
+    showLines();
+}
+
+void TFTAdisyonL::PrintRecClick()
+{
+    if (!CurrentBill() || !AskYesNo(QStringLiteral("Kayıt Yazdırılacaktır. Emin misiniz ? ")))
+        return;
+    TDDSet bill, lines;
+    bill.CommandText = QStringLiteral("SELECT * FROM ") + billarchive::BillTable(m_source) +
+                       QStringLiteral(" WHERE FISCOUNTER=") + QString::number(CurrentBill());
+    lines.CommandText = billarchive::LinesStatement(m_source, CurrentBill());
+    QString err;
+    if (!bill.Open(&err) || !lines.Open(&err)) {
+        ShowError(err);
+        return;
+    }
+    PrintReport(objectName().left(8) + QStringLiteral(".Rpf"), &bill, &lines);
+}
+
+void TFTAdisyonL::DeleteClick()
+{
+    const int bill = CurrentBill();
+    if (!bill)
+        return;
+    const QString failure = billarchive::DeleteBill(bill);
+    if (!failure.isEmpty()) {
+        ShowError(failure);
+        return;
+    }
+    Reload();
+}
+
+// ---- TFRaporM ------------------------------------------------------------------------------------
+
+TFRaporM::TFRaporM(QWidget *parent) : TFSimple(parent), m_ui(std::make_unique<Ui::TFRaporM>())
+{
+    SetupContent(*m_ui);
+    setWindowTitle(QStringLiteral("Raporlar Menusu"));
+    MM = m_ui->MM;
+}
+
+TFRaporM::~TFRaporM() = default;
+
+void TFRaporM::FormShow()
+{
+    TFSimple::FormShow();
+    QFile f(progfolder::ResolvePath(ReportMenuFile));
+    if (ReportMenuFile.isEmpty() || !f.open(QIODevice::ReadOnly)) {
+        MM->clear();
+        ShowMessage(Translate(QStringLiteral("Konfig Dosyası Bulunamıyor")) + QStringLiteral(" : ") + ReportMenuFile);
+        return;
+    }
+    MM->setPlainText(textcodec::DecodeLegacyText(f.readAll()));
+}
+
+void TFRaporM::BtnPostClick()
+{
+    const QString path = progfolder::ResolvePath(ReportMenuFile);
+    QSaveFile f(path);
+    QString text = MM->toPlainText();
+    if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')))
+        text += QLatin1Char('\n');
+    if (ReportMenuFile.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0 || !f.commit()) {
+        ShowError(QStringLiteral("Rapor menüsü kaydedilemedi: ") + ReportMenuFile);
+        return;
+    }
+    TFSimple::BtnPostClick();
+}
+
+// ---- Openers -------------------------------------------------------------------------------------
+
+void OpenBillArchive()
+{
+    if (!AskOperationPassword(QStringLiteral("Adisyon Arşivi")))
+        return;
+    TFTAdisyonL w(MainForm());
+    w.exec();
+}
+
+void OpenArchivedBills()
+{
+    TFTAdisyonL w(MainForm(), ba::Source::Archive);
+    w.exec();
+}

@@ -1,0 +1,69 @@
+// The bill list ("Adisyon Listesi", TFTAdisyonL): the open bills, the bills
+// of the day, or the day with the archive (the views TUMADS, TUMADSSTR), or
+// the archive tables alone; the lines of the current bill with their total,
+// printing, and deletion behind the system password (pos/BillArchive).
+// The report menu editor ("Raporlar Menusu", TFRaporM): the workstation's
+// report menu file as plain text.
+#pragma once
+
+#include "BillArchive.h"
+#include "TFSimple.h"
+
+#include <memory>
+
+class QLabel;
+class QPlainTextEdit;
+class QRadioButton;
+class QTableWidget;
+namespace Ui {
+class TFTAdisyonL;
+class TFRaporM;
+}
+
+class TFTAdisyonL : public TFSimple
+{
+    Q_OBJECT
+public:
+    explicit TFTAdisyonL(QWidget *parent = nullptr, billarchive::Source start = billarchive::Source::OpenAndDay);
+    ~TFTAdisyonL() override;
+
+    QTableWidget *DBGrid1 = nullptr, *DBGrid2 = nullptr;
+    QLabel *DBakiye = nullptr;
+    QRadioButton *RG[3] = {};
+
+    billarchive::Source CurrentSource() const { return m_source; }
+    // The source choice (RGClick): 0 "Sadece Açık", 1 "Açık+Günlük", 2 "Günlük+Arşiv".
+    void RGClick(int choice);
+    void Reload();
+    int CurrentBill() const;
+    void BtnDetayClick();
+    void PrintRecClick();
+    void DeleteClick();
+
+private:
+    void showLines();
+
+    std::unique_ptr<Ui::TFTAdisyonL> m_ui;
+    billarchive::Source m_source;
+};
+
+class TFRaporM : public TFSimple
+{
+    Q_OBJECT
+public:
+    explicit TFRaporM(QWidget *parent = nullptr);
+    ~TFRaporM() override;
+    QPlainTextEdit *MM = nullptr;
+
+protected:
+    void FormShow() override;
+    void BtnPostClick() override;
+
+private:
+    std::unique_ptr<Ui::TFRaporM> m_ui;
+};
+
+// The bill list from the main window (after the operation password
+// "Adisyon Arşivi") and from a card movement (the archive tables).
+void OpenBillArchive();
+void OpenArchivedBills();

@@ -1,0 +1,507 @@
+#include "ReservationWindows.h"
+
+#include "FormLauncher.h"
+#include "Messages.h"
+#include "PrintDispatcher.h"
+#include "ProgramFolder.h"
+#include "SqlError.h"
+#include "TDDSet.h"
+#include "TFDM.h"
+#include "TFMain.h"
+#include "TFSDM.h"
+#include "TextCodec.h"
+#include "ui_TFRestRNot.h"
+#include "ui_TFRestRezerv.h"
+#include "ui_TFYeniRez.h"
+
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimeEdit>
+
+using namespace reservations;
+
+QPointer<TFRestMasa> FRestMasa;
+
+namespace {
+
+// Fills a combo with "text" items carrying keys, from a statement of two columns (key, text).
+void FillKeyed(QComboBox *box, const QString &statement)
+{
+    box->clear();
+    box->addItem(QString(), 0);
+    TDDSet q;
+    q.CommandText = statement;
+    QString err;
+    if (!q.Open(&err))
+        return;
+    for (int r = 0; r < q.RecordCount(); ++r)
+        box->addItem(q.Value(r, 1).toString(), q.Value(r, 0).toInt());
+}
+
+void PrintTicket(const Reservation &r)
+{
+    TDDSet q;
+    q.CommandText = QStringLiteral("SELECT * FROM RESTREZERV WHERE RESTREZID=") + QString::number(r.Id);
+    QString err;
+    if (q.Open(&err))
+        PrintReport(QStringLiteral("RestRez.Rpf"), &q, nullptr);
+}
+
+}  // namespace
+
+// ---- TFYeniRez ----------------------------------------------------------------------------
+
+TFYeniRez::TFYeniRez(const reservations::Reservation &r, QWidget *parent)
+    : TFSimple(parent), m_ui(std::make_unique<Ui::TFYeniRez>()), m_r(r)
+{
+    SetupContent(*m_ui);
+    setWindowTitle(QStringLiteral("Kayıt"));
+    TARIH = m_ui->TARIH;
+    SAAT = m_ui->SAAT;
+    SAATBITIS = m_ui->SAATBITIS;
+    MASA = m_ui->MASA;
+    ADISOYADI = m_ui->ADISOYADI;
+    NOTU = m_ui->NOTU;
+    ACENTA = m_ui->ACENTA;
+    TEL = m_ui->TEL;
+    DBLC1 = m_ui->DBLC1;
+    KISI = m_ui->KISI;
+    CCK = m_ui->CCK;
+    MUNVANI = m_ui->MUNVANI;
+    Durumu = m_ui->Durumu;
+    RESTADI = m_ui->RESTADI;
+    for (int n = 0; n <= 9; ++n) {
+        KISI->addItem(QString::number(n), n);
+        CCK->addItem(QString::number(n), n);
+    }
+    Durumu->addItem(QString());
+    Durumu->addItems(States());
+    // The guest box lists the stays in hotel integration, else the members.
+    const bool hotel = IntegrationMode == QLatin1String("0");
+    FillKeyed(DBLC1, QStringLiteral("SELECT KNO,ODANO+' '+MADI1 AS ODAVEADI FROM CIN ORDER BY ODANO"));
+    FillKeyed(MUNVANI, QStringLiteral("SELECT MUSTERIID,UNVAN FROM MUSTERI ORDER BY UNVAN"));
+    m_ui->LDBLC1->setVisible(hotel);
+    DBLC1->setVisible(hotel);
+    RESTADI->setText(SQLLookup(QStringLiteral("SELECT RESTADI FROM RESTTANIM WHERE RESTID=") + QString::number(m_r.Restaurant)));
+    TARIH->setDate(m_r.Day);
+    SAAT->setTime(m_r.Arrival.isValid() ? m_r.Arrival : QTime(0, 0));
+    SAATBITIS->setTime(m_r.End.isValid() ? m_r.End : QTime(0, 0));
+    MASA->setText(m_r.Table);
+    ADISOYADI->setText(m_r.Name);
+    NOTU->setText(m_r.Note);
+    ACENTA->setText(m_r.Agency);
+    TEL->setText(m_r.Phone);
+    KISI->setCurrentIndex(qBound(0, m_r.Adults, 9));
+    CCK->setCurrentIndex(qBound(0, m_r.Children, 9));
+    DBLC1->setCurrentIndex(qMax(0, DBLC1->findData(m_r.Stay)));
+    MUNVANI->setCurrentIndex(qMax(0, MUNVANI->findData(m_r.Customer)));
+    Durumu->setCurrentIndex(qMax(0, Durumu->findText(m_r.State)));
+    m_ui->ITARIHI->setText(m_r.Entered.toString(QStringLiteral("dd.MM.yyyy HH:mm")));
+    m_ui->YETKILI->setText(m_r.User);
+    connect(DBLC1, &QComboBox::activated, this, &TFYeniRez::stayChosen);
+    connect(MUNVANI, &QComboBox::activated, this, &TFYeniRez::memberChosen);
+    connect(m_ui->BtnNotlar, &QPushButton::clicked, this, [this] {
+        TFRestRNot w(this);
+        w.exec();
+    });
+}
+
+TFYeniRez::~TFYeniRez() = default;
+
+void TFYeniRez::readBack()
+{
+    m_r.Day = TARIH->date();
+    m_r.Arrival = SAAT->time();
+    m_r.End = SAATBITIS->time() == QTime(0, 0) ? QTime() : SAATBITIS->time();
+    m_r.Table = MASA->text().trimmed();
+    m_r.Name = ADISOYADI->text().trimmed();
+    m_r.Note = NOTU->text();
+    m_r.Agency = ACENTA->text();
+    m_r.Phone = TEL->text();
+    m_r.Adults = KISI->currentData().toInt();
+    m_r.Children = CCK->currentData().toInt();
+    m_r.Customer = MUNVANI->currentData().toInt();
+    m_r.State = Durumu->currentText();
+}
+
+void TFYeniRez::stayChosen(int index)
+{
+    const int stay = DBLC1->itemData(index).toInt();
+    if (!stay)
+        return;
+    readBack();
+    try {
+        const QString refusal = ChooseStay(m_r, stay);
+        if (!refusal.isEmpty()) {
+            ShowError(refusal);
+            DBLC1->setCurrentIndex(qMax(0, DBLC1->findData(m_r.Stay)));
+            return;
+        }
+    } catch (const SqlError &e) {
+        ShowError(e.message());
+        return;
+    }
+    ADISOYADI->setText(m_r.Name);
+    KISI->setCurrentIndex(qBound(0, m_r.Adults, 9));
+    CCK->setCurrentIndex(qBound(0, m_r.Children, 9));
+}
+
+void TFYeniRez::memberChosen(int index)
+{
+    if (MUNVANI->itemData(index).toInt() && ADISOYADI->text().trimmed().isEmpty())
+        ADISOYADI->setText(MUNVANI->itemText(index).left(50));
+}
+
+void TFYeniRez::BtnPostClick()
+{
+    readBack();
+    if (m_r.Name.isEmpty()) {
+        (DBLC1->isVisible() ? static_cast<QWidget *>(DBLC1) : ADISOYADI)->setFocus();
+        return;
+    }
+    try {
+        const QString refusal = Save(m_r);
+        if (!refusal.isEmpty()) {
+            ShowError(refusal);
+            return;
+        }
+    } catch (const SqlError &e) {
+        ShowError(e.message());
+        return;
+    }
+    if (ReadConfig(QStringLiteral("Restoran"), QStringLiteral("Rezervasyon Sonrası Oto Fis Ver"), QStringLiteral("1")) ==
+        QLatin1String("1"))
+        PrintTicket(m_r);
+    TFSimple::BtnPostClick();
+}
+
+// ---- TFRestRNot ------------------------------------------------------------------------------
+
+TFRestRNot::TFRestRNot(QWidget *parent) : TFSimple(parent), m_ui(std::make_unique<Ui::TFRestRNot>())
+{
+    SetupContent(*m_ui);
+    setWindowTitle(QStringLiteral("Notlar"));
+    Memo1 = m_ui->Memo1;
+}
+
+TFRestRNot::~TFRestRNot() = default;
+
+QString TFRestRNot::FilePath()
+{
+    return progfolder::ResolvePath(QStringLiteral("RezNot.Txt"));
+}
+
+void TFRestRNot::FormShow()
+{
+    TFSimple::FormShow();
+    QFile f(FilePath());
+    Memo1->setPlainText(f.open(QIODevice::ReadOnly) ? textcodec::DecodeLegacyText(f.readAll()) : QString());
+}
+
+void TFRestRNot::BtnPostClick()
+{
+    QSaveFile f(FilePath());
+    if (!f.open(QIODevice::WriteOnly) || f.write(Memo1->toPlainText().toUtf8()) < 0 || !f.commit()) {
+        ShowError(QStringLiteral("Notlar kaydedilemedi: ") + FilePath());
+        return;
+    }
+    TFSimple::BtnPostClick();
+}
+
+// ---- TFRestMasa ------------------------------------------------------------------------------
+
+TFRestMasa::TFRestMasa(QWidget *parent) : TFStdDev(parent)
+{
+    setObjectName(QStringLiteral("FRestMasa"));
+    setWindowTitle(QStringLiteral("Restoran - Masa Tanım"));
+    resize(900, 560);
+    tDBG->eTableName = QStringLiteral("RESTTANIM");
+    tDBG->eOrder = QStringLiteral("SIRA");
+    SetColumns({{QStringLiteral("SIRA"), QStringLiteral("Sıra"), 50, QString(), std::nullopt},
+                {QStringLiteral("RESTADI"), QStringLiteral("Restoran"), 200, QString(), std::nullopt},
+                {QStringLiteral("TKISI"), QStringLiteral("Kapasite"), 80, QString(), std::nullopt},
+                {QStringLiteral("TMASA"), QStringLiteral("Masa Sayısı"), 80, QString(), std::nullopt},
+                {QStringLiteral("AKTIF"), QStringLiteral("Aktif"), 50, QString(), std::nullopt},
+                {QStringLiteral("KAPALIGUN"), QStringLiteral("Kapalı Gün"), 80, QString(), std::nullopt},
+                {QStringLiteral("CCKKABUL"), QStringLiteral("Çocuk Kabul"), 80, QString(), std::nullopt}});
+    FRestMasa = this;
+}
+
+void TFRestMasa::FormShow()
+{
+    EnsureCreated();
+    // The chosen restaurant's tables on the detail page.
+    FormSettings &s = Core().State().settings;
+    s.detailTable = QStringLiteral("RESTMASA");
+    s.detailKey = QStringLiteral("SALONID");
+    s.masterKey = QStringLiteral("RESTID");
+    TFStdDev::FormShow();
+}
+
+// ---- TFRestRezerv ----------------------------------------------------------------------------
+
+TFRestRezerv::TFRestRezerv(QWidget *parent) : TFSimple(parent), m_ui(std::make_unique<Ui::TFRestRezerv>())
+{
+    SetupContent(*m_ui);
+    setWindowTitle(QStringLiteral("Restoran Rezervasyon"));
+    MC = m_ui->MC;
+    TREST = m_ui->TREST;
+    LMasaKisi = m_ui->LMasaKisi;
+    DBMenu = m_ui->DBMenu;
+    PC = m_ui->PC;
+    DBCMasa = m_ui->DBCMasa;
+    DBGrid2 = m_ui->DBGrid2;
+    BtnPost->hide();
+    BtnVazgec->setText(QStringLiteral("&Kapat"));
+    DBCMasa->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid2->setSortingEnabled(true);
+    DBCMasa->horizontalHeader()->setDefaultSectionSize(76);
+    DBCMasa->verticalHeader()->setDefaultSectionSize(56);
+    EditReservation = [this](Reservation &r) {
+        TFYeniRez w(r, this);
+        if (w.exec() != QDialog::Accepted)
+            return false;
+        r = w.Edited();
+        return true;
+    };
+    connect(MC, &QCalendarWidget::selectionChanged, this, &TFRestRezerv::Refresh);
+    connect(TREST, &QComboBox::activated, this, &TFRestRezerv::Refresh);
+    connect(PC, &QTabWidget::currentChanged, this, &TFRestRezerv::Refresh);
+    connect(DBCMasa, &QTableWidget::cellDoubleClicked, this, [this] { OpenTable(currentTable(), currentReservation()); });
+    connect(DBGrid2, &QTableWidget::cellDoubleClicked, this, [this] { OpenTable(currentTable(), currentReservation()); });
+    connect(m_ui->BtnYeni, &QPushButton::clicked, this, [this] { OpenTable(currentTable(), currentReservation()); });
+    connect(m_ui->BtnDegistir, &QPushButton::clicked, this, [this] { OpenTable(currentTable(), currentReservation()); });
+    connect(m_ui->BtnSil, &QPushButton::clicked, this, [this] { DeleteReservation(currentReservation()); });
+    connect(m_ui->BitBtn2, &QPushButton::clicked, this, &TFRestRezerv::SaveMenu);
+    connect(m_ui->BitBtn3, &QPushButton::clicked, this, [this] {
+        TFRestRNot w(this);
+        w.exec();
+    });
+    connect(m_ui->BtnMasa, &QPushButton::clicked, this, [this] {
+        ShowStdForm(FRestMasa, omList, true);
+        loadRestaurants();
+        Refresh();
+    });
+    connect(m_ui->PrintRec, &QPushButton::clicked, this, [this] {
+        TDDSet q;
+        q.CommandText = ListStatement(Restaurant(), Day());
+        QString err;
+        if (q.Open(&err))
+            PrintReport(QStringLiteral("RestRez.Rpf"), &q, nullptr);
+        else
+            ShowError(err);
+    });
+    connect(m_ui->BitBtn1, &QPushButton::clicked, this, [] {
+        if (RunUserReportHook)
+            RunUserReportHook(QStringLiteral("RestRezList.RPR"));
+        else
+            ShowInfo(QStringLiteral("Rapor çalıştırıcı henüz hazır değil."));
+    });
+}
+
+TFRestRezerv::~TFRestRezerv() = default;
+
+int TFRestRezerv::Restaurant() const
+{
+    return TREST->currentData().toInt();
+}
+
+QDate TFRestRezerv::Day() const
+{
+    return MC->selectedDate();
+}
+
+void TFRestRezerv::FormShow()
+{
+    TFSimple::FormShow();
+    MC->setSelectedDate(QDate::currentDate());
+    bool ok = false;
+    const int rows = ReadConfig(QStringLiteral("Restoran"), QStringLiteral("Satır Sayısı"), QStringLiteral("6")).toInt(&ok);
+    DBCMasa->setRowCount(ok && rows > 0 ? rows : 6);
+    DBCMasa->setColumnCount(10);
+    loadRestaurants();
+    Refresh();
+}
+
+void TFRestRezerv::loadRestaurants()
+{
+    const int keep = Restaurant();
+    TREST->clear();
+    TDDSet q;
+    q.CommandText = QStringLiteral("SELECT RESTID,RESTADI FROM RESTTANIM ORDER BY SIRA,RESTID");
+    QString err;
+    if (!q.Open(&err)) {
+        ShowError(err);
+        return;
+    }
+    for (int r = 0; r < q.RecordCount(); ++r)
+        TREST->addItem(q.Value(r, 1).toString(), q.Value(r, 0).toInt());
+    TREST->setCurrentIndex(qMax(0, TREST->findData(keep)));
+}
+
+void TFRestRezerv::Refresh()
+{
+    m_rack.clear();
+    DBCMasa->clearContents();
+    DBGrid2->clear();
+    DBGrid2->setRowCount(0);
+    const int rest = Restaurant();
+    if (!rest) {
+        DBMenu->clear();
+        LMasaKisi->clear();
+        return;
+    }
+    try {
+        DBMenu->setPlainText(MenuOf(rest, Day()));
+        LMasaKisi->setText(LoadText(rest, Day()));
+        TDDSet q;
+        QString err;
+        q.CommandText = RackStatement(rest, Day());
+        if (!q.Open(&err))
+            throw SqlError(err);
+        const int cols = 10;
+        if (DBCMasa->rowCount() * cols < q.RecordCount())
+            DBCMasa->setRowCount((q.RecordCount() + cols - 1) / cols);
+        for (int r = 0; r < q.RecordCount(); ++r) {
+            const QString table = q.Value(r, q.FindField(QStringLiteral("MASANO"))).toString();
+            const QVariant id = q.Value(r, q.FindField(QStringLiteral("RESID")));
+            m_rack.append({table, id.toInt()});
+            const QString text =
+                RackText(q.Value(r, q.FindField(QStringLiteral("ADISOYADI"))).toString(),
+                         q.Value(r, q.FindField(QStringLiteral("KISI"))).toInt(),
+                         q.Value(r, q.FindField(QStringLiteral("CCK"))).toInt(), !id.isNull());
+            auto *item = new QTableWidgetItem(table + QLatin1Char('\n') + text);
+            item->setData(Qt::UserRole, table);
+            item->setData(Qt::UserRole + 1, id.toInt());
+            if (!id.isNull())
+                item->setBackground(QColor(255, 220, 160));
+            DBCMasa->setItem(r / cols, r % cols, item);
+        }
+        TDDSet l;
+        l.CommandText = ListStatement(rest, Day()) + QStringLiteral(" ORDER BY ITARIHI DESC");
+        if (!l.Open(&err))
+            throw SqlError(err);
+        const QStringList fields = {QStringLiteral("MASA"),  QStringLiteral("SAAT"), QStringLiteral("ADISOYADI"),
+                                    QStringLiteral("KISI"),  QStringLiteral("CCK"),  QStringLiteral("DURUM"),
+                                    QStringLiteral("ACENTA"), QStringLiteral("TEL"), QStringLiteral("NOTU"),
+                                    QStringLiteral("YETKILI"), QStringLiteral("ITARIHI")};
+        DBGrid2->setSortingEnabled(false);
+        DBGrid2->setColumnCount(fields.size());
+        DBGrid2->setHorizontalHeaderLabels({QStringLiteral("Masa"), QStringLiteral("Saat"), QStringLiteral("Adı Soyadı"),
+                                            QStringLiteral("Kişi"), QStringLiteral("Çocuk"), QStringLiteral("Durumu"),
+                                            QStringLiteral("Acenta"), QStringLiteral("Tel"), QStringLiteral("Notlar"),
+                                            QStringLiteral("Giren"), QStringLiteral("Giriş")});
+        DBGrid2->setRowCount(l.RecordCount());
+        for (int r = 0; r < l.RecordCount(); ++r)
+            for (int c = 0; c < fields.size(); ++c) {
+                const QVariant v = l.Value(r, l.FindField(fields.at(c)));
+                QString text = v.toString();
+                if (fields.at(c) == QLatin1String("SAAT"))
+                    text = (v.toTime().isValid() ? v.toTime() : v.toDateTime().time()).toString(QStringLiteral("HH:mm"));
+                else if (fields.at(c) == QLatin1String("ITARIHI"))
+                    text = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+                auto *item = new QTableWidgetItem(text);
+                item->setData(Qt::UserRole, l.Value(r, l.FindField(QStringLiteral("MASA"))).toString());
+                item->setData(Qt::UserRole + 1, l.Value(r, l.FindField(QStringLiteral("RESTREZID"))).toInt());
+                DBGrid2->setItem(r, c, item);
+            }
+        DBGrid2->setSortingEnabled(true);
+    } catch (const SqlError &e) {
+        ShowError(e.message());
+    }
+}
+
+int TFRestRezerv::currentReservation() const
+{
+    const QTableWidget *grid = PC->currentIndex() == 0 ? DBCMasa : DBGrid2;
+    const QTableWidgetItem *item = grid->currentItem();
+    if (grid == DBGrid2 && item)
+        item = DBGrid2->item(item->row(), 0);
+    return item ? item->data(Qt::UserRole + 1).toInt() : 0;
+}
+
+QString TFRestRezerv::currentTable() const
+{
+    const QTableWidget *grid = PC->currentIndex() == 0 ? DBCMasa : DBGrid2;
+    const QTableWidgetItem *item = grid->currentItem();
+    return item ? item->data(Qt::UserRole).toString() : QString();
+}
+
+void TFRestRezerv::OpenTable(const QString &table, int reservation)
+{
+    const int rest = Restaurant();
+    if (!rest)
+        return;
+    try {
+        if (m_rack.isEmpty()) {
+            ShowError(NoTablesText());
+            return;
+        }
+        Reservation r;
+        if (reservation) {
+            if (!Load(reservation, r)) {
+                Refresh();
+                return;
+            }
+        } else {
+            if (table.isEmpty())
+                return;
+            if (DBMenu->toPlainText().trimmed().isEmpty()) {
+                ShowError(NoMenuText());
+                return;
+            }
+            const QString refusal = CheckStart(rest, Day());
+            if (!refusal.isEmpty()) {
+                ShowError(refusal);
+                return;
+            }
+            r = NewReservation(rest, Day(), table, FSDM ? FSDM->UserCode : QString(), QDateTime::currentDateTime());
+        }
+        EditReservation(r);
+    } catch (const SqlError &e) {
+        ShowError(e.message());
+    }
+    Refresh();
+}
+
+void TFRestRezerv::DeleteReservation(int reservation)
+{
+    if (!reservation || !AskYesNo(QStringLiteral("Emin misiniz ?")))
+        return;
+    try {
+        Delete(reservation);
+    } catch (const SqlError &e) {
+        ShowError(e.message());
+    }
+    Refresh();
+}
+
+void TFRestRezerv::SaveMenu()
+{
+    if (!Restaurant())
+        return;
+    try {
+        reservations::SaveMenu(Restaurant(), Day(), DBMenu->toPlainText());
+    } catch (const SqlError &e) {
+        ShowError(e.message());
+    }
+    Refresh();
+}
+
+void OpenRestaurantReservations()
+{
+    TFRestRezerv w(MainForm());
+    w.exec();
+}

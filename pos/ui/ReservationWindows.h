@@ -1,0 +1,127 @@
+// The restaurant reservation windows (rules in pos/Reservations):
+//  - TFRestRezerv ("Restoran Rezervasyon"): the calendar, the restaurants,
+//    the rack of the chosen restaurant's tables with the day's reservations,
+//    the day's list, the weekday menu and the booked persons / capacity;
+//  - TFYeniRez ("Kayıt"): one reservation, saved with the capacity and the
+//    guest's limits checked against the database;
+//  - TFRestMasa ("Restoran - Masa Tanım"): restaurants and their tables;
+//  - TFRestRNot ("Notlar"): the note file "RezNot.Txt".
+#pragma once
+
+#include "Reservations.h"
+#include "TFSimple.h"
+#include "TFStdDev.h"
+
+#include <QPointer>
+#include <memory>
+
+class QCalendarWidget;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QTabWidget;
+class QTableWidget;
+class QTimeEdit;
+namespace Ui {
+class TFRestRezerv;
+class TFYeniRez;
+class TFRestRNot;
+}
+
+class TFYeniRez : public TFSimple
+{
+    Q_OBJECT
+public:
+    // Edits a copy of `r`; Edited() gives it back as saved.
+    TFYeniRez(const reservations::Reservation &r, QWidget *parent = nullptr);
+    ~TFYeniRez() override;
+    const reservations::Reservation &Edited() const { return m_r; }
+
+    QDateEdit *TARIH = nullptr;
+    QTimeEdit *SAAT = nullptr, *SAATBITIS = nullptr;
+    QLineEdit *MASA = nullptr, *ADISOYADI = nullptr, *NOTU = nullptr, *ACENTA = nullptr, *TEL = nullptr;
+    QComboBox *DBLC1 = nullptr, *KISI = nullptr, *CCK = nullptr, *MUNVANI = nullptr, *Durumu = nullptr;
+    QLabel *RESTADI = nullptr;
+
+protected:
+    void BtnPostClick() override;
+
+private:
+    void stayChosen(int index);
+    void memberChosen(int index);
+    void readBack();
+
+    std::unique_ptr<Ui::TFYeniRez> m_ui;
+    reservations::Reservation m_r;
+};
+
+class TFRestRNot : public TFSimple
+{
+    Q_OBJECT
+public:
+    explicit TFRestRNot(QWidget *parent = nullptr);
+    ~TFRestRNot() override;
+    QPlainTextEdit *Memo1 = nullptr;
+    static QString FilePath();
+
+protected:
+    void FormShow() override;
+    void BtnPostClick() override;
+
+private:
+    std::unique_ptr<Ui::TFRestRNot> m_ui;
+};
+
+class TFRestMasa : public TFStdDev
+{
+    Q_OBJECT
+public:
+    explicit TFRestMasa(QWidget *parent = nullptr);
+
+protected:
+    void FormShow() override;
+};
+extern QPointer<TFRestMasa> FRestMasa;
+
+class TFRestRezerv : public TFSimple
+{
+    Q_OBJECT
+public:
+    explicit TFRestRezerv(QWidget *parent = nullptr);
+    ~TFRestRezerv() override;
+
+    QCalendarWidget *MC = nullptr;
+    QComboBox *TREST = nullptr;
+    QLabel *LMasaKisi = nullptr;
+    QPlainTextEdit *DBMenu = nullptr;
+    QTabWidget *PC = nullptr;
+    QTableWidget *DBCMasa = nullptr, *DBGrid2 = nullptr;
+
+    int Restaurant() const;
+    QDate Day() const;
+    // The rack's reservation keys by table (0: free), in rack order.
+    QList<QPair<QString, int>> Rack() const { return m_rack; }
+    void Refresh();
+    // A table of the rack opened: a new reservation or the table's one.
+    void OpenTable(const QString &table, int reservation);
+    void DeleteReservation(int reservation);
+    void SaveMenu();
+    // The reservation dialog (tests replace it): returns true when saved.
+    std::function<bool(reservations::Reservation &)> EditReservation;
+
+protected:
+    void FormShow() override;
+
+private:
+    void loadRestaurants();
+    int currentReservation() const;
+    QString currentTable() const;
+
+    std::unique_ptr<Ui::TFRestRezerv> m_ui;
+    QList<QPair<QString, int>> m_rack;
+};
+
+// The window from the main window's menu.
+void OpenRestaurantReservations();
