@@ -12,8 +12,9 @@
 # sign-in, the company database choice, the user card, the group card, the
 # rights of a window, the please-wait window), and the customer card, its
 # movements and the fast-sale payment, and the room-charge payment and the
-# room window of hotel integration, and the rate, till total, stock count,
-# payment plan and currency windows:
+# room window of hotel integration, the rate, till total, stock count,
+# payment plan and currency windows, and the message, SMS, help and update
+# windows:
 #
 #     bash scripts/screenshots.sh [OUTPUT_FOLDER]
 #
@@ -45,6 +46,14 @@ if [ -x "$ADMIN" ]; then
   ZIVO_TEST_ENGINE=sqlite ZIVO_SCREENSHOTS="$OUT" xvfb-run -a -s "-screen 0 ${SCREEN}x24" "$ADMIN" >/dev/null
 else
   echo "No pictures of the user and company windows: $ADMIN is not built (tests off)."
+fi
+MESSAGES="$BUILD_DIR/tests/admin/tst_messagewindows"
+if [ -x "$MESSAGES" ]; then
+  # The message list and a new message, the SMS window, the help window,
+  # the FTP update window and the phone book.
+  ZIVO_TEST_ENGINE=sqlite ZIVO_SCREENSHOTS="$OUT" xvfb-run -a -s "-screen 0 ${SCREEN}x24" "$MESSAGES" >/dev/null
+else
+  echo "No pictures of the message, SMS, help and update windows: $MESSAGES is not built (tests off)."
 fi
 CARDS="$BUILD_DIR/tests/pos/ui/tst_cardwindows"
 if [ -x "$CARDS" ]; then
