@@ -5,6 +5,7 @@
 #include "FormLauncher.h"
 #include "MessageWindows.h"
 #include "StdDataWindow.h"
+#include "TFManual.h"
 #include "TFRehber.h"
 #include "TFDYSec.h"
 #include "TFLogin.h"
@@ -31,5 +32,6 @@ void InstallAdminWindows()
     RegisterFormClass<TFLogin>();
     InstallAdminTables();
     RegisterFormClass<TFRehber>();
+    RegisterFormClass<TFManual>();
     InstallMessageWindows();
 }

@@ -14,6 +14,7 @@
 #include "PhoneBook.h"
 #include "StdGrid.h"
 #include "TDDSet.h"
+#include "TFManual.h"
 #include "TFRehber.h"
 #include "MessageWindows.h"
 #include "Messages.h"
@@ -115,6 +116,7 @@ private Q_SLOTS:
     void help();
     void updateWindow();
     void phoneBook();
+    void manual();
 };
 
 void TstMessageWindows::messageWrittenAndRead()
@@ -351,6 +353,41 @@ void TstMessageWindows::phoneBook()
     QCOMPARE(phonebook::LoadPickList(QStringLiteral("TelGrup.txt"), {}), phonebook::DefaultGroups());
     SetMainForm(nullptr);
     Q_UNUSED(p);
+}
+
+void TstMessageWindows::manual()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    TMainFrame frame;
+    SetMainForm(&frame);
+    frame.show();
+    RightsActive = false;
+    QString e;
+    QVERIFY2(FSDM->DB->Execute(QStringLiteral("INSERT INTO MANUAL (KONUNO,KONU,SAYFANO,METIN) VALUES (?,?,?,?)"), &e, 0, nullptr,
+                               {QStringLiteral("1.2"), QStringLiteral("Adisyon açma"), 3, QStringLiteral("Masaya dokunun.")}),
+             qPrintable(e));
+    bool seen = false;
+    testenv::OnNextModal([&](QWidget *) {
+        TFManual *w = FManual;
+        if (!w)
+            return;
+        QImage img(8, 6, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        seen = w->PutPicture(img);
+        QByteArray stored;
+        auto q = FSDM->DB->Run(QStringLiteral("SELECT RESIM FROM MANUAL"));
+        if (q && q->next())
+            stored = q->value(0).toByteArray();
+        seen = seen && QImage::fromData(stored).size() == QSize(8, 6);
+        Picture(w, "manual.png");
+        seen = seen && w->PutPicture(QImage());
+        w->close();
+    });
+    ShowStdForm(FManual, omList, true);
+    QVERIFY(seen);
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM MANUAL WHERE RESIM IS NULL")), QStringLiteral("1"));
+    SetMainForm(nullptr);
 }
 
 QTEST_MAIN(TstMessageWindows)
