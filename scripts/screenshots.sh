@@ -55,6 +55,12 @@ if [ -x "$MESSAGES" ]; then
 else
   echo "No pictures of the message, SMS, help and update windows: $MESSAGES is not built (tests off)."
 fi
+MESSAGES="$BUILD_DIR/tests/admin/tst_messagewindows"
+if [ -x "$MESSAGES" ]; then
+  ZIVO_TEST_ENGINE=sqlite ZIVO_SCREENSHOTS="$OUT" xvfb-run -a -s "-screen 0 ${SCREEN}x24" "$MESSAGES" >/dev/null
+else
+  echo "No pictures of the message, SMS, phone book, manual, help and update windows: $MESSAGES is not built (tests off)."
+fi
 CARDS="$BUILD_DIR/tests/pos/ui/tst_cardwindows"
 if [ -x "$CARDS" ]; then
   ZIVO_TEST_ENGINE=sqlite ZIVO_SCREENSHOTS="$OUT" xvfb-run -a -s "-screen 0 ${SCREEN}x24" "$CARDS" >/dev/null
