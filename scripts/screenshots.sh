@@ -49,14 +49,6 @@ else
 fi
 MESSAGES="$BUILD_DIR/tests/admin/tst_messagewindows"
 if [ -x "$MESSAGES" ]; then
-  # The message list and a new message, the SMS window, the help window,
-  # the FTP update window and the phone book.
-  ZIVO_TEST_ENGINE=sqlite ZIVO_SCREENSHOTS="$OUT" xvfb-run -a -s "-screen 0 ${SCREEN}x24" "$MESSAGES" >/dev/null
-else
-  echo "No pictures of the message, SMS, help and update windows: $MESSAGES is not built (tests off)."
-fi
-MESSAGES="$BUILD_DIR/tests/admin/tst_messagewindows"
-if [ -x "$MESSAGES" ]; then
   ZIVO_TEST_ENGINE=sqlite ZIVO_SCREENSHOTS="$OUT" xvfb-run -a -s "-screen 0 ${SCREEN}x24" "$MESSAGES" >/dev/null
 else
   echo "No pictures of the message, SMS, phone book, manual, help and update windows: $MESSAGES is not built (tests off)."
