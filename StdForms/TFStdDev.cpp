@@ -6,8 +6,21 @@
 #include "TFSDM.h"
 #include "ui_TFStdDev.h"
 
+#include "ExcelExport.h"
+#include "ReportGlobals.h"
+#include "ListTemplate.h"
+#include "PrintDispatcher.h"
+#include "ProgramFolder.h"
+#include "TDDSet.h"
+
 #include <QAction>
+#include <QFile>
+#include <QHeaderView>
 #include <QLabel>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTableView>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
@@ -15,6 +28,7 @@
 
 QPointer<TFStdDev> FStdDev;
 QPointer<TFKayitGecmisi> FKayitGecmisi;
+std::function<void(const QString &filter)> TFStdDev::OpenTranslationWindow;
 
 namespace {
 
@@ -136,9 +150,10 @@ TFStdDev::TFStdDev(QWidget *parent) : TStdDataWindow(parent), m_ui(std::make_uni
     };
     for (const auto &[action, handler] : handlers)
         connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
-    // Printing, the grid preview and the exports come with the layouts step.
-    for (QAction *a : {u.AYazdir, u.AListele, u.ARecSatirSil})
-        connect(a, &QAction::triggered, this, [] { ShowInfo(kNotReady); });
+    connect(u.AYazdir, &QAction::triggered, this, [this] { AYazdirExecute(); });
+    connect(u.AListele, &QAction::triggered, this, [this] { AListeleExecute(); });
+    connect(u.ARecSatirSil, &QAction::triggered, this, [] { ShowInfo(kNotReady); });
+    buildOutputActions();
     connect(u.BESubelerButton, &QToolButton::clicked, this, [this] { branchButtonClick(); });
     connect(this, &TStdDataWindow::actionsChanged, this, [this] { UpdateActions(); });
     UpdateActions();
@@ -161,6 +176,7 @@ void TFStdDev::FormShow()
                                            Core().HasListColumn(QStringLiteral("KSKODU")) ||
                                            Core().HasListColumn(QStringLiteral("SKODU"))));
     TStdDataWindow::FormShow();
+    AlanlariOku();
 }
 
 void TFStdDev::FiltreUygula()
@@ -206,6 +222,313 @@ void TFStdDev::UpdateActions()
     AListele->setEnabled(r.list);
     ADetay->setEnabled(r.detail && HasDetailPage());
     AFilitre->setEnabled(!editing || CurrentPage() == ListPage);
+}
+
+void TFStdDev::buildOutputActions()
+{
+    const auto make = [this](const char *name, const QString &text, void (TFStdDev::*handler)()) {
+        auto *a = new QAction(text, this);
+        a->setObjectName(QLatin1String(name));
+        if (handler)
+            connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+        addAction(a);
+        return a;
+    };
+    AFormTasKaydet = make("AFormTasKaydet", QStringLiteral("Kolon Tasarımını Kaydet"), &TFStdDev::AFormTasKaydetExecute);
+    AKolonTasSifirla = make("AKolonTasSifirla", QStringLiteral("Kolon Tasarımını Orjinale Çevir"),
+                            &TFStdDev::AKolonTasSifirlaExecute);
+    AOtoKolonGenis = make("AOtoKolonGenis", QStringLiteral("Otomatik Kolon Genişliği Ver"),
+                          &TFStdDev::AOtoKolonGenisExecute);
+    AEkranaSig = make("AEkranaSig", QStringLiteral("Tüm Kolonlary Ekrana Sığdır"), &TFStdDev::AEkranaSigExecute);
+    AEkranaSig->setCheckable(true);
+    AExceleGonder = make("AExceleGonder", QStringLiteral("Listeyi Excel e Gonder"), nullptr);
+    ATextGonder = make("ATextGonder", QStringLiteral("Listeyi Text Olarak Gönder"), nullptr);
+    AHTMLGonder = make("AHTMLGonder", QStringLiteral("Listeyi HTML Gönder"), nullptr);
+    AXMLGonder = make("AXMLGonder", QStringLiteral("Listeyi XML e Gönder"), nullptr);
+    ARivuvezExcel = make("ARivuvezExcel", QStringLiteral("Rivuvez Excele Aktarym"), nullptr);
+    ADilTablo = make("ADilTablo", QStringLiteral("Language Conversion Table"), &TFStdDev::ADilTabloExecute);
+    AListeYazdir = make("AListeYazdir", QStringLiteral("Listeyi Şablonla Yazdır"), &TFStdDev::ReportClick);
+    connect(AExceleGonder, &QAction::triggered, this, [this] { ExportActiveGrid(QStringLiteral("xlsx")); });
+    connect(ATextGonder, &QAction::triggered, this, [this] { ExportActiveGrid(QStringLiteral("txt")); });
+    connect(AHTMLGonder, &QAction::triggered, this, [this] { ExportActiveGrid(QStringLiteral("html")); });
+    connect(AXMLGonder, &QAction::triggered, this, [this] { ExportActiveGrid(QStringLiteral("xml")); });
+    connect(ARivuvezExcel, &QAction::triggered, this, [this] { ARivuvezExcelExecute(); });
+
+    auto *out = new QMenu(QStringLiteral("&Çıktı"), this);
+    out->setObjectName(QStringLiteral("pMnuCikti"));
+    out->addActions({AListeYazdir, AExceleGonder, ATextGonder, AHTMLGonder, AXMLGonder, ARivuvezExcel});
+    out->addSeparator();
+    out->addActions({AFormTasKaydet, AKolonTasSifirla, AOtoKolonGenis, AEkranaSig});
+    out->addSeparator();
+    out->addAction(ADilTablo);
+    auto *outButton = new QToolButton(BMBarSmlStd);
+    outButton->setObjectName(QStringLiteral("mnuSCikti"));
+    outButton->setText(QStringLiteral("&Çıktı"));
+    outButton->setMenu(out);
+    outButton->setPopupMode(QToolButton::InstantPopup);
+    BMBarSmlStd->insertWidget(Kapat, outButton);
+}
+
+// ---- Layouts -------------------------------------------------------------------------------
+
+QString TFStdDev::LayoutPath() const
+{
+    return gridout::LayoutPathFor(objectName());
+}
+
+QList<TFStdDev::ViewSlot> TFStdDev::layoutViews() const
+{
+    QList<ViewSlot> views;
+    if (Grid() && DBGColumns)
+        views.append({QStringLiteral("DBG"), Grid()->View(), DBGColumns});
+    if (W().DBD && DBDColumns && HasDetailPage())
+        views.append({QStringLiteral("DBD"), W().DBD, DBDColumns});
+    return views;
+}
+
+namespace {
+
+bool IsNumberField(schema::ColType t)
+{
+    switch (t) {
+    case schema::ColType::Int:
+    case schema::ColType::SmallInt:
+    case schema::ColType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QStringList FieldsOf(const TGridModel *model)
+{
+    QStringList fields;
+    for (const GridColumn &c : model->Columns())
+        fields << c.field;
+    return fields;
+}
+
+}  // namespace
+
+void TFStdDev::applyStoredLayouts()
+{
+    for (const ViewSlot &v : layoutViews()) {
+        const auto it = m_stored.constFind(v.name);
+        if (it != m_stored.constEnd() && !it->isEmpty())
+            gridout::ApplyLayout(v.view, FieldsOf(v.model), *it);
+    }
+}
+
+void TFStdDev::AlanlariOku()
+{
+    const QString path = LayoutPath();
+    for (const ViewSlot &v : layoutViews()) {
+        const QStringList fields = FieldsOf(v.model);
+        if (!m_designed.contains(v.name)) {
+            m_designed.insert(v.name, gridout::ViewLayout(v.view, fields));
+            // A list read again resets the view's columns: the layout in force comes back.
+            connect(v.model, &QAbstractItemModel::modelReset, this, [this] { applyStoredLayouts(); });
+        }
+        QList<gridout::ColumnState> stored = gridout::ReadLayout(path, v.name);
+        if (stored.isEmpty())
+            stored = m_designed.value(v.name);
+        m_stored.insert(v.name, stored);
+        gridout::ApplyLayout(v.view, fields, stored);
+    }
+}
+
+void TFStdDev::AFormTasKaydetExecute()
+{
+    if (ReadConfig(QStringLiteral("Genel"), QStringLiteral("Form Tasarımını Kaydet Şifreli"), QStringLiteral("0")) ==
+            QLatin1String("1") &&
+        !AskSystemPassword())
+        return;
+    const QString path = LayoutPath();
+    for (const ViewSlot &v : layoutViews()) {
+        const QList<gridout::ColumnState> states = gridout::ViewLayout(v.view, FieldsOf(v.model));
+        if (!gridout::SaveLayout(path, v.name, states)) {
+            ShowError(QStringLiteral("Kolon tasarımı kaydedilemedi: ") + path);
+            return;
+        }
+        m_stored.insert(v.name, states);
+    }
+}
+
+void TFStdDev::AKolonTasSifirlaExecute()
+{
+    const QString path = LayoutPath();
+    if (QFile::exists(path) && !QFile::remove(path)) {
+        ShowError(QStringLiteral("Kolon tasarımı dosyası silinemedi: ") + path);
+        return;
+    }
+    AlanlariOku();
+}
+
+void TFStdDev::AOtoKolonGenisExecute()
+{
+    if (QTableView *v = ActiveGridView())
+        v->resizeColumnsToContents();
+}
+
+void TFStdDev::AEkranaSigExecute()
+{
+    QTableView *v = ActiveGridView();
+    if (!v)
+        return;
+    const bool fit = v->horizontalHeader()->sectionResizeMode(0) != QHeaderView::Stretch;
+    v->horizontalHeader()->setSectionResizeMode(fit ? QHeaderView::Stretch : QHeaderView::Interactive);
+    AEkranaSig->setChecked(fit);
+}
+
+// ---- Printing and exports ------------------------------------------------------------------
+
+QTableView *TFStdDev::ActiveGridView() const
+{
+    switch (CurrentPage()) {
+    case ListPage:
+        return Grid() ? Grid()->View() : nullptr;
+    case DetailPage:
+        return W().DBD;
+    default:
+        return nullptr;
+    }
+}
+
+gridout::Table TFStdDev::ActiveGridTable() const
+{
+    return gridout::TableOf(ActiveGridView(), windowTitle());
+}
+
+QString TFStdDev::ExportActiveGrid(const QString &extension)
+{
+    QTableView *view = ActiveGridView();
+    if (!view)
+        return QString();
+    if (extension == QLatin1String("xlsx"))
+        return ARivuvezExcelExecute();
+    QString error;
+    const QString path = gridout::WriteExport(ActiveGridTable(), extension, &error);
+    if (path.isEmpty()) {
+        ShowError(error);
+        return QString();
+    }
+    if (!gridout::OpenFile(path))
+        ShowInfo(QStringLiteral("Dosya kaydedildi: ") + path);
+    return path;
+}
+
+QString TFStdDev::ARivuvezExcelExecute()
+{
+    QTableView *view = ActiveGridView();
+    if (!view)
+        return QString();
+    TDDSet *ds = CurrentPage() == DetailPage ? TDBD : List();
+    const auto *model = qobject_cast<const TGridModel *>(view->model());
+    if (!ds || !model)
+        return QString();
+    BusyCursor();
+    struct Restore {
+        ~Restore() { NormalCursor(); }
+    } restore;
+    QList<int> fields;
+    QStringList titles;
+    const QHeaderView *header = view->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int c = header->logicalIndex(visual);
+        if (c < 0 || view->isColumnHidden(c))
+            continue;
+        const int f = model->FieldOf(c);
+        if (f < 0)
+            continue;   // a lookup column has no field of the data set
+        fields << f;
+        titles << model->headerData(c, Qt::Horizontal).toString();
+    }
+    return ExportToExcelBook(ds, windowTitle(), fields, titles);
+}
+
+bool TFStdDev::PrintActiveGridToPdf(const QString &path)
+{
+    if (!ActiveGridView())
+        return false;
+    return gridout::PrintTableToPdf(ActiveGridTable(), path);
+}
+
+void TFStdDev::AYazdirExecute()
+{
+    if (List()->Active() && List()->GetState() != TDDSet::dsBrowse)
+        AKaydetExecute();
+    if (!ActiveGridView())
+        return;
+    const gridout::Table table = ActiveGridTable();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setDocName(table.title);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    gridout::PrintTable(table, &printer);
+}
+
+void TFStdDev::AListeleExecute()
+{
+    if (!ActiveGridView())
+        return;
+    const gridout::Table table = ActiveGridTable();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setObjectName(QStringLiteral("GridPreview"));
+    preview.setWindowTitle(table.title);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [&table](QPrinter *p) { gridout::PrintTable(table, p); });
+    preview.exec();
+}
+
+void TFStdDev::ReportClick()
+{
+    TDDSet *list = List();
+    if (!list->Active() || list->RecordCount() == 0) {
+        ShowInfo(Translate(QStringLiteral("Yazdırılacak Kayıt Yok ! ")));
+        return;
+    }
+    const QString name = objectName().left(8) + QStringLiteral(".Lst");
+    QList<listtemplate::Column> columns;
+    const QTableView *view = Grid()->View();
+    for (int c = 0; c < DBGColumns->columnCount(); ++c) {
+        if (view->isColumnHidden(c))
+            continue;
+        const GridColumn &col = DBGColumns->Columns().at(c);
+        const int f = DBGColumns->FieldOf(c);
+        columns.append({col.field, col.title.isEmpty() ? col.field : col.title, view->columnWidth(c),
+                        f >= 0 && IsNumberField(list->FieldType(f))});
+    }
+    listtemplate::Header h;
+    h.english = !SessionLanguage.isEmpty() && SessionLanguage.compare(QLatin1String("TURKISH"), Qt::CaseInsensitive) != 0;
+    h.pipeNumbers = TranslateTexts;
+    if (!listtemplate::WriteIfMissing(progfolder::EnsureFolder(QStringLiteral("Tsr")) + name,
+                                      listtemplate::ListLines(columns, TitleLine(), h))) {
+        ShowError(QStringLiteral("Liste şablonu yazılamadı: Tsr\\") + name);
+        return;
+    }
+    if (!AskYesNoCancel(TitleLine() + QLatin1Char(' ') + Translate(QStringLiteral("Yazdırılacaktır. Emin misiniz ? "))))
+        return;
+    ReportTitleText = TitleLine();
+    PrintReport(name, list, list, QString());
+}
+
+void TFStdDev::ADilTabloExecute()
+{
+    QString error;
+    const int added = gridout::AddLanguageRows(this, &error);
+    if (added < 0) {
+        ShowError(error);
+        return;
+    }
+    const QString filter = QStringLiteral("FORMNAME=") + SQLQuote(objectName().toUpper());
+    if (OpenTranslationWindow)
+        OpenTranslationWindow(filter);
+    else
+        ShowInfo(QStringLiteral("Dil tablosuna %1 satır eklendi.").arg(added));
 }
 
 void TFStdDev::branchButtonClick()

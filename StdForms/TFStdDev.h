@@ -20,9 +20,12 @@
 // under a column is a condition on it, the columns' conditions joined with AND.
 #pragma once
 
+#include "GridOutputs.h"
 #include "StdDataWindow.h"
 
+#include <QHash>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -49,6 +52,45 @@ public:
     QAction *AGor = nullptr, *ATumunuSec = nullptr, *ATumBirak = nullptr;
     QToolBar *BMBarSmlStd = nullptr;
     QWidget *Panel3 = nullptr;   // the record page: a descendant's controls go here
+    // Layouts, exports and language (menu "&Çıktı" and "&Araçlar").
+    QAction *AFormTasKaydet = nullptr, *AKolonTasSifirla = nullptr, *AOtoKolonGenis = nullptr, *AEkranaSig = nullptr;
+    QAction *AExceleGonder = nullptr, *ATextGonder = nullptr, *AHTMLGonder = nullptr, *AXMLGonder = nullptr;
+    QAction *ARivuvezExcel = nullptr, *ADilTablo = nullptr, *AListeYazdir = nullptr;
+
+    // ---- Layouts, printing and exports ------------------------------------------------
+    // The column layout file of this window for the signed-in user.
+    QString LayoutPath() const;
+    // Restores the layouts of the list and detail grids from the file (the
+    // designed layout when there is none).
+    void AlanlariOku();
+    // Writes the layouts of the grids into the file (after the system
+    // password when "Form Tasarımını Kaydet Şifreli" is "1").
+    void AFormTasKaydetExecute();
+    // Deletes the file and gives the grids their designed layout back.
+    void AKolonTasSifirlaExecute();
+    void AOtoKolonGenisExecute();
+    void AEkranaSigExecute();
+    // The grid of the active page (nullptr on the record page) and its table.
+    QTableView *ActiveGridView() const;
+    gridout::Table ActiveGridTable() const;
+    // Exports the active grid ("txt", "html", "xml", or "xlsx" through the
+    // Excel book) and opens the file; the path written, empty when none.
+    QString ExportActiveGrid(const QString &extension);
+    // The data set of the active page to an Excel book, its shown columns only.
+    QString ARivuvezExcelExecute();
+    // The grid print: the print dialog, then the printer.
+    void AYazdirExecute();
+    // The grid preview.
+    void AListeleExecute();
+    // Prints the active grid into a PDF file (what "Ya&zdır" prints).
+    bool PrintActiveGridToPdf(const QString &path);
+    // The list through its text template ("Tsr\" + 8 characters + ".Lst",
+    // written from the grid when missing) and the print dispatcher.
+    void ReportClick();
+    // LANGCAPT rows for the window's captioned components, then the
+    // translation window when one is installed.
+    void ADilTabloExecute();
+    static std::function<void(const QString &filter)> OpenTranslationWindow;
 
 protected:
     // Puts a descendant's record page (a form whose root holds its controls)
@@ -70,6 +112,17 @@ protected:
 
 private:
     void branchButtonClick();
+    void buildOutputActions();
+    struct ViewSlot {
+        QString name;
+        QTableView *view;
+        TGridModel *model;
+    };
+    QList<ViewSlot> layoutViews() const;
+    void applyStoredLayouts();
+
+    QHash<QString, QList<gridout::ColumnState>> m_designed;   // the designed layout per view
+    QHash<QString, QList<gridout::ColumnState>> m_stored;     // the layout in force per view
 
     std::unique_ptr<Ui::TFStdDev> m_ui;
 };

@@ -1,0 +1,381 @@
+#include "GridOutputs.h"
+
+#include "ExcelExport.h"
+#include "GridModel.h"
+#include "IniFile.h"
+#include "Messages.h"
+#include "ProgramFolder.h"
+#include "TDDSet.h"
+#include "TFSDM.h"
+#include "TRivuvezDB.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPrinter>
+#include <QProcess>
+#include <QSaveFile>
+#include <QTableView>
+#include <QTextDocument>
+#include <QWidget>
+#include <QXmlStreamWriter>
+#include <memory>
+
+namespace gridout {
+
+std::function<bool(const QString &, const QStringList &)> StartProgram =
+    [](const QString &program, const QStringList &arguments) { return QProcess::startDetached(program, arguments); };
+
+Table TableOf(QTableView *view, const QString &title)
+{
+    Table t;
+    t.title = title;
+    QAbstractItemModel *model = view ? view->model() : nullptr;
+    if (!model)
+        return t;
+    while (model->canFetchMore(QModelIndex()))
+        model->fetchMore(QModelIndex());
+    const auto *grid = qobject_cast<const TGridModel *>(model);
+    const QHeaderView *header = view->horizontalHeader();
+    QList<int> columns;
+    for (int v = 0; v < header->count(); ++v) {
+        const int c = header->logicalIndex(v);
+        if (c >= 0 && !view->isColumnHidden(c))
+            columns << c;
+    }
+    for (int c : columns) {
+        const QString title = model->headerData(c, Qt::Horizontal).toString();
+        t.headers << title;
+        t.fields << (grid && c < grid->Columns().size() ? grid->Columns().at(c).field : title);
+    }
+    const int rows = model->rowCount();
+    for (int r = 0; r < rows; ++r) {
+        QStringList cells;
+        for (int c : columns)
+            cells << model->index(r, c).data(Qt::DisplayRole).toString();
+        t.rows << cells;
+    }
+    return t;
+}
+
+namespace {
+
+QString TextCell(QString s)
+{
+    s.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    s.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    s.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    s.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return s;
+}
+
+QString HtmlTable(const Table &t)
+{
+    QString html = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n<tr>");
+    for (const QString &h : t.headers)
+        html += QStringLiteral("<th>") + h.toHtmlEscaped() + QStringLiteral("</th>");
+    html += QStringLiteral("</tr>\n");
+    for (const QStringList &row : t.rows) {
+        html += QStringLiteral("<tr>");
+        for (const QString &cell : row)
+            html += QStringLiteral("<td>") + cell.toHtmlEscaped() + QStringLiteral("</td>");
+        html += QStringLiteral("</tr>\n");
+    }
+    html += QStringLiteral("</table>\n");
+    return html;
+}
+
+}  // namespace
+
+QByteArray TextBytes(const Table &t)
+{
+    QString text;
+    QStringList headers;
+    for (const QString &h : t.headers)
+        headers << TextCell(h);
+    text += headers.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
+    for (const QStringList &row : t.rows) {
+        QStringList cells;
+        for (const QString &c : row)
+            cells << TextCell(c);
+        text += cells.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
+    }
+    return text.toUtf8();
+}
+
+QByteArray HtmlBytes(const Table &t)
+{
+    const QString html = QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\"/>\n<title>") +
+                         t.title.toHtmlEscaped() + QStringLiteral("</title>\n</head>\n<body>\n<h1>") +
+                         t.title.toHtmlEscaped() + QStringLiteral("</h1>\n") + HtmlTable(t) +
+                         QStringLiteral("</body>\n</html>\n");
+    return html.toUtf8();
+}
+
+QByteArray XmlBytes(const Table &t)
+{
+    QByteArray bytes;
+    QXmlStreamWriter w(&bytes);
+    w.setAutoFormatting(true);
+    w.writeStartDocument();
+    w.writeStartElement(QStringLiteral("liste"));
+    w.writeAttribute(QStringLiteral("baslik"), t.title);
+    for (const QStringList &row : t.rows) {
+        w.writeStartElement(QStringLiteral("satir"));
+        for (int c = 0; c < row.size() && c < t.fields.size(); ++c) {
+            w.writeStartElement(QStringLiteral("alan"));
+            w.writeAttribute(QStringLiteral("ad"), t.fields.at(c));
+            w.writeAttribute(QStringLiteral("baslik"), t.headers.value(c));
+            w.writeCharacters(row.at(c));
+            w.writeEndElement();
+        }
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+    w.writeEndDocument();
+    return bytes;
+}
+
+QString ExportPath(const QString &folder, const QString &caption, const QString &extension)
+{
+    const QString base = QDir(folder).filePath(excel::CleanFileName(caption));
+    QString path = base + QLatin1Char('.') + extension;
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = base + QStringLiteral(" (%1).").arg(n) + extension;
+    return path;
+}
+
+QString ExportFolder()
+{
+    return progfolder::EnsureFolder(QStringLiteral("Excel"));
+}
+
+QString WriteExport(const Table &t, const QString &extension, QString *error)
+{
+    const QString folder = ExportFolder();
+    const QString path = ExportPath(folder, t.title, extension);
+    if (!progfolder::IsInside(path, folder)) {
+        if (error)
+            *error = QStringLiteral("Dosya adı dışa aktarma klasörünün dışına çıkıyor: ") + path;
+        return QString();
+    }
+    QByteArray bytes;
+    if (extension == QLatin1String("txt"))
+        bytes = TextBytes(t);
+    else if (extension == QLatin1String("html"))
+        bytes = HtmlBytes(t);
+    else if (extension == QLatin1String("xml"))
+        bytes = XmlBytes(t);
+    else {
+        if (error)
+            *error = QStringLiteral("Bilinmeyen dosya türü: ") + extension;
+        return QString();
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error)
+            *error = QStringLiteral("Dosya yazılamadı: ") + path;
+        return QString();
+    }
+    return path;
+}
+
+bool OpenFile(const QString &path)
+{
+    return StartProgram(QStringLiteral("xdg-open"), {QFileInfo(path).absoluteFilePath()});
+}
+
+// ---- Layouts -----------------------------------------------------------------------------
+
+QString LayoutPath(const QString &formName, const QString &userCode, bool perUser)
+{
+    const QString file = excel::CleanFileName(formName) + QStringLiteral("2.tnm");
+    if (!perUser)
+        return QDir(progfolder::EnsureFolder(QStringLiteral("Tnm"))).filePath(file);
+    QString user;
+    for (const QChar c : userCode.trimmed())
+        user += (c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_')) ? c : QLatin1Char('_');
+    if (user.isEmpty())
+        user = QStringLiteral("Kullanici");
+    return QDir(progfolder::EnsureFolder(QStringLiteral("Tnm/") + user)).filePath(file);
+}
+
+QString LayoutPathFor(const QString &formName)
+{
+    const bool perUser =
+        ReadConfig(QStringLiteral("Formlar"), QStringLiteral("Kolon Dizaynlari Kullaniciya Gore Degissin"),
+                   QStringLiteral("1")) == QLatin1String("1");
+    return LayoutPath(formName, FSDM ? FSDM->UserCode : QString(), perUser);
+}
+
+QList<ColumnState> ViewLayout(const QTableView *view, const QStringList &fields)
+{
+    QList<ColumnState> states;
+    const QHeaderView *header = view->horizontalHeader();
+    for (int c = 0; c < fields.size() && c < header->count(); ++c)
+        states.append({fields.at(c), header->visualIndex(c), header->sectionSize(c), !header->isSectionHidden(c)});
+    return states;
+}
+
+void ApplyLayout(QTableView *view, const QStringList &fields, const QList<ColumnState> &states)
+{
+    QHeaderView *header = view->horizontalHeader();
+    QList<ColumnState> ordered = states;
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const ColumnState &a, const ColumnState &b) { return a.position < b.position; });
+    int next = 0;
+    for (const ColumnState &s : ordered) {
+        const int c = fields.indexOf(s.field);
+        if (c < 0 || c >= header->count())
+            continue;
+        header->moveSection(header->visualIndex(c), next++);
+        if (s.width > 0)
+            header->resizeSection(c, s.width);
+        header->setSectionHidden(c, !s.visible);
+    }
+}
+
+bool SaveLayout(const QString &path, const QString &viewName, const QList<ColumnState> &states)
+{
+    IniFile ini(path);
+    ini.load();
+    ini.removeSection(viewName);
+    for (const ColumnState &s : states)
+        ini.setValue(viewName, s.field,
+                     QStringLiteral("%1,%2,%3").arg(s.position).arg(s.width).arg(s.visible ? 1 : 0));
+    return ini.save();
+}
+
+QList<ColumnState> ReadLayout(const QString &path, const QString &viewName)
+{
+    QList<ColumnState> states;
+    if (!QFileInfo::exists(path))
+        return states;
+    IniFile ini(path);
+    if (!ini.load())
+        return states;
+    for (const QString &key : ini.keys(viewName)) {
+        const QStringList parts = ini.value(viewName, key).split(QLatin1Char(','));
+        ColumnState s;
+        s.field = key;
+        s.position = parts.value(0).toInt();
+        s.width = parts.value(1).toInt();
+        s.visible = parts.value(2, QStringLiteral("1")).trimmed() != QLatin1String("0");
+        states << s;
+    }
+    return states;
+}
+
+// ---- Printing ----------------------------------------------------------------------------
+
+QString TableHtml(const Table &t)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    return QStringLiteral("<html><body style=\"font-family: Arial; font-size: 8pt\">"
+                          "<p align=\"right\">") +
+           now.toString(QStringLiteral("dd.MM.yyyy HH:mm")) +
+           QStringLiteral("</p><p style=\"font-family: Arial; font-size: 14pt\"><b>") + t.title.toHtmlEscaped() +
+           QStringLiteral("</b></p>") + HtmlTable(t) + QStringLiteral("</body></html>");
+}
+
+void PrintTable(const Table &t, QPrinter *printer)
+{
+    QTextDocument doc;
+    doc.setHtml(TableHtml(t));
+    doc.print(printer);
+}
+
+bool PrintTableToPdf(const Table &t, const QString &path)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setDocName(t.title);
+    PrintTable(t, &printer);
+    return QFileInfo(path).size() > 0;
+}
+
+// ---- Caption translation rows -------------------------------------------------------------
+
+QList<QPair<QString, QString>> CaptionedComponents(QWidget *window)
+{
+    QList<QPair<QString, QString>> out;
+    QSet<QString> seen;
+    const auto add = [&](const QObject *o, const QString &text) {
+        const QString name = o->objectName();
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) || text.trimmed().isEmpty() ||
+            seen.contains(name.toUpper()))
+            return;
+        seen.insert(name.toUpper());
+        out.append({name, text});
+    };
+    for (QObject *o : window->findChildren<QObject *>()) {
+        if (auto *a = qobject_cast<QAction *>(o)) {
+            if (!a->isSeparator())
+                add(a, a->text());
+        } else if (auto *m = qobject_cast<QMenu *>(o)) {
+            add(m, m->title());
+        } else {
+            bool has = false;
+            const QString caption = ComponentCaption(o, &has);
+            if (has)
+                add(o, caption);
+        }
+    }
+    return out;
+}
+
+int AddLanguageRows(QWidget *window, QString *error)
+{
+    if (!FSDM || !FSDM->DB) {
+        if (error)
+            *error = QStringLiteral("Veritabanı bağlantısı yok.");
+        return -1;
+    }
+    const QString form = window->objectName().toUpper().left(255);
+    TDDSet *ds = nullptr;
+    OpenNewQuery(ds, QStringLiteral("SELECT COMPNAME FROM LANGCAPT WHERE FORMNAME=") + SQLQuote(form));
+    std::unique_ptr<TDDSet> owner(ds);
+    QSet<QString> known;
+    if (ds && ds->Active())
+        for (ds->First(); !ds->Eof(); ds->Next())
+            known.insert(ds->AsString(QStringLiteral("COMPNAME")).toUpper());
+    int added = 0;
+    for (const auto &[name, rawText] : CaptionedComponents(window)) {
+        const QString comp = name.left(50);
+        if (known.contains(comp.toUpper()))
+            continue;
+        const QString text = rawText.left(255);
+        QStringList langs;
+        TDDSet *tr = nullptr;
+        OpenNewQuery(tr, QStringLiteral("SELECT MAX(LANG1) AS L1,MAX(LANG2) AS L2,MAX(LANG3) AS L3,MAX(LANG4) AS L4 "
+                                        "FROM LANGCAPT WHERE CAPTION=") +
+                             SQLQuote(text));
+        std::unique_ptr<TDDSet> trOwner(tr);
+        for (int i = 1; i <= 4; ++i)
+            langs << ((tr && tr->Active() && !tr->Eof()) ? tr->AsString(QStringLiteral("L%1").arg(i)).left(50)
+                                                         : QString());
+        QString err;
+        const QString sql = QStringLiteral("INSERT INTO LANGCAPT (FORMNAME,COMPNAME,CAPTION,LANG1,LANG2,LANG3,LANG4) "
+                                           "VALUES (") +
+                            SQLQuote(form) + QStringLiteral(", ") + SQLQuote(comp) + QStringLiteral(" , ") +
+                            SQLQuote(text) + QLatin1Char(',') + SQLQuote(langs[0]) + QLatin1Char(',') +
+                            SQLQuote(langs[1]) + QLatin1Char(',') + SQLQuote(langs[2]) + QLatin1Char(',') +
+                            SQLQuote(langs[3]) + QLatin1Char(')');
+        if (!FSDM->DB->Execute(sql, &err)) {
+            if (error)
+                *error = err;
+            return -1;
+        }
+        known.insert(comp.toUpper());
+        ++added;
+    }
+    return added;
+}
+
+}  // namespace gridout
