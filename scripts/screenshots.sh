@@ -81,5 +81,20 @@ if [ -x "$FRONT" ]; then
 else
   echo "No pictures of the rate, till and stock windows: $FRONT is not built (tests off)."
 fi
+RESERVATIONS="$BUILD_DIR/tests/pos/ui/tst_reservationwindows"
+if [ -x "$RESERVATIONS" ]; then
+  # The restaurant reservations with their dialog, the bill list and the
+  # report menu editor.
+  ZIVO_TEST_ENGINE=sqlite ZIVO_SCREENSHOTS="$OUT" xvfb-run -a -s "-screen 0 ${SCREEN}x24" "$RESERVATIONS" >/dev/null
+else
+  echo "No pictures of the reservation and bill list windows: $RESERVATIONS is not built (tests off)."
+fi
+ADMINTABLES="$BUILD_DIR/tests/admin/tst_admintables"
+if [ -x "$ADMINTABLES" ]; then
+  # The change log, the caption translations, the firm's facts and the settings.
+  ZIVO_TEST_ENGINE=sqlite ZIVO_SCREENSHOTS="$OUT" xvfb-run -a -s "-screen 0 ${SCREEN}x24" "$ADMINTABLES" >/dev/null
+else
+  echo "No pictures of the administration windows: $ADMINTABLES is not built (tests off)."
+fi
 xvfb-run -a -s "-screen 0 ${SCREEN}x24" "$BUILD_DIR/reports/ui/shots/zivo-reportshots" --folder "$FOLDER" "$OUT"
 echo "Screenshots in $OUT"

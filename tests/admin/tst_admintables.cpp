@@ -20,8 +20,10 @@
 #include "TestEnv.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 namespace {
@@ -38,6 +40,18 @@ bool Exec(const QString &sql)
 QString Lookup(const QString &sql)
 {
     return SQLLookup(sql);
+}
+
+void Picture(QWidget *w, const char *name)
+{
+    const QString dir = qEnvironmentVariable("ZIVO_SCREENSHOTS");
+    if (dir.isEmpty())
+        return;
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    const QString path = QDir(dir).filePath(QLatin1String(name));
+    if (w->grab().save(path))
+        qInfo("wrote %s", qPrintable(path));
 }
 
 struct Shell {
@@ -64,6 +78,7 @@ private Q_SLOTS:
     void firmFacts();
     void genericDefinition();
     void settingEditedInWindow();
+    void windows();
 };
 
 void TstAdminTables::restore_data()
@@ -208,6 +223,58 @@ void TstAdminTables::settingEditedInWindow()
     EditConfig();
     QVERIFY(seen);
     QCOMPARE(ReadConfig(QStringLiteral("Restoran"), QStringLiteral("Satır Sayısı"), QStringLiteral("6")), QStringLiteral("8"));
+}
+
+// The log, translation and firm windows as a user meets them.
+void TstAdminTables::windows()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    Shell shell;
+    QVERIFY(Exec(QStringLiteral("INSERT INTO LOG (TARIH,SAAT,[USER],ISLEM,[TABLE],KAYITNO,DEGISIKLIK,ICERIK1) VALUES "
+                                "(DATEVALUE('05.03.2026'),'14:07:09','ADMIN','SIL','DEPART','05','Silindi','KODU : 05\nADI : BAHÇE')")));
+    {
+        TFLog w;
+        w.show();
+        QCOMPARE(w.List()->RecordCount(), 1);
+        QVERIFY(!w.AEkle->isEnabled());
+        w.SpeedButton1->trigger();
+        QCOMPARE(ws.prompter()->lastMessage(), admin::RestoredText());
+        QCOMPARE(Lookup(QStringLiteral("SELECT ADI FROM DEPART WHERE KODU='05'")), QStringLiteral("BAHÇE"));
+        Picture(&w, "64-log-listesi.png");
+    }
+    QVERIFY(Exec(QStringLiteral("INSERT INTO LANGCAPT (FORMNAME,COMPNAME,CAPTION,LANG1) VALUES ('FKASA','BtnKapat','Kapat','Close')")));
+    QVERIFY(Exec(QStringLiteral("INSERT INTO LANGCAPT (FORMNAME,COMPNAME,CAPTION) VALUES ('FURUN','BtnKapat','Kapat')")));
+    {
+        TFDilCeviri w;
+        w.show();
+        QVERIFY(w.List()->Locate(QStringLiteral("LANG1"), QStringLiteral("Close")));
+        QVERIFY(w.ADetay->isEnabled());
+        ws.prompter()->yesNo.push_back(true);
+        w.ADetay->trigger();
+        QCOMPARE(Lookup(QStringLiteral("SELECT COUNT(*) FROM LANGCAPT WHERE LANG1='Close'")), QStringLiteral("2"));
+        Picture(&w, "65-dil-ceviri.png");
+    }
+    {
+        TFOtel w;
+        w.show();
+        w.OTELADI->setText(QStringLiteral("DENİZ OTEL"));
+        w.ODASAYI->clear();
+        w.KISISAYI->setText(QStringLiteral("250"));
+        Picture(&w, "66-otel-bilgileri.png");
+        w.BtnPost->click();
+        QVERIFY(w.isVisible());   // the room count is missing: nothing saved
+        QVERIFY(Lookup(QStringLiteral("SELECT OTELADI FROM OTEL")) != QLatin1String("DENİZ OTEL"));
+        w.ODASAYI->setText(QStringLiteral("120"));
+        w.BtnPost->click();
+        QCOMPARE(ws.prompter()->lastMessage(), admin::FirmFactsSavedText());
+        QCOMPARE(Lookup(QStringLiteral("SELECT OTELADI FROM OTEL")), QStringLiteral("DENİZ OTEL"));
+    }
+    {
+        TFConfig w;
+        w.show();
+        Picture(&w, "67-konfigurasyon.png");
+    }
 }
 
 QTEST_MAIN(TstAdminTables)
