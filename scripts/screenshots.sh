@@ -41,6 +41,13 @@ if [ -x "$LISTS" ]; then
 else
   echo "No pictures of the filter-row windows: $LISTS is not built (tests off)."
 fi
+GRIDOUT="$BUILD_DIR/tests/StdForms/tst_gridoutputs"
+if [ -x "$GRIDOUT" ]; then
+  # A grid data window with its output menu and the grid's print preview.
+  ZIVO_TEST_ENGINE=sqlite ZIVO_SCREENSHOTS="$OUT" xvfb-run -a -s "-screen 0 ${SCREEN}x24" "$GRIDOUT" printToPdf >/dev/null
+else
+  echo "No pictures of the grid outputs: $GRIDOUT is not built (tests off)."
+fi
 ADMIN="$BUILD_DIR/tests/admin/tst_adminwindows"
 if [ -x "$ADMIN" ]; then
   ZIVO_TEST_ENGINE=sqlite ZIVO_SCREENSHOTS="$OUT" xvfb-run -a -s "-screen 0 ${SCREEN}x24" "$ADMIN" >/dev/null

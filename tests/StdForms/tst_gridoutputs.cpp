@@ -5,6 +5,9 @@
 // export names made from captions stay inside the export folder and the
 // opener gets the path as an argument; the grid printed to PDF and read with
 // pdftotext; LANGCAPT rows added once.
+//
+// With ZIVO_SCREENSHOTS naming a folder (scripts/screenshots.sh) the window,
+// its "&Çıktı" menu and the grid preview are pictured there.
 #include "../reports/XlsxReader.h"
 #include "ExcelExport.h"
 #include "FormLauncher.h"
@@ -18,10 +21,15 @@
 #include "TFSDM.h"
 #include "TFStdDev.h"
 #include "TestEnv.h"
+#include "TouchStyle.h"
 
 #include <QAction>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QToolButton>
 #include <QProcess>
 #include <QTableView>
 #include <QXmlStreamReader>
@@ -149,6 +157,19 @@ QByteArray ReadAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+void Picture(QWidget *w, const char *name)
+{
+    const QString dir = qEnvironmentVariable("ZIVO_SCREENSHOTS");
+    if (dir.isEmpty())
+        return;
+    Settle();
+    const QString path = QDir(dir).filePath(QLatin1String(name));
+    if (w->grab().save(path))
+        qInfo("wrote %s", qPrintable(path));
+    else
+        qWarning("could not write %s", qPrintable(path));
+}
+
 const QString kName2 = QStringLiteral("Çay <&> \"ş\"\tİ");
 
 }  // namespace
@@ -157,7 +178,12 @@ class TstGridOutputs : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { RegisterStdFormClasses(); }
+    void initTestCase()
+    {
+        RegisterStdFormClasses();
+        if (!qEnvironmentVariableIsEmpty("ZIVO_SCREENSHOTS"))
+            ApplyTouchStyle(*qApp);
+    }
     void layoutPerUser();
     void layoutShared();
     void layoutKeepsOtherViews();
@@ -439,6 +465,24 @@ void TstGridOutputs::printToPdf()
     QVERIFY2(text.contains(QStringLiteral("Ürün Çıktı")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("U0000003")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("Kodu")), qPrintable(text));
+
+    if (!qEnvironmentVariableIsEmpty("ZIVO_SCREENSHOTS")) {
+        w->resize(900, 500);
+        Picture(w, "grid-liste-cikti.png");
+        auto *button = w->findChild<QToolButton *>(QStringLiteral("mnuSCikti"));
+        QVERIFY(button && button->menu());
+        button->menu()->popup(button->mapToGlobal(QPoint(0, button->height())));
+        Picture(button->menu(), "grid-cikti-menusu.png");
+        button->menu()->hide();
+        QPrinter printer(QPrinter::HighResolution);
+        QPrintPreviewDialog preview(&printer, w);
+        connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                [&t](QPrinter *p) { gridout::PrintTable(t, p); });
+        preview.resize(800, 700);
+        preview.show();
+        Picture(&preview, "grid-liste-onizleme.png");
+        preview.close();
+    }
     w->close();
     Settle();
     FSDM->UserCode.clear();
