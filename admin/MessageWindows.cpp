@@ -1,10 +1,12 @@
 #include "MessageWindows.h"
 
+#include "FilterRowWindow.h"
 #include "FormLauncher.h"
 #include "Messages.h"
 #include "Prompter.h"
 #include "ProgramFolder.h"
 #include "TFSDM.h"
+#include "TFRehber.h"
 #include "TFSimple.h"
 #include "TRivuvezDB.h"
 #include "UserLogin.h"
@@ -459,6 +461,7 @@ void InstallMessageWindows()
         TFMesaj w(Owner());
         w.exec();
     };
+    TStdFilterRowWindow::OpenPhoneBook = [] { ShowStdForm(FRehber, omList, false); };
     OpenHelpWindow = [](const QString &formName) {
         TFHelp w(formName, Owner());
         w.exec();

@@ -135,6 +135,7 @@ std::function<int(const QStringList &)> TStdFilterRowWindow::ChooseReportForm = 
     return r == 11 ? w.LB->currentRow() : -1;
 };
 
+std::function<void()> TStdFilterRowWindow::OpenPhoneBook;
 std::function<bool()> TStdFilterRowWindow::ChooseOutputKind = [] { return ShowFormModal(FLCTuru, 0) == mrOk; };
 
 std::function<bool(const QString &, const QList<TDDSet *> &, bool)> TStdFilterRowWindow::RunReportDesign =
@@ -346,7 +347,12 @@ void TStdFilterRowWindow::buildPopupMenu()
     item("AktifParametreler1", QStringLiteral("Aktif Parametreler"), &TStdFilterRowWindow::AktifParametreler1Click);
     QAction *book = PupM->addAction(older ? QStringLiteral("Adres ve Tel Rehberi") : QStringLiteral("Telefon Rehberi"));
     book->setObjectName(older ? QStringLiteral("AdresveTelRehberi1") : QStringLiteral("elefonRehberi1"));
-    connect(book, &QAction::triggered, this, [] { ShowInfo(NotReady(QStringLiteral("\"Rehber\" penceresi"))); });
+    connect(book, &QAction::triggered, this, [] {
+        if (OpenPhoneBook)
+            OpenPhoneBook();
+        else
+            ShowInfo(NotReady(QStringLiteral("\"Rehber\" penceresi")));
+    });
     QAction *calc = PupM->addAction(QStringLiteral("Hesap Makinesi"));
     calc->setObjectName(QStringLiteral("HesapMakinesi1"));
     calc->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+F12")));
@@ -2445,7 +2451,10 @@ bool TStdFilterRowWindow::FormKeyDown(QKeyEvent *event)
         return true;
     }
     if (key == Qt::Key_F11 && mods == (Qt::ControlModifier | Qt::ShiftModifier)) {
-        ShowInfo(NotReady(QStringLiteral("\"Rehber\" penceresi")));
+        if (OpenPhoneBook)
+            OpenPhoneBook();
+        else
+            ShowInfo(NotReady(QStringLiteral("\"Rehber\" penceresi")));
         return true;
     }
     // The search box.

@@ -223,6 +223,8 @@ public:
     static std::function<bool()> ChooseOutputKind;
     // Runs a report design: FRF (RunFR2Report) or FR3 (RunFR3Report).
     static std::function<bool(const QString &name, const QList<TDDSet *> &dataSets, bool frf)> RunReportDesign;
+    // Opens the phone book (installed by the back-office windows).
+    static std::function<void()> OpenPhoneBook;
 
 protected:
     TStdFilterRowWindow(const FilterRowVariant &variant, QWidget *parent);

@@ -8,6 +8,7 @@
 // With ZIVO_SCREENSHOTS naming a folder (scripts/screenshots.sh) the windows
 // are saved as pictures there.
 #include "../StdForms/ModalDriver.h"
+#include "FilterRowWindow.h"
 #include "FormLauncher.h"
 #include "FtpUpdater.h"
 #include "MainFrame.h"
@@ -166,6 +167,7 @@ void TstMessageWindows::signInHookOpensList()
     InstallMessageWindows();
     QVERIFY(bool(userlogin::OpenMessageList));
     QVERIFY(bool(OpenHelpWindow));
+    QVERIFY(bool(TStdFilterRowWindow::OpenPhoneBook));
     AddUser(QStringLiteral("ALI"));
     FSDM->UserCode = QStringLiteral("ALI");
     QString e;
