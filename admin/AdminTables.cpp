@@ -241,6 +241,7 @@ void InstallAdminTables()
 {
     OpenConfigEditor = [](const QString &filter) { ShowStdForm(FConfig, omList, true, filter); };
     TStdDataWindow::OpenHistoryWindow = [](const QString &filter) { ShowStdForm(FLog, omList, true, filter); };
+    TFStdDev::OpenTranslationWindow = [](const QString &filter) { ShowStdForm(FDilCeviri, omList, true, filter); };
     RegisterFormClass<TFConfig>();
     RegisterFormClass<TFLog>();
     RegisterFormClass<TFDilCeviri>();
