@@ -704,7 +704,9 @@ std::vector<Table> BuildTables()
                   Why(T("ARACNO", 15), "no width given; a vehicle plate")},
                  {"SIPDAGITIMID"},
                  {{"IX_SIPDAGITIM_GKODU", {"GKODU"}},
-                  {"IX_SIPDAGITIM_ARACNO", {"ARACNO"}}}});
+                  {"IX_SIPDAGITIM_ARACNO", {"ARACNO"}},
+                  // A courier has one run out at a time (no return time yet).
+                  {"UX_SIPDAGITIM_OPEN_COURIER", {"GKODU"}, true, "BITISSAAT IS NULL AND GKODU<>''"}}});
 
     // CALLS: incoming calls from caller identification.
     t.push_back({"CALLS",

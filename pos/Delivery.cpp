@@ -1,0 +1,443 @@
+#include "Delivery.h"
+
+#include "Counters.h"
+#include "Messages.h"
+#include "Prompter.h"
+#include "SqlError.h"
+#include "TDDSet.h"
+#include "TFDM.h"
+#include "TFSDM.h"
+#include "Transaction.h"
+
+#include <QSqlQuery>
+
+namespace delivery {
+
+QString NoDepartmentText()
+{
+    return QStringLiteral("Paket Departman Kodu  Tanımsız ; Lütfen Tanımlayınız");
+}
+
+QString CourierBusyText()
+{
+    return QStringLiteral("Bu Dağıtıcı İçin Daha Dönüşü Açık Olan Siparişler Var Yenisi Eklenemez");
+}
+
+QString ReturnKmText()
+{
+    return QStringLiteral("Lütfen Dönüş Km. sini Yazınız");
+}
+
+QString CustomerUpdatedText(const QString &code)
+{
+    return code + QStringLiteral(" Listede Vardı Güncelleştirildi");
+}
+
+QString CustomerAddedText(const QString &code)
+{
+    return code + QStringLiteral(" Listeye Eklendi");
+}
+
+QString BillCountText(int count)
+{
+    return QString::number(count) + QStringLiteral(" Adisyon");
+}
+
+QString CallerPanelText(const QString &line, const QString &number, const QString &name)
+{
+    return line + QStringLiteral(" : ") + number + QStringLiteral(" ") + name;
+}
+
+}  // namespace delivery
+
+using namespace delivery;
+
+namespace {
+
+TRivuvezDB &Db()
+{
+    if (!FSDM || !FSDM->DB)
+        throw SqlError(TRivuvezDB::ConnectionLostPrefix() + QStringLiteral("yok."));
+    return *FSDM->DB;
+}
+
+std::unique_ptr<QSqlQuery> Query(const QString &sql, const QVariantList &values = {})
+{
+    QString err;
+    auto q = TDDSet::RunBound(Db(), sql, values, &err);
+    if (!q)
+        throw SqlError(err);
+    return q;
+}
+
+void Exec(const QString &sql, const QVariantList &values = {})
+{
+    QString err;
+    if (!Db().Execute(sql, &err, 0, nullptr, values))
+        throw SqlError(err);
+}
+
+QVariant First(const QString &sql, const QVariantList &values = {})
+{
+    auto q = Query(sql, values);
+    return q->next() ? q->value(0) : QVariant();
+}
+
+void Refuse(const QString &text)
+{
+    CurrentPrompter()->message(Prompter::Kind::Error, ApplicationTitle(), text);
+}
+
+// The delivery tables of a department without a bill, in table order.
+const QString kFreeTables = QStringLiteral(
+    "SELECT MASANO FROM MASALAR WHERE DEPART=? AND MASANO LIKE 'PAKET%' "
+    "AND MASANO NOT IN (SELECT MASANO FROM ADISYON WHERE MASANO IS NOT NULL) ORDER BY MASANO");
+
+Caller CallerOf(const QString &sql, const QVariantList &values)
+{
+    Caller c;
+    auto q = Query(sql, values);
+    if (q->next()) {
+        c.name = q->value(0).toString();
+        c.id = q->value(1).toInt();
+    }
+    return c;
+}
+
+}  // namespace
+
+namespace delivery {
+
+QString DeliveryDepartment()
+{
+    const QString first = First(QStringLiteral("SELECT KODU FROM DEPART WHERE ADI LIKE 'PAKET%' ORDER BY KODU")).toString();
+    return ReadParam(QStringLiteral("Paket"), QStringLiteral("Paket Departman Kodu"), first).trimmed();
+}
+
+QString FreeDeliveryTable(const QString &department)
+{
+    const QString table = First(kFreeTables, {department}).toString();
+    return table.isEmpty() ? QStringLiteral("PAKET01") : table;
+}
+
+bool OpenDeliveryBill(TFDM &fdm, const QString &department)
+{
+    TDDSet &bill = *fdm.tAdisyon;
+    int key = 0;
+    try {
+        ScopedTransaction transaction(Db());
+        // The department's delivery tables stay locked until the bill is on
+        // one: another workstation choosing at the same moment waits and then
+        // sees this bill.
+        Query(QStringLiteral("SELECT MASANO FROM MASALAR WHERE DEPART=? AND MASANO LIKE 'PAKET%' ORDER BY MASANO") +
+                  Db().LockRowsClause(),
+              {department});
+        const QString table = FreeDeliveryTable(department);
+        fdm.CloseBillDataSets();
+        bill.SetConnection(nullptr);
+        fdm.tAdsSatir->SetConnection(nullptr);
+        bill.CommandText.clear();
+        bill.eFilter = QStringLiteral("1=0");
+        QString err;
+        if (!bill.Open(&err))
+            throw SqlError(err);
+        if (!bill.Insert())
+            throw AbortOperation();
+        bill.SetValue(QStringLiteral("DEPKODU"), department);
+        bill.SetValue(QStringLiteral("KISI"), 1);
+        bill.SetValue(QStringLiteral("MASANO"), table);
+        if (!bill.Post())
+            throw SqlError(bill.LastError());
+        key = bill.AsInteger(QStringLiteral("FISCOUNTER"));
+        Exec(QStringLiteral("UPDATE MASALAR SET STATU=1 WHERE DEPART=? AND MASANO=?"), {department, table});
+        transaction.Commit();
+    } catch (const SqlError &e) {
+        if (bill.GetState() != TDDSet::dsBrowse)
+            bill.Cancel();
+        fdm.CloseBillDataSets();
+        Refuse(e.message());
+        return false;
+    } catch (const AbortOperation &) {
+        if (bill.Active() && bill.GetState() != TDDSet::dsBrowse)
+            bill.Cancel();
+        fdm.CloseBillDataSets();
+        return false;
+    }
+    return fdm.OpenTableBill(QString(), key);
+}
+
+Caller FindDeliveryCaller(const QString &number)
+{
+    QString sql = QStringLiteral("SELECT UNVAN,MUSTERIID FROM MUSTERI WHERE KODU=? OR TEL=? OR DIGERTEL LIKE ?");
+    const QString pattern = QStringLiteral("%") + number + QStringLiteral("%");
+    QVariantList values{number, number, pattern};
+    if (ReadParam(QStringLiteral("Musteri"), QStringLiteral("Ek Alanlari Telefon Numarasi Olarak Kullan"), QStringLiteral("0")) ==
+        QStringLiteral("0")) {
+        sql += QStringLiteral(" OR EK1 LIKE ? OR EK2 LIKE ?");
+        values << pattern << pattern;
+    }
+    return CallerOf(sql + QStringLiteral(" ORDER BY MUSTERIID"), values);
+}
+
+Caller FindLogCaller(const QString &number)
+{
+    return CallerOf(QStringLiteral("SELECT UNVAN,MUSTERIID FROM MUSTERI WHERE TEL=? OR FAX=? ORDER BY MUSTERIID"),
+                    {number, number});
+}
+
+Caller TakeCall(TFDM &fdm, const QString &number)
+{
+    Caller c;
+    try {
+        c = FindDeliveryCaller(number);
+    } catch (const SqlError &e) {
+        Refuse(e.message());
+        return c;
+    }
+    TDDSet &bill = *fdm.tAdisyon;
+    if (!bill.Active() || bill.IsEmpty())
+        return c;
+    if (bill.GetState() == TDDSet::dsBrowse && !bill.Edit())
+        return c;
+    if (c.id >= 0) {
+        bill.SetValue(QStringLiteral("MUSTERIID"), c.id);
+        ReadCustomerIntoBill(fdm);
+    } else {
+        bill.SetValue(QStringLiteral("MUSTERIKODU"), number);
+    }
+    return c;
+}
+
+bool ReadCustomerIntoBill(TFDM &fdm)
+{
+    TDDSet &bill = *fdm.tAdisyon;
+    try {
+        auto q = Query(QStringLiteral("SELECT KODU,UNVAN,ADRES1,ADRES2,VDNO,VD FROM MUSTERI WHERE MUSTERIID=?"),
+                       {bill.AsInteger(QStringLiteral("MUSTERIID"))});
+        if (!q->next())
+            return false;
+        if (bill.GetState() == TDDSet::dsBrowse && !bill.Edit())
+            return false;
+        bill.SetValue(QStringLiteral("MUSTERIKODU"), q->value(0));
+        bill.SetValue(QStringLiteral("FUNVANI"), q->value(1));
+        bill.SetValue(QStringLiteral("FADRESI1"), q->value(2));
+        bill.SetValue(QStringLiteral("FADRESI2"), q->value(3));
+        bill.SetValue(QStringLiteral("FVDNO"), q->value(4));
+        bill.SetValue(QStringLiteral("FVD"), q->value(5));
+        return true;
+    } catch (const SqlError &e) {
+        Refuse(e.message());
+    }
+    return false;
+}
+
+QString SaveAddress(TFDM &fdm)
+{
+    const TDDSet &bill = *fdm.tAdisyon;
+    const QString code = bill.AsString(QStringLiteral("MUSTERIKODU")).trimmed();
+    const QVariantList columns{bill.AsString(QStringLiteral("FUNVANI")), bill.AsString(QStringLiteral("FADRESI1")),
+                               bill.AsString(QStringLiteral("FADRESI2")), bill.AsString(QStringLiteral("FVDNO")),
+                               bill.AsString(QStringLiteral("FVD"))};
+    if (code.isEmpty())
+        return QString();
+    try {
+        ScopedTransaction transaction(Db());
+        // The counter first: its row stays locked to the end, so a second
+        // workstation storing the same number waits and then finds it.
+        int newId = NextCounter(QStringLiteral("MUSTERI"));
+        // Customers written past the counter (brought over from elsewhere)
+        // are skipped; the counter catches up with them.
+        const int highest = First(QStringLiteral("SELECT MAX(MUSTERIID) FROM MUSTERI")).toInt();
+        while (newId <= highest && First(QStringLiteral("SELECT MUSTERIID FROM MUSTERI WHERE MUSTERIID=?"), {newId}).isValid())
+            newId = NextCounter(QStringLiteral("MUSTERI"));
+        const QVariant id = First(QStringLiteral("SELECT MUSTERIID FROM MUSTERI WHERE KODU=? ORDER BY MUSTERIID"), {code});
+        QString text;
+        if (id.isValid()) {
+            Exec(QStringLiteral("UPDATE MUSTERI SET UNVAN=?,ADRES1=?,ADRES2=?,VDNO=?,VD=? WHERE MUSTERIID=?"),
+                 columns + QVariantList{id.toInt()});
+            text = CustomerUpdatedText(code);
+        } else {
+            Exec(QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,IPTAL,UNVAN,ADRES1,ADRES2,VDNO,VD) VALUES (?,?,0,?,?,?,?,?)"),
+                 QVariantList{newId, code} + columns);
+            text = CustomerAddedText(code);
+        }
+        transaction.Commit();
+        return text;
+    } catch (const SqlError &e) {
+        Refuse(e.message());
+    }
+    return QString();
+}
+
+bool AddProduct(TFDM &fdm, const QString &productCode)
+{
+    TDDSet &lines = *fdm.tAdsSatir;
+    try {
+        if (fdm.tAdisyon->GetState() != TDDSet::dsBrowse && !fdm.tAdisyon->Post())
+            return false;
+        if (!lines.CheckBrowseMode())
+            return false;
+        const int row = fdm.FindUnsentLine(productCode);
+        if (row >= 0) {
+            lines.SetRecNo(row);
+            if (!lines.Edit())
+                return false;
+            lines.SetValue(QStringLiteral("ADET"), lines.AsFloat(QStringLiteral("ADET")) + 1);
+            if (!lines.Post())
+                return false;
+            fdm.RecalcBillTotals();
+            return true;
+        }
+        if (!lines.Append())
+            return false;
+        lines.SetValue(QStringLiteral("H"), 0);
+        lines.SetValue(QStringLiteral("URUNKODU"), productCode);
+        lines.SetValue(QStringLiteral("ADET"), 1);
+        return lines.Post();
+    } catch (const SqlError &e) {
+        if (lines.GetState() != TDDSet::dsBrowse)
+            lines.Cancel();
+        Refuse(e.message());
+    } catch (const AbortOperation &) {
+        if (lines.GetState() != TDDSet::dsBrowse)
+            lines.Cancel();
+    }
+    return false;
+}
+
+QString LastOrdersSql()
+{
+    return QStringLiteral(
+        "select TARIH, ADISYON.GARSONKODU, YETKILIKODU, ADET,BIRIMFIYAT,ADI,URUNKODU from ADSSATIR ,ADISYON,URUN "
+        "WHERE ADISYON.FISCOUNTER=ADSSATIR.FISCOUNTER AND ADSSATIR.URUNKODU=URUN.KODU  AND MUSTERIID=? UNION ALL "
+        "select TARIH, FISARSIV.GARSONKODU, YETKILIKODU, ADET,BIRIMFIYAT,ADI,URUNKODU from FSSTRARV ,FISARSIV,URUN "
+        "WHERE FISARSIV.FISCOUNTER=FSSTRARV.FISCOUNTER AND FSSTRARV.URUNKODU=URUN.KODU  AND MUSTERIID=? ORDER BY TARIH DESC");
+}
+
+QString MostOrderedSql()
+{
+    return QStringLiteral(
+        "SELECT MAX(TARIH) AS TARIH,ADI,URUNKODU,SUM(ADET) AS ADET,MIN(BIRIMFIYAT) AS BIRIMFIYAT  FROM (select "
+        "TARIH,ADI,URUNKODU,ADET,BIRIMFIYAT from ADSSATIR ,ADISYON,URUN WHERE ADISYON.FISCOUNTER=ADSSATIR.FISCOUNTER AND "
+        "ADSSATIR.URUNKODU=URUN.KODU AND MUSTERIID=? UNION ALL select TARIH,ADI,URUNKODU,ADET,BIRIMFIYAT from "
+        "FSSTRARV ,FISARSIV,URUN WHERE FISARSIV.FISCOUNTER=FSSTRARV.FISCOUNTER AND FSSTRARV.URUNKODU=URUN.KODU  AND "
+        "MUSTERIID=? ) H GROUP BY URUNKODU,ADI ORDER BY SUM(ADET) DESC ");
+}
+
+QVariantList HistoryValues(int customerId)
+{
+    return {customerId, customerId};
+}
+
+int BillCount(int customerId)
+{
+    return First(QStringLiteral("SELECT COUNT(*) FROM  (SELECT FISCOUNTER FROM ADISYON WHERE MUSTERIID=? UNION ALL "
+                                "  SELECT FISCOUNTER FROM FISARSIV WHERE MUSTERIID=?) B"),
+                 HistoryValues(customerId))
+        .toInt();
+}
+
+Caller LogCall(const QString &number, const QDateTime &when, const QString &waiter)
+{
+    const Caller c = FindLogCaller(number);
+    const QTime t = when.time();
+    Exec(QStringLiteral("INSERT INTO CALLS (TEL,TARIH,SAAT,YETKILI,ACIKLAMA,REHBERID,FISCOUNTER) VALUES (?,?,?,?,?,?,0)"),
+         {number.left(25), when.date(), QTime(t.hour(), t.minute(), t.second()), waiter.left(15), number.left(100), c.id});
+    return c;
+}
+
+double VehicleKm(const QString &vehicle)
+{
+    return First(QStringLiteral("SELECT MAX(BITISKM) FROM SIPDAGITIM WHERE ARACNO=?"), {vehicle}).toDouble();
+}
+
+bool CourierHasOpenRun(const QString &courier, int except)
+{
+    return First(QStringLiteral("SELECT SIPDAGITIMID FROM SIPDAGITIM WHERE BITISSAAT IS NULL AND GKODU=? AND SIPDAGITIMID<>?"),
+                 {courier, except})
+        .isValid();
+}
+
+void InstallRunRules(TDDSet &runs, const QString &waiterCode)
+{
+    runs.OnNewRecord = [waiterCode](TDDSet &ds) {
+        const QTime now = QTime::currentTime();
+        ds.SetValue(QStringLiteral("TARIH"), QDate::currentDate());
+        ds.SetValue(QStringLiteral("BASSAAT"), QTime(now.hour(), now.minute()));
+        ds.SetValue(QStringLiteral("GKODU"), waiterCode);
+    };
+    runs.OnFieldChange = [](TDDSet &ds, const QString &field) {
+        if (field.compare(QStringLiteral("ARACNO"), Qt::CaseInsensitive) == 0) {
+            const QString vehicle = ds.AsString(QStringLiteral("ARACNO")).trimmed();
+            if (!vehicle.isEmpty())
+                ds.SetValue(QStringLiteral("BASKM"), VehicleKm(vehicle));
+        }
+    };
+    runs.BeforePost = [](TDDSet &ds) {
+        if (!ds.IsNull(QStringLiteral("BITISSAAT")) && (ds.IsNull(QStringLiteral("BITISKM")) || ds.AsFloat(QStringLiteral("BITISKM")) == 0))
+            throw SqlError(ReturnKmText());
+        const QString courier = ds.AsString(QStringLiteral("GKODU")).trimmed();
+        if (!courier.isEmpty() && ds.IsNull(QStringLiteral("BITISSAAT")) &&
+            CourierHasOpenRun(courier, ds.AsInteger(QStringLiteral("SIPDAGITIMID"))))
+            throw SqlError(CourierBusyText());
+    };
+    runs.WriteScope = [&runs](TDDSet::WriteKind kind, const std::function<void()> &write) {
+        const int key = runs.AsInteger(QStringLiteral("SIPDAGITIMID"));
+        const QString courier = runs.AsString(QStringLiteral("GKODU")).trimmed();
+        const bool open = runs.IsNull(QStringLiteral("BITISSAAT"));
+        try {
+            ScopedTransaction t(Db());
+            // A deleted run gives its bills back first.
+            if (kind == TDDSet::WriteKind::Delete && key != 0)
+                Exec(QStringLiteral("UPDATE ADISYON SET SIPDAGITIMID=0 WHERE SIPDAGITIMID=?"), {key});
+            write();
+            t.Commit();
+        } catch (const SqlError &) {
+            // Another workstation gave the courier a run meanwhile: the
+            // database's rule refused this one; say which rule.
+            if (kind == TDDSet::WriteKind::Post && open && !courier.isEmpty() && CourierHasOpenRun(courier, key))
+                throw SqlError(CourierBusyText());
+            throw;
+        }
+    };
+}
+
+void MarkReturned(TDDSet &runs, const QTime &now)
+{
+    if (runs.GetState() == TDDSet::dsBrowse && !runs.Edit())
+        return;
+    runs.SetValue(QStringLiteral("BITISSAAT"), QTime(now.hour(), now.minute()));
+}
+
+bool CalculateRun(TDDSet &runs)
+{
+    try {
+        const int key = runs.AsInteger(QStringLiteral("SIPDAGITIMID"));
+        const double total = First(QStringLiteral("SELECT SUM(TOPLAM) FROM ADISYON WHERE SIPDAGITIMID=?"), {key}).toDouble();
+        if (runs.GetState() == TDDSet::dsBrowse && !runs.Edit())
+            return false;
+        runs.SetValue(QStringLiteral("TOPLAM"), total);
+        return runs.Post();
+    } catch (const SqlError &e) {
+        Refuse(e.message());
+    }
+    return false;
+}
+
+bool AssignBill(int billKey, int runKey)
+{
+    try {
+        Exec(QStringLiteral("UPDATE ADISYON SET SIPDAGITIMID=? WHERE FISCOUNTER=?"), {runKey, billKey});
+        return true;
+    } catch (const SqlError &e) {
+        Refuse(e.message());
+    }
+    return false;
+}
+
+QString UnassignedCondition()
+{
+    return QStringLiteral("(SIPDAGITIMID IS NULL OR SIPDAGITIMID=0) AND MASANO LIKE '%PAKET%'");
+}
+
+}  // namespace delivery
