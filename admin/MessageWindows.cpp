@@ -12,6 +12,7 @@
 #include "UserLogin.h"
 #include "ui_TFHelp.h"
 #include "ui_TFMesaj.h"
+#include "ui_TFMesajForm.h"
 #include "ui_TFSendSMS.h"
 #include "ui_TFStdFtp.h"
 
@@ -20,6 +21,9 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPushButton>
+#include <QToolButton>
+#include <QLabel>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -434,6 +438,47 @@ void TFStdFtp::btnFtpdenSetupindirClick()
         // Downloaded only: the package is unpacked by the person who checks it.
         ShowInfo(QStringLiteral("Setup paketi program klasörüne indirildi: VersiyonUpgrade.rar") + QLatin1Char('\n') +
                  QStringLiteral("Paket program tarafından açılmaz; kontrol ettikten sonra elle kurunuz."));
+}
+
+// ---- TFMesajForm -----------------------------------------------------------------------------
+
+TFMesajForm::TFMesajForm(QWidget *parent) : TFSimple(parent), m_ui(std::make_unique<Ui::TFMesajForm>())
+{
+    SetupContent(*m_ui);
+    Label1 = m_ui->Label1;
+    setObjectName(QStringLiteral("FMesajForm"));
+    setWindowTitle(QStringLiteral("Rivuvez Dialog"));
+    setSizeGripEnabled(true);
+    SBHelp->hide();
+    BtnPost->setText(QStringLiteral("&Tamam"));
+    SetMessage(QString(), true);
+}
+
+TFMesajForm::~TFMesajForm() = default;
+
+void TFMesajForm::SetMessage(const QString &text, bool cancelVisible, int fontSize, const QColor &color)
+{
+    Label1->setText(text);
+    QFont f = Label1->font();
+    f.setPointSize(fontSize > 0 ? fontSize : 10);
+    Label1->setFont(f);
+    QPalette p = Label1->palette();
+    p.setColor(QPalette::WindowText, color.isValid() ? color : palette().color(QPalette::WindowText));
+    Label1->setPalette(p);
+    BtnVazgec->setVisible(cancelVisible);
+}
+
+void TFMesajForm::FormShow()
+{
+    TFSimple::FormShow();
+    BtnPost->setFocus();
+}
+
+int ShowMesajForm(const QString &text, bool cancelVisible, int fontSize, const QColor &color)
+{
+    TFMesajForm w(Owner());
+    w.SetMessage(text, cancelVisible, fontSize, color);
+    return w.exec();
 }
 
 // ---- Installation -----------------------------------------------------------------------------

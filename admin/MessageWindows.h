@@ -13,6 +13,11 @@
 #include "SmsGateway.h"
 #include "UserMessages.h"
 
+#include "TFSimple.h"
+
+class QLabel;
+
+#include <QColor>
 #include <QDialog>
 #include <QStringList>
 #include <memory>
@@ -22,6 +27,7 @@ class TFMesaj;
 class TFSendSMS;
 class TFHelp;
 class TFStdFtp;
+class TFMesajForm;
 }
 
 class TFMesaj : public QDialog
@@ -113,6 +119,30 @@ public:
 private:
     std::unique_ptr<Ui::TFStdFtp> m_ui;
 };
+
+// The system's own message dialog ("Rivuvez Dialog"): a centred, word-wrapped
+// text, "&Tamam" with the first focus, "&Vazgeç" when asked for.
+class TFMesajForm : public TFSimple
+{
+    Q_OBJECT
+public:
+    explicit TFMesajForm(QWidget *parent = nullptr);
+    ~TFMesajForm() override;
+    QLabel *Label1 = nullptr;
+
+    // Sets the text, whether "&Vazgeç" shows, the font size (10 when 0) and
+    // the colour (the palette's when invalid).
+    void SetMessage(const QString &text, bool cancelVisible, int fontSize = 0, const QColor &color = QColor());
+
+protected:
+    void FormShow() override;
+
+private:
+    std::unique_ptr<Ui::TFMesajForm> m_ui;
+};
+
+// Shows TFMesajForm modally; the modal result (1 for "&Tamam").
+int ShowMesajForm(const QString &text, bool cancelVisible, int fontSize = 0, const QColor &color = QColor());
 
 // Opens the windows above from the places that call them by hook: the
 // message list of the sign-in, the help button of the dialogs.

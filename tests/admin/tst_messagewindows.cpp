@@ -118,6 +118,7 @@ private Q_SLOTS:
     void updateWindow();
     void phoneBook();
     void manual();
+    void messageDialog();
 };
 
 void TstMessageWindows::messageWrittenAndRead()
@@ -390,6 +391,30 @@ void TstMessageWindows::manual()
     QVERIFY(seen);
     QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM MANUAL WHERE RESIM IS NULL")), QStringLiteral("1"));
     SetMainForm(nullptr);
+}
+
+void TstMessageWindows::messageDialog()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    const QString longText = QStringLiteral("Bu adisyon kapatılmadan önce mutfağa gönderilmemiş satırlar var; "
+                                            "yine de devam etmek istiyor musunuz? Çığ gibi uzun bir metin.");
+    int shownSize = 0;
+    bool cancelShown = true, wrapped = false;
+    QTimer::singleShot(0, this, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *m = qobject_cast<TFMesajForm *>(top); m && m->isVisible()) {
+                shownSize = m->Label1->font().pointSize();
+                cancelShown = m->BtnVazgec->isVisible();
+                wrapped = m->Label1->wordWrap() && m->Label1->text() == longText;
+                Picture(m, "mesaj-dialog.png");
+                m->BtnPost->click();
+            }
+    });
+    QCOMPARE(ShowMesajForm(longText, false), 1);
+    QCOMPARE(shownSize, 10);
+    QVERIFY(!cancelShown);
+    QVERIFY(wrapped);
 }
 
 QTEST_MAIN(TstMessageWindows)
