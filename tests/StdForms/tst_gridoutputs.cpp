@@ -16,6 +16,8 @@
 #include "MainFrame.h"
 #include "Messages.h"
 #include "ProductRows.h"
+#include "ProgramFolder.h"
+#include "Prompter.h"
 #include "StdForms.h"
 #include "StdGrid.h"
 #include "TFSDM.h"
@@ -187,6 +189,8 @@ private Q_SLOTS:
     void layoutPerUser();
     void layoutShared();
     void layoutKeepsOtherViews();
+    void savingAsksPassword();
+    void listThroughTemplate();
     void exports();
     void exportNames_data();
     void exportNames();
@@ -292,6 +296,61 @@ void TstGridOutputs::layoutKeepsOtherViews()
     QCOMPARE(dbg[0].width, 25);
     QVERIFY(gridout::ReadLayout(path, QStringLiteral("RDBD")).isEmpty());
     QVERIFY(gridout::ReadLayout(ws.folder() + QStringLiteral("/none2.tnm"), QStringLiteral("DBG")).isEmpty());
+}
+
+void TstGridOutputs::savingAsksPassword()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedThree());
+    WriteConfig(QStringLiteral("Genel"), QStringLiteral("Form Tasarımını Kaydet Şifreli"), QStringLiteral("1"));
+    Shell shell;
+    TFTestCikti *w = Open(QStringLiteral("AHMET"));
+    Rearrange(w->Grid()->View());
+    w->AFormTasKaydetExecute();   // the password is not given
+    QVERIFY(!QFile::exists(w->LayoutPath()));
+    w->close();
+    Settle();
+    FSDM->UserCode.clear();
+}
+
+void TstGridOutputs::listThroughTemplate()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedThree());
+    Shell shell;
+    TFTestCikti *w = Open(QStringLiteral("AHMET"));
+    const QString tsr = progfolder::ResolvePath(QStringLiteral("Tsr\\FTestCik.Lst"));
+
+    // An empty list prints nothing and writes no template.
+    QLineEdit *e = w->Grid()->FilterEditor(0);
+    e->setText(QStringLiteral("YOK"));
+    QTest::keyClick(e, Qt::Key_Return);
+    Settle();
+    QCOMPARE(w->tDBG->RecordCount(), 0);
+    ws.prompter()->clear();
+    w->ReportClick();
+    QCOMPARE(ws.prompter()->messages(), QStringList{QStringLiteral("Yazdırılacak Kayıt Yok ! ")});
+    QVERIFY(!QFile::exists(tsr));
+
+    // With rows the template is written from the grid, then the question
+    // (cancelled here) comes.
+    e->setText(QString());
+    QTest::keyClick(e, Qt::Key_Return);
+    Settle();
+    ws.prompter()->clear();
+    w->ReportClick();
+    QVERIFY2(QFile::exists(tsr), qPrintable(ws.prompter()->messages().join(QLatin1Char('|'))));
+    const QString lines = QString::fromUtf8(ReadAll(tsr));
+    QVERIFY(lines.contains(QStringLiteral("Kodu")));
+    QVERIFY(lines.contains(QStringLiteral("[KODU")));
+    QVERIFY(lines.contains(QStringLiteral("[>KALAN")));
+    QCOMPARE(ws.prompter()->said.size(), size_t(1));
+    QCOMPARE(ws.prompter()->said[0].text, QStringLiteral("Ürün Çıktı Yazdırılacaktır. Emin misiniz ? "));
+    w->close();
+    Settle();
+    FSDM->UserCode.clear();
 }
 
 void TstGridOutputs::exports()
