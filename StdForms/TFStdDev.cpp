@@ -247,6 +247,15 @@ void TFStdDev::buildOutputActions()
     AXMLGonder = make("AXMLGonder", QStringLiteral("Listeyi XML e Gönder"), nullptr);
     ARivuvezExcel = make("ARivuvezExcel", QStringLiteral("Rivuvez Excele Aktarym"), nullptr);
     ADilTablo = make("ADilTablo", QStringLiteral("Language Conversion Table"), &TFStdDev::ADilTabloExecute);
+    const std::initializer_list<std::tuple<const char *, const char *, const char *>> languages = {
+        {"AEnglish", "English", "1"}, {"ATurkish", "Turkish", "0"}, {"AGerman", "German", "2"}, {"ARussian", "Russian", "3"}};
+    QList<QAction *> languageActions;
+    for (const auto &[name, text, number] : languages) {
+        QAction *a = make(name, QLatin1String(text), nullptr);
+        const QString n = QLatin1String(number);
+        connect(a, &QAction::triggered, this, [this, n] { ApplyCaptionTranslation(this, n); });
+        languageActions << a;
+    }
     AListeYazdir = make("AListeYazdir", QStringLiteral("Listeyi Şablonla Yazdır"), &TFStdDev::ReportClick);
     connect(AExceleGonder, &QAction::triggered, this, [this] { ExportActiveGrid(QStringLiteral("xlsx")); });
     connect(ATextGonder, &QAction::triggered, this, [this] { ExportActiveGrid(QStringLiteral("txt")); });
@@ -261,6 +270,7 @@ void TFStdDev::buildOutputActions()
     out->addActions({AFormTasKaydet, AKolonTasSifirla, AOtoKolonGenis, AEkranaSig});
     out->addSeparator();
     out->addAction(ADilTablo);
+    out->addActions(languageActions);
     auto *outButton = new QToolButton(BMBarSmlStd);
     outButton->setObjectName(QStringLiteral("mnuSCikti"));
     outButton->setText(QStringLiteral("&Çıktı"));

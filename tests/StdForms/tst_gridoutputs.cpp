@@ -571,8 +571,12 @@ void TstGridOutputs::languageRows()
     QCOMPARE(SQLLookup(QStringLiteral("SELECT CAPTION FROM LANGCAPT WHERE COMPNAME='AEkIslem'")),
              QStringLiteral("Ek 'İşlem'"));
     // The rows translate the window.
-    ApplyCaptionTranslation(w, QStringLiteral("1"));
+    w->findChild<QAction *>(QStringLiteral("AEnglish"))->trigger();
     QCOMPARE(w->AFormTasKaydet->text(), QStringLiteral("Save column layout"));
+    w->findChild<QAction *>(QStringLiteral("AGerman"))->trigger();
+    QCOMPARE(w->AFormTasKaydet->text(), QStringLiteral("Spalten"));
+    w->findChild<QAction *>(QStringLiteral("ATurkish"))->trigger();
+    QCOMPARE(w->AFormTasKaydet->text(), QStringLiteral("Kolon Tasarımını Kaydet"));
     w->close();
     Settle();
     FSDM->UserCode.clear();
