@@ -31,6 +31,7 @@
 #include "TerminalLogin.h"
 #include "TouchStyle.h"
 #include "WidgetPrompter.h"
+#include "TFRaporTas.h"
 #include "WidgetReportOutputs.h"
 
 #include <QApplication>
@@ -129,6 +130,7 @@ int main(int argc, char *argv[])
     SetReportOutputs(&reportOutputs);
     // The main window's report items run the user reports.
     RunUserReportHook = [](const QString &reportFile) { RunUserReport(reportFile); };
+    OpenReportDesignerHook = [](QWidget *parent) { ShowReportDesigner(QString(), parent); };
     // The bill printing reaches the invoice card and the print language window.
     InstallInvoiceWindows();
 

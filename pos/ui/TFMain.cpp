@@ -85,6 +85,7 @@
 
 std::function<bool(QWidget *parent)> TerminalLoginHook;
 std::function<void(const QString &reportFile)> RunUserReportHook;
+std::function<void(QWidget *parent)> OpenReportDesignerHook;
 std::function<void()> TerminateApplicationHook;
 QPointer<TFMain> FMain;
 
@@ -613,6 +614,13 @@ void TFMain::connectMenuItems()
         {QStringLiteral("Rezervasyonlar1"), [] { OpenRestaurantReservations(); }},
         {QStringLiteral("AdisyonArivi1"), [] { OpenBillArchive(); }},
         {QStringLiteral("LogTablosu1"), [] { ShowStdForm(FLog, omList, true); }},
+        {QStringLiteral("RaporTasarm1"),
+         [this] {
+             if (OpenReportDesignerHook)
+                 OpenReportDesignerHook(this);
+             else
+                 NotReady(QStringLiteral("\"Rapor Tasarim\" penceresi"));
+         }},
         // "Raporla": a report file of "RPR" chosen and run.
         {QStringLiteral("Raporla1"),
          [this] {

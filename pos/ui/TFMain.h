@@ -88,6 +88,8 @@ class TFMain;
 extern std::function<bool(QWidget *parent)> TerminalLoginHook;
 // Runs a user report by its file name (the report runners install it).
 extern std::function<void(const QString &reportFile)> RunUserReportHook;
+// Opens the SQL report designer (the report windows install it).
+extern std::function<void(QWidget *parent)> OpenReportDesignerHook;
 // Ends the program after a cancelled sign-in; unset: the event loop is left.
 extern std::function<void()> TerminateApplicationHook;
 

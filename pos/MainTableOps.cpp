@@ -1,0 +1,141 @@
+#include "MainTableOps.h"
+
+#include "Messages.h"
+#include "Prompter.h"
+#include "SqlError.h"
+#include "TDDSet.h"
+#include "TFDM.h"
+#include "TFSDM.h"
+
+#include <QSqlQuery>
+
+namespace tableops {
+
+QString CancelQuestion()
+{
+    return QStringLiteral("Adisyon Silinecek. \r Onaylıyor musunuz?");
+}
+
+QString EmptyBillDeletedText()
+{
+    return QStringLiteral("Boş Adisyon Silindi");
+}
+
+QString NameCaption()
+{
+    return QStringLiteral("Adisyon No");
+}
+
+QString NamePrompt()
+{
+    return QStringLiteral("Masa Adını Giriniz");
+}
+
+namespace {
+
+void Refuse(const QString &text)
+{
+    CurrentPrompter()->message(Prompter::Kind::Error, ApplicationTitle(), text);
+}
+
+int Lines(int billKey, bool printedOnly)
+{
+    QString err;
+    auto q = TDDSet::RunBound(*FSDM->DB,
+                              QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE FISCOUNTER=?") +
+                                  (printedOnly ? QStringLiteral(" AND YAZ<>0") : QString()),
+                              {billKey}, &err);
+    if (!q)
+        throw SqlError(err);
+    return q->next() ? q->value(0).toInt() : 0;
+}
+
+bool Open(const TFDM &fdm)
+{
+    const TDDSet &b = *fdm.tAdisyon;
+    return b.Active() && !b.IsEmpty();
+}
+
+}  // namespace
+
+bool FreeAllTables()
+{
+    QString err;
+    if (FSDM && FSDM->DB && FSDM->DB->Execute(QStringLiteral("UPDATE MASALAR SET STATU=0"), &err))
+        return true;
+    Refuse(err);
+    return false;
+}
+
+void DirtyTablesOff()
+{
+    WriteConfig(QStringLiteral("Masa İşlem"), QStringLiteral("Masa Kalkınca Masayı Kirli Statüsüne Koy"), QStringLiteral("0"));
+}
+
+bool NameBill(TFDM &fdm)
+{
+    if (!Open(fdm))
+        return false;
+    TDDSet &bill = *fdm.tAdisyon;
+    QString name = bill.AsString(QStringLiteral("ADISYONNO"));
+    if (!CurrentPrompter()->inputText(NameCaption(), NamePrompt(), name))
+        return false;
+    try {
+        if (bill.GetState() == TDDSet::dsBrowse && !bill.Edit())
+            return false;
+        bill.SetValue(QStringLiteral("ADISYONNO"), name.trimmed());
+        if (bill.Post())
+            return true;
+    } catch (const SqlError &e) {
+        Refuse(e.message());
+    } catch (const AbortOperation &) {
+    }
+    if (bill.GetState() != TDDSet::dsBrowse)
+        bill.Cancel();
+    return false;
+}
+
+CancelOutcome CancelBill(TFDM &fdm)
+{
+    if (!Open(fdm))
+        return CancelOutcome::Failed;
+    TDDSet &bill = *fdm.tAdisyon;
+    TDDSet &lines = *fdm.tAdsSatir;
+    CancelOutcome outcome = CancelOutcome::Kept;
+    try {
+        const int key = bill.AsInteger(QStringLiteral("FISCOUNTER"));
+        const bool closed = bill.AsString(QStringLiteral("MASANO")).startsWith(QLatin1Char('Z'));
+        if (!closed && Lines(key, true) == 0) {
+            if (!AskYesNo(CancelQuestion())) {
+                outcome = CancelOutcome::Declined;
+            } else {
+                if (bill.GetState() != TDDSet::dsBrowse)
+                    bill.Cancel();
+                lines.CheckBrowseMode();
+                fdm.ReloadLines();
+                // Every unprinted line goes through the lines' own rules (stock back).
+                for (int row = lines.RecordCount() - 1; row >= 0; --row) {
+                    lines.SetRecNo(row);
+                    if (lines.AsInteger(QStringLiteral("YAZ")) == 0 && !lines.Delete())
+                        throw AbortOperation();
+                }
+                if (Lines(key, false) > 0) {
+                    fdm.RecalcBillTotals();
+                } else {
+                    bill.Delete();
+                    outcome = CancelOutcome::Deleted;
+                    ShowInfo(EmptyBillDeletedText());
+                }
+            }
+        }
+    } catch (const SqlError &e) {
+        Refuse(e.message());
+        outcome = CancelOutcome::Failed;
+    } catch (const AbortOperation &) {
+        outcome = CancelOutcome::Failed;
+    }
+    fdm.CloseBillDataSets();
+    return outcome;
+}
+
+}  // namespace tableops

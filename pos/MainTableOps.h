@@ -1,0 +1,34 @@
+// What the main window's table and bill menu items do themselves (the ones
+// that open no window of their own): freeing every table, switching the
+// dirty-table rule off, naming a bill and cancelling an unprinted fast-sale
+// bill ("Vazgeç").
+#pragma once
+
+#include <QString>
+
+class TFDM;
+
+namespace tableops {
+
+QString CancelQuestion();        // "Adisyon Silinecek. \r Onaylıyor musunuz?"
+QString EmptyBillDeletedText();  // "Boş Adisyon Silindi"
+QString NameCaption();           // "Adisyon No"
+QString NamePrompt();            // "Masa Adını Giriniz"
+
+// "Tüm Masaları Temizle ": every table of every department free (STATU 0);
+// bills are not touched.
+bool FreeAllTables();
+// "Masaları Kapanınca Kirli Gösterme": Masa İşlem/"Masa Kalkınca Masayı
+// Kirli Statüsüne Koy" := "0".
+void DirtyTablesOff();
+// "Bu Adisyona İsim veya No Ver": asks with the bill's ADISYONNO filled in;
+// OK stores the text. True when stored.
+bool NameBill(TFDM &fdm);
+// "Vazgeç": an open bill with no printed line is, after the question, emptied
+// of its lines and deleted ("Boş Adisyon Silindi"); lines that another
+// workstation printed meanwhile stay and the totals follow them. A bill with
+// a printed line is only closed. The bill data sets are closed afterwards.
+enum class CancelOutcome { Deleted, Kept, Declined, Failed };
+CancelOutcome CancelBill(TFDM &fdm);
+
+}  // namespace tableops

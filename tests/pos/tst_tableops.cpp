@@ -1,0 +1,109 @@
+// The main window's own table and bill items on both engines: every table
+// freed, the dirty-table rule off, a bill named, and "Vazgeç" on an
+// unprinted bill (deleted with its lines) and on a bill with a printed line
+// (only closed).
+#include "MainTableOps.h"
+#include "PosTestFixture.h"
+#include "Prompter.h"
+#include "TFDM.h"
+#include "TFSDM.h"
+#include "TestEnv.h"
+
+#include <QtTest>
+
+namespace {
+
+const QStringList kSeed = {
+    kDepartRestoran,
+    kWaiterAli,
+    "INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,DOVIZ,TURU,KALAN) VALUES ('K1','KOFTE','Y',12.5,'TL','1',1000)",
+    "INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU) VALUES ('01','1',4,1)",
+    "INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU) VALUES ('01','2',4,3)",
+};
+
+}  // namespace
+
+class TstTableOps : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { ResetWorkingValues(); }
+    void freeAllAndDirtyOff();
+    void nameBill();
+    void cancel_data();
+    void cancel();
+};
+
+void TstTableOps::freeAllAndDirtyOff()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(Seed(kSeed));
+    TFDM fdm;
+    QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("1")));
+    QVERIFY(tableops::FreeAllTables());
+    QCOMPARE(Count(QStringLiteral("MASALAR"), QStringLiteral("STATU<>0")), 0);
+    QCOMPARE(Count(QStringLiteral("ADISYON")), 1);   // bills are not touched
+    WriteConfig(QStringLiteral("Masa İşlem"), QStringLiteral("Masa Kalkınca Masayı Kirli Statüsüne Koy"), QStringLiteral("1"));
+    tableops::DirtyTablesOff();
+    QCOMPARE(ReadConfig(QStringLiteral("Masa İşlem"), QStringLiteral("Masa Kalkınca Masayı Kirli Statüsüne Koy"), QStringLiteral("1")),
+             QStringLiteral("0"));
+}
+
+void TstTableOps::nameBill()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(Seed(kSeed));
+    TFDM fdm;
+    QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("1")));
+    ws.prompter()->inputs = {QStringLiteral("AHMET'IN MASASI")};
+    QVERIFY(tableops::NameBill(fdm));
+    QCOMPARE(Sql(QStringLiteral("SELECT ADISYONNO FROM ADISYON")), QStringLiteral("AHMET'IN MASASI"));
+    ws.prompter()->inputs = {QString()};   // cancelled
+    QVERIFY(!tableops::NameBill(fdm));
+    QCOMPARE(Sql(QStringLiteral("SELECT ADISYONNO FROM ADISYON")), QStringLiteral("AHMET'IN MASASI"));
+}
+
+void TstTableOps::cancel_data()
+{
+    QTest::addColumn<bool>("printed");
+    QTest::addColumn<bool>("confirm");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<int>("bills");
+    QTest::newRow("all unprinted") << false << true << int(tableops::CancelOutcome::Deleted) << 0;
+    QTest::newRow("declined") << false << false << int(tableops::CancelOutcome::Declined) << 1;
+    QTest::newRow("one printed line") << true << true << int(tableops::CancelOutcome::Kept) << 1;
+}
+
+void TstTableOps::cancel()
+{
+    QFETCH(bool, printed);
+    QFETCH(bool, confirm);
+    QFETCH(int, outcome);
+    QFETCH(int, bills);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(Seed(kSeed));
+    TFDM fdm;
+    QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("1")));
+    QVERIFY(AddLine(fdm, QStringLiteral("K1"), 2));
+    QVERIFY(AddLine(fdm, QStringLiteral("K1"), 1, {{QStringLiteral("ACIKLAMA"), QStringLiteral("x")}}));
+    if (printed)
+        EXEC(QStringLiteral("UPDATE ADSSATIR SET YAZ=1 WHERE ADET=1"));
+    ws.prompter()->clear();
+    ws.prompter()->yesNo = {confirm};
+    QCOMPARE(int(tableops::CancelBill(fdm)), outcome);
+    QVERIFY(!fdm.tAdisyon->Active());
+    QCOMPARE(Count(QStringLiteral("ADISYON")), bills);
+    if (outcome == int(tableops::CancelOutcome::Deleted)) {
+        QCOMPARE(ws.prompter()->lastMessage(), tableops::EmptyBillDeletedText());
+        QCOMPARE(Count(QStringLiteral("ADSSATIR")), 0);
+    } else {
+        QCOMPARE(Count(QStringLiteral("ADSSATIR")), 2);
+    }
+}
+
+ZIVO_TEST_MAIN_WITH_CHILD(TstTableOps, "none", [] { return 1; })
+
+#include "tst_tableops.moc"
