@@ -32,6 +32,8 @@
 std::function<void(const QString &)> TStdDataWindow::OpenHistoryWindow;
 std::function<void(const QString &, const QString &)> TStdDataWindow::OpenRightsWindow;
 std::function<void(const QString &)> TStdDataWindow::OpenFormListWindow;
+std::function<void(QWidget *)> TStdDataWindow::StartDesignSession;
+std::function<bool(QWidget *, QWidget *)> TStdDataWindow::OpenMenuDesigner;
 
 namespace {
 
@@ -1125,6 +1127,34 @@ void TStdDataWindow::AFormTasAcExecute()
 void TStdDataWindow::AFormSilExecute()
 {
     formconfig::ResetFormDesign(objectName(), FSDM ? FSDM->UserCode : QString());
+}
+
+void TStdDataWindow::AFormDizaynExecute()
+{
+    if (ReadParam(QStringLiteral("Tasarim"), QStringLiteral("Form Tasarimi Aktif"), QStringLiteral("1")) ==
+        QLatin1String("0")) {
+        ShowError(QStringLiteral("Konfigürasyon Tablosunda Form Tasarimi Aktif Değil"));
+        return;
+    }
+    if (!m_core.State().settings.designActive) {
+        ShowInfo(QStringLiteral("Bu Form İçin Tasarim Aktif Değil !"));
+        return;
+    }
+    if (StartDesignSession)
+        StartDesignSession(this);
+    else
+        ShowInfo(kNotReady);
+}
+
+void TStdDataWindow::AMenuTasarimExecute()
+{
+    if (!OpenMenuDesigner) {
+        ShowInfo(kNotReady);
+        return;
+    }
+    CurrentScriptHost()->BuildUserMenu(this);
+    if (OpenMenuDesigner(this, m_w.StdMenu))
+        CurrentScriptHost()->BuildUserMenu(this);
 }
 
 void TStdDataWindow::AShowSQLExecute()

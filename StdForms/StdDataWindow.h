@@ -114,6 +114,10 @@ public:
     void AZorunluExecute();
     void AFormTasAcExecute();
     void AFormSilExecute();
+    // "Form Dizayn Aktif": a design session over the window; "Menu Oluştur":
+    // the menu designer over its user menu.
+    void AFormDizaynExecute();
+    void AMenuTasarimExecute();
     void AShowSQLExecute();
     // The label editor: asks a new caption for a label and keeps it in the row.
     void EditLabelCaption(QLabel *label);
@@ -126,6 +130,10 @@ public:
     static std::function<void(const QString &filter)> OpenHistoryWindow;
     static std::function<void(const QString &caption, const QString &filter)> OpenRightsWindow;
     static std::function<void(const QString &formName)> OpenFormListWindow;
+    // The runtime designer installs these: a design session with its windows
+    // shown, and the menu designer (true when closed with "Tamam").
+    static std::function<void(QWidget *window)> StartDesignSession;
+    static std::function<bool(QWidget *window, QWidget *menu)> OpenMenuDesigner;
 
 Q_SIGNALS:
     // The enabled states of the actions may have changed.

@@ -76,7 +76,7 @@ TFStdDev::TFStdDev(QWidget *parent) : TStdDataWindow(parent), m_ui(std::make_uni
     // "&Araçlar": the tools of the window.
     auto *tools = new QMenu(QStringLiteral("&Araçlar"), this);
     tools->setObjectName(QStringLiteral("pMnuAraclar"));
-    tools->addActions({u.AYetkiler, u.AKayitGecmisi, u.AZorunlu, u.AFormTasAc, u.AFormSil});
+    tools->addActions({u.AYetkiler, u.AKayitGecmisi, u.AZorunlu, u.AFormTasAc, u.AFormSil, u.AFormDizayn, u.AMenuTasarim});
     tools->addSeparator();
     tools->addActions({u.AGor, u.ATumunuSec, u.ATumBirak, u.ACopyClip, u.AOtoEdit, u.AShowSQL});
     auto *toolsButton = new QToolButton(u.BMBarSmlStd);
@@ -134,6 +134,8 @@ TFStdDev::TFStdDev(QWidget *parent) : TStdDataWindow(parent), m_ui(std::make_uni
         {u.AKayitGecmisi2, &TStdDataWindow::AKayitGecmisiExecute},
         {u.AFormTasAc, &TStdDataWindow::AFormTasAcExecute},
         {u.AFormSil, &TStdDataWindow::AFormSilExecute},
+        {u.AFormDizayn, &TStdDataWindow::AFormDizaynExecute},
+        {u.AMenuTasarim, &TStdDataWindow::AMenuTasarimExecute},
         {u.AZorunlu, &TStdDataWindow::AZorunluExecute},
         {u.ATumunuSec, &TStdDataWindow::ATumunuSecExecute},
         {u.ATumBirak, &TStdDataWindow::ATumBirakExecute},

@@ -7,6 +7,12 @@
 #include "TFSDM.h"
 #include "TRivuvezDesigner.h"
 #include "UserMenus.h"
+#include "DesignWindows.h"
+#include "FormLauncher.h"
+#include "StdDataWindow.h"
+#include "TFFormList.h"
+#include "TFMenuDesigner.h"
+#include "TFSimple.h"
 
 #include <QWidget>
 
@@ -66,6 +72,27 @@ DesignHost g_host;
 void InstallDesigner()
 {
     SetScriptHost(&g_host);
+    // Design sessions of the base dialogs and grid windows, the menu designer
+    // and the form list.
+    auto start = [](QWidget *window) {
+        TRivuvezDesigner *d = DesignerOf(window);
+        if (!d) {
+            g_host.PrepareForm(window, window->findChild<QWidget *>(QStringLiteral("Panel3")));
+            d = DesignerOf(window);
+        }
+        if (!d)
+            return;
+        if (!HasDesignRight()) {
+            ShowError(QStringLiteral("Form tasarımı için yetkiniz yok."));
+            return;
+        }
+        d->StartDesign(true);
+    };
+    StartDesignSession = [start](TFSimple *form) { start(form); };
+    TStdDataWindow::StartDesignSession = start;
+    TStdDataWindow::OpenMenuDesigner = [](QWidget *window, QWidget *menu) { return ShowMenuDesigner(window, menu); };
+    TStdDataWindow::OpenFormListWindow = [](const QString &formName) { OpenFormList(formName); };
+    RegisterFormClass<TFFormList>();
 }
 
 TRivuvezDesigner *DesignerOf(QObject *form)

@@ -14,6 +14,8 @@
 #include "StdForms.h"
 #include "TDDSet.h"
 #include "TFSDM.h"
+#include "FormLauncher.h"
+#include "TFFormList.h"
 #include "TFSimple.h"
 #include "TFStdDev.h"
 #include "TRivuvezDesigner.h"
@@ -646,9 +648,20 @@ void TstDesigner::fcsr()
     QVERIFY(RunCommandScript(QStringLiteral("FCSR('FGaripPencere', 0);")));
     QCOMPARE(ws.prompter()->messages(), QStringList({UnknownFormClassText(QStringLiteral("TNoSuchWindow"))}));
     ws.prompter()->clear();
+    // Then the form list opens on the missing row.
+    RegisterFormClass<TFFormList>();
+    QString listed;
+    QPointer<QTimer> listWatch = testenv::OnNextModal([&listed](QWidget *w) {
+        listed = QString::fromLatin1(w->metaObject()->className());
+        static_cast<QDialog *>(w)->reject();
+    }, nullptr, 1500);
     QVERIFY(RunCommandScript(QStringLiteral("FCSR('FYokPencere', 1);")));
+    testenv::CancelModalWatch(listWatch);
+    QCOMPARE(listed, QStringLiteral("TFFormList"));
+    // The list has no row of that window: it offers a new one.
     QCOMPARE(ws.prompter()->messages(),
-             QStringList({QStringLiteral("Form Adını FYokPencere Olarak Tanımlamayı Unutmayınız!")}));
+             QStringList({QStringLiteral("Form Adını FYokPencere Olarak Tanımlamayı Unutmayınız!"),
+                          QStringLiteral("Aradığınız kayıt olmadığından yeni kayıt açılacaktır!")}));
     // A class of the system opens modally in the mode given.
     RegisterStdFormClasses();
     StoreScript(QStringLiteral("FSimple"), QString(), QString(), QStringLiteral("TFSimple"));

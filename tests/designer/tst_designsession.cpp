@@ -12,7 +12,12 @@
 #include "QtBridge.h"
 #include "ScriptLibrary.h"
 #include "TDDSet.h"
+#include "DesignHost.h"
+#include "ScriptHost.h"
 #include "TFDebugForm.h"
+#include "TFFormList.h"
+#include "TFSimple.h"
+#include "TFStdDev.h"
 #include "TFMenuDesigner.h"
 #include "UserMenus.h"
 #include "TFSDM.h"
@@ -140,6 +145,7 @@ private slots:
     void standardEvents();
     void designCopiedBetweenEngines();
     void menuDesigner();
+    void windowsStartTheirSessions();
 };
 
 void TstDesignSession::moveResizeAddDeleteSaveReload()
@@ -832,6 +838,74 @@ void TstDesignSession::menuDesigner()
     }
     QVERIFY(ws.prompter()->said.empty());
     QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM TDMENU WHERE FORMADI='FMenuDsgn'")), QStringLiteral("2"));
+}
+
+void TstDesignSession::windowsStartTheirSessions()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    InstallDesigner();
+    ws.prompter()->clear();
+    {
+        TFStdDev w;
+        w.setObjectName(QStringLiteral("FGridDsgn"));
+        w.ListDataSet()->eTableName = QStringLiteral("TDMENU");
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *design = w.findChild<QAction *>(QStringLiteral("AFormDizayn"));
+        QVERIFY(design);
+        QCOMPARE(design->text(), QStringLiteral("Form Dizayn Aktif"));
+        design->trigger();
+        TRivuvezDesigner *d = DesignerOf(&w);
+        QVERIFY(d && d->IsDesigning());
+        QVERIFY(d->ToolForm()->isVisible());
+        QVERIFY(d->InspectorWindow()->isVisible());
+        d->CloseDesigner();
+        // Switched off in the settings: refused with its message.
+        WriteConfig(QStringLiteral("Tasarim"), QStringLiteral("Form Tasarimi Aktif"), QStringLiteral("0"));
+        design->trigger();
+        QVERIFY(!d->IsDesigning());
+        QCOMPARE(ws.prompter()->lastMessage(), QStringLiteral("Konfigürasyon Tablosunda Form Tasarimi Aktif Değil"));
+        WriteConfig(QStringLiteral("Tasarim"), QStringLiteral("Form Tasarimi Aktif"), QStringLiteral("1"));
+        // "Menu Oluştur" opens the menu designer on the window.
+        QString seen;
+        testenv::OnNextModal([&seen](QWidget *dlg) {
+            seen = dlg->windowTitle();
+            static_cast<QDialog *>(dlg)->reject();
+        });
+        w.findChild<QAction *>(QStringLiteral("AMenuTasarim"))->trigger();
+        QCOMPARE(seen, QStringLiteral("Menü Tasarım"));
+        // The form list on the window's row.
+        testenv::OnNextModal([&seen](QWidget *dlg) {
+            seen = dlg->windowTitle();
+            static_cast<QDialog *>(dlg)->reject();
+        });
+        TStdDataWindow::OpenFormListWindow(w.objectName());
+        QCOMPARE(seen, QStringLiteral("Form Listesi"));
+        w.close();
+    }
+    {
+        // The base dialog's (hidden) design button.
+        TFSimple s;
+        s.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&s));
+        s.btnStartDesign->click();
+        QVERIFY(DesignerOf(&s) && DesignerOf(&s)->IsDesigning());
+        QCOMPARE(DesignerOf(&s)->ToolForm()->DesignRoot(), static_cast<QWidget *>(s.Panel3));
+        DesignerOf(&s)->CloseDesigner();
+        s.close();
+    }
+    SetScriptHost(nullptr);
+    // A new row of the form list.
+    TDDSet t;
+    t.SetConnection(FSDM->DB);
+    t.CommandText = QStringLiteral("SELECT * FROM FORMLAR WHERE 1=0");
+    t.OnNewRecord = [](TDDSet &row) { TFFormList::tDBGNewRecord(row); };
+    QVERIFY(t.Open());
+    QVERIFY(t.Append());
+    QCOMPARE(t.AsString(QStringLiteral("CLASSNAME")), QStringLiteral("TFStdDev"));
+    QCOMPARE(t.Value(QStringLiteral("TASARIMAKTIF")).toInt(), 1);
+    QCOMPARE(t.Value(QStringLiteral("MAXKAYIT")).toInt(), 1000);
 }
 
 QTEST_MAIN(TstDesignSession)

@@ -1,0 +1,86 @@
+#include "TFFormList.h"
+
+#include "FormLauncher.h"
+#include "TDDSet.h"
+#include "TFSDM.h"
+
+QPointer<TFFormList> FFormList;
+
+namespace {
+
+GridColumn Col(const QString &field, const QString &title, int width)
+{
+    return {field, title, width, QString(), std::nullopt};
+}
+
+}  // namespace
+
+QList<QPair<QString, QString>> FormDetailLabels()
+{
+    return {{QStringLiteral("FORMDETAYID"), QStringLiteral("Form Detay No")},
+            {QStringLiteral("FORMADI"), QStringLiteral("Form Adı")},
+            {QStringLiteral("SAHIBI"), QStringLiteral("Sahibi")},
+            {QStringLiteral("TABLOADI"), QStringLiteral("Tablo Adı")},
+            {QStringLiteral("ALANADI"), QStringLiteral("Alan Adı")},
+            {QStringLiteral("ALANTIPI"), QStringLiteral("Alan Tipi")},
+            {QStringLiteral("ALANUZUNLUK"), QStringLiteral("Alan Uzunluğu")},
+            {QStringLiteral("ALANETIKETI"), QStringLiteral("Alan Etiketi")},
+            {QStringLiteral("ETIKETUZAKLIGI"), QStringLiteral("Etiket Uzaklığı")},
+            {QStringLiteral("UST"), QStringLiteral("Üst")},
+            {QStringLiteral("SOL"), QStringLiteral("Sol")},
+            {QStringLiteral("YUKSEKLIK"), QStringLiteral("Yükseklik")},
+            {QStringLiteral("GENISLIK"), QStringLiteral("Genişlik")},
+            {QStringLiteral("GORUNUR"), QStringLiteral("Görünür")},
+            {QStringLiteral("SIRALAMA"), QStringLiteral("Sıralama")},
+            {QStringLiteral("LTABLOSQL"), QStringLiteral("Lookup Tablo SQL")},
+            {QStringLiteral("LLISTEALANI"), QStringLiteral("Lookup Liste Alanı")},
+            {QStringLiteral("LKEYALANI"), QStringLiteral("Lookup Key Alanı")},
+            {QStringLiteral("SECIMLISTESI"), QStringLiteral("Seçim Listesi")},
+            {QStringLiteral("OBJEADI"), QStringLiteral("Obje Adı")},
+            {QStringLiteral("CLASSNAME"), QStringLiteral("Class Name")},
+            {QStringLiteral("PARENT"), QStringLiteral("Parent")}};
+}
+
+TFFormList::TFFormList(QWidget *parent) : TFStdDev(parent)
+{
+    setObjectName(QStringLiteral("FFormList"));
+    setWindowTitle(QStringLiteral("Form Listesi"));
+    resize(960, 600);
+    tDBG->eTableName = QStringLiteral("FORMLAR");
+    tDBG->eOrder = QStringLiteral("FORMADI");
+    tDBG->OnNewRecord = [](TDDSet &row) { tDBGNewRecord(row); };
+    SetColumns({Col(QStringLiteral("FORMADI"), QStringLiteral("Form Adı"), 160),
+                Col(QStringLiteral("CLASSNAME"), QStringLiteral("Class Name"), 120),
+                Col(QStringLiteral("TASARIMAKTIF"), QStringLiteral("Tasarım Aktif"), 90),
+                Col(QStringLiteral("KAYITAKTIF"), QStringLiteral("Kayıt Sayfası Aktif"), 110),
+                Col(QStringLiteral("WSTATE"), QStringLiteral("Form Büyüklüğü"), 100),
+                Col(QStringLiteral("DETAYTABLO"), QStringLiteral("Detay Tablo"), 120),
+                Col(QStringLiteral("DETAYKEY"), QStringLiteral("Detay Key"), 90),
+                Col(QStringLiteral("MASTERKEY"), QStringLiteral("Master Key"), 90),
+                Col(QStringLiteral("FSCRIPT"), QStringLiteral("Kodlar"), 200),
+                Col(QStringLiteral("SCRIPTEVENTS"), QStringLiteral("Metodlar"), 200)});
+    FFormList = this;
+}
+
+void TFFormList::tDBGNewRecord(TDDSet &row)
+{
+    row.SetValue(QStringLiteral("CLASSNAME"), QStringLiteral("TFStdDev"));
+    row.SetValue(QStringLiteral("MAXKAYIT"), ListRecordLimit.toInt() > 0 ? ListRecordLimit.toInt() : 1000);
+    row.SetValue(QStringLiteral("TASARIMAKTIF"), 1);
+}
+
+void TFFormList::FormShow()
+{
+    EnsureCreated();
+    FormSettings &s = Core().State().settings;
+    // The window's own design rows as detail.
+    s.detailTable = QStringLiteral("FORMDETAY");
+    s.detailKey = QStringLiteral("FORMADI");
+    s.masterKey = QStringLiteral("FORMADI");
+    TFStdDev::FormShow();
+}
+
+void OpenFormList(const QString &formName)
+{
+    ShowStdForm(FFormList, omRecord, true, QStringLiteral("FORMADI=") + SQLQuote(formName));
+}
