@@ -3,7 +3,9 @@
 #include "AccountPosting.h"
 #include "BillPrinting.h"
 #include "BusinessDate.h"
+#include "CallerId.h"
 #include "CardReaders.h"
+#include "MainTableOps.h"
 #include "RestaurantPayment.h"
 #include "TFOdaNo.h"
 #include "TFOdemeFastF.h"
@@ -441,9 +443,6 @@ const QHash<QString, QString> &ComingWindows()
         {QStringLiteral("TmCariKartlar1"), QStringLiteral("\"Müşteri Cari\" penceresi")},
         {QStringLiteral("KartSat1"), QStringLiteral("\"Müşteri Cari\" penceresi")},
         {QStringLiteral("RaporTasarm1"), QStringLiteral("\"Rapor Tasarim\" penceresi")},
-        {QStringLiteral("TmMasalarTemizle1"), QStringLiteral("Tüm masaları temizleme işlemi")},
-        {QStringLiteral("MasalarKapanncaKirliGsterme1"), QStringLiteral("Kirli masa ayarı")},
-        {QStringLiteral("BuAdisyonasimveyaNoVer1"), QStringLiteral("Adisyona isim verme işlemi")},
         {QStringLiteral("F4MasaListesi1"), QStringLiteral("\"Açık Adisyon Listesi\" penceresi")},
         {QStringLiteral("PaketSipariiAl1"), QStringLiteral("\"Paket Sipariş Alma\" penceresi")},
         {QStringLiteral("PaketDatmlarYap1"), QStringLiteral("\"Sipariş Dağıtım\" penceresi")},
@@ -674,6 +673,17 @@ void TFMain::connectMenuItems()
         {QStringLiteral("BakaMasayaTransferEt1"), [this] { BakaMasayaTransfer1Click(); }},
         {QStringLiteral("MasaBirletir1"), [this] { MasaBirletir1Click(); }},
         {QStringLiteral("BakaMasayaAktar1"), [this] { BtnAktarClick(); }},
+        {QStringLiteral("TmMasalarTemizle1"),
+         [this] {
+             tableops::FreeAllTables();
+             RefreshTableMap();
+         }},
+        {QStringLiteral("MasalarKapanncaKirliGsterme1"), [] { tableops::DirtyTablesOff(); }},
+        {QStringLiteral("BuAdisyonasimveyaNoVer1"),
+         [this] {
+             if (openChosenTable(FullTableText()) && tableops::NameBill(*FDM))
+                 RefreshTableMap();
+         }},
     };
     if (!Session) {
         // Without the bill data module only the items that need nothing of it.
@@ -714,13 +724,22 @@ void TFMain::connectMenuItems()
 void TFMain::connectHandlers()
 {
     connectMenuItems();
-    // Buttons of later steps.
-    const QList<QPair<QAbstractButton *, QString>> coming = {
-        {SBVazgec, QStringLiteral("Adisyon iptali (Vazgeç)")}};
+    // "Vazgeç" (fast sale): the unprinted bill is cancelled, a printed one closed.
+    connect(SBVazgec, &QAbstractButton::clicked, this, [this] {
+        if (!FDM || !BillOpen())
+            return;
+        tableops::CancelBill(*FDM);
+        if (TableServiceMode)
+            RefreshTableMap();
+    });
+    // The workstation's caller-ID source (Caller ID/"Kaynak"): every call goes
+    // into the call log from now on, whatever window is open.
+    callerid::TCallerIdHub::instance().waiter = [] { return CurrentWaiterCode; };
+    QString callerIdError;
+    if (!callerid::TCallerIdHub::instance().startFromSettings(&callerIdError))
+        ShowError(callerIdError);
     // "Bul": the guests in the house by name.
     connect(BBul, &QAbstractButton::clicked, this, [this] { ShowRoomSearch(this); });
-    for (const auto &c : coming)
-        connect(c.first, &QAbstractButton::clicked, this, [this, window = c.second] { NotReady(window); });
     // "Oda": the room window; a charged bill changes the folio list.
     connect(BtnOdaNo, &QAbstractButton::clicked, this, [this] {
         withBill([this] {
