@@ -18,6 +18,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -435,7 +436,9 @@ TFToolForm::TFToolForm(TRivuvezDesigner *designer, QWidget *form)
         m_root = form;
 
     auto *v = new QVBoxLayout(this);
-    auto *bar = new QHBoxLayout;
+    auto *bar = new QGridLayout;
+    bar->setSpacing(2);
+    int slot = 0;
     const struct {
         const char *name;
         const char *hint;
@@ -466,14 +469,14 @@ TFToolForm::TFToolForm(TRivuvezDesigner *designer, QWidget *form)
         t->setText(QString::fromUtf8(b.hint));
         t->setCheckable(b.checkable);
         t->setAutoRaise(true);
-        bar->addWidget(t);
+        bar->addWidget(t, slot / 8, slot % 8);
+        ++slot;
         if (b.handler)
             connect(t, &QToolButton::clicked, this, [this, h = b.handler] { (this->*h)(); });
     }
     connect(Button(QStringLiteral("sbtSave")), &QToolButton::clicked, this, [this] { SaveDesign(); });
     // The lock button is a toggle: its new state locks or unlocks.
     connect(Button(QStringLiteral("sbtLock")), &QToolButton::clicked, this, [this] { eveLock(); });
-    bar->addStretch();
     v->addLayout(bar);
 
     m_palette = new QTabWidget(this);

@@ -13,8 +13,8 @@
 # rights of a window, the please-wait window), and the customer card, its
 # movements and the fast-sale payment, and the room-charge payment and the
 # room window of hotel integration, the rate, till total, stock count,
-# payment plan and currency windows, and the message, SMS, help and update
-# windows:
+# payment plan and currency windows, the message, SMS, help and update
+# windows, and the runtime designer's windows:
 #
 #     bash scripts/screenshots.sh [OUTPUT_FOLDER]
 #
@@ -102,6 +102,15 @@ if [ -x "$ADMINTABLES" ]; then
   ZIVO_TEST_ENGINE=sqlite ZIVO_SCREENSHOTS="$OUT" xvfb-run -a -s "-screen 0 ${SCREEN}x24" "$ADMINTABLES" >/dev/null
 else
   echo "No pictures of the administration windows: $ADMINTABLES is not built (tests off)."
+fi
+DESIGNER="$BUILD_DIR/tests/designer/tst_designsession"
+if [ -x "$DESIGNER" ]; then
+  # A design session: the designed window with its handles, the tool window,
+  # the object inspector, the field list, the script window stopped at a
+  # breakpoint, the menu designer and the form list.
+  ZIVO_TEST_ENGINE=sqlite ZIVO_SCREENSHOTS="$OUT" xvfb-run -a -s "-screen 0 ${SCREEN}x24" "$DESIGNER" >/dev/null
+else
+  echo "No pictures of the runtime designer: $DESIGNER is not built (tests off)."
 fi
 xvfb-run -a -s "-screen 0 ${SCREEN}x24" "$BUILD_DIR/reports/ui/shots/zivo-reportshots" --folder "$FOLDER" "$OUT"
 echo "Screenshots in $OUT"

@@ -26,6 +26,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -116,6 +117,22 @@ void Drag(QWidget *overlay, QPoint from, QPoint by, Qt::KeyboardModifiers mods =
     QTest::mouseRelease(overlay, Qt::LeftButton, mods, from + by);
 }
 
+// With ZIVO_SCREENSHOTS naming a folder (scripts/screenshots.sh) the windows
+// of a session are pictured there.
+void Picture(QWidget *w, const char *name)
+{
+    const QString dir = qEnvironmentVariable("ZIVO_SCREENSHOTS");
+    if (dir.isEmpty() || !w)
+        return;
+    if (!w->isVisible())
+        w->show();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    const QString path = QDir(dir).filePath(QLatin1String(name));
+    if (w->grab().save(path))
+        qInfo("wrote %s", qPrintable(path));
+}
+
 QVariant Lookup(const QString &sql)
 {
     return SQLLookup(sql);
@@ -187,6 +204,9 @@ void TstDesignSession::moveResizeAddDeleteSaveReload()
         QCOMPARE(label->pos(), QPoint(32, 24));
         QVERIFY(tool->PaletteClass().isEmpty());
         label->setText(QStringLiteral("Adı"));
+        Picture(w.form, "designer-session.png");
+        Picture(tool, "designer-tool-window.png");
+        Picture(d->InspectorWindow(), "designer-object-inspector.png");
 
         // The old button: selected and deleted with the Delete key.
         QWidget *old = w.find(QStringLiteral("BtnEski"));
@@ -552,6 +572,7 @@ void TstDesignSession::fieldListDrop()
     QVERIFY(!list->NBar->topLevelItem(0)->child(2)->isHidden());
     QVERIFY(list->NBar->topLevelItem(0)->child(1)->isHidden());
     list->txtSearch->clear();
+    Picture(list, "designer-field-list.png");
     auto drop = [&](int item, QPoint at) {
         list->NBar->setCurrentItem(list->NBar->topLevelItem(0)->child(item));
         return list->DropCurrent(at, {});
@@ -630,7 +651,10 @@ void TstDesignSession::breakpointsAndStepping()
     QList<int> stops;
     QStringList watched;
     std::deque<std::function<void()>> next = {[&] { f.btStepOverClick(); }, [&] { f.btRunClick(); }};
+    bool pictured = false;
     connect(&f, &TFDebugForm::paused, this, [&](int line) {
+        if (!std::exchange(pictured, true))
+            Picture(&f, "designer-script-window.png");
         stops << line;
         watched << f.WatchText(0);
         auto act = next.front();
@@ -785,6 +809,7 @@ void TstDesignSession::menuDesigner()
         tools->setText(0, QStringLiteral("Araçlar"));
         QTreeWidgetItem *inner = d.YeniAltMenEkle1Click();
         inner->setText(0, QStringLiteral("İç"));
+        Picture(&d, "designer-menu-designer.png");
         ws.prompter()->yesNo = {true};
         d.accept();
         QCOMPARE(d.result(), int(QDialog::Accepted));
@@ -878,6 +903,7 @@ void TstDesignSession::windowsStartTheirSessions()
         // The form list on the window's row.
         testenv::OnNextModal([&seen](QWidget *dlg) {
             seen = dlg->windowTitle();
+            Picture(dlg, "designer-form-list.png");
             static_cast<QDialog *>(dlg)->reject();
         });
         TStdDataWindow::OpenFormListWindow(w.objectName());
