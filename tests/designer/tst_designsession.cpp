@@ -152,6 +152,7 @@ private slots:
     void clipboardRoundTrip();
     void closeQuestion();
     void saveIsOneTransaction();
+    void saveEdgeCases();
     void newField_data();
     void newField();
     void newFieldRefused();
@@ -426,6 +427,42 @@ void TstDesignSession::saveIsOneTransaction()
     QCOMPARE(Lookup(QStringLiteral("SELECT COUNT(*) FROM FORMDETAY WHERE OBJEADI='BtnEski'")).toInt(), 1);
     QCOMPARE(Lookup(QStringLiteral("SELECT COUNT(*) FROM FORMDETAY WHERE OBJEADI='Edit1'")).toInt(), 0);
     QCOMPARE(tool->ChangedControls().size(), 1);
+    d->CloseDesigner();
+}
+
+void TstDesignSession::saveEdgeCases()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    Window w;
+    auto *inner = new QLineEdit(w.panel);
+    inner->setObjectName(QStringLiteral("EditIc"));
+    inner->setGeometry(8, 8, 80, 22);
+    TRivuvezDesigner *d = Prepare(w);
+    TFToolForm *tool = StartSession(w, d);
+    QVERIFY(tool);
+    // The content panel itself is never stored.
+    tool->FormDesignerMoveSizeControl(w.root);
+    QVERIFY(tool->ChangedControls().isEmpty());
+    // Moving a panel by a spot between its controls stores it and what it holds.
+    Drag(tool->Overlay(), w.panel->mapTo(w.root, QPoint(120, 80)), QPoint(-16, -16));
+    QCOMPARE(tool->ChangedControls(), QList<QWidget *>{w.panel});
+    QVERIFY(tool->SaveDesign());
+    QCOMPARE(Lookup(QStringLiteral("SELECT COUNT(*) FROM FORMDETAY WHERE OBJEADI='Panel3'")).toInt(), 0);
+    QCOMPARE(Lookup(QStringLiteral("SELECT PARENT FROM FORMDETAY WHERE OBJEADI='EditIc'")).toString(),
+             QStringLiteral("PanelA"));
+    QCOMPARE(Lookup(QStringLiteral("SELECT SOL FROM FORMDETAY WHERE OBJEADI='PanelA'")).toInt(), 184);
+    // A maximised window keeps its stored size.
+    RunSQL(QStringLiteral("UPDATE FORMLAR SET WIDTH=640, HEIGHT=480 WHERE FORMADI='FDsgn'"));
+    w.form->setWindowState(Qt::WindowMaximized);
+    QVERIFY(tool->SaveDesign());
+    QCOMPARE(Lookup(QStringLiteral("SELECT WSTATE FROM FORMLAR WHERE FORMADI='FDsgn'")).toInt(), 2);
+    QCOMPARE(Lookup(QStringLiteral("SELECT WIDTH FROM FORMLAR WHERE FORMADI='FDsgn'")).toInt(), 640);
+    // Without a connection nothing is written.
+    d->SetConnection(nullptr);
+    ws.prompter()->clear();
+    QVERIFY(!tool->SaveDesign());
+    QCOMPARE(ws.prompter()->lastMessage(), QStringLiteral("Connection not defined"));
     d->CloseDesigner();
 }
 
