@@ -480,13 +480,13 @@ bool CheckReportTables(const QString &statement, QString *error)
         return true;
     for (const QString &n : names) {
         if (IsFolioTable(n) &&
-            !CanList(QStringLiteral("Folyo Islem Listesi"), QStringLiteral("Folyo Islem Listesi"))) {
+            !(FSDM && CanList(FSDM->RightsCode, QStringLiteral("Folyo Islem Listesi")))) {
             if (error)
                 *error = QStringLiteral("Folyo Islem Listesini Görme Yetkiniz Yok");
             return false;
         }
         if (IsDailyManagementTable(n) &&
-            !CanList(QStringLiteral("Gunluk Yonetim Raporu"), QStringLiteral("Gunluk Yonetim Raporu"))) {
+            !(FSDM && CanList(FSDM->RightsCode, QStringLiteral("Gunluk Yonetim Raporu")))) {
             if (error)
                 *error = QStringLiteral("Gunluk Yonetim Raporunu Görme Yetkiniz Yok");
             return false;

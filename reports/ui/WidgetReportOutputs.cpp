@@ -13,6 +13,7 @@
 #include "TFRSor.h"
 #include "TFRaporOnizle.h"
 #include "TFRaporSec.h"
+#include "TFFilitre.h"
 #include "TFRaporTasarimci.h"
 #include "TFSDM.h"
 
@@ -71,6 +72,11 @@ bool TWidgetReportOutputs::PrintPreparedReport(const fr3::PreparedReport &report
 bool TWidgetReportOutputs::DesignReport(TFFastReport3 &host)
 {
     return ShowReportDesigner(host);
+}
+
+bool TWidgetReportOutputs::RunReportQuery(const QString &reportName)
+{
+    return ShowReportQueryDialog(reportName) == QDialog::Accepted;
 }
 
 bool TWidgetReportOutputs::ShowReportText(const QString &caption, const QStringList &lines)

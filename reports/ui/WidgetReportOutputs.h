@@ -7,12 +7,12 @@
 //
 // The report designs reach their windows here too: the runners' question
 // TFRSor, the preview TFRaporOnizle, the page printer (Fr3Printing.h) and
-// the designer TFRaporTasarimci. While it is installed, the check-list
+// the designer TFRaporTasarimci, and user reports open the report query
+// dialog TFFilitre. While it is installed, the check-list
 // picker of the shared services (PickFromCheckList) is the window TFLCSecim.
 //
 // The outputs that have no engine yet (the preview built from a text
-// template, the Excel book, the XML file, the report query dialog) keep the
-// message of TReportOutputs.
+// template, the Excel book, the XML file) keep the message of TReportOutputs.
 #pragma once
 
 #include "ReportOutputs.h"
@@ -31,6 +31,7 @@ public:
     bool PrintPreparedReport(const fr3::PreparedReport &report, const QString &printerName, bool dialog,
                              const QList<int> &pages, const QString &caption) override;
     bool DesignReport(TFFastReport3 &host) override;
+    bool RunReportQuery(const QString &reportName) override;
 
     // "Text|*.txt|Tümü|*.*" as the name filters of a Qt file dialog.
     static QStringList NameFilters(const QString &filter);
