@@ -66,6 +66,7 @@ TFFilitre::TFFilitre(const QString &reportName, QWidget *parent)
                                    QStringLiteral("EDeger6s")};
     for (int i = 0; i < 7; ++i) {
         TableCB << findChild<QComboBox *>(QStringLiteral("TableCB%1").arg(i));
+        TableCB.last()->setMinimumWidth(160);
         EDeger << findChild<QLineEdit *>(QStringLiteral("EDeger%1").arg(i));
         EDegerS << findChild<QLineEdit *>(lastNames.at(i));
         RGBaglac << findChild<QComboBox *>(QStringLiteral("RGBaglac%1").arg(i));

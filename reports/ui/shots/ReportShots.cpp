@@ -14,6 +14,8 @@
 //   28-grafik-cubuk.png      the chart window: a week's takings as bars over the days
 //   29-grafik-pasta.png      the chart window: takings by product group as a pie
 //   30-alan-secimi.png       the field chooser on the product table
+//   31-sorgu.png             the report query dialog on a product list report
+//   32-rapor-tasarim.png     the SQL report designer: the products run and a template made
 //
 // The messages of the run go to the quiet prompter (answered "no").
 #include "DefaultDesigns.h"
@@ -25,12 +27,14 @@
 #include "TDDSet.h"
 #include "MemSet.h"
 #include "TFAlanSec.h"
+#include "TFFilitre.h"
 #include "TFGrafik.h"
 #include "TFLCSecim.h"
 #include "TFLCTuru.h"
 #include "TFRSor.h"
 #include "TFRaporOnizle.h"
 #include "TFRaporSec.h"
+#include "TFRaporTas.h"
 #include "TFRaporTasarimci.h"
 #include "TFSDM.h"
 #include "TouchStyle.h"
@@ -38,6 +42,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QDir>
 #include <QListWidget>
 #include <QTableView>
@@ -247,6 +254,32 @@ int main(int argc, char **argv)
         }
         w.cbSiralama->setEditText(QStringLiteral("ADI"));
         Save(&w, QStringLiteral("30-alan-secimi.png"));
+    }
+    {   // the report query dialog on a product list report
+        QFile f(progfolder::EnsureFolder(QStringLiteral("Rpr\\")) + QStringLiteral("URUNLER.RPR"));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(QStringLiteral("SELECT KODU,ADI,FIYAT FROM URUN WHERE 1=1 ORDER BY KODU\r\n0\r\n"
+                                   "          ÜRÜN LİSTESİ\r\n Kodu       Adı                  Fiyat\r\n"
+                                   "{[KODU    ] [ADI                 ] [$FIYAT:N ]}\r\n")
+                        .toUtf8());
+        f.close();
+        TFFilitre w(QStringLiteral("URUNLER.RPR"));
+        w.resize(760, 620);
+        w.show();
+        w.TableCB.at(0)->setCurrentText(QStringLiteral("KODU"));
+        w.EDeger.at(0)->setText(QStringLiteral("100"));
+        w.EDegerS.at(0)->setText(QStringLiteral("199"));
+        w.OrderByEdit->setCurrentText(QStringLiteral("ADI"));
+        Save(&w, QStringLiteral("31-sorgu.png"));
+    }
+    {   // the SQL report designer
+        TFRaporTas w;
+        w.resize(1640, 760);
+        w.show();
+        w.MM->setPlainText(QStringLiteral("SELECT KODU,ADI,FIYAT FROM URUN ORDER BY KODU"));
+        w.N2RaporuYkle1Click();
+        w.TasarmHazrla1Click();
+        Save(&w, QStringLiteral("32-rapor-tasarim.png"));
     }
     SetReportOutputs(nullptr);
     return g_ok ? 0 : 1;
