@@ -36,6 +36,7 @@
 #include "DiscountWindows.h"
 #include "InvoiceWindows.h"
 #include "ProductWindows.h"
+#include "ReservationWindows.h"
 #include "TerminalLogin.h"
 #include "TestEnv.h"
 
@@ -47,6 +48,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTableWidget>
 #include <QFrame>
 #include <QPushButton>
 #include <QSpinBox>
@@ -101,6 +104,7 @@ private Q_SLOTS:
     void catalogueDiscountChoiceAndSplitBill();
     void fastSaleCashAndPrepaidCard();
     void handheldOrdersAndBillFiles();
+    void restaurantReservationOfAGuest();
 
 private:
     // The terminal login of the waiter and the main window on its map.
@@ -1112,6 +1116,85 @@ void TstBillRoad::handheldOrdersAndBillFiles()
     w.MenuAction(QStringLiteral("AdisyonDosyasnOku1"))->trigger();
     QCOMPARE(Count(QStringLiteral("ADISYON")), 1);
     ChooseBillFileHook = nullptr;
+}
+
+// In hotel integration the front desk books a table of an à-la-carte
+// restaurant for a guest through "Rezervasyonlar": the day's menu is there,
+// the guest's stay is chosen in the dialog (room, name and persons come from
+// the stay), the state is set and the reservation saved; the rack shows it
+// and the capacity label counts it. A second guest who would overfill the
+// restaurant is refused and nothing is saved for him.
+void TstBillRoad::restaurantReservationOfAGuest()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    m_prompter = ws.prompter();
+    QVERIFY(seedRestaurant(ws));
+    const QDate out = QDate::currentDate().addDays(3);
+    QVERIFY(Seed({QStringLiteral("INSERT INTO RESTTANIM (RESTADI,TKISI,TMASA,SIRA,MENU1,MENU2,MENU3,MENU4,MENU5,MENU6,MENU7) "
+                                 "VALUES ('BALIK',5,2,1,'Levrek','Levrek','Levrek','Levrek','Levrek','Levrek','Levrek')"),
+                  QStringLiteral("INSERT INTO RESTMASA (SALONID,MASANO,KISIS) VALUES (1,'B1',4)"),
+                  QStringLiteral("INSERT INTO RESTMASA (SALONID,MASANO,KISIS) VALUES (1,'B2',4)"),
+                  QStringLiteral("INSERT INTO CIN (KNO,ODANO,MADI1,COUTTARIHI,KISI,EK,COCUK,COCUK2) VALUES (501,'101','AYŞE KAYA',?,2,0,1,0)"),
+                  QStringLiteral("INSERT INTO CIN (KNO,ODANO,MADI1,COUTTARIHI,KISI,EK,COCUK,COCUK2) VALUES (502,'102','ALİ CAN',?,3,0,0,0)")},
+                 [out](const QString &s) { return s.contains(QLatin1Char('?')) ? QVariantList{out} : QVariantList(); }));
+    WriteConfig(QStringLiteral("Entegrasyon"), QStringLiteral("Otel/Restoran/Uye (0/1/2)"), QStringLiteral("0"));
+    WriteConfig(QStringLiteral("Restoran"), QStringLiteral("Rezervasyon Sonrası Oto Fis Ver"), QStringLiteral("0"));
+    QString windows;
+    QVERIFY2(signIn(&windows), qPrintable(windows + QLatin1Char('\n') + said()));
+    TFMain &w = *m_main;
+    m_prompter->clear();
+    windows.clear();
+    // Books the guest of `stay` on `table` through the dialog; what went wrong, if anything.
+    const auto book = [&windows](TFRestRezerv &r, const QString &table, int stay) -> QString {
+        int cell = -1;
+        for (int i = 0; i < r.Rack().size(); ++i)
+            if (r.Rack().at(i).first == table)
+                cell = i;
+        if (cell < 0)
+            return QStringLiteral("rezervasyon: masa yok ") + table;
+        r.PC->setCurrentIndex(0);
+        r.DBCMasa->setCurrentCell(cell / 10, cell % 10);
+        Answer<TFYeniRez>(&windows, [stay](TFYeniRez &d) -> QString {
+            const int index = d.DBLC1->findData(stay);
+            if (!d.DBLC1->isVisible() || index < 0)
+                return QStringLiteral("kayıt: misafir listesi");
+            d.DBLC1->setCurrentIndex(index);
+            Q_EMIT d.DBLC1->activated(index);
+            d.Durumu->setCurrentIndex(d.Durumu->findText(QStringLiteral("KESIN")));
+            QTest::mouseClick(d.BtnPost, Qt::LeftButton);
+            // A refused save keeps the dialog open with what was typed.
+            if (d.isVisible())
+                d.reject();
+            return QString();
+        }, &r);
+        QTest::mouseClick(r.findChild<QPushButton *>(QStringLiteral("BtnYeni")), Qt::LeftButton);
+        return QString();
+    };
+    QString label;
+    Answer<TFRestRezerv>(&windows, [&](TFRestRezerv &r) -> QString {
+        if (r.DBMenu->toPlainText() != QLatin1String("Levrek") || r.LMasaKisi->text() != QLatin1String("0 / 5"))
+            return QStringLiteral("rezervasyon: menü ") + r.DBMenu->toPlainText() + QLatin1Char(' ') + r.LMasaKisi->text();
+        QString problem = book(r, QStringLiteral("B1"), 501);
+        if (!problem.isEmpty())
+            return problem;
+        // The second guest's three persons would make six of five.
+        problem = book(r, QStringLiteral("B2"), 502);
+        if (!problem.isEmpty())
+            return problem;
+        label = r.LMasaKisi->text() + QLatin1Char('|') + r.DBCMasa->item(0, 0)->text();
+        QTest::mouseClick(r.BtnVazgec, Qt::LeftButton);
+        return QString();
+    }, m_main.get());
+    w.MenuAction(QStringLiteral("Rezervasyonlar1"))->trigger();
+    QVERIFY2(windows == QLatin1String("TFYeniRezTFYeniRezTFRestRezerv"), qPrintable(windows + QLatin1Char('\n') + said()));
+    QCOMPARE(label, QStringLiteral("3 / 5|B1\n101 AYŞE KAYA (2+1) "));
+    QCOMPARE(m_prompter->lastMessage(), reservations::FullText());
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM RESTREZERV")), QStringLiteral("1"));
+    QCOMPARE(Sql(QStringLiteral("SELECT KNO FROM RESTREZERV")), QStringLiteral("501"));
+    QCOMPARE(Sql(QStringLiteral("SELECT DURUM FROM RESTREZERV")), QStringLiteral("KESIN"));
+    QCOMPARE(Sql(QStringLiteral("SELECT YETKILI FROM RESTREZERV")), FSDM->UserCode);
+    QVERIFY(!m_terminated);
 }
 
 QTEST_MAIN(TstBillRoad)
