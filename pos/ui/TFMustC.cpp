@@ -1,5 +1,6 @@
 #include "TFMustC.h"
 
+#include "ArchiveWindows.h"
 #include "BusinessDate.h"
 #include "CustomerCards.h"
 #include "FormLauncher.h"
@@ -93,9 +94,8 @@ TFMustC::TFMustC(QWidget *parent) : TFStdAdo(parent)
     if (BitBtn6) {
         BitBtn6->setText(QStringLiteral("Adisyon"));
         BitBtn6->disconnect();
-        connect(BitBtn6, &QPushButton::clicked, this, [] {
-            ShowInfo(QStringLiteral("Bu işlem henüz hazır değil. (\"Adisyon Arşivi\" penceresi)"));
-        });
+        // The bills of the archive (FISARSIV, FSSTRARV).
+        connect(BitBtn6, &QPushButton::clicked, this, [] { OpenArchivedBills(); });
     }
 
     // The record page: the card's own fields.
