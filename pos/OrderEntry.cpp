@@ -469,7 +469,7 @@ OrderEntry::Result OrderEntry::PressProduct(const QString &productCode)
     SetQuantityText(QString());
     if (ShowOptionsOnAdd) {
         QString err;
-        auto q2 = FSDM->DB->Run(QStringLiteral("SELECT * FROM OZELLIK WHERE KODU = ?"), &err, {productCode});
+        auto q2 = FSDM->DB->RunCached(QStringLiteral("SELECT * FROM OZELLIK WHERE KODU = ?"), &err, {productCode});
         if (q2 && q2->next()) {
             q2.reset();
             Options();
@@ -505,7 +505,7 @@ OrderEntry::Result OrderEntry::ScanBarcode(const QString &barcode)
     QString code;
     {
         QString err;
-        auto q = FSDM->DB->Run(QStringLiteral("SELECT KODU FROM URUN WHERE BARKOD=?"), &err, {text});
+        auto q = FSDM->DB->RunCached(QStringLiteral("SELECT KODU FROM URUN WHERE BARKOD=?"), &err, {text});
         if (!q) {
             HandleError(Translate(QStringLiteral("Query Calismadi")) + QStringLiteral(" : ") + err);
             return Result::Failed;
