@@ -31,6 +31,16 @@ QString NamePrompt()
     return QStringLiteral("Masa Adını Giriniz");
 }
 
+QString TablesFreedText()
+{
+    return QStringLiteral("Tüm Masalar Boş Duruma Getirildi.");
+}
+
+QString DirtyOffText()
+{
+    return QStringLiteral("Kapanan Masalar Artık Kirli Gösterilmeyecek.");
+}
+
 namespace {
 
 void Refuse(const QString &text)

@@ -14,6 +14,8 @@ QString CancelQuestion();        // "Adisyon Silinecek. \r Onaylıyor musunuz?"
 QString EmptyBillDeletedText();  // "Boş Adisyon Silindi"
 QString NameCaption();           // "Adisyon No"
 QString NamePrompt();            // "Masa Adını Giriniz"
+QString TablesFreedText();       // told after "Tüm Masaları Temizle "
+QString DirtyOffText();          // told after "Masaları Kapanınca Kirli Gösterme"
 
 // "Tüm Masaları Temizle ": every table of every department free (STATU 0);
 // bills are not touched.

@@ -6,6 +6,7 @@
 #include "CallerId.h"
 #include "CardReaders.h"
 #include "MainTableOps.h"
+#include "TFCalls.h"
 #include "RestaurantPayment.h"
 #include "TFOdaNo.h"
 #include "TFOdemeFastF.h"
@@ -435,7 +436,6 @@ namespace {
 const QHash<QString, QString> &ComingWindows()
 {
     static const QHash<QString, QString> windows = {
-        {QStringLiteral("CallerID1"), QStringLiteral("\"Calls\" penceresi")},
         {QStringLiteral("Kasa1"), QStringLiteral("\"Kasa Hareketleri\" penceresi")},
         {QStringLiteral("GiderListesi1"), QStringLiteral("\"Giderler\" penceresi")},
         {QStringLiteral("AktifCariKartlar1"), QStringLiteral("\"Müşteri Cari\" penceresi")},
@@ -673,12 +673,18 @@ void TFMain::connectMenuItems()
         {QStringLiteral("BakaMasayaTransferEt1"), [this] { BakaMasayaTransfer1Click(); }},
         {QStringLiteral("MasaBirletir1"), [this] { MasaBirletir1Click(); }},
         {QStringLiteral("BakaMasayaAktar1"), [this] { BtnAktarClick(); }},
+        {QStringLiteral("CallerID1"), [] { OpenCallLog(); }},
         {QStringLiteral("TmMasalarTemizle1"),
          [this] {
-             tableops::FreeAllTables();
+             if (tableops::FreeAllTables())
+                 ShowInfo(tableops::TablesFreedText());
              RefreshTableMap();
          }},
-        {QStringLiteral("MasalarKapanncaKirliGsterme1"), [] { tableops::DirtyTablesOff(); }},
+        {QStringLiteral("MasalarKapanncaKirliGsterme1"),
+         [] {
+             tableops::DirtyTablesOff();
+             ShowInfo(tableops::DirtyOffText());
+         }},
         {QStringLiteral("BuAdisyonasimveyaNoVer1"),
          [this] {
              if (openChosenTable(FullTableText()) && tableops::NameBill(*FDM))

@@ -970,12 +970,12 @@ void TstTFMain::notReadyItems()
     TFMain &w = *m_main;
     ws.prompter()->clear();
     // A window of a later step is named; an item of the open bill asks for one.
-    w.MenuAction(QStringLiteral("CallerID1"))->trigger();   // "Caller ID"
+    w.MenuAction(QStringLiteral("PaketSipariiAl1"))->trigger();   // "Paket Siparişi Al"
     w.BtnAktar->click();
     w.MenuAction(QStringLiteral("Sil1"))->trigger();
     RunUserReportHook = nullptr;
     w.MenuAction(QStringLiteral("GarsonAnalizi1"))->trigger();
-    QCOMPARE(ws.prompter()->messages(), (QStringList{TFMain::NotReadyText(QStringLiteral("\"Calls\" penceresi")),
+    QCOMPARE(ws.prompter()->messages(), (QStringList{TFMain::NotReadyText(QStringLiteral("\"Paket Sipariş Alma\" penceresi")),
                                                      TFMain::SelectTableText(),
                                                      TFMain::SelectTableText(),
                                                      TFMain::NotReadyText(QStringLiteral("Rapor çalıştırıcı"))}));

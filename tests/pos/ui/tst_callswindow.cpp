@@ -1,0 +1,66 @@
+// The call log window: a call sent by UDP is logged by the caller-ID hub and
+// reaches the open window's caller panel and its list (both engines).
+#include "../PosTestFixture.h"
+#include "CallerId.h"
+#include "Prompter.h"
+#include "TFCalls.h"
+#include "TFSDM.h"
+#include "TestEnv.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QUdpSocket>
+#include <QtTest>
+
+class TstCallsWindow : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void callReachesTheWindow();
+};
+
+void TstCallsWindow::callReachesTheWindow()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    EXEC(QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,UNVAN,TEL,IPTAL) VALUES (7,'AYSE','AYSE YILMAZ','05321112233',0)"));
+    auto udp = std::make_unique<callerid::TUdpCallerId>(0);
+    QString error;
+    QVERIFY2(udp->start(&error), qPrintable(error));
+    const quint16 port = udp->boundPort();
+    auto &hub = callerid::TCallerIdHub::instance();
+    hub.setSource(std::move(udp));
+    QSignalSpy spy(&hub, &callerid::TCallerIdHub::call);
+    QUdpSocket sender;
+    // A call while the window is closed is logged all the same.
+    sender.writeDatagram(QByteArray("1;05550001122"), QHostAddress::LocalHost, port);
+    QVERIFY(spy.wait(3000));
+    QCOMPARE(Count(QStringLiteral("CALLS")), 1);
+    auto *w = new TFCalls;
+    FCalls = w;
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Calls"));
+    QVERIFY(w->tCalls->Active());
+    QCOMPARE(w->tCalls->RecordCount(), 1);
+    sender.writeDatagram(QByteArray("2;05321112233"), QHostAddress::LocalHost, port);
+    QVERIFY(spy.wait(3000));
+    QCOMPARE(w->RZD->text(), QStringLiteral("2 : 05321112233 AYSE YILMAZ"));
+    QTRY_COMPARE(w->tCalls->RecordCount(), 2);
+    QCOMPARE(w->tCalls->AsString(QStringLiteral("TEL")), QStringLiteral("05321112233"));   // newest first
+    const QString dir = qEnvironmentVariable("ZIVO_SCREENSHOTS");
+    if (!dir.isEmpty())
+        w->grab().save(QDir(dir).filePath(QStringLiteral("44-calls.png")));
+    w->BitBtn2->click();
+    QVERIFY(w->RZD->text().isEmpty());
+    w->close();
+    delete w;
+    hub.setSource(nullptr);
+}
+
+QTEST_MAIN(TstCallsWindow)
+
+#include "tst_callswindow.moc"
