@@ -96,6 +96,13 @@ if [ -x "$RESERVATIONS" ]; then
 else
   echo "No pictures of the reservation and bill list windows: $RESERVATIONS is not built (tests off)."
 fi
+CALLS="$BUILD_DIR/tests/pos/ui/tst_callswindow"
+if [ -x "$CALLS" ]; then
+  # The call log with a call that came in by UDP.
+  ZIVO_TEST_ENGINE=sqlite ZIVO_SCREENSHOTS="$OUT" xvfb-run -a -s "-screen 0 ${SCREEN}x24" "$CALLS" >/dev/null
+else
+  echo "No picture of the call log: $CALLS is not built (tests off)."
+fi
 ADMINTABLES="$BUILD_DIR/tests/admin/tst_admintables"
 if [ -x "$ADMINTABLES" ]; then
   # The change log, the caption translations, the firm's facts and the settings.

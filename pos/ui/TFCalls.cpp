@@ -33,6 +33,7 @@ TFCalls::TFCalls(QWidget *parent) : TFStdDao(parent)
     RZD = new QLabel(this);
     RZD->setObjectName(QStringLiteral("RZD"));
     RZD->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14pt;"));
+    RZD->setMinimumWidth(460);
     BitBtn2 = new QPushButton(QStringLiteral("Temizle"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setToolTip(QStringLiteral("Seçili detay kaydını yeniler"));
@@ -49,7 +50,7 @@ TFCalls::TFCalls(QWidget *parent) : TFStdDao(parent)
             [this](const callerid::Call &call, int, const QString &name) {
                 RZD->setText(delivery::CallerPanelText(call.line, call.number, name));
                 if (tCalls->Active())
-                    ReopenDataSet(tCalls);
+                    ReopenDataSet(tCalls);   // the new call on top
             });
 }
 

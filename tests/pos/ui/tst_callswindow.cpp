@@ -53,7 +53,7 @@ void TstCallsWindow::callReachesTheWindow()
     QCOMPARE(w->tCalls->AsString(QStringLiteral("TEL")), QStringLiteral("05321112233"));   // newest first
     const QString dir = qEnvironmentVariable("ZIVO_SCREENSHOTS");
     if (!dir.isEmpty())
-        w->grab().save(QDir(dir).filePath(QStringLiteral("44-calls.png")));
+        w->grab().save(QDir(dir).filePath(QStringLiteral("71-arayanlar.png")));
     w->BitBtn2->click();
     QVERIFY(w->RZD->text().isEmpty());
     w->close();
