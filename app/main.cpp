@@ -21,6 +21,7 @@
 #include "Fr3Runners.h"
 #include "Messages.h"
 #include "ProgramFolder.h"
+#include "ProgramWindows.h"
 #include "Prompter.h"
 #include "Screenshots.h"
 #include "StdForms.h"
@@ -120,19 +121,7 @@ int main(int argc, char *argv[])
     if (!fsdm.DataModuleCreate())
         return 1;
     LoadDemoSeedIfPresent();
-    RegisterStdFormClasses();
-    RegisterReportFormClasses();
-    // The base windows load their stored designs and run their scripts.
-    InstallDesigner();
-    // The print dispatcher reaches the viewer, the printer choice and the save
-    // dialog through these.
-    TWidgetReportOutputs reportOutputs;
-    SetReportOutputs(&reportOutputs);
-    // The main window's report items run the user reports.
-    RunUserReportHook = [](const QString &reportFile) { RunUserReport(reportFile); };
-    OpenReportDesignerHook = [](QWidget *parent) { ShowReportDesigner(QString(), parent); };
-    // The bill printing reaches the invoice card and the print language window.
-    InstallInvoiceWindows();
+    InstallProgramWindows();
 
     TFDM fdm;
     TFMain fmain;

@@ -15,6 +15,7 @@
 #include "DesignHost.h"
 #include "Fr3Runners.h"
 #include "InvoiceWindows.h"
+#include "ProgramWindows.h"
 #include "Prompter.h"
 #include "StdForms.h"
 #include "TFDM.h"
@@ -103,7 +104,6 @@ private:
 
     std::unique_ptr<TFDM> m_fdm;
     std::unique_ptr<TFMain> m_main;
-    std::unique_ptr<TWidgetReportOutputs> m_outputs;
     ScriptedPrompter *m_prompter = nullptr;
 };
 
@@ -127,23 +127,17 @@ void TstMenuWalk::cleanup()
     m_main.reset();
     m_fdm.reset();
     SetReportOutputs(nullptr);
-    m_outputs.reset();
     TerminalLoginHook = nullptr;
     TerminateApplicationHook = nullptr;
     RunUserReportHook = nullptr;
+    OpenReportDesignerHook = nullptr;
 }
 
 bool TstMenuWalk::showMainWindow()
 {
     // What the program installs before its main window (app/main.cpp).
     InstallAdminWindows();
-    RegisterStdFormClasses();
-    RegisterReportFormClasses();
-    InstallDesigner();
-    m_outputs = std::make_unique<TWidgetReportOutputs>();
-    SetReportOutputs(m_outputs.get());
-    RunUserReportHook = [](const QString &reportFile) { RunUserReport(reportFile); };
-    InstallInvoiceWindows();
+    InstallProgramWindows();
     m_fdm = std::make_unique<TFDM>();
     m_main = std::make_unique<TFMain>();
     m_main->show();
