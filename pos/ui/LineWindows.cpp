@@ -128,13 +128,18 @@ TFOzellik::TFOzellik(QWidget *parent) : TPosForm(parent), m_ui(std::make_unique<
                             {{QStringLiteral("ADI"), QStringLiteral("Adı")}, {QStringLiteral("FIYATI"), QStringLiteral("Fiyat Farkı")}});
         DBNavigator1->SetDataSet(m_options->tOzellik, DBGrid1);
     }
-    auto run = [this](bool (lineops::TLineOptions::*step)()) {
-        if (m_options && (m_options->*step)())
+    connect(BtnEkle, &QAbstractButton::clicked, this, [this] {
+        if (m_options && m_options->Add())
             showNote();
-    };
-    connect(BtnEkle, &QAbstractButton::clicked, this, [run] { run(&lineops::TLineOptions::Add); });
-    connect(BtnCikar, &QAbstractButton::clicked, this, [run] { run(&lineops::TLineOptions::Remove); });
-    connect(BtnSifirla, &QAbstractButton::clicked, this, [run] { run(&lineops::TLineOptions::Reset); });
+    });
+    connect(BtnCikar, &QAbstractButton::clicked, this, [this] {
+        if (m_options && m_options->Remove())
+            showNote();
+    });
+    connect(BtnSifirla, &QAbstractButton::clicked, this, [this] {
+        if (m_options && m_options->Reset())
+            showNote();
+    });
     connect(BtnKapat, &QAbstractButton::clicked, this, [this] { done(QDialog::Accepted); });
     // The note typed by hand is the line's when the box is left.
     connect(DBEdit1, &QLineEdit::editingFinished, this, [this] {
