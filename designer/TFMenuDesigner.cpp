@@ -31,11 +31,11 @@ QString CommandOf(int id)
 {
     if (id <= 0)
         return QString();
+    // The data set is the caller's also when nothing was found.
     TDDSet *raw = nullptr;
-    if (!OpenNewQuery(raw, QStringLiteral("SELECT KOMUT FROM TDMENU WHERE MENUID=") + QString::number(id)))
-        return QString();
+    const bool found = OpenNewQuery(raw, QStringLiteral("SELECT KOMUT FROM TDMENU WHERE MENUID=") + QString::number(id));
     std::unique_ptr<TDDSet> row(raw);
-    return row->AsString(QStringLiteral("KOMUT"));
+    return found ? row->AsString(QStringLiteral("KOMUT")) : QString();
 }
 
 void CollectIds(QTreeWidgetItem *node, QList<int> &ids)
