@@ -91,6 +91,10 @@ TStdDataWindow::TStdDataWindow(QWidget *parent) : QDialog(parent)
 
 TStdDataWindow::~TStdDataWindow()
 {
+    // The grid outlives this part of the window (children go with QWidget's
+    // destructor) and may still signal, e.g. a filter editor losing focus.
+    if (m_w.grid)
+        disconnect(m_w.grid, nullptr, this, nullptr);
     detachList();
     CurrentScriptHost()->ReleaseForm(this);
 }
