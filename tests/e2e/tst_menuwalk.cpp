@@ -42,8 +42,6 @@ namespace {
 const QHash<QString, QString> &StillOpenEntries()
 {
     static const QHash<QString, QString> open = {
-        {QStringLiteral("CallerID1"), QStringLiteral("the callers' window \"Calls\"")},
-        {QStringLiteral("RaporTasarm1"), QStringLiteral("the SQL report designer \"Rapor Tasarim\"")},
         {QStringLiteral("PaketSipariiAl1"), QStringLiteral("the delivery order window \"Paket Sipariş Alma\"")},
         {QStringLiteral("PaketDatmlarYap1"), QStringLiteral("the delivery window \"Sipariş Dağıtım\"")},
     };
