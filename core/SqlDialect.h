@@ -43,6 +43,26 @@ bool RegisterSqliteFunctions(QSqlDatabase &db, QString *error);
 // of the server's cancelled statement); 0 switches it off.
 void SetSqliteTimeout(QSqlDatabase &db, int seconds);
 
+// SQLite compiles a statement prepared earlier again inside its run when the
+// schema changed since (another connection altered a table). Qt's driver sizes
+// the first row by the column count from before the run and would write past
+// it when the new statement has more or fewer columns. While a
+// SqliteKeptRun lives on this thread, such a compile is refused instead: the
+// run fails before it reads or writes anything, and Refused() says so, so the
+// caller prepares the text afresh. The refusal is an authorizer that
+// RegisterSqliteFunctions installs on every connection; outside a kept run it
+// allows everything.
+class SqliteKeptRun
+{
+public:
+    SqliteKeptRun();
+    ~SqliteKeptRun();
+    SqliteKeptRun(const SqliteKeptRun &) = delete;
+    SqliteKeptRun &operator=(const SqliteKeptRun &) = delete;
+    // A compile was refused during this run.
+    bool Refused() const;
+};
+
 // Creates the compatibility functions and operators in a PostgreSQL database
 // once (guarded by a version marker), and prepares the session (date style).
 bool PreparePostgresConnection(QSqlDatabase &db, QString *error);

@@ -692,7 +692,37 @@ int PastDeadline(void *deadline)
     return now > qint64(reinterpret_cast<quintptr>(deadline)) ? 1 : 0;
 }
 
+// The kept run of this thread (a statement prepared earlier being run), and
+// whether SQLite asked to compile a statement during it.
+thread_local int t_keptRuns = 0;
+thread_local bool t_compileRefused = false;
+
+// The authorizer of every connection: SQLite calls it only while it compiles.
+int RefuseCompileInKeptRun(void *, int, const char *, const char *, const char *, const char *)
+{
+    if (t_keptRuns == 0)
+        return SQLITE_OK;
+    t_compileRefused = true;
+    return SQLITE_DENY;
+}
+
 }  // namespace
+
+SqliteKeptRun::SqliteKeptRun()
+{
+    if (t_keptRuns++ == 0)
+        t_compileRefused = false;
+}
+
+SqliteKeptRun::~SqliteKeptRun()
+{
+    --t_keptRuns;
+}
+
+bool SqliteKeptRun::Refused() const
+{
+    return t_compileRefused;
+}
 
 void SetSqliteTimeout(QSqlDatabase &db, int seconds)
 {
@@ -767,6 +797,11 @@ bool RegisterSqliteFunctions(QSqlDatabase &db, QString *error)
                 *error = QString::fromUtf8(sqlite3_errmsg(h));
             return false;
         }
+    }
+    if (sqlite3_set_authorizer(h, RefuseCompileInKeptRun, nullptr) != SQLITE_OK) {
+        if (error)
+            *error = QString::fromUtf8(sqlite3_errmsg(h));
+        return false;
     }
     for (const Def &d : defs) {
         const int flags = SQLITE_UTF8 | (d.deterministic ? SQLITE_DETERMINISTIC : 0);

@@ -413,6 +413,7 @@ std::unique_ptr<QSqlQuery> TRivuvezDB::runStatement(const QString &statement, QS
     if (engine == SqlEngine::SQLite)
         dialect::SetSqliteTimeout(db, timeoutSeconds);
     bool ok = true;
+    bool recompileRefused = false;
     QString text;
     if (!prepared) {
         text = dialect::Rewrite(statement, engine);
@@ -427,7 +428,16 @@ std::unique_ptr<QSqlQuery> TRivuvezDB::runStatement(const QString &statement, QS
         if (ok) {
             for (int i = 0; i < binds.size(); ++i)
                 q->bindValue(i, dialect::ToStorage(binds.at(i), engine));
-            ok = q->exec();
+            if (prepared && engine == SqlEngine::SQLite) {
+                // Should the schema have changed since the query was kept,
+                // SQLite may not compile it again under Qt's feet
+                // (see SqliteKeptRun).
+                dialect::SqliteKeptRun run;
+                ok = q->exec();
+                recompileRefused = !ok && run.Refused();
+            } else {
+                ok = q->exec();
+            }
         }
     }
     if (engine == SqlEngine::SQLite && timeoutSeconds > 0)
@@ -435,10 +445,12 @@ std::unique_ptr<QSqlQuery> TRivuvezDB::runStatement(const QString &statement, QS
     if (!ok) {
         const QSqlError e = q->lastError();
         const bool lost = IsConnectionLost(e, db) || !db.isOpen();
-        if (prepared && !lost && m_transDepth == 0 &&
-            e.databaseText().contains(QLatin1String("cached plan must not change result type"))) {
-            // The table changed under a kept statement (another workstation
-            // repaired the schema): prepared again, once.
+        // The table changed under a kept statement (another workstation
+        // repaired the schema): prepared again, once. The server's failure
+        // aborts an open transaction; SQLite's refused compile ran nothing.
+        if (recompileRefused ||
+            (prepared && !lost && m_transDepth == 0 &&
+             e.databaseText().contains(QLatin1String("cached plan must not change result type")))) {
             q.reset();
             m_prepared->Clear();
             return runStatement(statement, error, binds, timeoutSeconds, cacheKey, generation);

@@ -17,6 +17,7 @@ private Q_SLOTS:
     void preparedOnceRunWithNewValues();
     void heldQueryIsNotHandedOutAgain();
     void schemaChangeForgetsKept();
+    void otherWorkstationChangesTable_data();
     void otherWorkstationChangesTable();
     void closedConnectionForgetsKept();
     void keptAcrossFailureAndRollback();
@@ -127,29 +128,89 @@ void TstPrepared::schemaChangeForgetsKept()
     QCOMPARE(q->record().count(), 3);
 }
 
-// Another workstation adds a column to a table whose SELECT * this connection
-// keeps prepared: the next run outside a transaction still answers, with the
-// new column.
+// Another workstation changes a table whose SELECT * and UPDATE this
+// connection keeps prepared: the next run still answers, with the table's new
+// columns, and the update changes its row once. Outside a transaction on both
+// engines; inside one SQLite prepares again (nothing ran), while the server
+// refuses the kept plan and aborts the transaction, which is shown as a
+// failure and leaves the next run outside it answering.
+void TstPrepared::otherWorkstationChangesTable_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("inTransaction");
+    QTest::addColumn<QStringList>("columns");
+    const QStringList added{QStringLiteral("k"), QStringLiteral("ad"), QStringLiteral("ek")};
+    QTest::newRow("column added") << QStringLiteral("ALTER TABLE PTEST ADD EK INTEGER") << false << added;
+    QTest::newRow("column dropped") << QStringLiteral("ALTER TABLE PTEST DROP COLUMN AD") << false
+                                    << QStringList{QStringLiteral("k")};
+    QTest::newRow("column added, in a transaction") << QStringLiteral("ALTER TABLE PTEST ADD EK INTEGER") << true
+                                                    << added;
+}
+
 void TstPrepared::otherWorkstationChangesTable()
 {
+    QFETCH(QString, change);
+    QFETCH(bool, inTransaction);
+    QFETCH(QStringList, columns);
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     QVERIFY(makeTable());
     TRivuvezDB &db = *FSDM->DB;
     const QString sql = QStringLiteral("SELECT * FROM PTEST WHERE K=?");
+    const QString update = QStringLiteral("UPDATE PTEST SET K=? WHERE K=?");
     QString err;
     {
         CachedQuery q = db.RunCached(sql, &err, {2});
         QVERIFY2(q && q->next(), qPrintable(err));
+        QCOMPARE(q->record().count(), 2);
     }
+    QVERIFY2(db.Execute(update, &err, 0, nullptr, {20, 2}), qPrintable(err));
+    const int kept = db.PreparedCount();
+    QVERIFY(kept >= 2);
+
     TRivuvezDB other;
     other.SetConnectionString(db.ConnectionString());
-    QVERIFY2(other.Execute(QStringLiteral("ALTER TABLE PTEST ADD EK INTEGER"), &err), qPrintable(err));
+    QVERIFY2(other.Execute(change, &err), qPrintable(err));
     other.Close();
-    CachedQuery q = db.RunCached(sql, &err, {2});
+
+    const auto names = [](const QSqlRecord &r) {
+        QStringList n;
+        for (int i = 0; i < r.count(); ++i)
+            n << r.fieldName(i).toLower();
+        return n;
+    };
+    if (inTransaction) {
+        ScopedTransaction t(db);
+        CachedQuery q = db.RunCached(sql, &err, {20});
+        if (testenv::IsServer()) {
+            QVERIFY(!q);
+            QVERIFY(!err.isEmpty());
+        } else {
+            QVERIFY2(q && q->next(), qPrintable(err));
+            QCOMPARE(names(q->record()), columns);
+            q.reset();
+            int rows = 0;
+            QVERIFY2(db.Execute(update, &err, 0, &rows, {30, 20}), qPrintable(err));
+            QCOMPARE(rows, 1);
+            t.Commit();
+        }
+    }
+    QCOMPARE(db.TransactionDepth(), 0);
+    const int now = testenv::IsServer() || !inTransaction ? 20 : 30;
+    CachedQuery q = db.RunCached(sql, &err, {now});
     QVERIFY2(q && q->next(), qPrintable(err));
-    QCOMPARE(q->record().count(), 3);
-    QCOMPARE(q->value(1).toString(), QStringLiteral("ad2"));
+    QCOMPARE(names(q->record()), columns);
+    QCOMPARE(q->value(0).toInt(), now);
+    if (columns.size() > 1)
+        QCOMPARE(q->value(1).toString(), QStringLiteral("ad2"));
+    QVERIFY(!q->next());
+    q.reset();
+    int rows = 0;
+    QVERIFY2(db.Execute(update, &err, 0, &rows, {40, now}), qPrintable(err));
+    QCOMPARE(rows, 1);
+    CachedQuery c = db.RunCached(QStringLiteral("SELECT COUNT(*) FROM PTEST WHERE K=?"), &err, {40});
+    QVERIFY(c && c->next());
+    QCOMPARE(c->value(0).toInt(), 1);
 }
 
 void TstPrepared::closedConnectionForgetsKept()
