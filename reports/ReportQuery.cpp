@@ -820,6 +820,45 @@ QString DesignerGuard(const QString &statement, int userLevel)
     return QString();
 }
 
+QString GridEditRefusal(const QString &statement, const QStringList &fields)
+{
+    const QString first = statement.section(QLatin1Char('\n'), 0, 0);
+    if (!IsSelectStatement(first))
+        return QStringLiteral("Yalnız bir SELECT listesi değiştirilebilir.");
+    // One FROM with one table: no join, no list of tables, no sub-query.
+    const QList<bool> mask = QuotedMask(first);
+    const QList<KeywordHit> froms = FindKeyword(first, QStringLiteral("FROM"), mask);
+    if (froms.size() != 1 || !FindKeyword(first, QStringLiteral("JOIN"), mask).isEmpty())
+        return QStringLiteral("Birden çok tablodan gelen liste değiştirilemez.");
+    const int from = froms.first().pos + 4;
+    int end = ClauseEnd(first, mask, from);
+    for (const KeywordHit &w : FindKeyword(first, QStringLiteral("WHERE"), mask))
+        if (w.pos > from && w.pos < end)
+            end = w.pos;
+    const QString clause = first.mid(from, end - from).trimmed();
+    if (clause.isEmpty() || clause.contains(QLatin1Char(',')) || clause.contains(QLatin1Char('(')))
+        return QStringLiteral("Birden çok tablodan gelen liste değiştirilemez.");
+    QString table = clause.section(QLatin1Char(' '), 0, 0);
+    table.remove(QLatin1Char('[')).remove(QLatin1Char(']')).remove(QLatin1Char('"'));
+    table = table.section(QLatin1Char('.'), -1).toUpper();
+    for (const char *w : {"GROUP", "DISTINCT", "UNION", "HAVING", "EXCEPT", "INTERSECT"})
+        if (!FindKeyword(first, QLatin1String(w), mask).isEmpty())
+            return QStringLiteral("Gruplanmış veya birleştirilmiş liste değiştirilemez.");
+    if (HasAggregate(first))
+        return QStringLiteral("Gruplanmış veya birleştirilmiş liste değiştirilemez.");
+    const QString guard = DesignerGuard(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET X=1"), 99);
+    if (!guard.isEmpty())
+        return guard;
+    const schema::Table *t = schema::FindTable(table);
+    if (!t || t->primaryKey.isEmpty())
+        return table + QStringLiteral(" tablosunun anahtarı yok; liste değiştirilemez.");
+    for (const QString &k : t->primaryKey)
+        if (!fields.contains(k, Qt::CaseInsensitive))
+            return QStringLiteral("Listede ") + table + QStringLiteral(" tablosunun anahtar alanı (") + k +
+                   QStringLiteral(") yok; liste değiştirilemez.");
+    return QString();
+}
+
 bool ExecuteChangeStatement(const QString &statement, QString *error)
 {
     TRivuvezDB *db = FSDM ? FSDM->DB : nullptr;
@@ -942,6 +981,16 @@ bool LoadNamedDesign(const QString &path, QString &statement, QStringList &layou
     for (const QString &k : ini.keys(QStringLiteral("Layout")))
         layout << ini.value(QStringLiteral("Layout"), k);
     return true;
+}
+
+QDate TypedDate(const QString &text)
+{
+    return ParseDate(text);
+}
+
+QString TypedNumber(const QString &text)
+{
+    return NumberText(text);
 }
 
 }  // namespace rq

@@ -13,6 +13,7 @@
 // in parentheses and run, with the whole report, on a read-only connection.
 #pragma once
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -123,6 +124,12 @@ QString DesignerGuard(const QString &statement, int userLevel);
 // log. False with the message.
 bool ExecuteChangeStatement(const QString &statement, QString *error);
 
+// Why the designer's result grid cannot be edited (empty when it can): a
+// SELECT of one table of the catalogue, not grouped, summed or joined, with
+// every key field of the table among `fields`, on a table the designer may
+// change.
+QString GridEditRefusal(const QString &statement, const QStringList &fields);
+
 struct GridColumn {
     QString field;
     QString caption;
@@ -131,6 +138,12 @@ struct GridColumn {
 };
 // The template lines the designer appends for the grid's columns.
 QStringList TemplateForColumns(const QList<GridColumn> &columns);
+
+// A typed date ("01.02.2026", "1.2.2026", "01/02/2026", "2026-02-01"; two
+// digit years from 1950), invalid when it is none; a typed number as SQL text
+// ("1.234,50" → "1234.50"), empty when it is none.
+QDate TypedDate(const QString &text);
+QString TypedNumber(const QString &text);
 
 // The report file name of the designer's "show": "Rpr\" + the first 8
 // characters of the user code, cleaned so that it stays in that folder.

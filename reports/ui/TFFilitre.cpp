@@ -43,6 +43,12 @@ QString RowsPerPage()
                              QStringLiteral("75"));
 }
 
+// A caption in the session's language (as it stands in Turkish).
+QString Caption(const QString &text)
+{
+    return SessionLanguage.compare(QLatin1String("TURKISH"), Qt::CaseInsensitive) == 0 ? text : Translate(text);
+}
+
 }  // namespace
 
 TFFilitre::TFFilitre(const QString &reportName, QWidget *parent)
@@ -130,8 +136,37 @@ void TFFilitre::closeEvent(QCloseEvent *e)
 void TFFilitre::FormShow()
 {
     ESS->setText(RowsPerPage());
+    TranslateCaptions();
     (TableCB.at(0)->isEnabled() ? TableCB.at(0) : TableCB.at(1))->setFocus();
     RGCiktiTuruClick();
+}
+
+void TFFilitre::TranslateCaptions()
+{
+    if (SessionLanguage.compare(QLatin1String("TURKISH"), Qt::CaseInsensitive) == 0)
+        return;
+    m_ui->RGCiktiTuru->setTitle(Translate(QStringLiteral("Çıktı Şekli")));
+    static const char *const kinds[] = {"Ekran I", "Ekran II", "Excele Gönder", "Dosyaya Ekle", "Grafik Çiz", "XML Oluştur"};
+    const QList<QRadioButton *> buttons = KindButtons(this);
+    for (int k = 0; k < 6; ++k)
+        if (buttons.at(k))
+            buttons.at(k)->setText(QLatin1Char('&') + QString::number(k + 1) + QLatin1Char(' ') +
+                                   Translate(QString::fromUtf8(kinds[k])));
+    PC->setTabText(PC->indexOf(m_ui->Tasarim), Translate(QStringLiteral("&Tasarım")));
+    PC->setTabText(PC->indexOf(m_ui->Rapor), Translate(QStringLiteral("&Rapor")));
+    BDizayn->setText(Translate(QStringLiteral("&Dizayn")));
+    BitBtn1->setText(Translate(QStringLiteral("&Menüye Ekle")));
+    if (PC->currentIndex() == 0)
+        Raporla->setText(Translate(QStringLiteral("&Raporla")));
+    m_ui->NRaporAdi->setText(Translate(QStringLiteral("Dosya Adi :")) + QLatin1Char(' ') + m_report.path);
+    m_ui->LAlanAdi->setText(Translate(QStringLiteral("Alan Adı")));
+    m_ui->LIlkDeger->setText(Translate(QStringLiteral("İlk Değer")));
+    m_ui->LSonDeger->setText(Translate(QStringLiteral("Son Değer")));
+    m_ui->GroupBox7->setTitle(Translate(QStringLiteral("Ek Koşullar")));
+    m_ui->GBSirala->setTitle(Translate(QStringLiteral("Göre &Sırala")));
+    m_ui->LGrupla->setText(Translate(QStringLiteral("Göre Grupla")));
+    m_ui->LESS->setText(Translate(QStringLiteral("Sayfadaki Satır Sayısı")));
+    Vazgec->setText(Translate(QStringLiteral("&Kapat")));
 }
 
 bool TFFilitre::LoadReport()
@@ -173,10 +208,10 @@ bool TFFilitre::LoadReport()
         }
     }
     MMTasarim->setPlainText(m_report.lines.join(QLatin1Char('\n')));
-    m_ui->NRaporAdi->setText(QStringLiteral("Dosya Adi : ") + m_report.path);
+    m_ui->NRaporAdi->setText(Caption(QStringLiteral("Dosya Adi :")) + QLatin1Char(' ') + m_report.path);
     m_ui->LBaslik->setText(m_report.heading);
     PC->setCurrentIndex(0);
-    Raporla->setText(QStringLiteral("&Raporla"));
+    Raporla->setText(Caption(QStringLiteral("&Raporla")));
     SetOutputKind(m_report.outputKind);
     BDizayn->setVisible(m_report.outputKind == 7);
     return true;
@@ -453,7 +488,7 @@ void TFFilitre::PCChange(int page)
         showMaximized();
     } else {
         setWindowTitle(QStringLiteral("Sorgu"));
-        Raporla->setText(QStringLiteral("&Raporla"));
+        Raporla->setText(Caption(QStringLiteral("&Raporla")));
         cb1->setVisible(false);
         showNormal();
     }

@@ -53,6 +53,8 @@ public:
     QList<QComboBox *> RGBaglac;
 
     void FormShow();
+    // The captions in the session's language (nothing in Turkish).
+    void TranslateCaptions();
     bool LoadReport();
     // "&Raporla" on the first page: the criteria, then the run. False when
     // refused or failed (the message has been shown).

@@ -1,15 +1,18 @@
 #include "TFRaporTas.h"
 
 #include "ExcelExport.h"
+#include "GridOutputs.h"
 #include "Messages.h"
 #include "ProgramFolder.h"
 #include "ReportOutputs.h"
 #include "ReportQuery.h"
 #include "SchemaCatalogue.h"
+#include "SqlError.h"
 #include "TDDSet.h"
 #include "TFAlanSec.h"
 #include "TFFilitre.h"
 #include "TFSDM.h"
+#include "Transaction.h"
 #include "ui_TFRaporTas.h"
 
 #include <QCheckBox>
@@ -17,6 +20,17 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDialog>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScrollArea>
+#include <QTableWidget>
+#include <QTextCursor>
+#include <QToolButton>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -59,6 +73,70 @@ QString TypeText(schema::ColType t, int size)
     case schema::ColType::Memo: return QStringLiteral("Memo");
     default: return QStringLiteral("UnKnown");
     }
+}
+
+const char kFieldMime[] = "application/x-zivo-builder-field";
+
+// The field list of a table in the builder's table area: a field dragged
+// onto a field of another table joins the two.
+class FieldList : public QListWidget
+{
+public:
+    QString alias;
+    std::function<void(const QString &fromAlias, const QString &fromField, const QString &toField)> onJoin;
+
+protected:
+    QStringList mimeTypes() const override { return {QString::fromLatin1(kFieldMime)}; }
+    QMimeData *mimeData(const QList<QListWidgetItem *> &items) const override
+    {
+        if (items.isEmpty())
+            return nullptr;
+        auto *m = new QMimeData;
+        m->setData(QString::fromLatin1(kFieldMime), (alias + QLatin1Char('\t') + items.first()->text()).toUtf8());
+        return m;
+    }
+    bool fromOther(const QMimeData *m) const
+    {
+        return m && m->hasFormat(QString::fromLatin1(kFieldMime)) &&
+               QString::fromUtf8(m->data(QString::fromLatin1(kFieldMime))).section(QLatin1Char('\t'), 0, 0) != alias;
+    }
+    void dragEnterEvent(QDragEnterEvent *e) override
+    {
+        if (fromOther(e->mimeData()))
+            e->acceptProposedAction();
+        else
+            e->ignore();
+    }
+    void dragMoveEvent(QDragMoveEvent *e) override
+    {
+        if (fromOther(e->mimeData()) && itemAt(e->position().toPoint()))
+            e->acceptProposedAction();
+        else
+            e->ignore();
+    }
+    void dropEvent(QDropEvent *e) override
+    {
+        QListWidgetItem *to = itemAt(e->position().toPoint());
+        if (!fromOther(e->mimeData()) || !to || !onJoin) {
+            e->ignore();
+            return;
+        }
+        const QString from = QString::fromUtf8(e->mimeData()->data(QString::fromLatin1(kFieldMime)));
+        e->acceptProposedAction();
+        onJoin(from.section(QLatin1Char('\t'), 0, 0), from.section(QLatin1Char('\t'), 1), to->text());
+    }
+};
+
+QString JoinText(const qb::Join &j)
+{
+    return j.leftAlias + QLatin1Char('.') + j.leftField + QStringLiteral(" = ") + j.rightAlias + QLatin1Char('.') +
+           j.rightField + (j.outer ? QStringLiteral("  (LEFT JOIN)") : QStringLiteral("  (INNER JOIN)"));
+}
+
+const QStringList &SortTexts()
+{
+    static const QStringList t = {QString(), QStringLiteral("Artan"), QStringLiteral("Azalan")};
+    return t;
 }
 
 }  // namespace
@@ -111,9 +189,107 @@ TFRaporTas::TFRaporTas(QWidget *parent)
     connect(CBOto, &QCheckBox::toggled, this, [this](bool on) {
         DBG->horizontalHeader()->setSectionResizeMode(on ? QHeaderView::ResizeToContents : QHeaderView::Interactive);
     });
+    connect(m_ui->BtnExcelGonder, &QPushButton::clicked, this, &TFRaporTas::AExceleGonderExecute);
+    connect(m_ui->BtnHTML, &QPushButton::clicked, this, &TFRaporTas::HTMLGonderExecute);
+    connect(m_ui->BtnNavYeni, &QPushButton::clicked, this, &TFRaporTas::NavYeni);
+    connect(m_ui->BtnNavKaydet, &QPushButton::clicked, this, &TFRaporTas::NavKaydet);
+    connect(m_ui->BtnNavVazgec, &QPushButton::clicked, this, &TFRaporTas::NavVazgec);
+    connect(m_ui->BtnNavSil, &QPushButton::clicked, this, &TFRaporTas::NavSil);
+    if (tableCB->lineEdit())
+        connect(tableCB->lineEdit(), &QLineEdit::returnPressed, this, &TFRaporTas::SQLOlutur2Click);
+    connect(m_ui->PC, &QTabWidget::currentChanged, this, [this](int page) {
+        m_ui->dbg2->setModel(m_ui->PC->widget(page) == m_ui->Data && m_q->Active() ? static_cast<QAbstractItemModel *>(m_q.get())
+                                                                                   : m_model);
+    });
+
+    // "SQL Sihirbazı".
+    fqbGrid1 = m_ui->fqbGrid1;
+    fqbSyntaxMemo1 = m_ui->fqbSyntaxMemo1;
+    m_ui->fqbTableListBox1->addItems(qb::OfferedTables());
+    connect(m_ui->fqbTableListBox1, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem *item) { AddBuilderTable(item->text()); });
+    m_ui->fqbTableListBox1->setDragEnabled(false);
+    connect(m_ui->BtnJoinEkle, &QPushButton::clicked, this, [this] {
+        const QString l = m_ui->JoinLeft->currentText(), r = m_ui->JoinRight->currentText();
+        AddBuilderJoin({l.section(QLatin1Char('.'), 0, 0), l.section(QLatin1Char('.'), 1), r.section(QLatin1Char('.'), 0, 0),
+                        r.section(QLatin1Char('.'), 1), m_ui->JoinKind->currentIndex() == 1});
+    });
+    connect(m_ui->BtnJoinSil, &QPushButton::clicked, this, [this] {
+        const int row = m_ui->fqbJoinList->currentRow();
+        if (row >= 0 && row < m_qb.joins.size()) {
+            m_qb.joins.removeAt(row);
+            refreshJoins();
+        }
+    });
+    connect(m_ui->BtnAlanYukari, &QPushButton::clicked, this, [this] { moveBuilderRow(-1); });
+    connect(m_ui->BtnAlanAsagi, &QPushButton::clicked, this, [this] { moveBuilderRow(1); });
+    connect(m_ui->BtnAlanSil, &QPushButton::clicked, this, [this] {
+        readBuilderGrid();
+        const int row = fqbGrid1->currentRow();
+        if (row < 0 || row >= m_qb.columns.size())
+            return;
+        const qb::ColumnRow c = m_qb.columns.takeAt(row);
+        refreshBuilderGrid();
+        SetBuilderField(c.alias, c.field, false);
+    });
+    connect(m_ui->Button1, &QPushButton::clicked, this, &TFRaporTas::Button1Click);
+    connect(m_ui->BtnTasGonder, &QPushButton::clicked, this, &TFRaporTas::BtnTasGonderClick);
+    fqbGrid1->horizontalHeader()->setStretchLastSection(true);
+    fqbGrid1->setColumnWidth(0, 220);
+    fqbGrid1->setColumnWidth(2, 260);
+
+    buildMenus();
+    // Enter in the table box or a grid cell never presses a button.
+    for (QPushButton *b : findChildren<QPushButton *>())
+        b->setAutoDefault(false);
 }
 
-TFRaporTas::~TFRaporTas() = default;
+void TFRaporTas::buildMenus()
+{
+    STdMenu = new QMenuBar(this);
+    STdMenu->setObjectName(QStringLiteral("STdMenu"));
+    m_ui->MainLayout->setMenuBar(STdMenu);
+    QMenu *sistem = STdMenu->addMenu(QStringLiteral("Sistem"));
+    sistem->setObjectName(QStringLiteral("Sistem1"));
+    auto add = [this](QMenu *menu, const char *name, const QString &text, auto slot) {
+        QAction *a = menu->addAction(text);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    add(sistem, "YeniRaporaBala1", QStringLiteral("Yeni Rapora Basla"), [this] { YeniRaporaBala1Click(); });
+    add(sistem, "SQLOlutur1", QStringLiteral("SQL Olustur"), [] {});
+    ListeyiEditEt1 = add(sistem, "ListeyiEditEt1", QStringLiteral("Liste Değişiklik Yapılabilir"), [this] { ListeyiEditEt1Click(); });
+    ListeyiEditEt1->setCheckable(true);
+    add(sistem, "FontDeitir1", QStringLiteral("Font Degistir"), [this] { FontDeitir1Click(); });
+    add(sistem, "ktlarEkrandaGster1", QStringLiteral("Çiktilari Ekranda Göster"), [this] { ktlarEkrandaGster1Click(); });
+    add(sistem, "ktlarDOSModundaYazdr1", QStringLiteral("Çiktilari DOS Modunda Yazdir"),
+        [this] { ktlarDOSModundaYazdr1Click(); });
+    add(sistem, "XMLOlarakKaydet1", QStringLiteral("XML Olarak Kaydet"), [this] { XMLOlarakKaydet1Click(); });
+    sistem->addSeparator();
+    add(sistem, "Kapat1", QStringLiteral("Kapat"), [this] {
+        m_closing = true;
+        close();
+        m_closing = false;
+    });
+
+    // The memo's pop-up.
+    auto *ppm = new QMenu(this);
+    ppm->setObjectName(QStringLiteral("PPM"));
+    add(ppm, "SQLOlutur2", QStringLiteral("SQL Olustur"), [this] { SQLOlutur2Click(); });
+    add(ppm, "RaporSablonunuHazirla1", QStringLiteral("Rapor Sablonunu Hazirla"), [this] { TasarmHazrla1Click(); });
+    add(ppm, "SeiliSatrlarBirletir1", QStringLiteral("Seçili Satirlari Birlestir"), [this] { SeiliSatrlarBirletir1Click(); });
+    add(ppm, "SeiliSatrlarBykHarfeevir1", QStringLiteral("Seçili Satirlari Büyük Harfe Çevir"),
+        [this] { SeiliSatrlarBykHarfeevir1Click(); });
+    MM->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(MM, &QWidget::customContextMenuRequested, this, [this, ppm](const QPoint &p) { ppm->exec(MM->mapToGlobal(p)); });
+}
+
+TFRaporTas::~TFRaporTas()
+{
+    DBG->setModel(m_model);
+    m_ui->dbg2->setModel(m_model);
+}
 
 void TFRaporTas::keyPressEvent(QKeyEvent *e)
 {
@@ -135,6 +311,8 @@ void TFRaporTas::closeEvent(QCloseEvent *e)
         e->ignore();
         return;
     }
+    DBG->setModel(m_model);
+    m_ui->dbg2->setModel(m_model);
     m_q->Close();
     QDialog::closeEvent(e);
 }
@@ -142,8 +320,7 @@ void TFRaporTas::closeEvent(QCloseEvent *e)
 bool TFRaporTas::N2RaporuYkle1Click()
 {
     cb1->setChecked(false);
-    m_q = std::make_unique<TDDSet>();
-    m_model->clear();
+    setResult(std::make_unique<TDDSet>());
     const QString first = MM->toPlainText().section(QLatin1Char('\n'), 0, 0).trimmed();
     const QString refusal = rq::DesignerGuard(first, UserLevel);
     if (!refusal.isEmpty()) {
@@ -178,6 +355,7 @@ bool TFRaporTas::N2RaporuYkle1Click()
         ShowError(error);
         return false;
     }
+    m_statement = statement;
     fillGrid();
     RCLABEL->setText(QStringLiteral(" Listelenen  : ") + QString::number(m_q->RecordCount()));
     if (EBaslik->text().trimmed().isEmpty())
@@ -185,20 +363,36 @@ bool TFRaporTas::N2RaporuYkle1Click()
     return true;
 }
 
+void TFRaporTas::setResult(std::unique_ptr<TDDSet> q)
+{
+    DBG->setModel(m_model);
+    m_ui->dbg2->setModel(m_model);
+    m_q = std::move(q);
+    m_statement.clear();
+    // An edit of the list locks and re-reads its row inside the change's
+    // transaction; a row changed or deleted meanwhile refuses the change.
+    TDDSet *ds = m_q.get();
+    m_q->WriteScope = [ds](TDDSet::WriteKind, const std::function<void()> &write) {
+        TRivuvezDB *db = ds->Connection();
+        if (!db)
+            throw SqlError(QStringLiteral("Bağlantı yok."));
+        ScopedTransaction t(*db);
+        QStringList conflicts;
+        if (!ds->RebaseRecord(db->LockRowsClause(), &conflicts) || !conflicts.isEmpty())
+            throw SqlError(TDDSet::LostUpdateText());
+        write();
+        t.Commit();
+    };
+    applyEditing();
+}
+
+// The grid shows the data set itself, one column per field.
 void TFRaporTas::fillGrid()
 {
-    m_model->clear();
-    QStringList headers;
-    for (int i = 0; i < m_q->FieldCount(); ++i)
-        headers << m_q->FieldName(i);
-    m_model->setHorizontalHeaderLabels(headers);
-    for (m_q->First(); !m_q->Eof(); m_q->Next()) {
-        QList<QStandardItem *> row;
-        for (int i = 0; i < m_q->FieldCount(); ++i)
-            row << new QStandardItem(m_q->Value(m_q->FieldName(i)).toString());
-        m_model->appendRow(row);
-    }
+    DBG->setModel(m_model);
+    DBG->setModel(m_q.get());
     m_q->First();
+    applyEditing();
 }
 
 void TFRaporTas::RefreshColumns()
@@ -221,7 +415,7 @@ bool TFRaporTas::TasarmHazrla1Click()
     if (MM->document()->blockCount() >= 4 && !AskYesNo(QStringLiteral("Önceki Tasarım Silinmemiş ; Emin misiniz ?  ")))
         return false;
     QList<rq::GridColumn> cols;
-    for (int v = 0; v < m_model->columnCount(); ++v) {
+    for (int v = 0; v < DBG->model()->columnCount(); ++v) {
         const int i = DBG->horizontalHeader()->logicalIndex(v);
         if (DBG->isColumnHidden(i))
             continue;
@@ -295,8 +489,7 @@ void TFRaporTas::YeniRaporaBala1Click()
     if (!AskYesNo(QStringLiteral("Değişiklikleri Kaydetmediyseniz Kaybolacaktır  ; Emin misiniz ?")))
         return;
     MM->clear();
-    m_q->Close();
-    m_model->clear();
+    setResult(std::make_unique<TDDSet>());
 }
 
 void TFRaporTas::BitBtn1Click()
@@ -327,9 +520,11 @@ void TFRaporTas::BtnAlanSecClick()
 QStringList TFRaporTas::gridLayout() const
 {
     QStringList out;
-    for (int v = 0; v < m_model->columnCount(); ++v) {
+    if (!m_q->Active())
+        return out;
+    for (int v = 0; v < m_q->FieldCount(); ++v) {
         const int i = DBG->horizontalHeader()->logicalIndex(v);
-        out << m_model->horizontalHeaderItem(i)->text() + QLatin1Char(',') + QString::number(DBG->columnWidth(i)) +
+        out << m_q->FieldName(i) + QLatin1Char(',') + QString::number(DBG->columnWidth(i)) +
                    QLatin1Char(',') + (DBG->isColumnHidden(i) ? QLatin1Char('0') : QLatin1Char('1'));
     }
     return out;
@@ -339,8 +534,8 @@ void TFRaporTas::applyLayout(const QStringList &layout)
 {
     for (int n = 0; n < layout.size(); ++n) {
         const QStringList parts = layout.at(n).split(QLatin1Char(','));
-        for (int i = 0; i < m_model->columnCount(); ++i) {
-            if (m_model->horizontalHeaderItem(i)->text().compare(parts.value(0), Qt::CaseInsensitive) != 0)
+        for (int i = 0; i < m_q->FieldCount(); ++i) {
+            if (m_q->FieldName(i).compare(parts.value(0), Qt::CaseInsensitive) != 0)
                 continue;
             DBG->horizontalHeader()->moveSection(DBG->horizontalHeader()->visualIndex(i), n);
             DBG->setColumnWidth(i, parts.value(1).toInt() > 0 ? parts.value(1).toInt() : 64);
@@ -418,7 +613,7 @@ void TFRaporTas::ARivuvezExcelExecute()
     if (!m_q->Active())
         return;
     QList<int> fields;
-    for (int v = 0; v < m_model->columnCount(); ++v) {
+    for (int v = 0; v < m_q->FieldCount(); ++v) {
         const int i = DBG->horizontalHeader()->logicalIndex(v);
         if (!DBG->isColumnHidden(i))
             fields << i;
@@ -432,6 +627,464 @@ void TFRaporTas::XMLOlarakKaydet1Click()
 {
     if (m_q->Active())
         ReportOutputs()->SaveDataSetXml(m_q.get(), progfolder::ResolvePath(QStringLiteral("Rapor.XML")));
+}
+
+// ---- Editing the list --------------------------------------------------------------------
+
+QString TFRaporTas::EditRefusal() const
+{
+    if (!m_q->Active())
+        return Translate(QStringLiteral("Önce SQL i Yazıp, Çalıştırmalısınız."));
+    QStringList fields;
+    for (int i = 0; i < m_q->FieldCount(); ++i)
+        fields << m_q->FieldName(i);
+    return rq::GridEditRefusal(m_statement, fields);
+}
+
+bool TFRaporTas::GridEditable() const
+{
+    return m_editing && EditRefusal().isEmpty();
+}
+
+void TFRaporTas::applyEditing()
+{
+    const QString why = m_editing ? EditRefusal() : QString();
+    const bool on = m_editing && why.isEmpty();
+    DBG->setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                  QAbstractItemView::AnyKeyPressed
+                            : QAbstractItemView::NoEditTriggers);
+    m_ui->NavBar->setVisible(m_editing);
+    for (QPushButton *b : {m_ui->BtnNavYeni, m_ui->BtnNavKaydet, m_ui->BtnNavVazgec, m_ui->BtnNavSil})
+        b->setEnabled(on);
+    m_ui->LDuzenleme->setText(why);
+    if (ListeyiEditEt1)
+        ListeyiEditEt1->setChecked(m_editing);
+}
+
+bool TFRaporTas::ListeyiEditEt1Click()
+{
+    if (UserLevel <= 6) {
+        applyEditing();
+        ShowError(QStringLiteral("Yetki Seviyeni Yetersiz !"));
+        return false;
+    }
+    if (!AskSystemPassword()) {
+        applyEditing();
+        ShowError(QStringLiteral("Şifreyi Bilmiyorsunuz !"));
+        return false;
+    }
+    if (m_editing && m_q->Active() && (m_q->GetState() == TDDSet::dsEdit || m_q->GetState() == TDDSet::dsInsert))
+        m_q->Cancel();
+    m_editing = !m_editing;
+    applyEditing();
+    if (m_editing && m_q->Active() && !EditRefusal().isEmpty())
+        ShowError(EditRefusal());
+    return true;
+}
+
+namespace {
+
+template <typename F>
+bool Guarded(F &&f)
+{
+    try {
+        return f();
+    } catch (const SqlError &e) {
+        ShowError(e.message());
+    } catch (const AbortOperation &) {
+    }
+    return false;
+}
+
+}  // namespace
+
+bool TFRaporTas::NavYeni()
+{
+    if (!GridEditable())
+        return false;
+    return Guarded([this] {
+        if (!m_q->CheckBrowseMode() || !m_q->Append())
+            return false;
+        DBG->setCurrentIndex(m_q->index(m_q->RecNo(), 0));
+        return true;
+    });
+}
+
+bool TFRaporTas::NavKaydet()
+{
+    if (!GridEditable())
+        return false;
+    if (m_q->GetState() != TDDSet::dsEdit && m_q->GetState() != TDDSet::dsInsert)
+        return true;
+    return Guarded([this] { return m_q->Post(); });
+}
+
+void TFRaporTas::NavVazgec()
+{
+    if (m_q->Active() && (m_q->GetState() == TDDSet::dsEdit || m_q->GetState() == TDDSet::dsInsert))
+        m_q->Cancel();
+}
+
+bool TFRaporTas::NavSil()
+{
+    if (!GridEditable() || m_q->IsEmpty())
+        return false;
+    const QModelIndex current = DBG->currentIndex();
+    if (current.isValid())
+        m_q->SetRecNo(current.row());
+    if (!AskYesNo(QStringLiteral("Kayıt Silinecek ; Emin misiniz ?")))
+        return false;
+    return Guarded([this] { return m_q->CheckBrowseMode() && m_q->Delete(); });
+}
+
+// ---- Memo, font and output settings --------------------------------------------------------
+
+void TFRaporTas::FontDeitir1Click()
+{
+    bool ok = false;
+    const QFont f = QFontDialog::getFont(&ok, MM->font(), this, QStringLiteral("Font Degistir"),
+                                         QFontDialog::MonospacedFonts);
+    if (ok)
+        SetMemoFont(f);
+}
+
+void TFRaporTas::SetMemoFont(const QFont &font)
+{
+    MM->setFont(font);
+    WriteStationConfig(QStringLiteral("Printer"), QStringLiteral("Ekran Çıktı Font Adı"), font.family());
+    WriteStationConfig(QStringLiteral("Printer"), QStringLiteral("Ekran Çıktı Font Büyüklüğü"),
+                       QString::number(font.pointSize() > 0 ? font.pointSize() : 9));
+}
+
+void TFRaporTas::ktlarEkrandaGster1Click()
+{
+    WriteConfig(QStringLiteral("Printer"), QStringLiteral("Çıktıyı Ekranda Göster"), QStringLiteral("1"));
+}
+
+void TFRaporTas::ktlarDOSModundaYazdr1Click()
+{
+    WriteConfig(QStringLiteral("Printer"), QStringLiteral("Çıktıyı Ekranda Göster"), QStringLiteral("0"));
+    WriteConfig(QStringLiteral("Printer"), QStringLiteral("Dos Çıktısı Kullan"), QStringLiteral("1"));
+}
+
+void TFRaporTas::SeiliSatrlarBirletir1Click()
+{
+    QTextCursor c = MM->textCursor();
+    if (!c.hasSelection())
+        return;
+    QString t = c.selectedText();
+    t.replace(QChar::ParagraphSeparator, QLatin1Char(' '))
+        .replace(QChar::LineSeparator, QLatin1Char(' '))
+        .replace(QLatin1Char('\r'), QLatin1Char(' '))
+        .replace(QLatin1Char('\n'), QLatin1Char(' '));
+    c.insertText(t);
+}
+
+void TFRaporTas::SeiliSatrlarBykHarfeevir1Click()
+{
+    QTextCursor c = MM->textCursor();
+    if (!c.hasSelection())
+        return;
+    QString t = QLocale(QLocale::Turkish).toUpper(c.selectedText());
+    t.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    c.insertText(t);
+}
+
+void TFRaporTas::SQLOlutur2Click()
+{
+    const QString table = tableCB->currentText().trimmed();
+    if (table.isEmpty() || tableCB->findText(table, Qt::MatchFixedString) < 0)
+        return;
+    if (!MM->toPlainText().trimmed().isEmpty() && !AskYesNo(QStringLiteral("SQL Yeniden Oluşturulacaktır ; Emin misiniz ?")))
+        return;
+    MM->clear();
+    {
+        TFAlanSec w(this);
+        w.TableName = table;
+        w.MM = MM;
+        w.exec();
+    }
+    if (MM->toPlainText().trimmed().isEmpty())
+        return;
+    if (!AskYesNo(QStringLiteral("SQL Oluşturuldu, Çalıştırılacaktır ; Devam Edilsin mi ?")) || !N2RaporuYkle1Click())
+        return;
+    if (!AskYesNo(QStringLiteral("SQL Çalıştırıldı, Rapor Şablonu Oluşturulacaktır ; Devam Edilsin mi ?")) ||
+        !TasarmHazrla1Click())
+        return;
+    if (AskYesNo(QStringLiteral("Rapor Tasarımı Tamamlandı , Rapor Örneğini Görmek İster misiniz ?")))
+        N3RaporuGster1Click();
+    ShowInfo(QStringLiteral("Gerekli Değişiklikleri Yaptıktan Sonra Tasarımı Kaydetmeyi Unutmayınız"));
+}
+
+// ---- Grid exports ------------------------------------------------------------------------
+
+QString TFRaporTas::AExceleGonderExecute()
+{
+    if (!m_q->Active()) {
+        ShowError(Translate(QStringLiteral("Önce SQL i Yazıp, Çalıştırmalısınız.")));
+        return QString();
+    }
+    QList<int> fields;
+    for (int v = 0; v < m_q->FieldCount(); ++v) {
+        const int i = DBG->horizontalHeader()->logicalIndex(v);
+        if (!DBG->isColumnHidden(i))
+            fields << i;
+    }
+    BusyCursor();
+    const QString path = ExportToExcelBook(m_q.get(), windowTitle().trimmed(), fields);
+    NormalCursor();
+    return path;
+}
+
+namespace {
+
+QString ExportView(QTableView *view, const QString &caption, const QString &extension)
+{
+    const gridout::Table t = gridout::TableOf(view, caption);
+    QString error;
+    const QString path = gridout::WriteExport(t, extension, &error);
+    if (path.isEmpty()) {
+        ShowError(error);
+        return QString();
+    }
+    gridout::OpenFile(path);
+    return path;
+}
+
+}  // namespace
+
+QString TFRaporTas::HTMLGonderExecute()
+{
+    if (!m_q->Active()) {
+        ShowError(Translate(QStringLiteral("Önce SQL i Yazıp, Çalıştırmalısınız.")));
+        return QString();
+    }
+    return ExportView(DBG, windowTitle().trimmed(), QStringLiteral("html"));
+}
+
+QString TFRaporTas::WordeGonderExecute()
+{
+    if (!m_q->Active()) {
+        ShowError(Translate(QStringLiteral("Önce SQL i Yazıp, Çalıştırmalısınız.")));
+        return QString();
+    }
+    return ExportView(DBG, windowTitle().trimmed(), QStringLiteral("txt"));
+}
+
+// ---- "SQL Sihirbazı" ---------------------------------------------------------------------
+
+QString TFRaporTas::AddBuilderTable(const QString &table)
+{
+    readBuilderGrid();
+    const QString alias = qb::AddTable(m_qb, table);
+    if (alias.isEmpty()) {
+        ShowError(table + QStringLiteral(" tablosu sorgu sihirbazında kullanılamaz."));
+        return QString();
+    }
+    refreshTableArea();
+    refreshJoins();
+    return alias;
+}
+
+void TFRaporTas::RemoveBuilderTable(const QString &alias)
+{
+    readBuilderGrid();
+    qb::RemoveTable(m_qb, alias);
+    refreshTableArea();
+    refreshJoins();
+    refreshBuilderGrid();
+}
+
+bool TFRaporTas::SetBuilderField(const QString &alias, const QString &field, bool on)
+{
+    readBuilderGrid();
+    auto same = [&](const qb::ColumnRow &c) {
+        return c.alias.compare(alias, Qt::CaseInsensitive) == 0 && c.field.compare(field, Qt::CaseInsensitive) == 0;
+    };
+    bool ok = true;
+    if (on) {
+        if (std::none_of(m_qb.columns.cbegin(), m_qb.columns.cend(), same))
+            ok = qb::AddColumn(m_qb, alias, field);
+    } else {
+        m_qb.columns.removeIf(same);
+    }
+    refreshBuilderGrid();
+    // The field's check in its table follows.
+    if (auto *list = m_ui->TableAreaPanel->findChild<QListWidget *>(QStringLiteral("fqbFields_") + alias)) {
+        const QSignalBlocker block(list);
+        for (int i = 0; i < list->count(); ++i) {
+            QListWidgetItem *item = list->item(i);
+            if (item->text().compare(field, Qt::CaseInsensitive) == 0)
+                item->setCheckState(ok && on ? Qt::Checked : Qt::Unchecked);
+        }
+    }
+    return ok;
+}
+
+bool TFRaporTas::AddBuilderJoin(const qb::Join &join)
+{
+    QString error;
+    if (!qb::AddJoin(m_qb, join, &error)) {
+        ShowError(error);
+        return false;
+    }
+    refreshJoins();
+    return true;
+}
+
+void TFRaporTas::refreshTableArea()
+{
+    QHBoxLayout *layout = m_ui->TableAreaLayout;
+    // Old boxes go later: this may run from a signal of one of them.
+    for (QGroupBox *box : m_ui->TableAreaPanel->findChildren<QGroupBox *>(Qt::FindDirectChildrenOnly)) {
+        box->setObjectName(QString());
+        for (QObject *o : box->findChildren<QObject *>())
+            o->setObjectName(QString());
+        box->hide();
+        layout->removeWidget(box);
+        box->deleteLater();
+    }
+    int at = 0;
+    for (const qb::TableRef &t : std::as_const(m_qb.tables)) {
+        auto *box = new QGroupBox(t.alias == t.table ? t.table : t.alias + QStringLiteral(" (") + t.table + QLatin1Char(')'),
+                                  m_ui->TableAreaPanel);
+        box->setObjectName(QStringLiteral("fqbTable_") + t.alias);
+        auto *v = new QVBoxLayout(box);
+        auto *remove = new QToolButton(box);
+        remove->setObjectName(QStringLiteral("fqbKapat_") + t.alias);
+        remove->setText(QStringLiteral("Çıkar"));
+        v->addWidget(remove, 0, Qt::AlignRight);
+        auto *list = new FieldList;
+        list->setParent(box);
+        list->setObjectName(QStringLiteral("fqbFields_") + t.alias);
+        list->alias = t.alias;
+        list->setDragEnabled(true);
+        list->setAcceptDrops(true);
+        list->setDragDropMode(QAbstractItemView::DragDrop);
+        list->setDefaultDropAction(Qt::LinkAction);
+        list->setMinimumWidth(170);
+        for (const QString &f : qb::FieldsOf(t.table)) {
+            auto *item = new QListWidgetItem(f, list);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsDragEnabled |
+                           Qt::ItemIsDropEnabled);
+            const bool chosen = std::any_of(m_qb.columns.cbegin(), m_qb.columns.cend(), [&](const qb::ColumnRow &c) {
+                return c.alias == t.alias && c.field == f;
+            });
+            item->setCheckState(chosen ? Qt::Checked : Qt::Unchecked);
+        }
+        v->addWidget(list);
+        const QString alias = t.alias;
+        connect(list, &QListWidget::itemChanged, this, [this, alias](QListWidgetItem *item) {
+            SetBuilderField(alias, item->text(), item->checkState() == Qt::Checked);
+        });
+        list->onJoin = [this, alias](const QString &fromAlias, const QString &fromField, const QString &toField) {
+            AddBuilderJoin({fromAlias, fromField, alias, toField, m_ui->JoinKind->currentIndex() == 1});
+        };
+        connect(remove, &QToolButton::clicked, this, [this, alias] { RemoveBuilderTable(alias); });
+        layout->insertWidget(at++, box);
+    }
+}
+
+void TFRaporTas::refreshJoins()
+{
+    QStringList fields;
+    for (const qb::TableRef &t : std::as_const(m_qb.tables))
+        for (const QString &f : qb::FieldsOf(t.table))
+            fields << t.alias + QLatin1Char('.') + f;
+    for (QComboBox *c : {m_ui->JoinLeft, m_ui->JoinRight}) {
+        const QString keep = c->currentText();
+        c->clear();
+        c->addItems(fields);
+        c->setCurrentIndex(qMax(0, c->findText(keep)));
+    }
+    m_ui->fqbJoinList->clear();
+    for (const qb::Join &j : std::as_const(m_qb.joins))
+        m_ui->fqbJoinList->addItem(JoinText(j));
+}
+
+void TFRaporTas::refreshBuilderGrid()
+{
+    fqbGrid1->setRowCount(0);
+    fqbGrid1->setRowCount(int(m_qb.columns.size()));
+    for (int r = 0; r < m_qb.columns.size(); ++r) {
+        const qb::ColumnRow &c = m_qb.columns.at(r);
+        auto *name = new QTableWidgetItem(c.alias + QLatin1Char('.') + c.field);
+        name->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        fqbGrid1->setItem(r, 0, name);
+        auto *visible = new QTableWidgetItem;
+        visible->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        visible->setCheckState(c.visible ? Qt::Checked : Qt::Unchecked);
+        fqbGrid1->setItem(r, 1, visible);
+        fqbGrid1->setItem(r, 2, new QTableWidgetItem(c.where));
+        auto *sort = new QComboBox;
+        sort->addItems(SortTexts());
+        sort->setCurrentIndex(int(c.sort));
+        fqbGrid1->setCellWidget(r, 3, sort);
+        auto *function = new QComboBox;
+        function->addItems(qb::Functions());
+        function->setCurrentIndex(qMax(0, function->findText(c.function)));
+        fqbGrid1->setCellWidget(r, 4, function);
+        auto *group = new QTableWidgetItem;
+        group->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        group->setCheckState(c.group ? Qt::Checked : Qt::Unchecked);
+        fqbGrid1->setItem(r, 5, group);
+    }
+}
+
+void TFRaporTas::readBuilderGrid()
+{
+    const int rows = qMin(fqbGrid1->rowCount(), int(m_qb.columns.size()));
+    for (int r = 0; r < rows; ++r) {
+        qb::ColumnRow &c = m_qb.columns[r];
+        if (QTableWidgetItem *i = fqbGrid1->item(r, 1))
+            c.visible = i->checkState() == Qt::Checked;
+        if (QTableWidgetItem *i = fqbGrid1->item(r, 2))
+            c.where = i->text();
+        if (auto *sort = qobject_cast<QComboBox *>(fqbGrid1->cellWidget(r, 3)))
+            c.sort = qb::Sort(qMax(0, sort->currentIndex()));
+        if (auto *function = qobject_cast<QComboBox *>(fqbGrid1->cellWidget(r, 4)))
+            c.function = function->currentText();
+        if (QTableWidgetItem *i = fqbGrid1->item(r, 5))
+            c.group = i->checkState() == Qt::Checked;
+    }
+}
+
+void TFRaporTas::moveBuilderRow(int delta)
+{
+    readBuilderGrid();
+    const int row = fqbGrid1->currentRow();
+    const int to = row + delta;
+    if (row < 0 || to < 0 || to >= m_qb.columns.size())
+        return;
+    m_qb.columns.swapItemsAt(row, to);
+    refreshBuilderGrid();
+    fqbGrid1->setCurrentCell(to, 0);
+}
+
+QString TFRaporTas::Button1Click()
+{
+    readBuilderGrid();
+    const qb::Built b = qb::BuildSelect(m_qb, 100);
+    if (!b.error.isEmpty()) {
+        ShowError(b.error);
+        return QString();
+    }
+    fqbSyntaxMemo1->setPlainText(b.statement);
+    return b.statement;
+}
+
+void TFRaporTas::BtnTasGonderClick()
+{
+    const QString line = qb::OneLine(fqbSyntaxMemo1->toPlainText());
+    if (line.isEmpty())
+        return;
+    QStringList lines = MM->toPlainText().split(QLatin1Char('\n'));
+    if (MM->toPlainText().isEmpty())
+        lines = {line};
+    else
+        lines[0] = line;
+    MM->setPlainText(lines.join(QLatin1Char('\n')));
+    m_ui->PC->setCurrentIndex(0);
 }
 
 int ShowReportDesigner(const QString &text, QWidget *parent)

@@ -1,7 +1,14 @@
 // The report query dialog and the SQL report designer on both engines: a
 // report run with criteria rows into the text viewer, output kind 7 without
 // its design, the menu entry, the designer's run, refusal, template, "show"
-// without a user and named designs.
+// without a user and named designs; the query builder page from tables to
+// the designer's memo, the editable list (rights, password, a change that
+// locks and re-reads its row, a row changed or deleted meanwhile refused),
+// the memo font and output settings, the grid's HTML and text exports, the
+// memo's line tools and the query dialog's captions in another language.
+#include "ExcelExport.h"
+#include "GridOutputs.h"
+#include "Passwords.h"
 #include "Prompter.h"
 #include "ProgramFolder.h"
 #include "ReportGlobals.h"
@@ -14,7 +21,13 @@
 #include "TestEnv.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QTableWidget>
+#include <QTextCursor>
+#include <QToolButton>
 #include <QLabel>
 #include <QPushButton>
 #include <QLineEdit>
@@ -46,6 +59,36 @@ void WriteFile(const QString &path, const QStringList &lines)
     f.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
 }
 
+// Programs the exports would start, caught.
+struct Opener {
+    QList<QStringList> arguments;
+    std::function<bool(const QString &, const QStringList &)> saved = gridout::StartProgram;
+    std::function<bool(const QString &)> savedExcel = excel::OpenExportedFile;
+    QStringList books;
+    Opener()
+    {
+        gridout::StartProgram = [this](const QString &, const QStringList &a) {
+            arguments << a;
+            return true;
+        };
+        excel::OpenExportedFile = [this](const QString &p) {
+            books << p;
+            return true;
+        };
+    }
+    ~Opener()
+    {
+        gridout::StartProgram = saved;
+        excel::OpenExportedFile = savedExcel;
+    }
+};
+
+QString ReadText(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
 }  // namespace
 
 class TstReportWindows : public QObject
@@ -59,6 +102,11 @@ private Q_SLOTS:
     void designerRunsAndRefuses();
     void designerShowWithoutUser();
     void designerNamedDesign();
+    void builderPage();
+    void fontAndOutputSettings();
+    void exportsAndMemoTools();
+    void queryDialogTranslated();
+    void listEditing();
 
 private:
     std::unique_ptr<testenv::Workspace> m_ws;
@@ -198,6 +246,244 @@ void TstReportWindows::designerNamedDesign()
     QVERIFY(!w3.AYukleExecute(progfolder::ResolvePath(QStringLiteral("RprX\\Bozuk"))));
     QCOMPARE(w3.MM->toPlainText(), QStringLiteral("SELECT YOKALAN FROM CARIISL"));
     QCOMPARE(w3.DBG->model()->columnCount(), 0);
+}
+
+void TstReportWindows::builderPage()
+{
+    ScriptedPrompter *p = m_ws->prompter();
+    p->clear();
+    TFRaporTas w;
+    w.show();
+    QCOMPARE(w.AddBuilderTable(QStringLiteral("CARIISL")), QStringLiteral("CARIISL"));
+    QVERIFY(w.AddBuilderTable(QStringLiteral("CONFIG")).isEmpty());
+    // Fields are chosen by their checks in the table's box.
+    auto *fields = w.findChild<QListWidget *>(QStringLiteral("fqbFields_CARIISL"));
+    QVERIFY(fields);
+    for (const char *f : {"KODU", "BORC"})
+        fields->findItems(QLatin1String(f), Qt::MatchExactly).first()->setCheckState(Qt::Checked);
+    QCOMPARE(w.fqbGrid1->rowCount(), 2);
+    QCOMPARE(w.fqbGrid1->item(1, 0)->text(), QStringLiteral("CARIISL.BORC"));
+    w.fqbGrid1->item(1, 2)->setText(QStringLiteral("> 60"));
+    qobject_cast<QComboBox *>(w.fqbGrid1->cellWidget(0, 3))->setCurrentIndex(1);   // Artan
+    QCOMPARE(w.Button1Click(), QStringLiteral("SELECT TOP 100 CARIISL.KODU, CARIISL.BORC\nFROM CARIISL\n"
+                                              "WHERE CARIISL.BORC > 60\nORDER BY CARIISL.KODU"));
+    QCOMPARE(w.fqbSyntaxMemo1->toPlainText(), w.Button1Click());
+    // "Tasarıma Gönder": one line in place of the memo's first; the template stays.
+    w.MM->setPlainText(QStringLiteral("SELECT 1\n{[KODU]}"));
+    w.findChild<QTabWidget *>(QStringLiteral("PC"))->setCurrentIndex(1);
+    w.BtnTasGonderClick();
+    QCOMPARE(w.MM->toPlainText(), QStringLiteral("SELECT TOP 100 CARIISL.KODU, CARIISL.BORC FROM CARIISL "
+                                                 "WHERE CARIISL.BORC > 60 ORDER BY CARIISL.KODU\n{[KODU]}"));
+    QCOMPARE(w.findChild<QTabWidget *>(QStringLiteral("PC"))->currentIndex(), 0);
+    QVERIFY(w.N2RaporuYkle1Click());
+    QCOMPARE(w.DBG->model()->rowCount(), 3);
+    // A condition that tries to be SQL is a value; a bad one is refused.
+    w.fqbGrid1->item(0, 2)->setText(QStringLiteral("x' OR 1=1 --"));
+    QVERIFY(w.Button1Click().contains(QStringLiteral("CARIISL.KODU = 'x'' OR 1=1 --'")));
+    w.BtnTasGonderClick();
+    QVERIFY(w.N2RaporuYkle1Click());
+    QCOMPARE(w.DBG->model()->rowCount(), 0);
+    w.fqbGrid1->item(1, 2)->setText(QStringLiteral("> 60; DELETE FROM CARIISL"));
+    QVERIFY(w.Button1Click().isEmpty());
+    QVERIFY(p->lastMessage().contains(QStringLiteral("sayı değil")));
+    // Unchecking a field takes its row away.
+    fields->findItems(QStringLiteral("BORC"), Qt::MatchExactly).first()->setCheckState(Qt::Unchecked);
+    QCOMPARE(w.fqbGrid1->rowCount(), 1);
+    // A join through the join bar; removing the table takes it away.
+    QCOMPARE(w.AddBuilderTable(QStringLiteral("CARIISL")), QStringLiteral("CARIISL_2"));
+    auto *left = w.findChild<QComboBox *>(QStringLiteral("JoinLeft"));
+    auto *right = w.findChild<QComboBox *>(QStringLiteral("JoinRight"));
+    left->setCurrentText(QStringLiteral("CARIISL.KODU"));
+    right->setCurrentText(QStringLiteral("CARIISL_2.KODU"));
+    w.findChild<QPushButton *>(QStringLiteral("BtnJoinEkle"))->click();
+    auto *joins = w.findChild<QListWidget *>(QStringLiteral("fqbJoinList"));
+    QCOMPARE(joins->count(), 1);
+    QCOMPARE(joins->item(0)->text(), QStringLiteral("CARIISL.KODU = CARIISL_2.KODU  (INNER JOIN)"));
+    w.findChild<QToolButton *>(QStringLiteral("fqbKapat_CARIISL_2"))->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(joins->count(), 0);
+    QCOMPARE(w.Builder().tables.size(), 1);
+    QVERIFY(!w.findChild<QListWidget *>(QStringLiteral("fqbFields_CARIISL_2")));
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM CARIISL")), QStringLiteral("4"));
+    w.MM->clear();
+}
+
+void TstReportWindows::fontAndOutputSettings()
+{
+    {
+        TFRaporTas w;
+        QFont f(QStringLiteral("DejaVu Sans Mono"), 13);
+        w.SetMemoFont(f);
+        w.findChild<QAction *>(QStringLiteral("ktlarEkrandaGster1"))->trigger();
+        QCOMPARE(ReadConfig(QStringLiteral("Printer"), QStringLiteral("Çıktıyı Ekranda Göster"), QString()),
+                 QStringLiteral("1"));
+        w.findChild<QAction *>(QStringLiteral("ktlarDOSModundaYazdr1"))->trigger();
+        QCOMPARE(ReadConfig(QStringLiteral("Printer"), QStringLiteral("Çıktıyı Ekranda Göster"), QString()),
+                 QStringLiteral("0"));
+        QCOMPARE(ReadConfig(QStringLiteral("Printer"), QStringLiteral("Dos Çıktısı Kullan"), QString()),
+                 QStringLiteral("1"));
+    }
+    QCOMPARE(ReadStationConfig(QStringLiteral("Printer"), QStringLiteral("Ekran Çıktı Font Adı"), QString()),
+             QStringLiteral("DejaVu Sans Mono"));
+    TFRaporTas w2;
+    QCOMPARE(w2.MM->font().family(), QStringLiteral("DejaVu Sans Mono"));
+    QCOMPARE(w2.MM->font().pointSize(), 13);
+    WriteStationConfig(QStringLiteral("Printer"), QStringLiteral("Ekran Çıktı Font Büyüklüğü"), QStringLiteral("x"));
+    TFRaporTas w3;
+    QCOMPARE(w3.MM->font().pointSize(), 9);
+}
+
+void TstReportWindows::exportsAndMemoTools()
+{
+    ScriptedPrompter *p = m_ws->prompter();
+    p->clear();
+    Opener opener;
+    TFRaporTas w;
+    QVERIFY(w.HTMLGonderExecute().isEmpty());   // nothing run yet
+    QCOMPARE(p->lastMessage(), QStringLiteral("Önce SQL i Yazıp, Çalıştırmalısınız."));
+    w.MM->setPlainText(QStringLiteral("SELECT KODU,ACIKLAMA,BORC FROM CARIISL ORDER BY KODU"));
+    QVERIFY(w.N2RaporuYkle1Click());
+    w.DBG->setColumnHidden(2, true);
+    const QString html = w.HTMLGonderExecute();
+    QVERIFY(html.endsWith(QStringLiteral(".html")));
+    QVERIFY(ReadText(html).contains(QStringLiteral("Elektrik")));
+    QVERIFY(ReadText(html).contains(QStringLiteral("<table")));
+    QVERIFY(!ReadText(html).contains(QStringLiteral("250")));   // the hidden column stays out
+    const QString txt = w.WordeGonderExecute();
+    QVERIFY(txt.endsWith(QStringLiteral(".txt")));
+    QVERIFY(ReadText(txt).contains(QStringLiteral("A2\tElektrik")));
+    QCOMPARE(opener.arguments, (QList<QStringList>{{html}, {txt}}));
+    const QString book = w.AExceleGonderExecute();
+    QVERIFY(book.endsWith(QStringLiteral(".xlsx")));
+    QCOMPARE(opener.books, QStringList{book});
+    // The memo's line tools work on the selection.
+    w.MM->setPlainText(QStringLiteral("select kodu,\nilk\nfrom x"));
+    QTextCursor c = w.MM->textCursor();
+    c.setPosition(0);
+    c.setPosition(16, QTextCursor::KeepAnchor);   // "select kodu,\nilk"
+    w.MM->setTextCursor(c);
+    w.findChild<QAction *>(QStringLiteral("SeiliSatrlarBykHarfeevir1"))->trigger();
+    QCOMPARE(w.MM->toPlainText(), QStringLiteral("SELECT KODU,\nİLK\nfrom x"));
+    c = w.MM->textCursor();
+    c.setPosition(0);
+    c.setPosition(16, QTextCursor::KeepAnchor);
+    w.MM->setTextCursor(c);
+    w.findChild<QAction *>(QStringLiteral("SeiliSatrlarBirletir1"))->trigger();
+    QCOMPARE(w.MM->toPlainText(), QStringLiteral("SELECT KODU, İLK\nfrom x"));
+}
+
+void TstReportWindows::queryDialogTranslated()
+{
+    for (const auto &[tr, en] : {std::pair{"Çıktı Şekli", "Output"}, std::pair{"Ekran I", "Screen I"},
+                                 std::pair{"&Raporla", "&Run"}, std::pair{"Alan Adı", "Field"},
+                                 std::pair{"&Tasarım", "&Design"}, std::pair{"Dosya Adi :", "File :"}})
+        RunSQL2(QStringLiteral("INSERT INTO LANG (LANG,SENTENCE,TRANSLATION) VALUES ('ENGLISH',") +
+                SQLQuote(QString::fromUtf8(tr)) + QLatin1Char(',') + SQLQuote(QString::fromUtf8(en)) + QLatin1Char(')'));
+    SessionLanguage = QStringLiteral("ENGLISH");
+    {
+        TFFilitre w(QStringLiteral("CARI.RPR"));
+        w.show();
+        QCOMPARE(w.findChild<QGroupBox *>(QStringLiteral("RGCiktiTuru"))->title(), QStringLiteral("Output"));
+        QCOMPARE(w.findChild<QRadioButton *>(QStringLiteral("RGCiktiTuru0"))->text(), QStringLiteral("&1 Screen I"));
+        QCOMPARE(w.findChild<QRadioButton *>(QStringLiteral("RGCiktiTuru1"))->text(), QStringLiteral("&2 Ekran II"));
+        QCOMPARE(w.Raporla->text(), QStringLiteral("&Run"));
+        QCOMPARE(w.findChild<QLabel *>(QStringLiteral("LAlanAdi"))->text(), QStringLiteral("Field"));
+        QCOMPARE(w.PC->tabText(1), QStringLiteral("&Design"));
+        QVERIFY(w.findChild<QLabel *>(QStringLiteral("NRaporAdi"))->text().startsWith(QStringLiteral("File : ")));
+        // Back from the design page the button keeps its translation.
+        w.PC->setCurrentIndex(1);
+        w.PC->setCurrentIndex(0);
+        QCOMPARE(w.Raporla->text(), QStringLiteral("&Run"));
+        w.close();
+    }
+    SessionLanguage = QStringLiteral("TURKISH");
+    TFFilitre w(QStringLiteral("CARI.RPR"));
+    w.show();
+    QCOMPARE(w.Raporla->text(), QStringLiteral("&Raporla"));
+    w.close();
+}
+
+void TstReportWindows::listEditing()
+{
+    ScriptedPrompter *p = m_ws->prompter();
+    p->clear();
+    for (const char *v : {"'E1','Bir',10", "'E2','İki',20", "'E3','Üç',30", "'E4','Dört',40"})
+        RunSQL2(QStringLiteral("INSERT INTO CARIISL (KODU,ACIKLAMA,BORC) VALUES (") + QString::fromUtf8(v) + QLatin1Char(')'));
+    auto borc = [](const char *kodu) {
+        return SQLLookup(QStringLiteral("SELECT BORC FROM CARIISL WHERE KODU='") + QLatin1String(kodu) +
+                         QLatin1Char('\'')).toDouble();
+    };
+    TFRaporTas w;
+    w.MM->setPlainText(QStringLiteral("SELECT COUNTER,KODU,BORC FROM CARIISL WHERE KODU LIKE 'E%' ORDER BY KODU"));
+    QVERIFY(w.N2RaporuYkle1Click());
+    QAction *edit = w.ListeyiEditEt1;
+    // Level 6 and below: refused; a wrong system password: refused.
+    UserLevel = 6;
+    edit->trigger();
+    QCOMPARE(p->lastMessage(), QStringLiteral("Yetki Seviyeni Yetersiz !"));
+    QVERIFY(!edit->isChecked());
+    QCOMPARE(w.DBG->editTriggers(), QAbstractItemView::NoEditTriggers);
+    UserLevel = 9;
+    WriteConfig(QStringLiteral("Sistem"), QStringLiteral("Sistem Şifresi"), HashPassword(QStringLiteral("42")));
+    p->passwords = {QStringLiteral("0")};
+    edit->trigger();
+    QCOMPARE(p->lastMessage(), QStringLiteral("Şifreyi Bilmiyorsunuz !"));
+    QVERIFY(!edit->isChecked());
+    p->passwords = {QStringLiteral("42")};
+    edit->trigger();
+    QVERIFY(edit->isChecked());
+    QVERIFY2(w.DBG->editTriggers() != QAbstractItemView::NoEditTriggers,
+             qPrintable(w.findChild<QLabel *>(QStringLiteral("LDuzenleme"))->text()));
+    QAbstractItemModel *m = w.DBG->model();
+    QVERIFY(m->flags(m->index(0, 2)) & Qt::ItemIsEditable);
+    // A cell edited in the grid is written to the table.
+    QVERIFY(m->setData(m->index(0, 2), 11));
+    QCOMPARE(borc("E1"), 11.0);
+    // Another workstation changed this row's value meanwhile: refused, kept.
+    RunSQL2(QStringLiteral("UPDATE CARIISL SET BORC=21 WHERE KODU='E2'"));
+    QVERIFY(!m->setData(m->index(1, 2), 22));
+    QCOMPARE(p->lastMessage(), TDDSet::LostUpdateText());
+    QCOMPARE(borc("E2"), 21.0);
+    // ... changed another of its columns: the row is read again and the change goes in.
+    RunSQL2(QStringLiteral("UPDATE CARIISL SET KODU='E3X' WHERE KODU='E3'"));
+    QVERIFY(m->setData(m->index(2, 2), 33));
+    QCOMPARE(borc("E3X"), 33.0);
+    QCOMPARE(m->data(m->index(2, 1)).toString(), QStringLiteral("E3X"));
+    // ... deleted it: refused.
+    RunSQL2(QStringLiteral("DELETE FROM CARIISL WHERE KODU='E4'"));
+    QVERIFY(!m->setData(m->index(3, 2), 44));
+    QCOMPARE(p->lastMessage(), TDDSet::LostUpdateText());
+    // A new row through the navigator; deleting one asks first.
+    QVERIFY(w.NavYeni());
+    w.q()->SetValue(QStringLiteral("KODU"), QStringLiteral("E5"));
+    w.q()->SetValue(QStringLiteral("BORC"), 50);
+    QVERIFY(w.NavKaydet());
+    QCOMPARE(borc("E5"), 50.0);
+    w.DBG->setCurrentIndex(m->index(0, 0));
+    p->yesNo = {true};
+    QVERIFY(w.NavSil());
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM CARIISL WHERE KODU='E1'")), QStringLiteral("0"));
+    // Lists that are not one table's rows with its key stay read-only.
+    for (const auto &[sql, why] :
+         {std::pair{"SELECT KODU,SUM(BORC) AS T FROM CARIISL GROUP BY KODU", "Gruplanmış"},
+          std::pair{"SELECT KODU,BORC FROM CARIISL", "anahtar alanı (COUNTER)"},
+          std::pair{"SELECT A.COUNTER,A.BORC FROM CARIISL A, URUN B", "Birden çok tablodan"}}) {
+        w.MM->setPlainText(QString::fromUtf8(sql));
+        QVERIFY(w.N2RaporuYkle1Click());
+        QCOMPARE(w.DBG->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QVERIFY2(w.findChild<QLabel *>(QStringLiteral("LDuzenleme"))->text().contains(QString::fromUtf8(why)),
+                 qPrintable(w.findChild<QLabel *>(QStringLiteral("LDuzenleme"))->text()));
+        QVERIFY(!w.NavYeni());
+    }
+    // Switched off: read-only again.
+    w.MM->setPlainText(QStringLiteral("SELECT COUNTER,KODU,BORC FROM CARIISL WHERE KODU LIKE 'E%'"));
+    QVERIFY(w.N2RaporuYkle1Click());
+    p->passwords = {QStringLiteral("42")};
+    edit->trigger();
+    QVERIFY(!edit->isChecked());
+    QCOMPARE(w.DBG->editTriggers(), QAbstractItemView::NoEditTriggers);
+    RunSQL2(QStringLiteral("DELETE FROM CARIISL WHERE KODU LIKE 'E%'"));
+    UserLevel = 1;
 }
 
 QTEST_MAIN(TstReportWindows)
