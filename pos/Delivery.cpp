@@ -271,38 +271,92 @@ QString SaveAddress(TFDM &fdm)
 
 bool AddProduct(TFDM &fdm, const QString &productCode)
 {
+    TDDSet &bill = *fdm.tAdisyon;
     TDDSet &lines = *fdm.tAdsSatir;
+    if (!bill.Active() || bill.IsEmpty() || productCode.isEmpty())
+        return false;
     try {
-        if (fdm.tAdisyon->GetState() != TDDSet::dsBrowse && !fdm.tAdisyon->Post())
-            return false;
         if (!lines.CheckBrowseMode())
             return false;
+    } catch (const SqlError &e) {
+        lines.Cancel();
+        Refuse(e.message());
+        return false;
+    } catch (const AbortOperation &) {
+        lines.Cancel();
+        return false;
+    }
+    return fdm.ChangeBill([&] {
+        if (bill.GetState() != TDDSet::dsBrowse && !bill.Post())
+            throw AbortOperation();
+        // The stored lines decide which line grows: another workstation may
+        // have added to the bill since this one read it.
+        fdm.ReloadLines();
         const int row = fdm.FindUnsentLine(productCode);
         if (row >= 0) {
             lines.SetRecNo(row);
             if (!lines.Edit())
-                return false;
+                throw AbortOperation();
             lines.SetValue(QStringLiteral("ADET"), lines.AsFloat(QStringLiteral("ADET")) + 1);
-            if (!lines.Post())
-                return false;
-            fdm.RecalcBillTotals();
-            return true;
+        } else {
+            if (!lines.Append())
+                throw AbortOperation();
+            lines.SetValue(QStringLiteral("H"), 0);
+            lines.SetValue(QStringLiteral("URUNKODU"), productCode);
+            lines.SetValue(QStringLiteral("ADET"), 1);
         }
-        if (!lines.Append())
-            return false;
-        lines.SetValue(QStringLiteral("H"), 0);
-        lines.SetValue(QStringLiteral("URUNKODU"), productCode);
-        lines.SetValue(QStringLiteral("ADET"), 1);
-        return lines.Post();
-    } catch (const SqlError &e) {
-        if (lines.GetState() != TDDSet::dsBrowse)
-            lines.Cancel();
-        Refuse(e.message());
-    } catch (const AbortOperation &) {
-        if (lines.GetState() != TDDSet::dsBrowse)
-            lines.Cancel();
+        if (!lines.Post())
+            throw AbortOperation();
+        Exec(QStringLiteral("UPDATE URUN SET KALAN=COALESCE(KALAN,0)-1 WHERE KODU=?"), {productCode});
+        fdm.RecalcBillTotals();
+    });
+}
+
+bool DiscardDeliveryBill(TFDM &fdm)
+{
+    TDDSet &bill = *fdm.tAdisyon;
+    TDDSet &lines = *fdm.tAdsSatir;
+    if (!bill.Active() || bill.IsEmpty()) {
+        fdm.CloseBillDataSets();
+        return false;
     }
-    return false;
+    if (lines.Active() && lines.GetState() != TDDSet::dsBrowse)
+        lines.Cancel();
+    if (bill.GetState() != TDDSet::dsBrowse)
+        bill.Cancel();
+    const QString department = bill.AsString(QStringLiteral("DEPKODU"));
+    const QString table = bill.AsString(QStringLiteral("MASANO"));
+    bool gone = false;
+    const bool done = fdm.ChangeBill([&] {
+        fdm.ReloadLines();
+        bool kept = false;
+        for (int row = lines.RecordCount() - 1; row >= 0; --row) {
+            lines.SetRecNo(row);
+            if (lines.AsBoolean(QStringLiteral("YAZ")) || lines.AsBoolean(QStringLiteral("SIP"))) {
+                kept = true;
+                continue;
+            }
+            const QString code = lines.AsString(QStringLiteral("URUNKODU"));
+            const double quantity = lines.AsFloat(QStringLiteral("ADET"));
+            if (!lines.Delete())
+                throw AbortOperation();
+            Exec(QStringLiteral("UPDATE URUN SET KALAN=COALESCE(KALAN,0)+? WHERE KODU=?"), {quantity, code});
+        }
+        if (kept) {
+            fdm.RecalcBillTotals();
+            return;
+        }
+        if (!bill.Delete())
+            throw AbortOperation();
+        // The table is free unless another bill waits on it (every delivery
+        // table taken: bills share PAKET01).
+        Exec(QStringLiteral("UPDATE MASALAR SET STATU=0 WHERE DEPART=? AND MASANO=? AND NOT EXISTS "
+                            "(SELECT FISCOUNTER FROM ADISYON WHERE DEPKODU=? AND MASANO=?)"),
+             {department, table, department, table});
+        gone = true;
+    });
+    fdm.CloseBillDataSets();
+    return done && gone;
 }
 
 QString LastOrdersSql()

@@ -71,8 +71,16 @@ bool ReadCustomerIntoBill(TFDM &fdm);
 // (empty on a failure, which is shown).
 QString SaveAddress(TFDM &fdm);
 // "Seçili Kalemi Siparişe Ekle": one more of an unsent line of the product,
-// or a new line of 1. True when done.
+// or a new line of 1, with the product's stock, in one change of the bill
+// that reads the stored lines first (another workstation's line of the same
+// product is grown, not refused). True when done.
 bool AddProduct(TFDM &fdm, const QString &productCode);
+// "Vazgeç" on a bill the delivery window made: its unsent lines deleted with
+// their stock given back, the bill deleted and its table freed when no other
+// bill holds it, in one change. A line that another workstation printed or
+// sent meanwhile keeps the bill (then only its totals follow). The bill data
+// sets are closed afterwards. True when the bill is gone.
+bool DiscardDeliveryBill(TFDM &fdm);
 // The customer's earlier order lines ("&Son Siparişler") and most ordered
 // products ("&En Çok İstenenler"): statements with the customer id bound
 // (values: the id, twice).

@@ -1,0 +1,366 @@
+#include "TFPaketSip.h"
+
+#include "CallerId.h"
+#include "Delivery.h"
+#include "FormLauncher.h"
+#include "Messages.h"
+#include "PosWidgets.h"
+#include "Prompter.h"
+#include "SqlError.h"
+#include "TDDSet.h"
+#include "TFDM.h"
+#include "TFMustC.h"
+#include "TFSDM.h"
+#include "ui_TFPaketSip.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QToolButton>
+
+QPointer<TFPaketSip> FPaketSip;
+
+namespace {
+
+// The bill columns of the typed fields.
+const char *const kName = "FUNVANI";
+const char *const kAddress1 = "FADRESI1";
+const char *const kAddress2 = "FADRESI2";
+const char *const kTaxOffice = "FVD";
+const char *const kTaxNumber = "FVDNO";
+const char *const kPhone = "MUSTERIKODU";
+
+void Tell(const QString &text)
+{
+    CurrentPrompter()->message(Prompter::Kind::Error, ApplicationTitle(), text);
+}
+
+}  // namespace
+
+TFPaketSip::TFPaketSip(QWidget *parent) : TFSimple(parent), m_ui(std::make_unique<Ui::TFPaketSip>())
+{
+    SetupContent(*m_ui);
+    DBNameL = m_ui->DBNameL;
+    DBLookupComboBox1 = m_ui->DBLookupComboBox1;
+    BtnMustSec = m_ui->BtnMustSec;
+    SpeedButton3 = m_ui->SpeedButton3;
+    DBEdit1 = m_ui->DBEdit1;
+    DBEdit2 = m_ui->DBEdit2;
+    DBEdit3 = m_ui->DBEdit3;
+    DBEdit4 = m_ui->DBEdit4;
+    DBEdit5 = m_ui->DBEdit5;
+    DBEdit6 = m_ui->DBEdit6;
+    DBEdit7 = m_ui->DBEdit7;
+    Guncelle = m_ui->Guncelle;
+    SpeedButton2 = m_ui->SpeedButton2;
+    SpeedButton4 = m_ui->SpeedButton4;
+    SpeedButton5 = m_ui->SpeedButton5;
+    CBCaller = m_ui->CBCaller;
+    LMsg = m_ui->LMsg;
+    LAdet = m_ui->LAdet;
+    RZD = m_ui->RZD;
+    DBGrid1 = m_ui->DBGrid1;
+    BtnPost->setText(QStringLiteral("&Siparişe Devam"));
+    FPaketSip = this;
+
+    qGecmis = new TDDSet(this);
+    qGecmis->setObjectName(QStringLiteral("qGecmis"));
+    qGecmis->eAllowedUpdateKinds = 0;
+    DBGrid1->SetDataSet(qGecmis, {{QStringLiteral("TARIH"), QStringLiteral("TARIH")},
+                                  {QStringLiteral("ADI"), QStringLiteral("ADI")},
+                                  {QStringLiteral("ADET"), QStringLiteral("ADET")},
+                                  {QStringLiteral("BIRIMFIYAT"), QStringLiteral("FIYAT")}});
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+
+    const QList<QPair<QLineEdit *, QString>> fields = {
+        {DBEdit1, QLatin1String(kName)},      {DBEdit2, QLatin1String(kAddress1)}, {DBEdit3, QLatin1String(kAddress2)},
+        {DBEdit4, QLatin1String(kTaxOffice)}, {DBEdit5, QLatin1String(kTaxNumber)}, {DBEdit6, QLatin1String(kPhone)}};
+    for (const auto &f : fields)
+        connect(f.first, &QLineEdit::textEdited, this,
+                [this, edit = f.first, field = f.second](const QString &text) { fieldEdited(edit, field, text); });
+    connect(DBNameL, &QComboBox::activated, this, [this] { customerChosen(DBNameL); });
+    connect(DBLookupComboBox1, &QComboBox::activated, this, [this] { customerChosen(DBLookupComboBox1); });
+    connect(BtnMustSec, &QAbstractButton::clicked, this, [this] { BtnMustSecClick(); });
+    connect(SpeedButton3, &QAbstractButton::clicked, this, [this] { SpeedButton3Click(); });
+    connect(Guncelle, &QAbstractButton::clicked, this, [this] { GuncelleClick(); });
+    connect(SpeedButton2, &QAbstractButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(SpeedButton4, &QAbstractButton::clicked, this, [this] { SpeedButton4Click(); });
+    connect(SpeedButton5, &QAbstractButton::clicked, this, [this] { SpeedButton5Click(); });
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { SpeedButton5Click(); });
+    // The workstation's caller-ID source: a call while the window is open
+    // comes to the order being taken (the hub has logged it already).
+    connect(&callerid::TCallerIdHub::instance(), &callerid::TCallerIdHub::call, this,
+            [this](const callerid::Call &call) {
+                if (isVisible())
+                    CIDCallerID(call);
+            });
+}
+
+TFPaketSip::~TFPaketSip() = default;
+
+bool TFPaketSip::billOpen() const
+{
+    return FDM && FDM->tAdisyon->Active() && !FDM->tAdisyon->IsEmpty();
+}
+
+void TFPaketSip::FormShow()
+{
+    TFSimple::FormShow();
+    m_done = false;
+    m_ownBill = false;
+    try {
+        m_department = delivery::DeliveryDepartment();
+    } catch (const SqlError &e) {
+        Tell(e.message());
+        m_department.clear();
+    }
+    if (m_department.isEmpty())
+        ShowMessage(delivery::NoDepartmentText());
+    fillCustomers();
+    if (!billOpen() && FDM && !m_department.isEmpty())
+        m_ownBill = delivery::OpenDeliveryBill(*FDM, m_department);
+    // Without a bill (no delivery department, or the bill could not be made)
+    // the window only looks customers up and stores addresses.
+    const bool bill = billOpen();
+    for (QWidget *w : std::initializer_list<QWidget *>{DBNameL, DBLookupComboBox1, BtnMustSec, SpeedButton3, SpeedButton5, BtnPost})
+        w->setEnabled(bill);
+    showBill();
+    DBEdit6->setFocus();
+}
+
+void TFPaketSip::fillCustomers()
+{
+    const int current = billOpen() ? FDM->tAdisyon->AsInteger(QStringLiteral("MUSTERIID")) : 0;
+    for (QComboBox *box : {DBNameL, DBLookupComboBox1}) {
+        const bool byName = box == DBNameL;
+        box->clear();
+        box->addItem(QString(), 0);
+        TDDSet *c = nullptr;
+        if (!OpenNewQuery(c, byName ? QStringLiteral("SELECT MUSTERIID,UNVAN FROM MUSTERI ORDER BY UNVAN")
+                                    : QStringLiteral("SELECT MUSTERIID,KODU FROM MUSTERI ORDER BY KODU")))
+            continue;
+        std::unique_ptr<TDDSet> owner(c);
+        const QString shown = byName ? QStringLiteral("UNVAN") : QStringLiteral("KODU");
+        for (c->First(); !c->Eof(); c->Next())
+            box->addItem(c->AsString(shown), c->AsInteger(QStringLiteral("MUSTERIID")));
+        const int at = box->findData(current);
+        box->setCurrentIndex(at < 0 ? 0 : at);
+    }
+}
+
+void TFPaketSip::showBill()
+{
+    m_showing = true;
+    const bool open = billOpen();
+    const TDDSet *b = open ? FDM->tAdisyon : nullptr;
+    auto text = [b](const char *field) { return b ? b->AsString(QLatin1String(field)) : QString(); };
+    DBEdit1->setText(text(kName));
+    DBEdit2->setText(text(kAddress1));
+    DBEdit3->setText(text(kAddress2));
+    DBEdit4->setText(text(kTaxOffice));
+    DBEdit5->setText(text(kTaxNumber));
+    DBEdit6->setText(text(kPhone));
+    DBEdit7->setText(text("MASANO"));
+    const int id = b ? b->AsInteger(QStringLiteral("MUSTERIID")) : 0;
+    for (QComboBox *box : {DBNameL, DBLookupComboBox1}) {
+        const int at = box->findData(id);
+        box->setCurrentIndex(at < 0 ? 0 : at);
+    }
+    m_showing = false;
+}
+
+// A typed field goes into the bill as it is typed, in upper case.
+void TFPaketSip::fieldEdited(QLineEdit *edit, const QString &field, const QString &text)
+{
+    if (m_showing)
+        return;
+    const QString upper = QLocale(QLocale::Turkish).toUpper(text);
+    if (upper != text) {
+        const int at = edit->cursorPosition();
+        edit->setText(upper);
+        edit->setCursorPosition(at);
+    }
+    if (!billOpen())
+        return;
+    TDDSet &b = *FDM->tAdisyon;
+    try {
+        if (b.GetState() == TDDSet::dsBrowse && !b.Edit())
+            return;
+        b.SetValue(field, upper);
+    } catch (const SqlError &e) {
+        Tell(e.message());
+        showBill();
+    } catch (const AbortOperation &) {
+        showBill();
+    }
+}
+
+void TFPaketSip::customerChosen(QComboBox *box)
+{
+    if (m_showing || !billOpen())
+        return;
+    const int id = box->currentData().toInt();
+    if (id == 0)
+        return;
+    TDDSet &b = *FDM->tAdisyon;
+    try {
+        if (b.GetState() == TDDSet::dsBrowse && !b.Edit())
+            return;
+        b.SetValue(QStringLiteral("MUSTERIID"), id);
+    } catch (const SqlError &e) {
+        Tell(e.message());
+    } catch (const AbortOperation &) {
+    }
+    showBill();
+}
+
+void TFPaketSip::CIDCallerID(const callerid::Call &call)
+{
+    // The caller panel shows every call; the order takes it while it is open.
+    const delivery::Caller found = billOpen() ? delivery::TakeCall(*FDM, call.number) : delivery::FindDeliveryCaller(call.number);
+    RZD->setText(delivery::CallerPanelText(call.line, call.number, found.name));
+    showBill();
+}
+
+void TFPaketSip::BtnMustSecClick()
+{
+    if (billOpen() && delivery::ReadCustomerIntoBill(*FDM))
+        showBill();
+}
+
+void TFPaketSip::SpeedButton3Click()
+{
+    if (!billOpen())
+        return;
+    if (ShowSelectForm(FMustC, QStringLiteral("IPTAL=0")) != mrChosen || !billOpen())
+        return;
+    const int id = SelectionKey.toInt();
+    if (id == 0)
+        return;
+    TDDSet &b = *FDM->tAdisyon;
+    try {
+        if (b.GetState() == TDDSet::dsBrowse && !b.Edit())
+            return;
+        b.SetValue(QStringLiteral("MUSTERIID"), id);
+    } catch (const SqlError &e) {
+        Tell(e.message());
+    } catch (const AbortOperation &) {
+    }
+    showBill();
+}
+
+void TFPaketSip::GuncelleClick()
+{
+    if (!billOpen())
+        return;
+    const QString text = delivery::SaveAddress(*FDM);
+    if (text.isEmpty())
+        return;
+    LMsg->setText(text);
+    fillCustomers();
+    showBill();
+}
+
+void TFPaketSip::openHistory(const QString &sql)
+{
+    if (!billOpen())
+        return;
+    const int id = FDM->tAdisyon->AsInteger(QStringLiteral("MUSTERIID"));
+    qGecmis->Close();
+    qGecmis->CommandText = sql;
+    qGecmis->Parameters = delivery::HistoryValues(id);
+    QString err;
+    if (!qGecmis->Open(&err)) {
+        Tell(err);
+        return;
+    }
+    DBGrid1->ApplyColumns();
+    try {
+        LAdet->setText(delivery::BillCountText(delivery::BillCount(id)));
+    } catch (const SqlError &e) {
+        Tell(e.message());
+    }
+}
+
+void TFPaketSip::SpeedButton2Click()
+{
+    openHistory(delivery::LastOrdersSql());
+}
+
+void TFPaketSip::SpeedButton4Click()
+{
+    openHistory(delivery::MostOrderedSql());
+}
+
+void TFPaketSip::SpeedButton5Click()
+{
+    if (!billOpen() || !qGecmis->Active() || qGecmis->IsEmpty())
+        return;
+    const QString code = qGecmis->AsString(QStringLiteral("URUNKODU"));
+    delivery::AddProduct(*FDM, code);
+    showBill();
+}
+
+void TFPaketSip::BtnPostClick()
+{
+    if (!billOpen()) {
+        TFSimple::BtnPostClick();
+        return;
+    }
+    TDDSet &b = *FDM->tAdisyon;
+    if (b.GetState() != TDDSet::dsBrowse) {
+        // Another workstation's change of the same field refuses here (told);
+        // the window stays and shows the bill as it is stored now.
+        const bool stored = FDM->ChangeBill([&b] {
+            if (!b.Post())
+                throw AbortOperation();
+        });
+        if (!stored) {
+            showBill();
+            return;
+        }
+    }
+    m_done = true;
+    TFSimple::BtnPostClick();
+}
+
+void TFPaketSip::BtnVazgecClick()
+{
+    giveUp();
+    TFSimple::BtnVazgecClick();
+}
+
+void TFPaketSip::FormClose()
+{
+    // Closed without "&Siparişe Devam" (Esc, the close box): as "Vazgeç".
+    if (!m_done)
+        giveUp();
+    TFSimple::FormClose();
+}
+
+void TFPaketSip::giveUp()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    if (!FDM)
+        return;
+    if (m_ownBill) {
+        delivery::DiscardDeliveryBill(*FDM);
+        return;
+    }
+    TDDSet &b = *FDM->tAdisyon;
+    if (b.Active() && b.GetState() != TDDSet::dsBrowse)
+        b.Cancel();
+    FDM->CloseBillDataSets();
+}
+
+int TakeDeliveryOrder(QWidget *parent)
+{
+    TFPaketSip w(parent);
+    return w.exec();
+}
