@@ -7,8 +7,9 @@
 # throwaway demo program folder (scripts/demo-folder.sh); then, on the same
 # folder, the report windows (the report chooser, the runners' question, the
 # preview of a list and of a bill, the report designer, the output kind,
-# the check list, the chart window as bars and as a pie and the field
-# chooser), and the windows of the users and the company database (the
+# the check list, the chart window as bars and as a pie, the field
+# chooser, the report query dialog with its design page and the SQL report
+# designer with its query builder), and the windows of the users and the company database (the
 # sign-in, the company database choice, the user card, the group card, the
 # rights of a window, the please-wait window), and the customer card, its
 # movements and the fast-sale payment, and the room-charge payment and the

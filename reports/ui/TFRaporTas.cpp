@@ -235,6 +235,14 @@ TFRaporTas::TFRaporTas(QWidget *parent)
     connect(m_ui->Button1, &QPushButton::clicked, this, &TFRaporTas::Button1Click);
     connect(m_ui->BtnTasGonder, &QPushButton::clicked, this, &TFRaporTas::BtnTasGonderClick);
     fqbGrid1->horizontalHeader()->setStretchLastSection(true);
+    m_ui->fqbTableArea1->setMinimumHeight(220);
+    m_ui->fqbTableListBox1->setMinimumWidth(190);
+    m_ui->fqbJoinList->setMaximumHeight(56);
+    fqbGrid1->setMinimumHeight(150);
+    m_ui->SihirbazSag->setStretchFactor(0, 3);
+    m_ui->SihirbazSag->setStretchFactor(1, 4);
+    m_ui->SihirbazSplitter->setStretchFactor(0, 1);
+    m_ui->SihirbazSplitter->setStretchFactor(1, 5);
     fqbGrid1->setColumnWidth(0, 220);
     fqbGrid1->setColumnWidth(2, 260);
 
@@ -952,7 +960,11 @@ void TFRaporTas::refreshTableArea()
         auto *v = new QVBoxLayout(box);
         auto *remove = new QToolButton(box);
         remove->setObjectName(QStringLiteral("fqbKapat_") + t.alias);
-        remove->setText(QStringLiteral("Çıkar"));
+        remove->setText(QStringLiteral("X"));
+        remove->setToolTip(QStringLiteral("Tabloyu Çıkar"));
+        remove->setFixedSize(28, 24);
+        v->setContentsMargins(4, 2, 4, 4);
+        v->setSpacing(2);
         v->addWidget(remove, 0, Qt::AlignRight);
         auto *list = new FieldList;
         list->setParent(box);

@@ -16,6 +16,9 @@
 //   30-alan-secimi.png       the field chooser on the product table
 //   31-sorgu.png             the report query dialog on a product list report
 //   32-rapor-tasarim.png     the SQL report designer: the products run and a template made
+//   33-sql-sihirbazi.png     its query builder: products joined to their groups, a condition,
+//                            a sort and the statement made
+//   34-sorgu-tasarim.png     the report query dialog's design page (the report file)
 //
 // The messages of the run go to the quiet prompter (answered "no").
 #include "DefaultDesigns.h"
@@ -48,6 +51,8 @@
 #include <QDir>
 #include <QListWidget>
 #include <QTableView>
+#include <QTableWidget>
+#include <QTabWidget>
 #include <QTextStream>
 #include <QTimer>
 
@@ -280,6 +285,32 @@ int main(int argc, char **argv)
         w.N2RaporuYkle1Click();
         w.TasarmHazrla1Click();
         Save(&w, QStringLiteral("32-rapor-tasarim.png"));
+    }
+    {   // the SQL report designer's query builder
+        TFRaporTas w;
+        w.resize(1640, 860);
+        w.show();
+        w.findChild<QTabWidget *>(QStringLiteral("PC"))->setCurrentIndex(1);
+        const QString u = w.AddBuilderTable(QStringLiteral("URUN"));
+        const QString g = w.AddBuilderTable(QStringLiteral("URUNGRUP"));
+        w.AddBuilderJoin({u, QStringLiteral("GRUP"), g, QStringLiteral("KODU"), false});
+        w.SetBuilderField(u, QStringLiteral("KODU"), true);
+        w.SetBuilderField(u, QStringLiteral("ADI"), true);
+        w.SetBuilderField(g, QStringLiteral("ADI"), true);
+        w.SetBuilderField(u, QStringLiteral("FIYAT"), true);
+        w.fqbGrid1->item(3, 2)->setText(QStringLiteral("> 10"));
+        if (auto *sort = qobject_cast<QComboBox *>(w.fqbGrid1->cellWidget(1, 3)))
+            sort->setCurrentIndex(1);
+        w.Button1Click();
+        Save(&w, QStringLiteral("33-sql-sihirbazi.png"));
+    }
+    {   // the report query dialog's design page
+        TFFilitre w(QStringLiteral("URUNLER.RPR"));
+        w.resize(900, 620);
+        w.show();
+        w.PC->setCurrentIndex(1);
+        Save(&w, QStringLiteral("34-sorgu-tasarim.png"));
+        w.PC->setCurrentIndex(0);
     }
     SetReportOutputs(nullptr);
     return g_ok ? 0 : 1;
