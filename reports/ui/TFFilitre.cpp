@@ -6,6 +6,7 @@
 #include "PrintDispatcher.h"
 #include "ProgramFolder.h"
 #include "ReportGlobals.h"
+#include "StdDataWindow.h"
 #include "TDDSet.h"
 #include "TFGrafik.h"
 #include "TFRaporTas.h"
@@ -96,8 +97,7 @@ TFFilitre::TFFilitre(const QString &reportName, QWidget *parent)
     connect(Vazgec, &QPushButton::clicked, this, &QDialog::reject);
     connect(BitBtn1, &QPushButton::clicked, this, &TFFilitre::BitBtn1Click);
     connect(BDizayn, &QPushButton::clicked, this, &TFFilitre::BDizaynClick);
-    connect(m_ui->SpeedButton1, &QAbstractButton::clicked, this,
-            [] { ShowInfo(QStringLiteral("Rapor yetkileri Yetki Tanımları penceresinden verilir.")); });
+    connect(m_ui->SpeedButton1, &QAbstractButton::clicked, this, &TFFilitre::SpeedButton1Click);
     connect(m_ui->SpeedButton2, &QAbstractButton::clicked, this, &TFFilitre::SpeedButton2Click);
     connect(PC, &QTabWidget::currentChanged, this, &TFFilitre::PCChange);
     connect(cb1, &QCheckBox::toggled, this, [this](bool on) {
@@ -472,6 +472,19 @@ void TFFilitre::SpeedButton2Click()
         lines << ftpupdate::FetchFile(a, QStringLiteral("FR3"), QStringLiteral("FR3\\"), m_report.DesignName()).message;
     ShowInfo(lines.join(QLatin1Char('\n')));
     LoadReport();
+}
+
+void TFFilitre::SpeedButton1Click()
+{
+    if (!AskSystemPassword())
+        return;
+    // The rights window of the administration (installed by the program)
+    // lists the report's rows; new rows take the report file name.
+    if (!TStdDataWindow::OpenRightsWindow) {
+        ShowInfo(QStringLiteral("Rapor yetkileri Yetki Tanımları penceresinden verilir."));
+        return;
+    }
+    TStdDataWindow::OpenRightsWindow(ReportName, QStringLiteral("FORM=") + SQLQuote(ReportName));
 }
 
 void TFFilitre::GroupBox7Click()

@@ -67,6 +67,8 @@ public:
     void BrowseValue(int row, bool last, bool up);
     void BitBtn1Click();
     void BDizaynClick();
+    // "Yetkiler": the report's rows of the rights window, after the system password.
+    void SpeedButton1Click();
     void SpeedButton2Click();
     void GroupBox7Click();
     void PCChange(int page);

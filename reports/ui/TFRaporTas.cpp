@@ -36,6 +36,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QStandardItemModel>
@@ -596,24 +598,21 @@ bool TFRaporTas::AYukleExecute(const QString &chosen)
     return true;
 }
 
+// The grid as it is shown, with the title above, in the print preview
+// (A4; printed from there).
 void TFRaporTas::AYazdirExecute()
 {
     if (!m_q->Active())
         return;
-    QStringList lines{EBaslik->text(), QString()};
-    QStringList head;
-    for (int i = 0; i < m_q->FieldCount(); ++i)
-        if (!DBG->isColumnHidden(i))
-            head << m_q->FieldName(i).leftJustified(15, QLatin1Char(' '), true);
-    lines << head.join(QLatin1Char(' ')) << QString(head.join(QLatin1Char(' ')).size(), QLatin1Char('-'));
-    for (m_q->First(); !m_q->Eof(); m_q->Next()) {
-        QStringList row;
-        for (int i = 0; i < m_q->FieldCount(); ++i)
-            if (!DBG->isColumnHidden(i))
-                row << m_q->Value(m_q->FieldName(i)).toString().leftJustified(15, QLatin1Char(' '), true);
-        lines << row.join(QLatin1Char(' '));
-    }
-    ReportOutputs()->ShowReportText(EBaslik->text(), lines);
+    const gridout::Table t = gridout::TableOf(DBG, EBaslik->text().trimmed());
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(6.35, 6.35, 6, 12.7), QPageLayout::Millimeter);
+    printer.setDocName(EBaslik->text().trimmed());
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setWindowTitle(EBaslik->text().trimmed());
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&t](QPrinter *p) { gridout::PrintTable(t, p); });
+    preview.exec();
 }
 
 void TFRaporTas::ARivuvezExcelExecute()

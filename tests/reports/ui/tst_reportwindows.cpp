@@ -8,6 +8,8 @@
 // memo's line tools and the query dialog's captions in another language.
 #include "ExcelExport.h"
 #include "GridOutputs.h"
+#include "../../StdForms/ModalDriver.h"
+#include "StdDataWindow.h"
 #include "Passwords.h"
 #include "Prompter.h"
 #include "ProgramFolder.h"
@@ -107,6 +109,7 @@ private Q_SLOTS:
     void exportsAndMemoTools();
     void queryDialogTranslated();
     void listEditing();
+    void rightsAndPrintPreview();
 
 private:
     std::unique_ptr<testenv::Workspace> m_ws;
@@ -484,6 +487,40 @@ void TstReportWindows::listEditing()
     QCOMPARE(w.DBG->editTriggers(), QAbstractItemView::NoEditTriggers);
     RunSQL2(QStringLiteral("DELETE FROM CARIISL WHERE KODU LIKE 'E%'"));
     UserLevel = 1;
+}
+
+void TstReportWindows::rightsAndPrintPreview()
+{
+    ScriptedPrompter *p = m_ws->prompter();
+    p->clear();
+    QStringList opened;
+    const auto saved = TStdDataWindow::OpenRightsWindow;
+    TStdDataWindow::OpenRightsWindow = [&opened](const QString &caption, const QString &filter) {
+        opened << caption << filter;
+    };
+    WriteConfig(QStringLiteral("Sistem"), QStringLiteral("Sistem Şifresi"), HashPassword(QStringLiteral("42")));
+    {
+        TFFilitre w(QStringLiteral("CARI.RPR"));
+        p->passwords = {QStringLiteral("0")};
+        w.SpeedButton1Click();
+        QVERIFY(opened.isEmpty());
+        p->passwords = {QStringLiteral("42")};
+        w.SpeedButton1Click();
+        QCOMPARE(opened, (QStringList{QStringLiteral("CARI.RPR"), QStringLiteral("FORM='CARI.RPR'")}));
+    }
+    TStdDataWindow::OpenRightsWindow = saved;
+    // "Yazdır": the shown grid under its title in the print preview.
+    TFRaporTas w;
+    w.MM->setPlainText(QStringLiteral("SELECT KODU,BORC FROM CARIISL ORDER BY KODU"));
+    QVERIFY(w.N2RaporuYkle1Click());
+    w.EBaslik->setText(QStringLiteral("Borç Listesi"));
+    QString seen;
+    testenv::OnNextModal([&seen](QWidget *m) {
+        seen = QLatin1String(m->metaObject()->className()) + QLatin1Char(' ') + m->windowTitle();
+        m->close();
+    });
+    w.AYazdirExecute();
+    QCOMPARE(seen, QStringLiteral("QPrintPreviewDialog Borç Listesi"));
 }
 
 QTEST_MAIN(TstReportWindows)
