@@ -7,6 +7,7 @@
 #include "CardReaders.h"
 #include "MainTableOps.h"
 #include "TFCalls.h"
+#include "TFPaketSip.h"
 #include "RestaurantPayment.h"
 #include "TFOdaNo.h"
 #include "TFOdemeFastF.h"
@@ -444,7 +445,6 @@ const QHash<QString, QString> &ComingWindows()
         {QStringLiteral("KartSat1"), QStringLiteral("\"Müşteri Cari\" penceresi")},
         {QStringLiteral("RaporTasarm1"), QStringLiteral("\"Rapor Tasarim\" penceresi")},
         {QStringLiteral("F4MasaListesi1"), QStringLiteral("\"Açık Adisyon Listesi\" penceresi")},
-        {QStringLiteral("PaketSipariiAl1"), QStringLiteral("\"Paket Sipariş Alma\" penceresi")},
         {QStringLiteral("PaketDatmlarYap1"), QStringLiteral("\"Sipariş Dağıtım\" penceresi")},
     };
     return windows;
@@ -674,6 +674,13 @@ void TFMain::connectMenuItems()
         {QStringLiteral("MasaBirletir1"), [this] { MasaBirletir1Click(); }},
         {QStringLiteral("BakaMasayaAktar1"), [this] { BtnAktarClick(); }},
         {QStringLiteral("CallerID1"), [] { OpenCallLog(); }},
+        // "Paket Siparişi Al": the delivery order window; the bill it leaves
+        // open goes on in the window.
+        {QStringLiteral("PaketSipariiAl1"),
+         [this] {
+             TakeDeliveryOrder(this);
+             ShowWorkPage();
+         }},
         {QStringLiteral("TmMasalarTemizle1"),
          [this] {
              if (tableops::FreeAllTables())

@@ -969,14 +969,12 @@ void TstTFMain::notReadyItems()
     QVERIFY(showWindow());
     TFMain &w = *m_main;
     ws.prompter()->clear();
-    // A window of a later step is named; an item of the open bill asks for one.
-    w.MenuAction(QStringLiteral("PaketSipariiAl1"))->trigger();   // "Paket Siparişi Al"
+    // A missing report runner is named; an item of the open bill asks for one.
     w.BtnAktar->click();
     w.MenuAction(QStringLiteral("Sil1"))->trigger();
     RunUserReportHook = nullptr;
     w.MenuAction(QStringLiteral("GarsonAnalizi1"))->trigger();
-    QCOMPARE(ws.prompter()->messages(), (QStringList{TFMain::NotReadyText(QStringLiteral("\"Paket Sipariş Alma\" penceresi")),
-                                                     TFMain::SelectTableText(),
+    QCOMPARE(ws.prompter()->messages(), (QStringList{TFMain::SelectTableText(),
                                                      TFMain::SelectTableText(),
                                                      TFMain::NotReadyText(QStringLiteral("Rapor çalıştırıcı"))}));
     // A report item runs its report file once a runner is there.
