@@ -148,4 +148,44 @@ CancelOutcome CancelBill(TFDM &fdm)
     return outcome;
 }
 
+QString OpenBillListCondition(const QString &department, bool receiptOnly, bool closedToo, const QString &ownWaiter)
+{
+    QString condition = QStringLiteral("DEPKODU=") + SQLQuote(department) +
+                        (receiptOnly ? QStringLiteral(" AND FISLI<>0 AND ") : QStringLiteral(" AND ")) +
+                        (closedToo ? QStringLiteral(" 1=1 ") : QStringLiteral(" MASANO NOT LIKE 'Z%'"));
+    if (!ownWaiter.isEmpty())
+        condition += QStringLiteral(" AND YETKILIKODU = ") + SQLQuote(ownWaiter);
+    return condition;
+}
+
+bool OwnBillsOnly()
+{
+    return ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Garson Sadece Kendi Masalarini Gorebilsin"), QStringLiteral("0")) ==
+           QLatin1String("1");
+}
+
+QString ListedBillGoneText()
+{
+    return QStringLiteral("Bu adisyon başka bir terminalde kapatılmış veya silinmiş; liste yenilendi.");
+}
+
+bool ReopenListedBill(TFDM &fdm, int billKey)
+{
+    try {
+        const QString there = SQLLookup(QStringLiteral("SELECT COUNT(*) FROM ADISYON WHERE FISCOUNTER=") + QString::number(billKey));
+        if (there.toInt() == 0) {
+            fdm.CloseBillDataSets();
+            Refuse(ListedBillGoneText());
+            return false;
+        }
+    } catch (const SqlError &e) {
+        Refuse(e.message());
+        return false;
+    }
+    if (fdm.OpenTableBill(QString(), billKey))
+        return true;
+    fdm.CloseBillDataSets();
+    return false;
+}
+
 }  // namespace tableops

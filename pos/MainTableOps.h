@@ -33,4 +33,18 @@ bool NameBill(TFDM &fdm);
 enum class CancelOutcome { Deleted, Kept, Declined, Failed };
 CancelOutcome CancelBill(TFDM &fdm);
 
+// ---- The open-bill list ("Açık Adisyon Listesi", "F4  Masa Listesi") ----------
+// The list's condition: the department's bills; with `receiptOnly` only those
+// with a receipt (FISLI); without `closedToo` not the closed ones ("Z...");
+// with an `ownWaiter` only the bills that waiter opened (YETKILIKODU).
+QString OpenBillListCondition(const QString &department, bool receiptOnly, bool closedToo,
+                              const QString &ownWaiter = QString());
+// Adisyon/"Garson Sadece Kendi Masalarini Gorebilsin" is "1".
+bool OwnBillsOnly();
+QString ListedBillGoneText();   // the chosen bill is no longer there
+// "&Seç": the chosen bill opened by its key with its lines. A bill that
+// another workstation deleted or archived meanwhile is told and the bill data
+// sets are closed. True when the bill is open.
+bool ReopenListedBill(TFDM &fdm, int billKey);
+
 }  // namespace tableops

@@ -3,12 +3,18 @@
 #include "CallerId.h"
 #include "Delivery.h"
 #include "FormLauncher.h"
+#include "TFMustC.h"
 
 #include <QBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 
 QPointer<TFCalls> FCalls;
+
+std::function<void()> TFCalls::OpenCards = [] { OpenAllCards(); };
+std::function<void()> TFCalls::NewCard = [] { SellCard(); };
 
 TFCalls::TFCalls(QWidget *parent) : TFStdDao(parent)
 {
@@ -49,9 +55,25 @@ TFCalls::TFCalls(QWidget *parent) : TFStdDao(parent)
     connect(&callerid::TCallerIdHub::instance(), &callerid::TCallerIdHub::call, this,
             [this](const callerid::Call &call, int, const QString &name) {
                 RZD->setText(delivery::CallerPanelText(call.line, call.number, name));
-                if (tCalls->Active())
+                if (tCalls->Active()) {
                     ReopenDataSet(tCalls);   // the new call on top
+                    RecordNoShow();          // and counted
+                }
             });
+    QMenu *cards = StdMenu->addMenu(QStringLiteral("Kartlar"));
+    cards->setObjectName(QStringLiteral("Kartlar"));
+    Kartlar1 = cards->addAction(QStringLiteral("Kartlar"));
+    Kartlar1->setObjectName(QStringLiteral("Kartlar1"));
+    YeniKart1 = cards->addAction(QStringLiteral("Yeni Kart"));
+    YeniKart1->setObjectName(QStringLiteral("YeniKart1"));
+    connect(Kartlar1, &QAction::triggered, this, [] {
+        if (OpenCards)
+            OpenCards();
+    });
+    connect(YeniKart1, &QAction::triggered, this, [] {
+        if (NewCard)
+            NewCard();
+    });
 }
 
 void OpenCallLog()

@@ -6,6 +6,7 @@
 #include "CallerId.h"
 #include "CardReaders.h"
 #include "MainTableOps.h"
+#include "TFAListe.h"
 #include "TFCalls.h"
 #include "TFPaketSip.h"
 #include "RestaurantPayment.h"
@@ -25,6 +26,7 @@
 #include "LineOperations.h"
 #include "LineWindows.h"
 #include "TFMasaT.h"
+#include "TFSIPDAGITIM.h"
 #include "OrderEntry.h"
 #include "TFDYSec.h"
 #include "TFGYetki.h"
@@ -444,8 +446,6 @@ const QHash<QString, QString> &ComingWindows()
         {QStringLiteral("TmCariKartlar1"), QStringLiteral("\"Müşteri Cari\" penceresi")},
         {QStringLiteral("KartSat1"), QStringLiteral("\"Müşteri Cari\" penceresi")},
         {QStringLiteral("RaporTasarm1"), QStringLiteral("\"Rapor Tasarim\" penceresi")},
-        {QStringLiteral("F4MasaListesi1"), QStringLiteral("\"Açık Adisyon Listesi\" penceresi")},
-        {QStringLiteral("PaketDatmlarYap1"), QStringLiteral("\"Sipariş Dağıtım\" penceresi")},
     };
     return windows;
 }
@@ -674,6 +674,28 @@ void TFMain::connectMenuItems()
         {QStringLiteral("MasaBirletir1"), [this] { MasaBirletir1Click(); }},
         {QStringLiteral("BakaMasayaAktar1"), [this] { BtnAktarClick(); }},
         {QStringLiteral("CallerID1"), [] { OpenCallLog(); }},
+        {QStringLiteral("PaketDatmlarYap1"), [] { OpenDeliveryRuns(); }},
+        // "F4  Masa Listesi": the open bill's new lines sent and the bill
+        // closed, then the open-bill list; a chosen bill is open for a line.
+        {QStringLiteral("F4MasaListesi1"),
+         [this] {
+             if (BillOpen()) {
+                 BtnSiparisClick();
+                 FDM->CloseBillDataSets();
+             }
+             TFAListe list(this);
+             list.SetBillModule(FDM);
+             const bool chosen = list.exec() == QDialog::Accepted && BillOpen();
+             for (QWidget *b : {static_cast<QWidget *>(BtnSiparis), static_cast<QWidget *>(BtnAdisyon),
+                                static_cast<QWidget *>(Btnfatura)})
+                 b->setVisible(true);
+             if (chosen) {
+                 ShowWorkPage();
+                 SBEkleClick();
+             } else {
+                 RefreshTableMap();
+             }
+         }},
         // "Paket Siparişi Al": the delivery order window; the bill it leaves
         // open goes on in the window.
         {QStringLiteral("PaketSipariiAl1"),

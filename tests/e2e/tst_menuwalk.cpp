@@ -42,7 +42,6 @@ namespace {
 const QHash<QString, QString> &StillOpenEntries()
 {
     static const QHash<QString, QString> open = {
-        {QStringLiteral("PaketDatmlarYap1"), QStringLiteral("the delivery window \"Sipariş Dağıtım\"")},
     };
     return open;
 }

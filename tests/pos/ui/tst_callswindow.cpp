@@ -1,5 +1,6 @@
 // The call log window: a call sent by UDP is logged by the caller-ID hub and
-// reaches the open window's caller panel and its list (both engines).
+// reaches the open window's caller panel, its list and its count; the menu
+// "Kartlar" opens the customer cards, "Yeni Kart" a new one (both engines).
 #include "../PosTestFixture.h"
 #include "CallerId.h"
 #include "Prompter.h"
@@ -7,6 +8,7 @@
 #include "TFSDM.h"
 #include "TestEnv.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -46,16 +48,29 @@ void TstCallsWindow::callReachesTheWindow()
     QCOMPARE(w->windowTitle(), QStringLiteral("Calls"));
     QVERIFY(w->tCalls->Active());
     QCOMPARE(w->tCalls->RecordCount(), 1);
+    QTRY_COMPARE(w->CountText(), QStringLiteral("Toplam : 1 Kayıt"));
     sender.writeDatagram(QByteArray("2;05321112233"), QHostAddress::LocalHost, port);
     QVERIFY(spy.wait(3000));
     QCOMPARE(w->RZD->text(), QStringLiteral("2 : 05321112233 AYSE YILMAZ"));
     QTRY_COMPARE(w->tCalls->RecordCount(), 2);
     QCOMPARE(w->tCalls->AsString(QStringLiteral("TEL")), QStringLiteral("05321112233"));   // newest first
+    QCOMPARE(w->CountText(), QStringLiteral("Toplam : 2 Kayıt"));
     const QString dir = qEnvironmentVariable("ZIVO_SCREENSHOTS");
     if (!dir.isEmpty())
         w->grab().save(QDir(dir).filePath(QStringLiteral("71-arayanlar.png")));
     w->BitBtn2->click();
     QVERIFY(w->RZD->text().isEmpty());
+    QStringList opened;
+    const auto cards = TFCalls::OpenCards, newCard = TFCalls::NewCard;
+    TFCalls::OpenCards = [&opened] { opened << QStringLiteral("Kartlar"); };
+    TFCalls::NewCard = [&opened] { opened << QStringLiteral("Yeni Kart"); };
+    QCOMPARE(w->Kartlar1->text(), QStringLiteral("Kartlar"));
+    QCOMPARE(w->YeniKart1->text(), QStringLiteral("Yeni Kart"));
+    w->Kartlar1->trigger();
+    w->YeniKart1->trigger();
+    TFCalls::OpenCards = cards;
+    TFCalls::NewCard = newCard;
+    QCOMPARE(opened, (QStringList{QStringLiteral("Kartlar"), QStringLiteral("Yeni Kart")}));
     w->close();
     delete w;
     hub.setSource(nullptr);

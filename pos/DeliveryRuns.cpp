@@ -1,0 +1,219 @@
+#include "DeliveryRuns.h"
+
+#include "Messages.h"
+#include "Prompter.h"
+#include "SqlError.h"
+#include "TDDSet.h"
+#include "TFSDM.h"
+#include "Transaction.h"
+
+#include <QSqlQuery>
+
+namespace delivery {
+
+QString BillGoneText()
+{
+    return QStringLiteral("Bu sipariş başka bir terminalde kapatılmış veya silinmiş; liste yenilendi.");
+}
+
+QString BillOnOtherRunText()
+{
+    return QStringLiteral("Bu sipariş başka bir terminalde başka bir dağıtıma verilmiş; liste yenilendi.");
+}
+
+QString BillNotOnRunText()
+{
+    return QStringLiteral("Bu sipariş başka bir terminalde bu dağıtımdan çıkarılmış; liste yenilendi.");
+}
+
+QString RunGoneText()
+{
+    return QStringLiteral("Bu dağıtım başka bir terminalde silinmiş; liste yenilendi.");
+}
+
+QString RunReturnedText()
+{
+    return QStringLiteral("Bu dağıtımın dönüşü başka bir terminalde girilmiş; liste yenilendi.");
+}
+
+QString BillAddedText()
+{
+    return QStringLiteral("Eklendi");
+}
+
+QString DailyRunsReport()
+{
+    return QStringLiteral("SIPDAG001.rpr");
+}
+
+QString RunsBetweenDatesReport()
+{
+    return QStringLiteral("SIPDAG002.rpr");
+}
+
+QString RunTotalsReport()
+{
+    return QStringLiteral("SIPDAG003.rpr");
+}
+
+}  // namespace delivery
+
+using namespace delivery;
+
+namespace {
+
+// A refusal: what another workstation did, told to the user.
+struct Refusal {
+    QString text;
+};
+
+TRivuvezDB &Db()
+{
+    if (!FSDM || !FSDM->DB)
+        throw SqlError(TRivuvezDB::ConnectionLostPrefix() + QStringLiteral("yok."));
+    return *FSDM->DB;
+}
+
+void Exec(const QString &sql, const QVariantList &values)
+{
+    QString err;
+    if (!Db().Execute(sql, &err, 0, nullptr, values))
+        throw SqlError(err);
+}
+
+// The run's row, locked to the end of the transaction; refused when gone.
+void LockRun(int runKey)
+{
+    QString err;
+    auto q = TDDSet::RunBound(Db(), QStringLiteral("SELECT SIPDAGITIMID FROM SIPDAGITIM WHERE SIPDAGITIMID=?") + Db().LockRowsClause(),
+                              {runKey}, &err);
+    if (!q)
+        throw SqlError(err);
+    if (!q->next())
+        throw Refusal{RunGoneText()};
+}
+
+// The bill's run as stored (0 for none), its row locked; refused when gone.
+int LockedBillRun(int billKey)
+{
+    QString err;
+    auto q = TDDSet::RunBound(Db(), QStringLiteral("SELECT SIPDAGITIMID FROM ADISYON WHERE FISCOUNTER=?") + Db().LockRowsClause(),
+                              {billKey}, &err);
+    if (!q)
+        throw SqlError(err);
+    if (!q->next())
+        throw Refusal{BillGoneText()};
+    return q->value(0).isNull() ? 0 : q->value(0).toInt();
+}
+
+RunChange Change(const std::function<void()> &change)
+{
+    try {
+        ScopedTransaction transaction(Db());
+        change();
+        transaction.Commit();
+        return RunChange::Done;
+    } catch (const Refusal &r) {
+        ShowError(r.text);
+        return RunChange::Refused;
+    } catch (const SqlError &e) {
+        ShowError(e.message());
+    }
+    return RunChange::Failed;
+}
+
+}  // namespace
+
+namespace delivery {
+
+RunChange GiveBillToRun(int billKey, int runKey)
+{
+    if (billKey == 0 || runKey == 0)
+        return RunChange::Failed;
+    return Change([&] {
+        LockRun(runKey);
+        const int stored = LockedBillRun(billKey);
+        if (stored == runKey)
+            return;
+        if (stored != 0)
+            throw Refusal{BillOnOtherRunText()};
+        Exec(QStringLiteral("UPDATE ADISYON SET SIPDAGITIMID=? WHERE FISCOUNTER=?"), {runKey, billKey});
+    });
+}
+
+RunChange TakeBillOffRun(int billKey, int runKey)
+{
+    if (billKey == 0 || runKey == 0)
+        return RunChange::Failed;
+    return Change([&] {
+        if (LockedBillRun(billKey) != runKey)
+            throw Refusal{BillNotOnRunText()};
+        Exec(QStringLiteral("UPDATE ADISYON SET SIPDAGITIMID=0 WHERE FISCOUNTER=?"), {billKey});
+    });
+}
+
+bool RecalculateRun(TDDSet &runs)
+{
+    if (!runs.Active() || runs.IsEmpty())
+        return false;
+    try {
+        ScopedTransaction transaction(Db());
+        // The run as stored, locked: another workstation's return or total
+        // meanwhile is taken over, not written over.
+        if (!runs.RebaseRecord(Db().LockRowsClause()))
+            throw Refusal{RunGoneText()};
+        QString err;
+        auto q = TDDSet::RunBound(Db(), QStringLiteral("SELECT SUM(TOPLAM) FROM ADISYON WHERE SIPDAGITIMID=?"),
+                                  {runs.AsInteger(QStringLiteral("SIPDAGITIMID"))}, &err);
+        if (!q)
+            throw SqlError(err);
+        const double total = q->next() ? q->value(0).toDouble() : 0.0;
+        if (runs.GetState() == TDDSet::dsBrowse && !runs.Edit())
+            throw AbortOperation();
+        runs.SetValue(QStringLiteral("TOPLAM"), qRound64(total * 100) / 100.0);
+        if (!runs.Post())
+            throw AbortOperation();
+        transaction.Commit();
+        return true;
+    } catch (const Refusal &r) {
+        if (runs.GetState() != TDDSet::dsBrowse)
+            runs.Cancel();
+        ShowError(r.text);
+    } catch (const SqlError &e) {
+        ShowError(e.message());
+    } catch (const AbortOperation &) {
+    }
+    return false;
+}
+
+bool ReturnRun(TDDSet &runs, const QTime &now)
+{
+    if (!runs.Active() || runs.IsEmpty())
+        return false;
+    if (!runs.IsNull(QStringLiteral("BITISSAAT")))
+        return true;
+    try {
+        ScopedTransaction transaction(Db());
+        if (runs.GetState() == TDDSet::dsBrowse && !runs.RebaseRecord(Db().LockRowsClause()))
+            throw Refusal{RunGoneText()};
+        if (!runs.IsNull(QStringLiteral("BITISSAAT")))
+            throw Refusal{RunReturnedText()};
+        if (runs.GetState() == TDDSet::dsBrowse && !runs.Edit())
+            throw AbortOperation();
+        runs.SetValue(QStringLiteral("BITISSAAT"), QTime(now.hour(), now.minute()));
+        if (!runs.Post())
+            throw AbortOperation();
+        transaction.Commit();
+        return true;
+    } catch (const Refusal &r) {
+        ShowError(r.text);
+    } catch (const SqlError &e) {
+        ShowError(e.message());
+    } catch (const AbortOperation &) {
+    }
+    if (runs.GetState() != TDDSet::dsBrowse)
+        runs.Cancel();
+    return false;
+}
+
+}  // namespace delivery

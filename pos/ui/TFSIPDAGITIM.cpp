@@ -1,0 +1,310 @@
+#include "TFSIPDAGITIM.h"
+
+#include "Delivery.h"
+#include "DeliveryRuns.h"
+#include "FormLauncher.h"
+#include "Fr3Runners.h"
+#include "Messages.h"
+#include "PosWidgets.h"
+#include "SqlError.h"
+#include "TFAListe.h"
+#include "TFDM.h"
+#include "TFSDM.h"
+#include "ui_TFSIPDAGITIM.h"
+
+#include <QCheckBox>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+QPointer<TFSIPDAGITIM> FSIPDAGITIM;
+
+std::function<void(int runKey)> TFSIPDAGITIM::ShowOpenBillList = [](int runKey) {
+    TFAListe list;
+    list.SetRun(runKey);
+    list.exec();
+};
+
+namespace {
+
+// Runs the hooks one after the other (the window's script events first).
+TDDSet::Hook Chain(TDDSet::Hook first, TDDSet::Hook second)
+{
+    if (!first)
+        return second;
+    if (!second)
+        return first;
+    return [first, second](TDDSet &ds) {
+        first(ds);
+        second(ds);
+    };
+}
+
+void Reopen(TDDSet *ds)
+{
+    ds->Close();
+    QString err;
+    if (!ds->Open(&err))
+        ShowError(err);
+}
+
+}  // namespace
+
+TFSIPDAGITIM::TFSIPDAGITIM(QWidget *parent) : TFStdAdo(parent), m_ui(std::make_unique<Ui::TFSIPDAGITIM>())
+{
+    setObjectName(QStringLiteral("FSIPDAGITIM"));
+    setWindowTitle(QStringLiteral("Sipariş Dağıtım"));
+    resize(1100, 680);
+    tDBG->eTableName = QStringLiteral("SIPDAGITIM");
+    tDBG->eOrder = QStringLiteral("TARIH DESC");
+    SetColumns({{QStringLiteral("GKODU"), QStringLiteral("Dağıtıcı Kod"), 90, QString(), std::nullopt},
+                {QStringLiteral("TARIH"), QStringLiteral("Tarih"), 100, QString(), std::nullopt},
+                {QStringLiteral("BASSAAT"), QStringLiteral("Çıkış Saati"), 80, QStringLiteral("HH:MM"), std::nullopt},
+                {QStringLiteral("BASKM"), QStringLiteral("Başlangıç Km"), 90, QString(), std::nullopt},
+                {QStringLiteral("BITISSAAT"), QStringLiteral("Dönüş Saati"), 80, QStringLiteral("HH:MM"), std::nullopt},
+                {QStringLiteral("BITISKM"), QStringLiteral("Bitiş Km"), 90, QString(), std::nullopt},
+                {QStringLiteral("ARACNO"), QStringLiteral("Araç No"), 100, QString(), std::nullopt},
+                {QStringLiteral("TOPLAM"), QStringLiteral("Toplam"), 90, QString(), std::nullopt},
+                {QStringLiteral("ACIKLAMA"), QStringLiteral("Ek Notlar"), 220, QString(), std::nullopt}});
+
+    // The run's rules after the window's own script events.
+    const TDDSet::Hook newRecord = tDBG->OnNewRecord, before = tDBG->BeforePost;
+    delivery::InstallRunRules(*tDBG, CurrentWaiterCode);
+    tDBG->OnNewRecord = Chain(newRecord, tDBG->OnNewRecord);
+    tDBG->BeforePost = Chain(before, tDBG->BeforePost);
+
+    tRunBills = new TDDSet(this);
+    tRunBills->setObjectName(QStringLiteral("tRunBills"));
+    tRunBills->CommandText = QStringLiteral("SELECT * FROM ADISYON WHERE SIPDAGITIMID=? ORDER BY MASANO");
+    tRunBills->eNotClrCT = true;
+    tRunBills->eAllowedUpdateKinds = 0;
+    tPicker = new TDDSet(this);
+    tPicker->setObjectName(QStringLiteral("tPicker"));
+    tPicker->eTableName = QStringLiteral("ADISYON");
+    tPicker->eFilter = delivery::UnassignedCondition();
+    tPicker->eOrder = QStringLiteral("MASANO");
+    tPicker->eAllowedUpdateKinds = 0;
+
+    // The parts of forms/TFSIPDAGITIM.ui go to the list page's bottom row and
+    // to the record page.
+    m_parts = new QWidget(this);
+    m_parts->hide();
+    m_ui->setupUi(m_parts);
+    CBDagitimda = m_ui->CBDagitimda;
+    BtnDonus = m_ui->BtnDonus;
+    BtnSipSec = m_ui->BtnSipSec;
+    BtnDondum = m_ui->BtnDondum;
+    BtnHesapla = m_ui->BtnHesapla;
+    BtnCikar = m_ui->BtnCikar;
+    CBGonderilmemis = m_ui->CBGonderilmemis;
+    BtnAktar = m_ui->BtnAktar;
+    RunBills = m_ui->RunBills;
+    dbc1 = m_ui->dbc1;
+    if (QWidget *bottom = findChild<QWidget *>(QStringLiteral("GBALt")))
+        if (auto *row = qobject_cast<QBoxLayout *>(bottom->layout()))
+            row->insertWidget(0, m_ui->PListe);
+    if (QLayout *page = Panel3->layout())
+        page->addWidget(m_ui->PKayit);
+
+    for (TDBGrid *g : {RunBills, dbc1})
+        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    RunBills->SetDataSet(tRunBills, {{QStringLiteral("MASANO"), QStringLiteral("Masa No")},
+                                     {QStringLiteral("FUNVANI"), QStringLiteral("Ünvanı")},
+                                     {QStringLiteral("FADRESI1"), QStringLiteral("Adresi")},
+                                     {QStringLiteral("FADRESI2"), QStringLiteral("Adresi ")},
+                                     {QStringLiteral("TOPLAM"), QStringLiteral("Toplam")}});
+    dbc1->SetDataSet(tPicker, {{QStringLiteral("MASANO"), QStringLiteral("Masa No")},
+                               {QStringLiteral("FUNVANI"), QStringLiteral("Ünvanı")},
+                               {QStringLiteral("FADRESI1"), QStringLiteral("Adresi")},
+                               {QStringLiteral("FADRESI2"), QStringLiteral("Adresi ")}});
+
+    connect(CBDagitimda, &QCheckBox::clicked, this, [this] { DagitimdakilerClick(); });
+    connect(BtnDonus, &QPushButton::clicked, this, [this] { DonusClick(); });
+    connect(BtnSipSec, &QPushButton::clicked, this, [this] { SipSecClick(); });
+    connect(BtnDondum, &QPushButton::clicked, this, [this] { DondumClick(); });
+    connect(BtnHesapla, &QPushButton::clicked, this, [this] { HesaplaClick(); });
+    connect(BtnCikar, &QPushButton::clicked, this, [this] { CikarClick(); });
+    connect(CBGonderilmemis, &QCheckBox::clicked, this, [this] { GonderilmemisClick(); });
+    connect(BtnAktar, &QPushButton::clicked, this, [this] { AktarClick(); });
+    connect(dbc1, &QAbstractItemView::doubleClicked, this, [this] { AktarClick(); });
+    // The edit button closes the picker first.
+    if (EditRec)
+        connect(EditRec, &QPushButton::pressed, this, [this] {
+            if (CBGonderilmemis->isChecked()) {
+                CBGonderilmemis->setChecked(false);
+                GonderilmemisClick();
+            }
+        });
+    buildMenu();
+}
+
+TFSIPDAGITIM::~TFSIPDAGITIM()
+{
+    tDBG->WriteScope = nullptr;
+}
+
+void TFSIPDAGITIM::buildMenu()
+{
+    Raporlar = StdMenu->addMenu(QStringLiteral("Raporlar"));
+    Raporlar->setObjectName(QStringLiteral("Raporlar1"));
+    const QList<QPair<QString, QString>> reports = {
+        {QStringLiteral("Günlük Dağıtım Raporu"), delivery::DailyRunsReport()},
+        {QStringLiteral("Tarihler Arası Dağıtım Raporu"), delivery::RunsBetweenDatesReport()},
+        {QStringLiteral("Dağıtım Toplamları"), delivery::RunTotalsReport()}};
+    for (const auto &r : reports) {
+        QAction *a = Raporlar->addAction(r.first);
+        connect(a, &QAction::triggered, this, [file = r.second] {
+            try {
+                RunUserReport(file);
+            } catch (const SqlError &e) {
+                ShowError(e.message());
+            }
+        });
+    }
+}
+
+int TFSIPDAGITIM::CurrentRun() const
+{
+    return tDBG->Active() && !tDBG->IsEmpty() ? tDBG->AsInteger(QStringLiteral("SIPDAGITIMID")) : 0;
+}
+
+bool TFSIPDAGITIM::savedRun()
+{
+    if (tDBG->Active() && tDBG->GetState() != TDDSet::dsBrowse) {
+        try {
+            if (!tDBG->Post())
+                return false;
+        } catch (const SqlError &e) {
+            ShowError(e.message());
+            return false;
+        }
+    }
+    return CurrentRun() != 0;
+}
+
+void TFSIPDAGITIM::FormShow()
+{
+    TFStdAdo::FormShow();
+    ReopenBills();
+}
+
+void TFSIPDAGITIM::AfterScroll()
+{
+    TFStdAdo::AfterScroll();
+    if (tDBG->GetState() == TDDSet::dsBrowse)
+        ReopenBills();
+}
+
+void TFSIPDAGITIM::PCChange()
+{
+    TFStdAdo::PCChange();
+    if (CurrentPage() == RecordPage)
+        ReopenBills();
+}
+
+void TFSIPDAGITIM::ReopenBills()
+{
+    tRunBills->Close();
+    tRunBills->Parameters = {CurrentRun()};
+    QString err;
+    if (!tRunBills->Open(&err))
+        ShowError(err);
+    RunBills->ApplyColumns();
+    if (CBGonderilmemis->isChecked())
+        Reopen(tPicker);
+    dbc1->ApplyColumns();
+}
+
+void TFSIPDAGITIM::DagitimdakilerClick()
+{
+    tDBG->eFilter = CBDagitimda->isChecked() ? QStringLiteral("BITISSAAT IS NULL ") : QString();
+    try {
+        FiltreUygula();
+    } catch (const SqlError &e) {
+        ShowError(e.message());
+    }
+}
+
+void TFSIPDAGITIM::DonusClick(const QTime &now)
+{
+    if (!tDBG->Active() || tDBG->IsEmpty())
+        return;
+    const int row = tDBG->RecNo();
+    if (!delivery::ReturnRun(*tDBG, now)) {
+        ReopenDataSet(tDBG);
+        return;
+    }
+    if (row + 1 < tDBG->RecordCount())
+        tDBG->SetRecNo(row + 1);
+}
+
+void TFSIPDAGITIM::SipSecClick()
+{
+    if (!savedRun())
+        return;
+    if (ShowOpenBillList)
+        ShowOpenBillList(CurrentRun());
+    ReopenBills();
+    delivery::RecalculateRun(*tDBG);
+}
+
+void TFSIPDAGITIM::DondumClick(const QTime &now)
+{
+    if (!tDBG->Active() || tDBG->IsEmpty())
+        return;
+    try {
+        delivery::MarkReturned(*tDBG, now);
+    } catch (const SqlError &e) {
+        ShowError(e.message());
+    }
+    RefreshRecordPage();
+}
+
+void TFSIPDAGITIM::HesaplaClick()
+{
+    if (!savedRun())
+        return;
+    delivery::RecalculateRun(*tDBG);
+    RefreshRecordPage();
+}
+
+void TFSIPDAGITIM::CikarClick()
+{
+    if (!tRunBills->Active() || tRunBills->IsEmpty() || !savedRun())
+        return;
+    delivery::TakeBillOffRun(tRunBills->AsInteger(QStringLiteral("FISCOUNTER")), CurrentRun());
+    ReopenBills();
+    delivery::RecalculateRun(*tDBG);
+    RefreshRecordPage();
+}
+
+void TFSIPDAGITIM::GonderilmemisClick()
+{
+    const bool open = CBGonderilmemis->isChecked();
+    dbc1->setVisible(open);
+    BtnAktar->setVisible(open);
+    if (open)
+        Reopen(tPicker);
+    else
+        tPicker->Close();
+    dbc1->ApplyColumns();
+    if (CurrentRun() != 0 && tDBG->GetState() == TDDSet::dsBrowse)
+        delivery::RecalculateRun(*tDBG);
+    RefreshRecordPage();
+}
+
+void TFSIPDAGITIM::AktarClick()
+{
+    if (!tPicker->Active() || tPicker->IsEmpty() || !savedRun())
+        return;
+    delivery::GiveBillToRun(tPicker->AsInteger(QStringLiteral("FISCOUNTER")), CurrentRun());
+    ReopenBills();
+    delivery::RecalculateRun(*tDBG);
+    RefreshRecordPage();
+}
+
+void OpenDeliveryRuns()
+{
+    ShowStdForm(FSIPDAGITIM, omList, true);
+}

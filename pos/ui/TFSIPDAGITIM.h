@@ -1,0 +1,86 @@
+// "Sipariş Dağıtım": the couriers' delivery runs (SIPDAGITIM) in the
+// filter-row data window, newest first. On the list page "Sadece
+// Dağıtımdakileri Göster" (runs still out), "Dönüş" (the current run back
+// now) and "Si&p Seç" (the open-bill list giving bills to the current run);
+// on the record page the run's fields, "Döndüm !", "Hesapla", the run's bills
+// with "Siparişi Listeden Çıkar", and with "Gönderilmemiş Sipariş Listesini
+// Aç" the delivery bills on no run, one of which "Seçili Paketi Dağıtımcının
+// Listesine Aktar" (or a double click) gives to the run. The menu "Raporlar"
+// runs the delivery-run reports.
+//
+// The run's rules are delivery::InstallRunRules (a courier's one open run,
+// the vehicle's kilometres, the return kilometres, a deleted run freeing its
+// bills); what the buttons change on bills and runs is DeliveryRuns.h, each
+// in a transaction over the stored rows, so a bill another workstation gave
+// away or took back meanwhile is refused and the lists are read again.
+#pragma once
+
+#include "TFStdAdo.h"
+
+#include <QPointer>
+#include <QTime>
+#include <memory>
+
+class QCheckBox;
+class QMenu;
+class QPushButton;
+class TDBGrid;
+class TDDSet;
+namespace Ui {
+class TFSIPDAGITIM;
+}
+
+class TFSIPDAGITIM : public TFStdAdo
+{
+    Q_OBJECT
+public:
+    explicit TFSIPDAGITIM(QWidget *parent = nullptr);
+    ~TFSIPDAGITIM() override;
+
+    TDDSet *tRunBills = nullptr;          // the run's bills (RDBD)
+    TDDSet *tPicker = nullptr;            // delivery bills on no run (dbc1)
+    QCheckBox *CBDagitimda = nullptr;     // "Sadece Dağıtımdakileri Göster"
+    QPushButton *BtnDonus = nullptr;      // "Dönüş"
+    QPushButton *BtnSipSec = nullptr;     // "Si&p Seç"
+    QPushButton *BtnDondum = nullptr;     // "Döndüm !"
+    QPushButton *BtnHesapla = nullptr;    // "Hesapla"
+    QPushButton *BtnCikar = nullptr;      // "Siparişi Listeden Çıkar"
+    QCheckBox *CBGonderilmemis = nullptr; // "Gönderilmemiş Sipariş Listesini Aç"
+    QPushButton *BtnAktar = nullptr;      // "Seçili Paketi Dağıtımcının Listesine Aktar"
+    TDBGrid *RunBills = nullptr;
+    TDBGrid *dbc1 = nullptr;
+    QMenu *Raporlar = nullptr;
+
+    // The current run's key (0 when none or not saved yet).
+    int CurrentRun() const;
+
+    void DagitimdakilerClick();     // "Sadece Dağıtımdakileri Göster"
+    void DonusClick(const QTime &now = QTime::currentTime());   // "Dönüş"
+    void SipSecClick();             // "Si&p Seç"
+    void DondumClick(const QTime &now = QTime::currentTime());  // "Döndüm !"
+    void HesaplaClick();            // "Hesapla"
+    void CikarClick();              // "Siparişi Listeden Çıkar"
+    void GonderilmemisClick();      // "Gönderilmemiş Sipariş Listesini Aç"
+    void AktarClick();              // "Seçili Paketi Dağıtımcının Listesine Aktar"
+    // Reads the run's bills and the picker again.
+    void ReopenBills();
+
+    // The open-bill list of "Si&p Seç" (tests drive it; the window shows it modally).
+    static std::function<void(int runKey)> ShowOpenBillList;
+
+protected:
+    void FormShow() override;
+    void AfterScroll() override;
+    void PCChange() override;
+
+private:
+    void buildMenu();
+    bool savedRun();
+    std::unique_ptr<Ui::TFSIPDAGITIM> m_ui;
+    QWidget *m_parts = nullptr;
+};
+
+extern QPointer<TFSIPDAGITIM> FSIPDAGITIM;
+
+// Shows the delivery runs modally ("Paket Dağıtımları Yap").
+void OpenDeliveryRuns();

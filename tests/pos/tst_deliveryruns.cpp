@@ -1,0 +1,322 @@
+// What the delivery-run window and the open-bill list change, on both
+// engines: bills given to and taken off runs against what is stored (a bill
+// another workstation gave away, took back, closed; a run deleted), the run's
+// total and return over the stored run, two workstations giving the same
+// order to their couriers at once, the open-bill list's conditions, a listed
+// bill gone before it is opened.
+#include "Delivery.h"
+#include "DeliveryRuns.h"
+#include "MainTableOps.h"
+#include "PosTestFixture.h"
+#include "Prompter.h"
+#include "TFSDM.h"
+#include "TestEnv.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+#include <QtTest>
+
+namespace {
+
+const QStringList kSeed = {
+    kDepartRestoran,
+    "INSERT INTO DEPART (KODU,ADI,TUR,YI) VALUES ('05','PAKET SERVIS','B',1)",
+    kWaiterAli,
+    "INSERT INTO GARSON (GKODU,GADI) VALUES ('02','VELI')",
+    "INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU) VALUES ('05','PAKET01',1,1)",
+    "INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU) VALUES ('05','PAKET02',1,1)",
+    // Two delivery bills on no run, a closed one, one with a receipt of
+    // waiter 02, and a restaurant bill.
+    "INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,KISI,TOPLAM,FUNVANI,ADISYONNO,YETKILIKODU,FISLI) "
+    "VALUES (101,'05','PAKET01',1,60,'AYSE YILMAZ','A-101','01',0)",
+    "INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,KISI,TOPLAM,FUNVANI,ADISYONNO,YETKILIKODU,FISLI) "
+    "VALUES (102,'05','PAKET02',1,42.5,'MEHMET KAYA','B-102','02',1)",
+    "INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,KISI,TOPLAM,ADISYONNO,YETKILIKODU,FISLI) "
+    "VALUES (103,'05','ZPAKET01',1,15,'a-103','01',0)",
+    "INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,KISI,TOPLAM,ADISYONNO,YETKILIKODU,FISLI) "
+    "VALUES (104,'01','5',2,99,'R-104','01',0)",
+};
+
+// Runs as the run window keeps them.
+struct Runs {
+    TDDSet runs;
+    Runs()
+    {
+        runs.eTableName = QStringLiteral("SIPDAGITIM");
+        runs.eOrder = QStringLiteral("SIPDAGITIMID");
+        delivery::InstallRunRules(runs, QStringLiteral("01"));
+    }
+    int add(const QString &courier)
+    {
+        if (!runs.Active() && !runs.Open())
+            return 0;
+        if (!runs.Append())
+            return 0;
+        runs.SetValue(QStringLiteral("GKODU"), courier);
+        if (!runs.Post())
+            return 0;
+        return runs.AsInteger(QStringLiteral("SIPDAGITIMID"));
+    }
+};
+
+int RunOf(int bill)
+{
+    return SQLLookup(QStringLiteral("SELECT SIPDAGITIMID FROM ADISYON WHERE FISCOUNTER=") + QString::number(bill)).toInt();
+}
+
+// Both children wait until the other is ready, then act at once.
+bool MeetTheOther()
+{
+    const QString folder = qEnvironmentVariable("ZIVO_FOLDER");
+    QFile(folder + QStringLiteral("/ready-%1").arg(testenv::ChildWorker())).open(QIODevice::WriteOnly);
+    QElapsedTimer wait;
+    wait.start();
+    while (!(QFile::exists(folder + QStringLiteral("/ready-0")) && QFile::exists(folder + QStringLiteral("/ready-1")))) {
+        if (wait.elapsed() > 60000)
+            return false;
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+// A child: one workstation giving bill 101 to its courier's run (worker 0:
+// courier 01, worker 1: courier 02).
+int RunChild()
+{
+    testenv::ChildWorkstation station;
+    if (!station.start())
+        return 2;
+    ResetWorkingValues(QStringLiteral("05"), QStringLiteral("PAKET SERVIS"));
+    const QString courier = testenv::ChildWorker() == 0 ? QStringLiteral("01") : QStringLiteral("02");
+    const int run = SQLLookup(QStringLiteral("SELECT SIPDAGITIMID FROM SIPDAGITIM WHERE GKODU='") + courier + QStringLiteral("'")).toInt();
+    if (run == 0)
+        return 3;
+    if (!MeetTheOther())
+        return 5;
+    const delivery::RunChange r = delivery::GiveBillToRun(101, run);
+    if (r == delivery::RunChange::Done)
+        fprintf(stdout, "given %d\n", run);
+    else
+        fprintf(stdout, "refused: %s\n", qPrintable(station.prompter()->lastMessage()));
+    fflush(stdout);
+    return 0;
+}
+
+}  // namespace
+
+class TstDeliveryRuns : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { ResetWorkingValues(QStringLiteral("05"), QStringLiteral("PAKET SERVIS")); }
+    void giveAndTakeAgainstStored();
+    void runGoneRefused();
+    void totalOverStoredRun();
+    void returnOverStoredRun();
+    void twoWorkstationsSameOrder();
+    void openBillList_data();
+    void openBillList();
+    void listedBillGone();
+};
+
+void TstDeliveryRuns::giveAndTakeAgainstStored()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(Seed(kSeed));
+    Runs r;
+    const int a = r.add(QStringLiteral("01"));
+    const int b = r.add(QStringLiteral("02"));
+    QVERIFY(a > 0 && b > 0);
+    QCOMPARE(delivery::GiveBillToRun(101, a), delivery::RunChange::Done);
+    QCOMPARE(RunOf(101), a);
+    // Given again to the same run: nothing to do, no refusal.
+    ws.prompter()->clear();
+    QCOMPARE(delivery::GiveBillToRun(101, a), delivery::RunChange::Done);
+    QVERIFY(ws.prompter()->messages().isEmpty());
+    // Another courier's window still showed it free: refused, stays on a.
+    QCOMPARE(delivery::GiveBillToRun(101, b), delivery::RunChange::Refused);
+    QCOMPARE(ws.prompter()->lastMessage(), delivery::BillOnOtherRunText());
+    QCOMPARE(RunOf(101), a);
+    // Taken off by a window that thinks it is on b: refused.
+    QCOMPARE(delivery::TakeBillOffRun(101, b), delivery::RunChange::Refused);
+    QCOMPARE(ws.prompter()->lastMessage(), delivery::BillNotOnRunText());
+    QCOMPARE(RunOf(101), a);
+    QCOMPARE(delivery::TakeBillOffRun(101, a), delivery::RunChange::Done);
+    QCOMPARE(RunOf(101), 0);
+    // Taken off twice (the other workstation was first): refused.
+    QCOMPARE(delivery::TakeBillOffRun(101, a), delivery::RunChange::Refused);
+    QCOMPARE(ws.prompter()->lastMessage(), delivery::BillNotOnRunText());
+    // A bill closed out meanwhile (archived by the day close): refused.
+    EXEC(QStringLiteral("DELETE FROM ADISYON WHERE FISCOUNTER=102"));
+    QCOMPARE(delivery::GiveBillToRun(102, a), delivery::RunChange::Refused);
+    QCOMPARE(ws.prompter()->lastMessage(), delivery::BillGoneText());
+}
+
+void TstDeliveryRuns::runGoneRefused()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(Seed(kSeed));
+    Runs r;
+    const int a = r.add(QStringLiteral("01"));
+    QVERIFY(delivery::GiveBillToRun(102, a) == delivery::RunChange::Done);
+    // Another workstation deletes the run (its bills freed with it).
+    Runs other;
+    QVERIFY(other.runs.Open());
+    QVERIFY(other.runs.Locate(QStringLiteral("SIPDAGITIMID"), a));
+    QVERIFY(other.runs.Delete());
+    QCOMPARE(RunOf(102), 0);
+    QCOMPARE(delivery::GiveBillToRun(101, a), delivery::RunChange::Refused);
+    QCOMPARE(ws.prompter()->lastMessage(), delivery::RunGoneText());
+    QCOMPARE(RunOf(101), 0);
+    QVERIFY(!delivery::RecalculateRun(r.runs));
+    QCOMPARE(ws.prompter()->lastMessage(), delivery::RunGoneText());
+}
+
+void TstDeliveryRuns::totalOverStoredRun()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(Seed(kSeed));
+    Runs r;
+    const int a = r.add(QStringLiteral("01"));
+    QCOMPARE(delivery::GiveBillToRun(101, a), delivery::RunChange::Done);
+    // Another workstation gives a second bill, totals the run and brings it
+    // back; this window still shows the run as it was.
+    Runs other;
+    QVERIFY(other.runs.Open());
+    QVERIFY(other.runs.Locate(QStringLiteral("SIPDAGITIMID"), a));
+    QCOMPARE(delivery::GiveBillToRun(102, a), delivery::RunChange::Done);
+    QVERIFY(delivery::RecalculateRun(other.runs));
+    delivery::MarkReturned(other.runs, QTime(13, 5));
+    other.runs.SetValue(QStringLiteral("BITISKM"), 1400);
+    QVERIFY(other.runs.Post());
+    // "Hesapla" here: the stored run, the sum of both bills, the return kept.
+    QVERIFY(r.runs.IsNull(QStringLiteral("BITISSAAT")));
+    QVERIFY(delivery::RecalculateRun(r.runs));
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT TOPLAM FROM SIPDAGITIM")).toDouble(), 102.5);
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT BITISKM FROM SIPDAGITIM")).toDouble(), 1400.0);
+    QVERIFY(!r.runs.IsNull(QStringLiteral("BITISSAAT")));
+}
+
+void TstDeliveryRuns::returnOverStoredRun()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(Seed(kSeed));
+    Runs r;
+    const int a = r.add(QStringLiteral("01"));
+    QVERIFY(a > 0);
+    // "Dönüş" without end kilometres: the save rule refuses, nothing stored.
+    QVERIFY(!delivery::ReturnRun(r.runs, QTime(14, 0)));
+    QCOMPARE(ws.prompter()->lastMessage(), delivery::ReturnKmText());
+    QCOMPARE(r.runs.GetState(), TDDSet::dsBrowse);
+    QCOMPARE(Count(QStringLiteral("SIPDAGITIM"), QStringLiteral("BITISSAAT IS NULL")), 1);
+    // Another workstation brings the run back meanwhile: refused, its return stays.
+    Runs other;
+    QVERIFY(other.runs.Open());
+    QVERIFY(other.runs.Locate(QStringLiteral("SIPDAGITIMID"), a));
+    delivery::MarkReturned(other.runs, QTime(13, 5));
+    other.runs.SetValue(QStringLiteral("BITISKM"), 1400);
+    QVERIFY(other.runs.Post());
+    QVERIFY(!delivery::ReturnRun(r.runs, QTime(14, 0)));
+    QCOMPARE(ws.prompter()->lastMessage(), delivery::RunReturnedText());
+    QCOMPARE(TDDSet::ToTime(r.runs.Value(QStringLiteral("BITISSAAT"))), QTime(13, 5));
+    // With the kilometres the return is stored.
+    const int b = r.add(QStringLiteral("02"));
+    QVERIFY(r.runs.Edit());
+    r.runs.SetValue(QStringLiteral("BITISKM"), 77);
+    QVERIFY(r.runs.Post());
+    QVERIFY(delivery::ReturnRun(r.runs, QTime(15, 45, 30)));
+    QCOMPARE(TDDSet::ToTime(SQLLookup(QStringLiteral("SELECT BITISSAAT FROM SIPDAGITIM WHERE SIPDAGITIMID=") + QString::number(b))),
+             QTime(15, 45));
+}
+
+void TstDeliveryRuns::twoWorkstationsSameOrder()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(Seed(kSeed));
+    Runs r;
+    const int a = r.add(QStringLiteral("01"));
+    const int b = r.add(QStringLiteral("02"));
+    QVERIFY(a > 0 && b > 0);
+    // On the server the first change takes a while, so the other
+    // workstation's change really meets it.
+    if (testenv::IsServer())
+        EXEC(QStringLiteral("CREATE OR REPLACE FUNCTION zivo_slow() RETURNS trigger AS $f$ BEGIN PERFORM pg_sleep(0.5); "
+                            "RETURN NEW; END $f$ LANGUAGE plpgsql; "
+                            "CREATE TRIGGER zivo_slow AFTER UPDATE ON adisyon FOR EACH ROW EXECUTE FUNCTION zivo_slow()"));
+    QList<QByteArray> outputs;
+    QString error;
+    QVERIFY2(testenv::RunChildren(ws, QStringLiteral("give"), 2, &outputs, &error), qPrintable(error));
+    QStringList results;
+    for (const QByteArray &o : outputs)
+        results << QString::fromUtf8(o).trimmed();
+    results.sort();
+    QCOMPARE(results.size(), 2);
+    QVERIFY2(results.at(0).startsWith(QStringLiteral("given ")), qPrintable(results.join(QLatin1Char('|'))));
+    QCOMPARE(results.at(1), QStringLiteral("refused: ") + delivery::BillOnOtherRunText());
+    // The bill is on the run that got it, and only there.
+    QCOMPARE(RunOf(101), results.at(0).mid(6).toInt());
+}
+
+void TstDeliveryRuns::openBillList_data()
+{
+    QTest::addColumn<QString>("department");
+    QTest::addColumn<bool>("receiptOnly");
+    QTest::addColumn<bool>("closedToo");
+    QTest::addColumn<QString>("waiter");
+    QTest::addColumn<QStringList>("bills");
+    QTest::newRow("open bills") << "05" << false << false << QString() << QStringList{"A-101", "B-102"};
+    QTest::newRow("closed too") << "05" << false << true << QString() << QStringList{"A-101", "B-102", "a-103"};
+    QTest::newRow("with a receipt") << "05" << true << true << QString() << QStringList{"B-102"};
+    QTest::newRow("own bills") << "05" << false << true << "01" << QStringList{"A-101", "a-103"};
+    QTest::newRow("other department") << "01" << false << false << QString() << QStringList{"R-104"};
+    QTest::newRow("quote in a code") << "0' OR '1'='1" << false << true << QString() << QStringList{};
+}
+
+void TstDeliveryRuns::openBillList()
+{
+    QFETCH(QString, department);
+    QFETCH(bool, receiptOnly);
+    QFETCH(bool, closedToo);
+    QFETCH(QString, waiter);
+    QFETCH(QStringList, bills);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(Seed(kSeed));
+    TDDSet list;
+    list.eTableName = QStringLiteral("ADISYON");
+    list.eOrder = QStringLiteral("MASANO");
+    list.eFilter = tableops::OpenBillListCondition(department, receiptOnly, closedToo, waiter);
+    QString err;
+    QVERIFY2(list.Open(&err), qPrintable(err));
+    QStringList got;
+    for (int row = 0; row < list.RecordCount(); ++row)
+        got << list.Value(row, list.FindField(QStringLiteral("ADISYONNO"))).toString();
+    QCOMPARE(got, bills);
+    QVERIFY(!tableops::OwnBillsOnly());
+    WriteConfig(QStringLiteral("Adisyon"), QStringLiteral("Garson Sadece Kendi Masalarini Gorebilsin"), QStringLiteral("1"));
+    QVERIFY(tableops::OwnBillsOnly());
+}
+
+void TstDeliveryRuns::listedBillGone()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(Seed(kSeed));
+    TFDM fdm;
+    QVERIFY(tableops::ReopenListedBill(fdm, 102));
+    QCOMPARE(fdm.tAdisyon->AsString(QStringLiteral("ADISYONNO")), QStringLiteral("B-102"));
+    EXEC(QStringLiteral("DELETE FROM ADISYON WHERE FISCOUNTER=101"));
+    QVERIFY(!tableops::ReopenListedBill(fdm, 101));
+    QCOMPARE(ws.prompter()->lastMessage(), tableops::ListedBillGoneText());
+    QVERIFY(!fdm.tAdisyon->Active());
+}
+
+ZIVO_TEST_MAIN_WITH_CHILD(TstDeliveryRuns, "give", RunChild)
+
+#include "tst_deliveryruns.moc"

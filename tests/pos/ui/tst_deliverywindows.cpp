@@ -1,0 +1,307 @@
+// The delivery-run window "Sipariş Dağıtım" and the open-bill list "Açık
+// Adisyon Listesi" on the screen (offscreen), on both engines: a run made on
+// the record page (courier, vehicle kilometres), a bill given from the picker
+// and taken back, the total, the return refused without kilometres, the
+// runs still out, a bill that another workstation (a second process) gave to
+// its courier meanwhile refused and the picker read again;
+// the open-bill list's boxes and search, a chosen bill opened, a bill deleted
+// meanwhile refused, and bills given to a run from "Si&p Seç".
+#include "../PosTestFixture.h"
+#include "Delivery.h"
+#include "DeliveryRuns.h"
+#include "MainTableOps.h"
+#include "ProgramFolder.h"
+#include "Prompter.h"
+#include "ReportOutputs.h"
+#include "TFAListe.h"
+#include "TFSDM.h"
+#include "TFSIPDAGITIM.h"
+#include "TestEnv.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+const QStringList kSeed = {
+    kDepartRestoran,
+    "INSERT INTO DEPART (KODU,ADI,TUR,YI) VALUES ('05','PAKET SERVIS','B',1)",
+    kWaiterAli,
+    "INSERT INTO GARSON (GKODU,GADI) VALUES ('02','VELI')",
+    "INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU) VALUES ('05','PAKET01',1,1)",
+    "INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU) VALUES ('05','PAKET02',1,1)",
+    "INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,KISI,TOPLAM,FUNVANI,FADRESI1,ADISYONNO,YETKILIKODU,FISLI) "
+    "VALUES (101,'05','PAKET01',1,60,'AYSE YILMAZ','CINAR SK 4','A-101','01',0)",
+    "INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,KISI,TOPLAM,FUNVANI,FADRESI1,ADISYONNO,YETKILIKODU,FISLI) "
+    "VALUES (102,'05','PAKET02',1,42.5,'MEHMET KAYA','GUL SK 7','B-102','02',1)",
+    "INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,KISI,TOPLAM,ADISYONNO,YETKILIKODU,FISLI) "
+    "VALUES (103,'05','ZPAKET01',1,15,'C-103','01',0)",
+    // Earlier runs of the vehicle: a new run on it starts at 1350.
+    "INSERT INTO SIPDAGITIM (GKODU,TARIH,BASKM,BITISSAAT,BITISKM,ARACNO) VALUES ('02','2026-12-12',1100,'12:00',1200,'34 AB 12')",
+    "INSERT INTO SIPDAGITIM (GKODU,TARIH,BASKM,BITISSAAT,BITISKM,ARACNO) VALUES ('02','2026-12-12',1200,'14:00',1350,'34 AB 12')",
+};
+
+int RunOf(int bill)
+{
+    return SQLLookup(QStringLiteral("SELECT SIPDAGITIMID FROM ADISYON WHERE FISCOUNTER=") + QString::number(bill)).toInt();
+}
+
+// Types into a record page editor as the user does.
+void Type(QWidget *window, const QString &editor, const QString &text)
+{
+    auto *e = window->findChild<QLineEdit *>(editor);
+    QVERIFY2(e, qPrintable(editor));
+    e->setFocus();
+    e->setText(text);
+    Q_EMIT e->textEdited(text);
+}
+
+QString Shown(QWidget *window, const QString &editor)
+{
+    auto *e = window->findChild<QLineEdit *>(editor);
+    return e ? e->text() : QStringLiteral("<no ") + editor + QLatin1Char('>');
+}
+
+void Picture(QWidget *w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("ZIVO_SCREENSHOTS");
+    if (!dir.isEmpty())
+        w->grab().save(QDir(dir).filePath(name));
+}
+
+struct Outputs : TReportOutputs {
+    QStringList queried;
+    bool RunReportQuery(const QString &reportName) override
+    {
+        queried << reportName;
+        return true;
+    }
+};
+
+// The other workstation: gives bill 102 to courier 02's open run.
+int RunChild()
+{
+    testenv::ChildWorkstation station;
+    if (!station.start())
+        return 2;
+    const int run = SQLLookup(QStringLiteral("SELECT SIPDAGITIMID FROM SIPDAGITIM WHERE GKODU='02' AND BITISSAAT IS NULL")).toInt();
+    if (run == 0)
+        return 3;
+    const delivery::RunChange r = delivery::GiveBillToRun(102, run);
+    fprintf(stdout, "%s\n", r == delivery::RunChange::Done ? "given" : qPrintable(station.prompter()->lastMessage()));
+    fflush(stdout);
+    return 0;
+}
+
+}  // namespace
+
+class TstDeliveryWindows : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { ResetWorkingValues(QStringLiteral("05"), QStringLiteral("PAKET SERVIS")); }
+    void cleanup() { SetReportOutputs(nullptr); }
+    void runsWindow();
+    void openBillList();
+    void billsForARun();
+};
+
+void TstDeliveryWindows::runsWindow()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(Seed(kSeed));
+    auto *w = new TFSIPDAGITIM;
+    FSIPDAGITIM = w;
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Sipariş Dağıtım"));
+    QCOMPARE(w->tDBG->RecordCount(), 2);
+
+    // A new run: today, now, the waiter on duty; the vehicle brings its kilometres.
+    w->NewRecClick();
+    QCOMPARE(w->CurrentPage(), int(TFSIPDAGITIM::RecordPage));
+    QCOMPARE(Shown(w, QStringLiteral("EGKODU")), QStringLiteral("01"));
+    Type(w, QStringLiteral("EARACNO"), QStringLiteral("34 AB 12"));
+    Type(w, QStringLiteral("EACIKLAMA"), QStringLiteral("Kadıköy turu"));
+    w->BtnKaydetClick();
+    QCOMPARE(w->tDBG->GetState(), TDDSet::dsBrowse);
+    const int run = w->CurrentRun();
+    QVERIFY(run > 0);
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT BASKM FROM SIPDAGITIM WHERE SIPDAGITIMID=") + QString::number(run)).toDouble(), 1350.0);
+
+    // The picker: the delivery bills on no run (a closed one too: it may
+    // have been paid when it was ordered).
+    w->RecordShow();
+    w->CBGonderilmemis->click();
+    QVERIFY(w->dbc1->isVisible());
+    QCOMPARE(w->tPicker->RecordCount(), 3);
+    w->tPicker->SetRecNo(RowOf(w->tPicker, QStringLiteral("FISCOUNTER"), QStringLiteral("101")));
+    w->BtnAktar->click();
+    QCOMPARE(RunOf(101), run);
+    QCOMPARE(w->tRunBills->RecordCount(), 1);
+    QCOMPARE(w->tPicker->RecordCount(), 2);
+    QCOMPARE(Shown(w, QStringLiteral("ETOPLAM")).toDouble(), 60.0);
+    Picture(w, QStringLiteral("72-siparis-dagitim.png"));
+
+    // Another workstation gives bill 102 to courier 02 meanwhile; this
+    // window still offers it: refused, nothing changed, the picker read again.
+    EXEC(QStringLiteral("INSERT INTO SIPDAGITIM (GKODU,TARIH,BASSAAT) VALUES ('02','2026-12-13','15:00')"));
+    QList<QByteArray> outputs;
+    QString error;
+    QVERIFY2(testenv::RunChildren(ws, QStringLiteral("other"), 1, &outputs, &error), qPrintable(error));
+    QCOMPARE(QString::fromUtf8(outputs.value(0)).trimmed(), QStringLiteral("given"));
+    QCOMPARE(w->tPicker->RecordCount(), 2);
+    w->tPicker->SetRecNo(RowOf(w->tPicker, QStringLiteral("FISCOUNTER"), QStringLiteral("102")));
+    ws.prompter()->clear();
+    w->BtnAktar->click();
+    QCOMPARE(ws.prompter()->lastMessage(), delivery::BillOnOtherRunText());
+    QVERIFY(RunOf(102) != run);
+    QCOMPARE(w->tPicker->RecordCount(), 1);
+    QCOMPARE(w->tRunBills->RecordCount(), 1);
+
+    // Taken back off the run: in the picker again, the total follows.
+    w->BtnCikar->click();
+    QCOMPARE(RunOf(101), 0);
+    QCOMPARE(w->tRunBills->RecordCount(), 0);
+    QCOMPARE(w->tPicker->RecordCount(), 2);
+    QCOMPARE(Shown(w, QStringLiteral("ETOPLAM")).toDouble(), 0.0);
+
+    // "Döndüm !" and save without the end kilometres: refused; with them: stored.
+    w->DondumClick(QTime(14, 20, 33));
+    QVERIFY(Shown(w, QStringLiteral("EBITISSAAT")).startsWith(QStringLiteral("14:20")));
+    ws.prompter()->clear();
+    w->BtnKaydetClick();
+    QVERIFY2(ws.prompter()->lastMessage().endsWith(delivery::ReturnKmText()), qPrintable(ws.prompter()->lastMessage()));
+    QVERIFY(w->tDBG->GetState() != TDDSet::dsBrowse);
+    Type(w, QStringLiteral("EBITISKM"), QStringLiteral("1420"));
+    w->BtnKaydetClick();
+    QCOMPARE(w->tDBG->GetState(), TDDSet::dsBrowse);
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT BITISKM FROM SIPDAGITIM WHERE SIPDAGITIMID=") + QString::number(run)).toDouble(), 1420.0);
+
+    // Only the runs still out: courier 02's.
+    w->PC->setCurrentWidget(w->TSG);
+    w->CBDagitimda->click();
+    QCOMPARE(w->tDBG->RecordCount(), 1);
+    QCOMPARE(w->tDBG->AsString(QStringLiteral("GKODU")), QStringLiteral("02"));
+    w->CBDagitimda->click();
+    QCOMPARE(w->tDBG->RecordCount(), 4);
+
+    w->close();
+    delete w;
+}
+
+void TstDeliveryWindows::openBillList()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(Seed(kSeed));
+    TFDM fdm;
+    auto *w = new TFAListe;
+    w->SetBillModule(&fdm);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QCOMPARE(w->tAdisyonAra->RecordCount(), 2);
+    QCOMPARE(w->focusWidget(), static_cast<QWidget *>(w->Edit1));
+    w->CBKapali->click();
+    QCOMPARE(w->tAdisyonAra->RecordCount(), 3);
+    w->CBFisli->click();
+    QCOMPARE(w->tAdisyonAra->RecordCount(), 1);
+    w->CBFisli->click();
+    Picture(w, QStringLiteral("73-acik-adisyonlar.png"));
+    // The bill number typed: the first that begins with it; none: the field emptied.
+    QTest::keyClicks(w->Edit1, QStringLiteral("b"));
+    QCOMPARE(w->tAdisyonAra->AsString(QStringLiteral("ADISYONNO")), QStringLiteral("B-102"));
+    QTest::keyClick(w->Edit1, Qt::Key_End);
+    QCOMPARE(w->tAdisyonAra->AsString(QStringLiteral("ADISYONNO")), QStringLiteral("C-103"));
+    QTest::keyClick(w->Edit1, Qt::Key_Home);
+    QCOMPARE(w->tAdisyonAra->AsString(QStringLiteral("ADISYONNO")), QStringLiteral("A-101"));
+    w->Edit1->clear();
+    QTest::keyClicks(w->Edit1, QStringLiteral("x"));
+    QVERIFY(w->Edit1->text().isEmpty());
+    // Another workstation deletes bill 101 before it is chosen: refused, the list read again.
+    w->tAdisyonAra->SetRecNo(0);
+    EXEC(QStringLiteral("DELETE FROM ADISYON WHERE FISCOUNTER=101"));
+    w->BitBtn1->click();
+    QCOMPARE(ws.prompter()->lastMessage(), tableops::ListedBillGoneText());
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->tAdisyonAra->RecordCount(), 2);
+    // A bill chosen: open with its lines, the list closed.
+    w->tAdisyonAra->SetRecNo(RowOf(w->tAdisyonAra, QStringLiteral("FISCOUNTER"), QStringLiteral("102")));
+    w->BitBtn1->click();
+    QVERIFY(!w->isVisible());
+    QCOMPARE(w->result(), int(QDialog::Accepted));
+    QCOMPARE(w->ChosenBill(), 102);
+    QCOMPARE(fdm.tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")), 102);
+    QVERIFY(fdm.tAdsSatir->Active());
+    delete w;
+}
+
+void TstDeliveryWindows::billsForARun()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(Seed(kSeed));
+    auto *w = new TFSIPDAGITIM;
+    FSIPDAGITIM = w;
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->NewRecClick();
+    w->BtnKaydetClick();
+    const int run = w->CurrentRun();
+    QVERIFY(run > 0);
+    // "Si&p Seç": each bill chosen in the list goes to the run ("Eklendi"),
+    // the list stays open; the run's total follows when it closes.
+    QStringList said;
+    const auto shown = TFSIPDAGITIM::ShowOpenBillList;
+    TFSIPDAGITIM::ShowOpenBillList = [&](int runKey) {
+        TFAListe list;
+        list.SetRun(runKey);
+        list.show();
+        for (const char *bill : {"101", "102", "102"}) {
+            list.tAdisyonAra->SetRecNo(RowOf(list.tAdisyonAra, QStringLiteral("FISCOUNTER"), QString::fromLatin1(bill)));
+            ws.prompter()->clear();
+            list.BitBtn1->click();
+            said << ws.prompter()->lastMessage();
+        }
+        QVERIFY(list.isVisible());
+    };
+    w->PC->setCurrentWidget(w->TSG);
+    w->BtnSipSec->click();
+    TFSIPDAGITIM::ShowOpenBillList = shown;
+    QCOMPARE(said, (QStringList{delivery::BillAddedText(), delivery::BillAddedText(), delivery::BillAddedText()}));
+    QCOMPARE(RunOf(101), run);
+    QCOMPARE(RunOf(102), run);
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT TOPLAM FROM SIPDAGITIM WHERE SIPDAGITIMID=") + QString::number(run)).toDouble(), 102.5);
+    // A bill of another run is not taken over from the list.
+    EXEC(QStringLiteral("INSERT INTO SIPDAGITIM (GKODU,TARIH) VALUES ('02','2026-12-13')"));
+    const int other = SQLLookup(QStringLiteral("SELECT MAX(SIPDAGITIMID) FROM SIPDAGITIM")).toInt();
+    TFAListe list;
+    list.SetRun(other);
+    list.show();
+    list.tAdisyonAra->SetRecNo(RowOf(list.tAdisyonAra, QStringLiteral("FISCOUNTER"), QStringLiteral("101")));
+    list.BitBtn1->click();
+    QCOMPARE(ws.prompter()->lastMessage(), delivery::BillOnOtherRunText());
+    QCOMPARE(RunOf(101), run);
+    w->close();
+    delete w;
+}
+
+int main(int argc, char **argv)
+{
+    if (testenv::ChildMode() == QLatin1String("other")) {
+        QCoreApplication app(argc, argv);
+        return RunChild();
+    }
+    QApplication app(argc, argv);
+    TstDeliveryWindows t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_deliverywindows.moc"
