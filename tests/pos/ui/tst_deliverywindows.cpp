@@ -4,8 +4,9 @@
 // and taken back, the total, the return refused without kilometres, the
 // runs still out, a bill that another workstation (a second process) gave to
 // its courier meanwhile refused and the picker read again;
-// the open-bill list's boxes and search, a chosen bill opened, a bill deleted
-// meanwhile refused, and bills given to a run from "Si&p Seç".
+// "Dönüş" on the list; the open-bill list's boxes and search, a chosen bill
+// opened, a bill deleted meanwhile refused, bills given to a run from
+// "Si&p Seç", and the main window's "F4  Masa Listesi" opening a chosen bill.
 #include "../PosTestFixture.h"
 #include "Delivery.h"
 #include "DeliveryRuns.h"
@@ -15,6 +16,7 @@
 #include "ReportOutputs.h"
 #include "TFAListe.h"
 #include "TFSDM.h"
+#include "TFMain.h"
 #include "TFSIPDAGITIM.h"
 #include "TestEnv.h"
 
@@ -25,6 +27,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -110,6 +113,7 @@ private Q_SLOTS:
     void runsWindow();
     void openBillList();
     void billsForARun();
+    void mainWindowOpenBillList();
 };
 
 void TstDeliveryWindows::runsWindow()
@@ -192,6 +196,22 @@ void TstDeliveryWindows::runsWindow()
     QCOMPARE(w->tDBG->AsString(QStringLiteral("GKODU")), QStringLiteral("02"));
     w->CBDagitimda->click();
     QCOMPARE(w->tDBG->RecordCount(), 4);
+    // "Dönüş" on a run still out without its end kilometres: refused, nothing stored.
+    const int out = SQLLookup(QStringLiteral("SELECT SIPDAGITIMID FROM SIPDAGITIM WHERE BITISSAAT IS NULL")).toInt();
+    QVERIFY(w->tDBG->Locate(QStringLiteral("SIPDAGITIMID"), out));
+    ws.prompter()->clear();
+    w->DonusClick(QTime(16, 0));
+    QVERIFY2(ws.prompter()->lastMessage().endsWith(delivery::ReturnKmText()), qPrintable(ws.prompter()->lastMessage()));
+    QCOMPARE(w->tDBG->GetState(), TDDSet::dsBrowse);
+    QCOMPARE(Count(QStringLiteral("SIPDAGITIM"), QStringLiteral("BITISSAAT IS NULL")), 1);
+    // With them it is back, and the list moves on to the next run.
+    EXEC(QStringLiteral("UPDATE SIPDAGITIM SET BITISKM=90 WHERE SIPDAGITIMID=") + QString::number(out));
+    w->DagitimdakilerClick();
+    QVERIFY(w->tDBG->Locate(QStringLiteral("SIPDAGITIMID"), out));
+    const int row = w->tDBG->RecNo();
+    w->DonusClick(QTime(16, 0));
+    QCOMPARE(Count(QStringLiteral("SIPDAGITIM"), QStringLiteral("BITISSAAT IS NULL")), 0);
+    QCOMPARE(w->tDBG->RecNo(), qMin(row + 1, w->tDBG->RecordCount() - 1));
 
     w->close();
     delete w;
@@ -291,6 +311,66 @@ void TstDeliveryWindows::billsForARun()
     QCOMPARE(RunOf(101), run);
     w->close();
     delete w;
+}
+
+void TstDeliveryWindows::mainWindowOpenBillList()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(Seed(kSeed));
+    TerminalLoginHook = [](QWidget *) {
+        ResetWorkingValues(QStringLiteral("05"), QStringLiteral("PAKET SERVIS"));
+        return true;
+    };
+    TerminateApplicationHook = [] {};
+    struct Restore {
+        ~Restore()
+        {
+            TerminalLoginHook = nullptr;
+            TerminateApplicationHook = nullptr;
+        }
+    } restore;
+    auto fdm = std::make_unique<TFDM>();
+    auto main = std::make_unique<TFMain>();
+    main->show();
+    QVERIFY(QTest::qWaitFor([&] { return main->ShowFinished() || main->Terminated(); }, 30000));
+    QVERIFY(main->ShowFinished());
+    QAction *entry = main->MenuAction(QStringLiteral("F4MasaListesi1"));
+    QVERIFY(entry);
+    // "F4  Masa Listesi" with bill 101 open: the list shows the department's
+    // open bills; bill 102 chosen is open afterwards, on the work page.
+    QVERIFY(FDM->OpenTableBill(QString(), 101));
+    QStringList listed;
+    QTimer pick;
+    QObject::connect(&pick, &QTimer::timeout, [&] {
+        auto *list = qobject_cast<TFAListe *>(QApplication::activeModalWidget());
+        if (!list || !list->isVisible())
+            return;
+        pick.stop();
+        for (int row = 0; row < list->tAdisyonAra->RecordCount(); ++row)
+            listed << list->tAdisyonAra->Value(row, list->tAdisyonAra->FindField(QStringLiteral("ADISYONNO"))).toString();
+        list->tAdisyonAra->SetRecNo(RowOf(list->tAdisyonAra, QStringLiteral("FISCOUNTER"), QStringLiteral("102")));
+        list->BitBtn1->click();
+    });
+    pick.start(10);
+    entry->trigger();
+    QCOMPARE(listed, (QStringList{QStringLiteral("A-101"), QStringLiteral("B-102")}));
+    QVERIFY(FDM->tAdisyon->Active());
+    QCOMPARE(FDM->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")), 102);
+    QCOMPARE(main->MR->currentIndex(), 1);
+    QVERIFY(main->BtnSiparis->isVisible());
+    // Closed without a choice: no bill open.
+    QTimer close;
+    QObject::connect(&close, &QTimer::timeout, [&] {
+        if (auto *list = qobject_cast<TFAListe *>(QApplication::activeModalWidget())) {
+            close.stop();
+            list->BitBtn2->click();
+        }
+    });
+    close.start(10);
+    entry->trigger();
+    QVERIFY(!FDM->tAdisyon->Active() || FDM->tAdisyon->IsEmpty());
+    main->close();
 }
 
 int main(int argc, char **argv)
