@@ -104,6 +104,13 @@ if [ -x "$CALLS" ]; then
 else
   echo "No picture of the call log: $CALLS is not built (tests off)."
 fi
+DELIVERY="$BUILD_DIR/tests/pos/ui/tst_deliverywindows"
+if [ -x "$DELIVERY" ]; then
+  # The delivery runs with a run's bills and the picker, and the open-bill list.
+  ZIVO_TEST_ENGINE=sqlite ZIVO_SCREENSHOTS="$OUT" xvfb-run -a -s "-screen 0 ${SCREEN}x24" "$DELIVERY" >/dev/null
+else
+  echo "No pictures of the delivery runs and the open-bill list: $DELIVERY is not built (tests off)."
+fi
 ADMINTABLES="$BUILD_DIR/tests/admin/tst_admintables"
 if [ -x "$ADMINTABLES" ]; then
   # The change log, the caption translations, the firm's facts and the settings.
