@@ -104,6 +104,13 @@ if [ -x "$CALLS" ]; then
 else
   echo "No picture of the call log: $CALLS is not built (tests off)."
 fi
+PAKETSIP="$BUILD_DIR/tests/pos/ui/tst_paketsip"
+if [ -x "$PAKETSIP" ]; then
+  # The delivery order window with a caller's order and history.
+  ZIVO_TEST_ENGINE=sqlite ZIVO_SCREENSHOTS="$OUT" xvfb-run -a -s "-screen 0 ${SCREEN}x24" "$PAKETSIP" >/dev/null
+else
+  echo "No picture of the delivery order window: $PAKETSIP is not built (tests off)."
+fi
 DELIVERY="$BUILD_DIR/tests/pos/ui/tst_deliverywindows"
 if [ -x "$DELIVERY" ]; then
   # The delivery runs with a run's bills and the picker, and the open-bill list.

@@ -214,7 +214,7 @@ void TstPaketSip::orderOfAKnownCaller()
     QCOMPARE(w.DBEdit3->text(), QStringLiteral("KADIKÖY ZİL 2"));
     const QString dir = qEnvironmentVariable("ZIVO_SCREENSHOTS");
     if (!dir.isEmpty())
-        w.grab().save(QDir(dir).filePath(QStringLiteral("72-paket-siparis.png")));
+        w.grab().save(QDir(dir).filePath(QStringLiteral("70-paket-siparis.png")));
     QTest::mouseClick(w.BtnPost, Qt::LeftButton);
     QVERIFY(!w.isVisible());
     QCOMPARE(w.result(), 1);
