@@ -134,5 +134,14 @@ if [ -x "$DESIGNER" ]; then
 else
   echo "No pictures of the runtime designer: $DESIGNER is not built (tests off)."
 fi
+PICTURES="$BUILD_DIR/tests/e2e/tst_windowpictures"
+if [ -x "$PICTURES" ]; then
+  # The department and waiter pickers, the waiter check, the move of a bill
+  # to another salon, the business date, the salon and table editors, the
+  # printer windows, the print form choice and the TL-YTL calculator.
+  ZIVO_TEST_ENGINE=sqlite ZIVO_SCREENSHOTS="$OUT" xvfb-run -a -s "-screen 0 ${SCREEN}x24" "$PICTURES" >/dev/null
+else
+  echo "No pictures of the small windows: $PICTURES is not built (tests off)."
+fi
 xvfb-run -a -s "-screen 0 ${SCREEN}x24" "$BUILD_DIR/reports/ui/shots/zivo-reportshots" --folder "$FOLDER" "$OUT"
 echo "Screenshots in $OUT"
