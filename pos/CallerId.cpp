@@ -273,6 +273,7 @@ void TCallerIdHub::setSource(std::unique_ptr<TCallerIdSource> source)
 void TCallerIdHub::receive(const Call &call)
 {
     m_last = call;
+    m_waiting = true;
     delivery::Caller c;
     try {
         c = delivery::LogCall(call.number, call.when, waiter ? waiter() : QString());
@@ -280,6 +281,16 @@ void TCallerIdHub::receive(const Call &call)
         qCWarning(lcCallerId) << "call not logged:" << e.message();
     }
     emit this->call(call, c.id, c.name);
+}
+
+std::optional<Call> TCallerIdHub::takeWaitingCall(int maxAgeSeconds)
+{
+    if (!m_waiting)
+        return std::nullopt;
+    m_waiting = false;
+    if (!m_last.when.isValid() || m_last.when.secsTo(QDateTime::currentDateTime()) > maxAgeSeconds)
+        return std::nullopt;
+    return m_last;
 }
 
 }  // namespace callerid

@@ -117,6 +117,12 @@ public:
     // A call from the source, or typed by hand: logged, then passed on.
     void receive(const callerid::Call &call);
     callerid::Call lastCall() const { return m_last; }
+    // The last call while no order has taken it and it is not older than
+    // maxAgeSeconds (the telephone rang before the delivery order window was
+    // opened); taking it, or taking any call, leaves nothing waiting.
+    std::optional<callerid::Call> takeWaitingCall(int maxAgeSeconds);
+    // A call taken into an order as it came in.
+    void callTaken() { m_waiting = false; }
 signals:
     // After the call has been logged; customer id -1 when unknown.
     void call(const callerid::Call &call, int customerId, const QString &customerName);
@@ -124,6 +130,7 @@ signals:
 private:
     std::unique_ptr<TCallerIdSource> m_source;
     callerid::Call m_last;
+    bool m_waiting = false;
 };
 
 }  // namespace callerid

@@ -33,6 +33,8 @@ const char *const kAddress2 = "FADRESI2";
 const char *const kTaxOffice = "FVD";
 const char *const kTaxNumber = "FVDNO";
 const char *const kPhone = "MUSTERIKODU";
+// How long a call waits for the window to be opened.
+constexpr int kWaitingCallSeconds = 180;
 
 void Tell(const QString &text)
 {
@@ -130,6 +132,11 @@ void TFPaketSip::FormShow()
         w->setEnabled(bill);
     showBill();
     DBEdit6->setFocus();
+    // The telephone rang a moment before the window was opened: that caller's
+    // order is the one being taken.
+    if (m_ownBill)
+        if (const auto waiting = callerid::TCallerIdHub::instance().takeWaitingCall(kWaitingCallSeconds))
+            CIDCallerID(*waiting);
 }
 
 void TFPaketSip::fillCustomers()
@@ -220,6 +227,7 @@ void TFPaketSip::customerChosen(QComboBox *box)
 
 void TFPaketSip::CIDCallerID(const callerid::Call &call)
 {
+    callerid::TCallerIdHub::instance().callTaken();
     // The caller panel shows every call; the order takes it while it is open.
     const delivery::Caller found = billOpen() ? delivery::TakeCall(*FDM, call.number) : delivery::FindDeliveryCaller(call.number);
     RZD->setText(delivery::CallerPanelText(call.line, call.number, found.name));

@@ -3,9 +3,10 @@
 // new delivery bill (delivery::OpenDeliveryBill: its table chosen and the bill
 // stored at once, so no other workstation takes the table meanwhile).
 //
-// The caller: a call from the caller-ID hub while the window is open fills the
-// caller panel and the bill (the customer found by the number, or the number
-// itself); the customer can also be picked by name, by code or from the
+// The caller: a call from the caller-ID hub while the window is open, or one
+// that came in during the three minutes before a new order was started and no
+// order has taken yet, fills the caller panel and the bill (the customer found
+// by the number, or the number itself); the customer can also be picked by name, by code or from the
 // customer list ("Listeden Seç") and read into the bill ("&Oku"). Name,
 // addresses, tax office and telephone are typed in upper case straight into
 // the bill; "Bu Adresi Kaydet" stores them as the customer's card. The

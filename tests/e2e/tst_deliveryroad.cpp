@@ -220,17 +220,16 @@ void TstDeliveryRoad::deliveryOrderFromCallToPayment()
     QCOMPARE(tileState(QStringLiteral("PAKET01")), 0);
     QVERIFY2(m_prompter->messages().isEmpty(), qPrintable(said()));
 
-    // 2. "Paket Siparişi Al": the telephone rings while the window is open;
+    // 2. The telephone rings; the call is logged at once. "Paket Siparişi Al":
     //    the caller's card fills the order; last week's LAHMACUN goes on it
     //    and a note on the address; "&Siparişe Devam".
+    QUdpSocket phone;
+    phone.writeDatagram(QByteArray("1;05321112233"), QHostAddress::LocalHost, port);
+    QTRY_COMPARE(Count(QStringLiteral("CALLS")), 1);
     windows.clear();
     QString panel, table;
-    Answer<TFPaketSip>(&windows, [port, &panel, &table](TFPaketSip &p) -> QString {
+    Answer<TFPaketSip>(&windows, [&panel, &table](TFPaketSip &p) -> QString {
         table = p.DBEdit7->text();
-        QUdpSocket phone;
-        phone.writeDatagram(QByteArray("1;05321112233"), QHostAddress::LocalHost, port);
-        if (!QTest::qWaitFor([&p] { return !p.RZD->text().isEmpty(); }, 5000))
-            return QStringLiteral("paket: arayan gelmedi");
         panel = p.RZD->text();
         if (p.DBEdit1->text() != QStringLiteral("AYŞE YILMAZ"))
             return QStringLiteral("paket: müşteri ") + p.DBEdit1->text();

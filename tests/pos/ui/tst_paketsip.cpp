@@ -106,6 +106,7 @@ private Q_SLOTS:
     void cleanup();
     void orderOfAKnownCaller();
     void unknownCallerStoredThenGivenUp();
+    void callBeforeTheWindow();
     void noDeliveryDepartment();
     void openBillIsKept();
     void otherWorkstationOnTheBill_data();
@@ -286,6 +287,39 @@ void TstPaketSip::unknownCallerStoredThenGivenUp()
     QCOMPARE(Number(QStringLiteral("SELECT KALAN FROM URUN WHERE KODU='P1'")), 100.0);
     QVERIFY(!FDM->tAdisyon->Active());
     QCOMPARE(Count(QStringLiteral("MUSTERI"), QStringLiteral("KODU='05431234567'")), 1);
+}
+
+// The telephone rang before the window was opened: a new order takes that
+// call, once; an old call, or one an order has taken, waits for nobody.
+void TstPaketSip::callBeforeTheWindow()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(start(ws));
+    auto &hub = callerid::TCallerIdHub::instance();
+    hub.receive({QStringLiteral("1"), QStringLiteral("05321112233"), QDateTime::currentDateTime().addSecs(-30)});
+    {
+        Window win;
+        QVERIFY(win.show());
+        QCOMPARE(win.w->RZD->text(), QStringLiteral("1 : 05321112233 AYSE YILMAZ"));
+        QCOMPARE(win.w->DBEdit1->text(), QStringLiteral("AYSE YILMAZ"));
+        win.w->reject();
+    }
+    {
+        Window win;   // the call was taken
+        QVERIFY(win.show());
+        QVERIFY(win.w->RZD->text().isEmpty());
+        QVERIFY(win.w->DBEdit1->text().isEmpty());
+        win.w->reject();
+    }
+    hub.receive({QStringLiteral("1"), QStringLiteral("02120000000"), QDateTime::currentDateTime().addSecs(-600)});
+    {
+        Window win;   // ten minutes ago: another caller by now
+        QVERIFY(win.show());
+        QVERIFY(win.w->DBEdit1->text().isEmpty());
+        win.w->reject();
+    }
+    QCOMPARE(Count(QStringLiteral("ADISYON")), 0);
+    QCOMPARE(Count(QStringLiteral("CALLS")), 2);
 }
 
 void TstPaketSip::noDeliveryDepartment()
