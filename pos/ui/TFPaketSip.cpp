@@ -5,6 +5,7 @@
 #include "FormLauncher.h"
 #include "Messages.h"
 #include "PosWidgets.h"
+#include "SchemaCatalogue.h"
 #include "Prompter.h"
 #include "SqlError.h"
 #include "TDDSet.h"
@@ -81,9 +82,15 @@ TFPaketSip::TFPaketSip(QWidget *parent) : TFSimple(parent), m_ui(std::make_uniqu
     const QList<QPair<QLineEdit *, QString>> fields = {
         {DBEdit1, QLatin1String(kName)},      {DBEdit2, QLatin1String(kAddress1)}, {DBEdit3, QLatin1String(kAddress2)},
         {DBEdit4, QLatin1String(kTaxOffice)}, {DBEdit5, QLatin1String(kTaxNumber)}, {DBEdit6, QLatin1String(kPhone)}};
-    for (const auto &f : fields)
+    const schema::Table *bills = schema::FindTable(QStringLiteral("ADISYON"));
+    for (const auto &f : fields) {
+        // No more than the column holds can be typed.
+        if (const schema::Column *c = bills ? schema::FindColumn(*bills, f.second) : nullptr)
+            if (c->type == schema::ColType::Text && c->width > 0)
+                f.first->setMaxLength(c->width);
         connect(f.first, &QLineEdit::textEdited, this,
                 [this, edit = f.first, field = f.second](const QString &text) { fieldEdited(edit, field, text); });
+    }
     connect(DBNameL, &QComboBox::activated, this, [this] { customerChosen(DBNameL); });
     connect(DBLookupComboBox1, &QComboBox::activated, this, [this] { customerChosen(DBLookupComboBox1); });
     connect(BtnMustSec, &QAbstractButton::clicked, this, [this] { BtnMustSecClick(); });

@@ -12,6 +12,7 @@
 #include "Delivery.h"
 #include "PosWidgets.h"
 #include "Prompter.h"
+#include "SchemaCatalogue.h"
 #include "TFPaketSip.h"
 #include "TFSDM.h"
 #include "TestEnv.h"
@@ -153,6 +154,8 @@ void TstPaketSip::orderOfAKnownCaller()
     TFPaketSip &w = *win.w;
     QCOMPARE(w.windowTitle(), QStringLiteral("Paket Sipariş Alma"));
     QCOMPARE(w.BtnPost->text(), QStringLiteral("&Siparişe Devam"));
+    // No more can be typed than the bill's column holds.
+    QCOMPARE(w.DBEdit1->maxLength(), schema::FindColumn(*schema::FindTable(QStringLiteral("ADISYON")), QStringLiteral("FUNVANI"))->width);
     QCOMPARE(w.Department(), QStringLiteral("05"));
     QVERIFY(w.OwnBill());
     // The bill is on the first free delivery table and holds it already.
