@@ -31,6 +31,7 @@
 #include "TouchStyle.h"
 
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -241,11 +242,13 @@ void TstWindowPictures::printerWindows()
     const QStringList printers = {QStringLiteral("MUTFAK"), QStringLiteral("BAR"), QStringLiteral("KASA")};
     TFYazici::RawPrinterList = [printers] { return printers; };
     TFYazici::PagePrinterList = [printers] { return printers; };
-    WriteStationConfig(QStringLiteral("Printer"), QStringLiteral("Dos Çıktısı Kullan"), QStringLiteral("1"));
+    WriteConfig(QStringLiteral("Printer"), QStringLiteral("Dos Çıktısı Kullan"), QStringLiteral("1"));
     {
         TFYazici w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.CBDos->isChecked());
+        QCOMPARE(w.LCiktiTuru->text(), QStringLiteral("Dos Çıktı Modu"));
         QCOMPARE(w.DBDepart->count(), 2);
         QCOMPARE(w.DepartmentCode(), QStringLiteral("01"));
         for (QComboBox *box : w.PrinterBoxes())
