@@ -6,6 +6,7 @@
 #include "PrintDispatcher.h"
 #include "ProgramFolder.h"
 #include "ReportGlobals.h"
+#include "SqlError.h"
 #include "StdDataWindow.h"
 #include "TDDSet.h"
 #include "TFGrafik.h"
@@ -205,6 +206,28 @@ bool TFFilitre::LoadReport()
             EDeger.at(i)->setEnabled(false);
             EDegerS.at(i)->setEnabled(false);
             held = true;
+        }
+    }
+    // A stock-count report starts at the branch's last count.
+    if (m_report.statement.contains(QLatin1String("QBVX_SAYIM2"), Qt::CaseInsensitive)) {
+        if (TableCB.at(1)->itemText(0) != QLatin1String("TARIH"))
+            TableCB.at(1)->setEditText(QStringLiteral("TARIH"));
+        bool numeric = false;
+        const qlonglong branch = UserBranchId.trimmed().toLongLong(&numeric);
+        TDDSet last;
+        last.CommandText = QStringLiteral("SELECT MAX(TARIH) AS MAXTAR FROM SAYIM2 WHERE SUBEID=") +
+                           QString::number(numeric ? branch : 0);
+        QString ignored;
+        try {
+            if (last.Open(&ignored) && !last.IsEmpty()) {
+                const QDate d = last.AsDate(QStringLiteral("MAXTAR"));
+                if (d.isValid()) {
+                    EDeger.at(1)->setText(d.toString(QStringLiteral("dd.MM.yyyy")));
+                    EDegerS.at(1)->setText(d.toString(QStringLiteral("dd.MM.yyyy")));
+                }
+            }
+        } catch (const SqlError &) {
+            // No count to start from: the row stays empty.
         }
     }
     MMTasarim->setPlainText(m_report.lines.join(QLatin1Char('\n')));

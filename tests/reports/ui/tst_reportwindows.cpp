@@ -110,6 +110,7 @@ private Q_SLOTS:
     void queryDialogTranslated();
     void listEditing();
     void rightsAndPrintPreview();
+    void stockCountStartsAtLastCount();
 
 private:
     std::unique_ptr<testenv::Workspace> m_ws;
@@ -521,6 +522,29 @@ void TstReportWindows::rightsAndPrintPreview()
     });
     w.AYazdirExecute();
     QCOMPARE(seen, QStringLiteral("QPrintPreviewDialog Borç Listesi"));
+}
+
+void TstReportWindows::stockCountStartsAtLastCount()
+{
+    for (const QString &v : {SQLDate(QDate(2026, 3, 1)) + QStringLiteral(",2"), SQLDate(QDate(2026, 4, 9)) + QStringLiteral(",2"),
+                             SQLDate(QDate(2026, 5, 1)) + QStringLiteral(",3")})
+        RunSQL2(QStringLiteral("INSERT INTO SAYIM2 (TARIH,SUBEID) VALUES (") + v + QLatin1Char(')'));
+    WriteFile(progfolder::ResolvePath(QStringLiteral("Rpr\\SAYIM.RPR")),
+              {QStringLiteral("SELECT TARIH,SUBEID FROM QBVX_SAYIM2 WHERE SUBEID>0"), QStringLiteral("SAYIM LİSTESİ"),
+               QStringLiteral("{[TARIH:D ] [>SUBEID:N]}")});
+    UserBranchId = QStringLiteral("2");
+    {
+        TFFilitre w(QStringLiteral("SAYIM.RPR"));
+        QCOMPARE(w.TableCB.at(1)->currentText(), QStringLiteral("TARIH"));
+        QCOMPARE(w.EDeger.at(1)->text(), QStringLiteral("09.04.2026"));
+        QCOMPARE(w.EDegerS.at(1)->text(), QStringLiteral("09.04.2026"));
+    }
+    // A branch that is no number counts as none: no count, the values stay empty.
+    UserBranchId = QStringLiteral("2 OR 1=1");
+    TFFilitre w(QStringLiteral("SAYIM.RPR"));
+    QCOMPARE(w.TableCB.at(1)->currentText(), QStringLiteral("TARIH"));
+    QVERIFY(w.EDeger.at(1)->text().isEmpty());
+    UserBranchId.clear();
 }
 
 QTEST_MAIN(TstReportWindows)
