@@ -118,6 +118,8 @@ private Q_SLOTS:
     void takeCallIntoBill();
     void sameProductTwice();
     void saveAddress();
+    void discardGivesUpOnlyUnsentLines();
+    void discardOnASharedTable();
     void modemLines_data();
     void modemLines();
     void modemOnPty();
@@ -403,6 +405,59 @@ void TstDelivery::saveAddress()
     QCOMPARE(Count(QStringLiteral("MUSTERI"), QStringLiteral("KODU='05431234567'")), 1);
     QCOMPARE(Sql(QStringLiteral("SELECT ADRES1 FROM MUSTERI WHERE KODU='05431234567'")), QStringLiteral("ERIK SK 5"));
     QVERIFY(Sql(QStringLiteral("SELECT MUSTERIID FROM MUSTERI WHERE KODU='05431234567'")).toInt() > 3);
+}
+
+// A given-up delivery bill: its unsent lines go with their stock given back;
+// a line another workstation sent meanwhile keeps the bill and its table.
+void TstDelivery::discardGivesUpOnlyUnsentLines()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    Pos p;
+    QVERIFY(p.start());
+    QVERIFY(delivery::OpenDeliveryBill(*p.fdm, QStringLiteral("05")));
+    QVERIFY(delivery::AddProduct(*p.fdm, QStringLiteral("P1")));
+    QVERIFY(delivery::AddProduct(*p.fdm, QStringLiteral("A1")));
+    QVERIFY(delivery::AddProduct(*p.fdm, QStringLiteral("A1")));
+    QCOMPARE(Sql(QStringLiteral("SELECT KALAN FROM URUN WHERE KODU='A1'")).toDouble(), 998.0);
+    const QString key = p.fdm->tAdisyon->AsString(QStringLiteral("FISCOUNTER"));
+    // The other workstation sent the PIDE to the kitchen.
+    EXEC(QStringLiteral("UPDATE ADSSATIR SET SIP=1 WHERE URUNKODU='P1'"));
+    QVERIFY(!delivery::DiscardDeliveryBill(*p.fdm));
+    QVERIFY(!p.fdm->tAdisyon->Active());
+    QCOMPARE(Count(QStringLiteral("ADISYON"), QStringLiteral("FISCOUNTER=") + key), 1);
+    QCOMPARE(Count(QStringLiteral("ADSSATIR")), 1);
+    QCOMPARE(Sql(QStringLiteral("SELECT URUNKODU FROM ADSSATIR")), QStringLiteral("P1"));
+    QCOMPARE(Sql(QStringLiteral("SELECT TOPLAM FROM ADISYON")).toDouble(), 50.0);
+    QCOMPARE(Sql(QStringLiteral("SELECT KALAN FROM URUN WHERE KODU='A1'")).toDouble(), 1000.0);
+    QCOMPARE(Sql(QStringLiteral("SELECT KALAN FROM URUN WHERE KODU='P1'")).toDouble(), 999.0);
+    QCOMPARE(Sql(QStringLiteral("SELECT STATU FROM MASALAR WHERE MASANO='PAKET01'")), QStringLiteral("1"));
+    // Without a sent line the bill goes and its table is free.
+    QVERIFY(delivery::OpenDeliveryBill(*p.fdm, QStringLiteral("05")));
+    QCOMPARE(p.fdm->tAdisyon->AsString(QStringLiteral("MASANO")), QStringLiteral("PAKET02"));
+    QVERIFY(delivery::AddProduct(*p.fdm, QStringLiteral("A1")));
+    QVERIFY(delivery::DiscardDeliveryBill(*p.fdm));
+    QCOMPARE(Count(QStringLiteral("ADISYON")), 1);
+    QCOMPARE(Sql(QStringLiteral("SELECT STATU FROM MASALAR WHERE MASANO='PAKET02'")), QStringLiteral("0"));
+    QCOMPARE(Sql(QStringLiteral("SELECT KALAN FROM URUN WHERE KODU='A1'")).toDouble(), 1000.0);
+}
+
+// Every delivery table taken: the bills share PAKET01, and giving one up
+// leaves the table busy for the other.
+void TstDelivery::discardOnASharedTable()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    Pos p;
+    QVERIFY(p.start());
+    QVERIFY(delivery::OpenDeliveryBill(*p.fdm, QStringLiteral("05")));
+    QVERIFY(delivery::OpenDeliveryBill(*p.fdm, QStringLiteral("05")));
+    QVERIFY(delivery::OpenDeliveryBill(*p.fdm, QStringLiteral("05")));
+    QCOMPARE(p.fdm->tAdisyon->AsString(QStringLiteral("MASANO")), QStringLiteral("PAKET01"));
+    QVERIFY(delivery::DiscardDeliveryBill(*p.fdm));
+    QCOMPARE(Count(QStringLiteral("ADISYON"), QStringLiteral("MASANO='PAKET01'")), 1);
+    QCOMPARE(Sql(QStringLiteral("SELECT STATU FROM MASALAR WHERE MASANO='PAKET01'")), QStringLiteral("1"));
+    QVERIFY(ws.prompter()->messages().isEmpty());
 }
 
 void TstDelivery::modemLines_data()
