@@ -1,6 +1,9 @@
 #include "TFFilitre.h"
 
 #include "Fr3Runners.h"
+#include "Rights.h"
+#include "ReportOutputs.h"
+#include "Fr3Host.h"
 #include "FtpUpdate.h"
 #include "Messages.h"
 #include "PrintDispatcher.h"
@@ -17,6 +20,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -453,12 +457,33 @@ void TFFilitre::BitBtn1Click()
     ShowInfo(QStringLiteral("Seçtiğiniz Rapor Raporlar Menüsüne Eklendi."));
 }
 
+// "&Dizayn": the report's own design ("FR3\" + name up to ".RPR" + ".FR3")
+// in the designer, its first data set the report's rows; a missing design
+// is made empty first.
 void TFFilitre::BDizaynClick()
 {
-    // The runner checks the list right of the design first.
     const QString design = m_report.DesignName();
-    rq::Criteria c;
-    const rq::BuiltStatement b = rq::BuildCriteria(m_report, c);
+    if (ReadParam(QStringLiteral("Raporlar"), QStringLiteral("Menudeki Raporlar Liste Yetkisi Ile Sinirli"),
+                  QStringLiteral("0")) == QLatin1String("1") &&
+        !(FSDM && CanList(FSDM->RightsCode, design))) {
+        ShowError(design + QStringLiteral(" raporunu almaya yetkili degilsiniz."));
+        return;
+    }
+    const QString path = rq::DesignPathUnder(QStringLiteral("FR3\\"), design);
+    if (path.isEmpty()) {
+        ShowError(QStringLiteral("Geçersiz rapor adı: ") + design);
+        return;
+    }
+    struct Cleared {
+        TDDSet *q;
+        ~Cleared()
+        {
+            q->Close();
+            ReportConditionText.clear();
+            ReportTitleText.clear();
+        }
+    } cleared{m_q.get()};
+    const rq::BuiltStatement b = rq::BuildCriteria(m_report, rq::Criteria());
     if (!b.error.isEmpty()) {
         ShowError(b.error);
         return;
@@ -468,13 +493,31 @@ void TFFilitre::BDizaynClick()
         ShowError(error);
         return;
     }
-    // The design runner asks to design and makes a missing design for users
-    // who may design.
+    TFFastReport3 host;
+    host.SetDataSet(1, m_q.get());
+    host.FileName = path;
+    host.DesignFolder = QFileInfo(path).absolutePath();
+    const bool missing = !QFileInfo::exists(path);
+    if (missing) {
+        QDir().mkpath(host.DesignFolder);
+        host.fr.Clear();
+        if (!host.SaveDesign(&error)) {
+            ShowError(error);
+            return;
+        }
+    }
+    if (!host.LoadDesign(path, &error)) {
+        ShowError(error);
+        return;
+    }
+    if (missing)
+        ShowInfo(QStringLiteral("Dizayn Dosyası Yaratıldı ; Rapor İçin FSDM.q tablosunu kullanınız..."));
+    QStringList messages;
+    host.SetUpDetailQueries(true, &messages);
+    for (const QString &m : std::as_const(messages))
+        ShowInfo(m);
     ReportTitleText = m_ui->LBaslik->text();
-    RunFR3DetailReport(design, m_q.get());
-    m_q->Close();
-    ReportConditionText.clear();
-    ReportTitleText.clear();
+    ReportOutputs()->DesignReport(host);
 }
 
 void TFFilitre::SpeedButton2Click()

@@ -7,6 +7,7 @@
 // the memo font and output settings, the grid's HTML and text exports, the
 // memo's line tools and the query dialog's captions in another language.
 #include "ExcelExport.h"
+#include "Fr3Host.h"
 #include "GridOutputs.h"
 #include "../../StdForms/ModalDriver.h"
 #include "StdDataWindow.h"
@@ -45,6 +46,14 @@ namespace {
 struct RecordingOutputs : TReportOutputs {
     QStringList shown;
     QString caption;
+    QString designed;          // the design file the designer opened
+    int designedRows = -1;     // the rows of its first data set
+    bool DesignReport(TFFastReport3 &host) override
+    {
+        designed = host.FileName;
+        designedRows = host.DataSet(1) ? host.DataSet(1)->RecordCount() : -1;
+        return true;
+    }
     bool ShowReportText(const QString &c, const QStringList &lines) override
     {
         caption = c;
@@ -111,6 +120,7 @@ private Q_SLOTS:
     void listEditing();
     void rightsAndPrintPreview();
     void stockCountStartsAtLastCount();
+    void designButton();
 
 private:
     std::unique_ptr<testenv::Workspace> m_ws;
@@ -545,6 +555,35 @@ void TstReportWindows::stockCountStartsAtLastCount()
     QCOMPARE(w.TableCB.at(1)->currentText(), QStringLiteral("TARIH"));
     QVERIFY(w.EDeger.at(1)->text().isEmpty());
     UserBranchId.clear();
+}
+
+void TstReportWindows::designButton()
+{
+    ScriptedPrompter *p = m_ws->prompter();
+    p->clear();
+    WriteFile(progfolder::ResolvePath(QStringLiteral("Rpr\\DIZ.RPR")),
+              {QStringLiteral("SELECT KODU,BORC FROM CARIISL WHERE BORC>0"), QStringLiteral("7"), QStringLiteral("{[KODU]}")});
+    const QString design = progfolder::ResolvePath(QStringLiteral("FR3\\DIZ.FR3"));
+    QFile::remove(design);
+    m_outputs.designed.clear();
+    {
+        TFFilitre w(QStringLiteral("DIZ.RPR"));
+        w.BDizaynClick();
+    }
+    // A missing design is made empty and opened on the report's rows.
+    QVERIFY(QFileInfo::exists(design));
+    QCOMPARE(m_outputs.designed, design);
+    QCOMPARE(m_outputs.designedRows, SQLLookup(QStringLiteral("SELECT COUNT(*) FROM CARIISL WHERE BORC>0")).toInt());
+    QCOMPARE(p->lastMessage(), QStringLiteral("Dizayn Dosyası Yaratıldı ; Rapor İçin FSDM.q tablosunu kullanınız..."));
+    QVERIFY(ReportConditionText.isEmpty() && ReportTitleText.isEmpty());
+    // Now the report opens with its design and the button.
+    p->clear();
+    m_outputs.designed.clear();
+    TFFilitre w(QStringLiteral("DIZ.RPR"));
+    QCOMPARE(w.OutputKind(), 7);
+    w.BDizaynClick();
+    QCOMPARE(m_outputs.designed, design);
+    QVERIFY(p->messages().isEmpty());
 }
 
 QTEST_MAIN(TstReportWindows)
