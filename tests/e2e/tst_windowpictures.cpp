@@ -2,7 +2,8 @@
 // on both engines: the department and waiter pickers, the waiter code check,
 // the move of a bill to another salon, the business date, the salon editor,
 // the raw table editor, the printers of a department, the raw printer choice,
-// the output settings, the choice of a print form and the TL-YTL calculator.
+// the output settings, the choice of a print form, the TL-YTL calculator, the
+// text viewer, the column chooser and the generic master-detail window.
 // Each shows what it was given (the rows, the printers, the date, the bill).
 //
 // With ZIVO_SCREENSHOTS naming a folder (scripts/screenshots.sh) each window
@@ -13,6 +14,9 @@
 #include "PosWidgets.h"
 #include "Prompter.h"
 #include "TDDSet.h"
+#include "AdminTables.h"
+#include "TFAlanSec.h"
+#include "TFCikti.h"
 #include "TFDM.h"
 #include "TFDepartSec.h"
 #include "TFDosCikti.h"
@@ -40,6 +44,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QtTest>
@@ -121,6 +126,7 @@ private Q_SLOTS:
     void salonAndTableEditors();
     void printerWindows();
     void formChoiceAndCalculator();
+    void textViewerColumnsAndGenericWindow();
 
 private:
     bool start(testenv::Workspace &ws);
@@ -301,6 +307,51 @@ void TstWindowPictures::formChoiceAndCalculator()
         w.BtncevirClick();
         QCOMPARE(w.EYTL->text(), QStringLiteral("1,5"));
         Picture(&w, "91-tl-ytl.png");
+    }
+}
+
+// The text viewer with a report's lines, the column chooser of the
+// filter-row windows, and the generic master-detail window over the salons
+// and their tables (its definition answered as a manager types it).
+void TstWindowPictures::textViewerColumnsAndGenericWindow()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(start(ws));
+    const QStringList lines = {QStringLiteral("          ÜRÜN LİSTESİ"), QString(),
+                               QStringLiteral(" Kodu   Adı              Fiyat"),
+                               QStringLiteral(" ------ ---------------- ----------"),
+                               QStringLiteral(" K1     KÖFTE                 50,00"),
+                               QStringLiteral(" P1     PİLAV                 30,00")};
+    {
+        TFCikti w;
+        w.setWindowTitle(QStringLiteral("URUNLER.LST"));
+        w.SetLines(lines);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.Lines(), lines);
+        QVERIFY(w.M->toPlainText().contains(QStringLiteral("PİLAV")));
+        Picture(&w, "92-rapor-ciktisi.png");
+    }
+    {
+        TFKolonD w;
+        w.SetLists({QStringLiteral("KODU"), QStringLiteral("FIYAT"), QStringLiteral("GRUP")}, {QStringLiteral("ADI")});
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.SrcList->item(0)->setSelected(true);
+        w.IncludeBtnClick();
+        QCOMPARE(w.Chosen(), (QStringList{QStringLiteral("ADI"), QStringLiteral("KODU")}));
+        Picture(&w, "93-kolon-dizayn.png");
+    }
+    ws.prompter()->inputs = {QStringLiteral("DEPART"), QStringLiteral("MASALAR"), QStringLiteral("DEPART=KODU")};
+    {
+        TFGeneric w;
+        w.setWindowTitle(QStringLiteral("Salonlar ve Masalar"));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(ws.prompter()->inputs.empty());
+        QCOMPARE(w.ListDataSet()->eTableName, QStringLiteral("DEPART"));
+        QCOMPARE(w.ListDataSet()->RecordCount(), 2);
+        Picture(&w, "94-genel-pencere.png");
     }
 }
 
