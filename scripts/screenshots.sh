@@ -139,7 +139,8 @@ if [ -x "$PICTURES" ]; then
   # The department and waiter pickers, the waiter check, the move of a bill
   # to another salon, the business date, the salon and table editors, the
   # printer windows, the print form choice, the TL-YTL calculator, the text
-  # viewer, the column chooser and the generic master-detail window.
+  # viewer, the column chooser, the generic master-detail window and the
+  # restaurants of the reservations.
   ZIVO_TEST_ENGINE=sqlite ZIVO_SCREENSHOTS="$OUT" xvfb-run -a -s "-screen 0 ${SCREEN}x24" "$PICTURES" >/dev/null
 else
   echo "No pictures of the small windows: $PICTURES is not built (tests off)."

@@ -3,7 +3,8 @@
 // the move of a bill to another salon, the business date, the salon editor,
 // the raw table editor, the printers of a department, the raw printer choice,
 // the output settings, the choice of a print form, the TL-YTL calculator, the
-// text viewer, the column chooser and the generic master-detail window.
+// text viewer, the column chooser, the generic master-detail window and the
+// restaurants of the reservations.
 // Each shows what it was given (the rows, the printers, the date, the bill).
 //
 // With ZIVO_SCREENSHOTS naming a folder (scripts/screenshots.sh) each window
@@ -12,6 +13,7 @@
 
 #include "BusinessDate.h"
 #include "PosWidgets.h"
+#include "ReservationWindows.h"
 #include "Prompter.h"
 #include "TDDSet.h"
 #include "AdminTables.h"
@@ -311,8 +313,9 @@ void TstWindowPictures::formChoiceAndCalculator()
 }
 
 // The text viewer with a report's lines, the column chooser of the
-// filter-row windows, and the generic master-detail window over the salons
-// and their tables (its definition answered as a manager types it).
+// filter-row windows, the generic master-detail window over the salons and
+// their tables (its definition answered as a manager types it), and the
+// restaurants of the reservations.
 void TstWindowPictures::textViewerColumnsAndGenericWindow()
 {
     ZIVO_WORKSPACE(ws);
@@ -352,6 +355,16 @@ void TstWindowPictures::textViewerColumnsAndGenericWindow()
         QCOMPARE(w.ListDataSet()->eTableName, QStringLiteral("DEPART"));
         QCOMPARE(w.ListDataSet()->RecordCount(), 2);
         Picture(&w, "94-genel-pencere.png");
+    }
+    // The à-la-carte restaurants of the reservations with their tables.
+    QVERIFY(Seed({QStringLiteral("INSERT INTO RESTTANIM (RESTADI,TKISI,TMASA,SIRA,AKTIF) VALUES ('BALIK',40,10,1,1)"),
+                  QStringLiteral("INSERT INTO RESTTANIM (RESTADI,TKISI,TMASA,SIRA,AKTIF) VALUES ('İTALYAN',24,6,2,1)")}));
+    {
+        TFRestMasa w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.ListDataSet()->RecordCount(), 2);
+        Picture(&w, "95-restoran-masa-tanim.png");
     }
 }
 
