@@ -28,6 +28,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QListWidget>
+#include <QMimeData>
 #include <QTableWidget>
 #include <QTextCursor>
 #include <QToolButton>
@@ -313,6 +314,30 @@ void TstReportWindows::builderPage()
     auto *joins = w.findChild<QListWidget *>(QStringLiteral("fqbJoinList"));
     QCOMPARE(joins->count(), 1);
     QCOMPARE(joins->item(0)->text(), QStringLiteral("CARIISL.KODU = CARIISL_2.KODU  (INNER JOIN)"));
+    // A field dropped onto a field of another table joins them.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto *target = w.findChild<QListWidget *>(QStringLiteral("fqbFields_CARIISL_2"));
+    QVERIFY(target);
+    QApplication::processEvents();
+    QListWidgetItem *to = target->findItems(QStringLiteral("ACIKLAMA"), Qt::MatchExactly).first();
+    target->scrollToItem(to);
+    const QPoint at = target->visualItemRect(to).center();
+    QMimeData mime;
+    mime.setData(QStringLiteral("application/x-zivo-builder-field"), QByteArray("CARIISL\tKODU"));
+    QDragEnterEvent enter(at, Qt::LinkAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target->viewport(), &enter);
+    QDragMoveEvent move(at, Qt::LinkAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target->viewport(), &move);
+    QDropEvent drop(at, Qt::LinkAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target->viewport(), &drop);
+    QCOMPARE(joins->count(), 2);
+    QCOMPARE(joins->item(1)->text(), QStringLiteral("CARIISL.KODU = CARIISL_2.ACIKLAMA  (INNER JOIN)"));
+    // ... but not onto its own table.
+    QMimeData own;
+    own.setData(QStringLiteral("application/x-zivo-builder-field"), QByteArray("CARIISL_2\tKODU"));
+    QDropEvent ownDrop(at, Qt::LinkAction, &own, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target->viewport(), &ownDrop);
+    QCOMPARE(joins->count(), 2);
     w.findChild<QToolButton *>(QStringLiteral("fqbKapat_CARIISL_2"))->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(joins->count(), 0);
