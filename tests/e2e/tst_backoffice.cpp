@@ -171,6 +171,8 @@ private:
 
     std::unique_ptr<TFDM> m_fdm;
     std::unique_ptr<TFMain> m_main;
+    // The report outputs with the save dialog answered (installed for the report).
+    std::unique_ptr<ChosenFileOutputs> m_outputs;
     ScriptedPrompter *m_prompter = nullptr;
     bool m_terminated = false;
     int m_ended = 0;
@@ -193,6 +195,7 @@ void TstBackOffice::cleanup()
     m_main.reset();
     m_fdm.reset();
     SetReportOutputs(nullptr);
+    m_outputs.reset();
     TerminalLoginHook = nullptr;
     TerminateApplicationHook = nullptr;
     RunUserReportHook = nullptr;
@@ -562,9 +565,10 @@ void TstBackOffice::managersDayBesideTheFrontOffice()
     //     group as its criterion: first into an Excel book, then into the
     //     preview of the report engine and from its "&PDF..." into a file.
     QVERIFY2(managerSignsIn(), qPrintable(said()));
-    auto outputs = std::make_unique<ChosenFileOutputs>();
+    m_outputs = std::make_unique<ChosenFileOutputs>();
+    ChosenFileOutputs *outputs = m_outputs.get();
     outputs->chosen = ws.path(QStringLiteral("satis.pdf"));
-    SetReportOutputs(outputs.get());
+    SetReportOutputs(outputs);
     QStringList opened;
     excel::OpenExportedFile = [&opened](const QString &path) {
         opened << path;
