@@ -236,7 +236,12 @@ void TFPaketSip::CIDCallerID(const callerid::Call &call)
 {
     callerid::TCallerIdHub::instance().callTaken();
     // The caller panel shows every call; the order takes it while it is open.
-    const delivery::Caller found = billOpen() ? delivery::TakeCall(*FDM, call.number) : delivery::FindDeliveryCaller(call.number);
+    delivery::Caller found;
+    try {
+        found = billOpen() ? delivery::TakeCall(*FDM, call.number) : delivery::FindDeliveryCaller(call.number);
+    } catch (const SqlError &e) {
+        Tell(e.message());
+    }
     RZD->setText(delivery::CallerPanelText(call.line, call.number, found.name));
     showBill();
 }
