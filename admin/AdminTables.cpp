@@ -235,6 +235,12 @@ void OpenGenericWindow(const QString &caption)
     w.exec();
 }
 
+void OpenFirmFacts()
+{
+    TFOtel w(MainForm());
+    w.exec();
+}
+
 // ---- Installation -------------------------------------------------------------------------------
 
 void InstallAdminTables()

@@ -98,6 +98,9 @@ protected:
 
 // Opens the generic window with the caption of the menu item that opened it.
 void OpenGenericWindow(const QString &caption);
+// The firm facts window, modal (GetFirmName opens it when the firm has no
+// name; the program sets AskFirmFactsHook to this).
+void OpenFirmFacts();
 
 // Installs the settings editor (OpenConfigEditor) and the change log as the
 // record history of the data windows, and registers the classes.

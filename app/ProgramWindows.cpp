@@ -1,5 +1,6 @@
 #include "ProgramWindows.h"
 
+#include "AdminTables.h"
 #include "DesignHost.h"
 #include "FormLauncher.h"
 #include "Fr3Runners.h"
@@ -22,6 +23,8 @@ void InstallProgramWindows()
     // The main window's report items run the user reports.
     RunUserReportHook = [](const QString &reportFile) { RunUserReport(reportFile); };
     OpenReportDesignerHook = [](QWidget *parent) { ShowReportDesigner(QString(), parent); };
+    // The change log sends a logged statement to the SQL report designer.
+    TFLog::OpenSqlDesigner = [](const QString &sql) { ShowReportDesigner(sql, MainForm()); };
     // The bill printing reaches the invoice card and the print language window.
     InstallInvoiceWindows();
 }

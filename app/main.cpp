@@ -13,7 +13,9 @@
 //
 // A program folder holding "seed.sql" loads that demo data into a database
 // without departments (scripts/run-demo.sh puts it there).
+#include "AdminTables.h"
 #include "AdminWindows.h"
+#include "BusinessDate.h"
 #include "CommandLine.h"
 #include "DesignHost.h"
 #include "FormLauncher.h"
@@ -104,6 +106,8 @@ int main(int argc, char *argv[])
     if (screenshotDir.isEmpty()) {
         SetPrompter(&prompter);
         TerminalLoginHook = [](QWidget *parent) { return RunTerminalLogin(parent); };
+        // A firm without a name is asked for its facts (not during a picture run).
+        AskFirmFactsHook = [] { OpenFirmFacts(); };
     } else {
         InstallScreenshotSignIn(screenshotDir);
     }

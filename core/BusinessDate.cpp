@@ -1,5 +1,6 @@
 #include "BusinessDate.h"
 
+#include "AdminData.h"
 #include "AmountInWords.h"
 #include "Messages.h"
 #include "TFSDM.h"
@@ -245,7 +246,24 @@ QString MoneyInWords(double amount)
            AmountToWords(parts.kurus) + QStringLiteral("KR") + Translate(QStringLiteral(" tur. "));
 }
 
+std::function<void()> AskFirmFactsHook;
+
+namespace {
+bool firmNameAsked = false;
+}
+
+void ResetFirmNameQuestion()
+{
+    firmNameAsked = false;
+}
+
 QString GetFirmName()
 {
+    // Looked at once a run: a dismissed window does not come back with every report.
+    if (AskFirmFactsHook && !firmNameAsked && FSDM && FSDM->DB) {
+        firmNameAsked = true;
+        if (admin::ReadFirmFacts().Name.trimmed().isEmpty())
+            AskFirmFactsHook();
+    }
     return QString();
 }

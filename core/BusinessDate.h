@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 
 // The business date. An empty PTARIH is repaired to today (with the messages
 // that say so); a PTARIH that cannot be read is an error: it is shown and
@@ -48,5 +49,12 @@ double FindRate(const QString &currency, const QString &column, const QDate &dat
 // rounded half to even, 100 kuruş carried into the lira (SplitLiraKurus).
 QString MoneyInWords(double amount);
 
-// The firm name of report headings: empty in this system.
+// The firm name of report headings: empty in this system (the headings use
+// the report settings instead). When the firm's facts (OTEL) hold no name,
+// it opens the firm facts window through AskFirmFactsHook, once a run.
 QString GetFirmName();
+// The firm facts window TFOtel; set by the program when a person works at the
+// screen (never during a picture run), unset in tests unless a test sets it.
+extern std::function<void()> AskFirmFactsHook;
+// Lets the next GetFirmName ask again (tests).
+void ResetFirmNameQuestion();

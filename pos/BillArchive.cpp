@@ -40,12 +40,29 @@ QString LineTable(Source s)
     }
 }
 
-QString BillsStatement(Source s)
+QString BillsStatement(Source s, int onlyBill)
 {
-    QString text = QStringLiteral("SELECT * FROM ") + BillTable(s);
+    QStringList conditions;
     if (s == Source::OpenOnly)
-        text += QStringLiteral(" WHERE MASANO NOT LIKE 'Z%'");
+        conditions << QStringLiteral("MASANO NOT LIKE 'Z%'");
+    if (onlyBill)
+        conditions << QStringLiteral("FISCOUNTER=") + QString::number(onlyBill);
+    QString text = QStringLiteral("SELECT * FROM ") + BillTable(s);
+    if (!conditions.isEmpty())
+        text += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     return text + QStringLiteral(" ORDER BY FISCOUNTER");
+}
+
+bool BillExists(Source s, int bill)
+{
+    return bill && !SQLLookup(QStringLiteral("SELECT FISCOUNTER FROM ") + BillTable(s) + QStringLiteral(" WHERE FISCOUNTER=") +
+                              QString::number(bill))
+                        .isEmpty();
+}
+
+QString BillNotFoundText()
+{
+    return QStringLiteral("Adisyon Bulunamadı");
 }
 
 QString LinesStatement(Source s, int bill)

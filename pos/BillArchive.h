@@ -24,15 +24,20 @@ enum class Source {
 QStringList SourceCaptions();   // the captions of the first three choices
 QString BillTable(Source s);
 QString LineTable(Source s);
-// The bill list's statement and the lines of one bill (with TUTAR = ADET ×
-// BIRIMFIYAT and the product's name).
-QString BillsStatement(Source s);
+// The bill list's statement (only the bill `onlyBill` when it is not 0) and
+// the lines of one bill (with TUTAR = ADET × BIRIMFIYAT and the product's
+// name).
+QString BillsStatement(Source s, int onlyBill = 0);
 QString LinesStatement(Source s, int bill);
 // The sum of the bill's line amounts (ADET × BIRIMFIYAT), in cents.
 double BillLinesTotal(Source s, int bill);
 
 // "Adisyon Silinmedi!"
 QString NotDeletedText();
+// "Adisyon Bulunamadı": a card movement's bill that is not in the archive.
+QString BillNotFoundText();
+// True when the bill is in the source's bill table.
+bool BillExists(Source s, int bill);
 // Asks the system password; refused, returns NotDeletedText() and deletes
 // nothing. Otherwise deletes the bill and its lines in one transaction and
 // returns an empty text, or the failure's text with everything left in place.

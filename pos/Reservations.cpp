@@ -5,6 +5,7 @@
 #include "TRivuvezDB.h"
 #include "Transaction.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 namespace reservations {
@@ -173,6 +174,31 @@ QString ListStatement(int restaurant, const QDate &day)
 {
     return QStringLiteral("SELECT * FROM RESTREZERV WHERE TARIH=") + SQLDate(day) + QStringLiteral(" AND RESTID=") +
            QString::number(restaurant);
+}
+
+ListSort SortAfterTitleClick(const ListSort &current, const QString &column)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    const QString c = column.trimmed().toUpper();
+    if (c == QLatin1String("RESTADI") || !plain.match(c).hasMatch())
+        return current;
+    ListSort next;
+    next.column = c;
+    next.descending = (current.column == c && !current.descending) ||
+                      (c == QLatin1String("ITARIHI") && current.column.isEmpty());
+    return next;
+}
+
+QString ListStatement(int restaurant, const QDate &day, const ListSort &sort)
+{
+    QString text = QStringLiteral("SELECT RESTREZERV.*, RESTTANIM.RESTADI FROM RESTREZERV LEFT JOIN RESTTANIM ON "
+                                  "RESTTANIM.RESTID = RESTREZERV.RESTID WHERE RESTREZERV.TARIH=") +
+                   SQLDate(day) + QStringLiteral(" AND RESTREZERV.RESTID=") + QString::number(restaurant);
+    static const QRegularExpression plain(QStringLiteral("^[A-Z_][A-Z0-9_]*$"));
+    if (!sort.column.isEmpty() && plain.match(sort.column).hasMatch())
+        text += QStringLiteral(" ORDER BY RESTREZERV.") + sort.column +
+                (sort.descending ? QStringLiteral(" DESC") : QString()) + QStringLiteral(", RESTREZERV.RESTREZID");
+    return text;
 }
 
 QStringList States()

@@ -41,6 +41,20 @@ QString RackText(const QString &name, int adults, int children, bool reserved);
 // The day's reservations of the restaurant.
 QString ListStatement(int restaurant, const QDate &day);
 
+// The order of the window's list, changed by a click on a column title.
+struct ListSort {
+    QString column;            // empty: the list has no sort
+    bool descending = false;
+};
+// A click on the title of `column`: descending when the list is sorted
+// ascending by that column now, or when the column is ITARIHI and the list
+// has no sort; otherwise ascending. The restaurant's name RESTADI does not
+// sort (the sort stays as it is), nor does a name that is no plain column.
+ListSort SortAfterTitleClick(const ListSort &current, const QString &column);
+// The day's reservations of the restaurant with the restaurant's name
+// (RESTADI), in the sort's order (the stored order without one).
+QString ListStatement(int restaurant, const QDate &day, const ListSort &sort);
+
 struct Reservation {
     int Id = 0;   // RESTREZID; 0 for a new one
     QDate Day;

@@ -8,7 +8,8 @@
 
 namespace {
 
-// Resource names (":/templates/FR3/<file>") by design name in capitals.
+// Resource names (":/templates/FR3/<file>", ":/templates/Rpr/<file>") by
+// name in capitals.
 QString ResourceFor(const QString &name)
 {
     const QString upper = name.trimmed().toUpper();
@@ -18,6 +19,9 @@ QString ResourceFor(const QString &name)
     for (const QString &n : DefaultDesignNames())
         if (n.toUpper() == upper)
             return QStringLiteral(":/templates/FR3/") + n;
+    for (const QString &n : DefaultUserReportNames())
+        if (n.toUpper() == upper)
+            return QStringLiteral(":/templates/Rpr/") + n;
     return QString();
 }
 
@@ -26,7 +30,13 @@ QString ResourceFor(const QString &name)
 QStringList DefaultDesignNames()
 {
     return {QStringLiteral("ADISYON.FR3"), QStringLiteral("ADISYONP.FR3"), QStringLiteral("ADISYONPSON.FR3"),
-            QStringLiteral("MVFatura.FR3"), QStringLiteral("AdsFatura.FR3"), QStringLiteral("SIPARIS.FR3")};
+            QStringLiteral("MVFatura.FR3"), QStringLiteral("AdsFatura.FR3"), QStringLiteral("SIPARIS.FR3"),
+            QStringLiteral("RestRezList.FR3")};
+}
+
+QStringList DefaultUserReportNames()
+{
+    return {QStringLiteral("RestRezList.RPR"), QStringLiteral("GnlkRestTop.RPR"), QStringLiteral("RestVerAnalizi.RPR")};
 }
 
 QByteArray DefaultDesign(const QString &name)

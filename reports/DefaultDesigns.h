@@ -2,18 +2,24 @@
 // bill "ADISYON.FR3", the parts of a long bill ("ADISYONP1.FR3",
 // "ADISYONP2.FR3" ... share one design, and "ADISYONPSON.FR3"), the
 // invoices "MVFatura.FR3" and "AdsFatura.FR3" and the kitchen order
-// "SIPARIS.FR3". They read the bill (frDB) and its lines (frDB2) with the
-// product names (URUNADI) the bill data module gives its lines.
+// "SIPARIS.FR3" read the bill (frDB) and its lines (frDB2) with the product
+// names (URUNADI) the bill data module gives its lines; the restaurant
+// reservation list "RestRezList.FR3" reads the reservations (frDB).
+//
+// The user reports the program ships (under templates/Rpr, put into "Rpr\"
+// by RunUserReport when missing): the restaurant reservation reports
+// "RestRezList.RPR", "GnlkRestTop.RPR" and "RestVerAnalizi.RPR".
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
-// The names of the shipped designs.
+// The names of the shipped designs and user reports.
 QStringList DefaultDesignNames();
-// The shipped design for a design name (letter case ignored); empty when the
-// program ships none.
+QStringList DefaultUserReportNames();
+// The shipped design or user report for a name (letter case ignored); empty
+// when the program ships none.
 QByteArray DefaultDesign(const QString &name);
 // Writes the shipped design of that name to `path` when the file does not
 // exist; true when it did so. An existing design is never replaced.

@@ -346,6 +346,9 @@ void RunUserReport(const QString &reportName)
     if (!AskOperationPassword(QStringLiteral("Raporlama Şifresi")))
         return;
     const QString path = DesignPath(QStringLiteral("Rpr\\"), reportName);
+    // A report the program ships is put in place when missing.
+    if (!path.isEmpty() && !QFileInfo::exists(path))
+        EnsureDefaultDesign(reportName, path);
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         const QString shown = path.isEmpty() ? progfolder::ResolvePath(QStringLiteral("Rpr\\")) + reportName : path;
         ShowError(shown + QLatin1Char(' ') + Translate(QStringLiteral("Dosyası Bulunamadı")));

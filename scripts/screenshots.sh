@@ -91,8 +91,8 @@ else
 fi
 RESERVATIONS="$BUILD_DIR/tests/pos/ui/tst_reservationwindows"
 if [ -x "$RESERVATIONS" ]; then
-  # The restaurant reservations with their dialog, the bill list and the
-  # report menu editor.
+  # The restaurant reservations with their dialog, its list and notes, the
+  # bill list and the report menu editor.
   ZIVO_TEST_ENGINE=sqlite ZIVO_SCREENSHOTS="$OUT" xvfb-run -a -s "-screen 0 ${SCREEN}x24" "$RESERVATIONS" >/dev/null
 else
   echo "No pictures of the reservation and bill list windows: $RESERVATIONS is not built (tests off)."

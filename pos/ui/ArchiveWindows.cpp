@@ -46,8 +46,8 @@ void Fill(QTableWidget *grid, TDDSet &q, const QStringList &fields, const QStrin
 
 // ---- TFTAdisyonL -------------------------------------------------------------------------------
 
-TFTAdisyonL::TFTAdisyonL(QWidget *parent, ba::Source start)
-    : TFSimple(parent), m_ui(std::make_unique<Ui::TFTAdisyonL>()), m_source(start)
+TFTAdisyonL::TFTAdisyonL(QWidget *parent, ba::Source start, int onlyBill)
+    : TFSimple(parent), m_ui(std::make_unique<Ui::TFTAdisyonL>()), m_source(start), m_onlyBill(onlyBill)
 {
     SetupContent(*m_ui);
     setWindowTitle(QStringLiteral("Adisyon Listesi"));
@@ -91,7 +91,7 @@ void TFTAdisyonL::RGClick(int choice)
 void TFTAdisyonL::Reload()
 {
     TDDSet q;
-    q.CommandText = billarchive::BillsStatement(m_source);
+    q.CommandText = billarchive::BillsStatement(m_source, m_onlyBill);
     QString err;
     if (!q.Open(&err)) {
         ShowError(err);
@@ -107,6 +107,8 @@ void TFTAdisyonL::Reload()
     DBGrid2->clear();
     DBGrid2->setRowCount(0);
     DBakiye->clear();
+    if (m_onlyBill && DBGrid1->rowCount() > 0)
+        DBGrid1->setCurrentCell(0, 0);
 }
 
 int TFTAdisyonL::CurrentBill() const
@@ -217,8 +219,12 @@ void OpenBillArchive()
     w.exec();
 }
 
-void OpenArchivedBills()
+void OpenArchivedBill(int bill)
 {
-    TFTAdisyonL w(MainForm(), ba::Source::Archive);
+    if (!ba::BillExists(ba::Source::Archive, bill)) {
+        ShowError(ba::BillNotFoundText());
+        return;
+    }
+    TFTAdisyonL w(MainForm(), ba::Source::Archive, bill);
     w.exec();
 }

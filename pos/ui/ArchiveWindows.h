@@ -24,7 +24,9 @@ class TFTAdisyonL : public TFSimple
 {
     Q_OBJECT
 public:
-    explicit TFTAdisyonL(QWidget *parent = nullptr, billarchive::Source start = billarchive::Source::OpenAndDay);
+    // `onlyBill` (not 0) lists that bill alone, made current (the card window).
+    explicit TFTAdisyonL(QWidget *parent = nullptr, billarchive::Source start = billarchive::Source::OpenAndDay,
+                         int onlyBill = 0);
     ~TFTAdisyonL() override;
 
     QTableWidget *DBGrid1 = nullptr, *DBGrid2 = nullptr;
@@ -45,6 +47,7 @@ private:
 
     std::unique_ptr<Ui::TFTAdisyonL> m_ui;
     billarchive::Source m_source;
+    int m_onlyBill = 0;
 };
 
 class TFRaporM : public TFSimple
@@ -64,6 +67,7 @@ private:
 };
 
 // The bill list from the main window (after the operation password
-// "Adisyon Arşivi") and from a card movement (the archive tables).
+// "Adisyon Arşivi") and the bill of a card movement (ACOUNTER) in the archive
+// tables, alone in the list ("Adisyon Bulunamadı" when it is not there).
 void OpenBillArchive();
-void OpenArchivedBills();
+void OpenArchivedBill(int bill);

@@ -1,6 +1,8 @@
 #include "ReservationWindows.h"
 
+#include "BillPrinting.h"
 #include "FormLauncher.h"
+#include "Fr3Runners.h"
 #include "Messages.h"
 #include "PrintDispatcher.h"
 #include "ProgramFolder.h"
@@ -18,9 +20,13 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QFileInfo>
+#include <QBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
@@ -48,13 +54,33 @@ void FillKeyed(QComboBox *box, const QString &statement)
         box->addItem(q.Value(r, 1).toString(), q.Value(r, 0).toInt());
 }
 
-void PrintTicket(const Reservation &r)
+// The ticket of a reservation ("RestRez.Rpf", the program's own one put in
+// place when missing) with the restaurant's name.
+void PrintTicket(int id)
 {
+    progfolder::EnsureFolder(QStringLiteral("Tsr\\"));
+    const QString path = progfolder::ResolvePath(QStringLiteral("Tsr\\RestRez.Rpf"));
+    if (!QFileInfo::exists(path)) {
+        const int columns = ReadStationConfig(QStringLiteral("Printer"), QStringLiteral("Hazır Şablon Genişliği"),
+                                              QStringLiteral("40"))
+                                        .trimmed() == QLatin1String("32")
+                                ? 32
+                                : 40;
+        const QByteArray text = DefaultTemplateText(QStringLiteral("RestRez.RPF"), columns);
+        QSaveFile out(path);
+        if (!text.isEmpty() && out.open(QIODevice::WriteOnly) && out.write(text) == text.size())
+            out.commit();
+    }
     TDDSet q;
-    q.CommandText = QStringLiteral("SELECT * FROM RESTREZERV WHERE RESTREZID=") + QString::number(r.Id);
+    q.CommandText = QStringLiteral("SELECT RESTREZERV.*, RESTTANIM.RESTADI FROM RESTREZERV LEFT JOIN RESTTANIM ON "
+                                   "RESTTANIM.RESTID = RESTREZERV.RESTID WHERE RESTREZERV.RESTREZID=") +
+                    QString::number(id);
     QString err;
-    if (q.Open(&err))
-        PrintReport(QStringLiteral("RestRez.Rpf"), &q, nullptr);
+    if (!q.Open(&err)) {
+        ShowError(err);
+        return;
+    }
+    PrintReport(QStringLiteral("RestRez.Rpf"), &q, &q);
 }
 
 }  // namespace
@@ -181,7 +207,7 @@ void TFYeniRez::BtnPostClick()
     }
     if (ReadConfig(QStringLiteral("Restoran"), QStringLiteral("Rezervasyon Sonrası Oto Fis Ver"), QStringLiteral("1")) ==
         QLatin1String("1"))
-        PrintTicket(m_r);
+        PrintTicket(m_r.Id);
     TFSimple::BtnPostClick();
 }
 
@@ -266,7 +292,12 @@ TFRestRezerv::TFRestRezerv(QWidget *parent) : TFSimple(parent), m_ui(std::make_u
     DBCMasa->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid2->setSortingEnabled(true);
+    DBGrid2->setSortingEnabled(false);
+    DBGrid2->horizontalHeader()->setSectionsClickable(true);
+    connect(DBGrid2->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        if (section >= 0 && section < ListFields().size())
+            DBGrid2TitleClick(ListFields().at(section));
+    });
     DBCMasa->horizontalHeader()->setDefaultSectionSize(76);
     DBCMasa->verticalHeader()->setDefaultSectionSize(56);
     EditReservation = [this](Reservation &r) {
@@ -281,34 +312,125 @@ TFRestRezerv::TFRestRezerv(QWidget *parent) : TFSimple(parent), m_ui(std::make_u
     connect(PC, &QTabWidget::currentChanged, this, &TFRestRezerv::Refresh);
     connect(DBCMasa, &QTableWidget::cellDoubleClicked, this, [this] { OpenTable(currentTable(), currentReservation()); });
     connect(DBGrid2, &QTableWidget::cellDoubleClicked, this, [this] { OpenTable(currentTable(), currentReservation()); });
-    connect(m_ui->BtnYeni, &QPushButton::clicked, this, [this] { OpenTable(currentTable(), currentReservation()); });
-    connect(m_ui->BtnDegistir, &QPushButton::clicked, this, [this] { OpenTable(currentTable(), currentReservation()); });
-    connect(m_ui->BtnSil, &QPushButton::clicked, this, [this] { DeleteReservation(currentReservation()); });
     connect(m_ui->BitBtn2, &QPushButton::clicked, this, &TFRestRezerv::SaveMenu);
     connect(m_ui->BitBtn3, &QPushButton::clicked, this, [this] {
         TFRestRNot w(this);
         w.exec();
     });
-    connect(m_ui->BtnMasa, &QPushButton::clicked, this, [this] {
-        ShowStdForm(FRestMasa, omList, true);
-        loadRestaurants();
-        Refresh();
-    });
-    connect(m_ui->PrintRec, &QPushButton::clicked, this, [this] {
-        TDDSet q;
-        q.CommandText = ListStatement(Restaurant(), Day());
-        QString err;
-        if (q.Open(&err))
-            PrintReport(QStringLiteral("RestRez.Rpf"), &q, nullptr);
-        else
-            ShowError(err);
-    });
-    connect(m_ui->BitBtn1, &QPushButton::clicked, this, [] {
-        if (RunUserReportHook)
-            RunUserReportHook(QStringLiteral("RestRezList.RPR"));
-        else
-            ShowInfo(QStringLiteral("Rapor çalıştırıcı henüz hazır değil."));
-    });
+    connect(m_ui->PrintRec, &QPushButton::clicked, this, &TFRestRezerv::PrintRecClick);
+    connect(m_ui->BitBtn1, &QPushButton::clicked, this, &TFRestRezerv::BitBtn1Click);
+    buildMenus();
+}
+
+void TFRestRezerv::buildMenus()
+{
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    MainMenu1->setNativeMenuBar(false);
+    QMenu *defs = MainMenu1->addMenu(QStringLiteral("Tanımlar"));
+    defs->setObjectName(QStringLiteral("Tanimlar1"));
+    QMenu *reports = MainMenu1->addMenu(QStringLiteral("Raporlar"));
+    reports->setObjectName(QStringLiteral("Raporlar1"));
+    const auto item = [this](QMenu *menu, const char *name, const QString &caption) {
+        QAction *a = menu->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+    RestoranveMasalar1 = item(defs, "RestoranveMasalar1", QStringLiteral("Restoran ve Masalar"));
+    RestoranRezervasyonListesi1 = item(reports, "RestoranRezervasyonListesi1", QStringLiteral("Restoran Rezervasyon Listesi"));
+    GunlukRestoranToplamlari1 = item(reports, "GunlukRestoranToplamlari1", QStringLiteral("Günlük Restoran Toplamları"));
+    RestoranVerimlilikAnalizi1 = item(reports, "RestoranVerimlilikAnalizi1", QStringLiteral("Restoran Verimlilik Analizi"));
+    connect(RestoranveMasalar1, &QAction::triggered, this, &TFRestRezerv::openTables);
+    connect(RestoranRezervasyonListesi1, &QAction::triggered, this, [] { RunUserReport(QStringLiteral("RestRezList.RPR")); });
+    connect(GunlukRestoranToplamlari1, &QAction::triggered, this, [] { RunUserReport(QStringLiteral("GnlkRestTop.RPR")); });
+    connect(RestoranVerimlilikAnalizi1, &QAction::triggered, this,
+            [] { RunUserReport(QStringLiteral("RestVerAnalizi.RPR")); });
+    if (auto *box = qobject_cast<QBoxLayout *>(layout()))
+        box->setMenuBar(MainMenu1);
+    else if (layout())
+        layout()->setMenuBar(MainMenu1);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    YeniRezervasyon1 = item(PopupMenu1, "YeniRezervasyon1", QStringLiteral("Yeni Rezervasyon"));
+    RezervasyonuDegistir1 = item(PopupMenu1, "RezervasyonuDegistir1", QStringLiteral("Rezervasyonu Değiştir"));
+    RezervasyonuSil1 = item(PopupMenu1, "RezervasyonuSil1", QStringLiteral("Rezervasyonu Sil"));
+    connect(YeniRezervasyon1, &QAction::triggered, this, [this] { OpenTable(currentTable(), currentReservation()); });
+    connect(RezervasyonuDegistir1, &QAction::triggered, this, [this] { OpenTable(currentTable(), currentReservation()); });
+    connect(RezervasyonuSil1, &QAction::triggered, this, [this] { DeleteReservation(currentReservation()); });
+    for (QTableWidget *grid : {DBCMasa, DBGrid2}) {
+        grid->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint &pos) { showPopup(grid, pos); });
+    }
+}
+
+void TFRestRezerv::showPopup(QTableWidget *grid, const QPoint &pos)
+{
+    if (QTableWidgetItem *item = grid->itemAt(pos))
+        grid->setCurrentItem(item);
+    PopupMenu1->popup(grid->viewport()->mapToGlobal(pos));
+}
+
+void TFRestRezerv::translateCaptions()
+{
+    if (SessionLanguage.compare(QLatin1String("TURKISH"), Qt::CaseInsensitive) == 0)
+        return;
+    for (QAction *a : MainMenu1->actions())
+        a->setText(Translate(a->text()));
+    for (QAction *a : {RestoranveMasalar1, RestoranRezervasyonListesi1, GunlukRestoranToplamlari1,
+                       RestoranVerimlilikAnalizi1, YeniRezervasyon1, RezervasyonuDegistir1, RezervasyonuSil1})
+        a->setText(Translate(a->text()));
+    m_ui->BitBtn2->setText(Translate(QStringLiteral("Menuyu Kaydet")));
+    m_ui->PrintRec->setText(Translate(QStringLiteral("Fiş")));
+    m_ui->BitBtn1->setText(Translate(QStringLiteral("Liste")));
+    PC->setTabText(PC->indexOf(m_ui->TSListe), Translate(QStringLiteral("Liste")));
+}
+
+void TFRestRezerv::openTables()
+{
+    ShowStdForm(FRestMasa, omList, true);
+    loadRestaurants();
+    Refresh();
+}
+
+QStringList TFRestRezerv::ListFields()
+{
+    return {QStringLiteral("MASA"),   QStringLiteral("SAAT"),    QStringLiteral("ADISOYADI"), QStringLiteral("KISI"),
+            QStringLiteral("CCK"),    QStringLiteral("DURUM"),   QStringLiteral("RESTADI"),   QStringLiteral("ACENTA"),
+            QStringLiteral("TEL"),    QStringLiteral("NOTU"),    QStringLiteral("YETKILI"),   QStringLiteral("ITARIHI")};
+}
+
+void TFRestRezerv::DBGrid2TitleClick(const QString &field)
+{
+    const ListSort next = SortAfterTitleClick(m_sort, field);
+    if (next.column == m_sort.column && next.descending == m_sort.descending)
+        return;
+    m_sort = next;
+    Refresh();
+}
+
+void TFRestRezerv::PrintRecClick()
+{
+    const int id = currentReservation();
+    if (!id) {
+        ShowError(QStringLiteral("Önce bir rezervasyon seçiniz."));
+        return;
+    }
+    PrintTicket(id);
+}
+
+void TFRestRezerv::BitBtn1Click()
+{
+    if (!Restaurant())
+        return;
+    TDDSet q;
+    q.CommandText = ListStatement(Restaurant(), Day(), m_sort);
+    QString err;
+    if (!q.Open(&err)) {
+        ShowError(err);
+        return;
+    }
+    RunFR2DetailReport(QStringLiteral("RestRezList.FR3"), &q);
 }
 
 TFRestRezerv::~TFRestRezerv() = default;
@@ -331,6 +453,7 @@ void TFRestRezerv::FormShow()
     const int rows = ReadConfig(QStringLiteral("Restoran"), QStringLiteral("Satır Sayısı"), QStringLiteral("6")).toInt(&ok);
     DBCMasa->setRowCount(ok && rows > 0 ? rows : 6);
     DBCMasa->setColumnCount(10);
+    translateCaptions();
     loadRestaurants();
     Refresh();
 }
@@ -390,19 +513,20 @@ void TFRestRezerv::Refresh()
             DBCMasa->setItem(r / cols, r % cols, item);
         }
         TDDSet l;
-        l.CommandText = ListStatement(rest, Day()) + QStringLiteral(" ORDER BY ITARIHI DESC");
+        l.CommandText = ListStatement(rest, Day(), m_sort);
         if (!l.Open(&err))
             throw SqlError(err);
-        const QStringList fields = {QStringLiteral("MASA"),  QStringLiteral("SAAT"), QStringLiteral("ADISOYADI"),
-                                    QStringLiteral("KISI"),  QStringLiteral("CCK"),  QStringLiteral("DURUM"),
-                                    QStringLiteral("ACENTA"), QStringLiteral("TEL"), QStringLiteral("NOTU"),
-                                    QStringLiteral("YETKILI"), QStringLiteral("ITARIHI")};
-        DBGrid2->setSortingEnabled(false);
+        const QStringList fields = ListFields();
         DBGrid2->setColumnCount(fields.size());
         DBGrid2->setHorizontalHeaderLabels({QStringLiteral("Masa"), QStringLiteral("Saat"), QStringLiteral("Adı Soyadı"),
                                             QStringLiteral("Kişi"), QStringLiteral("Çocuk"), QStringLiteral("Durumu"),
-                                            QStringLiteral("Acenta"), QStringLiteral("Tel"), QStringLiteral("Notlar"),
-                                            QStringLiteral("Giren"), QStringLiteral("Giriş")});
+                                            QStringLiteral("Restoran"), QStringLiteral("Acenta"), QStringLiteral("Tel"),
+                                            QStringLiteral("Notlar"), QStringLiteral("Giren"), QStringLiteral("Giriş")});
+        const int sorted = fields.indexOf(m_sort.column);
+        DBGrid2->horizontalHeader()->setSortIndicatorShown(sorted >= 0);
+        if (sorted >= 0)
+            DBGrid2->horizontalHeader()->setSortIndicator(sorted, m_sort.descending ? Qt::DescendingOrder
+                                                                                     : Qt::AscendingOrder);
         DBGrid2->setRowCount(l.RecordCount());
         for (int r = 0; r < l.RecordCount(); ++r)
             for (int c = 0; c < fields.size(); ++c) {
@@ -417,7 +541,6 @@ void TFRestRezerv::Refresh()
                 item->setData(Qt::UserRole + 1, l.Value(r, l.FindField(QStringLiteral("RESTREZID"))).toInt());
                 DBGrid2->setItem(r, c, item);
             }
-        DBGrid2->setSortingEnabled(true);
     } catch (const SqlError &e) {
         ShowError(e.message());
     }

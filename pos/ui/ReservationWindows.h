@@ -1,7 +1,11 @@
 // The restaurant reservation windows (rules in pos/Reservations):
 //  - TFRestRezerv ("Restoran Rezervasyon"): the calendar, the restaurants,
 //    the rack of the chosen restaurant's tables with the day's reservations,
-//    the day's list, the weekday menu and the booked persons / capacity;
+//    the day's list (sorted by a click on a column title), the weekday menu
+//    and the booked persons / capacity; its main menu "Tanımlar" (the
+//    restaurants and tables) and "Raporlar" (the three reservation reports),
+//    the pop-up menu of the rack and the list (new, change, delete), the
+//    ticket "RestRez.Rpf" and the list design "RestRezList.FR3";
 //  - TFYeniRez ("Kayıt"): one reservation, saved with the capacity and the
 //    guest's limits checked against the database;
 //  - TFRestMasa ("Restoran - Masa Tanım"): restaurants and their tables;
@@ -15,12 +19,16 @@
 #include <QPointer>
 #include <memory>
 
+class QAction;
 class QCalendarWidget;
 class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QMenuBar;
 class QPlainTextEdit;
+class QPoint;
 class QTabWidget;
 class QTableWidget;
 class QTimeEdit;
@@ -98,6 +106,14 @@ public:
     QPlainTextEdit *DBMenu = nullptr;
     QTabWidget *PC = nullptr;
     QTableWidget *DBCMasa = nullptr, *DBGrid2 = nullptr;
+    // The main menu: "Tanımlar" / "Restoran ve Masalar"; "Raporlar" / the
+    // user reports "RestRezList.RPR", "GnlkRestTop.RPR", "RestVerAnalizi.RPR".
+    QMenuBar *MainMenu1 = nullptr;
+    QAction *RestoranveMasalar1 = nullptr, *RestoranRezervasyonListesi1 = nullptr,
+            *GunlukRestoranToplamlari1 = nullptr, *RestoranVerimlilikAnalizi1 = nullptr;
+    // The pop-up menu of the rack and the list.
+    QMenu *PopupMenu1 = nullptr;
+    QAction *YeniRezervasyon1 = nullptr, *RezervasyonuDegistir1 = nullptr, *RezervasyonuSil1 = nullptr;
 
     int Restaurant() const;
     QDate Day() const;
@@ -108,6 +124,15 @@ public:
     void OpenTable(const QString &table, int reservation);
     void DeleteReservation(int reservation);
     void SaveMenu();
+    // "Fiş": the ticket "RestRez.Rpf" of the current reservation.
+    void PrintRecClick();
+    // "Liste": the day's list through the design "RestRezList.FR3".
+    void BitBtn1Click();
+    // A click on the list's column title (the field of that column).
+    void DBGrid2TitleClick(const QString &field);
+    reservations::ListSort ListOrder() const { return m_sort; }
+    // The fields of the list's columns, left to right.
+    static QStringList ListFields();
     // The reservation dialog (tests replace it): returns true when saved.
     std::function<bool(reservations::Reservation &)> EditReservation;
 
@@ -116,11 +141,16 @@ protected:
 
 private:
     void loadRestaurants();
+    void buildMenus();
+    void translateCaptions();
+    void openTables();
+    void showPopup(QTableWidget *grid, const QPoint &pos);
     int currentReservation() const;
     QString currentTable() const;
 
     std::unique_ptr<Ui::TFRestRezerv> m_ui;
     QList<QPair<QString, int>> m_rack;
+    reservations::ListSort m_sort;
 };
 
 // The window from the main window's menu.

@@ -94,8 +94,11 @@ TFMustC::TFMustC(QWidget *parent) : TFStdAdo(parent)
     if (BitBtn6) {
         BitBtn6->setText(QStringLiteral("Adisyon"));
         BitBtn6->disconnect();
-        // The bills of the archive (FISARSIV, FSSTRARV).
-        connect(BitBtn6, &QPushButton::clicked, this, [] { OpenArchivedBills(); });
+        // The bill of the current movement in the archive (FISARSIV, FSSTRARV).
+        connect(BitBtn6, &QPushButton::clicked, this, [this] {
+            const bool any = tMustIsl->Active() && !tMustIsl->IsEmpty();
+            OpenArchivedBill(any ? qRound(tMustIsl->Value(QStringLiteral("ACOUNTER")).toDouble()) : 0);
+        });
     }
 
     // The record page: the card's own fields.

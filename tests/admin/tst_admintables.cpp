@@ -4,11 +4,13 @@
 // table that is gone leaving everything alone, a row that was not deleted
 // refused), "&Tüm Formlarda Çevir" copying only the filled languages, the
 // firm's facts, the generic window's ".tnm" file, and a setting edited in the
-// settings window being read by the program after the window closes.
+// settings window being read by the program after the window closes; a firm
+// without a name asked for its facts once a run through the firm facts window.
 #include "../StdForms/ModalDriver.h"
 #include "AdminData.h"
 #include "AdminTables.h"
 #include "AdminWindows.h"
+#include "BusinessDate.h"
 #include "FormLauncher.h"
 #include "IniFile.h"
 #include "MainFrame.h"
@@ -76,6 +78,7 @@ private Q_SLOTS:
     void restoreRefusals();
     void copyTranslation();
     void firmFacts();
+    void firmNameAskedOnce();
     void genericDefinition();
     void settingEditedInWindow();
     void windows();
@@ -177,6 +180,56 @@ void TstAdminTables::firmFacts()
     QCOMPARE(f.Name, QStringLiteral("DENİZ OTEL"));
     QCOMPARE(f.Rooms, QStringLiteral("121"));
     QCOMPARE(f.Beds, QStringLiteral("250"));
+}
+
+void TstAdminTables::firmNameAskedOnce()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    Shell shell;
+    QVERIFY(Exec(QStringLiteral("DELETE FROM OTEL")));
+    struct HookGuard {
+        ~HookGuard()
+        {
+            AskFirmFactsHook = nullptr;
+            ResetFirmNameQuestion();
+        }
+    } guard;
+    // Without the window installed nothing is asked.
+    ResetFirmNameQuestion();
+    QCOMPARE(GetFirmName(), QString());
+    // The program's window: the facts typed and saved; report headings still
+    // get no firm line.
+    AskFirmFactsHook = [] { OpenFirmFacts(); };
+    ResetFirmNameQuestion();
+    QString shown;
+    testenv::OnNextModal([&shown](QWidget *m) {
+        auto *w = qobject_cast<TFOtel *>(m);
+        if (!w)
+            return;
+        shown = w->windowTitle();
+        w->OTELADI->setText(QStringLiteral("DENİZ OTEL"));
+        w->ODASAYI->setText(QStringLiteral("120"));
+        w->KISISAYI->setText(QStringLiteral("250"));
+        w->BtnPost->click();
+    });
+    QCOMPARE(GetFirmName(), QString());
+    QCOMPARE(shown, QStringLiteral("Otel Bilgileri"));
+    QCOMPARE(Lookup(QStringLiteral("SELECT OTELADI FROM OTEL")), QStringLiteral("DENİZ OTEL"));
+    // Asked once a run, and only while the name is missing.
+    int asked = 0;
+    AskFirmFactsHook = [&asked] { ++asked; };
+    QVERIFY(Exec(QStringLiteral("DELETE FROM OTEL")));
+    GetFirmName();
+    QCOMPARE(asked, 0);
+    ResetFirmNameQuestion();
+    GetFirmName();
+    GetFirmName();
+    QCOMPARE(asked, 1);
+    admin::SaveFirmFacts({QStringLiteral("DENİZ OTEL"), QStringLiteral("120"), QStringLiteral("250")});
+    ResetFirmNameQuestion();
+    GetFirmName();
+    QCOMPARE(asked, 1);
 }
 
 void TstAdminTables::genericDefinition()

@@ -1168,7 +1168,7 @@ void TstBillRoad::restaurantReservationOfAGuest()
                 d.reject();
             return QString();
         }, &r);
-        QTest::mouseClick(r.findChild<QPushButton *>(QStringLiteral("BtnYeni")), Qt::LeftButton);
+        r.YeniRezervasyon1->trigger();
         return QString();
     };
     QString label;

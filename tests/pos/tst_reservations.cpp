@@ -6,11 +6,19 @@
 // booking the last seats at once never exceeding the capacity. The archive's
 // choices list the right bills; a deletion takes the bill and its lines from
 // the day's tables and the archive, a refused password or a failure half-way
-// leaves everything in place.
+// leaves everything in place; the card window's bill alone in the list.
+// The list's order after a click on a column title; the reservation reports
+// the program ships, run as the report query dialog runs them, against their
+// expected pages (data/reservations).
 #include "BillArchive.h"
+#include "DefaultDesigns.h"
+#include "GoldenFile.h"
 #include "PosTestFixture.h"
+#include "ProgramFolder.h"
 #include "Prompter.h"
+#include "ReportQuery.h"
 #include "Reservations.h"
+#include "TextTemplate.h"
 
 using namespace reservations;
 
@@ -89,6 +97,12 @@ private Q_SLOTS:
     void archiveChoices();
     void archiveDelete();
     void archiveDeleteFailsWhole();
+    void archiveOneBill();
+    void listSort_data();
+    void listSort();
+    void listInSortOrder();
+    void shippedReports_data();
+    void shippedReports();
 };
 
 void TstReservations::weekdayMenu_data()
@@ -393,6 +407,168 @@ void TstReservations::archiveDeleteFailsWhole()
     QCOMPARE(Count(QStringLiteral("FISARSIV")), 1);
     QCOMPARE(Count(QStringLiteral("FSSTRARV")), 2);
     QVERIFY(!QFile::exists(ws.path(QStringLiteral("Actions/ADISYON.ACT"))));
+}
+
+void TstReservations::archiveOneBill()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(Seed(kBills));
+    TDDSet q;
+    q.CommandText = billarchive::BillsStatement(billarchive::Source::Archive, 3);
+    QString err;
+    QVERIFY2(q.Open(&err), qPrintable(err));
+    QCOMPARE(q.RecordCount(), 1);
+    QVERIFY(billarchive::BillExists(billarchive::Source::Archive, 3));
+    // A day's bill is not in the archive; no bill at all is not either.
+    QVERIFY(!billarchive::BillExists(billarchive::Source::Archive, 1));
+    QVERIFY(!billarchive::BillExists(billarchive::Source::Archive, 0));
+    // With "Sadece Açık" the bill's own condition joins the open-bill one.
+    q.Close();
+    q.CommandText = billarchive::BillsStatement(billarchive::Source::OpenOnly, 2);
+    QVERIFY2(q.Open(&err), qPrintable(err));
+    QCOMPARE(q.RecordCount(), 0);
+}
+
+void TstReservations::listSort_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<bool>("descending");
+    QTest::addColumn<QString>("clicked");
+    QTest::addColumn<QString>("newColumn");
+    QTest::addColumn<bool>("newDescending");
+    QTest::newRow("ITARIHI of an unsorted list: newest first") << "" << false << "ITARIHI" << "ITARIHI" << true;
+    QTest::newRow("ITARIHI ascending now") << "ITARIHI" << false << "ITARIHI" << "ITARIHI" << true;
+    QTest::newRow("ITARIHI descending now") << "ITARIHI" << true << "ITARIHI" << "ITARIHI" << false;
+    QTest::newRow("another column of an unsorted list") << "" << false << "MASA" << "MASA" << false;
+    QTest::newRow("the same column ascending now") << "MASA" << false << "MASA" << "MASA" << true;
+    QTest::newRow("ITARIHI while sorted by another") << "MASA" << false << "ITARIHI" << "ITARIHI" << false;
+    QTest::newRow("a new column after a descending one") << "MASA" << true << "SAAT" << "SAAT" << false;
+    QTest::newRow("RESTADI does not sort") << "MASA" << true << "RESTADI" << "MASA" << true;
+    QTest::newRow("RESTADI of an unsorted list") << "" << false << "restadi" << "" << false;
+    QTest::newRow("not a column name") << "SAAT" << false << "SAAT; DROP TABLE X" << "SAAT" << false;
+}
+
+void TstReservations::listSort()
+{
+    QFETCH(QString, column);
+    QFETCH(bool, descending);
+    QFETCH(QString, clicked);
+    QFETCH(QString, newColumn);
+    QFETCH(bool, newDescending);
+    const ListSort next = SortAfterTitleClick({column, descending}, clicked);
+    QCOMPARE(next.column, newColumn);
+    QCOMPARE(next.descending, newDescending);
+}
+
+void TstReservations::listInSortOrder()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedRestaurants());
+    // Entered at 9:00 (A2), 11:00 (A1) and 10:00 (A3); stored in that order.
+    const QList<QPair<QString, int>> entries = {{QStringLiteral("A2"), 9}, {QStringLiteral("A1"), 11}, {QStringLiteral("A3"), 10}};
+    for (const auto &e : entries) {
+        Reservation r = NewReservation(1, kMonday, e.first, QStringLiteral("ADMIN"), QDateTime(kMonday, QTime(e.second, 0)));
+        r.Name = e.first;
+        r.Adults = 1;
+        QCOMPARE(Save(r), QString());
+    }
+    const auto tables = [](const ListSort &sort) {
+        TDDSet q;
+        q.CommandText = ListStatement(1, kMonday, sort);
+        QString err;
+        if (!q.Open(&err))
+            return QStringList{err};
+        QStringList out;
+        for (int r = 0; r < q.RecordCount(); ++r)
+            out << q.Value(r, q.FindField(QStringLiteral("MASA"))).toString() + QLatin1Char('/') +
+                       q.Value(r, q.FindField(QStringLiteral("RESTADI"))).toString();
+        return out;
+    };
+    ListSort sort = SortAfterTitleClick({}, QStringLiteral("ITARIHI"));
+    QCOMPARE(tables(sort), (QStringList{"A1/BALIK", "A3/BALIK", "A2/BALIK"}));
+    sort = SortAfterTitleClick(sort, QStringLiteral("ITARIHI"));
+    QCOMPARE(tables(sort), (QStringList{"A2/BALIK", "A3/BALIK", "A1/BALIK"}));
+    sort = SortAfterTitleClick(sort, QStringLiteral("MASA"));
+    QCOMPARE(tables(sort), (QStringList{"A1/BALIK", "A2/BALIK", "A3/BALIK"}));
+    // Another day's and another restaurant's reservations are not listed.
+    QCOMPARE(tables(sort).size(), Count(QStringLiteral("RESTREZERV")));
+    QCOMPARE(tables(ListSort{}).size(), 3);
+}
+
+void TstReservations::shippedReports_data()
+{
+    QTest::addColumn<QString>("report");
+    for (const QString &c : golden::Cases(QFINDTESTDATA("data/reservations")))
+        QTest::newRow(qPrintable(c)) << c + QStringLiteral(".RPR");
+    for (const QString &c : golden::Cases(QFINDTESTDATA("data/reservations")))
+        QVERIFY2(DefaultUserReportNames().contains(c + QStringLiteral(".RPR")), qPrintable(c));
+}
+
+// Each shipped report on the same reservations of two days at two restaurants
+// (a third day left out by the date rows), as the report query dialog runs it:
+// the statement with the criteria on the read-only connection, then the text
+// engine on its template.
+void TstReservations::shippedReports()
+{
+    QFETCH(QString, report);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedRestaurants());
+    const QDate tuesday = kMonday.addDays(1);
+    SaveMenu(1, tuesday, QStringLiteral("KÖFTE"));
+    const struct {
+        int restaurant;
+        QDate day;
+        const char *table;
+        QTime arrival;
+        const char *name;
+        int adults, children;
+        const char *state;
+    } rows[] = {{1, kMonday, "A1", QTime(19, 30), "ŞULE KAYA", 2, 1, "KESIN"},
+                {1, kMonday, "A2", QTime(20, 0), "ALİ VELİ", 4, 0, "OPSIYONLU"},
+                {2, kMonday, "B1", QTime(19, 0), "İPEK ÖZ", 2, 2, "KESIN"},
+                {1, tuesday, "A3", QTime(21, 15), "CAN ÇELİK", 3, 0, "OZEL"},
+                {1, kMonday.addDays(7), "A1", QTime(19, 0), "SONRAKİ HAFTA", 5, 0, "KESIN"}};
+    for (const auto &row : rows) {
+        Reservation r = NewReservation(row.restaurant, row.day, QString::fromUtf8(row.table), QStringLiteral("ADMIN"),
+                                       QDateTime(kMonday, QTime(9, 0)));
+        r.Arrival = row.arrival;
+        r.Name = QString::fromUtf8(row.name);
+        r.Adults = row.adults;
+        r.Children = row.children;
+        r.State = QString::fromUtf8(row.state);
+        QCOMPARE(Save(r), QString());
+    }
+    // The report is put in place when missing, as RunUserReport does.
+    const QString path = progfolder::ResolvePath(QStringLiteral("Rpr\\") + report);
+    QVERIFY(EnsureDefaultDesign(report, path));
+    QVERIFY(!EnsureDefaultDesign(report, path));
+    rq::ReportFile f;
+    QString err;
+    QVERIFY2(rq::LoadReportFile(report, f, &err), qPrintable(err));
+    QVERIFY(f.fieldNames.contains(QStringLiteral("TARIH")));
+    QVERIFY(f.IsDate(QStringLiteral("TARIH")));
+    QVERIFY2(!f.heading.isEmpty(), qPrintable(f.lines.join('\n')));
+    rq::Criteria c;
+    c.rows = {{QStringLiteral("TARIH"), QStringLiteral("02.03.2026"), QStringLiteral("03.03.2026")}};
+    const rq::BuiltStatement b = rq::BuildCriteria(f, c);
+    QVERIFY2(b.error.isEmpty(), qPrintable(b.error));
+    TDDSet ds;
+    QVERIFY2(rq::OpenReadOnly(&ds, b.statement, &err), qPrintable(err + QStringLiteral(" / ") + b.statement));
+    TemplateContext ctx;
+    ctx.businessDate = [] { return kMonday; };
+    ctx.now = [] { return QDateTime(kMonday, QTime(23, 0)); };
+    ctx.reportHeading = [] { return QStringLiteral("MERKEZ"); };
+    ctx.userCode = QStringLiteral("ADMIN");
+    ctx.conditionText = b.conditionText;
+    ctx.whereCondition = b.whereText;
+    const TExpandedReport out = ExpandTextTemplate(report, &ds, &ds, ctx);
+    QCOMPARE(int(out.status), int(ExpandStatus::Done));
+    const QString why = golden::Difference(out.lines, QFINDTESTDATA("data/reservations") + QLatin1Char('/') +
+                                                           QFileInfo(report).completeBaseName() + QStringLiteral(".txt"));
+    QVERIFY2(why.isEmpty(), qPrintable(why));
 }
 
 ZIVO_TEST_MAIN_WITH_CHILD(TstReservations, "book", ChildMain)

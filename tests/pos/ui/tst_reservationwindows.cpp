@@ -3,14 +3,22 @@
 // (its state stored, the load label counting it), a full day refusing the
 // next table, the weekday menu saved from the window; the bill list's three
 // choices and a deletion behind the system password; the report menu file
-// edited, a missing one reported and written empty.
+// edited, a missing one reported and written empty. The reservation
+// window's main menu (its three reports through the user report runner, the
+// shipped reports put in place), its pop-up menu on the rack, the list
+// sorted by a click on its column title, the list design "RestRezList.FR3"
+// shown with the day's reservations; the notes window; the bill of a card
+// movement alone in the archive list.
 //
 // With ZIVO_SCREENSHOTS naming a folder (scripts/screenshots.sh) the windows
 // are pictured there, in the touch style.
+#include "../../StdForms/ModalDriver.h"
 #include "../PosTestFixture.h"
 #include "ArchiveWindows.h"
+#include "Fr3Engine.h"
 #include "ProgramFolder.h"
 #include "Prompter.h"
+#include "ReportOutputs.h"
 #include "ReservationWindows.h"
 #include "TouchStyle.h"
 
@@ -19,7 +27,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -47,6 +58,71 @@ void Picture(QWidget *w, const char *name)
         qInfo("wrote %s", qPrintable(path));
 }
 
+// The report windows, recording what was asked of them.
+class RecordingOutputs : public TReportOutputs
+{
+public:
+    QStringList calls;
+    fr3::PreparedReport last;
+    QStringList text;
+    bool ShowReportText(const QString &caption, const QStringList &lines) override
+    {
+        calls << QStringLiteral("text:") + caption;
+        text = lines;
+        return true;
+    }
+    bool PreviewReport(const fr3::PreparedReport &report, const QString &caption) override
+    {
+        calls << QStringLiteral("preview:") + caption;
+        last = report;
+        return true;
+    }
+    bool RunReportQuery(const QString &name) override
+    {
+        calls << QStringLiteral("query:") + name;
+        return true;
+    }
+};
+
+class OutputsGuard
+{
+public:
+    explicit OutputsGuard(TReportOutputs *o) { SetReportOutputs(o); }
+    ~OutputsGuard() { SetReportOutputs(nullptr); }
+};
+
+// Books `table` of restaurant 1 on the day for `name`, entered at `hour`.
+void Book(const QDate &day, const QString &table, const QString &name, int hour)
+{
+    reservations::Reservation r =
+        reservations::NewReservation(1, day, table, QStringLiteral("ADMIN"), QDateTime(day, QTime(hour, 0)));
+    r.Name = name;
+    r.Adults = 1;
+    QCOMPARE(reservations::Save(r), QString());
+}
+
+// The list's column of a field.
+int ListColumn(const QString &field)
+{
+    return TFRestRezerv::ListFields().indexOf(field);
+}
+
+QStringList ListColumnTexts(const TFRestRezerv &w, const QString &field)
+{
+    QStringList out;
+    for (int r = 0; r < w.DBGrid2->rowCount(); ++r)
+        out << w.DBGrid2->item(r, ListColumn(field))->text();
+    return out;
+}
+
+void ClickTitle(TFRestRezerv &w, const QString &field)
+{
+    QHeaderView *h = w.DBGrid2->horizontalHeader();
+    const int c = ListColumn(field);
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                      QPoint(h->sectionViewportPosition(c) + h->sectionSize(c) / 2, h->height() / 2));
+}
+
 const QStringList kSeed = {
     QStringLiteral("INSERT INTO RESTTANIM (RESTADI,TKISI,TMASA,SIRA,MENU2) VALUES ('BALIK',4,3,1,'Levrek ızgara, roka salatası')"),
     QStringLiteral("INSERT INTO RESTMASA (SALONID,MASANO,KISIS) VALUES (1,'A1',4)"),
@@ -69,6 +145,10 @@ private Q_SLOTS:
     void rackAndDialog();
     void billList();
     void reportMenu();
+    void menusAndReports();
+    void popupAndListOrder();
+    void notes();
+    void cardMovementBill();
 };
 
 void TstReservationWindows::rackAndDialog()
@@ -203,6 +283,203 @@ void TstReservationWindows::reportMenu()
     w.BtnPost->click();
     QCOMPARE(ReadFile(progfolder::ResolvePath(ReportMenuFile)),
              QStringLiteral("Satışlar=SATIS.RPR\nMüşteri Formu=Müşteri Listesi\n").toUtf8());
+}
+
+void TstReservationWindows::menusAndReports()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(Seed(kSeed));
+    Book(kMonday, QStringLiteral("A1"), QStringLiteral("ŞULE KAYA"), 9);
+    Book(kMonday, QStringLiteral("A3"), QStringLiteral("ALİ VELİ"), 10);
+    RecordingOutputs out;
+    OutputsGuard guard(&out);
+    TFRestRezerv w;
+    w.show();
+    w.MC->setSelectedDate(kMonday);
+    Settle();
+    // The main menu as the window shows it.
+    QStringList menus;
+    for (QAction *a : w.MainMenu1->actions())
+        menus << a->text();
+    QCOMPARE(menus, (QStringList{"Tanımlar", "Raporlar"}));
+    QCOMPARE(w.MainMenu1->actions().at(0)->menu()->actions(), (QList<QAction *>{w.RestoranveMasalar1}));
+    QStringList reports;
+    for (QAction *a : w.MainMenu1->actions().at(1)->menu()->actions())
+        reports << a->text();
+    QCOMPARE(reports, (QStringList{"Restoran Rezervasyon Listesi", "Günlük Restoran Toplamları", "Restoran Verimlilik Analizi"}));
+    QVERIFY(w.MainMenu1->isVisible());
+    // Each report item runs its user report through the query dialog; the
+    // report the program ships is put into the report folder first.
+    for (QAction *a : {w.RestoranRezervasyonListesi1, w.GunlukRestoranToplamlari1, w.RestoranVerimlilikAnalizi1}) {
+        ws.prompter()->passwords.push_back(QStringLiteral(""));
+        a->trigger();
+    }
+    QCOMPARE(out.calls, (QStringList{"query:RestRezList.RPR", "query:GnlkRestTop.RPR", "query:RestVerAnalizi.RPR"}));
+    for (const char *name : {"RestRezList.RPR", "GnlkRestTop.RPR", "RestVerAnalizi.RPR"})
+        QVERIFY2(QFileInfo::exists(progfolder::ResolvePath(QStringLiteral("Rpr\\") + QLatin1String(name))), name);
+    // A report changed at the workstation is kept.
+    QFile changed(progfolder::ResolvePath(QStringLiteral("Rpr\\GnlkRestTop.RPR")));
+    QVERIFY(changed.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    changed.write("SELECT * FROM RESTTANIM\n{[RESTADI   ]}\n");
+    changed.close();
+    ws.prompter()->passwords.push_back(QStringLiteral(""));
+    w.GunlukRestoranToplamlari1->trigger();
+    QCOMPARE(ReadFile(progfolder::ResolvePath(QStringLiteral("Rpr\\GnlkRestTop.RPR"))), QByteArray("SELECT * FROM RESTTANIM\n{[RESTADI   ]}\n"));
+    // "Liste": the day's reservations through the list design, newest first
+    // once the entry time's title was clicked.
+    out.calls.clear();
+    w.PC->setCurrentIndex(1);
+    Settle();
+    ClickTitle(w, QStringLiteral("ITARIHI"));
+    QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+    QCOMPARE(out.calls, (QStringList{"preview:RestRezList.FR3"}));
+    QVERIFY(QFileInfo::exists(progfolder::ResolvePath(QStringLiteral("FRF\\RestRezList.FR3"))));
+    const QString page = out.last.TextLines(0).join(QLatin1Char('|'));
+    QVERIFY2(page.contains(QStringLiteral("RESTORAN REZERVASYON LİSTESİ")), qPrintable(page));
+    QVERIFY2(page.indexOf(QStringLiteral("ALİ VELİ")) >= 0 &&
+                 page.indexOf(QStringLiteral("ALİ VELİ")) < page.indexOf(QStringLiteral("ŞULE KAYA")),
+             qPrintable(page));
+    QVERIFY2(page.contains(QStringLiteral("02.03.2026")) && page.contains(QStringLiteral("BALIK")), qPrintable(page));
+    QVERIFY2(page.contains(QStringLiteral("Rezervasyon : 2")), qPrintable(page));
+    // "Fiş": the ticket of the list's current reservation, the program's own
+    // template put in place (shown here, not sent to the raw printer).
+    WriteConfig(QStringLiteral("Yazici"), QStringLiteral("Siparis ve Adisyon Direk Dos Ciktisi Ver"), QStringLiteral("0"));
+    out.calls.clear();
+    w.DBGrid2->setCurrentCell(ListColumnTexts(w, QStringLiteral("ADISOYADI")).indexOf(QStringLiteral("ŞULE KAYA")), 0);
+    QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("PrintRec")), Qt::LeftButton);
+    QCOMPARE(out.calls, (QStringList{"text:RestRez.Rpf"}));
+    QVERIFY(QFileInfo::exists(progfolder::ResolvePath(QStringLiteral("Tsr\\RestRez.Rpf"))));
+    QCOMPARE(out.text.mid(0, 6), (QStringList{"         ** REZERVASYON FİŞİ **",
+                                             "Restoran: BALIK                         ",
+                                             "Tarih   : 02.03.2026   Saat: 08:00  ",
+                                             "Masa    : A1                            ",
+                                             "Adı     : ŞULE KAYA                     ",
+                                             "Kişi    :       1 Çocuk:      0"}));
+}
+
+void TstReservationWindows::popupAndListOrder()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(Seed(kSeed));
+    Book(kMonday, QStringLiteral("A2"), QStringLiteral("BİRİNCİ"), 9);
+    Book(kMonday, QStringLiteral("A1"), QStringLiteral("İKİNCİ"), 11);
+    Book(kMonday, QStringLiteral("A3"), QStringLiteral("ÜÇÜNCÜ"), 10);
+    TFRestRezerv w;
+    w.show();
+    w.MC->setSelectedDate(kMonday);
+    Settle();
+    // The pop-up menu of the rack on a reserved table; "Rezervasyonu Değiştir"
+    // opens that table's reservation.
+    QTableWidgetItem *a1 = nullptr;
+    for (int i = 0; i < w.Rack().size(); ++i)
+        if (w.Rack().at(i).first == QLatin1String("A1"))
+            a1 = w.DBCMasa->item(i / 10, i % 10);
+    QVERIFY(a1);
+    const QRect cell = w.DBCMasa->visualItemRect(a1);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, cell.center(), w.DBCMasa->viewport()->mapToGlobal(cell.center()));
+    QCoreApplication::sendEvent(w.DBCMasa->viewport(), &menuEvent);
+    QTRY_VERIFY(w.PopupMenu1->isVisible());
+    QStringList items;
+    for (QAction *a : w.PopupMenu1->actions())
+        items << a->text();
+    QCOMPARE(items, (QStringList{"Yeni Rezervasyon", "Rezervasyonu Değiştir", "Rezervasyonu Sil"}));
+    QCOMPARE(w.DBCMasa->currentItem(), a1);
+    QString edited;
+    w.EditReservation = [&edited](reservations::Reservation &r) {
+        edited = r.Table + QLatin1Char(' ') + r.Name;
+        return false;
+    };
+    w.PopupMenu1->hide();
+    w.RezervasyonuDegistir1->trigger();
+    QCOMPARE(edited, QStringLiteral("A1 İKİNCİ"));
+    // The list: stored order first; the entry time's title sorts newest first,
+    // a second click oldest first; the restaurant's title does not sort.
+    w.PC->setCurrentIndex(1);
+    Settle();
+    QCOMPARE(ListColumnTexts(w, QStringLiteral("ADISOYADI")), (QStringList{"BİRİNCİ", "İKİNCİ", "ÜÇÜNCÜ"}));
+    ClickTitle(w, QStringLiteral("ITARIHI"));
+    QCOMPARE(ListColumnTexts(w, QStringLiteral("ADISOYADI")), (QStringList{"İKİNCİ", "ÜÇÜNCÜ", "BİRİNCİ"}));
+    QCOMPARE(w.DBGrid2->horizontalHeader()->sortIndicatorSection(), ListColumn(QStringLiteral("ITARIHI")));
+    ClickTitle(w, QStringLiteral("ITARIHI"));
+    QCOMPARE(ListColumnTexts(w, QStringLiteral("ADISOYADI")), (QStringList{"BİRİNCİ", "ÜÇÜNCÜ", "İKİNCİ"}));
+    ClickTitle(w, QStringLiteral("RESTADI"));
+    QCOMPARE(w.ListOrder().column, QStringLiteral("ITARIHI"));
+    QCOMPARE(ListColumnTexts(w, QStringLiteral("RESTADI")), (QStringList{"BALIK", "BALIK", "BALIK"}));
+    ClickTitle(w, QStringLiteral("MASA"));
+    QCOMPARE(ListColumnTexts(w, QStringLiteral("MASA")), (QStringList{"A1", "A2", "A3"}));
+    // The order stays when the day is shown again.
+    w.MC->setSelectedDate(kMonday.addDays(1));
+    w.MC->setSelectedDate(kMonday);
+    Settle();
+    QCOMPARE(ListColumnTexts(w, QStringLiteral("MASA")), (QStringList{"A1", "A2", "A3"}));
+    Picture(&w, "69-rezervasyon-listesi.png");
+    // "Rezervasyonu Sil" on the list's current row, after the question.
+    w.DBGrid2->setCurrentCell(1, 0);
+    ws.prompter()->yesNo.push_back(true);
+    w.RezervasyonuSil1->trigger();
+    QCOMPARE(ListColumnTexts(w, QStringLiteral("MASA")), (QStringList{"A1", "A3"}));
+    QCOMPARE(Count(QStringLiteral("RESTREZERV")), 2);
+}
+
+void TstReservationWindows::notes()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QFile f(TFRestRNot::FilePath());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("Cuma akşamları canlı müzik.\nBalık restoranı pazartesi kapalı.\n");
+    f.close();
+    TFRestRNot w;
+    w.show();
+    Settle();
+    QCOMPARE(w.Memo1->toPlainText(), QStringLiteral("Cuma akşamları canlı müzik.\nBalık restoranı pazartesi kapalı.\n"));
+    Picture(&w, "68-rezervasyon-notlar.png");
+    w.Memo1->setPlainText(QStringLiteral("Yeni not"));
+    w.BtnPost->click();
+    QCOMPARE(ReadFile(TFRestRNot::FilePath()), QByteArray("Yeni not"));
+    // A missing file is no error: the memo starts empty.
+    QVERIFY(QFile::remove(TFRestRNot::FilePath()));
+    ws.prompter()->clear();
+    TFRestRNot empty;
+    empty.show();
+    Settle();
+    QVERIFY(empty.Memo1->toPlainText().isEmpty());
+    QVERIFY(ws.prompter()->messages().isEmpty());
+}
+
+void TstReservationWindows::cardMovementBill()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(Seed({QStringLiteral("INSERT INTO URUN (KODU,ADI,FIYAT) VALUES ('K1','KÖFTE',50)"),
+                  QStringLiteral("INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,TOPLAM) VALUES (1,'01','5',100)"),
+                  QStringLiteral("INSERT INTO FISARSIV (FISCOUNTER,DEPKODU,MASANO,TOPLAM) VALUES (3,'01','Z3',75.5)"),
+                  QStringLiteral("INSERT INTO FISARSIV (FISCOUNTER,DEPKODU,MASANO,TOPLAM) VALUES (4,'01','Z4',20)"),
+                  QStringLiteral("INSERT INTO FSSTRARV (FISCOUNTER,URUNKODU,ADET,BIRIMFIYAT) VALUES (3,'K1',1,50)"),
+                  QStringLiteral("INSERT INTO FSSTRARV (FISCOUNTER,URUNKODU,ADET,BIRIMFIYAT) VALUES (3,'K1',1,25.5)")}));
+    // A bill of the day is not in the archive; nothing opens.
+    ws.prompter()->clear();
+    OpenArchivedBill(1);
+    QCOMPARE(ws.prompter()->lastMessage(), billarchive::BillNotFoundText());
+    OpenArchivedBill(0);
+    QCOMPARE(ws.prompter()->messages().size(), 2);
+    // The movement's bill alone, current, its lines after "&Detay".
+    QStringList seen;
+    testenv::OnNextModal([&seen](QWidget *m) {
+        auto *w = qobject_cast<TFTAdisyonL *>(m);
+        if (!w)
+            return;
+        seen << QString::number(w->DBGrid1->rowCount()) << QString::number(w->CurrentBill())
+             << QString::number(w->RG[0]->isVisible());
+        w->BtnDetayClick();
+        seen << QString::number(w->DBGrid2->rowCount()) << w->DBakiye->text();
+        w->reject();
+    });
+    ws.prompter()->passwords.push_back(QStringLiteral(""));
+    OpenArchivedBill(3);
+    QCOMPARE(seen, (QStringList{"1", "3", "0", "2", "75,50"}));
 }
 
 QTEST_MAIN(TstReservationWindows)
