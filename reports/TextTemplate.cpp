@@ -5,6 +5,7 @@
 #include "ProgramFolder.h"
 #include "Prompter.h"
 #include "ReportGlobals.h"
+#include "ReportQuery.h"
 #include "ReportNumber.h"
 #include "SqlDialect.h"
 #include "TDDSet.h"
@@ -398,15 +399,11 @@ void TTextReportEngine::RunTemplateQuery(QString sql)
     if (!FSDM || !FSDM->q)
         throw Failure{QStringLiteral("Şablon sorgusu için veri tabanı bağlantısı yok: ") + m_name};
     sql.replace(QLatin1String("BUGUN"), SQLDate(BusinessDate()));
-    if (!m_ctx.whereCondition.isEmpty()) {
-        const QString insert = m_ctx.whereCondition + QStringLiteral(" AND ");
-        int from = 0;
-        int p;
-        while ((p = sql.indexOf(QLatin1String("WHERE "), from, Qt::CaseInsensitive)) >= 0) {
-            sql.insert(p + 6, insert);
-            from = p + 6 + int(insert.size());
-        }
-    }
+    // The query dialog's conditions go after every WHERE keyword of the
+    // template's statement (any letter case, never inside a quoted text), in
+    // parentheses so an OR of either side cannot widen the other.
+    if (!m_ctx.whereCondition.isEmpty())
+        sql = rq::InsertAfterWhere(sql, m_ctx.whereCondition);
     FSDM->q->Close();
     RunSQL(sql);
     if (!FSDM->q->Active())

@@ -181,6 +181,13 @@ void TstReportsDb::templateQuery()
     QCOMPARE(r.status, ExpandStatus::Done);
     QCOMPARE(FSDM->q->RecordCount(), 1);
     QCOMPARE(r.lines.value(5), row("YEMEK", QStringLiteral("Çorba"), "1", "30,00"));
+
+    // An OR in the condition does not widen the template's own condition
+    // (yesterday's Pilav with ADET 9 stays out).
+    c.whereCondition = QStringLiteral("ADET=9 OR ADET=1");
+    r = ExpandTextTemplate(QStringLiteral("GUNLUK.RPR"), nullptr, nullptr, c);
+    QCOMPARE(r.status, ExpandStatus::Done);
+    QCOMPARE(FSDM->q->RecordCount(), 1);
 }
 
 void TstReportsDb::queryOnlyFromReportFolders()
