@@ -149,6 +149,7 @@ private Q_SLOTS:
     void popupAndListOrder();
     void notes();
     void cardMovementBill();
+    void translatedCaptions();
 };
 
 void TstReservationWindows::rackAndDialog()
@@ -480,6 +481,33 @@ void TstReservationWindows::cardMovementBill()
     ws.prompter()->passwords.push_back(QStringLiteral(""));
     OpenArchivedBill(3);
     QCOMPARE(seen, (QStringList{"1", "3", "0", "2", "75,50"}));
+}
+
+// In another language the main menu, "Menuyu Kaydet", "Fiş" and "Liste"
+// (button and tab) show their translations; a text without one stays.
+void TstReservationWindows::translatedCaptions()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(Seed(kSeed));
+    QVERIFY(Seed({QStringLiteral("INSERT INTO LANG VALUES ('ENGLISH','Raporlar','Reports')"),
+                  QStringLiteral("INSERT INTO LANG VALUES ('ENGLISH','Liste','List')"),
+                  QStringLiteral("INSERT INTO LANG VALUES ('ENGLISH','Fiş','Ticket')"),
+                  QStringLiteral("INSERT INTO LANG VALUES ('ENGLISH','Restoran Verimlilik Analizi','Restaurant efficiency')")}));
+    struct LanguageGuard {
+        ~LanguageGuard() { SessionLanguage = QStringLiteral("TURKISH"); }
+    } guard;
+    SessionLanguage = QStringLiteral("ENGLISH");
+    TFRestRezerv w;
+    w.show();
+    Settle();
+    QCOMPARE(w.MainMenu1->actions().at(1)->text(), QStringLiteral("Reports"));
+    QCOMPARE(w.MainMenu1->actions().at(0)->text(), QStringLiteral("Tanımlar"));
+    QCOMPARE(w.RestoranVerimlilikAnalizi1->text(), QStringLiteral("Restaurant efficiency"));
+    QCOMPARE(w.findChild<QPushButton *>(QStringLiteral("BitBtn1"))->text(), QStringLiteral("List"));
+    QCOMPARE(w.findChild<QPushButton *>(QStringLiteral("PrintRec"))->text(), QStringLiteral("Ticket"));
+    QCOMPARE(w.PC->tabText(1), QStringLiteral("List"));
+    QCOMPARE(w.findChild<QPushButton *>(QStringLiteral("BitBtn2"))->text(), QStringLiteral("Menuyu Kaydet"));
 }
 
 QTEST_MAIN(TstReservationWindows)
