@@ -5,7 +5,8 @@
 // refused), "&Tüm Formlarda Çevir" copying only the filled languages, the
 // firm's facts, the generic window's ".tnm" file, and a setting edited in the
 // settings window being read by the program after the window closes; a firm
-// without a name asked for its facts once a run through the firm facts window.
+// without a name asked for its facts once a run through the firm facts window;
+// a logged statement sent to the SQL report designer behind its password.
 #include "../StdForms/ModalDriver.h"
 #include "AdminData.h"
 #include "AdminTables.h"
@@ -14,6 +15,7 @@
 #include "FormLauncher.h"
 #include "IniFile.h"
 #include "MainFrame.h"
+#include "Passwords.h"
 #include "Prompter.h"
 #include "Rights.h"
 #include "TDDSet.h"
@@ -81,6 +83,7 @@ private Q_SLOTS:
     void firmNameAskedOnce();
     void genericDefinition();
     void settingEditedInWindow();
+    void logToSqlDesigner();
     void windows();
 };
 
@@ -279,6 +282,38 @@ void TstAdminTables::settingEditedInWindow()
 }
 
 // The log, translation and firm windows as a user meets them.
+// "SQL Rapor Tasarıma Gönder": only a logged statement, only after the
+// operation password, its double quotes as single quotes.
+void TstAdminTables::logToSqlDesigner()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    Shell shell;
+    QVERIFY(Exec(QStringLiteral("INSERT INTO LOG (TARIH,SAAT,[USER],ISLEM,[TABLE],KAYITNO,DEGISIKLIK,ICERIK1) VALUES "
+                                "(DATEVALUE('05.03.2026'),'14:07:09','ADMIN','SIL','DEPART','05','Silindi','KODU : 05')")));
+    QVERIFY(Exec(QStringLiteral("INSERT INTO LOG (TARIH,SAAT,[USER],ISLEM,[TABLE],KAYITNO,DEGISIKLIK,ICERIK1) VALUES "
+                                "(DATEVALUE('05.03.2026'),'15:00:00','ADMIN','SQL','URUN','','','SELECT * FROM URUN WHERE "
+                                "ADI=\"ÇAY\"')")));
+    QStringList sent;
+    TFLog::OpenSqlDesigner = [&sent](const QString &sql) { sent << sql; };
+    struct HookGuard {
+        ~HookGuard() { TFLog::OpenSqlDesigner = nullptr; }
+    } guard;
+    TFLog w;
+    w.show();
+    QVERIFY(w.List()->Locate(QStringLiteral("ISLEM"), QStringLiteral("SIL")));
+    w.RaporTasarmaGnder1->trigger();
+    QVERIFY(sent.isEmpty());
+    QVERIFY(w.List()->Locate(QStringLiteral("ISLEM"), QStringLiteral("SQL")));
+    WriteConfig(QStringLiteral("Sistem"), QStringLiteral("Rapor Tasarıma Giriş Şifresi"), HashPassword(QStringLiteral("tasarim")));
+    ws.prompter()->passwords.push_back(QStringLiteral("yanlis"));
+    w.RaporTasarmaGnder1->trigger();
+    QVERIFY(sent.isEmpty());
+    ws.prompter()->passwords.push_back(QStringLiteral("tasarim"));
+    w.RaporTasarmaGnder1->trigger();
+    QCOMPARE(sent, (QStringList{"SELECT * FROM URUN WHERE ADI='ÇAY'"}));
+}
+
 void TstAdminTables::windows()
 {
     ZIVO_WORKSPACE(ws);

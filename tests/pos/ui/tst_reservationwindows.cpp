@@ -312,10 +312,8 @@ void TstReservationWindows::menusAndReports()
     QVERIFY(w.MainMenu1->isVisible());
     // Each report item runs its user report through the query dialog; the
     // report the program ships is put into the report folder first.
-    for (QAction *a : {w.RestoranRezervasyonListesi1, w.GunlukRestoranToplamlari1, w.RestoranVerimlilikAnalizi1}) {
-        ws.prompter()->passwords.push_back(QStringLiteral(""));
+    for (QAction *a : {w.RestoranRezervasyonListesi1, w.GunlukRestoranToplamlari1, w.RestoranVerimlilikAnalizi1})
         a->trigger();
-    }
     QCOMPARE(out.calls, (QStringList{"query:RestRezList.RPR", "query:GnlkRestTop.RPR", "query:RestVerAnalizi.RPR"}));
     for (const char *name : {"RestRezList.RPR", "GnlkRestTop.RPR", "RestVerAnalizi.RPR"})
         QVERIFY2(QFileInfo::exists(progfolder::ResolvePath(QStringLiteral("Rpr\\") + QLatin1String(name))), name);
@@ -324,7 +322,6 @@ void TstReservationWindows::menusAndReports()
     QVERIFY(changed.open(QIODevice::WriteOnly | QIODevice::Truncate));
     changed.write("SELECT * FROM RESTTANIM\n{[RESTADI   ]}\n");
     changed.close();
-    ws.prompter()->passwords.push_back(QStringLiteral(""));
     w.GunlukRestoranToplamlari1->trigger();
     QCOMPARE(ReadFile(progfolder::ResolvePath(QStringLiteral("Rpr\\GnlkRestTop.RPR"))), QByteArray("SELECT * FROM RESTTANIM\n{[RESTADI   ]}\n"));
     // "Liste": the day's reservations through the list design, newest first
@@ -478,7 +475,6 @@ void TstReservationWindows::cardMovementBill()
         seen << QString::number(w->DBGrid2->rowCount()) << w->DBakiye->text();
         w->reject();
     });
-    ws.prompter()->passwords.push_back(QStringLiteral(""));
     OpenArchivedBill(3);
     QCOMPARE(seen, (QStringList{"1", "3", "0", "2", "75,50"}));
 }
