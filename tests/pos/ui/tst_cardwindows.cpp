@@ -10,6 +10,7 @@
 // are pictured there, in the touch style.
 #include "../PosTestFixture.h"
 #include "AccountPosting.h"
+#include "ArchiveWindows.h"
 #include "BusinessDate.h"
 #include "CustomerCards.h"
 #include "FastSalePayment.h"
@@ -222,6 +223,25 @@ void TstCardWindows::cardWindow()
     QCOMPARE(w->tMustIsl->RecordCount(), 1);
     QCOMPARE(w->DBakiye->text(), QStringLiteral("Kalan Kredi : 50,00"));
     Picture(w, "42-musteri-cari.png");
+    // "Adisyon": a load has no bill; a movement's bill is shown alone from the
+    // archive.
+    m_prompter->clear();
+    w->BitBtn6->click();
+    QCOMPARE(m_prompter->lastMessage(), billarchive::BillNotFoundText());
+    EXEC(QStringLiteral("INSERT INTO FISARSIV (FISCOUNTER,DEPKODU,MASANO,TOPLAM) VALUES (77,'01','Z5',20)"));
+    EXEC(QStringLiteral("INSERT INTO FISARSIV (FISCOUNTER,DEPKODU,MASANO,TOPLAM) VALUES (78,'01','Z6',30)"));
+    EXEC(QStringLiteral("UPDATE MUSTISL SET ACOUNTER=77"));
+    w->tMustIsl->Close();
+    QVERIFY(w->tMustIsl->Open());
+    QStringList bill;
+    OnNextModal([&bill](QWidget *m) {
+        if (auto *l = qobject_cast<TFTAdisyonL *>(m)) {
+            bill << QString::number(l->DBGrid1->rowCount()) << QString::number(l->CurrentBill());
+            l->reject();
+        }
+    });
+    w->BitBtn6->click();
+    QCOMPARE(bill, (QStringList{"1", "77"}));
     // "F4 Kart İade": the 50 paid back, the card returned.
     QAction *giveBack = Action(w, QStringLiteral("Kartade1"));
     QVERIFY(giveBack);
