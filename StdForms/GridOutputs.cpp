@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QSaveFile>
@@ -29,6 +30,8 @@ namespace gridout {
 
 std::function<bool(const QString &, const QStringList &)> StartProgram =
     [](const QString &program, const QStringList &arguments) { return QProcess::startDetached(program, arguments); };
+std::function<int(const ReportSources &)> OpenReportChooser;
+std::function<void(const QString &, QWidget *)> OpenSqlDesigner;
 
 Table TableOf(QTableView *view, const QString &title)
 {
@@ -189,6 +192,63 @@ bool OpenFile(const QString &path)
     return StartProgram(QStringLiteral("xdg-open"), {QFileInfo(path).absoluteFilePath()});
 }
 
+QString ExportGridToExcelBook(QTableView *view, TDDSet *dataSet, const QString &title)
+{
+    const auto *model = view ? qobject_cast<const TGridModel *>(view->model()) : nullptr;
+    if (!dataSet || !model)
+        return QString();
+    BusyCursor();
+    struct Restore {
+        ~Restore() { NormalCursor(); }
+    } restore;
+    QList<int> fields;
+    QStringList titles;
+    const QHeaderView *header = view->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int c = header->logicalIndex(visual);
+        if (c < 0 || view->isColumnHidden(c))
+            continue;
+        const int f = model->FieldOf(c);
+        if (f < 0)
+            continue;   // a lookup column has no field of the data set
+        fields << f;
+        titles << model->headerData(c, Qt::Horizontal).toString();
+    }
+    return ExportToExcelBook(dataSet, title, fields, titles);
+}
+
+QString ExportGrid(QTableView *view, TDDSet *dataSet, const QString &title, const QString &extension)
+{
+    if (!view)
+        return QString();
+    if (extension == QLatin1String("xlsx"))
+        return ExportGridToExcelBook(view, dataSet, title);
+    QString error;
+    const QString path = WriteExport(TableOf(view, title), extension, &error);
+    if (path.isEmpty()) {
+        ShowError(error);
+        return QString();
+    }
+    if (!OpenFile(path))
+        ShowInfo(QStringLiteral("Dosya kaydedildi: ") + path);
+    return path;
+}
+
+void PreviewGrid(QTableView *view, const QString &title, QWidget *parent)
+{
+    if (!view)
+        return;
+    const Table table = TableOf(view, title);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    QPrintPreviewDialog preview(&printer, parent);
+    preview.setObjectName(QStringLiteral("GridPreview"));
+    preview.setWindowTitle(table.title);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&table](QPrinter *p) { PrintTable(table, p); });
+    preview.exec();
+}
+
 // ---- Layouts -----------------------------------------------------------------------------
 
 QString LayoutPath(const QString &formName, const QString &userCode, bool perUser)
@@ -268,6 +328,54 @@ QList<ColumnState> ReadLayout(const QString &path, const QString &viewName)
         states << s;
     }
     return states;
+}
+
+namespace {
+
+QString OptionsSection(const QString &viewName)
+{
+    return viewName + QStringLiteral(".Gorunum");
+}
+
+}  // namespace
+
+bool SaveViewOptions(const QString &path, const QString &viewName, const ViewOptions &o)
+{
+    IniFile ini(path);
+    ini.load();
+    const QString section = OptionsSection(viewName);
+    ini.removeSection(section);
+    const auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
+    ini.setValue(section, QStringLiteral("Gruplama"), flag(o.groupBox));
+    ini.setValue(section, QStringLiteral("Liste Alt Bilgi"), flag(o.footer));
+    ini.setValue(section, QStringLiteral("Grup AltBilgi"), flag(o.groupFooters));
+    ini.setValue(section, QStringLiteral("Ek Filitre"), flag(o.filterBox));
+    ini.setValue(section, QStringLiteral("Gruplar"), o.groups.join(QLatin1Char(';')));
+    return ini.save();
+}
+
+ViewOptions ReadViewOptions(const QString &path, const QString &viewName)
+{
+    ViewOptions o;
+    if (!QFileInfo::exists(path))
+        return o;
+    IniFile ini(path);
+    if (!ini.load())
+        return o;
+    const QString section = OptionsSection(viewName);
+    const auto flag = [&](const char *key) {
+        return ini.value(section, QLatin1String(key)).trimmed() == QLatin1String("1");
+    };
+    o.groupBox = flag("Gruplama");
+    o.footer = flag("Liste Alt Bilgi");
+    o.groupFooters = flag("Grup AltBilgi");
+    o.filterBox = flag("Ek Filitre");
+    for (const QString &f : ini.value(section, QStringLiteral("Gruplar")).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        o.groups << f.trimmed();
+    // Grouping needs the group box.
+    if (!o.groupBox)
+        o.groups.clear();
+    return o;
 }
 
 // ---- Printing ----------------------------------------------------------------------------

@@ -21,8 +21,10 @@
 #include <QStringList>
 #include <functional>
 
+class QAbstractItemView;
 class QPrinter;
 class QTableView;
+class TDDSet;
 class QTextDocument;
 class QWidget;
 
@@ -63,6 +65,36 @@ extern std::function<bool(const QString &program, const QStringList &arguments)>
 // Opens a file with the desktop's opener ("xdg-open" path).
 bool OpenFile(const QString &path);
 
+// The exports of a grid window's list as its menus run them ("txt", "html",
+// "xml", or "xlsx": the Excel book of `dataSet` with the grid's shown columns
+// in the order the user sees them; a lookup column has no field and is left
+// out). The file is opened; the path written, empty when nothing was
+// written (the user was told why).
+QString ExportGrid(QTableView *view, TDDSet *dataSet, const QString &title, const QString &extension);
+QString ExportGridToExcelBook(QTableView *view, TDDSet *dataSet, const QString &title);
+// The grid's print preview (modal).
+void PreviewGrid(QTableView *view, const QString &title, QWidget *parent);
+
+// ---- Report windows reached from the grid windows -------------------------------------
+// The report windows' library stands on the grid windows and installs these;
+// unset, the windows say the operation is not ready (or print the grid).
+
+// What the report chooser of a list window gets: its report folder is
+// "RPRTSR\" + windowName + "\"; the data sources frDB (list), frDB2
+// (record detail), frDB3 (detail), frDB4 (the window's balance set), each
+// may be null; the list view gives the rows chosen.
+struct ReportSources {
+    QString windowName;
+    TDDSet *list = nullptr;
+    TDDSet *recordDetail = nullptr;
+    TDDSet *detail = nullptr;
+    TDDSet *balance = nullptr;
+    QAbstractItemView *view = nullptr;
+};
+extern std::function<int(const ReportSources &sources)> OpenReportChooser;
+// The SQL report designer with `statement` as a line of its memo (modal).
+extern std::function<void(const QString &statement, QWidget *parent)> OpenSqlDesigner;
+
 // ---- Layouts ---------------------------------------------------------------------------
 
 struct ColumnState {
@@ -87,6 +119,20 @@ void ApplyLayout(QTableView *view, const QStringList &fields, const QList<Column
 bool SaveLayout(const QString &path, const QString &viewName, const QList<ColumnState> &states);
 // The view's section of the file (empty when the file or section is missing).
 QList<ColumnState> ReadLayout(const QString &path, const QString &viewName);
+
+// The list view's toggles and its grouping, kept in the layout file next to
+// the view's columns (section view name + ".Gorunum").
+struct ViewOptions {
+    bool groupBox = false;       // "Gruplama"
+    bool footer = false;         // "Liste Alt Bilgi"
+    bool groupFooters = false;   // "Grup AltBilgi"
+    bool filterBox = false;      // "Ek Filitre"
+    QStringList groups;          // the fields grouped by, in order
+    bool operator==(const ViewOptions &) const = default;
+};
+bool SaveViewOptions(const QString &path, const QString &viewName, const ViewOptions &options);
+// The stored options (all off when the file or the section is missing).
+ViewOptions ReadViewOptions(const QString &path, const QString &viewName);
 
 // ---- Printing ----------------------------------------------------------------------------
 

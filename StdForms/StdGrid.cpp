@@ -1,16 +1,25 @@
 #include "StdGrid.h"
 
 #include "GridModel.h"
+#include "GridSummary.h"
 
 #include <QApplication>
+#include <QDrag>
+#include <QDropEvent>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QTableView>
+#include <QToolButton>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
@@ -20,6 +29,11 @@ const char *const kFilterHelp =
     "Metin: yazdığınızla başlayanlar (% ile içinde geçenler); =, <>, <, >, <=, >= ile karşılaştırma;\n"
     "a..b arası; a;b birinden biri; yalnız = boş olanlar, yalnız <> dolu olanlar.";
 
+const char *const kGroupHint = "Gruplamak istediğiniz kolonun başlığını buraya sürükleyiniz";
+
+// The list row of a leaf item of the group tree (-1 on group and totals rows).
+constexpr int kRowRole = Qt::UserRole + 1;
+
 }  // namespace
 
 TStdGrid::TStdGrid(QWidget *parent) : QWidget(parent)
@@ -27,6 +41,21 @@ TStdGrid::TStdGrid(QWidget *parent) : QWidget(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(1);
+    m_groupBox = new QWidget(this);
+    m_groupBox->setObjectName(QStringLiteral("GroupBox"));
+    m_groupBox->setAcceptDrops(true);
+    m_groupBox->setAutoFillBackground(true);
+    m_groupBox->setStyleSheet(QStringLiteral("#GroupBox { background: #e8eef6; border: 1px solid #b8c4d4; }"));
+    auto *groupLayout = new QHBoxLayout(m_groupBox);
+    groupLayout->setContentsMargins(4, 2, 4, 2);
+    m_groupHint = new QLabel(QString::fromUtf8(kGroupHint), m_groupBox);
+    m_groupHint->setObjectName(QStringLiteral("GroupHint"));
+    m_groupHint->setStyleSheet(QStringLiteral("color: #607080;"));
+    groupLayout->addWidget(m_groupHint);
+    groupLayout->addStretch(1);
+    m_groupBox->installEventFilter(this);
+    m_groupBox->hide();
+    layout->addWidget(m_groupBox);
     m_strip = new QWidget(this);
     m_strip->setObjectName(QStringLiteral("FilterRow"));
     m_strip->setFixedHeight(QLineEdit().sizeHint().height());
@@ -49,6 +78,49 @@ TStdGrid::TStdGrid(QWidget *parent) : QWidget(parent)
     m_view->installEventFilter(this);
     layout->addWidget(m_view, 1);
 
+    m_groupModel = new QStandardItemModel(this);
+    m_groupView = new QTreeView(this);
+    m_groupView->setObjectName(QStringLiteral("DBGGroups"));
+    m_groupView->setModel(m_groupModel);
+    m_groupView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_groupView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_groupView->setAlternatingRowColors(true);
+    m_groupView->hide();
+    layout->addWidget(m_groupView, 1);
+    connect(m_groupView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                const QVariant row = current.siblingAtColumn(0).data(kRowRole);
+                if (row.isValid() && row.toInt() >= 0)
+                    FocusRow(row.toInt());
+            });
+    connect(m_groupView, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &i) {
+        const QVariant row = i.siblingAtColumn(0).data(kRowRole);
+        if (row.isValid() && row.toInt() >= 0)
+            Q_EMIT rowActivated(row.toInt());
+    });
+
+    m_footer = new QWidget(this);
+    m_footer->setObjectName(QStringLiteral("Footer"));
+    m_footer->setFixedHeight(QLineEdit().sizeHint().height());
+    m_footer->hide();
+    layout->addWidget(m_footer);
+
+    m_filterBox = new QWidget(this);
+    m_filterBox->setObjectName(QStringLiteral("FilterBox"));
+    auto *boxLayout = new QHBoxLayout(m_filterBox);
+    boxLayout->setContentsMargins(4, 1, 4, 1);
+    auto *clear = new QToolButton(m_filterBox);
+    clear->setObjectName(QStringLiteral("FilterBoxClear"));
+    clear->setText(QStringLiteral("X"));
+    clear->setToolTip(QStringLiteral("Filtreleri Kaldır"));
+    connect(clear, &QToolButton::clicked, this, [this] { ClearFilters(); });
+    boxLayout->addWidget(clear);
+    m_filterBoxText = new QLabel(m_filterBox);
+    m_filterBoxText->setObjectName(QStringLiteral("FilterBoxText"));
+    boxLayout->addWidget(m_filterBoxText, 1);
+    m_filterBox->hide();
+    layout->addWidget(m_filterBox);
+
     m_empty = new QLabel(m_view->viewport());
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -66,6 +138,9 @@ TStdGrid::TStdGrid(QWidget *parent) : QWidget(parent)
         if (i.isValid())
             Q_EMIT rowActivated(i.row());
     });
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) { headerMenu(p); });
+    header->viewport()->installEventFilter(this);
 }
 
 void TStdGrid::SetModel(TGridModel *model)
@@ -77,11 +152,20 @@ void TStdGrid::SetModel(TGridModel *model)
     connect(model, &QAbstractItemModel::modelReset, this, [this] {
         rebuildEditors();
         updateEmptyText();
+        RefreshSummaries();
     });
-    connect(model, &QAbstractItemModel::rowsInserted, this, [this] { updateEmptyText(); });
-    connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { updateEmptyText(); });
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this] {
+        updateEmptyText();
+        RefreshSummaries();
+    });
+    connect(model, &QAbstractItemModel::rowsRemoved, this, [this] {
+        updateEmptyText();
+        RefreshSummaries();
+    });
+    connect(model, &QAbstractItemModel::dataChanged, this, [this] { RefreshSummaries(); });
     rebuildEditors();
     updateEmptyText();
+    RefreshSummaries();
 }
 
 void TStdGrid::rebuildEditors()
@@ -101,6 +185,8 @@ void TStdGrid::rebuildEditors()
     qDeleteAll(m_editors);
     m_editors.clear();
     m_committed.clear();
+    qDeleteAll(m_footerLabels);
+    m_footerLabels.clear();
     for (int c = 0; c < n; ++c) {
         const GridColumn &col = m_model->Columns().at(c);
         auto *e = new QLineEdit(m_strip);
@@ -125,10 +211,27 @@ void TStdGrid::rebuildEditors()
         e->show();
         m_editors << e;
         m_committed << QString();
+        auto *f = new QLabel(m_footer);
+        f->setObjectName(QStringLiteral("Footer_") + col.field);
+        f->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        f->setStyleSheet(QStringLiteral("QLabel { background: #eef0f4; border: 1px solid #c8ccd4; font-weight: bold; }"));
+        f->show();
+        m_footerLabels << f;
         if (col.width > 0)
             m_view->setColumnWidth(c, col.width);
     }
     placeEditors();
+    updateFilterBox();
+    // Grouped fields the new columns lack are dropped.
+    QStringList kept;
+    for (const QString &g : std::as_const(m_groupFields))
+        if (columnOfField(g) >= 0)
+            kept << g;
+    if (kept != m_groupFields) {
+        m_groupFields = kept;
+        rebuildGroupChips();
+        Q_EMIT groupingChanged();
+    }
 }
 
 void TStdGrid::placeEditors()
@@ -150,6 +253,17 @@ void TStdGrid::placeEditors()
         // Editors of columns scrolled out to the left stay out of the row header's place.
         e->setVisible(x + w > offset && x < m_strip->width());
     }
+    for (int c = 0; c < m_footerLabels.size(); ++c) {
+        QLabel *f = m_footerLabels.at(c);
+        if (c >= h->count() || h->isSectionHidden(c)) {
+            f->hide();
+            continue;
+        }
+        const int x = offset + h->sectionViewportPosition(c);
+        const int w = h->sectionSize(c);
+        f->setGeometry(x, 0, qMax(0, w - 1), m_footer->height());
+        f->setVisible(x + w > offset && x < m_footer->width());
+    }
     m_placing = false;
 }
 
@@ -168,6 +282,7 @@ void TStdGrid::commit()
     if (now == m_committed)
         return;
     m_committed = now;
+    updateFilterBox();
     Q_EMIT filterCommitted();
 }
 
@@ -196,6 +311,7 @@ void TStdGrid::SetFilterText(int column, const QString &text)
 {
     if (QLineEdit *e = FilterEditor(column))
         e->setText(text);
+    updateFilterBox();
 }
 
 void TStdGrid::ClearFilters()
@@ -273,6 +389,10 @@ void TStdGrid::SetEditing(bool on)
 
 bool TStdGrid::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_groupBox)
+        return groupBoxDrop(event) || QWidget::eventFilter(watched, event);
+    if (watched == m_view->horizontalHeader()->viewport())
+        return headerMouse(event) || QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
@@ -289,4 +409,367 @@ bool TStdGrid::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// ---- Group box, footer, filter box ---------------------------------------------------------------
+
+QString TStdGrid::ColumnMimeType()
+{
+    return QStringLiteral("application/x-zivo-grid-column");
+}
+
+int TStdGrid::columnOfField(const QString &field) const
+{
+    if (!m_model)
+        return -1;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        if (m_model->Columns().at(c).field.compare(field, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+void TStdGrid::SetGroupBoxVisible(bool visible)
+{
+    m_groupBox->setVisible(visible);
+}
+
+bool TStdGrid::GroupBoxVisible() const
+{
+    return !m_groupBox->isHidden();
+}
+
+void TStdGrid::SetGroupFields(const QStringList &fields)
+{
+    QStringList wanted;
+    for (const QString &f : fields) {
+        const int c = columnOfField(f);
+        if (c >= 0 && !wanted.contains(m_model->Columns().at(c).field))
+            wanted << m_model->Columns().at(c).field;
+    }
+    if (wanted == m_groupFields)
+        return;
+    // Columns no longer grouped come back into the plain grid.
+    for (const QString &f : std::as_const(m_groupFields))
+        if (!wanted.contains(f))
+            if (const int c = columnOfField(f); c >= 0)
+                m_view->setColumnHidden(c, false);
+    for (const QString &f : std::as_const(wanted))
+        m_view->setColumnHidden(columnOfField(f), true);
+    m_groupFields = wanted;
+    rebuildGroupChips();
+    RefreshSummaries();
+    Q_EMIT groupingChanged();
+}
+
+void TStdGrid::AddGroupField(const QString &field)
+{
+    SetGroupFields(QStringList(m_groupFields) << field);
+}
+
+void TStdGrid::RemoveGroupField(const QString &field)
+{
+    QStringList rest = m_groupFields;
+    rest.removeIf([&](const QString &f) { return f.compare(field, Qt::CaseInsensitive) == 0; });
+    SetGroupFields(rest);
+}
+
+void TStdGrid::rebuildGroupChips()
+{
+    qDeleteAll(m_groupChips);
+    m_groupChips.clear();
+    auto *layout = static_cast<QHBoxLayout *>(m_groupBox->layout());
+    for (int i = 0; i < m_groupFields.size(); ++i) {
+        const QString &field = m_groupFields.at(i);
+        const int c = columnOfField(field);
+        auto *chip = new QToolButton(m_groupBox);
+        chip->setObjectName(QStringLiteral("Group_") + field);
+        chip->setText((c >= 0 ? m_model->headerData(c, Qt::Horizontal).toString() : field) + QStringLiteral("  ✕"));
+        chip->setToolTip(QStringLiteral("Bu kolona göre gruplamayı kaldırır"));
+        connect(chip, &QToolButton::clicked, this, [this, field] { RemoveGroupField(field); });
+        layout->insertWidget(i, chip);
+        m_groupChips << chip;
+    }
+    m_groupHint->setVisible(m_groupFields.isEmpty());
+}
+
+void TStdGrid::SetFooterVisible(bool visible)
+{
+    m_footerOn = visible;
+    RefreshSummaries();
+}
+
+void TStdGrid::SetGroupFootersVisible(bool visible)
+{
+    m_groupFootersOn = visible;
+    RefreshSummaries();
+}
+
+void TStdGrid::fetchAll()
+{
+    if (!m_model)
+        return;
+    while (m_model->canFetchMore(QModelIndex())) {
+        const int before = m_model->rowCount();
+        m_model->fetchMore(QModelIndex());
+        if (m_model->rowCount() == before)
+            break;
+    }
+}
+
+void TStdGrid::RefreshSummaries()
+{
+    if (m_refreshing)
+        return;
+    m_refreshing = true;
+    const bool grouped = !m_groupFields.isEmpty();
+    if ((m_footerOn || grouped) && m_model)
+        fetchAll();
+    m_footerTexts.clear();
+    if (m_footerOn && m_model) {
+        QList<gridsum::Row> rows;
+        QList<gridsum::Kind> kinds;
+        QList<schema::ColType> types;
+        QList<int> order;
+        const QHeaderView *h = m_view->horizontalHeader();
+        for (int c = 0; c < m_model->columnCount(); ++c)
+            types << m_model->FilterInfo(c).type;
+        for (int v = 0; v < h->count(); ++v)
+            if (const int c = h->logicalIndex(v); !h->isSectionHidden(c))
+                order << c;
+        kinds = gridsum::DefaultKinds(types, order);
+        for (int r = 0; r < m_model->rowCount(); ++r) {
+            gridsum::Row row;
+            for (int c = 0; c < m_model->columnCount(); ++c) {
+                const QModelIndex i = m_model->index(r, c);
+                row.append({m_model->data(i, Qt::EditRole), m_model->data(i, Qt::DisplayRole).toString()});
+            }
+            rows << row;
+        }
+        m_footerTexts = gridsum::FooterTexts(gridsum::SummarizeAll(rows, kinds), kinds);
+    }
+    for (int c = 0; c < m_footerLabels.size(); ++c)
+        m_footerLabels.at(c)->setText(m_footerTexts.value(c));
+    m_footer->setVisible(m_footerOn && !grouped);
+    m_view->setVisible(!grouped);
+    m_groupView->setVisible(grouped);
+    if (grouped)
+        rebuildGroups();
+    else
+        m_groupModel->clear();
+    placeEditors();
+    m_refreshing = false;
+}
+
+void TStdGrid::rebuildGroups()
+{
+    m_groupModel->clear();
+    if (!m_model)
+        return;
+    // The tree's columns: the plain grid's shown columns in their order.
+    const QHeaderView *h = m_view->horizontalHeader();
+    QList<int> groupColumns;
+    for (const QString &f : std::as_const(m_groupFields))
+        groupColumns << columnOfField(f);
+    QList<int> shown;
+    for (int v = 0; v < h->count(); ++v)
+        if (const int c = h->logicalIndex(v); !h->isSectionHidden(c) && !groupColumns.contains(c))
+            shown << c;
+    QList<schema::ColType> types;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        types << m_model->FilterInfo(c).type;
+    const QList<gridsum::Kind> kinds = gridsum::DefaultKinds(types, shown);
+    QList<gridsum::Row> rows;
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+        gridsum::Row row;
+        for (int c = 0; c < m_model->columnCount(); ++c) {
+            const QModelIndex i = m_model->index(r, c);
+            row.append({m_model->data(i, Qt::EditRole), m_model->data(i, Qt::DisplayRole).toString()});
+        }
+        rows << row;
+    }
+    QStringList headers;
+    for (const int c : std::as_const(shown))
+        headers << m_model->headerData(c, Qt::Horizontal).toString();
+    m_groupModel->setHorizontalHeaderLabels(headers);
+    const int width = qMax(1, int(shown.size()));
+
+    QFont bold = m_groupView->font();
+    bold.setBold(true);
+    const auto totalsRow = [&](const gridsum::Totals &t, const QString &caption) {
+        const QStringList texts = gridsum::FooterTexts(t, kinds);
+        QList<QStandardItem *> items;
+        for (int i = 0; i < width; ++i) {
+            const int c = shown.value(i, -1);
+            auto *item = new QStandardItem(c >= 0 ? texts.value(c) : QString());
+            if (i == 0 && item->text().isEmpty())
+                item->setText(caption);
+            if (c >= 0 && kinds.value(c) == gridsum::Kind::Sum)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            item->setFont(bold);
+            item->setBackground(QColor(0xee, 0xf0, 0xf4));
+            item->setData(-1, kRowRole);
+            items << item;
+        }
+        return items;
+    };
+    std::function<void(QStandardItem *, const QList<gridsum::Group> &)> add =
+        [&](QStandardItem *parent, const QList<gridsum::Group> &groups) {
+            for (const gridsum::Group &g : groups) {
+                auto *item = new QStandardItem(
+                    gridsum::GroupCaption(m_model->headerData(g.column, Qt::Horizontal).toString(), g));
+                item->setFont(bold);
+                item->setData(-1, kRowRole);
+                parent->appendRow(item);
+                if (!g.groups.isEmpty()) {
+                    add(item, g.groups);
+                } else {
+                    for (const int r : g.rows) {
+                        QList<QStandardItem *> cells;
+                        for (const int c : std::as_const(shown)) {
+                            auto *cell = new QStandardItem(rows.at(r).at(c).text);
+                            const QVariant align = m_model->data(m_model->index(r, c), Qt::TextAlignmentRole);
+                            if (align.isValid())
+                                cell->setTextAlignment(Qt::Alignment(align.toInt()));
+                            cells << cell;
+                        }
+                        if (cells.isEmpty())
+                            cells << new QStandardItem();
+                        cells.first()->setData(r, kRowRole);
+                        item->appendRow(cells);
+                    }
+                }
+                if (m_groupFootersOn)
+                    item->appendRow(totalsRow(g.totals, QStringLiteral("Toplam")));
+            }
+        };
+    QStandardItem *root = m_groupModel->invisibleRootItem();
+    add(root, gridsum::GroupRows(rows, groupColumns, kinds));
+    if (m_footerOn)
+        root->appendRow(totalsRow(gridsum::SummarizeAll(rows, kinds), QStringLiteral("Genel Toplam")));
+    // Group captions span the row.
+    std::function<void(const QModelIndex &)> span = [&](const QModelIndex &parent) {
+        for (int r = 0; r < m_groupModel->rowCount(parent); ++r) {
+            const QModelIndex i = m_groupModel->index(r, 0, parent);
+            if (m_groupModel->hasChildren(i)) {
+                m_groupView->setFirstColumnSpanned(r, parent, true);
+                span(i);
+            }
+        }
+    };
+    span(QModelIndex());
+    m_groupView->expandAll();
+    for (int i = 0; i < shown.size(); ++i)
+        m_groupView->setColumnWidth(i, m_view->columnWidth(shown.at(i)));
+}
+
+void TStdGrid::SetFilterBoxAlways(bool always)
+{
+    m_filterBoxAlways = always;
+    updateFilterBox();
+}
+
+bool TStdGrid::FilterBoxShown() const
+{
+    return !m_filterBox->isHidden();
+}
+
+QString TStdGrid::FilterBoxText() const
+{
+    return m_filterBoxText->text();
+}
+
+void TStdGrid::updateFilterBox()
+{
+    QStringList parts;
+    for (int c = 0; c < m_editors.size(); ++c) {
+        const QString text = m_editors.at(c)->text().trimmed();
+        if (text.isEmpty() || !m_model)
+            continue;
+        parts << m_model->headerData(c, Qt::Horizontal).toString() + QStringLiteral(": ") + text;
+    }
+    m_filterBoxText->setText(parts.isEmpty() ? QStringLiteral("Filtre yok") : parts.join(QStringLiteral("  ve  ")));
+    m_filterBox->setVisible(m_filterBoxAlways || !parts.isEmpty());
+}
+
+void TStdGrid::headerMenu(const QPoint &pos)
+{
+    QHeaderView *h = m_view->horizontalHeader();
+    const int c = h->logicalIndexAt(pos);
+    if (c < 0 || !m_model)
+        return;
+    const QString field = m_model->Columns().at(c).field;
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("HeaderMenu"));
+    QAction *group = menu.addAction(QStringLiteral("Bu Kolona Göre Grupla"));
+    group->setObjectName(QStringLiteral("AKolonaGoreGrupla"));
+    group->setEnabled(GroupBoxVisible());
+    QAction *ungroup = menu.addAction(QStringLiteral("Gruplamayı Kaldır"));
+    ungroup->setObjectName(QStringLiteral("AGruplamayiKaldir"));
+    ungroup->setEnabled(!m_groupFields.isEmpty());
+    QAction *chosen = menu.exec(h->mapToGlobal(pos));
+    if (chosen == group)
+        AddGroupField(field);
+    else if (chosen == ungroup)
+        SetGroupFields({});
+}
+
+bool TStdGrid::headerMouse(QEvent *event)
+{
+    QHeaderView *h = m_view->horizontalHeader();
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto *m = static_cast<QMouseEvent *>(event);
+        m_headerPressed = m->button() == Qt::LeftButton ? h->logicalIndexAt(m->position().toPoint()) : -1;
+        m_headerPress = m->position().toPoint();
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonRelease) {
+        m_headerPressed = -1;
+        return false;
+    }
+    if (event->type() != QEvent::MouseMove || m_headerPressed < 0 || !GroupBoxVisible() || !m_model)
+        return false;
+    auto *m = static_cast<QMouseEvent *>(event);
+    // A title pulled up out of the header goes to the group box.
+    if (!(m->buttons() & Qt::LeftButton) || m->position().y() >= -QApplication::startDragDistance())
+        return false;
+    const QString field = m_model->Columns().value(m_headerPressed).field;
+    m_headerPressed = -1;
+    if (field.isEmpty())
+        return false;
+    auto *drag = new QDrag(this);
+    auto *mime = new QMimeData;
+    mime->setData(ColumnMimeType(), field.toUtf8());
+    mime->setText(m_model->headerData(columnOfField(field), Qt::Horizontal).toString());
+    drag->setMimeData(mime);
+    drag->exec(Qt::MoveAction);
+    // The header saw no release: a move without buttons ends its own drag.
+    QMouseEvent ended(QEvent::MouseMove, m_headerPress, h->viewport()->mapToGlobal(m_headerPress), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(h->viewport(), &ended);
+    return true;
+}
+
+bool TStdGrid::groupBoxDrop(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *e = static_cast<QDragMoveEvent *>(event);
+        if (e->mimeData()->hasFormat(ColumnMimeType())) {
+            e->acceptProposedAction();
+            return true;
+        }
+        return false;
+    }
+    case QEvent::Drop: {
+        auto *e = static_cast<QDropEvent *>(event);
+        if (!e->mimeData()->hasFormat(ColumnMimeType()))
+            return false;
+        AddGroupField(QString::fromUtf8(e->mimeData()->data(ColumnMimeType())));
+        e->acceptProposedAction();
+        return true;
+    }
+    default:
+        return false;
+    }
 }

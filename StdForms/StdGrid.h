@@ -8,6 +8,16 @@
 // new sort, and the window turns both into SQL. Rows are read as the view
 // scrolls (the model's canFetchMore / fetchMore). The view's current row
 // follows the data set's current record and moves it.
+//
+// Three optional parts (the list view's toggles of the window): the group
+// box above the grid (a column title dragged onto it, or "Bu Kolona Göre
+// Grupla" on the title's menu, groups the rows by that column: the rows are
+// then shown as a tree of groups, each group with its caption and, when
+// group footers are on, a totals row), the footer under the rows (the number
+// of rows and the sums of the amount columns, gridsum::DefaultKinds), and
+// the filter box under the grid (the filter in force in words, with a button
+// that clears it; always shown, or only while a filter is set). Grouping and
+// the footer read every row of the list first.
 #pragma once
 
 #include <QList>
@@ -16,7 +26,10 @@
 
 class QLabel;
 class QLineEdit;
+class QStandardItemModel;
 class QTableView;
+class QToolButton;
+class QTreeView;
 class TGridModel;
 
 class TStdGrid : public QWidget
@@ -56,6 +69,39 @@ public:
     void SetEditing(bool on);
     bool Editing() const { return m_editing; }
 
+    // ---- Group box, footer, filter box -------------------------------------------------
+    // The group box (hidden: no grouping can be added).
+    void SetGroupBoxVisible(bool visible);
+    bool GroupBoxVisible() const;
+    QWidget *GroupBox() const { return m_groupBox; }
+    // The fields grouped by, in order; fields the grid does not have are left
+    // out. A grouped column is hidden in the plain grid and shown again when
+    // its grouping is removed.
+    void SetGroupFields(const QStringList &fields);
+    QStringList GroupFields() const { return m_groupFields; }
+    void AddGroupField(const QString &field);
+    void RemoveGroupField(const QString &field);
+    // The tree of groups (shown instead of the plain grid while grouped).
+    QTreeView *GroupView() const { return m_groupView; }
+    QStandardItemModel *GroupModel() const { return m_groupModel; }
+    // The MIME type of a column title dragged to the group box (the field).
+    static QString ColumnMimeType();
+    // The footer under the rows.
+    void SetFooterVisible(bool visible);
+    bool FooterVisible() const { return m_footerOn; }
+    // The footer's text per column of the model.
+    QStringList FooterTexts() const { return m_footerTexts; }
+    // A totals row closing every group.
+    void SetGroupFootersVisible(bool visible);
+    bool GroupFootersVisible() const { return m_groupFootersOn; }
+    // The filter box: always shown (true) or only while a filter is set.
+    void SetFilterBoxAlways(bool always);
+    bool FilterBoxAlways() const { return m_filterBoxAlways; }
+    bool FilterBoxShown() const;
+    QString FilterBoxText() const;
+    // Reads every row, then rebuilds the footer and the groups.
+    void RefreshSummaries();
+
 Q_SIGNALS:
     // An editor's text changed and was confirmed (Enter, or leaving it).
     void filterCommitted();
@@ -67,6 +113,8 @@ Q_SIGNALS:
     void currentRowChanged(int row);
     // Enter on the last column of a data row.
     void enterOnLastColumn();
+    // The fields grouped by changed.
+    void groupingChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -77,6 +125,14 @@ private:
     void placeEditors();
     void commit();
     void updateEmptyText();
+    void updateFilterBox();
+    void rebuildGroupChips();
+    void rebuildGroups();
+    void fetchAll();
+    void headerMenu(const QPoint &pos);
+    bool headerMouse(QEvent *event);
+    bool groupBoxDrop(QEvent *event);
+    int columnOfField(const QString &field) const;
 
     QTableView *m_view = nullptr;
     QWidget *m_strip = nullptr;
@@ -86,4 +142,22 @@ private:
     QStringList m_committed;
     bool m_editing = false;
     bool m_placing = false;
+
+    QWidget *m_groupBox = nullptr;
+    QLabel *m_groupHint = nullptr;
+    QList<QToolButton *> m_groupChips;
+    QStringList m_groupFields;
+    QTreeView *m_groupView = nullptr;
+    QStandardItemModel *m_groupModel = nullptr;
+    QWidget *m_footer = nullptr;
+    QList<QLabel *> m_footerLabels;
+    QStringList m_footerTexts;
+    bool m_footerOn = false;
+    bool m_groupFootersOn = false;
+    QWidget *m_filterBox = nullptr;
+    QLabel *m_filterBoxText = nullptr;
+    bool m_filterBoxAlways = false;
+    bool m_refreshing = false;
+    QPoint m_headerPress;
+    int m_headerPressed = -1;
 };

@@ -63,6 +63,7 @@ TFStdDev::TFStdDev(QWidget *parent) : TStdDataWindow(parent), m_ui(std::make_uni
     ATumBirak = u.ATumBirak;
     BMBarSmlStd = u.BMBarSmlStd;
     Panel3 = u.Panel3;
+    RDBD = u.RDBD;
     auto *panel3Layout = new QVBoxLayout(Panel3);
     panel3Layout->setContentsMargins(0, 0, 0, 0);
 
@@ -155,6 +156,7 @@ TFStdDev::TFStdDev(QWidget *parent) : TStdDataWindow(parent), m_ui(std::make_uni
     connect(u.AYazdir, &QAction::triggered, this, [this] { AYazdirExecute(); });
     connect(u.AListele, &QAction::triggered, this, [this] { AListeleExecute(); });
     connect(u.ARecSatirSil, &QAction::triggered, this, [] { ShowInfo(kNotReady); });
+    buildViewActions();
     buildOutputActions();
     connect(u.BESubelerButton, &QToolButton::clicked, this, [this] { branchButtonClick(); });
     connect(this, &TStdDataWindow::actionsChanged, this, [this] { UpdateActions(); });
@@ -259,6 +261,18 @@ void TFStdDev::buildOutputActions()
         languageActions << a;
     }
     AListeYazdir = make("AListeYazdir", QStringLiteral("Listeyi Şablonla Yazdır"), &TFStdDev::ReportClick);
+    ARaporlama = make("ARaporlama", QStringLiteral("Rapor Tasarım"), &TFStdDev::ARaporlamaExecute);
+    auto *templates = new QMenu(QStringLiteral("Çıktı Şablonları"), this);
+    templates->setObjectName(QStringLiteral("pMnuSablonlar"));
+    const std::initializer_list<std::tuple<const char *, const char *, void (TFStdDev::*)()>> templateItems = {
+        {"RaporFormat1", "Liste Çıktısı Dizaynını Göster", &TFStdDev::RaporFormat1Click},
+        {"ListektsnOtomaikDizaynEt1", "Liste Çıktısını Otomaik Dizayn Et", &TFStdDev::ListektsnOtomaikDizaynEt1Click},
+        {"YazdrFormat1", "Kayıt Yaz Formu Dizaynı", &TFStdDev::YazdrFormat1Click},
+        {"DetayRaporFormu1", "Detay Listesi Rapor Dizaynı", &TFStdDev::DetayRaporFormu1Click},
+        {"DetayYazdrFormu1", "Detay Listesi Kayıt Yaz Formu ", &TFStdDev::DetayYazdrFormu1Click},
+        {"LanguageDesign1", "Language Design", &TFStdDev::LanguageDesign1Click}};
+    for (const auto &[name, text, handler] : templateItems)
+        templates->addAction(make(name, QString::fromUtf8(text), handler));
     connect(AExceleGonder, &QAction::triggered, this, [this] { ExportActiveGrid(QStringLiteral("xlsx")); });
     connect(ATextGonder, &QAction::triggered, this, [this] { ExportActiveGrid(QStringLiteral("txt")); });
     connect(AHTMLGonder, &QAction::triggered, this, [this] { ExportActiveGrid(QStringLiteral("html")); });
@@ -268,6 +282,9 @@ void TFStdDev::buildOutputActions()
     auto *out = new QMenu(QStringLiteral("&Çıktı"), this);
     out->setObjectName(QStringLiteral("pMnuCikti"));
     out->addActions({AListeYazdir, AExceleGonder, ATextGonder, AHTMLGonder, AXMLGonder, ARivuvezExcel});
+    out->addSeparator();
+    out->addAction(ARaporlama);
+    out->addMenu(templates);
     out->addSeparator();
     out->addActions({AFormTasKaydet, AKolonTasSifirla, AOtoKolonGenis, AEkranaSig});
     out->addSeparator();
@@ -279,6 +296,90 @@ void TFStdDev::buildOutputActions()
     outButton->setMenu(out);
     outButton->setPopupMode(QToolButton::InstantPopup);
     BMBarSmlStd->insertWidget(Kapat, outButton);
+}
+
+void TFStdDev::buildViewActions()
+{
+    const auto make = [this](const char *name, const QString &text, void (TFStdDev::*handler)()) {
+        auto *a = new QAction(text, this);
+        a->setObjectName(QLatin1String(name));
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+        addAction(a);
+        return a;
+    };
+    AGruplama = make("AGruplama", QStringLiteral("Gruplama"), &TFStdDev::AGruplamaExecute);
+    AAltBilgi = make("AAltBilgi", QStringLiteral("Liste Alt Bilgi"), &TFStdDev::AAltBilgiExecute);
+    AGrupAltBilgi = make("AGrupAltBilgi", QStringLiteral("Grup AltBilgi"), &TFStdDev::AGrupAltBilgiExecute);
+    AGFilitre = make("AGFilitre", QStringLiteral("Ek Filitre"), &TFStdDev::AGFilitreExecute);
+    auto *view = new QMenu(QStringLiteral("Gö&rünüm"), this);
+    view->setObjectName(QStringLiteral("pMnuGorunum"));
+    view->addActions({AGruplama, AAltBilgi, AGrupAltBilgi, AGFilitre});
+    auto *viewButton = new QToolButton(BMBarSmlStd);
+    viewButton->setObjectName(QStringLiteral("mnuSGorunum"));
+    viewButton->setText(QStringLiteral("Gö&rünüm"));
+    viewButton->setMenu(view);
+    viewButton->setPopupMode(QToolButton::InstantPopup);
+    BMBarSmlStd->insertWidget(Kapat, viewButton);
+    // Grouping removed in the grid (a group's button) releases nothing; the
+    // box stays until "Gruplama" is released.
+}
+
+// ---- The list view's toggles ------------------------------------------------------------------
+
+void TFStdDev::AGruplamaExecute()
+{
+    if (!Grid())
+        return;
+    const bool on = AGruplama->isChecked();
+    Grid()->SetGroupBoxVisible(on);
+    if (!on)
+        Grid()->SetGroupFields({});   // every grouped column shown again
+}
+
+void TFStdDev::AAltBilgiExecute()
+{
+    if (Grid())
+        Grid()->SetFooterVisible(AAltBilgi->isChecked());
+}
+
+void TFStdDev::AGrupAltBilgiExecute()
+{
+    if (Grid())
+        Grid()->SetGroupFootersVisible(AGrupAltBilgi->isChecked());
+}
+
+void TFStdDev::AGFilitreExecute()
+{
+    if (Grid())
+        Grid()->SetFilterBoxAlways(AGFilitre->isChecked());
+}
+
+gridout::ViewOptions TFStdDev::ListViewOptions() const
+{
+    gridout::ViewOptions o;
+    o.groupBox = AGruplama->isChecked();
+    o.footer = AAltBilgi->isChecked();
+    o.groupFooters = AGrupAltBilgi->isChecked();
+    o.filterBox = AGFilitre->isChecked();
+    if (o.groupBox && Grid())
+        o.groups = Grid()->GroupFields();
+    return o;
+}
+
+void TFStdDev::ApplyListViewOptions(const gridout::ViewOptions &o)
+{
+    AGruplama->setChecked(o.groupBox);
+    AAltBilgi->setChecked(o.footer);
+    AGrupAltBilgi->setChecked(o.groupFooters);
+    AGFilitre->setChecked(o.filterBox);
+    if (!Grid())
+        return;
+    Grid()->SetGroupBoxVisible(o.groupBox);
+    Grid()->SetGroupFields(o.groupBox ? o.groups : QStringList());
+    Grid()->SetGroupFootersVisible(o.groupFooters);
+    Grid()->SetFooterVisible(o.footer);
+    Grid()->SetFilterBoxAlways(o.filterBox);
 }
 
 // ---- Layouts -------------------------------------------------------------------------------
@@ -293,6 +394,8 @@ QList<TFStdDev::ViewSlot> TFStdDev::layoutViews() const
     QList<ViewSlot> views;
     if (Grid() && DBGColumns)
         views.append({QStringLiteral("DBG"), Grid()->View(), DBGColumns});
+    if (auto *rows = RDBD ? qobject_cast<TGridModel *>(RDBD->model()) : nullptr)
+        views.append({QStringLiteral("RDBD"), RDBD, rows});
     if (W().DBD && DBDColumns && HasDetailPage())
         views.append({QStringLiteral("DBD"), W().DBD, DBDColumns});
     return views;
@@ -329,6 +432,9 @@ void TFStdDev::applyStoredLayouts()
         if (it != m_stored.constEnd() && !it->isEmpty())
             gridout::ApplyLayout(v.view, FieldsOf(v.model), *it);
     }
+    // The groups and the footer follow the columns as they now stand.
+    if (Grid() && (!Grid()->GroupFields().isEmpty() || Grid()->FooterVisible()))
+        Grid()->RefreshSummaries();
 }
 
 void TFStdDev::AlanlariOku()
@@ -347,6 +453,7 @@ void TFStdDev::AlanlariOku()
         m_stored.insert(v.name, stored);
         gridout::ApplyLayout(v.view, fields, stored);
     }
+    ApplyListViewOptions(gridout::ReadViewOptions(path, QStringLiteral("DBG")));
 }
 
 void TFStdDev::AFormTasKaydetExecute()
@@ -364,6 +471,8 @@ void TFStdDev::AFormTasKaydetExecute()
         }
         m_stored.insert(v.name, states);
     }
+    if (Grid() && !gridout::SaveViewOptions(path, QStringLiteral("DBG"), ListViewOptions()))
+        ShowError(QStringLiteral("Kolon tasarımı kaydedilemedi: ") + path);
 }
 
 void TFStdDev::AKolonTasSifirlaExecute()
@@ -413,49 +522,12 @@ gridout::Table TFStdDev::ActiveGridTable() const
 
 QString TFStdDev::ExportActiveGrid(const QString &extension)
 {
-    QTableView *view = ActiveGridView();
-    if (!view)
-        return QString();
-    if (extension == QLatin1String("xlsx"))
-        return ARivuvezExcelExecute();
-    QString error;
-    const QString path = gridout::WriteExport(ActiveGridTable(), extension, &error);
-    if (path.isEmpty()) {
-        ShowError(error);
-        return QString();
-    }
-    if (!gridout::OpenFile(path))
-        ShowInfo(QStringLiteral("Dosya kaydedildi: ") + path);
-    return path;
+    return gridout::ExportGrid(ActiveGridView(), CurrentPage() == DetailPage ? TDBD : List(), windowTitle(), extension);
 }
 
 QString TFStdDev::ARivuvezExcelExecute()
 {
-    QTableView *view = ActiveGridView();
-    if (!view)
-        return QString();
-    TDDSet *ds = CurrentPage() == DetailPage ? TDBD : List();
-    const auto *model = qobject_cast<const TGridModel *>(view->model());
-    if (!ds || !model)
-        return QString();
-    BusyCursor();
-    struct Restore {
-        ~Restore() { NormalCursor(); }
-    } restore;
-    QList<int> fields;
-    QStringList titles;
-    const QHeaderView *header = view->horizontalHeader();
-    for (int visual = 0; visual < header->count(); ++visual) {
-        const int c = header->logicalIndex(visual);
-        if (c < 0 || view->isColumnHidden(c))
-            continue;
-        const int f = model->FieldOf(c);
-        if (f < 0)
-            continue;   // a lookup column has no field of the data set
-        fields << f;
-        titles << model->headerData(c, Qt::Horizontal).toString();
-    }
-    return ExportToExcelBook(ds, windowTitle(), fields, titles);
+    return gridout::ExportGridToExcelBook(ActiveGridView(), CurrentPage() == DetailPage ? TDBD : List(), windowTitle());
 }
 
 bool TFStdDev::PrintActiveGridToPdf(const QString &path)
@@ -467,33 +539,56 @@ bool TFStdDev::PrintActiveGridToPdf(const QString &path)
 
 void TFStdDev::AYazdirExecute()
 {
-    if (List()->Active() && List()->GetState() != TDDSet::dsBrowse)
+    if (List()->Active() && List()->GetState() != TDDSet::dsBrowse) {
         AKaydetExecute();
-    if (!ActiveGridView())
+        if (List()->GetState() != TDDSet::dsBrowse)
+            return;   // the save was refused and said why
+    }
+    if (!gridout::OpenReportChooser) {
+        // Without the report windows: the grid through the print dialog.
+        if (!ActiveGridView())
+            return;
+        const gridout::Table table = ActiveGridTable();
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setDocName(table.title);
+        QPrintDialog dialog(&printer, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        gridout::PrintTable(table, &printer);
         return;
-    const gridout::Table table = ActiveGridTable();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setDocName(table.title);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    gridout::PrintTable(table, &printer);
+    }
+    gridout::ReportSources sources;
+    sources.windowName = objectName();
+    sources.list = List();
+    if (const auto *rows = RDBD ? qobject_cast<const TGridModel *>(RDBD->model()) : nullptr)
+        sources.recordDetail = rows->DataSet();
+    sources.detail = HasDetailPage() ? TDBD : nullptr;
+    sources.balance = m_balance;
+    sources.view = Grid() ? Grid()->View() : nullptr;
+    // The list's after-scroll waits while the chooser moves over its rows;
+    // it comes back also when the chooser fails.
+    TDDSet::Hook afterScroll = List()->AfterScroll;
+    List()->AfterScroll = nullptr;
+    struct Restore {
+        TFStdDev *w;
+        TDDSet::Hook hook;
+        ~Restore()
+        {
+            w->List()->AfterScroll = hook;
+            w->PCChange();
+        }
+    } restore{this, afterScroll};
+    try {
+        gridout::OpenReportChooser(sources);
+    } catch (const std::exception &e) {
+        ShowError(QString::fromUtf8(e.what()));
+    }
 }
 
 void TFStdDev::AListeleExecute()
 {
-    if (!ActiveGridView())
-        return;
-    const gridout::Table table = ActiveGridTable();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    QPrintPreviewDialog preview(&printer, this);
-    preview.setObjectName(QStringLiteral("GridPreview"));
-    preview.setWindowTitle(table.title);
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-            [&table](QPrinter *p) { gridout::PrintTable(table, p); });
-    preview.exec();
+    gridout::PreviewGrid(ActiveGridView(), windowTitle(), this);
 }
 
 void TFStdDev::ReportClick()
@@ -503,22 +598,9 @@ void TFStdDev::ReportClick()
         ShowInfo(Translate(QStringLiteral("Yazdırılacak Kayıt Yok ! ")));
         return;
     }
-    const QString name = objectName().left(8) + QStringLiteral(".Lst");
-    QList<listtemplate::Column> columns;
-    const QTableView *view = Grid()->View();
-    for (int c = 0; c < DBGColumns->columnCount(); ++c) {
-        if (view->isColumnHidden(c))
-            continue;
-        const GridColumn &col = DBGColumns->Columns().at(c);
-        const int f = DBGColumns->FieldOf(c);
-        columns.append({col.field, col.title.isEmpty() ? col.field : col.title, view->columnWidth(c),
-                        f >= 0 && IsNumberField(list->FieldType(f))});
-    }
-    listtemplate::Header h;
-    h.english = !SessionLanguage.isEmpty() && SessionLanguage.compare(QLatin1String("TURKISH"), Qt::CaseInsensitive) != 0;
-    h.pipeNumbers = TranslateTexts;
+    const QString name = ListTemplateName();
     if (!listtemplate::WriteIfMissing(progfolder::EnsureFolder(QStringLiteral("Tsr")) + name,
-                                      listtemplate::ListLines(columns, TitleLine(), h))) {
+                                      listTemplateLines(Grid()->View(), DBGColumns, list))) {
         ShowError(QStringLiteral("Liste şablonu yazılamadı: Tsr\\") + name);
         return;
     }
@@ -526,6 +608,163 @@ void TFStdDev::ReportClick()
         return;
     ReportTitleText = TitleLine();
     PrintReport(name, list, list, QString());
+}
+
+QStringList TFStdDev::listTemplateLines(const QTableView *view, const TGridModel *model, TDDSet *ds) const
+{
+    QList<listtemplate::Column> columns;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (view->isColumnHidden(c))
+            continue;
+        const GridColumn &col = model->Columns().at(c);
+        const int f = model->FieldOf(c);
+        columns.append({col.field, col.title.isEmpty() ? col.field : col.title, view->columnWidth(c),
+                        f >= 0 && ds && IsNumberField(ds->FieldType(f))});
+    }
+    listtemplate::Header h;
+    h.english = !SessionLanguage.isEmpty() && SessionLanguage.compare(QLatin1String("TURKISH"), Qt::CaseInsensitive) != 0;
+    h.pipeNumbers = TranslateTexts;
+    return listtemplate::ListLines(columns, TitleLine(), h);
+}
+
+// ---- Text templates ------------------------------------------------------------------------
+
+QString TFStdDev::ListTemplateName() const
+{
+    return objectName().left(8) + QStringLiteral(".Lst");
+}
+
+QString TFStdDev::RecordTemplateName() const
+{
+    return objectName().left(8) + QStringLiteral(".Rpf");
+}
+
+QString TFStdDev::DetailListTemplateName() const
+{
+    return QLatin1Char('D') + objectName().left(8) + QStringLiteral(".Lst");
+}
+
+QString TFStdDev::DetailRecordTemplateName() const
+{
+    return QLatin1Char('D') + objectName().left(8) + QStringLiteral(".Rpf");
+}
+
+void TFStdDev::openTemplate(const QString &name, const QStringList &lines)
+{
+    if (!AskSystemPassword())
+        return;
+    const QString path = progfolder::EnsureFolder(QStringLiteral("Tsr")) + name;
+    if (!listtemplate::WriteIfMissing(path, lines)) {
+        ShowError(QStringLiteral("Şablon yazılamadı: Tsr\\") + name);
+        return;
+    }
+    if (!gridout::OpenFile(path))
+        ShowInfo(QStringLiteral("Şablon: ") + path);
+}
+
+void TFStdDev::RaporFormat1Click()
+{
+    openTemplate(ListTemplateName(), listTemplateLines(Grid()->View(), DBGColumns, List()));
+}
+
+void TFStdDev::YazdrFormat1Click()
+{
+    openTemplate(RecordTemplateName(), listtemplate::RecordLines(List()->FieldNames()));
+}
+
+void TFStdDev::DetayRaporFormu1Click()
+{
+    if (!HasDetailPage()) {
+        ShowInfo(QStringLiteral("Bu pencerenin detay listesi yok."));
+        return;
+    }
+    openTemplate(DetailListTemplateName(), listTemplateLines(W().DBD, DBDColumns, TDBD));
+}
+
+void TFStdDev::DetayYazdrFormu1Click()
+{
+    if (!HasDetailPage()) {
+        ShowInfo(QStringLiteral("Bu pencerenin detay listesi yok."));
+        return;
+    }
+    openTemplate(DetailRecordTemplateName(), listtemplate::RecordLines(TDBD->FieldNames()));
+}
+
+void TFStdDev::ListektsnOtomaikDizaynEt1Click()
+{
+    if (!AskYesNo(QStringLiteral("Mevcut Forma Göre Liste Çıktı Dizaynı Yeniden Yapılacak")))
+        return;
+    const QString path = progfolder::EnsureFolder(QStringLiteral("Tsr")) + ListTemplateName();
+    if (QFile::exists(path) && !QFile::remove(path)) {
+        ShowError(QStringLiteral("Liste çıktı dizaynı silinemedi: ") + path);
+        return;
+    }
+    ShowInfo(QStringLiteral("Mevcut Forma Göre Liste Çıktı Dizaynı Yapıldı"));
+}
+
+void TFStdDev::LanguageDesign1Click()
+{
+    const QString path = progfolder::EnsureFolder(QStringLiteral("Lng")) + excel::CleanFileName(objectName()) +
+                         QStringLiteral(".Lng");
+    if (!QFile::exists(path)) {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly)) {
+            ShowError(QStringLiteral("Dil dosyası yazılamadı: ") + path);
+            return;
+        }
+    }
+    if (!gridout::OpenFile(path))
+        ShowInfo(QStringLiteral("Dil dosyası: ") + path);
+}
+
+void TFStdDev::German1Click()
+{
+    ApplyCaptionTranslation(this, QStringLiteral("2"));
+}
+
+void TFStdDev::Russian1Click()
+{
+    ApplyCaptionTranslation(this, QStringLiteral("3"));
+}
+
+void TFStdDev::urkish1Click()
+{
+    ApplyCaptionTranslation(this, QStringLiteral("0"));
+}
+
+void TFStdDev::BtnDExcelClick()
+{
+    if (!HasDetailPage() || !TDBD->Active() || TDBD->RecordCount() == 0) {
+        ShowInfo(Translate(QStringLiteral("Gönderilecek Kayıt Yok ! ")));
+        return;
+    }
+    ExportToExcel(TDBD, TitleLine());
+}
+
+void TFStdDev::ADexcelExecute()
+{
+    if (!HasDetailPage() || !TDBD->Active())
+        return;
+    ExportToExcelBook(TDBD, TitleLine());
+}
+
+// ---- SQL report designer -------------------------------------------------------------------
+
+QString TFStdDev::ActiveStatement() const
+{
+    const TDDSet *ds = CurrentPage() == DetailPage && HasDetailPage() ? TDBD : List();
+    return ds ? ds->CommandText : QString();
+}
+
+void TFStdDev::ARaporlamaExecute()
+{
+    if (!AskOperationPassword(QStringLiteral("Rapor Tasarıma Giriş Şifresi")))
+        return;
+    if (!gridout::OpenSqlDesigner) {
+        ShowInfo(kNotReady);
+        return;
+    }
+    gridout::OpenSqlDesigner(ActiveStatement(), this);
 }
 
 void TFStdDev::ADilTabloExecute()

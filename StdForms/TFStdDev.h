@@ -56,6 +56,12 @@ public:
     QAction *AFormTasKaydet = nullptr, *AKolonTasSifirla = nullptr, *AOtoKolonGenis = nullptr, *AEkranaSig = nullptr;
     QAction *AExceleGonder = nullptr, *ATextGonder = nullptr, *AHTMLGonder = nullptr, *AXMLGonder = nullptr;
     QAction *ARivuvezExcel = nullptr, *ADilTablo = nullptr, *AListeYazdir = nullptr;
+    QAction *ARaporlama = nullptr;   // "Rapor Tasarım"
+    // The list view's toggles (checkable; bar button "Gö&rünüm").
+    QAction *AGruplama = nullptr, *AAltBilgi = nullptr, *AGrupAltBilgi = nullptr, *AGFilitre = nullptr;
+    // The record-detail grid of the record page (hidden unless a descendant
+    // gives it a TGridModel; its layout is kept as "RDBD").
+    QTableView *RDBD = nullptr;
 
     // ---- Layouts, printing and exports ------------------------------------------------
     // The column layout file of this window for the signed-in user.
@@ -78,8 +84,16 @@ public:
     QString ExportActiveGrid(const QString &extension);
     // The data set of the active page to an Excel book, its shown columns only.
     QString ARivuvezExcelExecute();
-    // The grid print: the print dialog, then the printer.
+    // "Ya&zdır": the report chooser of the window (its report folder, the
+    // list, record-detail and detail data sets as frDB, frDB2 and frDB3)
+    // when the report windows are installed; otherwise the grid print
+    // through the print dialog. The list is saved first when it is being
+    // edited; its controls and after-scroll are suspended meanwhile.
     void AYazdirExecute();
+    // "Yazdyr" of the detail page: the same.
+    void ADYazdirExecute() { AYazdirExecute(); }
+    // The balance set a descendant prints as frDB4 (the old QBAKIYE).
+    void SetBalanceDataSet(TDDSet *balance) { m_balance = balance; }
     // The grid preview.
     void AListeleExecute();
     // Prints the active grid into a PDF file (what "Ya&zdır" prints).
@@ -91,6 +105,47 @@ public:
     // translation window when one is installed.
     void ADilTabloExecute();
     static std::function<void(const QString &filter)> OpenTranslationWindow;
+    // The window's captions in German, Russian, Turkish.
+    void German1Click();
+    void Russian1Click();
+    void urkish1Click();
+    // The language file ("Lng\" + form name + ".Lng") in the text editor.
+    void LanguageDesign1Click();
+
+    // "Rapor Tasarım": after the operation password "Rapor Tasarıma Giriş
+    // Şifresi", the SQL report designer with the active page's statement.
+    void ARaporlamaExecute();
+    // The statement of the active page's data set (the list's as it runs).
+    QString ActiveStatement() const;
+
+    // ---- The list view's toggles ---------------------------------------------------------
+    void AGruplamaExecute();
+    void AAltBilgiExecute();
+    void AGrupAltBilgiExecute();
+    void AGFilitreExecute();
+    // The toggles and grouping of the list view now, and applying them.
+    gridout::ViewOptions ListViewOptions() const;
+    void ApplyListViewOptions(const gridout::ViewOptions &options);
+
+    // ---- Text templates ------------------------------------------------------------------
+    // "Tsr\" + first 8 characters of the form name + ".Lst" / ".Rpf", and
+    // with "D" in front of the 8 characters for the detail grid.
+    QString ListTemplateName() const;
+    QString RecordTemplateName() const;
+    QString DetailListTemplateName() const;
+    QString DetailRecordTemplateName() const;
+    // After the system password, the template in the text editor (written
+    // from the grid or the fields first when it is missing).
+    void RaporFormat1Click();
+    void YazdrFormat1Click();
+    void DetayRaporFormu1Click();
+    void DetayYazdrFormu1Click();
+    // Deletes the list template (it is written again from the grid at the
+    // next list print), after asking.
+    void ListektsnOtomaikDizaynEt1Click();
+    // The detail data set to a new worksheet with the title line.
+    void BtnDExcelClick();
+    void ADexcelExecute();
 
 protected:
     // Puts a descendant's record page (a form whose root holds its controls)
@@ -113,6 +168,9 @@ protected:
 private:
     void branchButtonClick();
     void buildOutputActions();
+    void buildViewActions();
+    void openTemplate(const QString &name, const QStringList &lines);
+    QStringList listTemplateLines(const QTableView *view, const TGridModel *model, TDDSet *ds) const;
     struct ViewSlot {
         QString name;
         QTableView *view;
@@ -124,6 +182,7 @@ private:
     QHash<QString, QList<gridout::ColumnState>> m_designed;   // the designed layout per view
     QHash<QString, QList<gridout::ColumnState>> m_stored;     // the layout in force per view
 
+    QPointer<TDDSet> m_balance;
     std::unique_ptr<Ui::TFStdDev> m_ui;
 };
 

@@ -3,11 +3,16 @@
 #include "AdminTables.h"
 #include "DesignHost.h"
 #include "FormLauncher.h"
+#include "Fr3Host.h"
 #include "Fr3Runners.h"
+#include "GridOutputs.h"
 #include "InvoiceWindows.h"
 #include "StdForms.h"
 #include "TFMain.h"
+#include "ReportGlobals.h"
+#include "TFRaporSec.h"
 #include "TFRaporTas.h"
+#include "TDDSet.h"
 #include "WidgetReportOutputs.h"
 
 void InstallProgramWindows()
@@ -27,4 +32,20 @@ void InstallProgramWindows()
     TFLog::OpenSqlDesigner = [](const QString &sql) { ShowReportDesigner(sql, MainForm()); };
     // The bill printing reaches the invoice card and the print language window.
     InstallInvoiceWindows();
+    InstallGridReportWindows();
+}
+
+void InstallGridReportWindows()
+{
+    gridout::OpenReportChooser = [](const gridout::ReportSources &s) {
+        TFFastReport3 host;
+        host.SetDataSet(1, s.list);
+        host.SetDataSet(2, s.recordDetail);
+        host.SetDataSet(3, s.detail);
+        host.SetDataSet(4, s.balance);
+        if (TDDSet *branches = BranchTable ? BranchTable() : nullptr; branches && branches->Active())
+            host.SetDataSet(6, branches);
+        return ShowReportChooser(s.windowName, host, s.view, s.list);
+    };
+    gridout::OpenSqlDesigner = [](const QString &statement, QWidget *parent) { ShowReportDesigner(statement, parent); };
 }

@@ -8,3 +8,7 @@
 // program calls it, and so does the test that walks the main window's menus,
 // so both run with the same installation.
 void InstallProgramWindows();
+
+// The grid windows' report chooser ("Ya&zdır") and SQL report designer
+// ("Rapor Tasarım"); part of InstallProgramWindows.
+void InstallGridReportWindows();

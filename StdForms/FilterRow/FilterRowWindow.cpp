@@ -2,6 +2,7 @@
 
 #include "Fr3Runners.h"
 #include "FormLauncher.h"
+#include "GridOutputs.h"
 #include "ListQuery.h"
 #include "ListTemplate.h"
 #include "Messages.h"
@@ -361,6 +362,22 @@ void TStdFilterRowWindow::buildPopupMenu()
     item("YetkiTanmlar1", QStringLiteral("Yetki Tanımları"), &TStdFilterRowWindow::YetkiTanmlar1Click);
     if (!older)
         item("RaporTasarm1", QStringLiteral("Rapor Tasarımı"), &TStdFilterRowWindow::RaporTasarm1Click);
+    // The list's exports and preview, as the grid data windows make them.
+    PupM->addSeparator();
+    const std::initializer_list<std::tuple<const char *, const char *, const char *>> exports = {
+        {"AExceleGonder", "Listeyi Excel e Gonder", "xlsx"},
+        {"ATextGonder", "Listeyi Text Olarak Gönder", "txt"},
+        {"AHTMLGonder", "Listeyi HTML Gönder", "html"},
+        {"AXMLGonder", "Listeyi XML e Gönder", "xml"}};
+    for (const auto &[name, text, extension] : exports) {
+        QAction *a = PupM->addAction(QString::fromUtf8(text));
+        a->setObjectName(QLatin1String(name));
+        const QString ext = QLatin1String(extension);
+        connect(a, &QAction::triggered, this, [this, ext] { ExportList(ext); });
+    }
+    QAction *preview = PupM->addAction(QStringLiteral("Listeyi Önizle"));
+    preview->setObjectName(QStringLiteral("AListeOnizle"));
+    connect(preview, &QAction::triggered, this, [this] { gridout::PreviewGrid(DBG, listTitle(), this); });
     if (DBG) {
         DBG->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(DBG, &QWidget::customContextMenuRequested, this,
@@ -1988,7 +2005,22 @@ void TStdFilterRowWindow::RaporTasarm1Click()
 {
     if (!AskOperationPassword(QStringLiteral("Rapor Tasarıma Giriş Şifresi")))
         return;
-    ShowInfo(NotReady(QStringLiteral("\"Rapor Tasarim\" penceresi")));
+    if (!gridout::OpenSqlDesigner) {
+        ShowInfo(NotReady(QStringLiteral("\"Rapor Tasarim\" penceresi")));
+        return;
+    }
+    TDDSet *ds = List();
+    gridout::OpenSqlDesigner(ds ? ds->CommandText : QString(), this);
+}
+
+QString TStdFilterRowWindow::listTitle() const
+{
+    return Panel1 && !Panel1->text().isEmpty() ? Panel1->text() : windowTitle();
+}
+
+QString TStdFilterRowWindow::ExportList(const QString &extension)
+{
+    return gridout::ExportGrid(DBG, List(), listTitle(), extension);
 }
 
 void TStdFilterRowWindow::LOGOClick()

@@ -202,6 +202,9 @@ public:
     void AktifParametreler1Click();
     // Opens a template of the window in the text editor (after the system password).
     void OpenDesignFile(const QString &relative);
+    // The list as the grid shows it to a file ("xlsx", "txt", "html", "xml"),
+    // opened; the grid data windows' exports. The path, empty when none.
+    QString ExportList(const QString &extension);
 
     // The file names of the window's templates (under "Tsr\").
     QString ListTemplateName() const;         // first 8 characters of the name + ".Lst"
@@ -282,6 +285,7 @@ private:
     void finishSave(bool closeOk);
     void buildPopupMenu();
     bool askSystemPassword() const;
+    QString listTitle() const;
 
     FilterRowVariant m_variant;
     tnm::TnmFile m_tnm;

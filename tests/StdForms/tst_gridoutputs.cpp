@@ -12,6 +12,10 @@
 #include "ExcelExport.h"
 #include "FormLauncher.h"
 #include "GridOutputs.h"
+#include "GridSummary.h"
+#include "ModalDriver.h"
+#include "Passwords.h"
+#include "SqlError.h"
 #include "ScriptHost.h"
 #include "MainFrame.h"
 #include "Messages.h"
@@ -29,7 +33,11 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QStandardItemModel>
+#include <QTreeView>
 #include <QPrinter>
 #include <QToolButton>
 #include <QProcess>
@@ -56,6 +64,33 @@ public:
 };
 
 QPointer<TFTestCikti> FTestCikti;
+
+// A window whose record page shows dependent rows in the record-detail grid.
+class TFTestSatir : public TFStdDev
+{
+    Q_OBJECT
+public:
+    explicit TFTestSatir(QWidget *parent = nullptr) : TFStdDev(parent)
+    {
+        setWindowTitle(QStringLiteral("Ürün Satırları"));
+        tDBG->eTableName = QStringLiteral("URUN");
+        tDBG->eOrder = QStringLiteral("KODU");
+        m_rows = new TDDSet(this);
+        m_rows->SetConnection(FSDM->DB);
+        m_rows->CommandText = QStringLiteral("SELECT KODU, ADI, FIYAT FROM URUN ORDER BY KODU");
+        QString err;
+        m_rows->Open(&err);
+        auto *model = new TGridModel(this);
+        model->SetDataSet(m_rows);
+        RDBD->setModel(model);
+    }
+    TDDSet *Rows() const { return m_rows; }
+
+private:
+    TDDSet *m_rows = nullptr;
+};
+
+QPointer<TFTestSatir> FTestSatir;
 
 namespace {
 
@@ -197,6 +232,16 @@ private Q_SLOTS:
     void excelBook();
     void printToPdf();
     void languageRows();
+    void footerCoversWholeList();
+    void filterBox();
+    void grouping();
+    void viewOptionsKept();
+    void recordDetailLayout();
+    void printThroughReportChooser();
+    void printWithoutReportWindows();
+    void sqlDesigner();
+    void templateFiles_data();
+    void templateFiles();
 };
 
 void TstGridOutputs::layoutPerUser()
@@ -577,6 +622,426 @@ void TstGridOutputs::languageRows()
     QCOMPARE(w->AFormTasKaydet->text(), QStringLiteral("Spalten"));
     w->findChild<QAction *>(QStringLiteral("ATurkish"))->trigger();
     QCOMPARE(w->AFormTasKaydet->text(), QStringLiteral("Kolon Tasarımını Kaydet"));
+    w->close();
+    Settle();
+    FSDM->UserCode.clear();
+}
+
+// A footer text of the list grid by field.
+QString FooterOf(TStdGrid *grid, const QString &field)
+{
+    for (int c = 0; c < grid->Model()->columnCount(); ++c)
+        if (grid->Model()->Columns().at(c).field == field)
+            return grid->FooterTexts().value(c);
+    return QStringLiteral("?");
+}
+
+// The rows of a group tree as "caption" / "cell|cell" lines, indented by level.
+QStringList TreeLines(QStandardItemModel *m, const QModelIndex &parent = QModelIndex(), int level = 0)
+{
+    QStringList out;
+    for (int r = 0; r < m->rowCount(parent); ++r) {
+        QStringList cells;
+        for (int c = 0; c < m->columnCount(parent); ++c)
+            cells << m->index(r, c, parent).data().toString();
+        while (!cells.isEmpty() && cells.last().isEmpty())
+            cells.removeLast();
+        out << QString(level * 2, QLatin1Char(' ')) + cells.join(QLatin1Char('|'));
+        out << TreeLines(m, m->index(r, 0, parent), level + 1);
+    }
+    return out;
+}
+
+// Drops a column title on the grid's group box as a drag from the header does.
+void DropOnGroupBox(TStdGrid *grid, const QString &field)
+{
+    QMimeData mime;
+    mime.setData(TStdGrid::ColumnMimeType(), field.toUtf8());
+    const QPointF at(5, 5);
+    QDragEnterEvent enter(at.toPoint(), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid->GroupBox(), &enter);
+    QDropEvent drop(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid->GroupBox(), &drop);
+}
+
+// Three products in two product groups (the group column shows the group's
+// name: G1 and G2 are both "İçecek", G3 has no name).
+bool SeedGrouped()
+{
+    return SeedThree() && Exec(QStringLiteral("INSERT INTO URUNGRUP (KODU, ADI) VALUES ('G1', 'İçecek')")) &&
+           Exec(QStringLiteral("INSERT INTO URUNGRUP (KODU, ADI) VALUES ('G2', 'İçecek')")) &&
+           Exec(QStringLiteral("UPDATE URUN SET KALAN=1.25 WHERE KODU='U0000001'")) &&
+           Exec(QStringLiteral("UPDATE URUN SET KALAN=2.5 WHERE KODU='U0000002'")) &&
+           Exec(QStringLiteral("UPDATE URUN SET KALAN=4 WHERE KODU='U0000003'"));
+}
+
+void TstGridOutputs::footerCoversWholeList()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QString err;
+    QVERIFY2(testenv::SeedProducts(900, &err), qPrintable(err));
+    Shell shell;
+    TFTestCikti *w = Open(QStringLiteral("AHMET"));
+    TStdGrid *grid = w->Grid();
+    const int loaded = grid->Model()->rowCount();
+    QVERIFY2(loaded < 900, "the list reads its rows as it scrolls");
+    QVERIFY(!grid->findChild<QWidget *>(QStringLiteral("Footer"))->isVisibleTo(grid));
+
+    w->AAltBilgi->trigger();
+    QVERIFY(w->AAltBilgi->isChecked());
+    // Every row is read before the footer shows its totals.
+    QCOMPARE(grid->Model()->rowCount(), 900);
+    QVERIFY(grid->findChild<QWidget *>(QStringLiteral("Footer"))->isVisibleTo(grid));
+    const double sum = SQLLookup(QStringLiteral("SELECT SUM(KALAN) FROM URUN")).toDouble();
+    QCOMPARE(FooterOf(grid, QStringLiteral("KALAN")), gridsum::FormatSum(sum));
+    QCOMPARE(FooterOf(grid, QStringLiteral("KODU")), QStringLiteral("900 kayıt"));
+    QCOMPARE(FooterOf(grid, QStringLiteral("ADI")), QString());
+
+    // A filter reads the list again: the footer follows it.
+    QLineEdit *e = grid->FilterEditor(0);
+    e->setText(QStringLiteral("U00001"));
+    QTest::keyClick(e, Qt::Key_Return);
+    Settle();
+    const int rows = SQLLookup(QStringLiteral("SELECT COUNT(*) FROM URUN WHERE KODU LIKE 'U00001%'")).toInt();
+    QCOMPARE(FooterOf(grid, QStringLiteral("KODU")), QStringLiteral("%1 kayıt").arg(rows));
+    QCOMPARE(FooterOf(grid, QStringLiteral("KALAN")),
+             gridsum::FormatSum(SQLLookup(QStringLiteral("SELECT SUM(KALAN) FROM URUN WHERE KODU LIKE 'U00001%'")).toDouble()));
+
+    // Released: the footer goes.
+    w->AAltBilgi->trigger();
+    QVERIFY(!grid->FooterVisible());
+    QVERIFY(!grid->findChild<QWidget *>(QStringLiteral("Footer"))->isVisibleTo(grid));
+    w->close();
+    Settle();
+    FSDM->UserCode.clear();
+}
+
+void TstGridOutputs::filterBox()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedThree());
+    Shell shell;
+    TFTestCikti *w = Open(QStringLiteral("AHMET"));
+    TStdGrid *grid = w->Grid();
+    // Released: the box shows only while a filter is set.
+    QVERIFY(!grid->FilterBoxShown());
+    QLineEdit *e = grid->FilterEditor(1);
+    e->setText(QStringLiteral("%ay"));
+    QTest::keyClick(e, Qt::Key_Return);
+    Settle();
+    QVERIFY(grid->FilterBoxShown());
+    QCOMPARE(grid->FilterBoxText(), QStringLiteral("Adı: %ay"));
+    QCOMPARE(w->tDBG->RecordCount(), 1);
+    // Its button clears the filter and the whole list comes back.
+    grid->findChild<QToolButton *>(QStringLiteral("FilterBoxClear"))->click();
+    Settle();
+    QCOMPARE(w->tDBG->RecordCount(), 3);
+    QVERIFY(!grid->FilterBoxShown());
+    // Pressed: always shown.
+    w->AGFilitre->trigger();
+    QVERIFY(grid->FilterBoxShown());
+    QCOMPARE(grid->FilterBoxText(), QStringLiteral("Filtre yok"));
+    w->AGFilitre->trigger();
+    QVERIFY(!grid->FilterBoxShown());
+    w->close();
+    Settle();
+    FSDM->UserCode.clear();
+}
+
+void TstGridOutputs::grouping()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedGrouped());
+    Shell shell;
+    TFTestCikti *w = Open(QStringLiteral("AHMET"));
+    TStdGrid *grid = w->Grid();
+    QVERIFY(!grid->GroupBoxVisible());
+    w->AGruplama->trigger();
+    QVERIFY(grid->GroupBoxVisible());
+
+    // The group column dragged to the box: the rows as groups of its shown value.
+    DropOnGroupBox(grid, QStringLiteral("GRUPADI"));
+    QCOMPARE(grid->GroupFields(), QStringList{QStringLiteral("GRUPADI")});
+    QVERIFY(grid->GroupView()->isVisibleTo(grid));
+    QVERIFY(!grid->View()->isVisibleTo(grid));
+    QVERIFY(grid->View()->isColumnHidden(3));
+    QCOMPARE(TreeLines(grid->GroupModel()),
+             (QStringList{QStringLiteral("Grup: (Boş) (1)"), QStringLiteral("  U0000003|Ürün 0003|4"),
+                          QStringLiteral("Grup: İçecek (2)"), QStringLiteral("  U0000001|Ürün 0001|1.25"),
+                          QStringLiteral("  U0000002|") + kName2 + QStringLiteral("|2.5")}));
+    QCOMPARE(grid->GroupModel()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Kodu"));
+
+    // Group footers close each group; the list's footer adds the grand total.
+    w->AGrupAltBilgi->trigger();
+    w->AAltBilgi->trigger();
+    QCOMPARE(TreeLines(grid->GroupModel()),
+             (QStringList{QStringLiteral("Grup: (Boş) (1)"), QStringLiteral("  U0000003|Ürün 0003|4"),
+                          QStringLiteral("  1 kayıt||4,00"), QStringLiteral("Grup: İçecek (2)"),
+                          QStringLiteral("  U0000001|Ürün 0001|1.25"), QStringLiteral("  U0000002|") + kName2 + QStringLiteral("|2.5"),
+                          QStringLiteral("  2 kayıt||3,75"), QStringLiteral("3 kayıt||7,75")}));
+
+    // A row chosen in the tree is the list's current record.
+    const QModelIndex second = grid->GroupModel()->index(1, 0, grid->GroupModel()->index(1, 0));
+    grid->GroupView()->setCurrentIndex(second);
+    Settle();
+    QCOMPARE(w->tDBG->AsString(QStringLiteral("KODU")), QStringLiteral("U0000002"));
+
+    // Grouping by a second column nests the groups.
+    DropOnGroupBox(grid, QStringLiteral("KALAN"));
+    QCOMPARE(grid->GroupFields(), (QStringList{QStringLiteral("GRUPADI"), QStringLiteral("KALAN")}));
+    QCOMPARE(TreeLines(grid->GroupModel()).mid(0, 3),
+             (QStringList{QStringLiteral("Grup: (Boş) (1)"), QStringLiteral("  Kalan: 4 (1)"),
+                          QStringLiteral("    U0000003|Ürün 0003")}));
+    // A group's button in the box removes that grouping and shows its column again.
+    grid->findChild<QToolButton *>(QStringLiteral("Group_KALAN"))->click();
+    QCOMPARE(grid->GroupFields(), QStringList{QStringLiteral("GRUPADI")});
+    QVERIFY(!grid->View()->isColumnHidden(2));
+    // Something that is not a column title is not taken.
+    DropOnGroupBox(grid, QStringLiteral("YOKBOYLE"));
+    QCOMPARE(grid->GroupFields(), QStringList{QStringLiteral("GRUPADI")});
+
+    // Released: the box goes, every grouped column is shown and grouping is gone.
+    w->AGruplama->trigger();
+    QVERIFY(!grid->GroupBoxVisible());
+    QVERIFY(grid->GroupFields().isEmpty());
+    QVERIFY(!grid->View()->isColumnHidden(3));
+    QVERIFY(grid->View()->isVisibleTo(grid));
+    QVERIFY(!grid->GroupView()->isVisibleTo(grid));
+    w->close();
+    Settle();
+    FSDM->UserCode.clear();
+}
+
+void TstGridOutputs::viewOptionsKept()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedGrouped());
+    Shell shell;
+    TFTestCikti *w = Open(QStringLiteral("AHMET"));
+    w->AGruplama->trigger();
+    DropOnGroupBox(w->Grid(), QStringLiteral("GRUPADI"));
+    w->AAltBilgi->trigger();
+    w->AGFilitre->trigger();
+    w->AFormTasKaydetExecute();
+    const gridout::ViewOptions stored = gridout::ReadViewOptions(w->LayoutPath(), QStringLiteral("DBG"));
+    QVERIFY(stored.groupBox && stored.footer && stored.filterBox && !stored.groupFooters);
+    QCOMPARE(stored.groups, QStringList{QStringLiteral("GRUPADI")});
+    w->close();
+    Settle();
+
+    // The same user finds them again, with the grouped column hidden.
+    w = Open(QStringLiteral("AHMET"));
+    QVERIFY(w->AGruplama->isChecked() && w->AAltBilgi->isChecked() && w->AGFilitre->isChecked());
+    QVERIFY(!w->AGrupAltBilgi->isChecked());
+    QCOMPARE(w->Grid()->GroupFields(), QStringList{QStringLiteral("GRUPADI")});
+    QVERIFY(w->Grid()->GroupView()->isVisibleTo(w->Grid()));
+    QVERIFY(w->Grid()->FilterBoxShown());
+    QCOMPARE(TreeLines(w->Grid()->GroupModel()).last(), QStringLiteral("3 kayıt||7,75"));
+    w->close();
+    Settle();
+
+    // Another user has none of them.
+    w = Open(QStringLiteral("AYSE"));
+    QVERIFY(!w->AGruplama->isChecked() && !w->AAltBilgi->isChecked() && !w->AGFilitre->isChecked());
+    QVERIFY(w->Grid()->GroupFields().isEmpty());
+    w->close();
+    Settle();
+
+    // Reset: gone at once.
+    w = Open(QStringLiteral("AHMET"));
+    w->AKolonTasSifirlaExecute();
+    QVERIFY(!w->AGruplama->isChecked() && !w->AAltBilgi->isChecked());
+    QVERIFY(w->Grid()->GroupFields().isEmpty());
+    QVERIFY(!w->Grid()->View()->isColumnHidden(3));
+    QVERIFY(!w->Grid()->FilterBoxShown());
+    w->close();
+    Settle();
+    // A stored grouping without the group box is not applied.
+    const QString path = ws.folder() + QStringLiteral("/o2.tnm");
+    gridout::ViewOptions o;
+    o.groups = {QStringLiteral("X")};
+    QVERIFY(gridout::SaveViewOptions(path, QStringLiteral("DBG"), o));
+    QVERIFY(gridout::ReadViewOptions(path, QStringLiteral("DBG")).groups.isEmpty());
+    QCOMPARE(gridout::ReadViewOptions(ws.folder() + QStringLiteral("/none2.tnm"), QStringLiteral("DBG")), gridout::ViewOptions());
+    FSDM->UserCode.clear();
+}
+
+void TstGridOutputs::recordDetailLayout()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedThree());
+    Shell shell;
+    FSDM->UserCode = QStringLiteral("AHMET");
+    ShowStdForm(FTestSatir, omList, false);
+    Settle();
+    TFTestSatir *w = FTestSatir;
+    QVERIFY(w);
+    QHeaderView *h = w->RDBD->horizontalHeader();
+    QCOMPARE(h->count(), 3);
+    h->moveSection(2, 0);
+    h->resizeSection(1, 222);
+    w->AFormTasKaydetExecute();
+    const auto stored = gridout::ReadLayout(w->LayoutPath(), QStringLiteral("RDBD"));
+    QCOMPARE(stored.size(), 3);
+    QVERIFY(!gridout::ReadLayout(w->LayoutPath(), QStringLiteral("DBG")).isEmpty());
+    // No detail page: no detail section.
+    QVERIFY(gridout::ReadLayout(w->LayoutPath(), QStringLiteral("DBD")).isEmpty());
+    w->close();
+    Settle();
+    ShowStdForm(FTestSatir, omList, false);
+    Settle();
+    h = FTestSatir->RDBD->horizontalHeader();
+    QCOMPARE(h->logicalIndex(0), 2);
+    QCOMPARE(h->sectionSize(1), 222);
+    FTestSatir->close();
+    Settle();
+    FSDM->UserCode.clear();
+}
+
+void TstGridOutputs::printThroughReportChooser()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedThree());
+    Shell shell;
+    TFTestCikti *w = Open(QStringLiteral("AHMET"));
+    gridout::ReportSources got;
+    bool afterScrollSuspended = false;
+    int calls = 0;
+    const auto saved = gridout::OpenReportChooser;
+    gridout::OpenReportChooser = [&](const gridout::ReportSources &s) -> int {
+        ++calls;
+        got = s;
+        afterScrollSuspended = !s.list->AfterScroll;
+        throw SqlError(QStringLiteral("rapor bozuk"));
+    };
+    QVERIFY(w->tDBG->AfterScroll);
+    w->AYazdir->trigger();
+    gridout::OpenReportChooser = saved;
+    QCOMPARE(calls, 1);
+    QCOMPARE(got.windowName, QStringLiteral("FTestCikti"));
+    QCOMPARE(got.list, static_cast<TDDSet *>(w->tDBG));
+    QCOMPARE(got.detail, nullptr);
+    QCOMPARE(got.recordDetail, nullptr);
+    QCOMPARE(got.view, static_cast<QAbstractItemView *>(w->Grid()->View()));
+    QVERIFY(afterScrollSuspended);
+    // A failing chooser is told and the list's after-scroll comes back.
+    QVERIFY(w->tDBG->AfterScroll);
+    QVERIFY(ws.prompter()->messages().join(QLatin1Char('|')).contains(QStringLiteral("rapor bozuk")));
+    w->close();
+    Settle();
+    FSDM->UserCode.clear();
+}
+
+void TstGridOutputs::printWithoutReportWindows()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedThree());
+    Shell shell;
+    TFTestCikti *w = Open(QStringLiteral("AHMET"));
+    QVERIFY(!gridout::OpenReportChooser);
+    // The grid print through the print dialog (cancelled here).
+    bool dialog = false;
+    testenv::OnNextModal([&](QWidget *m) {
+        dialog = qobject_cast<QPrintDialog *>(m) != nullptr;
+        m->close();
+    }, w);
+    w->AYazdir->trigger();
+    QVERIFY(dialog);
+    w->close();
+    Settle();
+    FSDM->UserCode.clear();
+}
+
+void TstGridOutputs::sqlDesigner()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedThree());
+    Shell shell;
+    TFTestCikti *w = Open(QStringLiteral("AHMET"));
+    QStringList statements;
+    const auto saved = gridout::OpenSqlDesigner;
+    gridout::OpenSqlDesigner = [&](const QString &sql, QWidget *) { statements << sql; };
+    // Without the operation's password the designer does not open.
+    WriteConfig(QStringLiteral("Sistem"), QStringLiteral("Rapor Tasarıma Giriş Şifresi"), HashPassword(QStringLiteral("55")));
+    ws.prompter()->passwords = {QStringLiteral("1")};
+    w->ARaporlama->trigger();
+    QVERIFY(statements.isEmpty());
+    ws.prompter()->passwords = {QStringLiteral("55")};
+    w->ARaporlama->trigger();
+    gridout::OpenSqlDesigner = saved;
+    QCOMPARE(statements.size(), 1);
+    QCOMPARE(statements[0], w->tDBG->CommandText);
+    QVERIFY(statements[0].contains(QStringLiteral("URUN")));
+    w->close();
+    Settle();
+    FSDM->UserCode.clear();
+}
+
+void TstGridOutputs::templateFiles_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("contains");
+    QTest::newRow("list") << QStringLiteral("RaporFormat1") << QStringLiteral("FTestCik.Lst") << QStringLiteral("[KODU");
+    QTest::newRow("record") << QStringLiteral("YazdrFormat1") << QStringLiteral("FTestCik.Rpf") << QStringLiteral("ADI");
+}
+
+void TstGridOutputs::templateFiles()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, file);
+    QFETCH(QString, contains);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedThree());
+    Shell shell;
+    Opener opener;
+    TFTestCikti *w = Open(QStringLiteral("AHMET"));
+    const QString path = progfolder::ResolvePath(QStringLiteral("Tsr\\") + file);
+    auto *a = w->findChild<QAction *>(action);
+    QVERIFY(a);
+    // The system password first.
+    WriteConfig(QStringLiteral("Sistem"), QStringLiteral("Sistem Şifresi"), HashPassword(QStringLiteral("42")));
+    ws.prompter()->passwords = {QStringLiteral("0")};
+    a->trigger();
+    QVERIFY(opener.programs.isEmpty());
+    QVERIFY(!QFile::exists(path));
+    // Missing: written from the window, then opened in the editor.
+    ws.prompter()->clear();
+    ws.prompter()->passwords = {QStringLiteral("42")};
+    a->trigger();
+    QVERIFY2(QFile::exists(path), qPrintable(ws.prompter()->messages().join(QLatin1Char('|'))));
+    QVERIFY(QString::fromUtf8(ReadAll(path)).contains(contains));
+    QCOMPARE(opener.programs, QStringList{QStringLiteral("xdg-open")});
+    QCOMPARE(opener.arguments.value(0), QStringList{path});
+    // There: opened as it is.
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("kendi şablonum\r\n");
+    f.close();
+    ws.prompter()->passwords = {QStringLiteral("42")};
+    a->trigger();
+    QCOMPARE(ReadAll(path), QByteArray("kendi şablonum\r\n"));
+    QCOMPARE(opener.programs.size(), 2);
+    // "Otomatik Dizayn" deletes the list template after asking.
+    if (action == QLatin1String("RaporFormat1")) {
+        ws.prompter()->yesNo = {false};
+        w->ListektsnOtomaikDizaynEt1Click();
+        QVERIFY(QFile::exists(path));
+        ws.prompter()->clear();
+        ws.prompter()->yesNo = {true};
+        w->ListektsnOtomaikDizaynEt1Click();
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(ws.prompter()->lastMessage(), QStringLiteral("Mevcut Forma Göre Liste Çıktı Dizaynı Yapıldı"));
+    }
     w->close();
     Settle();
     FSDM->UserCode.clear();
