@@ -238,9 +238,15 @@ void DepartmentSession::ChangeDepartment()
     g->Close();
     QString err;
     if (g->Open(&err)) {
-        const QString first = g->IsEmpty() ? QString() : g->AsString(QStringLiteral("GKODU"));
-        if (!first.isEmpty())
-            CurrentWaiterCode = first;
+        // The login leaves the waiter list on the waiter who signed in; read
+        // again, the list would stand on its first row and the next bills
+        // would go to another waiter. The first row is taken only when no
+        // signed-in waiter is found in the list.
+        if (!SignedInWaiterCode.isEmpty() && !g->IsEmpty())
+            g->Locate(QStringLiteral("GKODU"), SignedInWaiterCode);
+        const QString current = g->IsEmpty() ? QString() : g->AsString(QStringLiteral("GKODU"));
+        if (!current.isEmpty())
+            CurrentWaiterCode = current;
     } else {
         ReportQueryFailure(err);
     }

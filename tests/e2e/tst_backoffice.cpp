@@ -498,6 +498,7 @@ void TstBackOffice::managersDayBesideTheFrontOffice()
     w.MenuAction(QStringLiteral("DepartmanDeitir1"))->trigger();
     QVERIFY2(windows == QLatin1String("TFTSLogin"), qPrintable(windows + QLatin1Char('\n') + said()));
     QCOMPARE(SignedInWaiterCode, QStringLiteral("07"));
+    QCOMPARE(CurrentWaiterCode, QStringLiteral("07"));   // not the waiter list's first row
     QCOMPARE(FSDM->UserCode, QStringLiteral("ZEYNEP"));
 
     // 8. Table 5 opened for ZEYNEP: two halvas at the department price and a

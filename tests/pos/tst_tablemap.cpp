@@ -594,13 +594,23 @@ void TstTableMap::changeDepartment()
     QVERIFY(pos.fdm->OpenOrCreateTableBill(QStringLiteral("1")));
     QSignalSpy page(&s, &DepartmentSession::PageRequested);
     QSignalSpy layout(&s, &DepartmentSession::DepartmentLayoutChanged);
+    SignedInWaiterCode.clear();
     s.ChangeDepartment();
     QCOMPARE(logins, 2);
-    QCOMPARE(CurrentWaiterCode, QStringLiteral("01"));   // ALI comes first by name
+    QCOMPARE(CurrentWaiterCode, QStringLiteral("01"));   // no one signed in: ALI comes first by name
+    // The waiter who signed in stays the current waiter, not the list's first.
+    s.ShowTerminalLogin = [&logins] {
+        ++logins;
+        CurrentWaiterCode = SignedInWaiterCode = QStringLiteral("02");
+        return true;
+    };
+    s.ChangeDepartment();
+    QCOMPARE(logins, 3);
+    QCOMPARE(CurrentWaiterCode, QStringLiteral("02"));
     QCOMPARE(s.Tabs().size(), 2);
     QCOMPARE(s.Tabs().at(s.CurrentTab()).code, QStringLiteral("02"));
     QCOMPARE(page.last().at(0).toInt(), 0);
-    QCOMPARE(layout.count(), 1);
+    QCOMPARE(layout.count(), 2);
     QCOMPARE(s.Tiles().size(), 1);
     QVERIFY(!pos.fdm->tAdisyon->Active());
 }
