@@ -658,8 +658,10 @@ void TStdGrid::rebuildGroups()
     };
     span(QModelIndex());
     m_groupView->expandAll();
+    // The first column also holds the groups' indentation.
     for (int i = 0; i < shown.size(); ++i)
-        m_groupView->setColumnWidth(i, m_view->columnWidth(shown.at(i)));
+        m_groupView->setColumnWidth(i, m_view->columnWidth(shown.at(i)) +
+                                           (i == 0 ? m_groupView->indentation() * int(m_groupFields.size() + 1) : 0));
 }
 
 void TStdGrid::SetFilterBoxAlways(bool always)

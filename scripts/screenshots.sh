@@ -44,8 +44,8 @@ else
 fi
 GRIDOUT="$BUILD_DIR/tests/StdForms/tst_gridoutputs"
 if [ -x "$GRIDOUT" ]; then
-  # A grid data window with its output menu and the grid's print preview.
-  ZIVO_TEST_ENGINE=sqlite ZIVO_SCREENSHOTS="$OUT" xvfb-run -a -s "-screen 0 ${SCREEN}x24" "$GRIDOUT" printToPdf >/dev/null
+  # A grid data window with its output menu, the grid's print preview and its grouped list.
+  ZIVO_TEST_ENGINE=sqlite ZIVO_SCREENSHOTS="$OUT" xvfb-run -a -s "-screen 0 ${SCREEN}x24" "$GRIDOUT" printToPdf grouping >/dev/null
 else
   echo "No pictures of the grid outputs: $GRIDOUT is not built (tests off)."
 fi

@@ -783,6 +783,11 @@ void TstGridOutputs::grouping()
                           QStringLiteral("  U0000001|Ürün 0001|1.25"), QStringLiteral("  U0000002|") + kName2 + QStringLiteral("|2.5"),
                           QStringLiteral("  2 kayıt||3,75"), QStringLiteral("3 kayıt||7,75")}));
 
+    if (!qEnvironmentVariableIsEmpty("ZIVO_SCREENSHOTS")) {
+        w->resize(900, 500);
+        Picture(w, "grid-gruplama.png");
+    }
+
     // A row chosen in the tree is the list's current record.
     const QModelIndex second = grid->GroupModel()->index(1, 0, grid->GroupModel()->index(1, 0));
     grid->GroupView()->setCurrentIndex(second);
