@@ -1,14 +1,20 @@
-// The Z report of a busy day: 5,000 closed bills with 50,000 lines.
+// The Z report of a busy day: 5,000 and 50,000 closed bills with ten lines
+// each.
 //
 // Runs on the engine chosen by ZIVO_TEST_ENGINE (sqlite|pg), on a fresh test
-// database. Before every round (not timed) the day is seeded again and the
-// archive and stock tables are emptied.
+// database. Before every round (not timed) the day is seeded again with bill
+// keys no earlier round used (as every real day has), the archive and stock
+// tables are emptied and, on the server, the tables analysed.
 //
-// - ZReport: the whole command after its questions: the open-bill check, the
+// - ZReport/bills: the whole command once its password and questions are
+//   answered (the password's slow hash is not timed): the open-bill check, the
 //   fixed set of bills, the X report of the set written as the Z report file,
 //   then in one transaction the archive (FISARSIV, FSSTRARV), the stock slips
 //   of every bill type (URUNFIS, URUNISL) and the deletion, and the day close.
-// - XReport: the X report of the same day on its own.
+// - ZReportMemory: ten Z reports of 5,000 bills, each day with new keys; the
+//   counters give the resident memory after the first and the growth over the
+//   next nine (MB), and what the rewrite cache holds at the end.
+// - XReport: the X report of a day of 5,000 bills on its own.
 #include "BenchMain.h"
 #include "BusinessDate.h"
 #include "Prompter.h"
@@ -17,16 +23,21 @@
 #include "XReport.h"
 #include "ZReport.h"
 
+#include "SqlDialect.h"
+
 #include <QCoreApplication>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr int kBills = 5000;
 constexpr int kLinesPerBill = 10;
+int g_nextKey = 1000;   // the first key of the next day's bills
 const QDate kDay(2024, 3, 15);
 const QDateTime kNow(QDate(2024, 3, 16), QTime(0, 30, 0));
 ScriptedPrompter *g_prompter = nullptr;
@@ -70,8 +81,19 @@ bool SeedMasterData()
     return true;
 }
 
-// The day's bills and lines, in batches of many rows per statement.
-bool SeedDay()
+// The resident memory of the process, in MB.
+double ResidentMB()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.size() > 1 ? parts.at(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
+
+// The day's bills and lines (keys from g_nextKey on), in batches of many rows
+// per statement.
+bool SeedDay(int billCount = kBills)
 {
     QSqlDatabase db = FSDM->DB->Database();
     QSqlQuery q(db);
@@ -84,10 +106,12 @@ bool SeedDay()
             return false;
     static const char *types[] = {"SATIS", "SATIS", "SATIS", "SATIS", "SATIS", "SATIS", "PERSONEL", "IKRAM", "ODENMEZ", "ZAYII"};
     const int batch = 500;
-    for (int start = 0; start < kBills; start += batch) {
+    const int firstKey = g_nextKey;
+    g_nextKey += billCount;
+    for (int start = 0; start < billCount; start += batch) {
         QStringList bills, lines;
-        for (int b = start; b < qMin(kBills, start + batch); ++b) {
-            const int key = 1000 + b;
+        for (int b = start; b < qMin(billCount, start + batch); ++b) {
+            const int key = firstKey + b;
             double total = 0;
             for (int l = 0; l < kLinesPerBill; ++l) {
                 const int p = (b * 7 + l) % 40;
@@ -125,32 +149,63 @@ bool SeedDay()
     return SetProgramDate(kDay);
 }
 
+// One Z report of the seeded day, its questions answered; false (and the
+// benchmark skipped) when it did not commit and close the day.
+bool RunZ(benchmark::State &state)
+{
+    TZReport z;
+    z.GeneralMode = false;
+    z.DepartmentCode = QStringLiteral("01");
+    z.DepartmentName = QStringLiteral("RESTORAN");
+    z.UserCode = QStringLiteral("U1");
+    z.Clock = [] { return kNow; };
+    g_prompter->clear();
+    const TZReport::Result r = z.RunAnswered();
+    if (r.outcome == TZReport::Outcome::Committed && r.dayClosed)
+        return true;
+    state.SkipWithError(qPrintable(QStringLiteral("Z report failed: ") + g_prompter->messages().join('|')));
+    return false;
+}
+
 void BM_ZReport(benchmark::State &state)
 {
+    const int bills = int(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        if (!SeedDay()) {
+        if (!SeedDay(bills)) {
             state.SkipWithError("seed failed");
             return;
         }
-        TZReport z;
-        z.GeneralMode = false;
-        z.DepartmentCode = QStringLiteral("01");
-        z.DepartmentName = QStringLiteral("RESTORAN");
-        z.UserCode = QStringLiteral("U1");
-        z.Clock = [] { return kNow; };
-        g_prompter->clear();
-        g_prompter->inputs.push_back(QStringLiteral("738"));
-        g_prompter->yesNo.push_back(true);
         state.ResumeTiming();
-        const TZReport::Result r = z.Run();
-        if (r.outcome != TZReport::Outcome::Committed || !r.dayClosed) {
-            state.SkipWithError(qPrintable(QStringLiteral("Z report failed: ") + g_prompter->messages().join('|')));
+        if (!RunZ(state))
             return;
-        }
     }
-    state.counters["bills"] = kBills;
-    state.counters["lines"] = kBills * kLinesPerBill;
+    state.counters["bills"] = bills;
+    state.counters["lines"] = bills * kLinesPerBill;
+}
+
+void BM_ZReportMemory(benchmark::State &state)
+{
+    for (auto _ : state) {
+        double first = 0;
+        for (int day = 0; day < 10; ++day) {
+            state.PauseTiming();
+            if (!SeedDay()) {
+                state.SkipWithError("seed failed");
+                return;
+            }
+            state.ResumeTiming();
+            if (!RunZ(state))
+                return;
+            if (day == 0)
+                first = ResidentMB();
+        }
+        state.counters["rss_after_1_MB"] = first;
+        state.counters["rss_growth_MB"] = ResidentMB() - first;
+        const dialect::CacheStats cache = dialect::RewriteCacheStats();
+        state.counters["rewrite_texts"] = double(cache.count);
+        state.counters["rewrite_kchars"] = double(cache.chars) / 1000.0;
+    }
 }
 
 void BM_XReport(benchmark::State &state)
@@ -177,7 +232,8 @@ void BM_XReport(benchmark::State &state)
 
 }  // namespace
 
-BENCHMARK(BM_ZReport)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ZReport)->Unit(benchmark::kMillisecond)->Arg(5000)->Arg(50000)->Iterations(3);
+BENCHMARK(BM_ZReportMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_XReport)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

@@ -23,6 +23,9 @@
 
 namespace {
 
+// The connection's table of the report's bills (inside its transaction).
+const QString kKeyTable = QStringLiteral("ZV_ZKEYS");
+
 const QString kZFailed = QStringLiteral("Z Raporu Alınamadı..");
 const QString kSetChanged =
     QStringLiteral("Z raporunun adisyonları bu arada başka bir istasyonda değiştirildi; Z raporunu yeniden alınız.");
@@ -108,11 +111,6 @@ bool Exists(const QString &sql)
     return q->next();
 }
 
-double Cents(double v)
-{
-    return std::round(v * 100.0) / 100.0;
-}
-
 // The columns an archive copy of a bill names (the bill table's, in the
 // catalogue's order), so the copy never depends on the order in which the
 // two tables got their columns.
@@ -147,15 +145,37 @@ QString TZReport::ZFilter() const
     return GeneralMode ? QStringLiteral(" 1=1 ") : QStringLiteral("DEPKODU=") + SQLQuote(DepartmentCode);
 }
 
+// Inside the transaction the set is the key table that LockBillSet filled;
+// the statements name it, not the keys, so their texts stay short and the
+// same every day.
 QString TZReport::KeyFilter(const QString &column) const
 {
-    if (m_keys.isEmpty())
-        return QStringLiteral(" 1=0 ");
-    QStringList keys;
-    keys.reserve(m_keys.size());
-    for (int k : m_keys)
-        keys << QString::number(k);
-    return QLatin1Char(' ') + column + QStringLiteral(" IN (") + keys.join(QLatin1Char(',')) + QStringLiteral(") ");
+    if (!m_keyTable)
+        throw SqlError(QStringLiteral("Z raporunun adisyon listesi hazır değil."));
+    return QLatin1Char(' ') + column + QStringLiteral(" IN (SELECT FISCOUNTER FROM ") + kKeyTable + QStringLiteral(") ");
+}
+
+// The closed bills of the filter with what the fingerprint needs, in key
+// order; `suffix` follows the statement (the key table's condition, a lock).
+QString TZReport::billSetStatement(const QString &extra, const QString &suffix) const
+{
+    return QStringLiteral("SELECT A.FISCOUNTER,A.TOPLAM,(SELECT COUNT(*) FROM ADSSATIR S WHERE S.FISCOUNTER=A.FISCOUNTER) "
+                          "FROM ADISYON A WHERE ") +
+           ZFilter() + QStringLiteral(" AND (A.MASANO LIKE 'Z%' OR A.MASANO IS NULL)") + extra +
+           QStringLiteral(" ORDER BY A.FISCOUNTER") + suffix;
+}
+
+// The bills of a billSetStatement: key, total in cents, line count.
+QList<TZReport::SetBill> TZReport::readBillSet(const QString &statement) const
+{
+    QList<SetBill> bills;
+    QString err;
+    auto q = Db().Run(statement, &err);
+    if (!q)
+        throw Db().FailureError(err);
+    while (q->next())
+        bills.push_back({q->value(0).toInt(), std::llround(q->value(1).toDouble() * 100.0), q->value(2).toInt()});
+    return bills;
 }
 
 // ---- Checks and the set of bills ---------------------------------------------------------
@@ -188,31 +208,19 @@ void TZReport::CheckOpenTableBills()
     }
 }
 
-void TZReport::fingerprint(double *total, int *lines) const
-{
-    *total = 0;
-    *lines = 0;
-    if (m_keys.isEmpty())
-        return;
-    *total = Cents(Scalar(QStringLiteral("SELECT SUM(TOPLAM) FROM ADISYON WHERE ") + KeyFilter()).toDouble());
-    *lines = Scalar(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE ") + KeyFilter(QStringLiteral("ADSSATIR.FISCOUNTER")))
-                 .toInt();
-}
-
 QList<int> TZReport::FixBillSet()
 {
+    // The bills the open-bill check let through: closed ones ("Z" + table),
+    // read with their fingerprint in one statement.
+    m_keyTable = false;
     m_keys.clear();
-    QString err;
-    // The bills the open-bill check let through: closed ones ("Z" + table).
-    auto q = Db().Run(QStringLiteral("SELECT FISCOUNTER FROM ADISYON WHERE ") + ZFilter() +
-                          QStringLiteral(" AND (MASANO LIKE 'Z%' OR MASANO IS NULL) ORDER BY FISCOUNTER"),
-                      &err);
-    if (!q)
-        throw Db().FailureError(err);
-    while (q->next())
-        m_keys << q->value(0).toInt();
-    q.reset();
-    fingerprint(&m_fingerprintTotal, &m_fingerprintLines);
+    m_fingerprintCents = 0;
+    m_fingerprintLines = 0;
+    for (const SetBill &b : readBillSet(billSetStatement(QString(), QString()))) {
+        m_keys << b.key;
+        m_fingerprintCents += b.cents;
+        m_fingerprintLines += b.lines;
+    }
     return m_keys;
 }
 
@@ -352,23 +360,55 @@ void TZReport::LockBillSet()
     // whole database). A bill change of another workstation locks its bill
     // first and so waits; another Z report that took these bills meanwhile
     // has archived and deleted them, and they are missing here.
+    //
+    // The set goes into a key table of the connection, which the statements
+    // of the transaction name: the closed bills are put there, locked and read
+    // again; every bill of the fixed set must be among them with the same
+    // fingerprint, and a bill closed since the set was fixed is taken out
+    // again (it waits for the next report).
     TRivuvezDB &db = Db();
-    int locked = 0;
-    if (!m_keys.isEmpty()) {
-        QString err;
-        auto q = db.Run(QStringLiteral("SELECT FISCOUNTER FROM ADISYON WHERE ") + KeyFilter() +
-                            QStringLiteral(" ORDER BY FISCOUNTER") + db.LockRowsClause(),
-                        &err);
-        if (!q)
-            throw SqlError(err);
-        while (q->next())
-            ++locked;
+    if (db.IsServer()) {
+        Exec(QStringLiteral("CREATE TEMP TABLE ") + kKeyTable +
+             QStringLiteral(" (FISCOUNTER INTEGER PRIMARY KEY) ON COMMIT DROP"));
+    } else {
+        Exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ") + kKeyTable + QStringLiteral(" (FISCOUNTER INTEGER PRIMARY KEY)"));
+        Exec(QStringLiteral("DELETE FROM ") + kKeyTable);
     }
-    double total = 0;
-    int lines = 0;
-    fingerprint(&total, &lines);
-    if (locked != m_keys.size() || total != m_fingerprintTotal || lines != m_fingerprintLines)
+    Exec(QStringLiteral("INSERT INTO ") + kKeyTable + QStringLiteral(" (FISCOUNTER) SELECT FISCOUNTER FROM ADISYON WHERE ") +
+         ZFilter() + QStringLiteral(" AND (MASANO LIKE 'Z%' OR MASANO IS NULL)"));
+    if (db.IsServer())
+        Exec(QStringLiteral("ANALYZE ") + kKeyTable);   // the planner knows how many
+    m_keyTable = true;
+    const QSet<int> fixed(m_keys.cbegin(), m_keys.cend());
+    qint64 cents = 0;
+    int lines = 0, found = 0;
+    QStringList later;
+    for (const SetBill &b : readBillSet(billSetStatement(
+             QStringLiteral(" AND A.FISCOUNTER IN (SELECT FISCOUNTER FROM ") + kKeyTable + QLatin1Char(')'), db.LockRowsClause()))) {
+        if (!fixed.contains(b.key)) {
+            later << QString::number(b.key);
+            continue;
+        }
+        ++found;
+        cents += b.cents;
+        lines += b.lines;
+    }
+    if (found != m_keys.size() || cents != m_fingerprintCents || lines != m_fingerprintLines)
         throw ConcurrencyError(kSetChanged);
+    for (qsizetype i = 0; i < later.size(); i += 500)
+        Exec(QStringLiteral("DELETE FROM ") + kKeyTable + QStringLiteral(" WHERE FISCOUNTER IN (") +
+             later.mid(i, 500).join(QLatin1Char(',')) + QLatin1Char(')'));
+}
+
+void TZReport::dropKeyTable()
+{
+    // The server drops it with the transaction; the file engine's stays with
+    // the connection, emptied.
+    if (!m_keyTable)
+        return;
+    m_keyTable = false;
+    if (!Db().IsServer())
+        Exec(QStringLiteral("DELETE FROM ") + kKeyTable);
 }
 
 void TZReport::ArchiveBills()
@@ -487,10 +527,7 @@ void TZReport::PostStockForBillType(const QString &billType)
                 QStringLiteral(", ") + department + from + QStringLiteral(" WHERE  ") + QStringLiteral("  ") + keys + rest);
         },
         [&](const QString &error) {
-            // The key list is long: the log names how many bills it held.
-            QString statement = current;
-            if (!m_keys.isEmpty())
-                statement.replace(keys, QStringLiteral(" ADISYON.FISCOUNTER IN (%1 adisyon) ").arg(m_keys.size()));
+            const QString statement = current;
             if (AskYesNo(QStringLiteral("Stoktan duserken hata olustu; Z Raporu alma isini iptal etmek ister misiniz ? ") +
                          error)) {
                 WriteErrorLog(QStringLiteral("Z Raporu Iptal Hatali SQL :") + statement);
@@ -543,6 +580,13 @@ TZReport::Result TZReport::Run()
         ShowError(QStringLiteral("İşlem Durduruldu !"));
         return result;
     }
+    return RunAnswered();
+}
+
+TZReport::Result TZReport::RunAnswered()
+{
+    const dberror::Intent intent(QStringLiteral("Z raporu alınıyor"));
+    Result result;
 
     // The checks, the set of bills and its report file (with the mail). An
     // error here ends the command before anything is archived.
@@ -592,6 +636,7 @@ TZReport::Result TZReport::Run()
         step(QStringLiteral("stock"));
         DeleteBills();
         step(QStringLiteral("delete"));
+        dropKeyTable();
         transaction->Commit();
         result.outcome = Outcome::Committed;
         if (OnTitle)
@@ -606,6 +651,7 @@ TZReport::Result TZReport::Run()
             collided = true;
             text = kCollided;
         }
+        m_keyTable = false;   // gone with the transaction
         transaction.reset();
         result.outcome = Outcome::RolledBack;
         NormalCursor();

@@ -95,6 +95,8 @@ public:
     Result RunWithArchiveCheck();
     // TFXRaporu.BitBtn2Click: the Z report (password and questions through the prompter).
     Result Run();
+    // What Run does once the password and the questions were answered.
+    Result RunAnswered();
 
     // ---- Steps -------------------------------------------------------------------------
     // "DEPKODU='..'" or " 1=1 ".
@@ -125,7 +127,8 @@ public:
 
     // The set the report works on (after FixBillSet).
     const QList<int> &BillKeys() const { return m_keys; }
-    // "ADISYON.FISCOUNTER IN (...)" of the set.
+    // "ADISYON.FISCOUNTER IN (SELECT ... key table)" of the set, inside the
+    // transaction after LockBillSet.
     QString KeyFilter(const QString &column = QStringLiteral("ADISYON.FISCOUNTER")) const;
 
     // ---- Old Z reports ---------------------------------------------------------------
@@ -145,9 +148,17 @@ private:
     QString m_depotFood, m_depotDrink;
     QList<int> m_keys;
     QSet<int> m_slipNumbers;   // slip numbers handed out by this report
-    double m_fingerprintTotal = 0;
+    qint64 m_fingerprintCents = 0;   // the set's total
     int m_fingerprintLines = 0;
-    void fingerprint(double *total, int *lines) const;
+    bool m_keyTable = false;   // the key table holds the set
+    struct SetBill {
+        int key = 0;
+        qint64 cents = 0;
+        int lines = 0;
+    };
+    QString billSetStatement(const QString &extra, const QString &suffix) const;
+    QList<SetBill> readBillSet(const QString &statement) const;
+    void dropKeyTable();
     std::unique_ptr<mail::TSmtpClient> m_smtp;
 };
 

@@ -326,7 +326,8 @@ void TstZReport::failures()
     QCOMPARE(Count(QStringLiteral("ADSSATIR")), billsLeft == 2 ? 2 : 10);
     if (!logged.isEmpty()) {
         QVERIFY2(ErrorLogText().contains(logged), qPrintable(ErrorLogText()));
-        QVERIFY(ErrorLogText().contains(QStringLiteral("IN (5 adisyon)")));
+        // The statement names the set's key table, not its keys.
+        QVERIFY(ErrorLogText().contains(QStringLiteral("IN (SELECT FISCOUNTER FROM ZV_ZKEYS)")));
     }
     // A counter drawn in a step that was rolled back is drawn again later.
     if (broken == QLatin1String("URUNISL"))
