@@ -5,14 +5,15 @@
 // the same statements sent straight through Qt SQL, prepared once before the
 // rounds and run with bound values, in the same transaction.
 //
-// - AddLine: a product added to an open bill of 20 lines (the merge check over
-//   the lines, pricing, the post of the line, the totals and the post of the
-//   bill). Bare: the bill locked and read again, the product's SELECT, the
-//   line's INSERT, the sums' SELECT and the bill's UPDATE, in one transaction.
+// - AddLine/20, AddLine/2000: a product added to an open bill of 20 and of
+//   2,000 lines (the merge check over the lines, pricing, the post of the
+//   line, the totals moved by the line and the post of the bill). Bare (20
+//   lines): the bill locked and read again, the product's SELECT, the line's
+//   INSERT, the sums' SELECT and the bill's UPDATE, in one transaction.
 // - ReopenBill: a table's bill of 50 lines opened again. Bare: the bill's
 //   SELECT and the lines' SELECT, every value read.
 // Between rounds of AddLine the added line is deleted again (not timed), so the
-// bill stays at 20 lines.
+// bill keeps its size.
 #include "BenchMain.h"
 #include "TFDM.h"
 #include "TFSDM.h"
@@ -29,7 +30,7 @@ namespace {
 
 bool g_server = false;
 TFDM *g_fdm = nullptr;
-int g_bill20 = 0, g_bill50 = 0;
+int g_bill20 = 0, g_bill50 = 0, g_bill2000 = 0;
 const QStringList kProducts = {"P01", "P02", "P03", "P04", "P05", "P06", "P07", "P08"};
 
 QSqlDatabase Db()
@@ -109,14 +110,16 @@ bool SetUp()
     CurrentWaiterCode = SignedInWaiterCode = QStringLiteral("01");
     g_bill20 = MakeBill(QStringLiteral("B20"), 20);
     g_bill50 = MakeBill(QStringLiteral("B50"), 50);
-    return g_bill20 > 0 && g_bill50 > 0;
+    g_bill2000 = MakeBill(QStringLiteral("B2000"), 2000);
+    return g_bill20 > 0 && g_bill50 > 0 && g_bill2000 > 0;
 }
 
 // ---- Adding a line -----------------------------------------------------------------
 
 void BM_AddLine(benchmark::State &state)
 {
-    if (!g_fdm->OpenTableBill(QStringLiteral("B20"))) {
+    const int lines = int(state.range(0));
+    if (!g_fdm->OpenTableBill(QStringLiteral("B%1").arg(lines)) || g_fdm->tAdsSatir->RecordCount() != lines) {
         state.SkipWithError("bill not opened");
         return;
     }
@@ -130,9 +133,7 @@ void BM_AddLine(benchmark::State &state)
             return;
         }
         state.PauseTiming();
-        SendingOrders = true;
         l.Delete();
-        SendingOrders = false;
         state.ResumeTiming();
     }
 }
@@ -252,7 +253,7 @@ void BM_ReopenBillBare(benchmark::State &state)
 
 }  // namespace
 
-BENCHMARK(BM_AddLine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AddLine)->Unit(benchmark::kMicrosecond)->Arg(20)->Arg(2000);
 BENCHMARK(BM_AddLineBare)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReopenBill)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReopenBillBare)->Unit(benchmark::kMicrosecond);

@@ -122,6 +122,10 @@ std::vector<Column> BillColumns()
         I("SECINDID"),
         T("INDSEBEP", 50),
         I("FISNO"),
+        Why(F("SATIRNET"), "sum of the lines' nets in cents, moved by each line change; NULL: add up the lines"),
+        Why(F("SATIRIND"), "sum of the lines' discounts in cents"),
+        Why(F("SATIRY"), "sum of the food lines' nets (URUN.TURU 1)"),
+        Why(F("SATIRI"), "sum of the drink lines' nets (URUN.TURU 2)"),
     };
 }
 

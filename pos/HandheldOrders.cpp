@@ -227,7 +227,9 @@ void HandheldOrders::PrintBill(int billKey)
     const double total =
         std::round(SQLLookupFloat(QStringLiteral("SELECT SUM(ADET*BIRIMFIYAT) FROM ADSSATIR WHERE FISCOUNTER=") + key) * 100.0) /
         100.0;
-    Exec(QStringLiteral("UPDATE ADISYON SET STOPLAM = ?, TOPLAM = ? WHERE FISCOUNTER=") + key, {total, total});
+    // The lines were merged by statements: the stored line sums are added up
+    // again on the bill's next change.
+    Exec(QStringLiteral("UPDATE ADISYON SET STOPLAM = ?, TOPLAM = ?, SATIRNET = NULL WHERE FISCOUNTER=") + key, {total, total});
     TDDSet header, lines;
     OpenSet(header, QStringLiteral("SELECT  DEPART.ADI AS DEPADI,ADISYON.* FROM ADISYON,DEPART WHERE "
                                    "ADISYON.DEPKODU=DEPART.KODU AND FISCOUNTER=0") +

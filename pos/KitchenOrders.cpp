@@ -547,6 +547,9 @@ bool TFDM::MergeBillLines()
                                          QStringLiteral(" AND COUNTER IN (") + KeyList(keys) + QLatin1Char(')'));
                 if (removed != keys.size())
                     throw SqlError(QStringLiteral("Adisyon satırları başka bir istasyonda değişmiş; satırlar birleştirilemedi."));
+                // A merged line's cents may differ from its parts': the bill's
+                // stored line sums are added up again on its next change.
+                Exec(QStringLiteral("UPDATE ADISYON SET SATIRNET=NULL WHERE FISCOUNTER=?"), {billKey});
             }
         });
     } catch (const SqlError &e) {

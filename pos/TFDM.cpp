@@ -74,17 +74,25 @@ const QString kLinesSelect = QStringLiteral(
     "URUN.ADI5 AS ADI5,URUN.GRUP AS GRUBU,URUN.TURU AS URUNTURU FROM ADSSATIR LEFT JOIN URUN ON "
     "URUN.KODU=ADSSATIR.URUNKODU WHERE ADSSATIR.FISCOUNTER=");
 
+// The stored sums of a bill's lines, which a change of one line moves by the
+// difference it makes (TFDM::LineSums). SATIRNET is null when they are not
+// known (a bill written elsewhere, lines changed by a statement of their own):
+// the next change adds up the stored lines.
+const QString kSumNet = QStringLiteral("SATIRNET"), kSumDiscount = QStringLiteral("SATIRIND"),
+              kSumFood = QStringLiteral("SATIRY"), kSumDrink = QStringLiteral("SATIRI");
+
 // Totals that a post recomputes from the lines (never a conflict of their own).
 const QSet<QString> kDerivedTotals = {QStringLiteral("STOPLAM"), QStringLiteral("INDTOPLAM"), QStringLiteral("TOPLAM"),
                                       QStringLiteral("YTOPLAM"), QStringLiteral("ITOPLAM"), QStringLiteral("DTOPLAM"),
-                                      QStringLiteral("SERVISTUTAR")};
+                                      QStringLiteral("SERVISTUTAR"), kSumNet, kSumDiscount, kSumFood, kSumDrink};
 
 // Money columns of a bill, stored in cents.
 const QStringList kBillMoney = {QStringLiteral("STOPLAM"), QStringLiteral("INDTOPLAM"), QStringLiteral("SERVISTUTAR"),
                                 QStringLiteral("TOPLAM"), QStringLiteral("YTOPLAM"), QStringLiteral("ITOPLAM"),
                                 QStringLiteral("DTOPLAM"), QStringLiteral("ONAKIT"), QStringLiteral("OKK"),
                                 QStringLiteral("OTICKET"), QStringLiteral("OTICKET2"), QStringLiteral("OTICKET3"),
-                                QStringLiteral("OTICKET4"), QStringLiteral("OACIK"), QStringLiteral("VPARA")};
+                                QStringLiteral("OTICKET4"), QStringLiteral("OACIK"), QStringLiteral("VPARA"),
+                                kSumNet, kSumDiscount, kSumFood, kSumDrink};
 
 bool On(const QString &value)
 {
@@ -205,6 +213,7 @@ TFDM::TFDM(QObject *parent) : QObject(parent)
         // amount in step with quantity and price (written again).
         if (m_fixingLines)
             return;
+        checkStoredSums();
         const int discount = ds.FindField(QStringLiteral("INDORAN")), amount = ds.FindField(QStringLiteral("TUTAR")),
                   quantity = ds.FindField(QStringLiteral("ADET")), price = ds.FindField(QStringLiteral("BIRIMFIYAT"));
         bool noDiscount = false, staleAmount = false;
@@ -615,15 +624,18 @@ void TFDM::resync(int billKey, int lineKey)
 
 void TFDM::LockStoredLine(bool deleting)
 {
+    m_storedLine.reset();
     const TDDSet &l = *tAdsSatir;
     if (!l.Active() || l.IsEmpty() || l.GetState() == TDDSet::dsInsert)
         return;
     const QVariant key = l.OldValue(QStringLiteral("COUNTER"));
-    auto q = Query(QStringLiteral("SELECT URUNKODU,ADET,BIRIMFIYAT,YAZ,SIP FROM ADSSATIR WHERE COUNTER=? AND FISCOUNTER=?") +
+    auto q = Query(QStringLiteral("SELECT URUNKODU,ADET,BIRIMFIYAT,YAZ,SIP,INDORAN FROM ADSSATIR WHERE COUNTER=? AND FISCOUNTER=?") +
                        FSDM->DB->LockRowsClause(),
                    {key, l.OldValue(QStringLiteral("FISCOUNTER"))});
     if (!q->next())
         throw SqlError(TDDSet::LostUpdateText());
+    m_storedLine = StoredLine{key, l.OldValue(QStringLiteral("FISCOUNTER")).toInt(), q->value(0).toString(),
+                              q->value(1).toDouble(), q->value(2).toDouble(), q->value(5).toDouble()};
     const bool printed = TDDSet::ToBool(q->value(3)), sent = TDDSet::ToBool(q->value(4));
     const bool printedSeen = TDDSet::ToBool(l.OldValue(QStringLiteral("YAZ")));
     const bool sentSeen = TDDSet::ToBool(l.OldValue(QStringLiteral("SIP")));
@@ -661,7 +673,157 @@ void TFDM::ReloadLines()
 
 // ---- Totals --------------------------------------------------------------------------
 
+TFDM::LineSums TFDM::LineSums::Of(double quantity, double unitPrice, double discountRate, const QString &kind)
+{
+    // Each line counts with its amount in cents, as it is stored and printed
+    // (TUTAR), less its discount in cents.
+    const double gross = quantity * unitPrice;
+    LineSums s;
+    s.discount = money::Cents(gross * discountRate);
+    s.net = money::Cents(gross) - s.discount;
+    if (kind == QLatin1String("1"))
+        s.food = s.net;
+    else if (kind == QLatin1String("2"))
+        s.drink = s.net;
+    return s;
+}
+
 void TFDM::computeTotals(bool perType)
+{
+    TDDSet &b = *tAdisyon;
+    LineSums sums;
+    {
+        auto q = Query(kBillLines, {b.AsInteger(QStringLiteral("FISCOUNTER"))});
+        while (q->next())
+            sums += LineSums::Of(q->value(0).toDouble(), q->value(1).toDouble(), q->value(2).toDouble(), q->value(3).toString());
+    }
+    applySums(sums, perType);
+}
+
+// The change of the current line moved the stored sums by m_lineChange: the
+// totals from them, as equal in cents to adding up the stored lines. False
+// (nothing set) when the sums are not known: the lines must be added up.
+bool TFDM::applyLineChange()
+{
+    const std::optional<LineSums> change = std::exchange(m_lineChange, std::nullopt);
+    TDDSet &b = *tAdisyon;
+    if (!change || change->bill != b.AsInteger(QStringLiteral("FISCOUNTER")))
+        return false;
+    // The sums as stored under the bill's lock (this transaction's own
+    // earlier changes included), never a copy this workstation edited.
+    auto q = Query(QStringLiteral("SELECT STOPLAM,SATIRNET,SATIRIND,SATIRY,SATIRI FROM ADISYON WHERE FISCOUNTER=?"),
+                   {change->bill});
+    if (!q->next())
+        return false;
+    for (int i = 1; i <= 4; ++i)
+        if (q->value(i).isNull())
+            return false;
+    LineSums sums;
+    sums.net = money::Cents(q->value(1).toDouble());
+    // STOPLAM written by a path that does not keep the sums: not known.
+    if (sums.net != money::Cents(q->value(0).toDouble()))
+        return false;
+    sums.discount = money::Cents(q->value(2).toDouble());
+    sums.food = money::Cents(q->value(3).toDouble());
+    sums.drink = money::Cents(q->value(4).toDouble());
+    sums += *change;
+    applySums(sums, true);
+    return true;
+}
+
+QString TFDM::productKind(const QString &code)
+{
+    auto q = Query(QStringLiteral("SELECT TURU FROM URUN WHERE KODU=?"), {code});
+    return q->next() ? q->value(0).toString() : QString();
+}
+
+// The difference the write of the current line makes to its bill's stored
+// sums: its values as written (none for a deletion) less the stored ones that
+// LockStoredLine read under the lock (none for a new line). Unknown (and the
+// lines added up after the write) when the stored line was not read.
+void TFDM::noteLineChange(bool deleting)
+{
+    m_lineChange.reset();
+    const std::optional<StoredLine> stored = std::exchange(m_storedLine, std::nullopt);
+    const TDDSet &l = *tAdsSatir;
+    // The product's kind as the line shows it (pricing sets it, the lines'
+    // reading joins it), otherwise read.
+    const bool shown = l.FindField(QStringLiteral("URUNTURU")) >= 0;
+    LineSums change;
+    if (l.GetState() == TDDSet::dsInsert) {
+        change.bill = l.AsInteger(QStringLiteral("FISCOUNTER"));
+    } else {
+        if (!stored || stored->key != l.OldValue(QStringLiteral("COUNTER")))
+            return;
+        if (!deleting && l.AsInteger(QStringLiteral("FISCOUNTER")) != stored->bill)
+            return;   // moved to another bill
+        change.bill = stored->bill;
+        const QString kind = shown && stored->code == l.OldValue(QStringLiteral("URUNKODU")).toString()
+                                 ? l.OldValue(QStringLiteral("URUNTURU")).toString()
+                                 : productKind(stored->code);
+        change -= LineSums::Of(stored->quantity, stored->unitPrice, stored->discountRate, kind);
+    }
+    if (!deleting) {
+        const QString kind = shown ? l.AsString(QStringLiteral("URUNTURU")) : productKind(l.AsString(QStringLiteral("URUNKODU")));
+        change += LineSums::Of(l.AsFloat(QStringLiteral("ADET")), l.AsFloat(QStringLiteral("BIRIMFIYAT")),
+                               l.AsFloat(QStringLiteral("INDORAN")), kind);
+    }
+    m_lineChange = change;
+}
+
+// The lines were read: the bill's stored sums must be theirs. A statement
+// that changed the lines on its own (or a product that changed its kind)
+// leaves them apart; they are marked unknown, and the next change adds the
+// lines up. Inside a change the bill's stored values (read under its lock)
+// are the ones compared; outside one, the bill as it was read with the lines.
+void TFDM::checkStoredSums()
+{
+    const TDDSet &l = *tAdsSatir;
+    const TDDSet &b = *tAdisyon;
+    if (!billOpen() || b.GetState() == TDDSet::dsInsert || (m_changeDepth == 0 && b.GetState() != TDDSet::dsBrowse) ||
+        b.AsInteger(QStringLiteral("FISCOUNTER")) != m_linesKey)
+        return;
+    const auto stored = [&](const QString &field) { return m_changeDepth > 0 ? b.OldValue(field) : b.Value(field); };
+    const QVariant net = stored(kSumNet);
+    if (net.isNull() || b.FindField(kSumNet) < 0)
+        return;
+    const int quantity = l.FindField(QStringLiteral("ADET")), price = l.FindField(QStringLiteral("BIRIMFIYAT")),
+              discount = l.FindField(QStringLiteral("INDORAN")), kind = l.FindField(QStringLiteral("URUNTURU"));
+    if (quantity < 0 || price < 0 || discount < 0 || kind < 0)
+        return;
+    LineSums sums;
+    for (int r = 0; r < l.RecordCount(); ++r)
+        sums += LineSums::Of(l.Value(r, quantity).toDouble(), l.Value(r, price).toDouble(), l.Value(r, discount).toDouble(),
+                             l.Value(r, kind).toString());
+    if (sums.net == money::Cents(net.toDouble()) && sums.net == money::Cents(stored(QStringLiteral("STOPLAM")).toDouble()) &&
+        sums.discount == money::Cents(stored(kSumDiscount).toDouble()) &&
+        sums.food == money::Cents(stored(kSumFood).toDouble()) && sums.drink == money::Cents(stored(kSumDrink).toDouble()))
+        return;
+    try {
+        forgetStoredSums(m_linesKey);
+    } catch (const SqlError &e) {
+        // A read-only database, a lost connection: the sums stay as they are
+        // until the lines are added up where that is done anyway.
+        qCDebug(lcPos).noquote() << "stored sums of bill" << m_linesKey << "not marked unknown:" << e.message();
+    }
+}
+
+void TFDM::forgetStoredSums(int billKey)
+{
+    RunSQL(QStringLiteral("UPDATE ADISYON SET SATIRNET=NULL WHERE FISCOUNTER=") + QString::number(billKey));
+    TDDSet &b = *tAdisyon;
+    if (!billOpen() || b.GetState() == TDDSet::dsInsert || b.AsInteger(QStringLiteral("FISCOUNTER")) != billKey)
+        return;
+    if (billEditing()) {
+        Quiet quiet(m_quiet);
+        b.SetValue(kSumNet, QVariant());
+    }
+    // The bill's original values follow the store, so that its next post
+    // does not take the changed sums for another workstation's change.
+    b.RebaseRecord();
+}
+
+void TFDM::applySums(const LineSums &sums, bool perType)
 {
     TDDSet &b = *tAdisyon;
     // The calculated fields once, at the end.
@@ -675,26 +837,13 @@ void TFDM::computeTotals(bool perType)
                 b.CalculateFields();
         }
     } calc(b, m_deferCalc);
-    const int key = b.AsInteger(QStringLiteral("FISCOUNTER"));
-    qint64 netCents = 0, discountCents = 0, foodCents = 0, drinkCents = 0;
-    {
-        auto q = Query(kBillLines, {key});
-        while (q->next()) {
-            const double gross = q->value(0).toDouble() * q->value(1).toDouble();
-            const qint64 discount = money::Cents(gross * q->value(2).toDouble());
-            const qint64 net = money::Cents(gross) - discount;
-            netCents += net;
-            discountCents += discount;
-            const QString kind = q->value(3).toString();
-            if (kind == QLatin1String("1"))
-                foodCents += net;
-            else if (kind == QLatin1String("2"))
-                drinkCents += net;
-        }
-    }
-    const double y = double(foodCents) / 100.0, i = double(drinkCents) / 100.0;
-    b.SetValue(QStringLiteral("STOPLAM"), double(netCents) / 100.0);
-    b.SetValue(QStringLiteral("INDTUTAR"), double(discountCents) / 100.0);
+    b.SetValue(kSumNet, double(sums.net) / 100.0);
+    b.SetValue(kSumDiscount, double(sums.discount) / 100.0);
+    b.SetValue(kSumFood, double(sums.food) / 100.0);
+    b.SetValue(kSumDrink, double(sums.drink) / 100.0);
+    const double y = double(sums.food) / 100.0, i = double(sums.drink) / 100.0;
+    b.SetValue(QStringLiteral("STOPLAM"), double(sums.net) / 100.0);
+    b.SetValue(QStringLiteral("INDTUTAR"), double(sums.discount) / 100.0);
     const double stoplam = b.AsFloat(QStringLiteral("STOPLAM"));
     b.SetValue(QStringLiteral("INDTOPLAM"), money::Round(b.AsFloat(QStringLiteral("INDORAN")) * stoplam / 100));
     b.SetValue(QStringLiteral("TOPLAM"), money::Round(stoplam - b.AsFloat(QStringLiteral("INDTOPLAM")) +
@@ -729,6 +878,11 @@ void TFDM::RecalcBillSubtotals()
         return;
     ensureBillEditing();
     computeTotals(false);
+    // Called after the lines were changed by statements of their own, and
+    // the bill is posted later, if at all: until then the stored sums are not
+    // the lines' (a key of 0 is a bill not stored yet).
+    if (tAdisyon->GetState() != TDDSet::dsInsert)
+        forgetStoredSums(tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")));
 }
 
 bool TFDM::CheckPaymentTotal()
@@ -763,9 +917,10 @@ int TFDM::FindUnsentLine(const QString &productCode) const
         return -1;
     const int code = l.FindField(QStringLiteral("URUNKODU")), yaz = l.FindField(QStringLiteral("YAZ")),
               sip = l.FindField(QStringLiteral("SIP"));
+    // The flags first: on a long bill most lines are sent already.
     for (int r = 0; r < l.RecordCount(); ++r) {
-        if (l.Value(r, code).toString() == productCode && !TDDSet::ToBool(l.Value(r, yaz)) &&
-            !TDDSet::ToBool(l.Value(r, sip)))
+        if (!TDDSet::ToBool(l.Value(r, sip)) && !TDDSet::ToBool(l.Value(r, yaz)) &&
+            l.Value(r, code).toString() == productCode)
             return r;
     }
     return -1;
@@ -1300,15 +1455,19 @@ void TFDM::tAdsSatirBeforeEdit(TDDSet &ds)
 
 void TFDM::tAdsSatirBeforeDelete(TDDSet &)
 {
+    m_lineChange.reset();
     if (On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Kapatilmiş adisyonda silme yapilamaz"), QStringLiteral("1"))) &&
         billOpen() && tAdisyon->AsString(QStringLiteral("MASANO")).startsWith(QLatin1Char('Z')))
         throw SqlError(ClosedBillDeleteText());
     // The line goes as this workstation saw it, or not at all.
     LockStoredLine(true);
+    noteLineChange(true);
 }
 
 void TFDM::tAdsSatirBeforePost(TDDSet &ds)
 {
+    m_lineChange.reset();
+    m_storedLine.reset();
     if (ds.GetState() == TDDSet::dsEdit)
         LockStoredLine(false);
     const double price = ds.AsFloat(QStringLiteral("BIRIMFIYAT"));
@@ -1317,12 +1476,33 @@ void TFDM::tAdsSatirBeforePost(TDDSet &ds)
     Quiet quiet(m_quiet);
     ds.SetValue(QStringLiteral("TUTAR"),
                 money::Round(ds.AsFloat(QStringLiteral("ADET")) * ds.AsFloat(QStringLiteral("BIRIMFIYAT"))));
+    noteLineChange(false);
 }
 
+// After a line's write (inside the bill's change, the bill locked first): the
+// totals from the stored sums moved by the line's difference, or from all the
+// stored lines when the sums are not known.
 void TFDM::tAdsSatirAfterPost(TDDSet &)
 {
-    if (!SendingOrders)
-        RecalcBillTotals();
+    if (SendingOrders) {
+        // The totals wait; a line whose amount changed meanwhile leaves the
+        // stored sums unknown.
+        const std::optional<LineSums> change = std::exchange(m_lineChange, std::nullopt);
+        if (!change || !change->Zero())
+            if (billOpen() && tAdisyon->GetState() != TDDSet::dsInsert)
+                forgetStoredSums(tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")));
+        return;
+    }
+    if (!billOpen()) {
+        m_lineChange.reset();
+        return;
+    }
+    RunBillChange([this] {
+        ensureBillEditing();
+        if (!applyLineChange())
+            computeTotals(true);
+        tAdisyon->Post();
+    });
 }
 
 // ---- Tables and departments ----------------------------------------------------------------

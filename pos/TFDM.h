@@ -305,7 +305,45 @@ private:
     bool billOpen() const;
     bool billEditing() const;
     void ensureBillEditing();
+    // The sums of a bill's lines in cents (net of line discounts, the
+    // discounts, the food and the drink lines' nets), or the difference one
+    // line's change makes to them (`bill` names the bill then).
+    struct LineSums {
+        qint64 net = 0, discount = 0, food = 0, drink = 0;
+        int bill = 0;
+        static LineSums Of(double quantity, double unitPrice, double discountRate, const QString &kind);
+        LineSums &operator+=(const LineSums &o)
+        {
+            net += o.net;
+            discount += o.discount;
+            food += o.food;
+            drink += o.drink;
+            return *this;
+        }
+        LineSums &operator-=(const LineSums &o)
+        {
+            net -= o.net;
+            discount -= o.discount;
+            food -= o.food;
+            drink -= o.drink;
+            return *this;
+        }
+        bool Zero() const { return net == 0 && discount == 0 && food == 0 && drink == 0; }
+    };
+    // A line as LockStoredLine read it under its lock.
+    struct StoredLine {
+        QVariant key;
+        int bill = 0;
+        QString code;
+        double quantity = 0, unitPrice = 0, discountRate = 0;
+    };
     void computeTotals(bool perType);
+    void applySums(const LineSums &sums, bool perType);
+    bool applyLineChange();
+    void noteLineChange(bool deleting);
+    void forgetStoredSums(int billKey);
+    void checkStoredSums();
+    QString productKind(const QString &code);
     void runBillChange(const std::function<void()> &change, bool closedAllowed);
     void lockBill(bool closedAllowed);
     void resync(int billKey, int lineKey);
@@ -335,6 +373,8 @@ private:
     int m_changeDepth = 0;                // inside RunBillChange
     int m_quiet = 0;                      // field events off
     int m_deferCalc = 0;                  // calculated fields wait for the end of the totals
+    std::optional<StoredLine> m_storedLine;   // the line LockStoredLine read last
+    std::optional<LineSums> m_lineChange;     // what the line being written changes in the sums
 };
 
 extern TFDM *FDM;

@@ -6,6 +6,7 @@
 // every closed bill was paid exactly its total, the totals follow the stored
 // lines, the stock equals the start less what the stored lines hold, and
 // every refusal was told.
+#include "Money.h"
 #include "OrderEntry.h"
 #include "PosTestFixture.h"
 #include "Prompter.h"
@@ -99,9 +100,10 @@ private:
     bool checkBooks(const QString &context);
 };
 
-// The books of the database agree: header totals are the stored lines, every
-// closed bill's payments are its total, and the stock is the start less the
-// stored lines.
+// The books of the database agree: header totals are the stored lines (and
+// so are the bill's stored line sums, which every change moved by its own
+// difference, where they are known), every closed bill's payments are its
+// total, and the stock is the start less the stored lines.
 bool TstBillShared::checkBooks(const QString &context)
 {
     QList<QVariantList> bills;
@@ -130,6 +132,38 @@ bool TstBillShared::checkBooks(const QString &context)
         if (total != lines) {
             qWarning() << context << "bill" << key << table << "total" << total << "lines" << lines;
             ok = false;
+        }
+        QString err;
+        auto sums = TDDSet::RunBound(*FSDM->DB,
+                                     QStringLiteral("SELECT STOPLAM,SATIRNET,SATIRIND,SATIRY,SATIRI FROM ADISYON WHERE FISCOUNTER=") +
+                                         QString::number(key),
+                                     {}, &err);
+        auto added = TDDSet::RunBound(*FSDM->DB,
+                                      QStringLiteral("SELECT A.ADET,A.BIRIMFIYAT,A.INDORAN,U.TURU FROM ADSSATIR A LEFT JOIN URUN U "
+                                                     "ON U.KODU=A.URUNKODU WHERE A.FISCOUNTER=") +
+                                          QString::number(key),
+                                      {}, &err);
+        if (!sums || !sums->next() || !added) {
+            qWarning() << context << err;
+            return false;
+        }
+        qint64 net = 0, discount = 0, food = 0, drink = 0;
+        while (added->next()) {
+            const double gross = added->value(0).toDouble() * added->value(1).toDouble();
+            const qint64 d = money::Cents(gross * added->value(2).toDouble()), n = money::Cents(gross) - d;
+            net += n;
+            discount += d;
+            food += added->value(3).toString() == QLatin1String("1") ? n : 0;
+            drink += added->value(3).toString() == QLatin1String("2") ? n : 0;
+        }
+        if (!sums->value(1).isNull()) {
+            const QList<qint64> stored = {money::Cents(sums->value(0).toDouble()), money::Cents(sums->value(1).toDouble()),
+                                          money::Cents(sums->value(2).toDouble()), money::Cents(sums->value(3).toDouble()),
+                                          money::Cents(sums->value(4).toDouble())};
+            if (stored != QList<qint64>{net, net, discount, food, drink}) {
+                qWarning() << context << "bill" << key << "stored sums" << stored << "lines" << net << discount << food << drink;
+                ok = false;
+            }
         }
         if (table.startsWith(QLatin1Char('Z'))) {
             const qint64 paid = Cents(b.at(3)) + Cents(b.at(4)) + Cents(b.at(5)) + Cents(b.at(6));
@@ -292,6 +326,7 @@ void TstBillShared::mixedWorkstations()
                      it.key() == QStringLiteral("refused: ") + QStringLiteral("Kayıt başka bir kullanıcı tarafından değiştirilmiş veya silinmiş."),
                  qPrintable(it.key()));
     QVERIFY(results.value(QStringLiteral("done")) > 0);
+    QVERIFY(!Sql(QStringLiteral("SELECT SATIRNET FROM ADISYON WHERE MASANO='1'")).isEmpty());
     QVERIFY(checkBooks(QStringLiteral("mixed workstations")));
 }
 
@@ -363,6 +398,8 @@ void TstBillShared::eightAdders()
     QCOMPARE(added, 400);
     QCOMPARE(Count(QStringLiteral("ADSSATIR")), 400);
     QCOMPARE(OnLines(QStringLiteral("K1")) + OnLines(QStringLiteral("A1")), 400.0);
+    // Every press moved the stored sums; they stayed known and are checked.
+    QVERIFY(!Sql(QStringLiteral("SELECT SATIRNET FROM ADISYON WHERE MASANO='1'")).isEmpty());
     QVERIFY(checkBooks(QStringLiteral("eight adders")));
 }
 

@@ -47,6 +47,8 @@ private Q_SLOTS:
     void happyHour();
     void totals_data();
     void totals();
+    void lineChangesMoveStoredSums_data();
+    void lineChangesMoveStoredSums();
     void rateAndAmountFollow();
     void paymentCheck_data();
     void paymentCheck();
@@ -385,6 +387,94 @@ void TstFdm::totals()
                                      b.AsString(QStringLiteral("FISCOUNTER")));
     QCOMPARE(qRound64(printed * 100) - qRound64(b.AsFloat(QStringLiteral("INDTUTAR")) * 100),
              qRound64(b.AsFloat(QStringLiteral("STOPLAM")) * 100));
+}
+
+void TstFdm::lineChangesMoveStoredSums_data()
+{
+    // Steps: "add CODE QTY [@PRICE] [%DISCOUNT]", "qty ROW QTY", "price ROW PRICE",
+    // "disc ROW FRACTION", "code ROW CODE", "del ROW", "sql STATEMENT" (a
+    // statement of its own on the lines), separated by "; ".
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<bool>("known");   // the stored sums are known at the end
+    QTest::newRow("new lines of every kind") << "add K1 2; add I1 3; add D1 1; add K1 0.333 @12.5" << true;
+    QTest::newRow("quantity, price and discount changed")
+        << "add K1 2; add I1 1 @4.165; qty 0 3; price 1 4.175; disc 1 0.5; disc 0 0.333" << true;
+    QTest::newRow("product of another kind") << "add K1 1; add D1 2; code 0 I1; code 1 K1" << true;
+    QTest::newRow("lines deleted") << "add K1 1; add I1 2 %0.5; add D1 1; del 1; del 0" << true;
+    QTest::newRow("void line") << "add K1 2; add K1 -1; qty 1 -2" << true;
+    QTest::newRow("lines changed by a statement, then a line")
+        << "add K1 2; add I1 1; sql UPDATE ADSSATIR SET ADET=ADET*2, INDORAN=0.25; add D1 1" << true;
+    QTest::newRow("lines changed by a statement, nothing after") << "add K1 2; sql UPDATE ADSSATIR SET ADET=7" << false;
+}
+
+// Each change of a line moves the bill's stored sums by its own difference;
+// the totals are then equal in cents to adding up the stored lines again, and
+// a statement that changed the lines on its own leaves the sums unknown until
+// the lines are added up.
+void TstFdm::lineChangesMoveStoredSums()
+{
+    QFETCH(QString, steps);
+    QFETCH(bool, known);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    TFDM &fdm = *m_fdm;
+    QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("9"), [](TDDSet &b) {
+        b.SetValue(QStringLiteral("INDORAN"), 10);
+        b.SetValue(QStringLiteral("SERVISORAN"), 5);
+    }));
+    TDDSet &l = *fdm.tAdsSatir;
+    for (const QString &step : steps.split(QStringLiteral("; "))) {
+        const QStringList w = step.split(QLatin1Char(' '));
+        const QString op = w.at(0);
+        if (op == QLatin1String("add")) {
+            QVariantMap more;
+            for (int i = 3; i < w.size(); ++i)
+                more.insert(w.at(i).startsWith(QLatin1Char('@')) ? QStringLiteral("BIRIMFIYAT") : QStringLiteral("INDORAN"),
+                            w.at(i).mid(1).toDouble());
+            QVERIFY2(AddLine(fdm, w.at(1), w.at(2).toDouble(), more), qPrintable(step));
+            continue;
+        }
+        if (op == QLatin1String("sql")) {
+            EXEC(step.mid(4) + QStringLiteral(" WHERE FISCOUNTER=") + fdm.tAdisyon->AsString(QStringLiteral("FISCOUNTER")));
+            fdm.ReloadLines();
+            continue;
+        }
+        l.SetRecNo(w.at(1).toInt());
+        if (op == QLatin1String("del")) {
+            QVERIFY2(l.Delete(), qPrintable(step));
+            continue;
+        }
+        QVERIFY2(l.Edit(), qPrintable(step));
+        const QString field = op == QLatin1String("qty")     ? QStringLiteral("ADET")
+                              : op == QLatin1String("price") ? QStringLiteral("BIRIMFIYAT")
+                              : op == QLatin1String("disc")  ? QStringLiteral("INDORAN")
+                                                             : QStringLiteral("URUNKODU");
+        l.SetValue(field, field == QLatin1String("URUNKODU") ? QVariant(w.at(2)) : QVariant(w.at(2).toDouble()));
+        QVERIFY2(l.Post(), qPrintable(step));
+    }
+    const QString key = fdm.tAdisyon->AsString(QStringLiteral("FISCOUNTER"));
+    const QString stored = QStringLiteral("SELECT STOPLAM,INDTOPLAM,SERVISTUTAR,TOPLAM,YTOPLAM,ITOPLAM,DTOPLAM,SATIRNET,SATIRIND,"
+                                          "SATIRY,SATIRI FROM ADISYON WHERE FISCOUNTER=") + key;
+    const auto read = [&stored] {
+        QStringList values;
+        QString err;
+        auto q = FSDM->DB->Run(stored, &err);
+        if (q && q->next())
+            for (int i = 0; i < 11; ++i)
+                values << (q->value(i).isNull() ? QStringLiteral("NULL") : QString::number(qRound64(q->value(i).toDouble() * 100)));
+        return values;
+    };
+    const QStringList moved = read();
+    QCOMPARE(moved.at(7) != QLatin1String("NULL"), known);
+    fdm.RecalcBillTotals();
+    const QStringList added = read();
+    QVERIFY(!added.contains(QStringLiteral("NULL")));
+    if (known)
+        QCOMPARE(moved, added);
+    // The sums are the stored lines'.
+    QCOMPARE(added.at(7).toLongLong(),
+             qRound64(SqlNumber(QStringLiteral("SELECT SUM(TUTAR) FROM ADSSATIR WHERE FISCOUNTER=") + key) * 100) -
+                 added.at(8).toLongLong());
 }
 
 // Changing a rate sets its amount and the other way round; the total follows.
@@ -737,9 +827,9 @@ void TstFdm::messageDialog()
     fdm.MessageDialog = nullptr;
 }
 
-// Adding a line to an open bill reads the bill's row once, under its lock,
-// and not its lines; a bill opens with one statement for its row and one for
-// its lines.
+// Adding a line to an open bill reads the bill's row under its lock and its
+// stored sums, and not its lines; a bill opens with one statement for its row
+// and one for its lines.
 void TstFdm::reopenAndAddLineStatements()
 {
     ZIVO_WORKSPACE(ws);
@@ -764,7 +854,8 @@ void TstFdm::reopenAndAddLineStatements()
                  adding.at(1).endsWith(FSDM->DB->LockRowsClause()),
              qPrintable(adding.join('\n')));
     QVERIFY2(adding.at(2).startsWith(QLatin1String("INSERT INTO [ADSSATIR]")), qPrintable(adding.join('\n')));
-    QVERIFY2(adding.at(3).startsWith(QLatin1String("SELECT A.ADET,A.BIRIMFIYAT")), qPrintable(adding.join('\n')));
+    // The bill's stored sums, moved by the new line: not the other 20 lines.
+    QVERIFY2(adding.at(3).startsWith(QLatin1String("SELECT STOPLAM,SATIRNET")), qPrintable(adding.join('\n')));
     QVERIFY2(adding.at(4).startsWith(QLatin1String("UPDATE [ADISYON]")), qPrintable(adding.join('\n')));
     QCOMPARE(reopening.size(), 2);
     QCOMPARE(fdm.tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")), key);
