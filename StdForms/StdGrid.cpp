@@ -518,10 +518,11 @@ void TStdGrid::fetchAll()
 
 void TStdGrid::RefreshSummaries()
 {
-    if (m_refreshing)
+    const bool grouped = !m_groupFields.isEmpty();
+    // Nothing shown and nothing to take down: the plain grid as it is.
+    if (m_refreshing || (!m_footerOn && !grouped && !m_summariesShown))
         return;
     m_refreshing = true;
-    const bool grouped = !m_groupFields.isEmpty();
     if ((m_footerOn || grouped) && m_model)
         fetchAll();
     m_footerTexts.clear();
@@ -557,6 +558,7 @@ void TStdGrid::RefreshSummaries()
     else
         m_groupModel->clear();
     placeEditors();
+    m_summariesShown = m_footerOn || grouped;
     m_refreshing = false;
 }
 

@@ -158,6 +158,7 @@ private:
     QLabel *m_filterBoxText = nullptr;
     bool m_filterBoxAlways = false;
     bool m_refreshing = false;
+    bool m_summariesShown = false;   // the footer or the groups are up
     QPoint m_headerPress;
     int m_headerPressed = -1;
 };

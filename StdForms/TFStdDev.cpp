@@ -154,6 +154,8 @@ TFStdDev::TFStdDev(QWidget *parent) : TStdDataWindow(parent), m_ui(std::make_uni
     for (const auto &[action, handler] : handlers)
         connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
     connect(u.AYazdir, &QAction::triggered, this, [this] { AYazdirExecute(); });
+    connect(u.ADYazdir, &QAction::triggered, this, [this] { ADYazdirExecute(); });
+    connect(u.ADexcel, &QAction::triggered, this, [this] { ADexcelExecute(); });
     connect(u.AListele, &QAction::triggered, this, [this] { AListeleExecute(); });
     connect(u.ARecSatirSil, &QAction::triggered, this, [] { ShowInfo(kNotReady); });
     buildViewActions();

@@ -242,6 +242,7 @@ private Q_SLOTS:
     void sqlDesigner();
     void templateFiles_data();
     void templateFiles();
+    void detailOutputs();
 };
 
 void TstGridOutputs::layoutPerUser()
@@ -1047,6 +1048,79 @@ void TstGridOutputs::templateFiles()
         QVERIFY(!QFile::exists(path));
         QCOMPARE(ws.prompter()->lastMessage(), QStringLiteral("Mevcut Forma Göre Liste Çıktı Dizaynı Yapıldı"));
     }
+    w->close();
+    Settle();
+    FSDM->UserCode.clear();
+}
+
+void TstGridOutputs::detailOutputs()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedThree());
+    QVERIFY(Exec(QStringLiteral("INSERT INTO OZELLIK (KODU,ADI,FIYATI) VALUES ('U0000001','Acılı',5)")));
+    QVERIFY(Exec(QStringLiteral("INSERT INTO OZELLIK (KODU,ADI,FIYATI) VALUES ('U0000001','Limonlu',0)")));
+    QVERIFY(Exec(QStringLiteral("INSERT INTO FORMLAR (FORMADI,CAPTION,LBASLIK,DBASLIK,MAXKAYIT,TASARIMAKTIF,DETAYTABLO,"
+                                "DETAYKEY,MASTERKEY) VALUES ('FTestCikti','Ürün Çıktı','Ürünler',':ADI özellikleri',"
+                                "1000,1,'OZELLIK','KODU','KODU')")));
+    Shell shell;
+    Opener opener;
+    TFTestCikti *w = Open(QStringLiteral("AHMET"));
+    QVERIFY(w->HasDetailPage());
+    w->ADetay->trigger();
+    Settle();
+    QCOMPARE(w->CurrentPage(), int(TStdDataWindow::DetailPage));
+    QCOMPARE(w->TDBD->RecordCount(), 2);
+
+    // "Yazdyr" of the detail page: the report chooser with the detail set as frDB3.
+    gridout::ReportSources got;
+    const auto saved = gridout::OpenReportChooser;
+    gridout::OpenReportChooser = [&](const gridout::ReportSources &s) {
+        got = s;
+        return 2;
+    };
+    w->findChild<QAction *>(QStringLiteral("ADYazdir"))->trigger();
+    gridout::OpenReportChooser = saved;
+    QCOMPARE(got.detail, w->TDBD);
+    QCOMPARE(got.list, static_cast<TDDSet *>(w->tDBG));
+
+    // "Excel" of the detail page: its rows in a book under the title line.
+    w->findChild<QAction *>(QStringLiteral("ADexcel"))->trigger();
+    QCOMPARE(opener.books.size(), 1);
+    const xlsx::Book b = xlsx::Read(opener.books[0]);
+    QVERIFY(b.ok);
+    QCOMPARE(b.sheetNames.value(0), QStringLiteral("Ürün 0001 özellikleri"));
+    QStringList values;
+    for (auto it = b.sheet.cells.cbegin(); it != b.sheet.cells.cend(); ++it)
+        values << it.value().value;
+    QVERIFY(values.contains(QStringLiteral("Acılı")));
+    QVERIFY(values.contains(QStringLiteral("Limonlu")));
+
+    // The detail templates carry "D" in front of the window's 8 characters.
+    QCOMPARE(w->DetailListTemplateName(), QStringLiteral("DFTestCik.Lst"));
+    QCOMPARE(w->DetailRecordTemplateName(), QStringLiteral("DFTestCik.Rpf"));
+    WriteConfig(QStringLiteral("Sistem"), QStringLiteral("Sistem Şifresi"), HashPassword(QStringLiteral("42")));
+    ws.prompter()->passwords = {QStringLiteral("42")};
+    w->DetayRaporFormu1Click();
+    const QString dlst = progfolder::ResolvePath(QStringLiteral("Tsr\\DFTestCik.Lst"));
+    QVERIFY(QFile::exists(dlst));
+    QVERIFY(QString::fromUtf8(ReadAll(dlst)).contains(QStringLiteral("[ADI")));
+
+    // The layout keeps the detail grid's section too.
+    w->AFormTasKaydetExecute();
+    QVERIFY(!gridout::ReadLayout(w->LayoutPath(), QStringLiteral("DBD")).isEmpty());
+
+    // The second product has no detail rows: nothing to send.
+    w->findChild<QAction *>(QStringLiteral("ADgeri"))->trigger();
+    w->ASonraki->trigger();
+    Settle();
+    w->ADetay->trigger();
+    Settle();
+    QCOMPARE(w->TDBD->RecordCount(), 0);
+    ws.prompter()->clear();
+    w->BtnDExcelClick();
+    QCOMPARE(ws.prompter()->lastMessage(), QStringLiteral("Gönderilecek Kayıt Yok ! "));
+    QCOMPARE(opener.books.size(), 1);
     w->close();
     Settle();
     FSDM->UserCode.clear();
