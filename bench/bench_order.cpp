@@ -1,7 +1,9 @@
 // The table map and the product buttons of a busy department.
 //
 // Runs on the engine chosen by ZIVO_TEST_ENGINE (sqlite|pg), on a fresh test
-// database with 300 tables, 120 open bills and 500 products.
+// database with 300 tables, 120 open bills and 500 products (the server's
+// tables analysed after the seed). The map with 3,000 tables on the window is
+// bench_tablemap.
 //
 // - TableMapBuild: the map built from nothing (the states query, 300 tiles
 //   with icons, captions and places).
@@ -81,6 +83,9 @@ bool SetUp()
         db->RollbackTrans();
         return false;
     }
+    // The server's planner knows the tables' sizes, as on a live database.
+    if (db->IsServer() && !Exec(QStringLiteral("ANALYZE")))
+        return false;
     CurrentDepartmentCode = QStringLiteral("01");
     CurrentDepartmentName = QStringLiteral("RESTORAN");
     CurrentWaiterCode = SignedInWaiterCode = QStringLiteral("01");
