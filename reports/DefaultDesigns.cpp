@@ -36,7 +36,8 @@ QStringList DefaultDesignNames()
 
 QStringList DefaultUserReportNames()
 {
-    return {QStringLiteral("RestRezList.RPR"), QStringLiteral("GnlkRestTop.RPR"), QStringLiteral("RestVerAnalizi.RPR")};
+    return {QStringLiteral("RestRezList.RPR"), QStringLiteral("GnlkRestTop.RPR"), QStringLiteral("RestVerAnalizi.RPR"),
+            QStringLiteral("SIPDAG001.RPR"), QStringLiteral("SIPDAG002.RPR"), QStringLiteral("SIPDAG003.RPR")};
 }
 
 QByteArray DefaultDesign(const QString &name)

@@ -8,7 +8,10 @@
 //
 // The user reports the program ships (under templates/Rpr, put into "Rpr\"
 // by RunUserReport when missing): the restaurant reservation reports
-// "RestRezList.RPR", "GnlkRestTop.RPR" and "RestVerAnalizi.RPR".
+// "RestRezList.RPR", "GnlkRestTop.RPR" and "RestVerAnalizi.RPR", and the
+// delivery-run reports "SIPDAG001.RPR" (the day's runs with their bills),
+// "SIPDAG002.RPR" (runs between dates) and "SIPDAG003.RPR" (totals per day
+// and courier).
 #pragma once
 
 #include <QByteArray>

@@ -3,14 +3,18 @@
 // another workstation gave away, took back, closed; a run deleted), the run's
 // total and return over the stored run, two workstations giving the same
 // order to their couriers at once, the open-bill list's conditions, a listed
-// bill gone before it is opened.
+// bill gone before it is opened, and the delivery-run reports SIPDAG001-003.
+#include "DefaultDesigns.h"
 #include "Delivery.h"
 #include "DeliveryRuns.h"
 #include "MainTableOps.h"
 #include "PosTestFixture.h"
+#include "ProgramFolder.h"
 #include "Prompter.h"
+#include "ReportQuery.h"
 #include "TFSDM.h"
 #include "TestEnv.h"
+#include "TextTemplate.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -118,6 +122,8 @@ private Q_SLOTS:
     void openBillList_data();
     void openBillList();
     void listedBillGone();
+    void reports_data();
+    void reports();
 };
 
 void TstDeliveryRuns::giveAndTakeAgainstStored()
@@ -315,6 +321,67 @@ void TstDeliveryRuns::listedBillGone()
     QVERIFY(!tableops::ReopenListedBill(fdm, 101));
     QCOMPARE(ws.prompter()->lastMessage(), tableops::ListedBillGoneText());
     QVERIFY(!fdm.tAdisyon->Active());
+}
+
+void TstDeliveryRuns::reports_data()
+{
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QList<rq::CriteriaRow>>("criteria");
+    QTest::addColumn<QStringList>("lines");
+    // Runs of today (courier 01 with two bills, courier 02 back with none)
+    // and of an earlier day (courier 01, one archived bill).
+    QTest::newRow("daily") << delivery::DailyRunsReport() << QList<rq::CriteriaRow>{}
+                           << QStringList{"GÜNLÜK DAĞITIM RAPORU", "PAKET01", "AYSE YILMAZ", "60,00", "PAKET02", "42,50",
+                                          "102,50", "VELI"};
+    QTest::newRow("between dates") << delivery::RunsBetweenDatesReport()
+                                   << QList<rq::CriteriaRow>{{QStringLiteral("TARIH"), QStringLiteral("01.12.2026"),
+                                                              QStringLiteral("10.12.2026"), false}}
+                                   << QStringList{"TARİHLER ARASI DAĞITIM RAPORU", "05.12.2026", "34 AB 12", "150", "33,00"};
+    QTest::newRow("totals") << delivery::RunTotalsReport() << QList<rq::CriteriaRow>{}
+                            << QStringList{"DAĞITIM TOPLAMLARI", "ALI", "VELI", "102,50", "33,00", "135,50"};
+}
+
+void TstDeliveryRuns::reports()
+{
+    QFETCH(QString, report);
+    QFETCH(QList<rq::CriteriaRow>, criteria);
+    QFETCH(QStringList, lines);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(Seed(kSeed));
+    const QString today = SQLProgramDate();
+    EXEC(QStringLiteral("INSERT INTO SIPDAGITIM (GKODU,TARIH,BASSAAT,BASKM,ARACNO) VALUES ('01',") + today +
+         QStringLiteral(",'12:10',1000,'34 AB 12')"));
+    EXEC(QStringLiteral("INSERT INTO SIPDAGITIM (GKODU,TARIH,BASSAAT,BASKM,BITISSAAT,BITISKM,ARACNO) VALUES ('02',") + today +
+         QStringLiteral(",'12:30',500,'13:00',512,'06 X 1')"));
+    EXEC(QStringLiteral("INSERT INTO SIPDAGITIM (GKODU,TARIH,BASSAAT,BASKM,BITISSAAT,BITISKM,ARACNO) VALUES "
+                        "('01','2026-12-05','18:00',850,'19:10',1000,'34 AB 12')"));
+    const QString first = SQLLookup(QStringLiteral("SELECT MIN(SIPDAGITIMID) FROM SIPDAGITIM"));
+    const QString old = SQLLookup(QStringLiteral("SELECT MAX(SIPDAGITIMID) FROM SIPDAGITIM"));
+    EXEC(QStringLiteral("UPDATE ADISYON SET SIPDAGITIMID=") + first + QStringLiteral(" WHERE FISCOUNTER IN (101,102)"));
+    EXEC(QStringLiteral("INSERT INTO FISARSIV (FISCOUNTER,DEPKODU,MASANO,KISI,TOPLAM,FUNVANI,SIPDAGITIMID,TARIH) "
+                        "VALUES (90,'05','ZPAKET01',1,33,'OFIS','") + old + QStringLiteral("','2026-12-05')"));
+    // The report the program ships is put in place and read as any user report.
+    const QString path = progfolder::ResolvePath(QStringLiteral("Rpr\\") + report);
+    QVERIFY(EnsureDefaultDesign(report, path));
+    rq::ReportFile file;
+    QString err;
+    QVERIFY2(rq::LoadReportFile(report, file, &err), qPrintable(err));
+    rq::Criteria c;
+    c.rows = criteria;
+    const rq::BuiltStatement built = rq::BuildCriteria(file, c);
+    QVERIFY2(built.error.isEmpty(), qPrintable(built.error));
+    TDDSet rows;
+    QVERIFY2(rq::OpenReadOnly(&rows, built.statement, &err), qPrintable(err + QStringLiteral(" / ") + built.statement));
+    QVERIFY(rows.RecordCount() > 0);
+    TemplateContext context = TemplateContext::FromProgram();
+    const TExpandedReport out = ExpandTextTemplate(report, nullptr, &rows, context);
+    QCOMPARE(out.status, ExpandStatus::Done);
+    const QString text = out.lines.join(QLatin1Char('\n'));
+    if (qEnvironmentVariableIsSet("ZIVO_SHOW_REPORT"))
+        qInfo().noquote() << text;
+    for (const QString &expected : std::as_const(lines))
+        QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in:\n") + text));
 }
 
 ZIVO_TEST_MAIN_WITH_CHILD(TstDeliveryRuns, "give", RunChild)

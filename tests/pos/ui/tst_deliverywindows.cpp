@@ -3,7 +3,7 @@
 // the record page (courier, vehicle kilometres), a bill given from the picker
 // and taken back, the total, the return refused without kilometres, the
 // runs still out, a bill that another workstation (a second process) gave to
-// its courier meanwhile refused and the picker read again;
+// its courier meanwhile refused and the picker read again, the report menu;
 // "Dönüş" on the list; the open-bill list's boxes and search, a chosen bill
 // opened, a bill deleted meanwhile refused, bills given to a run from
 // "Si&p Seç", and the main window's "F4  Masa Listesi" opening a chosen bill.
@@ -39,12 +39,14 @@ const QStringList kSeed = {
     "INSERT INTO GARSON (GKODU,GADI) VALUES ('02','VELI')",
     "INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU) VALUES ('05','PAKET01',1,1)",
     "INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU) VALUES ('05','PAKET02',1,1)",
-    "INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,KISI,TOPLAM,FUNVANI,FADRESI1,ADISYONNO,YETKILIKODU,FISLI) "
-    "VALUES (101,'05','PAKET01',1,60,'AYSE YILMAZ','CINAR SK 4','A-101','01',0)",
-    "INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,KISI,TOPLAM,FUNVANI,FADRESI1,ADISYONNO,YETKILIKODU,FISLI) "
-    "VALUES (102,'05','PAKET02',1,42.5,'MEHMET KAYA','GUL SK 7','B-102','02',1)",
-    "INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,KISI,TOPLAM,ADISYONNO,YETKILIKODU,FISLI) "
-    "VALUES (103,'05','ZPAKET01',1,15,'C-103','01',0)",
+    "INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,KISI,TOPLAM,FUNVANI,FADRESI1,ADISYONNO,YETKILIKODU,FISLI,"
+    "ASAATI,GARSONKODU,MUSTERIADI) VALUES (101,'05','PAKET01',1,60,'AYSE YILMAZ','CINAR SK 4','A-101','01',0,"
+    "'12:05','01','AYSE YILMAZ')",
+    "INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,KISI,TOPLAM,FUNVANI,FADRESI1,ADISYONNO,YETKILIKODU,FISLI,"
+    "ASAATI,GARSONKODU,MUSTERIADI) VALUES (102,'05','PAKET02',1,42.5,'MEHMET KAYA','GUL SK 7','B-102','02',1,"
+    "'12:20','02','MEHMET KAYA')",
+    "INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,KISI,TOPLAM,ADISYONNO,YETKILIKODU,FISLI,ASAATI,GARSONKODU) "
+    "VALUES (103,'05','ZPAKET01',1,15,'C-103','01',0,'11:40','01')",
     // Earlier runs of the vehicle: a new run on it starts at 1350.
     "INSERT INTO SIPDAGITIM (GKODU,TARIH,BASKM,BITISSAAT,BITISKM,ARACNO) VALUES ('02','2026-12-12',1100,'12:00',1200,'34 AB 12')",
     "INSERT INTO SIPDAGITIM (GKODU,TARIH,BASKM,BITISSAAT,BITISKM,ARACNO) VALUES ('02','2026-12-12',1200,'14:00',1350,'34 AB 12')",
@@ -213,6 +215,15 @@ void TstDeliveryWindows::runsWindow()
     QCOMPARE(Count(QStringLiteral("SIPDAGITIM"), QStringLiteral("BITISSAAT IS NULL")), 0);
     QCOMPARE(w->tDBG->RecNo(), qMin(row + 1, w->tDBG->RecordCount() - 1));
 
+    // The reports run through the report query dialog, the shipped file in place.
+    Outputs outputs2;
+    SetReportOutputs(&outputs2);
+    QCOMPARE(w->Raporlar->actions().size(), 3);
+    for (QAction *a : w->Raporlar->actions())
+        a->trigger();
+    QCOMPARE(outputs2.queried, (QStringList{delivery::DailyRunsReport(), delivery::RunsBetweenDatesReport(),
+                                            delivery::RunTotalsReport()}));
+    QVERIFY(QFileInfo::exists(progfolder::ResolvePath(QStringLiteral("Rpr\\SIPDAG003.rpr"))));
     w->close();
     delete w;
 }
