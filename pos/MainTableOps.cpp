@@ -122,17 +122,38 @@ CancelOutcome CancelBill(TFDM &fdm)
                 if (bill.GetState() != TDDSet::dsBrowse)
                     bill.Cancel();
                 lines.CheckBrowseMode();
-                fdm.ReloadLines();
-                // Every unprinted line goes through the lines' own rules (stock back).
-                for (int row = lines.RecordCount() - 1; row >= 0; --row) {
-                    lines.SetRecNo(row);
-                    if (lines.AsInteger(QStringLiteral("YAZ")) == 0 && !lines.Delete())
-                        throw AbortOperation();
-                }
-                if (Lines(key, false) > 0) {
-                    fdm.RecalcBillTotals();
-                } else {
-                    bill.Delete();
+                // One change with the bill locked: the lines are read as
+                // stored, a line another workstation printed meanwhile stays,
+                // and every line that goes gives its quantity back to stock.
+                bool deleted = false;
+                const bool done = fdm.ChangeBill([&] {
+                    fdm.ReloadLines();
+                    for (int row = lines.RecordCount() - 1; row >= 0; --row) {
+                        lines.SetRecNo(row);
+                        if (lines.AsInteger(QStringLiteral("YAZ")) != 0)
+                            continue;
+                        const QString code = lines.AsString(QStringLiteral("URUNKODU"));
+                        const double quantity = lines.AsFloat(QStringLiteral("ADET"));
+                        if (!lines.Delete())
+                            throw AbortOperation();
+                        if (!code.isEmpty() && quantity != 0) {
+                            QString err;
+                            if (!FSDM->DB->Execute(QStringLiteral("UPDATE URUN SET KALAN=COALESCE(KALAN,0)+? WHERE KODU=?"),
+                                                   &err, 0, nullptr, {quantity, code}))
+                                throw SqlError(err);
+                        }
+                    }
+                    if (Lines(key, false) > 0) {
+                        fdm.RecalcBillTotals();
+                    } else {
+                        if (!bill.Delete())
+                            throw AbortOperation();
+                        deleted = true;
+                    }
+                });
+                if (!done)
+                    outcome = CancelOutcome::Failed;
+                else if (deleted) {
                     outcome = CancelOutcome::Deleted;
                     ShowInfo(EmptyBillDeletedText());
                 }

@@ -91,6 +91,8 @@ void TstTableOps::cancel()
     QVERIFY(AddLine(fdm, QStringLiteral("K1"), 1, {{QStringLiteral("ACIKLAMA"), QStringLiteral("x")}}));
     if (printed)
         EXEC(QStringLiteral("UPDATE ADSSATIR SET YAZ=1 WHERE ADET=1"));
+    // Order entry took the three from stock; what the cancel deletes comes back.
+    EXEC(QStringLiteral("UPDATE URUN SET KALAN=7 WHERE KODU='K1'"));
     ws.prompter()->clear();
     ws.prompter()->yesNo = {confirm};
     QCOMPARE(int(tableops::CancelBill(fdm)), outcome);
@@ -99,8 +101,10 @@ void TstTableOps::cancel()
     if (outcome == int(tableops::CancelOutcome::Deleted)) {
         QCOMPARE(ws.prompter()->lastMessage(), tableops::EmptyBillDeletedText());
         QCOMPARE(Count(QStringLiteral("ADSSATIR")), 0);
+        QCOMPARE(Sql(QStringLiteral("SELECT KALAN FROM URUN WHERE KODU='K1'")).toDouble(), 10.0);
     } else {
         QCOMPARE(Count(QStringLiteral("ADSSATIR")), 2);
+        QCOMPARE(Sql(QStringLiteral("SELECT KALAN FROM URUN WHERE KODU='K1'")).toDouble(), 7.0);
     }
 }
 
