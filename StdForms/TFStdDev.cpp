@@ -750,6 +750,34 @@ void TFStdDev::ADexcelExecute()
     ExportToExcelBook(TDBD, TitleLine());
 }
 
+namespace {
+
+void OpenRegisteredWindow(const char *className)
+{
+    if (!IsFormClassRegistered(QLatin1String(className))) {
+        ShowInfo(kNotReady);
+        return;
+    }
+    ShowStdFormByName(QLatin1String(className), omList, true);
+}
+
+}  // namespace
+
+void TFStdDev::elefonRehberi1Click()
+{
+    OpenRegisteredWindow("TFRehber");
+}
+
+void TFStdDev::Manual1Click()
+{
+    OpenRegisteredWindow("TFManual");
+}
+
+void TFStdDev::HesapMakinesi1Click()
+{
+    RunCalculator();
+}
+
 // ---- SQL report designer -------------------------------------------------------------------
 
 QString TFStdDev::ActiveStatement() const

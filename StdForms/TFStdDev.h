@@ -146,6 +146,11 @@ public:
     // The detail data set to a new worksheet with the title line.
     void BtnDExcelClick();
     void ADexcelExecute();
+    // The address book (TFRehber) and the manual (TFManual) modally in list
+    // mode, when their windows are installed; the calculator.
+    void elefonRehberi1Click();
+    void Manual1Click();
+    void HesapMakinesi1Click();
 
 protected:
     // Puts a descendant's record page (a form whose root holds its controls)

@@ -92,6 +92,19 @@ private:
 
 QPointer<TFTestSatir> FTestSatir;
 
+// Stands for the address book of the back-office windows (not linked here).
+class TFRehber : public TFStdDev
+{
+    Q_OBJECT
+public:
+    explicit TFRehber(QWidget *parent = nullptr) : TFStdDev(parent)
+    {
+        setWindowTitle(QStringLiteral("Rehber"));
+        tDBG->eTableName = QStringLiteral("URUN");
+        tDBG->eOrder = QStringLiteral("KODU");
+    }
+};
+
 namespace {
 
 struct Shell {
@@ -243,6 +256,7 @@ private Q_SLOTS:
     void templateFiles_data();
     void templateFiles();
     void detailOutputs();
+    void helperWindows();
 };
 
 void TstGridOutputs::layoutPerUser()
@@ -623,6 +637,18 @@ void TstGridOutputs::languageRows()
     QCOMPARE(w->AFormTasKaydet->text(), QStringLiteral("Spalten"));
     w->findChild<QAction *>(QStringLiteral("ATurkish"))->trigger();
     QCOMPARE(w->AFormTasKaydet->text(), QStringLiteral("Kolon Tasarımını Kaydet"));
+    w->German1Click();
+    QCOMPARE(w->AFormTasKaydet->text(), QStringLiteral("Spalten"));
+    w->urkish1Click();
+    QCOMPARE(w->AFormTasKaydet->text(), QStringLiteral("Kolon Tasarımını Kaydet"));
+    // The window's language file opens in the editor (made empty when missing).
+    {
+        Opener opener;
+        w->findChild<QAction *>(QStringLiteral("LanguageDesign1"))->trigger();
+        const QString lng = progfolder::ResolvePath(QStringLiteral("Lng\\FTestCikti.Lng"));
+        QVERIFY(QFile::exists(lng));
+        QCOMPARE(opener.arguments.value(0), QStringList{lng});
+    }
     w->close();
     Settle();
     FSDM->UserCode.clear();
@@ -1121,6 +1147,36 @@ void TstGridOutputs::detailOutputs()
     w->BtnDExcelClick();
     QCOMPARE(ws.prompter()->lastMessage(), QStringLiteral("Gönderilecek Kayıt Yok ! "));
     QCOMPARE(opener.books.size(), 1);
+    w->close();
+    Settle();
+    FSDM->UserCode.clear();
+}
+
+void TstGridOutputs::helperWindows()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedThree());
+    Shell shell;
+    TFTestCikti *w = Open(QStringLiteral("AHMET"));
+    // Without the manual's window: said, nothing opens.
+    ws.prompter()->clear();
+    w->Manual1Click();
+    QCOMPARE(ws.prompter()->lastMessage(), QStringLiteral("Bu işlem henüz hazır değil."));
+    // The address book opens modally in list mode.
+    RegisterFormClass<TFRehber>();
+    QString opened;
+    int mode = -9;
+    testenv::OnNextModal([&](QWidget *m) {
+        opened = QString::fromLatin1(m->metaObject()->className());
+        if (auto *d = qobject_cast<TStdDataWindow *>(m))
+            mode = d->OpenMode();
+        if (auto *d = qobject_cast<QDialog *>(m))
+            d->reject();
+    }, w);
+    w->elefonRehberi1Click();
+    QCOMPARE(opened, QStringLiteral("TFRehber"));
+    QCOMPARE(mode, int(omList));
     w->close();
     Settle();
     FSDM->UserCode.clear();
