@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -119,6 +120,15 @@ TFSIPDAGITIM::TFSIPDAGITIM(QWidget *parent) : TFStdAdo(parent), m_ui(std::make_u
                                {QStringLiteral("FADRESI1"), QStringLiteral("Adresi")},
                                {QStringLiteral("FADRESI2"), QStringLiteral("Adresi ")}});
 
+    for (QLineEdit *e : {m_ui->EBASSAAT, m_ui->EBITISSAAT}) {
+        m_timeEditors << e;
+        connect(e, &QLineEdit::textEdited, this, [this, e] { writeTime(e, false); });
+        connect(e, &QLineEdit::editingFinished, this, [this, e] { writeTime(e, true); });
+    }
+    connect(tDBG, &TDDSet::stateChanged, this, [this] { showTimes(); });
+    connect(tDBG, &QAbstractItemModel::dataChanged, this, [this] { showTimes(); });
+    connect(tDBG, &QAbstractItemModel::modelReset, this, [this] { showTimes(); });
+
     connect(CBDagitimda, &QCheckBox::clicked, this, [this] { DagitimdakilerClick(); });
     connect(BtnDonus, &QPushButton::clicked, this, [this] { DonusClick(); });
     connect(BtnSipSec, &QPushButton::clicked, this, [this] { SipSecClick(); });
@@ -192,6 +202,7 @@ void TFSIPDAGITIM::FormShow()
 void TFSIPDAGITIM::AfterScroll()
 {
     TFStdAdo::AfterScroll();
+    showTimes();
     if (tDBG->GetState() == TDDSet::dsBrowse)
         ReopenBills();
 }
@@ -201,6 +212,55 @@ void TFSIPDAGITIM::PCChange()
     TFStdAdo::PCChange();
     if (CurrentPage() == RecordPage)
         ReopenBills();
+}
+
+void TFSIPDAGITIM::showTimes()
+{
+    if (m_showingTimes)
+        return;
+    m_showingTimes = true;
+    const bool editing = tDBG->GetState() == TDDSet::dsEdit || tDBG->GetState() == TDDSet::dsInsert;
+    for (QLineEdit *e : std::as_const(m_timeEditors)) {
+        if (e->hasFocus() && editing)
+            continue;
+        const QString field = e->property("timeField").toString();
+        const bool any = tDBG->Active() && !tDBG->IsEmpty() && !tDBG->IsNull(field);
+        e->setText(any ? TDDSet::ToTime(tDBG->Value(field)).toString(QStringLiteral("HH:mm")) : QString());
+    }
+    m_showingTimes = false;
+}
+
+void TFSIPDAGITIM::writeTime(QLineEdit *editor, bool finished)
+{
+    if (m_showingTimes || !tDBG->Active() || tDBG->IsEmpty())
+        return;
+    const QString field = editor->property("timeField").toString();
+    const QString text = editor->text().trimmed();
+    const bool empty = text.isEmpty() || text == QLatin1String(":");
+    const QTime time = QTime::fromString(text, QStringLiteral("HH:mm"));
+    if (!empty && !time.isValid()) {
+        // Half typed: waits for the rest; left so: told, the stored time shown again.
+        if (finished) {
+            ShowError(QStringLiteral("'") + text + QStringLiteral("' geçerli bir saat değil (SS:DD)."));
+            showTimes();
+        }
+        return;
+    }
+    const QVariant value = empty ? QVariant() : QVariant(time);
+    const QVariant stored = tDBG->Value(field);
+    if ((empty && stored.isNull()) || (!empty && !stored.isNull() && TDDSet::ToTime(stored) == time))
+        return;
+    try {
+        if (tDBG->GetState() == TDDSet::dsBrowse && !tDBG->Edit())
+            return;
+        m_showingTimes = true;
+        tDBG->SetValue(field, value);
+        m_showingTimes = false;
+    } catch (const SqlError &e) {
+        m_showingTimes = false;
+        ShowError(e.message());
+        showTimes();
+    }
 }
 
 void TFSIPDAGITIM::ReopenBills()
@@ -259,6 +319,7 @@ void TFSIPDAGITIM::DondumClick(const QTime &now)
         ShowError(e.message());
     }
     RefreshRecordPage();
+    showTimes();
 }
 
 void TFSIPDAGITIM::HesaplaClick()

@@ -22,6 +22,7 @@
 #include <memory>
 
 class QCheckBox;
+class QLineEdit;
 class QMenu;
 class QPushButton;
 class TDBGrid;
@@ -75,9 +76,14 @@ protected:
 
 private:
     void buildMenu();
+    // The departure and return times are shown and typed as "HH:MM".
+    void showTimes();
+    void writeTime(QLineEdit *editor, bool finished);
     bool savedRun();
     std::unique_ptr<Ui::TFSIPDAGITIM> m_ui;
     QWidget *m_parts = nullptr;
+    QList<QLineEdit *> m_timeEditors;
+    bool m_showingTimes = false;
 };
 
 extern QPointer<TFSIPDAGITIM> FSIPDAGITIM;

@@ -134,12 +134,26 @@ void TstDeliveryWindows::runsWindow()
     w->NewRecClick();
     QCOMPARE(w->CurrentPage(), int(TFSIPDAGITIM::RecordPage));
     QCOMPARE(Shown(w, QStringLiteral("EGKODU")), QStringLiteral("01"));
+    QCOMPARE(Shown(w, QStringLiteral("EBASSAAT")), TDDSet::ToTime(w->tDBG->Value(QStringLiteral("BASSAAT"))).toString(QStringLiteral("HH:mm")));
+    QVERIFY(!w->tDBG->IsNull(QStringLiteral("BASSAAT")));
     Type(w, QStringLiteral("EARACNO"), QStringLiteral("34 AB 12"));
     Type(w, QStringLiteral("EACIKLAMA"), QStringLiteral("Kadıköy turu"));
+    Type(w, QStringLiteral("EBASSAAT"), QStringLiteral("09:45"));
     w->BtnKaydetClick();
     QCOMPARE(w->tDBG->GetState(), TDDSet::dsBrowse);
     const int run = w->CurrentRun();
     QVERIFY(run > 0);
+    QCOMPARE(Shown(w, QStringLiteral("EBASSAAT")), QStringLiteral("09:45"));
+    QCOMPARE(TDDSet::ToTime(SQLLookup(QStringLiteral("SELECT BASSAAT FROM SIPDAGITIM WHERE SIPDAGITIMID=") + QString::number(run))),
+             QTime(9, 45));
+    // A time that is none: told, the stored one shown again, nothing changed.
+    auto *departure = w->findChild<QLineEdit *>(QStringLiteral("EBASSAAT"));
+    departure->setText(QStringLiteral("25:99"));
+    Q_EMIT departure->textEdited(departure->text());
+    Q_EMIT departure->editingFinished();
+    QVERIFY2(ws.prompter()->lastMessage().contains(QStringLiteral("geçerli bir saat değil")), qPrintable(ws.prompter()->lastMessage()));
+    QCOMPARE(departure->text(), QStringLiteral("09:45"));
+    QCOMPARE(w->tDBG->GetState(), TDDSet::dsBrowse);
     QCOMPARE(SQLLookup(QStringLiteral("SELECT BASKM FROM SIPDAGITIM WHERE SIPDAGITIMID=") + QString::number(run)).toDouble(), 1350.0);
 
     // The picker: the delivery bills on no run (a closed one too: it may
@@ -181,7 +195,7 @@ void TstDeliveryWindows::runsWindow()
 
     // "Döndüm !" and save without the end kilometres: refused; with them: stored.
     w->DondumClick(QTime(14, 20, 33));
-    QVERIFY(Shown(w, QStringLiteral("EBITISSAAT")).startsWith(QStringLiteral("14:20")));
+    QCOMPARE(Shown(w, QStringLiteral("EBITISSAAT")), QStringLiteral("14:20"));
     ws.prompter()->clear();
     w->BtnKaydetClick();
     QVERIFY2(ws.prompter()->lastMessage().endsWith(delivery::ReturnKmText()), qPrintable(ws.prompter()->lastMessage()));
