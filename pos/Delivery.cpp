@@ -463,32 +463,6 @@ void MarkReturned(TDDSet &runs, const QTime &now)
     runs.SetValue(QStringLiteral("BITISSAAT"), QTime(now.hour(), now.minute()));
 }
 
-bool CalculateRun(TDDSet &runs)
-{
-    try {
-        const int key = runs.AsInteger(QStringLiteral("SIPDAGITIMID"));
-        const double total = First(QStringLiteral("SELECT SUM(TOPLAM) FROM ADISYON WHERE SIPDAGITIMID=?"), {key}).toDouble();
-        if (runs.GetState() == TDDSet::dsBrowse && !runs.Edit())
-            return false;
-        runs.SetValue(QStringLiteral("TOPLAM"), total);
-        return runs.Post();
-    } catch (const SqlError &e) {
-        Refuse(e.message());
-    }
-    return false;
-}
-
-bool AssignBill(int billKey, int runKey)
-{
-    try {
-        Exec(QStringLiteral("UPDATE ADISYON SET SIPDAGITIMID=? WHERE FISCOUNTER=?"), {runKey, billKey});
-        return true;
-    } catch (const SqlError &e) {
-        Refuse(e.message());
-    }
-    return false;
-}
-
 QString UnassignedCondition()
 {
     return QStringLiteral("(SIPDAGITIMID IS NULL OR SIPDAGITIMID=0) AND MASANO LIKE '%PAKET%'");

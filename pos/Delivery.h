@@ -106,10 +106,7 @@ double VehicleKm(const QString &vehicle);
 bool CourierHasOpenRun(const QString &courier, int except = 0);
 // "Döndüm !": the return time of the current run (left in edit).
 void MarkReturned(TDDSet &runs, const QTime &now = QTime::currentTime());
-// "Hesapla": TOPLAM := the sum of the run's bills; the run is posted.
-bool CalculateRun(TDDSet &runs);
-// A bill given to a run, or taken off one (run 0). True when done.
-bool AssignBill(int billKey, int runKey);
+// Giving bills to runs, taking them off and the run's total: DeliveryRuns.h.
 // The picker's condition: delivery bills not given to any run.
 QString UnassignedCondition();
 

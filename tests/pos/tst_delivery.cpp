@@ -7,6 +7,7 @@
 // and a UDP sender reaching the call log.
 #include "CallerId.h"
 #include "Delivery.h"
+#include "DeliveryRuns.h"
 #include "PosTestFixture.h"
 #include "Prompter.h"
 #include "PtyPeer.h"
@@ -281,15 +282,15 @@ void TstDelivery::runsFreeTheirBills()
     Runs r;
     const int run = r.add(QStringLiteral("02"));
     QVERIFY(run > 0);
-    QVERIFY(delivery::AssignBill(a, run));
-    QVERIFY(delivery::AssignBill(b, run));
+    QCOMPARE(delivery::GiveBillToRun(a, run), delivery::RunChange::Done);
+    QCOMPARE(delivery::GiveBillToRun(b, run), delivery::RunChange::Done);
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ") + unassigned), QStringLiteral("0"));
-    QVERIFY(delivery::CalculateRun(r.runs));
+    QVERIFY(delivery::RecalculateRun(r.runs));
     QCOMPARE(Sql(QStringLiteral("SELECT TOPLAM FROM SIPDAGITIM")).toDouble(), 60.0);
     // Taken off: in the picker again.
-    QVERIFY(delivery::AssignBill(a, 0));
+    QCOMPARE(delivery::TakeBillOffRun(a, run), delivery::RunChange::Done);
     QCOMPARE(Sql(QStringLiteral("SELECT FISCOUNTER FROM ") + unassigned).toInt(), a);
-    QVERIFY(delivery::CalculateRun(r.runs));
+    QVERIFY(delivery::RecalculateRun(r.runs));
     QCOMPARE(Sql(QStringLiteral("SELECT TOPLAM FROM SIPDAGITIM")).toDouble(), 10.0);
     // A deleted run frees all its bills.
     QVERIFY(r.runs.Delete());
@@ -423,7 +424,10 @@ void TstDelivery::discardGivesUpOnlyUnsentLines()
     const QString key = p.fdm->tAdisyon->AsString(QStringLiteral("FISCOUNTER"));
     // The other workstation sent the PIDE to the kitchen.
     EXEC(QStringLiteral("UPDATE ADSSATIR SET SIP=1 WHERE URUNKODU='P1'"));
+    ws.prompter()->clear();
     QVERIFY(!delivery::DiscardDeliveryBill(*p.fdm));
+    // The user is told the bill stays.
+    QCOMPARE(ws.prompter()->messages(), QStringList{delivery::KeptDeliveryBillText()});
     QVERIFY(!p.fdm->tAdisyon->Active());
     QCOMPARE(Count(QStringLiteral("ADISYON"), QStringLiteral("FISCOUNTER=") + key), 1);
     QCOMPARE(Count(QStringLiteral("ADSSATIR")), 1);
