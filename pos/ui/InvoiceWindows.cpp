@@ -100,9 +100,11 @@ void TFFBilgi::fillCustomers()
     CBMusteri->clear();
     CBMusteri->addItem(QString(), 0);
     TDDSet *c = nullptr;
-    if (!OpenNewQuery(c, QStringLiteral("SELECT MUSTERIID,KODU,UNVAN FROM MUSTERI WHERE IPTAL=0 ORDER BY UNVAN")))
-        return;
+    // The data set is made also when it finds no row: it is ours either way.
+    const bool found = OpenNewQuery(c, QStringLiteral("SELECT MUSTERIID,KODU,UNVAN FROM MUSTERI WHERE IPTAL=0 ORDER BY UNVAN"));
     std::unique_ptr<TDDSet> owner(c);
+    if (!found)
+        return;
     for (c->First(); !c->Eof(); c->Next())
         CBMusteri->addItem(c->AsString(QStringLiteral("KODU")) + QStringLiteral(" - ") + c->AsString(QStringLiteral("UNVAN")),
                            c->AsInteger(QStringLiteral("MUSTERIID")));
