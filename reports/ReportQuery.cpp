@@ -820,10 +820,79 @@ QString DesignerGuard(const QString &statement, int userLevel)
     return QString();
 }
 
+namespace {
+
+// Why a field of the select list between `from` and `to` cannot stand for
+// the column of `table` it is named after (empty when every one can): a
+// field that is named like a column of the table must be that column itself,
+// and an expression must be named with AS (the engines name an unnamed one
+// each their own way, the server sometimes after the column inside it).
+// Written back, such a field would reach another column or, as the key,
+// another row.
+QString SelectListRefusal(const QString &s, const QList<bool> &mask, int from, int to, const schema::Table &table)
+{
+    QStringList items;
+    int depth = 0, start = from;
+    for (int i = from; i <= to; ++i) {
+        if (i < to && mask.at(i))
+            continue;
+        const QChar c = i < to ? s.at(i) : QLatin1Char(',');
+        if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            --depth;
+        else if (c == QLatin1Char(',') && depth == 0) {
+            items << s.mid(start, i - start).trimmed();
+            start = i + 1;
+        }
+    }
+    if (!items.isEmpty()) {
+        static const QRegularExpression top(QStringLiteral("^(TOP\\s*(\\(\\s*\\d+\\s*\\)|\\d+)(\\s+PERCENT)?|ALL)\\s+"),
+                                            QRegularExpression::CaseInsensitiveOption);
+        items.first().remove(top);
+    }
+    const QString name = QStringLiteral("(\\[[^\\]]+\\]|\"[^\"]+\"|[\\p{L}_][\\p{L}\\p{N}_#@]*)");
+    static const QRegularExpression all(QStringLiteral("^(") + name + QStringLiteral("\\s*\\.\\s*)?\\*$"));
+    static const QRegularExpression column(QStringLiteral("^(?:") + name + QStringLiteral("\\s*\\.\\s*)?") + name +
+                                           QStringLiteral("(?:\\s+(?:AS\\s+)?") + name + QStringLiteral(")?$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression named(QStringLiteral("\\s+AS\\s+") + name + QStringLiteral("$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    auto bare = [](QString n) {
+        if (n.startsWith(QLatin1Char('[')) || n.startsWith(QLatin1Char('"')))
+            n = n.mid(1, n.size() - 2);
+        return n.trimmed();
+    };
+    auto isColumn = [&table](const QString &n) { return schema::FindColumn(table, n) != nullptr; };
+    for (const QString &item : std::as_const(items)) {
+        if (all.match(item).hasMatch())
+            continue;
+        if (const QRegularExpressionMatch m = column.match(item); m.hasMatch()) {
+            const QString source = bare(m.captured(2));
+            const QString alias = bare(m.captured(3));
+            if (alias.isEmpty() || alias.compare(source, Qt::CaseInsensitive) == 0 || !isColumn(alias))
+                continue;
+            return QStringLiteral("Listedeki ") + alias + QStringLiteral(" alanı tablonun ") + alias +
+                   QStringLiteral(" alanı değil (") + item + QStringLiteral("); liste değiştirilemez.");
+        }
+        const QRegularExpressionMatch m = named.match(item);
+        if (!m.hasMatch())
+            return QStringLiteral("Listede AS ile adı verilmemiş bir ifade var (") + item +
+                   QStringLiteral("); liste değiştirilemez.");
+        const QString alias = bare(m.captured(1));
+        if (isColumn(alias))
+            return QStringLiteral("Listedeki ") + alias + QStringLiteral(" alanı tablonun ") + alias +
+                   QStringLiteral(" alanı değil (") + item + QStringLiteral("); liste değiştirilemez.");
+    }
+    return QString();
+}
+
+}  // namespace
+
 QString GridEditRefusal(const QString &statement, const QStringList &fields)
 {
     const QString first = statement.section(QLatin1Char('\n'), 0, 0);
-    if (!IsSelectStatement(first))
+    if (FirstWord(first) != QLatin1String("SELECT"))
         return QStringLiteral("Yalnız bir SELECT listesi değiştirilebilir.");
     // One FROM with one table: no join, no list of tables, no sub-query.
     const QList<bool> mask = QuotedMask(first);
@@ -856,7 +925,15 @@ QString GridEditRefusal(const QString &statement, const QStringList &fields)
         if (!fields.contains(k, Qt::CaseInsensitive))
             return QStringLiteral("Listede ") + table + QStringLiteral(" tablosunun anahtar alanı (") + k +
                    QStringLiteral(") yok; liste değiştirilemez.");
-    return QString();
+    // The data set writes to the table after the first "FROM " of the text,
+    // even one inside a quoted text: it must be this one.
+    if (first.indexOf(QLatin1String("FROM "), 0, Qt::CaseInsensitive) != froms.first().pos)
+        return QStringLiteral("Listenin tablosu tek anlamlı okunamadı (FROM bir metnin içinde de geçiyor); "
+                              "liste değiştirilemez.");
+    const QList<KeywordHit> selects = FindKeyword(first, QStringLiteral("SELECT"), mask);
+    if (selects.size() != 1 || selects.first().pos >= froms.first().pos)
+        return QStringLiteral("Birden çok tablodan gelen liste değiştirilemez.");
+    return SelectListRefusal(first, mask, selects.first().pos + 6, froms.first().pos, *t);
 }
 
 bool ExecuteChangeStatement(const QString &statement, QString *error)

@@ -334,6 +334,26 @@ void TstQueryBuilder::gridEditRefusal_data()
     QTest::newRow("folio lines") << "SELECT * FROM FOLYOISL" << "Bu tablolarla bu islemler yapilamaz";
     QTest::newRow("a view") << "SELECT " + all + " FROM QBVX_YOK" << "anahtarı yok";
     QTest::newRow("not a select") << "UPDATE CARIISL SET BORC=0" << "Yalnız bir SELECT";
+    QTest::newRow("with a common table expression")
+        << "WITH X AS (SELECT 1 AS Y) SELECT " + all + " FROM CARIISL" << "Yalnız bir SELECT";
+    // A field named like a column of the table is that column itself, else
+    // a change would be written to another column or, as the key, another row.
+    QTest::newRow("qualified, bracketed, named after itself")
+        << "SELECT TOP 5 CARIISL.COUNTER,[KODU],BORC AS BORC,BORC*2 AS IKIKAT FROM CARIISL" << "";
+    QTest::newRow("every field of the table") << "SELECT CARIISL.* FROM CARIISL" << "";
+    QTest::newRow("key from an expression") << "SELECT COUNTER+1 AS COUNTER,KODU,BORC FROM CARIISL"
+                                            << "COUNTER alanı tablonun COUNTER alanı değil";
+    QTest::newRow("key from another column") << "SELECT KODU AS [COUNTER],KODU,BORC FROM CARIISL"
+                                             << "COUNTER alanı tablonun COUNTER alanı değil";
+    QTest::newRow("a column under another's name") << "SELECT " + all + ",BORC ALACAK FROM CARIISL"
+                                                   << "ALACAK alanı tablonun ALACAK alanı değil";
+    QTest::newRow("an expression under a column's name") << "SELECT COUNTER,KODU,BORC*2 AS BORC FROM CARIISL"
+                                                         << "BORC alanı tablonun BORC alanı değil";
+    QTest::newRow("an unnamed expression") << "SELECT " + all + ",CAST(BORC AS INT) FROM CARIISL"
+                                           << "AS ile adı verilmemiş";
+    // The data set writes through the first "FROM " of the text.
+    QTest::newRow("FROM inside a text before the table")
+        << "SELECT " + all + ",'FROM URUN ' AS YAZI FROM CARIISL" << "tek anlamlı";
 }
 
 void TstQueryBuilder::gridEditRefusal()

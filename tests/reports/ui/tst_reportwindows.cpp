@@ -506,7 +506,8 @@ void TstReportWindows::listEditing()
     for (const auto &[sql, why] :
          {std::pair{"SELECT KODU,SUM(BORC) AS T FROM CARIISL GROUP BY KODU", "Gruplanmış"},
           std::pair{"SELECT KODU,BORC FROM CARIISL", "anahtar alanı (COUNTER)"},
-          std::pair{"SELECT A.COUNTER,A.BORC FROM CARIISL A, URUN B", "Birden çok tablodan"}}) {
+          std::pair{"SELECT A.COUNTER,A.BORC FROM CARIISL A, URUN B", "Birden çok tablodan"},
+          std::pair{"SELECT COUNTER+1 AS COUNTER,KODU,BORC FROM CARIISL", "COUNTER alanı değil"}}) {
         w.MM->setPlainText(QString::fromUtf8(sql));
         QVERIFY(w.N2RaporuYkle1Click());
         QCOMPARE(w.DBG->editTriggers(), QAbstractItemView::NoEditTriggers);
