@@ -356,7 +356,17 @@ bool DiscardDeliveryBill(TFDM &fdm)
         gone = true;
     });
     fdm.CloseBillDataSets();
+    // The bill stays on its table with what the kitchen has or was printed:
+    // the user is told it was not given up.
+    if (done && !gone)
+        CurrentPrompter()->message(Prompter::Kind::Warning, ApplicationTitle(), KeptDeliveryBillText());
     return done && gone;
+}
+
+QString KeptDeliveryBillText()
+{
+    return QStringLiteral("Adisyonda mutfağa gönderilmiş veya yazdırılmış kalem var; adisyon silinmedi, "
+                          "yalnız gönderilmemiş kalemler silindi.");
 }
 
 QString LastOrdersSql()

@@ -79,8 +79,10 @@ bool AddProduct(TFDM &fdm, const QString &productCode);
 // their stock given back, the bill deleted and its table freed when no other
 // bill holds it, in one change. A line that another workstation printed or
 // sent meanwhile keeps the bill (then only its totals follow). The bill data
-// sets are closed afterwards. True when the bill is gone.
+// sets are closed afterwards. True when the bill is gone; a bill kept for
+// such a line is told (KeptDeliveryBillText).
 bool DiscardDeliveryBill(TFDM &fdm);
+QString KeptDeliveryBillText();
 // The customer's earlier order lines ("&Son Siparişler") and most ordered
 // products ("&En Çok İstenenler"): statements with the customer id bound
 // (values: the id, twice).
