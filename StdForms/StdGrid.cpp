@@ -138,9 +138,11 @@ TStdGrid::TStdGrid(QWidget *parent) : QWidget(parent)
         if (i.isValid())
             Q_EMIT rowActivated(i.row());
     });
-    header->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(header, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) { headerMenu(p); });
-    header->viewport()->installEventFilter(this);
+    for (QHeaderView *h : {header, m_groupView->header()}) {
+        h->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(h, &QWidget::customContextMenuRequested, this, [this, h](const QPoint &p) { headerMenu(h, p); });
+        h->viewport()->installEventFilter(this);
+    }
 }
 
 void TStdGrid::SetModel(TGridModel *model)
@@ -392,7 +394,9 @@ bool TStdGrid::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_groupBox)
         return groupBoxDrop(event) || QWidget::eventFilter(watched, event);
     if (watched == m_view->horizontalHeader()->viewport())
-        return headerMouse(event) || QWidget::eventFilter(watched, event);
+        return headerMouse(m_view->horizontalHeader(), event) || QWidget::eventFilter(watched, event);
+    if (watched == m_groupView->header()->viewport())
+        return headerMouse(m_groupView->header(), event) || QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
@@ -589,6 +593,7 @@ void TStdGrid::rebuildGroups()
         }
         rows << row;
     }
+    m_treeColumns = shown;
     QStringList headers;
     for (const int c : std::as_const(shown))
         headers << m_model->headerData(c, Qt::Horizontal).toString();
@@ -695,51 +700,55 @@ void TStdGrid::updateFilterBox()
     m_filterBox->setVisible(m_filterBoxAlways || !parts.isEmpty());
 }
 
-void TStdGrid::headerMenu(const QPoint &pos)
+QString TStdGrid::fieldAtHeader(const QHeaderView *header, const QPoint &pos) const
 {
-    QHeaderView *h = m_view->horizontalHeader();
-    const int c = h->logicalIndexAt(pos);
-    if (c < 0 || !m_model)
+    if (!m_model)
+        return QString();
+    int c = header->logicalIndexAt(pos);
+    // The tree's columns stand for the model's columns it shows.
+    if (header == m_groupView->header())
+        c = m_treeColumns.value(c, -1);
+    return c >= 0 && c < m_model->columnCount() ? m_model->Columns().at(c).field : QString();
+}
+
+void TStdGrid::headerMenu(QHeaderView *header, const QPoint &pos)
+{
+    const QString field = fieldAtHeader(header, pos);
+    if (field.isEmpty())
         return;
-    const QString field = m_model->Columns().at(c).field;
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("HeaderMenu"));
     QAction *group = menu.addAction(QStringLiteral("Bu Kolona Göre Grupla"));
     group->setObjectName(QStringLiteral("AKolonaGoreGrupla"));
     group->setEnabled(GroupBoxVisible());
+    connect(group, &QAction::triggered, this, [this, field] { AddGroupField(field); });
     QAction *ungroup = menu.addAction(QStringLiteral("Gruplamayı Kaldır"));
     ungroup->setObjectName(QStringLiteral("AGruplamayiKaldir"));
     ungroup->setEnabled(!m_groupFields.isEmpty());
-    QAction *chosen = menu.exec(h->mapToGlobal(pos));
-    if (chosen == group)
-        AddGroupField(field);
-    else if (chosen == ungroup)
-        SetGroupFields({});
+    connect(ungroup, &QAction::triggered, this, [this] { SetGroupFields({}); });
+    menu.exec(header->mapToGlobal(pos));
 }
 
-bool TStdGrid::headerMouse(QEvent *event)
+bool TStdGrid::headerMouse(QHeaderView *h, QEvent *event)
 {
-    QHeaderView *h = m_view->horizontalHeader();
     if (event->type() == QEvent::MouseButtonPress) {
         auto *m = static_cast<QMouseEvent *>(event);
-        m_headerPressed = m->button() == Qt::LeftButton ? h->logicalIndexAt(m->position().toPoint()) : -1;
         m_headerPress = m->position().toPoint();
+        m_headerPressed = m->button() == Qt::LeftButton ? fieldAtHeader(h, m_headerPress) : QString();
         return false;
     }
     if (event->type() == QEvent::MouseButtonRelease) {
-        m_headerPressed = -1;
+        m_headerPressed.clear();
         return false;
     }
-    if (event->type() != QEvent::MouseMove || m_headerPressed < 0 || !GroupBoxVisible() || !m_model)
+    if (event->type() != QEvent::MouseMove || m_headerPressed.isEmpty() || !GroupBoxVisible() || !m_model)
         return false;
     auto *m = static_cast<QMouseEvent *>(event);
     // A title pulled up out of the header goes to the group box.
     if (!(m->buttons() & Qt::LeftButton) || m->position().y() >= -QApplication::startDragDistance())
         return false;
-    const QString field = m_model->Columns().value(m_headerPressed).field;
-    m_headerPressed = -1;
-    if (field.isEmpty())
-        return false;
+    const QString field = m_headerPressed;
+    m_headerPressed.clear();
     auto *drag = new QDrag(this);
     auto *mime = new QMimeData;
     mime->setData(ColumnMimeType(), field.toUtf8());

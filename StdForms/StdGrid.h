@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QHeaderView;
 class QLabel;
 class QLineEdit;
 class QStandardItemModel;
@@ -129,8 +130,9 @@ private:
     void rebuildGroupChips();
     void rebuildGroups();
     void fetchAll();
-    void headerMenu(const QPoint &pos);
-    bool headerMouse(QEvent *event);
+    QString fieldAtHeader(const QHeaderView *header, const QPoint &pos) const;
+    void headerMenu(QHeaderView *header, const QPoint &pos);
+    bool headerMouse(QHeaderView *header, QEvent *event);
     bool groupBoxDrop(QEvent *event);
     int columnOfField(const QString &field) const;
 
@@ -160,5 +162,6 @@ private:
     bool m_refreshing = false;
     bool m_summariesShown = false;   // the footer or the groups are up
     QPoint m_headerPress;
-    int m_headerPressed = -1;
+    QString m_headerPressed;       // the field of the title pressed
+    QList<int> m_treeColumns;      // the model's column of each column of the group tree
 };

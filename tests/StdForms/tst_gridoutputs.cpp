@@ -37,6 +37,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QTreeView>
 #include <QPrinter>
 #include <QToolButton>
@@ -834,6 +835,28 @@ void TstGridOutputs::grouping()
     // Something that is not a column title is not taken.
     DropOnGroupBox(grid, QStringLiteral("YOKBOYLE"));
     QCOMPARE(grid->GroupFields(), QStringList{QStringLiteral("GRUPADI")});
+
+    // The column title's menu groups too (a touch screen has no drag), also
+    // on the titles of the grouped list.
+    {
+        QHeaderView *h = grid->GroupView()->header();
+        QStringList items;
+        QTimer::singleShot(50, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction *a : menu->actions())
+                items << a->objectName() + (a->isEnabled() ? QString() : QStringLiteral("-"));
+            for (QAction *a : menu->actions())
+                if (a->objectName() == QLatin1String("AKolonaGoreGrupla"))
+                    a->trigger();
+            menu->close();
+        });
+        Q_EMIT h->customContextMenuRequested(QPoint(h->sectionViewportPosition(1) + 5, 5));
+        QCOMPARE(items, (QStringList{QStringLiteral("AKolonaGoreGrupla"), QStringLiteral("AGruplamayiKaldir")}));
+        QCOMPARE(grid->GroupFields(), (QStringList{QStringLiteral("GRUPADI"), QStringLiteral("ADI")}));
+        grid->RemoveGroupField(QStringLiteral("ADI"));
+    }
 
     // Released: the box goes, every grouped column is shown and grouping is gone.
     w->AGruplama->trigger();
