@@ -204,7 +204,8 @@ void TstReportRoad::userReportToViewerPdfAndExcel()
             // The same criteria into an Excel book.
             QTest::mouseClick(w->findChild<QRadioButton *>(QStringLiteral("RGCiktiTuru2")), Qt::LeftButton);
             QTest::mouseClick(w->Raporla, Qt::LeftButton);
-            // A value that tries to be SQL finds nothing and breaks nothing.
+            // A value that tries to be SQL is a text like any other: the
+            // codes from it on (B1, B2 in the date range), nothing deleted.
             w->EDeger.at(1)->setText(QStringLiteral("A2'; DELETE FROM CARIISL; --"));
             QTest::mouseClick(w->findChild<QRadioButton *>(QStringLiteral("RGCiktiTuru2")), Qt::LeftButton);
             QTest::mouseClick(w->Raporla, Qt::LeftButton);
@@ -232,7 +233,7 @@ void TstReportRoad::userReportToViewerPdfAndExcel()
         QVERIFY2(printed.contains(QString::fromUtf8(want)), qPrintable(printed));
     QVERIFY2(!printed.contains(QStringLiteral("Kira")), qPrintable(printed));
 
-    // Two books: the three rows, then none.
+    // Two books: the three rows, then the rows from the SQL-looking code on.
     QCOMPARE(books.size(), 2);
     const xlsx::Book book = xlsx::Read(books.at(0));
     QVERIFY(book.ok);
@@ -243,12 +244,15 @@ void TstReportRoad::userReportToViewerPdfAndExcel()
         QVERIFY2(codes.contains(QString::fromUtf8(want)), qPrintable(codes));
     for (const char *not_ : {"A1|", "B3|", "Kira|"})
         QVERIFY2(!codes.contains(QString::fromUtf8(not_)), qPrintable(codes));
-    const xlsx::Book empty = xlsx::Read(books.at(1));
-    QVERIFY(empty.ok);
-    QString none;
-    for (const xlsx::Cell &c : empty.sheet.cells)
-        none += c.value + QLatin1Char('|');
-    QVERIFY2(!none.contains(QStringLiteral("Elektrik")), qPrintable(none));
+    const xlsx::Book second = xlsx::Read(books.at(1));
+    QVERIFY(second.ok);
+    QString after;
+    for (const xlsx::Cell &c : second.sheet.cells)
+        after += c.value + QLatin1Char('|');
+    for (const char *want : {"B1|", "B2|", "O'Brien|"})
+        QVERIFY2(after.contains(QString::fromUtf8(want)), qPrintable(after));
+    for (const char *not_ : {"A1|", "A2|", "B3|", "Elektrik|"})
+        QVERIFY2(!after.contains(QString::fromUtf8(not_)), qPrintable(after));
     QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM CARIISL")), QStringLiteral("5"));
 }
 
