@@ -154,10 +154,12 @@ void TFPaketSip::fillCustomers()
         box->clear();
         box->addItem(QString(), 0);
         TDDSet *c = nullptr;
-        if (!OpenNewQuery(c, byName ? QStringLiteral("SELECT MUSTERIID,UNVAN FROM MUSTERI ORDER BY UNVAN")
-                                    : QStringLiteral("SELECT MUSTERIID,KODU FROM MUSTERI ORDER BY KODU")))
-            continue;
+        // The data set is made also when it finds no customer: it is ours either way.
+        const bool found = OpenNewQuery(c, byName ? QStringLiteral("SELECT MUSTERIID,UNVAN FROM MUSTERI ORDER BY UNVAN")
+                                                  : QStringLiteral("SELECT MUSTERIID,KODU FROM MUSTERI ORDER BY KODU"));
         std::unique_ptr<TDDSet> owner(c);
+        if (!found)
+            continue;
         const QString shown = byName ? QStringLiteral("UNVAN") : QStringLiteral("KODU");
         for (c->First(); !c->Eof(); c->Next())
             box->addItem(c->AsString(shown), c->AsInteger(QStringLiteral("MUSTERIID")));

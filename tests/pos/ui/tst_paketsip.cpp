@@ -109,6 +109,7 @@ private Q_SLOTS:
     void unknownCallerStoredThenGivenUp();
     void callBeforeTheWindow();
     void noDeliveryDepartment();
+    void noCustomersYet();
     void openBillIsKept();
     void otherWorkstationOnTheBill_data();
     void otherWorkstationOnTheBill();
@@ -351,6 +352,26 @@ void TstPaketSip::noDeliveryDepartment()
     QVERIFY(ws.prompter()->messages().isEmpty());
     QCOMPARE(again.w->DBEdit7->text(), QStringLiteral("PAKET01"));
     QTest::keyClick(again.w.get(), Qt::Key_Escape);
+    QCOMPARE(Count(QStringLiteral("ADISYON")), 0);
+}
+
+// No customer card yet: both customer lists hold only their empty entry (the
+// lists' data sets are freed also then), and a call fills the telephone.
+void TstPaketSip::noCustomersYet()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(start(ws));
+    EXEC(QStringLiteral("DELETE FROM MUSTERI"));
+    Window win;
+    QVERIFY(win.show());
+    TFPaketSip &w = *win.w;
+    QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(Said(ws.prompter())));
+    QCOMPARE(w.DBNameL->count(), 1);
+    QCOMPARE(w.DBLookupComboBox1->count(), 1);
+    callerid::TCallerIdHub::instance().receive({QStringLiteral("1"), QStringLiteral("05321112233"), QDateTime::currentDateTime()});
+    QCOMPARE(w.DBEdit6->text(), QStringLiteral("05321112233"));
+    QVERIFY(w.DBEdit1->text().isEmpty());
+    QTest::keyClick(&w, Qt::Key_Escape);
     QCOMPARE(Count(QStringLiteral("ADISYON")), 0);
 }
 
