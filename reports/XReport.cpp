@@ -225,6 +225,8 @@ bool TXReport::CheckXReportPassword()
 
 QString TXReport::BillFilter() const
 {
+    if (!BillKeyTable.isEmpty())
+        return QStringLiteral(" ADISYON.FISCOUNTER IN (SELECT FISCOUNTER FROM ") + BillKeyTable + QStringLiteral(") ");
     if (BillKeys) {
         if (BillKeys->isEmpty())
             return QStringLiteral(" 1=0 ");

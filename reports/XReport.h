@@ -66,6 +66,9 @@ public:
     QString DepartmentName;
     // When set, the run covers exactly these bills (the Z report's set).
     std::optional<QList<int>> BillKeys;
+    // When not empty, the run covers exactly the bills whose keys this table
+    // of the connection holds (FISCOUNTER); it goes before BillKeys.
+    QString BillKeyTable;
     // False: no bill is no refusal (the Z report writes an empty day).
     bool RefuseWithoutBills = true;
     // The clock of the heading (tests set it).

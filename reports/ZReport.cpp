@@ -145,9 +145,9 @@ QString TZReport::ZFilter() const
     return GeneralMode ? QStringLiteral(" 1=1 ") : QStringLiteral("DEPKODU=") + SQLQuote(DepartmentCode);
 }
 
-// Inside the transaction the set is the key table that LockBillSet filled;
-// the statements name it, not the keys, so their texts stay short and the
-// same every day.
+// The set is the key table that FixBillSet and, inside the transaction,
+// LockBillSet filled; the statements name it, not the keys, so their texts
+// stay short and the same every day.
 QString TZReport::KeyFilter(const QString &column) const
 {
     if (!m_keyTable)
@@ -208,15 +208,31 @@ void TZReport::CheckOpenTableBills()
     }
 }
 
+// The connection's key table, made when missing, holding the closed bills of
+// the filter.
+void TZReport::fillKeyTable()
+{
+    m_keyTable = false;
+    Exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ") + kKeyTable + QStringLiteral(" (FISCOUNTER INTEGER PRIMARY KEY)"));
+    Exec(QStringLiteral("DELETE FROM ") + kKeyTable);
+    Exec(QStringLiteral("INSERT INTO ") + kKeyTable + QStringLiteral(" (FISCOUNTER) SELECT FISCOUNTER FROM ADISYON WHERE ") +
+         ZFilter() + QStringLiteral(" AND (MASANO LIKE 'Z%' OR MASANO IS NULL)"));
+    if (Db().IsServer())
+        Exec(QStringLiteral("ANALYZE ") + kKeyTable);   // the planner knows how many
+    m_keyTable = true;
+}
+
 QList<int> TZReport::FixBillSet()
 {
     // The bills the open-bill check let through: closed ones ("Z" + table),
-    // read with their fingerprint in one statement.
-    m_keyTable = false;
+    // put into the key table (which the X report of the set reads) and read
+    // with their fingerprint.
+    fillKeyTable();
     m_keys.clear();
     m_fingerprintCents = 0;
     m_fingerprintLines = 0;
-    for (const SetBill &b : readBillSet(billSetStatement(QString(), QString()))) {
+    for (const SetBill &b : readBillSet(billSetStatement(
+             QStringLiteral(" AND A.FISCOUNTER IN (SELECT FISCOUNTER FROM ") + kKeyTable + QLatin1Char(')'), QString()))) {
         m_keys << b.key;
         m_fingerprintCents += b.cents;
         m_fingerprintLines += b.lines;
@@ -367,18 +383,7 @@ void TZReport::LockBillSet()
     // fingerprint, and a bill closed since the set was fixed is taken out
     // again (it waits for the next report).
     TRivuvezDB &db = Db();
-    if (db.IsServer()) {
-        Exec(QStringLiteral("CREATE TEMP TABLE ") + kKeyTable +
-             QStringLiteral(" (FISCOUNTER INTEGER PRIMARY KEY) ON COMMIT DROP"));
-    } else {
-        Exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ") + kKeyTable + QStringLiteral(" (FISCOUNTER INTEGER PRIMARY KEY)"));
-        Exec(QStringLiteral("DELETE FROM ") + kKeyTable);
-    }
-    Exec(QStringLiteral("INSERT INTO ") + kKeyTable + QStringLiteral(" (FISCOUNTER) SELECT FISCOUNTER FROM ADISYON WHERE ") +
-         ZFilter() + QStringLiteral(" AND (MASANO LIKE 'Z%' OR MASANO IS NULL)"));
-    if (db.IsServer())
-        Exec(QStringLiteral("ANALYZE ") + kKeyTable);   // the planner knows how many
-    m_keyTable = true;
+    fillKeyTable();
     const QSet<int> fixed(m_keys.cbegin(), m_keys.cend());
     qint64 cents = 0;
     int lines = 0, found = 0;
@@ -402,13 +407,11 @@ void TZReport::LockBillSet()
 
 void TZReport::dropKeyTable()
 {
-    // The server drops it with the transaction; the file engine's stays with
-    // the connection, emptied.
+    // The table stays with the connection, emptied.
     if (!m_keyTable)
         return;
     m_keyTable = false;
-    if (!Db().IsServer())
-        Exec(QStringLiteral("DELETE FROM ") + kKeyTable);
+    Exec(QStringLiteral("DELETE FROM ") + kKeyTable);
 }
 
 void TZReport::ArchiveBills()
@@ -597,7 +600,7 @@ TZReport::Result TZReport::RunAnswered()
         x.GeneralMode = GeneralMode;
         x.DepartmentCode = DepartmentCode;
         x.DepartmentName = DepartmentName;
-        x.BillKeys = m_keys;
+        x.BillKeyTable = kKeyTable;
         x.RefuseWithoutBills = false;
         x.Clock = Clock;
         x.Produce();
