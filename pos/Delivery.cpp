@@ -349,7 +349,11 @@ bool DiscardDeliveryBill(TFDM &fdm)
         if (!bill.Delete())
             throw AbortOperation();
         // The table is free unless another bill waits on it (every delivery
-        // table taken: bills share PAKET01).
+        // table taken: bills share PAKET01). The table row is locked first, as
+        // the table pick does, so that a bill another workstation is putting
+        // on it is committed and seen before the table is called free.
+        Query(QStringLiteral("SELECT MASANO FROM MASALAR WHERE DEPART=? AND MASANO=?") + Db().LockRowsClause(),
+              {department, table});
         Exec(QStringLiteral("UPDATE MASALAR SET STATU=0 WHERE DEPART=? AND MASANO=? AND NOT EXISTS "
                             "(SELECT FISCOUNTER FROM ADISYON WHERE DEPKODU=? AND MASANO=?)"),
              {department, table, department, table});
