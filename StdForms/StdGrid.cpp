@@ -18,6 +18,7 @@
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -147,24 +148,31 @@ TStdGrid::TStdGrid(QWidget *parent) : QWidget(parent)
 
 void TStdGrid::SetModel(TGridModel *model)
 {
+    // A model given before keeps no link to the grid.
+    for (const auto &c : std::as_const(m_modelLinks))
+        disconnect(c);
+    m_modelLinks.clear();
     m_model = model;
     m_view->setModel(model);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) { Q_EMIT currentRowChanged(current.isValid() ? current.row() : -1); });
-    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+    if (!model)
+        return;
+    m_modelLinks << connect(model, &QAbstractItemModel::modelReset, this, [this] {
         rebuildEditors();
         updateEmptyText();
         RefreshSummaries();
     });
-    connect(model, &QAbstractItemModel::rowsInserted, this, [this] {
+    m_modelLinks << connect(model, &QAbstractItemModel::rowsInserted, this, [this] {
         updateEmptyText();
         RefreshSummaries();
     });
-    connect(model, &QAbstractItemModel::rowsRemoved, this, [this] {
+    m_modelLinks << connect(model, &QAbstractItemModel::rowsRemoved, this, [this] {
         updateEmptyText();
         RefreshSummaries();
     });
-    connect(model, &QAbstractItemModel::dataChanged, this, [this] { RefreshSummaries(); });
+    m_modelLinks << connect(model, &QAbstractItemModel::dataChanged, this,
+                            [this](const QModelIndex &top, const QModelIndex &bottom) { rowsChanged(top.row(), bottom.row()); });
     rebuildEditors();
     updateEmptyText();
     RefreshSummaries();
@@ -527,33 +535,15 @@ void TStdGrid::RefreshSummaries()
     if (m_refreshing || (!m_footerOn && !grouped && !m_summariesShown))
         return;
     m_refreshing = true;
-    if ((m_footerOn || grouped) && m_model)
+    m_rows.clear();
+    if ((m_footerOn || grouped) && m_model) {
         fetchAll();
-    m_footerTexts.clear();
-    if (m_footerOn && m_model) {
-        QList<gridsum::Row> rows;
-        QList<gridsum::Kind> kinds;
-        QList<schema::ColType> types;
-        QList<int> order;
-        const QHeaderView *h = m_view->horizontalHeader();
-        for (int c = 0; c < m_model->columnCount(); ++c)
-            types << m_model->FilterInfo(c).type;
-        for (int v = 0; v < h->count(); ++v)
-            if (const int c = h->logicalIndex(v); !h->isSectionHidden(c))
-                order << c;
-        kinds = gridsum::DefaultKinds(types, order);
-        for (int r = 0; r < m_model->rowCount(); ++r) {
-            gridsum::Row row;
-            for (int c = 0; c < m_model->columnCount(); ++c) {
-                const QModelIndex i = m_model->index(r, c);
-                row.append({m_model->data(i, Qt::EditRole), m_model->data(i, Qt::DisplayRole).toString()});
-            }
-            rows << row;
-        }
-        m_footerTexts = gridsum::FooterTexts(gridsum::SummarizeAll(rows, kinds), kinds);
+        // Every row read once; a later change of some rows reads only those.
+        m_rows.reserve(m_model->rowCount());
+        for (int r = 0; r < m_model->rowCount(); ++r)
+            m_rows << readRow(r);
     }
-    for (int c = 0; c < m_footerLabels.size(); ++c)
-        m_footerLabels.at(c)->setText(m_footerTexts.value(c));
+    updateFooter();
     m_footer->setVisible(m_footerOn && !grouped);
     m_view->setVisible(!grouped);
     m_groupView->setVisible(grouped);
@@ -564,6 +554,61 @@ void TStdGrid::RefreshSummaries()
     placeEditors();
     m_summariesShown = m_footerOn || grouped;
     m_refreshing = false;
+}
+
+gridsum::Row TStdGrid::readRow(int row) const
+{
+    gridsum::Row out;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        const QModelIndex i = m_model->index(row, c);
+        out.append({m_model->data(i, Qt::EditRole), m_model->data(i, Qt::DisplayRole).toString()});
+    }
+    return out;
+}
+
+void TStdGrid::updateFooter()
+{
+    m_footerTexts.clear();
+    if (m_footerOn && m_model) {
+        QList<schema::ColType> types;
+        QList<int> order;
+        const QHeaderView *h = m_view->horizontalHeader();
+        for (int c = 0; c < m_model->columnCount(); ++c)
+            types << m_model->FilterInfo(c).type;
+        for (int v = 0; v < h->count(); ++v)
+            if (const int c = h->logicalIndex(v); !h->isSectionHidden(c))
+                order << c;
+        const QList<gridsum::Kind> kinds = gridsum::DefaultKinds(types, order);
+        m_footerTexts = gridsum::FooterTexts(gridsum::SummarizeAll(m_rows, kinds), kinds);
+    }
+    for (int c = 0; c < m_footerLabels.size(); ++c)
+        m_footerLabels.at(c)->setText(m_footerTexts.value(c));
+}
+
+void TStdGrid::rowsChanged(int first, int last)
+{
+    if (m_refreshing || !m_model || (!m_footerOn && m_groupFields.isEmpty()))
+        return;
+    // Rows the summaries have not read yet (or a change past them): all again.
+    if (m_rows.size() != m_model->rowCount() || first < 0 || last >= m_rows.size() || first > last) {
+        RefreshSummaries();
+        return;
+    }
+    // An edited value (each typed character of a record being edited) reads
+    // only its own row again; the footer adds up what is already read.
+    for (int r = first; r <= last; ++r)
+        m_rows[r] = readRow(r);
+    updateFooter();
+    if (m_groupFields.isEmpty() || m_groupsPending)
+        return;
+    // The group tree is built again once the changes of this moment are in,
+    // never from inside the tree's own signals.
+    m_groupsPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_groupsPending = false;
+        if (!m_groupFields.isEmpty() && m_model && m_rows.size() == m_model->rowCount())
+            rebuildGroups();
+    });
 }
 
 void TStdGrid::rebuildGroups()
@@ -584,15 +629,7 @@ void TStdGrid::rebuildGroups()
     for (int c = 0; c < m_model->columnCount(); ++c)
         types << m_model->FilterInfo(c).type;
     const QList<gridsum::Kind> kinds = gridsum::DefaultKinds(types, shown);
-    QList<gridsum::Row> rows;
-    for (int r = 0; r < m_model->rowCount(); ++r) {
-        gridsum::Row row;
-        for (int c = 0; c < m_model->columnCount(); ++c) {
-            const QModelIndex i = m_model->index(r, c);
-            row.append({m_model->data(i, Qt::EditRole), m_model->data(i, Qt::DisplayRole).toString()});
-        }
-        rows << row;
-    }
+    const QList<gridsum::Row> &rows = m_rows;
     m_treeColumns = shown;
     QStringList headers;
     for (const int c : std::as_const(shown))

@@ -20,6 +20,8 @@
 // the footer read every row of the list first.
 #pragma once
 
+#include "GridSummary.h"
+
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -130,6 +132,9 @@ private:
     void rebuildGroupChips();
     void rebuildGroups();
     void fetchAll();
+    gridsum::Row readRow(int row) const;
+    void updateFooter();
+    void rowsChanged(int first, int last);
     QString fieldAtHeader(const QHeaderView *header, const QPoint &pos) const;
     void headerMenu(QHeaderView *header, const QPoint &pos);
     bool headerMouse(QHeaderView *header, QEvent *event);
@@ -161,6 +166,9 @@ private:
     bool m_filterBoxAlways = false;
     bool m_refreshing = false;
     bool m_summariesShown = false;   // the footer or the groups are up
+    QList<gridsum::Row> m_rows;      // every row as the footer and groups last read it
+    bool m_groupsPending = false;    // the group tree waits to be built again
+    QList<QMetaObject::Connection> m_modelLinks;
     QPoint m_headerPress;
     QString m_headerPressed;       // the field of the title pressed
     QList<int> m_treeColumns;      // the model's column of each column of the group tree

@@ -247,6 +247,7 @@ private Q_SLOTS:
     void printToPdf();
     void languageRows();
     void footerCoversWholeList();
+    void editReadsOnlyItsRow();
     void filterBox();
     void grouping();
     void viewOptionsKept();
@@ -740,6 +741,76 @@ void TstGridOutputs::footerCoversWholeList()
     w->AAltBilgi->trigger();
     QVERIFY(!grid->FooterVisible());
     QVERIFY(!grid->findChild<QWidget *>(QStringLiteral("Footer"))->isVisibleTo(grid));
+    w->close();
+    Settle();
+    FSDM->UserCode.clear();
+}
+
+// The grid's model, counting what the grid and its view read from it.
+class CountingModel : public TGridModel
+{
+public:
+    using TGridModel::TGridModel;
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        ++reads;
+        return TGridModel::data(index, role);
+    }
+    mutable int reads = 0;
+};
+
+// A record edited under the footer and the groups: each typed value reads
+// its own row again, not the whole list; the sums follow the edit and the
+// stored rows after the save; the group tree follows once the moment's
+// changes are in.
+void TstGridOutputs::editReadsOnlyItsRow()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QString err;
+    QVERIFY2(testenv::SeedProducts(900, &err), qPrintable(err));
+    Shell shell;
+    TFTestCikti *w = Open(QStringLiteral("AHMET"));
+    TStdGrid *grid = w->Grid();
+    CountingModel counting;
+    counting.SetColumns(w->DBGColumns->Columns());
+    counting.SetDataSet(w->tDBG);
+    grid->SetModel(&counting);
+    w->AAltBilgi->trigger();
+    QCOMPARE(counting.rowCount(), 900);
+    const double sum = SQLLookup(QStringLiteral("SELECT SUM(KALAN) FROM URUN")).toDouble();
+    QCOMPARE(FooterOf(grid, QStringLiteral("KALAN")), gridsum::FormatSum(sum));
+
+    w->tDBG->SetRecNo(10);
+    const double old = w->tDBG->AsFloat(QStringLiteral("KALAN"));
+    QVERIFY(w->tDBG->Edit());
+    counting.reads = 0;
+    for (int i = 0; i < 20; ++i)
+        w->tDBG->SetValue(QStringLiteral("ADI"), QStringLiteral("Yeni ad %1").arg(i));
+    w->tDBG->SetValue(QStringLiteral("KALAN"), 1000.25);
+    QVERIFY2(counting.reads < 900, qPrintable(QString::number(counting.reads)));
+    QCOMPARE(FooterOf(grid, QStringLiteral("KALAN")), gridsum::FormatSum(sum - old + 1000.25));
+    QCOMPARE(FooterOf(grid, QStringLiteral("KODU")), QStringLiteral("900 kayıt"));
+    QVERIFY(w->tDBG->Post());
+    QCOMPARE(FooterOf(grid, QStringLiteral("KALAN")),
+             gridsum::FormatSum(SQLLookup(QStringLiteral("SELECT SUM(KALAN) FROM URUN")).toDouble()));
+
+    // Grouped: the edits read their row; the tree is built again after them.
+    w->AGruplama->trigger();
+    DropOnGroupBox(grid, QStringLiteral("GRUPADI"));
+    QVERIFY(grid->GroupView()->isVisibleTo(grid));
+    QVERIFY(w->tDBG->Edit());
+    counting.reads = 0;
+    for (int i = 0; i < 20; ++i)
+        w->tDBG->SetValue(QStringLiteral("ADI"), QStringLiteral("Grupta ad %1").arg(i));
+    QVERIFY2(counting.reads < 900, qPrintable(QString::number(counting.reads)));
+    Settle();
+    QVERIFY(TreeLines(grid->GroupModel()).join(QLatin1Char('\n')).contains(QStringLiteral("|Grupta ad 19|")));
+    QVERIFY(w->tDBG->Post());
+
+    w->AGruplama->trigger();
+    w->AAltBilgi->trigger();
+    grid->SetModel(w->DBGColumns);
     w->close();
     Settle();
     FSDM->UserCode.clear();
