@@ -224,6 +224,7 @@ void TRivuvezDB::Close()
     if (m_transDepth > 0)
         m_lost = true;
     m_prepared->Clear();  // prepared on the connection that closes
+    m_afterRollback.clear();
     if (!QSqlDatabase::contains(m_qtName))
         return;
     QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
@@ -459,6 +460,8 @@ std::unique_ptr<QSqlQuery> TRivuvezDB::runStatement(const QString &statement, QS
         if (lost) {
             q.reset();
             MarkConnectionLost();
+        } else if (engine == SqlEngine::PostgreSQL && m_transDepth > 0) {
+            m_afterRollback.push_back(std::move(q));
         }
         if (error)
             *error = msg;
@@ -549,6 +552,7 @@ bool TRivuvezDB::CommitTrans(QString *error)
             r.exec(QStringLiteral("ROLLBACK"));
             m_transDepth = 0;
             m_sessionTimeout = kUnknownTimeout;
+            m_afterRollback.clear();
         }
         return false;
     }
@@ -580,6 +584,8 @@ bool TRivuvezDB::RollbackTrans(QString *error)
     if (!ok && error)
         *error = FailureText(q.lastError(), QStringLiteral("ROLLBACK"), false);
     --m_transDepth;
+    if (ok)
+        m_afterRollback.clear();   // the transaction takes statements again
     return ok;
 }
 

@@ -21,6 +21,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct ConnectionParams {
     SqlEngine engine = SqlEngine::SQLite;
@@ -187,4 +188,8 @@ private:
     dberror::Error m_lastFailure;
     std::shared_ptr<PreparedStatements> m_prepared = std::make_shared<PreparedStatements>();
     QSet<size_t> m_seenOnce;   // server texts without values run once (hashes)
+    // Server queries that failed inside a transaction: freeing one sends
+    // DEALLOCATE, which the aborted transaction would refuse (the statement
+    // would stay on the server for the session); freed after the rollback.
+    std::vector<std::unique_ptr<QSqlQuery>> m_afterRollback;
 };

@@ -133,7 +133,8 @@ void TstPrepared::schemaChangeForgetsKept()
 // columns, and the update changes its row once. Outside a transaction on both
 // engines; inside one SQLite prepares again (nothing ran), while the server
 // refuses the kept plan and aborts the transaction, which is shown as a
-// failure and leaves the next run outside it answering.
+// failure (the refused statement freed after the rollback) and leaves the
+// next run outside it answering.
 void TstPrepared::otherWorkstationChangesTable_data()
 {
     QTest::addColumn<QString>("change");
@@ -180,6 +181,9 @@ void TstPrepared::otherWorkstationChangesTable()
         return n;
     };
     if (inTransaction) {
+        // The server's refused statement is freed after the rollback, not
+        // inside the aborted transaction (where it would stay on the server).
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("Unable to free statement")));
         ScopedTransaction t(db);
         CachedQuery q = db.RunCached(sql, &err, {20});
         if (testenv::IsServer()) {
