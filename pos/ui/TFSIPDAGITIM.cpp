@@ -203,8 +203,10 @@ void TFSIPDAGITIM::AfterScroll()
 {
     TFStdAdo::AfterScroll();
     showTimes();
+    // Another run: its own bills; the bills on no run stay as they are read
+    // (they do not depend on the run and are read again when bills move).
     if (tDBG->GetState() == TDDSet::dsBrowse)
-        ReopenBills();
+        ReopenBills(false);
 }
 
 void TFSIPDAGITIM::PCChange()
@@ -263,7 +265,7 @@ void TFSIPDAGITIM::writeTime(QLineEdit *editor, bool finished)
     }
 }
 
-void TFSIPDAGITIM::ReopenBills()
+void TFSIPDAGITIM::ReopenBills(bool picker)
 {
     tRunBills->Close();
     tRunBills->Parameters = {CurrentRun()};
@@ -271,6 +273,8 @@ void TFSIPDAGITIM::ReopenBills()
     if (!tRunBills->Open(&err))
         ShowError(err);
     RunBills->ApplyColumns();
+    if (!picker)
+        return;
     if (CBGonderilmemis->isChecked())
         Reopen(tPicker);
     dbc1->ApplyColumns();

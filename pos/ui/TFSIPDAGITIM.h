@@ -63,8 +63,8 @@ public:
     void CikarClick();              // "Siparişi Listeden Çıkar"
     void GonderilmemisClick();      // "Gönderilmemiş Sipariş Listesini Aç"
     void AktarClick();              // "Seçili Paketi Dağıtımcının Listesine Aktar"
-    // Reads the run's bills and the picker again.
-    void ReopenBills();
+    // Reads the run's bills and (unless `picker` is false) the picker again.
+    void ReopenBills(bool picker = true);
 
     // The open-bill list of "Si&p Seç" (tests drive it; the window shows it modally).
     static std::function<void(int runKey)> ShowOpenBillList;

@@ -186,6 +186,22 @@ void TstDeliveryWindows::runsWindow()
     QCOMPARE(w->tPicker->RecordCount(), 1);
     QCOMPARE(w->tRunBills->RecordCount(), 1);
 
+    // Moving over the runs reads each run's bills, not the bills on no run.
+    {
+        QSignalSpy pickerRead(w->tPicker, &QAbstractItemModel::modelReset);
+        QSignalSpy billsRead(w->tRunBills, &QAbstractItemModel::modelReset);
+        const int here = w->tDBG->RecNo();
+        for (int i = 0; i < 3; ++i) {
+            w->tDBG->SetRecNo(here == 0 ? 1 : 0);
+            w->tDBG->SetRecNo(here);
+        }
+        QCOMPARE(pickerRead.count(), 0);
+        QVERIFY(billsRead.count() >= 6);
+        QCOMPARE(w->CurrentRun(), run);
+        QCOMPARE(w->tRunBills->RecordCount(), 1);
+        QCOMPARE(w->tPicker->RecordCount(), 1);
+    }
+
     // Taken back off the run: in the picker again, the total follows.
     w->BtnCikar->click();
     QCOMPARE(RunOf(101), 0);
