@@ -163,13 +163,13 @@ void TStdGrid::SetModel(TGridModel *model)
         updateEmptyText();
         RefreshSummaries();
     });
-    m_modelLinks << connect(model, &QAbstractItemModel::rowsInserted, this, [this] {
+    m_modelLinks << connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
         updateEmptyText();
-        RefreshSummaries();
+        rowsAdded(first, last);
     });
-    m_modelLinks << connect(model, &QAbstractItemModel::rowsRemoved, this, [this] {
+    m_modelLinks << connect(model, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex &, int first, int last) {
         updateEmptyText();
-        RefreshSummaries();
+        rowsGone(first, last);
     });
     m_modelLinks << connect(model, &QAbstractItemModel::dataChanged, this,
                             [this](const QModelIndex &top, const QModelIndex &bottom) { rowsChanged(top.row(), bottom.row()); });
@@ -599,6 +599,43 @@ void TStdGrid::rowsChanged(int first, int last)
     for (int r = first; r <= last; ++r)
         m_rows[r] = readRow(r);
     updateFooter();
+    scheduleGroups();
+}
+
+void TStdGrid::rowsAdded(int first, int last)
+{
+    if (m_refreshing)
+        return;   // rows read while the summaries read every row
+    const int n = last - first + 1;
+    if (!m_model || (!m_footerOn && m_groupFields.isEmpty()) || n <= 0 || first < 0 || first > m_rows.size() ||
+        m_rows.size() + n != m_model->rowCount()) {
+        RefreshSummaries();
+        return;
+    }
+    // A new record (or rows of its own): only those rows are read.
+    for (int r = first; r <= last; ++r)
+        m_rows.insert(r, readRow(r));
+    updateFooter();
+    scheduleGroups();
+}
+
+void TStdGrid::rowsGone(int first, int last)
+{
+    if (m_refreshing)
+        return;
+    const int n = last - first + 1;
+    if (!m_model || (!m_footerOn && m_groupFields.isEmpty()) || n <= 0 || first < 0 || last >= m_rows.size() ||
+        m_rows.size() - n != m_model->rowCount()) {
+        RefreshSummaries();
+        return;
+    }
+    m_rows.remove(first, n);
+    updateFooter();
+    scheduleGroups();
+}
+
+void TStdGrid::scheduleGroups()
+{
     if (m_groupFields.isEmpty() || m_groupsPending)
         return;
     // The group tree is built again once the changes of this moment are in,

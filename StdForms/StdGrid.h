@@ -135,6 +135,9 @@ private:
     gridsum::Row readRow(int row) const;
     void updateFooter();
     void rowsChanged(int first, int last);
+    void rowsAdded(int first, int last);
+    void rowsGone(int first, int last);
+    void scheduleGroups();
     QString fieldAtHeader(const QHeaderView *header, const QPoint &pos) const;
     void headerMenu(QHeaderView *header, const QPoint &pos);
     bool headerMouse(QHeaderView *header, QEvent *event);

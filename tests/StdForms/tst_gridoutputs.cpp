@@ -759,10 +759,10 @@ public:
     mutable int reads = 0;
 };
 
-// A record edited under the footer and the groups: each typed value reads
-// its own row again, not the whole list; the sums follow the edit and the
-// stored rows after the save; the group tree follows once the moment's
-// changes are in.
+// A record edited under the footer and the groups: each typed value (and a
+// new record and its cancel) reads its own row again, not the whole list;
+// the sums follow the edit and the stored rows after the save; the group
+// tree follows once the moment's changes are in.
 void TstGridOutputs::editReadsOnlyItsRow()
 {
     ZIVO_WORKSPACE(ws);
@@ -794,6 +794,16 @@ void TstGridOutputs::editReadsOnlyItsRow()
     QVERIFY(w->tDBG->Post());
     QCOMPARE(FooterOf(grid, QStringLiteral("KALAN")),
              gridsum::FormatSum(SQLLookup(QStringLiteral("SELECT SUM(KALAN) FROM URUN")).toDouble()));
+    // A new record and its cancel: that row only.
+    const QString total = FooterOf(grid, QStringLiteral("KALAN"));
+    counting.reads = 0;
+    QVERIFY(w->tDBG->Append());
+    w->tDBG->SetValue(QStringLiteral("KALAN"), 0.5);
+    QCOMPARE(FooterOf(grid, QStringLiteral("KODU")), QStringLiteral("901 kayıt"));
+    w->tDBG->Cancel();
+    QCOMPARE(FooterOf(grid, QStringLiteral("KODU")), QStringLiteral("900 kayıt"));
+    QCOMPARE(FooterOf(grid, QStringLiteral("KALAN")), total);
+    QVERIFY2(counting.reads < 900, qPrintable(QString::number(counting.reads)));
 
     // Grouped: the edits read their row; the tree is built again after them.
     w->AGruplama->trigger();
