@@ -144,11 +144,15 @@ bool TstMenuWalk::showMainWindow()
 void TstMenuWalk::walk(const QString &pass, QStringList &offenders, QSet<QString> &offendingNames)
 {
     QList<QMenu *> menus;
-    for (QAction *a : m_main->MM->actions())
+    QList<QAction *> entries;
+    // The menu bar holds menus and a few entries of its own ("F4  Masa Listesi").
+    for (QAction *a : m_main->MM->actions()) {
         if (a->menu())
             menus << a->menu();
+        else if (!a->isSeparator() && !a->objectName().isEmpty() && !NotWalked().contains(a->objectName()))
+            entries << a;
+    }
     menus << m_main->DBGM << m_main->MasaMenu;
-    QList<QAction *> entries;
     while (!menus.isEmpty()) {
         QMenu *m = menus.takeFirst();
         for (QAction *a : m->actions()) {
