@@ -649,7 +649,8 @@ std::vector<Table> BuildTables()
                  {},
                  {{"IX_FISARSIV_FISCOUNTER", {"FISCOUNTER"}},
                   {"IX_FISARSIV_TARIH", {"TARIH"}},
-                  {"IX_FISARSIV_MUSTERIID", {"MUSTERIID"}}}});
+                  {"IX_FISARSIV_MUSTERIID", {"MUSTERIID"}},
+                  {"IX_FISARSIV_SIPDAGITIMID", {"SIPDAGITIMID"}}}});
 
     // FSSTRARV: archived bill lines, moved here by the Z report.
     t.push_back({"FSSTRARV",

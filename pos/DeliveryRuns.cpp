@@ -162,12 +162,18 @@ bool RecalculateRun(TDDSet &runs)
         // meanwhile is taken over, not written over.
         if (!runs.RebaseRecord(Db().LockRowsClause()))
             throw Refusal{RunGoneText()};
-        QString err;
-        auto q = TDDSet::RunBound(Db(), QStringLiteral("SELECT SUM(TOPLAM) FROM ADISYON WHERE SIPDAGITIMID=?"),
-                                  {runs.AsInteger(QStringLiteral("SIPDAGITIMID"))}, &err);
-        if (!q)
-            throw SqlError(err);
-        const double total = q->next() ? q->value(0).toDouble() : 0.0;
+        // The run's bills of the day and those the day close moved to the
+        // archive: an earlier day's run keeps the total of its bills.
+        double total = 0.0;
+        for (const QString &table : {QStringLiteral("ADISYON"), QStringLiteral("FISARSIV")}) {
+            QString err;
+            auto q = TDDSet::RunBound(Db(), QStringLiteral("SELECT SUM(TOPLAM) FROM ") + table + QStringLiteral(" WHERE SIPDAGITIMID=?"),
+                                      {runs.AsInteger(QStringLiteral("SIPDAGITIMID"))}, &err);
+            if (!q)
+                throw SqlError(err);
+            if (q->next())
+                total += q->value(0).toDouble();
+        }
         if (runs.GetState() == TDDSet::dsBrowse && !runs.Edit())
             throw AbortOperation();
         runs.SetValue(QStringLiteral("TOPLAM"), qRound64(total * 100) / 100.0);

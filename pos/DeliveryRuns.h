@@ -5,7 +5,7 @@
 //     open and on no other run; a bill already on the run stays as it is;
 //   - a bill taken off a run: only while it is still on that run;
 //   - the run's total ("Hesapla"): the run read again under its lock, the
-//     sum of its bills as stored;
+//     sum of its bills as stored, open or moved to the archive by the day close;
 //   - the return ("Dönüş" on the list): the run read again under its lock,
 //     refused when another workstation returned it meanwhile.
 // A refusal says what another workstation did; nothing is half-written.

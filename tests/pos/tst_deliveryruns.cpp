@@ -205,6 +205,13 @@ void TstDeliveryRuns::totalOverStoredRun()
     QCOMPARE(SQLLookup(QStringLiteral("SELECT TOPLAM FROM SIPDAGITIM")).toDouble(), 102.5);
     QCOMPARE(SQLLookup(QStringLiteral("SELECT BITISKM FROM SIPDAGITIM")).toDouble(), 1400.0);
     QVERIFY(!r.runs.IsNull(QStringLiteral("BITISSAAT")));
+
+    // The day close moves a bill of the run to the archive: "Hesapla" on
+    // the earlier run keeps its total.
+    EXEC(QStringLiteral("INSERT INTO FISARSIV SELECT * FROM ADISYON WHERE FISCOUNTER=101"));
+    EXEC(QStringLiteral("DELETE FROM ADISYON WHERE FISCOUNTER=101"));
+    QVERIFY(delivery::RecalculateRun(r.runs));
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT TOPLAM FROM SIPDAGITIM")).toDouble(), 102.5);
 }
 
 void TstDeliveryRuns::returnOverStoredRun()
