@@ -77,7 +77,8 @@ TFSIPDAGITIM::TFSIPDAGITIM(QWidget *parent) : TFStdAdo(parent), m_ui(std::make_u
 
     tRunBills = new TDDSet(this);
     tRunBills->setObjectName(QStringLiteral("tRunBills"));
-    tRunBills->CommandText = QStringLiteral("SELECT * FROM ADISYON WHERE SIPDAGITIMID=? ORDER BY MASANO");
+    // The run's bills, also those the day close moved to the archive.
+    tRunBills->CommandText = QStringLiteral("SELECT * FROM TUMADS WHERE SIPDAGITIMID=? ORDER BY MASANO");
     tRunBills->eNotClrCT = true;
     tRunBills->eAllowedUpdateKinds = 0;
     tPicker = new TDDSet(this);

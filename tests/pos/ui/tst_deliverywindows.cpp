@@ -113,6 +113,7 @@ private Q_SLOTS:
     void init() { ResetWorkingValues(QStringLiteral("05"), QStringLiteral("PAKET SERVIS")); }
     void cleanup() { SetReportOutputs(nullptr); }
     void runsWindow();
+    void earlierRunAfterDayClose();
     void openBillList();
     void billsForARun();
     void mainWindowOpenBillList();
@@ -254,6 +255,35 @@ void TstDeliveryWindows::runsWindow()
     QCOMPARE(outputs2.queried, (QStringList{delivery::DailyRunsReport(), delivery::RunsBetweenDatesReport(),
                                             delivery::RunTotalsReport()}));
     QVERIFY(QFileInfo::exists(progfolder::ResolvePath(QStringLiteral("Rpr\\SIPDAG003.rpr"))));
+    w->close();
+    delete w;
+}
+
+// An earlier day's run after the day close moved one of its bills to the
+// archive: the run shows both bills and "Hesapla" keeps their total.
+void TstDeliveryWindows::earlierRunAfterDayClose()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(Seed(kSeed));
+    const int run = SQLLookup(QStringLiteral("SELECT MIN(SIPDAGITIMID) FROM SIPDAGITIM")).toInt();
+    QVERIFY(run > 0);
+    EXEC(QStringLiteral("UPDATE ADISYON SET SIPDAGITIMID=") + QString::number(run) +
+         QStringLiteral(" WHERE FISCOUNTER IN (101,102)"));
+    EXEC(QStringLiteral("INSERT INTO FISARSIV SELECT * FROM ADISYON WHERE FISCOUNTER=101"));
+    EXEC(QStringLiteral("DELETE FROM ADISYON WHERE FISCOUNTER=101"));
+    auto *w = new TFSIPDAGITIM;
+    FSIPDAGITIM = w;
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY(w->tDBG->Locate(QStringLiteral("SIPDAGITIMID"), run));
+    w->RecordShow();
+    QCOMPARE(w->CurrentRun(), run);
+    QCOMPARE(w->tRunBills->RecordCount(), 2);
+    w->HesaplaClick();
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT TOPLAM FROM SIPDAGITIM WHERE SIPDAGITIMID=") + QString::number(run)).toDouble(),
+             102.5);
+    QCOMPARE(Shown(w, QStringLiteral("ETOPLAM")).toDouble(), 102.5);
     w->close();
     delete w;
 }
