@@ -9,11 +9,12 @@
 //   with icons, captions and places).
 // - TableMapRefresh: the map refreshed after one bill changed (the states
 //   query and the one changed tile).
-// - PressProductNewLine: a product button on a bill of 20 sent lines: the
-//   merge check, the new line with its price, the bill's totals, the stock,
-//   the table's state and the menu's stock shown again, in one transaction.
-//   Between rounds the new line is deleted again (not timed).
-// - PressProductMerge: the same onto an unsent line of the product.
+// - PressProductNewLine/20, /2000: a product button on a bill of 20 and of
+//   2,000 sent lines: the merge check, the new line with its price, the
+//   bill's totals, the stock, the table's state and the menu's stock shown
+//   again, in one transaction. Between rounds the new line is deleted again
+//   (not timed).
+// - PressProductMerge/20, /2000: the same onto an unsent line of the product.
 // - LoadMenuProducts: the 500 product buttons loaded.
 #include "BenchMain.h"
 #include "DepartmentSession.h"
@@ -105,7 +106,34 @@ bool SetUp()
     const QString key = QString::number(g_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")));
     if (!Exec(QStringLiteral("UPDATE ADSSATIR SET SIP=1 WHERE FISCOUNTER=") + key))
         return false;
-    return g_fdm->OpenTableBill(Table(1)) && g_fdm->tAdsSatir->RecordCount() == 20;
+    // Table 002: a bill of 2,000 sent lines, written straight (its sums are
+    // not known: the first press adds the lines up once).
+    const QString big = QString::number(100000 + 2);
+    if (!db->BeginTrans())
+        return false;
+    for (int i = 0; ok && i < 2000; ++i)
+        ok = Exec(QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ADET,BIRIMFIYAT,TUTAR,YAZ,SIP,GARSONKODU,H,INDORAN,HHOUR) "
+                                 "VALUES (%1,'%2',%3,%4,%5,0,1,'01',%6,0,0)")
+                      .arg(big)
+                      .arg(Product(i * 7 % kProducts))
+                      .arg(1 + i % 3)
+                      .arg(5 + i * 7 % kProducts % 40)
+                      .arg((1 + i % 3) * (5 + i * 7 % kProducts % 40))
+                      .arg(i % 4));
+    if (!ok || !db->CommitTrans()) {
+        db->RollbackTrans();
+        return false;
+    }
+    if (db->IsServer() && !Exec(QStringLiteral("ANALYZE")))
+        return false;
+    return g_fdm->OpenTableBill(Table(2)) && g_fdm->tAdsSatir->RecordCount() == 2000 &&
+           g_fdm->OpenTableBill(Table(1)) && g_fdm->tAdsSatir->RecordCount() == 20;
+}
+
+// The table of the bill of `lines` lines.
+QString BillTable(int lines)
+{
+    return lines == 2000 ? Table(2) : Table(1);
 }
 
 // ---- Table map ------------------------------------------------------------------------------
@@ -147,7 +175,7 @@ void BM_TableMapRefresh(benchmark::State &state)
 
 void BM_PressProductNewLine(benchmark::State &state)
 {
-    if (!g_fdm->OpenTableBill(Table(1))) {
+    if (!g_fdm->OpenTableBill(BillTable(int(state.range(0))))) {
         state.SkipWithError("bill not opened");
         return;
     }
@@ -170,7 +198,7 @@ void BM_PressProductNewLine(benchmark::State &state)
 
 void BM_PressProductMerge(benchmark::State &state)
 {
-    if (!g_fdm->OpenTableBill(Table(1))) {
+    if (!g_fdm->OpenTableBill(BillTable(int(state.range(0))))) {
         state.SkipWithError("bill not opened");
         return;
     }
@@ -198,8 +226,8 @@ void BM_LoadMenuProducts(benchmark::State &state)
 
 BENCHMARK(BM_TableMapBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableMapRefresh)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PressProductNewLine)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PressProductMerge)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PressProductNewLine)->Unit(benchmark::kMicrosecond)->Arg(20)->Arg(2000);
+BENCHMARK(BM_PressProductMerge)->Unit(benchmark::kMicrosecond)->Arg(20)->Arg(2000);
 BENCHMARK(BM_LoadMenuProducts)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

@@ -633,7 +633,9 @@ std::vector<Table> BuildTables()
                  {"COUNTER"},
                  {{"IX_ADSSATIR_FISCOUNTER", {"FISCOUNTER"}},
                   {"IX_ADSSATIR_URUNKODU", {"URUNKODU"}},
-                  {"IX_ADSSATIR_SIP", {"SIP", "FISCOUNTER"}}}});
+                  {"IX_ADSSATIR_SIP", {"SIP", "FISCOUNTER"}},
+                  // a product's lines on one bill (the line a press merges into)
+                  {"IX_ADSSATIR_FIS_URUN", {"FISCOUNTER", "URUNKODU"}}}});
 
     // ADSIADE: copies of return lines (negative quantities).
     t.push_back({"ADSIADE",

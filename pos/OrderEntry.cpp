@@ -333,10 +333,9 @@ bool OrderEntry::beginLineEdit()
 // the price, the note, the line discount and the happy-hour mark; and it is
 // neither printed nor sent nor voided. A free line ("IKRAM", price 0, full
 // discount) differs in its price, note or discount, a voided one in its note
-// and quantity.
-bool OrderEntry::sameLine(const TDDSet &lines, int row) const
+// and quantity. `at` gives the stored line's values by column.
+bool OrderEntry::sameLine(const TDDSet &lines, const std::function<QVariant(const QString &)> &at) const
 {
-    auto at = [&](const QString &name) { return lines.Value(row, lines.FindField(name)); };
     if (at(kCode).toString() != lines.AsString(kCode))
         return false;
     if (TDDSet::ToBool(at(QStringLiteral("YAZ"))) || TDDSet::ToBool(at(QStringLiteral("SIP"))))
@@ -354,13 +353,54 @@ bool OrderEntry::sameLine(const TDDSet &lines, int row) const
     return TDDSet::ToBool(at(QStringLiteral("HHOUR"))) == lines.AsBoolean(QStringLiteral("HHOUR"));
 }
 
-int OrderEntry::mergeTarget(const TDDSet &lines, int from, int to) const
+namespace {
+
+// The columns of a stored line that decide whether it takes a press.
+const QStringList kMergeColumns = {QStringLiteral("COUNTER"), kCode,     kQuantity,         kUnitPrice, kNote,
+                                   QStringLiteral("INDORAN"), QStringLiteral("H"), QStringLiteral("HHOUR"),
+                                   QStringLiteral("YAZ"),     QStringLiteral("SIP")};
+
+// The bill's stored sums of its lines as this workstation last read or wrote
+// them (see TFDM: SATIRNET null = not known).
+const QStringList kLineSums = {QStringLiteral("SATIRNET"), QStringLiteral("SATIRIND"), QStringLiteral("SATIRY"),
+                               QStringLiteral("SATIRI"), QStringLiteral("STOPLAM")};
+
+}  // namespace
+
+// The stored line the new line (the current record of `lines`) goes into,
+// read under the bill's lock: the first in the lines' order of the product's
+// unsent, unprinted lines of the bill (only the line `onlyKey` when given)
+// that is the same. One indexed read of those lines, not of the whole bill.
+// Null when none; the stored values of the line found go to `stored`.
+QVariant OrderEntry::storedMergeTarget(const TDDSet &lines, const QVariant &onlyKey, QVariantMap *stored) const
 {
-    const int self = lines.RecNo();
-    for (int r = from; r < to; ++r)
-        if (r != self && sameLine(lines, r))
-            return r;
-    return -1;
+    const double quantity = lines.AsFloat(kQuantity);
+    if (quantity <= 0)
+        return QVariant();
+    QString sql = QStringLiteral("SELECT ") + kMergeColumns.join(QLatin1Char(',')) +
+                  QStringLiteral(" FROM ADSSATIR WHERE FISCOUNTER=? AND URUNKODU=? AND ADET>0 AND COALESCE(YAZ,0)=0 "
+                                 "AND COALESCE(SIP,0)=0");
+    QVariantList values{m_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")), lines.AsString(kCode)};
+    if (onlyKey.isValid()) {
+        sql += QStringLiteral(" AND COUNTER=?");
+        values.append(onlyKey);
+    }
+    sql += QStringLiteral(" ORDER BY ") + m_fdm->tAdsSatir->eOrder;
+    QString err;
+    auto q = FSDM->DB->RunCached(sql, &err, values);
+    if (!q)
+        throw FSDM->DB->FailureError(err);
+    while (q->next()) {
+        QVariantMap row;
+        for (int i = 0; i < kMergeColumns.size(); ++i)
+            row.insert(kMergeColumns.at(i), q->value(i));
+        if (sameLine(lines, [&](const QString &name) { return row.value(name); })) {
+            if (stored)
+                *stored = row;
+            return row.value(QStringLiteral("COUNTER"));
+        }
+    }
+    return QVariant();
 }
 
 // Adds a product to the open bill: a new line, or the quantity onto a line
@@ -378,32 +418,65 @@ OrderEntry::Result OrderEntry::addProduct(const QString &code, double quantity, 
         refuse(e.message());
         return Result::Failed;
     }
-    // The one line a scan may grow, by its key: the lines are read again.
+    // The one line a scan may grow, by its key.
     const QVariant onlyKey =
         mergeRow >= 0 && mergeRow < l.RecordCount() ? l.Value(mergeRow, l.FindField(QStringLiteral("COUNTER"))) : QVariant();
+    const bool mayMerge = mergeRow == kMergeAnyLine || onlyKey.isValid();
+    // The bill's sums of its lines as this workstation saw them: when the
+    // stored ones moved, another workstation changed the lines and they are
+    // read again to be shown.
+    const TDDSet &b = *m_fdm->tAdisyon;
+    auto sumsSeen = [&b] {
+        QList<qint64> cents;
+        if (!b.Active() || b.IsEmpty() || b.GetState() == TDDSet::dsInsert)
+            return cents;
+        for (const QString &f : kLineSums) {
+            if (b.FindField(f) < 0 || b.OldValue(f).isNull())
+                return QList<qint64>();
+            cents.append(money::Cents(b.OldValue(f).toDouble()));
+        }
+        return cents;
+    };
+    const QList<qint64> seen = sumsSeen();
     Result result = Result::Added;
     const bool ok = runChange([&] {
-        // The stored lines decide what merges: other workstations may have
-        // added to the bill since this one read it.
-        m_fdm->ReloadLines();
-        int onlyRow = -1;
-        if (onlyKey.isValid() && l.Locate(QStringLiteral("COUNTER"), onlyKey))
-            onlyRow = l.RecNo();
+        // The bill is locked and read again (TFDM::ChangeBill). The stored
+        // lines decide what merges: other workstations may have added to the
+        // bill since this one read it.
+        if (seen.isEmpty() || sumsSeen() != seen)
+            m_fdm->ReloadLines();
         // The line as a new one would be: pricing fills it.
-        const int before = l.RecordCount();
         if (!l.Append())
             throw AbortOperation();
         l.SetValue(QStringLiteral("H"), person);
         l.SetValue(kCode, code);
         l.SetValue(kQuantity, quantity);
-        int target = -1;
-        if (mergeRow == kMergeAnyLine)
-            target = mergeTarget(l, 0, before);
-        else if (onlyRow >= 0)
-            target = mergeTarget(l, onlyRow, onlyRow + 1);
-        if (target >= 0) {
+        QVariantMap stored;
+        const QVariant target = mayMerge ? storedMergeTarget(l, mergeRow == kMergeAnyLine ? QVariant() : onlyKey, &stored)
+                                         : QVariant();
+        if (target.isValid()) {
             l.Cancel();
-            l.SetRecNo(target);
+            const int counter = l.FindField(QStringLiteral("COUNTER"));
+            bool shown = l.Locate(QStringLiteral("COUNTER"), target);
+            if (!shown) {
+                // A line another workstation added: the lines are read again.
+                m_fdm->ReloadLines();
+                shown = l.Locate(QStringLiteral("COUNTER"), target);
+            }
+            if (!shown || counter < 0)
+                throw SqlError(TDDSet::LostUpdateText());
+            // The line as stored (another workstation may have changed it
+            // without moving the bill's sums).
+            bool current = true;
+            for (const QString &f : kMergeColumns) {
+                const int field = l.FindField(f);
+                if (field < 0 || l.Value(field) != stored.value(f)) {
+                    current = false;
+                    break;
+                }
+            }
+            if (!current && !l.RefreshRecord())
+                throw SqlError(TDDSet::LostUpdateText());
             if (!l.Edit())
                 throw AbortOperation();
             l.SetValue(kQuantity, l.AsFloat(kQuantity) + quantity);
@@ -414,7 +487,6 @@ OrderEntry::Result OrderEntry::addProduct(const QString &code, double quantity, 
         changeStock(code, quantity);
         // A new line: the table has an order.
         if (markTable && result == Result::Added) {
-            const TDDSet &b = *m_fdm->tAdisyon;
             QString err;
             if (!FSDM->DB->Execute(QStringLiteral("UPDATE MASALAR SET STATU = 1 WHERE MASANO=") +
                                        SQLQuote(b.AsString(QStringLiteral("MASANO"))) + QStringLiteral(" AND DEPART = ") +

@@ -128,8 +128,8 @@ Q_SIGNALS:
 private:
     bool billOpen() const;
     bool lineSelected() const;
-    int mergeTarget(const TDDSet &lines, int from, int to) const;
-    bool sameLine(const TDDSet &lines, int row) const;
+    bool sameLine(const TDDSet &lines, const std::function<QVariant(const QString &)> &at) const;
+    QVariant storedMergeTarget(const TDDSet &lines, const QVariant &onlyKey, QVariantMap *stored) const;
     Result addProduct(const QString &code, double quantity, int person, int mergeRow, bool markTable);
     bool runChange(const std::function<void()> &change);
     void changeStock(const QString &code, double taken);

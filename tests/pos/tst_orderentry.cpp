@@ -105,6 +105,8 @@ private Q_SLOTS:
     void pressWithoutOpenBill();
     void mergeRule_data();
     void mergeRule();
+    void pressOnChangedBill_data();
+    void pressOnChangedBill();
     void barcodes_data();
     void barcodes();
     void barcodeGrowsCurrentLine();
@@ -384,6 +386,63 @@ void TstOrderEntry::mergeRule()
     }
     // Each press took one from stock.
     QCOMPARE(Stock(QStringLiteral("K1")), 100 - 1 - 1.0);
+}
+
+// Another workstation changed the bill's lines after this one read them: the
+// press merges by the stored lines, and the view and the totals follow them.
+// A change by a writer that keeps no sums marks them unknown (SATIRNET null),
+// as the program's own such writers do.
+void TstOrderEntry::pressOnChangedBill_data()
+{
+    QTest::addColumn<QStringList>("elsewhere");
+    QTest::addColumn<int>("person");    // of the press (the first press: person 2)
+    QTest::addColumn<bool>("merged");
+    QTest::addColumn<int>("lines");      // stored and shown after the press
+    QTest::addColumn<double>("unsent");  // the quantity of the last unsent line
+    const QString unknown = QStringLiteral("UPDATE ADISYON SET SATIRNET=NULL");
+    const QString another = QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ADET,BIRIMFIYAT,TUTAR,YAZ,SIP,H,INDORAN,HHOUR) "
+                                           "SELECT FISCOUNTER,'K1',2,50,100,0,0,2,0,0 FROM ADISYON");
+    QTest::newRow("raised") << QStringList{QStringLiteral("UPDATE ADSSATIR SET ADET=3"), unknown} << 2 << true << 1 << 4.0;
+    QTest::newRow("person changed, sums alike") << QStringList{QStringLiteral("UPDATE ADSSATIR SET H=0")} << 0 << true << 1 << 2.0;
+    QTest::newRow("sent, sums alike") << QStringList{QStringLiteral("UPDATE ADSSATIR SET SIP=1")} << 2 << false << 2 << 1.0;
+    QTest::newRow("printed, sums alike") << QStringList{QStringLiteral("UPDATE ADSSATIR SET YAZ=1")} << 2 << false << 2 << 1.0;
+    QTest::newRow("repriced") << QStringList{QStringLiteral("UPDATE ADSSATIR SET BIRIMFIYAT=45"), unknown} << 2 << false << 2 << 1.0;
+    QTest::newRow("added after the first was sent")
+        << QStringList{QStringLiteral("UPDATE ADSSATIR SET SIP=1"), another, unknown} << 2 << true << 2 << 3.0;
+    QTest::newRow("added, sums alike") << QStringList{QStringLiteral("UPDATE ADSSATIR SET SIP=1"), another} << 2 << true << 2 << 3.0;
+    QTest::newRow("deleted") << QStringList{QStringLiteral("DELETE FROM ADSSATIR"), unknown} << 2 << false << 1 << 1.0;
+}
+
+void TstOrderEntry::pressOnChangedBill()
+{
+    QFETCH(QStringList, elsewhere);
+    QFETCH(int, person);
+    QFETCH(bool, merged);
+    QFETCH(int, lines);
+    QFETCH(double, unsent);
+    ZIVO_POS(ws, pos);
+    OrderEntry &e = *pos.entry;
+    QVERIFY(pos.fdm->OpenOrCreateTableBill(QStringLiteral("1")));
+    e.PersonText = QStringLiteral("2");
+    QCOMPARE(e.PressProduct(QStringLiteral("K1")), OrderEntry::Result::Added);
+    for (const QString &sql : elsewhere)
+        EXEC(sql);
+    e.PersonText = QString::number(person);
+    QCOMPARE(e.PressProduct(QStringLiteral("K1")), merged ? OrderEntry::Result::Merged : OrderEntry::Result::Added);
+    QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(ws.prompter()->messages().join('|')));
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR")).toInt(), lines);
+    const int last =
+        SQLLookup(QStringLiteral("SELECT MAX(COUNTER) FROM ADSSATIR WHERE COALESCE(SIP,0)=0 AND COALESCE(YAZ,0)=0")).toInt();
+    QCOMPARE(SQLLookupFloat(QStringLiteral("SELECT ADET FROM ADSSATIR WHERE COUNTER=") + QString::number(last)), unsent);
+    // The view shows the stored lines, the merged one as stored.
+    QCOMPARE(pos.lines().RecordCount(), lines);
+    QVERIFY(pos.lines().Locate(QStringLiteral("COUNTER"), last));
+    QCOMPARE(pos.lines().AsFloat(QStringLiteral("ADET")), unsent);
+    QCOMPARE(pos.lines().AsInteger(QStringLiteral("H")), person);
+    // The totals are the stored lines'.
+    const double total = SQLLookupFloat(QStringLiteral("SELECT SUM(ADET*BIRIMFIYAT) FROM ADSSATIR"));
+    QCOMPARE(SQLLookupFloat(QStringLiteral("SELECT TOPLAM FROM ADISYON")), total);
+    QCOMPARE(pos.bill().AsFloat(QStringLiteral("TOPLAM")), total);
 }
 
 // ---- Barcodes -------------------------------------------------------------------------------------------
