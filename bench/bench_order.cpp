@@ -188,10 +188,14 @@ void BM_PressProductNewLine(benchmark::State &state)
             state.SkipWithError("product not added");
             return;
         }
+        // The deletion moves the stored sums back, as a workstation's would
+        // (a deletion that left them unknown would make every press add up
+        // the whole bill).
         state.PauseTiming();
-        SendingOrders = true;
-        l.Delete();
-        SendingOrders = false;
+        if (!l.Delete()) {
+            state.SkipWithError("line not deleted");
+            return;
+        }
         state.ResumeTiming();
     }
 }
