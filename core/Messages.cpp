@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <memory>
 
 namespace {
@@ -361,7 +362,25 @@ bool OpenInNotepad(const QString &fileName)
     return QProcess::startDetached(QStringLiteral("xdg-open"), {progfolder::ResolvePath(fileName)});
 }
 
-void RunCalculator() {}
+QStringList CalculatorPrograms()
+{
+    return {QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"), QStringLiteral("galculator"),
+            QStringLiteral("mate-calc"), QStringLiteral("qalculate-gtk"), QStringLiteral("xcalc")};
+}
+
+bool RunCalculator()
+{
+    // The desktop's calculator, the first one installed, started on its own
+    // without arguments; none installed is said rather than nothing happening.
+    for (const QString &name : CalculatorPrograms()) {
+        const QString program = QStandardPaths::findExecutable(name);
+        if (!program.isEmpty() && QProcess::startDetached(program, {}))
+            return true;
+    }
+    ShowInfo(QStringLiteral("Hesap makinesi bulunamadı. Kurulu olması gereken programlardan biri: ") +
+             CalculatorPrograms().join(QStringLiteral(", ")));
+    return false;
+}
 
 bool CopyFileByStream(const QString &source, const QString &destination)
 {

@@ -96,8 +96,10 @@ void tMesajNewRecord(TDDSet &tMesaj);
 
 // Opens the file with the desktop's default program (the old text editor call).
 bool OpenInNotepad(const QString &fileName);
-// The old calculator call: this system starts no calculator.
-void RunCalculator();
+// "Hesap Makinesi": starts the first calculator of CalculatorPrograms() found
+// on the PATH; when none is installed an information box says so (false).
+QStringList CalculatorPrograms();
+bool RunCalculator();
 // Copies a file byte for byte (the source may be open elsewhere); an error is
 // shown in an information box and gives false.
 bool CopyFileByStream(const QString &source, const QString &destination);

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -68,6 +69,7 @@ private Q_SLOTS:
     void auditRow();
     void newMessageDefaults();
     void copyFile();
+    void calculator();
     void statusText();
 };
 
@@ -409,6 +411,33 @@ void TstMessages::copyFile()
     QVERIFY(!CopyFileByStream(ws.path(QStringLiteral("yok.bin")), ws.path(QStringLiteral("x.bin"))));
     QCOMPARE(ws.prompter()->said.back().kind, Prompter::Kind::Information);
     QVERIFY(ws.prompter()->lastMessage().contains(QLatin1String("yok.bin")));
+}
+
+void TstMessages::calculator()
+{
+    ZIVO_WORKSPACE(ws);
+    StartQuiet(ws);
+    const QByteArray oldPath = qgetenv("PATH");
+    // A calculator on the PATH is started.
+    const QString bin = ws.path(QStringLiteral("bin"));
+    QVERIFY(QDir().mkpath(bin));
+    const QString started = ws.path(QStringLiteral("started"));
+    QFile script(bin + QStringLiteral("/xcalc"));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\necho started > '%1'\n").arg(started).toUtf8());
+    script.close();
+    QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+    qputenv("PATH", bin.toLocal8Bit());
+    const bool ran = RunCalculator();
+    const bool found = QTest::qWaitFor([&] { return QFile::exists(started); }, 5000);
+    // None installed: said, not silent.
+    QVERIFY(QDir(bin).removeRecursively());
+    const bool ranWithout = RunCalculator();
+    qputenv("PATH", oldPath);
+    QVERIFY(ran);
+    QVERIFY(found);
+    QVERIFY(!ranWithout);
+    QVERIFY(ws.prompter()->lastMessage().startsWith(QStringLiteral("Hesap makinesi bulunamadı")));
 }
 
 void TstMessages::statusText()
