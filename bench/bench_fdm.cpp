@@ -111,6 +111,9 @@ bool SetUp()
     g_bill20 = MakeBill(QStringLiteral("B20"), 20);
     g_bill50 = MakeBill(QStringLiteral("B50"), 50);
     g_bill2000 = MakeBill(QStringLiteral("B2000"), 2000);
+    // The server's planner knows the tables' sizes, as on a live database.
+    if (g_server && !Exec(QStringLiteral("ANALYZE")))
+        return false;
     return g_bill20 > 0 && g_bill50 > 0 && g_bill2000 > 0;
 }
 
