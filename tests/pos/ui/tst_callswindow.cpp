@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QUdpSocket>
+#include <QTimer>
 #include <QtTest>
 
 class TstCallsWindow : public QObject
@@ -60,17 +61,25 @@ void TstCallsWindow::callReachesTheWindow()
         w->grab().save(QDir(dir).filePath(QStringLiteral("71-arayanlar.png")));
     w->BitBtn2->click();
     QVERIFY(w->RZD->text().isEmpty());
-    QStringList opened;
-    const auto cards = TFCalls::OpenCards, newCard = TFCalls::NewCard;
-    TFCalls::OpenCards = [&opened] { opened << QStringLiteral("Kartlar"); };
-    TFCalls::NewCard = [&opened] { opened << QStringLiteral("Yeni Kart"); };
+    // "Kartlar" and "Yeni Kart" open the program's own card window (modal).
     QCOMPARE(w->Kartlar1->text(), QStringLiteral("Kartlar"));
     QCOMPARE(w->YeniKart1->text(), QStringLiteral("Yeni Kart"));
-    w->Kartlar1->trigger();
-    w->YeniKart1->trigger();
-    TFCalls::OpenCards = cards;
-    TFCalls::NewCard = newCard;
-    QCOMPARE(opened, (QStringList{QStringLiteral("Kartlar"), QStringLiteral("Yeni Kart")}));
+    QStringList opened;
+    for (QAction *entry : {w->Kartlar1, w->YeniKart1}) {
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [&opened, &closer] {
+            QWidget *m = QApplication::activeModalWidget();
+            if (!m || !m->isVisible())
+                return;
+            closer.stop();
+            opened << QString::fromLatin1(m->metaObject()->className());
+            m->close();
+        });
+        closer.start(10);
+        entry->trigger();
+        QTRY_VERIFY(!closer.isActive());
+    }
+    QCOMPARE(opened, (QStringList{QStringLiteral("TFMustC"), QStringLiteral("TFMustC")}));
     w->close();
     delete w;
     hub.setSource(nullptr);
