@@ -350,22 +350,26 @@ void TstDeliveryWindows::billsForARun()
     // "Si&p Seç": each bill chosen in the list goes to the run ("Eklendi"),
     // the list stays open; the run's total follows when it closes.
     QStringList said;
-    const auto shown = TFSIPDAGITIM::ShowOpenBillList;
-    TFSIPDAGITIM::ShowOpenBillList = [&](int runKey) {
-        TFAListe list;
-        list.SetRun(runKey);
-        list.show();
+    bool stayedOpen = false;
+    QTimer pick;
+    QObject::connect(&pick, &QTimer::timeout, [&] {
+        auto *list = qobject_cast<TFAListe *>(QApplication::activeModalWidget());
+        if (!list || !list->isVisible())
+            return;
+        pick.stop();
         for (const char *bill : {"101", "102", "102"}) {
-            list.tAdisyonAra->SetRecNo(RowOf(list.tAdisyonAra, QStringLiteral("FISCOUNTER"), QString::fromLatin1(bill)));
+            list->tAdisyonAra->SetRecNo(RowOf(list->tAdisyonAra, QStringLiteral("FISCOUNTER"), QString::fromLatin1(bill)));
             ws.prompter()->clear();
-            list.BitBtn1->click();
+            list->BitBtn1->click();
             said << ws.prompter()->lastMessage();
         }
-        QVERIFY(list.isVisible());
-    };
+        stayedOpen = list->isVisible();
+        list->BitBtn2->click();
+    });
+    pick.start(10);
     w->PC->setCurrentWidget(w->TSG);
     w->BtnSipSec->click();
-    TFSIPDAGITIM::ShowOpenBillList = shown;
+    QVERIFY(stayedOpen);
     QCOMPARE(said, (QStringList{delivery::BillAddedText(), delivery::BillAddedText(), delivery::BillAddedText()}));
     QCOMPARE(RunOf(101), run);
     QCOMPARE(RunOf(102), run);
