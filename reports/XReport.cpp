@@ -429,11 +429,15 @@ void TXReport::WriteXReport()
     L << kDash << QString();
     if (On(section, QStringLiteral("Satılan Ürünler Analizi"), QStringLiteral("1"))) {
         L << QStringLiteral("       URUNLER ANALIZI") << kDash << productHeading << productRule;
-        products(QStringLiteral("SELECT URUN.ADI AS URUNADI, URUNKODU,BIRIMFIYAT,SUM(ADET) AS ADETT, SUM(BIRIMFIYAT * ADET) "
-                                "AS GTOPLAM FROM ADSSATIR,ADISYON,URUN WHERE URUN.KODU=ADSSATIR.URUNKODU AND "
-                                "ADSSATIR.FISCOUNTER=ADISYON.FISCOUNTER AND ") +
-                 filter + QStringLiteral(" ") + QStringLiteral("GROUP BY URUNKODU,URUN.ADI,BIRIMFIYAT ") +
-                 QStringLiteral(" ORDER BY URUNKODU"));
+        // The lines are added up per product and price first and the
+        // product's name joined to the sums (the name follows the product's
+        // key, so the groups are the same), so that each line is joined once.
+        products(QStringLiteral("SELECT URUN.ADI AS URUNADI, S.URUNKODU AS URUNKODU, S.BIRIMFIYAT AS BIRIMFIYAT, "
+                                "S.ADETT AS ADETT, S.GTOPLAM AS GTOPLAM FROM (SELECT ADSSATIR.URUNKODU, ADSSATIR.BIRIMFIYAT, "
+                                "SUM(ADSSATIR.ADET) AS ADETT, SUM(ADSSATIR.BIRIMFIYAT * ADSSATIR.ADET) AS GTOPLAM FROM "
+                                "ADSSATIR,ADISYON WHERE ADSSATIR.FISCOUNTER=ADISYON.FISCOUNTER AND ") +
+                 filter + QStringLiteral(" GROUP BY ADSSATIR.URUNKODU,ADSSATIR.BIRIMFIYAT) S,URUN WHERE URUN.KODU=S.URUNKODU ") +
+                 QStringLiteral(" ORDER BY S.URUNKODU"));
         L << kDash << QStringLiteral("SERVIS         +") + N("%13.2N", t.service)
           << QStringLiteral("INDIRIM        -") + N("%13.2N", t.discount) << kDash
           << QStringLiteral("TUKETILEN URUN: ") + N("%13.2N", t.sales) << QString();

@@ -19,12 +19,20 @@
 #include <QSqlQuery>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <unistd.h>
 
 namespace {
 
 // The connection's table of the report's bills (inside its transaction).
 const QString kKeyTable = QStringLiteral("ZV_ZKEYS");
+// The connection's table of the stock slips' sums (inside the transaction).
+const QString kSlipSumTable = QStringLiteral("ZV_ZFISTOPLAM");
+// The lines of the set with their bills and products, as the stock posting
+// reads them, and the kind of a line: 1 food (TURU '1'), 0 drinks and the rest.
+const QString kStockFrom = QStringLiteral("  FROM (ADSSATIR INNER JOIN ADISYON ON ADSSATIR.FISCOUNTER = ADISYON.FISCOUNTER) "
+                                          "INNER JOIN URUN ON ADSSATIR.URUNKODU = URUN.KODU ");
+const QString kFoodKind = QStringLiteral("CASE WHEN URUN.TURU='1' THEN 1 ELSE 0 END");
 
 const QString kZFailed = QStringLiteral("Z Raporu Alınamadı..");
 const QString kSetChanged =
@@ -407,7 +415,10 @@ void TZReport::LockBillSet()
 
 void TZReport::dropKeyTable()
 {
-    // The table stays with the connection, emptied.
+    // The tables stay with the connection, emptied.
+    if (m_slipSums)
+        Exec(QStringLiteral("DELETE FROM ") + kSlipSumTable);
+    m_slipSums = false;
     if (!m_keyTable)
         return;
     m_keyTable = false;
@@ -455,9 +466,31 @@ void TZReport::PostBillsToStock()
         m_depotFood = QStringLiteral(" ");
     if (m_depotDrink.isEmpty())
         m_depotDrink = QStringLiteral(" ");
+    m_slipSums = false;
     for (const QString &type : {QStringLiteral("SATIS"), QStringLiteral("PERSONEL"), QStringLiteral("IKRAM"),
                                 QStringLiteral("ODENMEZ"), QStringLiteral("ZAYII")})
         PostStockForBillType(type);
+}
+
+// The slips' sums of the set in one pass over its lines (on the server): per
+// bill type and kind (food: the product's TURU is '1'; the rest), the latest
+// date and time and the unrounded amount, into a table of the connection that
+// the slips of every bill type read. Runs inside the step of the first bill
+// type that has bills; a step rolled back takes the rows with it, and the
+// next one fills the table again.
+void TZReport::fillSlipSums(const std::function<void(const QString &)> &run)
+{
+    if (m_slipSums)
+        return;
+    run(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ") + kSlipSumTable +
+        QStringLiteral(" AS SELECT ADISYON.TUR, 0 AS YIYECEK, ADISYON.TARIH, ADISYON.ASAATI, ADISYON.TOPLAM AS TUTAR "
+                       "FROM ADISYON WHERE 1=0"));
+    run(QStringLiteral("DELETE FROM ") + kSlipSumTable);
+    run(QStringLiteral("INSERT INTO ") + kSlipSumTable +
+        QStringLiteral(" (TUR,YIYECEK,TARIH,ASAATI,TUTAR) SELECT ADISYON.TUR, ") + kFoodKind +
+        QStringLiteral(", MAX(ADISYON.TARIH), MAX(ADISYON.ASAATI), SUM((BIRIMFIYAT*(1-(ADISYON.INDORAN/100)))*ADET) ") +
+        kStockFrom + QStringLiteral(" WHERE ") + KeyFilter() + QStringLiteral(" GROUP BY ADISYON.TUR, ") + kFoodKind);
+    m_slipSums = true;
 }
 
 void TZReport::PostStockForBillType(const QString &billType)
@@ -468,13 +501,10 @@ void TZReport::PostStockForBillType(const QString &billType)
     const QString keys = KeyFilter();
     const QString type = SQLQuote(billType);
     const QString department = SQLQuote(DepartmentCode);
-    const QString from = QStringLiteral("  FROM (ADSSATIR INNER JOIN ADISYON ON ADSSATIR.FISCOUNTER = ADISYON.FISCOUNTER) "
-                                        "INNER JOIN URUN ON ADSSATIR.URUNKODU = URUN.KODU ");
     auto run = [&current](const QString &sql) {
         current = sql;
         Exec(sql);
     };
-    // A slip number that no slip of today has.
     // A slip number that no slip of today has, nor a slip of the day the new
     // slip is dated (its bills' date), which the unique key of URUNFIS covers.
     const QString days = QStringLiteral("(TARIH=") + SQLDate(now().date()) +
@@ -494,42 +524,67 @@ void TZReport::PostStockForBillType(const QString &billType)
             ++n;
         }
     };
+    // The slip of one kind: its number, the depot, the latest date and time
+    // of its lines and their rounded amount (no lines: no date, no amount).
+    auto slip = [&](const QString &n, const QString &depot, int kind) {
+        run(QStringLiteral("INSERT INTO URUNFIS ([COUNTER],TARIH,ISLEMTURU,SAAT,CDEPART,TOPLAM,YETKILI,SDEPART)  SELECT  ") +
+            n + QStringLiteral(", MAX(TARIH), ") + type + QStringLiteral(", MAX(ASAATI), ") + SQLQuote(depot) +
+            QStringLiteral(", ROUND(SUM(TUTAR),2), ") + SQLQuote(UserCode) + QStringLiteral(", ") + department +
+            QStringLiteral(" FROM ") + kSlipSumTable + QStringLiteral(" WHERE TUR=") + type +
+            QStringLiteral(" AND YIYECEK=") + QString::number(kind));
+    };
+    bool stepFailed = false;
     runInSavepoint(
         [&] {
             current = QStringLiteral("SELECT COUNT(*) AS ADET FROM ADISYON WHERE ADISYON.TUR=") + type +
                       QStringLiteral(" AND ") + keys;
             if (Scalar(current).toInt() == 0)
                 return;
-            // Food: depot DEPOY.
-            QString n = QString::number(slipNumber());
+            // Food goes on a slip of depot DEPOY, drinks and the rest on one
+            // of depot DEPOI.
+            if (!Db().IsServer()) {
+                // The file engine inserts each slip's lines and adds them up
+                // with statements of their own: one statement that does both
+                // kinds is slower there, as its rows alternate between the
+                // slips in the slip-number index.
+                const QString rest = QStringLiteral(" AND (URUN.TURU<>'1' OR (URUN.TURU IS NULL) )");
+                for (const auto &[depot, kind] :
+                     {std::pair<QString, QString>{m_depotFood, QStringLiteral(" AND URUN.TURU='1'")}, {m_depotDrink, rest}}) {
+                    const QString n = QString::number(slipNumber());
+                    run(QStringLiteral("INSERT INTO URUNISL (KODU,TARIH,SAAT,CDEPART,ISLEMTURU,ADET,FIYAT,FISCOUNTER,SDEPART,"
+                                       "PKODU) SELECT  ADSSATIR.URUNKODU, ADISYON.TARIH, ADISYON.ASAATI, ") +
+                        SQLQuote(depot) + QStringLiteral(" , ") + type +
+                        QStringLiteral(", ADSSATIR.ADET, (BIRIMFIYAT*(1-(ADISYON.INDORAN/100))),") + n +
+                        QStringLiteral(" , ") + department + QStringLiteral(", ADISYON.MODANO ") + kStockFrom +
+                        QStringLiteral("  WHERE  ") + keys + kind + QStringLiteral(" AND ADISYON.TUR=") + type);
+                    run(QStringLiteral("INSERT INTO URUNFIS ([COUNTER],TARIH,ISLEMTURU,SAAT,CDEPART,TOPLAM,YETKILI,SDEPART)  "
+                                       "SELECT  ") +
+                        n + QStringLiteral(", MAX(ADISYON.TARIH), ") + type + QStringLiteral(", MAX(ADISYON.ASAATI), ") +
+                        SQLQuote(depot) + QStringLiteral(", ") +
+                        QStringLiteral(" ROUND(SUM((BIRIMFIYAT*(1-(ADISYON.INDORAN/100)))*ADET),2),  ") +
+                        SQLQuote(UserCode) + QStringLiteral(", ") + department + kStockFrom + QStringLiteral(" WHERE  ") +
+                        keys + QStringLiteral(" AND ADISYON.TUR=") + type + kind);
+                }
+                return;
+            }
+            // The server: the lines of both slips in one pass (each pass reads
+            // all the set's lines), the slips from the sums of every bill
+            // type, added up once.
+            const QString food = QString::number(slipNumber());
+            const QString drink = QString::number(slipNumber());
+            fillSlipSums(run);
             run(QStringLiteral("INSERT INTO URUNISL (KODU,TARIH,SAAT,CDEPART,ISLEMTURU,ADET,FIYAT,FISCOUNTER,SDEPART,PKODU)   "
-                               "SELECT  ADSSATIR.URUNKODU, ADISYON.TARIH, ADISYON.ASAATI, ") +
-                SQLQuote(m_depotFood) + QStringLiteral(" , ") + type +
-                QStringLiteral(", ADSSATIR.ADET, (BIRIMFIYAT*(1-(ADISYON.INDORAN/100))),") + n + QStringLiteral(" , ") +
-                department + QStringLiteral(", ADISYON.MODANO ") + from + QStringLiteral("  WHERE  ") + QStringLiteral("  ") +
-                keys + QStringLiteral(" AND URUN.TURU='1'") + QStringLiteral(" AND ADISYON.TUR=") + type);
-            run(QStringLiteral("INSERT INTO URUNFIS ([COUNTER],TARIH,ISLEMTURU,SAAT,CDEPART,TOPLAM,YETKILI,SDEPART)  SELECT  ") +
-                n + QStringLiteral(", MAX(ADISYON.TARIH), ") + type + QStringLiteral(", MAX(ADISYON.ASAATI), ") +
-                SQLQuote(m_depotFood) + QStringLiteral(", ") +
-                QStringLiteral(" ROUND(SUM((BIRIMFIYAT*(1-(ADISYON.INDORAN/100)))*ADET),2),  ") + SQLQuote(UserCode) +
-                QStringLiteral(", ") + department + from + QStringLiteral(" WHERE  ") + QStringLiteral("  ") + keys +
-                QStringLiteral(" AND ADISYON.TUR=") + type + QStringLiteral(" AND URUN.TURU='1'"));
-            // Drinks and the rest: depot DEPOI.
-            const QString rest = QStringLiteral(" AND (URUN.TURU<>'1' OR (URUN.TURU IS NULL) ) AND ADISYON.TUR=") + type;
-            n = QString::number(slipNumber());
-            run(QStringLiteral("INSERT INTO URUNISL (KODU,TARIH,SAAT,CDEPART,ISLEMTURU,ADET,FIYAT,FISCOUNTER,SDEPART,PKODU) "
-                               "SELECT  ADSSATIR.URUNKODU, ADISYON.TARIH, ADISYON.ASAATI, ") +
-                SQLQuote(m_depotDrink) + QStringLiteral(" , ") + type +
-                QStringLiteral(", ADSSATIR.ADET, (BIRIMFIYAT*(1-(ADISYON.INDORAN/100))),") + n + QStringLiteral(" , ") +
-                department + QStringLiteral(",  ADISYON.MODANO ") + from + QStringLiteral("  WHERE  ") +
-                QStringLiteral("  ") + keys + rest);
-            run(QStringLiteral("INSERT INTO URUNFIS ([COUNTER],TARIH,ISLEMTURU,SAAT,CDEPART,TOPLAM,YETKILI,SDEPART)  SELECT  ") +
-                n + QStringLiteral(", MAX(ADISYON.TARIH), ") + type + QStringLiteral(", MAX(ADISYON.ASAATI), ") +
-                SQLQuote(m_depotDrink) + QStringLiteral(", ") +
-                QStringLiteral(" ROUND(SUM((BIRIMFIYAT*(1-(ADISYON.INDORAN/100)))*ADET),2),  ") + SQLQuote(UserCode) +
-                QStringLiteral(", ") + department + from + QStringLiteral(" WHERE  ") + QStringLiteral("  ") + keys + rest);
+                               "SELECT  ADSSATIR.URUNKODU, ADISYON.TARIH, ADISYON.ASAATI, CASE WHEN URUN.TURU='1' THEN ") +
+                SQLQuote(m_depotFood) + QStringLiteral(" ELSE ") + SQLQuote(m_depotDrink) + QStringLiteral(" END, ") + type +
+                QStringLiteral(", ADSSATIR.ADET, (BIRIMFIYAT*(1-(ADISYON.INDORAN/100))), CASE WHEN URUN.TURU='1' THEN ") +
+                food + QStringLiteral(" ELSE ") + drink + QStringLiteral(" END, ") + department +
+                QStringLiteral(", ADISYON.MODANO ") + kStockFrom + QStringLiteral("  WHERE  ") + keys +
+                QStringLiteral(" AND ADISYON.TUR=") + type);
+            slip(food, m_depotFood, 1);
+            slip(drink, m_depotDrink, 0);
         },
         [&](const QString &error) {
+            stepFailed = true;
             const QString statement = current;
             if (AskYesNo(QStringLiteral("Stoktan duserken hata olustu; Z Raporu alma isini iptal etmek ister misiniz ? ") +
                          error)) {
@@ -538,6 +593,9 @@ void TZReport::PostStockForBillType(const QString &billType)
             }
             WriteErrorLog(QStringLiteral("Z Raporu Hatali SQL :") + statement);
         });
+    // The step's save point took the sums' rows with it.
+    if (stepFailed)
+        m_slipSums = false;
 }
 
 void TZReport::DeleteBills()
@@ -655,6 +713,7 @@ TZReport::Result TZReport::RunAnswered()
             text = kCollided;
         }
         m_keyTable = false;   // gone with the transaction
+        m_slipSums = false;
         transaction.reset();
         result.outcome = Outcome::RolledBack;
         NormalCursor();

@@ -102,6 +102,8 @@ private Q_SLOTS:
     void refusals();
     void failures_data();
     void failures();
+    void failedBillTypeGoesOn_data();
+    void failedBillTypeGoesOn();
     void otherWorkstations_data();
     void otherWorkstations();
     void dayClose_data();
@@ -334,6 +336,91 @@ void TstZReport::failures()
         QCOMPARE(Counter(QStringLiteral("URUNFIS")), 0);
     QVERIFY2(ws.prompter()->yesNo.size() == size_t(broken == QLatin1String("URUNISL") ? (answer ? 3 : 0) : 3),
              qPrintable(QString::number(ws.prompter()->yesNo.size())));
+}
+
+void TstZReport::failedBillTypeGoesOn_data()
+{
+    QTest::addColumn<QString>("failing");   // the bill type whose stock lines are refused
+    QTest::newRow("first type") << "SATIS";
+    QTest::newRow("later type") << "IKRAM";
+    QTest::newRow("last type") << "ZAYII";
+}
+
+// The stock posting of one bill type fails and the user goes on: that type
+// has no slips and no lines, every other type's slips carry the same dates
+// and sums as in a report without the failure (on the server these come from
+// sums added up once, inside the step of the first type), each slip with a
+// number of its own.
+void TstZReport::failedBillTypeGoesOn()
+{
+    QFETCH(QString, failing);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedDay());
+    QSqlQuery q(FSDM->DB->Database());
+    if (testenv::IsServer()) {
+        QVERIFY2(q.exec(QStringLiteral("CREATE OR REPLACE FUNCTION zivo_refuse() RETURNS trigger AS $f$ BEGIN "
+                                       "IF NEW.islemturu = '%1' THEN RAISE EXCEPTION 'stok satiri reddedildi'; END IF; "
+                                       "RETURN NEW; END $f$ LANGUAGE plpgsql")
+                            .arg(failing)),
+                 qPrintable(q.lastError().text()));
+        QVERIFY2(q.exec(QStringLiteral("CREATE TRIGGER zivo_refuse BEFORE INSERT ON urunisl FOR EACH ROW EXECUTE FUNCTION "
+                                       "zivo_refuse()")),
+                 qPrintable(q.lastError().text()));
+    } else {
+        QVERIFY2(q.exec(QStringLiteral("CREATE TRIGGER zivo_refuse BEFORE INSERT ON URUNISL WHEN NEW.ISLEMTURU='%1' BEGIN "
+                                       "SELECT RAISE(ABORT, 'stok satiri reddedildi'); END")
+                            .arg(failing)),
+                 qPrintable(q.lastError().text()));
+    }
+    TZReport z;
+    Configure(z, false);
+    Answer(ws.prompter(), false);
+    ws.prompter()->yesNo.push_back(false);   // do not cancel the Z report
+    const TZReport::Result r = z.Run();
+    QCOMPARE(int(r.outcome), int(TZReport::Outcome::Committed));
+    QVERIFY(ws.prompter()->yesNo.empty());
+    QVERIFY2(ErrorLogText().contains(QStringLiteral("Z Raporu Hatali SQL :INSERT INTO URUNISL")), qPrintable(ErrorLogText()));
+
+    // The slips of a report without the failure: bill type, depot, amount
+    // (empty: no lines) and lines.
+    struct Slip {
+        const char *type, *depot, *amount;
+        int lines;
+    };
+    const Slip all[] = {{"SATIS", "DY1", "885", 2},  {"SATIS", "DI1", "495", 3},   {"PERSONEL", "DY1", "", 0},
+                        {"PERSONEL", "DI1", "25", 1}, {"IKRAM", "DY1", "", 0},      {"IKRAM", "DI1", "12.5", 1},
+                        {"ZAYII", "DY1", "75", 1},    {"ZAYII", "DI1", "", 0}};
+    int slips = 0;
+    for (const Slip &s : all) {
+        const QString type = QString::fromLatin1(s.type);
+        const QString where = QStringLiteral(" FROM URUNFIS WHERE ISLEMTURU='") + type + QStringLiteral("' AND CDEPART='") +
+                              QLatin1String(s.depot) + QLatin1Char('\'');
+        const QString name = type + QLatin1Char('/') + QLatin1String(s.depot);
+        if (type == failing) {
+            QVERIFY2(Lookup(QStringLiteral("SELECT COUNT(*)") + where) == QLatin1String("0"), qPrintable(name));
+            QCOMPARE(Count(QStringLiteral("URUNISL"), QStringLiteral("ISLEMTURU='") + type + QLatin1Char('\'')), 0);
+            continue;
+        }
+        ++slips;
+        QVERIFY2(Lookup(QStringLiteral("SELECT COUNT(*)") + where) == QLatin1String("1"), qPrintable(name));
+        const QString amount = Lookup(QStringLiteral("SELECT TOPLAM") + where);
+        if (*s.amount) {
+            QVERIFY2(qAbs(amount.toDouble() - QByteArray(s.amount).toDouble()) < 1e-9, qPrintable(name + QLatin1Char(' ') + amount));
+            QVERIFY2(TDDSet::ToDate(Lookup(QStringLiteral("SELECT TARIH") + where)) == kBusinessDate, qPrintable(name));
+        } else {
+            QVERIFY2(amount.isEmpty() && Lookup(QStringLiteral("SELECT TARIH") + where).isEmpty(), qPrintable(name));
+        }
+        const QString number = Lookup(QStringLiteral("SELECT COUNTER") + where);
+        QVERIFY2(Count(QStringLiteral("URUNISL"), QStringLiteral("FISCOUNTER=") + number + QStringLiteral(" AND CDEPART='") +
+                                                      QLatin1String(s.depot) + QStringLiteral("' AND ISLEMTURU='") + type +
+                                                      QLatin1Char('\'')) == s.lines,
+                 qPrintable(name));
+    }
+    QCOMPARE(Count(QStringLiteral("URUNFIS")), slips);
+    QCOMPARE(NumberOf(QStringLiteral("SELECT COUNT(DISTINCT COUNTER) FROM URUNFIS")), double(slips));
+    // The bills went all the same.
+    QCOMPARE(Count(QStringLiteral("ADISYON")), 2);
 }
 
 void TstZReport::otherWorkstations_data()
