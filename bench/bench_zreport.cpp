@@ -6,6 +6,9 @@
 // keys no earlier round used (as every real day has), the archive and stock
 // tables are emptied and, on the server, the tables analysed.
 //
+// With ZIVO_BENCH_NOSYNC=1 every connection of the file engine (also the
+// fresh one of the report's transaction) runs without the disk sync.
+//
 // - ZReport/bills: the whole command once its password and questions are
 //   answered (the password's slow hash is not timed): the open-bill check, the
 //   fixed set of bills, the X report of the set written as the Z report file,
@@ -240,6 +243,10 @@ int main(int argc, char **argv)
 {
     return benchmain::Main(argc, argv, [](testenv::Workspace &ws, const std::function<void()> &run) {
         g_prompter = ws.prompter();
+        // Without the disk sync (ZIVO_BENCH_NOSYNC=1) on every connection of
+        // the run: the Z report opens a fresh one for its transaction.
+        if (!testenv::IsServer() && qEnvironmentVariableIntValue("ZIVO_BENCH_NOSYNC") == 1)
+            FSDM->DB->AfterConnect = [](TRivuvezDB &db) { db.Execute(QStringLiteral("PRAGMA synchronous=OFF")); };
         if (!SeedMasterData())
             return false;
         run();
