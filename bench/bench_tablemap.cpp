@@ -11,7 +11,8 @@
 //   window's icon list made anew from the tiles (items, icons, places), laid
 //   out and painted.
 // - TableMapWindowRefresh: one bill changed by another workstation: the states
-//   query, the changed tile drawn again and the list painted.
+//   query, the changed tile drawn again and painted (the list paints what
+//   changed, as the event loop does; every round changes a bill).
 #include "DepartmentSession.h"
 #include "TFDM.h"
 #include "TFMain.h"
@@ -89,11 +90,13 @@ bool ShowMain()
     return g_main->ShowFinished() && g_main->Session && g_main->RMasa;
 }
 
-// What the event loop does next: the list's pending layout, then its paint.
+// What the event loop does next: the list's pending layout, then the paint
+// of what is to be drawn again (the whole list after it was made anew, the
+// changed icon after a refresh), as the window's update request does it.
 void Paint()
 {
     QCoreApplication::processEvents();
-    g_main->RMasa->viewport()->repaint();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
 }
 
 void BM_TableMapData(benchmark::State &state)
@@ -131,7 +134,9 @@ void BM_TableMapWindowRefresh(benchmark::State &state)
     DepartmentSession &session = *g_main->Session;
     session.RefreshTableMap();
     Paint();
-    int round = 0;
+    // Counted over all runs of the benchmark: every round changes a bill
+    // (each of 50 bills gets one person more at each of its turns).
+    static int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
         ++round;

@@ -8,6 +8,8 @@
 
 #include <QRect>
 #include <QSqlQuery>
+#include <algorithm>
+#include <charconv>
 
 namespace {
 
@@ -301,12 +303,24 @@ int DepartmentSession::TileIcon(int status, int billPersons)
 
 QString DepartmentSession::TileCaption(const QString &tableNo, int seats, int billPersons, const QString &number)
 {
-    if (billPersons <= 0)
-        return tableNo + QStringLiteral(":(") + QString::number(seats) + QLatin1Char(')');
-    QString c = tableNo + QStringLiteral(":(") + QString::number(billPersons);
-    if (!number.isEmpty())
-        c += QLatin1Char(' ') + number;
-    return c + QLatin1Char(')');
+    // Written into one allocation: the map makes a caption per table.
+    const bool bill = billPersons > 0;
+    char digits[16];
+    const qsizetype n = std::to_chars(digits, digits + sizeof digits, bill ? billPersons : seats).ptr - digits;
+    const bool withNumber = bill && !number.isEmpty();
+    QString c(tableNo.size() + n + 3 + (withNumber ? number.size() + 1 : 0), Qt::Uninitialized);
+    QChar *out = c.data();
+    out = std::copy(tableNo.cbegin(), tableNo.cend(), out);
+    *out++ = QLatin1Char(':');
+    *out++ = QLatin1Char('(');
+    for (qsizetype i = 0; i < n; ++i)
+        *out++ = QLatin1Char(digits[i]);
+    if (withNumber) {
+        *out++ = QLatin1Char(' ');
+        out = std::copy(number.cbegin(), number.cend(), out);
+    }
+    *out = QLatin1Char(')');
+    return c;
 }
 
 bool DepartmentSession::IsCounterSaleTable(const QString &tableNo)
@@ -344,52 +358,67 @@ bool DepartmentSession::RefreshTableMap()
 
     // Every table of the department with its state and, when it has an open
     // bill, the bill's persons and number. A closed bill's table number
-    // begins with "Z" and does not match.
-    const QString department = SQLQuote(CurrentDepartmentCode);
+    // begins with "Z" and does not match. One statement on both engines, kept
+    // prepared with the department bound: the tables in the order of their
+    // index, each looked up once in the bills' index (department, table).
+    // A table with two open bills (delivery tables) shows the first one (the
+    // lowest key; picked here, so the server need not sort the joined rows).
+    // The stored places are read only when they are used.
     const QString numberField = OpeningWaiterRule ? QStringLiteral("GARSONKODU") : QStringLiteral("ADISYONNO");
-    // The file engine answers the two lookups per table from its index at
-    // once; the server plans them as two scans per table, so there the open
-    // bills are joined once (a table with two open bills shows the first, as
-    // TOP 1 did).
-    const bool joined = FSDM && FSDM->DB && FSDM->DB->IsServer();
-    const QString sql =
-        joined ? QStringLiteral("SELECT MASALAR.MASANO,MASALAR.XPOS,MASALAR.YPOS,MASALAR.KISIS AS KISIS,MASALAR.STATU,"
-                                "ADISYON.KISI AS ADISYONKISI,"
-                                "ADISYON.") +
-                     numberField +
-                     QStringLiteral(" AS ANO FROM MASALAR LEFT JOIN ADISYON ON ADISYON.MASANO=MASALAR.MASANO AND ADISYON.DEPKODU=") +
-                     department + QStringLiteral(" WHERE MASALAR.DEPART=") + department +
-                     QStringLiteral(" ORDER BY MASALAR.MASANO")
-               : QStringLiteral("SELECT MASALAR.MASANO,MASALAR.XPOS,MASALAR.YPOS,KISIS AS KISIS,STATU,  (SELECT TOP 1 KISI FROM ADISYON "
-                                "WHERE MASALAR.MASANO=ADISYON.MASANO  AND DEPKODU =") +
-                     department + QStringLiteral(") AS ADISYONKISI,  (SELECT TOP 1 ") + numberField +
-                     QStringLiteral(" FROM ADISYON WHERE MASALAR.MASANO=ADISYON.MASANO  AND DEPKODU =") + department +
-                     QStringLiteral(") AS ANO  FROM MASALAR WHERE MASALAR.DEPART=") + department +
-                     QStringLiteral("  ORDER BY MASALAR.MASANO");
+    const QString sql = QStringLiteral("SELECT MASALAR.MASANO,MASALAR.KISIS,MASALAR.STATU,ADISYON.KISI,ADISYON.") +
+                        numberField + QStringLiteral(",ADISYON.FISCOUNTER") +
+                        (storedPlaces ? QStringLiteral(",MASALAR.XPOS,MASALAR.YPOS") : QString()) +
+                        QStringLiteral(" FROM MASALAR LEFT JOIN ADISYON ON ADISYON.MASANO=MASALAR.MASANO"
+                                       " AND ADISYON.DEPKODU=? WHERE MASALAR.DEPART=? ORDER BY MASALAR.MASANO");
 
     QVector<TableTile> tiles;
     tiles.reserve(m_tiles.size());
     {
         QString err;
-        auto q = FSDM && FSDM->DB ? FSDM->DB->Run(sql, &err) : nullptr;
+        CachedQuery q;
+        if (FSDM && FSDM->DB)
+            q = FSDM->DB->RunCached(sql, &err, {CurrentDepartmentCode, CurrentDepartmentCode});
         if (!q) {
             ReportQueryFailure(err);
             return false;
         }
+        qint64 billKey = 0;  // the key of the bill the last tile shows
         while (q->next()) {
-            TableTile t;
-            t.tableNo = q->value(0).toString();
-            if (joined && !tiles.isEmpty() && tiles.constLast().tableNo == t.tableNo)
+            QString tableNo = q->value(0).toString();
+            // Only a table with bills comes again, one row per bill (the key
+            // is empty where the table has none).
+            const bool again = !tiles.isEmpty() && tiles.constLast().tableNo == tableNo;
+            const qint64 key = q->value(5).toLongLong();
+            if (again && key >= billKey)
                 continue;
-            t.position = QPoint(q->value(1).toInt(), q->value(2).toInt());
-            t.seats = q->value(3).toInt();
-            t.status = q->value(4).toInt();
-            t.billPersons = q->value(5).toInt();
-            t.number = t.billPersons > 0 ? q->value(6).toString().trimmed() : QString();
-            t.icon = TileIcon(t.status, t.billPersons);
-            t.caption = TileCaption(t.tableNo, t.seats, t.billPersons, t.number);
-            t.stored = storedPlaces && (t.position.x() != 0 || t.position.y() != 0);
-            tiles.append(t);
+            billKey = key;
+            TableTile t;
+            t.tableNo = std::move(tableNo);
+            t.seats = q->value(1).toInt();
+            t.status = q->value(2).toInt();
+            t.billPersons = q->value(3).toInt();
+            if (t.billPersons > 0)
+                t.number = q->value(4).toString().trimmed();
+            if (storedPlaces) {
+                t.position = QPoint(q->value(6).toInt(), q->value(7).toInt());
+                t.stored = t.position.x() != 0 || t.position.y() != 0;
+            }
+            // The tile shown at this place for the same values keeps its
+            // caption (a refresh mostly finds the tables as they were).
+            const qsizetype at = again ? tiles.size() - 1 : tiles.size();
+            const TableTile *shown = at < m_tiles.size() ? &m_tiles.at(at) : nullptr;
+            if (shown && shown->tableNo == t.tableNo && shown->seats == t.seats && shown->status == t.status &&
+                shown->billPersons == t.billPersons && shown->number == t.number) {
+                t.caption = shown->caption;
+                t.icon = shown->icon;
+            } else {
+                t.icon = TileIcon(t.status, t.billPersons);
+                t.caption = TileCaption(t.tableNo, t.seats, t.billPersons, t.number);
+            }
+            if (again)
+                tiles.last() = std::move(t);
+            else
+                tiles.append(std::move(t));
         }
     }
 

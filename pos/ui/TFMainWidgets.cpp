@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -502,6 +503,36 @@ Qt::ItemFlags TFieldColumns::flags(const QModelIndex &index) const
     if (m_columns.at(index.column()).readOnly)
         fl &= ~Qt::ItemIsEditable;
     return fl;
+}
+
+// ---- Table map ----------------------------------------------------------------------------
+
+namespace {
+
+// An icon of the map is as large as the grid's cell. The list asks every
+// item's size when it lays out and again whenever an item's data changes; the
+// styled delegate would lay out each caption's text for that.
+class TableMapDelegate : public QStyledItemDelegate
+{
+public:
+    explicit TableMapDelegate(QListView *view) : QStyledItemDelegate(view), m_view(view) {}
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (m_view->viewMode() == QListView::IconMode && m_view->gridSize().isValid())
+            return m_view->gridSize();
+        return QStyledItemDelegate::sizeHint(option, index);
+    }
+
+private:
+    QListView *m_view;
+};
+
+}  // namespace
+
+TTableMap::TTableMap(QWidget *parent) : QListWidget(parent)
+{
+    setItemDelegate(new TableMapDelegate(this));
 }
 
 // ---- Data-aware controls -------------------------------------------------------------------------

@@ -175,12 +175,16 @@ private:
 
 // ---- Table map ----------------------------------------------------------------------------
 
-// The table map: an icon list whose icons can stand at given places.
+// The table map: an icon list whose icons can stand at given places. In the
+// icon mode every icon takes one whole cell of the grid, the cell the
+// placement mode counts as the table's: laying out thousands of icons then
+// measures no caption (the caption is still drawn centred under its picture
+// and wrapped at the cell's width, as before).
 class TTableMap : public QListWidget
 {
     Q_OBJECT
 public:
-    using QListWidget::QListWidget;
+    explicit TTableMap(QWidget *parent = nullptr);
     // Puts the icon of a row at a place of the contents (free movement only).
     void PlaceAt(int row, const QPoint &at) { setPositionForIndex(at, model()->index(row, 0)); }
 };

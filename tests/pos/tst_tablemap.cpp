@@ -102,6 +102,10 @@ private Q_SLOTS:
     void mapIcons();
     void mapReportsOnlyChanges();
     void twoOpenBillsOneTile();
+    void openBillsOfOneTable_data();
+    void openBillsOfOneTable();
+    void refreshFollowsTheDatabase_data();
+    void refreshFollowsTheDatabase();
     void tableClick();
     void counterSaleTable();
     void openingWaiterRule();
@@ -289,6 +293,124 @@ void TstTableMap::twoOpenBillsOneTile()
     QCOMPARE(tiles.size(), 5);
     QCOMPARE(tiles.at(4).tableNo, QStringLiteral("PAKET01"));
     QCOMPARE(tiles.at(4).billPersons, 3);
+}
+
+// Several open bills on one table (delivery tables): the tile shows the bill
+// with the lowest key, whatever order the engine reads them in.
+void TstTableMap::openBillsOfOneTable_data()
+{
+    QTest::addColumn<QList<int>>("keys");       // in the order they are written
+    QTest::addColumn<QList<int>>("persons");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("icon");
+    QTest::newRow("lower key written last") << QList<int>{502, 501} << QList<int>{3, 5} << "PAKET01:(5 N501)" << 1;
+    QTest::newRow("three bills") << QList<int>{503, 501, 502} << QList<int>{4, 2, 6} << "PAKET01:(2 N501)" << 1;
+    QTest::newRow("first bill of no persons") << QList<int>{502, 501} << QList<int>{3, 0} << "PAKET01:(2)" << 0;
+    // -1: persons not written (NULL)
+    QTest::newRow("first bill of unknown persons") << QList<int>{503, 501, 502} << QList<int>{3, -1, 4} << "PAKET01:(2)" << 0;
+    QTest::newRow("unknown persons on the first bill") << QList<int>{501, 502} << QList<int>{-1, 4} << "PAKET01:(2)" << 0;
+    QTest::newRow("unknown persons on a later bill") << QList<int>{502, 501} << QList<int>{-1, 4} << "PAKET01:(4 N501)" << 1;
+}
+
+void TstTableMap::openBillsOfOneTable()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(QList<int>, persons);
+    QFETCH(QString, caption);
+    QFETCH(int, icon);
+    ZIVO_POS(ws, pos);
+    EXEC(QStringLiteral("INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU) VALUES ('01','PAKET01',2,0)"));
+    // A table after it, so the duplicate rows sit between two tables.
+    EXEC(QStringLiteral("INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU) VALUES ('01','PAKET02',2,0)"));
+    EXEC(BillInsert(600, QStringLiteral("01"), QStringLiteral("PAKET02"), 1, QStringLiteral("N600")));
+    for (int i = 0; i < keys.size(); ++i) {
+        EXEC(BillInsert(keys.at(i), QStringLiteral("01"), QStringLiteral("PAKET01"), qMax(persons.at(i), 0),
+                        QStringLiteral("N%1").arg(keys.at(i))));
+        if (persons.at(i) < 0)
+            EXEC(QStringLiteral("UPDATE ADISYON SET KISI=NULL WHERE FISCOUNTER=%1").arg(keys.at(i)));
+    }
+    QVERIFY(pos.session->RefreshTableMap());
+    const QVector<TableTile> &tiles = pos.session->Tiles();
+    QCOMPARE(tiles.size(), 6);
+    const int at = pos.session->TileIndex(QStringLiteral("PAKET01"));
+    QCOMPARE(tiles.at(at).caption, caption);
+    QCOMPARE(tiles.at(at).icon, icon);
+    QCOMPARE(tiles.at(pos.session->TileIndex(QStringLiteral("PAKET02"))).caption, QStringLiteral("PAKET02:(1 N600)"));
+    // A refresh keeps it so.
+    QSignalSpy changed(pos.session.get(), &DepartmentSession::TilesChanged);
+    QVERIFY(pos.session->RefreshTableMap());
+    QCOMPARE(changed.count(), 0);
+}
+
+// After any change another workstation makes, a refresh shows the same map
+// as one built from nothing, and reports exactly the tiles that changed.
+void TstTableMap::refreshFollowsTheDatabase_data()
+{
+    QTest::addColumn<QStringList>("changes");
+    QTest::addColumn<bool>("waiterRule");   // the opening waiter's rule switched on before the refresh
+    QTest::newRow("nothing") << QStringList() << false;
+    QTest::newRow("persons of a bill") << QStringList{"UPDATE ADISYON SET KISI=5 WHERE FISCOUNTER=700"} << false;
+    QTest::newRow("bill number") << QStringList{"UPDATE ADISYON SET ADISYONNO='B2' WHERE FISCOUNTER=700"} << false;
+    QTest::newRow("bill number taken away") << QStringList{"UPDATE ADISYON SET ADISYONNO=NULL WHERE FISCOUNTER=700"} << false;
+    QTest::newRow("persons to none") << QStringList{"UPDATE ADISYON SET KISI=0 WHERE FISCOUNTER=700"} << false;
+    QTest::newRow("seats of a free table") << QStringList{"UPDATE MASALAR SET KISIS=8 WHERE DEPART='01' AND MASANO='3'"} << false;
+    QTest::newRow("seats of a table with a bill") << QStringList{"UPDATE MASALAR SET KISIS=8 WHERE DEPART='01' AND MASANO='2'"}
+                                                  << false;
+    QTest::newRow("state") << QStringList{"UPDATE MASALAR SET STATU=2 WHERE DEPART='01' AND MASANO='2'",
+                                          "UPDATE MASALAR SET STATU=4 WHERE DEPART='01' AND MASANO='3'"}
+                           << false;
+    QTest::newRow("bill closed") << QStringList{"UPDATE ADISYON SET MASANO='Z2' WHERE FISCOUNTER=700"} << false;
+    QTest::newRow("bill opened") << QStringList{BillInsert(701, QStringLiteral("01"), QStringLiteral("3"), 2, QStringLiteral("C3"))}
+                                 << false;
+    QTest::newRow("bill moved to another table") << QStringList{"UPDATE ADISYON SET MASANO='1' WHERE FISCOUNTER=700"} << false;
+    QTest::newRow("bill of another department") << QStringList{BillInsert(702, QStringLiteral("02"), QStringLiteral("3"), 4)}
+                                                << false;
+    QTest::newRow("same values written again") << QStringList{"UPDATE ADISYON SET KISI=2,ADISYONNO='A2' WHERE FISCOUNTER=700"}
+                                               << false;
+    QTest::newRow("waiter's code shown") << QStringList() << true;
+    QTest::newRow("waiter changed under the rule") << QStringList{"UPDATE ADISYON SET GARSONKODU='02' WHERE FISCOUNTER=700"}
+                                                   << true;
+    QTest::newRow("table added") << QStringList{"INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU) VALUES ('01','25',2,0)"}
+                                 << false;
+    QTest::newRow("table renamed") << QStringList{"UPDATE MASALAR SET MASANO='2A' WHERE DEPART='01' AND MASANO='2'"} << false;
+}
+
+void TstTableMap::refreshFollowsTheDatabase()
+{
+    QFETCH(QStringList, changes);
+    QFETCH(bool, waiterRule);
+    ZIVO_POS(ws, pos);
+    DepartmentSession &s = *pos.session;
+    EXEC(BillInsert(700, QStringLiteral("01"), QStringLiteral("2"), 2, QStringLiteral("A2")));
+    EXEC(QStringLiteral("UPDATE MASALAR SET STATU=1 WHERE DEPART='01' AND MASANO='2'"));
+    QVERIFY(s.RefreshTableMap());
+    const QVector<TableTile> before = s.Tiles();
+
+    for (const QString &change : changes)
+        EXEC(change);
+    s.OpeningWaiterRule = waiterRule;
+    QSignalSpy rebuilt(&s, &DepartmentSession::TableMapRebuilt);
+    QSignalSpy changed(&s, &DepartmentSession::TilesChanged);
+    QVERIFY(s.RefreshTableMap());
+
+    DepartmentSession fresh(pos.fdm.get());
+    fresh.OpeningWaiterRule = waiterRule;
+    QVERIFY(fresh.RefreshTableMap());
+    QCOMPARE(s.Tiles(), fresh.Tiles());
+
+    bool sameTables = before.size() == fresh.Tiles().size();
+    QList<int> differ;
+    for (int i = 0; sameTables && i < before.size(); ++i) {
+        sameTables = before.at(i).tableNo == fresh.Tiles().at(i).tableNo;
+        if (before.at(i) != fresh.Tiles().at(i))
+            differ << i;
+    }
+    QCOMPARE(rebuilt.count(), sameTables ? 0 : 1);
+    if (!sameTables)
+        return;
+    QCOMPARE(changed.count(), differ.isEmpty() ? 0 : 1);
+    if (!differ.isEmpty())
+        QCOMPARE(changed.at(0).at(0).value<QList<int>>(), differ);
 }
 
 void TstTableMap::mapReportsOnlyChanges()

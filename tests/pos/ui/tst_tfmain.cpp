@@ -163,6 +163,8 @@ private Q_SLOTS:
     void departmentChangeAndPlacement();
     void billRoad();
     void dragTableInPlacementMode();
+    void mapIconsTakeTheirCells_data();
+    void mapIconsTakeTheirCells();
     void codePanelPersonAndCard();
     void hooksInstalled_data();
     void hooksInstalled();
@@ -1348,6 +1350,56 @@ void TstTFMain::dragTableInPlacementMode()
     QCOMPARE(w.RMasa->visualItemRect(one).topLeft() + now, QPoint(150, 200));
     // The other table kept its place and nothing else was asked.
     QCOMPARE(Sql(QStringLiteral("SELECT XPOS FROM MASALAR WHERE MASANO='2'")), QStringLiteral("300"));
+}
+
+void TstTFMain::mapIconsTakeTheirCells_data()
+{
+    QTest::addColumn<QString>("large");   // "Masa Resimleri Büyük / Küçük (1/0)"
+    QTest::newRow("large pictures") << "1";
+    QTest::newRow("small pictures") << "0";
+}
+
+// Every icon of the map takes its whole cell, whatever its caption: where the
+// list finds an icon under the finger is where the placement mode refuses a
+// drop, also beside a short caption.
+void TstTFMain::mapIconsTakeTheirCells()
+{
+    QFETCH(QString, large);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    SeedSmallRestaurant();
+    WriteSetting(QStringLiteral("Menu|Masaları X Y Pos Gore Yerlestir|1"));
+    WriteSetting(QStringLiteral("Icons|Masa Resimleri Büyük / Küçük (1/0)|") + large);
+    EXEC(QStringLiteral("INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,KISI,ADISYONNO,GARSONKODU,TUR) "
+                        "VALUES (900,'01','2',3,'UZUN ADISYON NUMARASI 1234567','01','SATIS')"));
+    QVERIFY(showWindow());
+    TFMain &w = *m_main;
+    w.resize(1024, 768);
+    w.RefreshTableMap();
+    QCoreApplication::processEvents();
+    const QSize cell = w.Session->IconCell();
+    QCOMPARE(w.RMasa->gridSize(), cell);
+    QListWidgetItem *one = TileItem(w.RMasa, QStringLiteral("1"));
+    QListWidgetItem *two = TileItem(w.RMasa, QStringLiteral("2"));
+    QVERIFY(one && two);
+    QCOMPARE(one->text(), QStringLiteral("1:(4)"));
+    const QPoint offset(w.RMasa->horizontalScrollBar()->value(), w.RMasa->verticalScrollBar()->value());
+    QCOMPARE(w.RMasa->visualItemRect(one), QRect(QPoint(20, 20) - offset, cell));
+    QCOMPARE(w.RMasa->visualItemRect(two), QRect(QPoint(300, 20) - offset, cell));
+    // Points of the map: the corners of the cells, just beside them, between them.
+    const QList<QPoint> points = {QPoint(20, 20),
+                                  QPoint(20 + cell.width() - 1, 20 + cell.height() - 1),
+                                  QPoint(22, 20 + cell.height() - 2),
+                                  QPoint(20 + cell.width() - 2, 22),
+                                  QPoint(20 + cell.width(), 20),
+                                  QPoint(20, 20 + cell.height()),
+                                  QPoint(19, 40),
+                                  QPoint(299, 30),
+                                  QPoint(300 + cell.width() / 2, 20 + cell.height() - 1),
+                                  QPoint(200, 60)};
+    for (const QPoint &p : points)
+        QVERIFY2(w.RMasa->indexAt(p - offset).isValid() == !w.Session->CanDropAt(p),
+                 qPrintable(QStringLiteral("%1,%2").arg(p.x()).arg(p.y())));
 }
 
 void TstTFMain::codePanelPersonAndCard()
