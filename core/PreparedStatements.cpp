@@ -1,6 +1,6 @@
 #include "PreparedStatements.h"
 
-std::unique_ptr<QSqlQuery> PreparedStatements::Take(const QString &key)
+std::unique_ptr<QSqlQuery> PreparedStatements::Take(const Key &key)
 {
     const auto it = m_index.constFind(key);
     if (it == m_index.constEnd())
@@ -11,10 +11,13 @@ std::unique_ptr<QSqlQuery> PreparedStatements::Take(const QString &key)
     return q;
 }
 
-void PreparedStatements::Give(const QString &key, std::unique_ptr<QSqlQuery> query, quint64 generation)
+void PreparedStatements::Give(const Key &key, std::unique_ptr<QSqlQuery> query, quint64 generation)
 {
-    if (!query || generation != m_generation || m_index.contains(key))
-        return;  // made before the cache was cleared, or the text has an idle query already
+    if (!query || generation != m_generation)
+        return;  // made before the cache was cleared
+    auto it = m_index.find(key);
+    if (it != m_index.end())
+        return;  // the text has an idle query already
     query->finish();
     m_entries.push_front(Entry{key, std::move(query)});
     m_index.insert(key, m_entries.begin());
@@ -31,8 +34,8 @@ void PreparedStatements::Clear()
     ++m_generation;
 }
 
-CachedQuery::CachedQuery(std::unique_ptr<QSqlQuery> query, const QString &key, std::weak_ptr<PreparedStatements> home,
-                         quint64 generation)
+CachedQuery::CachedQuery(std::unique_ptr<QSqlQuery> query, const PreparedStatements::Key &key,
+                         std::weak_ptr<PreparedStatements> home, quint64 generation)
     : m_query(std::move(query)), m_key(key), m_home(std::move(home)), m_generation(generation)
 {
 }

@@ -23,21 +23,33 @@ class PreparedStatements
 public:
     static constexpr int kCapacity = 256;
 
+    // A statement text with its hash, worked out once per run (the texts of
+    // a data set's row are long, and a run looks its text up twice).
+    struct Key {
+        QString text;
+        size_t hash = 0;
+        static Key Of(const QString &text) { return Key{text, qHash(text)}; }
+        bool isEmpty() const { return text.isEmpty(); }
+        void clear() { *this = Key(); }
+        friend bool operator==(const Key &a, const Key &b) { return a.hash == b.hash && a.text == b.text; }
+        friend size_t qHash(const Key &k, size_t seed = 0) noexcept { return k.hash ^ seed; }
+    };
+
     // The idle prepared query of `key`, or null.
-    std::unique_ptr<QSqlQuery> Take(const QString &key);
+    std::unique_ptr<QSqlQuery> Take(const Key &key);
     // Keeps a finished query for the next run of `key` (made in `generation`).
-    void Give(const QString &key, std::unique_ptr<QSqlQuery> query, quint64 generation);
+    void Give(const Key &key, std::unique_ptr<QSqlQuery> query, quint64 generation);
     void Clear();
     quint64 Generation() const { return m_generation; }
     int Count() const { return int(m_entries.size()); }
 
 private:
     struct Entry {
-        QString key;
+        Key key;
         std::unique_ptr<QSqlQuery> query;
     };
     std::list<Entry> m_entries;  // most recently used first
-    QHash<QString, std::list<Entry>::iterator> m_index;
+    QHash<Key, std::list<Entry>::iterator> m_index;
     quint64 m_generation = 0;
 };
 
@@ -45,8 +57,8 @@ class CachedQuery
 {
 public:
     CachedQuery() = default;
-    CachedQuery(std::unique_ptr<QSqlQuery> query, const QString &key, std::weak_ptr<PreparedStatements> home,
-                quint64 generation);
+    CachedQuery(std::unique_ptr<QSqlQuery> query, const PreparedStatements::Key &key,
+                std::weak_ptr<PreparedStatements> home, quint64 generation);
     CachedQuery(CachedQuery &&other) noexcept = default;
     CachedQuery &operator=(CachedQuery &&other) noexcept;
     CachedQuery(const CachedQuery &) = delete;
@@ -62,7 +74,7 @@ public:
 
 private:
     std::unique_ptr<QSqlQuery> m_query;
-    QString m_key;
+    PreparedStatements::Key m_key;
     std::weak_ptr<PreparedStatements> m_home;
     quint64 m_generation = 0;
 };

@@ -14,6 +14,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
+
 namespace {
 
 const QString kLostUpdate = QStringLiteral("Kayıt başka bir kullanıcı tarafından değiştirilmiş veya silinmiş.");
@@ -222,6 +224,31 @@ QString TDDSet::TableNameFind() const
 // or alias.
 QString TDDSet::updateTable() const
 {
+    return writeTarget().table;
+}
+
+bool TDDSet::keyIsUnique() const
+{
+    return writeTarget().unique;
+}
+
+QStringList TDDSet::keyFields() const
+{
+    return writeTarget().keys;
+}
+
+// Worked out again only when the command, the table property or the fields
+// changed since (every post asks).
+const TDDSet::WriteTarget &TDDSet::writeTarget() const
+{
+    WriteTarget &w = m_target;
+    if (w.valid && w.fieldCount == m_fields.size() && w.command == CommandText && w.tableProperty == eTableName)
+        return w;
+    w = WriteTarget();
+    m_texts.clear();
+    w.command = CommandText;
+    w.tableProperty = eTableName;
+    w.fieldCount = m_fields.size();
     QString t = TableNameFind().trimmed();
     qsizetype end = 0;
     while (end < t.size() && !t.at(end).isSpace() && t.at(end) != QLatin1Char(',') && t.at(end) != QLatin1Char('(') &&
@@ -231,34 +258,59 @@ QString TDDSet::updateTable() const
     t.remove(QLatin1Char('[')).remove(QLatin1Char(']')).remove(QLatin1Char('"'));
     if (t.startsWith(QLatin1String("dbo."), Qt::CaseInsensitive))
         t = t.mid(4);
-    return t;
-}
-
-bool TDDSet::keyIsUnique() const
-{
-    const schema::Table *t = schema::FindTable(updateTable());
-    if (!t || t->primaryKey.isEmpty())
-        return false;
-    for (const QString &k : t->primaryKey)
-        if (FindField(k) < 0)
-            return false;
-    return true;
-}
-
-QStringList TDDSet::keyFields() const
-{
-    if (const schema::Table *t = schema::FindTable(updateTable())) {
-        bool all = !t->primaryKey.isEmpty();
-        for (const QString &k : t->primaryKey)
+    w.table = t;
+    const schema::Table *table = schema::FindTable(t);
+    bool all = table && !table->primaryKey.isEmpty();
+    if (table)
+        for (const QString &k : table->primaryKey)
             all = all && FindField(k) >= 0;
-        if (all) {
-            QStringList keys;
-            for (const QString &k : t->primaryKey)
-                keys << m_fields.at(FindField(k));
-            return keys;
+    w.unique = all;
+    if (all) {
+        for (const QString &k : table->primaryKey)
+            w.keys << m_fields.at(FindField(k));
+    } else if (!m_fields.isEmpty()) {
+        w.keys << m_fields.first();
+    }
+    for (const QString &k : std::as_const(w.keys))
+        w.keyFields.push_back(FindField(k));
+    w.valid = true;
+    return w;
+}
+
+// A statement on the current record's row by its key: the text `build` makes
+// from the key's condition, kept by `kind` and by which key values are null;
+// the key's values go to `values`.
+QString TDDSet::keyedText(QByteArray kind, const QVariantList &row, QVariantList &values,
+                          const std::function<QString(const QString &where)> &build) const
+{
+    const WriteTarget &target = writeTarget();
+    kind += '|';
+    for (int f : target.keyFields) {
+        if (row.at(f).isNull()) {
+            kind += 'K';
+        } else {
+            kind += 'k';
+            values << row.at(f);
         }
     }
-    return m_fields.isEmpty() ? QStringList() : QStringList{m_fields.first()};
+    return statementText(kind, [&] {
+        QStringList where;
+        for (size_t k = 0; k < target.keyFields.size(); ++k)
+            where << Bracket(target.keys.at(qsizetype(k))) +
+                         (row.at(target.keyFields[k]).isNull() ? QStringLiteral(" IS NULL") : QStringLiteral("=?"));
+        return build(where.join(QStringLiteral(" AND ")));
+    });
+}
+
+// The text kept for a statement of this shape, or the one `build` makes (then kept).
+QString TDDSet::statementText(const QByteArray &shape, const std::function<QString()> &build) const
+{
+    auto it = m_texts.constFind(shape);
+    if (it != m_texts.constEnd())
+        return it.value();
+    if (m_texts.size() >= 64)
+        m_texts.clear();
+    return m_texts.insert(shape, build()).value();
 }
 
 // ---- Open and close ------------------------------------------------------------
@@ -313,6 +365,8 @@ bool TDDSet::Open(QString *error)
 bool TDDSet::openInternal(QString *error)
 {
     const dberror::Intent intent(TableNameFind() + QStringLiteral(" okunuyor"));
+    m_target.valid = false;
+    m_nameSlots.reset();
     TRivuvezDB *db = Connection();
     if (!db) {
         if (error)
@@ -350,6 +404,30 @@ bool TDDSet::openInternal(QString *error)
     return true;
 }
 
+namespace {
+
+// The catalogue's column of a table by its name, looked up by a table of its
+// own per table (every opening asks it for each of the data set's fields).
+const schema::Column *CatalogueColumn(const schema::Table &table, const QString &name)
+{
+    using Columns = QHash<QString, const schema::Column *>;
+    static QHash<const schema::Table *, Columns> byTable;
+    auto it = byTable.find(&table);
+    if (it == byTable.end()) {
+        Columns columns;
+        for (const schema::Column &c : table.columns)
+            columns.insert(QString::fromLatin1(c.name).toUpper(), &c);
+        it = byTable.insert(&table, columns);
+    }
+    const auto c = it->constFind(name);
+    if (c != it->constEnd())
+        return c.value();
+    // Other forms of the name (letter case, blanks) as the catalogue compares them.
+    return schema::FindColumn(table, name);
+}
+
+}  // namespace
+
 void TDDSet::computeFieldInfo(TRivuvezDB &, const QSqlQuery &q)
 {
     const QSqlRecord rec = q.record();
@@ -357,7 +435,7 @@ void TDDSet::computeFieldInfo(TRivuvezDB &, const QSqlQuery &q)
     m_info.assign(size_t(m_fields.size()), FieldInfo());
     for (int i = 0; i < m_fields.size(); ++i) {
         FieldInfo &fi = m_info[size_t(i)];
-        const schema::Column *c = table ? schema::FindColumn(*table, m_fields.at(i)) : nullptr;
+        const schema::Column *c = table ? CatalogueColumn(*table, m_fields.at(i)) : nullptr;
         if (c) {
             fi.type = c->type;
             fi.known = true;
@@ -373,6 +451,8 @@ void TDDSet::computeFieldInfo(TRivuvezDB &, const QSqlQuery &q)
 
 void TDDSet::clearRows()
 {
+    m_target.valid = false;
+    m_nameSlots.reset();
     m_fields.clear();
     m_fieldIndex.clear();
     m_info.clear();
@@ -519,11 +599,46 @@ bool TDDSet::Locate(const QString &field, const QVariant &value)
     return false;
 }
 
+int TDDSet::FindRow(int field, const QString &text) const
+{
+    if (field < 0 || field >= m_fields.size())
+        return -1;
+    const bool editing = m_state == dsEdit || m_state == dsInsert;
+    for (int r = 0; r < int(m_rows.size()); ++r) {
+        const QVariant &v = editing && r == m_cur ? m_buffer.at(field) : m_rows[size_t(r)].at(field);
+        if (v.metaType().id() == QMetaType::QString ? *static_cast<const QString *>(v.constData()) == text
+                                                    : v.toString() == text)
+            return r;
+    }
+    return -1;
+}
+
 // ---- Fields ------------------------------------------------------------------------
 
 int TDDSet::FindField(const QString &name) const
 {
-    return m_fieldIndex.value(name.toUpper(), -1);
+    // The same name text asked again (a literal, or a name kept by its
+    // caller) is found by where its characters are, without hashing them:
+    // the slot keeps a copy of the name, so its characters stay where they
+    // are and unchanged while it is there (no name here is made over
+    // borrowed characters, QString::fromRawData).
+    const QChar *const chars = name.constData();
+    if (!m_nameSlots)
+        m_nameSlots = std::make_unique<std::array<NameSlot, kNameSlots>>();
+    NameSlot &slot = (*m_nameSlots)[((quintptr(chars) >> 1) * quintptr(0x9E3779B97F4A7C15ull)) >> (8 * sizeof(quintptr) - 8)];
+    if (slot.chars == chars && slot.size == name.size() && !slot.name.isNull())
+        return slot.field;
+    // Names mostly come in upper case already: no folded copy for them.
+    auto it = m_fieldIndex.constFind(name);
+    if (it == m_fieldIndex.constEnd())
+        it = m_fieldIndex.constFind(name.toUpper());
+    if (it == m_fieldIndex.constEnd())
+        return -1;   // not kept: a field of that name may come
+    slot.name = name;
+    slot.chars = slot.name.constData();
+    slot.size = name.size();
+    slot.field = it.value();
+    return slot.field;
 }
 
 schema::ColType TDDSet::FieldType(int field) const
@@ -737,6 +852,10 @@ bool TDDSet::sameValue(int field, const QVariant &a, const QVariant &b) const
     const bool an = a.isNull() || !a.isValid(), bn = b.isNull() || !b.isValid();
     if (an || bn)
         return an == bn;
+    // The same value of the same kind is the same by every rule below (a
+    // record and its edit buffer share most of their values).
+    if (a.metaType() == b.metaType() && a == b)
+        return true;
     if (field < 0 || field >= int(m_info.size()) || !m_info[size_t(field)].known)
         return a == b || a.toString() == b.toString();
     switch (m_info[size_t(field)].type) {
@@ -1144,34 +1263,43 @@ void TDDSet::writeChange(TRivuvezDB &db, const QString &statement, const QVarian
 
 void TDDSet::postInsert(TRivuvezDB &db, bool audit)
 {
-    const QString table = updateTable();
-    QStringList cols, marks;
+    // The columns given and the columns the statement leaves to the database
+    // (engine-made keys, defaults), which are read back.
+    QByteArray shape(m_fields.size() + 1, '-');
+    shape[0] = 'I';
     QVariantList values;
-    for (int f = 0; f < m_fields.size(); ++f) {
-        if (!m_info[size_t(f)].inTable || m_buffer.at(f).isNull())
-            continue;
-        cols << Bracket(m_fields.at(f));
-        marks << QStringLiteral("?");
-        values << m_buffer.at(f);
-    }
-    QString sql = QStringLiteral("INSERT INTO ") + Bracket(table);
-    if (cols.isEmpty())
-        sql += QStringLiteral(" DEFAULT VALUES");
-    else
-        sql += QStringLiteral(" (") + cols.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") +
-               marks.join(QLatin1Char(',')) + QLatin1Char(')');
-    // The columns the statement leaves to the database (engine-made keys,
-    // defaults) are read back.
     std::vector<int> returned;
-    QStringList back;
     for (int f = 0; f < m_fields.size(); ++f) {
-        if (m_info[size_t(f)].inTable && m_buffer.at(f).isNull()) {
+        if (!m_info[size_t(f)].inTable)
+            continue;
+        if (m_buffer.at(f).isNull()) {
+            shape[f + 1] = 'n';
             returned.push_back(f);
-            back << Bracket(m_fields.at(f));
+        } else {
+            shape[f + 1] = 'v';
+            values << m_buffer.at(f);
         }
     }
-    if (!back.isEmpty())
-        sql += QStringLiteral(" RETURNING ") + back.join(QLatin1Char(','));
+    const QString sql = statementText(shape, [&] {
+        QStringList cols, marks, back;
+        for (int f = 0; f < m_fields.size(); ++f) {
+            if (shape.at(f + 1) == 'v') {
+                cols << Bracket(m_fields.at(f));
+                marks << QStringLiteral("?");
+            } else if (shape.at(f + 1) == 'n') {
+                back << Bracket(m_fields.at(f));
+            }
+        }
+        QString text = QStringLiteral("INSERT INTO ") + Bracket(updateTable());
+        if (cols.isEmpty())
+            text += QStringLiteral(" DEFAULT VALUES");
+        else
+            text += QStringLiteral(" (") + cols.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") +
+                    marks.join(QLatin1Char(',')) + QLatin1Char(')');
+        if (!back.isEmpty())
+            text += QStringLiteral(" RETURNING ") + back.join(QLatin1Char(','));
+        return text;
+    });
     std::function<QStringList()> auditRow;
     if (audit) {
         auditRow = [this]() {
@@ -1198,55 +1326,72 @@ void TDDSet::postUpdate(TRivuvezDB &db, bool audit)
             changed << f;
     if (changed.isEmpty())
         return;  // nothing to write, no audit row
-    const QString table = updateTable();
-    QStringList sets, where;
+    // The shape of the statement: the columns it sets, whether their
+    // original values and the key's are null.
+    const WriteTarget &target = writeTarget();
+    QByteArray shape(m_fields.size() + 1 + target.keyFields.size(), '-');
+    shape[0] = 'U';
     QVariantList values;
     for (int f : changed) {
-        sets << Bracket(m_fields.at(f)) + QStringLiteral("=?");
+        shape[f + 1] = orig.at(f).isNull() ? 'n' : 'c';
         values << m_buffer.at(f);
     }
-    const QStringList keys = keyFields();
-    QSet<int> keySet;
-    for (const QString &k : keys) {
-        const int f = FindField(k);
-        keySet.insert(f);
-        if (orig.at(f).isNull()) {
-            where << Bracket(k) + QStringLiteral(" IS NULL");
-        } else {
-            where << Bracket(k) + QStringLiteral("=?");
+    for (size_t k = 0; k < target.keyFields.size(); ++k) {
+        const int f = target.keyFields[k];
+        if (orig.at(f).isNull())
+            shape[m_fields.size() + 1 + qsizetype(k)] = 'K';
+        else
             values << orig.at(f);
-        }
     }
     // The original values of the changed columns: a row changed meanwhile by
     // another workstation is not met. Times and blobs are not compared (the
     // engines keep them finer than they are read back).
-    for (int f : changed) {
-        if (keySet.contains(f))
-            continue;
-        const QString col = Bracket(m_fields.at(f));
-        if (orig.at(f).isNull()) {
-            where << col + QStringLiteral(" IS NULL");
-            continue;
-        }
+    auto compared = [&](int f) {
         switch (m_info[size_t(f)].type) {
         case schema::ColType::Time:
         case schema::ColType::DateTime:
         case schema::ColType::Blob:
-            break;
+            return false;
         case schema::ColType::Float:
-            where << QStringLiteral("ABS(") + col + QStringLiteral(" - ?) < 0.000001");
-            values << orig.at(f).toDouble();
-            break;
+            return true;
         default:
-            if (!m_info[size_t(f)].known)
-                break;
-            where << col + QStringLiteral("=?");
-            values << orig.at(f);
-            break;
+            return m_info[size_t(f)].known;
         }
+    };
+    auto isKey = [&](int f) {
+        return std::find(target.keyFields.begin(), target.keyFields.end(), f) != target.keyFields.end();
+    };
+    for (int f : changed) {
+        if (isKey(f) || orig.at(f).isNull() || !compared(f))
+            continue;
+        if (m_info[size_t(f)].type == schema::ColType::Float)
+            values << orig.at(f).toDouble();
+        else
+            values << orig.at(f);
     }
-    const QString sql = QStringLiteral("UPDATE ") + Bracket(table) + QStringLiteral(" SET ") + sets.join(QLatin1Char(',')) +
-                        QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    const QString sql = statementText(shape, [&] {
+        QStringList sets, where;
+        for (int f : changed)
+            sets << Bracket(m_fields.at(f)) + QStringLiteral("=?");
+        for (size_t k = 0; k < target.keyFields.size(); ++k)
+            where << Bracket(target.keys.at(qsizetype(k))) +
+                         (orig.at(target.keyFields[k]).isNull() ? QStringLiteral(" IS NULL") : QStringLiteral("=?"));
+        for (int f : changed) {
+            if (isKey(f))
+                continue;
+            const QString col = Bracket(m_fields.at(f));
+            if (orig.at(f).isNull())
+                where << col + QStringLiteral(" IS NULL");
+            else if (!compared(f))
+                continue;
+            else if (m_info[size_t(f)].type == schema::ColType::Float)
+                where << QStringLiteral("ABS(") + col + QStringLiteral(" - ?) < 0.000001");
+            else
+                where << col + QStringLiteral("=?");
+        }
+        return QStringLiteral("UPDATE ") + Bracket(target.table) + QStringLiteral(" SET ") + sets.join(QLatin1Char(',')) +
+               QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    });
     std::function<QStringList()> auditRow;
     if (audit) {
         // The texts before the change; the new ones are read after it.
@@ -1336,20 +1481,10 @@ bool TDDSet::deleteNow()
     TRivuvezDB *db = Connection();
     if (!db)
         throw SqlError(kNoConnection);
-    const QVariantList &row = m_rows[size_t(m_cur)];
-    QStringList where;
     QVariantList values;
-    for (const QString &k : keyFields()) {
-        const int f = FindField(k);
-        if (row.at(f).isNull()) {
-            where << Bracket(k) + QStringLiteral(" IS NULL");
-        } else {
-            where << Bracket(k) + QStringLiteral("=?");
-            values << row.at(f);
-        }
-    }
-    const QString sql = QStringLiteral("DELETE FROM ") + Bracket(updateTable()) + QStringLiteral(" WHERE ") +
-                        where.join(QStringLiteral(" AND "));
+    const QString sql = keyedText(QByteArray("D"), m_rows[size_t(m_cur)], values, [this](const QString &where) {
+        return QStringLiteral("DELETE FROM ") + Bracket(updateTable()) + QStringLiteral(" WHERE ") + where;
+    });
     std::function<QStringList()> auditRow;
     if (!db->eUserCode.isEmpty()) {
         auditRow = [this]() {
@@ -1612,6 +1747,20 @@ bool TDDSet::ToBool(const QVariant &v)
 
 QDate TDDSet::ToDate(const QVariant &v)
 {
+    // The common forms without a date-time in local time, whose making asks
+    // the system's time zone each time.
+    switch (v.metaType().id()) {
+    case QMetaType::QDate:
+        return v.toDate();
+    case QMetaType::QString: {
+        const QString s = v.toString().trimmed();
+        if (s.size() == 10 && s.at(4) == QLatin1Char('-'))
+            return QDate::fromString(s, Qt::ISODate);
+        break;
+    }
+    default:
+        break;
+    }
     return ToDateTime(v).date();
 }
 
@@ -1797,33 +1946,22 @@ bool TDDSet::RebaseRecord(const QString &suffix, QStringList *conflicts)
     TRivuvezDB *db = Connection();
     if (!db)
         throw SqlError(kNoConnection);
-    QStringList cols;
     std::vector<int> fields;
-    for (int f = 0; f < m_fields.size(); ++f) {
-        if (!m_info[size_t(f)].inTable || m_info[size_t(f)].calculated)
-            continue;
-        cols << Bracket(m_fields.at(f));
-        fields.push_back(f);
-    }
-    if (cols.isEmpty())
+    for (int f = 0; f < m_fields.size(); ++f)
+        if (m_info[size_t(f)].inTable && !m_info[size_t(f)].calculated)
+            fields.push_back(f);
+    if (fields.empty())
         return false;
-    QStringList where;
     QVariantList values;
-    const QVariantList &row = m_rows[size_t(m_cur)];
-    for (const QString &k : keyFields()) {
-        const int f = FindField(k);
-        if (row.at(f).isNull()) {
-            where << Bracket(k) + QStringLiteral(" IS NULL");
-        } else {
-            where << Bracket(k) + QStringLiteral("=?");
-            values << row.at(f);
-        }
-    }
+    const QString sql = keyedText(QByteArray("R") + suffix.toUtf8(), m_rows[size_t(m_cur)], values, [&](const QString &where) {
+        QStringList cols;
+        for (int f : fields)
+            cols << Bracket(m_fields.at(f));
+        return QStringLiteral("SELECT ") + cols.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + Bracket(updateTable()) +
+               QStringLiteral(" WHERE ") + where + suffix;
+    });
     QString err;
-    CachedQuery q = db->RunCached(
-                      QStringLiteral("SELECT ") + cols.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + Bracket(updateTable()) +
-                          QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")) + suffix,
-                      &err, values);
+    CachedQuery q = db->RunCached(sql, &err, values);
     if (!q)
         throw db->FailureError(err);
     if (!q->next())

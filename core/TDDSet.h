@@ -31,6 +31,7 @@
 #include <QStringList>
 #include <QTime>
 #include <QVariant>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -135,6 +136,9 @@ public:
     void SetRecNo(int row);
     // Moves to the first record whose field equals the value; false when none.
     bool Locate(const QString &field, const QVariant &value);
+    // The first row whose value of `field` reads as `text` (Value(row,
+    // field).toString() == text), without copying the values; -1 when none.
+    int FindRow(int field, const QString &text) const;
 
     // Fields.
     int FieldCount() const { return int(m_fields.size()); }
@@ -265,6 +269,20 @@ private:
     QString updateTable() const;
     QStringList keyFields() const;
     bool keyIsUnique() const;
+    // The table edits go to and its key, worked out once per opening.
+    struct WriteTarget {
+        QString command, tableProperty;   // what it was worked out from
+        qsizetype fieldCount = 0;
+        QString table;
+        QStringList keys;
+        std::vector<int> keyFields;
+        bool unique = false;
+        bool valid = false;
+    };
+    const WriteTarget &writeTarget() const;
+    QString statementText(const QByteArray &shape, const std::function<QString()> &build) const;
+    QString keyedText(QByteArray kind, const QVariantList &row, QVariantList &values,
+                      const std::function<QString(const QString &where)> &build) const;
     void checkWidths() const;
     void postInsert(TRivuvezDB &db, bool audit);
     void postUpdate(TRivuvezDB &db, bool audit);
@@ -276,6 +294,19 @@ private:
     bool m_modified = false;
     bool m_builtText = false;
     QString m_lastError;
+    // Statement texts of the writes and re-reads by their shape (which
+    // columns, which values null); forgotten with the write target.
+    mutable WriteTarget m_target;
+    mutable QHash<QByteArray, QString> m_texts;
+    // Field names found lately, by where their characters are (FindField).
+    struct NameSlot {
+        QString name;
+        const QChar *chars = nullptr;
+        qsizetype size = 0;
+        int field = -1;
+    };
+    static constexpr int kNameSlots = 256;   // the index below takes the top 8 bits of a product
+    mutable std::unique_ptr<std::array<NameSlot, kNameSlots>> m_nameSlots;
 
 public:
     // ---- Field events and calculated fields ---------------------------------

@@ -25,10 +25,8 @@ QString ParamValue(const QString &cs, const QString &name)
     return QString();
 }
 
-bool HoldsNul(const QString &statement, const QVariantList &binds)
+bool HoldsNul(const QVariantList &binds)
 {
-    if (statement.contains(QChar(0)))
-        return true;
     for (const QVariant &v : binds)
         if (v.metaType().id() == QMetaType::QString && v.toString().contains(QChar(0)))
             return true;
@@ -301,13 +299,13 @@ std::unique_ptr<QSqlQuery> TRivuvezDB::Run(const QString &statement, QString *er
 CachedQuery TRivuvezDB::RunCached(const QString &statement, QString *error, const QVariantList &binds,
                                   int timeoutSeconds)
 {
-    QString key = statement;
+    PreparedStatements::Key key = PreparedStatements::Key::Of(statement);
     quint64 generation = 0;
     std::unique_ptr<QSqlQuery> q = runStatement(statement, error, binds, timeoutSeconds, &key, &generation);
     if (!q)
         return CachedQuery();
     if (key.isEmpty())
-        return CachedQuery(std::move(q), QString(), {}, 0);
+        return CachedQuery(std::move(q), PreparedStatements::Key(), {}, 0);
     return CachedQuery(std::move(q), key, m_prepared, generation);
 }
 
@@ -365,7 +363,8 @@ bool TRivuvezDB::keepsPrepared(const QString &statement, const QVariantList &bin
 }
 
 std::unique_ptr<QSqlQuery> TRivuvezDB::runStatement(const QString &statement, QString *error, const QVariantList &binds,
-                                                    int timeoutSeconds, QString *cacheKey, quint64 *generation)
+                                                    int timeoutSeconds, PreparedStatements::Key *cacheKey,
+                                                    quint64 *generation)
 {
     // The last failure is this statement's, or none.
     m_lastFailure = dberror::Error{dberror::Kind::None, QString(), QString(), statement, dberror::Intent::Current()};
@@ -381,18 +380,21 @@ std::unique_ptr<QSqlQuery> TRivuvezDB::runStatement(const QString &statement, QS
     const SqlEngine engine = Engine();
     // A NUL character would end the text on the file engine and is refused by
     // the server: refused here the same way on both, before anything runs.
-    if (HoldsNul(statement, binds)) {
+    // A kept text was looked at when it was kept.
+    std::unique_ptr<QSqlQuery> q;
+    if (!HoldsNul(binds) && cacheKey && !cacheKey->isEmpty())
+        q = m_prepared->Take(*cacheKey);
+    const bool prepared = bool(q);
+    if (!prepared && (HoldsNul(binds) || statement.contains(QChar(0)))) {
         m_lastFailure = dberror::Error{dberror::Kind::BadValue, QString(), QStringLiteral("NUL"), statement,
                                        dberror::Intent::Current()};
         if (error)
             *error = NulText();
         return nullptr;
     }
-    if (cacheKey && !keepsPrepared(statement, binds))
+    if (!prepared && cacheKey && !keepsPrepared(statement, binds))
         cacheKey->clear();
     const bool cached = cacheKey && !cacheKey->isEmpty();
-    std::unique_ptr<QSqlQuery> q = cached ? m_prepared->Take(statement) : nullptr;
-    const bool prepared = bool(q);
     if (generation)
         *generation = m_prepared->Generation();
     if (!q) {

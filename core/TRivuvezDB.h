@@ -171,7 +171,8 @@ private:
     // Runs a statement; with `cacheKey` set, through a prepared query of the
     // cache (the key is cleared when the text is not one to keep).
     std::unique_ptr<QSqlQuery> runStatement(const QString &statement, QString *error, const QVariantList &binds,
-                                            int timeoutSeconds, QString *cacheKey, quint64 *generation);
+                                            int timeoutSeconds, PreparedStatements::Key *cacheKey,
+                                            quint64 *generation);
     bool keepsPrepared(const QString &statement, const QVariantList &binds);
     QString connectFailure(const QString &engineText, const QString &what);
     bool prepareSession(QSqlDatabase &db, QString *error);

@@ -277,16 +277,14 @@ void OrderEntry::refreshMenuRow(const QString &code)
     const int field = menu->FindField(QStringLiteral("KODU"));
     if (field < 0)
         return;
-    for (int r = 0; r < menu->RecordCount(); ++r) {
-        if (menu->Value(r, field).toString() != code)
-            continue;
-        menu->SetRecNo(r);
-        try {
-            menu->RefreshRecord();
-        } catch (const SqlError &) {
-            // the menu shows the old value until it is loaded again
-        }
+    const int r = menu->FindRow(field, code);
+    if (r < 0)
         return;
+    menu->SetRecNo(r);
+    try {
+        menu->RefreshRecord();
+    } catch (const SqlError &) {
+        // the menu shows the old value until it is loaded again
     }
 }
 
@@ -385,7 +383,9 @@ QVariant OrderEntry::storedMergeTarget(const TDDSet &lines, const QVariant &only
         sql += QStringLiteral(" AND COUNTER=?");
         values.append(onlyKey);
     }
-    sql += QStringLiteral(" ORDER BY ") + m_fdm->tAdsSatir->eOrder;
+    // Locked with the bill's lock (on the server the rows themselves): the
+    // line's post takes them as read here (TFDM::NoteLockedLine).
+    sql += QStringLiteral(" ORDER BY ") + m_fdm->tAdsSatir->eOrder + FSDM->DB->LockRowsClause();
     QString err;
     auto q = FSDM->DB->RunCached(sql, &err, values);
     if (!q)
@@ -477,6 +477,7 @@ OrderEntry::Result OrderEntry::addProduct(const QString &code, double quantity, 
             }
             if (!current && !l.RefreshRecord())
                 throw SqlError(TDDSet::LostUpdateText());
+            m_fdm->NoteLockedLine(target, stored);
             if (!l.Edit())
                 throw AbortOperation();
             l.SetValue(kQuantity, l.AsFloat(kQuantity) + quantity);
@@ -488,10 +489,13 @@ OrderEntry::Result OrderEntry::addProduct(const QString &code, double quantity, 
         // A new line: the table has an order.
         if (markTable && result == Result::Added) {
             QString err;
-            if (!FSDM->DB->Execute(QStringLiteral("UPDATE MASALAR SET STATU = 1 WHERE MASANO=") +
-                                       SQLQuote(b.AsString(QStringLiteral("MASANO"))) + QStringLiteral(" AND DEPART = ") +
-                                       SQLQuote(b.AsString(QStringLiteral("DEPKODU"))),
-                                   &err))
+            // An empty value is the empty text, as the quoted one was.
+            const auto text = [&b](const QString &field) {
+                const QString t = b.AsString(field);
+                return t.isNull() ? QStringLiteral("") : t;
+            };
+            if (!FSDM->DB->Execute(QStringLiteral("UPDATE MASALAR SET STATU = 1 WHERE MASANO=? AND DEPART = ?"), &err, 0, nullptr,
+                                   {text(QStringLiteral("MASANO")), text(QStringLiteral("DEPKODU"))}))
                 throw FSDM->DB->FailureError(err);
         }
     });

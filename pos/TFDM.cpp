@@ -126,6 +126,25 @@ CachedQuery Query(const QString &sql, const QVariantList &values)
     return q;
 }
 
+// The bill's calculated fields once, when the outermost of these ends, not
+// after each value set meanwhile (TFDM::tAdisyonCalcFields waits while the
+// depth is above 0).
+struct CalcAtEnd {
+    TDDSet &b;
+    int &defer;
+    CalcAtEnd(TDDSet &ds, int &d) : b(ds), defer(d) { ++defer; }
+    ~CalcAtEnd()
+    {
+        if (--defer != 0 || !b.Active())
+            return;
+        try {
+            b.CalculateFields();
+        } catch (const SqlError &) {
+            // shown values only; they are calculated again with the next change
+        }
+    }
+};
+
 // Field events off while values are set that are not a user's change
 // (rounding, the stored line amount, a retried post).
 struct Quiet {
@@ -190,6 +209,8 @@ TFDM::TFDM(QObject *parent) : QObject(parent)
         openLines();
     };
     tAdisyon->AfterOpen = [this, follow](TDDSet &ds) {
+        // Read now, not under the lock of a change under way.
+        m_billReadLocked = false;
         follow(ds);
         Q_EMIT BillOpenChanged(true);
     };
@@ -540,6 +561,14 @@ void TFDM::runBillChange(const std::function<void()> &change, bool closedAllowed
         throw SqlError(TRivuvezDB::ConnectionLostPrefix() + QStringLiteral("yok."));
     ScopedTransaction transaction(*db);
     Depth inside(m_changeDepth);
+    struct Unlocked {
+        TFDM &m;
+        ~Unlocked()
+        {
+            m.m_billReadLocked = false;
+            m.m_lockedLine.reset();
+        }
+    } unlocked{*this};
     lockBill(closedAllowed);
     change();
     transaction.Commit();
@@ -559,6 +588,9 @@ void TFDM::lockBill(bool closedAllowed)
     if (!b.RebaseRecord(FSDM->DB->LockRowsClause(), &conflicts) ||
         (!closedAllowed && b.OldValue(QStringLiteral("MASANO")).toString().startsWith(QLatin1Char('Z'))))
         throw BillClosedError();
+    // The record's original values are the stored row now, and stay so for
+    // the rest of the change: its own posts of the bill move them along.
+    m_billReadLocked = true;
     // Totals follow the stored lines; they are recomputed, never a conflict.
     for (const QString &c : std::as_const(conflicts))
         if (!kDerivedTotals.contains(c.toUpper()))
@@ -622,21 +654,47 @@ void TFDM::resync(int billKey, int lineKey)
         l.Locate(QStringLiteral("COUNTER"), lineKey);
 }
 
+void TFDM::NoteLockedLine(const QVariant &key, const QVariantMap &stored)
+{
+    m_lockedLine.reset();
+    if (m_changeDepth == 0 || !tAdisyon->Active() || tAdisyon->IsEmpty())
+        return;
+    QVariantList values;
+    for (const char *f : {"URUNKODU", "ADET", "BIRIMFIYAT", "YAZ", "SIP", "INDORAN"}) {
+        const auto it = stored.constFind(QLatin1String(f));
+        if (it == stored.constEnd())
+            return;
+        values << it.value();
+    }
+    m_lockedLine = LockedLine{key, tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")), values};
+}
+
 void TFDM::LockStoredLine(bool deleting)
 {
     m_storedLine.reset();
+    const std::optional<LockedLine> noted = std::exchange(m_lockedLine, std::nullopt);
     const TDDSet &l = *tAdsSatir;
     if (!l.Active() || l.IsEmpty() || l.GetState() == TDDSet::dsInsert)
         return;
     const QVariant key = l.OldValue(QStringLiteral("COUNTER"));
-    auto q = Query(QStringLiteral("SELECT URUNKODU,ADET,BIRIMFIYAT,YAZ,SIP,INDORAN FROM ADSSATIR WHERE COUNTER=? AND FISCOUNTER=?") +
-                       FSDM->DB->LockRowsClause(),
-                   {key, l.OldValue(QStringLiteral("FISCOUNTER"))});
-    if (!q->next())
-        throw SqlError(TDDSet::LostUpdateText());
-    m_storedLine = StoredLine{key, l.OldValue(QStringLiteral("FISCOUNTER")).toInt(), q->value(0).toString(),
-                              q->value(1).toDouble(), q->value(2).toDouble(), q->value(5).toDouble()};
-    const bool printed = TDDSet::ToBool(q->value(3)), sent = TDDSet::ToBool(q->value(4));
+    const int bill = l.OldValue(QStringLiteral("FISCOUNTER")).toInt();
+    // URUNKODU, ADET, BIRIMFIYAT, YAZ, SIP, INDORAN as stored: read under the
+    // lock now, or as the same change read them under the lock a moment ago.
+    QVariantList stored;
+    if (noted && m_changeDepth > 0 && noted->bill == bill && noted->key.toLongLong() == key.toLongLong()) {
+        stored = noted->values;
+    } else {
+        auto q = Query(QStringLiteral("SELECT URUNKODU,ADET,BIRIMFIYAT,YAZ,SIP,INDORAN FROM ADSSATIR WHERE COUNTER=? AND FISCOUNTER=?") +
+                           FSDM->DB->LockRowsClause(),
+                       {key, l.OldValue(QStringLiteral("FISCOUNTER"))});
+        if (!q->next())
+            throw SqlError(TDDSet::LostUpdateText());
+        for (int i = 0; i < 6; ++i)
+            stored << q->value(i);
+    }
+    m_storedLine = StoredLine{key, bill, stored.at(0).toString(), stored.at(1).toDouble(), stored.at(2).toDouble(),
+                              stored.at(5).toDouble()};
+    const bool printed = TDDSet::ToBool(stored.at(3)), sent = TDDSet::ToBool(stored.at(4));
     const bool printedSeen = TDDSet::ToBool(l.OldValue(QStringLiteral("YAZ")));
     const bool sentSeen = TDDSet::ToBool(l.OldValue(QStringLiteral("SIP")));
     if ((printed && !printedSeen) || (sent && !sentSeen)) {
@@ -648,9 +706,9 @@ void TFDM::LockStoredLine(bool deleting)
             throw SqlError(SentLineText());
         throw SqlError(TDDSet::LostUpdateText());
     }
-    const bool same = q->value(0).toString() == l.OldValue(QStringLiteral("URUNKODU")).toString() &&
-                      qAbs(q->value(1).toDouble() - l.OldValue(QStringLiteral("ADET")).toDouble()) < 1e-9 &&
-                      money::Same(q->value(2).toDouble(), l.OldValue(QStringLiteral("BIRIMFIYAT")).toDouble()) &&
+    const bool same = stored.at(0).toString() == l.OldValue(QStringLiteral("URUNKODU")).toString() &&
+                      qAbs(stored.at(1).toDouble() - l.OldValue(QStringLiteral("ADET")).toDouble()) < 1e-9 &&
+                      money::Same(stored.at(2).toDouble(), l.OldValue(QStringLiteral("BIRIMFIYAT")).toDouble()) &&
                       printed == printedSeen && sent == sentSeen;
     if (!same)
         throw SqlError(TDDSet::LostUpdateText());
@@ -710,22 +768,37 @@ bool TFDM::applyLineChange()
     if (!change || change->bill != b.AsInteger(QStringLiteral("FISCOUNTER")))
         return false;
     // The sums as stored under the bill's lock (this transaction's own
-    // earlier changes included), never a copy this workstation edited.
-    auto q = Query(QStringLiteral("SELECT STOPLAM,SATIRNET,SATIRIND,SATIRY,SATIRI FROM ADISYON WHERE FISCOUNTER=?"),
-                   {change->bill});
-    if (!q->next())
-        return false;
+    // earlier changes included), never a copy this workstation edited: the
+    // bill's row as the lock read it (and this change's posts of the bill
+    // wrote it), otherwise read here. The bill's post names the original sums
+    // it changes, so a row that differs from them is refused, never overwritten.
+    QVariantList stored;
+    static const QStringList kStored = {QStringLiteral("STOPLAM"), kSumNet, kSumDiscount, kSumFood, kSumDrink};
+    if (m_billReadLocked && b.GetState() != TDDSet::dsInsert) {
+        for (const QString &f : kStored) {
+            if (b.FindField(f) < 0)
+                return false;
+            stored << b.OldValue(f);
+        }
+    } else {
+        auto q = Query(QStringLiteral("SELECT STOPLAM,SATIRNET,SATIRIND,SATIRY,SATIRI FROM ADISYON WHERE FISCOUNTER=?"),
+                       {change->bill});
+        if (!q->next())
+            return false;
+        for (int i = 0; i < 5; ++i)
+            stored << q->value(i);
+    }
     for (int i = 1; i <= 4; ++i)
-        if (q->value(i).isNull())
+        if (stored.at(i).isNull())
             return false;
     LineSums sums;
-    sums.net = money::Cents(q->value(1).toDouble());
+    sums.net = money::Cents(stored.at(1).toDouble());
     // STOPLAM written by a path that does not keep the sums: not known.
-    if (sums.net != money::Cents(q->value(0).toDouble()))
+    if (sums.net != money::Cents(stored.at(0).toDouble()))
         return false;
-    sums.discount = money::Cents(q->value(2).toDouble());
-    sums.food = money::Cents(q->value(3).toDouble());
-    sums.drink = money::Cents(q->value(4).toDouble());
+    sums.discount = money::Cents(stored.at(2).toDouble());
+    sums.food = money::Cents(stored.at(3).toDouble());
+    sums.drink = money::Cents(stored.at(4).toDouble());
     sums += *change;
     applySums(sums, true);
     return true;
@@ -826,17 +899,7 @@ void TFDM::forgetStoredSums(int billKey)
 void TFDM::applySums(const LineSums &sums, bool perType)
 {
     TDDSet &b = *tAdisyon;
-    // The calculated fields once, at the end.
-    struct Calc {
-        TDDSet &b;
-        int &defer;
-        Calc(TDDSet &ds, int &d) : b(ds), defer(d) { ++defer; }
-        ~Calc()
-        {
-            if (--defer == 0 && b.Active())
-                b.CalculateFields();
-        }
-    } calc(b, m_deferCalc);
+    CalcAtEnd calc(b, m_deferCalc);
     b.SetValue(kSumNet, double(sums.net) / 100.0);
     b.SetValue(kSumDiscount, double(sums.discount) / 100.0);
     b.SetValue(kSumFood, double(sums.food) / 100.0);
@@ -983,13 +1046,14 @@ void TFDM::tAdisyonCalcFields(TDDSet &ds)
 {
     if (m_deferCalc)
         return;
-    auto num = [&ds](const char *f) { return ds.AsFloat(QLatin1String(f)); };
-    const double toplam = num("TOPLAM");
+    auto num = [&ds](const QString &f) { return ds.AsFloat(f); };
+    const double toplam = num(QStringLiteral("TOPLAM"));
     ds.SetValue(QStringLiteral("TLTOPLAM"), toplam >= 1000000 ? toplam / 1000000 : toplam * 1000000);
-    const double paid = num("ONAKIT") + num("OKK") + num("OTICKET") + num("OTICKET2") + num("OTICKET3") + num("OTICKET4") +
-                        num("OACIK");
+    const double paid = num(QStringLiteral("ONAKIT")) + num(QStringLiteral("OKK")) + num(QStringLiteral("OTICKET")) +
+                        num(QStringLiteral("OTICKET2")) + num(QStringLiteral("OTICKET3")) + num(QStringLiteral("OTICKET4")) +
+                        num(QStringLiteral("OACIK"));
     ds.SetValue(QStringLiteral("KALAN"), money::Round(toplam - paid));
-    const double vpara = num("VPARA");
+    const double vpara = num(QStringLiteral("VPARA"));
     ds.SetValue(QStringLiteral("PUSTU"), vpara != 0 ? money::Round(vpara - toplam) : 0.0);
 
     // The stay's dates.
@@ -1019,14 +1083,14 @@ void TFDM::tAdisyonCalcFields(TDDSet &ds)
     ds.SetValue(QStringLiteral("MCOUTTARIHI"), out);
 
     // VAT at 18 % included in the prices.
-    const double yt = num("YTOPLAM"), it = num("ITOPLAM"), rest = toplam - yt - it;
+    const double yt = num(QStringLiteral("YTOPLAM")), it = num(QStringLiteral("ITOPLAM")), rest = toplam - yt - it;
     ds.SetValue(QStringLiteral("YKDV"), yt * 18 / 118);
     ds.SetValue(QStringLiteral("IKDV"), it * 18 / 118);
     ds.SetValue(QStringLiteral("DKDV"), rest * 18 / 118);
     ds.SetValue(QStringLiteral("YMATRAH"), yt * 100 / 118);
     ds.SetValue(QStringLiteral("IMATRAH"), it * 100 / 118);
     ds.SetValue(QStringLiteral("DMATRAH"), rest * 100 / 118);
-    const double ftoplam = num("DTOPLAM") + yt + it;
+    const double ftoplam = num(QStringLiteral("DTOPLAM")) + yt + it;
     ds.SetValue(QStringLiteral("FTOPLAM"), ftoplam);
 
     // Currency totals.
@@ -1498,6 +1562,7 @@ void TFDM::tAdsSatirAfterPost(TDDSet &)
         return;
     }
     RunBillChange([this] {
+        CalcAtEnd calc(*tAdisyon, m_deferCalc);
         ensureBillEditing();
         if (!applyLineChange())
             computeTotals(true);

@@ -192,6 +192,11 @@ public:
     // the refusal of a sent line (for a deletion, SentDeleteText() unless
     // Sipariş/"Sipariş Sonrası Silme Olsun" allows it).
     void LockStoredLine(bool deleting);
+    // Inside a change: the stored line `key` of the open bill was read under
+    // the lock just now (the columns URUNKODU, ADET, BIRIMFIYAT, YAZ, SIP and
+    // INDORAN in `stored`); the next LockStoredLine of that line in this
+    // change takes these values instead of reading the row again.
+    void NoteLockedLine(const QVariant &key, const QVariantMap &stored);
     // Reads the bill's lines again (inside a change: as stored under the lock);
     // the current line stays where it was when it is still there.
     void ReloadLines();
@@ -371,9 +376,16 @@ private:
     bool m_insertingDepartments = false;
     bool m_fixingLines = false;
     int m_changeDepth = 0;                // inside RunBillChange
+    bool m_billReadLocked = false;        // tAdisyon's original values are the row locked by this change
     int m_quiet = 0;                      // field events off
     int m_deferCalc = 0;                  // calculated fields wait for the end of the totals
     std::optional<StoredLine> m_storedLine;   // the line LockStoredLine read last
+    struct LockedLine {
+        QVariant key;
+        int bill = 0;
+        QVariantList values;   // URUNKODU, ADET, BIRIMFIYAT, YAZ, SIP, INDORAN
+    };
+    std::optional<LockedLine> m_lockedLine;   // NoteLockedLine's, until the change ends
     std::optional<LineSums> m_lineChange;     // what the line being written changes in the sums
 };
 

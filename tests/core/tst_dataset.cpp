@@ -77,6 +77,10 @@ private Q_SLOTS:
     void hooks();
     void itemModel();
     void addMissingColumns();
+    void keptStatementTexts();
+    void dateOfValue_data();
+    void dateOfValue();
+    void findRow();
 };
 
 void TstDataSet::buildSelect_data()
@@ -721,6 +725,123 @@ void TstDataSet::addMissingColumns()
     QCOMPARE(ds.FindField(QStringLiteral("GARIP")), -1);
     QCOMPARE(ws.prompter()->lastMessage(), QStringLiteral("Bu Alan Tipi Bulunamadı; Field Name :GARIP"));
     QVERIFY(Exec(QStringLiteral("INSERT INTO EKTEST (KODU,ADET,TUTAR) VALUES ('A',2,1.5)")));
+}
+
+// A data set keeps the texts of its writes and re-reads by their shape: each
+// post still names exactly the columns it changes, their original values (or
+// IS NULL) and the table the data set reads now.
+void TstDataSet::keptStatementTexts()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    QVERIFY(Exec(QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,UNVAN,HLIMITI) VALUES (1,'M1','Bir',10)")));
+    QVERIFY(Exec(QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,UNVAN) VALUES (2,'Iki')")));
+    auto other = OtherStation();
+    TDDSet ds;
+    ds.CommandText = QStringLiteral("SELECT * FROM MUSTERI ORDER BY MUSTERIID");
+    QVERIFY(ds.Open());
+    auto post = [&ds](const QString &field, const QVariant &value) {
+        if (!ds.Edit())
+            return false;
+        ds.SetValue(field, value);
+        try {
+            return ds.Post();
+        } catch (const SqlError &) {
+            ds.Cancel();
+            return false;
+        }
+    };
+    // The same shape twice: the second post names only its own column, so
+    // another workstation's limit in between stays.
+    QVERIFY(post(QStringLiteral("UNVAN"), QStringLiteral("Bir A")));
+    QVERIFY(Exec(QStringLiteral("UPDATE MUSTERI SET HLIMITI=99 WHERE MUSTERIID=1"), other.get()));
+    QVERIFY(post(QStringLiteral("UNVAN"), QStringLiteral("Bir B")));
+    QCOMPARE(Count(QStringLiteral("MUSTERI WHERE MUSTERIID=1 AND UNVAN='Bir B' AND HLIMITI=99")), 1);
+    // A null original, then the value it got: IS NULL, then the value; a
+    // change by the other workstation in between is met as a lost update.
+    ds.Next();
+    QVERIFY(post(QStringLiteral("KODU"), QStringLiteral("M2")));
+    QVERIFY(post(QStringLiteral("KODU"), QStringLiteral("M2X")));
+    QVERIFY(Exec(QStringLiteral("UPDATE MUSTERI SET KODU='M2Y' WHERE MUSTERIID=2"), other.get()));
+    QVERIFY(!post(QStringLiteral("KODU"), QStringLiteral("M2Z")));
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT KODU FROM MUSTERI WHERE MUSTERIID=2")), QStringLiteral("M2Y"));
+    // New records with and without a card (a null column is read back).
+    for (const QVariant &card : {QVariant(), QVariant(QStringLiteral("K5")), QVariant()}) {
+        QVERIFY(ds.Append());
+        ds.SetValue(QStringLiteral("UNVAN"), QStringLiteral("Yeni"));
+        ds.SetValue(QStringLiteral("KARTNO"), card);
+        QVERIFY(ds.Post());
+        QCOMPARE(ds.Value(QStringLiteral("KARTNO")).isNull(), card.isNull());
+        QCOMPARE(ds.AsString(QStringLiteral("KARTNO")), card.toString());
+    }
+    QCOMPARE(Count(QStringLiteral("MUSTERI WHERE UNVAN='Yeni' AND KARTNO IS NULL")), 2);
+    QCOMPARE(Count(QStringLiteral("MUSTERI WHERE UNVAN='Yeni' AND KARTNO='K5'")), 1);
+    // The same columns read from another table: the writes go there.
+    QVERIFY(Exec(QStringLiteral("INSERT INTO ADISYON (FISCOUNTER,MASANO,KISI) VALUES (7,'1',1)")));
+    QVERIFY(Exec(QStringLiteral("INSERT INTO FISARSIV (FISCOUNTER,MASANO,KISI) VALUES (7,'1',1)")));
+    for (const QString &table : {QStringLiteral("ADISYON"), QStringLiteral("FISARSIV")}) {
+        ds.Close();
+        ds.CommandText = QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE FISCOUNTER=7");
+        QVERIFY(ds.Open());
+        QVERIFY(post(QStringLiteral("KISI"), table == QLatin1String("ADISYON") ? 2 : 3));
+        QVERIFY(ds.RebaseRecord());
+        QVERIFY(ds.Delete());
+    }
+    QCOMPARE(Count(QStringLiteral("ADISYON")), 0);
+    QCOMPARE(Count(QStringLiteral("FISARSIV")), 0);
+}
+
+// The date of what an engine or a user gives, by every road ToDate takes.
+void TstDataSet::dateOfValue_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QDate>("date");
+    const QDate d(2025, 3, 1);
+    QTest::newRow("date") << QVariant(d) << d;
+    QTest::newRow("stored text") << QVariant(QStringLiteral("2025-03-01")) << d;
+    QTest::newRow("stored text with blanks") << QVariant(QStringLiteral(" 2025-03-01 ")) << d;
+    QTest::newRow("stored date-time text") << QVariant(QStringLiteral("2025-03-01 23:59:59")) << d;
+    QTest::newRow("date-time") << QVariant(QDateTime(d, QTime(0, 0))) << d;
+    QTest::newRow("short format") << QVariant(QStringLiteral("01.03.2025")) << d;
+    QTest::newRow("no such day") << QVariant(QStringLiteral("2025-02-30")) << QDate();
+    QTest::newRow("null") << QVariant() << QDate();
+    QTest::newRow("empty text") << QVariant(QString()) << QDate();
+}
+
+void TstDataSet::dateOfValue()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QDate, date);
+    QCOMPARE(TDDSet::ToDate(value), date);
+    QCOMPARE(TDDSet::ToDate(value), TDDSet::ToDateTime(value).date());
+}
+
+// The first row whose value reads as a text: numbers as their text, the
+// record being edited by its new value.
+void TstDataSet::findRow()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    QVERIFY(Exec(QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,UNVAN) VALUES (1,'M1','Bir')")));
+    QVERIFY(Exec(QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,UNVAN) VALUES (2,'M2','Iki')")));
+    QVERIFY(Exec(QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,UNVAN) VALUES (3,'M3','Iki')")));
+    TDDSet ds;
+    ds.CommandText = QStringLiteral("SELECT MUSTERIID,KODU,UNVAN FROM MUSTERI ORDER BY MUSTERIID");
+    QVERIFY(ds.Open());
+    const int code = ds.FindField(QStringLiteral("KODU")), name = ds.FindField(QStringLiteral("UNVAN")),
+              id = ds.FindField(QStringLiteral("MUSTERIID"));
+    QCOMPARE(ds.FindRow(code, QStringLiteral("M2")), 1);
+    QCOMPARE(ds.FindRow(name, QStringLiteral("Iki")), 1);
+    QCOMPARE(ds.FindRow(id, QStringLiteral("3")), 2);
+    QCOMPARE(ds.FindRow(code, QStringLiteral("m2")), -1);
+    QCOMPARE(ds.FindRow(-1, QStringLiteral("M2")), -1);
+    ds.SetRecNo(1);
+    QVERIFY(ds.Edit());
+    ds.SetValue(QStringLiteral("KODU"), QStringLiteral("M9"));
+    QCOMPARE(ds.FindRow(code, QStringLiteral("M2")), -1);
+    QCOMPARE(ds.FindRow(code, QStringLiteral("M9")), 1);
+    ds.Cancel();
+    QCOMPARE(ds.FindRow(code, QStringLiteral("M2")), 1);
 }
 
 QTEST_GUILESS_MAIN(TstDataSet)

@@ -396,15 +396,23 @@ void TstFdm::lineChangesMoveStoredSums_data()
     // statement of its own on the lines), separated by "; ".
     QTest::addColumn<QString>("steps");
     QTest::addColumn<bool>("known");   // the stored sums are known at the end
-    QTest::newRow("new lines of every kind") << "add K1 2; add I1 3; add D1 1; add K1 0.333 @12.5" << true;
+    QTest::addColumn<bool>("oneChange");   // all steps in one change of the bill (one transaction)
+    QTest::newRow("new lines of every kind") << "add K1 2; add I1 3; add D1 1; add K1 0.333 @12.5" << true << false;
     QTest::newRow("quantity, price and discount changed")
-        << "add K1 2; add I1 1 @4.165; qty 0 3; price 1 4.175; disc 1 0.5; disc 0 0.333" << true;
-    QTest::newRow("product of another kind") << "add K1 1; add D1 2; code 0 I1; code 1 K1" << true;
-    QTest::newRow("lines deleted") << "add K1 1; add I1 2 %0.5; add D1 1; del 1; del 0" << true;
-    QTest::newRow("void line") << "add K1 2; add K1 -1; qty 1 -2" << true;
+        << "add K1 2; add I1 1 @4.165; qty 0 3; price 1 4.175; disc 1 0.5; disc 0 0.333" << true << false;
+    QTest::newRow("product of another kind") << "add K1 1; add D1 2; code 0 I1; code 1 K1" << true << false;
+    QTest::newRow("lines deleted") << "add K1 1; add I1 2 %0.5; add D1 1; del 1; del 0" << true << false;
+    QTest::newRow("void line") << "add K1 2; add K1 -1; qty 1 -2" << true << false;
     QTest::newRow("lines changed by a statement, then a line")
-        << "add K1 2; add I1 1; sql UPDATE ADSSATIR SET ADET=ADET*2, INDORAN=0.25; add D1 1" << true;
-    QTest::newRow("lines changed by a statement, nothing after") << "add K1 2; sql UPDATE ADSSATIR SET ADET=7" << false;
+        << "add K1 2; add I1 1; sql UPDATE ADSSATIR SET ADET=ADET*2, INDORAN=0.25; add D1 1" << true << false;
+    QTest::newRow("lines changed by a statement, nothing after") << "add K1 2; sql UPDATE ADSSATIR SET ADET=7" << false << false;
+    // Each post after the first takes the sums its predecessor wrote in the
+    // same transaction (the bill's row read under the lock, then moved along).
+    QTest::newRow("one change: new lines of every kind") << "add K1 2; add I1 3; add D1 1; add K1 0.333 @12.5" << true << true;
+    QTest::newRow("one change: lines changed and deleted")
+        << "add K1 2; add I1 1 @4.165; qty 0 3; price 1 4.175; disc 1 0.5; code 0 D1; del 1" << true << true;
+    QTest::newRow("one change: lines changed by a statement, then lines")
+        << "add K1 2; add I1 1; sql UPDATE ADSSATIR SET ADET=ADET*2, INDORAN=0.25; add D1 1; qty 0 5" << true << true;
 }
 
 // Each change of a line moves the bill's stored sums by its own difference;
@@ -415,6 +423,7 @@ void TstFdm::lineChangesMoveStoredSums()
 {
     QFETCH(QString, steps);
     QFETCH(bool, known);
+    QFETCH(bool, oneChange);
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
     TFDM &fdm = *m_fdm;
@@ -422,36 +431,48 @@ void TstFdm::lineChangesMoveStoredSums()
         b.SetValue(QStringLiteral("INDORAN"), 10);
         b.SetValue(QStringLiteral("SERVISORAN"), 5);
     }));
+    // A first line outside, so that the change locks a stored bill.
+    if (oneChange)
+        QVERIFY(AddLine(fdm, QStringLiteral("I1"), 1));
     TDDSet &l = *fdm.tAdsSatir;
-    for (const QString &step : steps.split(QStringLiteral("; "))) {
-        const QStringList w = step.split(QLatin1Char(' '));
-        const QString op = w.at(0);
-        if (op == QLatin1String("add")) {
-            QVariantMap more;
-            for (int i = 3; i < w.size(); ++i)
-                more.insert(w.at(i).startsWith(QLatin1Char('@')) ? QStringLiteral("BIRIMFIYAT") : QStringLiteral("INDORAN"),
-                            w.at(i).mid(1).toDouble());
-            QVERIFY2(AddLine(fdm, w.at(1), w.at(2).toDouble(), more), qPrintable(step));
-            continue;
+    bool done = false;
+    const auto run = [&] {
+        for (const QString &step : steps.split(QStringLiteral("; "))) {
+            const QStringList w = step.split(QLatin1Char(' '));
+            const QString op = w.at(0);
+            if (op == QLatin1String("add")) {
+                QVariantMap more;
+                for (int i = 3; i < w.size(); ++i)
+                    more.insert(w.at(i).startsWith(QLatin1Char('@')) ? QStringLiteral("BIRIMFIYAT") : QStringLiteral("INDORAN"),
+                                w.at(i).mid(1).toDouble());
+                QVERIFY2(AddLine(fdm, w.at(1), w.at(2).toDouble(), more), qPrintable(step));
+                continue;
+            }
+            if (op == QLatin1String("sql")) {
+                EXEC(step.mid(4) + QStringLiteral(" WHERE FISCOUNTER=") + fdm.tAdisyon->AsString(QStringLiteral("FISCOUNTER")));
+                fdm.ReloadLines();
+                continue;
+            }
+            l.SetRecNo(w.at(1).toInt());
+            if (op == QLatin1String("del")) {
+                QVERIFY2(l.Delete(), qPrintable(step));
+                continue;
+            }
+            QVERIFY2(l.Edit(), qPrintable(step));
+            const QString field = op == QLatin1String("qty")     ? QStringLiteral("ADET")
+                                  : op == QLatin1String("price") ? QStringLiteral("BIRIMFIYAT")
+                                  : op == QLatin1String("disc")  ? QStringLiteral("INDORAN")
+                                                                 : QStringLiteral("URUNKODU");
+            l.SetValue(field, field == QLatin1String("URUNKODU") ? QVariant(w.at(2)) : QVariant(w.at(2).toDouble()));
+            QVERIFY2(l.Post(), qPrintable(step));
         }
-        if (op == QLatin1String("sql")) {
-            EXEC(step.mid(4) + QStringLiteral(" WHERE FISCOUNTER=") + fdm.tAdisyon->AsString(QStringLiteral("FISCOUNTER")));
-            fdm.ReloadLines();
-            continue;
-        }
-        l.SetRecNo(w.at(1).toInt());
-        if (op == QLatin1String("del")) {
-            QVERIFY2(l.Delete(), qPrintable(step));
-            continue;
-        }
-        QVERIFY2(l.Edit(), qPrintable(step));
-        const QString field = op == QLatin1String("qty")     ? QStringLiteral("ADET")
-                              : op == QLatin1String("price") ? QStringLiteral("BIRIMFIYAT")
-                              : op == QLatin1String("disc")  ? QStringLiteral("INDORAN")
-                                                             : QStringLiteral("URUNKODU");
-        l.SetValue(field, field == QLatin1String("URUNKODU") ? QVariant(w.at(2)) : QVariant(w.at(2).toDouble()));
-        QVERIFY2(l.Post(), qPrintable(step));
-    }
+        done = true;
+    };
+    if (oneChange)
+        QVERIFY(fdm.ChangeBill(run));
+    else
+        run();
+    QVERIFY(done);
     const QString key = fdm.tAdisyon->AsString(QStringLiteral("FISCOUNTER"));
     const QString stored = QStringLiteral("SELECT STOPLAM,INDTOPLAM,SERVISTUTAR,TOPLAM,YTOPLAM,ITOPLAM,DTOPLAM,SATIRNET,SATIRIND,"
                                           "SATIRY,SATIRI FROM ADISYON WHERE FISCOUNTER=") + key;
@@ -848,15 +869,17 @@ void TstFdm::reopenAndAddLineStatements()
     QVERIFY(fdm.OpenTableBill(QStringLiteral("18")));
     const QStringList reopening = seen;
     FSDM->DB->WillExecute = previous;
-    QCOMPARE(adding.size(), 5);
+    // The bill's stored sums, moved by the new line, come with the bill's
+    // row that the lock read: neither the other 20 lines nor the row again.
+    QCOMPARE(adding.size(), 4);
     QVERIFY2(adding.at(0).startsWith(QLatin1String("SELECT KODU,DOVIZ")), qPrintable(adding.join('\n')));
     QVERIFY2(adding.at(1).startsWith(QLatin1String("SELECT ")) && adding.at(1).contains(QLatin1String("FROM [ADISYON] WHERE")) &&
-                 adding.at(1).endsWith(FSDM->DB->LockRowsClause()),
+                 adding.at(1).contains(QLatin1String("[SATIRNET]")) && adding.at(1).endsWith(FSDM->DB->LockRowsClause()),
              qPrintable(adding.join('\n')));
     QVERIFY2(adding.at(2).startsWith(QLatin1String("INSERT INTO [ADSSATIR]")), qPrintable(adding.join('\n')));
-    // The bill's stored sums, moved by the new line: not the other 20 lines.
-    QVERIFY2(adding.at(3).startsWith(QLatin1String("SELECT STOPLAM,SATIRNET")), qPrintable(adding.join('\n')));
-    QVERIFY2(adding.at(4).startsWith(QLatin1String("UPDATE [ADISYON]")), qPrintable(adding.join('\n')));
+    QVERIFY2(adding.at(3).startsWith(QLatin1String("UPDATE [ADISYON]")) &&
+                 adding.at(3).contains(QLatin1String("ABS([SATIRNET] - ?)")),
+             qPrintable(adding.join('\n')));
     QCOMPARE(reopening.size(), 2);
     QCOMPARE(fdm.tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")), key);
     QCOMPARE(fdm.tAdsSatir->RecordCount(), 21);

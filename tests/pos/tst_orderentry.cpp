@@ -107,6 +107,7 @@ private Q_SLOTS:
     void mergeRule();
     void pressOnChangedBill_data();
     void pressOnChangedBill();
+    void pressStatements();
     void barcodes_data();
     void barcodes();
     void barcodeGrowsCurrentLine();
@@ -443,6 +444,50 @@ void TstOrderEntry::pressOnChangedBill()
     const double total = SQLLookupFloat(QStringLiteral("SELECT SUM(ADET*BIRIMFIYAT) FROM ADSSATIR"));
     QCOMPARE(SQLLookupFloat(QStringLiteral("SELECT TOPLAM FROM ADISYON")), total);
     QCOMPARE(pos.bill().AsFloat(QStringLiteral("TOPLAM")), total);
+}
+
+// A press sends each statement once: the bill locked and read, the product,
+// the product's unsent lines (locked with the bill, and on the server row by
+// row), then the writes. A merged line is not read again before it grows; the
+// table's state is written with bound values, as a text of its own.
+void TstOrderEntry::pressStatements()
+{
+    ZIVO_POS(ws, pos);
+    OrderEntry &e = *pos.entry;
+    QVERIFY(pos.fdm->OpenOrCreateTableBill(QStringLiteral("1")));
+    QCOMPARE(e.PressProduct(QStringLiteral("K1")), OrderEntry::Result::Added);
+    QStringList seen;
+    auto previous = FSDM->DB->WillExecute;
+    FSDM->DB->WillExecute = [&](TRivuvezDB &, const QString &s) { seen << s.simplified(); };
+    QCOMPARE(e.PressProduct(QStringLiteral("A1")), OrderEntry::Result::Added);
+    const QStringList adding = seen;
+    seen.clear();
+    QCOMPARE(e.PressProduct(QStringLiteral("K1")), OrderEntry::Result::Merged);
+    const QStringList merging = seen;
+    FSDM->DB->WillExecute = previous;
+    const QString lock = FSDM->DB->LockRowsClause();
+    const auto starts = [](const QStringList &all, const QString &text) {
+        return int(std::count_if(all.begin(), all.end(), [&](const QString &s) { return s.startsWith(text); }));
+    };
+    for (const QStringList &press : {adding, merging}) {
+        const QString all = press.join(QLatin1Char('\n'));
+        QVERIFY2(press.value(0).contains(QLatin1String("FROM [ADISYON] WHERE")) && press.value(0).endsWith(lock), qPrintable(all));
+        QVERIFY2(starts(press, QStringLiteral("SELECT KODU,DOVIZ,FIYAT")) == 1, qPrintable(all));
+        QVERIFY2(starts(press, QStringLiteral("SELECT COUNTER,URUNKODU")) == 1, qPrintable(all));
+        QVERIFY2(press.filter(QStringLiteral("SELECT COUNTER,URUNKODU")).value(0).endsWith(lock), qPrintable(all));
+        QVERIFY2(starts(press, QStringLiteral("SELECT URUNKODU,ADET,BIRIMFIYAT,YAZ,SIP")) == 0, qPrintable(all));
+        QVERIFY2(starts(press, QStringLiteral("UPDATE [ADISYON]")) == 1, qPrintable(all));
+        QVERIFY2(starts(press, QStringLiteral("UPDATE URUN SET KALAN")) == 1, qPrintable(all));
+    }
+    QVERIFY2(adding.contains(QStringLiteral("UPDATE MASALAR SET STATU = 1 WHERE MASANO=? AND DEPART = ?")),
+             qPrintable(adding.join(QLatin1Char('\n'))));
+    QCOMPARE(starts(adding, QStringLiteral("INSERT INTO [ADSSATIR]")), 1);
+    QCOMPARE(starts(merging, QStringLiteral("UPDATE [ADSSATIR] SET [ADET]")), 1);
+    // What was written is what a count of the stored lines gives.
+    QCOMPARE(SQLLookupFloat(QStringLiteral("SELECT ADET FROM ADSSATIR WHERE URUNKODU='K1'")), 2.0);
+    QCOMPARE(SQLLookupFloat(QStringLiteral("SELECT TOPLAM FROM ADISYON")),
+             SQLLookupFloat(QStringLiteral("SELECT SUM(ADET*BIRIMFIYAT) FROM ADSSATIR")));
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT STATU FROM MASALAR WHERE MASANO='1'")).toInt(), 1);
 }
 
 // ---- Barcodes -------------------------------------------------------------------------------------------
