@@ -8,8 +8,10 @@
 // - AddLine/20, AddLine/2000: a product added to an open bill of 20 and of
 //   2,000 lines (the merge check over the lines, pricing, the post of the
 //   line, the totals moved by the line and the post of the bill). Bare (20
-//   lines): the bill locked and read again, the product's SELECT, the line's
-//   INSERT, the sums' SELECT and the bill's UPDATE, in one transaction.
+//   lines): the program's own statement texts: the product's SELECT, then in
+//   one transaction the bill's row locked and read again (all its columns, as
+//   the program takes it into its copy of the bill), the line's INSERT and the
+//   bill's UPDATE of the totals that change.
 // - ReopenBill: a table's bill of 50 lines opened again. Bare: the bill's
 //   SELECT and the lines' SELECT, every value read.
 // Between rounds of AddLine the added line is deleted again (not timed), so the
@@ -25,6 +27,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 namespace {
 
@@ -161,14 +164,112 @@ struct Prepared {
     }
 };
 
+// The same statements as the program's add of a line, with the same texts:
+// the product's row (before the transaction, as pricing reads it when the
+// code is set), then in one transaction the bill's whole row locked and read
+// again (the program takes the stored row into its copy of the bill and its
+// sums from it), the line's INSERT with the columns the program gives and
+// reads back, and the bill's UPDATE of the totals that change, naming their
+// original values.
 void BM_AddLineBare(benchmark::State &state)
 {
     QSqlDatabase db = Db();
     QSqlQuery q(db);
     q.setForwardOnly(true);
     const int key = g_bill20;
-    // The same transaction as the program's: the bill locked and read again,
-    // the product, the line, the sums and the bill's totals.
+    QStringList columns;
+    {
+        QSqlQuery c(db);
+        if (!c.exec(QStringLiteral("SELECT * FROM ADISYON WHERE FISCOUNTER=0"))) {
+            state.SkipWithError("columns not read");
+            return;
+        }
+        for (int i = 0; i < c.record().count(); ++i)
+            columns << c.record().fieldName(i).toUpper();
+    }
+    const int stoplam = int(columns.indexOf(QStringLiteral("STOPLAM"))), toplam = int(columns.indexOf(QStringLiteral("TOPLAM"))),
+              net = int(columns.indexOf(QStringLiteral("SATIRNET")));
+    Prepared product(db, QStringLiteral("SELECT KODU,DOVIZ,FIYAT,MALIYET,ADI,ADI2,ADI3,ADI4,ADI5,GRUP,TURU FROM URUN WHERE KODU=?"),
+                     state);
+    Prepared lock(db,
+                  QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) + QStringLiteral(" FROM ADISYON WHERE FISCOUNTER=?") +
+                      (g_server ? QStringLiteral(" FOR UPDATE") : QString()),
+                  state);
+    Prepared insert(db,
+                    QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ADET,BIRIMFIYAT,YAZ,SIP,GARSONKODU,H,INDORAN,HHOUR,TUTAR) "
+                                   "VALUES (?,?,?,?,?,?,?,?,?,?,?) RETURNING COUNTER,ACIKLAMA,BARKOD,INDID,GGRUP"),
+                    state);
+    // The totals a food (1) or a drink (2) line moves.
+    auto update = [&](const QString &share, const QString &sum) {
+        return std::make_unique<Prepared>(
+            db,
+            QStringLiteral("UPDATE ADISYON SET TOPLAM=?,%1=?,STOPLAM=?,SATIRNET=?,%2=? WHERE FISCOUNTER=? AND ABS(TOPLAM - ?) < 0.000001 "
+                           "AND ABS(%1 - ?) < 0.000001 AND ABS(STOPLAM - ?) < 0.000001 AND ABS(SATIRNET - ?) < 0.000001 "
+                           "AND ABS(%2 - ?) < 0.000001")
+                .arg(share, sum),
+            state);
+    };
+    const auto food = update(QStringLiteral("YTOPLAM"), QStringLiteral("SATIRY"));
+    const auto drink = update(QStringLiteral("ITOPLAM"), QStringLiteral("SATIRI"));
+    const int foodShare = int(columns.indexOf(QStringLiteral("YTOPLAM"))), foodSum = int(columns.indexOf(QStringLiteral("SATIRY")));
+    const int drinkShare = int(columns.indexOf(QStringLiteral("ITOPLAM"))), drinkSum = int(columns.indexOf(QStringLiteral("SATIRI")));
+    Prepared remove(db, QStringLiteral("DELETE FROM ADSSATIR WHERE COUNTER=?"), state);
+    Prepared restore(db,
+                     QStringLiteral("UPDATE ADISYON SET TOPLAM=?,YTOPLAM=?,ITOPLAM=?,STOPLAM=?,SATIRNET=?,SATIRY=?,SATIRI=? WHERE FISCOUNTER=?"),
+                     state);
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        const QString code = kProducts.at(round % kProducts.size());
+        const int quantity = 1 + round % 2;
+        if (!product.Run({code}, state))
+            return;
+        product.q.next();
+        const double price = product.q.value(2).toDouble();
+        const bool isFood = product.q.value(10).toString() == QLatin1String("1");
+        product.q.finish();
+        if (!Bare(q, g_server ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), state) || !lock.Run({key}, state))
+            return;
+        lock.q.next();
+        QVariantList row;
+        for (int i = 0; i < columns.size(); ++i)
+            row << lock.q.value(i);
+        lock.q.finish();
+        if (!insert.Run({key, code, quantity, price, 0, 0, QStringLiteral("01"), 0, 0, 0, quantity * price}, state))
+            return;
+        insert.q.next();
+        const QVariant counter = insert.q.value(0);
+        insert.q.finish();
+        const int share = isFood ? foodShare : drinkShare, sum = isFood ? foodSum : drinkSum;
+        const double amount = quantity * price;
+        Prepared &u = isFood ? *food : *drink;
+        const QVariantList old = {row.at(toplam), row.at(share), row.at(stoplam), row.at(net), row.at(sum)};
+        if (!u.Run({old.at(0).toDouble() + amount, old.at(1).toDouble() + amount, old.at(2).toDouble() + amount,
+                    old.at(3).toDouble() + amount, old.at(4).toDouble() + amount, key, old.at(0), old.at(1), old.at(2), old.at(3),
+                    old.at(4)},
+                   state) ||
+            u.q.numRowsAffected() != 1 || !Bare(q, QStringLiteral("COMMIT"), state))
+            return;
+        state.PauseTiming();
+        remove.Run({counter}, state);
+        restore.Run({row.at(toplam), row.at(foodShare), row.at(drinkShare), row.at(stoplam), row.at(net), row.at(foodSum),
+                     row.at(drinkSum), key},
+                    state);
+        state.ResumeTiming();
+    }
+}
+
+void BM_AddLineBareNarrow(benchmark::State &state)
+{
+    QSqlDatabase db = Db();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const int key = g_bill20;
+    // The earlier pair, kept to compare with earlier figures: four of the
+    // bill's columns read under the lock (the program needs its whole row),
+    // the product, the line (only its key read back), the sums added up from
+    // the lines (the program moves the stored ones) and five totals written
+    // by the key alone (the program names their original values).
     Prepared lock(db,
                   QStringLiteral("SELECT MASANO,STOPLAM,TOPLAM,INDTOPLAM FROM ADISYON WHERE FISCOUNTER=?") +
                       (g_server ? QStringLiteral(" FOR UPDATE") : QString()),
@@ -258,6 +359,7 @@ void BM_ReopenBillBare(benchmark::State &state)
 
 BENCHMARK(BM_AddLine)->Unit(benchmark::kMicrosecond)->Arg(20)->Arg(2000);
 BENCHMARK(BM_AddLineBare)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AddLineBareNarrow)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReopenBill)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReopenBillBare)->Unit(benchmark::kMicrosecond);
 

@@ -15,6 +15,13 @@
 //   again, in one transaction. Between rounds the new line is deleted again
 //   (not timed).
 // - PressProductMerge/20, /2000: the same onto an unsent line of the product.
+// - PressProductNewLineBare, PressProductMergeBare: the statements of a press
+//   on the bill of 20 lines with the program's texts, prepared once and run
+//   with bound values in the same transaction: the bill's row locked and read,
+//   the product, its unsent lines, the line's INSERT (or its UPDATE), the
+//   bill's totals, the stock, the table's state (a new line) and, after the
+//   commit, the menu's row. Between rounds the line and the totals are put
+//   back (not timed).
 // - LoadMenuProducts: the 500 product buttons loaded.
 #include "BenchMain.h"
 #include "DepartmentSession.h"
@@ -24,7 +31,11 @@
 #include "TestEnv.h"
 
 #include <QCoreApplication>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 namespace {
 
@@ -215,6 +226,182 @@ void BM_PressProductMerge(benchmark::State &state)
     }
 }
 
+// A statement prepared once before the rounds and run with bound values.
+struct Prepared {
+    QSqlQuery q;
+    Prepared(QSqlDatabase db, const QString &sql, benchmark::State &state) : q(db)
+    {
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            state.SkipWithError(qPrintable(q.lastError().text() + QStringLiteral(" / ") + sql));
+    }
+    bool Run(const QVariantList &values, benchmark::State &state)
+    {
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values.at(i));
+        if (q.exec())
+            return true;
+        state.SkipWithError(qPrintable(q.lastError().text()));
+        return false;
+    }
+    // The first row's `n` values (none when there is no row).
+    QVariantList Row(int n)
+    {
+        QVariantList row;
+        if (q.next())
+            for (int i = 0; i < n; ++i)
+                row << q.value(i);
+        q.finish();
+        return row;
+    }
+};
+
+// The press's statements on the bill of 20 lines: a new line of `code`, or
+// `quantity` more onto its unsent line.
+class BarePress
+{
+public:
+    explicit BarePress(benchmark::State &state)
+        : m_server(FSDM->DB->IsServer()), m_db(FSDM->DB->Database()), m_state(state), m_plain(m_db)
+    {
+        const QString lock = m_server ? QStringLiteral(" FOR UPDATE") : QString();
+        QSqlQuery c(m_db);
+        if (c.exec(QStringLiteral("SELECT * FROM ADISYON WHERE FISCOUNTER=0")))
+            for (int i = 0; i < c.record().count(); ++i)
+                m_columns << c.record().fieldName(i).toUpper();
+        auto make = [&](const QString &sql) { return std::make_unique<Prepared>(m_db, sql, state); };
+        m_lock = make(QStringLiteral("SELECT ") + m_columns.join(QLatin1Char(',')) + QStringLiteral(" FROM ADISYON WHERE FISCOUNTER=?") +
+                      lock);
+        m_product = make(QStringLiteral("SELECT KODU,DOVIZ,FIYAT,MALIYET,ADI,ADI2,ADI3,ADI4,ADI5,GRUP,TURU FROM URUN WHERE KODU=?"));
+        m_unsent = make(QStringLiteral("SELECT COUNTER,URUNKODU,ADET,BIRIMFIYAT,ACIKLAMA,INDORAN,H,HHOUR,YAZ,SIP FROM ADSSATIR "
+                                       "WHERE FISCOUNTER=? AND URUNKODU=? AND ADET>0 AND COALESCE(YAZ,0)=0 AND COALESCE(SIP,0)=0 "
+                                       "ORDER BY H,COUNTER") +
+                        lock);
+        m_insert = make(QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ADET,BIRIMFIYAT,YAZ,SIP,GARSONKODU,H,INDORAN,HHOUR,TUTAR) "
+                                       "VALUES (?,?,?,?,?,?,?,?,?,?,?) RETURNING COUNTER,ACIKLAMA,BARKOD,INDID,GGRUP"));
+        m_grow = make(QStringLiteral("UPDATE ADSSATIR SET ADET=?,TUTAR=? WHERE COUNTER=? AND ABS(ADET - ?) < 0.000001 "
+                                     "AND ABS(TUTAR - ?) < 0.000001"));
+        for (const bool food : {true, false})
+            m_totals[food] = make(QStringLiteral("UPDATE ADISYON SET TOPLAM=?,%1=?,STOPLAM=?,SATIRNET=?,%2=? WHERE FISCOUNTER=? "
+                                                 "AND ABS(TOPLAM - ?) < 0.000001 AND ABS(%1 - ?) < 0.000001 AND ABS(STOPLAM - ?) < 0.000001 "
+                                                 "AND ABS(SATIRNET - ?) < 0.000001 AND ABS(%2 - ?) < 0.000001")
+                                      .arg(food ? QStringLiteral("YTOPLAM") : QStringLiteral("ITOPLAM"),
+                                           food ? QStringLiteral("SATIRY") : QStringLiteral("SATIRI")));
+        m_stock = make(QStringLiteral("UPDATE URUN SET KALAN=COALESCE(KALAN,0)-? WHERE KODU=?"));
+        m_table = make(QStringLiteral("UPDATE MASALAR SET STATU = 1 WHERE MASANO=? AND DEPART = ?"));
+        m_menu = make(QStringLiteral("SELECT KODU,ADI,ADI4,ADI5,MALIYET,FIYAT,KALAN FROM URUN WHERE KODU=?"));
+        // Put back between rounds.
+        m_remove = make(QStringLiteral("DELETE FROM ADSSATIR WHERE COUNTER=?"));
+        m_shrink = make(QStringLiteral("UPDATE ADSSATIR SET ADET=?,TUTAR=? WHERE COUNTER=?"));
+        m_restore = make(QStringLiteral("UPDATE ADISYON SET TOPLAM=?,YTOPLAM=?,ITOPLAM=?,STOPLAM=?,SATIRNET=?,SATIRY=?,SATIRI=? "
+                                        "WHERE FISCOUNTER=?"));
+        for (const char *c : {"TOPLAM", "YTOPLAM", "ITOPLAM", "STOPLAM", "SATIRNET", "SATIRY", "SATIRI"})
+            m_at << int(m_columns.indexOf(QLatin1String(c)));
+    }
+
+    // One press, timed; what it changed is put back untimed. False on failure.
+    bool Press(int bill, const QString &table, const QString &code, double quantity)
+    {
+        enum { Toplam, YToplam, IToplam, SToplam, Net, Food, Drink };
+        if (!m_plain.exec(m_server ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")) || !m_lock->Run({bill}, m_state))
+            return fail();
+        const QVariantList row = m_lock->Row(int(m_columns.size()));
+        if (row.isEmpty() || !m_product->Run({code}, m_state))
+            return fail();
+        const QVariantList product = m_product->Row(11);
+        if (product.isEmpty() || !m_unsent->Run({bill, code}, m_state))
+            return fail();
+        const QVariantList line = m_unsent->Row(10);
+        const double price = product.at(2).toDouble();
+        const bool food = product.at(10).toString() == QLatin1String("1");
+        QVariant counter;
+        if (line.isEmpty()) {
+            if (!m_insert->Run({bill, code, quantity, price, 0, 0, QStringLiteral("01"), 0, 0, 0, quantity * price}, m_state))
+                return fail();
+            counter = m_insert->Row(5).value(0);
+        } else {
+            counter = line.at(0);
+            const double had = line.at(2).toDouble();
+            if (!m_grow->Run({had + quantity, (had + quantity) * price, counter, had, had * price}, m_state) ||
+                m_grow->q.numRowsAffected() != 1)
+                return fail();
+        }
+        const double amount = quantity * price;
+        const QVariantList old = {row.at(m_at[Toplam]), row.at(m_at[food ? YToplam : IToplam]), row.at(m_at[SToplam]),
+                                  row.at(m_at[Net]), row.at(m_at[food ? Food : Drink])};
+        Prepared &totals = *m_totals[food];
+        if (!totals.Run({old.at(0).toDouble() + amount, old.at(1).toDouble() + amount, old.at(2).toDouble() + amount,
+                         old.at(3).toDouble() + amount, old.at(4).toDouble() + amount, bill, old.at(0), old.at(1), old.at(2),
+                         old.at(3), old.at(4)},
+                        m_state) ||
+            totals.q.numRowsAffected() != 1 || !m_stock->Run({quantity, code}, m_state))
+            return fail();
+        if (line.isEmpty() && !m_table->Run({table, QStringLiteral("01")}, m_state))
+            return fail();
+        if (!m_plain.exec(QStringLiteral("COMMIT")) || !m_menu->Run({code}, m_state))
+            return fail();
+        m_menu->Row(7);
+        // Put back.
+        m_state.PauseTiming();
+        const bool back = (line.isEmpty() ? m_remove->Run({counter}, m_state)
+                                          : m_shrink->Run({line.at(2), line.at(2).toDouble() * price, counter}, m_state)) &&
+                          m_restore->Run({row.at(m_at[Toplam]), row.at(m_at[YToplam]), row.at(m_at[IToplam]), row.at(m_at[SToplam]),
+                                          row.at(m_at[Net]), row.at(m_at[Food]), row.at(m_at[Drink]), bill},
+                                         m_state) &&
+                          m_stock->Run({-quantity, code}, m_state);
+        m_state.ResumeTiming();
+        return back;
+    }
+
+private:
+    bool fail()
+    {
+        m_plain.exec(QStringLiteral("ROLLBACK"));
+        m_state.SkipWithError("bare press failed");
+        return false;
+    }
+
+    bool m_server;
+    QSqlDatabase m_db;
+    benchmark::State &m_state;
+    QSqlQuery m_plain;
+    QStringList m_columns;
+    QList<int> m_at;   // TOPLAM, YTOPLAM, ITOPLAM, STOPLAM, SATIRNET, SATIRY, SATIRI in the bill's row
+    std::unique_ptr<Prepared> m_lock, m_product, m_unsent, m_insert, m_grow, m_totals[2], m_stock, m_table, m_menu, m_remove,
+        m_shrink, m_restore;
+};
+
+void BM_PressProductNewLineBare(benchmark::State &state)
+{
+    if (!g_fdm->OpenTableBill(BillTable(20))) {
+        state.SkipWithError("bill not opened");
+        return;
+    }
+    const int bill = g_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
+    BarePress press(state);
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        if (!press.Press(bill, BillTable(20), Product(300 + round % 100), 1))
+            return;
+    }
+}
+
+void BM_PressProductMergeBare(benchmark::State &state)
+{
+    if (!g_fdm->OpenTableBill(BillTable(20))) {
+        state.SkipWithError("bill not opened");
+        return;
+    }
+    // The unsent line the presses grow, made as a button makes it.
+    g_entry->PressProduct(Product(499));
+    const int bill = g_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
+    BarePress press(state);
+    for (auto _ : state)
+        if (!press.Press(bill, BillTable(20), Product(499), 1))
+            return;
+}
+
 void BM_LoadMenuProducts(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -232,6 +419,8 @@ BENCHMARK(BM_TableMapBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableMapRefresh)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PressProductNewLine)->Unit(benchmark::kMicrosecond)->Arg(20)->Arg(2000);
 BENCHMARK(BM_PressProductMerge)->Unit(benchmark::kMicrosecond)->Arg(20)->Arg(2000);
+BENCHMARK(BM_PressProductNewLineBare)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PressProductMergeBare)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadMenuProducts)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
