@@ -1927,10 +1927,12 @@ void TDDSet::setCalcValue(int field, const QVariant &value)
     if (m_info[size_t(field)].inTable)
         throw SqlError(QStringLiteral("Hesaplanan alanlar dışında bir alan hesaplanamaz: ") + m_fields.at(field));
     const QVariant v = coerce(field, value);
-    if ((m_state == dsEdit || m_state == dsInsert) && field < m_buffer.size())
-        m_buffer[field] = v;
-    else
-        m_rows[size_t(m_cur)][field] = v;
+    QVariant &target = (m_state == dsEdit || m_state == dsInsert) && field < m_buffer.size() ? m_buffer[field]
+                                                                                             : m_rows[size_t(m_cur)][field];
+    // Calculated again to the same value: nothing to tell the views.
+    if (target.metaType() == v.metaType() && target == v)
+        return;
+    target = v;
     const QModelIndex i = index(m_cur, field);
     Q_EMIT dataChanged(i, i);
 }
