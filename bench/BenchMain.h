@@ -8,11 +8,56 @@
 #include "TestEnv.h"
 
 #include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariantList>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <functional>
 
 namespace benchmain {
+
+// A statement prepared once before the rounds and run with bound values in
+// each: the least work a program can send for the same statements (the bare
+// side of a pair).
+struct Prepared {
+    QSqlQuery q;
+    Prepared(QSqlDatabase db, const QString &sql, benchmark::State &state) : q(db)
+    {
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            state.SkipWithError(qPrintable(q.lastError().text() + QStringLiteral(" / ") + sql));
+    }
+    bool Run(const QVariantList &values, benchmark::State &state)
+    {
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values.at(i));
+        if (q.exec())
+            return true;
+        state.SkipWithError(qPrintable(q.lastError().text()));
+        return false;
+    }
+    // Runs and reads through every row.
+    bool RunDrained(const QVariantList &values, benchmark::State &state)
+    {
+        if (!Run(values, state))
+            return false;
+        while (q.next()) {
+        }
+        return true;
+    }
+    // The first row's `n` values (none when there is no row).
+    QVariantList Row(int n)
+    {
+        QVariantList row;
+        if (q.next())
+            for (int i = 0; i < n; ++i)
+                row << q.value(i);
+        q.finish();
+        return row;
+    }
+};
 
 // `body` sets up what the benchmarks need on the started workspace (objects it
 // keeps alive while it calls `run`, which runs the benchmarks); false when the

@@ -41,29 +41,7 @@ void Bare(QSqlDatabase &db, const QString &sql, benchmark::State &state)
     }
 }
 
-// A statement prepared once before the rounds and run with bound values in
-// each: the least work a program can send for the same change.
-struct Prepared {
-    QSqlQuery q;
-    Prepared(QSqlDatabase db, const QString &sql, benchmark::State &state) : q(db)
-    {
-        q.setForwardOnly(true);
-        if (!q.prepare(sql))
-            state.SkipWithError(qPrintable(q.lastError().text() + QStringLiteral(" / ") + sql));
-    }
-    bool Run(const QVariantList &values, benchmark::State &state)
-    {
-        for (int i = 0; i < values.size(); ++i)
-            q.bindValue(i, values.at(i));
-        if (!q.exec()) {
-            state.SkipWithError(qPrintable(q.lastError().text()));
-            return false;
-        }
-        while (q.next()) {
-        }
-        return true;
-    }
-};
+using benchmain::Prepared;
 
 QString Name(const QString &n)
 {
@@ -91,7 +69,7 @@ void BM_CounterDrawBare(benchmark::State &state)
     for (auto _ : state) {
         if (!g_server)
             Bare(db, QStringLiteral("BEGIN IMMEDIATE"), state);
-        draw.Run({QStringLiteral("BENCHBARE")}, state);
+        draw.RunDrained({QStringLiteral("BENCHBARE")}, state);
         if (!g_server)
             Bare(db, QStringLiteral("COMMIT"), state);
     }
@@ -168,9 +146,9 @@ void PostInsertBare(benchmark::State &state, bool audit)
         }
         if (audit)
             Bare(db, g_server ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), state);
-        insert.Run(values, state);
+        insert.RunDrained(values, state);
         if (audit) {
-            log.Run({QStringLiteral("2025-01-02"), QStringLiteral("12:00:00"), QStringLiteral("BENCH"), QStringLiteral("EKLE"),
+            log.RunDrained({QStringLiteral("2025-01-02"), QStringLiteral("12:00:00"), QStringLiteral("BENCH"), QStringLiteral("EKLE"),
                      QStringLiteral("USER"), QStringLiteral("1"), QStringLiteral("BP : "), listing},
                     state);
             Bare(db, QStringLiteral("COMMIT"), state);
@@ -248,9 +226,9 @@ void PostUpdateBare(benchmark::State &state, bool audit)
         }
         if (audit)
             Bare(db, g_server ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), state);
-        update.Run(values + olds, state);
+        update.RunDrained(values + olds, state);
         if (audit) {
-            log.Run({QStringLiteral("2025-01-02"), QStringLiteral("12:00:00"), QStringLiteral("BENCH"), QStringLiteral("YENILE"),
+            log.RunDrained({QStringLiteral("2025-01-02"), QStringLiteral("12:00:00"), QStringLiteral("BENCH"), QStringLiteral("YENILE"),
                      QStringLiteral("USER"), id, summary.left(100), listing},
                     state);
             Bare(db, QStringLiteral("COMMIT"), state);

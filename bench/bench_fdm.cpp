@@ -144,25 +144,7 @@ void BM_AddLine(benchmark::State &state)
     }
 }
 
-// A statement prepared once before the rounds and run with bound values.
-struct Prepared {
-    QSqlQuery q;
-    Prepared(QSqlDatabase db, const QString &sql, benchmark::State &state) : q(db)
-    {
-        q.setForwardOnly(true);
-        if (!q.prepare(sql))
-            state.SkipWithError(qPrintable(q.lastError().text() + QStringLiteral(" / ") + sql));
-    }
-    bool Run(const QVariantList &values, benchmark::State &state)
-    {
-        for (int i = 0; i < values.size(); ++i)
-            q.bindValue(i, values.at(i));
-        if (q.exec())
-            return true;
-        state.SkipWithError(qPrintable(q.lastError().text()));
-        return false;
-    }
-};
+using benchmain::Prepared;
 
 // The same statements as the program's add of a line, with the same texts:
 // the product's row (before the transaction, as pricing reads it when the

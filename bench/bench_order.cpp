@@ -226,35 +226,7 @@ void BM_PressProductMerge(benchmark::State &state)
     }
 }
 
-// A statement prepared once before the rounds and run with bound values.
-struct Prepared {
-    QSqlQuery q;
-    Prepared(QSqlDatabase db, const QString &sql, benchmark::State &state) : q(db)
-    {
-        q.setForwardOnly(true);
-        if (!q.prepare(sql))
-            state.SkipWithError(qPrintable(q.lastError().text() + QStringLiteral(" / ") + sql));
-    }
-    bool Run(const QVariantList &values, benchmark::State &state)
-    {
-        for (int i = 0; i < values.size(); ++i)
-            q.bindValue(i, values.at(i));
-        if (q.exec())
-            return true;
-        state.SkipWithError(qPrintable(q.lastError().text()));
-        return false;
-    }
-    // The first row's `n` values (none when there is no row).
-    QVariantList Row(int n)
-    {
-        QVariantList row;
-        if (q.next())
-            for (int i = 0; i < n; ++i)
-                row << q.value(i);
-        q.finish();
-        return row;
-    }
-};
+using benchmain::Prepared;
 
 // The press's statements on the bill of 20 lines: a new line of `code`, or
 // `quantity` more onto its unsent line.
