@@ -543,27 +543,34 @@ void TZReport::PostStockForBillType(const QString &billType)
             // Food goes on a slip of depot DEPOY, drinks and the rest on one
             // of depot DEPOI.
             if (!Db().IsServer()) {
-                // The file engine inserts each slip's lines and adds them up
-                // with statements of their own: one statement that does both
-                // kinds is slower there, as its rows alternate between the
-                // slips in the slip-number index.
+                // The file engine inserts each slip's lines with a statement of
+                // its own (one statement that does both kinds is slower there,
+                // as its rows alternate between the slips in the slip-number
+                // index) and adds up the slip from the lines it has just
+                // written, found by their row numbers: SQLite numbers new rows
+                // after the largest one, and this transaction holds the file.
+                // They are the same values in the same order as the join that
+                // wrote them, without reading the bills' lines again.
                 const QString rest = QStringLiteral(" AND (URUN.TURU<>'1' OR (URUN.TURU IS NULL) )");
                 for (const auto &[depot, kind] :
                      {std::pair<QString, QString>{m_depotFood, QStringLiteral(" AND URUN.TURU='1'")}, {m_depotDrink, rest}}) {
                     const QString n = QString::number(slipNumber());
-                    run(QStringLiteral("INSERT INTO URUNISL (KODU,TARIH,SAAT,CDEPART,ISLEMTURU,ADET,FIYAT,FISCOUNTER,SDEPART,"
+                    const QString lines =
+                        QStringLiteral("INSERT INTO URUNISL (KODU,TARIH,SAAT,CDEPART,ISLEMTURU,ADET,FIYAT,FISCOUNTER,SDEPART,"
                                        "PKODU) SELECT  ADSSATIR.URUNKODU, ADISYON.TARIH, ADISYON.ASAATI, ") +
                         SQLQuote(depot) + QStringLiteral(" , ") + type +
                         QStringLiteral(", ADSSATIR.ADET, (BIRIMFIYAT*(1-(ADISYON.INDORAN/100))),") + n +
                         QStringLiteral(" , ") + department + QStringLiteral(", ADISYON.MODANO ") + kStockFrom +
-                        QStringLiteral("  WHERE  ") + keys + kind + QStringLiteral(" AND ADISYON.TUR=") + type);
+                        QStringLiteral("  WHERE  ") + keys + kind + QStringLiteral(" AND ADISYON.TUR=") + type;
+                    current = lines;   // a failure of the row number's read is the lines'
+                    const QString before =
+                        QString::number(Scalar(QStringLiteral("SELECT MAX(ROWID) FROM URUNISL")).toLongLong());
+                    run(lines);
                     run(QStringLiteral("INSERT INTO URUNFIS ([COUNTER],TARIH,ISLEMTURU,SAAT,CDEPART,TOPLAM,YETKILI,SDEPART)  "
                                        "SELECT  ") +
-                        n + QStringLiteral(", MAX(ADISYON.TARIH), ") + type + QStringLiteral(", MAX(ADISYON.ASAATI), ") +
-                        SQLQuote(depot) + QStringLiteral(", ") +
-                        QStringLiteral(" ROUND(SUM((BIRIMFIYAT*(1-(ADISYON.INDORAN/100)))*ADET),2),  ") +
-                        SQLQuote(UserCode) + QStringLiteral(", ") + department + kStockFrom + QStringLiteral(" WHERE  ") +
-                        keys + QStringLiteral(" AND ADISYON.TUR=") + type + kind);
+                        n + QStringLiteral(", MAX(TARIH), ") + type + QStringLiteral(", MAX(SAAT), ") + SQLQuote(depot) +
+                        QStringLiteral(", ROUND(SUM(FIYAT*ADET),2), ") + SQLQuote(UserCode) + QStringLiteral(", ") +
+                        department + QStringLiteral(" FROM URUNISL WHERE ROWID>") + before);
                 }
                 return;
             }
@@ -600,9 +607,22 @@ void TZReport::PostStockForBillType(const QString &billType)
 
 void TZReport::DeleteBills()
 {
-    Exec(QStringLiteral(" DELETE FROM ADSSATIR WHERE ") + KeyFilter(QStringLiteral("ADSSATIR.FISCOUNTER")));
+    // The file engine empties a table whose rows all belong to the set (the
+    // usual day of a single department) by a statement without a condition:
+    // SQLite then frees the table's and its indexes' pages at once instead of
+    // taking each row out of every index. The set's line count is the one
+    // LockBillSet read and checked inside this transaction, which holds the
+    // database file since, so equal counts mean no line of another bill (or
+    // of none) is there.
+    const bool file = !Db().IsServer();
+    const bool allLines =
+        file && Scalar(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR")).toLongLong() == qint64(m_fingerprintLines);
+    const bool allBills = file && Scalar(QStringLiteral("SELECT COUNT(*) FROM ADISYON")).toLongLong() == m_keys.size();
+    Exec(allLines ? QStringLiteral(" DELETE FROM ADSSATIR")
+                  : QStringLiteral(" DELETE FROM ADSSATIR WHERE ") + KeyFilter(QStringLiteral("ADSSATIR.FISCOUNTER")));
     int rows = 0;
-    Exec(QStringLiteral(" DELETE FROM ADISYON WHERE ") + KeyFilter(), &rows);
+    Exec(allBills ? QStringLiteral(" DELETE FROM ADISYON") : QStringLiteral(" DELETE FROM ADISYON WHERE ") + KeyFilter(),
+         &rows);
     // Every bill of the set goes; one that another workstation removed
     // meanwhile is an error.
     if (rows != m_keys.size())

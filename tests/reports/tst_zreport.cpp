@@ -97,6 +97,9 @@ class TstZReport : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void departmentReport();
+    void rowsOutsideTheSetStay_data();
+    void rowsOutsideTheSetStay();
+    void slipsAddUpOnlyTheirLines();
     void generalReportClosesDay();
     void refusals_data();
     void refusals();
@@ -195,6 +198,123 @@ void TstZReport::departmentReport()
     QCOMPARE(NumberOf(QStringLiteral("SELECT MIN(FIYAT) FROM URUNISL WHERE FISCOUNTER=") + satisFood), 67.5);
     QCOMPARE(Count(QStringLiteral("URUNISL"), QStringLiteral("PKODU='T9999' AND SDEPART='01' AND ISLEMTURU='SATIS'")), 5);
     QCOMPARE(Count(QStringLiteral("URUNISL"), QStringLiteral("CDEPART='DI1'")), 5);
+}
+
+void TstZReport::rowsOutsideTheSetStay_data()
+{
+    QTest::addColumn<bool>("general");
+    QTest::addColumn<QStringList>("before");   // statements run on the seeded day
+    QTest::addColumn<QStringList>("bills");    // the bills left, by key
+    QTest::addColumn<QStringList>("lines");    // the lines left, by bill key (0: none)
+    QTest::newRow("general, nothing else") << true << QStringList() << QStringList() << QStringList();
+    QTest::newRow("general, a line of no bill")
+        << true << QStringList{"INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ADET,BIRIMFIYAT) VALUES (999,'K1',1,75)"}
+        << QStringList() << QStringList{"999"};
+    QTest::newRow("general, a line without a bill key")
+        << true << QStringList{"INSERT INTO ADSSATIR (URUNKODU,ADET,BIRIMFIYAT) VALUES ('K1',1,75)"} << QStringList()
+        << QStringList{"0"};
+    QTest::newRow("department, the other's bills keep their lines")
+        << false << QStringList() << QStringList{"105", "106"} << QStringList{"105", "106"};
+    QTest::newRow("department, the other's bills without lines")
+        << false << QStringList{"DELETE FROM ADSSATIR WHERE FISCOUNTER IN (105,106)"} << QStringList{"105", "106"}
+        << QStringList();
+    QTest::newRow("department, the other's bills gone, a line of no bill")
+        << false
+        << QStringList{"DELETE FROM ADSSATIR WHERE FISCOUNTER IN (105,106)", "DELETE FROM ADISYON WHERE FISCOUNTER IN (105,106)",
+                       "INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ADET,BIRIMFIYAT) VALUES (105,'I1',1,10)"}
+        << QStringList() << QStringList{"105"};
+}
+
+// The report deletes the bills of its set and their lines, and nothing else:
+// whether the set is every row of the tables (which the file engine empties
+// at once) or not.
+void TstZReport::rowsOutsideTheSetStay()
+{
+    QFETCH(bool, general);
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, bills);
+    QFETCH(QStringList, lines);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedDay());
+    for (const QString &sql : before)
+        QVERIFY(Exec(sql));
+    const int archived = Count(QStringLiteral("ADISYON")) - int(bills.size());
+    TZReport z;
+    Configure(z, general);
+    Answer(ws.prompter(), general);
+    const TZReport::Result r = z.Run();
+    QCOMPARE(int(r.outcome), int(TZReport::Outcome::Committed));
+    QCOMPARE(Keys(QStringLiteral("ADISYON")), bills);
+    QStringList left;
+    TDDSet ds;
+    ds.CommandText = QStringLiteral("SELECT COALESCE(FISCOUNTER,0) FROM ADSSATIR ORDER BY 1");
+    QVERIFY(ds.Open());
+    for (int i = 0; i < ds.RecordCount(); ++i)
+        left << ds.Value(i, 0).toString();
+    QCOMPARE(left, lines);
+    QCOMPARE(Count(QStringLiteral("FISARSIV")), archived);
+    // With no bill left the day is closed, lines of no bill or not.
+    QCOMPARE(r.dayClosed, bills.isEmpty());
+}
+
+// Each slip is the sum, the latest date and time of its own lines only, also
+// when stock lines of earlier days carry the same slip numbers (numbers are
+// unique per day) and when lines have fractional prices and discounts.
+void TstZReport::slipsAddUpOnlyTheirLines()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedDay());
+    for (int n = 1; n <= 20; ++n)
+        QVERIFY(Exec(QStringLiteral("INSERT INTO URUNISL (KODU,TARIH,SAAT,CDEPART,ISLEMTURU,ADET,FIYAT,FISCOUNTER,SDEPART) "
+                                    "VALUES ('K1',") +
+                     SQLDate(kBusinessDate.addDays(1 + n)) + QLatin1Char(',') + SQLTime(QTime(23, 59, 0)) +
+                     QStringLiteral(",'DY1','SATIS',3,1000,") + QString::number(n) + QStringLiteral(",'01')")));
+    // Bill 101 (discount 10 %) gets lines of fractional quantity and price,
+    // bill 102 a later time.
+    QVERIFY(AddLine(101, QStringLiteral("K1"), 0.5, 33.33) && AddLine(101, QStringLiteral("I1"), 3, 2.35));
+    QVERIFY(Exec(QStringLiteral("UPDATE ADISYON SET ASAATI=") + SQLTime(QTime(13, 5, 0)) +
+                 QStringLiteral(" WHERE FISCOUNTER=102")));
+    TZReport z;
+    Configure(z, false);
+    Answer(ws.prompter(), false);
+    QCOMPARE(int(z.Run().outcome), int(TZReport::Outcome::Committed));
+
+    // Per slip of today: its amount is the rounded sum of its lines' amounts
+    // (empty: no lines), its date and time the latest of its lines'.
+    QCOMPARE(Count(QStringLiteral("URUNFIS")), 8);
+    TDDSet slips;
+    slips.CommandText = QStringLiteral("SELECT COUNTER,TOPLAM,ISLEMTURU,CDEPART FROM URUNFIS ORDER BY COUNTER");
+    QVERIFY(slips.Open());
+    QCOMPARE(slips.RecordCount(), 8);
+    const QMap<QString, double> expected = {{"SATIS/DY1", 885 + 0.5 * 33.33 * 0.9}, {"SATIS/DI1", 495 + 3 * 2.35 * 0.9},
+                                            {"PERSONEL/DI1", 25}, {"IKRAM/DI1", 12.5}, {"ZAYII/DY1", 75}};
+    for (int i = 0; i < slips.RecordCount(); ++i) {
+        const QString number = slips.Value(i, 0).toString();
+        const QString name = slips.Value(i, 2).toString() + QLatin1Char('/') + slips.Value(i, 3).toString();
+        const QString lines = QStringLiteral(" FROM URUNISL WHERE FISCOUNTER=") + number + QStringLiteral(" AND TARIH=") +
+                              SQLDate(kBusinessDate);
+        const QString where = QStringLiteral(" FROM URUNFIS WHERE COUNTER=") + number;
+        if (!expected.contains(name)) {
+            QVERIFY2(slips.Value(i, 1).isNull(), qPrintable(name));
+            QVERIFY2(Lookup(QStringLiteral("SELECT TARIH") + where).isEmpty(), qPrintable(name));
+            QCOMPARE(Count(QStringLiteral("URUNISL"), QStringLiteral("FISCOUNTER=") + number + QStringLiteral(" AND TARIH=") +
+                                                          SQLDate(kBusinessDate)),
+                     0);
+            continue;
+        }
+        const double amount = slips.Value(i, 1).toDouble();
+        QVERIFY2(qAbs(amount - std::round(expected.value(name) * 100) / 100) < 1e-9, qPrintable(name + QLatin1Char(' ') +
+                                                                                                QString::number(amount)));
+        QVERIFY2(qAbs(amount - NumberOf(QStringLiteral("SELECT ROUND(SUM(FIYAT*ADET),2)") + lines)) < 1e-9, qPrintable(name));
+        QCOMPARE(TDDSet::ToDate(Lookup(QStringLiteral("SELECT TARIH") + where)), kBusinessDate);
+        QCOMPARE(Lookup(QStringLiteral("SELECT SAAT") + where), Lookup(QStringLiteral("SELECT MAX(SAAT)") + lines));
+    }
+    QCOMPARE(Lookup(QStringLiteral("SELECT MAX(SAAT) FROM URUNFIS WHERE ISLEMTURU='SATIS'")),
+             Lookup(QStringLiteral("SELECT ") + SQLTime(QTime(13, 5, 0)) + QStringLiteral(" FROM DEPART WHERE KODU='01'")));
+    // The earlier days' lines are untouched.
+    QCOMPARE(Count(QStringLiteral("URUNISL"), QStringLiteral("FIYAT=1000")), 20);
 }
 
 // The general Z report takes every bill, names its file "GX", and with no
