@@ -26,13 +26,10 @@ namespace {
 
 // The connection's table of the report's bills (inside its transaction).
 const QString kKeyTable = QStringLiteral("ZV_ZKEYS");
-// The connection's table of the stock slips' sums (inside the transaction).
-const QString kSlipSumTable = QStringLiteral("ZV_ZFISTOPLAM");
 // The lines of the set with their bills and products, as the stock posting
-// reads them, and the kind of a line: 1 food (TURU '1'), 0 drinks and the rest.
+// reads them.
 const QString kStockFrom = QStringLiteral("  FROM (ADSSATIR INNER JOIN ADISYON ON ADSSATIR.FISCOUNTER = ADISYON.FISCOUNTER) "
                                           "INNER JOIN URUN ON ADSSATIR.URUNKODU = URUN.KODU ");
-const QString kFoodKind = QStringLiteral("CASE WHEN URUN.TURU='1' THEN 1 ELSE 0 END");
 
 const QString kZFailed = QStringLiteral("Z Raporu Alınamadı..");
 const QString kSetChanged =
@@ -415,10 +412,7 @@ void TZReport::LockBillSet()
 
 void TZReport::dropKeyTable()
 {
-    // The tables stay with the connection, emptied.
-    if (m_slipSums)
-        Exec(QStringLiteral("DELETE FROM ") + kSlipSumTable);
-    m_slipSums = false;
+    // The table stays with the connection, emptied.
     if (!m_keyTable)
         return;
     m_keyTable = false;
@@ -466,31 +460,9 @@ void TZReport::PostBillsToStock()
         m_depotFood = QStringLiteral(" ");
     if (m_depotDrink.isEmpty())
         m_depotDrink = QStringLiteral(" ");
-    m_slipSums = false;
     for (const QString &type : {QStringLiteral("SATIS"), QStringLiteral("PERSONEL"), QStringLiteral("IKRAM"),
                                 QStringLiteral("ODENMEZ"), QStringLiteral("ZAYII")})
         PostStockForBillType(type);
-}
-
-// The slips' sums of the set in one pass over its lines (on the server): per
-// bill type and kind (food: the product's TURU is '1'; the rest), the latest
-// date and time and the unrounded amount, into a table of the connection that
-// the slips of every bill type read. Runs inside the step of the first bill
-// type that has bills; a step rolled back takes the rows with it, and the
-// next one fills the table again.
-void TZReport::fillSlipSums(const std::function<void(const QString &)> &run)
-{
-    if (m_slipSums)
-        return;
-    run(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ") + kSlipSumTable +
-        QStringLiteral(" AS SELECT ADISYON.TUR, 0 AS YIYECEK, ADISYON.TARIH, ADISYON.ASAATI, ADISYON.TOPLAM AS TUTAR "
-                       "FROM ADISYON WHERE 1=0"));
-    run(QStringLiteral("DELETE FROM ") + kSlipSumTable);
-    run(QStringLiteral("INSERT INTO ") + kSlipSumTable +
-        QStringLiteral(" (TUR,YIYECEK,TARIH,ASAATI,TUTAR) SELECT ADISYON.TUR, ") + kFoodKind +
-        QStringLiteral(", MAX(ADISYON.TARIH), MAX(ADISYON.ASAATI), SUM((BIRIMFIYAT*(1-(ADISYON.INDORAN/100)))*ADET) ") +
-        kStockFrom + QStringLiteral(" WHERE ") + KeyFilter() + QStringLiteral(" GROUP BY ADISYON.TUR, ") + kFoodKind);
-    m_slipSums = true;
 }
 
 void TZReport::PostStockForBillType(const QString &billType)
@@ -524,16 +496,6 @@ void TZReport::PostStockForBillType(const QString &billType)
             ++n;
         }
     };
-    // The slip of one kind: its number, the depot, the latest date and time
-    // of its lines and their rounded amount (no lines: no date, no amount).
-    auto slip = [&](const QString &n, const QString &depot, int kind) {
-        run(QStringLiteral("INSERT INTO URUNFIS ([COUNTER],TARIH,ISLEMTURU,SAAT,CDEPART,TOPLAM,YETKILI,SDEPART)  SELECT  ") +
-            n + QStringLiteral(", MAX(TARIH), ") + type + QStringLiteral(", MAX(ASAATI), ") + SQLQuote(depot) +
-            QStringLiteral(", ROUND(SUM(TUTAR),2), ") + SQLQuote(UserCode) + QStringLiteral(", ") + department +
-            QStringLiteral(" FROM ") + kSlipSumTable + QStringLiteral(" WHERE TUR=") + type +
-            QStringLiteral(" AND YIYECEK=") + QString::number(kind));
-    };
-    bool stepFailed = false;
     runInSavepoint(
         [&] {
             current = QStringLiteral("SELECT COUNT(*) AS ADET FROM ADISYON WHERE ADISYON.TUR=") + type +
@@ -575,23 +537,29 @@ void TZReport::PostStockForBillType(const QString &billType)
                 return;
             }
             // The server: the lines of both slips in one pass (each pass reads
-            // all the set's lines), the slips from the sums of every bill
-            // type, added up once.
+            // all the set's lines), and in the same statement the two slips
+            // from the lines as they were written (their RETURNING rows): its
+            // number, the depot, the latest date and time of its lines and
+            // their rounded amount (no lines: no date, no amount), food first.
             const QString food = QString::number(slipNumber());
             const QString drink = QString::number(slipNumber());
-            fillSlipSums(run);
-            run(QStringLiteral("INSERT INTO URUNISL (KODU,TARIH,SAAT,CDEPART,ISLEMTURU,ADET,FIYAT,FISCOUNTER,SDEPART,PKODU)   "
-                               "SELECT  ADSSATIR.URUNKODU, ADISYON.TARIH, ADISYON.ASAATI, CASE WHEN URUN.TURU='1' THEN ") +
+            run(QStringLiteral("WITH L AS (INSERT INTO URUNISL (KODU,TARIH,SAAT,CDEPART,ISLEMTURU,ADET,FIYAT,FISCOUNTER,SDEPART,"
+                               "PKODU) SELECT ADSSATIR.URUNKODU, ADISYON.TARIH, ADISYON.ASAATI, CASE WHEN URUN.TURU='1' THEN ") +
                 SQLQuote(m_depotFood) + QStringLiteral(" ELSE ") + SQLQuote(m_depotDrink) + QStringLiteral(" END, ") + type +
                 QStringLiteral(", ADSSATIR.ADET, (BIRIMFIYAT*(1-(ADISYON.INDORAN/100))), CASE WHEN URUN.TURU='1' THEN ") +
                 food + QStringLiteral(" ELSE ") + drink + QStringLiteral(" END, ") + department +
-                QStringLiteral(", ADISYON.MODANO ") + kStockFrom + QStringLiteral("  WHERE  ") + keys +
-                QStringLiteral(" AND ADISYON.TUR=") + type);
-            slip(food, m_depotFood, 1);
-            slip(drink, m_depotDrink, 0);
+                QStringLiteral(", ADISYON.MODANO ") + kStockFrom + QStringLiteral(" WHERE ") + keys +
+                QStringLiteral(" AND ADISYON.TUR=") + type +
+                QStringLiteral(" RETURNING FISCOUNTER, TARIH, SAAT, FIYAT*ADET AS TUTAR) "
+                               "INSERT INTO URUNFIS ([COUNTER],TARIH,ISLEMTURU,SAAT,CDEPART,TOPLAM,YETKILI,SDEPART) "
+                               "SELECT F.N, MAX(L.TARIH), ") +
+                type + QStringLiteral(", MAX(L.SAAT), F.DEPO, ROUND(SUM(L.TUTAR),2), ") + SQLQuote(UserCode) +
+                QStringLiteral(", ") + department + QStringLiteral(" FROM (VALUES (") + food + QStringLiteral(", ") +
+                SQLQuote(m_depotFood) + QStringLiteral(", 1), (") + drink + QStringLiteral(", ") + SQLQuote(m_depotDrink) +
+                QStringLiteral(", 2)) AS F(N, DEPO, SIRA) LEFT JOIN L ON L.FISCOUNTER = F.N "
+                               "GROUP BY F.SIRA, F.N, F.DEPO ORDER BY F.SIRA"));
         },
         [&](const QString &error) {
-            stepFailed = true;
             const QString statement = current;
             if (AskYesNo(QStringLiteral("Stoktan duserken hata olustu; Z Raporu alma isini iptal etmek ister misiniz ? ") +
                          error)) {
@@ -600,9 +568,6 @@ void TZReport::PostStockForBillType(const QString &billType)
             }
             WriteErrorLog(QStringLiteral("Z Raporu Hatali SQL :") + statement);
         });
-    // The step's save point took the sums' rows with it.
-    if (stepFailed)
-        m_slipSums = false;
 }
 
 void TZReport::DeleteBills()
@@ -733,7 +698,6 @@ TZReport::Result TZReport::RunAnswered()
             text = kCollided;
         }
         m_keyTable = false;   // gone with the transaction
-        m_slipSums = false;
         transaction.reset();
         result.outcome = Outcome::RolledBack;
         NormalCursor();

@@ -159,8 +159,6 @@ private:
     QString billSetStatement(const QString &extra, const QString &suffix) const;
     QList<SetBill> readBillSet(const QString &statement) const;
     void fillKeyTable();
-    void fillSlipSums(const std::function<void(const QString &)> &run);
-    bool m_slipSums = false;   // the slips' sums table holds the set's sums
     void dropKeyTable();
     std::unique_ptr<mail::TSmtpClient> m_smtp;
 };

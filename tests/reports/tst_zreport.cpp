@@ -447,6 +447,10 @@ void TstZReport::failures()
     QCOMPARE(Count(QStringLiteral("ADISYON")), billsLeft);
     QCOMPARE(Count(QStringLiteral("ADSSATIR")), billsLeft == 2 ? 2 : 10);
     if (!logged.isEmpty()) {
+        // The server writes each bill type's stock lines and slips in one
+        // statement, which starts with the lines' insert.
+        if (testenv::IsServer())
+            logged.replace(QStringLiteral("SQL :INSERT INTO URUNISL"), QStringLiteral("SQL :WITH L AS (INSERT INTO URUNISL"));
         QVERIFY2(ErrorLogText().contains(logged), qPrintable(ErrorLogText()));
         // The statement names the set's key table, not its keys.
         QVERIFY(ErrorLogText().contains(QStringLiteral("IN (SELECT FISCOUNTER FROM ZV_ZKEYS)")));
@@ -468,9 +472,9 @@ void TstZReport::failedBillTypeGoesOn_data()
 
 // The stock posting of one bill type fails and the user goes on: that type
 // has no slips and no lines, every other type's slips carry the same dates
-// and sums as in a report without the failure (on the server these come from
-// sums added up once, inside the step of the first type), each slip with a
-// number of its own.
+// and sums as in a report without the failure (on the server each type's slips
+// are added up from its lines in the statement that writes them), each slip
+// with a number of its own.
 void TstZReport::failedBillTypeGoesOn()
 {
     QFETCH(QString, failing);
@@ -500,7 +504,9 @@ void TstZReport::failedBillTypeGoesOn()
     const TZReport::Result r = z.Run();
     QCOMPARE(int(r.outcome), int(TZReport::Outcome::Committed));
     QVERIFY(ws.prompter()->yesNo.empty());
-    QVERIFY2(ErrorLogText().contains(QStringLiteral("Z Raporu Hatali SQL :INSERT INTO URUNISL")), qPrintable(ErrorLogText()));
+    QVERIFY2(ErrorLogText().contains(testenv::IsServer() ? QStringLiteral("Z Raporu Hatali SQL :WITH L AS (INSERT INTO URUNISL")
+                                                          : QStringLiteral("Z Raporu Hatali SQL :INSERT INTO URUNISL")),
+             qPrintable(ErrorLogText()));
 
     // The slips of a report without the failure: bill type, depot, amount
     // (empty: no lines) and lines.
