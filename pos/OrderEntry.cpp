@@ -277,7 +277,7 @@ void OrderEntry::refreshMenuRow(const QString &code)
     const int field = menu->FindField(QStringLiteral("KODU"));
     if (field < 0)
         return;
-    const int r = menu->FindRow(field, code);
+    const int r = menuRow(field, code);
     if (r < 0)
         return;
     menu->SetRecNo(r);
@@ -286,6 +286,27 @@ void OrderEntry::refreshMenuRow(const QString &code)
     } catch (const SqlError &) {
         // the menu shows the old value until it is loaded again
     }
+}
+
+// The menu's row of a product. The menu holds each product once (its rows
+// are the products'), so a row that shows the code is the row FindRow would
+// find; where it last stood is tried first and checked, and the rows are
+// looked through (and their places noted again) only when it moved.
+int OrderEntry::menuRow(int field, const QString &code)
+{
+    const TDDSet &menu = *m_fdm->tMenu;
+    const int hint = m_menuRows.value(code, -1);
+    if (hint >= 0 && hint < menu.RecordCount() && menu.Value(hint, field).toString() == code)
+        return hint;
+    const int r = menu.FindRow(field, code);
+    if (r < 0)
+        return r;
+    // The menu was loaded again or changed: every code's place anew.
+    m_menuRows.clear();
+    m_menuRows.reserve(menu.RecordCount());
+    for (int i = menu.RecordCount() - 1; i >= 0; --i)
+        m_menuRows.insert(menu.Value(i, field).toString(), i);
+    return r;
 }
 
 void OrderEntry::TakeFromStock(const QString &productCode, double quantity)
@@ -326,37 +347,13 @@ bool OrderEntry::beginLineEdit()
 
 // ---- Merging -----------------------------------------------------------------------------------
 
-// A stored line is the same as the new line being inserted (the current
-// record of `lines`) in every respect that matters: the product, the person,
-// the price, the note, the line discount and the happy-hour mark; and it is
-// neither printed nor sent nor voided. A free line ("IKRAM", price 0, full
-// discount) differs in its price, note or discount, a voided one in its note
-// and quantity. `at` gives the stored line's values by column.
-bool OrderEntry::sameLine(const TDDSet &lines, const std::function<QVariant(const QString &)> &at) const
-{
-    if (at(kCode).toString() != lines.AsString(kCode))
-        return false;
-    if (TDDSet::ToBool(at(QStringLiteral("YAZ"))) || TDDSet::ToBool(at(QStringLiteral("SIP"))))
-        return false;
-    if (at(kQuantity).toDouble() <= 0 || lines.AsFloat(kQuantity) <= 0)
-        return false;
-    if (!money::Same(at(kUnitPrice).toDouble(), lines.AsFloat(kUnitPrice)))
-        return false;
-    if (at(kNote).toString().trimmed() != lines.AsString(kNote).trimmed())
-        return false;
-    if (at(QStringLiteral("INDORAN")).toDouble() != lines.AsFloat(QStringLiteral("INDORAN")))
-        return false;
-    if (at(QStringLiteral("H")).toInt() != lines.AsInteger(QStringLiteral("H")))
-        return false;
-    return TDDSet::ToBool(at(QStringLiteral("HHOUR"))) == lines.AsBoolean(QStringLiteral("HHOUR"));
-}
-
 namespace {
 
 // The columns of a stored line that decide whether it takes a press.
 const QStringList kMergeColumns = {QStringLiteral("COUNTER"), kCode,     kQuantity,         kUnitPrice, kNote,
                                    QStringLiteral("INDORAN"), QStringLiteral("H"), QStringLiteral("HHOUR"),
                                    QStringLiteral("YAZ"),     QStringLiteral("SIP")};
+enum MergeColumn { mcCounter, mcCode, mcQuantity, mcUnitPrice, mcNote, mcDiscount, mcPerson, mcHappyHour, mcPrinted, mcSent };
 
 // The bill's stored sums of its lines as this workstation last read or wrote
 // them (see TFDM: SATIRNET null = not known).
@@ -365,20 +362,43 @@ const QStringList kLineSums = {QStringLiteral("SATIRNET"), QStringLiteral("SATIR
 
 }  // namespace
 
-// The stored line the new line (the current record of `lines`) goes into,
-// read under the bill's lock: the first in the lines' order of the product's
-// unsent, unprinted lines of the bill (only the line `onlyKey` when given)
-// that is the same. One indexed read of those lines, not of the whole bill.
-// Null when none; the stored values of the line found go to `stored`.
-QVariant OrderEntry::storedMergeTarget(const TDDSet &lines, const QVariant &onlyKey, QVariantMap *stored) const
+// A stored line (its kMergeColumns) is the same as the new line in every
+// respect that matters: the product, the person, the price, the note, the
+// line discount and the happy-hour mark; and it is neither printed nor sent
+// nor voided. A free line ("IKRAM", price 0, full discount) differs in its
+// price, note or discount, a voided one in its note and quantity.
+bool OrderEntry::sameLine(const NewLine &line, const QVariantList &stored)
 {
-    const double quantity = lines.AsFloat(kQuantity);
-    if (quantity <= 0)
+    if (stored.at(mcCode).toString() != line.code)
+        return false;
+    if (TDDSet::ToBool(stored.at(mcPrinted)) || TDDSet::ToBool(stored.at(mcSent)))
+        return false;
+    if (stored.at(mcQuantity).toDouble() <= 0 || line.quantity <= 0)
+        return false;
+    if (!money::Same(stored.at(mcUnitPrice).toDouble(), line.unitPrice))
+        return false;
+    if (stored.at(mcNote).toString().trimmed() != line.note.trimmed())
+        return false;
+    if (stored.at(mcDiscount).toDouble() != line.discountRate)
+        return false;
+    if (stored.at(mcPerson).toInt() != line.person)
+        return false;
+    return TDDSet::ToBool(stored.at(mcHappyHour)) == line.happyHour;
+}
+
+// The stored line the new line goes into, read under the bill's lock: the
+// first in the lines' order of the product's unsent, unprinted lines of the
+// bill (only the line `onlyKey` when given) that is the same. One indexed
+// read of those lines, not of the whole bill. Null when none; the stored
+// values of the line found go to `stored`.
+QVariant OrderEntry::storedMergeTarget(const NewLine &line, const QVariant &onlyKey, QVariantMap *stored) const
+{
+    if (line.quantity <= 0)
         return QVariant();
     QString sql = QStringLiteral("SELECT ") + kMergeColumns.join(QLatin1Char(',')) +
                   QStringLiteral(" FROM ADSSATIR WHERE FISCOUNTER=? AND URUNKODU=? AND ADET>0 AND COALESCE(YAZ,0)=0 "
                                  "AND COALESCE(SIP,0)=0");
-    QVariantList values{m_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")), lines.AsString(kCode)};
+    QVariantList values{m_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")), line.code};
     if (onlyKey.isValid()) {
         sql += QStringLiteral(" AND COUNTER=?");
         values.append(onlyKey);
@@ -390,14 +410,17 @@ QVariant OrderEntry::storedMergeTarget(const TDDSet &lines, const QVariant &only
     auto q = FSDM->DB->RunCached(sql, &err, values);
     if (!q)
         throw FSDM->DB->FailureError(err);
+    QVariantList row;
+    row.reserve(kMergeColumns.size());
     while (q->next()) {
-        QVariantMap row;
+        row.clear();
         for (int i = 0; i < kMergeColumns.size(); ++i)
-            row.insert(kMergeColumns.at(i), q->value(i));
-        if (sameLine(lines, [&](const QString &name) { return row.value(name); })) {
+            row << q->value(i);
+        if (sameLine(line, row)) {
             if (stored)
-                *stored = row;
-            return row.value(QStringLiteral("COUNTER"));
+                for (int i = 0; i < kMergeColumns.size(); ++i)
+                    stored->insert(kMergeColumns.at(i), row.at(i));
+            return row.at(mcCounter);
         }
     }
     return QVariant();
@@ -439,23 +462,32 @@ OrderEntry::Result OrderEntry::addProduct(const QString &code, double quantity, 
     };
     const QList<qint64> seen = sumsSeen();
     Result result = Result::Added;
-    const bool ok = runChange([&] {
+    // Nothing here reads the bill's calculated fields: they are worked out
+    // once, when the change ends.
+    const bool ok = m_fdm->ChangeBill([&] {
         // The bill is locked and read again (TFDM::ChangeBill). The stored
         // lines decide what merges: other workstations may have added to the
         // bill since this one read it.
         if (seen.isEmpty() || sumsSeen() != seen)
             m_fdm->ReloadLines();
-        // The line as a new one would be: pricing fills it.
-        if (!l.Append())
-            throw AbortOperation();
-        l.SetValue(QStringLiteral("H"), person);
-        l.SetValue(kCode, code);
-        l.SetValue(kQuantity, quantity);
+        // The stored line it goes into, found from the values a new line
+        // would take (a new line has no note, no discount and no happy-hour
+        // mark; pricing gives its unit price): the new line is made only when
+        // there is none.
         QVariantMap stored;
-        const QVariant target = mayMerge ? storedMergeTarget(l, mergeRow == kMergeAnyLine ? QVariant() : onlyKey, &stored)
-                                         : QVariant();
-        if (target.isValid()) {
-            l.Cancel();
+        QVariant target;
+        if (mayMerge && quantity > 0) {
+            const NewLine line{code, quantity, m_fdm->NewLinePrice(code), QString(), 0, person, false};
+            target = storedMergeTarget(line, mergeRow == kMergeAnyLine ? QVariant() : onlyKey, &stored);
+        }
+        if (!target.isValid()) {
+            // The line as a new one: pricing fills it.
+            if (!l.Append())
+                throw AbortOperation();
+            l.SetValue(QStringLiteral("H"), person);
+            l.SetValue(kCode, code);
+            l.SetValue(kQuantity, quantity);
+        } else {
             const int counter = l.FindField(QStringLiteral("COUNTER"));
             bool shown = l.Locate(QStringLiteral("COUNTER"), target);
             if (!shown) {
@@ -498,7 +530,7 @@ OrderEntry::Result OrderEntry::addProduct(const QString &code, double quantity, 
                                    {text(QStringLiteral("MASANO")), text(QStringLiteral("DEPKODU"))}))
                 throw FSDM->DB->FailureError(err);
         }
-    });
+    }, TFDM::BillReads::StoredOnly);
     if (!ok)
         return Result::Failed;
     refreshMenuRow(code);

@@ -14,6 +14,7 @@
 // deletes: it falls by what a line takes and rises by what a line gives back.
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -128,12 +129,24 @@ Q_SIGNALS:
 private:
     bool billOpen() const;
     bool lineSelected() const;
-    bool sameLine(const TDDSet &lines, const std::function<QVariant(const QString &)> &at) const;
-    QVariant storedMergeTarget(const TDDSet &lines, const QVariant &onlyKey, QVariantMap *stored) const;
+    // What decides whether a stored line takes a press: the values of the
+    // line the press would add.
+    struct NewLine {
+        QString code;
+        double quantity = 0;
+        double unitPrice = 0;
+        QString note;
+        double discountRate = 0;
+        int person = 0;
+        bool happyHour = false;
+    };
+    static bool sameLine(const NewLine &line, const QVariantList &stored);
+    QVariant storedMergeTarget(const NewLine &line, const QVariant &onlyKey, QVariantMap *stored) const;
     Result addProduct(const QString &code, double quantity, int person, int mergeRow, bool markTable);
     bool runChange(const std::function<void()> &change);
     void changeStock(const QString &code, double taken);
     void refreshMenuRow(const QString &code);
+    int menuRow(int field, const QString &code);
     bool beginLineEdit();
     void refuse(const QString &text);
     QString quantityText(double q) const;
@@ -142,4 +155,7 @@ private:
     // The session may go before the order entry (its owner decides the
     // order): a session that is gone is not touched.
     QPointer<DepartmentSession> m_session;
+    // Where each product code last stood in the menu (menuRow): a hint,
+    // checked against the row before it is used.
+    QHash<QString, int> m_menuRows;
 };

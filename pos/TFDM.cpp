@@ -550,7 +550,7 @@ void TFDM::RunBillChange(const std::function<void()> &change)
     runBillChange(change, false);
 }
 
-void TFDM::runBillChange(const std::function<void()> &change, bool closedAllowed)
+void TFDM::runBillChange(const std::function<void()> &change, bool closedAllowed, BillReads reads)
 {
     if (m_changeDepth > 0) {
         change();
@@ -559,6 +559,10 @@ void TFDM::runBillChange(const std::function<void()> &change, bool closedAllowed
     TRivuvezDB *db = FSDM ? FSDM->DB : nullptr;
     if (!db)
         throw SqlError(TRivuvezDB::ConnectionLostPrefix() + QStringLiteral("yok."));
+    // Worked out after the transaction ended (committed or rolled back).
+    std::optional<CalcAtEnd> calc;
+    if (reads == BillReads::StoredOnly)
+        calc.emplace(*tAdisyon, m_deferCalc);
     ScopedTransaction transaction(*db);
     Depth inside(m_changeDepth);
     struct Unlocked {
@@ -567,8 +571,10 @@ void TFDM::runBillChange(const std::function<void()> &change, bool closedAllowed
         {
             m.m_billReadLocked = false;
             m.m_lockedLine.reset();
+            m.m_productRow.reset();
         }
     } unlocked{*this};
+    m_productRow.reset();
     lockBill(closedAllowed);
     change();
     transaction.Commit();
@@ -597,7 +603,7 @@ void TFDM::lockBill(bool closedAllowed)
             throw SqlError(TDDSet::LostUpdateText());
 }
 
-bool TFDM::ChangeBill(const std::function<void()> &change)
+bool TFDM::ChangeBill(const std::function<void()> &change, BillReads reads)
 {
     if (m_changeDepth > 0) {
         change();
@@ -612,7 +618,7 @@ bool TFDM::ChangeBill(const std::function<void()> &change)
                             : 0;
     QString err;
     try {
-        RunBillChange(change);
+        runBillChange(change, false, reads);
         return true;
     } catch (const SqlError &e) {
         err = e.message();
@@ -1412,15 +1418,27 @@ void TFDM::tAdsSatirURUNKODUValidate(TDDSet &ds)
     const QString code = ds.AsString(QStringLiteral("URUNKODU"));
     if (code.isEmpty())
         return;
-    ds.SetValue(QStringLiteral("BIRIMFIYAT"), price(code, ds));
+    ds.SetValue(QStringLiteral("BIRIMFIYAT"), price(code, &ds));
 }
 
-// The unit price of a product on a line of the open bill.
-double TFDM::price(const QString &code, TDDSet &line)
+double TFDM::NewLinePrice(const QString &code)
 {
-    QString doviz, group;
-    double listPrice = 0, cost = 0;
-    {
+    const double unit = price(code, nullptr);
+    // The line made next in this change takes this price.
+    if (m_changeDepth > 0 && m_productRow && m_productRow->code == code)
+        m_productRow->newLine = unit;
+    return unit;
+}
+
+// The unit price of a product on a line of the open bill; the line (when
+// given) shows the product's names and group.
+double TFDM::price(const QString &code, TDDSet *line)
+{
+    // The product's row: read, or as this change read it a moment ago.
+    QVariantList row;
+    if (m_changeDepth > 0 && m_productRow && m_productRow->code == code) {
+        row = m_productRow->values;
+    } else {
         CachedQuery q;
         try {
             q = Query(kProductForLine, {code});
@@ -1433,15 +1451,29 @@ double TFDM::price(const QString &code, TDDSet &line)
         }
         if (!q->next())
             throw SqlError(UnknownProductText());
-        doviz = q->value(1).toString().trimmed();
-        listPrice = q->value(2).toDouble();
-        cost = q->value(3).toDouble();
-        group = q->value(9).toString();
+        row.reserve(11);
+        for (int k = 0; k < 11; ++k)
+            row << q->value(k);
+        if (m_changeDepth > 0)
+            m_productRow = ProductRow{code, row};
+    }
+    const QString doviz = row.at(1).toString().trimmed();
+    const double listPrice = row.at(2).toDouble();
+    const double cost = row.at(3).toDouble();
+    const QString group = row.at(9).toString();
+    if (line) {
         // The line shows the product's names and group.
-        static const char *const names[] = {"URUNADI", "ADI2", "ADI3", "ADI4", "ADI5", "GRUBU", "URUNTURU"};
-        for (int k = 0; k < 7; ++k)
-            if (line.FindField(QLatin1String(names[k])) >= 0)
-                line.SetValue(QLatin1String(names[k]), q->value(4 + k));
+        static const QString names[] = {QStringLiteral("URUNADI"), QStringLiteral("ADI2"), QStringLiteral("ADI3"),
+                                        QStringLiteral("ADI4"),    QStringLiteral("ADI5"), QStringLiteral("GRUBU"),
+                                        QStringLiteral("URUNTURU")};
+        for (int k = 0; k < 7; ++k) {
+            const int field = line->FindField(names[k]);
+            if (field >= 0)
+                line->SetValue(field, row.at(4 + k));
+        }
+        // Priced a moment ago in this change (NewLinePrice), from this row.
+        if (m_changeDepth > 0 && m_productRow && m_productRow->code == code && m_productRow->newLine)
+            return *std::exchange(m_productRow->newLine, std::nullopt);
     }
     // Staff meals and other non-sales at cost.
     const QString billType = tAdisyon->Active() ? tAdisyon->AsString(QStringLiteral("TUR")) : QString();
@@ -1471,7 +1503,8 @@ double TFDM::price(const QString &code, TDDSet &line)
             unit = p * (rate <= 1 ? 1 : rate);
     }
     // Happy hour of the bill's department, group I and then group II on top.
-    const QString department = tAdisyon->Active() ? tAdisyon->AsString(QStringLiteral("DEPADI")) : QString();
+    // The department of the bill as stored (DEPADI is its calculated name).
+    const QString department = tAdisyon->Active() ? departmentName(tAdisyon->AsString(QStringLiteral("DEPKODU"))) : QString();
     if (!department.isEmpty() && On(ReadParam(kHappyHour, department, QStringLiteral("0")))) {
         unit = happyHour(kHappyHour, department, QStringLiteral("20:00-21:00"), group, unit);
         unit = happyHour(kHappyHour + QStringLiteral(" II"), department, QStringLiteral("00:00-00:00"), group, unit);

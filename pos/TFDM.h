@@ -184,7 +184,13 @@ public:
     // ChangeBill: on failure the change is rolled back, the bill and its lines
     // are read again as stored (a bill closed meanwhile is put away) and the
     // failure is shown. True when committed.
-    bool ChangeBill(const std::function<void()> &change);
+    //
+    // What the change reads of the bill: its calculated fields as well
+    // (KALAN, the VAT shares, ...), worked out again after the lock's read of
+    // the stored row and after each change of the totals; or only its stored
+    // columns, and the calculated fields are worked out once, at the end.
+    enum class BillReads { WithCalculated, StoredOnly };
+    bool ChangeBill(const std::function<void()> &change, BillReads reads = BillReads::WithCalculated);
     bool InBillChange() const { return m_changeDepth > 0; }
     // Inside a change: locks the stored line of tAdsSatir's current record and
     // compares it with what this workstation read (product, quantity, price,
@@ -197,6 +203,11 @@ public:
     // INDORAN in `stored`); the next LockStoredLine of that line in this
     // change takes these values instead of reading the row again.
     void NoteLockedLine(const QVariant &key, const QVariantMap &stored);
+    // The unit price a new line of `code` takes on the open bill, as pricing
+    // sets it when the line's product is given (an unknown product refuses
+    // the same way). Inside a change the product's row is read once: the
+    // line made after it is priced from the same row.
+    double NewLinePrice(const QString &code);
     // Reads the bill's lines again (inside a change: as stored under the lock);
     // the current line stays where it was when it is still there.
     void ReloadLines();
@@ -349,10 +360,10 @@ private:
     void forgetStoredSums(int billKey);
     void checkStoredSums();
     QString productKind(const QString &code);
-    void runBillChange(const std::function<void()> &change, bool closedAllowed);
+    void runBillChange(const std::function<void()> &change, bool closedAllowed, BillReads reads = BillReads::WithCalculated);
     void lockBill(bool closedAllowed);
     void resync(int billKey, int lineKey);
-    double price(const QString &code, TDDSet &line);
+    double price(const QString &code, TDDSet *line);
     double happyHour(const QString &section, const QString &department, const QString &defaultWindow,
                      const QString &group, double unitPrice);
     void setCalc(TDDSet &ds, const QString &field, const QVariant &value);
@@ -386,6 +397,12 @@ private:
         QVariantList values;   // URUNKODU, ADET, BIRIMFIYAT, YAZ, SIP, INDORAN
     };
     std::optional<LockedLine> m_lockedLine;   // NoteLockedLine's, until the change ends
+    struct ProductRow {
+        QString code;
+        QVariantList values;             // the columns of kProductForLine
+        std::optional<double> newLine;   // NewLinePrice's price, for the line made next
+    };
+    std::optional<ProductRow> m_productRow;   // the product pricing read in this change, until it ends
     std::optional<LineSums> m_lineChange;     // what the line being written changes in the sums
 };
 

@@ -118,6 +118,10 @@ private Q_SLOTS:
     void staleLine_data();
     void staleLine();
     void stockFollowsLines();
+    void menuShowsStockAfterReload_data();
+    void menuShowsStockAfterReload();
+    void pressOnBillMovedElsewhere_data();
+    void pressOnBillMovedElsewhere();
     void failedChangeLeavesStock();
     void complimentaryWindow_data();
     void complimentaryWindow();
@@ -352,6 +356,7 @@ void TstOrderEntry::mergeRule_data()
     QTest::newRow("other price") << "BIRIMFIYAT=45" << true << false;
     QTest::newRow("with a note") << "ACIKLAMA=' +ACILI'" << true << false;
     QTest::newRow("other person") << "H=2" << true << false;
+    QTest::newRow("happy-hour line") << "HHOUR=1" << true << false;
 }
 
 void TstOrderEntry::mergeRule()
@@ -841,6 +846,103 @@ void TstOrderEntry::stockFollowsLines()
     QCOMPARE(e.ScanBarcode(QStringLiteral("2812345000000")), OrderEntry::Result::Added);
     check("barcode");
     QCOMPARE(Stock(k1), 99.0);
+}
+
+// The menu shows each pressed product's stock as stored, also after the menu
+// was loaded again in another order or with other products.
+void TstOrderEntry::menuShowsStockAfterReload_data()
+{
+    QTest::addColumn<QStringList>("menus");   // group and order of each loading ("name" or "code")
+    QTest::newRow("by code, then by name") << QStringList{" HEPSI/code", " HEPSI/name"};
+    QTest::newRow("by name, then by code") << QStringList{" HEPSI/name", " HEPSI/code"};
+    QTest::newRow("all, one group, all") << QStringList{" HEPSI/code", "YEMEK/code", " HEPSI/name"};
+    QTest::newRow("one group, then all") << QStringList{"ICECEK/name", " HEPSI/code"};
+}
+
+void TstOrderEntry::menuShowsStockAfterReload()
+{
+    QFETCH(QStringList, menus);
+    ZIVO_POS(ws, pos);
+    OrderEntry &e = *pos.entry;
+    pos.session->SetupDepartment();
+    QVERIFY(pos.fdm->OpenOrCreateTableBill(QStringLiteral("1")));
+    const QStringList codes = {QStringLiteral("K1"), QStringLiteral("A1"), QStringLiteral("T1"), QStringLiteral("K'1")};
+    TDDSet &menu = *pos.fdm->tMenu;
+    for (const QString &m : menus) {
+        const QStringList parts = m.split(QLatin1Char('/'));
+        WriteConfig(QStringLiteral("Menü"), QStringLiteral("Ürünleri Adına Göre Alfabetik Sırala"),
+                    parts.at(1) == QLatin1String("name") ? QStringLiteral("1") : QStringLiteral("0"));
+        QVERIFY(pos.session->tUGrup->Locate(QStringLiteral("ADI"), parts.at(0)));
+        e.LoadMenuProducts();
+        QVERIFY(menu.RecordCount() > 0);
+        // Each product pressed twice (a new line, then onto it).
+        for (const QString &code : codes) {
+            QCOMPARE(e.PressProduct(code), OrderEntry::Result::Added);
+            QCOMPARE(e.PressProduct(code), OrderEntry::Result::Merged);
+        }
+        for (int r = 0; r < menu.RecordCount(); ++r) {
+            const QString code = menu.Value(r, menu.FindField(QStringLiteral("KODU"))).toString();
+            QVERIFY2(qAbs(menu.Value(r, menu.FindField(QStringLiteral("KALAN"))).toDouble() - Stock(code)) < 1e-9,
+                     qPrintable(m + QLatin1Char(' ') + code));
+        }
+        // The lines go, the stock comes back, for the next loading.
+        ws.prompter()->yesNo = {true, true, true, true};
+        while (pos.lines().RecordCount() > 0)
+            QVERIFY(e.DeleteLine());
+    }
+    for (const QString &code : codes)
+        QCOMPARE(Stock(code), 100.0);
+}
+
+// Another workstation moved the open bill to another department: the press
+// prices by the department stored in the bill (its happy hour), and the
+// bill's calculated fields shown afterwards are those of the stored bill.
+void TstOrderEntry::pressOnBillMovedElsewhere_data()
+{
+    QTest::addColumn<bool>("merge");
+    QTest::newRow("new line") << false;
+    QTest::newRow("onto a line") << true;
+}
+
+void TstOrderEntry::pressOnBillMovedElsewhere()
+{
+    QFETCH(bool, merge);
+    ZIVO_POS(ws, pos);
+    QVERIFY(Seed({kDepartBar}));
+    const QString section = QStringLiteral("Happy Hour Uygulanacak Departmanlar, Saatleri ve Oranlari");
+    WriteConfig(section, QStringLiteral("BAR"), QStringLiteral("1"));
+    WriteConfig(section, QStringLiteral("BAR Happy Hour Saatleri"), QStringLiteral("11:00-13:00"));
+    WriteConfig(section, QStringLiteral("BAR Happy Hour Orani"), QStringLiteral("20"));
+    OrderEntry &e = *pos.entry;
+    QVERIFY(pos.fdm->OpenOrCreateTableBill(QStringLiteral("1")));
+    QCOMPARE(e.PressProduct(QStringLiteral("A1")), OrderEntry::Result::Added);
+    QCOMPARE(pos.bill().AsString(QStringLiteral("DEPADI")), QStringLiteral("RESTORAN"));
+    if (merge) {
+        // A line of the happy-hour price for the press to grow.
+        EXEC(QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ADET,BIRIMFIYAT,TUTAR,YAZ,SIP,H,INDORAN,HHOUR) "
+                            "SELECT FISCOUNTER,'K1',1,40,40,0,0,0,0,0 FROM ADISYON"));
+        EXEC(QStringLiteral("UPDATE ADISYON SET SATIRNET=NULL"));
+    }
+    EXEC(QStringLiteral("UPDATE ADISYON SET DEPKODU='02'"));
+    QCOMPARE(e.PressProduct(QStringLiteral("K1")), merge ? OrderEntry::Result::Merged : OrderEntry::Result::Added);
+    QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(ws.prompter()->messages().join('|')));
+    QCOMPARE(SQLLookupFloat(QStringLiteral("SELECT SUM(ADET) FROM ADSSATIR WHERE URUNKODU='K1' AND BIRIMFIYAT=40")),
+             merge ? 2.0 : 1.0);
+    QCOMPARE(SQLLookupFloat(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE URUNKODU='K1'")), 1.0);
+    // The calculated fields as a fresh reading of the bill works them out.
+    QCOMPARE(pos.bill().AsString(QStringLiteral("DEPKODU")), QStringLiteral("02"));
+    QStringList shown;
+    const QStringList calculated = {QStringLiteral("DEPADI"), QStringLiteral("KALAN"), QStringLiteral("YKDV"), QStringLiteral("IKDV"),
+                                    QStringLiteral("FTOPLAM"), QStringLiteral("TLTOPLAM"), QStringLiteral("USDTOPLAM")};
+    for (const QString &f : calculated)
+        shown << pos.bill().AsString(f);
+    QCOMPARE(shown.at(0), QStringLiteral("BAR"));
+    QVERIFY(pos.reopen());
+    QStringList read;
+    for (const QString &f : calculated)
+        read << pos.bill().AsString(f);
+    QCOMPARE(shown, read);
+    QCOMPARE(pos.bill().AsFloat(QStringLiteral("TOPLAM")), merge ? 90.0 : 50.0);
 }
 
 // A change that fails leaves neither the line nor the stock changed.
