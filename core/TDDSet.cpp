@@ -901,6 +901,8 @@ void TDDSet::SetValue(int field, const QVariant &value)
     const QVariant old = m_buffer[field];
     const bool wasModified = m_modified;
     m_buffer[field] = coerce(field, value);
+    if (size_t(field) < m_set.size())
+        m_set[size_t(field)] = true;
     m_modified = true;
     const QModelIndex i = index(m_cur, field);
     Q_EMIT dataChanged(i, i);
@@ -994,6 +996,7 @@ bool TDDSet::Edit()
         return false;
     }
     m_buffer = m_rows[size_t(m_cur)];
+    m_set.assign(size_t(m_fields.size()), false);
     m_modified = false;
     setState(dsEdit);
     if (AfterEdit)
@@ -1115,6 +1118,8 @@ bool TDDSet::Post()
         } else if (m_active && (m_state == dsEdit || m_state == dsInsert) && m_cur == row) {
             m_buffer = buffer;
         }
+        // Which fields the user's values are in is not known any more.
+        m_set.clear();
         throw;
     }
     return done;
@@ -1176,7 +1181,7 @@ void TDDSet::checkWidths() const
         const QVariant &v = m_buffer.at(f);
         if (v.isNull())
             continue;
-        if (orig && sameValue(f, orig->at(f), v))
+        if (orig && (!setSinceEdit(f) || sameValue(f, orig->at(f), v)))
             continue;
         if (v.metaType().id() == QMetaType::QString && v.toString().contains(QChar(0)))
             throw SqlError(NulText(m_fields.at(f)));
@@ -1322,7 +1327,7 @@ void TDDSet::postUpdate(TRivuvezDB &db, bool audit)
     const QVariantList &orig = m_rows[size_t(m_cur)];
     QList<int> changed;
     for (int f = 0; f < m_fields.size(); ++f)
-        if (m_info[size_t(f)].inTable && !sameValue(f, orig.at(f), m_buffer.at(f)))
+        if (m_info[size_t(f)].inTable && setSinceEdit(f) && !sameValue(f, orig.at(f), m_buffer.at(f)))
             changed << f;
     if (changed.isEmpty())
         return;  // nothing to write, no audit row

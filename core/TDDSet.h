@@ -291,6 +291,11 @@ private:
 
     State m_state = dsInactive;
     QVariantList m_buffer;   // the record being edited or inserted
+    // The fields of an edited record's buffer set since it was taken from
+    // its row: the others still hold the row's values (a field past the end
+    // counts as set).
+    std::vector<bool> m_set;
+    bool setSinceEdit(int field) const { return size_t(field) >= m_set.size() || m_set[size_t(field)]; }
     bool m_modified = false;
     bool m_builtText = false;
     QString m_lastError;

@@ -78,6 +78,8 @@ private Q_SLOTS:
     void itemModel();
     void addMissingColumns();
     void keptStatementTexts();
+    void postWritesWhatWasSet_data();
+    void postWritesWhatWasSet();
     void dateOfValue_data();
     void dateOfValue();
     void findRow();
@@ -789,6 +791,101 @@ void TstDataSet::keptStatementTexts()
     }
     QCOMPARE(Count(QStringLiteral("ADISYON")), 0);
     QCOMPARE(Count(QStringLiteral("FISARSIV")), 0);
+}
+
+// A post of an edited record writes the columns whose values were set and
+// differ from the row it was taken from, however the record came there:
+// values set back, the row read again with another workstation's change,
+// a refused or rolled-back post, a value given through the item model.
+void TstDataSet::postWritesWhatWasSet_data()
+{
+    // Steps: "F=V" sets a field, "model F=V" sets it through the item model,
+    // "other F=V" is another workstation's change, "rebase" reads the row
+    // again, "refuse" and "roll back" make the next post fail (before the
+    // write, or after it inside a transaction that is rolled back) and post
+    // again.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("written");   // the UPDATE's columns ("" = no UPDATE)
+    QTest::addColumn<QString>("stored");    // UNVAN/KODU/HLIMITI afterwards
+    QTest::newRow("one field") << QStringList{"UNVAN=X"} << "UNVAN" << "X/M1/10";
+    QTest::newRow("set back") << QStringList{"UNVAN=X", "UNVAN=Bir"} << "" << "Bir/M1/10";
+    QTest::newRow("two, one set back") << QStringList{"UNVAN=X", "KODU=M9", "UNVAN=Bir"} << "KODU" << "Bir/M9/10";
+    QTest::newRow("read again with another's change") << QStringList{"UNVAN=X", "other HLIMITI=99", "rebase"} << "UNVAN"
+                                                       << "X/M1/99";
+    QTest::newRow("read again, same column set back") << QStringList{"HLIMITI=10", "other UNVAN=Y", "rebase"} << ""
+                                                      << "Y/M1/10";
+    QTest::newRow("refused, then posted") << QStringList{"UNVAN=X", "refuse", "KODU=M9"} << "KODU,UNVAN" << "X/M9/10";
+    QTest::newRow("rolled back, then posted") << QStringList{"UNVAN=X", "roll back"} << "UNVAN" << "X/M1/10";
+    QTest::newRow("through the model") << QStringList{"model HLIMITI=12"} << "HLIMITI" << "Bir/M1/12";
+}
+
+void TstDataSet::postWritesWhatWasSet()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, written);
+    QFETCH(QString, stored);
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    // Its numbers are not empty (a post writes empty numbers as 0).
+    QVERIFY(Exec(QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,UNVAN,HLIMITI,INDORAN,ODEME,EKN1,EKN2,BAKIYE) "
+                                "VALUES (1,'M1','Bir',10,0,0,0,0,0)")));
+    auto other = OtherStation();
+    TDDSet ds;
+    ds.eTableName = QStringLiteral("MUSTERI");
+    QVERIFY(ds.Open());
+    QStringList updates;
+    FSDM->DB->WillExecute = [&](TRivuvezDB &, const QString &s) {
+        if (s.startsWith(QLatin1String("UPDATE")))
+            updates << s;
+    };
+    QVERIFY(ds.Edit());
+    for (const QString &step : steps) {
+        const QString value = step.section(QLatin1Char('='), 1);
+        const QString field = step.section(QLatin1Char('='), 0, 0).section(QLatin1Char(' '), -1);
+        if (step.startsWith(QLatin1String("other "))) {
+            QVERIFY(Exec(QStringLiteral("UPDATE MUSTERI SET ") + field + QStringLiteral("='") + value + QStringLiteral("'"), other.get()));
+        } else if (step == QLatin1String("rebase")) {
+            QVERIFY(ds.RebaseRecord());
+        } else if (step == QLatin1String("refuse")) {
+            ds.BeforePost = [](TDDSet &) { throw SqlError(QStringLiteral("refused")); };
+            QVERIFY_THROWS_EXCEPTION(SqlError, ds.Post());
+            ds.BeforePost = nullptr;
+            QCOMPARE(ds.GetState(), TDDSet::dsEdit);
+        } else if (step == QLatin1String("roll back")) {
+            ds.WriteScope = [](TDDSet::WriteKind, const std::function<void()> &write) {
+                QVERIFY(FSDM->DB->BeginTrans());
+                write();
+                FSDM->DB->RollbackTrans();
+                throw SqlError(QStringLiteral("rolled back"));
+            };
+            QVERIFY_THROWS_EXCEPTION(SqlError, ds.Post());
+            ds.WriteScope = nullptr;
+            QCOMPARE(ds.GetState(), TDDSet::dsEdit);
+            QCOMPARE(SQLLookup(QStringLiteral("SELECT UNVAN FROM MUSTERI")), QStringLiteral("Bir"));
+            updates.clear();
+        } else if (step.startsWith(QLatin1String("model "))) {
+            QVERIFY(ds.setData(ds.index(0, ds.FindField(field)), value, Qt::EditRole));
+        } else {
+            ds.SetValue(field, value);
+        }
+    }
+    QVERIFY(ds.Post());
+    FSDM->DB->WillExecute = nullptr;
+    QStringList columns;
+    if (!updates.isEmpty()) {
+        QCOMPARE(updates.size(), 1);
+        const QString set = updates.first().section(QLatin1String(" SET "), 1).section(QLatin1String(" WHERE "), 0, 0);
+        for (const QString &c : set.split(QLatin1Char(',')))
+            columns << c.section(QLatin1Char('='), 0, 0).remove(QLatin1Char('[')).remove(QLatin1Char(']')).remove(QLatin1Char('"'));
+    }
+    QCOMPARE(columns.join(QLatin1Char(',')), written);
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT UNVAN FROM MUSTERI")) + QLatin1Char('/') + SQLLookup(QStringLiteral("SELECT KODU FROM MUSTERI")) +
+                 QLatin1Char('/') + QString::number(SQLLookupFloat(QStringLiteral("SELECT HLIMITI FROM MUSTERI"))),
+             stored);
+    // The record shows what is stored.
+    QCOMPARE(ds.AsString(QStringLiteral("UNVAN")) + QLatin1Char('/') + ds.AsString(QStringLiteral("KODU")) + QLatin1Char('/') +
+                 QString::number(ds.AsFloat(QStringLiteral("HLIMITI"))),
+             stored);
 }
 
 // The date of what an engine or a user gives, by every road ToDate takes.
