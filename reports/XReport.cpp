@@ -464,13 +464,19 @@ void TXReport::WriteXReport()
     if (On(section, QStringLiteral("Maliyet Analizi"), QStringLiteral("1"))) {
         L << QStringLiteral("   HAMMADDE MALİYET ANALIZI") << kDash << QStringLiteral("STOK ADI       MIKT      TUTARI")
           << productRule;
+        // The sold quantities are added up per product first and the recipes
+        // joined to the sums (a product's quantity times each of its recipe
+        // rows, as line by line), so that each line is read once and the
+        // day's lines are not sorted by stock item.
         Result r;
-        if (Query(QStringLiteral("SELECT [RECETE].[STOKKODU], [STOK].[ADI] AS STOKADI, Sum([ADSSATIR].[ADET]*[RECETE].[ORAN]) "
-                                 "AS TADET,  Sum([ADSSATIR].[ADET]*[RECETE].[ORAN]*[STOK].[SONALISF]) AS TTUTAR FROM "
-                                 "(ADSSATIR INNER JOIN (RECETE INNER JOIN STOK ON [RECETE].[STOKKODU]=[STOK].[KODU]) ON  "
-                                 "[ADSSATIR].[URUNKODU]=[RECETE].[URUNKODU]) INNER JOIN ADISYON ON "
-                                 "[ADSSATIR].[FISCOUNTER]=[ADISYON].[FISCOUNTER] WHERE ") +
-                      filter + QStringLiteral(" GROUP BY [RECETE].[STOKKODU], [STOK].[ADI]"),
+        if (Query(QStringLiteral("SELECT [RECETE].[STOKKODU], [STOK].[ADI] AS STOKADI, Sum(S.ADETT*[RECETE].[ORAN]) AS TADET, "
+                                 " Sum(S.ADETT*[RECETE].[ORAN]*[STOK].[SONALISF]) AS TTUTAR FROM (SELECT ADSSATIR.URUNKODU, "
+                                 "SUM(ADSSATIR.ADET) AS ADETT FROM ADSSATIR INNER JOIN ADISYON ON "
+                                 "ADSSATIR.FISCOUNTER=ADISYON.FISCOUNTER WHERE ") +
+                      filter +
+                      QStringLiteral(" GROUP BY ADSSATIR.URUNKODU) S INNER JOIN (RECETE INNER JOIN STOK ON "
+                                     "[RECETE].[STOKKODU]=[STOK].[KODU]) ON S.URUNKODU=[RECETE].[URUNKODU] "
+                                     "GROUP BY [RECETE].[STOKKODU], [STOK].[ADI]"),
                   r, nullptr)) {
             SortRows(r, {0});
             double sum = 0;

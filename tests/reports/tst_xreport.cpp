@@ -44,6 +44,8 @@ private Q_SLOTS:
     void accountCash_data();
     void accountCash();
     void sectionsSwitchedOff();
+    void rawMaterialCost_data();
+    void rawMaterialCost();
 };
 
 // One case per file of data/xreport: its name's words ("+" between them) say
@@ -231,3 +233,66 @@ void TstXReport::sectionsSwitchedOff()
 
 QTEST_GUILESS_MAIN(TstXReport)
 #include "tst_xreport.moc"
+
+void TstXReport::rawMaterialCost_data()
+{
+    QTest::addColumn<bool>("general");
+    QTest::newRow("department") << false;
+    QTest::newRow("general") << true;
+}
+
+// The raw-material cost section equals the stock items' quantities and costs
+// added up line by line over the recipes: a product with two recipe rows of
+// one stock item, a recipe of a missing stock item, a product without a
+// recipe, a line of a product that is not in the product list, a line without
+// a quantity, fractional quantities, another department's bills.
+void TstXReport::rawMaterialCost()
+{
+    QFETCH(bool, general);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedDay());
+    const QStringList more = {
+        QStringLiteral("INSERT INTO STOK (KODU,ADI,SONALISF) VALUES ('S03','SEKER',12.345)"),
+        QStringLiteral("INSERT INTO RECETE (URUNKODU,STOKKODU,ORAN) VALUES ('D1','S03',0.05)"),
+        QStringLiteral("INSERT INTO RECETE (URUNKODU,STOKKODU,ORAN) VALUES ('D1','S03',0.125)"),
+        QStringLiteral("INSERT INTO RECETE (URUNKODU,STOKKODU,ORAN) VALUES ('D1','S01',0.01)"),
+        QStringLiteral("INSERT INTO RECETE (URUNKODU,STOKKODU,ORAN) VALUES ('S1','S99',1)"),
+        QStringLiteral("INSERT INTO RECETE (URUNKODU,STOKKODU,ORAN) VALUES ('XX','S01',0.5)"),
+        QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,BIRIMFIYAT) VALUES (101,'K1',75)"),
+    };
+    for (const QString &sql : more)
+        QVERIFY(Exec(sql));
+    QVERIFY(AddLine(101, QStringLiteral("K1"), 0.5, 75) && AddLine(102, QStringLiteral("XX"), 3, 1) &&
+            AddLine(101, QStringLiteral("D1"), 1.5, 25) && AddLine(105, QStringLiteral("D1"), 7, 25) &&
+            AddLine(105, QStringLiteral("K1"), 0.25, 75));
+
+    // Line by line, in the stock items' order.
+    TDDSet expected;
+    expected.CommandText =
+        QStringLiteral("SELECT RECETE.STOKKODU, STOK.ADI, SUM(ADSSATIR.ADET*RECETE.ORAN), "
+                       "SUM(ADSSATIR.ADET*RECETE.ORAN*STOK.SONALISF) FROM ADSSATIR, ADISYON, RECETE, STOK WHERE "
+                       "ADSSATIR.FISCOUNTER=ADISYON.FISCOUNTER AND ADSSATIR.URUNKODU=RECETE.URUNKODU AND "
+                       "RECETE.STOKKODU=STOK.KODU") +
+        (general ? QString() : QStringLiteral(" AND ADISYON.DEPKODU='01'")) +
+        QStringLiteral(" GROUP BY RECETE.STOKKODU, STOK.ADI ORDER BY RECETE.STOKKODU");
+    QVERIFY(expected.Open());
+    QCOMPARE(expected.RecordCount(), 3);
+    QStringList section;
+    double sum = 0;
+    for (int i = 0; i < expected.RecordCount(); ++i) {
+        const double amount = expected.Value(i, 3).toDouble();
+        sum += amount;
+        section << FormatReportText(QStringLiteral("%-10.10S"), expected.Value(i, 1).toString()) +
+                       FormatReportValue(QStringLiteral("%9.3F"), expected.Value(i, 2).toDouble()) +
+                       FormatReportValue(QStringLiteral("%10.2N"), amount);
+    }
+    section << QString(31, QLatin1Char('-'))
+            << QStringLiteral("TUKETILEN HAM.: ") + FormatReportValue(QStringLiteral("%13.2N"), sum);
+
+    TXReport x = Report(general, false);
+    x.Produce();
+    const qsizetype at = x.Lines.indexOf(QStringLiteral("   HAMMADDE MALİYET ANALIZI"));
+    QVERIFY(at >= 0);
+    QCOMPARE(x.Lines.mid(at + 4, section.size()), section);
+}
