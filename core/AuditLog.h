@@ -5,7 +5,9 @@
 // password is left out of the listing and masked in the change summary.
 #pragma once
 
+#include <QDate>
 #include <QString>
+#include <QTime>
 
 class TRivuvezDB;
 
@@ -20,6 +22,12 @@ QString MaskedValue();
 // The start of a listing line: the name padded with blanks to 12 characters and ":".
 QString ListingName(const QString &fieldName);
 
+// Adds a listing line and its "\r" to `listing`: ListingName(name), a blank
+// and the text; for a changed value the text before, "\t-->", a blank and the
+// text after. A line of 1000 characters or more is left out.
+void AppendListingLine(QString &listing, const QString &name, QStringView text);
+void AppendListingLine(QString &listing, const QString &name, QStringView before, QStringView after);
+
 // Single quotes become blanks, as the old rows had them.
 QString WithoutQuotes(QString text);
 
@@ -30,6 +38,13 @@ struct Entry {
     QString recordNo;    // cut to 25
     QString change;      // cut to 100
     QString listing;     // memo
+};
+
+// Today's date and the time now on the workstation's clock, read at once.
+struct LocalNow {
+    QDate date;
+    QTime time;  // whole seconds
+    static LocalNow Read();
 };
 
 // Writes one LOG row on the connection (today's date, the time in the

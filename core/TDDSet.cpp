@@ -700,6 +700,10 @@ QString TDDSet::fieldText(int field, const QVariant &v) const
         }
     }
     switch (v.metaType().id()) {
+    case QMetaType::Int:
+        return QString::number(v.toInt());
+    case QMetaType::LongLong:
+        return QString::number(v.toLongLong());
     case QMetaType::Double:
         // Whole numbers print without decimals, as the old field objects did.
         return QString::number(v.toDouble(), 'g', 15);
@@ -1309,12 +1313,11 @@ void TDDSet::postInsert(TRivuvezDB &db, bool audit)
     if (audit) {
         auditRow = [this]() {
             QString listing;
+            listing.reserve(m_fields.size() * 32);
             for (int f = 0; f < m_fields.size(); ++f) {
                 if (m_info[size_t(f)].type == schema::ColType::Blob || m_info[size_t(f)].calculated || m_info[size_t(f)].secret)
                     continue;
-                const QString line = audit::ListingName(m_fields.at(f)) + QLatin1Char(' ') + fieldText(f, m_buffer.at(f));
-                if (line.size() < 1000)
-                    listing += line + QLatin1Char('\r');
+                audit::AppendListingLine(listing, m_fields.at(f), fieldText(f, m_buffer.at(f)));
             }
             return QStringList{QStringLiteral("EKLE"), fieldText(0, m_buffer.value(0)), QStringLiteral("BP : "), listing};
         };
@@ -1399,39 +1402,48 @@ void TDDSet::postUpdate(TRivuvezDB &db, bool audit)
     });
     std::function<QStringList()> auditRow;
     if (audit) {
-        // The texts before the change; the new ones are read after it.
-        QStringList oldTexts;
-        for (int f = 0; f < m_fields.size(); ++f)
-            oldTexts << fieldText(f, orig.at(f));
+        // The texts before and after the change (the statement changes
+        // nothing of the row this workstation holds).
+        const qsizetype n = m_fields.size();
+        QStringList oldTexts, newTexts;
+        oldTexts.reserve(n);
+        newTexts.reserve(n);
         bool anyText = false;
-        for (int f = 0; f < m_fields.size(); ++f)
+        for (int f = 0; f < n; ++f) {
+            oldTexts << fieldText(f, orig.at(f));
+            newTexts << fieldText(f, m_buffer.at(f));
             if (m_info[size_t(f)].type != schema::ColType::Blob && !m_info[size_t(f)].calculated &&
-                oldTexts.at(f) != fieldText(f, m_buffer.at(f)))
+                oldTexts.at(f) != newTexts.at(f))
                 anyText = true;
+        }
         if (anyText) {
-            auditRow = [this, oldTexts]() {
+            auditRow = [this, oldTexts, newTexts]() {
                 QString summary = QStringLiteral("BP : ");
                 QString listing;
+                listing.reserve(m_fields.size() * 40);
                 for (int f = 0; f < m_fields.size(); ++f) {
                     if (m_info[size_t(f)].type == schema::ColType::Blob || m_info[size_t(f)].calculated)
                         continue;
-                    const QString name = m_fields.at(f);
-                    const QString oldText = oldTexts.at(f), newText = fieldText(f, m_buffer.at(f));
+                    const QString &name = m_fields.at(f);
+                    const QString &oldText = oldTexts.at(f), &newText = newTexts.at(f);
                     const bool differs = oldText != newText;
                     const bool secret = m_info[size_t(f)].secret;
-                    if (differs)
-                        summary += name + QLatin1Char(':') + (secret ? audit::MaskedValue() : oldText) + QStringLiteral("->") +
-                                   (secret ? audit::MaskedValue() : newText) + QStringLiteral(" / ");
+                    if (differs) {
+                        summary += name;
+                        summary += QLatin1Char(':');
+                        summary += secret ? audit::MaskedValue() : oldText;
+                        summary += QLatin1String("->");
+                        summary += secret ? audit::MaskedValue() : newText;
+                        summary += QLatin1String(" / ");
+                    }
                     if (secret)
                         continue;
-                    QString line = audit::ListingName(name);
                     if (differs)
-                        line += QLatin1Char(' ') + oldText + QStringLiteral("\t-->");
-                    line += QLatin1Char(' ') + newText;
-                    if (line.size() < 1000)
-                        listing += line + QLatin1Char('\r');
+                        audit::AppendListingLine(listing, name, oldText, newText);
+                    else
+                        audit::AppendListingLine(listing, name, newText);
                 }
-                return QStringList{QStringLiteral("YENILE"), fieldText(0, m_buffer.value(0)), summary, listing};
+                return QStringList{QStringLiteral("YENILE"), newTexts.value(0), summary, listing};
             };
         }
     }
