@@ -15,6 +15,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
+#include <ctime>
+#include <utility>
 
 namespace {
 
@@ -90,6 +92,24 @@ QVariant ColumnValue(int c, int serial)
     return (serial + c) % 30000;
 }
 
+// Today's date and the time now, as an audit row stores them (one reading of
+// the clock).
+std::pair<QString, QString> ClockTexts()
+{
+    const time_t now = time(nullptr);
+    tm local{};
+    localtime_r(&now, &local);
+    return {QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday).toString(Qt::ISODate),
+            QTime(local.tm_hour, local.tm_min, qMin(local.tm_sec, 59)).toString(QStringLiteral("HH:mm:ss"))};
+}
+
+// Single quotes become blanks in an audit row.
+QString WithoutQuotes(QString text)
+{
+    text.replace(QLatin1Char('\''), QLatin1Char(' '));
+    return text;
+}
+
 QString Literal(const QVariant &v)
 {
     if (v.metaType().id() == QMetaType::QString)
@@ -127,9 +147,12 @@ void PostInsertBare(benchmark::State &state, bool audit)
     QStringList marks;
     for (int c = 1; c < kColumns.size(); ++c)
         marks << QStringLiteral("?");
+    // The program's statement: the engine's key is read back (the audit row
+    // names the new record by it).
     Prepared insert(db,
                     QStringLiteral("INSERT INTO ") + Name("USER") + QStringLiteral(" (") + cols.join(QLatin1Char(',')) +
-                        QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                        QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) + QStringLiteral(") RETURNING ") +
+                        Name("USERID"),
                     state);
     Prepared log(db,
                  QStringLiteral("INSERT INTO LOG (TARIH,SAAT,") + Name("USER") + QStringLiteral(",ISLEM,") + Name("TABLE") +
@@ -138,19 +161,23 @@ void PostInsertBare(benchmark::State &state, bool audit)
     for (auto _ : state) {
         const int serial = ++g_serial;
         QVariantList values;
-        QString listing;
-        for (int c = 1; c < kColumns.size(); ++c) {
-            const QVariant v = ColumnValue(c, serial);
-            values << v;
-            listing += kColumns.at(c).leftJustified(12) + QStringLiteral(": ") + v.toString() + QLatin1Char('\r');
-        }
+        for (int c = 1; c < kColumns.size(); ++c)
+            values << ColumnValue(c, serial);
         if (audit)
             Bare(db, g_server ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), state);
-        insert.RunDrained(values, state);
+        if (!insert.Run(values, state))
+            break;
+        const QVariantList key = insert.Row(1);
         if (audit) {
-            log.RunDrained({QStringLiteral("2025-01-02"), QStringLiteral("12:00:00"), QStringLiteral("BENCH"), QStringLiteral("EKLE"),
-                     QStringLiteral("USER"), QStringLiteral("1"), QStringLiteral("BP : "), listing},
-                    state);
+            // The listing names every column, the key read back first.
+            const QString id = key.value(0).toString();
+            QString listing = kColumns.at(0).leftJustified(12) + QStringLiteral(": ") + id + QLatin1Char('\r');
+            for (int c = 1; c < kColumns.size(); ++c)
+                listing += kColumns.at(c).leftJustified(12) + QStringLiteral(": ") + values.at(c - 1).toString() + QLatin1Char('\r');
+            const auto [date, time] = ClockTexts();
+            log.RunDrained({date, time, QStringLiteral("BENCH"), QStringLiteral("EKLE"), QStringLiteral("USER"), id,
+                            QStringLiteral("BP : "), WithoutQuotes(listing)},
+                           state);
             Bare(db, QStringLiteral("COMMIT"), state);
         }
     }
@@ -215,22 +242,33 @@ void PostUpdateBare(benchmark::State &state, bool audit)
     for (auto _ : state) {
         ++round;
         QVariantList values, olds{id.toInt()};
-        QString summary = QStringLiteral("BP : "), listing;
         for (int c = 2; c < kColumns.size(); ++c) {
-            const QVariant now = ColumnValue(c, serial0 + round), before = ColumnValue(c, serial0 + round - 1);
-            values << now;
-            olds << before;
-            summary += kColumns.at(c) + QLatin1Char(':') + before.toString() + QStringLiteral("->") + now.toString() + QStringLiteral(" / ");
-            listing += kColumns.at(c).leftJustified(12) + QStringLiteral(": ") + before.toString() + QStringLiteral("\t--> ") +
-                       now.toString() + QLatin1Char('\r');
+            values << ColumnValue(c, serial0 + round);
+            olds << ColumnValue(c, serial0 + round - 1);
+        }
+        // Without the audit row the program writes no summary nor listing.
+        QString summary, listing;
+        if (audit) {
+            // The listing names every column, the unchanged key and KODU too.
+            summary = QStringLiteral("BP : ");
+            listing = kColumns.at(0).leftJustified(12) + QStringLiteral(": ") + id + QLatin1Char('\r') +
+                      kColumns.at(1).leftJustified(12) + QStringLiteral(": ") + ColumnValue(1, serial0).toString() +
+                      QLatin1Char('\r');
+            for (int c = 2; c < kColumns.size(); ++c) {
+                const QString now = values.at(c - 2).toString(), before = olds.at(c - 1).toString();
+                summary += kColumns.at(c) + QLatin1Char(':') + before + QStringLiteral("->") + now + QStringLiteral(" / ");
+                listing += kColumns.at(c).leftJustified(12) + QStringLiteral(": ") + before + QStringLiteral("\t--> ") + now +
+                           QLatin1Char('\r');
+            }
         }
         if (audit)
             Bare(db, g_server ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), state);
         update.RunDrained(values + olds, state);
         if (audit) {
-            log.RunDrained({QStringLiteral("2025-01-02"), QStringLiteral("12:00:00"), QStringLiteral("BENCH"), QStringLiteral("YENILE"),
-                     QStringLiteral("USER"), id, summary.left(100), listing},
-                    state);
+            const auto [date, time] = ClockTexts();
+            log.RunDrained({date, time, QStringLiteral("BENCH"), QStringLiteral("YENILE"), QStringLiteral("USER"), id,
+                            WithoutQuotes(summary).left(100), WithoutQuotes(listing)},
+                           state);
             Bare(db, QStringLiteral("COMMIT"), state);
         }
     }
