@@ -423,15 +423,23 @@ void TZReport::ArchiveBills()
 {
     if (!m_archiveOn)
         return;
+    // The server writes the archive's lines in their bills' key and line
+    // order: each archived line's number then follows its bill's line order
+    // (not where the line happens to lie in the table, which changes with
+    // every update), and the bills' keys, higher than every archived one,
+    // go to the end of the archive's key index without a search each. The
+    // file engine reads each bill's lines in their order already.
+    const QString archiveLineOrder =
+        Db().IsServer() ? QStringLiteral(" ORDER BY ADSSATIR.FISCOUNTER, ADSSATIR.COUNTER") : QString();
     runInSavepoint(
-        [this] {
+        [this, &archiveLineOrder] {
             Exec(QStringLiteral(" INSERT INTO FISARSIV (") + BillColumnList(QString()) + QStringLiteral(") SELECT ") +
                  BillColumnList(QStringLiteral("ADISYON.")) + QStringLiteral(" FROM ADISYON WHERE ") + KeyFilter());
             Exec(QStringLiteral(" INSERT INTO FSSTRARV (FISCOUNTER, URUNKODU, ACIKLAMA, ADET, BIRIMFIYAT, TUTAR, YAZ, "
                                 "GARSONKODU, BARKOD)  SELECT ADSSATIR.FISCOUNTER, ADSSATIR.URUNKODU, ADSSATIR.ACIKLAMA, "
                                 "ADSSATIR.ADET, ADSSATIR.BIRIMFIYAT,  ADSSATIR.TUTAR, ADSSATIR.YAZ, ADSSATIR.GARSONKODU, "
                                 "ADSSATIR.BARKOD FROM ADISYON,ADSSATIR  WHERE ADISYON.FISCOUNTER = ADSSATIR.FISCOUNTER AND ") +
-                 KeyFilter());
+                 KeyFilter() + archiveLineOrder);
         },
         [](const QString &error) {
             if (!AskYesNo(QStringLiteral("ADISYON ARSIVE KALDIRMA ISLEMINDE HATA OLUSTU BUNA RAGMEN DEVAM ETMEK ISTER "

@@ -100,6 +100,7 @@ private Q_SLOTS:
     void rowsOutsideTheSetStay_data();
     void rowsOutsideTheSetStay();
     void slipsAddUpOnlyTheirLines();
+    void archivedLinesKeepTheirOrder();
     void generalReportClosesDay();
     void refusals_data();
     void refusals();
@@ -315,6 +316,45 @@ void TstZReport::slipsAddUpOnlyTheirLines()
              Lookup(QStringLiteral("SELECT ") + SQLTime(QTime(13, 5, 0)) + QStringLiteral(" FROM DEPART WHERE KODU='01'")));
     // The earlier days' lines are untouched.
     QCOMPARE(Count(QStringLiteral("URUNISL"), QStringLiteral("FIYAT=1000")), 20);
+}
+
+// The archive's lines of a bill are numbered in the bill's line order, also
+// when the lines were added to several bills in turn and an early line was
+// changed afterwards (the server keeps a changed row's new version elsewhere
+// in the table, so the table's own order is not the lines' order).
+void TstZReport::archivedLinesKeepTheirOrder()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedDay());
+    for (int round = 0; round < 3; ++round)
+        for (int bill : {102, 101, 107})
+            QVERIFY(AddLine(bill, round % 2 ? QStringLiteral("I1") : QStringLiteral("D1"), 10 * bill + round, 1));
+    QVERIFY(Exec(QStringLiteral("UPDATE ADSSATIR SET ACIKLAMA='DEGISTI' WHERE URUNKODU='K1'")));
+    QVERIFY(Exec(QStringLiteral("UPDATE ADSSATIR SET ADET=ADET+1 WHERE FISCOUNTER=101 AND URUNKODU='I1' AND ADET=5")));
+    // A bill's lines: product, quantity, text, in the given order.
+    auto lines = [](const QString &table, int bill) {
+        QStringList rows;
+        TDDSet ds;
+        ds.CommandText = QStringLiteral("SELECT URUNKODU,ADET,ACIKLAMA FROM ") + table +
+                         QStringLiteral(" WHERE FISCOUNTER=") + QString::number(bill) + QStringLiteral(" ORDER BY COUNTER");
+        if (ds.Open())
+            for (int r = 0; r < ds.RecordCount(); ++r)
+                rows << ds.Value(r, 0).toString() + QLatin1Char('/') + QString::number(ds.Value(r, 1).toDouble()) +
+                            QLatin1Char('/') + ds.Value(r, 2).toString();
+        return rows;
+    };
+    QMap<int, QStringList> before;
+    for (int bill : {101, 102, 103, 104, 107})
+        before[bill] = lines(QStringLiteral("ADSSATIR"), bill);
+    QCOMPARE(before.value(101).size(), 5);
+    TZReport z;
+    Configure(z, false);
+    Answer(ws.prompter(), false);
+    QCOMPARE(int(z.Run().outcome), int(TZReport::Outcome::Committed));
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        QCOMPARE(lines(QStringLiteral("FSSTRARV"), it.key()), it.value());
+    QCOMPARE(Count(QStringLiteral("FSSTRARV")), 17);
 }
 
 // The general Z report takes every bill, names its file "GX", and with no
