@@ -14,6 +14,9 @@
 //   fixed set of bills, the X report of the set written as the Z report file,
 //   then in one transaction the archive (FISARSIV, FSSTRARV), the stock slips
 //   of every bill type (URUNFIS, URUNISL) and the deletion, and the day close.
+// - ZReportBesideOpenBills: the day of 50,000 bills beside another
+//   department's 5,000 open table bills, which stay (the tables are not
+//   emptied as a whole).
 // - ZReportMemory: ten Z reports of 5,000 bills, each day with new keys; the
 //   counters give the resident memory after the first and the growth over the
 //   next nine (MB), and what the rewrite cache holds at the end.
@@ -95,8 +98,9 @@ double ResidentMB()
 }
 
 // The day's bills and lines (keys from g_nextKey on), in batches of many rows
-// per statement.
-bool SeedDay(int billCount = kBills)
+// per statement; `openElsewhere` open table bills of another department
+// (ten lines each, keys after the day's) stay through the Z report.
+bool SeedDay(int billCount = kBills, int openElsewhere = 0)
 {
     QSqlDatabase db = FSDM->DB->Database();
     QSqlQuery q(db);
@@ -110,11 +114,12 @@ bool SeedDay(int billCount = kBills)
     static const char *types[] = {"SATIS", "SATIS", "SATIS", "SATIS", "SATIS", "SATIS", "PERSONEL", "IKRAM", "ODENMEZ", "ZAYII"};
     const int batch = 500;
     const int firstKey = g_nextKey;
-    g_nextKey += billCount;
-    for (int start = 0; start < billCount; start += batch) {
+    g_nextKey += billCount + openElsewhere;
+    for (int start = 0; start < billCount + openElsewhere; start += batch) {
         QStringList bills, lines;
-        for (int b = start; b < qMin(billCount, start + batch); ++b) {
+        for (int b = start; b < qMin(billCount + openElsewhere, start + batch); ++b) {
             const int key = firstKey + b;
+            const bool open = b >= billCount;
             double total = 0;
             for (int l = 0; l < kLinesPerBill; ++l) {
                 const int p = (b * 7 + l) % 40;
@@ -127,13 +132,14 @@ bool SeedDay(int billCount = kBills)
                              .arg(5 + p)
                              .arg(qty * (5 + p));
             }
-            bills << QStringLiteral("(%1,'01','Z%2','2024-03-15','12:30:00','%3',2,%4,'01',0,0,0,%5,%5,%5,0,0,0,0,0,0,'','',"
+            bills << QStringLiteral("(%1,'%6','%2','2024-03-15','12:30:00','%3',2,%4,'01',0,0,0,%5,%5,%5,0,0,0,0,0,0,'','',"
                                     "'',0,0,'T9999','T9999','GENEL',1)")
                          .arg(key)
-                         .arg(b)
+                         .arg((open ? QStringLiteral("M") : QStringLiteral("Z")) + QString::number(b))
                          .arg(QLatin1String(types[b % 10]))
                          .arg(b % 2)
-                         .arg(total);
+                         .arg(total)
+                         .arg(open ? QStringLiteral("02") : QStringLiteral("01"));
         }
         if (!Raw(q, QStringLiteral("INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,TARIH,ASAATI,TUR,KISI,FISLI,GARSONKODU,"
                                    "INDORAN,INDTOPLAM,SERVISTUTAR,TOPLAM,STOPLAM,ONAKIT,OKK,OTICKET,OTICKET2,OTICKET3,"
@@ -153,8 +159,9 @@ bool SeedDay(int billCount = kBills)
 }
 
 // One Z report of the seeded day, its questions answered; false (and the
-// benchmark skipped) when it did not commit and close the day.
-bool RunZ(benchmark::State &state)
+// benchmark skipped) when it did not commit and close the day (or, with other
+// bills left, leave it open).
+bool RunZ(benchmark::State &state, bool billsLeft = false)
 {
     TZReport z;
     z.GeneralMode = false;
@@ -164,7 +171,7 @@ bool RunZ(benchmark::State &state)
     z.Clock = [] { return kNow; };
     g_prompter->clear();
     const TZReport::Result r = z.RunAnswered();
-    if (r.outcome == TZReport::Outcome::Committed && r.dayClosed)
+    if (r.outcome == TZReport::Outcome::Committed && r.dayClosed != billsLeft)
         return true;
     state.SkipWithError(qPrintable(QStringLiteral("Z report failed: ") + g_prompter->messages().join('|')));
     return false;
@@ -181,6 +188,25 @@ void BM_ZReport(benchmark::State &state)
         }
         state.ResumeTiming();
         if (!RunZ(state))
+            return;
+    }
+    state.counters["bills"] = bills;
+    state.counters["lines"] = bills * kLinesPerBill;
+}
+
+// The same day beside 5,000 open table bills of another department (50,000
+// lines), which stay: the report takes its bills and lines out one by one.
+void BM_ZReportBesideOpenBills(benchmark::State &state)
+{
+    const int bills = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!SeedDay(bills, 5000)) {
+            state.SkipWithError("seed failed");
+            return;
+        }
+        state.ResumeTiming();
+        if (!RunZ(state, true))
             return;
     }
     state.counters["bills"] = bills;
@@ -236,6 +262,7 @@ void BM_XReport(benchmark::State &state)
 }  // namespace
 
 BENCHMARK(BM_ZReport)->Unit(benchmark::kMillisecond)->Arg(5000)->Arg(50000)->Iterations(3);
+BENCHMARK(BM_ZReportBesideOpenBills)->Unit(benchmark::kMillisecond)->Arg(50000)->Iterations(3);
 BENCHMARK(BM_ZReportMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_XReport)->Unit(benchmark::kMillisecond);
 
