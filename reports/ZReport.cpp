@@ -468,9 +468,26 @@ void TZReport::PostBillsToStock()
         m_depotFood = QStringLiteral(" ");
     if (m_depotDrink.isEmpty())
         m_depotDrink = QStringLiteral(" ");
+    // The server counts the set's bills of every type with one statement
+    // (the set is locked: no step changes a bill's type); the file engine
+    // counts each type in its step.
+    m_billsPerType.reset();
+    if (Db().IsServer()) {
+        q = Db().Run(QStringLiteral("SELECT ADISYON.TUR, COUNT(*) AS ADET FROM ADISYON WHERE ") + KeyFilter() +
+                         QStringLiteral(" GROUP BY ADISYON.TUR"),
+                     &err);
+        if (!q)
+            throw Db().FailureError(err);
+        QHash<QString, int> counts;
+        while (q->next())
+            counts.insert(q->value(0).toString(), q->value(1).toInt());
+        q.reset();
+        m_billsPerType = counts;
+    }
     for (const QString &type : {QStringLiteral("SATIS"), QStringLiteral("PERSONEL"), QStringLiteral("IKRAM"),
                                 QStringLiteral("ODENMEZ"), QStringLiteral("ZAYII")})
         PostStockForBillType(type);
+    m_billsPerType.reset();
 }
 
 void TZReport::PostStockForBillType(const QString &billType)
@@ -508,7 +525,7 @@ void TZReport::PostStockForBillType(const QString &billType)
         [&] {
             current = QStringLiteral("SELECT COUNT(*) AS ADET FROM ADISYON WHERE ADISYON.TUR=") + type +
                       QStringLiteral(" AND ") + keys;
-            if (Scalar(current).toInt() == 0)
+            if ((m_billsPerType ? m_billsPerType->value(billType) : Scalar(current).toInt()) == 0)
                 return;
             // Food goes on a slip of depot DEPOY, drinks and the rest on one
             // of depot DEPOI.

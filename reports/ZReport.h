@@ -50,12 +50,14 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace mail {
 class TSmtpClient;
@@ -148,6 +150,8 @@ private:
     QString m_depotFood, m_depotDrink;
     QList<int> m_keys;
     QSet<int> m_slipNumbers;   // slip numbers handed out by this report
+    // The set's bills per bill type, counted once for the stock posting (server).
+    std::optional<QHash<QString, int>> m_billsPerType;
     qint64 m_fingerprintCents = 0;   // the set's total
     int m_fingerprintLines = 0;
     bool m_keyTable = false;   // the key table holds the set
