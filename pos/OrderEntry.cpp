@@ -489,7 +489,11 @@ OrderEntry::Result OrderEntry::addProduct(const QString &code, double quantity, 
             l.SetValue(kQuantity, quantity);
         } else {
             const int counter = l.FindField(QStringLiteral("COUNTER"));
-            bool shown = l.Locate(QStringLiteral("COUNTER"), target);
+            // Mostly the line shown already (the one pressed last).
+            bool shown = counter >= 0 && !l.IsEmpty() && !l.Value(counter).isNull() &&
+                         l.Value(counter).toLongLong() == target.toLongLong();
+            if (!shown)
+                shown = l.Locate(QStringLiteral("COUNTER"), target);
             if (!shown) {
                 // A line another workstation added: the lines are read again.
                 m_fdm->ReloadLines();
