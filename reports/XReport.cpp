@@ -8,8 +8,10 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 bool GeneralXReportMode = false;
 
@@ -148,6 +150,66 @@ void SortRows(Result &r, const QList<int> &columns)
         }
         return false;
     });
+}
+
+// A sum as SQL's SUM adds up: null until a value that is not null comes.
+struct NullableSum {
+    bool any = false;
+    double value = 0;
+    void add(const QVariant &v)
+    {
+        if (v.isNull())
+            return;
+        value += v.toDouble();
+        any = true;
+    }
+    QVariant result() const { return any ? QVariant(value) : QVariant(); }
+};
+
+// The raw-material cost per stock item (STOKKODU, STOKADI, TADET, TTUTAR)
+// from the sold lines' sums per product and price (URUNKODU, ADETT) and the
+// recipe rows joined to their stock items (URUNKODU, STOKKODU, STOKADI, ORAN,
+// SONALISF): per stock item, the sum over the recipe rows of the product's
+// quantity times ORAN (and times SONALISF), as SQL adds them up (a null
+// factor leaves the term out; a group of null terms is null).
+Result RawMaterialCost(const Result &sold, const Result &recipes)
+{
+    QHash<QString, NullableSum> quantity;   // sold products (with a key) and their quantities
+    const int soldCode = sold.col(QStringLiteral("URUNKODU")), soldQuantity = sold.col(QStringLiteral("ADETT"));
+    for (const QVariantList &row : sold.rows)
+        if (!row.at(soldCode).isNull())
+            quantity[row.at(soldCode).toString()].add(row.at(soldQuantity));
+    struct Group {
+        QVariant code, name;
+        NullableSum amount, cost;
+    };
+    std::vector<Group> groups;
+    QHash<QString, size_t> index;   // the stock item's code, then its name
+    for (const QVariantList &row : recipes.rows) {
+        const QVariant &product = row.at(0);
+        const auto q = product.isNull() ? quantity.constEnd() : quantity.constFind(product.toString());
+        if (q == quantity.constEnd())
+            continue;
+        const QVariant &code = row.at(1), &name = row.at(2), &rate = row.at(3), &price = row.at(4);
+        const QString key = code.toString() + QChar(0) + (name.isNull() ? QStringLiteral("N") : QStringLiteral("V") + name.toString());
+        auto at = index.constFind(key);
+        if (at == index.constEnd()) {
+            at = index.insert(key, groups.size());
+            groups.push_back({code, name, {}, {}});
+        }
+        Group &g = groups[*at];
+        if (!q->any || rate.isNull())
+            continue;
+        const double amount = q->value * rate.toDouble();
+        g.amount.add(amount);
+        if (!price.isNull())
+            g.cost.add(amount * price.toDouble());
+    }
+    Result r;
+    r.names = {QStringLiteral("STOKKODU"), QStringLiteral("STOKADI"), QStringLiteral("TADET"), QStringLiteral("TTUTAR")};
+    for (const Group &g : groups)
+        r.rows.push_back({g.code, g.name, g.amount.result(), g.cost.result()});
+    return r;
 }
 
 bool On(const QString &section, const QString &key, const QString &def)
@@ -409,13 +471,25 @@ void TXReport::WriteXReport()
       << QString() << QString() << QString();
 
     // 11.-12. Returned and sold products.
-    auto products = [&](const QString &sql) {
-        Result r = MustQuery(sql);
+    auto productRows = [&](Result r) {
         SortRows(r, {r.col(QStringLiteral("URUNKODU")), r.col(QStringLiteral("BIRIMFIYAT"))});
         for (size_t i = 0; i < r.rows.size(); ++i)
             L << S("%-14.14S", r.text(i, QStringLiteral("URUNADI"))) + N("%5.1F", r.number(i, QStringLiteral("ADETT"))) +
                      N("%10.2N", r.number(i, QStringLiteral("GTOPLAM")));
     };
+    auto products = [&](const QString &sql) { productRows(MustQuery(sql)); };
+    // The sold lines added up per product and price, each with its product's
+    // name where the product is listed (LISTED not null): the sold products'
+    // section shows the listed ones, the raw-material cost reads them all. Read
+    // once for both.
+    std::optional<Result> sold;
+    const QString soldStatement =
+        QStringLiteral("SELECT URUN.KODU AS LISTED, URUN.ADI AS URUNADI, S.URUNKODU AS URUNKODU, S.BIRIMFIYAT AS BIRIMFIYAT, "
+                       "S.ADETT AS ADETT, S.GTOPLAM AS GTOPLAM FROM (SELECT ADSSATIR.URUNKODU, ADSSATIR.BIRIMFIYAT, "
+                       "SUM(ADSSATIR.ADET) AS ADETT, SUM(ADSSATIR.BIRIMFIYAT * ADSSATIR.ADET) AS GTOPLAM FROM "
+                       "ADSSATIR,ADISYON WHERE ADSSATIR.FISCOUNTER=ADISYON.FISCOUNTER AND ") +
+        filter + QStringLiteral(" GROUP BY ADSSATIR.URUNKODU,ADSSATIR.BIRIMFIYAT) S LEFT JOIN URUN ON URUN.KODU=S.URUNKODU ") +
+        QStringLiteral(" ORDER BY S.URUNKODU");
     const QString productHeading = QStringLiteral("URUN ADI       MIKT      TUTARI");
     const QString productRule = QStringLiteral("-------------- ---- -----------");
     if (On(section, QStringLiteral("İade Edilen Ürünler Analizi"), QStringLiteral("1"))) {
@@ -432,12 +506,14 @@ void TXReport::WriteXReport()
         // The lines are added up per product and price first and the
         // product's name joined to the sums (the name follows the product's
         // key, so the groups are the same), so that each line is joined once.
-        products(QStringLiteral("SELECT URUN.ADI AS URUNADI, S.URUNKODU AS URUNKODU, S.BIRIMFIYAT AS BIRIMFIYAT, "
-                                "S.ADETT AS ADETT, S.GTOPLAM AS GTOPLAM FROM (SELECT ADSSATIR.URUNKODU, ADSSATIR.BIRIMFIYAT, "
-                                "SUM(ADSSATIR.ADET) AS ADETT, SUM(ADSSATIR.BIRIMFIYAT * ADSSATIR.ADET) AS GTOPLAM FROM "
-                                "ADSSATIR,ADISYON WHERE ADSSATIR.FISCOUNTER=ADISYON.FISCOUNTER AND ") +
-                 filter + QStringLiteral(" GROUP BY ADSSATIR.URUNKODU,ADSSATIR.BIRIMFIYAT) S,URUN WHERE URUN.KODU=S.URUNKODU ") +
-                 QStringLiteral(" ORDER BY S.URUNKODU"));
+        sold = MustQuery(soldStatement);
+        Result listed;
+        listed.names = sold->names;
+        const int listedCol = sold->col(QStringLiteral("LISTED"));
+        for (const QVariantList &row : sold->rows)
+            if (!row.at(listedCol).isNull())
+                listed.rows.push_back(row);
+        productRows(std::move(listed));
         L << kDash << QStringLiteral("SERVIS         +") + N("%13.2N", t.service)
           << QStringLiteral("INDIRIM        -") + N("%13.2N", t.discount) << kDash
           << QStringLiteral("TUKETILEN URUN: ") + N("%13.2N", t.sales) << QString();
@@ -464,20 +540,21 @@ void TXReport::WriteXReport()
     if (On(section, QStringLiteral("Maliyet Analizi"), QStringLiteral("1"))) {
         L << QStringLiteral("   HAMMADDE MALİYET ANALIZI") << kDash << QStringLiteral("STOK ADI       MIKT      TUTARI")
           << productRule;
-        // The sold quantities are added up per product first and the recipes
-        // joined to the sums (a product's quantity times each of its recipe
-        // rows, as line by line), so that each line is read once and the
-        // day's lines are not sorted by stock item.
-        Result r;
-        if (Query(QStringLiteral("SELECT [RECETE].[STOKKODU], [STOK].[ADI] AS STOKADI, Sum(S.ADETT*[RECETE].[ORAN]) AS TADET, "
-                                 " Sum(S.ADETT*[RECETE].[ORAN]*[STOK].[SONALISF]) AS TTUTAR FROM (SELECT ADSSATIR.URUNKODU, "
-                                 "SUM(ADSSATIR.ADET) AS ADETT FROM ADSSATIR INNER JOIN ADISYON ON "
-                                 "ADSSATIR.FISCOUNTER=ADISYON.FISCOUNTER WHERE ") +
-                      filter +
-                      QStringLiteral(" GROUP BY ADSSATIR.URUNKODU) S INNER JOIN (RECETE INNER JOIN STOK ON "
-                                     "[RECETE].[STOKKODU]=[STOK].[KODU]) ON S.URUNKODU=[RECETE].[URUNKODU] "
-                                     "GROUP BY [RECETE].[STOKKODU], [STOK].[ADI]"),
-                  r, nullptr)) {
+        // The sold quantities per product (from the sold lines' sums) times
+        // each of the product's recipe rows, added up per stock item: the
+        // same rows and groups as joining every line to its recipes, without
+        // reading the day's lines again.
+        if (!sold) {
+            Result r;
+            if (Query(soldStatement, r, nullptr))
+                sold = std::move(r);
+        }
+        Result recipes;
+        if (sold && Query(QStringLiteral("SELECT [RECETE].[URUNKODU], [RECETE].[STOKKODU], [STOK].[ADI] AS STOKADI, "
+                                         "[RECETE].[ORAN], [STOK].[SONALISF] FROM RECETE INNER JOIN STOK ON "
+                                         "[RECETE].[STOKKODU]=[STOK].[KODU]"),
+                          recipes, nullptr)) {
+            Result r = RawMaterialCost(*sold, recipes);
             SortRows(r, {0});
             double sum = 0;
             for (size_t i = 0; i < r.rows.size(); ++i) {

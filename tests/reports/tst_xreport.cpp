@@ -237,22 +237,34 @@ QTEST_GUILESS_MAIN(TstXReport)
 void TstXReport::rawMaterialCost_data()
 {
     QTest::addColumn<bool>("general");
-    QTest::newRow("department") << false;
-    QTest::newRow("general") << true;
+    QTest::addColumn<bool>("soldProducts");   // the sold products' section on
+    QTest::newRow("department") << false << true;
+    QTest::newRow("general") << true << true;
+    QTest::newRow("department, sold products off") << false << false;
 }
 
 // The raw-material cost section equals the stock items' quantities and costs
 // added up line by line over the recipes: a product with two recipe rows of
 // one stock item, a recipe of a missing stock item, a product without a
-// recipe, a line of a product that is not in the product list, a line without
-// a quantity, fractional quantities, another department's bills.
+// recipe, a line of a product that is not in the product list, lines without
+// a quantity or a product, recipe rows without a rate, a stock item without a
+// price, fractional quantities, another department's bills; with the sold
+// products' section (whose sums it shares) on or off.
 void TstXReport::rawMaterialCost()
 {
     QFETCH(bool, general);
+    QFETCH(bool, soldProducts);
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     QVERIFY(SeedDay());
+    if (!soldProducts)
+        WriteConfig(QStringLiteral("X Raporu"), QStringLiteral("Satılan Ürünler Analizi"), QStringLiteral("0"));
     const QStringList more = {
+        QStringLiteral("INSERT INTO STOK (KODU,ADI,SONALISF) VALUES ('S04','TUZ',NULL)"),
+        QStringLiteral("INSERT INTO STOK (KODU,ADI,SONALISF) VALUES ('S05','BIBER',3)"),
+        QStringLiteral("INSERT INTO RECETE (URUNKODU,STOKKODU,ORAN) VALUES ('K1','S04',0.01)"),
+        QStringLiteral("INSERT INTO RECETE (URUNKODU,STOKKODU,ORAN) VALUES ('I1','S05',NULL)"),
+        QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,ADET,BIRIMFIYAT) VALUES (101,2,5)"),
         QStringLiteral("INSERT INTO STOK (KODU,ADI,SONALISF) VALUES ('S03','SEKER',12.345)"),
         QStringLiteral("INSERT INTO RECETE (URUNKODU,STOKKODU,ORAN) VALUES ('D1','S03',0.05)"),
         QStringLiteral("INSERT INTO RECETE (URUNKODU,STOKKODU,ORAN) VALUES ('D1','S03',0.125)"),
@@ -277,7 +289,7 @@ void TstXReport::rawMaterialCost()
         (general ? QString() : QStringLiteral(" AND ADISYON.DEPKODU='01'")) +
         QStringLiteral(" GROUP BY RECETE.STOKKODU, STOK.ADI ORDER BY RECETE.STOKKODU");
     QVERIFY(expected.Open());
-    QCOMPARE(expected.RecordCount(), 3);
+    QCOMPARE(expected.RecordCount(), 5);
     QStringList section;
     double sum = 0;
     for (int i = 0; i < expected.RecordCount(); ++i) {
@@ -295,4 +307,5 @@ void TstXReport::rawMaterialCost()
     const qsizetype at = x.Lines.indexOf(QStringLiteral("   HAMMADDE MALİYET ANALIZI"));
     QVERIFY(at >= 0);
     QCOMPARE(x.Lines.mid(at + 4, section.size()), section);
+    QCOMPARE(x.Lines.contains(QStringLiteral("       URUNLER ANALIZI")), soldProducts);
 }
