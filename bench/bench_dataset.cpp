@@ -224,6 +224,9 @@ void PostUpdateBare(benchmark::State &state, bool audit)
     idq.exec(QStringLiteral("SELECT MAX(USERID) FROM ") + Name("USER"));
     idq.next();
     const QString id = idq.value(0).toString();
+    // Finished: a read left open would hold the file engine's read lock over
+    // the rounds' transactions, which no workstation does.
+    idq.finish();
     QStringList sets, where;
     where << Name("USERID") + QStringLiteral("=?");
     for (int c = 2; c < kColumns.size(); ++c) {
