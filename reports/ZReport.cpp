@@ -162,12 +162,22 @@ QString TZReport::KeyFilter(const QString &column) const
 
 // The closed bills of the filter with what the fingerprint needs, in key
 // order; `suffix` follows the statement (the key table's condition, a lock).
+// The server reads no line count per bill (0): it counts the key table's
+// lines at once (keyTableLines), which is cheaper than a count per bill.
 QString TZReport::billSetStatement(const QString &extra, const QString &suffix) const
 {
-    return QStringLiteral("SELECT A.FISCOUNTER,A.TOPLAM,(SELECT COUNT(*) FROM ADSSATIR S WHERE S.FISCOUNTER=A.FISCOUNTER) "
-                          "FROM ADISYON A WHERE ") +
-           ZFilter() + QStringLiteral(" AND (A.MASANO LIKE 'Z%' OR A.MASANO IS NULL)") + extra +
-           QStringLiteral(" ORDER BY A.FISCOUNTER") + suffix;
+    const QString lines = Db().IsServer() ? QStringLiteral("0")
+                                          : QStringLiteral("(SELECT COUNT(*) FROM ADSSATIR S WHERE S.FISCOUNTER=A.FISCOUNTER)");
+    return QStringLiteral("SELECT A.FISCOUNTER,A.TOPLAM,") + lines + QStringLiteral(" FROM ADISYON A WHERE ") + ZFilter() +
+           QStringLiteral(" AND (A.MASANO LIKE 'Z%' OR A.MASANO IS NULL)") + extra + QStringLiteral(" ORDER BY A.FISCOUNTER") +
+           suffix;
+}
+
+// The lines of the bills in the key table (server).
+int TZReport::keyTableLines() const
+{
+    return Scalar(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE ") + KeyFilter(QStringLiteral("ADSSATIR.FISCOUNTER")))
+        .toInt();
 }
 
 // The bills of a billSetStatement: key, total in cents, line count.
@@ -242,6 +252,12 @@ QList<int> TZReport::FixBillSet()
         m_fingerprintCents += b.cents;
         m_fingerprintLines += b.lines;
     }
+    // On the server the lines of the key table's bills: a bill that left the
+    // filter between the two statements still counts here, and the set is
+    // then refused inside the transaction (its lines are not counted there),
+    // never taken without it.
+    if (Db().IsServer())
+        m_fingerprintLines = keyTableLines();
     return m_keys;
 }
 
@@ -403,11 +419,18 @@ void TZReport::LockBillSet()
         cents += b.cents;
         lines += b.lines;
     }
-    if (found != m_keys.size() || cents != m_fingerprintCents || lines != m_fingerprintLines)
+    if (found != m_keys.size() || cents != m_fingerprintCents)
         throw ConcurrencyError(kSetChanged);
     for (qsizetype i = 0; i < later.size(); i += 500)
         Exec(QStringLiteral("DELETE FROM ") + kKeyTable + QStringLiteral(" WHERE FISCOUNTER IN (") +
              later.mid(i, 500).join(QLatin1Char(',')) + QLatin1Char(')'));
+    // The server counts the set's lines now that its bills are locked (a
+    // change of a bill's lines locks the bill first) and the bills closed
+    // since are out of the key table.
+    if (db.IsServer())
+        lines = keyTableLines();
+    if (lines != m_fingerprintLines)
+        throw ConcurrencyError(kSetChanged);
 }
 
 void TZReport::dropKeyTable()

@@ -162,6 +162,7 @@ private:
     };
     QString billSetStatement(const QString &extra, const QString &suffix) const;
     QList<SetBill> readBillSet(const QString &statement) const;
+    int keyTableLines() const;
     void fillKeyTable();
     void dropKeyTable();
     std::unique_ptr<mail::TSmtpClient> m_smtp;

@@ -596,6 +596,8 @@ void TstZReport::otherWorkstations_data()
     QTest::newRow("closes a new bill") << "INSERT" << true;
     QTest::newRow("changes a bill") << "UPDATE ADISYON SET TOPLAM=TOPLAM+1 WHERE FISCOUNTER=102" << false;
     QTest::newRow("adds a line") << "LINE" << false;
+    QTest::newRow("deletes a line") << "DELETE FROM ADSSATIR WHERE FISCOUNTER=102 AND URUNKODU='D1'" << false;
+    QTest::newRow("reopens a bill") << "UPDATE ADISYON SET MASANO='5' WHERE FISCOUNTER=104" << false;
     QTest::newRow("deletes a bill") << "DELETE FROM ADISYON WHERE FISCOUNTER=103" << false;
 }
 
