@@ -590,7 +590,10 @@ std::vector<Table> BuildTables()
                  {"KODU"},
                  {{"IX_URUN_GRUP", {"GRUP"}},
                   {"IX_URUN_BARKOD", {"BARKOD"}},
-                  {"IX_URUN_ADI", {"ADI"}}}});
+                  {"IX_URUN_ADI", {"ADI"}},
+                  // a product's kind by its code without reading its row (the
+                  // Z report's stock posting looks it up for every line)
+                  {"IX_URUN_KODU_TURU", {"KODU", "TURU"}}}});
 
     // OZELLIK: extra options of a product and their price difference.
     t.push_back({"OZELLIK",

@@ -57,6 +57,24 @@ QString Lookup(const QString &sql)
 
 // Every table, column and view of the catalogue is there, and every
 // auto-increment key is numbered by the engine.
+// True when the database has an index of that name.
+bool IndexExists(const QString &name)
+{
+    return Lookup(Server() ? QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() AND "
+                                            "indexname = ") +
+                                 SQLQuote(name.toLower())
+                           : QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND name=") +
+                                 SQLQuote(name)) == QLatin1String("1");
+}
+
+// Every index of the catalogue is there.
+void CheckIndexes()
+{
+    for (const schema::Table &t : schema::Tables())
+        for (const schema::Index &ix : t.indexes)
+            QVERIFY2(IndexExists(QLatin1String(ix.name)), qPrintable(QLatin1String(t.name) + QLatin1Char('.') + QLatin1String(ix.name)));
+}
+
 void CheckWholeCatalogue()
 {
     TRivuvezDB &db = *FSDM->DB;
@@ -175,6 +193,7 @@ void TstSchema::emptyDatabaseGetsWholeSchema()
     QVERIFY(ws.start());
     QVERIFY2(FSDM->StartupError.isEmpty(), qPrintable(FSDM->StartupError));
     CheckWholeCatalogue();
+    CheckIndexes();
     if (Server())
         QCOMPARE(Flag(QStringLiteral("Guncelleme"), QStringLiteral("LOGLISTESI 2 Olusturuldu")), QStringLiteral("1"));
     // A new key is numbered by the engine, rows after rows.
@@ -205,11 +224,16 @@ void TstSchema::droppedColumnsAndViewsRepaired()
         RAW(db, QStringLiteral("ALTER TABLE ") + Q(QStringLiteral("LOG")) + QStringLiteral(" DROP COLUMN ") + Q(QLatin1String(col)));
     RAW(db, QStringLiteral("ALTER TABLE ") + Q(QStringLiteral("REHBER")) + QStringLiteral(" DROP COLUMN ") + Q(QStringLiteral("NOT")));
     RAW(db, QStringLiteral("DROP TABLE ") + Q(QStringLiteral("REZGRUP")));
+    // Indexes this system added to older tables.
+    for (const char *ix : {"IX_ADSSATIR_FIS_URUN", "IX_URUN_KODU_TURU"})
+        RAW(db, QStringLiteral("DROP INDEX ") + Q(QLatin1String(ix)));
+    QVERIFY(!IndexExists(QStringLiteral("IX_URUN_KODU_TURU")));
     QVERIFY(!schema::ColumnNames(db, QStringLiteral("LOG")).contains(QStringLiteral("USER")));
 
     QVERIFY(ws.start());
     QVERIFY2(FSDM->StartupError.isEmpty(), qPrintable(FSDM->StartupError));
     CheckWholeCatalogue();
+    CheckIndexes();
     QCOMPARE(Lookup(QStringLiteral("SELECT COUNT(*) FROM ") + Q(QStringLiteral("LOGLISTESI")) + QStringLiteral(" WHERE ") +
                     Q(QStringLiteral("ISLEM")) + QStringLiteral("='EKLE'")),
              QStringLiteral("1"));
