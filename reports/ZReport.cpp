@@ -107,10 +107,10 @@ QVariant Scalar(const QString &sql)
     return q->next() ? q->value(0) : QVariant();
 }
 
-bool Exists(const QString &sql)
+bool Exists(const QString &sql, const QVariantList &binds = {})
 {
     QString err;
-    auto q = Db().Run(sql, &err);
+    auto q = Db().Run(sql, &err, binds);
     if (!q)
         throw Db().FailureError(err);
     return q->next();
@@ -507,10 +507,21 @@ void TZReport::PostBillsToStock()
         q.reset();
         m_billsPerType = counts;
     }
+    // The days of the set's bills per bill type, read once for the slip
+    // numbers' check (a new slip is dated by its bills).
+    m_setDays.clear();
+    q = Db().Run(QStringLiteral("SELECT DISTINCT ADISYON.TUR, ADISYON.TARIH FROM ADISYON WHERE ") + KeyFilter(), &err);
+    if (!q)
+        throw Db().FailureError(err);
+    while (q->next())
+        if (!q->value(1).isNull())
+            m_setDays[q->value(0).toString()] << q->value(1);
+    q.reset();
     for (const QString &type : {QStringLiteral("SATIS"), QStringLiteral("PERSONEL"), QStringLiteral("IKRAM"),
                                 QStringLiteral("ODENMEZ"), QStringLiteral("ZAYII")})
         PostStockForBillType(type);
     m_billsPerType.reset();
+    m_setDays.clear();
 }
 
 void TZReport::PostStockForBillType(const QString &billType)
@@ -527,17 +538,21 @@ void TZReport::PostStockForBillType(const QString &billType)
     };
     // A slip number that no slip of today has, nor a slip of the day the new
     // slip is dated (its bills' date), which the unique key of URUNFIS covers.
+    const QVariantList setDays = m_setDays.value(billType);
     const QString days = QStringLiteral("(TARIH=") + SQLDate(now().date()) +
-                         QStringLiteral(" OR TARIH IN (SELECT ADISYON.TARIH FROM ADISYON WHERE ") + keys +
-                         QStringLiteral(" AND ADISYON.TUR=") + type + QStringLiteral("))");
+                         (setDays.isEmpty() ? QString()
+                                            : QStringLiteral(" OR TARIH IN (") +
+                                                  QStringList(setDays.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
+                                                  QLatin1Char(')')) +
+                         QLatin1Char(')');
     // A slip without lines has no date: the numbers of this report are kept
     // apart by themselves.
-    auto slipNumber = [this, &current, &days]() {
+    auto slipNumber = [this, &current, &days, &setDays]() {
         int n = NextCounter(QStringLiteral("URUNFIS"));
         for (;;) {
             current = QStringLiteral("SELECT * FROM URUNFIS WHERE ") + days + QStringLiteral(" AND COUNTER=") +
                       QString::number(n);
-            if (!m_slipNumbers.contains(n) && !Exists(current)) {
+            if (!m_slipNumbers.contains(n) && !Exists(current, setDays)) {
                 m_slipNumbers.insert(n);
                 return n;
             }

@@ -55,6 +55,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -152,6 +153,7 @@ private:
     QSet<int> m_slipNumbers;   // slip numbers handed out by this report
     // The set's bills per bill type, counted once for the stock posting (server).
     std::optional<QHash<QString, int>> m_billsPerType;
+    QHash<QString, QVariantList> m_setDays;   // the set's bills' days per bill type (stock posting)
     qint64 m_fingerprintCents = 0;   // the set's total
     int m_fingerprintLines = 0;
     bool m_keyTable = false;   // the key table holds the set

@@ -691,7 +691,8 @@ void TstZReport::dayClose()
     }
 }
 
-// Slip numbers skip every slip of today, also when the counter lags behind.
+// Slip numbers skip every slip of today and every slip of the day of the bill
+// type's bills, also when the counter lags behind.
 void TstZReport::slipNumbersSkipTodaysSlips()
 {
     ZIVO_WORKSPACE(ws);
@@ -703,6 +704,15 @@ void TstZReport::slipNumbersSkipTodaysSlips()
     QVERIFY(Exec(QStringLiteral("INSERT INTO URUNFIS (COUNTER,TARIH,ISLEMTURU) VALUES (4,") + today + QStringLiteral(",'X')")));
     QVERIFY(Exec(QStringLiteral("INSERT INTO URUNFIS (COUNTER,TARIH,ISLEMTURU) VALUES (6,") + SQLDate(QDate(2024, 3, 1)) +
                  QStringLiteral(",'X')")));
+    // The staff bill is of the day before: a slip of that day keeps its
+    // number (7) from the staff slips only, a slip of the business day (9)
+    // from the others only.
+    QVERIFY(Exec(QStringLiteral("UPDATE ADISYON SET TARIH=") + SQLDate(kBusinessDate.addDays(-1)) +
+                 QStringLiteral(" WHERE FISCOUNTER=103")));
+    QVERIFY(Exec(QStringLiteral("INSERT INTO URUNFIS (COUNTER,TARIH,ISLEMTURU) VALUES (7,") +
+                 SQLDate(kBusinessDate.addDays(-1)) + QStringLiteral(",'X')")));
+    QVERIFY(Exec(QStringLiteral("INSERT INTO URUNFIS (COUNTER,TARIH,ISLEMTURU) VALUES (9,") + SQLDate(kBusinessDate) +
+                 QStringLiteral(",'X')")));
     TZReport z;
     Configure(z, false);
     Answer(ws.prompter(), false);
@@ -710,11 +720,12 @@ void TstZReport::slipNumbersSkipTodaysSlips()
     QVERIFY2(r.outcome == TZReport::Outcome::Committed, qPrintable(ws.prompter()->messages().join('|')));
     QStringList numbers;
     TDDSet ds;
-    ds.CommandText = QStringLiteral("SELECT COUNTER FROM URUNFIS WHERE ISLEMTURU<>'X' ORDER BY COUNTER");
+    ds.CommandText = QStringLiteral("SELECT ISLEMTURU,COUNTER FROM URUNFIS WHERE ISLEMTURU<>'X' ORDER BY COUNTER");
     QVERIFY(ds.Open());
     for (int r = 0; r < ds.RecordCount(); ++r)
-        numbers << ds.Value(r, 0).toString();
-    QCOMPARE(numbers, QStringList({"3", "5", "6", "7", "8", "9", "10", "11"}));
+        numbers << ds.Value(r, 0).toString() + QLatin1Char(' ') + ds.Value(r, 1).toString();
+    QCOMPARE(numbers, QStringList({"SATIS 3", "SATIS 5", "PERSONEL 6", "IKRAM 7", "PERSONEL 8", "IKRAM 10", "ZAYII 11",
+                                   "ZAYII 12"}));
 }
 
 // Without archive copy and stock posting the bills are only deleted.
