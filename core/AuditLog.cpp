@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QTime>
 
+#include <algorithm>
 #include <atomic>
 #include <ctime>
 
@@ -48,12 +49,16 @@ void AppendLine(QString &listing, const QString &name, std::initializer_list<QSt
         length += p.size();
     if (length > kLongestLine)
         return;
-    listing += name;
-    listing.resize(listing.size() + blanks, QLatin1Char(' '));
-    listing += QLatin1Char(':');
+    // Written in place: one growth of the string for the whole line.
+    const qsizetype at = listing.size();
+    listing.resize(at + length + 1);
+    QChar *out = listing.data() + at;
+    out = std::copy(name.cbegin(), name.cend(), out);
+    out = std::fill_n(out, blanks, QLatin1Char(' '));
+    *out++ = QLatin1Char(':');
     for (QStringView p : parts)
-        listing += p;
-    listing += QLatin1Char('\r');
+        out = std::copy(p.begin(), p.end(), out);
+    *out = QLatin1Char('\r');
 }
 
 }  // namespace
@@ -109,7 +114,7 @@ bool Write(TRivuvezDB &db, const Entry &e, QString *error)
                               e.operation.left(25),
                               e.table.left(15),
                               e.recordNo.left(25),
-                              WithoutQuotes(e.change).left(100),
+                              WithoutQuotes(e.change).left(kChangeWidth),
                               WithoutQuotes(e.listing)};
     return bool(db.RunCached(kInsert, error, values));
 }

@@ -31,12 +31,15 @@ void AppendListingLine(QString &listing, const QString &name, QStringView before
 // Single quotes become blanks, as the old rows had them.
 QString WithoutQuotes(QString text);
 
+// The characters of a change summary the row keeps.
+constexpr qsizetype kChangeWidth = 100;
+
 struct Entry {
     QString user;        // cut to 15
     QString operation;   // "EKLE", "YENILE", "SIL"; cut to 25
     QString table;       // cut to 15
     QString recordNo;    // cut to 25
-    QString change;      // cut to 100
+    QString change;      // cut to kChangeWidth
     QString listing;     // memo
 };
 

@@ -1428,7 +1428,8 @@ void TDDSet::postUpdate(TRivuvezDB &db, bool audit)
                     const QString &oldText = oldTexts.at(f), &newText = newTexts.at(f);
                     const bool differs = oldText != newText;
                     const bool secret = m_info[size_t(f)].secret;
-                    if (differs) {
+                    // The row keeps the summary's start only.
+                    if (differs && summary.size() < audit::kChangeWidth) {
                         summary += name;
                         summary += QLatin1Char(':');
                         summary += secret ? audit::MaskedValue() : oldText;

@@ -81,6 +81,8 @@ private Q_SLOTS:
     void listingLine();
     void listingLineLength_data();
     void listingLineLength();
+    void changeSummary_data();
+    void changeSummary();
     void clockAndZone_data();
     void clockAndZone();
     void logChangedByAnotherWorkstation_data();
@@ -173,6 +175,59 @@ void TstAuditLog::listingLineLength()
                                          : QStringLiteral("MESAJ       : y\t--> ") + text + QLatin1Char('\r');
     QCOMPARE(listing.contains(line), listed);
     QCOMPARE(listing.contains(QStringLiteral("MESAJ       :")), listed);
+}
+
+// The change summary names the changed fields in their order (passwords
+// masked); the row keeps its first 100 characters.
+void TstAuditLog::changeSummary_data()
+{
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QStringList>("values");  // before and after, in pairs
+    QTest::addColumn<QString>("summary");  // whole, before the row cuts it
+
+    QTest::newRow("one field") << QStringList{"ADI"} << QStringList{"Ali", "Veli"} << "BP : ADI:Ali->Veli / ";
+    QTest::newRow("password among others")
+        << QStringList{"ADI", "DEPT", "SIFRESI"} << QStringList{"Ali", "Veli", "Salon", "Bar", "eski-gizli", "yeni-gizli"}
+        << "BP : ADI:Ali->Veli / DEPT:Salon->Bar / SIFRESI:****->**** / ";
+    QTest::newRow("longer than the row keeps")
+        << QStringList{"ADI", "GOREVI", "DEPT", "DIL", "SKODU"}
+        << QStringList{"Ali Birinci", "Veli İkinci", "Garson", "Şef Garson", "Salon", "Bahçe", "Türkçe", "English", "K1", "K2"}
+        << "BP : ADI:Ali Birinci->Veli İkinci / GOREVI:Garson->Şef Garson / DEPT:Salon->Bahçe / DIL:Türkçe->English / "
+           "SKODU:K1->K2 / ";
+    QTest::newRow("the row's width after a field")
+        << QStringList{"ADI", "GOREVI", "DEPT", "DIL", "SKODU"}
+        << QStringList{"Ali Birinci", "Veli İkinci", "Garson", "Şef Garson", "Salon", "Bahçe", "Türkçe", "E", "K1", "K2"}
+        << "BP : ADI:Ali Birinci->Veli İkinci / GOREVI:Garson->Şef Garson / DEPT:Salon->Bahçe / DIL:Türkçe->E / "
+           "SKODU:K1->K2 / ";
+}
+
+void TstAuditLog::changeSummary()
+{
+    QFETCH(QStringList, fields);
+    QFETCH(QStringList, values);
+    QFETCH(QString, summary);
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    FSDM->DB->eUserCode = QStringLiteral("ADMIN");
+    TDDSet ds;
+    ds.eTableName = QStringLiteral("USER");
+    QVERIFY(ds.Open());
+    QVERIFY(ds.Append());
+    ds.SetValue(QStringLiteral("KODU"), QStringLiteral("AHMET"));
+    for (int i = 0; i < fields.size(); ++i)
+        ds.SetValue(fields.at(i), values.at(2 * i));
+    QVERIFY(ds.Post());
+    QVERIFY(ds.Edit());
+    for (int i = 0; i < fields.size(); ++i)
+        ds.SetValue(fields.at(i), values.at(2 * i + 1));
+    QVERIFY(ds.Post());
+    QCOMPARE(LastLog(QStringLiteral("ISLEM")), QStringLiteral("YENILE"));
+    QCOMPARE(LastLog(QStringLiteral("DEGISIKLIK")), summary.left(100));
+    const QString listing = LastLog(QStringLiteral("ICERIK1"));
+    QVERIFY2(!listing.contains(QStringLiteral("gizli")), qPrintable(listing));
+    QVERIFY(listing.contains(QStringLiteral("KODU        : AHMET\r")));
+    QVERIFY(listing.contains(QStringLiteral("ADI         : ") + values.at(0) + QStringLiteral("\t--> ") + values.at(1) +
+                             QStringLiteral("\r")));
 }
 
 // The row's date and time are the workstation's local ones, also right after
