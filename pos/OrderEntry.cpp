@@ -390,24 +390,27 @@ bool OrderEntry::sameLine(const NewLine &line, const QVariantList &stored)
 // first in the lines' order of the product's unsent, unprinted lines of the
 // bill (only the line `onlyKey` when given) that is the same. One indexed
 // read of those lines, not of the whole bill. Null when none; the stored
-// values of the line found go to `stored`.
-QVariant OrderEntry::storedMergeTarget(const NewLine &line, const QVariant &onlyKey, QVariantMap *stored) const
+// values of the line found (kMergeColumns) go to `stored`.
+QVariant OrderEntry::storedMergeTarget(const NewLine &line, const QVariant &onlyKey, QVariantList *stored)
 {
     if (line.quantity <= 0)
         return QVariant();
-    QString sql = QStringLiteral("SELECT ") + kMergeColumns.join(QLatin1Char(',')) +
-                  QStringLiteral(" FROM ADSSATIR WHERE FISCOUNTER=? AND URUNKODU=? AND ADET>0 AND COALESCE(YAZ,0)=0 "
-                                 "AND COALESCE(SIP,0)=0");
-    QVariantList values{m_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")), line.code};
-    if (onlyKey.isValid()) {
-        sql += QStringLiteral(" AND COUNTER=?");
-        values.append(onlyKey);
-    }
     // Locked with the bill's lock (on the server the rows themselves): the
     // line's post takes them as read here (TFDM::NoteLockedLine).
-    sql += QStringLiteral(" ORDER BY ") + m_fdm->tAdsSatir->eOrder + FSDM->DB->LockRowsClause();
+    const QString order = m_fdm->tAdsSatir->eOrder, lock = FSDM->DB->LockRowsClause();
+    if (m_mergeTextsOf != order + QLatin1Char('\n') + lock) {
+        m_mergeTextsOf = order + QLatin1Char('\n') + lock;
+        for (const bool one : {false, true})
+            m_mergeTexts[one] = QStringLiteral("SELECT ") + kMergeColumns.join(QLatin1Char(',')) +
+                                QStringLiteral(" FROM ADSSATIR WHERE FISCOUNTER=? AND URUNKODU=? AND ADET>0 AND COALESCE(YAZ,0)=0 "
+                                               "AND COALESCE(SIP,0)=0") +
+                                (one ? QStringLiteral(" AND COUNTER=?") : QString()) + QStringLiteral(" ORDER BY ") + order + lock;
+    }
+    QVariantList values{m_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")), line.code};
+    if (onlyKey.isValid())
+        values.append(onlyKey);
     QString err;
-    auto q = FSDM->DB->RunCached(sql, &err, values);
+    auto q = FSDM->DB->RunCached(m_mergeTexts[onlyKey.isValid()], &err, values);
     if (!q)
         throw FSDM->DB->FailureError(err);
     QVariantList row;
@@ -418,8 +421,7 @@ QVariant OrderEntry::storedMergeTarget(const NewLine &line, const QVariant &only
             row << q->value(i);
         if (sameLine(line, row)) {
             if (stored)
-                for (int i = 0; i < kMergeColumns.size(); ++i)
-                    stored->insert(kMergeColumns.at(i), row.at(i));
+                *stored = row;
             return row.at(mcCounter);
         }
     }
@@ -474,7 +476,7 @@ OrderEntry::Result OrderEntry::addProduct(const QString &code, double quantity, 
         // would take (a new line has no note, no discount and no happy-hour
         // mark; pricing gives its unit price): the new line is made only when
         // there is none.
-        QVariantMap stored;
+        QVariantList stored;
         QVariant target;
         if (mayMerge && quantity > 0) {
             const NewLine line{code, quantity, m_fdm->NewLinePrice(code), QString(), 0, person, false};
@@ -504,16 +506,14 @@ OrderEntry::Result OrderEntry::addProduct(const QString &code, double quantity, 
             // The line as stored (another workstation may have changed it
             // without moving the bill's sums).
             bool current = true;
-            for (const QString &f : kMergeColumns) {
-                const int field = l.FindField(f);
-                if (field < 0 || l.Value(field) != stored.value(f)) {
-                    current = false;
-                    break;
-                }
+            for (int i = 0; i < kMergeColumns.size() && current; ++i) {
+                const int field = l.FindField(kMergeColumns.at(i));
+                current = field >= 0 && l.Value(field) == stored.at(i);
             }
             if (!current && !l.RefreshRecord())
                 throw SqlError(TDDSet::LostUpdateText());
-            m_fdm->NoteLockedLine(target, stored);
+            m_fdm->NoteLockedLine(target, {stored.at(mcCode), stored.at(mcQuantity), stored.at(mcUnitPrice),
+                                           stored.at(mcPrinted), stored.at(mcSent), stored.at(mcDiscount)});
             if (!l.Edit())
                 throw AbortOperation();
             l.SetValue(kQuantity, l.AsFloat(kQuantity) + quantity);

@@ -141,7 +141,7 @@ private:
         bool happyHour = false;
     };
     static bool sameLine(const NewLine &line, const QVariantList &stored);
-    QVariant storedMergeTarget(const NewLine &line, const QVariant &onlyKey, QVariantMap *stored) const;
+    QVariant storedMergeTarget(const NewLine &line, const QVariant &onlyKey, QVariantList *stored);
     Result addProduct(const QString &code, double quantity, int person, int mergeRow, bool markTable);
     bool runChange(const std::function<void()> &change);
     void changeStock(const QString &code, double taken);
@@ -158,4 +158,7 @@ private:
     // Where each product code last stood in the menu (menuRow): a hint,
     // checked against the row before it is used.
     QHash<QString, int> m_menuRows;
+    // storedMergeTarget's statements (any line, one line), made for the
+    // lines' order and lock clause in m_mergeTextsOf.
+    QString m_mergeTexts[2], m_mergeTextsOf;
 };

@@ -660,19 +660,12 @@ void TFDM::resync(int billKey, int lineKey)
         l.Locate(QStringLiteral("COUNTER"), lineKey);
 }
 
-void TFDM::NoteLockedLine(const QVariant &key, const QVariantMap &stored)
+void TFDM::NoteLockedLine(const QVariant &key, const QVariantList &stored)
 {
     m_lockedLine.reset();
-    if (m_changeDepth == 0 || !tAdisyon->Active() || tAdisyon->IsEmpty())
+    if (m_changeDepth == 0 || !tAdisyon->Active() || tAdisyon->IsEmpty() || stored.size() != 6)
         return;
-    QVariantList values;
-    for (const char *f : {"URUNKODU", "ADET", "BIRIMFIYAT", "YAZ", "SIP", "INDORAN"}) {
-        const auto it = stored.constFind(QLatin1String(f));
-        if (it == stored.constEnd())
-            return;
-        values << it.value();
-    }
-    m_lockedLine = LockedLine{key, tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")), values};
+    m_lockedLine = LockedLine{key, tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")), stored};
 }
 
 void TFDM::LockStoredLine(bool deleting)

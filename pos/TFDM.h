@@ -199,10 +199,10 @@ public:
     // Sipariş/"Sipariş Sonrası Silme Olsun" allows it).
     void LockStoredLine(bool deleting);
     // Inside a change: the stored line `key` of the open bill was read under
-    // the lock just now (the columns URUNKODU, ADET, BIRIMFIYAT, YAZ, SIP and
-    // INDORAN in `stored`); the next LockStoredLine of that line in this
-    // change takes these values instead of reading the row again.
-    void NoteLockedLine(const QVariant &key, const QVariantMap &stored);
+    // the lock just now (`stored`: the columns URUNKODU, ADET, BIRIMFIYAT,
+    // YAZ, SIP and INDORAN, in this order); the next LockStoredLine of that
+    // line in this change takes these values instead of reading the row again.
+    void NoteLockedLine(const QVariant &key, const QVariantList &stored);
     // The unit price a new line of `code` takes on the open bill, as pricing
     // sets it when the line's product is given (an unknown product refuses
     // the same way). Inside a change the product's row is read once: the
