@@ -19,7 +19,9 @@
 //   emptied as a whole).
 // - ZReportMemory: ten Z reports of 5,000 bills, each day with new keys; the
 //   counters give the resident memory after the first and the growth over the
-//   next nine (MB), and what the rewrite cache holds at the end.
+//   next nine (MB), the same for the bytes the heap has handed out and not
+//   taken back (resident memory also moves with what the allocator keeps for
+//   later or gives back), and what the rewrite cache holds at the end.
 // - XReport: the X report of a day of 5,000 bills on its own.
 #include "BenchMain.h"
 #include "BusinessDate.h"
@@ -37,6 +39,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -95,6 +98,14 @@ double ResidentMB()
         return 0;
     const QList<QByteArray> parts = f.readAll().split(' ');
     return parts.size() > 1 ? parts.at(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
+
+// The heap's bytes in use (handed out and not freed), in MB: a leak shows here
+// whatever the allocator does with the pages freed.
+double HeapInUseMB()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
 }
 
 // The day's bills and lines (keys from g_nextKey on), in batches of many rows
@@ -217,6 +228,7 @@ void BM_ZReportMemory(benchmark::State &state)
 {
     for (auto _ : state) {
         double first = 0;
+        double firstHeap = 0;
         for (int day = 0; day < 10; ++day) {
             state.PauseTiming();
             if (!SeedDay()) {
@@ -226,11 +238,15 @@ void BM_ZReportMemory(benchmark::State &state)
             state.ResumeTiming();
             if (!RunZ(state))
                 return;
-            if (day == 0)
+            if (day == 0) {
                 first = ResidentMB();
+                firstHeap = HeapInUseMB();
+            }
         }
         state.counters["rss_after_1_MB"] = first;
         state.counters["rss_growth_MB"] = ResidentMB() - first;
+        state.counters["heap_after_1_MB"] = firstHeap;
+        state.counters["heap_growth_MB"] = HeapInUseMB() - firstHeap;
         const dialect::CacheStats cache = dialect::RewriteCacheStats();
         state.counters["rewrite_texts"] = double(cache.count);
         state.counters["rewrite_kchars"] = double(cache.chars) / 1000.0;
