@@ -193,7 +193,9 @@ void TstUserLogin::oldClearPasswordHashedOnce()
     QCOMPARE(int(SignIn(QStringLiteral("ESKI"), QStringLiteral("1234"), c.throttle).result), int(Result::Accepted));
     const QString hashed = Stored(QStringLiteral("ESKI"));
     QVERIFY(IsPasswordHash(hashed));
-    QVERIFY(!hashed.contains(QLatin1String("1234")));
+    // No part of the stored text is the clear password (a random salt or key
+    // may well hold its digits somewhere).
+    QVERIFY(!hashed.split(QLatin1Char('$')).contains(QStringLiteral("1234")));
     QCOMPARE(FSDM->UserPassword, hashed);
     // The clear text no longer stands in the row: the hash is checked.
     QCOMPARE(int(SignIn(QStringLiteral("ESKI"), QStringLiteral("1234"), c.throttle).result), int(Result::Accepted));

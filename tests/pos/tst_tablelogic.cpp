@@ -177,7 +177,9 @@ void TstTableLogic::clearTextPasswordUpgraded()
     QVERIFY(terminallogin::CheckWaiterPassword(QStringLiteral("04"), QStringLiteral("738")));
     const QString stored = Sql(QStringLiteral("SELECT GSIFRE FROM GARSON WHERE GKODU='04'"));
     QVERIFY(IsPasswordHash(stored));
-    QVERIFY(!stored.contains(QLatin1String("738")));
+    // No part of the stored text is the clear password (a random salt or key
+    // may well hold its digits somewhere).
+    QVERIFY(!stored.split(QLatin1Char('$')).contains(QStringLiteral("738")));
     QVERIFY(terminallogin::CheckWaiterPassword(QStringLiteral("04"), QStringLiteral("738")));
     QVERIFY(!terminallogin::CheckWaiterPassword(QStringLiteral("04"), QStringLiteral("739")));
     QCOMPARE(Sql(QStringLiteral("SELECT GSIFRE FROM GARSON WHERE GKODU='04'")), stored);
