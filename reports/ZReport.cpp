@@ -613,14 +613,14 @@ void TZReport::PostStockForBillType(const QString &billType)
                 food + QStringLiteral(" ELSE ") + drink + QStringLiteral(" END, ") + department +
                 QStringLiteral(", ADISYON.MODANO ") + kStockFrom + QStringLiteral(" WHERE ") + keys +
                 QStringLiteral(" AND ADISYON.TUR=") + type +
-                QStringLiteral(" RETURNING FISCOUNTER, TARIH, SAAT, FIYAT*ADET AS TUTAR) "
+                QStringLiteral(" RETURNING FISCOUNTER, TARIH, SAAT, FIYAT, ADET) "
                                "INSERT INTO URUNFIS ([COUNTER],TARIH,ISLEMTURU,SAAT,CDEPART,TOPLAM,YETKILI,SDEPART) "
-                               "SELECT F.N, MAX(L.TARIH), ") +
-                type + QStringLiteral(", MAX(L.SAAT), F.DEPO, ROUND(SUM(L.TUTAR),2), ") + SQLQuote(UserCode) +
-                QStringLiteral(", ") + department + QStringLiteral(" FROM (VALUES (") + food + QStringLiteral(", ") +
-                SQLQuote(m_depotFood) + QStringLiteral(", 1), (") + drink + QStringLiteral(", ") + SQLQuote(m_depotDrink) +
-                QStringLiteral(", 2)) AS F(N, DEPO, SIRA) LEFT JOIN L ON L.FISCOUNTER = F.N "
-                               "GROUP BY F.SIRA, F.N, F.DEPO ORDER BY F.SIRA"));
+                               "SELECT F.N, S.TARIH, ") +
+                type + QStringLiteral(", S.SAAT, F.DEPO, ROUND(S.TUTAR,2), ") + SQLQuote(UserCode) + QStringLiteral(", ") +
+                department + QStringLiteral(" FROM (VALUES (") + food + QStringLiteral(", ") + SQLQuote(m_depotFood) +
+                QStringLiteral(", 1), (") + drink + QStringLiteral(", ") + SQLQuote(m_depotDrink) +
+                QStringLiteral(", 2)) AS F(N, DEPO, SIRA) LEFT JOIN (SELECT FISCOUNTER, MAX(TARIH) AS TARIH, MAX(SAAT) AS SAAT, "
+                               "SUM(FIYAT*ADET) AS TUTAR FROM L GROUP BY FISCOUNTER) S ON S.FISCOUNTER = F.N ORDER BY F.SIRA"));
         },
         [&](const QString &error) {
             const QString statement = current;
