@@ -162,13 +162,11 @@ QString TZReport::KeyFilter(const QString &column) const
 
 // The closed bills of the filter with what the fingerprint needs, in key
 // order; `suffix` follows the statement (the key table's condition, a lock).
-// The server reads no line count per bill (0): it counts the key table's
-// lines at once (keyTableLines), which is cheaper than a count per bill.
+// No line count per bill: the key table's lines are counted at once
+// (keyTableLines), which is cheaper than a count per bill on both engines.
 QString TZReport::billSetStatement(const QString &extra, const QString &suffix) const
 {
-    const QString lines = Db().IsServer() ? QStringLiteral("0")
-                                          : QStringLiteral("(SELECT COUNT(*) FROM ADSSATIR S WHERE S.FISCOUNTER=A.FISCOUNTER)");
-    return QStringLiteral("SELECT A.FISCOUNTER,A.TOPLAM,") + lines + QStringLiteral(" FROM ADISYON A WHERE ") + ZFilter() +
+    return QStringLiteral("SELECT A.FISCOUNTER,A.TOPLAM FROM ADISYON A WHERE ") + ZFilter() +
            QStringLiteral(" AND (A.MASANO LIKE 'Z%' OR A.MASANO IS NULL)") + extra + QStringLiteral(" ORDER BY A.FISCOUNTER") +
            suffix;
 }
@@ -180,7 +178,7 @@ int TZReport::keyTableLines() const
         .toInt();
 }
 
-// The bills of a billSetStatement: key, total in cents, line count.
+// The bills of a billSetStatement: key and total in cents.
 QList<TZReport::SetBill> TZReport::readBillSet(const QString &statement) const
 {
     QList<SetBill> bills;
@@ -189,7 +187,7 @@ QList<TZReport::SetBill> TZReport::readBillSet(const QString &statement) const
     if (!q)
         throw Db().FailureError(err);
     while (q->next())
-        bills.push_back({q->value(0).toInt(), std::llround(q->value(1).toDouble() * 100.0), q->value(2).toInt()});
+        bills.push_back({q->value(0).toInt(), std::llround(q->value(1).toDouble() * 100.0)});
     return bills;
 }
 
@@ -245,19 +243,16 @@ QList<int> TZReport::FixBillSet()
     fillKeyTable();
     m_keys.clear();
     m_fingerprintCents = 0;
-    m_fingerprintLines = 0;
     for (const SetBill &b : readBillSet(billSetStatement(
              QStringLiteral(" AND A.FISCOUNTER IN (SELECT FISCOUNTER FROM ") + kKeyTable + QLatin1Char(')'), QString()))) {
         m_keys << b.key;
         m_fingerprintCents += b.cents;
-        m_fingerprintLines += b.lines;
     }
-    // On the server the lines of the key table's bills: a bill that left the
-    // filter between the two statements still counts here, and the set is
-    // then refused inside the transaction (its lines are not counted there),
-    // never taken without it.
-    if (Db().IsServer())
-        m_fingerprintLines = keyTableLines();
+    // The lines of the key table's bills: a bill that left the filter
+    // between the two statements still counts here, and the set is then
+    // refused inside the transaction (its lines are not counted there), never
+    // taken without it.
+    m_fingerprintLines = keyTableLines();
     return m_keys;
 }
 
@@ -407,7 +402,7 @@ void TZReport::LockBillSet()
     fillKeyTable();
     const QSet<int> fixed(m_keys.cbegin(), m_keys.cend());
     qint64 cents = 0;
-    int lines = 0, found = 0;
+    int found = 0;
     QStringList later;
     for (const SetBill &b : readBillSet(billSetStatement(
              QStringLiteral(" AND A.FISCOUNTER IN (SELECT FISCOUNTER FROM ") + kKeyTable + QLatin1Char(')'), db.LockRowsClause()))) {
@@ -417,19 +412,16 @@ void TZReport::LockBillSet()
         }
         ++found;
         cents += b.cents;
-        lines += b.lines;
     }
     if (found != m_keys.size() || cents != m_fingerprintCents)
         throw ConcurrencyError(kSetChanged);
     for (qsizetype i = 0; i < later.size(); i += 500)
         Exec(QStringLiteral("DELETE FROM ") + kKeyTable + QStringLiteral(" WHERE FISCOUNTER IN (") +
              later.mid(i, 500).join(QLatin1Char(',')) + QLatin1Char(')'));
-    // The server counts the set's lines now that its bills are locked (a
-    // change of a bill's lines locks the bill first) and the bills closed
-    // since are out of the key table.
-    if (db.IsServer())
-        lines = keyTableLines();
-    if (lines != m_fingerprintLines)
+    // The set's lines are counted now that its bills are locked (a change of
+    // a bill's lines locks the bill first; the file engine's transaction
+    // holds the file) and the bills closed since are out of the key table.
+    if (keyTableLines() != m_fingerprintLines)
         throw ConcurrencyError(kSetChanged);
 }
 
@@ -517,11 +509,106 @@ void TZReport::PostBillsToStock()
         if (!q->value(1).isNull())
             m_setDays[q->value(0).toString()] << q->value(1);
     q.reset();
-    for (const QString &type : {QStringLiteral("SATIS"), QStringLiteral("PERSONEL"), QStringLiteral("IKRAM"),
-                                QStringLiteral("ODENMEZ"), QStringLiteral("ZAYII")})
-        PostStockForBillType(type);
+    const QStringList types{QStringLiteral("SATIS"), QStringLiteral("PERSONEL"), QStringLiteral("IKRAM"),
+                            QStringLiteral("ODENMEZ"), QStringLiteral("ZAYII")};
+    if (!PostAllBillTypesAtOnce(types))
+        for (const QString &type : types)
+            PostStockForBillType(type);
     m_billsPerType.reset();
     m_setDays.clear();
+}
+
+// A slip number that no slip of today has, nor a slip of the day the new slip
+// of `billType` is dated (its bills' date), which the unique key of URUNFIS
+// covers. A slip without lines has no date: the numbers of this report are
+// kept apart by themselves. `statement` is the check that runs (for the error log).
+int TZReport::DrawSlipNumber(const QString &billType, QString *statement)
+{
+    const QVariantList setDays = m_setDays.value(billType);
+    const QString days = QStringLiteral("(TARIH=") + SQLDate(now().date()) +
+                         (setDays.isEmpty() ? QString()
+                                            : QStringLiteral(" OR TARIH IN (") +
+                                                  QStringList(setDays.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
+                                                  QLatin1Char(')')) +
+                         QLatin1Char(')');
+    int n = NextCounter(QStringLiteral("URUNFIS"));
+    for (;;) {
+        *statement = QStringLiteral("SELECT * FROM URUNFIS WHERE ") + days + QStringLiteral(" AND COUNTER=") + QString::number(n);
+        if (!m_slipNumbers.contains(n) && !Exists(*statement, setDays)) {
+            m_slipNumbers.insert(n);
+            return n;
+        }
+        ++n;
+    }
+}
+
+// The server writes the stock lines and slips of every bill type with bills
+// in one statement: each statement reads all the set's lines, and a pass per
+// bill type was most of the posting's time on a busy day. The slips get the
+// numbers the steps per bill type would draw, in the same order, and are
+// added up from their lines as written (their RETURNING rows), food before
+// drink and bill type after bill type as the steps write them. When the
+// statement fails nothing of it stays (its save point is rolled back, with
+// the counter's draws) and false sends the posting through the steps per bill
+// type, which put the failing type to the user and post the others.
+bool TZReport::PostAllBillTypesAtOnce(const QStringList &types)
+{
+    if (!Db().IsServer() || !m_billsPerType)
+        return false;
+    QStringList posted;
+    for (const QString &type : types)
+        if (m_billsPerType->value(type) > 0)
+            posted << type;
+    if (posted.size() < 2)
+        return false;   // the step of the one bill type is the same statement
+    TRivuvezDB &db = Db();
+    const int outer = db.TransactionDepth();
+    const QSet<int> numbersBefore = m_slipNumbers;
+    try {
+        ScopedTransaction step(db);
+        QStringList typeRows, slipRows;
+        QString check;
+        for (const QString &type : posted) {
+            if (OnTitle)
+                OnTitle(type + QStringLiteral("  ") + QStringLiteral(" Fişleri İşleniyor"));
+            const QString food = QString::number(DrawSlipNumber(type, &check));
+            const QString drink = QString::number(DrawSlipNumber(type, &check));
+            typeRows << QLatin1Char('(') + SQLQuote(type) + QStringLiteral(", ") + food + QStringLiteral(", ") + drink +
+                            QLatin1Char(')');
+            slipRows << QLatin1Char('(') + food + QStringLiteral(", ") + SQLQuote(type) + QStringLiteral(", ") +
+                            SQLQuote(m_depotFood) + QStringLiteral(", ") + QString::number(slipRows.size() + 1) +
+                            QLatin1Char(')');
+            slipRows << QLatin1Char('(') + drink + QStringLiteral(", ") + SQLQuote(type) + QStringLiteral(", ") +
+                            SQLQuote(m_depotDrink) + QStringLiteral(", ") + QString::number(slipRows.size() + 1) +
+                            QLatin1Char(')');
+        }
+        const QString department = SQLQuote(DepartmentCode);
+        Exec(QStringLiteral("WITH L AS (INSERT INTO URUNISL (KODU,TARIH,SAAT,CDEPART,ISLEMTURU,ADET,FIYAT,FISCOUNTER,SDEPART,"
+                            "PKODU) SELECT ADSSATIR.URUNKODU, ADISYON.TARIH, ADISYON.ASAATI, CASE WHEN URUN.TURU='1' THEN ") +
+             SQLQuote(m_depotFood) + QStringLiteral(" ELSE ") + SQLQuote(m_depotDrink) +
+             QStringLiteral(" END, T.TUR, ADSSATIR.ADET, (BIRIMFIYAT*(1-(ADISYON.INDORAN/100))), CASE WHEN URUN.TURU='1' "
+                            "THEN T.NY ELSE T.NI END, ") +
+             department + QStringLiteral(", ADISYON.MODANO ") + kStockFrom + QStringLiteral(" INNER JOIN (VALUES ") +
+             typeRows.join(QStringLiteral(", ")) +
+             QStringLiteral(") AS T(TUR, NY, NI) ON ADISYON.TUR = T.TUR WHERE ") + KeyFilter() +
+             QStringLiteral(" RETURNING FISCOUNTER, TARIH, SAAT, FIYAT, ADET) "
+                            "INSERT INTO URUNFIS ([COUNTER],TARIH,ISLEMTURU,SAAT,CDEPART,TOPLAM,YETKILI,SDEPART) "
+                            "SELECT F.N, S.TARIH, F.TUR, S.SAAT, F.DEPO, ROUND(S.TUTAR,2), ") +
+             SQLQuote(UserCode) + QStringLiteral(", ") + department + QStringLiteral(" FROM (VALUES ") +
+             slipRows.join(QStringLiteral(", ")) +
+             QStringLiteral(") AS F(N, TUR, DEPO, SIRA) LEFT JOIN (SELECT FISCOUNTER, MAX(TARIH) AS TARIH, MAX(SAAT) AS SAAT, "
+                            "SUM(FIYAT*ADET) AS TUTAR FROM L GROUP BY FISCOUNTER) S ON S.FISCOUNTER = F.N ORDER BY F.SIRA"));
+        step.Commit();
+        return true;
+    } catch (const ConcurrencyError &) {
+        throw;
+    } catch (const SqlError &e) {
+        RethrowWhenNotOwnError(e);
+        if (db.TransactionDepth() != outer)
+            throw;
+    }
+    m_slipNumbers = numbersBefore;
+    return false;
 }
 
 void TZReport::PostStockForBillType(const QString &billType)
@@ -536,29 +623,7 @@ void TZReport::PostStockForBillType(const QString &billType)
         current = sql;
         Exec(sql);
     };
-    // A slip number that no slip of today has, nor a slip of the day the new
-    // slip is dated (its bills' date), which the unique key of URUNFIS covers.
-    const QVariantList setDays = m_setDays.value(billType);
-    const QString days = QStringLiteral("(TARIH=") + SQLDate(now().date()) +
-                         (setDays.isEmpty() ? QString()
-                                            : QStringLiteral(" OR TARIH IN (") +
-                                                  QStringList(setDays.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
-                                                  QLatin1Char(')')) +
-                         QLatin1Char(')');
-    // A slip without lines has no date: the numbers of this report are kept
-    // apart by themselves.
-    auto slipNumber = [this, &current, &days, &setDays]() {
-        int n = NextCounter(QStringLiteral("URUNFIS"));
-        for (;;) {
-            current = QStringLiteral("SELECT * FROM URUNFIS WHERE ") + days + QStringLiteral(" AND COUNTER=") +
-                      QString::number(n);
-            if (!m_slipNumbers.contains(n) && !Exists(current, setDays)) {
-                m_slipNumbers.insert(n);
-                return n;
-            }
-            ++n;
-        }
-    };
+    auto slipNumber = [this, &current, &billType]() { return DrawSlipNumber(billType, &current); };
     runInSavepoint(
         [&] {
             current = QStringLiteral("SELECT COUNT(*) AS ADET FROM ADISYON WHERE ADISYON.TUR=") + type +
@@ -738,6 +803,11 @@ TZReport::Result TZReport::RunAnswered()
     }
     bool collided = false;
     try {
+        // The server sorts the archive's lines and keeps the stock lines'
+        // RETURNING rows in its memory for this transaction (at its usual 4 MB
+        // a day of 500,000 lines goes through temporary files).
+        if (db.IsServer())
+            Exec(QStringLiteral("SET LOCAL work_mem = '64MB'"));
         LockBillSet();
         ArchiveBills();
         step(QStringLiteral("archive"));

@@ -123,6 +123,10 @@ public:
     void ArchiveBills();
     void PostBillsToStock();
     void PostStockForBillType(const QString &billType);
+    // The server's posting of every bill type at once; false when it did not
+    // stand (nothing of it stays) or does not apply.
+    bool PostAllBillTypesAtOnce(const QStringList &types);
+    int DrawSlipNumber(const QString &billType, QString *statement);
     void DeleteBills();
     // The day close when its conditions hold; true when the day was closed.
     bool CloseBusinessDay();
@@ -160,7 +164,6 @@ private:
     struct SetBill {
         int key = 0;
         qint64 cents = 0;
-        int lines = 0;
     };
     QString billSetStatement(const QString &extra, const QString &suffix) const;
     QList<SetBill> readBillSet(const QString &statement) const;

@@ -199,6 +199,20 @@ void TstZReport::departmentReport()
     QCOMPARE(NumberOf(QStringLiteral("SELECT MIN(FIYAT) FROM URUNISL WHERE FISCOUNTER=") + satisFood), 67.5);
     QCOMPARE(Count(QStringLiteral("URUNISL"), QStringLiteral("PKODU='T9999' AND SDEPART='01' AND ISLEMTURU='SATIS'")), 5);
     QCOMPARE(Count(QStringLiteral("URUNISL"), QStringLiteral("CDEPART='DI1'")), 5);
+    // Numbered bill type after bill type, food before drink (the server
+    // writes every type's slips in one statement, the file engine a type at
+    // a time); each line on the slip of its own bill type and depot.
+    QStringList slips;
+    TDDSet ds;
+    ds.CommandText = QStringLiteral("SELECT ISLEMTURU, CDEPART FROM URUNFIS ORDER BY COUNTER");
+    QVERIFY(ds.Open());
+    for (int r = 0; r < ds.RecordCount(); ++r)
+        slips << ds.Value(r, 0).toString() + QLatin1Char('/') + ds.Value(r, 1).toString();
+    QCOMPARE(slips, QStringList({"SATIS/DY1", "SATIS/DI1", "PERSONEL/DY1", "PERSONEL/DI1", "IKRAM/DY1", "IKRAM/DI1",
+                                 "ZAYII/DY1", "ZAYII/DI1"}));
+    QCOMPARE(NumberOf(QStringLiteral("SELECT COUNT(*) FROM URUNISL L INNER JOIN URUNFIS F ON F.COUNTER=L.FISCOUNTER AND "
+                                     "F.ISLEMTURU=L.ISLEMTURU AND F.CDEPART=L.CDEPART")),
+             8.0);
 }
 
 void TstZReport::rowsOutsideTheSetStay_data()
