@@ -22,10 +22,20 @@
 //   next nine (MB), the same for the bytes the heap has handed out and not
 //   taken back (resident memory also moves with what the allocator keeps for
 //   later or gives back), and what the rewrite cache holds at the end.
+// - ZReportBareWrites: the floor under the report's transaction: the same
+//   day's rows written and taken out by the fewest statements an engine
+//   needs, sent as they are on the report's connection in one transaction
+//   (no X report, no checks, no locks, no questions): the bills and their
+//   lines (in bill and line order on the server) copied to the archive, every
+//   line of a known product posted to its bill type's food or drink slip and
+//   the ten slips added up from them (on the server from the RETURNING rows
+//   of the same statement, on the file from the slip lines just written),
+//   the lines and bills deleted as whole tables.
 // - XReport: the X report of a day of 5,000 bills on its own.
 #include "BenchMain.h"
 #include "BusinessDate.h"
 #include "Prompter.h"
+#include "SchemaCatalogue.h"
 #include "TFSDM.h"
 #include "TestEnv.h"
 #include "XReport.h"
@@ -224,6 +234,74 @@ void BM_ZReportBesideOpenBills(benchmark::State &state)
     state.counters["lines"] = bills * kLinesPerBill;
 }
 
+// The bill columns of the archive copy, in the catalogue's order.
+QString BillColumns(const QString &prefix)
+{
+    QStringList cols;
+    if (const schema::Table *t = schema::FindTable(QStringLiteral("ADISYON")))
+        for (const schema::Column &c : t->columns)
+            cols << prefix + QLatin1String(c.name);
+    return cols.join(QLatin1Char(','));
+}
+
+void BM_ZReportBareWrites(benchmark::State &state)
+{
+    const int bills = int(state.range(0));
+    const bool server = testenv::IsServer();
+    // Slip number: bill type's place (1-5) * 2, less one for food.
+    const QString slip = QStringLiteral(
+        "(CASE A.TUR WHEN 'SATIS' THEN 2 WHEN 'PERSONEL' THEN 4 WHEN 'IKRAM' THEN 6 WHEN 'ODENMEZ' THEN 8 ELSE 10 END - "
+        "CASE WHEN U.TURU='1' THEN 1 ELSE 0 END)");
+    const QString depot = QStringLiteral("CASE WHEN U.TURU='1' THEN 'DY1' ELSE 'DI1' END");
+    const QString stockLines =
+        QStringLiteral("INSERT INTO URUNISL (KODU,TARIH,SAAT,CDEPART,ISLEMTURU,ADET,FIYAT,FISCOUNTER,SDEPART,PKODU) "
+                       "SELECT S.URUNKODU, A.TARIH, A.ASAATI, ") +
+        depot + QStringLiteral(", A.TUR, S.ADET, (S.BIRIMFIYAT*(1-(A.INDORAN/100))), ") + slip +
+        QStringLiteral(", '01', A.MODANO FROM ADSSATIR S INNER JOIN ADISYON A ON S.FISCOUNTER=A.FISCOUNTER INNER JOIN "
+                       "URUN U ON S.URUNKODU=U.KODU WHERE A.TUR IN ('SATIS','PERSONEL','IKRAM','ODENMEZ','ZAYII')");
+    const QString slipColumns = QStringLiteral("INSERT INTO URUNFIS (COUNTER,TARIH,ISLEMTURU,SAAT,CDEPART,TOPLAM,YETKILI,SDEPART) ");
+    QStringList statements{
+        QStringLiteral("INSERT INTO FISARSIV (") + BillColumns(QString()) + QStringLiteral(") SELECT ") +
+            BillColumns(QStringLiteral("A.")) + QStringLiteral(" FROM ADISYON A"),
+        QStringLiteral("INSERT INTO FSSTRARV (FISCOUNTER,URUNKODU,ACIKLAMA,ADET,BIRIMFIYAT,TUTAR,YAZ,GARSONKODU,BARKOD) "
+                       "SELECT S.FISCOUNTER,S.URUNKODU,S.ACIKLAMA,S.ADET,S.BIRIMFIYAT,S.TUTAR,S.YAZ,S.GARSONKODU,S.BARKOD "
+                       "FROM ADSSATIR S") +
+            (server ? QStringLiteral(" ORDER BY S.FISCOUNTER, S.COUNTER") : QString())};
+    if (server) {
+        statements << QStringLiteral("WITH L AS (") + stockLines +
+                          QStringLiteral(" RETURNING FISCOUNTER, TARIH, SAAT, FIYAT, ADET, ISLEMTURU, CDEPART) ") + slipColumns +
+                          QStringLiteral("SELECT FISCOUNTER, MAX(TARIH), MAX(ISLEMTURU), MAX(SAAT), MAX(CDEPART), "
+                                         "ROUND(CAST(SUM(FIYAT*ADET) AS NUMERIC),2), 'U1', '01' FROM L GROUP BY FISCOUNTER "
+                                         "ORDER BY FISCOUNTER");
+    } else {
+        statements << stockLines
+                   << slipColumns + QStringLiteral("SELECT FISCOUNTER, MAX(TARIH), MAX(ISLEMTURU), MAX(SAAT), MAX(CDEPART), "
+                                                   "ROUND(SUM(FIYAT*ADET),2), 'U1', '01' FROM URUNISL GROUP BY FISCOUNTER");
+    }
+    statements << QStringLiteral("DELETE FROM ADSSATIR") << QStringLiteral("DELETE FROM ADISYON");
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!SeedDay(bills)) {
+            state.SkipWithError("seed failed");
+            return;
+        }
+        QSqlDatabase db = FSDM->DB->Database();
+        QSqlQuery q(db);
+        state.ResumeTiming();
+        bool ok = db.transaction();
+        for (const QString &sql : statements)
+            ok = ok && Raw(q, sql);
+        ok = ok && db.commit();
+        if (!ok) {
+            db.rollback();
+            state.SkipWithError("a bare statement failed");
+            return;
+        }
+    }
+    state.counters["bills"] = bills;
+    state.counters["lines"] = bills * kLinesPerBill;
+}
+
 void BM_ZReportMemory(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -279,6 +357,7 @@ void BM_XReport(benchmark::State &state)
 
 BENCHMARK(BM_ZReport)->Unit(benchmark::kMillisecond)->Arg(5000)->Arg(50000)->Iterations(3);
 BENCHMARK(BM_ZReportBesideOpenBills)->Unit(benchmark::kMillisecond)->Arg(50000)->Iterations(3);
+BENCHMARK(BM_ZReportBareWrites)->Unit(benchmark::kMillisecond)->Arg(50000)->Iterations(3);
 BENCHMARK(BM_ZReportMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_XReport)->Unit(benchmark::kMillisecond);
 
