@@ -482,13 +482,19 @@ void TXReport::WriteXReport()
     // name where the product is listed (LISTED not null): the sold products'
     // section shows the listed ones, the raw-material cost reads them all. Read
     // once for both.
+    // A set in a key table names its lines by their bill key alone, without
+    // joining the bills.
     std::optional<Result> sold;
+    const QString soldLines =
+        BillKeyTable.isEmpty()
+            ? QStringLiteral("ADSSATIR,ADISYON WHERE ADSSATIR.FISCOUNTER=ADISYON.FISCOUNTER AND ") + filter
+            : QStringLiteral("ADSSATIR WHERE ADSSATIR.FISCOUNTER IN (SELECT FISCOUNTER FROM ") + BillKeyTable +
+                  QStringLiteral(") ");
     const QString soldStatement =
         QStringLiteral("SELECT URUN.KODU AS LISTED, URUN.ADI AS URUNADI, S.URUNKODU AS URUNKODU, S.BIRIMFIYAT AS BIRIMFIYAT, "
                        "S.ADETT AS ADETT, S.GTOPLAM AS GTOPLAM FROM (SELECT ADSSATIR.URUNKODU, ADSSATIR.BIRIMFIYAT, "
-                       "SUM(ADSSATIR.ADET) AS ADETT, SUM(ADSSATIR.BIRIMFIYAT * ADSSATIR.ADET) AS GTOPLAM FROM "
-                       "ADSSATIR,ADISYON WHERE ADSSATIR.FISCOUNTER=ADISYON.FISCOUNTER AND ") +
-        filter + QStringLiteral(" GROUP BY ADSSATIR.URUNKODU,ADSSATIR.BIRIMFIYAT) S LEFT JOIN URUN ON URUN.KODU=S.URUNKODU ") +
+                       "SUM(ADSSATIR.ADET) AS ADETT, SUM(ADSSATIR.BIRIMFIYAT * ADSSATIR.ADET) AS GTOPLAM FROM ") +
+        soldLines + QStringLiteral(" GROUP BY ADSSATIR.URUNKODU,ADSSATIR.BIRIMFIYAT) S LEFT JOIN URUN ON URUN.KODU=S.URUNKODU ") +
         QStringLiteral(" ORDER BY S.URUNKODU");
     const QString productHeading = QStringLiteral("URUN ADI       MIKT      TUTARI");
     const QString productRule = QStringLiteral("-------------- ---- -----------");
