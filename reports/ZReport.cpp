@@ -561,54 +561,46 @@ bool TZReport::PostAllBillTypesAtOnce(const QStringList &types)
             posted << type;
     if (posted.size() < 2)
         return false;   // the step of the one bill type is the same statement
-    TRivuvezDB &db = Db();
-    const int outer = db.TransactionDepth();
     const QSet<int> numbersBefore = m_slipNumbers;
-    try {
-        ScopedTransaction step(db);
-        QStringList typeRows, slipRows;
-        QString check;
-        for (const QString &type : posted) {
-            if (OnTitle)
-                OnTitle(type + QStringLiteral("  ") + QStringLiteral(" Fişleri İşleniyor"));
-            const QString food = QString::number(DrawSlipNumber(type, &check));
-            const QString drink = QString::number(DrawSlipNumber(type, &check));
-            typeRows << QLatin1Char('(') + SQLQuote(type) + QStringLiteral(", ") + food + QStringLiteral(", ") + drink +
-                            QLatin1Char(')');
-            slipRows << QLatin1Char('(') + food + QStringLiteral(", ") + SQLQuote(type) + QStringLiteral(", ") +
-                            SQLQuote(m_depotFood) + QStringLiteral(", ") + QString::number(slipRows.size() + 1) +
-                            QLatin1Char(')');
-            slipRows << QLatin1Char('(') + drink + QStringLiteral(", ") + SQLQuote(type) + QStringLiteral(", ") +
-                            SQLQuote(m_depotDrink) + QStringLiteral(", ") + QString::number(slipRows.size() + 1) +
-                            QLatin1Char(')');
-        }
-        const QString department = SQLQuote(DepartmentCode);
-        Exec(QStringLiteral("WITH L AS (INSERT INTO URUNISL (KODU,TARIH,SAAT,CDEPART,ISLEMTURU,ADET,FIYAT,FISCOUNTER,SDEPART,"
-                            "PKODU) SELECT ADSSATIR.URUNKODU, ADISYON.TARIH, ADISYON.ASAATI, CASE WHEN URUN.TURU='1' THEN ") +
-             SQLQuote(m_depotFood) + QStringLiteral(" ELSE ") + SQLQuote(m_depotDrink) +
-             QStringLiteral(" END, T.TUR, ADSSATIR.ADET, (BIRIMFIYAT*(1-(ADISYON.INDORAN/100))), CASE WHEN URUN.TURU='1' "
-                            "THEN T.NY ELSE T.NI END, ") +
-             department + QStringLiteral(", ADISYON.MODANO ") + kStockFrom + QStringLiteral(" INNER JOIN (VALUES ") +
-             typeRows.join(QStringLiteral(", ")) +
-             QStringLiteral(") AS T(TUR, NY, NI) ON ADISYON.TUR = T.TUR WHERE ") + KeyFilter() +
-             QStringLiteral(" RETURNING FISCOUNTER, TARIH, SAAT, FIYAT, ADET) "
-                            "INSERT INTO URUNFIS ([COUNTER],TARIH,ISLEMTURU,SAAT,CDEPART,TOPLAM,YETKILI,SDEPART) "
-                            "SELECT F.N, S.TARIH, F.TUR, S.SAAT, F.DEPO, ROUND(S.TUTAR,2), ") +
-             SQLQuote(UserCode) + QStringLiteral(", ") + department + QStringLiteral(" FROM (VALUES ") +
-             slipRows.join(QStringLiteral(", ")) +
-             QStringLiteral(") AS F(N, TUR, DEPO, SIRA) LEFT JOIN (SELECT FISCOUNTER, MAX(TARIH) AS TARIH, MAX(SAAT) AS SAAT, "
-                            "SUM(FIYAT*ADET) AS TUTAR FROM L GROUP BY FISCOUNTER) S ON S.FISCOUNTER = F.N ORDER BY F.SIRA"));
-        step.Commit();
-        return true;
-    } catch (const ConcurrencyError &) {
-        throw;
-    } catch (const SqlError &e) {
-        RethrowWhenNotOwnError(e);
-        if (db.TransactionDepth() != outer)
-            throw;
-    }
-    m_slipNumbers = numbersBefore;
-    return false;
+    bool written = false;
+    runInSavepoint(
+        [&] {
+            QStringList typeRows, slipRows;
+            QString check;
+            for (const QString &type : posted) {
+                if (OnTitle)
+                    OnTitle(type + QStringLiteral("  ") + QStringLiteral(" Fişleri İşleniyor"));
+                const QString food = QString::number(DrawSlipNumber(type, &check));
+                const QString drink = QString::number(DrawSlipNumber(type, &check));
+                typeRows << QLatin1Char('(') + SQLQuote(type) + QStringLiteral(", ") + food + QStringLiteral(", ") + drink +
+                                QLatin1Char(')');
+                slipRows << QLatin1Char('(') + food + QStringLiteral(", ") + SQLQuote(type) + QStringLiteral(", ") +
+                                SQLQuote(m_depotFood) + QStringLiteral(", ") + QString::number(slipRows.size() + 1) +
+                                QLatin1Char(')');
+                slipRows << QLatin1Char('(') + drink + QStringLiteral(", ") + SQLQuote(type) + QStringLiteral(", ") +
+                                SQLQuote(m_depotDrink) + QStringLiteral(", ") + QString::number(slipRows.size() + 1) +
+                                QLatin1Char(')');
+            }
+            const QString department = SQLQuote(DepartmentCode);
+            Exec(QStringLiteral("WITH L AS (INSERT INTO URUNISL (KODU,TARIH,SAAT,CDEPART,ISLEMTURU,ADET,FIYAT,FISCOUNTER,SDEPART,"
+                                "PKODU) SELECT ADSSATIR.URUNKODU, ADISYON.TARIH, ADISYON.ASAATI, CASE WHEN URUN.TURU='1' THEN ") +
+                 SQLQuote(m_depotFood) + QStringLiteral(" ELSE ") + SQLQuote(m_depotDrink) +
+                 QStringLiteral(" END, T.TUR, ADSSATIR.ADET, (BIRIMFIYAT*(1-(ADISYON.INDORAN/100))), CASE WHEN URUN.TURU='1' "
+                                "THEN T.NY ELSE T.NI END, ") +
+                 department + QStringLiteral(", ADISYON.MODANO ") + kStockFrom + QStringLiteral(" INNER JOIN (VALUES ") +
+                 typeRows.join(QStringLiteral(", ")) +
+                 QStringLiteral(") AS T(TUR, NY, NI) ON ADISYON.TUR = T.TUR WHERE ") + KeyFilter() +
+                 QStringLiteral(" RETURNING FISCOUNTER, TARIH, SAAT, FIYAT, ADET) "
+                                "INSERT INTO URUNFIS ([COUNTER],TARIH,ISLEMTURU,SAAT,CDEPART,TOPLAM,YETKILI,SDEPART) "
+                                "SELECT F.N, S.TARIH, F.TUR, S.SAAT, F.DEPO, ROUND(S.TUTAR,2), ") +
+                 SQLQuote(UserCode) + QStringLiteral(", ") + department + QStringLiteral(" FROM (VALUES ") +
+                 slipRows.join(QStringLiteral(", ")) +
+                 QStringLiteral(") AS F(N, TUR, DEPO, SIRA) LEFT JOIN (SELECT FISCOUNTER, MAX(TARIH) AS TARIH, MAX(SAAT) AS SAAT, "
+                                "SUM(FIYAT*ADET) AS TUTAR FROM L GROUP BY FISCOUNTER) S ON S.FISCOUNTER = F.N ORDER BY F.SIRA"));
+            written = true;
+        },
+        [&](const QString &) { m_slipNumbers = numbersBefore; });
+    return written;
 }
 
 void TZReport::PostStockForBillType(const QString &billType)
