@@ -1,6 +1,7 @@
 #include "TestEnv.h"
 
 #include "Check.h"
+#include "Clock.h"
 #include "IniFile.h"
 #include "ProgramFolder.h"
 #include "Prompter.h"
@@ -32,6 +33,16 @@ void FailTheTest(const char *condition, const char *file, int line)
 
 const bool g_checksFailTests = [] {
     zivo::SetCheckHandler(FailTheTest);
+    return true;
+}();
+
+// Every test program reads a clock that starts at the same moment of the same
+// day, whatever the hour it runs at (outside the summary menu's default hours);
+// its workstation children inherit the start. A ctest variant or a test of the
+// clock itself names another start.
+const bool g_fixedClock = [] {
+    if (qEnvironmentVariableIsEmpty(zclock::StartVariable()))
+        qputenv(zclock::StartVariable(), QByteArrayLiteral("2026-06-15T10:00:00"));
     return true;
 }();
 
