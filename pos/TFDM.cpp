@@ -2,6 +2,7 @@
 
 #include "BillPrinting.h"
 #include "BusinessDate.h"
+#include "Clock.h"
 #include "Counters.h"
 #include "Logging.h"
 #include "Messages.h"
@@ -266,6 +267,7 @@ TFDM::TFDM(QObject *parent) : QObject(parent)
     tAdsSatir->OnFieldChange = [this](TDDSet &ds, const QString &f) { tAdsSatirFieldChange(ds, f); };
     tAdsSatir->BeforeEdit = [this](TDDSet &ds) { tAdsSatirBeforeEdit(ds); };
     tAdsSatir->BeforeDelete = [this](TDDSet &ds) { tAdsSatirBeforeDelete(ds); };
+    tAdisyon->BeforeDelete = [this](TDDSet &ds) { tAdisyonBeforeDelete(ds); };
     tAdsSatir->BeforePost = [this](TDDSet &ds) { tAdsSatirBeforePost(ds); };
     tAdsSatir->AfterPost = [this](TDDSet &ds) { tAdsSatirAfterPost(ds); };
     tAdsSatir->AfterDelete = [this](TDDSet &ds) { tAdsSatirAfterPost(ds); };
@@ -304,7 +306,7 @@ TFDM::TFDM(QObject *parent) : QObject(parent)
     tMasaRez->eOrder = QStringLiteral("TARIH,SAAT");
     tHesapIsl->eTableName = QStringLiteral("CARIISL");
 
-    Clock = [] { return QDateTime::currentDateTime(); };
+    Clock = [] { return zclock::Now(); };
     if (!FDM)
         FDM = this;
     DataModuleCreate();
@@ -342,7 +344,7 @@ void TFDM::LoadStartSettings()
 
 QDateTime TFDM::Now() const
 {
-    return Clock ? Clock() : QDateTime::currentDateTime();
+    return Clock ? Clock() : zclock::Now();
 }
 
 // ---- Texts -------------------------------------------------------------------------
@@ -373,6 +375,40 @@ QString TFDM::ClosedBillText()
 }
 
 BillClosedError::BillClosedError() : SqlError(TFDM::ClosedBillText()) {}
+
+QString TFDM::PaidAboveTotalText(double paid, double total)
+{
+    const QLocale tr(QLocale::Turkish, QLocale::Turkey);
+    return QStringLiteral("Bu adisyondan %1 ödeme alınmış; adisyon tutarı (%2) alınan ödemenin altına düşemez.")
+        .arg(tr.toString(paid, 'f', 2), tr.toString(total, 'f', 2));
+}
+
+QString TFDM::PaidBillDeleteText()
+{
+    return QStringLiteral("Bu adisyondan ödeme alınmış; adisyon silinemez.");
+}
+
+QString TFDM::BillWithLinesDeleteText()
+{
+    return QStringLiteral("Adisyona başka bir terminalde ürün eklenmiş; adisyon silinmedi.");
+}
+
+const QStringList &TFDM::PaymentParts()
+{
+    static const QStringList parts{QStringLiteral("ONAKIT"),   QStringLiteral("OKK"),      QStringLiteral("OTICKET"),
+                                   QStringLiteral("OTICKET2"), QStringLiteral("OTICKET3"), QStringLiteral("OTICKET4"),
+                                   QStringLiteral("OACIK")};
+    return parts;
+}
+
+qint64 TFDM::PaidCents(const TDDSet &bill)
+{
+    qint64 paid = 0;
+    for (const QString &part : PaymentParts())
+        if (bill.FindField(part) >= 0)
+            paid += money::Cents(bill.AsFloat(part));
+    return paid;
+}
 
 QString TFDM::ClosedBillDeleteText()
 {
@@ -576,8 +612,58 @@ void TFDM::runBillChange(const std::function<void()> &change, bool closedAllowed
     } unlocked{*this};
     m_productRow.reset();
     lockBill(closedAllowed);
+    // What the stored bill carried when it was locked: a change may not bring
+    // its total below the payment taken on it.
+    const bool locked = m_billReadLocked;
+    const qint64 paidBefore = locked ? PaidCents(*tAdisyon) : 0;
+    const qint64 totalBefore = locked ? money::Cents(tAdisyon->AsFloat(QStringLiteral("TOPLAM"))) : 0;
     change();
+    if (locked)
+        checkPaidWithinTotal(paidBefore, totalBefore);
     transaction.Commit();
+}
+
+// After a change of an open bill, before its commit: the payment taken on it
+// (its payment parts) stays within its total. A change that lowers the total
+// below what was paid (lines deleted, moved away or given a discount after a
+// partial payment) is refused: the money in the drawer would be recorded
+// nowhere. Only a bill that carries a payment part is read again.
+void TFDM::checkPaidWithinTotal(qint64 paidBefore, qint64 totalBefore)
+{
+    const TDDSet &b = *tAdisyon;
+    if (!b.Active() || b.IsEmpty() || b.GetState() == TDDSet::dsInsert)
+        return;
+    if (paidBefore == 0 && PaidCents(b) == 0)
+        return;   // nothing paid: the common case, no statement
+    QString columns = QStringLiteral("MASANO,TOPLAM");
+    for (const QString &part : PaymentParts())
+        columns += QLatin1Char(',') + part;
+    auto q = FSDM->DB->Run(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ADISYON WHERE FISCOUNTER=?"), nullptr,
+                           {b.AsInteger(QStringLiteral("FISCOUNTER"))});
+    if (!q || !q->next() || q->value(0).toString().startsWith(QLatin1Char('Z')))
+        return;   // gone (its deletion has its own rule) or closed by this change
+    const qint64 total = money::Cents(q->value(1).toDouble());
+    qint64 paid = 0;
+    for (int i = 0; i < PaymentParts().size(); ++i)
+        paid += money::Cents(q->value(2 + i).toDouble());
+    if (paid <= total || (paid <= paidBefore && total >= totalBefore))
+        return;   // within, or no worse than it was stored before the change
+    throw SqlError(PaidAboveTotalText(double(paid) / 100.0, double(total) / 100.0));
+}
+
+// A bill is deleted only when nothing was paid on it and no line is left on
+// it, as stored under the change's lock: a line another workstation added a
+// moment ago keeps the bill, and a partial payment is never deleted with it.
+void TFDM::tAdisyonBeforeDelete(TDDSet &ds)
+{
+    if (PaidCents(ds) != 0)
+        throw SqlError(PaidBillDeleteText());
+    auto q = FSDM->DB->Run(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE FISCOUNTER=?"), nullptr,
+                           {ds.AsInteger(QStringLiteral("FISCOUNTER"))});
+    if (!q || !q->next())
+        throw SqlError(QStringLiteral("Adisyonun satırları okunamadı."));
+    if (q->value(0).toInt() != 0)
+        throw SqlError(BillWithLinesDeleteText());
 }
 
 // The stored bill, locked for the rest of the change, is what the change

@@ -293,6 +293,8 @@ public:
     void tAdsSatirBIRIMFIYATValidate(TDDSet &ds);
     void tAdsSatirBeforeEdit(TDDSet &ds);
     void tAdsSatirBeforeDelete(TDDSet &ds);
+    void tAdisyonBeforeDelete(TDDSet &ds);
+    void checkPaidWithinTotal(qint64 paidBefore, qint64 totalBefore);
     void tAdsSatirBeforePost(TDDSet &ds);
     void tAdsSatirAfterPost(TDDSet &ds);
     void tLMasaBeforeOpen(TDDSet &ds);
@@ -306,6 +308,15 @@ public:
     static QString AmountLimitText();          // a line amount too large to be kept in cents
     static QString ClosedBillDeleteText();     // "Kapatılmış adisyonda silme yapılamaz."
     static QString NoTableRightText();         // "Bu Masayı Açma Yetkiniz Yok!"
+    // A change that would leave an open bill's total below the payment taken on it.
+    static QString PaidAboveTotalText(double paid, double total);
+    // The deletion of a bill that carries a payment part, or still has lines.
+    static QString PaidBillDeleteText();
+    static QString BillWithLinesDeleteText();
+    // The payment parts of a bill (ONAKIT, OKK, OTICKET..4, OACIK) and their
+    // sum in cents in a record of tAdisyon.
+    static const QStringList &PaymentParts();
+    static qint64 PaidCents(const TDDSet &bill);
     static QString PaymentTotalText();         // "Ödeme Tutarı Adisyon Toplamına Eşit Olmalıdır ! "
     static QString CustomerLimitText();        // "Hesap Limiti Bu Tutar İçin Yeterli Değildir !"
 
