@@ -4,6 +4,7 @@
 // payment button, and two workstations paying one bill at once.
 #include "AccountPosting.h"
 #include "Money.h"
+#include "MoneyChecks.h"
 #include "PosTestFixture.h"
 #include "ProgramFolder.h"
 #include "Prompter.h"
@@ -20,6 +21,8 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <QtTest>
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -85,6 +88,69 @@ bool RemoveFailure(const QString &table)
     return Raw(QStringLiteral("DROP TRIGGER zivo_fail_%1").arg(table));
 }
 
+// Another workstation's transaction on a connection of its own, in a thread:
+// it begins, runs the statements, says so (Begun()), holds the transaction for
+// holdMs and commits. Plain SQL that both engines take as it stands.
+class OtherWorkstation
+{
+public:
+    OtherWorkstation(const testenv::Workspace &ws, const QStringList &statements, int holdMs)
+    {
+        const QString file = ws.path(QStringLiteral("DB/RIVUVEZ.MDB")), name = ws.databaseName();
+        m_thread = std::thread([this, statements, holdMs, file, name] {
+            const QString connection = QStringLiteral("other-workstation");
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(testenv::IsServer() ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"),
+                                                            connection);
+                if (testenv::IsServer()) {
+                    db.setHostName(testenv::PgHost());
+                    db.setPort(testenv::PgPort());
+                    db.setUserName(testenv::PgUser());
+                    db.setDatabaseName(name);
+                } else {
+                    db.setDatabaseName(file);
+                    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+                }
+                QSqlQuery q(db);
+                auto run = [&](const QString &sql) {
+                    if (!m_error.isEmpty())
+                        return;
+                    if (!q.exec(sql))
+                        m_error = q.lastError().text() + QStringLiteral(" / ") + sql;
+                };
+                if (!db.open())
+                    m_error = db.lastError().text();
+                run(testenv::IsServer() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+                for (const QString &sql : statements)
+                    run(sql);
+                m_begun = true;
+                QThread::msleep(holdMs);
+                run(QStringLiteral("COMMIT"));
+                q.finish();
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(connection);
+            m_begun = true;
+        });
+    }
+    ~OtherWorkstation()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    bool Begun() const { return m_begun; }
+    QString Finish()
+    {
+        m_thread.join();
+        return m_error;
+    }
+
+private:
+    std::atomic<bool> m_begun{false};
+    QString m_error;
+    std::thread m_thread;
+};
+
 }  // namespace
 
 class TstPayment : public QObject
@@ -125,6 +191,9 @@ private Q_SLOTS:
     void paymentButtonOtherModes_data();
     void paymentButtonOtherModes();
     void concurrentPayments();
+    void emptyBillKeepsWhatIsOnIt_data();
+    void emptyBillKeepsWhatIsOnIt();
+    void lineAddedWhileEmptyBillGoes();
 
 private:
     bool setUp(testenv::Workspace &ws);
@@ -1100,6 +1169,84 @@ void TstPayment::paymentButtonOtherModes()
     // The bill is untouched and still open.
     QVERIFY(m_fdm->tAdisyon->Active());
     QCOMPARE(m_fdm->tAdisyon->AsString(QStringLiteral("MASANO")), QStringLiteral("5"));
+}
+
+// ---- The payment button on an empty bill -----------------------------------------------------------
+
+// An empty bill (no line, total 0) goes at the payment button, but not one
+// that carries a payment part (the 20 taken stays on the books) nor one that
+// got a line since this workstation looked.
+void TstPayment::emptyBillKeepsWhatIsOnIt_data()
+{
+    QTest::addColumn<QString>("change");   // what is stored on the empty bill before the button
+    QTest::addColumn<QString>("told");
+    QTest::newRow("nothing: the bill goes") << QString() << QString();
+    QTest::newRow("20 taken in cash") << QStringLiteral("UPDATE ADISYON SET ONAKIT=20") << TFDM::PaidBillDeleteText();
+    QTest::newRow("5 taken on a meal ticket") << QStringLiteral("UPDATE ADISYON SET OTICKET3=5") << TFDM::PaidBillDeleteText();
+}
+
+void TstPayment::emptyBillKeepsWhatIsOnIt()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, told);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    QVERIFY(makeBill(QStringLiteral("5"), {}));
+    QVERIFY(m_fdm->tAdisyon->GetState() == TDDSet::dsBrowse || m_fdm->tAdisyon->Post());
+    const int key = billKey();
+    QVERIFY(key != 0);
+    if (!change.isEmpty()) {
+        EXEC(change);
+        QVERIFY(m_fdm->OpenTableBill(QStringLiteral("5")));
+    }
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
+    PaymentButtonHooks hooks;
+    m_prompter->clear();
+    const PaymentButtonOutcome outcome = PaymentButtonClick(*m_fdm, hooks);
+    if (told.isEmpty()) {
+        QCOMPARE(outcome, PaymentButtonOutcome::EmptyBillDeleted);
+        QCOMPARE(Count(QStringLiteral("ADISYON")), 0);
+    } else {
+        QVERIFY(outcome != PaymentButtonOutcome::EmptyBillDeleted);
+        QCOMPARE(m_prompter->lastMessage(), told);
+        QCOMPARE(Count(QStringLiteral("ADISYON"), QStringLiteral("FISCOUNTER=") + QString::number(key)), 1);
+    }
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
+}
+
+// The race of the button: this workstation found the bill empty, another
+// workstation adds a line and sends it (its transaction still open) before
+// the deletion. The deletion waits for it, then sees the line and keeps the
+// bill: no line is left on no bill.
+void TstPayment::lineAddedWhileEmptyBillGoes()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    QVERIFY(makeBill(QStringLiteral("5"), {}));
+    QVERIFY(m_fdm->tAdisyon->GetState() == TDDSet::dsBrowse || m_fdm->tAdisyon->Post());
+    const int key = billKey();
+    const QString k = QString::number(key);
+    // As order entry does: the bill locked first, then the line, sent.
+    OtherWorkstation other(ws,
+                           {(testenv::IsServer() ? QStringLiteral("SELECT FISCOUNTER FROM ADISYON WHERE FISCOUNTER=%1 FOR UPDATE")
+                                                 : QStringLiteral("UPDATE ADISYON SET FISCOUNTER=FISCOUNTER WHERE FISCOUNTER=%1"))
+                                .arg(k),
+                            QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ADET,BIRIMFIYAT,YAZ,SIP,H,INDORAN,HHOUR) "
+                                           "VALUES (%1,'K1',1,50,0,1,0,0,0)")
+                                .arg(k),
+                            QStringLiteral("UPDATE ADISYON SET TOPLAM=50,STOPLAM=50,SATIRNET=NULL WHERE FISCOUNTER=%1").arg(k)},
+                           700);
+    QTRY_VERIFY_WITH_TIMEOUT(other.Begun(), 10000);
+    PaymentButtonHooks hooks;
+    m_prompter->clear();
+    const PaymentButtonOutcome outcome = PaymentButtonClick(*m_fdm, hooks);
+    const QString error = other.Finish();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY(outcome != PaymentButtonOutcome::EmptyBillDeleted);
+    QCOMPARE(m_prompter->lastMessage(), TFDM::BillWithLinesDeleteText());
+    QCOMPARE(Count(QStringLiteral("ADISYON"), QStringLiteral("FISCOUNTER=") + k), 1);
+    QCOMPARE(Count(QStringLiteral("ADSSATIR"), QStringLiteral("FISCOUNTER=") + k), 1);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, nullptr);
 }
 
 // ---- Two workstations ------------------------------------------------------------------------------
