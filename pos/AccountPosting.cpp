@@ -546,9 +546,9 @@ PaymentButtonOutcome PaymentButtonClick(TFDM &fdm, const PaymentButtonHooks &hoo
         auto lines = Run(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE FISCOUNTER=?"), {key});
         const bool noLines = !lines->next() || lines->value(0).toInt() == 0;
         lines.reset();
-        // The deletion itself checks again under the bill's lock (no line
-        // added meanwhile, no payment taken on it).
-        if (noLines && CentsOf(bill, "TOPLAM") == 0 && TFDM::PaidCents(bill) == 0) {
+        // The deletion itself checks again under the bill's lock: no line
+        // added meanwhile, no payment taken on it.
+        if (noLines && CentsOf(bill, "TOPLAM") == 0) {
             if (bill.GetState() == TDDSet::dsInsert)
                 bill.Cancel();
             else

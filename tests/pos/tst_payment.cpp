@@ -191,6 +191,8 @@ private Q_SLOTS:
     void paymentButtonOtherModes_data();
     void paymentButtonOtherModes();
     void concurrentPayments();
+    void partialPaymentsStay_data();
+    void partialPaymentsStay();
     void emptyBillKeepsWhatIsOnIt_data();
     void emptyBillKeepsWhatIsOnIt();
     void lineAddedWhileEmptyBillGoes();
@@ -348,6 +350,7 @@ void TstPayment::partCombinations()
         QCOMPARE(pay.Amount(Part::Card), card);
         QVERIFY(!pay.Settled());
     }
+    ZIVO_MONEY_CHECKS(*FSDM->DB, nullptr);
 }
 
 void TstPayment::remainderButtons()
@@ -445,6 +448,7 @@ void TstPayment::customerPosting()
     QCOMPARE(Rows(QStringLiteral("SELECT DEPT,ENO,OSEKLI,KODU,MUSTERIID,BORC,ALACAK,DBORC,DALACAK,YETKILI,ACOUNTER FROM MUSTISL")),
              QStringList{QStringLiteral("01|A-17|ADISYON|1|1|80.00|0.00|2.00|0.00|KASA1|") + QString::number(key)});
     QCOMPARE(TDDSet::ToDate(Rows(QStringLiteral("SELECT TARIH FROM MUSTISL")).value(0)), day);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, nullptr);
 }
 
 void TstPayment::repostingReplaces()
@@ -497,6 +501,7 @@ void TstPayment::repostingReplaces()
     PostBillToAccounts(*m_fdm->tAdisyon);
     QCOMPARE(Rows(QStringLiteral("SELECT KODU,BORC,ACOUNTER FROM PERSISL")), QStringList{QStringLiteral("P01|100.00|") + QString::number(key)});
     QCOMPARE(Count(QStringLiteral("FOLYOISL")), 0);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, nullptr);
 }
 
 // ---- Folio -------------------------------------------------------------------------------------
@@ -557,6 +562,7 @@ void TstPayment::folioShares()
     QCOMPARE(Rows(QStringLiteral("SELECT DISTINCT DEPT,DOVIZKODU,KISINO,YETKILI,ENO,ADISYON FROM FOLYOISL")),
              QStringList{QStringLiteral("01|") + MainCurrency + QStringLiteral("|1|01|77|") + QString::number(billKey())});
     QCOMPARE(TDDSet::ToDate(Rows(QStringLiteral("SELECT DISTINCT TARIH FROM FOLYOISL")).value(0)), ProgramDate());
+    ZIVO_MONEY_CHECKS(*FSDM->DB, nullptr);
 }
 
 void TstPayment::folioRefusals_data()
@@ -628,6 +634,7 @@ void TstPayment::staffPosting()
              QStringList{QStringLiteral("01|P01|60.00|%1|50.00|10.00|12|01").arg(key)});
     QCOMPARE(TDDSet::ToDate(One(QStringLiteral("SELECT TARIH FROM PERSISL"))), ProgramDate());
     QCOMPARE(Count(QStringLiteral("FOLYOISL")), 0);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, nullptr);
 }
 
 // ---- After the payment -------------------------------------------------------------------------
@@ -663,6 +670,7 @@ void TstPayment::tableStateAfterPayment()
     // The reprint is not asked for again.
     QVERIFY(!m_prompter->said.empty());
     QCOMPARE(m_prompter->said.back().text, QStringLiteral("Adisyon Yazdırılacaktır; Lütfen Onaylayınız"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, nullptr);
 }
 
 // The table is freed in the transaction that closes the bill: a failure to
@@ -742,6 +750,7 @@ void TstPayment::declinedPrintoutDoesNotPostTwice()
     pay2.Cancel();
     QCOMPARE(One(QStringLiteral("SELECT STATU FROM MASALAR WHERE MASANO='7'")), QStringLiteral("3"));
     QCOMPARE(Count(QStringLiteral("ADISYON"), QStringLiteral("MASANO='Z7'")), 1);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, nullptr);
 }
 
 void TstPayment::cancelLeavesBillAsItWas()
@@ -773,6 +782,7 @@ void TstPayment::cancelLeavesBillAsItWas()
     QVERIFY(b.Edit());
     b.SetValue(QStringLiteral("ONAKIT"), 100);
     QVERIFY(b.Post());
+    ZIVO_MONEY_CHECKS(*FSDM->DB, nullptr);
 }
 
 void TstPayment::failureLeavesNoTrace()
@@ -817,6 +827,7 @@ void TstPayment::failureLeavesNoTrace()
     QCOMPARE(pay.TakePayment(), TRestaurantPayment::PayResult::Closed);
     QCOMPARE(Rows(QStringLiteral("SELECT ACOUNTER,BORC FROM MUSTISL")), QStringList{QStringLiteral("%1|80.00").arg(key)});
     QCOMPARE(Rows(select, {key}), QStringList{QStringLiteral("Z5|0.00|20.00|80.00|100.00")});
+    ZIVO_MONEY_CHECKS(*FSDM->DB, nullptr);
 }
 
 void TstPayment::folioFailureLeavesNoTrace()
@@ -846,6 +857,7 @@ void TstPayment::folioFailureLeavesNoTrace()
     QVERIFY(RemoveFailure(QStringLiteral("FOLYOISL")));
     QVERIFY(CloseBillWithPostings(*m_fdm).ok);
     QCOMPARE(Count(QStringLiteral("FOLYOISL")), 4);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, nullptr);
 }
 
 void TstPayment::counterBillOpensOnCash()
@@ -1124,6 +1136,7 @@ void TstPayment::paymentButton()
              how == QLatin1String("cancel") ? QStringLiteral("5") : QStringLiteral("Z5"));
     QCOMPARE(One(QStringLiteral("SELECT ONAKIT FROM ADISYON WHERE FISCOUNTER=?"), {key}).toDouble(),
              how == QLatin1String("cancel") || how == QLatin1String("credit") ? 0.0 : 50.0);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, nullptr);
 }
 
 void TstPayment::paymentButtonOtherModes_data()
@@ -1171,6 +1184,76 @@ void TstPayment::paymentButtonOtherModes()
     QCOMPARE(m_fdm->tAdisyon->AsString(QStringLiteral("MASANO")), QStringLiteral("5"));
 }
 
+// ---- What a partial payment took stays ----------------------------------------------------------
+
+// A bill of 100 on which 20 in cash and 10 on a meal ticket were taken with
+// "Ara Ödeme": the whole-amount buttons put only the rest on their part. A
+// part the cashier types over is theirs to correct (a bill reopened after its
+// payment is split again the same way).
+void TstPayment::partialPaymentsStay_data()
+{
+    QTest::addColumn<QString>("steps");   // the window's buttons: "all:<part>", "set:<part>=<amount>", "rest:<part>"
+    QTest::addColumn<QString>("parts");   // ONAKIT|OKK|OTICKET|OACIK as closed, or empty when refused
+    QTest::addColumn<QString>("told");
+    QTest::newRow("card for the rest") << "all:card" << "20.00|70.00|10.00|0.00" << QString();
+    QTest::newRow("cash for the rest") << "all:cash" << "90.00|0.00|10.00|0.00" << QString();
+    QTest::newRow("the ticket part for the rest") << "all:ticket" << "20.00|0.00|80.00|0.00" << QString();
+    QTest::newRow("cash typed over, the rest on card") << "set:cash=0 rest:card" << "0.00|90.00|10.00|0.00" << QString();
+    QTest::newRow("a split that does not add up")
+        << "set:card=10" << QString() << QStringLiteral("Ödeme Tutarı Adisyon Toplamına Eşit Olmalıdır ! ");
+    QTest::newRow("more cash typed, the rest on card") << "set:cash=50 rest:card" << "50.00|40.00|10.00|0.00" << QString();
+}
+
+void TstPayment::partialPaymentsStay()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, parts);
+    QFETCH(QString, told);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    QVERIFY(makeBill(QStringLiteral("5"), {{QStringLiteral("K1"), 2}}));
+    const int key = billKey();
+    EXEC(QStringLiteral("UPDATE ADISYON SET ONAKIT=20,OTICKET=10 WHERE FISCOUNTER=") + QString::number(key));
+    QVERIFY(m_fdm->OpenTableBill(QStringLiteral("5")));
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
+    TRestaurantPayment pay(*m_fdm);
+    QVERIFY(pay.Start());
+    const QMap<QString, Part> named{{QStringLiteral("cash"), Part::Cash},
+                                    {QStringLiteral("card"), Part::Card},
+                                    {QStringLiteral("ticket"), Part::Ticket},
+                                    {QStringLiteral("credit"), Part::Credit}};
+    for (const QString &step : steps.split(QLatin1Char(' '))) {
+        const QString what = step.section(QLatin1Char(':'), 0, 0), arg = step.section(QLatin1Char(':'), 1);
+        if (what == QLatin1String("all"))
+            pay.PayAll(named.value(arg));
+        else if (what == QLatin1String("rest"))
+            pay.PayRemainder(named.value(arg));
+        else
+            pay.SetAmount(named.value(arg.section(QLatin1Char('='), 0, 0)), arg.section(QLatin1Char('='), 1).toDouble());
+    }
+    m_prompter->clear();
+    const TRestaurantPayment::PayResult r = pay.TakePayment();
+    auto stored = [key] {
+        QStringList cells;
+        for (const char *part : {"ONAKIT", "OKK", "OTICKET", "OACIK"})
+            cells << QString::number(
+                One(QStringLiteral("SELECT COALESCE(%1,0) FROM ADISYON WHERE FISCOUNTER=?").arg(QLatin1String(part)), {key}).toDouble(), 'f',
+                2);
+        return cells.join(QLatin1Char('|'));
+    };
+    if (told.isEmpty()) {
+        QCOMPARE(r, TRestaurantPayment::PayResult::Closed);
+        QCOMPARE(One(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER=?"), {key}), QStringLiteral("Z5"));
+        QCOMPARE(stored(), parts);
+    } else {
+        QCOMPARE(r, TRestaurantPayment::PayResult::Refused);
+        QCOMPARE(m_prompter->lastMessage(), told);
+        QCOMPARE(One(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER=?"), {key}), QStringLiteral("5"));
+        QCOMPARE(stored(), QStringLiteral("20.00|0.00|10.00|0.00"));
+    }
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
+}
+
 // ---- The payment button on an empty bill -----------------------------------------------------------
 
 // An empty bill (no line, total 0) goes at the payment button, but not one
@@ -1199,7 +1282,10 @@ void TstPayment::emptyBillKeepsWhatIsOnIt()
         EXEC(change);
         QVERIFY(m_fdm->OpenTableBill(QStringLiteral("5")));
     }
+    // The bill made by hand breaks a rule already (paid above its total):
+    // the button must break no further one.
     const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
+    const QStringList broken = moneychecks::Violations(*FSDM->DB);
     PaymentButtonHooks hooks;
     m_prompter->clear();
     const PaymentButtonOutcome outcome = PaymentButtonClick(*m_fdm, hooks);
@@ -1211,7 +1297,7 @@ void TstPayment::emptyBillKeepsWhatIsOnIt()
         QCOMPARE(m_prompter->lastMessage(), told);
         QCOMPARE(Count(QStringLiteral("ADISYON"), QStringLiteral("FISCOUNTER=") + QString::number(key)), 1);
     }
-    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
+    QCOMPARE(moneychecks::Violations(*FSDM->DB, &before), broken);
 }
 
 // The race of the button: this workstation found the bill empty, another
@@ -1277,6 +1363,7 @@ void TstPayment::concurrentPayments()
     QCOMPARE(Rows(QStringLiteral("SELECT ACOUNTER,BORC FROM MUSTISL")), QStringList{QStringLiteral("%1|100.00").arg(key)});
     QCOMPARE(One(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER=?"), {key}), QStringLiteral("Z7"));
     QCOMPARE(One(QStringLiteral("SELECT STATU FROM MASALAR WHERE MASANO='7'")), QStringLiteral("3"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, nullptr);
 }
 
 // A child: one workstation paying the bill of table 7 on account.
