@@ -3,6 +3,7 @@
 #include "Amounts.h"
 #include "BillPrinting.h"
 #include "BusinessDate.h"
+#include "CustomerCards.h"
 #include "Messages.h"
 #include "Money.h"
 #include "Prompter.h"
@@ -95,6 +96,7 @@ qint64 PaidCents(const TDDSet &bill)
 void ReadPostingSettings()
 {
     ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Folyaya FisNo Yerine AdisyonNo Gonder"), QStringLiteral("1"));
+    cards::LimitControlOn();
     ProgramDate();
 }
 
@@ -202,6 +204,11 @@ void PostToCustomerAccount(const TDDSet &bill, double rate)
     if (money::Cents(rate) == 0)
         rate = 1;
     const double open = money::Round(bill.AsFloat(QStringLiteral("OACIK")));
+    // The account as stored now, locked until the bill is closed: still
+    // active, and the charge within its limit by the balance of now (this
+    // bill's earlier posting already removed), not by the balance the bill
+    // was shown when the customer was chosen.
+    cards::CheckCharge(customer, open);
     Run(QStringLiteral("INSERT INTO MUSTISL (DEPT, TARIH,SAAT,ENO,OSEKLI,KODU, MUSTERIID, BORC,ALACAK,DBORC,DALACAK,YETKILI, ACOUNTER)"
                        " VALUES (?,?,?,?,'ADISYON',?,?,?,0,?,0,?,?)"),
         {bill.AsString(QStringLiteral("DEPKODU")), BillDate(bill), Now(), bill.AsString(QStringLiteral("ADISYONNO")),

@@ -4,6 +4,7 @@
 #include "Amounts.h"
 #include "BillPrinting.h"
 #include "BusinessDate.h"
+#include "CustomerCards.h"
 #include "Fr3Runners.h"
 #include "Messages.h"
 #include "Money.h"
@@ -85,6 +86,8 @@ TRestaurantPayment::TRestaurantPayment(TFDM &fdm, QObject *parent) : QObject(par
     };
     tMustIsl->BeforeEdit = locked;
     tMustIsl->BeforeDelete = locked;
+    // A returned card takes no new movement.
+    cards::GuardNewMovements(*tMustIsl);
     tMustIsl->AfterPost = [this](TDDSet &) { Q_EMIT customerChanged(); };
     tMustIsl->AfterDelete = tMustIsl->AfterPost;
 

@@ -3,6 +3,7 @@
 // transaction with the close of the bill, re-posting, the table state, the
 // payment button, and two workstations paying one bill at once.
 #include "AccountPosting.h"
+#include "CustomerCards.h"
 #include "Money.h"
 #include "MoneyChecks.h"
 #include "PosTestFixture.h"
@@ -166,6 +167,8 @@ private Q_SLOTS:
     void otherTicketPartsBlockRemainder();
     void nonSaleBillOnAccount();
     void customerPosting();
+    void accountDecidedAtClose_data();
+    void accountDecidedAtClose();
     void repostingReplaces();
     void folioShares_data();
     void folioShares();
@@ -449,6 +452,60 @@ void TstPayment::customerPosting()
              QStringList{QStringLiteral("01|A-17|ADISYON|1|1|80.00|0.00|2.00|0.00|KASA1|") + QString::number(key)});
     QCOMPARE(TDDSet::ToDate(Rows(QStringLiteral("SELECT TARIH FROM MUSTISL")).value(0)), day);
     ZIVO_MONEY_CHECKS(*FSDM->DB, nullptr);
+}
+
+void TstPayment::accountDecidedAtClose_data()
+{
+    QTest::addColumn<QString>("meanwhile");   // what another workstation does after the customer was chosen
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<double>("balance");
+    QTest::newRow("charged 50 elsewhere") << "charge 50" << false << TFDM::CustomerLimitText() << 0.0;
+    QTest::newRow("charged 10 elsewhere, the limit covers it") << "charge 10" << true << QString() << -10.0;
+    QTest::newRow("the card returned") << "return" << false << cards::ChargeReturnedText() << 0.0;
+}
+
+void TstPayment::accountDecidedAtClose()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, closes);
+    QFETCH(QString, message);
+    QFETCH(double, balance);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    WriteConfig(QStringLiteral("Musteri"), QStringLiteral("Musteri Limit Kontrolu Aktif"), QStringLiteral("1"));
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
+    // Customer 1 holds 50 and may go 10 below zero.
+    EXEC(QStringLiteral("UPDATE MUSTERI SET HLIMITI=10 WHERE MUSTERIID=1"));
+    EXEC(QStringLiteral("INSERT INTO MUSTISL (MUSTERIID,KODU,TARIH,BORC,ALACAK,OSEKLI) VALUES (1,'M001',") + SQLProgramDate() +
+         QStringLiteral(",0,50,'NAKIT')"));
+    QVERIFY(makeBill(QStringLiteral("5"), {{QStringLiteral("K1"), 1}}));   // 50
+    TRestaurantPayment pay(*m_fdm);
+    QVERIFY(pay.Start());
+    pay.SetBillValue(QStringLiteral("MUSTERIID"), 1);
+    pay.PayAll(Part::Credit);
+    QCOMPARE(pay.Amount(Part::Credit), 50.0);
+    // Another workstation, before this payment is taken.
+    if (meanwhile.startsWith(QLatin1String("charge "))) {
+        QString err;
+        QVERIFY2(FSDM->DB->Execute(QStringLiteral("INSERT INTO MUSTISL (DEPT,TARIH,ENO,OSEKLI,KODU,MUSTERIID,BORC,ALACAK,ACOUNTER) "
+                                                  "VALUES ('01',?,'9','ADISYON','1',1,?,0,99999)"),
+                                   &err, 0, nullptr, {ProgramDate(), meanwhile.mid(7).toDouble()}),
+                 qPrintable(err));
+    } else {
+        m_prompter->yesNo = {true, true};
+        QVERIFY(cards::ReturnCard(1));
+    }
+    m_prompter->clear();
+    QCOMPARE(pay.TakePayment(), closes ? TRestaurantPayment::PayResult::Closed : TRestaurantPayment::PayResult::Refused);
+    QCOMPARE(One(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER=?"), {billKey()}).startsWith(QLatin1Char('Z')), closes);
+    QCOMPARE(One(QStringLiteral("SELECT COUNT(*) FROM MUSTISL WHERE ACOUNTER=?"), {billKey()}), closes ? QStringLiteral("1") : QStringLiteral("0"));
+    if (!closes) {
+        QCOMPARE(m_prompter->lastMessage(), message);
+        QCOMPARE(pay.Amount(Part::Credit), 50.0);
+    }
+    QCOMPARE(cards::Balance(1), balance);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
 }
 
 void TstPayment::repostingReplaces()
