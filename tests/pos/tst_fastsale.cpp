@@ -456,7 +456,10 @@ void TstFastSale::cardChargedAtTheSameMoment()
                                       {QStringLiteral("ZIVO_COMPUTERNAME"), QStringLiteral("WS1")}});
     const QString ready = ws.path(QStringLiteral("ready")), go = ws.path(QStringLiteral("go")),
                   paying = ws.path(QStringLiteral("paying"));
-    QVERIFY2(WaitForFile(ready, child.get()), qPrintable(Outcome(*child)));
+    // (The child's outcome is read only when it did not get ready: reading it
+    // waits for the child to end.)
+    if (!WaitForFile(ready, child.get()))
+        QFAIL(qPrintable(Outcome(*child)));
     QVERIFY(makeBill(QStringLiteral("5"), BillOf(80)));
     const int mine = billKey();
     TFastSalePayment pay(*m_fdm);
