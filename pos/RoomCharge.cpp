@@ -334,7 +334,8 @@ QString KeptPartsRefusal(const TakenParts &taken, qint64 total, const QString &t
     if (taken.Sum() > total)
         return TFDM::PaidAboveTotalText(double(taken.Sum()) / 100, double(total) / 100);
     // The cash, card and ticket totals of the reports count sale bills only.
-    if (type != kSale && taken.InTill() != 0)
+    // (A bill without an account is refused by its posting.)
+    if (!type.isEmpty() && type != kSale && taken.InTill() != 0)
         return TakenOnNonSaleText(type);
     if (!folio && taken.open != 0)
         return TakenOpenOnCashAccountText();

@@ -553,6 +553,7 @@ void TstRoomCharge::takenPartsKept()
         // Paying anyway: the account search left no account on the bill.
         m_prompter->clear();
         QCOMPARE(pay.Pay(), TRoomChargePayment::PayResult::Refused);
+        QCOMPARE(m_prompter->lastMessage(), StoppedText(accounts::NoStaffAccountText()));
         pay.Cancel();
         QCOMPARE(StoredPartsText(key), takenText);
         QCOMPARE(One(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER=?"), {key}), QStringLiteral("5"));
