@@ -262,7 +262,9 @@ bool PostToFolio(const TDDSet &bill, QStringList *notices)
     const int key = bill.AsInteger(QStringLiteral("FISCOUNTER"));
     const int stay = bill.AsInteger(QStringLiteral("MKNO"));
     {
-        auto q = Run(QStringLiteral("SELECT ODANO FROM CIN WHERE KNO=?"), {stay});
+        // The stay is locked before its folio is written: two tills charging
+        // one folio take their turns, and a limit check sees the other's rows.
+        auto q = Run(QStringLiteral("SELECT ODANO FROM CIN WHERE KNO=?") + Db().LockRowsClause(), {stay});
         if (!q->next())
             throw SqlError(accounts::NoGuestAccountText());
         if (q->value(0).toString().startsWith(QLatin1Char('G')))
@@ -365,7 +367,8 @@ void PostToStaffAccount(const TDDSet &bill)
         return;
     const QString staff = bill.AsString(QStringLiteral("MUSTERIKODU"));
     {
-        auto q = Run(QStringLiteral("SELECT KODU FROM PERSONEL WHERE KODU=?"), {staff});
+        // The staff row is locked before the account is written (as the folio's stay).
+        auto q = Run(QStringLiteral("SELECT KODU FROM PERSONEL WHERE KODU=?") + Db().LockRowsClause(), {staff});
         if (!q->next())
             throw SqlError(accounts::NoStaffAccountText());
     }
@@ -430,7 +433,7 @@ void RestoreBill(TDDSet &bill, const QList<QPair<QString, QVariant>> &pending, b
 }  // namespace
 
 SettleResult CloseBillWithPostings(TFDM &fdm, double rate, bool quiet, const std::function<void()> &alsoInTransaction,
-                                   const std::function<void()> &beforePostings)
+                                   const std::function<void()> &beforePostings, const std::function<void()> &whileStored)
 {
     SettleResult result;
     TDDSet &bill = *fdm.tAdisyon;
@@ -461,6 +464,8 @@ SettleResult CloseBillWithPostings(TFDM &fdm, double rate, bool quiet, const std
             if (RunCount(QStringLiteral("UPDATE ADISYON SET MASANO='Z'+MASANO WHERE FISCOUNTER=? AND MASANO NOT LIKE 'Z%'"),
                          {key}) != 1)
                 throw AlreadyClosed();
+            if (whileStored)
+                whileStored();
             if (bill.GetState() == TDDSet::dsEdit && !bill.Post())
                 throw SqlError(QStringLiteral("Adisyon kaydedilemedi."));
             fdm.RecalcBillTotals();
