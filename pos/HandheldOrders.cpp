@@ -194,6 +194,8 @@ QList<int> HandheldOrders::PrintPendingBills()
             keys << q->value(0).toInt();
     }
     for (int key : keys) {
+        if (BeforeBillWork)
+            BeforeBillWork(key);
         try {
             if (PrintBill(key))
                 printed << key;

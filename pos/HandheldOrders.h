@@ -25,6 +25,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class HandheldOrders
 {
@@ -45,6 +46,10 @@ public:
     bool PrintBill(int billKey);
 
     QStringList Failures;   // what failed in the last run, one text per failure
+    // Called with each picked bill before its work begins (the pick and the
+    // work are apart: another workstation may close the bill in between);
+    // tests act as that workstation here.
+    std::function<void(int billKey)> BeforeBillWork;
 
     // The bill printer of a department: "Yazici Ayarlari"/ code + " Nolu Departman Adisyon Yazıcısı".
     static QString BillPrinterKey(const QString &department);
