@@ -5,6 +5,7 @@
 // adds lines).
 #include "BillPrinting.h"
 #include "KitchenOrders.h"
+#include "MoneyChecks.h"
 #include "PosTestFixture.h"
 #include "Prompter.h"
 #include "ProgramFolder.h"
@@ -198,6 +199,7 @@ void TstKitchen::ticketsOnTwoPrinters()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     TcpPrinter bar;
     QVERIFY(bar.start());
     kitchenAndBar(ws, bar.address());
@@ -227,6 +229,7 @@ void TstKitchen::ticketsOnTwoPrinters()
     for (int r = 0; r < m_fdm->tAdsSatir->RecordCount(); ++r)
         QVERIFY(TDDSet::ToBool(m_fdm->tAdsSatir->Value(r, m_fdm->tAdsSatir->FindField(QStringLiteral("SIP")))));
     QVERIFY(!SendingOrders);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 // A printer that cannot be reached keeps its group's lines unsent and is named
@@ -236,6 +239,7 @@ void TstKitchen::failedPrinterKeepsItsLines()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     WriteConfig(QStringLiteral("Sipariş"), QStringLiteral("Gönderince Garsona Mesaj Ver"), QStringLiteral("0"));
     kitchenAndBar(ws, DeadAddress());
     const int kofte = addLine(QStringLiteral("K1"), 2);
@@ -269,6 +273,7 @@ void TstKitchen::failedPrinterKeepsItsLines()
     QTRY_COMPARE(bar.data, Ticket({{QByteArray("AYRAN"), 3}}));
     QVERIFY(!QFile::exists(ws.path(QStringLiteral("mutfak.prn"))));
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE SIP=0 OR SIP IS NULL")), QStringLiteral("0"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 // Another workstation adds lines while a ticket prints: they are not marked,
@@ -277,6 +282,7 @@ void TstKitchen::lineAddedWhileTicketPrints()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     WriteConfig(QStringLiteral("Sipariş"), QStringLiteral("Gönderince Garsona Mesaj Ver"), QStringLiteral("0"));
     TcpPrinter bar;
     QVERIFY(bar.start());
@@ -305,6 +311,7 @@ void TstKitchen::lineAddedWhileTicketPrints()
     QCOMPARE(ReadFile(ws.path(QStringLiteral("mutfak.prn"))), Ticket({{QByteArray("\x9E\x98\x9E"), 4}}));
     QTRY_COMPARE(bar.data, Ticket({{QByteArray("AYRAN"), 4}}));
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE SIP=0")), QStringLiteral("0"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 void TstKitchen::withoutTickets_data()
@@ -323,6 +330,7 @@ void TstKitchen::withoutTickets()
     QFETCH(QString, unsent);
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     WriteConfig(QStringLiteral("Siparis"), QStringLiteral("Siparis Cıktıları Verilsin"), QStringLiteral("0"));
     WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01") + GroupPrinterKey(1),
                 QStringLiteral("file:") + ws.path(QStringLiteral("mutfak.prn")));
@@ -334,6 +342,7 @@ void TstKitchen::withoutTickets()
     QVERIFY(!QFile::exists(ws.path(QStringLiteral("mutfak.prn"))));
     QVERIFY(ws.prompter()->messages().isEmpty());
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE SIP=0")), unsent);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 // A department with only group 2 defined: a bill of group-1 lines prints no
@@ -343,6 +352,7 @@ void TstKitchen::groupWithoutLinesPrintsNothing()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     TcpPrinter bar;
     QVERIFY(bar.start());
     WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01") + GroupPrinterKey(2), bar.address());
@@ -368,6 +378,7 @@ void TstKitchen::groupWithoutLinesPrintsNothing()
     // The missing group keys were written with empty values.
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM CONFIG WHERE SECTIONSTR='Yazici Ayarlari' AND KEYNAME LIKE '01 Nolu%'")),
              QStringLiteral("4"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 void TstKitchen::groupsWithoutPrinterNamed_data()
@@ -405,6 +416,7 @@ void TstKitchen::groupsWithoutPrinterNamed()
     QFETCH(QStringList, expected);
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     WriteConfig(QStringLiteral("Sipariş"), QStringLiteral("Gönderince Garsona Mesaj Ver"),
                 waiterMessages ? QStringLiteral("1") : QStringLiteral("0"));
     for (const QString &g : printers.split(QLatin1Char(','), Qt::SkipEmptyParts))
@@ -425,6 +437,7 @@ void TstKitchen::groupsWithoutPrinterNamed()
             e.replace(QStringLiteral("{grup") + QLatin1String(g) + QLatin1Char('}'),
                       QStringLiteral("file:") + ws.path(QStringLiteral("grup") + QLatin1String(g) + QStringLiteral(".prn")));
     QCOMPARE(ws.prompter()->messages(), expected);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 void TstKitchen::lineChangedWhileTicketPrints_data()
@@ -445,6 +458,7 @@ void TstKitchen::lineChangedWhileTicketPrints()
     QFETCH(QString, unsent);
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     WriteConfig(QStringLiteral("Sipariş"), QStringLiteral("Gönderince Garsona Mesaj Ver"), QStringLiteral("0"));
     TcpPrinter bar;
     QVERIFY(bar.start());
@@ -477,6 +491,7 @@ void TstKitchen::lineChangedWhileTicketPrints()
     if (unsent == QLatin1String("1"))
         QTRY_COMPARE(bar.data, Ticket({{QByteArray("AYRAN"), 5}}));
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE SIP=0 OR SIP IS NULL")), QStringLiteral("0"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 // A bill paid and closed on another workstation: sending prints no ticket and
@@ -486,6 +501,7 @@ void TstKitchen::closedBillSendsNothing()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     kitchenAndBar(ws, DeadAddress());
     addLine(QStringLiteral("K1"), 1);
     addLine(QStringLiteral("K1"), 1, QStringLiteral("1"));
@@ -510,6 +526,7 @@ void TstKitchen::closedBillSendsNothing()
     QVERIFY(!m_fdm->MergeBillLines());
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE SIP=0")), QStringLiteral("1"));
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR")), QStringLiteral("3"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 // Same product, price, waiter and person become one line; a void line is
@@ -518,6 +535,7 @@ void TstKitchen::mergeLines()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     addLine(QStringLiteral("K1"), 1, QStringLiteral("1"), 0, QStringLiteral("AZ PİŞMİŞ"));
     addLine(QStringLiteral("K1"), 2, QStringLiteral("1"), 0, QStringLiteral("ACILI"));
     addLine(QStringLiteral("K1"), -1, QStringLiteral("1"), 0, QStringLiteral(" I P T A L "));
@@ -550,6 +568,7 @@ void TstKitchen::mergeLines()
     BillSwitches.MergeSameProducts = false;
     QVERIFY(m_fdm->MergeBillLines());
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR")), QStringLiteral("5"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 // Unsent lines (SIP 0 or empty) and lines of other bills are never touched.
@@ -557,6 +576,7 @@ void TstKitchen::mergeKeepsUnsentAndForeignLines()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     addLine(QStringLiteral("K1"), 1, QStringLiteral("1"));
     addLine(QStringLiteral("K1"), 1, QStringLiteral("1"));
     const int unsent = addLine(QStringLiteral("K1"), 5, QStringLiteral("0"));
@@ -573,6 +593,7 @@ void TstKitchen::mergeKeepsUnsentAndForeignLines()
              QStringLiteral("1"));
     QCOMPARE(SQLLookupFloat(QStringLiteral("SELECT SUM(ADET) FROM ADSSATIR WHERE FISCOUNTER=") + QString::number(m_bill)),
              14.0);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 // One workstation keeps adding sent lines while another merges the bill again
@@ -581,6 +602,7 @@ void TstKitchen::mergeWhileAnotherWorkstationAddsLines()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     addLine(QStringLiteral("K1"), 1, QStringLiteral("1"));
     addLine(QStringLiteral("K1"), 1, QStringLiteral("1"));
     m_fdm.reset();
@@ -594,6 +616,7 @@ void TstKitchen::mergeWhileAnotherWorkstationAddsLines()
              62.0);
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR")), QStringLiteral("1"));
     QVERIFY2(outputs.value(1).toInt() > 0, outputs.value(1).constData());
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 // A child: worker 0 adds 60 sent lines one by one; worker 1 merges the bill
