@@ -104,6 +104,8 @@ private Q_SLOTS:
     void closedBillSendsNothing();
     void mergeLines();
     void mergeKeepsUnsentAndForeignLines();
+    void mergeKeepsTheTotal_data();
+    void mergeKeepsTheTotal();
     void mergeWhileAnotherWorkstationAddsLines();
 
 private:
@@ -571,6 +573,50 @@ void TstKitchen::mergeLines()
     ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
+// Equal lines with a line discount merge with it, and only when the merged
+// line counts the cents its parts counted (amount and discount, each rounded):
+// the bill's total is the same before and after.
+void TstKitchen::mergeKeepsTheTotal_data()
+{
+    QTest::addColumn<double>("price");
+    QTest::addColumn<double>("quantity");   // of each of the two lines
+    QTest::addColumn<double>("discount");
+    QTest::addColumn<int>("linesAfter");
+    QTest::addColumn<double>("total");
+    QTest::newRow("discount in whole cents") << 50.0 << 1.0 << 0.1 << 1 << 90.0;
+    QTest::newRow("discount cents that would move") << 12.35 << 1.0 << 0.1 << 2 << 22.22;
+    QTest::newRow("amount cents that would move") << 12.35 << 0.5 << 0.0 << 2 << 12.36;
+}
+
+void TstKitchen::mergeKeepsTheTotal()
+{
+    QFETCH(double, price);
+    QFETCH(double, quantity);
+    QFETCH(double, discount);
+    QFETCH(int, linesAfter);
+    QFETCH(double, total);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    EXEC(QStringLiteral("UPDATE URUN SET FIYAT=") + QString::number(price) + QStringLiteral(" WHERE KODU='K1'"));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
+    addLine(QStringLiteral("K1"), quantity, QStringLiteral("1"));
+    addLine(QStringLiteral("K1"), quantity, QStringLiteral("1"));
+    EXEC(QStringLiteral("UPDATE ADSSATIR SET INDORAN=") + QString::number(discount));
+    QVERIFY(m_fdm->OpenTableBill(QString(), m_bill));
+    m_fdm->RecalcBillTotals();
+    const QString where = QStringLiteral(" FROM ADISYON WHERE FISCOUNTER=") + QString::number(m_bill);
+    QCOMPARE(SQLLookupFloat(QStringLiteral("SELECT TOPLAM") + where), total);
+    QVERIFY(m_fdm->MergeBillLines());
+    QCOMPARE(Count(QStringLiteral("ADSSATIR")), linesAfter);
+    QCOMPARE(Count(QStringLiteral("ADSSATIR"), QStringLiteral("YAZ=0 OR SIP=0")), 0);
+    QCOMPARE(SQLLookupFloat(QStringLiteral("SELECT SUM(ADET) FROM ADSSATIR")), 2 * quantity);
+    QCOMPARE(SQLLookupFloat(QStringLiteral("SELECT MIN(INDORAN)") + QStringLiteral(" FROM ADSSATIR")), discount);
+    // Worked out again from the merged lines: the same.
+    m_fdm->RecalcBillTotals();
+    QCOMPARE(SQLLookupFloat(QStringLiteral("SELECT TOPLAM") + where), total);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
+}
+
 // Unsent lines (SIP 0 or empty) and lines of other bills are never touched.
 void TstKitchen::mergeKeepsUnsentAndForeignLines()
 {
@@ -581,6 +627,8 @@ void TstKitchen::mergeKeepsUnsentAndForeignLines()
     addLine(QStringLiteral("K1"), 1, QStringLiteral("1"));
     const int unsent = addLine(QStringLiteral("K1"), 5, QStringLiteral("0"));
     const int empty = addLine(QStringLiteral("K1"), 7, QStringLiteral("NULL"));
+    EXEC(QStringLiteral("INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,TOPLAM) VALUES (") + QString::number(m_bill + 1000) +
+         QStringLiteral(",'01','6',50)"));
     EXEC(QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ADET,BIRIMFIYAT,TUTAR,YAZ,SIP,H,INDORAN,HHOUR) "
                         "VALUES (") +
          QString::number(m_bill + 1000) + QStringLiteral(",'K1',1,50,50,0,1,0,0,0)"));
