@@ -13,11 +13,11 @@
 #include "Prompter.h"
 #include "RestaurantPayment.h"
 
-#include <cmath>
-
 #include <QLocale>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <cmath>
+#include <limits>
 
 namespace {
 
