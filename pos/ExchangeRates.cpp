@@ -233,14 +233,24 @@ void CheckRateRow(const TDDSet &row)
     for (const QString &column : RateColumns()) {
         if (row.FindField(column) < 0 || row.IsNull(column))
             continue;
+        // A rate left empty is stored as 0, which the lookups read as missing.
         const double rate = row.AsFloat(column);
-        if (!ValidRate(rate))
+        if (rate != 0 && !ValidRate(rate))
             throw SqlError(column + QStringLiteral(": ") + InvalidRateText(QString::number(rate, 'g', 17)));
     }
 }
 
 void GuardRateRows(TDDSet &rates)
 {
+    // A typed rate is refused as it is typed (the field keeps its value) ...
+    rates.OnFieldChange = [](TDDSet &row, const QString &field) {
+        if (!RateColumns().contains(field.toUpper()) || row.IsNull(field))
+            return;
+        const double rate = row.AsFloat(field);
+        if (!ValidRate(rate))
+            throw SqlError(field + QStringLiteral(": ") + InvalidRateText(QString::number(rate, 'g', 17)));
+    };
+    // ... and no row is stored with one that is not a rate.
     rates.BeforePost = [](TDDSet &row) { CheckRateRow(row); };
 }
 

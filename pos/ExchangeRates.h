@@ -88,13 +88,14 @@ TransferResult TransferRates(const QDate &date, const PageRates &page, const Tra
 
 // The rate columns of DOVIZISL.
 const QStringList &RateColumns();   // KUR1, KUR2, KUR3, KUR4
-// A daily rate row about to be stored: every rate column that holds a value
-// holds a rate (ValidRate: finite, above 0, below the ceiling); otherwise
-// SqlError with the column and InvalidRateText. An empty column is a missing
-// rate and may stay empty.
+// A daily rate row about to be stored: every rate column that holds a
+// value other than 0 holds a rate (ValidRate: finite, above 0, below the
+// ceiling); otherwise SqlError with the column and InvalidRateText. A column
+// left empty (stored as 0) is a missing rate, as the lookups read it.
 void CheckRateRow(const TDDSet &row);
-// Makes a data set of DOVIZISL (the daily rate window's) check every row
-// before it is stored.
+// Makes a data set of DOVIZISL (the daily rate window's) refuse a typed rate
+// that is not one (0 included) as it is typed, and check every row before it
+// is stored.
 void GuardRateRows(TDDSet &rates);
 
 // "F2 : Kurları Bugüne Kopyala": the rates of `from` copied to the business

@@ -168,9 +168,10 @@ void TstHandheld::handheldBillPrinted()
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws, QStringLiteral("file:") + ws.path(QStringLiteral("mutfak.prn")),
                   QStringLiteral("file:") + ws.path(QStringLiteral("kasa.prn"))));
-    const moneychecks::Snapshot start = moneychecks::Take(*FSDM->DB);
     QVERIFY(Seed(HandheldBill(10, QStringLiteral("01"), QStringLiteral("5"), 0,
                               {{QStringLiteral("K1"), 1}, {QStringLiteral("K1"), 2}, {QStringLiteral("I1"), 1}})));
+    // The books from the moment the terminal wrote its bill.
+    const moneychecks::Snapshot start = moneychecks::Take(*FSDM->DB);
     HandheldOrders run;
     run.Run(0);
     QVERIFY2(run.Failures.isEmpty(), qPrintable(run.Failures.join(QLatin1Char('\n'))));
@@ -222,10 +223,10 @@ void TstHandheld::failingPrintersKeepTheirWork()
     ZIVO_WORKSPACE(ws);
     const QString nowhere = QStringLiteral("file:") + ws.path(QStringLiteral("yok/olmayan/yazici.prn"));
     QVERIFY(setUp(ws, nowhere, nowhere));
-    const moneychecks::Snapshot start = moneychecks::Take(*FSDM->DB);
     QVERIFY(Seed(HandheldBill(10, QStringLiteral("01"), QStringLiteral("5"), 0,
                               {{QStringLiteral("K1"), 1}, {QStringLiteral("K1"), 2}, {QStringLiteral("I1"), 1}})));
     QVERIFY(Seed(HandheldBill(12, QStringLiteral("02"), QStringLiteral("3"), 0, {{QStringLiteral("I1"), 2}})));
+    const moneychecks::Snapshot start = moneychecks::Take(*FSDM->DB);
     HandheldOrders run;
     run.Run(0);
     QVERIFY(!run.Failures.isEmpty());
@@ -247,8 +248,10 @@ void TstHandheld::failingPrintersKeepTheirWork()
 
 int TstHandheld::moveToFreeTable(testenv::Workspace &ws, TFDM &fdm)
 {
-    if (!fdm.OpenOrCreateTableBill(QStringLiteral("5")) || !AddLine(fdm, QStringLiteral("K1"), 1) ||
-        !AddLine(fdm, QStringLiteral("K1"), 1))
+    // Two lines as the product button adds them, their stock taken.
+    if (!fdm.OpenOrCreateTableBill(QStringLiteral("5")) ||
+        !FSDM->DB->Execute(QStringLiteral("UPDATE URUN SET KALAN=COALESCE(KALAN,0)-2 WHERE KODU='K1'")) ||
+        !AddLine(fdm, QStringLiteral("K1"), 1) || !AddLine(fdm, QStringLiteral("K1"), 1))
         return 0;
     // Sent and printed, with a line discount of 10 %.
     if (!FSDM->DB->Execute(QStringLiteral("UPDATE ADSSATIR SET INDORAN=0.1,SIP=1,YAZ=1")) || !fdm.OpenTableBill(QStringLiteral("5")))

@@ -176,6 +176,10 @@ int TstKitchen::addLine(const QString &code, double quantity, const QString &sip
                        barcode.isNull() ? QVariant() : QVariant(barcode), person});
     if (!err.isEmpty())
         qWarning() << err;
+    // The stock follows the line, as when the waiter enters it.
+    if (!FSDM->DB->Execute(QStringLiteral("UPDATE URUN SET KALAN=COALESCE(KALAN,0)-? WHERE KODU=?"), &err, 0, nullptr,
+                           {quantity, code}))
+        qWarning() << err;
     m_fdm->tAdsSatir->Open();
     return Sql(QStringLiteral("SELECT MAX(COUNTER) FROM ADSSATIR")).toInt();
 }

@@ -389,7 +389,7 @@ void TstRates::typedRates()
         } catch (const SqlError &e) {
             refusal = e.message();
         }
-        QCOMPARE(posted, rate != 0);
+        QVERIFY2(posted == (rate != 0), qPrintable(refusal));
         QCOMPARE(Count(QStringLiteral("DOVIZISL"), usd), rate != 0 ? 1 : 0);
         if (rate != 0)
             QCOMPARE(Rate(QStringLiteral("USD"), QStringLiteral("KUR3"), kDay), rate);
