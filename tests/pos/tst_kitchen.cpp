@@ -302,10 +302,13 @@ void TstKitchen::lineAddedWhileTicketPrints()
     bar.onJob = [&] {
         if (bar.jobs != 1)
             return;
-        for (const char *code : {"S1", "I1"})
+        for (const char *code : {"S1", "I1"}) {
             other.Execute(QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ADET,BIRIMFIYAT,TUTAR,YAZ,SIP,H,INDORAN,HHOUR) "
                                          "VALUES (?,?,4,10,40,0,0,0,0,0)"),
                           &otherError, 0, nullptr, {m_bill, QString::fromLatin1(code)});
+            other.Execute(QStringLiteral("UPDATE URUN SET KALAN=COALESCE(KALAN,0)-4 WHERE KODU=?"), &otherError, 0, nullptr,
+                          {QString::fromLatin1(code)});
+        }
     };
     QVERIFY(m_fdm->SendOrders());
     QVERIFY2(otherError.isEmpty(), qPrintable(otherError));
@@ -450,9 +453,10 @@ void TstKitchen::lineChangedWhileTicketPrints_data()
 {
     QTest::addColumn<QString>("change");   // what the other workstation does to the line
     QTest::addColumn<QString>("unsent");   // the bar's unsent lines afterwards
+    QTest::addColumn<int>("stock");        // what that change takes from the stock of the line's product
     QTest::newRow("quantity changed") << QStringLiteral("UPDATE ADSSATIR SET ADET=5, TUTAR=50 WHERE COUNTER=?")
-                                      << QStringLiteral("1");
-    QTest::newRow("line deleted") << QStringLiteral("DELETE FROM ADSSATIR WHERE COUNTER=?") << QStringLiteral("0");
+                                      << QStringLiteral("1") << 3;
+    QTest::newRow("line deleted") << QStringLiteral("DELETE FROM ADSSATIR WHERE COUNTER=?") << QStringLiteral("0") << -2;
 }
 
 // Another workstation changes or deletes a line while its ticket prints: the
@@ -462,6 +466,7 @@ void TstKitchen::lineChangedWhileTicketPrints()
 {
     QFETCH(QString, change);
     QFETCH(QString, unsent);
+    QFETCH(int, stock);
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
     const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
@@ -476,8 +481,10 @@ void TstKitchen::lineChangedWhileTicketPrints()
     other.SetConnectionString(FSDM->DB->ConnectionString());
     QString otherError;
     bar.onJob = [&] {
-        if (bar.jobs == 1)
-            other.Execute(change, &otherError, 0, nullptr, {ayran});
+        if (bar.jobs != 1)
+            return;
+        other.Execute(change, &otherError, 0, nullptr, {ayran});
+        other.Execute(QStringLiteral("UPDATE URUN SET KALAN=KALAN-? WHERE KODU='I1'"), &otherError, 0, nullptr, {stock});
     };
     ws.prompter()->clear();
     QVERIFY(!m_fdm->SendOrders());
@@ -636,6 +643,7 @@ void TstKitchen::mergeKeepsUnsentAndForeignLines()
     EXEC(QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ADET,BIRIMFIYAT,TUTAR,YAZ,SIP,H,INDORAN,HHOUR) "
                         "VALUES (") +
          QString::number(m_bill + 1000) + QStringLiteral(",'K1',1,50,50,0,1,0,0,0)"));
+    EXEC(QStringLiteral("UPDATE URUN SET KALAN=KALAN-1 WHERE KODU='K1'"));
     QVERIFY(m_fdm->MergeBillLines());
     QCOMPARE(Sql(QStringLiteral("SELECT ADET FROM ADSSATIR WHERE COUNTER=") + QString::number(unsent)).toDouble(), 5.0);
     QVERIFY(Sql(QStringLiteral("SELECT SIP FROM ADSSATIR WHERE COUNTER=") + QString::number(empty)).isEmpty());
@@ -687,7 +695,8 @@ static int RunMergeChild()
             QString err;
             if (!FSDM->DB->Execute(QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ADET,BIRIMFIYAT,TUTAR,YAZ,SIP,"
                                                   "GARSONKODU,H,INDORAN,HHOUR) VALUES (?,'K1',1,50,50,0,1,'01',0,0,0)"),
-                                   &err, 0, nullptr, {bill})) {
+                                   &err, 0, nullptr, {bill}) ||
+                !FSDM->DB->Execute(QStringLiteral("UPDATE URUN SET KALAN=KALAN-1 WHERE KODU='K1'"), &err)) {
                 fprintf(stderr, "insert: %s\n", qPrintable(err));
                 return 4;
             }
