@@ -40,7 +40,8 @@ bool Populate()
     });
 }
 
-// Adds lines to the open bill through SQL and reads them again.
+// Adds lines to the open bill through SQL, their stock taken as the waiter's
+// entry takes it, and reads them again.
 void AddLines(TFDM &fdm, const QString &code, int count, double quantity = 1)
 {
     const int bill = fdm.tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
@@ -49,7 +50,9 @@ void AddLines(TFDM &fdm, const QString &code, int count, double quantity = 1)
         QString err;
         if (!FSDM->DB->Execute(QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ADET,BIRIMFIYAT,TUTAR,YAZ,SIP,"
                                               "GARSONKODU,H,INDORAN,HHOUR) VALUES (?,?,?,?,?,0,1,'01',0,0,0)"),
-                               &err, 0, nullptr, {bill, code, quantity, price, quantity * price}))
+                               &err, 0, nullptr, {bill, code, quantity, price, quantity * price}) ||
+            !FSDM->DB->Execute(QStringLiteral("UPDATE URUN SET KALAN=COALESCE(KALAN,0)-? WHERE KODU=?"), &err, 0, nullptr,
+                               {quantity, code}))
             qWarning() << err;
     }
     fdm.tAdsSatir->Open();
@@ -626,7 +629,8 @@ void TstBillPrint::closedBillPrintedAgain()
     AddLines(*m_fdm, QStringLiteral("K1"), 2);
     m_fdm->RecalcBillTotals();
     const int key = m_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
-    EXEC(QStringLiteral("UPDATE ADISYON SET MASANO='Z5' WHERE FISCOUNTER=") + QString::number(key));
+    // Paid in cash and closed.
+    EXEC(QStringLiteral("UPDATE ADISYON SET MASANO='Z5',ONAKIT=TOPLAM WHERE FISCOUNTER=") + QString::number(key));
     QVERIFY(m_fdm->OpenTableBill(QString(), key));
     const QString content = QStringLiteral("SELECT TOPLAM FROM ADISYON WHERE FISCOUNTER=") + QString::number(key);
     const QString total = Sql(content);

@@ -37,8 +37,8 @@ const QStringList kSeed = {
     "VALUES (101,'05','PAKET01',1,60,'AYSE YILMAZ','A-101','01',0)",
     "INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,KISI,TOPLAM,FUNVANI,ADISYONNO,YETKILIKODU,FISLI) "
     "VALUES (102,'05','PAKET02',1,42.5,'MEHMET KAYA','B-102','02',1)",
-    "INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,KISI,TOPLAM,ADISYONNO,YETKILIKODU,FISLI) "
-    "VALUES (103,'05','ZPAKET01',1,15,'a-103','01',0)",
+    "INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,KISI,TOPLAM,ONAKIT,ADISYONNO,YETKILIKODU,FISLI) "
+    "VALUES (103,'05','ZPAKET01',1,15,15,'a-103','01',0)",
     "INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,KISI,TOPLAM,ADISYONNO,YETKILIKODU,FISLI) "
     "VALUES (104,'01','5',2,99,'R-104','01',0)",
 };
@@ -214,6 +214,7 @@ void TstDeliveryRuns::totalOverStoredRun()
 
     // The day close moves a bill of the run to the archive: "Hesapla" on
     // the earlier run keeps its total.
+    EXEC(QStringLiteral("UPDATE ADISYON SET MASANO='ZPAKET01',ONAKIT=TOPLAM WHERE FISCOUNTER=101"));
     EXEC(QStringLiteral("INSERT INTO FISARSIV SELECT * FROM ADISYON WHERE FISCOUNTER=101"));
     EXEC(QStringLiteral("DELETE FROM ADISYON WHERE FISCOUNTER=101"));
     QVERIFY(delivery::RecalculateRun(r.runs));
@@ -382,8 +383,8 @@ void TstDeliveryRuns::reports()
     const QString first = SQLLookup(QStringLiteral("SELECT MIN(SIPDAGITIMID) FROM SIPDAGITIM"));
     const QString old = SQLLookup(QStringLiteral("SELECT MAX(SIPDAGITIMID) FROM SIPDAGITIM"));
     EXEC(QStringLiteral("UPDATE ADISYON SET SIPDAGITIMID=") + first + QStringLiteral(" WHERE FISCOUNTER IN (101,102)"));
-    EXEC(QStringLiteral("INSERT INTO FISARSIV (FISCOUNTER,DEPKODU,MASANO,KISI,TOPLAM,FUNVANI,SIPDAGITIMID,TARIH) "
-                        "VALUES (90,'05','ZPAKET01',1,33,'OFIS','") + old + QStringLiteral("','2026-12-05')"));
+    EXEC(QStringLiteral("INSERT INTO FISARSIV (FISCOUNTER,DEPKODU,MASANO,KISI,TOPLAM,ONAKIT,FUNVANI,SIPDAGITIMID,TARIH) "
+                        "VALUES (90,'05','ZPAKET01',1,33,33,'OFIS','") + old + QStringLiteral("','2026-12-05')"));
     // The report the program ships is put in place and read as any user report.
     const QString path = progfolder::ResolvePath(QStringLiteral("Rpr\\") + report);
     QVERIFY(EnsureDefaultDesign(report, path));
