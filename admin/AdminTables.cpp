@@ -54,7 +54,8 @@ void TFConfig::FormShow()
     TFStdDev::FormShow();
     // A value that may not be stored (a settings rate that is no rate) is
     // refused before the row is written; the window's own hook runs after.
-    if (tDBG) {
+    if (tDBG && !tDBG->property("settingChecks").toBool()) {
+        tDBG->setProperty("settingChecks", true);
         auto next = tDBG->BeforePost;
         tDBG->BeforePost = [next](TDDSet &ds) {
             const QString refusal = SettingRefusal(ds.AsString(QStringLiteral("SECTIONSTR")), ds.AsString(QStringLiteral("KEYNAME")),

@@ -7,8 +7,8 @@
 #include "PrintDispatcher.h"
 #include "RawPrinting.h"
 #include "SqlError.h"
-#include "TFDM.h"
 #include "TDDSet.h"
+#include "TFDM.h"
 #include "TFSDM.h"
 #include "Transaction.h"
 

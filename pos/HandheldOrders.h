@@ -10,8 +10,9 @@
 //     printers of the bill's department; the lines printed and those of groups
 //     without a printer are marked sent, the lines of a printer that failed
 //     stay unsent for the next run; the table is marked in use (1);
-//  3. every open bill asking for a print has its equal lines merged (their
-//     discounts kept, the total unchanged), its totals worked out by the bill
+//  3. every open bill asking for a print has its equal sent lines merged
+//     (their discounts kept, the total unchanged; a line whose order printer
+//     failed keeps waiting for its order, unmerged), its totals worked out by the bill
 //     module's rule, its receipt number set, is printed on the department's
 //     bill printer and then marked printed (DIRTY 1, the time in KSAATI, the
 //     table 2); without a bill printer for the department the bill waits

@@ -127,6 +127,7 @@ private Q_SLOTS:
     void handheldBillPrinted();
     void openBillLeftToItsWaiter();
     void failingPrintersKeepTheirWork();
+    void billPrintsWhileItsOrdersWait();
     void movedBillClosedBeforeTheTimer_data();
     void movedBillClosedBeforeTheTimer();
     void movedBillOpenKeepsItsDiscounts();
@@ -243,6 +244,38 @@ void TstHandheld::failingPrintersKeepTheirWork()
     QVERIFY(again.Failures.join(QLatin1Char(' ')).contains(HandheldOrders::BillPrinterKey(QStringLiteral("01"))));
     QCOMPARE(Sql(QStringLiteral("SELECT DIRTY FROM ADISYON WHERE FISCOUNTER=10")), QStringLiteral("0"));
     QVERIFY(ws.prompter()->said.empty() || ws.prompter()->said.back().what != QLatin1String("question"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &start);
+}
+
+// The kitchen printer fails, the bill printer works: the bill prints with
+// every line, but the kitchen's lines stay unsent (and unmerged) until their
+// order goes out on a later run; nothing is marked sent that the kitchen
+// never got.
+void TstHandheld::billPrintsWhileItsOrdersWait()
+{
+    ZIVO_WORKSPACE(ws);
+    const QString kitchen = ws.path(QStringLiteral("mutfak.prn"));
+    QVERIFY(setUp(ws, QStringLiteral("file:") + ws.path(QStringLiteral("yok/mutfak.prn")),
+                  QStringLiteral("file:") + ws.path(QStringLiteral("kasa.prn"))));
+    QVERIFY(Seed(HandheldBill(10, QStringLiteral("01"), QStringLiteral("5"), 0,
+                              {{QStringLiteral("K1"), 1}, {QStringLiteral("K1"), 2}, {QStringLiteral("I1"), 1}})));
+    const moneychecks::Snapshot start = moneychecks::Take(*FSDM->DB);
+    HandheldOrders run;
+    run.Run(0);
+    QCOMPARE(run.Failures.size(), 1);
+    QCOMPARE(Sql(QStringLiteral("SELECT DIRTY FROM ADISYON WHERE FISCOUNTER=10")), QStringLiteral("1"));
+    QCOMPARE(Sql(QStringLiteral("SELECT TOPLAM FROM ADISYON WHERE FISCOUNTER=10")).toDouble(), 160.0);
+    QVERIFY(ReadFile(ws.path(QStringLiteral("kasa.prn"))).contains("KOFTE"));
+    QCOMPARE(Count(QStringLiteral("ADSSATIR"), QStringLiteral("URUNKODU='K1' AND SIP=0")), 2);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &start);
+    // The kitchen printer back: the order goes out, and only then the lines count as sent.
+    WriteStationConfig(QStringLiteral("Yazici Hedefleri"), QStringLiteral("MUTFAK"), QStringLiteral("file:") + kitchen);
+    HandheldOrders again;
+    again.Run(0);
+    QVERIFY2(again.Failures.isEmpty(), qPrintable(again.Failures.join(QLatin1Char('\n'))));
+    QCOMPARE(ReadFile(kitchen).count("KOFTE"), 2);
+    QCOMPARE(Count(QStringLiteral("ADSSATIR"), QStringLiteral("SIP=0")), 0);
+    QCOMPARE(Sql(QStringLiteral("SELECT TOPLAM FROM ADISYON WHERE FISCOUNTER=10")).toDouble(), 160.0);
     ZIVO_MONEY_CHECKS(*FSDM->DB, &start);
 }
 
