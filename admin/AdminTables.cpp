@@ -1,6 +1,7 @@
 #include "AdminTables.h"
 
 #include "AdminData.h"
+#include "BusinessDate.h"
 #include "FormLauncher.h"
 #include "Messages.h"
 #include "SqlError.h"
@@ -51,6 +52,20 @@ TFConfig::TFConfig(QWidget *parent) : TFStdDev(parent)
 void TFConfig::FormShow()
 {
     TFStdDev::FormShow();
+    // A value that may not be stored (a settings rate that is no rate) is
+    // refused before the row is written; the window's own hook runs after.
+    if (tDBG && !tDBG->property("settingChecks").toBool()) {
+        tDBG->setProperty("settingChecks", true);
+        auto next = tDBG->BeforePost;
+        tDBG->BeforePost = [next](TDDSet &ds) {
+            const QString refusal = SettingRefusal(ds.AsString(QStringLiteral("SECTIONSTR")), ds.AsString(QStringLiteral("KEYNAME")),
+                                                   ds.AsString(QStringLiteral("VALUESTR")));
+            if (!refusal.isEmpty())
+                throw SqlError(refusal);
+            if (next)
+                next(ds);
+        };
+    }
     LDB->setText(QStringLiteral("  ") + (FSDM && FSDM->DB ? FSDM->DB->DefaultDatabase() : QString()));
 }
 

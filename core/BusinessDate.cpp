@@ -7,6 +7,7 @@
 #include "Transaction.h"
 
 #include <QRegularExpression>
+#include <cmath>
 
 namespace {
 
@@ -204,6 +205,41 @@ QString RateColumn(const QString &column)
     return c;
 }
 
+bool ValidRate(double rate)
+{
+    return std::isfinite(rate) && rate > 0 && rate < kMaxRate;
+}
+
+QString InvalidRateText(const QString &typed)
+{
+    return QStringLiteral("Geçersiz kur: \"") + typed.trimmed() +
+           QStringLiteral("\". Kur sıfırdan büyük ve 10.000.000'dan küçük bir sayı olmalıdır.");
+}
+
+bool IsSettingsRateKey(const QString &section, const QString &key)
+{
+    return section.trimmed().compare(QStringLiteral("Döviz"), Qt::CaseInsensitive) == 0 &&
+           key.trimmed().endsWith(QStringLiteral(" Kuru"), Qt::CaseInsensitive);
+}
+
+std::optional<double> ReadSettingsRate(const QString &text)
+{
+    QString t = text;
+    t.remove(QLatin1Char('.')).remove(QLatin1Char(',')).remove(QLatin1Char(' '));
+    bool ok = false;
+    const double r = t.toDouble(&ok);
+    if (!ok || !ValidRate(r))
+        return std::nullopt;
+    return r;
+}
+
+QString SettingRefusal(const QString &section, const QString &key, const QString &value)
+{
+    if (IsSettingsRateKey(section, key) && !ReadSettingsRate(value))
+        return InvalidRateText(value);
+    return QString();
+}
+
 double FindRate(const QString &currency, const QString &column, const QDate &date, bool *found)
 {
     if (found)
@@ -224,8 +260,9 @@ double FindRate(const QString &currency, const QString &column, const QDate &dat
     if (ds->Active() && !ds->IsEmpty() && !ds->IsNull(QStringLiteral("SONUC")))
         rate = ds->AsFloat(QStringLiteral("SONUC"));
     ds->Close();
-    // A missing rate never zeroes an amount.
-    if (rate == 0)
+    // A missing rate never zeroes an amount; a stored one that is not a rate
+    // (written before rates were checked, or by another program) counts as missing.
+    if (!ValidRate(rate))
         return 1;
     if (found)
         *found = true;

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <optional>
 
 // The business date. An empty PTARIH is repaired to today (with the messages
 // that say so); a PTARIH that cannot be read is an error: it is shown and
@@ -36,12 +37,33 @@ QDate LastDayOfYear(const QDate &date);
 // does not begin with "KUR" means the setting Sistem/"Standart Kur Tipi".
 QString RateColumn(const QString &column);
 
+// An exchange rate is a finite number above 0 and below kMaxRate. The
+// largest rate a real installation holds is the old lira's (about 1.7
+// million lira to the euro, still the default of the settings rates); ten
+// million lies above every real one and keeps an amount of up to 100,000
+// converted at it inside money's limit (money::kMaxAmount).
+constexpr double kMaxRate = 1e7;
+bool ValidRate(double rate);
+// The refusal of a rate that is not one, naming what was typed.
+QString InvalidRateText(const QString &typed);
+
+// The fixed rates of the settings (RatesFromSettings): section "Döviz", keys
+// ending in " Kuru" ("USD Kuru", "EUR Kuru", ...), read with dots, commas and
+// blanks removed ("1.700.000" is 1,700,000).
+bool IsSettingsRateKey(const QString &section, const QString &key);
+// A settings rate text as a rate; nothing when it is not a valid one.
+std::optional<double> ReadSettingsRate(const QString &text);
+// The refusal of a settings value that may not be stored (empty: it may).
+QString SettingRefusal(const QString &section, const QString &key, const QString &value);
+
 // The rate of a currency in a rate column on a date. A missing, null or zero
-// rate (and a failed query) gives 1, so that a missing rate never zeroes an
+// rate, a stored one that is not a valid rate (negative, not finite, past the
+// ceiling) and a failed query give 1, so that a missing rate never zeroes an
 // amount; an empty currency gives 1.
 double GetRate(const QString &currency, const QString &column, const QDate &date);
 // As GetRate, and tells whether a rate was there: `found` is false when the
-// rate is missing, null or zero or could not be read (the result is then 1).
+// rate is missing, null, not a valid rate or could not be read (the result is
+// then 1).
 double FindRate(const QString &currency, const QString &column, const QDate &date, bool *found);
 
 // An amount in words for printed bills: "YALNIZ:" + lira in words + "TL" + "-" +

@@ -1,5 +1,6 @@
 #include "TFSDM.h"
 
+#include "BusinessDate.h"
 #include "Currency.h"
 #include "ErrorLog.h"
 #include "IniFile.h"
@@ -897,6 +898,13 @@ void WriteConfigRow(const QString &section, const QString &key, const QString &v
 {
     if (!FSDM || !FSDM->DB)
         return;
+    // A value that may not be stored there (a settings rate that is no rate)
+    // is refused, and the stored one stays.
+    const QString refusal = SettingRefusal(section, key, value);
+    if (!refusal.isEmpty()) {
+        ShowError(refusal);
+        return;
+    }
     TRivuvezDB *db = FSDM->DB;
     QString err;
     const QString where = QStringLiteral(" WHERE PROGNAME=") + SQLQuote(ProgramName) + QStringLiteral(" AND SECTIONSTR=") +

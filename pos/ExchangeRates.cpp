@@ -1,5 +1,8 @@
 #include "ExchangeRates.h"
 
+#include "BusinessDate.h"
+#include "SqlError.h"
+#include "TDDSet.h"
 #include "Messages.h"
 #include "TFSDM.h"
 #include "TextCodec.h"
@@ -168,9 +171,16 @@ TransferResult TransferRates(const QDate &date, const PageRates &page, const Tra
             continue;
         }
         const std::optional<double> v = ReadRateText(text);
-        if (!v || *v <= 0) {
+        if (!v) {
             result.message = CurrencyName(code) + QStringLiteral(" kuru okunamadı: \"") + text.trimmed() +
                              QStringLiteral("\". Hiçbir kur aktarılmadı.");
+            return result;
+        }
+        // The stored rates are worked out from it: each must be a rate too.
+        const StoredRates r = RatesOf(*v, settings);
+        if (!ValidRate(*v) || !ValidRate(r.kur1) || !ValidRate(r.kur2)) {
+            result.message = CurrencyName(code) + QStringLiteral(" kuru: ") + InvalidRateText(text) +
+                             QStringLiteral(" Hiçbir kur aktarılmadı.");
             return result;
         }
         values.insert(code, *v);
@@ -209,6 +219,39 @@ TransferResult TransferRates(const QDate &date, const PageRates &page, const Tra
     if (!result.missing.isEmpty())
         result.message += QStringLiteral(" Sayfada kuru bulunmayan: ") + result.missing.join(QStringLiteral(", "));
     return result;
+}
+
+const QStringList &RateColumns()
+{
+    static const QStringList columns = {QStringLiteral("KUR1"), QStringLiteral("KUR2"), QStringLiteral("KUR3"),
+                                        QStringLiteral("KUR4")};
+    return columns;
+}
+
+void CheckRateRow(const TDDSet &row)
+{
+    for (const QString &column : RateColumns()) {
+        if (row.FindField(column) < 0 || row.IsNull(column))
+            continue;
+        // A rate left empty is stored as 0, which the lookups read as missing.
+        const double rate = row.AsFloat(column);
+        if (rate != 0 && !ValidRate(rate))
+            throw SqlError(column + QStringLiteral(": ") + InvalidRateText(QString::number(rate, 'g', 17)));
+    }
+}
+
+void GuardRateRows(TDDSet &rates)
+{
+    // A typed rate is refused as it is typed (the field keeps its value) ...
+    rates.OnFieldChange = [](TDDSet &row, const QString &field) {
+        if (!RateColumns().contains(field.toUpper()) || row.IsNull(field))
+            return;
+        const double rate = row.AsFloat(field);
+        if (!ValidRate(rate))
+            throw SqlError(field + QStringLiteral(": ") + InvalidRateText(QString::number(rate, 'g', 17)));
+    };
+    // ... and no row is stored with one that is not a rate.
+    rates.BeforePost = [](TDDSet &row) { CheckRateRow(row); };
 }
 
 QString CopyOnSameDayText()

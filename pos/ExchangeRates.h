@@ -22,6 +22,7 @@
 #include <optional>
 
 class QNetworkAccessManager;
+class TDDSet;
 class QNetworkReply;
 class QTimer;
 
@@ -84,6 +85,18 @@ struct TransferResult {
 // missing currencies are added to DOVIZ and each currency without a row of
 // that day gets its row; rows already there are never changed.
 TransferResult TransferRates(const QDate &date, const PageRates &page, const TransferSettings &settings);
+
+// The rate columns of DOVIZISL.
+const QStringList &RateColumns();   // KUR1, KUR2, KUR3, KUR4
+// A daily rate row about to be stored: every rate column that holds a
+// value other than 0 holds a rate (ValidRate: finite, above 0, below the
+// ceiling); otherwise SqlError with the column and InvalidRateText. A column
+// left empty (stored as 0) is a missing rate, as the lookups read it.
+void CheckRateRow(const TDDSet &row);
+// Makes a data set of DOVIZISL (the daily rate window's) refuse a typed rate
+// that is not one (0 included) as it is typed, and check every row before it
+// is stored.
+void GuardRateRows(TDDSet &rates);
 
 // "F2 : Kurları Bugüne Kopyala": the rates of `from` copied to the business
 // date `to`, one row per currency that `to` does not have yet. Refused with

@@ -1,12 +1,14 @@
 #include "HandheldOrders.h"
 
 #include "BillPrinting.h"
+#include "Clock.h"
 #include "Counters.h"
 #include "KitchenOrders.h"
 #include "PrintDispatcher.h"
 #include "RawPrinting.h"
 #include "SqlError.h"
 #include "TDDSet.h"
+#include "TFDM.h"
 #include "TFSDM.h"
 #include "Transaction.h"
 
@@ -192,9 +194,11 @@ QList<int> HandheldOrders::PrintPendingBills()
             keys << q->value(0).toInt();
     }
     for (int key : keys) {
+        if (BeforeBillWork)
+            BeforeBillWork(key);
         try {
-            PrintBill(key);
-            printed << key;
+            if (PrintBill(key))
+                printed << key;
         } catch (const SqlError &e) {
             Failures << QStringLiteral("Adisyon ") + QString::number(key) + QStringLiteral(": ") + e.message();
         }
@@ -202,57 +206,66 @@ QList<int> HandheldOrders::PrintPendingBills()
     return printed;
 }
 
-void HandheldOrders::PrintBill(int billKey)
+bool HandheldOrders::PrintBill(int billKey)
 {
     const QString key = QString::number(billKey);
     TRivuvezDB *db = FSDM->DB;
     ScopedTransaction t(*db);
-    // The bill under its lock, still asking to be printed.
+    // The bill under its lock: still asking to be printed, and open. A bill
+    // closed meanwhile (paid, or closed on another workstation after it was
+    // picked) is never changed; only its mark is cleared, so that it is not
+    // picked again.
     {
         QString err;
-        const QString sql = QStringLiteral("SELECT DIRTY FROM ADISYON WHERE FISCOUNTER=") + key + db->LockRowsClause();
+        const QString sql = QStringLiteral("SELECT DIRTY,MASANO FROM ADISYON WHERE FISCOUNTER=") + key + db->LockRowsClause();
         auto q = db->Run(sql, &err);
         if (!q)
             throw SqlError(err + QStringLiteral(" ") + sql);
         if (!q->next() || q->value(0).toInt() != 0)
-            return;   // gone, or printed by another workstation meanwhile
+            return false;   // gone, or printed by another workstation meanwhile
+        if (q->value(1).toString().startsWith(QLatin1Char('Z'))) {
+            q.reset();
+            Exec(QStringLiteral("UPDATE ADISYON SET DIRTY=1 WHERE DIRTY=0 AND FISCOUNTER=") + key);
+            t.Commit();
+            return false;
+        }
     }
-    // Equal lines merged into one, marked printed and sent.
-    Exec(QStringLiteral("UPDATE ADSSATIR SET YAZ = 0  WHERE FISCOUNTER=") + key);
-    Exec(QStringLiteral(" INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ACIKLAMA,ADET,BIRIMFIYAT,TUTAR,YAZ,SIP,GARSONKODU,H,INDORAN,"
-                        "INDID,GGRUP,HHour) SELECT FISCOUNTER,URUNKODU,MAX(ACIKLAMA),SUM(ADET),BIRIMFIYAT,SUM(TUTAR),1,1,"
-                        "GARSONKODU,H,INDORAN,INDID,GGRUP,HHour FROM ADSSATIR WHERE FISCOUNTER=") +
-         key + QStringLiteral(" GROUP BY FISCOUNTER,URUNKODU,BIRIMFIYAT,GARSONKODU,H,INDORAN,INDID,GGRUP,HHour"));
-    Exec(QStringLiteral("DELETE FROM ADSSATIR WHERE YAZ = 0 AND FISCOUNTER=") + key);
-    const double total =
-        std::round(SQLLookupFloat(QStringLiteral("SELECT SUM(ADET*BIRIMFIYAT) FROM ADSSATIR WHERE FISCOUNTER=") + key) * 100.0) /
-        100.0;
-    // The lines were merged by statements: the stored line sums are added up
-    // again on the bill's next change.
-    Exec(QStringLiteral("UPDATE ADISYON SET STOPLAM = ?, TOPLAM = ?, SATIRNET = NULL WHERE FISCOUNTER=") + key, {total, total});
-    TDDSet header, lines;
-    OpenSet(header, QStringLiteral("SELECT  DEPART.ADI AS DEPADI,ADISYON.* FROM ADISYON,DEPART WHERE "
-                                   "ADISYON.DEPKODU=DEPART.KODU AND FISCOUNTER=0") +
-                        key);
-    const QString department = header.AsString(QStringLiteral("DEPKODU"));
-    // The receipt number of the bill's department.
-    const int number = NextCounter(QStringLiteral("AdisyonFisNo ") + department);
-    Exec(QStringLiteral("UPDATE ADISYON SET FISNO = ? WHERE FISCOUNTER=") + key, {number});
-    const QString headerText = header.CommandText;
-    OpenSet(header, headerText);
-    OpenSet(lines, QStringLiteral("SELECT URUN.ADI AS URUNADI,ADSSATIR.* FROM ADSSATIR,URUN WHERE "
-                                  "ADSSATIR.URUNKODU=URUN.KODU AND FISCOUNTER=0") +
-                       key);
-    // A timer asks nobody for a printer: without one the bill waits, named.
-    const QString printer = ReadParam(kPrinterSection, BillPrinterKey(department), QString()).trimmed();
-    if (printer.isEmpty())
-        throw SqlError(QStringLiteral("\"") + BillPrinterKey(department) + QStringLiteral("\" tanımlı değil; adisyon yazdırılmadı."));
-    const QString failure = Print(QStringLiteral("ADISYON.RPF"), header, lines, printer);
-    if (!failure.isEmpty())
-        throw SqlError(failure);
-    Exec(QStringLiteral("UPDATE MASALAR SET STATU = 2 WHERE MASANO=? AND DEPART=?"),
-         {header.AsString(QStringLiteral("MASANO")), department});
-    Exec(QStringLiteral("UPDATE ADSSATIR SET YAZ=1 WHERE FISCOUNTER=") + key);
-    Exec(QStringLiteral("UPDATE ADISYON SET DIRTY=1,KSAATI=? WHERE FISCOUNTER=") + key, {QTime::currentTime()});
+    // The bill with the bill module's rules, for its totals.
+    TFDM bill;
+    if (!bill.OpenTableBill(QString(), billKey))
+        throw SqlError(QStringLiteral("Adisyon okunamadı; yazdırılmadı."));
+    bill.RunBillChange([&] {
+        // Equal lines merged into one, printed and sent, with their
+        // discounts; an unsent line (its order printer failed) keeps waiting
+        // for its order. The totals follow the stored lines by the bill's own
+        // rule: a merge never moves them, a handheld's bill gets them here.
+        MergeEqualLines(billKey, true);
+        bill.RecalcBillTotals();
+        TDDSet header, lines;
+        OpenSet(header, QStringLiteral("SELECT  DEPART.ADI AS DEPADI,ADISYON.* FROM ADISYON,DEPART WHERE "
+                                       "ADISYON.DEPKODU=DEPART.KODU AND FISCOUNTER=0") +
+                            key);
+        const QString department = header.AsString(QStringLiteral("DEPKODU"));
+        // A timer asks nobody for a printer: without one the bill waits, named.
+        const QString printer = ReadParam(kPrinterSection, BillPrinterKey(department), QString()).trimmed();
+        if (printer.isEmpty())
+            throw SqlError(QStringLiteral("\"") + BillPrinterKey(department) + QStringLiteral("\" tanımlı değil; adisyon yazdırılmadı."));
+        // The receipt number of the bill's department.
+        const int number = NextCounter(QStringLiteral("AdisyonFisNo ") + department);
+        Exec(QStringLiteral("UPDATE ADISYON SET FISNO = ? WHERE FISCOUNTER=") + key, {number});
+        const QString headerText = header.CommandText;
+        OpenSet(header, headerText);
+        OpenSet(lines, QStringLiteral("SELECT URUN.ADI AS URUNADI,ADSSATIR.* FROM ADSSATIR,URUN WHERE "
+                                      "ADSSATIR.URUNKODU=URUN.KODU AND FISCOUNTER=0") +
+                           key);
+        const QString failure = Print(QStringLiteral("ADISYON.RPF"), header, lines, printer);
+        if (!failure.isEmpty())
+            throw SqlError(failure);
+        Exec(QStringLiteral("UPDATE MASALAR SET STATU = 2 WHERE MASANO=? AND DEPART=?"),
+             {header.AsString(QStringLiteral("MASANO")), department});
+        Exec(QStringLiteral("UPDATE ADSSATIR SET YAZ=1 WHERE FISCOUNTER=") + key);
+        Exec(QStringLiteral("UPDATE ADISYON SET DIRTY=1,KSAATI=? WHERE FISCOUNTER=") + key, {zclock::TimeOfDay()});
+    });
     t.Commit();
+    return true;
 }

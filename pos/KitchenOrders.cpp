@@ -424,6 +424,118 @@ int NoteWidth()
 
 }  // namespace
 
+namespace {
+
+// A merged line counts in the bill's sums with its own cents (its amount and
+// its discount, each rounded): the lines are merged only when that is what
+// they counted with apart, so a merge never moves the bill's total.
+bool MergeKeepsCents(const QList<MergeLine> &lines, const QList<int> &members, double quantity, double price)
+{
+    qint64 gross = 0, discount = 0;
+    for (int i : members) {
+        const MergeLine &l = lines.at(i);
+        const double amount = l.quantity.toDouble() * l.price.toDouble();
+        gross += money::Cents(amount);
+        discount += money::Cents(amount * l.discount.toDouble());
+    }
+    const double merged = quantity * price;
+    const double rate = lines.at(members.first()).discount.toDouble();
+    return money::Cents(merged) == gross && money::Cents(merged * rate) == discount;
+}
+
+}  // namespace
+
+void MergeEqualLines(int billKey, bool sentOnly)
+{
+    const SqlDriver &driver = FSDM->DB->Driver();
+    QList<MergeLine> lines;
+    {
+        auto q = Select(QStringLiteral("SELECT COUNTER,URUNKODU,ACIKLAMA,ADET,BIRIMFIYAT,TUTAR,YAZ,SIP,GARSONKODU,"
+                                       "BARKOD,H,INDORAN,INDID,GGRUP,HHOUR FROM ADSSATIR WHERE FISCOUNTER=? "
+                                       "ORDER BY COUNTER") +
+                            driver.LockRowsClause(),
+                        {billKey});
+        while (q->next()) {
+            MergeLine l;
+            l.key = q->value(0).toInt();
+            l.code = q->value(1);
+            l.note = q->value(2);
+            l.quantity = q->value(3);
+            l.price = q->value(4);
+            l.amount = q->value(5);
+            l.printed = TDDSet::ToBool(q->value(6));
+            l.sent = TDDSet::ToBool(q->value(7));
+            l.waiter = q->value(8);
+            l.barcode = q->value(9);
+            l.person = q->value(10);
+            l.discount = q->value(11);
+            l.discountId = q->value(12);
+            l.revenueGroup = q->value(13);
+            l.happyHour = q->value(14);
+            if (l.sent || !sentOnly)
+                lines << l;
+        }
+    }
+    QMap<QString, QList<int>> groups;   // key -> indexes into lines, in line order
+    QStringList order;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString k = GroupKey(lines.at(i));
+        if (!groups.contains(k))
+            order << k;
+        groups[k] << i;
+    }
+    const int noteWidth = NoteWidth();
+    const QString flagOn = driver.FlagLiteral(true);
+    for (const QString &k : std::as_const(order)) {
+        const QList<int> &members = groups[k];
+        const MergeLine &first = lines.at(members.first());
+        // The notes of all merged lines, each once, in line order.
+        QStringList notes;
+        for (int i : members) {
+            const QString n = lines.at(i).note.toString();
+            if (!n.trimmed().isEmpty() && !notes.contains(n))
+                notes << n;
+        }
+        const QString note = notes.join(QStringLiteral(" / "));
+        double quantity = 0;
+        for (int i : members)
+            quantity += lines.at(i).quantity.toDouble();
+        const double price = first.price.toDouble();
+        if (members.size() == 1 || note.size() > noteWidth || !MergeKeepsCents(lines, members, quantity, price)) {
+            // Nothing to merge with (or the notes would not fit, or the merged
+            // line would count other cents): the lines stay, printed and sent
+            // like merged ones.
+            QList<int> keys;
+            for (int i : members)
+                if (!lines.at(i).printed || !lines.at(i).sent)
+                    keys << lines.at(i).key;
+            for (int key : std::as_const(keys))
+                if (Exec(QStringLiteral("UPDATE ADSSATIR SET YAZ=") + flagOn + QStringLiteral(", SIP=") + flagOn +
+                             QStringLiteral(" WHERE COUNTER=? AND FISCOUNTER=?"),
+                         {key, billKey}) != 1)
+                    throw SqlError(QStringLiteral("Adisyon satırı başka bir istasyonda silinmiş; satırlar birleştirilemedi."));
+            continue;
+        }
+        QList<int> keys;
+        for (int i : members)
+            keys << lines.at(i).key;
+        Exec(QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ACIKLAMA,ADET,BIRIMFIYAT,TUTAR,YAZ,SIP,"
+                            "GARSONKODU,BARKOD,H,INDORAN,INDID,GGRUP,HHOUR) VALUES (?,?,?,?,?,?,") +
+                 flagOn + QLatin1Char(',') + flagOn + QStringLiteral(",?,?,?,?,?,?,?)"),
+             {billKey, first.code, notes.isEmpty() ? first.note : QVariant(note), quantity, price,
+              money::Round(quantity * price), first.waiter, first.barcode, first.person.isNull() ? QVariant(0) : first.person,
+              first.discount.isNull() ? QVariant(0.0) : first.discount, first.discountId, first.revenueGroup,
+              TDDSet::ToBool(first.happyHour) ? 1 : 0});
+        const int removed = Exec(QStringLiteral("DELETE FROM ADSSATIR WHERE FISCOUNTER=") + QString::number(billKey) +
+                                 QStringLiteral(" AND COUNTER IN (") + KeyList(keys) + QLatin1Char(')'));
+        if (removed != keys.size())
+            throw SqlError(QStringLiteral("Adisyon satırları başka bir istasyonda değişmiş; satırlar birleştirilemedi."));
+        // The stored line sums are the same, but they were written by
+        // statements of their own: they are added up again on the bill's next change.
+        Exec(QStringLiteral("UPDATE ADISYON SET SATIRNET=NULL WHERE FISCOUNTER=?"), {billKey});
+    }
+}
+
 bool TFDM::MergeBillLines()
 {
     if (!BillSwitches.Loaded)
@@ -460,98 +572,11 @@ bool TFDM::MergeBillLines()
     // unsent line (its printer failed, or it was added meanwhile) waits.
     const bool ticketsOn =
         On(ReadParam(QStringLiteral("Siparis"), QStringLiteral("Siparis Cıktıları Verilsin"), QStringLiteral("0")));
-    const SqlDriver &driver = FSDM->DB->Driver();
     try {
         // One change of the bill: the stored bill is locked first (a closed
         // bill refuses), the lines are read inside it (and locked on the
         // server), and only the lines read here are replaced.
-        RunBillChange([&] {
-            QList<MergeLine> lines;
-            {
-                auto q = Select(QStringLiteral("SELECT COUNTER,URUNKODU,ACIKLAMA,ADET,BIRIMFIYAT,TUTAR,YAZ,SIP,GARSONKODU,"
-                                               "BARKOD,H,INDORAN,INDID,GGRUP,HHOUR FROM ADSSATIR WHERE FISCOUNTER=? "
-                                               "ORDER BY COUNTER") +
-                                    driver.LockRowsClause(),
-                                {billKey});
-                while (q->next()) {
-                    MergeLine l;
-                    l.key = q->value(0).toInt();
-                    l.code = q->value(1);
-                    l.note = q->value(2);
-                    l.quantity = q->value(3);
-                    l.price = q->value(4);
-                    l.amount = q->value(5);
-                    l.printed = TDDSet::ToBool(q->value(6));
-                    l.sent = TDDSet::ToBool(q->value(7));
-                    l.waiter = q->value(8);
-                    l.barcode = q->value(9);
-                    l.person = q->value(10);
-                    l.discount = q->value(11);
-                    l.discountId = q->value(12);
-                    l.revenueGroup = q->value(13);
-                    l.happyHour = q->value(14);
-                    if (l.sent || !ticketsOn)
-                        lines << l;
-                }
-            }
-            QMap<QString, QList<int>> groups;   // key -> indexes into lines, in line order
-            QStringList order;
-            for (int i = 0; i < lines.size(); ++i) {
-                const QString k = GroupKey(lines.at(i));
-                if (!groups.contains(k))
-                    order << k;
-                groups[k] << i;
-            }
-            const int noteWidth = NoteWidth();
-            const QString flagOn = driver.FlagLiteral(true);
-            for (const QString &k : std::as_const(order)) {
-                const QList<int> &members = groups[k];
-                const MergeLine &first = lines.at(members.first());
-                // The notes of all merged lines, each once, in line order.
-                QStringList notes;
-                for (int i : members) {
-                    const QString n = lines.at(i).note.toString();
-                    if (!n.trimmed().isEmpty() && !notes.contains(n))
-                        notes << n;
-                }
-                const QString note = notes.join(QStringLiteral(" / "));
-                if (members.size() == 1 || note.size() > noteWidth) {
-                    // Nothing to merge with (or the notes would not fit): the
-                    // lines stay, printed and sent like merged ones.
-                    QList<int> keys;
-                    for (int i : members)
-                        if (!lines.at(i).printed || !lines.at(i).sent)
-                            keys << lines.at(i).key;
-                    for (int key : std::as_const(keys))
-                        if (Exec(QStringLiteral("UPDATE ADSSATIR SET YAZ=") + flagOn + QStringLiteral(", SIP=") + flagOn +
-                                 QStringLiteral(" WHERE COUNTER=? AND FISCOUNTER=?"),
-                                 {key, billKey}) != 1)
-                            throw SqlError(QStringLiteral("Adisyon satırı başka bir istasyonda silinmiş; satırlar birleştirilemedi."));
-                    continue;
-                }
-                double quantity = 0;
-                QList<int> keys;
-                for (int i : members) {
-                    quantity += lines.at(i).quantity.toDouble();
-                    keys << lines.at(i).key;
-                }
-                const double price = first.price.toDouble();
-                Exec(QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ACIKLAMA,ADET,BIRIMFIYAT,TUTAR,YAZ,SIP,"
-                                    "GARSONKODU,BARKOD,H,INDORAN,INDID,GGRUP,HHOUR) VALUES (?,?,?,?,?,?,") +
-                         flagOn + QLatin1Char(',') + flagOn + QStringLiteral(",?,?,?,?,?,?,?)"),
-                     {billKey, first.code, notes.isEmpty() ? first.note : QVariant(note), quantity, price,
-                      money::Round(quantity * price), first.waiter, first.barcode, first.person.isNull() ? QVariant(0) : first.person,
-                      first.discount.isNull() ? QVariant(0.0) : first.discount, first.discountId, first.revenueGroup,
-                      TDDSet::ToBool(first.happyHour) ? 1 : 0});
-                const int removed = Exec(QStringLiteral("DELETE FROM ADSSATIR WHERE FISCOUNTER=") + QString::number(billKey) +
-                                         QStringLiteral(" AND COUNTER IN (") + KeyList(keys) + QLatin1Char(')'));
-                if (removed != keys.size())
-                    throw SqlError(QStringLiteral("Adisyon satırları başka bir istasyonda değişmiş; satırlar birleştirilemedi."));
-                // A merged line's cents may differ from its parts': the bill's
-                // stored line sums are added up again on its next change.
-                Exec(QStringLiteral("UPDATE ADISYON SET SATIRNET=NULL WHERE FISCOUNTER=?"), {billKey});
-            }
-        });
+        RunBillChange([&] { MergeEqualLines(billKey, ticketsOn); });
     } catch (const SqlError &e) {
         SetStatusText(e.message(), 0);
         return false;

@@ -45,3 +45,13 @@ QString OrderChangedText(int count);
 // the bill (TFDM::RunBillChange: the stored bill is locked first; a closed or
 // vanished bill refuses). Throws SqlError (BillClosedError).
 void SetBillLineFlag(const QString &flag, int billKey, const QList<int> &lineKeys);
+
+// Merges the equal lines of a bill (the same product, price, waiter, person,
+// discount, discount kind, revenue group, happy-hour state and barcode) into
+// one line, printed and sent; lines that stay apart are marked printed and
+// sent as well. With `sentOnly` an unsent line takes no part (it waits for
+// its order). Lines are merged only when the merged line counts the same
+// cents (amount and discount) as its parts, so the bill's total never moves.
+// The caller holds the lock of the stored bill inside its transaction and has
+// seen it open. Throws SqlError.
+void MergeEqualLines(int billKey, bool sentOnly);

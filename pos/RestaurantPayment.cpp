@@ -246,15 +246,10 @@ void TRestaurantPayment::SetCurrency(const QString &currency)
 
 double TRestaurantPayment::SettingsRate(const QString &text)
 {
-    auto clean = [](QString t) {
-        t.remove(QLatin1Char('.')).remove(QLatin1Char(',')).remove(QLatin1Char(' '));
-        return t;
-    };
-    bool ok = false;
-    const double r = clean(text).toDouble(&ok);
-    if (ok && std::isfinite(r))
-        return r;
-    return clean(QStringLiteral("1.700.000")).toDouble();
+    // A text that is no rate counts as missing: the setting's default.
+    if (const std::optional<double> r = ReadSettingsRate(text))
+        return *r;
+    return *ReadSettingsRate(QStringLiteral("1.700.000"));
 }
 
 bool TRestaurantPayment::ParseAmount(const QString &text, double &value)
@@ -272,7 +267,7 @@ void TRestaurantPayment::RecalcCurrency()
             rate = SettingsRate(ReadParam(QStringLiteral("Döviz"), m_currency + QStringLiteral(" Kuru"), QStringLiteral("1.700.000")));
         else
             rate = GetRate(m_currency, PaymentRateColumn.isEmpty() ? QStringLiteral("KUR3") : PaymentRateColumn, ProgramDate());
-        if (rate == 0 || !std::isfinite(rate))
+        if (!ValidRate(rate))
             rate = 1;
         m_rate = rate;
         const TDDSet &b = Bill();

@@ -92,7 +92,8 @@ public:
     // Recomputes the display (DHesapla); writes nothing into the bill. An
     // error keeps what is shown.
     void RecalcCurrency();
-    // A rate from section "Döviz": dots, commas and blanks removed.
+    // A rate from section "Döviz": dots, commas and blanks removed; a text
+    // that is no rate (ReadSettingsRate) gives the default's 1,700,000.
     static double SettingsRate(const QString &text);
     // A typed amount as amounts::ParseTyped reads it ("1.234,56", "12,5",
     // "12.5", "1234"); empty is 0.

@@ -1,6 +1,7 @@
 #include "RateWindows.h"
 
 #include "BusinessDate.h"
+#include "ExchangeRates.h"
 #include "FormLauncher.h"
 #include "Messages.h"
 #include "TDDSet.h"
@@ -138,6 +139,7 @@ TFKurGir::TFKurGir(QWidget *parent) : TFSimple(parent), m_ui(std::make_unique<Ui
     BtnPost->setText(QStringLiteral("&Kaydet"));
     tKurGir = new TDDSet(this);
     tKurGir->eTableName = QStringLiteral("DOVIZISL");
+    rates::GuardRateRows(*tKurGir);
     tKurGir->OnNewRecord = [this](TDDSet &ds) {
         ds.SetValue(QStringLiteral("TARIH"), DTP->date());
     };

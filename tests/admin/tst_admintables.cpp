@@ -263,8 +263,10 @@ void TstAdminTables::settingEditedInWindow()
     Shell shell;
     WriteConfig(QStringLiteral("Restoran"), QStringLiteral("Satır Sayısı"), QStringLiteral("6"));
     QCOMPARE(ReadConfig(QStringLiteral("Restoran"), QStringLiteral("Satır Sayısı"), QStringLiteral("6")), QStringLiteral("6"));
+    WriteConfig(QStringLiteral("Döviz"), QStringLiteral("USD Kuru"), QStringLiteral("1,5"));
     bool seen = false;
-    testenv::OnNextModal([&seen](QWidget *) {
+    QString rateRefusal;
+    testenv::OnNextModal([&seen, &rateRefusal](QWidget *) {
         TFConfig *w = FConfig;
         if (!w)
             return;
@@ -273,12 +275,24 @@ void TstAdminTables::settingEditedInWindow()
         l->SetValue(QStringLiteral("VALUESTR"), QStringLiteral("8"));
         seen = seen && l->Post();
         seen = seen && !w->LDB->text().trimmed().isEmpty();
+        // A settings rate that is no rate is not stored.
+        seen = seen && l->Locate(QStringLiteral("KEYNAME"), QStringLiteral("USD Kuru")) && l->Edit();
+        l->SetValue(QStringLiteral("VALUESTR"), QStringLiteral("-5"));
+        try {
+            if (l->Post())
+                rateRefusal = QStringLiteral("stored");
+        } catch (const SqlError &e) {
+            rateRefusal = e.message();
+        }
+        l->Cancel();
         w->close();
     });
     ws.prompter()->passwords.push_back(QStringLiteral(""));
     EditConfig();
     QVERIFY(seen);
     QCOMPARE(ReadConfig(QStringLiteral("Restoran"), QStringLiteral("Satır Sayısı"), QStringLiteral("6")), QStringLiteral("8"));
+    QCOMPARE(rateRefusal, InvalidRateText(QStringLiteral("-5")));
+    QCOMPARE(ReadConfig(QStringLiteral("Döviz"), QStringLiteral("USD Kuru"), QString()), QStringLiteral("1,5"));
 }
 
 // The log, translation and firm windows as a user meets them.

@@ -8,6 +8,7 @@
 #include "GoldenFile.h"
 #include "KitchenOrders.h"
 #include "Money.h"
+#include "MoneyChecks.h"
 #include "PosTestFixture.h"
 #include "PrintDispatcher.h"
 #include "Prompter.h"
@@ -39,7 +40,8 @@ bool Populate()
     });
 }
 
-// Adds lines to the open bill through SQL and reads them again.
+// Adds lines to the open bill through SQL, their stock taken as the waiter's
+// entry takes it, and reads them again.
 void AddLines(TFDM &fdm, const QString &code, int count, double quantity = 1)
 {
     const int bill = fdm.tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
@@ -48,7 +50,9 @@ void AddLines(TFDM &fdm, const QString &code, int count, double quantity = 1)
         QString err;
         if (!FSDM->DB->Execute(QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ADET,BIRIMFIYAT,TUTAR,YAZ,SIP,"
                                               "GARSONKODU,H,INDORAN,HHOUR) VALUES (?,?,?,?,?,0,1,'01',0,0,0)"),
-                               &err, 0, nullptr, {bill, code, quantity, price, quantity * price}))
+                               &err, 0, nullptr, {bill, code, quantity, price, quantity * price}) ||
+            !FSDM->DB->Execute(QStringLiteral("UPDATE URUN SET KALAN=COALESCE(KALAN,0)-? WHERE KODU=?"), &err, 0, nullptr,
+                               {quantity, code}))
             qWarning() << err;
     }
     fdm.tAdsSatir->Open();
@@ -182,6 +186,7 @@ void TstBillPrint::receiptNumbers()
     QFETCH(QList<int>, numbers);
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     WriteConfig(QStringLiteral("Fis No"), QStringLiteral("Departmana Göre FisNo Ver"), perDepartment ? QStringLiteral("1") : QStringLiteral("0"));
     LoadBillSwitches();
     AddLines(*m_fdm, QStringLiteral("K1"), 1);
@@ -199,6 +204,7 @@ void TstBillPrint::receiptNumbers()
     QCOMPARE(m_fdm->tAdisyon->AsInteger(QStringLiteral("FISNO")), numbers.at(2));
     QVERIFY(ReadFile(ws.path(QStringLiteral("bar.prn"))).contains("AYRAN"));
     QCOMPARE(Sql(QStringLiteral("SELECT FISNO FROM ADISYON WHERE MASANO='7'")).toInt(), numbers.at(2));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 // Two workstations print bills of the same department at the same time: no
@@ -207,6 +213,7 @@ void TstBillPrint::receiptNumbersAcrossWorkstations()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     EnsureDefaultTemplates();
     m_fdm.reset();
     QList<QByteArray> outputs;
@@ -224,6 +231,7 @@ void TstBillPrint::receiptNumbersAcrossWorkstations()
     QCOMPARE(seen.size(), 20);
     for (int n = 1; n <= 20; ++n)
         QVERIFY(seen.contains(n));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 // A workstation printing its bill 10 times; with failures, 9 times on
@@ -293,6 +301,7 @@ void TstBillPrint::typeTotals()
     QFETCH(double, dtoplam);
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     if (food > 0)
         AddLines(*m_fdm, QStringLiteral("K1"), 1, food / 50);
     if (drink > 0)
@@ -314,6 +323,7 @@ void TstBillPrint::typeTotals()
     QCOMPARE(SQLLookupFloat(QStringLiteral("SELECT DTOPLAM") + where), dtoplam);
     // VAT of 18 % included: base and tax add up to the total.
     QCOMPARE(money::Round(SQLLookupFloat(QStringLiteral("SELECT MATRAH+KDV") + where)), toplam);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 void TstBillPrint::billInParts_data()
@@ -334,6 +344,7 @@ void TstBillPrint::billInParts()
     QFETCH(QString, expected);
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     WriteConfig(QStringLiteral("Yazdir"), QStringLiteral("Adisyon Cıktısında FR3 Kullan"), QStringLiteral("1"));
     AddLines(*m_fdm, QStringLiteral("K1"), lines);
     QStringList calls;
@@ -362,6 +373,7 @@ void TstBillPrint::billInParts()
         QCOMPARE(said.last(), QStringLiteral("Adisyonun Son  Bölümü İçin Lütfen Kağıdı Yazıcıya Takınız  \rve TAMAM a basiniz..."));
     }
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE YAZ=0")), QStringLiteral("0"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 // A design bill shown on screen first is shown once its print is recorded:
@@ -370,6 +382,7 @@ void TstBillPrint::designBillShownAfterCommit()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     WriteConfig(QStringLiteral("Yazdir"), QStringLiteral("Adisyon Cıktısında FR3 Kullan"), QStringLiteral("1"));
     WriteConfig(QStringLiteral("Adisyon"), QStringLiteral("Once Ekranda Goster"), QStringLiteral("1"));
     AddLines(*m_fdm, QStringLiteral("K1"), 2);
@@ -384,6 +397,7 @@ void TstBillPrint::designBillShownAfterCommit()
     QCOMPARE(depth, 0);
     QCOMPARE(storedNumber, QStringLiteral("1"));
     QCOMPARE(Sql(QStringLiteral("SELECT YAZCOUNT FROM ADISYON")), QStringLiteral("1"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 // "&Adisyon": the bill prints with a receipt number, its lines count as
@@ -392,6 +406,7 @@ void TstBillPrint::billButtonMarksTable()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     AddLines(*m_fdm, QStringLiteral("K1"), 2);
     AddLines(*m_fdm, QStringLiteral("I1"), 1);
     int workPage = 0, refreshed = 0;
@@ -412,6 +427,7 @@ void TstBillPrint::billButtonMarksTable()
     const QByteArray printed = ReadFile(ws.path(QStringLiteral("adisyon.prn")));
     QVERIFY(printed.contains("AYRAN"));
     QVERIFY(printed.contains("110,00"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 // A bill of total 0 with the auto-close switch leaves its table dirty.
@@ -419,12 +435,14 @@ void TstBillPrint::zeroBillMakesTableDirty()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     WriteConfig(QStringLiteral("Adisyon"), QStringLiteral("Adisyon Toplamı Sıfırsa Adisyonla Otomatik Masa Kapansın"),
                 QStringLiteral("1"));
     LoadBillSwitches();
     QVERIFY(BillButton());
     QCOMPARE(Sql(QStringLiteral("SELECT STATU FROM MASALAR WHERE DEPART='01' AND MASANO='5'")), QStringLiteral("3"));
     QVERIFY(!m_fdm->tAdisyon->Active());
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 // "Adisyon Tekrar Yazdirilamaz": a table in state 2 refuses the bill;
@@ -433,6 +451,7 @@ void TstBillPrint::printedBillRefused()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     WriteConfig(QStringLiteral("Adisyon"), QStringLiteral("Adisyon Tekrar Yazdirilamaz"), QStringLiteral("1"));
     EXEC(QStringLiteral("UPDATE MASALAR SET STATU=2 WHERE MASANO='5'"));
     AddLines(*m_fdm, QStringLiteral("K1"), 1);
@@ -442,6 +461,7 @@ void TstBillPrint::printedBillRefused()
     QVERIFY(!QFile::exists(ws.path(QStringLiteral("adisyon.prn"))));
     QCOMPARE(m_fdm->tAdisyon->AsInteger(QStringLiteral("YAZCOUNT")), 0);
     QCOMPARE(m_fdm->tAdisyon->AsInteger(QStringLiteral("FISNO")), 0);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 // A bill printer that cannot be reached: the print is not counted, no line
@@ -451,6 +471,7 @@ void TstBillPrint::failedPrintCountsNothing()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     WriteConfig(QStringLiteral("Adisyon"), QStringLiteral("Adisyon Tekrar Yazdirilamaz"), QStringLiteral("1"));
     WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01 Nolu Departman Adisyon Yazıcısı"),
                 QStringLiteral("file:") + ws.path(QStringLiteral("yok/olmayan/adisyon.prn")));
@@ -476,6 +497,7 @@ void TstBillPrint::failedPrintCountsNothing()
     QCOMPARE(Sql(QStringLiteral("SELECT STATU FROM MASALAR WHERE DEPART='01' AND MASANO='5'")), QStringLiteral("2"));
     // The first number: the failed print used none.
     QCOMPARE(Sql(QStringLiteral("SELECT FISNO FROM ADISYON WHERE MASANO='5'")), QStringLiteral("1"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 void TstBillPrint::printOutcome_data()
@@ -512,6 +534,7 @@ void TstBillPrint::printOutcome()
     QFETCH(QString, said);
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     WriteConfig(QStringLiteral("Adisyon"), QStringLiteral("Aynı Ürünleri Tek Satırda Birlestir"), QStringLiteral("0"));
     RecordingOutputs outputs;
     SetReportOutputs(&outputs);
@@ -567,6 +590,7 @@ void TstBillPrint::printOutcome()
     QVERIFY(PrintBill());
     QCOMPARE(PrintRecord(), QStringLiteral("2/") + Sql(QStringLiteral("SELECT KSAATI FROM ADISYON WHERE MASANO='5'")) +
                                 QStringLiteral("/2/3/2"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 // With the bills shown in the text viewer the viewer opens once the print is
@@ -575,6 +599,7 @@ void TstBillPrint::viewerAfterTheCommit()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     WriteConfig(QStringLiteral("Yazici"), QStringLiteral("Siparis ve Adisyon Direk Dos Ciktisi Ver"), QStringLiteral("0"));
     ListOutputKind = 0;
     RecordingOutputs outputs;
@@ -587,6 +612,7 @@ void TstBillPrint::viewerAfterTheCommit()
     QCOMPARE(outputs.storedNumber, QStringLiteral("1"));
     QVERIFY(outputs.text.join(QLatin1Char('\n')).contains(QStringLiteral("KÖFTE")));
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE YAZ=0")), QStringLiteral("0"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 // A bill paid and closed is printed again (after its payment): its content
@@ -597,12 +623,14 @@ void TstBillPrint::closedBillPrintedAgain()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01 Nolu Departman Fatura Yazıcısı"),
                 QStringLiteral("file:") + ws.path(QStringLiteral("fatura.prn")));
     AddLines(*m_fdm, QStringLiteral("K1"), 2);
     m_fdm->RecalcBillTotals();
     const int key = m_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
-    EXEC(QStringLiteral("UPDATE ADISYON SET MASANO='Z5' WHERE FISCOUNTER=") + QString::number(key));
+    // Paid in cash and closed.
+    EXEC(QStringLiteral("UPDATE ADISYON SET MASANO='Z5',ONAKIT=TOPLAM WHERE FISCOUNTER=") + QString::number(key));
     QVERIFY(m_fdm->OpenTableBill(QString(), key));
     const QString content = QStringLiteral("SELECT TOPLAM FROM ADISYON WHERE FISCOUNTER=") + QString::number(key);
     const QString total = Sql(content);
@@ -649,6 +677,7 @@ void TstBillPrint::closedBillPrintedAgain()
     QCOMPARE(ws.prompter()->messages(), QStringList{QStringLiteral("Kapanmış Çekte Değişiklik Yapılamaz.")});
     QCOMPARE(Sql(receipt), flag);
     QCOMPARE(Sql(content), total);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 // Two workstations print bills at the same time, a third of the prints
@@ -658,6 +687,7 @@ void TstBillPrint::numbersWithoutGapsAcrossWorkstations()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     WriteConfig(QStringLiteral("Yazdir"), QStringLiteral("Adisyon Cıktısında FR3 Kullan"), QStringLiteral("1"));
     m_fdm.reset();
     QList<QByteArray> outputs;
@@ -675,6 +705,7 @@ void TstBillPrint::numbersWithoutGapsAcrossWorkstations()
     QCOMPARE(numbers, expected);
     QCOMPARE(Sql(QStringLiteral("SELECT SIRANO FROM SAYACLAR WHERE [TABLENAME]='AdisyonFisNo 01'")), QStringLiteral("13"));
     QCOMPARE(Sql(QStringLiteral("SELECT SUM(YAZCOUNT) FROM ADISYON")), QStringLiteral("12"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 void TstBillPrint::printLanguage_data()
@@ -694,6 +725,7 @@ void TstBillPrint::printLanguage()
     QFETCH(QString, printed);
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     WriteConfig(QStringLiteral("Dil"), QStringLiteral("Adisyon Dil Seçenekleri Sunulsun"), QStringLiteral("1"));
     QDir().mkpath(ws.path(QStringLiteral("Tsr")));
     for (const QString &n : {QStringLiteral("ADISYON.RPF"), QStringLiteral("ADISYON2.RPF")}) {
@@ -718,6 +750,7 @@ void TstBillPrint::printLanguage()
         QVERIFY2(out.startsWith(printed.toLatin1() + "        1"), out.constData());
         QCOMPARE(m_fdm->tAdisyon->AsInteger(QStringLiteral("FISNO")), 1);
     }
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 // The roll printer prints the bill in full even while bills stay on the
@@ -726,6 +759,7 @@ void TstBillPrint::rollPrinter()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01 Nolu Departman Rulo Adisyon Yazıcısı"),
                 QStringLiteral("file:") + ws.path(QStringLiteral("rulo.prn")));
     AddLines(*m_fdm, QStringLiteral("K1"), 1);
@@ -745,6 +779,7 @@ void TstBillPrint::rollPrinter()
     const QByteArray table = ReadFile(ws.path(QStringLiteral("masa.prn")));
     QVERIFY(!table.isEmpty());
     QVERIFY(!table.contains("K\x99" "FTE"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 void TstBillPrint::invoice_data()
@@ -768,6 +803,7 @@ void TstBillPrint::invoice()
     QFETCH(bool, stillOpen);
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01 Nolu Departman Fatura Yazıcısı"),
                 QStringLiteral("file:") + ws.path(QStringLiteral("fatura.prn")));
     AddLines(*m_fdm, QStringLiteral("K1"), 2);
@@ -792,6 +828,7 @@ void TstBillPrint::invoice()
         QVERIFY(out.contains("30,00"));    // drink
         QVERIFY(out.contains("130,00"));
     }
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 // One case per file of data/defaulttemplates, "<template>-<columns>.txt": the
@@ -816,6 +853,7 @@ void TstBillPrint::defaultTemplatesPrinted()
     const int columns = name.section(QLatin1Char('-'), 1, 1).toInt();
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     WriteStationConfig(QStringLiteral("Printer"), QStringLiteral("Hazır Şablon Genişliği"), QString::number(columns));
     QVERIFY(EnsureDefaultTemplates().contains(templateName, Qt::CaseInsensitive));
     AddLines(*m_fdm, QStringLiteral("K1"), 2);
@@ -839,6 +877,7 @@ void TstBillPrint::defaultTemplatesPrinted()
     const TExpandedReport r = ExpandTextTemplate(templateName, m_fdm->tAdisyon, m_fdm->tAdsSatir, context);
     QCOMPARE(int(r.status), int(ExpandStatus::Done));
     ZIVO_COMPARE_GOLDEN(r.lines, folder + QLatin1Char('/') + name + QStringLiteral(".txt"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 void TstBillPrint::defaultTemplates_data()
@@ -855,6 +894,7 @@ void TstBillPrint::defaultTemplates()
     QFETCH(int, columns);
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     WriteStationConfig(QStringLiteral("Printer"), QStringLiteral("Hazır Şablon Genişliği"), QString::number(columns));
     QDir().mkpath(ws.path(QStringLiteral("Tsr")));
     {
@@ -884,6 +924,7 @@ void TstBillPrint::defaultTemplates()
         for (const QString &l : r.lines)
             QVERIFY2(l.size() <= columns, qPrintable(name + QStringLiteral(": ") + l));
     }
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 int main(int argc, char **argv)

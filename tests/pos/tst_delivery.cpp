@@ -8,6 +8,7 @@
 #include "CallerId.h"
 #include "Delivery.h"
 #include "DeliveryRuns.h"
+#include "MoneyChecks.h"
 #include "PosTestFixture.h"
 #include "Prompter.h"
 #include "PtyPeer.h"
@@ -132,9 +133,11 @@ void TstDelivery::deliveryDepartment()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     QVERIFY(Seed(kSeed));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     QCOMPARE(delivery::DeliveryDepartment(), QStringLiteral("05"));
     WriteConfig(QStringLiteral("Paket"), QStringLiteral("Paket Departman Kodu"), QStringLiteral("01"));
     QCOMPARE(delivery::DeliveryDepartment(), QStringLiteral("01"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 void TstDelivery::deliveryTableChoice()
@@ -143,6 +146,7 @@ void TstDelivery::deliveryTableChoice()
     QVERIFY(ws.start());
     Pos p;
     QVERIFY(p.start());
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     QCOMPARE(delivery::FreeDeliveryTable(QStringLiteral("05")), QStringLiteral("PAKET01"));
     QVERIFY(delivery::OpenDeliveryBill(*p.fdm, QStringLiteral("05")));
     QCOMPARE(p.fdm->tAdisyon->AsString(QStringLiteral("MASANO")), QStringLiteral("PAKET01"));
@@ -156,6 +160,7 @@ void TstDelivery::deliveryTableChoice()
     QCOMPARE(p.fdm->tAdisyon->AsString(QStringLiteral("MASANO")), QStringLiteral("PAKET01"));
     QCOMPARE(Count(QStringLiteral("ADISYON"), QStringLiteral("MASANO='PAKET01'")), 2);
     QCOMPARE(Count(QStringLiteral("ADISYON")), 3);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 void TstDelivery::twoWorkstationsDeliveryTables()
@@ -163,6 +168,7 @@ void TstDelivery::twoWorkstationsDeliveryTables()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     QVERIFY(Seed(kSeed));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     // On the server the first bill's insert takes a while, so the other
     // workstation's choice really meets it.
     if (testenv::IsServer())
@@ -178,6 +184,7 @@ void TstDelivery::twoWorkstationsDeliveryTables()
     tables.sort();
     QCOMPARE(tables, (QStringList{QStringLiteral("PAKET01"), QStringLiteral("PAKET02")}));
     QCOMPARE(Count(QStringLiteral("ADISYON")), 2);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 void TstDelivery::courierOneOpenRun()
@@ -185,6 +192,7 @@ void TstDelivery::courierOneOpenRun()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     QVERIFY(Seed(kSeed));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     Runs r;
     const int first = r.add(QStringLiteral("02"));
     QVERIFY(first > 0);
@@ -204,6 +212,7 @@ void TstDelivery::courierOneOpenRun()
     r.runs.SetValue(QStringLiteral("BITISKM"), 1400);
     QVERIFY(r.runs.Post());
     QVERIFY(r.add(QStringLiteral("02")) > 0);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 void TstDelivery::twoWorkstationsOneCourier()
@@ -211,6 +220,7 @@ void TstDelivery::twoWorkstationsOneCourier()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     QVERIFY(Seed(kSeed));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     if (testenv::IsServer())
         EXEC(QStringLiteral("CREATE OR REPLACE FUNCTION zivo_slow() RETURNS trigger AS $f$ BEGIN PERFORM pg_sleep(0.5); "
                             "RETURN NEW; END $f$ LANGUAGE plpgsql; "
@@ -224,6 +234,7 @@ void TstDelivery::twoWorkstationsOneCourier()
     results.sort();
     QCOMPARE(results, (QStringList{QStringLiteral("added"), QStringLiteral("refused: ") + delivery::CourierBusyText()}));
     QCOMPARE(Count(QStringLiteral("SIPDAGITIM"), QStringLiteral("GKODU='02'")), 1);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 void TstDelivery::vehicleStartKm()
@@ -231,6 +242,7 @@ void TstDelivery::vehicleStartKm()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     QVERIFY(Seed(kSeed));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     EXEC(QStringLiteral("INSERT INTO SIPDAGITIM (GKODU,TARIH,BASKM,BITISSAAT,BITISKM,ARACNO) VALUES ('01','2026-12-12',1100,'12:00',1200,'34 AB 12')"));
     EXEC(QStringLiteral("INSERT INTO SIPDAGITIM (GKODU,TARIH,BASKM,BITISSAAT,BITISKM,ARACNO) VALUES ('01','2026-12-12',1200,'14:00',1350,'34 AB 12')"));
     EXEC(QStringLiteral("INSERT INTO SIPDAGITIM (GKODU,TARIH,BASKM,BITISSAAT,BITISKM,ARACNO) VALUES ('01','2026-12-12',1,'14:00',9000,'06 X 1')"));
@@ -239,6 +251,7 @@ void TstDelivery::vehicleStartKm()
     Runs r;
     QVERIFY(r.add(QStringLiteral("02"), QStringLiteral("34 AB 12")) > 0);
     QCOMPARE(Sql(QStringLiteral("SELECT BASKM FROM SIPDAGITIM WHERE GKODU='02'")).toDouble(), 1350.0);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 void TstDelivery::returnNeedsKm()
@@ -246,6 +259,7 @@ void TstDelivery::returnNeedsKm()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     QVERIFY(Seed(kSeed));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     Runs r;
     QVERIFY(r.add(QStringLiteral("02")) > 0);
     delivery::MarkReturned(r.runs, QTime(15, 30, 12));
@@ -263,6 +277,7 @@ void TstDelivery::returnNeedsKm()
     QVERIFY(r.runs.Post());
     QCOMPARE(TDDSet::ToTime(Stored(QStringLiteral("SELECT BITISSAAT FROM SIPDAGITIM"))),
              QTime(15, 30));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 void TstDelivery::runsFreeTheirBills()
@@ -271,6 +286,7 @@ void TstDelivery::runsFreeTheirBills()
     QVERIFY(ws.start());
     Pos p;
     QVERIFY(p.start());
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     QVERIFY(delivery::OpenDeliveryBill(*p.fdm, QStringLiteral("05")));
     QVERIFY(delivery::AddProduct(*p.fdm, QStringLiteral("P1")));
     const int a = p.fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
@@ -296,6 +312,7 @@ void TstDelivery::runsFreeTheirBills()
     QVERIFY(r.runs.Delete());
     QCOMPARE(Count(QStringLiteral("SIPDAGITIM")), 0);
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ") + unassigned), QStringLiteral("2"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 void TstDelivery::callers_data()
@@ -323,6 +340,7 @@ void TstDelivery::callers()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     QVERIFY(Seed(kSeed));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     WriteConfig(QStringLiteral("Musteri"), QStringLiteral("Ek Alanlari Telefon Numarasi Olarak Kullan"), extraFields);
     QCOMPARE(delivery::FindDeliveryCaller(number).id, deliveryId);
     const delivery::Caller logged = delivery::LogCall(number, QDateTime(QDate(2026, 12, 13), QTime(1, 47, 5)), QStringLiteral("01"));
@@ -333,6 +351,7 @@ void TstDelivery::callers()
     QCOMPARE(Sql(QStringLiteral("SELECT REHBERID FROM CALLS")).toInt(), logId);
     QCOMPARE(Sql(QStringLiteral("SELECT YETKILI FROM CALLS")), QStringLiteral("01"));
     QCOMPARE(Count(QStringLiteral("MUSTERI")), 3);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 void TstDelivery::takeCallIntoBill()
@@ -341,6 +360,7 @@ void TstDelivery::takeCallIntoBill()
     QVERIFY(ws.start());
     Pos p;
     QVERIFY(p.start());
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     QVERIFY(delivery::OpenDeliveryBill(*p.fdm, QStringLiteral("05")));
     QCOMPARE(delivery::TakeCall(*p.fdm, QStringLiteral("05337778899")).id, 2);
     TDDSet &bill = *p.fdm->tAdisyon;
@@ -352,6 +372,7 @@ void TstDelivery::takeCallIntoBill()
     QVERIFY(delivery::OpenDeliveryBill(*p.fdm, QStringLiteral("05")));
     QCOMPARE(delivery::TakeCall(*p.fdm, QStringLiteral("05550001122")).id, -1);
     QCOMPARE(p.fdm->tAdisyon->AsString(QStringLiteral("MUSTERIKODU")), QStringLiteral("05550001122"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 void TstDelivery::sameProductTwice()
@@ -360,6 +381,7 @@ void TstDelivery::sameProductTwice()
     QVERIFY(ws.start());
     Pos p;
     QVERIFY(p.start());
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     QVERIFY(delivery::OpenDeliveryBill(*p.fdm, QStringLiteral("05")));
     QVERIFY(delivery::AddProduct(*p.fdm, QStringLiteral("P1")));
     QVERIFY(delivery::AddProduct(*p.fdm, QStringLiteral("P1")));
@@ -383,6 +405,7 @@ void TstDelivery::sameProductTwice()
     while (q->next())
         ++rows;
     QCOMPARE(rows, 2);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 void TstDelivery::saveAddress()
@@ -391,6 +414,7 @@ void TstDelivery::saveAddress()
     QVERIFY(ws.start());
     Pos p;
     QVERIFY(p.start());
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     QVERIFY(delivery::OpenDeliveryBill(*p.fdm, QStringLiteral("05")));
     TDDSet &bill = *p.fdm->tAdisyon;
     QVERIFY(bill.Edit());
@@ -406,6 +430,7 @@ void TstDelivery::saveAddress()
     QCOMPARE(Count(QStringLiteral("MUSTERI"), QStringLiteral("KODU='05431234567'")), 1);
     QCOMPARE(Sql(QStringLiteral("SELECT ADRES1 FROM MUSTERI WHERE KODU='05431234567'")), QStringLiteral("ERIK SK 5"));
     QVERIFY(Sql(QStringLiteral("SELECT MUSTERIID FROM MUSTERI WHERE KODU='05431234567'")).toInt() > 3);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 // A given-up delivery bill: its unsent lines go with their stock given back;
@@ -416,6 +441,7 @@ void TstDelivery::discardGivesUpOnlyUnsentLines()
     QVERIFY(ws.start());
     Pos p;
     QVERIFY(p.start());
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     QVERIFY(delivery::OpenDeliveryBill(*p.fdm, QStringLiteral("05")));
     QVERIFY(delivery::AddProduct(*p.fdm, QStringLiteral("P1")));
     QVERIFY(delivery::AddProduct(*p.fdm, QStringLiteral("A1")));
@@ -444,6 +470,7 @@ void TstDelivery::discardGivesUpOnlyUnsentLines()
     QCOMPARE(Count(QStringLiteral("ADISYON")), 1);
     QCOMPARE(Sql(QStringLiteral("SELECT STATU FROM MASALAR WHERE MASANO='PAKET02'")), QStringLiteral("0"));
     QCOMPARE(Sql(QStringLiteral("SELECT KALAN FROM URUN WHERE KODU='A1'")).toDouble(), 1000.0);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 // Every delivery table taken: the bills share PAKET01, and giving one up
@@ -454,6 +481,7 @@ void TstDelivery::discardOnASharedTable()
     QVERIFY(ws.start());
     Pos p;
     QVERIFY(p.start());
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     QVERIFY(delivery::OpenDeliveryBill(*p.fdm, QStringLiteral("05")));
     QVERIFY(delivery::OpenDeliveryBill(*p.fdm, QStringLiteral("05")));
     QVERIFY(delivery::OpenDeliveryBill(*p.fdm, QStringLiteral("05")));
@@ -462,6 +490,7 @@ void TstDelivery::discardOnASharedTable()
     QCOMPARE(Count(QStringLiteral("ADISYON"), QStringLiteral("MASANO='PAKET01'")), 1);
     QCOMPARE(Sql(QStringLiteral("SELECT STATU FROM MASALAR WHERE MASANO='PAKET01'")), QStringLiteral("1"));
     QVERIFY(ws.prompter()->messages().isEmpty());
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 void TstDelivery::modemLines_data()
@@ -502,6 +531,7 @@ void TstDelivery::modemOnPty()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     QVERIFY(Seed(kSeed));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     ptypeer::Pty pty;
     QVERIFY(pty.ok());
     auto modem = std::make_unique<callerid::TModemCallerId>(pty.device());
@@ -526,6 +556,7 @@ void TstDelivery::modemOnPty()
     QCOMPARE(TDDSet::ToTime(Stored(QStringLiteral("SELECT SAAT FROM CALLS"))), QTime(1, 47));
     hub.setSource(nullptr);
     hub.waiter = nullptr;
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 void TstDelivery::udpSender()
@@ -533,6 +564,7 @@ void TstDelivery::udpSender()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     QVERIFY(Seed(kSeed));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     auto udp = std::make_unique<callerid::TUdpCallerId>(0);
     QString error;
     QVERIFY2(udp->start(&error), qPrintable(error));
@@ -554,6 +586,7 @@ void TstDelivery::udpSender()
     QCOMPARE(spy.at(1).at(1).toInt(), 1);
     QCOMPARE(Count(QStringLiteral("CALLS")), 2);
     hub.setSource(nullptr);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 // Both children wait until the other is ready, then act at once.

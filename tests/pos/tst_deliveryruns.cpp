@@ -8,6 +8,7 @@
 #include "Delivery.h"
 #include "DeliveryRuns.h"
 #include "MainTableOps.h"
+#include "MoneyChecks.h"
 #include "PosTestFixture.h"
 #include "ProgramFolder.h"
 #include "Prompter.h"
@@ -36,8 +37,8 @@ const QStringList kSeed = {
     "VALUES (101,'05','PAKET01',1,60,'AYSE YILMAZ','A-101','01',0)",
     "INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,KISI,TOPLAM,FUNVANI,ADISYONNO,YETKILIKODU,FISLI) "
     "VALUES (102,'05','PAKET02',1,42.5,'MEHMET KAYA','B-102','02',1)",
-    "INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,KISI,TOPLAM,ADISYONNO,YETKILIKODU,FISLI) "
-    "VALUES (103,'05','ZPAKET01',1,15,'a-103','01',0)",
+    "INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,KISI,TOPLAM,ONAKIT,ADISYONNO,YETKILIKODU,FISLI) "
+    "VALUES (103,'05','ZPAKET01',1,15,15,'a-103','01',0)",
     "INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,KISI,TOPLAM,ADISYONNO,YETKILIKODU,FISLI) "
     "VALUES (104,'01','5',2,99,'R-104','01',0)",
 };
@@ -131,6 +132,7 @@ void TstDeliveryRuns::giveAndTakeAgainstStored()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     QVERIFY(Seed(kSeed));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     Runs r;
     const int a = r.add(QStringLiteral("01"));
     const int b = r.add(QStringLiteral("02"));
@@ -158,6 +160,7 @@ void TstDeliveryRuns::giveAndTakeAgainstStored()
     EXEC(QStringLiteral("DELETE FROM ADISYON WHERE FISCOUNTER=102"));
     QCOMPARE(delivery::GiveBillToRun(102, a), delivery::RunChange::Refused);
     QCOMPARE(ws.prompter()->lastMessage(), delivery::BillGoneText());
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 void TstDeliveryRuns::runGoneRefused()
@@ -165,6 +168,7 @@ void TstDeliveryRuns::runGoneRefused()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     QVERIFY(Seed(kSeed));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     Runs r;
     const int a = r.add(QStringLiteral("01"));
     QVERIFY(delivery::GiveBillToRun(102, a) == delivery::RunChange::Done);
@@ -179,6 +183,7 @@ void TstDeliveryRuns::runGoneRefused()
     QCOMPARE(RunOf(101), 0);
     QVERIFY(!delivery::RecalculateRun(r.runs));
     QCOMPARE(ws.prompter()->lastMessage(), delivery::RunGoneText());
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 void TstDeliveryRuns::totalOverStoredRun()
@@ -186,6 +191,7 @@ void TstDeliveryRuns::totalOverStoredRun()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     QVERIFY(Seed(kSeed));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     Runs r;
     const int a = r.add(QStringLiteral("01"));
     QCOMPARE(delivery::GiveBillToRun(101, a), delivery::RunChange::Done);
@@ -208,10 +214,12 @@ void TstDeliveryRuns::totalOverStoredRun()
 
     // The day close moves a bill of the run to the archive: "Hesapla" on
     // the earlier run keeps its total.
+    EXEC(QStringLiteral("UPDATE ADISYON SET MASANO='ZPAKET01',ONAKIT=TOPLAM WHERE FISCOUNTER=101"));
     EXEC(QStringLiteral("INSERT INTO FISARSIV SELECT * FROM ADISYON WHERE FISCOUNTER=101"));
     EXEC(QStringLiteral("DELETE FROM ADISYON WHERE FISCOUNTER=101"));
     QVERIFY(delivery::RecalculateRun(r.runs));
     QCOMPARE(SQLLookup(QStringLiteral("SELECT TOPLAM FROM SIPDAGITIM")).toDouble(), 102.5);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 void TstDeliveryRuns::returnOverStoredRun()
@@ -219,6 +227,7 @@ void TstDeliveryRuns::returnOverStoredRun()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     QVERIFY(Seed(kSeed));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     Runs r;
     const int a = r.add(QStringLiteral("01"));
     QVERIFY(a > 0);
@@ -245,6 +254,7 @@ void TstDeliveryRuns::returnOverStoredRun()
     QVERIFY(delivery::ReturnRun(r.runs, QTime(15, 45, 30)));
     QCOMPARE(TDDSet::ToTime(SQLLookup(QStringLiteral("SELECT BITISSAAT FROM SIPDAGITIM WHERE SIPDAGITIMID=") + QString::number(b))),
              QTime(15, 45));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 void TstDeliveryRuns::twoWorkstationsSameOrder()
@@ -252,6 +262,7 @@ void TstDeliveryRuns::twoWorkstationsSameOrder()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     QVERIFY(Seed(kSeed));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     Runs r;
     const int a = r.add(QStringLiteral("01"));
     const int b = r.add(QStringLiteral("02"));
@@ -274,6 +285,7 @@ void TstDeliveryRuns::twoWorkstationsSameOrder()
     QCOMPARE(results.at(1), QStringLiteral("refused: ") + delivery::BillOnOtherRunText());
     // The bill is on the run that got it, and only there.
     QCOMPARE(RunOf(101), results.at(0).mid(6).toInt());
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 void TstDeliveryRuns::openBillList_data()
@@ -301,6 +313,7 @@ void TstDeliveryRuns::openBillList()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     QVERIFY(Seed(kSeed));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     TDDSet list;
     list.eTableName = QStringLiteral("ADISYON");
     list.eOrder = QStringLiteral("MASANO");
@@ -314,6 +327,7 @@ void TstDeliveryRuns::openBillList()
     QVERIFY(!tableops::OwnBillsOnly());
     WriteConfig(QStringLiteral("Adisyon"), QStringLiteral("Garson Sadece Kendi Masalarini Gorebilsin"), QStringLiteral("1"));
     QVERIFY(tableops::OwnBillsOnly());
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 void TstDeliveryRuns::listedBillGone()
@@ -321,6 +335,7 @@ void TstDeliveryRuns::listedBillGone()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     QVERIFY(Seed(kSeed));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     TFDM fdm;
     QVERIFY(tableops::ReopenListedBill(fdm, 102));
     QCOMPARE(fdm.tAdisyon->AsString(QStringLiteral("ADISYONNO")), QStringLiteral("B-102"));
@@ -328,6 +343,7 @@ void TstDeliveryRuns::listedBillGone()
     QVERIFY(!tableops::ReopenListedBill(fdm, 101));
     QCOMPARE(ws.prompter()->lastMessage(), tableops::ListedBillGoneText());
     QVERIFY(!fdm.tAdisyon->Active());
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 void TstDeliveryRuns::reports_data()
@@ -356,6 +372,7 @@ void TstDeliveryRuns::reports()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     QVERIFY(Seed(kSeed));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     const QString today = SQLProgramDate();
     EXEC(QStringLiteral("INSERT INTO SIPDAGITIM (GKODU,TARIH,BASSAAT,BASKM,ARACNO) VALUES ('01',") + today +
          QStringLiteral(",'12:10',1000,'34 AB 12')"));
@@ -366,8 +383,8 @@ void TstDeliveryRuns::reports()
     const QString first = SQLLookup(QStringLiteral("SELECT MIN(SIPDAGITIMID) FROM SIPDAGITIM"));
     const QString old = SQLLookup(QStringLiteral("SELECT MAX(SIPDAGITIMID) FROM SIPDAGITIM"));
     EXEC(QStringLiteral("UPDATE ADISYON SET SIPDAGITIMID=") + first + QStringLiteral(" WHERE FISCOUNTER IN (101,102)"));
-    EXEC(QStringLiteral("INSERT INTO FISARSIV (FISCOUNTER,DEPKODU,MASANO,KISI,TOPLAM,FUNVANI,SIPDAGITIMID,TARIH) "
-                        "VALUES (90,'05','ZPAKET01',1,33,'OFIS','") + old + QStringLiteral("','2026-12-05')"));
+    EXEC(QStringLiteral("INSERT INTO FISARSIV (FISCOUNTER,DEPKODU,MASANO,KISI,TOPLAM,ONAKIT,FUNVANI,SIPDAGITIMID,TARIH) "
+                        "VALUES (90,'05','ZPAKET01',1,33,33,'OFIS','") + old + QStringLiteral("','2026-12-05')"));
     // The report the program ships is put in place and read as any user report.
     const QString path = progfolder::ResolvePath(QStringLiteral("Rpr\\") + report);
     QVERIFY(EnsureDefaultDesign(report, path));
@@ -389,6 +406,7 @@ void TstDeliveryRuns::reports()
         qInfo().noquote() << text;
     for (const QString &expected : std::as_const(lines))
         QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in:\n") + text));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 ZIVO_TEST_MAIN_WITH_CHILD(TstDeliveryRuns, "give", RunChild)

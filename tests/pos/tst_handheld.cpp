@@ -2,9 +2,14 @@
 // department's group printers and marked sent, its equal lines merged, the
 // bill numbered, printed, marked printed and its table marked; the bill open
 // at this workstation left to its waiter; a printer that fails leaves its
-// lines unsent and its bill asking, and the next bill still prints.
+// lines unsent and its bill asking, and the next bill still prints. A bill a
+// move opened asks for its print too: paid and closed before the timer comes
+// (also by another workstation between the timer's pick and its work), it is
+// never touched again; open, its merge keeps the lines' discounts.
 #include "HandheldOrders.h"
 #include "KitchenOrders.h"
+#include "LineOperations.h"
+#include "MoneyChecks.h"
 #include "PosTestFixture.h"
 #include "Prompter.h"
 
@@ -32,7 +37,67 @@ const QStringList kSeed = {
     QStringLiteral("INSERT INTO MASALAR (MASANO,DEPART,STATU) VALUES ('5','01',0)"),
     QStringLiteral("INSERT INTO MASALAR (MASANO,DEPART,STATU) VALUES ('6','01',0)"),
     QStringLiteral("INSERT INTO MASALAR (MASANO,DEPART,STATU) VALUES ('3','02',0)"),
+    QStringLiteral("INSERT INTO MASALAR (MASANO,DEPART,STATU) VALUES ('7','01',0)"),
 };
+
+// The bill of a table of department 01; 0 when none.
+int BillOf(const QString &table)
+{
+    return SQLLookup(QStringLiteral("SELECT FISCOUNTER FROM ADISYON WHERE DEPKODU='01' AND MASANO=") + SQLQuote(table)).toInt();
+}
+
+// Pays the bill of a table in cash and closes it, as the payment window does.
+bool PayInCash(TFDM &fdm, const QString &table)
+{
+    if (!fdm.OpenTableBill(table))
+        return false;
+    TRestaurantPayment pay(fdm);
+    if (!pay.Start())
+        return false;
+    pay.PayAll(TRestaurantPayment::Part::Cash);
+    if (auto *p = dynamic_cast<ScriptedPrompter *>(CurrentPrompter())) {
+        p->clear();
+        p->yesNo = {false, false};   // no bill print, no account printout
+    }
+    return pay.TakePayment() == TRestaurantPayment::PayResult::Closed;
+}
+
+// A bill as it is stored, to compare before and after the timer.
+QString Stored(int key)
+{
+    QString s = SQLLookup(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER=") + QString::number(key));
+    for (const char *c : {"STOPLAM", "TOPLAM", "INDTOPLAM", "ONAKIT", "OKK", "OACIK", "FISNO"})
+        s += QLatin1Char(' ') + QLatin1String(c) + QLatin1Char('=') +
+             SQLLookup(QStringLiteral("SELECT ") + QLatin1String(c) + QStringLiteral(" FROM ADISYON WHERE FISCOUNTER=") +
+                       QString::number(key));
+    TDDSet lines;
+    lines.CommandText = QStringLiteral("SELECT COUNTER,URUNKODU,ADET,BIRIMFIYAT,INDORAN,TUTAR FROM ADSSATIR WHERE FISCOUNTER=") +
+                        QString::number(key) + QStringLiteral(" ORDER BY COUNTER");
+    if (!lines.Open())
+        return QStringLiteral("lines not read");
+    for (int r = 0; r < lines.RecordCount(); ++r) {
+        s += QStringLiteral(" |");
+        for (int f = 0; f < 6; ++f)
+            s += QLatin1Char(' ') + lines.Value(r, f).toString();
+    }
+    return s;
+}
+
+// A second workstation: pays and closes the bill of table ZIVO_TABLE.
+int CloseChild()
+{
+    testenv::ChildWorkstation w;
+    if (!w.start())
+        return 2;
+    ResetWorkingValues();
+    TFDM fdm;
+    if (!PayInCash(fdm, qEnvironmentVariable("ZIVO_TABLE"))) {
+        printf("not closed: %s\n", qPrintable(w.prompter()->messages().join(QLatin1Char(' '))));
+        return 1;
+    }
+    printf("closed\n");
+    return 0;
+}
 
 // A bill as a handheld writes it: no account, DIRTY as given, unsent lines.
 QStringList HandheldBill(int key, const QString &department, const QString &table, int dirty,
@@ -62,9 +127,16 @@ private Q_SLOTS:
     void handheldBillPrinted();
     void openBillLeftToItsWaiter();
     void failingPrintersKeepTheirWork();
+    void billPrintsWhileItsOrdersWait();
+    void movedBillClosedBeforeTheTimer_data();
+    void movedBillClosedBeforeTheTimer();
+    void movedBillOpenKeepsItsDiscounts();
 
 private:
     bool setUp(testenv::Workspace &ws, const QString &kitchen, const QString &till);
+    // Two lines of K1 at 10 % discount on table 5, moved to the free table
+    // 7: the bill the move opens (90, asking for the timer's print).
+    int moveToFreeTable(testenv::Workspace &ws, TFDM &fdm);
     QString m_folder;
 };
 
@@ -99,9 +171,12 @@ void TstHandheld::handheldBillPrinted()
                   QStringLiteral("file:") + ws.path(QStringLiteral("kasa.prn"))));
     QVERIFY(Seed(HandheldBill(10, QStringLiteral("01"), QStringLiteral("5"), 0,
                               {{QStringLiteral("K1"), 1}, {QStringLiteral("K1"), 2}, {QStringLiteral("I1"), 1}})));
+    // The books from the moment the terminal wrote its bill.
+    const moneychecks::Snapshot start = moneychecks::Take(*FSDM->DB);
     HandheldOrders run;
     run.Run(0);
     QVERIFY2(run.Failures.isEmpty(), qPrintable(run.Failures.join(QLatin1Char('\n'))));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &start);
     const QByteArray ticket = ReadFile(ws.path(QStringLiteral("mutfak.prn")));
     QVERIFY2(ticket.contains("SIPARIS Masa:5"), ticket.constData());
     QCOMPARE(ticket.count("KOFTE"), 2);
@@ -123,6 +198,7 @@ void TstHandheld::handheldBillPrinted()
     again.Run(0);
     QCOMPARE(ReadFile(ws.path(QStringLiteral("mutfak.prn"))), ticket);
     QCOMPARE(ReadFile(ws.path(QStringLiteral("kasa.prn"))), bill);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &start);
 }
 
 void TstHandheld::openBillLeftToItsWaiter()
@@ -151,6 +227,7 @@ void TstHandheld::failingPrintersKeepTheirWork()
     QVERIFY(Seed(HandheldBill(10, QStringLiteral("01"), QStringLiteral("5"), 0,
                               {{QStringLiteral("K1"), 1}, {QStringLiteral("K1"), 2}, {QStringLiteral("I1"), 1}})));
     QVERIFY(Seed(HandheldBill(12, QStringLiteral("02"), QStringLiteral("3"), 0, {{QStringLiteral("I1"), 2}})));
+    const moneychecks::Snapshot start = moneychecks::Take(*FSDM->DB);
     HandheldOrders run;
     run.Run(0);
     QVERIFY(!run.Failures.isEmpty());
@@ -167,7 +244,166 @@ void TstHandheld::failingPrintersKeepTheirWork()
     QVERIFY(again.Failures.join(QLatin1Char(' ')).contains(HandheldOrders::BillPrinterKey(QStringLiteral("01"))));
     QCOMPARE(Sql(QStringLiteral("SELECT DIRTY FROM ADISYON WHERE FISCOUNTER=10")), QStringLiteral("0"));
     QVERIFY(ws.prompter()->said.empty() || ws.prompter()->said.back().what != QLatin1String("question"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &start);
 }
 
-QTEST_GUILESS_MAIN(TstHandheld)
+// The kitchen printer fails, the bill printer works: the bill prints with
+// every line, but the kitchen's lines stay unsent (and unmerged) until their
+// order goes out on a later run; nothing is marked sent that the kitchen
+// never got.
+void TstHandheld::billPrintsWhileItsOrdersWait()
+{
+    ZIVO_WORKSPACE(ws);
+    const QString kitchen = ws.path(QStringLiteral("mutfak.prn"));
+    QVERIFY(setUp(ws, QStringLiteral("file:") + ws.path(QStringLiteral("yok/mutfak.prn")),
+                  QStringLiteral("file:") + ws.path(QStringLiteral("kasa.prn"))));
+    QVERIFY(Seed(HandheldBill(10, QStringLiteral("01"), QStringLiteral("5"), 0,
+                              {{QStringLiteral("K1"), 1}, {QStringLiteral("K1"), 2}, {QStringLiteral("I1"), 1}})));
+    const moneychecks::Snapshot start = moneychecks::Take(*FSDM->DB);
+    HandheldOrders run;
+    run.Run(0);
+    QCOMPARE(run.Failures.size(), 1);
+    QCOMPARE(Sql(QStringLiteral("SELECT DIRTY FROM ADISYON WHERE FISCOUNTER=10")), QStringLiteral("1"));
+    QCOMPARE(Sql(QStringLiteral("SELECT TOPLAM FROM ADISYON WHERE FISCOUNTER=10")).toDouble(), 160.0);
+    QVERIFY(ReadFile(ws.path(QStringLiteral("kasa.prn"))).contains("KOFTE"));
+    QCOMPARE(Count(QStringLiteral("ADSSATIR"), QStringLiteral("URUNKODU='K1' AND SIP=0")), 2);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &start);
+    // The kitchen printer back: the order goes out, and only then the lines count as sent.
+    WriteStationConfig(QStringLiteral("Yazici Hedefleri"), QStringLiteral("MUTFAK"), QStringLiteral("file:") + kitchen);
+    HandheldOrders again;
+    again.Run(0);
+    QVERIFY2(again.Failures.isEmpty(), qPrintable(again.Failures.join(QLatin1Char('\n'))));
+    QCOMPARE(ReadFile(kitchen).count("KOFTE"), 2);
+    QCOMPARE(Count(QStringLiteral("ADSSATIR"), QStringLiteral("SIP=0")), 0);
+    QCOMPARE(Sql(QStringLiteral("SELECT TOPLAM FROM ADISYON WHERE FISCOUNTER=10")).toDouble(), 160.0);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &start);
+}
+
+int TstHandheld::moveToFreeTable(testenv::Workspace &ws, TFDM &fdm)
+{
+    // Two lines as the product button adds them, their stock taken.
+    if (!fdm.OpenOrCreateTableBill(QStringLiteral("5")) ||
+        !FSDM->DB->Execute(QStringLiteral("UPDATE URUN SET KALAN=COALESCE(KALAN,0)-2 WHERE KODU='K1'")) ||
+        !AddLine(fdm, QStringLiteral("K1"), 1) || !AddLine(fdm, QStringLiteral("K1"), 1))
+        return 0;
+    // Sent and printed, with a line discount of 10 %.
+    if (!FSDM->DB->Execute(QStringLiteral("UPDATE ADSSATIR SET INDORAN=0.1,SIP=1,YAZ=1")) || !fdm.OpenTableBill(QStringLiteral("5")))
+        return 0;
+    lineops::MoveRequest r;
+    for (int row = 0; row < fdm.tAdsSatir->RecordCount(); ++row)
+        r.lineKeys << fdm.tAdsSatir->Value(row, fdm.tAdsSatir->FindField(QStringLiteral("COUNTER"))).toInt();
+    r.currentKey = r.lineKeys.value(0);
+    r.department = QStringLiteral("01");
+    r.table = QStringLiteral("7");
+    r.all = true;
+    ws.prompter()->yesNo.push_back(true);   // open a bill on table 7
+    if (lineops::MoveLines(fdm, r) != lineops::MoveOutcome::Moved)
+        return 0;
+    return BillOf(QStringLiteral("7"));
+}
+
+// The bill a move opened is paid (90 in cash) and closed before the timer
+// works on it: closed before the run, or by another workstation between the
+// timer's pick and its work. The timer changes nothing of it (total, payment,
+// receipt number, lines), prints nothing, and only clears its print mark.
+void TstHandheld::movedBillClosedBeforeTheTimer_data()
+{
+    QTest::addColumn<bool>("betweenPickAndWork");
+    QTest::newRow("closed before the run") << false;
+    QTest::newRow("closed by another workstation after the pick") << true;
+}
+
+void TstHandheld::movedBillClosedBeforeTheTimer()
+{
+    QFETCH(bool, betweenPickAndWork);
+    ZIVO_WORKSPACE(ws);
+    const QString till = ws.path(QStringLiteral("kasa.prn"));
+    QVERIFY(setUp(ws, QStringLiteral("file:") + ws.path(QStringLiteral("mutfak.prn")), QStringLiteral("file:") + till));
+    const moneychecks::Snapshot start = moneychecks::Take(*FSDM->DB);
+    TFDM fdm;
+    const int key = moveToFreeTable(ws, fdm);
+    QVERIFY(key != 0);
+    QCOMPARE(Sql(QStringLiteral("SELECT DIRTY FROM ADISYON WHERE FISCOUNTER=") + QString::number(key)), QStringLiteral("0"));
+    QCOMPARE(Sql(QStringLiteral("SELECT TOPLAM FROM ADISYON WHERE FISCOUNTER=") + QString::number(key)).toDouble(), 90.0);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &start);
+
+    HandheldOrders timer;
+    QString closedBy;
+    if (betweenPickAndWork) {
+        timer.BeforeBillWork = [&](int picked) {
+            if (picked != key)
+                return;
+            QCOMPARE(Sql(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER=") + QString::number(key)), QStringLiteral("7"));
+            auto child = testenv::StartChild(QStringLiteral("close"), ws.folder(), {{QStringLiteral("ZIVO_TABLE"), QStringLiteral("7")}},
+                                             QProcess::ForwardedErrorChannel);
+            QVERIFY(child->waitForFinished(120000));
+            closedBy = QString::fromUtf8(child->readAll()).trimmed();
+        };
+    } else {
+        QVERIFY(PayInCash(fdm, QStringLiteral("7")));
+    }
+    QString before = betweenPickAndWork ? QString() : Stored(key);
+    moneychecks::Snapshot closed = moneychecks::Take(*FSDM->DB);
+    if (betweenPickAndWork) {
+        const auto close = timer.BeforeBillWork;
+        timer.BeforeBillWork = [&, close](int picked) {
+            close(picked);
+            before = Stored(key);
+            closed = moneychecks::Take(*FSDM->DB);
+        };
+    }
+    timer.Run(0);
+    if (betweenPickAndWork)
+        QCOMPARE(closedBy, QStringLiteral("closed"));
+    QVERIFY2(timer.Failures.isEmpty(), qPrintable(timer.Failures.join(QLatin1Char('\n'))));
+    QCOMPARE(Sql(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER=") + QString::number(key)), QStringLiteral("Z7"));
+    QCOMPARE(Sql(QStringLiteral("SELECT TOPLAM FROM ADISYON WHERE FISCOUNTER=") + QString::number(key)).toDouble(), 90.0);
+    QCOMPARE(Sql(QStringLiteral("SELECT ONAKIT FROM ADISYON WHERE FISCOUNTER=") + QString::number(key)).toDouble(), 90.0);
+    QCOMPARE(Count(QStringLiteral("ADSSATIR"), QStringLiteral("FISCOUNTER=") + QString::number(key)), 2);
+    QCOMPARE(Count(QStringLiteral("ADSSATIR"), QStringLiteral("INDORAN=0.1 AND FISCOUNTER=") + QString::number(key)), 2);
+    QCOMPARE(Stored(key), before);
+    QVERIFY(!QFile::exists(till));
+    // Asked no more: the next run leaves it, and the books hold.
+    QCOMPARE(Sql(QStringLiteral("SELECT DIRTY FROM ADISYON WHERE FISCOUNTER=") + QString::number(key)), QStringLiteral("1"));
+    const QString after = Stored(key);
+    HandheldOrders again;
+    again.Run(0);
+    QCOMPARE(Stored(key), after);
+    QVERIFY(!QFile::exists(till));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &start);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &closed);
+}
+
+// Still open when the timer comes: the two discounted lines become one of 2,
+// with its discount, the total stays 90, and the bill prints with it.
+void TstHandheld::movedBillOpenKeepsItsDiscounts()
+{
+    ZIVO_WORKSPACE(ws);
+    const QString till = ws.path(QStringLiteral("kasa.prn"));
+    QVERIFY(setUp(ws, QStringLiteral("file:") + ws.path(QStringLiteral("mutfak.prn")), QStringLiteral("file:") + till));
+    const moneychecks::Snapshot start = moneychecks::Take(*FSDM->DB);
+    TFDM fdm;
+    const int key = moveToFreeTable(ws, fdm);
+    QVERIFY(key != 0);
+    const QString where = QStringLiteral(" FROM ADISYON WHERE FISCOUNTER=") + QString::number(key);
+    HandheldOrders timer;
+    timer.Run(0);
+    QVERIFY2(timer.Failures.isEmpty(), qPrintable(timer.Failures.join(QLatin1Char('\n'))));
+    QCOMPARE(Count(QStringLiteral("ADSSATIR"), QStringLiteral("FISCOUNTER=") + QString::number(key)), 1);
+    QCOMPARE(Sql(QStringLiteral("SELECT ADET FROM ADSSATIR WHERE FISCOUNTER=") + QString::number(key)).toDouble(), 2.0);
+    QCOMPARE(Sql(QStringLiteral("SELECT INDORAN FROM ADSSATIR WHERE FISCOUNTER=") + QString::number(key)).toDouble(), 0.1);
+    QCOMPARE(Sql(QStringLiteral("SELECT TOPLAM") + where).toDouble(), 90.0);
+    QCOMPARE(Sql(QStringLiteral("SELECT STOPLAM") + where).toDouble(), 90.0);
+    QCOMPARE(Sql(QStringLiteral("SELECT DIRTY") + where), QStringLiteral("1"));
+    QVERIFY(Sql(QStringLiteral("SELECT FISNO") + where).toInt() > 0);
+    const QByteArray bill = ReadFile(till);
+    QVERIFY2(bill.contains("ADISYON Masa:7") && (bill.contains("90.00") || bill.contains("90,00")), bill.constData());
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &start);
+    // Paid and closed afterwards, as any bill.
+    QVERIFY(PayInCash(fdm, QStringLiteral("7")));
+    QCOMPARE(Sql(QStringLiteral("SELECT ONAKIT") + where).toDouble(), 90.0);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &start);
+}
+
+ZIVO_TEST_MAIN_WITH_CHILD(TstHandheld, "close", CloseChild)
 #include "tst_handheld.moc"

@@ -5,6 +5,7 @@
 // adds lines).
 #include "BillPrinting.h"
 #include "KitchenOrders.h"
+#include "MoneyChecks.h"
 #include "PosTestFixture.h"
 #include "Prompter.h"
 #include "ProgramFolder.h"
@@ -103,6 +104,8 @@ private Q_SLOTS:
     void closedBillSendsNothing();
     void mergeLines();
     void mergeKeepsUnsentAndForeignLines();
+    void mergeKeepsTheTotal_data();
+    void mergeKeepsTheTotal();
     void mergeWhileAnotherWorkstationAddsLines();
 
 private:
@@ -173,6 +176,10 @@ int TstKitchen::addLine(const QString &code, double quantity, const QString &sip
                        barcode.isNull() ? QVariant() : QVariant(barcode), person});
     if (!err.isEmpty())
         qWarning() << err;
+    // The stock follows the line, as when the waiter enters it.
+    if (!FSDM->DB->Execute(QStringLiteral("UPDATE URUN SET KALAN=COALESCE(KALAN,0)-? WHERE KODU=?"), &err, 0, nullptr,
+                           {quantity, code}))
+        qWarning() << err;
     m_fdm->tAdsSatir->Open();
     return Sql(QStringLiteral("SELECT MAX(COUNTER) FROM ADSSATIR")).toInt();
 }
@@ -198,6 +205,7 @@ void TstKitchen::ticketsOnTwoPrinters()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     TcpPrinter bar;
     QVERIFY(bar.start());
     kitchenAndBar(ws, bar.address());
@@ -227,6 +235,7 @@ void TstKitchen::ticketsOnTwoPrinters()
     for (int r = 0; r < m_fdm->tAdsSatir->RecordCount(); ++r)
         QVERIFY(TDDSet::ToBool(m_fdm->tAdsSatir->Value(r, m_fdm->tAdsSatir->FindField(QStringLiteral("SIP")))));
     QVERIFY(!SendingOrders);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 // A printer that cannot be reached keeps its group's lines unsent and is named
@@ -236,6 +245,7 @@ void TstKitchen::failedPrinterKeepsItsLines()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     WriteConfig(QStringLiteral("Sipariş"), QStringLiteral("Gönderince Garsona Mesaj Ver"), QStringLiteral("0"));
     kitchenAndBar(ws, DeadAddress());
     const int kofte = addLine(QStringLiteral("K1"), 2);
@@ -269,6 +279,7 @@ void TstKitchen::failedPrinterKeepsItsLines()
     QTRY_COMPARE(bar.data, Ticket({{QByteArray("AYRAN"), 3}}));
     QVERIFY(!QFile::exists(ws.path(QStringLiteral("mutfak.prn"))));
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE SIP=0 OR SIP IS NULL")), QStringLiteral("0"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 // Another workstation adds lines while a ticket prints: they are not marked,
@@ -277,6 +288,7 @@ void TstKitchen::lineAddedWhileTicketPrints()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     WriteConfig(QStringLiteral("Sipariş"), QStringLiteral("Gönderince Garsona Mesaj Ver"), QStringLiteral("0"));
     TcpPrinter bar;
     QVERIFY(bar.start());
@@ -290,10 +302,13 @@ void TstKitchen::lineAddedWhileTicketPrints()
     bar.onJob = [&] {
         if (bar.jobs != 1)
             return;
-        for (const char *code : {"S1", "I1"})
+        for (const char *code : {"S1", "I1"}) {
             other.Execute(QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ADET,BIRIMFIYAT,TUTAR,YAZ,SIP,H,INDORAN,HHOUR) "
                                          "VALUES (?,?,4,10,40,0,0,0,0,0)"),
                           &otherError, 0, nullptr, {m_bill, QString::fromLatin1(code)});
+            other.Execute(QStringLiteral("UPDATE URUN SET KALAN=COALESCE(KALAN,0)-4 WHERE KODU=?"), &otherError, 0, nullptr,
+                          {QString::fromLatin1(code)});
+        }
     };
     QVERIFY(m_fdm->SendOrders());
     QVERIFY2(otherError.isEmpty(), qPrintable(otherError));
@@ -305,6 +320,7 @@ void TstKitchen::lineAddedWhileTicketPrints()
     QCOMPARE(ReadFile(ws.path(QStringLiteral("mutfak.prn"))), Ticket({{QByteArray("\x9E\x98\x9E"), 4}}));
     QTRY_COMPARE(bar.data, Ticket({{QByteArray("AYRAN"), 4}}));
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE SIP=0")), QStringLiteral("0"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 void TstKitchen::withoutTickets_data()
@@ -323,6 +339,7 @@ void TstKitchen::withoutTickets()
     QFETCH(QString, unsent);
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     WriteConfig(QStringLiteral("Siparis"), QStringLiteral("Siparis Cıktıları Verilsin"), QStringLiteral("0"));
     WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01") + GroupPrinterKey(1),
                 QStringLiteral("file:") + ws.path(QStringLiteral("mutfak.prn")));
@@ -334,6 +351,7 @@ void TstKitchen::withoutTickets()
     QVERIFY(!QFile::exists(ws.path(QStringLiteral("mutfak.prn"))));
     QVERIFY(ws.prompter()->messages().isEmpty());
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE SIP=0")), unsent);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 // A department with only group 2 defined: a bill of group-1 lines prints no
@@ -343,6 +361,7 @@ void TstKitchen::groupWithoutLinesPrintsNothing()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     TcpPrinter bar;
     QVERIFY(bar.start());
     WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01") + GroupPrinterKey(2), bar.address());
@@ -368,6 +387,7 @@ void TstKitchen::groupWithoutLinesPrintsNothing()
     // The missing group keys were written with empty values.
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM CONFIG WHERE SECTIONSTR='Yazici Ayarlari' AND KEYNAME LIKE '01 Nolu%'")),
              QStringLiteral("4"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 void TstKitchen::groupsWithoutPrinterNamed_data()
@@ -405,6 +425,7 @@ void TstKitchen::groupsWithoutPrinterNamed()
     QFETCH(QStringList, expected);
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     WriteConfig(QStringLiteral("Sipariş"), QStringLiteral("Gönderince Garsona Mesaj Ver"),
                 waiterMessages ? QStringLiteral("1") : QStringLiteral("0"));
     for (const QString &g : printers.split(QLatin1Char(','), Qt::SkipEmptyParts))
@@ -425,15 +446,17 @@ void TstKitchen::groupsWithoutPrinterNamed()
             e.replace(QStringLiteral("{grup") + QLatin1String(g) + QLatin1Char('}'),
                       QStringLiteral("file:") + ws.path(QStringLiteral("grup") + QLatin1String(g) + QStringLiteral(".prn")));
     QCOMPARE(ws.prompter()->messages(), expected);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 void TstKitchen::lineChangedWhileTicketPrints_data()
 {
     QTest::addColumn<QString>("change");   // what the other workstation does to the line
     QTest::addColumn<QString>("unsent");   // the bar's unsent lines afterwards
+    QTest::addColumn<int>("stock");        // what that change takes from the stock of the line's product
     QTest::newRow("quantity changed") << QStringLiteral("UPDATE ADSSATIR SET ADET=5, TUTAR=50 WHERE COUNTER=?")
-                                      << QStringLiteral("1");
-    QTest::newRow("line deleted") << QStringLiteral("DELETE FROM ADSSATIR WHERE COUNTER=?") << QStringLiteral("0");
+                                      << QStringLiteral("1") << 3;
+    QTest::newRow("line deleted") << QStringLiteral("DELETE FROM ADSSATIR WHERE COUNTER=?") << QStringLiteral("0") << -2;
 }
 
 // Another workstation changes or deletes a line while its ticket prints: the
@@ -443,8 +466,10 @@ void TstKitchen::lineChangedWhileTicketPrints()
 {
     QFETCH(QString, change);
     QFETCH(QString, unsent);
+    QFETCH(int, stock);
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     WriteConfig(QStringLiteral("Sipariş"), QStringLiteral("Gönderince Garsona Mesaj Ver"), QStringLiteral("0"));
     TcpPrinter bar;
     QVERIFY(bar.start());
@@ -456,8 +481,10 @@ void TstKitchen::lineChangedWhileTicketPrints()
     other.SetConnectionString(FSDM->DB->ConnectionString());
     QString otherError;
     bar.onJob = [&] {
-        if (bar.jobs == 1)
-            other.Execute(change, &otherError, 0, nullptr, {ayran});
+        if (bar.jobs != 1)
+            return;
+        other.Execute(change, &otherError, 0, nullptr, {ayran});
+        other.Execute(QStringLiteral("UPDATE URUN SET KALAN=KALAN-? WHERE KODU='I1'"), &otherError, 0, nullptr, {stock});
     };
     ws.prompter()->clear();
     QVERIFY(!m_fdm->SendOrders());
@@ -477,6 +504,7 @@ void TstKitchen::lineChangedWhileTicketPrints()
     if (unsent == QLatin1String("1"))
         QTRY_COMPARE(bar.data, Ticket({{QByteArray("AYRAN"), 5}}));
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE SIP=0 OR SIP IS NULL")), QStringLiteral("0"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 // A bill paid and closed on another workstation: sending prints no ticket and
@@ -486,6 +514,7 @@ void TstKitchen::closedBillSendsNothing()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     kitchenAndBar(ws, DeadAddress());
     addLine(QStringLiteral("K1"), 1);
     addLine(QStringLiteral("K1"), 1, QStringLiteral("1"));
@@ -510,6 +539,7 @@ void TstKitchen::closedBillSendsNothing()
     QVERIFY(!m_fdm->MergeBillLines());
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE SIP=0")), QStringLiteral("1"));
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR")), QStringLiteral("3"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 // Same product, price, waiter and person become one line; a void line is
@@ -518,6 +548,7 @@ void TstKitchen::mergeLines()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     addLine(QStringLiteral("K1"), 1, QStringLiteral("1"), 0, QStringLiteral("AZ PİŞMİŞ"));
     addLine(QStringLiteral("K1"), 2, QStringLiteral("1"), 0, QStringLiteral("ACILI"));
     addLine(QStringLiteral("K1"), -1, QStringLiteral("1"), 0, QStringLiteral(" I P T A L "));
@@ -550,6 +581,51 @@ void TstKitchen::mergeLines()
     BillSwitches.MergeSameProducts = false;
     QVERIFY(m_fdm->MergeBillLines());
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR")), QStringLiteral("5"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
+}
+
+// Equal lines with a line discount merge with it, and only when the merged
+// line counts the cents its parts counted (amount and discount, each rounded):
+// the bill's total is the same before and after.
+void TstKitchen::mergeKeepsTheTotal_data()
+{
+    QTest::addColumn<double>("price");
+    QTest::addColumn<double>("quantity");   // of each of the two lines
+    QTest::addColumn<double>("discount");
+    QTest::addColumn<int>("linesAfter");
+    QTest::addColumn<double>("total");
+    QTest::newRow("discount in whole cents") << 50.0 << 1.0 << 0.1 << 1 << 90.0;
+    QTest::newRow("discount cents that would move") << 12.35 << 1.0 << 0.1 << 2 << 22.22;
+    QTest::newRow("amount cents that would move") << 12.35 << 0.5 << 0.0 << 2 << 12.36;
+}
+
+void TstKitchen::mergeKeepsTheTotal()
+{
+    QFETCH(double, price);
+    QFETCH(double, quantity);
+    QFETCH(double, discount);
+    QFETCH(int, linesAfter);
+    QFETCH(double, total);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    EXEC(QStringLiteral("UPDATE URUN SET FIYAT=") + QString::number(price) + QStringLiteral(" WHERE KODU='K1'"));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
+    addLine(QStringLiteral("K1"), quantity, QStringLiteral("1"));
+    addLine(QStringLiteral("K1"), quantity, QStringLiteral("1"));
+    EXEC(QStringLiteral("UPDATE ADSSATIR SET INDORAN=") + QString::number(discount));
+    QVERIFY(m_fdm->OpenTableBill(QString(), m_bill));
+    m_fdm->RecalcBillTotals();
+    const QString where = QStringLiteral(" FROM ADISYON WHERE FISCOUNTER=") + QString::number(m_bill);
+    QCOMPARE(SQLLookupFloat(QStringLiteral("SELECT TOPLAM") + where), total);
+    QVERIFY(m_fdm->MergeBillLines());
+    QCOMPARE(Count(QStringLiteral("ADSSATIR")), linesAfter);
+    QCOMPARE(Count(QStringLiteral("ADSSATIR"), QStringLiteral("YAZ=0 OR SIP=0")), 0);
+    QCOMPARE(SQLLookupFloat(QStringLiteral("SELECT SUM(ADET) FROM ADSSATIR")), 2 * quantity);
+    QCOMPARE(SQLLookupFloat(QStringLiteral("SELECT MIN(INDORAN)") + QStringLiteral(" FROM ADSSATIR")), discount);
+    // Worked out again from the merged lines: the same.
+    m_fdm->RecalcBillTotals();
+    QCOMPARE(SQLLookupFloat(QStringLiteral("SELECT TOPLAM") + where), total);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 // Unsent lines (SIP 0 or empty) and lines of other bills are never touched.
@@ -557,13 +633,17 @@ void TstKitchen::mergeKeepsUnsentAndForeignLines()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     addLine(QStringLiteral("K1"), 1, QStringLiteral("1"));
     addLine(QStringLiteral("K1"), 1, QStringLiteral("1"));
     const int unsent = addLine(QStringLiteral("K1"), 5, QStringLiteral("0"));
     const int empty = addLine(QStringLiteral("K1"), 7, QStringLiteral("NULL"));
+    EXEC(QStringLiteral("INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,TOPLAM) VALUES (") + QString::number(m_bill + 1000) +
+         QStringLiteral(",'01','6',50)"));
     EXEC(QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ADET,BIRIMFIYAT,TUTAR,YAZ,SIP,H,INDORAN,HHOUR) "
                         "VALUES (") +
          QString::number(m_bill + 1000) + QStringLiteral(",'K1',1,50,50,0,1,0,0,0)"));
+    EXEC(QStringLiteral("UPDATE URUN SET KALAN=KALAN-1 WHERE KODU='K1'"));
     QVERIFY(m_fdm->MergeBillLines());
     QCOMPARE(Sql(QStringLiteral("SELECT ADET FROM ADSSATIR WHERE COUNTER=") + QString::number(unsent)).toDouble(), 5.0);
     QVERIFY(Sql(QStringLiteral("SELECT SIP FROM ADSSATIR WHERE COUNTER=") + QString::number(empty)).isEmpty());
@@ -573,6 +653,7 @@ void TstKitchen::mergeKeepsUnsentAndForeignLines()
              QStringLiteral("1"));
     QCOMPARE(SQLLookupFloat(QStringLiteral("SELECT SUM(ADET) FROM ADSSATIR WHERE FISCOUNTER=") + QString::number(m_bill)),
              14.0);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 // One workstation keeps adding sent lines while another merges the bill again
@@ -581,6 +662,7 @@ void TstKitchen::mergeWhileAnotherWorkstationAddsLines()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     addLine(QStringLiteral("K1"), 1, QStringLiteral("1"));
     addLine(QStringLiteral("K1"), 1, QStringLiteral("1"));
     m_fdm.reset();
@@ -594,6 +676,7 @@ void TstKitchen::mergeWhileAnotherWorkstationAddsLines()
              62.0);
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR")), QStringLiteral("1"));
     QVERIFY2(outputs.value(1).toInt() > 0, outputs.value(1).constData());
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
 // A child: worker 0 adds 60 sent lines one by one; worker 1 merges the bill
@@ -612,7 +695,8 @@ static int RunMergeChild()
             QString err;
             if (!FSDM->DB->Execute(QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ADET,BIRIMFIYAT,TUTAR,YAZ,SIP,"
                                                   "GARSONKODU,H,INDORAN,HHOUR) VALUES (?,'K1',1,50,50,0,1,'01',0,0,0)"),
-                                   &err, 0, nullptr, {bill})) {
+                                   &err, 0, nullptr, {bill}) ||
+                !FSDM->DB->Execute(QStringLiteral("UPDATE URUN SET KALAN=KALAN-1 WHERE KODU='K1'"), &err)) {
                 fprintf(stderr, "insert: %s\n", qPrintable(err));
                 return 4;
             }

@@ -3,15 +3,21 @@
 // rows cut at their fixed positions, the rates stored once per currency and
 // day (also by two workstations at once), rate texts with a point, a comma
 // and blanks, a rate that cannot be read stored nowhere, and the copy of a
-// day's rates to the business date.
+// day's rates to the business date. A rate is a finite number above 0 and
+// below the ceiling: every path that stores one (the page transfer, the daily
+// rate window's rows, the settings rates) refuses anything else, and the
+// lookups take a stored bad one for a missing one.
 #include "BusinessDate.h"
 #include "ExchangeRates.h"
 #include "PosTestFixture.h"
 #include "Prompter.h"
+#include "RestaurantPayment.h"
 
 #include <QLocale>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -132,6 +138,8 @@ private Q_SLOTS:
     void chosenColumn();
     void twoWorkstationsAtOnce();
     void copyToBusinessDate();
+    void typedRates_data();
+    void typedRates();
 };
 
 void TstRates::pageAddresses()
@@ -311,6 +319,110 @@ void TstRates::copyToBusinessDate()
     QCOMPARE(Rate(QStringLiteral("EURO"), QStringLiteral("KUR2"), today), Rate(QStringLiteral("EURO"), QStringLiteral("KUR2"), kDay));
     // On the business date itself: refused.
     QCOMPARE(rates::CopyRatesToDay(today, today), -1);
+}
+
+// A typed rate through every path that stores one, and a stored one through
+// the lookups. `rate`: what the page and the daily rate window store (0:
+// refused); `setting`: what the settings rate reads (dots and commas are
+// dropped there; 0: refused); `stored`: a value already in the table (NaN:
+// none can be), and what the lookup makes of it.
+void TstRates::typedRates_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<double>("setting");
+    QTest::addColumn<double>("stored");
+    QTest::addColumn<double>("lookup");
+    const double none = std::nan("");
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("negative") << "-5" << 0.0 << 0.0 << -5.0 << 1.0;
+    QTest::newRow("zero") << "0" << 0.0 << 0.0 << 0.0 << 1.0;
+    QTest::newRow("infinite") << "inf" << 0.0 << 0.0 << inf << 1.0;
+    QTest::newRow("not a number") << "nan" << 0.0 << 0.0 << none << 1.0;
+    QTest::newRow("past the ceiling") << "1e300" << 0.0 << 0.0 << 1e300 << 1.0;
+    QTest::newRow("at the ceiling") << "10000000" << 0.0 << 0.0 << kMaxRate << 1.0;
+    QTest::newRow("letters") << "abc" << 0.0 << 0.0 << none << 1.0;
+    QTest::newRow("overflow") << "1e309" << 0.0 << 0.0 << none << 1.0;
+    QTest::newRow("decimal comma") << "12,5" << 12.5 << 125.0 << 12.5 << 12.5;
+    QTest::newRow("decimal point") << "12.5" << 12.5 << 125.0 << 12.5 << 12.5;
+    QTest::newRow("old lira") << "1700000" << 1700000.0 << 1700000.0 << 1700000.0 << 1700000.0;
+}
+
+void TstRates::typedRates()
+{
+    QFETCH(QString, typed);
+    QFETCH(double, rate);
+    QFETCH(double, setting);
+    QFETCH(double, stored);
+    QFETCH(double, lookup);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    const QString usd = QStringLiteral("KODU='USD' AND TARIH=") + SQLDate(kDay);
+
+    // The page, USD's rate of the chosen column: stored as it is, or the
+    // whole transfer refused with the currency's name.
+    const rates::TransferResult page = rates::TransferRates(kDay, CutOf(Page(typed)), rates::TransferSettings());
+    QCOMPARE(page.ok, rate != 0);
+    if (rate != 0) {
+        QCOMPARE(Rate(QStringLiteral("USD"), QStringLiteral("KUR3"), kDay), rate);
+    } else {
+        QVERIFY2(page.message.contains(QLatin1String("AMERIKAN DOLARI")), qPrintable(page.message));
+        QCOMPARE(Count(QStringLiteral("DOVIZISL")), 0);
+    }
+    EXEC(QStringLiteral("DELETE FROM DOVIZISL"));
+
+    // The daily rate window's rows: typed into the grid's data set.
+    {
+        TDDSet grid;
+        grid.eTableName = QStringLiteral("DOVIZISL");
+        grid.CommandText = QStringLiteral("SELECT * FROM DOVIZISL WHERE TARIH=") + SQLDate(kDay);
+        rates::GuardRateRows(grid);
+        QVERIFY(grid.Open());
+        QVERIFY(grid.Append());
+        grid.SetValue(QStringLiteral("TARIH"), kDay);
+        grid.SetValue(QStringLiteral("KODU"), QStringLiteral("USD"));
+        QString refusal;
+        bool posted = false;
+        try {
+            grid.SetValue(QStringLiteral("KUR3"), typed);
+            posted = grid.Post();
+        } catch (const SqlError &e) {
+            refusal = e.message();
+        }
+        QVERIFY2(posted == (rate != 0), qPrintable(refusal));
+        QCOMPARE(Count(QStringLiteral("DOVIZISL"), usd), rate != 0 ? 1 : 0);
+        if (rate != 0)
+            QCOMPARE(Rate(QStringLiteral("USD"), QStringLiteral("KUR3"), kDay), rate);
+        else
+            QVERIFY2(!refusal.isEmpty(), qPrintable(typed));
+        if (grid.GetState() != TDDSet::dsBrowse)
+            grid.Cancel();
+    }
+    EXEC(QStringLiteral("DELETE FROM DOVIZISL"));
+
+    // The settings rate: stored, or refused with the message and the stored
+    // one kept; the payment window reads a refused or bad one as the default.
+    const QString key = QStringLiteral("USD Kuru");
+    WriteConfig(QStringLiteral("Döviz"), key, QStringLiteral("1,5"));
+    ws.prompter()->clear();
+    WriteConfig(QStringLiteral("Döviz"), key, typed);
+    QCOMPARE(ReadParam(QStringLiteral("Döviz"), key, QString()), setting != 0 ? typed : QStringLiteral("1,5"));
+    const QString said = ws.prompter()->messages().join(QLatin1Char(' '));
+    QVERIFY2(setting != 0 ? said.isEmpty() : said.contains(InvalidRateText(typed)), qPrintable(said));
+    QCOMPARE(TRestaurantPayment::SettingsRate(typed), setting != 0 ? setting : 1700000.0);
+
+    // A value already stored (by an older version or another program): the
+    // lookup gives a bad one as a missing one.
+    if (!std::isnan(stored)) {
+        EXEC(QStringLiteral("INSERT INTO DOVIZISL (TARIH,KODU,KUR3) VALUES (") + SQLDate(kDay) + QStringLiteral(",'USD',0)"));
+        QString err;
+        QVERIFY2(FSDM->DB->Execute(QStringLiteral("UPDATE DOVIZISL SET KUR3=? WHERE ") + usd, &err, 0, nullptr, {stored}),
+                 qPrintable(err));
+        bool found = true;
+        QCOMPARE(FindRate(QStringLiteral("USD"), QStringLiteral("KUR3"), kDay, &found), lookup);
+        QCOMPARE(found, lookup != 1.0);
+        QCOMPARE(GetRate(QStringLiteral("USD"), QStringLiteral("KUR3"), kDay), lookup);
+    }
 }
 
 ZIVO_TEST_MAIN_WITH_CHILD(TstRates, "transfer", ChildMain)
