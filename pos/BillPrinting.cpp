@@ -849,6 +849,17 @@ bool BillButton()
             } else {
                 FDM->SendOrders();
                 FDM->MergeBillLines();
+                // Another workstation closed the bill meanwhile (the sending
+                // said so and read it again): what was pressed was the print
+                // of an open bill, not a reprint of the closed one.
+                if (!BillOpen() || IsClosedBill()) {
+                    if (BillOpen())
+                        FDM->CloseBillDataSets();
+                    if (FDM->RefreshTableMap)
+                        FDM->RefreshTableMap();
+                    WorkPage();
+                    return false;
+                }
                 printed = PrintBill();
             }
         }

@@ -126,6 +126,7 @@ private Q_SLOTS:
     void printOutcome();
     void viewerAfterTheCommit();
     void closedBillPrintedAgain();
+    void billClosedElsewhereBeforeItsPrint();
     void numbersWithoutGapsAcrossWorkstations();
     void printLanguage_data();
     void printLanguage();
@@ -612,6 +613,33 @@ void TstBillPrint::viewerAfterTheCommit()
     QCOMPARE(outputs.storedNumber, QStringLiteral("1"));
     QVERIFY(outputs.text.join(QLatin1Char('\n')).contains(QStringLiteral("KÖFTE")));
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE YAZ=0")), QStringLiteral("0"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
+}
+
+// "&Adisyon" on a bill this workstation shows open, which another
+// workstation paid and closed a moment ago: its orders are not sent and it is
+// not printed again with a new number (that is the reprint of a closed bill,
+// which the user did not ask for); the table keeps its state.
+void TstBillPrint::billClosedElsewhereBeforeItsPrint()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    AddLines(*m_fdm, QStringLiteral("K1"), 2);
+    m_fdm->RecalcBillTotals();
+    const QString key = QString::number(m_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")));
+    EXEC(QStringLiteral("UPDATE ADISYON SET MASANO='Z'+MASANO,ONAKIT=TOPLAM WHERE FISCOUNTER=") + key);
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
+    const QString record = QStringLiteral("SELECT COALESCE(FISNO,0),COALESCE(YAZCOUNT,0) FROM ADISYON WHERE FISCOUNTER=") + key;
+    const QString printedBefore = Sql(record);
+    const QString tables = Sql(QStringLiteral("SELECT COUNT(*) FROM MASALAR WHERE STATU=2"));
+    ws.prompter()->clear();
+    QVERIFY(!BillButton());
+    QVERIFY2(ws.prompter()->messages().join(QLatin1Char('|')).contains(TFDM::ClosedBillText()),
+             qPrintable(ws.prompter()->messages().join(QLatin1Char('|'))));
+    QCOMPARE(Sql(record), printedBefore);
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE SIP<>0 OR YAZ<>0")), QStringLiteral("0"));
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM MASALAR WHERE STATU=2")), tables);
+    QVERIFY(!QFile::exists(ws.path(QStringLiteral("adisyon.prn"))) || !ReadFile(ws.path(QStringLiteral("adisyon.prn"))).contains("K\x99" "FTE"));
     ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
