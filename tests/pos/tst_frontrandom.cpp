@@ -24,6 +24,9 @@
 //   ZIVO_RANDOM_STEPS    steps per workstation
 //   ZIVO_RANDOM_WORKERS  workstations
 //   ZIVO_RANDOM_MODES    "restaurant", "hotel" or both (default)
+//   ZIVO_RANDOM_LOG=1    the workstations' step logs also when they pass
+//   ZIVO_RANDOM_SKIP     operations left out, by name ("tick,refund"), to look
+//                        past a known fault
 // Replay: the same values again. With one workstation the run is replayed
 // exactly; with several, each workstation draws the same operations but the
 // interleaving of their transactions depends on the scheduler, so a fault
@@ -54,6 +57,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QtTest>
+#include <chrono>
 #include <functional>
 
 namespace {
@@ -91,6 +95,12 @@ int Workers()
 bool Hotel()
 {
     return qEnvironmentVariable("ZIVO_RANDOM_MODE") == QLatin1String("hotel");
+}
+
+// One monotonic clock for the parent and its workstations, in milliseconds.
+qint64 MonotonicMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 bool Exec(const QString &sql, QString *error, const QVariantList &binds = {})
@@ -282,6 +292,7 @@ private:
     quint32 m_seed;
     int m_worker;
     int m_step = 0;
+    qint64 m_start = qEnvironmentVariable("ZIVO_RANDOM_T0").toLongLong();
     QStringList m_args;
     QStringList m_log;
 };
@@ -308,6 +319,9 @@ QList<Walker::Named> Walker::ops()
     };
     if (Hotel())
         list.append(Named{"room", 4, [this] { return roomCharge(); }});
+    // Operations left out of the walk, to look past a fault already known.
+    const QStringList skip = qEnvironmentVariable("ZIVO_RANDOM_SKIP").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    list.removeIf([&skip](const Named &n) { return skip.contains(QLatin1String(n.name)); });
     return list;
 }
 
@@ -353,15 +367,23 @@ int Walker::run(int steps)
         // Every step starts from the table map.
         m_st.fdm().CloseBillDataSets();
         const QStringList shown = p.messages();
-        if (!shown.isEmpty())
-            outcome += QStringLiteral(" [") + Short(shown.last()) + QLatin1Char(']');
+        if (!shown.isEmpty()) {
+            QStringList texts;
+            for (const QString &m : shown)
+                texts << Short(m);
+            outcome += QStringLiteral(" [") + texts.join(QStringLiteral(" | ")) + QLatin1Char(']');
+        }
         for (const QString &m : shown)
             if (kDatabaseError.match(m).hasMatch())
                 faults << QStringLiteral("a database error was shown: ") + Short(m);
-        say(QStringLiteral("w%1 #%2 %3 %4 -> %5")
+        // The milliseconds since the parent started the workstations (one
+        // monotonic clock for all) order their steps when a log is read;
+        // nothing depends on them.
+        say(QStringLiteral("w%1 #%2 %3 %4 -> %5 (%6 ms)")
                 .arg(m_worker)
                 .arg(m_step)
-                .arg(QLatin1String(op->name), m_args.join(QLatin1Char(' ')), outcome));
+                .arg(QLatin1String(op->name), m_args.join(QLatin1Char(' ')), outcome)
+                .arg(MonotonicMs() - m_start));
         faults += moneychecks::Violations(*FSDM->DB, &before);
         if (!faults.isEmpty()) {
             say(QStringLiteral("VIOLATION seed=%1 worker=%2 step=%3: %4").arg(m_seed).arg(m_worker).arg(m_step).arg(faults.join(QStringLiteral("; "))));
@@ -794,7 +816,9 @@ QString Walker::issue()
     const int id = w.issue(code, QStringLiteral("N%1-%2").arg(m_worker).arg(m_step), load, limit, &error);
     if (!error.isEmpty())
         ShowError(error);
-    return id ? QStringLiteral("issued %1").arg(id) : QStringLiteral("refused");
+    if (id)
+        m_args << QStringLiteral("id=%1").arg(id);
+    return id ? QStringLiteral("issued") : QStringLiteral("refused");
 }
 
 // The room button of the main window: the account checked and written into the bill.
@@ -844,17 +868,21 @@ void TstFrontRandom::randomDay()
                                .arg(BaseSeed())
                                .arg(Steps())
                                .arg(workers)
-                               .arg(hotel ? QStringLiteral("hotel") : QStringLiteral("restaurant"), testenv::EngineName());
+                               .arg(hotel ? QStringLiteral("hotel") : QStringLiteral("restaurant"), testenv::EngineName()) +
+                         (qEnvironmentVariableIsEmpty("ZIVO_RANDOM_SKIP") ? QString()
+                                                                          : QStringLiteral(" ZIVO_RANDOM_SKIP=") + qEnvironmentVariable("ZIVO_RANDOM_SKIP"));
     qInfo("%s", qPrintable(replay));
     qputenv("ZIVO_RANDOM_MODE", hotel ? "hotel" : "restaurant");
+    qputenv("ZIVO_RANDOM_T0", QByteArray::number(MonotonicMs()));
     QList<QByteArray> outputs;
     const bool ran = testenv::RunChildren(ws, QStringLiteral("random"), workers, &outputs, &error, 600000);
     qunsetenv("ZIVO_RANDOM_MODE");
+    qunsetenv("ZIVO_RANDOM_T0");
 
     // What the workstations did, counted by operation and outcome.
     QMap<QString, int> outcomes;
     QStringList failures;
-    static const QRegularExpression step(QStringLiteral("^w\\d+ #\\d+ (\\S+) .*-> ([^\\[]*)"));
+    static const QRegularExpression step(QStringLiteral("^w\\d+ #\\d+ (\\S+) .*-> ([^\\[(]*)"));
     for (const QByteArray &o : std::as_const(outputs))
         for (const QString &line : QString::fromUtf8(o).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
             const QRegularExpressionMatch m = step.match(line);
@@ -867,6 +895,9 @@ void TstFrontRandom::randomDay()
     for (auto it = outcomes.cbegin(); it != outcomes.cend(); ++it)
         summary << QStringLiteral("%1: %2").arg(it.key()).arg(it.value());
     qInfo("%s", qPrintable(summary.join(QStringLiteral(", "))));
+    if (qEnvironmentVariableIntValue("ZIVO_RANDOM_LOG") == 1)
+        for (const QByteArray &o : std::as_const(outputs))
+            qInfo("%s", o.constData());
 
     auto logs = [&outputs] {
         QString all;
