@@ -242,7 +242,10 @@ private:
         m_args << QStringLiteral("t=") + t;
         if (OpenBillOf(t) == 0)
             return false;
-        return m_st.OpenTable(t);
+        const bool open = m_st.OpenTable(t);
+        if (open)
+            m_args << QStringLiteral("bill=%1").arg(m_st.billKey());
+        return open;
     }
     // A random line of the open bill made current; false without lines.
     bool pickLine()
@@ -404,6 +407,7 @@ QString Walker::press()
     m_args << QStringLiteral("t=") + t << product.code + (k.isEmpty() ? QString() : QStringLiteral("x") + k);
     if (!m_st.OpenTable(t))
         return QStringLiteral("no bill");
+    m_args << QStringLiteral("bill=%1").arg(m_st.billKey());
     switch (m_st.Press(product.code, k)) {
     case OrderEntry::Result::Added:
         return QStringLiteral("added");
@@ -454,8 +458,10 @@ QString Walker::print()
 {
     const QString t = table();
     m_args << QStringLiteral("t=") + t;
-    if (OpenBillOf(t) == 0)
+    const int key = OpenBillOf(t);
+    if (key == 0)
         return QStringLiteral("no bill");
+    m_args << QStringLiteral("bill~%1").arg(key);
     return m_st.PrintBill(t) ? QStringLiteral("printed") : QStringLiteral("not printed");
 }
 
