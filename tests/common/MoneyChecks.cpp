@@ -256,7 +256,10 @@ QStringList Violations(TRivuvezDB &db, const Snapshot *before)
                 out << QStringLiteral("closed bill %1 with payment %2 is gone").arg(it.key()).arg(Money(it->paid));
             continue;
         }
-        if (now->total != it->total || now->paid != it->paid || now->receipt != it->receipt || now->lines != it->lines ||
+        // A bill closed before it was ever printed gets its first receipt
+        // number when it is printed after the payment; a number it had stays.
+        const bool receiptChanged = it->receipt != 0 && now->receipt != it->receipt;
+        if (now->total != it->total || now->paid != it->paid || receiptChanged || now->lines != it->lines ||
             now->linesCents != it->linesCents)
             out << QStringLiteral("closed bill %1 changed: total %2 -> %3, paid %4 -> %5, receipt %6 -> %7, lines %8 -> %9")
                        .arg(it.key())

@@ -8,6 +8,8 @@
 //     ADISYON, archived lines on an archived bill);
 //   - a bill that was closed is never changed afterwards (its total, payment
 //     parts, receipt number and lines), though the day close may archive it;
+//     a bill closed unprinted may take its first receipt number when it is
+//     printed after the payment;
 //   - a bill that carried a payment part is never deleted while its payment
 //     stays behind (it is still there, or archived);
 //   - stock moves with the stored lines: for every product the stock's change

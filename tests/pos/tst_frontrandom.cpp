@@ -26,7 +26,8 @@
 //   ZIVO_RANDOM_MODES    "restaurant", "hotel" or both (default)
 //   ZIVO_RANDOM_LOG=1    the workstations' step logs also when they pass
 //   ZIVO_RANDOM_SKIP     operations left out, by name ("tick,refund"), to look
-//                        past a known fault
+//                        past a known fault; without "print" the payment
+//                        also takes bills that were not printed
 // Replay: the same values again. With one workstation the run is replayed
 // exactly; with several, each workstation draws the same operations but the
 // interleaving of their transactions depends on the scheduler, so a fault
@@ -63,7 +64,7 @@
 namespace {
 
 constexpr quint32 kDefaultSeed = 20261213;
-constexpr int kDefaultSteps = 60;
+constexpr int kDefaultSteps = 100;
 constexpr int kDefaultWorkers = 2;
 
 const QStringList kTables = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")};
@@ -160,6 +161,9 @@ bool SeedRestaurant(bool hotel, QString *error)
     WriteConfig(QStringLiteral("Adisyon"), QStringLiteral("Odeme Alda Adisyonu Yazdir"), QStringLiteral("0"));
     WriteConfig(QStringLiteral("Fatura"), QStringLiteral("Peşin Ödemede Otomatik Fatura"), QStringLiteral("0"));
     WriteConfig(QStringLiteral("Entegrasyon"), QStringLiteral("Otel/Restoran/Uye (0/1/2)"), hotel ? QStringLiteral("0") : QStringLiteral("1"));
+    // Without the bill print the payment takes bills that were not printed.
+    if (qEnvironmentVariable("ZIVO_RANDOM_SKIP").split(QLatin1Char(',')).contains(QLatin1String("print")))
+        WriteConfig(QStringLiteral("Masa İşlem"), QStringLiteral("Adisyon Yazdırdıktan Sonra Ödeme Alınabilsin"), QStringLiteral("0"));
     CardWindow w;
     if (w.issue(QStringLiteral("KART1"), QStringLiteral("C100"), 40, 100, error) == 0 ||
         w.issue(QStringLiteral("KART2"), QStringLiteral("C200"), 10, 30, error) == 0)
