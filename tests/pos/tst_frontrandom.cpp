@@ -27,7 +27,8 @@
 //   ZIVO_RANDOM_LOG=1    the workstations' step logs also when they pass
 //   ZIVO_RANDOM_SKIP     operations left out, by name ("tick,refund"), to look
 //                        past a known fault; without "print" the payment
-//                        also takes bills that were not printed
+//                        also takes bills that were not printed; "returned":
+//                        loads and payments choose active cards only
 // Replay: the same values again. With one workstation the run is replayed
 // exactly; with several, each workstation draws the same operations but the
 // interleaving of their transactions depends on the scheduler, so a fault
@@ -91,6 +92,12 @@ int Steps()
 int Workers()
 {
     return EnvNumber("ZIVO_RANDOM_WORKERS", kDefaultWorkers);
+}
+
+// Left out of the walk by ZIVO_RANDOM_SKIP.
+bool Skipped(const QString &what)
+{
+    return qEnvironmentVariable("ZIVO_RANDOM_SKIP").split(QLatin1Char(','), Qt::SkipEmptyParts).contains(what);
 }
 
 bool Hotel()
@@ -162,7 +169,7 @@ bool SeedRestaurant(bool hotel, QString *error)
     WriteConfig(QStringLiteral("Fatura"), QStringLiteral("Peşin Ödemede Otomatik Fatura"), QStringLiteral("0"));
     WriteConfig(QStringLiteral("Entegrasyon"), QStringLiteral("Otel/Restoran/Uye (0/1/2)"), hotel ? QStringLiteral("0") : QStringLiteral("1"));
     // Without the bill print the payment takes bills that were not printed.
-    if (qEnvironmentVariable("ZIVO_RANDOM_SKIP").split(QLatin1Char(',')).contains(QLatin1String("print")))
+    if (Skipped(QStringLiteral("print")))
         WriteConfig(QStringLiteral("Masa İşlem"), QStringLiteral("Adisyon Yazdırdıktan Sonra Ödeme Alınabilsin"), QStringLiteral("0"));
     CardWindow w;
     if (w.issue(QStringLiteral("KART1"), QStringLiteral("C100"), 40, 100, error) == 0 ||
@@ -267,6 +274,9 @@ private:
         const QList<int> ids = IdsOf(QStringLiteral("SELECT MUSTERIID FROM MUSTERI WHERE IPTAL=0 ORDER BY MUSTERIID"));
         return ids.isEmpty() ? 0 : ids.at(int(m_random.bounded(int(ids.size()))));
     }
+    // Mostly an active card; now and then any card, a returned one too (the
+    // card lists of the windows show them all), unless "returned" is skipped.
+    int someCard() { return chance(85) || Skipped(QStringLiteral("returned")) ? activeCard() : anyCard(); }
     int anyCard()
     {
         const QList<int> ids = IdsOf(QStringLiteral("SELECT MUSTERIID FROM MUSTERI ORDER BY MUSTERIID"));
@@ -327,8 +337,7 @@ QList<Walker::Named> Walker::ops()
     if (Hotel())
         list.append(Named{"room", 4, [this] { return roomCharge(); }});
     // Operations left out of the walk, to look past a fault already known.
-    const QStringList skip = qEnvironmentVariable("ZIVO_RANDOM_SKIP").split(QLatin1Char(','), Qt::SkipEmptyParts);
-    list.removeIf([&skip](const Named &n) { return skip.contains(QLatin1String(n.name)); });
+    list.removeIf([](const Named &n) { return Skipped(QLatin1String(n.name)); });
     return list;
 }
 
@@ -536,7 +545,7 @@ int Walker::restaurantWindow(QString *result)
             break;
         }
         default: {
-            const int customer = chance(85) ? activeCard() : anyCard();
+            const int customer = someCard();
             const bool whole = way == 4;
             m_args << QStringLiteral("customer=%1").arg(customer) << (whole ? QStringLiteral("all") : QStringLiteral("part"));
             pay.SetBillValue(QStringLiteral("MUSTERIID"), customer);
@@ -783,7 +792,7 @@ QString Walker::tick()
 
 QString Walker::load()
 {
-    const int id = chance(85) ? activeCard() : anyCard();
+    const int id = someCard();
     const double value = amount(30);
     m_args << QStringLiteral("card=%1").arg(id) << QStringLiteral("amount=") + QString::number(value, 'f', 2);
     if (id == 0)
