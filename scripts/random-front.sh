@@ -12,6 +12,7 @@
 #   ZIVO_RANDOM_WORKERS  workstations (default 3)
 #   ZIVO_RANDOM_ENGINES  "sqlite pg" (default), or one of them
 #   ZIVO_RANDOM_MODES    "restaurant", "hotel" or both (default)
+#   ZIVO_RANDOM_SKIP     operations left out ("tick,refund"), to look past a known fault
 #   ZIVO_RANDOM_KEEP_GOING=1  log a failure and go on with the next round
 #   ZIVO_BUILD_DIR       the build folder (default build)
 # A PostgreSQL server is started through scripts/pg.sh when none is running,
