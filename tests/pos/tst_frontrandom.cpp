@@ -55,6 +55,7 @@
 #include "TFSDM.h"
 #include "TestEnv.h"
 
+#include <QFile>
 #include <QMap>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -353,7 +354,14 @@ int Walker::run(int steps)
         fprintf(stdout, "%s\n", qPrintable(line));
         fflush(stdout);
     };
+    // A workstation that found a fault leaves this mark; the others stop at
+    // their next step, so that the log ends near the fault.
+    const QString stopMark = qEnvironmentVariable("ZIVO_FOLDER") + QStringLiteral("/random-stop");
     for (m_step = 1; m_step <= steps; ++m_step) {
+        if (QFile::exists(stopMark)) {
+            say(QStringLiteral("w%1 stopped before step %2: another workstation found a fault").arg(m_worker).arg(m_step));
+            return 0;
+        }
         int pick = int(m_random.bounded(total));
         const Named *op = &list.first();
         for (const Named &n : list) {
@@ -403,6 +411,7 @@ int Walker::run(int steps)
         faults += moneychecks::Violations(*FSDM->DB, &before);
         if (!faults.isEmpty()) {
             say(QStringLiteral("VIOLATION seed=%1 worker=%2 step=%3: %4").arg(m_seed).arg(m_worker).arg(m_step).arg(faults.join(QStringLiteral("; "))));
+            QFile(stopMark).open(QIODevice::WriteOnly);
             return 1;
         }
     }
@@ -894,7 +903,7 @@ void TstFrontRandom::randomDay()
     qputenv("ZIVO_RANDOM_MODE", hotel ? "hotel" : "restaurant");
     qputenv("ZIVO_RANDOM_T0", QByteArray::number(MonotonicMs()));
     QList<QByteArray> outputs;
-    const bool ran = testenv::RunChildren(ws, QStringLiteral("random"), workers, &outputs, &error, 600000);
+    const bool ran = testenv::RunChildren(ws, QStringLiteral("random"), workers, &outputs, &error, qMax(600000, Steps() * 2000));
     qunsetenv("ZIVO_RANDOM_MODE");
     qunsetenv("ZIVO_RANDOM_T0");
 
