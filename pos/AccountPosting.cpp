@@ -3,6 +3,7 @@
 #include "Amounts.h"
 #include "BillPrinting.h"
 #include "BusinessDate.h"
+#include "CustomerCards.h"
 #include "Messages.h"
 #include "Money.h"
 #include "Prompter.h"
@@ -95,6 +96,7 @@ qint64 PaidCents(const TDDSet &bill)
 void ReadPostingSettings()
 {
     ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Folyaya FisNo Yerine AdisyonNo Gonder"), QStringLiteral("1"));
+    cards::LimitControlOn();
     ProgramDate();
 }
 
@@ -202,6 +204,11 @@ void PostToCustomerAccount(const TDDSet &bill, double rate)
     if (money::Cents(rate) == 0)
         rate = 1;
     const double open = money::Round(bill.AsFloat(QStringLiteral("OACIK")));
+    // The account as stored now, locked until the bill is closed: still
+    // active, and the charge within its limit by the balance of now (this
+    // bill's earlier posting already removed), not by the balance the bill
+    // was shown when the customer was chosen.
+    cards::CheckCharge(customer, open);
     Run(QStringLiteral("INSERT INTO MUSTISL (DEPT, TARIH,SAAT,ENO,OSEKLI,KODU, MUSTERIID, BORC,ALACAK,DBORC,DALACAK,YETKILI, ACOUNTER)"
                        " VALUES (?,?,?,?,'ADISYON',?,?,?,0,?,0,?,?)"),
         {bill.AsString(QStringLiteral("DEPKODU")), BillDate(bill), Now(), bill.AsString(QStringLiteral("ADISYONNO")),
@@ -255,7 +262,9 @@ bool PostToFolio(const TDDSet &bill, QStringList *notices)
     const int key = bill.AsInteger(QStringLiteral("FISCOUNTER"));
     const int stay = bill.AsInteger(QStringLiteral("MKNO"));
     {
-        auto q = Run(QStringLiteral("SELECT ODANO FROM CIN WHERE KNO=?"), {stay});
+        // The stay is locked before its folio is written: two tills charging
+        // one folio take their turns, and a limit check sees the other's rows.
+        auto q = Run(QStringLiteral("SELECT ODANO FROM CIN WHERE KNO=?") + Db().LockRowsClause(), {stay});
         if (!q->next())
             throw SqlError(accounts::NoGuestAccountText());
         if (q->value(0).toString().startsWith(QLatin1Char('G')))
@@ -358,7 +367,8 @@ void PostToStaffAccount(const TDDSet &bill)
         return;
     const QString staff = bill.AsString(QStringLiteral("MUSTERIKODU"));
     {
-        auto q = Run(QStringLiteral("SELECT KODU FROM PERSONEL WHERE KODU=?"), {staff});
+        // The staff row is locked before the account is written (as the folio's stay).
+        auto q = Run(QStringLiteral("SELECT KODU FROM PERSONEL WHERE KODU=?") + Db().LockRowsClause(), {staff});
         if (!q->next())
             throw SqlError(accounts::NoStaffAccountText());
     }
@@ -423,7 +433,7 @@ void RestoreBill(TDDSet &bill, const QList<QPair<QString, QVariant>> &pending, b
 }  // namespace
 
 SettleResult CloseBillWithPostings(TFDM &fdm, double rate, bool quiet, const std::function<void()> &alsoInTransaction,
-                                   const std::function<void()> &beforePostings)
+                                   const std::function<void()> &beforePostings, const std::function<void()> &whileStored)
 {
     SettleResult result;
     TDDSet &bill = *fdm.tAdisyon;
@@ -454,6 +464,8 @@ SettleResult CloseBillWithPostings(TFDM &fdm, double rate, bool quiet, const std
             if (RunCount(QStringLiteral("UPDATE ADISYON SET MASANO='Z'+MASANO WHERE FISCOUNTER=? AND MASANO NOT LIKE 'Z%'"),
                          {key}) != 1)
                 throw AlreadyClosed();
+            if (whileStored)
+                whileStored();
             if (bill.GetState() == TDDSet::dsEdit && !bill.Post())
                 throw SqlError(QStringLiteral("Adisyon kaydedilemedi."));
             fdm.RecalcBillTotals();
@@ -546,9 +558,9 @@ PaymentButtonOutcome PaymentButtonClick(TFDM &fdm, const PaymentButtonHooks &hoo
         auto lines = Run(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE FISCOUNTER=?"), {key});
         const bool noLines = !lines->next() || lines->value(0).toInt() == 0;
         lines.reset();
-        // The deletion itself checks again under the bill's lock (no line
-        // added meanwhile, no payment taken on it).
-        if (noLines && CentsOf(bill, "TOPLAM") == 0 && TFDM::PaidCents(bill) == 0) {
+        // The deletion itself checks again under the bill's lock: no line
+        // added meanwhile, no payment taken on it.
+        if (noLines && CentsOf(bill, "TOPLAM") == 0) {
             if (bill.GetState() == TDDSet::dsInsert)
                 bill.Cancel();
             else

@@ -94,12 +94,15 @@ struct SettleResult {
 // Closes the open bill of `fdm` with its postings, in one transaction:
 // 1. the bill is claimed: "UPDATE ADISYON SET MASANO='Z'+MASANO WHERE
 //    FISCOUNTER=? AND MASANO NOT LIKE 'Z%'" must meet exactly one row;
-// 2. the bill's pending edit (the payment parts) is posted and its totals are
+// 2. `whileStored` when given: the stored bill, locked and claimed, still
+//    carries what it had before this payment (the room-charge payment checks
+//    there that the parts taken earlier stay); it throws SqlError to refuse;
+// 3. the bill's pending edit (the payment parts) is posted and its totals are
 //    recomputed from the stored lines; the parts must still add up to TOPLAM;
-// 3. `beforePostings` when given (the room-charge payment numbers the bill
+// 4. `beforePostings` when given (the room-charge payment numbers the bill
 //    here, so that its postings carry the number);
-// 4. PostBillToAccounts;
-// 5. `alsoInTransaction` when given (the payment window frees the table with
+// 5. PostBillToAccounts;
+// 6. `alsoInTransaction` when given (the payment window frees the table with
 //    the close, so that no table shows a bill that is no longer open); it
 //    throws SqlError to fail the settlement.
 // On success the bill data set shows the closed bill. On any failure nothing
@@ -107,7 +110,8 @@ struct SettleResult {
 // the pending edit in place again; the reason is shown (unless `quiet`).
 SettleResult CloseBillWithPostings(TFDM &fdm, double rate = 1, bool quiet = false,
                                    const std::function<void()> &alsoInTransaction = {},
-                                   const std::function<void()> &beforePostings = {});
+                                   const std::function<void()> &beforePostings = {},
+                                   const std::function<void()> &whileStored = {});
 
 // ---- The payment button -------------------------------------------------------------
 

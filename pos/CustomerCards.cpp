@@ -8,6 +8,7 @@
 #include "Prompter.h"
 #include "SqlError.h"
 #include "TDDSet.h"
+#include "TFDM.h"
 #include "TFSDM.h"
 #include "Transaction.h"
 
@@ -135,6 +136,11 @@ QString AlreadyReturnedText()
     return QStringLiteral("Bu kart iade edilmiş; işlem yapılmadı.");
 }
 
+QString ChargeReturnedText()
+{
+    return QStringLiteral("Açık hesaba yazılan kart iade edilmiş veya silinmiş; ödeme alınmadı.");
+}
+
 QString OldMovementChangeText()
 {
     return QStringLiteral("Eski Tarihli Müşteri İşlemleri Değiştirilemez");
@@ -167,6 +173,12 @@ Settings Settings::Read()
     return s;
 }
 
+bool LimitControlOn()
+{
+    return ReadParam(QStringLiteral("Musteri"), QStringLiteral("Musteri Limit Kontrolu Aktif"), QStringLiteral("0")).trimmed() ==
+           QLatin1String("1");
+}
+
 // ---- Balance and till totals --------------------------------------------------------------------
 
 double Balance(int customerId)
@@ -195,6 +207,47 @@ QList<TillTotal> TillTotals(const QDate &day)
     return out;
 }
 
+// ---- The card as stored, under its lock ---------------------------------------------------------
+
+namespace {
+
+struct StoredCard {
+    bool active = false;
+    QVariant limit;   // HLIMITI; null: no limit
+};
+
+StoredCard LockCard(int customerId)
+{
+    StoredCard c;
+    auto q = Run(QStringLiteral("SELECT IPTAL,HLIMITI FROM MUSTERI WHERE MUSTERIID=?") + Db().LockRowsClause(), {customerId});
+    if (q->next()) {
+        c.active = !TDDSet::ToBool(q->value(0));
+        c.limit = q->value(1);
+    }
+    return c;
+}
+
+}  // namespace
+
+void LockActiveCard(int customerId, const QString &refusal)
+{
+    if (!LockCard(customerId).active)
+        throw SqlError(refusal);
+}
+
+void CheckCharge(int customerId, double amount)
+{
+    const StoredCard card = LockCard(customerId);
+    if (!card.active)
+        throw SqlError(ChargeReturnedText());
+    if (card.limit.isNull() || !LimitControlOn())
+        return;
+    // The balance after the charge may go below zero by the limit at most.
+    const qint64 after = money::Cents(Balance(customerId)) - money::Cents(amount);
+    if (after < -money::Cents(card.limit.toDouble()))
+        throw SqlError(TFDM::CustomerLimitText());
+}
+
 // ---- Cards ---------------------------------------------------------------------------------------
 
 void NewCard(TDDSet &card)
@@ -210,10 +263,14 @@ void NewCard(TDDSet &card)
 void WriteMovement(int customerId, const QString &code, double amount, const QString &way)
 {
     const double credit = money::Round(amount);
+    const QString how = way.isEmpty() ? Settings::Read().defaultWay : way;
+    const QString number = QString::number(NextCounter(QStringLiteral("POSKASA")));
+    ScopedTransaction t(Db());
+    LockActiveCard(customerId);
     Run(QStringLiteral("INSERT INTO MUSTISL (KODU,MUSTERIID,BORC,ALACAK,OSEKLI,TARIH,SAAT,YETKILI,ENO,DEPT) "
                        "VALUES (?,?,0,?,?,?,?,?,?,'KASA')"),
-        {code, customerId, credit, way.isEmpty() ? Settings::Read().defaultWay : way, ProgramDate(),
-         QTime::currentTime(), UserCode(), QString::number(NextCounter(QStringLiteral("POSKASA")))});
+        {code, customerId, credit, how, ProgramDate(), QTime::currentTime(), UserCode(), number});
+    t.Commit();
 }
 
 void InstallCardRules(TDDSet &card)
@@ -290,8 +347,6 @@ bool ReturnCard(int customerId)
     if (!AskYesNo(ReturnQuestionText()))
         return false;
     try {
-        // What is asked is what is refunded: the card is read again under its
-        // lock, and a balance that moved meanwhile stops the return.
         QString way, code;
         {
             auto q = Run(QStringLiteral("SELECT OSEKLI,KODU,IPTAL FROM MUSTERI WHERE MUSTERIID=?"), {customerId});
@@ -305,26 +360,33 @@ bool ReturnCard(int customerId)
         if (way.isEmpty())
             way = Settings::Read().defaultWay;
         // The amount to pay back: the remaining credit as a negative credit.
-        const qint64 refund = -money::Cents(Balance(customerId));
-        if (refund != 0 && !AskYesNo(RefundQuestionText(double(refund) / 100.0, way))) {
-            ShowMessage(StoppedText());
-            return false;
-        }
-        ScopedTransaction t(Db());
-        {
-            auto q = Run(QStringLiteral("SELECT IPTAL FROM MUSTERI WHERE MUSTERIID=?") + Db().LockRowsClause(), {customerId});
-            if (!q->next() || TDDSet::ToBool(q->value(0)))
+        // What is asked is what is refunded: the card is read again under its
+        // lock, which a load or a charge of another workstation waits for;
+        // when the balance moved before the lock, nothing is written and the
+        // new amount is asked.
+        qint64 refund = -money::Cents(Balance(customerId));
+        for (;;) {
+            if (refund != 0 && !AskYesNo(RefundQuestionText(double(refund) / 100.0, way))) {
+                ShowMessage(StoppedText());
+                return false;
+            }
+            ScopedTransaction t(Db());
+            LockActiveCard(customerId);
+            const qint64 due = -money::Cents(Balance(customerId));
+            if (due != refund) {
+                t.Rollback();
+                refund = due;
+                continue;
+            }
+            if (refund != 0)
+                WriteMovement(customerId, code, double(refund) / 100.0, way);
+            auto u = Run(QStringLiteral("UPDATE MUSTERI SET IPTAL=1 WHERE MUSTERIID=? AND IPTAL=0"), {customerId});
+            if (u->numRowsAffected() != 1)
                 throw SqlError(AlreadyReturnedText());
+            u.reset();
+            t.Commit();
+            break;
         }
-        if (-money::Cents(Balance(customerId)) != refund)
-            throw SqlError(QStringLiteral("Kartın bakiyesi bu arada değişti; iadeyi yeniden başlatınız."));
-        if (refund != 0)
-            WriteMovement(customerId, code, double(refund) / 100.0, way);
-        auto u = Run(QStringLiteral("UPDATE MUSTERI SET IPTAL=1 WHERE MUSTERIID=? AND IPTAL=0"), {customerId});
-        if (u->numRowsAffected() != 1)
-            throw SqlError(AlreadyReturnedText());
-        u.reset();
-        t.Commit();
     } catch (const SqlError &e) {
         ShowError(ReturnFailedText() + e.message());
         return false;
@@ -389,6 +451,27 @@ void InstallMovementRules(TDDSet &movements, TDDSet &card)
             throw SqlError(OldMovementChangeText());
     };
     movements.BeforeDelete = [](TDDSet &ds) { CheckMovementChange(ds, true); };
+    GuardNewMovements(movements);
+}
+
+void GuardNewMovements(TDDSet &movements)
+{
+    auto own = movements.BeforePost;
+    movements.BeforePost = [own](TDDSet &ds) {
+        if (own)
+            own(ds);
+        if (ds.GetState() != TDDSet::dsInsert)
+            return;
+        const int id = ds.AsInteger(QStringLiteral("MUSTERIID"));
+        if (id > 0)
+            LockActiveCard(id);
+    };
+    // The lock taken before the row is written holds until the row is stored.
+    movements.WriteScope = [](TDDSet::WriteKind, const std::function<void()> &write) {
+        ScopedTransaction t(Db());
+        write();
+        t.Commit();
+    };
 }
 
 }  // namespace cards

@@ -40,6 +40,7 @@ QString StoppedText();                   // "İşlem Durduruldu"
 QString ReturnedText();                  // "İade İşlemi Tamamlanmıştır"
 QString ReturnFailedText();              // a refund that could not be written
 QString AlreadyReturnedText();           // the card was returned meanwhile
+QString ChargeReturnedText();            // a bill's account part to a card returned or deleted meanwhile
 QString OldMovementChangeText();         // "Eski Tarihli Müşteri İşlemleri Değiştirilemez"
 QString OldMovementDeleteText();         // "Eski Tarihli Müşteri İşlemleri Silinemez"
 QString BillMovementText();              // "Adisyon İle İşlenmiş Değiştirilemez !"
@@ -53,9 +54,29 @@ struct Settings {
     static Settings Read();
 };
 
+// "Musteri"/"Musteri Limit Kontrolu Aktif": a card or customer with a limit
+// (HLIMITI) may not be charged past it.
+bool LimitControlOn();
+
 // ---- Balance and till totals --------------------------------------------------------------------
 // SUM(ALACAK) - SUM(BORC) of the card, rounded to cents (0 without movements).
 double Balance(int customerId);
+
+// ---- The card as stored, under its lock ---------------------------------------------------------
+// Both run inside the caller's transaction (a write needs one) and lock the
+// card's row there (on the file engine the transaction holds the write lock):
+// whatever they find stays so until the caller commits, whatever another
+// workstation does meanwhile waits for it.
+//
+// A movement may be written to the card: it is stored and not returned;
+// SqlError(refusal) otherwise.
+void LockActiveCard(int customerId, const QString &refusal = AlreadyReturnedText());
+// `amount` may be charged to the account of a bill: the card is active
+// (SqlError(ChargeReturnedText()) otherwise) and, with limit control on and a
+// limit on the card, its balance as stored now less the amount stays within
+// the limit (SqlError(TFDM::CustomerLimitText()) otherwise). The balance is
+// read here, never taken from what the bill was shown when the card was chosen.
+void CheckCharge(int customerId, double amount);
 // "Kalan Kredi : " + the balance with two decimals.
 QString BalanceText(double balance);
 
@@ -82,13 +103,16 @@ void NewCard(TDDSet &card);
 void InstallCardRules(TDDSet &card);
 
 // Writes a load (or with a negative amount a refund) of the card as one
-// movement of the business date; inside the caller's transaction when one is
-// open. Throws SqlError.
+// movement of the business date, in the caller's transaction (its own when
+// none is open). A returned card takes none: SqlError(AlreadyReturnedText()).
+// Throws SqlError.
 void WriteMovement(int customerId, const QString &code, double amount, const QString &way);
 
 // "F4 Kart İade": after the question, the card's remaining credit is paid back
 // (one movement, asked once) and the card is marked returned, in one
-// transaction. A remainder below one cent needs no refund. A refused or
+// transaction that locks the card: a load or charge of another workstation
+// comes before it (and is paid back; when it changed the balance after the
+// question, the new amount is asked) or after it (and is refused). A remainder below one cent needs no refund. A refused or
 // failed refund leaves the card active and is told once. True when returned.
 bool ReturnCard(int customerId);
 
@@ -96,8 +120,13 @@ bool ReturnCard(int customerId);
 // Makes `movements` (a data set over MUSTISL, the card's movements) keep the
 // movement rules: new rows typed by hand get the business date, "KASA", a
 // "POSKASA" number, the user and the card; rows of another day and rows a
-// bill wrote cannot be changed or deleted. `card` gives the current card.
+// bill wrote cannot be changed or deleted; a new row of a returned card is
+// refused (GuardNewMovements). `card` gives the current card.
 void InstallMovementRules(TDDSet &movements, TDDSet &card);
+// A new row of `movements` is written in a transaction that first locks its
+// card (MUSTERIID, when it names one) and refuses a returned card. Keeps the
+// data set's own BeforePost (run first).
+void GuardNewMovements(TDDSet &movements);
 // The guard alone: throws SqlError when the movement may not change.
 void CheckMovementChange(const TDDSet &movement, bool deleting);
 

@@ -2,6 +2,7 @@
 
 #include "AccountPosting.h"
 #include "BillPrinting.h"
+#include "CustomerCards.h"
 #include "DbError.h"
 #include "Messages.h"
 #include "Money.h"
@@ -72,7 +73,7 @@ QString TFastSalePayment::NonSaleText()
 
 QString TFastSalePayment::CardReturnedText()
 {
-    return QStringLiteral("Açık hesaba yazılan kart iade edilmiş veya silinmiş; ödeme alınmadı.");
+    return cards::ChargeReturnedText();
 }
 
 QString TFastSalePayment::BadRateText()
@@ -348,23 +349,9 @@ TFastSalePayment::PayResult TFastSalePayment::TakePayment()
         ShowMessage(NonSaleText());
         return PayResult::Refused;
     }
-    // The card the account part goes to must still be active when the bill
-    // closes: read under its lock, in the closing transaction.
-    std::function<void()> cardStillActive;
-    if (onAccount) {
-        const int id = b.AsInteger(QStringLiteral("MUSTERIID"));
-        cardStillActive = [id] {
-            QString err;
-            auto q = TDDSet::RunBound(*FSDM->DB,
-                                      QStringLiteral("SELECT IPTAL FROM MUSTERI WHERE MUSTERIID=?") + FSDM->DB->LockRowsClause(),
-                                      {id}, &err);
-            if (!q)
-                throw FSDM->DB->FailureError(err);
-            if (!q->next() || TDDSet::ToBool(q->value(0)))
-                throw SqlError(CardReturnedText());
-        };
-    }
-    const SettleResult r = CloseBillWithPostings(m_fdm, 1, false, cardStillActive);
+    // The card the account part goes to is read again under its lock in the
+    // closing transaction (still active, within its limit): the posting does it.
+    const SettleResult r = CloseBillWithPostings(m_fdm, 1, false);
     if (r.alreadyClosed) {
         m_started = false;
         return PayResult::ClosedElsewhere;

@@ -4,6 +4,7 @@
 #include "Amounts.h"
 #include "BillPrinting.h"
 #include "BusinessDate.h"
+#include "CustomerCards.h"
 #include "Fr3Runners.h"
 #include "Messages.h"
 #include "Money.h"
@@ -85,6 +86,8 @@ TRestaurantPayment::TRestaurantPayment(TFDM &fdm, QObject *parent) : QObject(par
     };
     tMustIsl->BeforeEdit = locked;
     tMustIsl->BeforeDelete = locked;
+    // A returned card takes no new movement.
+    cards::GuardNewMovements(*tMustIsl);
     tMustIsl->AfterPost = [this](TDDSet &) { Q_EMIT customerChanged(); };
     tMustIsl->AfterDelete = tMustIsl->AfterPost;
 
@@ -340,9 +343,18 @@ void TRestaurantPayment::setParts(double cash, double card, double ticket, doubl
 
 void TRestaurantPayment::PayAll(Part part)
 {
-    const double total = Total();
-    setParts(part == Part::Cash ? total : 0, part == Part::Card ? total : 0, part == Part::Ticket ? total : 0,
-             part == Part::Credit ? total : 0);
+    // What a partial payment took before the window opened stays in its part
+    // (the bill's stored values); the rest of the total goes to this part.
+    const Part parts[4] = {Part::Cash, Part::Card, Part::Ticket, Part::Credit};
+    double now[4] = {0, 0, 0, 0};
+    qint64 rest = money::Cents(Total());
+    for (int i = 0; i < 4; ++i)
+        if (parts[i] != part) {
+            now[i] = std::max(0.0, Bill().OldValue(Column(parts[i])).toDouble());
+            rest -= money::Cents(now[i]);
+        }
+    now[int(part)] = double(rest) / 100.0;
+    setParts(now[0], now[1], now[2], now[3]);
 }
 
 void TRestaurantPayment::PayRemainder(Part part)

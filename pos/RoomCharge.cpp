@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -199,6 +200,21 @@ QString PostChargeSqlFailedText(const QString &file, const QString &why)
 {
     return file + QStringLiteral(" çalıştırılamadı; hiçbir değişiklik kaydedilmedi: ") + why;
 }
+QString TakenOnNonSaleText(const QString &type)
+{
+    return QStringLiteral("Bu adisyondan nakit, kredi kartı veya ticket ile ödeme alınmış; adisyon ") + type.trimmed() +
+           QStringLiteral(" hesabına kesilemez.");
+}
+QString TakenOpenOnCashAccountText()
+{
+    return QStringLiteral("Bu adisyonun bir kısmı açık hesaba alınmış; adisyon peşin hesaba kesilemez.");
+}
+QString TakenPartLoweredText(const QString &part, double taken)
+{
+    return part + QStringLiteral(" olarak daha önce ") +
+           QLocale(QLocale::Turkish, QLocale::Turkey).toString(money::Round(taken), 'f', 2) +
+           QStringLiteral(" alınmış; bu tutarın altına düşürülemez.");
+}
 
 // ---- Accounts -----------------------------------------------------------------------------------
 
@@ -285,6 +301,47 @@ bool CashFolioAllowed()
     return ReadParam(section, key, QStringLiteral("1")).trimmed() != QLatin1String("0");
 }
 
+TakenParts PartsOf(const TDDSet &bill)
+{
+    TakenParts t;
+    t.cash = CentsOf(bill, QStringLiteral("ONAKIT"));
+    t.card = CentsOf(bill, QStringLiteral("OKK"));
+    for (const char *ticket : {"OTICKET", "OTICKET2", "OTICKET3", "OTICKET4"})
+        t.tickets += CentsOf(bill, QLatin1String(ticket));
+    t.open = CentsOf(bill, QStringLiteral("OACIK"));
+    return t;
+}
+
+TakenParts StoredParts(int fisCounter)
+{
+    auto q = Run(QStringLiteral("SELECT ONAKIT,OKK,OTICKET,OTICKET2,OTICKET3,OTICKET4,OACIK FROM ADISYON WHERE FISCOUNTER=?"),
+                 {fisCounter});
+    if (!q->next())
+        throw BillClosedError();
+    auto cents = [&q](int i) { return money::Cents(q->value(i).toDouble()); };
+    TakenParts t;
+    t.cash = cents(0);
+    t.card = cents(1);
+    t.tickets = cents(2) + cents(3) + cents(4) + cents(5);
+    t.open = cents(6);
+    return t;
+}
+
+QString KeptPartsRefusal(const TakenParts &taken, qint64 total, const QString &type, bool folio)
+{
+    if (taken.cash < 0 || taken.card < 0 || taken.tickets < 0 || taken.open < 0)
+        return accounts::NegativePartText();
+    if (taken.Sum() > total)
+        return TFDM::PaidAboveTotalText(double(taken.Sum()) / 100, double(total) / 100);
+    // The cash, card and ticket totals of the reports count sale bills only.
+    // (A bill without an account is refused by its posting.)
+    if (!type.isEmpty() && type != kSale && taken.InTill() != 0)
+        return TakenOnNonSaleText(type);
+    if (!folio && taken.open != 0)
+        return TakenOpenOnCashAccountText();
+    return QString();
+}
+
 double FolioBalance(int stay, int exceptBill)
 {
     QString sql = QStringLiteral("SELECT SUM(COALESCE(BORC,0)-COALESCE(ALACAK,0)) FROM FOLYOISL WHERE FOLYONO=? AND KISINO<>'A'");
@@ -314,7 +371,7 @@ bool LimitCheckOn()
 
 void CheckFolioLimit(int stay, double charge, int exceptBill)
 {
-    auto q = Run(QStringLiteral("SELECT HLIMITI FROM CIN WHERE KNO=?"), {stay});
+    auto q = Run(QStringLiteral("SELECT HLIMITI FROM CIN WHERE KNO=?") + Db().LockRowsClause(), {stay});
     if (!q->next() || q->value(0).isNull())
         return;
     const double limit = q->value(0).toDouble();
@@ -325,7 +382,7 @@ void CheckFolioLimit(int stay, double charge, int exceptBill)
 
 void CheckStaffLimit(const QString &code, double charge, int exceptBill)
 {
-    auto q = Run(QStringLiteral("SELECT KREDILIMITI FROM PERSONEL WHERE KODU=?"), {code.trimmed()});
+    auto q = Run(QStringLiteral("SELECT KREDILIMITI FROM PERSONEL WHERE KODU=?") + Db().LockRowsClause(), {code.trimmed()});
     if (!q->next() || q->value(0).isNull())
         return;
     const double limit = q->value(0).toDouble();
@@ -448,15 +505,17 @@ bool TRoomChargePayment::Start()
             b.Post();
         m_tableNo = b.AsString(QStringLiteral("MASANO"));
         m_department = CurrentDepartmentCode.isEmpty() ? b.AsString(QStringLiteral("DEPKODU")) : CurrentDepartmentCode;
-        ensureEditing();
-        // What was already taken in cash or by card stays; the folio takes the rest.
+        // What was already taken stays (cash, card, tickets and an open-account
+        // part); the folio takes what the till's parts leave of the total.
         const qint64 total = CentsOf(b, QStringLiteral("TOPLAM"));
-        qint64 cash = qMax<qint64>(0, CentsOf(b, QStringLiteral("ONAKIT")));
-        qint64 card = qMax<qint64>(0, CentsOf(b, QStringLiteral("OKK")));
-        if (cash + card > total)
-            cash = card = 0;
-        setParts(double(cash) / 100, double(card) / 100, double(total - cash - card) / 100);
-        b.SetValue(QStringLiteral("OTICKET"), 0);
+        const TakenParts taken = StoredParts(b.AsInteger(QStringLiteral("FISCOUNTER")));
+        if (taken.cash < 0 || taken.card < 0 || taken.tickets < 0 || taken.open < 0)
+            throw SqlError(accounts::NegativePartText());
+        if (taken.Sum() > total)
+            throw SqlError(TFDM::PaidAboveTotalText(double(taken.Sum()) / 100, double(total) / 100));
+        m_taken = taken;
+        ensureEditing();
+        setParts(double(taken.cash) / 100, double(taken.card) / 100, double(total - taken.InTill()) / 100);
     } catch (const SqlError &e) {
         ShowError(e.message());
         return false;
@@ -562,6 +621,10 @@ bool TRoomChargePayment::FindAccountAndSetPayment(const QString &card, const QSt
             m_fdm.ShowMessageDialog(EnterRoomOrCardText(), false, 20, kRed);
         } else {
             showAccount(a);
+            const bool folio = !(Bill().AsString(QStringLiteral("MODANO")) == CashAccountRoom() && !CashAccountRoom().isEmpty());
+            const QString refusal = KeptPartsRefusal(m_taken, CentsOf(Bill(), QStringLiteral("TOPLAM")), a.type, folio);
+            if (!refusal.isEmpty())
+                throw SqlError(refusal);
             found = true;
             if (ApplyDiscountTable)
                 ApplyDiscountTable();
@@ -595,16 +658,34 @@ bool TRoomChargePayment::PayCashAccount()
 void TRoomChargePayment::setDefaultPayment()
 {
     TDDSet &b = Bill();
-    const qint64 total = CentsOf(b, QStringLiteral("TOPLAM"));
-    const qint64 card = qBound<qint64>(0, CentsOf(b, QStringLiteral("OKK")), total);
+    // What is still to pay goes to the folio (to cash for the cash account);
+    // the parts taken earlier stay as they were.
+    const qint64 rest = toSplit() - m_taken.cash - m_taken.card - m_taken.open;
     if (b.AsString(QStringLiteral("MODANO")) == CashAccountRoom() && !CashAccountRoom().isEmpty()) {
         m_folioEnabled = false;
-        setParts(double(total - card) / 100, double(card) / 100, 0);
+        setParts(double(m_taken.cash + rest) / 100, double(m_taken.card) / 100, double(m_taken.open) / 100);
         return;
     }
     m_folioEnabled = true;
-    const qint64 cash = qBound<qint64>(0, CentsOf(b, QStringLiteral("ONAKIT")), total - card);
-    setParts(double(cash) / 100, double(card) / 100, double(total - cash - card) / 100);
+    setParts(double(m_taken.cash) / 100, double(m_taken.card) / 100, double(m_taken.open + rest) / 100);
+}
+
+qint64 TRoomChargePayment::takenOf(Part part) const
+{
+    switch (part) {
+    case Part::Cash:
+        return m_taken.cash;
+    case Part::Card:
+        return m_taken.card;
+    case Part::Folio:
+        return m_taken.open;
+    }
+    return 0;
+}
+
+qint64 TRoomChargePayment::toSplit() const
+{
+    return money::Cents(Total()) - m_taken.tickets;
 }
 
 void TRoomChargePayment::setParts(double cash, double card, double folio)
@@ -661,9 +742,10 @@ void TRoomChargePayment::PayAll(Part part)
 {
     if (part == Part::Folio && !m_folioEnabled)
         return;
-    const double t = Total();
+    qint64 v[3] = {m_taken.cash, m_taken.card, m_taken.open};
+    v[int(part)] = toSplit() - (m_taken.Sum() - m_taken.tickets - takenOf(part));
     try {
-        setParts(part == Part::Cash ? t : 0, part == Part::Card ? t : 0, part == Part::Folio ? t : 0);
+        setParts(double(v[0]) / 100, double(v[1]) / 100, double(v[2]) / 100);
     } catch (const SqlError &e) {
         ShowError(e.message());
     }
@@ -674,12 +756,12 @@ void TRoomChargePayment::PayRemainder(Part part)
 {
     if (part == Part::Folio && !m_folioEnabled)
         return;
-    qint64 rest = money::Cents(Total());
+    qint64 rest = toSplit();
     for (Part p : {Part::Cash, Part::Card, Part::Folio})
         if (p != part)
             rest -= money::Cents(Amount(p));
-    if (rest < 0) {
-        rest = 0;
+    if (rest < takenOf(part)) {
+        rest = takenOf(part);
         m_fdm.ShowMessageDialog(OverTotalText(), false, 20, kRed);
     }
     double v[3] = {Amount(Part::Cash), Amount(Part::Card), Amount(Part::Folio)};
@@ -698,6 +780,11 @@ void TRoomChargePayment::SetAmount(Part part, double value)
         value = 0;
     if (money::Cents(value) > money::Cents(Total()) || money::Cents(value) < 0)
         value = 0;
+    if (money::Cents(value) < takenOf(part)) {
+        static const QString names[3] = {QStringLiteral("Nakit"), QStringLiteral("Kredi kartı"), QStringLiteral("Folyo")};
+        m_fdm.ShowMessageDialog(TakenPartLoweredText(names[int(part)], double(takenOf(part)) / 100), false, 20, kRed);
+        value = double(takenOf(part)) / 100;
+    }
     try {
         ensureEditing();
         Bill().SetValue(Column(part), money::Round(value));
@@ -724,8 +811,8 @@ TRoomChargePayment::PayResult TRoomChargePayment::Pay()
     TDDSet &b = Bill();
     if (!m_started || !b.Active() || b.IsEmpty())
         return PayResult::Refused;
-    const qint64 paid = CentsOf(b, QStringLiteral("ONAKIT")) + CentsOf(b, QStringLiteral("OKK")) + CentsOf(b, QStringLiteral("OACIK"));
-    if (paid != CentsOf(b, QStringLiteral("TOPLAM"))) {
+    // The tickets taken earlier count with the window's three parts.
+    if (PartsOf(b).Sum() != CentsOf(b, QStringLiteral("TOPLAM"))) {
         m_fdm.ShowMessageDialog(PaymentNetText(), false, 20, kRed);
         return PayResult::Refused;
     }
@@ -791,7 +878,26 @@ TRoomChargePayment::PayResult TRoomChargePayment::Pay()
         if (TableServiceMode)
             Run(QStringLiteral("UPDATE MASALAR SET STATU = ? WHERE MASANO=? AND DEPART = ?"), {dirty ? 3 : 0, table, department});
     };
-    const SettleResult r = CloseBillWithPostings(m_fdm, 1, true, after, before);
+    // The parts the stored bill carries, read under its lock before this
+    // payment's split is stored: none of them may fall, and they must suit
+    // the account.
+    const bool folio = m_folioEnabled;
+    auto whileStored = [&b, folio] {
+        const TakenParts stored = StoredParts(b.AsInteger(QStringLiteral("FISCOUNTER")));
+        const QString refusal = KeptPartsRefusal(stored, CentsOf(b, QStringLiteral("TOPLAM")), b.AsString(QStringLiteral("TUR")), folio);
+        if (!refusal.isEmpty())
+            throw SqlError(refusal);
+        const TakenParts now = PartsOf(b);
+        if (now.cash < stored.cash)
+            throw SqlError(TakenPartLoweredText(QStringLiteral("Nakit"), double(stored.cash) / 100));
+        if (now.card < stored.card)
+            throw SqlError(TakenPartLoweredText(QStringLiteral("Kredi kartı"), double(stored.card) / 100));
+        if (now.tickets != stored.tickets)
+            throw SqlError(TakenPartLoweredText(QStringLiteral("Ticket"), double(stored.tickets) / 100));
+        if (now.open < stored.open)
+            throw SqlError(TakenPartLoweredText(QStringLiteral("Açık hesap"), double(stored.open) / 100));
+    };
+    const SettleResult r = CloseBillWithPostings(m_fdm, 1, true, after, before, whileStored);
     if (r.alreadyClosed) {
         m_fdm.ShowMessageDialog(r.error, false, 20, kRed);
         m_started = false;
@@ -854,17 +960,17 @@ bool TRoomCharge::Start()
     try {
         if (b.GetState() == TDDSet::dsEdit || b.GetState() == TDDSet::dsInsert)
             b.Post();
+        // What was already taken stays; the folio takes what the till's parts
+        // (cash, card, tickets) leave of the total.
+        const qint64 total = CentsOf(b, QStringLiteral("TOPLAM"));
+        const TakenParts taken = StoredParts(b.AsInteger(QStringLiteral("FISCOUNTER")));
+        if (taken.cash < 0 || taken.card < 0 || taken.tickets < 0 || taken.open < 0)
+            throw SqlError(accounts::NegativePartText());
+        if (taken.Sum() > total)
+            throw SqlError(TFDM::PaidAboveTotalText(double(taken.Sum()) / 100, double(total) / 100));
         if (!b.Edit())
             return false;
-        const qint64 total = CentsOf(b, QStringLiteral("TOPLAM"));
-        qint64 cash = qMax<qint64>(0, CentsOf(b, QStringLiteral("ONAKIT")));
-        qint64 card = qMax<qint64>(0, CentsOf(b, QStringLiteral("OKK")));
-        if (cash + card > total)
-            cash = card = 0;
-        b.SetValue(QStringLiteral("ONAKIT"), double(cash) / 100);
-        b.SetValue(QStringLiteral("OKK"), double(card) / 100);
-        b.SetValue(QStringLiteral("OTICKET"), 0);
-        b.SetValue(QStringLiteral("OACIK"), double(total - cash - card) / 100);
+        b.SetValue(QStringLiteral("OACIK"), double(total - taken.InTill()) / 100);
     } catch (const SqlError &e) {
         ShowError(e.message());
         return false;
@@ -990,12 +1096,16 @@ bool TRoomCharge::Charge(const QString &room, const QString &card)
     }
     const QString person = m_person;
     return m_fdm.ChangeBill([&] {
-        if (limits) {
-            if (a.IsStay())
-                CheckFolioLimit(a.stay, b.AsFloat(QStringLiteral("TOPLAM")), key);
-            else
-                CheckStaffLimit(a.staffCode, b.AsFloat(QStringLiteral("TOPLAM")), key);
-        }
+        // The parts taken, as the stored bill carries them under its lock: the
+        // account takes only what they leave of the total.
+        const TakenParts taken = StoredParts(key);
+        auto folioPart = [&] {
+            const qint64 total = CentsOf(b, QStringLiteral("TOPLAM"));
+            const QString refusal = KeptPartsRefusal(taken, total, a.type, true);
+            if (!refusal.isEmpty())
+                throw SqlError(refusal);
+            return total - taken.InTill();
+        };
         if (b.GetState() == TDDSet::dsBrowse && !b.Edit())
             throw SqlError(QStringLiteral("Adisyon düzenlenemedi."));
         b.SetValue(QStringLiteral("TUR"), a.type);
@@ -1022,6 +1132,7 @@ bool TRoomCharge::Charge(const QString &room, const QString &card)
                 b.SetValue(QStringLiteral("INDORAN"), *discount);
         }
         b.SetValue(QStringLiteral("FKISINO"), person);
+        b.SetValue(QStringLiteral("OACIK"), double(folioPart()) / 100);
         if (!b.Post())
             throw SqlError(QStringLiteral("Adisyon kaydedilemedi."));
         if (a.IsStay() && postChargeSql) {
@@ -1031,6 +1142,22 @@ bool TRoomCharge::Charge(const QString &room, const QString &card)
                 throw SqlError(QStringLiteral("Adisyon okunamadı."));
         }
         m_fdm.RecalcBillTotals();
+        // The post-charge files may have changed the prices: the folio part
+        // follows the total.
+        const qint64 open = folioPart();
+        if (open != CentsOf(b, QStringLiteral("OACIK"))) {
+            if (b.GetState() == TDDSet::dsBrowse && !b.Edit())
+                throw SqlError(QStringLiteral("Adisyon düzenlenemedi."));
+            b.SetValue(QStringLiteral("OACIK"), double(open) / 100);
+            if (!b.Post())
+                throw SqlError(QStringLiteral("Adisyon kaydedilemedi."));
+        }
+        if (limits) {
+            if (a.IsStay())
+                CheckFolioLimit(a.stay, double(open) / 100, key);
+            else
+                CheckStaffLimit(a.staffCode, double(open) / 100, key);
+        }
     });
 }
 

@@ -9,9 +9,10 @@
 //
 // Two rule classes sit under the windows:
 // - TRoomChargePayment: the payment window "Oda No " of the payment button in
-//   hotel integration. The bill is split over cash, card and the folio found;
-//   paying numbers, posts and closes it in one transaction (a failure leaves
-//   it open and unnumbered, nothing written).
+//   hotel integration. What is still to pay of the bill is split over cash,
+//   card and the folio found (the parts taken earlier stay); paying numbers,
+//   posts and closes it in one transaction (a failure leaves it open and
+//   unnumbered, nothing written).
 // - TRoomCharge: the room window "Oda No " of the main window's room button,
 //   which checks an account and writes it into the bill (with the limit
 //   check, the card binding and the site's post-charge SQL files).
@@ -23,6 +24,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <QtGlobal>
 #include <functional>
 
 class TDDSet;
@@ -57,6 +59,13 @@ QString BindNoRoomText();                         // "Bu oda numarası Cin liste
 QString BindFullText();                           // "Bu odaya ait kartlar zaten tanımlı."
 QString BoundText();                              // "Kart odaya tanımlandı."
 QString PostChargeSqlFailedText(const QString &file, const QString &why);
+// A bill that carries a payment taken in the till cannot become a staff,
+// unpaid, complimentary or waste bill: such bills count no cash, card or ticket.
+QString TakenOnNonSaleText(const QString &type);
+// An open-account part taken earlier cannot go to the cash account.
+QString TakenOpenOnCashAccountText();
+// A part may not fall below what was taken of it earlier.
+QString TakenPartLoweredText(const QString &part, double taken);
 
 // ---- Accounts ----------------------------------------------------------------------------
 
@@ -90,6 +99,29 @@ QString CashAccountRoom();
 // keeps its value.
 bool CashFolioAllowed();
 
+// ---- Payment parts taken earlier ---------------------------------------------------------
+
+// The payment parts of a bill in cents. What was taken earlier (a partial
+// payment, or the cash and card of an earlier try) stays on the bill: the
+// room-charge windows split only what is still to pay.
+struct TakenParts {
+    qint64 cash = 0;      // ONAKIT
+    qint64 card = 0;      // OKK
+    qint64 tickets = 0;   // OTICKET, OTICKET2..4 (the room windows never change them)
+    qint64 open = 0;      // OACIK
+    // Taken in the till: cash, card and tickets.
+    qint64 InTill() const { return cash + card + tickets; }
+    qint64 Sum() const { return InTill() + open; }
+};
+// Of the bill data set's current record (its edit buffer while edited).
+TakenParts PartsOf(const TDDSet &bill);
+// As stored; read inside a transaction that holds the bill's lock.
+TakenParts StoredParts(int fisCounter);
+// Why the parts `taken` cannot stay on a bill of `total` charged to an account
+// of `type` ("SATIS" or a staff type); `folio` false: the cash account, whose
+// folio part stays 0. Empty: they can.
+QString KeptPartsRefusal(const TakenParts &taken, qint64 total, const QString &type, bool folio);
+
 // Balances: debits less credits. The folio counts every person but "A"; a
 // bill's own postings are left out when `exceptBill` is given.
 double FolioBalance(int stay, int exceptBill = 0);
@@ -98,7 +130,10 @@ double StaffBalance(const QString &code, int exceptBill = 0);
 bool LimitCheckOn();
 // Throws SqlError(LimitText()) when the balance plus `charge` exceeds the
 // account's limit (HLIMITI of the stay, KREDILIMITI of the staff member; an
-// account without a limit takes any charge).
+// account without a limit takes any charge). The stay or staff row is locked
+// first (the caller's transaction holds it), as by every posting to the
+// account: two tills charging one account take their turns and the second
+// sees the first's rows.
 void CheckFolioLimit(int stay, double charge, int exceptBill = 0);
 void CheckStaffLimit(const QString &code, double charge, int exceptBill = 0);
 
@@ -151,8 +186,11 @@ public:
 
     // The window's show: a pending edit of the bill is stored first (that is
     // the bill Vazgeç returns to), the bill is put into edit, and the folio
-    // takes what the cash and card parts already taken leave of the total.
+    // takes what the parts already taken (cash, card, tickets) leave of the
+    // total. A bill whose parts exceed its total is refused.
     bool Start();
+    // The parts the bill carried when the window opened; no part goes below them.
+    const roomcharge::TakenParts &Taken() const { return m_taken; }
     bool Started() const { return m_started; }
 
     // "Oda Bul" with the card and room fields: clears the account, finds it by
@@ -180,12 +218,14 @@ public:
     // ---- Amounts ----------------------------------------------------------------------
     double Amount(Part part) const;
     double Total() const;
-    // "Nakit", "K.Kartı", "Folyo": the whole total to one part.
+    // "Nakit", "K.Kartı", "Folyo": what is still to pay to one part, the
+    // other two keep what was taken of them.
     void PayAll(Part part);
-    // "Kalan": the part becomes the total less the other two; below 0 it is 0
-    // with OverTotalText.
+    // "Kalan": the part becomes the total less the other parts; below what
+    // was taken of it, it keeps that with OverTotalText.
     void PayRemainder(Part part);
-    // A typed amount; leaving the edit, a part above the total becomes 0.
+    // A typed amount; leaving the edit, a part above the total becomes 0, and
+    // a part below what was taken of it keeps that (with TakenPartLoweredText).
     void SetAmount(Part part, double value);
     void SetBillValue(const QString &column, const QVariant &value);
 
@@ -195,6 +235,8 @@ public:
     // numbered, posted to its account (with the limit check when on, the
     // folio balance, the lines marked printed and the table's state) and
     // closed in one transaction; afterwards printed and invoiced as set.
+    // Inside the transaction the parts the stored bill carries are read
+    // under its lock: none may fall, and they must suit the account.
     PayResult Pay();
     // "&Vazgeç": the pending edit is dropped.
     void Cancel();
@@ -209,8 +251,11 @@ private:
     void showAccount(const roomcharge::TAccount &a);
     void setDefaultPayment();
     void setParts(double cash, double card, double folio);
+    qint64 takenOf(Part part) const;
+    qint64 toSplit() const;   // the total less the tickets
 
     TFDM &m_fdm;
+    roomcharge::TakenParts m_taken;
     Labels m_labels;
     QString m_card, m_room;
     QString m_tableNo, m_department;
@@ -238,13 +283,17 @@ public:
     QString CardField() const { return m_card; }
     QString RoomField() const { return m_room; }
 
-    // The window's show: the bill into edit, the folio takes what the cash
-    // and card parts already taken leave of the total.
+    // The window's show: the bill into edit, the folio takes what the parts
+    // already taken (cash, card, tickets) leave of the total. A bill whose
+    // parts exceed its total is refused.
     bool Start();
     // "Hesap Kontrol": refusals are shown and give false.
     bool Check(const QString &room, const QString &card);
-    // "&Hesabı Seç": check, limit, write the account into the bill, post and
-    // run the post-charge SQL files, in one change of the bill. True when done.
+    // "&Hesabı Seç": check, write the account into the bill, post and run the
+    // post-charge SQL files, in one change of the bill. The parts taken are
+    // read from the stored bill under its lock and kept; the folio part is
+    // what they leave of the total, and that is what the limit check adds.
+    // True when done.
     bool Charge(const QString &room, const QString &card);
     // "Tanımla": binds a card to the room's stay (slot 1, else slot 2).
     bool BindCard(const QString &room, const QString &card);

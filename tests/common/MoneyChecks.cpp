@@ -88,7 +88,8 @@ QMap<QString, double> ProductNumbers(TRivuvezDB &db, const QString &sql, QString
 
 QMap<QString, double> Stock(TRivuvezDB &db, QStringList &out)
 {
-    return ProductNumbers(db, QStringLiteral("SELECT KODU,COALESCE(KALAN,0) FROM URUN"), out);
+    // Products without a stock figure are not kept in stock.
+    return ProductNumbers(db, QStringLiteral("SELECT KODU,KALAN FROM URUN WHERE KALAN IS NOT NULL"), out);
 }
 
 QMap<QString, double> Sold(TRivuvezDB &db, QStringList &out)
@@ -283,7 +284,7 @@ QStringList Violations(TRivuvezDB &db, const Snapshot *before)
     products.removeDuplicates();
     for (const QString &p : std::as_const(products)) {
         if (!stock.contains(p) || !before->stock.contains(p))
-            continue;   // a product made or removed meanwhile
+            continue;   // a product made, removed or without a stock figure meanwhile
         const double stockChange = stock.value(p) - before->stock.value(p);
         const double soldChange = sold.value(p) - before->sold.value(p);
         if (std::fabs(stockChange + soldChange) > 1e-6)

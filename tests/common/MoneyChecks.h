@@ -12,9 +12,9 @@
 //     printed after the payment;
 //   - a bill that carried a payment part is never deleted while its payment
 //     stays behind (it is still there, or archived);
-//   - stock moves with the stored lines: for every product the stock's change
-//     equals minus the change of its sold quantity over open and archived
-//     lines;
+//   - stock moves with the stored lines: for every product with a stock
+//     figure the stock's change equals minus the change of its sold quantity
+//     over open and archived lines;
 //   - a card or customer with limit control on never ends past its limit;
 //   - a folio or staff account with limit control on never ends past its
 //     limit;

@@ -8,6 +8,7 @@
 // every refusal was told.
 #include "Money.h"
 #include "OrderEntry.h"
+#include "MoneyChecks.h"
 #include "PosTestFixture.h"
 #include "Prompter.h"
 #include "RestaurantPayment.h"
@@ -178,6 +179,12 @@ bool TstBillShared::checkBooks(const QString &context)
             qWarning() << context << code << "stock" << Stock(code) << "on lines" << OnLines(code);
             ok = false;
         }
+    }
+    // And the money rules every front-office test keeps.
+    const QStringList broken = moneychecks::Violations(*FSDM->DB);
+    if (!broken.isEmpty()) {
+        qWarning() << context << broken;
+        ok = false;
     }
     return ok;
 }

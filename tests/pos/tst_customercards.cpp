@@ -4,16 +4,22 @@
 // asked not at all, a failed refund told once), card numbers unique among
 // active cards by the database's rule (also for two workstations issuing one
 // number at once) and free again after a return, the guards on older
-// movements and on movements of bills, the till totals of the business date.
+// movements and on movements of bills, the till totals of the business date,
+// and a load and a return of one card on two workstations (either the load
+// comes first and is paid back, or the return does and the load is refused;
+// on the server also with one of them held open while the other waits).
 #include "BusinessDate.h"
 #include "CustomerCards.h"
+#include "MoneyChecks.h"
 #include "PosTestFixture.h"
 #include "Prompter.h"
 #include "TFSDM.h"
 #include "TestEnv.h"
+#include "Transaction.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -121,6 +127,48 @@ bool Charge(int id, double amount, int bill)
     return ok;
 }
 
+// Writes a file another workstation waits for, whole at once.
+void Touch(const QString &path, const QByteArray &content = {})
+{
+    QFile f(path + QStringLiteral(".tmp"));
+    if (f.open(QIODevice::WriteOnly)) {
+        f.write(content);
+        f.close();
+        f.rename(path);
+    }
+}
+
+// Waits for a file another workstation writes; false after a minute, or when
+// `other` ended without writing it.
+bool WaitForFile(const QString &path, QProcess *other = nullptr)
+{
+    QElapsedTimer wait;
+    wait.start();
+    while (!QFile::exists(path)) {
+        if (wait.elapsed() > 60000 || (other && other->state() == QProcess::NotRunning))
+            return QFile::exists(path);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+// On the server: waits until the connection with that process number waits
+// for a lock (or `other` ended). On the file engine the other workstation
+// waits for the write lock, which cannot be seen: true.
+bool OtherWaitsForLock(int pid, QProcess &other)
+{
+    if (!testenv::IsServer())
+        return true;
+    QElapsedTimer wait;
+    wait.start();
+    while (wait.elapsed() < 60000 && other.state() != QProcess::NotRunning) {
+        if (One(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE pid=? AND NOT granted"), {pid}).toInt() > 0)
+            return true;
+        QThread::msleep(5);
+    }
+    return false;
+}
+
 }  // namespace
 
 class TstCustomerCards : public QObject
@@ -142,12 +190,17 @@ private Q_SLOTS:
     void movementGuards();
     void cardWithMovementsStays();
     void tillTotals();
+    void loadAndReturn_data();
+    void loadAndReturn();
+    void loadAndReturnAtOnce_data();
+    void loadAndReturnAtOnce();
 };
 
 void TstCustomerCards::newCardDefaults()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
     Cards c;
     QVERIFY(c.open());
     QVERIFY(c.card.Append());
@@ -176,12 +229,14 @@ void TstCustomerCards::newCardDefaults()
     WriteConfig(QStringLiteral("Kart Ver"), QStringLiteral("Kart No Zorunlu"), QStringLiteral("0"));
     QVERIFY(c.issue(QStringLiteral("A"), QString()) > 0);
     QVERIFY(c.issue(QStringLiteral("B"), QString()) > 0);   // two cards without a number
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
 }
 
 void TstCustomerCards::loadChargeAndReturn()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
     QVERIFY(SetProgramDate(QDate(2026, 12, 1)));
     Cards c;
     const int id = c.issue(QStringLiteral("MISAFIR1"), QStringLiteral("9001"), 50);
@@ -214,12 +269,14 @@ void TstCustomerCards::loadChargeAndReturn()
     ws.prompter()->yesNo = {true, true};
     QVERIFY(!cards::ReturnCard(id));
     QCOMPARE(One(QStringLiteral("SELECT COUNT(*) FROM MUSTISL WHERE MUSTERIID=?"), {id}), QStringLiteral("3"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
 }
 
 void TstCustomerCards::smallRemainderNeedsNoQuestion()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
     EXEC(QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,KARTNO,IPTAL,OSEKLI) VALUES (5,'K5','5005',0,'NAKIT')"));
     QVERIFY(Exec(QStringLiteral("INSERT INTO MUSTISL (MUSTERIID,KODU,TARIH,BORC,ALACAK) VALUES (5,'K5',?,0,10.004)"),
                  {QDate(2026, 1, 1)}));
@@ -234,6 +291,7 @@ void TstCustomerCards::smallRemainderNeedsNoQuestion()
     QCOMPARE(questions, 1);
     QCOMPARE(One(QStringLiteral("SELECT COUNT(*) FROM MUSTISL WHERE MUSTERIID=5")), QStringLiteral("2"));
     QCOMPARE(One(QStringLiteral("SELECT IPTAL FROM MUSTERI WHERE MUSTERIID=5")), QStringLiteral("1"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
 }
 
 void TstCustomerCards::refusedLoads_data()
@@ -251,6 +309,7 @@ void TstCustomerCards::refusedLoads()
     QFETCH(QString, message);
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
     Cards c;
     QString error;
     QCOMPARE(c.issue(QStringLiteral("K"), QStringLiteral("7001"), load, &error), 0);
@@ -260,12 +319,14 @@ void TstCustomerCards::refusedLoads()
     QCOMPARE(c.card.AsFloat(QStringLiteral("ODEME")), load);
     QCOMPARE(One(QStringLiteral("SELECT COUNT(*) FROM MUSTERI")), QStringLiteral("0"));
     QCOMPARE(One(QStringLiteral("SELECT COUNT(*) FROM MUSTISL")), QStringLiteral("0"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
 }
 
 void TstCustomerCards::loadOnlyWithItsCard()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
     Cards c;
     QVERIFY(InjectFailure(QStringLiteral("MUSTISL")));
     QString error;
@@ -286,12 +347,14 @@ void TstCustomerCards::loadOnlyWithItsCard()
     c.card.SetValue(QStringLiteral("ODEME"), 25.5);
     QVERIFY(c.card.Post());
     QCOMPARE(cards::Balance(id), 75.5);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
 }
 
 void TstCustomerCards::cardNumbersUnique()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
     Cards c;
     const int first = c.issue(QStringLiteral("A"), QStringLiteral("1234"));
     QVERIFY(first > 0);
@@ -312,12 +375,14 @@ void TstCustomerCards::cardNumbersUnique()
     QVERIFY(cards::ReturnCard(first));
     QVERIFY(c.issue(QStringLiteral("B"), QStringLiteral("1234")) > 0);
     QCOMPARE(One(QStringLiteral("SELECT COUNT(*) FROM MUSTERI WHERE KARTNO='1234'")), QStringLiteral("2"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
 }
 
 void TstCustomerCards::uniqueRuleInTheDatabase()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
     EXEC(QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,KARTNO,IPTAL) VALUES (1,'A','42',0)"));
     // Not a check of the program: the database refuses a second active card.
     QString err;
@@ -327,12 +392,14 @@ void TstCustomerCards::uniqueRuleInTheDatabase()
     EXEC(QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,KARTNO,IPTAL) VALUES (5,'E','',0)"));
     EXEC(QStringLiteral("UPDATE MUSTERI SET IPTAL=1 WHERE MUSTERIID=1"));
     EXEC(QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,KARTNO,IPTAL) VALUES (2,'B','42',0)"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
 }
 
 void TstCustomerCards::twoWorkstationsOneNumber()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
     // On the server the first insert holds its row a while, so the other
     // workstation's insert really meets it.
     if (testenv::IsServer()) {
@@ -351,12 +418,14 @@ void TstCustomerCards::twoWorkstationsOneNumber()
     QCOMPARE(One(QStringLiteral("SELECT COUNT(*) FROM MUSTERI WHERE KARTNO='777'")), QStringLiteral("1"));
     // The refused card wrote no load either.
     QCOMPARE(One(QStringLiteral("SELECT COUNT(*) FROM MUSTISL")), QStringLiteral("1"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
 }
 
 void TstCustomerCards::failedRefundToldOnce()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
     Cards c;
     const int id = c.issue(QStringLiteral("K"), QStringLiteral("8001"), 40);
     QVERIFY(id > 0);
@@ -370,12 +439,14 @@ void TstCustomerCards::failedRefundToldOnce()
     QCOMPARE(One(QStringLiteral("SELECT IPTAL FROM MUSTERI WHERE MUSTERIID=?"), {id}), QStringLiteral("0"));
     QCOMPARE(cards::Balance(id), 40.0);
     QVERIFY(RemoveFailure(QStringLiteral("MUSTISL")));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
 }
 
 void TstCustomerCards::refundDeclined()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
     Cards c;
     const int id = c.issue(QStringLiteral("K"), QStringLiteral("8002"), 40);
     ws.prompter()->clear();
@@ -384,12 +455,14 @@ void TstCustomerCards::refundDeclined()
     QCOMPARE(ws.prompter()->lastMessage(), cards::StoppedText());
     QCOMPARE(One(QStringLiteral("SELECT IPTAL FROM MUSTERI WHERE MUSTERIID=?"), {id}), QStringLiteral("0"));
     QCOMPARE(cards::Balance(id), 40.0);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
 }
 
 void TstCustomerCards::movementGuards()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
     // The business date is not the calendar's: the guard and the new rows follow it.
     const QDate business(2026, 11, 20);
     QVERIFY(SetProgramDate(business));
@@ -439,12 +512,14 @@ void TstCustomerCards::movementGuards()
     moves.Last();
     QVERIFY(moves.Delete());
     QCOMPARE(cards::Balance(id), 13.0);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
 }
 
 void TstCustomerCards::cardWithMovementsStays()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
     Cards c;
     const int loaded = c.issue(QStringLiteral("K1"), QStringLiteral("9101"), 5);
     const int empty = c.issue(QStringLiteral("K2"), QStringLiteral("9102"));
@@ -461,12 +536,14 @@ void TstCustomerCards::cardWithMovementsStays()
     c.card.Last();
     QVERIFY(c.card.Delete());
     QCOMPARE(One(QStringLiteral("SELECT COUNT(*) FROM MUSTERI")), QStringLiteral("1"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
 }
 
 void TstCustomerCards::tillTotals()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
     const QDate day(2026, 12, 5);
     QVERIFY(SetProgramDate(day));
     Cards c;
@@ -487,6 +564,206 @@ void TstCustomerCards::tillTotals()
     QCOMPARE(totals.at(1).amount, 70.25);
     // The view of the till's movements holds them on both engines.
     QCOMPARE(One(QStringLiteral("SELECT SUM(TOPLAM) FROM MVKASA")), QStringLiteral("199.25"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
+}
+
+void TstCustomerCards::loadAndReturn_data()
+{
+    QTest::addColumn<bool>("returnFirst");
+    QTest::newRow("the return first, the load refused") << true;
+    QTest::newRow("the load first, paid back by the return") << false;
+}
+
+void TstCustomerCards::loadAndReturn()
+{
+    QFETCH(bool, returnFirst);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
+    // The card window holds the card, loaded with 20.
+    Cards c;
+    const int id = c.issue(QStringLiteral("K"), QStringLiteral("8100"), 20);
+    QVERIFY(id > 0);
+    auto load = [&c]() -> QString {
+        if (!c.card.Edit())
+            return QStringLiteral("no edit");
+        c.card.SetValue(QStringLiteral("ODEME"), 50);
+        try {
+            c.card.Post();
+        } catch (const SqlError &e) {
+            return e.message();
+        }
+        return QString();
+    };
+    ws.prompter()->yesNo = {true, true};
+    if (returnFirst) {
+        // Another till returns the card; this window still shows it active.
+        QVERIFY(cards::ReturnCard(id));
+        QCOMPARE(load(), cards::AlreadyReturnedText());
+        // Nothing written; the load is still typed in.
+        QCOMPARE(c.card.GetState(), TDDSet::dsEdit);
+        QCOMPARE(c.card.AsFloat(QStringLiteral("ODEME")), 50.0);
+        QCOMPARE(One(QStringLiteral("SELECT COUNT(*) FROM MUSTISL WHERE MUSTERIID=?"), {id}), QStringLiteral("2"));
+    } else {
+        QCOMPARE(load(), QString());
+        QVERIFY(cards::ReturnCard(id));
+        QCOMPARE(One(QStringLiteral("SELECT MIN(ALACAK) FROM MUSTISL WHERE MUSTERIID=?"), {id}), QStringLiteral("-70.00"));
+    }
+    QCOMPARE(One(QStringLiteral("SELECT IPTAL FROM MUSTERI WHERE MUSTERIID=?"), {id}), QStringLiteral("1"));
+    QCOMPARE(cards::Balance(id), 0.0);
+    // A movement typed by hand on the returned card is refused as well.
+    TDDSet moves;
+    moves.eTableName = QStringLiteral("MUSTISL");
+    moves.eFilter = QStringLiteral("MUSTERIID=") + QString::number(id);
+    cards::InstallMovementRules(moves, c.card);
+    QVERIFY(moves.Open());
+    QVERIFY(moves.Append());
+    moves.SetValue(QStringLiteral("ALACAK"), 5);
+    QString error;
+    try {
+        moves.Post();
+    } catch (const SqlError &e) {
+        error = e.message();
+    }
+    QCOMPARE(error, cards::AlreadyReturnedText());
+    QCOMPARE(cards::Balance(id), 0.0);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
+}
+
+void TstCustomerCards::loadAndReturnAtOnce_data()
+{
+    QTest::addColumn<QString>("held");       // what this workstation holds open
+    QTest::addColumn<QString>("outcome");    // what the other one, waiting for it, ends with
+    QTest::addColumn<QString>("iptal");
+    QTest::addColumn<double>("balance");
+    QTest::addColumn<int>("refundQuestions");
+    QTest::newRow("the return held, the load waits") << "return" << QString(QStringLiteral("refused: ") + cards::AlreadyReturnedText())
+                                                     << "1" << 0.0 << 0;
+    // The return asked for 20 before the load was stored; it asks the 70 then.
+    QTest::newRow("the load held, the return waits") << "load" << QStringLiteral("returned") << "1" << 0.0 << 2;
+}
+
+void TstCustomerCards::loadAndReturnAtOnce()
+{
+    QFETCH(QString, held);
+    QFETCH(QString, outcome);
+    QFETCH(QString, iptal);
+    QFETCH(double, balance);
+    QFETCH(int, refundQuestions);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
+    Cards c;
+    const int id = c.issue(QStringLiteral("K"), QStringLiteral("8200"), 20);
+    QVERIFY(id > 0);
+    auto child = testenv::StartChild(QStringLiteral("card"), ws.folder(),
+                                     {{QStringLiteral("ZIVO_ACTION"), held == QLatin1String("return") ? QStringLiteral("load")
+                                                                                                    : QStringLiteral("return")},
+                                      {QStringLiteral("ZIVO_CARD"), QString::number(id)},
+                                      {QStringLiteral("ZIVO_COMPUTERNAME"), QStringLiteral("WS1")}});
+    const QString ready = ws.path(QStringLiteral("ready")), go = ws.path(QStringLiteral("go")),
+                  acting = ws.path(QStringLiteral("acting"));
+    QVERIFY(WaitForFile(ready, child.get()));
+    QFile pidFile(ready);
+    QVERIFY(pidFile.open(QIODevice::ReadOnly));
+    const int pid = pidFile.readAll().trimmed().toInt();
+    // While this workstation's change is open, the other one starts its own.
+    bool otherWaited = false;
+    auto letOtherWait = [&] {
+        Touch(go);
+        otherWaited = WaitForFile(acting, child.get()) && OtherWaitsForLock(pid, *child);
+    };
+    if (held == QLatin1String("return")) {
+        // The return as it is written: the card locked, the refund, the mark.
+        ScopedTransaction t(*FSDM->DB);
+        cards::LockActiveCard(id);
+        cards::WriteMovement(id, QStringLiteral("K"), -20, QStringLiteral("NAKIT"));
+        EXEC(QStringLiteral("UPDATE MUSTERI SET IPTAL=1 WHERE MUSTERIID=") + QString::number(id));
+        letOtherWait();
+        t.Commit();
+    } else {
+        // The load of the card window, held open after its movement is written.
+        const auto scope = c.card.WriteScope;
+        c.card.WriteScope = [&](TDDSet::WriteKind kind, const std::function<void()> &write) {
+            scope(kind, [&] {
+                write();
+                letOtherWait();
+            });
+        };
+        QVERIFY(c.card.Edit());
+        c.card.SetValue(QStringLiteral("ODEME"), 50);
+        QVERIFY(c.card.Post());
+        c.card.WriteScope = scope;
+    }
+    QVERIFY(otherWaited);
+    child->waitForFinished(120000);
+    const QStringList lines = QString::fromUtf8(child->readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
+    QCOMPARE(lines.value(0), outcome);
+    QCOMPARE(lines.value(1), QStringLiteral("refund questions: %1").arg(refundQuestions));
+    QCOMPARE(One(QStringLiteral("SELECT IPTAL FROM MUSTERI WHERE MUSTERIID=?"), {id}), iptal);
+    QCOMPARE(cards::Balance(id), balance);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
+}
+
+// The other workstation's prompter: says "acting" when the refund is asked,
+// that is when the return has read the balance it asks about.
+class ActingPrompter : public ScriptedPrompter
+{
+public:
+    QString acting;
+    bool question(const QString &title, const QString &text) override
+    {
+        if (text != cards::ReturnQuestionText() && !acting.isEmpty()) {
+            Touch(acting);
+            acting.clear();
+        }
+        return ScriptedPrompter::question(title, text);
+    }
+};
+
+// A child: the other workstation loading 50 on card ZIVO_CARD through the card
+// window (opened before the parent's change) or returning it, after "go".
+static int RunCardChild()
+{
+    testenv::ChildWorkstation station;
+    if (!station.start())
+        return 2;
+    ActingPrompter prompter;
+    SetPrompter(&prompter);
+    ResetWorkingValues();
+    const int id = qEnvironmentVariableIntValue("ZIVO_CARD");
+    const bool load = qEnvironmentVariable("ZIVO_ACTION") == QLatin1String("load");
+    Cards c;
+    if (!c.open() || !c.card.Locate(QStringLiteral("MUSTERIID"), id))
+        return 3;
+    const QString folder = qEnvironmentVariable("ZIVO_FOLDER");
+    Touch(folder + QStringLiteral("/ready"),
+          testenv::IsServer() ? SQLLookup(QStringLiteral("SELECT pg_backend_pid()")).toUtf8() : QByteArray("0"));
+    if (!WaitForFile(folder + QStringLiteral("/go")))
+        return 5;
+    prompter.yesNo = {true, true, true};
+    QString result;
+    if (load) {
+        Touch(folder + QStringLiteral("/acting"));
+        if (!c.card.Edit())
+            return 6;
+        c.card.SetValue(QStringLiteral("ODEME"), 50);
+        try {
+            result = c.card.Post() ? QStringLiteral("loaded") : QStringLiteral("not posted");
+        } catch (const SqlError &e) {
+            result = QStringLiteral("refused: ") + e.message();
+        }
+    } else {
+        prompter.acting = folder + QStringLiteral("/acting");
+        result = cards::ReturnCard(id) ? QStringLiteral("returned") : QStringLiteral("refused: ") + prompter.messages().join(QLatin1Char('|'));
+    }
+    int refundQuestions = 0;
+    for (const auto &s : prompter.said)
+        refundQuestions += s.what == QLatin1String("question") && s.text != cards::ReturnQuestionText();
+    SetPrompter(nullptr);
+    fprintf(stdout, "%s\nrefund questions: %d\n", qPrintable(result), refundQuestions);
+    fflush(stdout);
+    return 0;
 }
 
 // A child: one workstation issuing card number 777 with a load of 10.
@@ -526,6 +803,15 @@ static int RunIssueChild()
     return 0;
 }
 
-ZIVO_TEST_MAIN_WITH_CHILD(TstCustomerCards, "issue", RunIssueChild)
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (testenv::ChildMode() == QLatin1String("issue"))
+        return RunIssueChild();
+    if (testenv::ChildMode() == QLatin1String("card"))
+        return RunCardChild();
+    TstCustomerCards t;
+    return QTest::qExec(&t, argc, argv);
+}
 
 #include "tst_customercards.moc"

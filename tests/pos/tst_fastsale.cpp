@@ -2,12 +2,15 @@
 // over, the parts and their remainders in cents, the checks (parts that do
 // not add up, negative parts, an open account without a real customer, a
 // non-sale bill), a prepaid card charged through its card number, a card
-// returned while its bill was being paid, the discount above the free limit
-// behind its password, and "Vazgeç".
+// returned while its bill was being paid, the card's limit decided by its
+// balance as stored when the bill closes (another counter charged it after
+// this bill was given the card, or charges it at the same moment), the
+// discount above the free limit behind its password, and "Vazgeç".
 #include "AccountPosting.h"
 #include "CustomerCards.h"
 #include "FastSalePayment.h"
 #include "Money.h"
+#include "MoneyChecks.h"
 #include "Passwords.h"
 #include "PosTestFixture.h"
 #include "Prompter.h"
@@ -15,7 +18,11 @@
 #include "TFSDM.h"
 #include "TestEnv.h"
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QSqlQuery>
+#include <QThread>
 #include <QtTest>
 
 namespace {
@@ -37,6 +44,80 @@ QString One(const QString &sql, const QVariantList &binds = {})
     return v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'f', 2) : v.toString();
 }
 
+const QString kCardNo = QStringLiteral("4455");
+
+// The lines of a bill of a whole amount: KOFTE (50) and AYRAN (10).
+Lines BillOf(int amount)
+{
+    Lines lines;
+    if (amount >= 50) {
+        lines << qMakePair(QStringLiteral("K1"), 1.0);
+        amount -= 50;
+    }
+    if (amount > 0)
+        lines << qMakePair(QStringLiteral("I1"), double(amount / 10));
+    return lines;
+}
+
+// A prepaid card (kCardNo) loaded through the card rules; its limit set when given.
+int IssueCard(double load, const QVariant &limit)
+{
+    TDDSet card;
+    card.eTableName = QStringLiteral("MUSTERI");
+    cards::InstallCardRules(card);
+    if (!card.Open() || !card.Append())
+        return 0;
+    card.SetValue(QStringLiteral("KODU"), QStringLiteral("MISAFIR"));
+    card.SetValue(QStringLiteral("KARTNO"), kCardNo);
+    card.SetValue(QStringLiteral("ODEME"), load);
+    if (!card.Post())
+        return 0;
+    const int id = card.AsInteger(QStringLiteral("MUSTERIID"));
+    QString err;
+    if (limit.isValid() &&
+        !FSDM->DB->Execute(QStringLiteral("UPDATE MUSTERI SET HLIMITI=? WHERE MUSTERIID=?"), &err, 0, nullptr, {limit, id}))
+        return 0;
+    return id;
+}
+
+// Writes a file another workstation waits for, whole at once.
+void Touch(const QString &path, const QByteArray &content = {})
+{
+    QFile f(path + QStringLiteral(".tmp"));
+    if (f.open(QIODevice::WriteOnly)) {
+        f.write(content);
+        f.close();
+        f.rename(path);
+    }
+}
+
+// Waits for a file another workstation writes; false after a minute, or when
+// `other` ended without writing it.
+bool WaitForFile(const QString &path, QProcess *other = nullptr)
+{
+    QElapsedTimer wait;
+    wait.start();
+    while (!QFile::exists(path)) {
+        if (wait.elapsed() > 60000 || (other && other->state() == QProcess::NotRunning))
+            return QFile::exists(path);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+// The other counter's outcome: one line of the child.
+QString Outcome(QProcess &child)
+{
+    if (!child.waitForFinished(120000)) {
+        child.kill();
+        child.waitForFinished(5000);
+        return QStringLiteral("did not finish");
+    }
+    if (child.exitCode() != 0)
+        return QStringLiteral("exit %1: %2").arg(child.exitCode()).arg(QString::fromUtf8(child.readAllStandardError()));
+    return QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+}
+
 }  // namespace
 
 class TstFastSale : public QObject
@@ -52,6 +133,9 @@ private Q_SLOTS:
     void refusals();
     void prepaidCardCharged();
     void cardReturnedMeanwhile();
+    void cardChargedElsewhere_data();
+    void cardChargedElsewhere();
+    void cardChargedAtTheSameMoment();
     void discountAboveTheLimit();
     void cancelLeavesTheBill();
     void counterBillOnCash();
@@ -120,6 +204,7 @@ void TstFastSale::change()
     QFETCH(double, change);
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
     QVERIFY(makeBill(QStringLiteral("5"), lines));
     TFastSalePayment pay(*m_fdm);
     QVERIFY(pay.Start());
@@ -131,12 +216,14 @@ void TstFastSale::change()
     QCOMPARE(pay.TakePayment(), TFastSalePayment::PayResult::Closed);
     QCOMPARE(One(QStringLiteral("SELECT VPARA FROM ADISYON WHERE FISCOUNTER=?"), {billKey()}),
              QString::number(tendered, 'f', 2));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
 }
 
 void TstFastSale::payAllAndRemainders()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
     QVERIFY(makeBill(QStringLiteral("5"), {{QStringLiteral("K1"), 2}}));   // 100
     TFastSalePayment pay(*m_fdm);
     QVERIFY(pay.Start());
@@ -164,12 +251,14 @@ void TstFastSale::payAllAndRemainders()
     QCOMPARE(One(QStringLiteral("SELECT ONAKIT+OKK+OTICKET2+OTICKET3 FROM ADISYON WHERE FISCOUNTER=?"), {billKey()}),
              QStringLiteral("100.00"));
     QVERIFY(One(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER=?"), {billKey()}).startsWith(QLatin1Char('Z')));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
 }
 
 void TstFastSale::partsInCents()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
     QVERIFY(makeBill(QStringLiteral("5"), {{QStringLiteral("D1"), 3}}));   // 99.99
     TFastSalePayment pay(*m_fdm);
     QVERIFY(pay.Start());
@@ -178,6 +267,7 @@ void TstFastSale::partsInCents()
     pay.SetAmount(Part::Card, 33.33);
     pay.SetAmount(Part::Ticket, 33.33);
     QCOMPARE(pay.TakePayment(), TFastSalePayment::PayResult::Closed);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
 }
 
 void TstFastSale::refusals_data()
@@ -198,6 +288,7 @@ void TstFastSale::refusals()
     QFETCH(QString, message);
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
     EXEC(QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,UNVAN,TUR,IPTAL,KARTNO) VALUES (3,'M003','IADE','GUNLUK',1,'C300')"));
     QVERIFY(makeBill(QStringLiteral("5"), {{QStringLiteral("K1"), 1}}));   // 50
     TFastSalePayment pay(*m_fdm);
@@ -227,12 +318,14 @@ void TstFastSale::refusals()
     QVERIFY(!One(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER=?"), {billKey()}).startsWith(QLatin1Char('Z')));
     QCOMPARE(One(QStringLiteral("SELECT COUNT(*) FROM MUSTISL")), QStringLiteral("0"));
     QVERIFY(b.GetState() == TDDSet::dsEdit);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
 }
 
 void TstFastSale::prepaidCardCharged()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
     // A card loaded with 50.
     TDDSet card;
     card.eTableName = QStringLiteral("MUSTERI");
@@ -261,12 +354,14 @@ void TstFastSale::prepaidCardCharged()
     QVERIFY(cards::ReturnCard(id));
     QCOMPARE(One(QStringLiteral("SELECT MIN(ALACAK) FROM MUSTISL WHERE MUSTERIID=?"), {id}), QStringLiteral("-30.00"));
     QCOMPARE(cards::Balance(id), 0.0);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
 }
 
 void TstFastSale::cardReturnedMeanwhile()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
     EXEC(QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,UNVAN,TUR,IPTAL,KARTNO) VALUES (4,'M004','KART','GUNLUK',0,'C400')"));
     QVERIFY(makeBill(QStringLiteral("5"), {{QStringLiteral("K1"), 1}}));
     TFastSalePayment pay(*m_fdm);
@@ -279,12 +374,136 @@ void TstFastSale::cardReturnedMeanwhile()
     QCOMPARE(pay.TakePayment(), TFastSalePayment::PayResult::Refused);
     QCOMPARE(One(QStringLiteral("SELECT COUNT(*) FROM MUSTISL")), QStringLiteral("0"));
     QVERIFY(!One(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER=?"), {billKey()}).startsWith(QLatin1Char('Z')));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
+}
+
+void TstFastSale::cardChargedElsewhere_data()
+{
+    QTest::addColumn<bool>("control");   // "Musteri Limit Kontrolu Aktif"
+    QTest::addColumn<double>("load");
+    QTest::addColumn<double>("limit");
+    QTest::addColumn<int>("other");      // what the other counter charges first
+    QTest::addColumn<int>("mine");       // this bill, given the card before that
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<double>("balance");
+    QTest::newRow("loaded 50, 50 charged elsewhere") << true << 50.0 << 0.0 << 50 << 50 << false << 0.0;
+    QTest::newRow("loaded 100, two bills of 80") << true << 100.0 << 0.0 << 80 << 80 << false << 20.0;
+    QTest::newRow("what is left is enough") << true << 100.0 << 0.0 << 20 << 80 << true << 0.0;
+    QTest::newRow("the limit covers the rest") << true << 50.0 << 30.0 << 20 << 50 << true << -20.0;
+    QTest::newRow("a cent past the limit") << true << 50.0 << 29.99 << 30 << 50 << false << 20.0;
+    QTest::newRow("limit control off") << false << 50.0 << 0.0 << 50 << 50 << true << -50.0;
+}
+
+void TstFastSale::cardChargedElsewhere()
+{
+    QFETCH(bool, control);
+    QFETCH(double, load);
+    QFETCH(double, limit);
+    QFETCH(int, other);
+    QFETCH(int, mine);
+    QFETCH(bool, closes);
+    QFETCH(double, balance);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    EXEC(QStringLiteral("INSERT INTO MASALAR (DEPART,MASANO,STATU) VALUES ('01','6',2)"));
+    WriteConfig(QStringLiteral("Musteri"), QStringLiteral("Musteri Limit Kontrolu Aktif"), control ? QStringLiteral("1") : QStringLiteral("0"));
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
+    const int id = IssueCard(load, limit);
+    QVERIFY(id > 0);
+    // This counter gives its bill the card: the balance then allows it.
+    QVERIFY(makeBill(QStringLiteral("5"), BillOf(mine)));
+    TFastSalePayment pay(*m_fdm);
+    QVERIFY(pay.Start());
+    m_prompter->inputs = {kCardNo};
+    QVERIFY(pay.FindCustomer());
+    pay.PayAll(Part::Credit);
+    QCOMPARE(pay.Amount(Part::Credit), double(mine));
+    // Another counter sells to the same card and takes its payment first.
+    auto child = testenv::StartChild(QStringLiteral("counter"), ws.folder(),
+                                     {{QStringLiteral("ZIVO_TABLE"), QStringLiteral("6")},
+                                      {QStringLiteral("ZIVO_AMOUNT"), QString::number(other)},
+                                      {QStringLiteral("ZIVO_COMPUTERNAME"), QStringLiteral("WS1")}});
+    QCOMPARE(Outcome(*child), QStringLiteral("closed"));
+    m_prompter->clear();
+    QCOMPARE(pay.TakePayment(), closes ? TFastSalePayment::PayResult::Closed : TFastSalePayment::PayResult::Refused);
+    const bool closed = One(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER=?"), {billKey()}).startsWith(QLatin1Char('Z'));
+    QCOMPARE(closed, closes);
+    if (!closes) {
+        QCOMPARE(m_prompter->lastMessage(), TFDM::CustomerLimitText());
+        QCOMPARE(One(QStringLiteral("SELECT COUNT(*) FROM MUSTISL WHERE ACOUNTER=?"), {billKey()}), QStringLiteral("0"));
+        // The cashier's split is still there to change.
+        QCOMPARE(pay.Bill().GetState(), TDDSet::dsEdit);
+        QCOMPARE(pay.Amount(Part::Credit), double(mine));
+    }
+    QCOMPARE(cards::Balance(id), balance);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
+}
+
+void TstFastSale::cardChargedAtTheSameMoment()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    EXEC(QStringLiteral("INSERT INTO MASALAR (DEPART,MASANO,STATU) VALUES ('01','6',2)"));
+    WriteConfig(QStringLiteral("Musteri"), QStringLiteral("Musteri Limit Kontrolu Aktif"), QStringLiteral("1"));
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
+    const int id = IssueCard(100, 0.0);
+    QVERIFY(id > 0);
+    // Two counters give a bill of 80 each the card while it holds 100.
+    auto child = testenv::StartChild(QStringLiteral("counter"), ws.folder(),
+                                     {{QStringLiteral("ZIVO_TABLE"), QStringLiteral("6")},
+                                      {QStringLiteral("ZIVO_AMOUNT"), QStringLiteral("80")},
+                                      {QStringLiteral("ZIVO_WAIT"), QStringLiteral("1")},
+                                      {QStringLiteral("ZIVO_COMPUTERNAME"), QStringLiteral("WS1")}});
+    const QString ready = ws.path(QStringLiteral("ready")), go = ws.path(QStringLiteral("go")),
+                  paying = ws.path(QStringLiteral("paying"));
+    // (The child's outcome is read only when it did not get ready: reading it
+    // waits for the child to end.)
+    if (!WaitForFile(ready, child.get()))
+        QFAIL(qPrintable(Outcome(*child)));
+    QVERIFY(makeBill(QStringLiteral("5"), BillOf(80)));
+    const int mine = billKey();
+    TFastSalePayment pay(*m_fdm);
+    QVERIFY(pay.Start());
+    m_prompter->inputs = {kCardNo};
+    QVERIFY(pay.FindCustomer());
+    pay.PayAll(Part::Credit);
+    // This counter's close is held open after its charge is written; the
+    // other counter takes its payment meanwhile. On the server it is seen
+    // waiting for a lock before this close commits; on the file engine it
+    // waits for the write lock.
+    bool otherWaited = false;
+    const SettleResult r = CloseBillWithPostings(*m_fdm, 1, true, [&] {
+        Touch(go);
+        if (!WaitForFile(paying, child.get()))
+            return;
+        if (!testenv::IsServer()) {
+            otherWaited = true;
+            return;
+        }
+        QFile f(ready);
+        const int pid = f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toInt() : 0;
+        QElapsedTimer wait;
+        wait.start();
+        while (!otherWaited && wait.elapsed() < 60000 && child->state() != QProcess::NotRunning) {
+            otherWaited = One(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE pid=? AND NOT granted"), {pid}).toInt() > 0;
+            if (!otherWaited)
+                QThread::msleep(5);
+        }
+    });
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QVERIFY(otherWaited);
+    QCOMPARE(Outcome(*child), QStringLiteral("refused: ") + TFDM::CustomerLimitText());
+    QCOMPARE(One(QStringLiteral("SELECT COUNT(*) FROM MUSTISL WHERE BORC<>0")), QStringLiteral("1"));
+    QCOMPARE(One(QStringLiteral("SELECT ACOUNTER FROM MUSTISL WHERE BORC<>0")), QString::number(mine));
+    QCOMPARE(cards::Balance(id), 20.0);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
 }
 
 void TstFastSale::discountAboveTheLimit()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
     WriteConfig(QStringLiteral("Sistem"), QStringLiteral("Direk Satış İndirim"), HashPassword(QStringLiteral("55")));
     QVERIFY(makeBill(QStringLiteral("5"), {{QStringLiteral("K1"), 2}}));   // 100
     TFastSalePayment pay(*m_fdm);
@@ -315,12 +534,14 @@ void TstFastSale::discountAboveTheLimit()
     pay.PayAll(Part::Cash);
     QCOMPARE(pay.TakePayment(), TFastSalePayment::PayResult::Closed);
     QCOMPARE(One(QStringLiteral("SELECT TOPLAM FROM ADISYON WHERE FISCOUNTER=?"), {billKey()}), QStringLiteral("55.00"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
 }
 
 void TstFastSale::cancelLeavesTheBill()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
     QVERIFY(makeBill(QStringLiteral("5"), {{QStringLiteral("K1"), 1}}));
     {
         TFastSalePayment pay(*m_fdm);
@@ -332,12 +553,14 @@ void TstFastSale::cancelLeavesTheBill()
     QCOMPARE(m_fdm->tAdisyon->GetState(), TDDSet::dsBrowse);
     QCOMPARE(One(QStringLiteral("SELECT OKK FROM ADISYON WHERE FISCOUNTER=?"), {billKey()}), QStringLiteral("0.00"));
     QCOMPARE(m_fdm->tAdisyon->AsFloat(QStringLiteral("OKK")), 0.0);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
 }
 
 void TstFastSale::counterBillOnCash()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
     EXEC(QStringLiteral("INSERT INTO MASALAR (DEPART,MASANO,STATU) VALUES ('01','9999',0)"));
     QVERIFY(makeBill(QStringLiteral("9999"), {{QStringLiteral("S1"), 2}}));
     TFastSalePayment pay(*m_fdm);
@@ -346,7 +569,50 @@ void TstFastSale::counterBillOnCash()
     // The card banks: the file written with the built-in list, no empty line.
     QVERIFY(!pay.Banks.isEmpty());
     QVERIFY(!pay.Banks.last().trimmed().isEmpty());
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
 }
 
-QTEST_GUILESS_MAIN(TstFastSale)
+// A child: another counter selling a bill of ZIVO_AMOUNT on table ZIVO_TABLE
+// to the card kCardNo on account. With ZIVO_WAIT it writes "ready" (on the
+// server with its connection's process number) once the card is on its bill,
+// waits for "go", writes "paying" and takes the payment.
+static int RunCounterChild()
+{
+    testenv::ChildWorkstation station;
+    if (!station.start())
+        return 2;
+    ResetWorkingValues();
+    TableServiceMode = false;
+    TFDM fdm;
+    if (!fdm.OpenOrCreateTableBill(qEnvironmentVariable("ZIVO_TABLE")))
+        return 3;
+    for (const auto &l : BillOf(qEnvironmentVariableIntValue("ZIVO_AMOUNT")))
+        if (!AddLine(fdm, l.first, l.second))
+            return 4;
+    TFastSalePayment pay(fdm);
+    if (!pay.Start())
+        return 5;
+    station.prompter()->inputs = {kCardNo};
+    if (!pay.FindCustomer())
+        return 6;
+    pay.PayAll(Part::Credit);
+    if (qEnvironmentVariableIsSet("ZIVO_WAIT")) {
+        const QString folder = qEnvironmentVariable("ZIVO_FOLDER");
+        Touch(folder + QStringLiteral("/ready"),
+              testenv::IsServer() ? SQLLookup(QStringLiteral("SELECT pg_backend_pid()")).toUtf8() : QByteArray("0"));
+        if (!WaitForFile(folder + QStringLiteral("/go")))
+            return 7;
+        Touch(folder + QStringLiteral("/paying"));
+    }
+    station.prompter()->clear();
+    const auto r = pay.TakePayment();
+    if (r == TFastSalePayment::PayResult::Closed)
+        fprintf(stdout, "closed\n");
+    else
+        fprintf(stdout, "refused: %s\n", qPrintable(station.prompter()->messages().join(QLatin1Char('|'))));
+    fflush(stdout);
+    return 0;
+}
+
+ZIVO_TEST_MAIN_WITH_CHILD(TstFastSale, "counter", RunCounterChild)
 #include "tst_fastsale.moc"

@@ -5,6 +5,8 @@
 // workstations moving lines off one bill at once.
 #include "AccountPosting.h"
 #include "LineOperations.h"
+#include "MainTableOps.h"
+#include "MoneyChecks.h"
 #include "PosTestFixture.h"
 #include "Prompter.h"
 #include "TFDM.h"
@@ -174,6 +176,8 @@ private Q_SLOTS:
     void partialPayment_data();
     void partialPayment();
     void twoWorkstationsMoveLines();
+    void paymentStaysOnTheBooks_data();
+    void paymentStaysOnTheBooks();
 };
 
 // ---- Returns ----------------------------------------------------------------------------------------
@@ -328,6 +332,7 @@ void TstLineOps::moveWholeAndPartLines()
     QVERIFY(pos.fdm->OpenTableBill(QStringLiteral("1")));
     const int source = pos.key();
     const double stock = Stock(QStringLiteral("K1"));
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
     // 1 of 3 to table 2, which has no bill: opened after the question.
     lineops::MoveRequest r;
     r.lineKeys = {pos.lineKey(0)};
@@ -372,6 +377,7 @@ void TstLineOps::moveWholeAndPartLines()
     QCOMPARE(Stock(QStringLiteral("K1")), stock);
     QString why;
     QVERIFY2(Books({{QStringLiteral("K1"), 3}}, &why), qPrintable(why));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
 }
 
 // A table that has a bill takes the lines without a question.
@@ -607,6 +613,7 @@ void TstLineOps::mergeCarriesPaymentsOnce()
     QCOMPARE(left.remaining, 18.0);
     QString why;
     QVERIFY2(Books({{QStringLiteral("K1"), 2}, {QStringLiteral("A1"), 5}}, &why), qPrintable(why));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, nullptr);
 }
 
 // A merge of a source that another workstation closed meanwhile is refused whole.
@@ -676,6 +683,89 @@ void TstLineOps::partialPayment()
     QCOMPARE(lineops::PartialPaymentOf(pos.bill()).paid + lineops::PartialPaymentOf(pos.bill()).remaining, 12.6);
 }
 
+// ---- A payment taken stays on the books --------------------------------------------------------------
+
+// A bill of 29,20 (2 KOFTE at 12,50 on one line, 1 AYRAN at 4,20 on another)
+// with a partial payment in cash; then an operation that takes lines off it.
+// What would bring its total below what was paid is refused whole, with the
+// amounts said; what leaves enough on it goes through.
+void TstLineOps::paymentStaysOnTheBooks_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("paid");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("every line moved, 20 paid") << "move all" << "20" << true;
+    QTest::newRow("the kofte moved, 20 paid") << "move K1" << "20" << true;
+    QTest::newRow("the ayran moved, 20 paid") << "move A1" << "20" << false;
+    QTest::newRow("the kofte moved, the whole bill paid") << "move K1" << "29,20" << true;
+    QTest::newRow("the kofte line deleted, 20 paid") << "delete K1" << "20" << true;
+    QTest::newRow("the ayran line deleted, 20 paid") << "delete A1" << "20" << false;
+    QTest::newRow("the ayran line deleted, the whole bill paid") << "delete A1" << "29,20" << true;
+    QTest::newRow("a kofte returned, the whole bill paid") << "return K1" << "29,20" << true;
+    QTest::newRow("a kofte returned, 10 paid") << "return K1" << "10" << false;
+    QTest::newRow("given up, 5 paid") << "cancel" << "5" << true;
+    QTest::newRow("the whole bill to another table, 20 paid") << "move bill" << "20" << false;
+}
+
+void TstLineOps::paymentStaysOnTheBooks()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, paid);
+    QFETCH(bool, refused);
+    ZIVO_POS(ws, pos);
+    QVERIFY(pos.open(QStringLiteral("1")));
+    QVERIFY(pos.add(QStringLiteral("K1"), 2));
+    QVERIFY(pos.add(QStringLiteral("A1"), 1));
+    const int source = pos.key();
+    QCOMPARE(lineops::TakePartialPayment(*pos.fdm, paid, QString(), QString(), QString()), lineops::PartialOutcome::Taken);
+    const double cash = Number(QStringLiteral("SELECT ONAKIT FROM ADISYON WHERE FISCOUNTER=%1").arg(source));
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
+    ws.prompter()->clear();
+    ws.prompter()->yesNo = {true, true};
+    bool done = false;
+    const QString code = operation.section(QLatin1Char(' '), 1);
+    if (operation.startsWith(QLatin1String("move ")) && operation != QLatin1String("move bill")) {
+        lineops::MoveRequest r;
+        for (int row = 0; row < pos.lines().RecordCount(); ++row)
+            if (code == QLatin1String("all") || pos.lines().Value(row, pos.lines().FindField(QStringLiteral("URUNKODU"))) == code)
+                r.lineKeys << pos.lineKey(row);
+        r.currentKey = r.lineKeys.first();
+        r.department = QStringLiteral("01");
+        r.table = QStringLiteral("2");
+        r.all = true;
+        done = lineops::MoveLines(*pos.fdm, r) == lineops::MoveOutcome::Moved;
+    } else if (operation.startsWith(QLatin1String("delete "))) {
+        QVERIFY(pos.select(code));
+        const double quantity = pos.lines().AsFloat(QStringLiteral("ADET"));
+        done = pos.fdm->ChangeBill([&] {
+            if (!pos.lines().Delete())
+                throw AbortOperation();
+            QString err;
+            if (!FSDM->DB->Execute(QStringLiteral("UPDATE URUN SET KALAN=COALESCE(KALAN,0)+? WHERE KODU=?"), &err, 0, nullptr,
+                                   {quantity, code}))
+                throw SqlError(err);
+        });
+    } else if (operation.startsWith(QLatin1String("return "))) {
+        QVERIFY(pos.select(code));
+        done = lineops::ReturnLine(*pos.fdm, QStringLiteral("1"));
+    } else if (operation == QLatin1String("cancel")) {
+        done = tableops::CancelBill(*pos.fdm) == tableops::CancelOutcome::Deleted;
+    } else if (operation == QLatin1String("move bill")) {
+        done = lineops::MoveBill(*pos.fdm, QStringLiteral("01"), QStringLiteral("3"));
+    }
+    QCOMPARE(done, !refused);
+    if (refused) {
+        // Said, and nothing changed: the bill keeps its lines, total and payment; no bill was opened.
+        const QString told = ws.prompter()->lastMessage();
+        QVERIFY2(told == TFDM::PaidBillDeleteText() || told.startsWith(QStringLiteral("Bu adisyondan ")), qPrintable(told));
+        QCOMPARE(Number(QStringLiteral("SELECT TOPLAM FROM ADISYON WHERE FISCOUNTER=%1").arg(source)), 29.2);
+        QCOMPARE(Number(QStringLiteral("SELECT ONAKIT FROM ADISYON WHERE FISCOUNTER=%1").arg(source)), cash);
+        QCOMPARE(Count(QStringLiteral("ADSSATIR"), QStringLiteral("FISCOUNTER=%1").arg(source)), 2);
+        QCOMPARE(Count(QStringLiteral("ADISYON")), 1);
+    }
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
+}
+
 // ---- Two workstations moving lines off one bill at once ------------------------------------------
 
 void TstLineOps::twoWorkstationsMoveLines()
@@ -694,6 +784,7 @@ void TstLineOps::twoWorkstationsMoveLines()
     for (const QString &c : products)
         stock[c] = Stock(c);
     pos.fdm->CloseBillDataSets();
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
     QList<QByteArray> outputs;
     QString error;
     QVERIFY2(testenv::RunChildren(ws, QStringLiteral("movers"), 2, &outputs, &error), qPrintable(error));
@@ -715,6 +806,7 @@ void TstLineOps::twoWorkstationsMoveLines()
         QVERIFY(Count(QStringLiteral("ADISYON"), QStringLiteral("MASANO='%1'").arg(t)) <= 1);
     for (const QString &c : products)
         QCOMPARE(Stock(c), stock.value(c));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
 }
 
 // Worker w moves lines of table 1 to table 2 or 3 (both may open them), one

@@ -4,6 +4,7 @@
 #include "DepartmentSession.h"
 #include "OrderEntry.h"
 #include "Passwords.h"
+#include "MoneyChecks.h"
 #include "PosTestFixture.h"
 #include "Prompter.h"
 #include "TFDM.h"
@@ -797,6 +798,7 @@ void TstOrderEntry::stockFollowsLines()
     QVERIFY(pos.session->tUGrup->Locate(QStringLiteral("ADI"), QStringLiteral(" HEPSI")));
     e.LoadMenuProducts();
     QVERIFY(pos.fdm->OpenOrCreateTableBill(QStringLiteral("1")));
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
     const QString k1 = QStringLiteral("K1");
     auto check = [&](const char *step) {
         const double expected = 100 - OnLines(k1);
@@ -846,6 +848,7 @@ void TstOrderEntry::stockFollowsLines()
     QCOMPARE(e.ScanBarcode(QStringLiteral("2812345000000")), OrderEntry::Result::Added);
     check("barcode");
     QCOMPARE(Stock(k1), 99.0);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
 }
 
 // The menu shows each pressed product's stock as stored, also after the menu
@@ -1159,11 +1162,13 @@ void TstOrderEntry::stockAcrossWorkstations()
         EXEC(r);
     for (int w = 0; w < 4; ++w)
         EXEC(QStringLiteral("INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU) VALUES ('01','W%1',2,0)").arg(w));
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
     QList<QByteArray> outputs;
     QString error;
     QVERIFY2(testenv::RunChildren(ws, QStringLiteral("press"), 4, &outputs, &error), qPrintable(error));
     QCOMPARE(OnLines(QStringLiteral("K1")), 4 * 15.0);
     QCOMPARE(Stock(QStringLiteral("K1")), 100 - 4 * 15.0);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
 }
 
 // A child process: one workstation pressing a product 15 times on its table.

@@ -3,7 +3,9 @@
 // transaction with the close of the bill, re-posting, the table state, the
 // payment button, and two workstations paying one bill at once.
 #include "AccountPosting.h"
+#include "CustomerCards.h"
 #include "Money.h"
+#include "MoneyChecks.h"
 #include "PosTestFixture.h"
 #include "ProgramFolder.h"
 #include "Prompter.h"
@@ -20,6 +22,8 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <QtTest>
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -85,6 +89,69 @@ bool RemoveFailure(const QString &table)
     return Raw(QStringLiteral("DROP TRIGGER zivo_fail_%1").arg(table));
 }
 
+// Another workstation's transaction on a connection of its own, in a thread:
+// it begins, runs the statements, says so (Begun()), holds the transaction for
+// holdMs and commits. Plain SQL that both engines take as it stands.
+class OtherWorkstation
+{
+public:
+    OtherWorkstation(const testenv::Workspace &ws, const QStringList &statements, int holdMs)
+    {
+        const QString file = ws.path(QStringLiteral("DB/RIVUVEZ.MDB")), name = ws.databaseName();
+        m_thread = std::thread([this, statements, holdMs, file, name] {
+            const QString connection = QStringLiteral("other-workstation");
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(testenv::IsServer() ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"),
+                                                            connection);
+                if (testenv::IsServer()) {
+                    db.setHostName(testenv::PgHost());
+                    db.setPort(testenv::PgPort());
+                    db.setUserName(testenv::PgUser());
+                    db.setDatabaseName(name);
+                } else {
+                    db.setDatabaseName(file);
+                    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+                }
+                QSqlQuery q(db);
+                auto run = [&](const QString &sql) {
+                    if (!m_error.isEmpty())
+                        return;
+                    if (!q.exec(sql))
+                        m_error = q.lastError().text() + QStringLiteral(" / ") + sql;
+                };
+                if (!db.open())
+                    m_error = db.lastError().text();
+                run(testenv::IsServer() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+                for (const QString &sql : statements)
+                    run(sql);
+                m_begun = true;
+                QThread::msleep(holdMs);
+                run(QStringLiteral("COMMIT"));
+                q.finish();
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(connection);
+            m_begun = true;
+        });
+    }
+    ~OtherWorkstation()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    bool Begun() const { return m_begun; }
+    QString Finish()
+    {
+        m_thread.join();
+        return m_error;
+    }
+
+private:
+    std::atomic<bool> m_begun{false};
+    QString m_error;
+    std::thread m_thread;
+};
+
 }  // namespace
 
 class TstPayment : public QObject
@@ -100,6 +167,8 @@ private Q_SLOTS:
     void otherTicketPartsBlockRemainder();
     void nonSaleBillOnAccount();
     void customerPosting();
+    void accountDecidedAtClose_data();
+    void accountDecidedAtClose();
     void repostingReplaces();
     void folioShares_data();
     void folioShares();
@@ -125,6 +194,11 @@ private Q_SLOTS:
     void paymentButtonOtherModes_data();
     void paymentButtonOtherModes();
     void concurrentPayments();
+    void partialPaymentsStay_data();
+    void partialPaymentsStay();
+    void emptyBillKeepsWhatIsOnIt_data();
+    void emptyBillKeepsWhatIsOnIt();
+    void lineAddedWhileEmptyBillGoes();
 
 private:
     bool setUp(testenv::Workspace &ws);
@@ -279,6 +353,7 @@ void TstPayment::partCombinations()
         QCOMPARE(pay.Amount(Part::Card), card);
         QVERIFY(!pay.Settled());
     }
+    ZIVO_MONEY_CHECKS(*FSDM->DB, nullptr);
 }
 
 void TstPayment::remainderButtons()
@@ -376,6 +451,61 @@ void TstPayment::customerPosting()
     QCOMPARE(Rows(QStringLiteral("SELECT DEPT,ENO,OSEKLI,KODU,MUSTERIID,BORC,ALACAK,DBORC,DALACAK,YETKILI,ACOUNTER FROM MUSTISL")),
              QStringList{QStringLiteral("01|A-17|ADISYON|1|1|80.00|0.00|2.00|0.00|KASA1|") + QString::number(key)});
     QCOMPARE(TDDSet::ToDate(Rows(QStringLiteral("SELECT TARIH FROM MUSTISL")).value(0)), day);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, nullptr);
+}
+
+void TstPayment::accountDecidedAtClose_data()
+{
+    QTest::addColumn<QString>("meanwhile");   // what another workstation does after the customer was chosen
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<double>("balance");
+    QTest::newRow("charged 50 elsewhere") << "charge 50" << false << TFDM::CustomerLimitText() << 0.0;
+    QTest::newRow("charged 10 elsewhere, the limit covers it") << "charge 10" << true << QString() << -10.0;
+    QTest::newRow("the card returned") << "return" << false << cards::ChargeReturnedText() << 0.0;
+}
+
+void TstPayment::accountDecidedAtClose()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, closes);
+    QFETCH(QString, message);
+    QFETCH(double, balance);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    WriteConfig(QStringLiteral("Musteri"), QStringLiteral("Musteri Limit Kontrolu Aktif"), QStringLiteral("1"));
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
+    // Customer 1 holds 50 and may go 10 below zero.
+    EXEC(QStringLiteral("UPDATE MUSTERI SET HLIMITI=10 WHERE MUSTERIID=1"));
+    EXEC(QStringLiteral("INSERT INTO MUSTISL (MUSTERIID,KODU,TARIH,BORC,ALACAK,OSEKLI) VALUES (1,'M001',") + SQLProgramDate() +
+         QStringLiteral(",0,50,'NAKIT')"));
+    QVERIFY(makeBill(QStringLiteral("5"), {{QStringLiteral("K1"), 1}}));   // 50
+    TRestaurantPayment pay(*m_fdm);
+    QVERIFY(pay.Start());
+    pay.SetBillValue(QStringLiteral("MUSTERIID"), 1);
+    pay.PayAll(Part::Credit);
+    QCOMPARE(pay.Amount(Part::Credit), 50.0);
+    // Another workstation, before this payment is taken.
+    if (meanwhile.startsWith(QLatin1String("charge "))) {
+        QString err;
+        QVERIFY2(FSDM->DB->Execute(QStringLiteral("INSERT INTO MUSTISL (DEPT,TARIH,ENO,OSEKLI,KODU,MUSTERIID,BORC,ALACAK,ACOUNTER) "
+                                                  "VALUES ('01',?,'9','ADISYON','1',1,?,0,99999)"),
+                                   &err, 0, nullptr, {ProgramDate(), meanwhile.mid(7).toDouble()}),
+                 qPrintable(err));
+    } else {
+        m_prompter->yesNo = {true, true};
+        QVERIFY(cards::ReturnCard(1));
+    }
+    m_prompter->clear();
+    QCOMPARE(pay.TakePayment(), closes ? TRestaurantPayment::PayResult::Closed : TRestaurantPayment::PayResult::Refused);
+    QCOMPARE(One(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER=?"), {billKey()}).startsWith(QLatin1Char('Z')), closes);
+    QCOMPARE(One(QStringLiteral("SELECT COUNT(*) FROM MUSTISL WHERE ACOUNTER=?"), {billKey()}), closes ? QStringLiteral("1") : QStringLiteral("0"));
+    if (!closes) {
+        QCOMPARE(m_prompter->lastMessage(), message);
+        QCOMPARE(pay.Amount(Part::Credit), 50.0);
+    }
+    QCOMPARE(cards::Balance(1), balance);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
 }
 
 void TstPayment::repostingReplaces()
@@ -428,6 +558,7 @@ void TstPayment::repostingReplaces()
     PostBillToAccounts(*m_fdm->tAdisyon);
     QCOMPARE(Rows(QStringLiteral("SELECT KODU,BORC,ACOUNTER FROM PERSISL")), QStringList{QStringLiteral("P01|100.00|") + QString::number(key)});
     QCOMPARE(Count(QStringLiteral("FOLYOISL")), 0);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, nullptr);
 }
 
 // ---- Folio -------------------------------------------------------------------------------------
@@ -488,6 +619,7 @@ void TstPayment::folioShares()
     QCOMPARE(Rows(QStringLiteral("SELECT DISTINCT DEPT,DOVIZKODU,KISINO,YETKILI,ENO,ADISYON FROM FOLYOISL")),
              QStringList{QStringLiteral("01|") + MainCurrency + QStringLiteral("|1|01|77|") + QString::number(billKey())});
     QCOMPARE(TDDSet::ToDate(Rows(QStringLiteral("SELECT DISTINCT TARIH FROM FOLYOISL")).value(0)), ProgramDate());
+    ZIVO_MONEY_CHECKS(*FSDM->DB, nullptr);
 }
 
 void TstPayment::folioRefusals_data()
@@ -559,6 +691,7 @@ void TstPayment::staffPosting()
              QStringList{QStringLiteral("01|P01|60.00|%1|50.00|10.00|12|01").arg(key)});
     QCOMPARE(TDDSet::ToDate(One(QStringLiteral("SELECT TARIH FROM PERSISL"))), ProgramDate());
     QCOMPARE(Count(QStringLiteral("FOLYOISL")), 0);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, nullptr);
 }
 
 // ---- After the payment -------------------------------------------------------------------------
@@ -594,6 +727,7 @@ void TstPayment::tableStateAfterPayment()
     // The reprint is not asked for again.
     QVERIFY(!m_prompter->said.empty());
     QCOMPARE(m_prompter->said.back().text, QStringLiteral("Adisyon Yazdırılacaktır; Lütfen Onaylayınız"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, nullptr);
 }
 
 // The table is freed in the transaction that closes the bill: a failure to
@@ -673,6 +807,7 @@ void TstPayment::declinedPrintoutDoesNotPostTwice()
     pay2.Cancel();
     QCOMPARE(One(QStringLiteral("SELECT STATU FROM MASALAR WHERE MASANO='7'")), QStringLiteral("3"));
     QCOMPARE(Count(QStringLiteral("ADISYON"), QStringLiteral("MASANO='Z7'")), 1);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, nullptr);
 }
 
 void TstPayment::cancelLeavesBillAsItWas()
@@ -704,6 +839,7 @@ void TstPayment::cancelLeavesBillAsItWas()
     QVERIFY(b.Edit());
     b.SetValue(QStringLiteral("ONAKIT"), 100);
     QVERIFY(b.Post());
+    ZIVO_MONEY_CHECKS(*FSDM->DB, nullptr);
 }
 
 void TstPayment::failureLeavesNoTrace()
@@ -748,6 +884,7 @@ void TstPayment::failureLeavesNoTrace()
     QCOMPARE(pay.TakePayment(), TRestaurantPayment::PayResult::Closed);
     QCOMPARE(Rows(QStringLiteral("SELECT ACOUNTER,BORC FROM MUSTISL")), QStringList{QStringLiteral("%1|80.00").arg(key)});
     QCOMPARE(Rows(select, {key}), QStringList{QStringLiteral("Z5|0.00|20.00|80.00|100.00")});
+    ZIVO_MONEY_CHECKS(*FSDM->DB, nullptr);
 }
 
 void TstPayment::folioFailureLeavesNoTrace()
@@ -777,6 +914,7 @@ void TstPayment::folioFailureLeavesNoTrace()
     QVERIFY(RemoveFailure(QStringLiteral("FOLYOISL")));
     QVERIFY(CloseBillWithPostings(*m_fdm).ok);
     QCOMPARE(Count(QStringLiteral("FOLYOISL")), 4);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, nullptr);
 }
 
 void TstPayment::counterBillOpensOnCash()
@@ -1055,6 +1193,7 @@ void TstPayment::paymentButton()
              how == QLatin1String("cancel") ? QStringLiteral("5") : QStringLiteral("Z5"));
     QCOMPARE(One(QStringLiteral("SELECT ONAKIT FROM ADISYON WHERE FISCOUNTER=?"), {key}).toDouble(),
              how == QLatin1String("cancel") || how == QLatin1String("credit") ? 0.0 : 50.0);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, nullptr);
 }
 
 void TstPayment::paymentButtonOtherModes_data()
@@ -1102,6 +1241,157 @@ void TstPayment::paymentButtonOtherModes()
     QCOMPARE(m_fdm->tAdisyon->AsString(QStringLiteral("MASANO")), QStringLiteral("5"));
 }
 
+// ---- What a partial payment took stays ----------------------------------------------------------
+
+// A bill of 100 on which 20 in cash and 10 on a meal ticket were taken with
+// "Ara Ödeme": the whole-amount buttons put only the rest on their part. A
+// part the cashier types over is theirs to correct (a bill reopened after its
+// payment is split again the same way).
+void TstPayment::partialPaymentsStay_data()
+{
+    QTest::addColumn<QString>("steps");   // the window's buttons: "all:<part>", "set:<part>=<amount>", "rest:<part>"
+    QTest::addColumn<QString>("parts");   // ONAKIT|OKK|OTICKET|OACIK as closed, or empty when refused
+    QTest::addColumn<QString>("told");
+    QTest::newRow("card for the rest") << "all:card" << "20.00|70.00|10.00|0.00" << QString();
+    QTest::newRow("cash for the rest") << "all:cash" << "90.00|0.00|10.00|0.00" << QString();
+    QTest::newRow("the ticket part for the rest") << "all:ticket" << "20.00|0.00|80.00|0.00" << QString();
+    QTest::newRow("cash typed over, the rest on card") << "set:cash=0 rest:card" << "0.00|90.00|10.00|0.00" << QString();
+    QTest::newRow("a split that does not add up")
+        << "set:card=10" << QString() << QStringLiteral("Ödeme Tutarı Adisyon Toplamına Eşit Olmalıdır ! ");
+    QTest::newRow("more cash typed, the rest on card") << "set:cash=50 rest:card" << "50.00|40.00|10.00|0.00" << QString();
+}
+
+void TstPayment::partialPaymentsStay()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, parts);
+    QFETCH(QString, told);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    QVERIFY(makeBill(QStringLiteral("5"), {{QStringLiteral("K1"), 2}}));
+    const int key = billKey();
+    EXEC(QStringLiteral("UPDATE ADISYON SET ONAKIT=20,OTICKET=10 WHERE FISCOUNTER=") + QString::number(key));
+    QVERIFY(m_fdm->OpenTableBill(QStringLiteral("5")));
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
+    TRestaurantPayment pay(*m_fdm);
+    QVERIFY(pay.Start());
+    const QMap<QString, Part> named{{QStringLiteral("cash"), Part::Cash},
+                                    {QStringLiteral("card"), Part::Card},
+                                    {QStringLiteral("ticket"), Part::Ticket},
+                                    {QStringLiteral("credit"), Part::Credit}};
+    for (const QString &step : steps.split(QLatin1Char(' '))) {
+        const QString what = step.section(QLatin1Char(':'), 0, 0), arg = step.section(QLatin1Char(':'), 1);
+        if (what == QLatin1String("all"))
+            pay.PayAll(named.value(arg));
+        else if (what == QLatin1String("rest"))
+            pay.PayRemainder(named.value(arg));
+        else
+            pay.SetAmount(named.value(arg.section(QLatin1Char('='), 0, 0)), arg.section(QLatin1Char('='), 1).toDouble());
+    }
+    m_prompter->clear();
+    const TRestaurantPayment::PayResult r = pay.TakePayment();
+    auto stored = [key] {
+        QStringList cells;
+        for (const char *part : {"ONAKIT", "OKK", "OTICKET", "OACIK"})
+            cells << QString::number(
+                One(QStringLiteral("SELECT COALESCE(%1,0) FROM ADISYON WHERE FISCOUNTER=?").arg(QLatin1String(part)), {key}).toDouble(), 'f',
+                2);
+        return cells.join(QLatin1Char('|'));
+    };
+    if (told.isEmpty()) {
+        QCOMPARE(r, TRestaurantPayment::PayResult::Closed);
+        QCOMPARE(One(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER=?"), {key}), QStringLiteral("Z5"));
+        QCOMPARE(stored(), parts);
+    } else {
+        QCOMPARE(r, TRestaurantPayment::PayResult::Refused);
+        QCOMPARE(m_prompter->lastMessage(), told);
+        QCOMPARE(One(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER=?"), {key}), QStringLiteral("5"));
+        QCOMPARE(stored(), QStringLiteral("20.00|0.00|10.00|0.00"));
+    }
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
+}
+
+// ---- The payment button on an empty bill -----------------------------------------------------------
+
+// An empty bill (no line, total 0) goes at the payment button, but not one
+// that carries a payment part (the 20 taken stays on the books) nor one that
+// got a line since this workstation looked.
+void TstPayment::emptyBillKeepsWhatIsOnIt_data()
+{
+    QTest::addColumn<QString>("change");   // what is stored on the empty bill before the button
+    QTest::addColumn<QString>("told");
+    QTest::newRow("nothing: the bill goes") << QString() << QString();
+    QTest::newRow("20 taken in cash") << QStringLiteral("UPDATE ADISYON SET ONAKIT=20") << TFDM::PaidBillDeleteText();
+    QTest::newRow("5 taken on a meal ticket") << QStringLiteral("UPDATE ADISYON SET OTICKET3=5") << TFDM::PaidBillDeleteText();
+}
+
+void TstPayment::emptyBillKeepsWhatIsOnIt()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, told);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    QVERIFY(makeBill(QStringLiteral("5"), {}));
+    QVERIFY(m_fdm->tAdisyon->GetState() == TDDSet::dsBrowse || m_fdm->tAdisyon->Post());
+    const int key = billKey();
+    QVERIFY(key != 0);
+    if (!change.isEmpty()) {
+        EXEC(change);
+        QVERIFY(m_fdm->OpenTableBill(QStringLiteral("5")));
+    }
+    // The bill made by hand breaks a rule already (paid above its total):
+    // the button must break no further one.
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
+    const QStringList broken = moneychecks::Violations(*FSDM->DB);
+    PaymentButtonHooks hooks;
+    m_prompter->clear();
+    const PaymentButtonOutcome outcome = PaymentButtonClick(*m_fdm, hooks);
+    if (told.isEmpty()) {
+        QCOMPARE(outcome, PaymentButtonOutcome::EmptyBillDeleted);
+        QCOMPARE(Count(QStringLiteral("ADISYON")), 0);
+    } else {
+        QVERIFY(outcome != PaymentButtonOutcome::EmptyBillDeleted);
+        QCOMPARE(m_prompter->lastMessage(), told);
+        QCOMPARE(Count(QStringLiteral("ADISYON"), QStringLiteral("FISCOUNTER=") + QString::number(key)), 1);
+    }
+    QCOMPARE(moneychecks::Violations(*FSDM->DB, &before), broken);
+}
+
+// The race of the button: this workstation found the bill empty, another
+// workstation adds a line and sends it (its transaction still open) before
+// the deletion. The deletion waits for it, then sees the line and keeps the
+// bill: no line is left on no bill.
+void TstPayment::lineAddedWhileEmptyBillGoes()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    QVERIFY(makeBill(QStringLiteral("5"), {}));
+    QVERIFY(m_fdm->tAdisyon->GetState() == TDDSet::dsBrowse || m_fdm->tAdisyon->Post());
+    const int key = billKey();
+    const QString k = QString::number(key);
+    // As order entry does: the bill locked first, then the line, sent.
+    OtherWorkstation other(ws,
+                           {(testenv::IsServer() ? QStringLiteral("SELECT FISCOUNTER FROM ADISYON WHERE FISCOUNTER=%1 FOR UPDATE")
+                                                 : QStringLiteral("UPDATE ADISYON SET FISCOUNTER=FISCOUNTER WHERE FISCOUNTER=%1"))
+                                .arg(k),
+                            QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ADET,BIRIMFIYAT,YAZ,SIP,H,INDORAN,HHOUR) "
+                                           "VALUES (%1,'K1',1,50,0,1,0,0,0)")
+                                .arg(k),
+                            QStringLiteral("UPDATE ADISYON SET TOPLAM=50,STOPLAM=50,SATIRNET=NULL WHERE FISCOUNTER=%1").arg(k)},
+                           700);
+    QTRY_VERIFY_WITH_TIMEOUT(other.Begun(), 10000);
+    PaymentButtonHooks hooks;
+    m_prompter->clear();
+    const PaymentButtonOutcome outcome = PaymentButtonClick(*m_fdm, hooks);
+    const QString error = other.Finish();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY(outcome != PaymentButtonOutcome::EmptyBillDeleted);
+    QCOMPARE(m_prompter->lastMessage(), TFDM::BillWithLinesDeleteText());
+    QCOMPARE(Count(QStringLiteral("ADISYON"), QStringLiteral("FISCOUNTER=") + k), 1);
+    QCOMPARE(Count(QStringLiteral("ADSSATIR"), QStringLiteral("FISCOUNTER=") + k), 1);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, nullptr);
+}
+
 // ---- Two workstations ------------------------------------------------------------------------------
 
 void TstPayment::concurrentPayments()
@@ -1130,6 +1420,7 @@ void TstPayment::concurrentPayments()
     QCOMPARE(Rows(QStringLiteral("SELECT ACOUNTER,BORC FROM MUSTISL")), QStringList{QStringLiteral("%1|100.00").arg(key)});
     QCOMPARE(One(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER=?"), {key}), QStringLiteral("Z7"));
     QCOMPARE(One(QStringLiteral("SELECT STATU FROM MASALAR WHERE MASANO='7'")), QStringLiteral("3"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, nullptr);
 }
 
 // A child: one workstation paying the bill of table 7 on account.

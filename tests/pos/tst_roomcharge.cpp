@@ -2,9 +2,11 @@
 // slot, staff card or room, the refusals of a stay, the split that keeps what
 // was already taken, paying in one transaction (numbering, posting, limits,
 // closing), the room window's check, charge, card binding and post-charge SQL
-// files, the guest search, and another workstation changing the bill.
+// files, the guest search, another workstation changing the bill, and two
+// tills charging one folio or staff account against its limit.
 #include "AccountPosting.h"
 #include "Money.h"
+#include "MoneyChecks.h"
 #include "PosTestFixture.h"
 #include "ProgramFolder.h"
 #include "Prompter.h"
@@ -13,11 +15,18 @@
 #include "TFSDM.h"
 #include "TestEnv.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
 
 using namespace roomcharge;
 using Part = TRoomChargePayment::Part;
@@ -70,6 +79,93 @@ bool InjectFailure(const QString &table)
                    .arg(table));
 }
 
+// "ONAKIT=30 OTICKET=30": the payment parts by column.
+QList<QPair<QString, double>> PartsFrom(const QString &text)
+{
+    QList<QPair<QString, double>> parts;
+    for (const QString &p : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        parts.append({p.section(QLatin1Char('='), 0, 0), p.section(QLatin1Char('='), 1).toDouble()});
+    return parts;
+}
+
+QString StoredPartsText(int key)
+{
+    return One(QStringLiteral("SELECT ONAKIT,OKK,OTICKET,OTICKET2,OTICKET3,OTICKET4,OACIK FROM ADISYON WHERE FISCOUNTER=?"), {key});
+}
+
+// Another till on a PostgreSQL connection of its own: it locks the account's
+// row as the program's postings do, writes a posting and holds it
+// uncommitted. It commits as soon as a statement of this workstation waits
+// for its lock, or when told that this workstation's step returned without
+// waiting, or after a minute.
+class OtherTill
+{
+public:
+    OtherTill(const QString &database, const QString &lockSql, const QString &postingSql)
+    {
+        std::promise<QString> held;
+        m_held = held.get_future();
+        m_thread = std::thread([this, database, lockSql, postingSql, held = std::move(held)]() mutable {
+            run(database, lockSql, postingSql, held);
+        });
+    }
+    ~OtherTill() { finish(); }
+    // Empty when the posting is written and held; else why not.
+    QString holding()
+    {
+        if (m_held.wait_for(std::chrono::seconds(60)) != std::future_status::ready)
+            return QStringLiteral("the other till did not start");
+        return m_held.get();
+    }
+    // This workstation's step has returned; the other till commits and ends.
+    void finish()
+    {
+        m_returned = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    bool sawWaiter() const { return m_waiter; }
+    bool committed() const { return m_committed; }
+
+private:
+    void run(const QString &database, const QString &lockSql, const QString &postingSql, std::promise<QString> &held)
+    {
+        const QString name = QStringLiteral("other_till");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+            db.setHostName(testenv::PgHost());
+            db.setPort(testenv::PgPort());
+            db.setUserName(testenv::PgUser());
+            db.setDatabaseName(database);
+            QSqlQuery q(db);
+            const bool ok = db.open() && q.exec(QStringLiteral("BEGIN")) && q.exec(lockSql) && q.next() && q.exec(postingSql);
+            held.set_value(ok ? QString() : db.lastError().text() + q.lastError().text());
+            if (ok) {
+                QElapsedTimer waited;
+                waited.start();
+                QSqlQuery w(db);
+                while (!m_returned && waited.elapsed() < 60000) {
+                    if (w.exec(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted AND pg_backend_pid() = ANY(pg_blocking_pids(pid))")) &&
+                        w.next() && w.value(0).toInt() > 0) {
+                        m_waiter = true;
+                        break;
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));   // the polling pace only
+                }
+                m_committed = q.exec(QStringLiteral("COMMIT"));
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    std::thread m_thread;
+    std::future<QString> m_held;
+    std::atomic<bool> m_returned{false};
+    std::atomic<bool> m_waiter{false};
+    std::atomic<bool> m_committed{false};
+};
+
 }  // namespace
 
 class TstRoomCharge : public QObject
@@ -84,10 +180,15 @@ private Q_SLOTS:
     void cashAccount();
     void cashFolioOldSettingName();
     void partialPartsKept();
+    void takenPartsKept_data();
+    void takenPartsKept();
+    void takenPartsNotLowered();
     void folioShares();
     void staffCardPays();
     void limitAtPayment_data();
     void limitAtPayment();
+    void limitAcrossTills_data();
+    void limitAcrossTills();
     void failedPostingRollsBack();
     void oneStaffRowAfterTwoPosts();
     void otherWorkstationChangedBill();
@@ -105,8 +206,10 @@ private:
     bool setUp(testenv::Workspace &ws);
     bool makeBill(const QList<QPair<QString, double>> &lines);
     int billKey() const { return m_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")); }
+    bool takeParts(const QString &parts);
     ScriptedPrompter *m_prompter = nullptr;
     std::unique_ptr<TFDM> m_fdm;
+    moneychecks::Snapshot m_before;   // the books once the test's data is in
 };
 
 void TstRoomCharge::init()
@@ -153,7 +256,20 @@ bool TstRoomCharge::setUp(testenv::Workspace &ws)
     IntegrationMode = QStringLiteral("0");
     DefaultCustomerCode = QStringLiteral("9999");
     m_fdm = std::make_unique<TFDM>();
+    m_before = moneychecks::Take(*FSDM->DB);
     return FDM == m_fdm.get();
+}
+
+// Payment parts taken on the open bill before the room-charge windows open
+// (a partial payment), stored with the bill.
+bool TstRoomCharge::takeParts(const QString &parts)
+{
+    TDDSet &b = *m_fdm->tAdisyon;
+    if (!b.Edit())
+        return false;
+    for (const auto &p : PartsFrom(parts))
+        b.SetValue(p.first, p.second);
+    return b.Post();
 }
 
 bool TstRoomCharge::makeBill(const QList<QPair<QString, double>> &lines)
@@ -164,6 +280,9 @@ bool TstRoomCharge::makeBill(const QList<QPair<QString, double>> &lines)
         if (!AddLine(*m_fdm, l.first, l.second))
             return false;
     m_fdm->RecalcBillTotals();
+    // The fixture writes the lines straight into the data set, without the
+    // order entry's stock move: the books are compared from here on.
+    m_before = moneychecks::Take(*FSDM->DB);
     return true;
 }
 
@@ -286,6 +405,7 @@ void TstRoomCharge::cashAccount()
     QVERIFY(One(QStringLiteral("SELECT FISNO FROM ADISYON WHERE FISCOUNTER=?"), {key}).toInt() > 0);
     QVERIFY(!One(QStringLiteral("SELECT FYAZIYLA FROM ADISYON WHERE FISCOUNTER=?"), {key}).isEmpty());
     QCOMPARE(One(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE FISCOUNTER=? AND YAZ=1"), {key}), QStringLiteral("2"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &m_before);
 
     // The cash account refused as a folio.
     QVERIFY(makeBill({{QStringLiteral("K1"), 1}}));
@@ -334,14 +454,196 @@ void TstRoomCharge::partialPartsKept()
     QCOMPARE(pay.Pay(), TRoomChargePayment::PayResult::Paid);
     QCOMPARE(One(QStringLiteral("SELECT SUM(BORC) FROM FOLYOISL WHERE FOLYONO=501")), QStringLiteral("50.00"));
     QCOMPARE(One(QStringLiteral("SELECT SUM(BORC) FROM FOLYOISL WHERE FOLYONO=9999")), QStringLiteral("50.00"));
-    // Parts above the total are not kept.
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &m_before);
+    // Parts above the total (written by an older version) are not dropped:
+    // both windows refuse the bill as it is.
     QVERIFY(makeBill({{QStringLiteral("K1"), 1}}));
-    EXEC(QStringLiteral("UPDATE ADISYON SET ONAKIT=80 WHERE FISCOUNTER=") + QString::number(billKey()));
+    const int key = billKey();
+    EXEC(QStringLiteral("UPDATE ADISYON SET ONAKIT=80 WHERE FISCOUNTER=") + QString::number(key));
     QVERIFY(m_fdm->OpenTableBill(QStringLiteral("5")));
     TRoomChargePayment pay2(*m_fdm);
-    QVERIFY(pay2.Start());
-    QCOMPARE(pay2.Amount(Part::Cash), 0.0);
-    QCOMPARE(pay2.Amount(Part::Folio), 50.0);
+    m_prompter->clear();
+    QVERIFY(!pay2.Start());
+    QCOMPARE(m_prompter->lastMessage(), TFDM::PaidAboveTotalText(80, 50));
+    TRoomCharge oda(*m_fdm);
+    m_prompter->clear();
+    QVERIFY(!oda.Start());
+    QCOMPARE(m_prompter->lastMessage(), TFDM::PaidAboveTotalText(80, 50));
+    QCOMPARE(StoredPartsText(key), QStringLiteral("80.00|0.00|0.00|0.00|0.00|0.00|0.00"));
+}
+
+void TstRoomCharge::takenPartsKept_data()
+{
+    QTest::addColumn<bool>("roomWindow");   // the room window charges the bill before the payment
+    QTest::addColumn<QString>("account");   // a card, or the cash account "T9999"
+    QTest::addColumn<QString>("parts");     // taken earlier on the bill of 100
+    QTest::addColumn<QString>("refusal");   // empty: paid
+    QTest::addColumn<double>("account_part");   // what goes to the folio or staff account
+    const QString several = QStringLiteral("ONAKIT=10 OKK=20 OTICKET=30 OTICKET4=5 OACIK=10");
+    for (const bool room : {false, true}) {
+        const char *w = room ? "room window, " : "payment, ";
+        auto row = [&](const char *name) -> QTestData & { return QTest::newRow((QByteArray(w) + name).constData()); };
+        row("cash") << room << QStringLiteral("11111") << QStringLiteral("ONAKIT=30") << QString() << 70.0;
+        row("card") << room << QStringLiteral("11111") << QStringLiteral("OKK=25") << QString() << 75.0;
+        row("meal ticket") << room << QStringLiteral("11111") << QStringLiteral("OTICKET=30") << QString() << 70.0;
+        row("ticket kinds 2 to 4") << room << QStringLiteral("11111") << QStringLiteral("OTICKET2=10 OTICKET3=5 OTICKET4=5") << QString()
+                                   << 80.0;
+        // An open-account part stays on the account the bill goes to.
+        row("open account") << room << QStringLiteral("11111") << QStringLiteral("OACIK=20") << QString() << 100.0;
+        row("several") << room << QStringLiteral("11111") << several << QString() << 35.0;
+        row("staff, open account") << room << QStringLiteral("90001") << QStringLiteral("OACIK=20") << QString() << 100.0;
+        // A staff bill counts no cash, card or ticket in the reports.
+        row("staff, ticket") << room << QStringLiteral("90001") << QStringLiteral("OTICKET=30")
+                             << TakenOnNonSaleText(QStringLiteral("PERSONEL")) << 0.0;
+        row("waste, cash") << room << QStringLiteral("90002") << QStringLiteral("ONAKIT=30")
+                           << TakenOnNonSaleText(QStringLiteral("ZAYII")) << 0.0;
+    }
+    QTest::newRow("payment, cash account, ticket") << false << QStringLiteral("T9999") << QStringLiteral("OTICKET=30") << QString()
+                                                   << 0.0;
+    QTest::newRow("payment, cash account, open account")
+        << false << QStringLiteral("T9999") << QStringLiteral("OACIK=20") << TakenOpenOnCashAccountText() << 0.0;
+}
+
+void TstRoomCharge::takenPartsKept()
+{
+    QFETCH(bool, roomWindow);
+    QFETCH(QString, account);
+    QFETCH(QString, parts);
+    QFETCH(QString, refusal);
+    QFETCH(double, account_part);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    QVERIFY(makeBill({{QStringLiteral("K1"), 2}}));
+    const int key = billKey();
+    QVERIFY(takeParts(parts));
+    const QString takenText = StoredPartsText(key);
+    qint64 inTill = 0;
+    for (const auto &p : PartsFrom(parts))
+        if (p.first != QLatin1String("OACIK"))
+            inTill += money::Cents(p.second);
+    const bool staff = account.startsWith(QLatin1String("900"));
+
+    if (roomWindow) {
+        TRoomCharge oda(*m_fdm);
+        const QString accountBefore = One(QStringLiteral("SELECT TUR,MKNO,MODANO FROM ADISYON WHERE FISCOUNTER=?"), {key});
+        QVERIFY(oda.Start());
+        // The folio part is what the till's parts leave; they stay as taken.
+        QCOMPARE(money::Cents(m_fdm->tAdisyon->AsFloat(QStringLiteral("OACIK"))), 10000 - inTill);
+        m_prompter->clear();
+        QCOMPARE(oda.Charge(QString(), account), refusal.isEmpty());
+        if (!refusal.isEmpty()) {
+            QCOMPARE(m_prompter->lastMessage(), refusal);
+            QCOMPARE(StoredPartsText(key), takenText);
+            QCOMPARE(One(QStringLiteral("SELECT TUR,MKNO,MODANO FROM ADISYON WHERE FISCOUNTER=?"), {key}), accountBefore);
+            ZIVO_MONEY_CHECKS(*FSDM->DB, &m_before);
+            return;
+        }
+        QCOMPARE(money::Cents(One(QStringLiteral("SELECT OACIK FROM ADISYON WHERE FISCOUNTER=?"), {key}).toDouble()), 10000 - inTill);
+        ZIVO_MONEY_CHECKS(*FSDM->DB, &m_before);
+    }
+
+    TRoomChargePayment pay(*m_fdm);
+    QVERIFY(pay.Start());
+    QCOMPARE(money::Cents(pay.Amount(Part::Folio)), 10000 - inTill);
+    m_prompter->clear();
+    const bool found = account == QLatin1String("T9999") ? pay.PayCashAccount() : pay.FindAccountAndSetPayment(account, QString());
+    if (!refusal.isEmpty()) {
+        QVERIFY(!found);
+        QCOMPARE(m_prompter->lastMessage(), StoppedText(refusal));
+        // Paying anyway: the account search left no account on the bill.
+        m_prompter->clear();
+        QCOMPARE(pay.Pay(), TRoomChargePayment::PayResult::Refused);
+        QCOMPARE(m_prompter->lastMessage(), StoppedText(accounts::NoStaffAccountText()));
+        pay.Cancel();
+        QCOMPARE(StoredPartsText(key), takenText);
+        QCOMPARE(One(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER=?"), {key}), QStringLiteral("5"));
+        QCOMPARE(Count(QStringLiteral("FOLYOISL")) + Count(QStringLiteral("PERSISL")), 0);
+        ZIVO_MONEY_CHECKS(*FSDM->DB, &m_before);
+        return;
+    }
+    QVERIFY(found);
+    QCOMPARE(money::Cents(pay.Amount(Part::Folio)), money::Cents(account_part));
+    QCOMPARE(pay.Pay(), TRoomChargePayment::PayResult::Paid);
+    // Every part taken earlier is on the closed bill; the account took the
+    // rest (the cash account: cash).
+    QCOMPARE(One(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER=?"), {key}), QStringLiteral("Z5"));
+    QStringList expected = takenText.split(QLatin1Char('|'));
+    if (account == QLatin1String("T9999"))
+        expected[0] = QString::number(expected.at(0).toDouble() + double(10000 - inTill) / 100, 'f', 2);
+    expected[6] = QString::number(account_part, 'f', 2);
+    QCOMPARE(StoredPartsText(key), expected.join(QLatin1Char('|')));
+    if (staff) {
+        QCOMPARE(money::Cents(One(QStringLiteral("SELECT SUM(BORC) FROM PERSISL WHERE ACOUNTER=?"), {key}).toDouble()),
+                 money::Cents(account_part));
+        QCOMPARE(Count(QStringLiteral("FOLYOISL")), 0);
+    } else {
+        // The guest's folio takes the account part, the cash folio what the till took.
+        QCOMPARE(money::Cents(One(QStringLiteral("SELECT COALESCE(SUM(BORC),0) FROM FOLYOISL WHERE FOLYONO=501")).toDouble()),
+                 money::Cents(account_part));
+        QCOMPARE(money::Cents(One(QStringLiteral("SELECT COALESCE(SUM(BORC),0) FROM FOLYOISL WHERE FOLYONO=9999")).toDouble()),
+                 10000 - money::Cents(account_part));
+    }
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &m_before);
+}
+
+void TstRoomCharge::takenPartsNotLowered()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    QVERIFY(makeBill({{QStringLiteral("K1"), 2}}));
+    const int key = billKey();
+    QVERIFY(takeParts(QStringLiteral("ONAKIT=30 OTICKET=30")));
+    TRoomChargePayment pay(*m_fdm);
+    QVERIFY(pay.Start());
+    QVERIFY(pay.FindAccountAndSetPayment(QStringLiteral("11111"), QString()));
+    auto split = [&pay] {
+        return QStringLiteral("%1|%2|%3").arg(pay.Amount(Part::Cash)).arg(pay.Amount(Part::Card)).arg(pay.Amount(Part::Folio));
+    };
+    QCOMPARE(split(), QStringLiteral("30|0|40"));
+    // The window's buttons split only what is still to pay.
+    pay.PayAll(Part::Card);
+    QCOMPARE(split(), QStringLiteral("30|40|0"));
+    pay.PayAll(Part::Folio);
+    QCOMPARE(split(), QStringLiteral("30|0|40"));
+    m_prompter->clear();
+    pay.SetAmount(Part::Cash, 10);
+    QCOMPARE(split(), QStringLiteral("30|0|40"));
+    QCOMPARE(m_prompter->lastMessage(), TakenPartLoweredText(QStringLiteral("Nakit"), 30));
+    pay.SetAmount(Part::Card, 15);
+    m_prompter->clear();
+    pay.PayRemainder(Part::Folio);
+    QCOMPARE(split(), QStringLiteral("30|15|25"));
+    QVERIFY(m_prompter->messages().isEmpty());
+    // A cash part written past the window's rules is refused inside the
+    // payment, where the stored bill is read under its lock.
+    pay.SetBillValue(QStringLiteral("ONAKIT"), 0);
+    pay.SetAmount(Part::Folio, 55);
+    m_prompter->clear();
+    QCOMPARE(pay.Pay(), TRoomChargePayment::PayResult::Refused);
+    QCOMPARE(m_prompter->lastMessage(), StoppedText(TakenPartLoweredText(QStringLiteral("Nakit"), 30)));
+    QCOMPARE(StoredPartsText(key), QStringLiteral("30.00|0.00|30.00|0.00|0.00|0.00|0.00"));
+    QCOMPARE(Count(QStringLiteral("FOLYOISL")), 0);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &m_before);
+    // Another workstation takes a partial payment while the window is open:
+    // the split no longer adds up to the total and nothing is paid.
+    pay.Cancel();
+    QVERIFY(pay.Start());
+    QVERIFY(pay.FindAccountAndSetPayment(QStringLiteral("11111"), QString()));
+    EXEC(QStringLiteral("UPDATE ADISYON SET OKK=10 WHERE FISCOUNTER=") + QString::number(key));
+    m_prompter->clear();
+    QCOMPARE(pay.Pay(), TRoomChargePayment::PayResult::Refused);
+    QCOMPARE(m_prompter->lastMessage(), StoppedText(TFDM::PaymentTotalText()));
+    QCOMPARE(StoredPartsText(key), QStringLiteral("30.00|10.00|30.00|0.00|0.00|0.00|0.00"));
+    QCOMPARE(Count(QStringLiteral("FOLYOISL")), 0);
+    // Opened again, the window keeps that part too.
+    pay.Cancel();
+    QVERIFY(m_fdm->OpenTableBill(QStringLiteral("5")));
+    QVERIFY(pay.Start());
+    QVERIFY(pay.FindAccountAndSetPayment(QStringLiteral("11111"), QString()));
+    QCOMPARE(split(), QStringLiteral("30|10|30"));
+    QCOMPARE(pay.Pay(), TRoomChargePayment::PayResult::Paid);
+    QCOMPARE(StoredPartsText(key), QStringLiteral("30.00|10.00|30.00|0.00|0.00|0.00|30.00"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &m_before);
 }
 
 void TstRoomCharge::folioShares()
@@ -362,6 +664,7 @@ void TstRoomCharge::folioShares()
              (QStringList{QStringLiteral("501|59.99|3"), QStringLiteral("9999|40.00|3")}));
     QCOMPARE(money::Cents(One(QStringLiteral("SELECT SUM(BORC) FROM FOLYOISL")).toDouble()), qint64(9999));
     QCOMPARE(One(QStringLiteral("SELECT MUSTERIBAKIYE FROM ADISYON WHERE MKNO=501")), QStringLiteral("59.99"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &m_before);
 }
 
 void TstRoomCharge::staffCardPays()
@@ -377,6 +680,7 @@ void TstRoomCharge::staffCardPays()
     QCOMPARE(Rows(QStringLiteral("SELECT KODU,BORC,ACOUNTER FROM PERSISL")), QStringList{QStringLiteral("ABC|60.00|%1").arg(key)});
     QCOMPARE(One(QStringLiteral("SELECT TUR FROM ADISYON WHERE FISCOUNTER=?"), {key}), QStringLiteral("ZAYII"));
     QCOMPARE(Count(QStringLiteral("FOLYOISL")), 0);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &m_before);
 }
 
 void TstRoomCharge::limitAtPayment_data()
@@ -411,6 +715,7 @@ void TstRoomCharge::limitAtPayment()
     QVERIFY(pay.FindAccountAndSetPayment(card, card.isEmpty() ? QStringLiteral("106") : QString()));
     m_prompter->clear();
     QCOMPARE(pay.Pay() == TRoomChargePayment::PayResult::Paid, paid);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &m_before);
     if (paid)
         return;
     QCOMPARE(m_prompter->lastMessage(), StoppedText(LimitText()));
@@ -418,6 +723,92 @@ void TstRoomCharge::limitAtPayment()
     QCOMPARE(Count(QStringLiteral("FOLYOISL"), QStringLiteral("ADISYON=") + QString::number(key)), 0);
     QCOMPARE(Count(QStringLiteral("PERSISL"), QStringLiteral("ACOUNTER=") + QString::number(key)), 0);
     QCOMPARE(One(QStringLiteral("SELECT COALESCE(FISNO,0) FROM ADISYON WHERE FISCOUNTER=?"), {key}), QStringLiteral("0"));
+}
+
+void TstRoomCharge::limitAcrossTills_data()
+{
+    QTest::addColumn<bool>("roomWindow");   // the room window's charge, else the payment
+    QTest::addColumn<QString>("card");      // empty: room 106
+    QTest::addColumn<int>("quantity");      // of K1 (50)
+    QTest::addColumn<QString>("lock");      // how the program's postings lock the account
+    QTest::addColumn<QString>("posting");   // the other till's posting
+    QTest::addColumn<QString>("balance");   // the account's balance afterwards
+    const QString folioLock = QStringLiteral("SELECT ODANO FROM CIN WHERE KNO=506");
+    const QString folioPosting = QStringLiteral("INSERT INTO FOLYOISL (FOLYONO,BORC,ALACAK,KISINO) VALUES (506,900,0,'1')");
+    const QString staffLock = QStringLiteral("SELECT KODU FROM PERSONEL WHERE KODU='P03'");
+    const QString staffPosting = QStringLiteral("INSERT INTO PERSISL (KODU,BORC,ALACAK) VALUES ('P03',90,0)");
+    // Folio 106: limit 1000, the other till 900, this one 150.
+    QTest::newRow("payment, folio") << false << QString() << 3 << folioLock << folioPosting << QStringLiteral("900.00");
+    // Staff P03: limit 100, the other till 90, this one 50.
+    QTest::newRow("payment, staff") << false << QStringLiteral("90003") << 1 << staffLock << staffPosting << QStringLiteral("90.00");
+    QTest::newRow("room window, folio") << true << QString() << 3 << folioLock << folioPosting << QStringLiteral("900.00");
+    QTest::newRow("room window, staff") << true << QStringLiteral("90003") << 1 << staffLock << staffPosting << QStringLiteral("90.00");
+}
+
+void TstRoomCharge::limitAcrossTills()
+{
+    QFETCH(bool, roomWindow);
+    QFETCH(QString, card);
+    QFETCH(int, quantity);
+    QFETCH(QString, lock);
+    QFETCH(QString, posting);
+    QFETCH(QString, balance);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    WriteConfig(QStringLiteral("Odeme Al"), QStringLiteral("Folyo Hesap Limiti Kontrol"), QStringLiteral("1"));
+    QVERIFY(makeBill({{QStringLiteral("K1"), double(quantity)}}));
+    const int key = billKey();
+    const QString room = card.isEmpty() ? QStringLiteral("106") : QString();
+    TRoomChargePayment pay(*m_fdm);
+    TRoomCharge oda(*m_fdm);
+    if (roomWindow) {
+        QVERIFY(oda.Start());
+        QVERIFY(oda.Check(room, card));
+    } else {
+        QVERIFY(pay.Start());
+        QVERIFY(pay.FindAccountAndSetPayment(card, room));
+    }
+    const QString billBefore = One(QStringLiteral("SELECT MASANO,TUR,MKNO,MODANO,OACIK FROM ADISYON WHERE FISCOUNTER=?"), {key});
+    auto step = [&] {
+        if (roomWindow)
+            return oda.Charge(room, card);
+        return pay.Pay() == TRoomChargePayment::PayResult::Paid;
+    };
+    m_prompter->clear();
+    if (testenv::IsServer()) {
+        // The other till holds its posting uncommitted: this till's step waits
+        // for the account's lock, then sees the posting and refuses.
+        OtherTill other(ws.databaseName(), lock + FSDM->DB->LockRowsClause(), posting);
+        const QString holding = other.holding();
+        QVERIFY2(holding.isEmpty(), qPrintable(holding));
+        const bool done = step();
+        other.finish();
+        QVERIFY2(other.sawWaiter(), "the step did not wait for the other till's lock");
+        QVERIFY(other.committed());
+        QVERIFY(!done);
+    } else {
+        // The file engine's write lock lets one till write at a time: the
+        // other till's posting, committed first on a connection of its own,
+        // is seen by this till's step.
+        {
+            QSqlDatabase other = QSqlDatabase::cloneDatabase(FSDM->DB->Database(), QStringLiteral("other_till"));
+            QVERIFY(other.open());
+            QSqlQuery q(other);
+            QVERIFY2(q.exec(QStringLiteral("BEGIN IMMEDIATE")) && q.exec(lock) && q.exec(posting) && q.exec(QStringLiteral("COMMIT")),
+                     qPrintable(q.lastError().text()));
+            q.finish();
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other_till"));
+        QVERIFY(!step());
+    }
+    QCOMPARE(m_prompter->lastMessage(), roomWindow ? LimitText() : StoppedText(LimitText()));
+    QCOMPARE(One(QStringLiteral("SELECT MASANO,TUR,MKNO,MODANO,OACIK FROM ADISYON WHERE FISCOUNTER=?"), {key}), billBefore);
+    QCOMPARE(Count(QStringLiteral("FOLYOISL"), QStringLiteral("ADISYON=") + QString::number(key)), 0);
+    QCOMPARE(Count(QStringLiteral("PERSISL"), QStringLiteral("ACOUNTER=") + QString::number(key)), 0);
+    QCOMPARE(card.isEmpty() ? QString::number(FolioBalance(506), 'f', 2) : QString::number(StaffBalance(QStringLiteral("P03")), 'f', 2),
+             balance);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &m_before);
 }
 
 void TstRoomCharge::failedPostingRollsBack()
@@ -443,6 +834,7 @@ void TstRoomCharge::failedPostingRollsBack()
     QCOMPARE(pay.Bill().GetState(), TDDSet::dsEdit);
     QCOMPARE(pay.Amount(Part::Cash), 10.0);
     QCOMPARE(pay.Amount(Part::Folio), 50.0);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &m_before);
 }
 
 void TstRoomCharge::oneStaffRowAfterTwoPosts()
@@ -458,6 +850,7 @@ void TstRoomCharge::oneStaffRowAfterTwoPosts()
     PostBillToAccounts(b);
     PostBillToAccounts(b);
     QCOMPARE(Rows(QStringLiteral("SELECT KODU,BORC FROM PERSISL")), QStringList{QStringLiteral("P01|50.00")});
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &m_before);
 }
 
 void TstRoomCharge::otherWorkstationChangedBill()
@@ -471,11 +864,13 @@ void TstRoomCharge::otherWorkstationChangedBill()
     QVERIFY(pay.FindAccountAndSetPayment(QStringLiteral("11111"), QString()));
     // Another workstation adds a line to the bill while the cashier splits it.
     EXEC(QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ADET,BIRIMFIYAT,TUTAR) VALUES (%1,'I1',1,10,10)").arg(key));
+    m_before = moneychecks::Take(*FSDM->DB);
     m_prompter->clear();
     QCOMPARE(pay.Pay(), TRoomChargePayment::PayResult::Refused);
     QCOMPARE(m_prompter->lastMessage(), StoppedText(TFDM::PaymentTotalText()));
     QCOMPARE(Count(QStringLiteral("FOLYOISL")), 0);
     QCOMPARE(One(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER=?"), {key}), QStringLiteral("5"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &m_before);
     // Another workstation closes it: the payment is refused, nothing posted.
     EXEC(QStringLiteral("UPDATE ADISYON SET MASANO='Z5' WHERE FISCOUNTER=") + QString::number(key));
     m_prompter->clear();
@@ -588,12 +983,26 @@ void TstRoomCharge::roomWindowChargeBySlot4()
     const int key = billKey();
     QCOMPARE(One(QStringLiteral("SELECT TUR,MKNO,FKISINO,MODANO,MODAADI,MUSTERIKODU,ONAKIT,OACIK FROM ADISYON WHERE FISCOUNTER=?"), {key}),
              QStringLiteral("SATIS|501|4|101|ZEYNEP KAYA|501|20.00|30.00"));
-    // A staff card whose discount differs: asked, and taken on yes.
+    // A staff bill counts no cash: with the cash taken on it, the bill stays
+    // with the stay.
+    m_prompter->clear();
+    QVERIFY(!oda.Charge(QString(), QStringLiteral("90001")));
+    QCOMPARE(m_prompter->lastMessage(), TakenOnNonSaleText(QStringLiteral("PERSONEL")));
+    QCOMPARE(One(QStringLiteral("SELECT TUR,MKNO,ONAKIT,OACIK FROM ADISYON WHERE FISCOUNTER=?"), {key}),
+             QStringLiteral("SATIS|501|20.00|30.00"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &m_before);
+    // The cash handed back, a staff card whose discount differs: asked, and
+    // taken on yes.
+    QVERIFY(b.Edit());
+    b.SetValue(QStringLiteral("ONAKIT"), 0);
+    QVERIFY(b.Post());
     EXEC(QStringLiteral("UPDATE PERSONEL SET INDORAN=10 WHERE KODU='P01'"));
+    QVERIFY(oda.Start());
     m_prompter->yesNo = {true};
     QVERIFY(oda.Charge(QString(), QStringLiteral("90001")));
     QCOMPARE(One(QStringLiteral("SELECT TUR,MKNO,MODANO,MODAADI,INDORAN FROM ADISYON WHERE FISCOUNTER=?"), {key}),
              QStringLiteral("PERSONEL|0|P01|PERSONEL BİR|10.00"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &m_before);
 }
 
 void TstRoomCharge::roomWindowLimit()
@@ -614,9 +1023,11 @@ void TstRoomCharge::roomWindowLimit()
     // A bill of 100 passes.
     QVERIFY(AddLine(*m_fdm, QStringLiteral("K1"), -1));
     m_fdm->RecalcBillTotals();
+    m_before = moneychecks::Take(*FSDM->DB);
     QVERIFY(oda.Start());
     QVERIFY(oda.Charge(QStringLiteral("106"), QString()));
     QCOMPARE(One(QStringLiteral("SELECT MKNO FROM ADISYON WHERE FISCOUNTER=?"), {key}), QStringLiteral("506"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &m_before);
 }
 
 void TstRoomCharge::postChargeSql()
@@ -635,7 +1046,9 @@ void TstRoomCharge::postChargeSql()
     TRoomCharge oda(*m_fdm);
     QVERIFY(oda.Start());
     QVERIFY(oda.Charge(QStringLiteral("101"), QString()));
-    QCOMPARE(One(QStringLiteral("SELECT TOPLAM,ODERNO,MODANO FROM ADISYON WHERE FISCOUNTER=?"), {key}), QStringLiteral("80.00|SQL3|101"));
+    // The folio part follows the total the files left.
+    QCOMPARE(One(QStringLiteral("SELECT TOPLAM,OACIK,ODERNO,MODANO FROM ADISYON WHERE FISCOUNTER=?"), {key}),
+             QStringLiteral("80.00|80.00|SQL3|101"));
     // A failing file: nothing of the charge stays, and the user is told which file.
     QVERIFY(write(QStringLiteral("UpdSql2.txt"), "UPDATE NOSUCHTABLE SET X=1 WHERE FISCOUNTER="));
     EXEC(QStringLiteral("UPDATE ADISYON SET MKNO=0,MODANO='',TUR='SATIS',ODERNO='' WHERE FISCOUNTER=") + QString::number(key));
@@ -661,6 +1074,7 @@ void TstRoomCharge::postChargeSql()
     QVERIFY(oda.Start());
     QVERIFY(!oda.Charge(QStringLiteral("101"), QString()));
     QVERIFY(One(QStringLiteral("SELECT COALESCE(ODERNO,'') FROM ADISYON WHERE FISCOUNTER=?"), {key}) != QLatin1String("OUT"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &m_before);
 }
 
 void TstRoomCharge::bindCard()

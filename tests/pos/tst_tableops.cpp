@@ -1,8 +1,10 @@
 // The main window's own table and bill items on both engines: every table
 // freed, the dirty-table rule off, a bill named, and "Vazgeç" on an
-// unprinted bill (deleted with its lines) and on a bill with a printed line
-// (only closed).
+// unprinted bill (deleted with its lines), on a bill with a printed line
+// (only closed) and on an unprinted bill that carries a partial payment (kept
+// whole, with its payment).
 #include "MainTableOps.h"
+#include "MoneyChecks.h"
 #include "PosTestFixture.h"
 #include "Prompter.h"
 #include "TFDM.h"
@@ -71,9 +73,11 @@ void TstTableOps::cancel_data()
     QTest::addColumn<bool>("confirm");
     QTest::addColumn<int>("outcome");
     QTest::addColumn<int>("bills");
-    QTest::newRow("all unprinted") << false << true << int(tableops::CancelOutcome::Deleted) << 0;
-    QTest::newRow("declined") << false << false << int(tableops::CancelOutcome::Declined) << 1;
-    QTest::newRow("one printed line") << true << true << int(tableops::CancelOutcome::Kept) << 1;
+    QTest::addColumn<double>("paid");   // cash taken on the bill before
+    QTest::newRow("all unprinted") << false << true << int(tableops::CancelOutcome::Deleted) << 0 << 0.0;
+    QTest::newRow("declined") << false << false << int(tableops::CancelOutcome::Declined) << 1 << 0.0;
+    QTest::newRow("one printed line") << true << true << int(tableops::CancelOutcome::Kept) << 1 << 0.0;
+    QTest::newRow("unprinted, 20 paid") << false << true << int(tableops::CancelOutcome::Failed) << 1 << 20.0;
 }
 
 void TstTableOps::cancel()
@@ -82,6 +86,7 @@ void TstTableOps::cancel()
     QFETCH(bool, confirm);
     QFETCH(int, outcome);
     QFETCH(int, bills);
+    QFETCH(double, paid);
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     QVERIFY(Seed(kSeed));
@@ -93,6 +98,11 @@ void TstTableOps::cancel()
         EXEC(QStringLiteral("UPDATE ADSSATIR SET YAZ=1 WHERE ADET=1"));
     // Order entry took the three from stock; what the cancel deletes comes back.
     EXEC(QStringLiteral("UPDATE URUN SET KALAN=7 WHERE KODU='K1'"));
+    if (paid != 0) {
+        EXEC(QStringLiteral("UPDATE ADISYON SET ONAKIT=") + QString::number(paid));
+        QVERIFY(fdm.OpenTableBill(QStringLiteral("1")));
+    }
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
     ws.prompter()->clear();
     ws.prompter()->yesNo = {confirm};
     QCOMPARE(int(tableops::CancelBill(fdm)), outcome);
@@ -106,6 +116,11 @@ void TstTableOps::cancel()
         QCOMPARE(Count(QStringLiteral("ADSSATIR")), 2);
         QCOMPARE(Sql(QStringLiteral("SELECT KALAN FROM URUN WHERE KODU='K1'")).toDouble(), 7.0);
     }
+    if (paid != 0) {
+        QCOMPARE(ws.prompter()->lastMessage(), TFDM::PaidBillDeleteText());
+        QCOMPARE(Sql(QStringLiteral("SELECT ONAKIT FROM ADISYON")).toDouble(), paid);
+    }
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
 }
 
 ZIVO_TEST_MAIN_WITH_CHILD(TstTableOps, "none", [] { return 1; })

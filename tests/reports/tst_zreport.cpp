@@ -6,6 +6,7 @@
 #include "DaySeed.h"
 #include "IniFile.h"
 #include "Mail.h"
+#include "MoneyChecks.h"
 #include "ProgramFolder.h"
 #include "Prompter.h"
 #include "SmtpTestServer.h"
@@ -144,6 +145,10 @@ void TstZReport::departmentReport()
     x.Clock = [] { return kNow; };
     x.Produce();
 
+    // The seeded day breaks some money rules by hand (a staff bill without
+    // payment parts): the report must break no further one.
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
+    QStringList broken = moneychecks::Violations(*FSDM->DB);
     TZReport z;
     Configure(z, false);
     QStringList titles;
@@ -213,6 +218,10 @@ void TstZReport::departmentReport()
     QCOMPARE(NumberOf(QStringLiteral("SELECT COUNT(*) FROM URUNISL L INNER JOIN URUNFIS F ON F.COUNTER=L.FISCOUNTER AND "
                                      "F.ISLEMTURU=L.ISLEMTURU AND F.CDEPART=L.CDEPART")),
              8.0);
+    QStringList after = moneychecks::Violations(*FSDM->DB, &before);
+    broken.sort();
+    after.sort();
+    QCOMPARE(after, broken);
 }
 
 void TstZReport::rowsOutsideTheSetStay_data()
@@ -381,12 +390,18 @@ void TstZReport::generalReportClosesDay()
     QVERIFY(Exec(QStringLiteral("INSERT INTO SAYACLAR (TABLENAME,SIRANO) VALUES ('AdisyonFisNo01',57)")));
     QVERIFY(Exec(QStringLiteral("INSERT INTO SAYACLAR (TABLENAME,SIRANO) VALUES ('AdisyonFisNo02',9)")));
     QVERIFY(Exec(QStringLiteral("INSERT INTO SAYACLAR (TABLENAME,SIRANO) VALUES ('ADISYON',500)")));
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
+    QStringList broken = moneychecks::Violations(*FSDM->DB);
     TZReport z;
     Configure(z, true);
     Answer(ws.prompter(), true);
     const TZReport::Result r = z.Run();
     QCOMPARE(int(r.outcome), int(TZReport::Outcome::Committed));
     QVERIFY(r.dayClosed);
+    QStringList after = moneychecks::Violations(*FSDM->DB, &before);
+    broken.sort();
+    after.sort();
+    QCOMPARE(after, broken);
     QVERIFY(r.file.endsWith(QStringLiteral("/GX") + kStamp + QStringLiteral(".ZRP")));
     QCOMPARE(ReadLines(r.file).at(6), QStringLiteral("Genel X Raporu"));
     QCOMPARE(Count(QStringLiteral("FISARSIV")), 7);
