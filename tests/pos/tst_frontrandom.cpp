@@ -29,10 +29,15 @@
 //                        past a known fault; without "print" the payment
 //                        also takes bills that were not printed; "returned":
 //                        loads and payments choose active cards only
+// The day runs twice, in restaurant integration (customer cards on the open
+// account part) and in hotel integration (rooms, the cash account and staff
+// through the room-charge windows).
+//
 // Replay: the same values again. With one workstation the run is replayed
-// exactly; with several, each workstation draws the same operations but the
-// interleaving of their transactions depends on the scheduler, so a fault
-// found by several may need a few runs (or one workstation) to show again.
+// exactly. With several it is not: the interleaving of their transactions
+// depends on the scheduler, and what a workstation meets (the lines of a
+// bill, the cards still active) steers its later draws; a fault found by
+// several may need a few runs, or one workstation, to show again.
 #include "../e2e/RoadDriver.h"
 #include "PosTestFixture.h"
 
