@@ -604,10 +604,15 @@ PaymentButtonOutcome PaymentButtonClick(TFDM &fdm, const PaymentButtonHooks &hoo
         ShowMessage(accounts::PaymentWindowMissingText(PaymentWindowCaption(kind)));
         return PaymentButtonOutcome::WindowMissing;
     }
+    const int key = bill.AsInteger(QStringLiteral("FISCOUNTER"));
     const int modal = hooks.ShowPaymentWindow(kind);
     // Paid: the window closed with OK and the bill it had is closed now (the
-    // room-charge payment prints its own invoice and puts the bill away).
+    // room-charge payment prints its own invoice and puts the bill away). A
+    // print after the payment may have put the bill away too ("Adisyon
+    // Yazdıktan Sonra Masa Kapansın"): it is read again by its key.
     const bool roomCharge = kind == PaymentWindowKind::RoomCharge;
+    if (modal == 1 && !roomCharge && !billOpen() && key != 0)
+        fdm.OpenTableBill(QString(), key);
     const bool paid = modal == 1 && (roomCharge || (billOpen() && bill.AsString(QStringLiteral("MASANO")).startsWith(QLatin1Char('Z'))));
 
     if (paid && !roomCharge && TableServiceMode && CentsOf(bill, "TOPLAM") != 0 && CentsOf(bill, "OACIK") == 0 &&

@@ -1111,6 +1111,8 @@ void TstPayment::paymentButton_data()
     QTest::addColumn<int>("invoices");
     QTest::newRow("cash: invoice") << QStringLiteral("cash") << QStringLiteral("1") << int(PaymentButtonOutcome::Paid) << 1;
     QTest::newRow("cash, invoice off") << QStringLiteral("cash") << QStringLiteral("0") << int(PaymentButtonOutcome::Paid) << 0;
+    QTest::newRow("cash, the bill put away by the print after the payment: invoice")
+        << QStringLiteral("cash-put-away") << QStringLiteral("1") << int(PaymentButtonOutcome::Paid) << 1;
     QTest::newRow("on account: no invoice") << QStringLiteral("credit") << QStringLiteral("1") << int(PaymentButtonOutcome::Paid) << 0;
     QTest::newRow("cancelled: no invoice") << QStringLiteral("cancel") << QStringLiteral("1") << int(PaymentButtonOutcome::Cancelled) << 0;
     QTest::newRow("empty bill") << QStringLiteral("empty") << QStringLiteral("1") << int(PaymentButtonOutcome::EmptyBillDeleted) << 0;
@@ -1164,7 +1166,10 @@ void TstPayment::paymentButton()
         if (how == QLatin1String("credit"))
             pay.SetBillValue(QStringLiteral("MUSTERIID"), 1);
         pay.PayAll(how == QLatin1String("credit") ? Part::Credit : Part::Cash);
-        return pay.TakePayment() == TRestaurantPayment::PayResult::Closed ? 1 : 2;
+        const bool closed = pay.TakePayment() == TRestaurantPayment::PayResult::Closed;
+        if (closed && how == QLatin1String("cash-put-away"))
+            m_fdm->CloseBillDataSets();   // as the bill print after the payment does
+        return closed ? 1 : 2;
     };
     m_prompter->clear();
     m_prompter->yesNo = {how == QLatin1String("unprinted-yes")};
