@@ -1,6 +1,7 @@
 #include "CustomerCards.h"
 
 #include "BusinessDate.h"
+#include "Clock.h"
 #include "Counters.h"
 #include "DbError.h"
 #include "Messages.h"
@@ -213,7 +214,7 @@ void WriteMovement(int customerId, const QString &code, double amount, const QSt
     Run(QStringLiteral("INSERT INTO MUSTISL (KODU,MUSTERIID,BORC,ALACAK,OSEKLI,TARIH,SAAT,YETKILI,ENO,DEPT) "
                        "VALUES (?,?,0,?,?,?,?,?,?,'KASA')"),
         {code, customerId, credit, way.isEmpty() ? Settings::Read().defaultWay : way, ProgramDate(),
-         QTime::currentTime(), UserCode(), QString::number(NextCounter(QStringLiteral("POSKASA")))});
+         zclock::TimeOfDay(), UserCode(), QString::number(NextCounter(QStringLiteral("POSKASA")))});
 }
 
 void InstallCardRules(TDDSet &card)
@@ -356,7 +357,7 @@ void InstallMovementRules(TDDSet &movements, TDDSet &card)
     TDDSet *cardSet = &card;
     movements.OnNewRecord = [cardSet](TDDSet &ds) {
         ds.SetValue(QStringLiteral("TARIH"), ProgramDate());
-        ds.SetValue(QStringLiteral("SAAT"), QTime::currentTime());
+        ds.SetValue(QStringLiteral("SAAT"), zclock::TimeOfDay());
         ds.SetValue(QStringLiteral("DEPT"), QStringLiteral("KASA"));
         ds.SetValue(QStringLiteral("ENO"), QString::number(NextCounter(QStringLiteral("POSKASA"))));
         ds.SetValue(QStringLiteral("YETKILI"), UserCode());

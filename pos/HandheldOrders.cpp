@@ -1,6 +1,7 @@
 #include "HandheldOrders.h"
 
 #include "BillPrinting.h"
+#include "Clock.h"
 #include "Counters.h"
 #include "KitchenOrders.h"
 #include "PrintDispatcher.h"
@@ -253,6 +254,6 @@ void HandheldOrders::PrintBill(int billKey)
     Exec(QStringLiteral("UPDATE MASALAR SET STATU = 2 WHERE MASANO=? AND DEPART=?"),
          {header.AsString(QStringLiteral("MASANO")), department});
     Exec(QStringLiteral("UPDATE ADSSATIR SET YAZ=1 WHERE FISCOUNTER=") + key);
-    Exec(QStringLiteral("UPDATE ADISYON SET DIRTY=1,KSAATI=? WHERE FISCOUNTER=") + key, {QTime::currentTime()});
+    Exec(QStringLiteral("UPDATE ADISYON SET DIRTY=1,KSAATI=? WHERE FISCOUNTER=") + key, {zclock::TimeOfDay()});
     t.Commit();
 }
