@@ -5,6 +5,7 @@
 // and blanks, a rate that cannot be read stored nowhere, and the copy of a
 // day's rates to the business date.
 #include "BusinessDate.h"
+#include "Clock.h"
 #include "ExchangeRates.h"
 #include "PosTestFixture.h"
 #include "Prompter.h"
@@ -198,7 +199,7 @@ void TstRates::fetchAndTransfer()
     HttpStub http;
     http.Pages.insert(QStringLiteral("/kurlar/today.html"), Page());
     QString text, err;
-    QVERIFY2(rates::RatePageFetcher::FetchNow(rates::RatePageUrl(http.Base(), QDate::currentDate(), QDate::currentDate()),
+    QVERIFY2(rates::RatePageFetcher::FetchNow(rates::RatePageUrl(http.Base(), zclock::Today(), zclock::Today()),
                                               5000, &text, &err),
              qPrintable(err));
     const rates::TransferResult r = rates::TransferRates(kDay, rates::CutPageRates(text), rates::ReadTransferSettings());
