@@ -88,7 +88,7 @@ QString StoredSetting(const QString &section, const QString &key)
 
 QString SeedFile()
 {
-    return QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../../../demo/seed.sql"));
+    return QStringLiteral(ZIVO_SOURCE_DIR "/demo/seed.sql");
 }
 
 // Nobody signed in; the main window's own values at their start.
