@@ -1,5 +1,6 @@
 #include "GridOutputs.h"
 
+#include "Clock.h"
 #include "ExcelExport.h"
 #include "GridModel.h"
 #include "IniFile.h"
@@ -382,7 +383,7 @@ ViewOptions ReadViewOptions(const QString &path, const QString &viewName)
 
 QString TableHtml(const Table &t)
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = zclock::Now();
     return QStringLiteral("<html><body style=\"font-family: Arial; font-size: 8pt\">"
                           "<p align=\"right\">") +
            now.toString(QStringLiteral("dd.MM.yyyy HH:mm")) +

@@ -1,5 +1,6 @@
 #include "StdDataWindow.h"
 
+#include "Clock.h"
 #include "FormLauncher.h"
 #include "Messages.h"
 #include "Prompter.h"
@@ -532,7 +533,7 @@ void TStdDataWindow::FormCreate()
 
     // The date range the window opens with.
     if (m_w.SDTP1 && m_w.SDTP2) {
-        const QDate today = QDate::currentDate();
+        const QDate today = zclock::Today();
         switch (m_w.SDTP1->property("tag").isValid() ? m_w.SDTP1->property("tag").toInt() : 1) {
         case 1:
             m_w.SDTP1->setDate(today);

@@ -1,5 +1,6 @@
 #include "MessageWindows.h"
 
+#include "Clock.h"
 #include "FilterRowWindow.h"
 #include "FormLauncher.h"
 #include "Messages.h"
@@ -132,7 +133,7 @@ void TFMesaj::AEkleExecute()
 {
     m_writing = true;
     m_currentId = 0;
-    m_ui->TARIH->setText(QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm")));
+    m_ui->TARIH->setText(zclock::Now().toString(QStringLiteral("dd.MM.yyyy hh:mm")));
     m_ui->GONDERENADI->setText(FSDM->UserFullName.isEmpty() ? FSDM->UserCode : FSDM->UserFullName);
     m_ui->dblkcbbALANKODU->setCurrentIndex(0);
     m_ui->dblkcbbALANKODU->setEnabled(true);
@@ -183,13 +184,13 @@ void TFMesaj::BtnKaydetClick()
             return;
         }
     } else if (m_ui->chkAll->isChecked()) {
-        if (usermessages::SendToAll(FSDM->UserCode, m_ui->MemoMesaj->toPlainText(), QDateTime::currentDateTime(), &e) < 0) {
+        if (usermessages::SendToAll(FSDM->UserCode, m_ui->MemoMesaj->toPlainText(), zclock::Now(), &e) < 0) {
             ShowError(e);
             return;
         }
     } else {
         const QString to = m_ui->dblkcbbALANKODU->currentText();
-        if (!usermessages::Send(FSDM->UserCode, to, m_ui->MemoMesaj->toPlainText(), QDateTime::currentDateTime(), &e)) {
+        if (!usermessages::Send(FSDM->UserCode, to, m_ui->MemoMesaj->toPlainText(), zclock::Now(), &e)) {
             if (e == usermessages::NoReceiverText())
                 ShowWarning(e);
             else
@@ -221,7 +222,7 @@ TFSendSMS::TFSendSMS(const QStringList &numbers, QWidget *parent)
     connect(m_ui->btnSend, &QPushButton::clicked, this, [this] {
         if (m_logName.isEmpty())
             m_logName = QStringLiteral("SMS") +
-                        QString::number(qint64(QDateTime(QDate(1899, 12, 30), QTime(0, 0)).msecsTo(QDateTime::currentDateTime()) /
+                        QString::number(qint64(QDateTime(QDate(1899, 12, 30), QTime(0, 0)).msecsTo(zclock::Now()) /
                                                86400LL)) + QStringLiteral(".Txt");
         QString failure;
         if (!btnSendClick(&failure) && !failure.isEmpty())
@@ -315,7 +316,7 @@ void TFSendSMS::BtnMesajGonderClick()
     if (!btnGetCreditOriginatorClick())
         return;
     // "SMS" + the thousandths of days since 30.12.1899, as the old log names were.
-    const qint64 ms = QDateTime(QDate(1899, 12, 30), QTime(0, 0)).msecsTo(QDateTime::currentDateTime());
+    const qint64 ms = QDateTime(QDate(1899, 12, 30), QTime(0, 0)).msecsTo(zclock::Now());
     m_logName = QStringLiteral("SMS") + QString::number(ms / 86400LL) + QStringLiteral(".Txt");
     WriteActionLog(m_logName, m_ui->memMsg->toPlainText());
     // From the last selected row to the first; a refused number goes on to

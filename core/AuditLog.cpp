@@ -1,5 +1,6 @@
 #include "AuditLog.h"
 
+#include "Clock.h"
 #include "SqlDialect.h"
 #include "TRivuvezDB.h"
 
@@ -87,6 +88,11 @@ LocalNow LocalNow::Read()
     // which still follows a change of the workstation's zone. The date and
     // the time come from one reading of the clock, so a row written at
     // midnight does not get one day's date with the next day's time.
+    // A clock started or held (tests) is read as it is.
+    if (!zclock::IsSystemClock()) {
+        const QDateTime d = zclock::Now();
+        return LocalNow{d.date(), d.time()};
+    }
     static std::atomic<qint64> zoneSecond{-1};
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
@@ -94,7 +100,7 @@ LocalNow LocalNow::Read()
         tzset();
     tm local{};
     if (!localtime_r(&now.tv_sec, &local)) {
-        const QDateTime d = QDateTime::currentDateTime();
+        const QDateTime d = zclock::Now();
         return LocalNow{d.date(), d.time()};
     }
     // A leap second reads as the last second of its minute.

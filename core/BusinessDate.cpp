@@ -2,6 +2,7 @@
 
 #include "AdminData.h"
 #include "AmountInWords.h"
+#include "Clock.h"
 #include "Messages.h"
 #include "TFSDM.h"
 #include "Transaction.h"
@@ -113,7 +114,7 @@ bool ReadProgramDate(QDate *date, QString *error)
 QDate ProgramDate()
 {
     if (!BusinessDateFromTable)
-        return QDate::currentDate();
+        return zclock::Today();
     for (int attempt = 0; attempt < 2; ++attempt) {
         QDate d;
         QString err;
@@ -125,7 +126,7 @@ QDate ProgramDate()
         if (attempt == 0)
             ShowInfo(QStringLiteral("Tarih Okunamıyor; Yeniden Denenecek"));
     }
-    const QDate today = QDate::currentDate();
+    const QDate today = zclock::Today();
     const QString t = ShortDate(today);
     ShowInfo(QStringLiteral("Tarih Programdan Okunmadı; Değeri ") + t + QStringLiteral(" Olarak Ayarlanacak."));
     QDate kept;

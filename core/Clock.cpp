@@ -101,4 +101,12 @@ void Reset()
     s.mode = Mode::System;
 }
 
+bool IsSystemClock()
+{
+    State &s = TheState();
+    QMutexLocker lock(&s.mutex);
+    ReadEnvironment(s);
+    return s.mode == Mode::System;
+}
+
 }  // namespace zclock

@@ -31,6 +31,10 @@ void SetStart(const QDateTime &moment);
 void SetFixed(const QDateTime &moment);
 void Reset();
 
+// True while the clock is the system clock (neither started nor held), so a
+// caller with a faster reading of the system clock of its own may use it.
+bool IsSystemClock();
+
 // The name of the environment value that starts a process's clock.
 const char *StartVariable();
 

@@ -10,13 +10,15 @@
 // caller.
 #pragma once
 
+#include "Clock.h"
+
 #include <QDateTime>
 #include <QString>
 
 namespace errorlog {
 
 // Writes one entry at `when`. False when it could not be written anywhere.
-bool Write(const QString &user, const QString &message, const QDateTime &when = QDateTime::currentDateTime());
+bool Write(const QString &user, const QString &message, const QDateTime &when = zclock::Now());
 
 // Whether the technical details of database errors (the engine's own text,
 // its error code and the statement) are written too. The setting "Error

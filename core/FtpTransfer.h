@@ -12,6 +12,8 @@
 // the server only: never logged, never part of a reason.
 #pragma once
 
+#include "Clock.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -41,7 +43,7 @@ Transfer Download(const Account &account, const QString &remotePath, const QStri
 // Downloads into "temp_" + name beside `path`, then puts it in place of `path`,
 // keeping an existing `path` as path + "_" + "dd_MM_yyyy__hh_mm_ss" of `now`.
 Transfer FetchReplacing(const Account &account, const QString &remotePath, const QString &path,
-                        const QDateTime &now = QDateTime::currentDateTime());
+                        const QDateTime &now = zclock::Now());
 
 // "dd_MM_yyyy__hh_mm_ss"
 QString StampOf(const QDateTime &now);

@@ -7,6 +7,7 @@
 // shown or logged.
 #pragma once
 
+#include "Clock.h"
 #include "FtpTransfer.h"
 
 #include <QDateTime>
@@ -44,7 +45,7 @@ struct Report {
 // Downloads every entry of `list`. Stops at the first entry that finds no
 // connection (or a refused login). `now` names the kept old files.
 Report UpdateFiles(const ftptransfer::Account &account, const QString &list, const QString &defaultFolder,
-                   const QDateTime &now = QDateTime::currentDateTime());
+                   const QDateTime &now = zclock::Now());
 
 // The message after an update: "Dosyalar başarı ile güncellendi." only when
 // every file arrived, otherwise the files that did not.
@@ -59,6 +60,6 @@ bool FtpdenDosyaGuncelle(const QString &list, const QString &defaultFolder, Repo
 // program folder (+ `localFolder`), an older one kept under a time-stamped
 // name. Only downloaded: the program never runs or unpacks it.
 Report DownloadSetupPackage(const ftptransfer::Account &account, const QString &remoteFolder, const QString &name,
-                            const QString &localFolder, const QDateTime &now = QDateTime::currentDateTime());
+                            const QString &localFolder, const QDateTime &now = zclock::Now());
 
 }  // namespace ftpupdater

@@ -1,5 +1,6 @@
 #include "Mail.h"
 
+#include "Clock.h"
 #include "TextCodec.h"
 
 #include <QDateTime>
@@ -164,7 +165,7 @@ bool TSmtpClient::Send(const SmtpSettings &settings, const MailMessage &message,
     curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt.list);
 
     SList headers;
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = zclock::Now().toUTC();
     headers.append(QStringLiteral("Date: ") +
                    QLocale::c().toString(now, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss")) + QStringLiteral(" +0000"));
     headers.append(QStringLiteral("From: ") + Mailbox(settings.fromName, settings.fromAddress));

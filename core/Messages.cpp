@@ -1,5 +1,6 @@
 #include "Messages.h"
 
+#include "Clock.h"
 #include "IniFile.h"
 #include "ProgramFolder.h"
 #include "Prompter.h"
@@ -319,7 +320,7 @@ void WriteActionLog(const QString &fileName, const QString &text)
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return;
     progfolder::EnsureFolder(QStringLiteral("Actions\\"));
-    const QString key = ActionLogKey(QDateTime::currentDateTime(), QRandomGenerator::global()->bounded(10, 99));
+    const QString key = ActionLogKey(zclock::Now(), QRandomGenerator::global()->bounded(10, 99));
     // Two entries in one second may draw the same number: the second one then
     // gets a key of its own instead of replacing the first.
     IniFile::AppendEntry(progfolder::ResolvePath(QStringLiteral("Actions\\") + name), QStringLiteral("Liste"), key, text);
@@ -339,7 +340,7 @@ void WriteAuditLog(const QString &table, const QString &recordNo, const QString 
     const QString user = FSDM->UserCode.left(5) + QLatin1Char('(') + ComputerName.left(8) + QLatin1Char(')');
     const QString statement =
         QStringLiteral("INSERT INTO LOG (TARIH,SAAT,[TABLE],[USER],ISLEM,KAYITNO,DEGISIKLIK) VALUES  (") +
-        SQLDate(QDate::currentDate()) + QLatin1Char(',') + SQLQuote(QTime::currentTime().toString(dialect::TimeFormat())) +
+        SQLDate(zclock::Today()) + QLatin1Char(',') + SQLQuote(zclock::TimeOfDay().toString(dialect::TimeFormat())) +
         QLatin1Char(',') + SQLQuote(table.left(15)) + QLatin1Char(',') + SQLQuote(user) + QLatin1Char(',') +
         SQLQuote(operation.left(25)) + QLatin1Char(',') + SQLQuote(recordNo.left(25)) + QLatin1Char(',') + SQLQuote(c) +
         QLatin1Char(')');
@@ -351,7 +352,7 @@ void WriteAuditLog(const QString &table, const QString &recordNo, const QString 
 void tMesajNewRecord(TDDSet &tMesaj)
 {
     tMesaj.SetValue(QStringLiteral("GONDEREN"), FSDM ? FSDM->UserCode : QString());
-    tMesaj.SetValue(QStringLiteral("TARIH"), QDateTime::currentDateTime());
+    tMesaj.SetValue(QStringLiteral("TARIH"), zclock::Now());
     tMesaj.SetValue(QStringLiteral("OKUNDU"), false);
 }
 

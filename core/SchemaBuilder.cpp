@@ -1,5 +1,6 @@
 #include "SchemaBuilder.h"
 
+#include "Clock.h"
 #include "Messages.h"
 #include "SqlDialect.h"
 #include "SqlError.h"
@@ -550,7 +551,7 @@ bool Builder::run(QString *error)
                 !Exec(m_db,
                       QStringLiteral("INSERT INTO ") + QuoteName(QStringLiteral("PTARIH"), m_server) +
                           QStringLiteral(" (") + QuoteName(QStringLiteral("TARIH"), m_server) + QStringLiteral(") VALUES ('") +
-                          QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("')"),
+                          zclock::Today().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("')"),
                       error))
                 return false;
             continue;

@@ -3,6 +3,7 @@
 // the storage rule of SqlDialect.h for dates and times.
 
 #include "Amounts.h"
+#include "Clock.h"
 #include "SqlDialect.h"
 #include "TurkishCase.h"
 
@@ -601,7 +602,7 @@ void FnPart(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 void FnNow(sqlite3_context *ctx, int, sqlite3_value **)
 {
-    ResultText(ctx, DateTimeText(QDateTime::currentDateTime()));
+    ResultText(ctx, DateTimeText(zclock::Now()));
 }
 
 // ZV_NUM(text): the number a text holds, NULL when it holds none (a text

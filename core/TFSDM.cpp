@@ -1,6 +1,7 @@
 #include "TFSDM.h"
 
 #include "BusinessDate.h"
+#include "Clock.h"
 #include "Currency.h"
 #include "ErrorLog.h"
 #include "IniFile.h"
@@ -126,7 +127,7 @@ void WriteTrace(const QString &statement)
     QDate day;
     QString dateError;
     if (!ReadProgramDate(&day, &dateError))
-        day = QDate::currentDate();
+        day = zclock::Today();
     QString name = QStringLiteral("SQL") + day.toString(dialect::ShortDateFormat());
     name.replace(QLatin1Char('/'), QLatin1Char('.'));
     WriteActionLog(name, QStringLiteral(" Program : ") + QCoreApplication::applicationFilePath() +
@@ -532,7 +533,7 @@ void TFSDM::DBWillExecute(TRivuvezDB &, const QString &statement)
 {
     if (UserLevel <= 5)
         return;
-    SetStatusText(QTime::currentTime().toString(dialect::TimeFormat()) + QStringLiteral(" : ") + statement, 0);
+    SetStatusText(zclock::TimeOfDay().toString(dialect::TimeFormat()) + QStringLiteral(" : ") + statement, 0);
 }
 
 void TFSDM::DBEntBeforeConnect(TRivuvezDB &db)
@@ -793,8 +794,8 @@ void TrackUserAccess(const QString &status)
     branch.toLongLong(&ok);
     if (!ok)
         branch.clear();
-    const QString date = SQLDate(QDate::currentDate());
-    const QString time = SQLTime(QTime::currentTime());
+    const QString date = SQLDate(zclock::Today());
+    const QString time = SQLTime(zclock::TimeOfDay());
     if (OpenReportQuery(QStringLiteral("SELECT * FROM ERISIM WHERE USERID=0") + id))
         RunSQL(QStringLiteral("UPDATE ERISIM SET TARIH=") + date + QStringLiteral(",SAAT=") + time +
                QStringLiteral(",SUBEID=0") + branch + QStringLiteral(",STATU=") + SQLQuote(status) +

@@ -1,5 +1,6 @@
 #include "TFDebugForm.h"
 
+#include "Clock.h"
 #include "Messages.h"
 #include "PascalScripter.h"
 
@@ -386,7 +387,7 @@ void TFDebugForm::timerTick()
     const QTextCursor c = ScriptMemo->textCursor();
     m_panels[0]->setText(QStringLiteral("%1:%2").arg(c.blockNumber() + 1).arg(c.positionInBlock() + 1));
     m_panels[1]->setText(ScriptMemo->overwriteMode() ? QStringLiteral("Overwrite") : QStringLiteral("Insert"));
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = zclock::Now();
     m_panels[2]->setText(now.toString(QStringLiteral("HH:mm:ss")) + QLatin1Char(' ') +
                          now.toString(QStringLiteral("dd.MM.yyyy")));
 }

@@ -3,6 +3,7 @@
 #include "Amounts.h"
 #include "BillPrinting.h"
 #include "BusinessDate.h"
+#include "Clock.h"
 #include "CustomerCards.h"
 #include "Messages.h"
 #include "Money.h"
@@ -61,7 +62,7 @@ QDate BillDate(const TDDSet &bill)
 
 QTime Now()
 {
-    return FDM ? FDM->Now().time() : QTime::currentTime();
+    return FDM ? FDM->Now().time() : zclock::TimeOfDay();
 }
 
 // Cents of a money column of the bill.

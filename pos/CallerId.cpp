@@ -1,6 +1,7 @@
 #include "CallerId.h"
 
 #include "CardReaders.h"
+#include "Clock.h"
 #include "Delivery.h"
 #include "SqlError.h"
 #include "TFSDM.h"
@@ -288,7 +289,7 @@ std::optional<Call> TCallerIdHub::takeWaitingCall(int maxAgeSeconds)
     if (!m_waiting)
         return std::nullopt;
     m_waiting = false;
-    if (!m_last.when.isValid() || m_last.when.secsTo(QDateTime::currentDateTime()) > maxAgeSeconds)
+    if (!m_last.when.isValid() || m_last.when.secsTo(zclock::Now()) > maxAgeSeconds)
         return std::nullopt;
     return m_last;
 }

@@ -16,6 +16,8 @@
 // log window, the delivery window).
 #pragma once
 
+#include "Clock.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -42,7 +44,7 @@ public:
     // Feeds received bytes; gives the calls completed by them.
     QList<Call> feed(const QByteArray &bytes);
     QString lineName;   // the line reported for calls
-    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+    std::function<QDateTime()> clock = [] { return zclock::Now(); };
 
 private:
     Call takeLine(const QByteArray &text, bool *complete);
@@ -52,7 +54,7 @@ private:
 
 // Reads one datagram of the UDP source.
 std::optional<Call> ParseDatagram(const QByteArray &datagram, const QString &sender,
-                                  const QDateTime &now = QDateTime::currentDateTime());
+                                  const QDateTime &now = zclock::Now());
 // Keeps digits and a leading "+" of a reported number.
 QString CleanNumber(const QString &text);
 

@@ -1,6 +1,7 @@
 #include "CustomerCards.h"
 
 #include "BusinessDate.h"
+#include "Clock.h"
 #include "Counters.h"
 #include "DbError.h"
 #include "Messages.h"
@@ -269,7 +270,7 @@ void WriteMovement(int customerId, const QString &code, double amount, const QSt
     LockActiveCard(customerId);
     Run(QStringLiteral("INSERT INTO MUSTISL (KODU,MUSTERIID,BORC,ALACAK,OSEKLI,TARIH,SAAT,YETKILI,ENO,DEPT) "
                        "VALUES (?,?,0,?,?,?,?,?,?,'KASA')"),
-        {code, customerId, credit, how, ProgramDate(), QTime::currentTime(), UserCode(), number});
+        {code, customerId, credit, how, ProgramDate(), zclock::TimeOfDay(), UserCode(), number});
     t.Commit();
 }
 
@@ -418,7 +419,7 @@ void InstallMovementRules(TDDSet &movements, TDDSet &card)
     TDDSet *cardSet = &card;
     movements.OnNewRecord = [cardSet](TDDSet &ds) {
         ds.SetValue(QStringLiteral("TARIH"), ProgramDate());
-        ds.SetValue(QStringLiteral("SAAT"), QTime::currentTime());
+        ds.SetValue(QStringLiteral("SAAT"), zclock::TimeOfDay());
         ds.SetValue(QStringLiteral("DEPT"), QStringLiteral("KASA"));
         ds.SetValue(QStringLiteral("ENO"), QString::number(NextCounter(QStringLiteral("POSKASA"))));
         ds.SetValue(QStringLiteral("YETKILI"), UserCode());

@@ -1,5 +1,6 @@
 #include "Delivery.h"
 
+#include "Clock.h"
 #include "Counters.h"
 #include "Messages.h"
 #include "Prompter.h"
@@ -429,8 +430,8 @@ bool CourierHasOpenRun(const QString &courier, int except)
 void InstallRunRules(TDDSet &runs, const QString &waiterCode)
 {
     runs.OnNewRecord = [waiterCode](TDDSet &ds) {
-        const QTime now = QTime::currentTime();
-        ds.SetValue(QStringLiteral("TARIH"), QDate::currentDate());
+        const QTime now = zclock::TimeOfDay();
+        ds.SetValue(QStringLiteral("TARIH"), zclock::Today());
         ds.SetValue(QStringLiteral("BASSAAT"), QTime(now.hour(), now.minute()));
         ds.SetValue(QStringLiteral("GKODU"), waiterCode);
     };

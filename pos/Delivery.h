@@ -19,6 +19,8 @@
 // Numbers and names from callers are bound values in every statement.
 #pragma once
 
+#include "Clock.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariantList>
@@ -107,7 +109,7 @@ double VehicleKm(const QString &vehicle);
 // True when the courier has a run without a return time (other than `except`).
 bool CourierHasOpenRun(const QString &courier, int except = 0);
 // "Döndüm !": the return time of the current run (left in edit).
-void MarkReturned(TDDSet &runs, const QTime &now = QTime::currentTime());
+void MarkReturned(TDDSet &runs, const QTime &now = zclock::TimeOfDay());
 // Giving bills to runs, taking them off and the run's total: DeliveryRuns.h.
 // The picker's condition: delivery bills not given to any run.
 QString UnassignedCondition();

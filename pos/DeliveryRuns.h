@@ -11,6 +11,8 @@
 // A refusal says what another workstation did; nothing is half-written.
 #pragma once
 
+#include "Clock.h"
+
 #include <QString>
 #include <QTime>
 
@@ -37,7 +39,7 @@ bool RecalculateRun(TDDSet &runs);
 // "Dönüş" on the list: the current run, when it has no return time, gets
 // `now` and is posted (the run's save rules apply: the end kilometres must be
 // there). True when posted or when it already had a return time.
-bool ReturnRun(TDDSet &runs, const QTime &now = QTime::currentTime());
+bool ReturnRun(TDDSet &runs, const QTime &now = zclock::TimeOfDay());
 
 // The delivery-run reports of the window's "Raporlar" menu.
 QString DailyRunsReport();       // "SIPDAG001.rpr"

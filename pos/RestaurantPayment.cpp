@@ -4,6 +4,7 @@
 #include "Amounts.h"
 #include "BillPrinting.h"
 #include "BusinessDate.h"
+#include "Clock.h"
 #include "CustomerCards.h"
 #include "Fr3Runners.h"
 #include "Messages.h"
@@ -73,7 +74,7 @@ TRestaurantPayment::TRestaurantPayment(TFDM &fdm, QObject *parent) : QObject(par
     tMustIsl->eTableName = QStringLiteral("MUSTISL");
     tMustIsl->eOrder = QStringLiteral("TARIH");
     tMustIsl->OnNewRecord = [this](TDDSet &ds) {
-        ds.SetValue(QStringLiteral("TARIH"), QDate::currentDate());
+        ds.SetValue(QStringLiteral("TARIH"), zclock::Today());
         if (tMust->Active() && !tMust->IsEmpty()) {
             ds.SetValue(QStringLiteral("KODU"), tMust->AsString(QStringLiteral("KODU")));
             ds.SetValue(QStringLiteral("MUSTERIID"), tMust->AsInteger(QStringLiteral("MUSTERIID")));

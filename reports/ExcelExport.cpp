@@ -1,5 +1,6 @@
 #include "ExcelExport.h"
 
+#include "Clock.h"
 #include "Messages.h"
 #include "ProgramFolder.h"
 #include "TDDSet.h"
@@ -405,7 +406,7 @@ QString Export(TDDSet *dataSet, const QString &title, excel::BookOptions options
 {
     options.title = title;
     options.firmName = FirmName;
-    options.now = QDateTime::currentDateTime();
+    options.now = zclock::Now();
     const QString folder = progfolder::EnsureFolder(QStringLiteral("Excel"));
     const QString path = excel::NewBookPath(folder, title);
     if (!progfolder::IsInside(path, folder)) {

@@ -30,6 +30,8 @@
 // user where the file is instead.
 #pragma once
 
+#include "Clock.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -54,7 +56,7 @@ struct BookOptions {
     QString sheetName = QStringLiteral("Rivuvez");   // cleaned before use
     QString title;                  // row 3 (leading and trailing blanks removed)
     QString firmName;               // row 2
-    QDateTime now = QDateTime::currentDateTime();
+    QDateTime now = zclock::Now();
     QList<int> fields;              // the data set's fields to export, in order; empty: all
     QStringList columnTitles;       // titles of those columns; empty or missing: field names
 };

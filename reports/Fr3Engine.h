@@ -45,6 +45,7 @@
 // Turkish message naming the object.
 #pragma once
 
+#include "Clock.h"
 #include "Fr3Design.h"
 
 #include <QDateTime>
@@ -137,7 +138,7 @@ double DefaultTextMeasure(const QString &text, const Font &font, double width, b
 double EstimatedTextMeasure(const QString &text, const Font &font, double width, bool wordWrap);
 
 struct PrepareOptions {
-    QDateTime now = QDateTime::currentDateTime();
+    QDateTime now = zclock::Now();
     TextMeasure measure = DefaultTextMeasure;
     // Values of names the design does not define as variables (the host's
     // own variables); a design variable of the same name wins. Names are

@@ -22,6 +22,7 @@
 // settings and variables its creation made.
 #pragma once
 
+#include "Clock.h"
 #include "Fr3Design.h"
 #include "Fr3Engine.h"
 
@@ -87,7 +88,7 @@ public:
     // The data sources as the engine takes them.
     QList<fr3::SourceBinding> Bindings() const;
     // Lays the report out (now: the moment printed as Date and Time).
-    bool Prepare(fr3::PreparedReport *out, QString *error, const QDateTime &now = QDateTime::currentDateTime());
+    bool Prepare(fr3::PreparedReport *out, QString *error, const QDateTime &now = zclock::Now());
 
 protected:
     TFFastReport3(int sourceCount, QObject *parent);

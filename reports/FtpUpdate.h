@@ -9,6 +9,8 @@
 // a setting, sent to the server and never logged or shown.
 #pragma once
 
+#include "Clock.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -36,7 +38,7 @@ struct Result {
 // Fetches remoteFolder + "/" + name into localFolder (a folder of the program
 // folder, "Rpr\" or "FR3\" only) as name. `now` names the kept old file.
 Result FetchFile(const Account &account, const QString &remoteFolder, const QString &localFolder, const QString &name,
-                 const QDateTime &now = QDateTime::currentDateTime());
+                 const QDateTime &now = zclock::Now());
 
 // The folders that updates may write into.
 bool IsReportFolder(const QString &localFolder);

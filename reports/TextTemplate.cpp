@@ -1,6 +1,7 @@
 #include "TextTemplate.h"
 
 #include "BusinessDate.h"
+#include "Clock.h"
 #include "Messages.h"
 #include "ProgramFolder.h"
 #include "Prompter.h"
@@ -315,7 +316,7 @@ public:
     TExpandedReport Run(const QStringList &templateLines);
 
 private:
-    QDate BusinessDate() const { return m_ctx.businessDate ? m_ctx.businessDate() : QDate::currentDate(); }
+    QDate BusinessDate() const { return m_ctx.businessDate ? m_ctx.businessDate() : zclock::Today(); }
     void RunTemplateQuery(QString sql);
     void ExpandPrinterCodes(QString &line);
     void FillHeaderSlots(QString &line);
@@ -494,7 +495,7 @@ QString TTextReportEngine::HeaderSlotValue(const QString &slot)
     if (name == QLatin1String("PYETKILI")) {
         value = m_ctx.userCode;
     } else if (name == QLatin1String("GTARIH")) {
-        value = (m_ctx.now ? m_ctx.now() : QDateTime::currentDateTime()).date().toString(dialect::ShortDateFormat());
+        value = (m_ctx.now ? m_ctx.now() : zclock::Now()).date().toString(dialect::ShortDateFormat());
     } else if (name == QLatin1String("BUGUN")) {
         value = BusinessDate().toString(dialect::ShortDateFormat());
     } else if (name.startsWith(QLatin1String("BUGUN+")) && !name.mid(6).isEmpty()) {
@@ -511,7 +512,7 @@ QString TTextReportEngine::HeaderSlotValue(const QString &slot)
     } else if (name == QLatin1String("UNVAN2")) {
         value = m_ctx.title2;
     } else if (name == QLatin1String("BUSAAT")) {
-        value = (m_ctx.now ? m_ctx.now() : QDateTime::currentDateTime()).time().toString(dialect::TimeFormat());
+        value = (m_ctx.now ? m_ctx.now() : zclock::Now()).time().toString(dialect::TimeFormat());
     } else if (upper == QLatin1String("RIVUVEZ")) {
         value = m_ctx.reportHeading ? m_ctx.reportHeading() : QString();
     } else {
@@ -959,7 +960,7 @@ TemplateContext TemplateContext::FromProgram()
 {
     TemplateContext c;
     c.businessDate = [] { return ProgramDate(); };
-    c.now = [] { return QDateTime::currentDateTime(); };
+    c.now = [] { return zclock::Now(); };
     c.reportHeading = [] {
         const QString db = FSDM && FSDM->DB ? ConnectionDatabaseName(*FSDM->DB) : CurrentDatabaseName();
         return ReadParam(QStringLiteral("Rapor Baslik"), db, db);

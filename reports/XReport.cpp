@@ -1,5 +1,6 @@
 #include "XReport.h"
 
+#include "Clock.h"
 #include "Messages.h"
 #include "Prompter.h"
 #include "RawPrinting.h"
@@ -258,7 +259,7 @@ TXReport::TXReport()
 
 QDateTime TXReport::now() const
 {
-    return Clock ? Clock() : QDateTime::currentDateTime();
+    return Clock ? Clock() : zclock::Now();
 }
 
 TXReport::Access TXReport::PasswordAccess(const QString &entered)

@@ -1,6 +1,7 @@
 #include "ZReport.h"
 
 #include "BusinessDate.h"
+#include "Clock.h"
 #include "Counters.h"
 #include "DbError.h"
 #include "Mail.h"
@@ -135,7 +136,7 @@ TZReport::~TZReport() = default;
 
 QDateTime TZReport::now() const
 {
-    return Clock ? Clock() : QDateTime::currentDateTime();
+    return Clock ? Clock() : zclock::Now();
 }
 
 void TZReport::step(const QString &name)
@@ -858,7 +859,7 @@ bool TZReport::CloseBusinessDay()
             if (!ReadProgramDate(&business, &err))
                 throw SqlError(err);
         } else {
-            business = QDate::currentDate();
+            business = zclock::Today();
         }
         const QDate today = now().date();
         if (!business.isValid() || business == today || Exists(QStringLiteral("SELECT FISCOUNTER FROM ADISYON")))

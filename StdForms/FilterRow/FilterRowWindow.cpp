@@ -1,5 +1,6 @@
 #include "FilterRowWindow.h"
 
+#include "Clock.h"
 #include "Fr3Runners.h"
 #include "FormLauncher.h"
 #include "GridOutputs.h"
@@ -287,7 +288,7 @@ void TStdFilterRowWindow::BindForm()
     if (cbTarihFilter)
         connect(cbTarihFilter, &QCheckBox::clicked, this, [this] { cbTarihFilterClick(); });
     if (dtpTarihFilter) {
-        dtpTarihFilter->setDate(QDate::currentDate());
+        dtpTarihFilter->setDate(zclock::Today());
         connect(dtpTarihFilter, &QDateEdit::dateChanged, this, [this] {
             if (isVisible())
                 cbTarihFilterClick();
@@ -541,7 +542,7 @@ void TStdFilterRowWindow::openList()
                 m_dateField = m_tnm.ValueWritten(QStringLiteral("Genel"), QStringLiteral("Tablodaki Tarih Alaninin Adi"),
                                                  QStringLiteral("TARIH"));
                 QSignalBlocker block(dtpTarihFilter);
-                dtpTarihFilter->setDate(QDate::currentDate());
+                dtpTarihFilter->setDate(zclock::Today());
                 cbTarihFilter->setChecked(true);
                 dtpTarihFilter->setEnabled(true);
                 m_datePanelCondition = dateCondition();
@@ -1028,8 +1029,8 @@ void TStdFilterRowWindow::setUpFilterRow()
         // In list mode the date filter opens on today's rows.
         if (!older && m_dateFilter && Core().State().mode == 0 &&
             e->objectName().compare(m_dateField, Qt::CaseInsensitive) == 0) {
-            e->setText(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
-            auto *picker = new QDateEdit(QDate::currentDate(), e->parentWidget());
+            e->setText(zclock::Today().toString(QStringLiteral("dd.MM.yyyy")));
+            auto *picker = new QDateEdit(zclock::Today(), e->parentWidget());
             picker->setObjectName(QStringLiteral("dtp") + e->objectName());
             picker->setCalendarPopup(true);
             picker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
@@ -1115,7 +1116,7 @@ void TStdFilterRowWindow::FiltreUygula()
     filterrow::Options o;
     o.variant = m_variant.kind;
     o.sqlServer = SqlServerMode;
-    o.today = QDate::currentDate();
+    o.today = zclock::Today();
     if (m_variant.dateFilterInRow && m_dateFilter) {
         o.dateFilterField = m_dateField;
         o.dateFieldHasTime = m_dateHasTime;
@@ -2326,15 +2327,15 @@ void TStdFilterRowWindow::cbTarihFiltreVarClick()
     if (cbTarihFiltreVar->isChecked()) {
         m_datePicker->show();
         placeDatePicker();
-        const QDateTime at = filterrow::ReadDateEntry(e->text(), QDate::currentDate());
+        const QDateTime at = filterrow::ReadDateEntry(e->text(), zclock::Today());
         if (at.isValid()) {
             QSignalBlocker block(m_datePicker);
             m_datePicker->setDate(at.date());
             return;
         }
         QSignalBlocker block(m_datePicker);
-        m_datePicker->setDate(QDate::currentDate());
-        e->setText(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+        m_datePicker->setDate(zclock::Today());
+        e->setText(zclock::Today().toString(QStringLiteral("dd.MM.yyyy")));
         runListQuery(true);
         return;
     }
@@ -2384,7 +2385,7 @@ void TStdFilterRowWindow::Bul()
     const int column = 0;
     const int f = DBGColumns->FieldOf(column);
     const bool dateColumn = f >= 0 && IsDateKind(ds->FieldType(f));
-    const filterrow::SearchKey key = filterrow::ReadSearchKey(EAra->text(), dateColumn, QDate::currentDate());
+    const filterrow::SearchKey key = filterrow::ReadSearchKey(EAra->text(), dateColumn, zclock::Today());
     if (key.incomplete)
         return;
     if (key.notDate) {
@@ -2559,8 +2560,8 @@ bool TStdFilterRowWindow::FormKeyDown(QKeyEvent *event)
     // 5. A date of the filter row steps by a day.
     if (filterEdit && (key == Qt::Key_Up || key == Qt::Key_Down) && mods == Qt::NoModifier &&
         filterEdit->property("tag").toInt() == 99) {
-        const QDateTime at = filterrow::ReadDateEntry(filterEdit->text(), QDate::currentDate());
-        QDate d = at.isValid() && !filterEdit->text().isEmpty() ? at.date() : QDate::currentDate();
+        const QDateTime at = filterrow::ReadDateEntry(filterEdit->text(), zclock::Today());
+        QDate d = at.isValid() && !filterEdit->text().isEmpty() ? at.date() : zclock::Today();
         if (!filterEdit->text().isEmpty())
             d = d.addDays(key == Qt::Key_Up ? -1 : 1);
         filterEdit->setText(d.toString(QStringLiteral("dd.MM.yyyy")));

@@ -1,6 +1,7 @@
 #include "FilterRow.h"
 
 #include "Amounts.h"
+#include "Clock.h"
 #include "ListQuery.h"
 #include "TDDSet.h"
 #include "TFSDM.h"
@@ -97,7 +98,7 @@ QString PlainCondition(const QString &name, ColType type, const Entry &entry, co
     if (IsDateKind(type)) {
         const QString op = entry.op.isEmpty() ? QStringLiteral(" = ") : entry.op;
         const QString v = value.trimmed();
-        const QDateTime at = ReadDateEntry(v, o.today.isValid() ? o.today : QDate::currentDate());
+        const QDateTime at = ReadDateEntry(v, o.today.isValid() ? o.today : zclock::Today());
         if (!at.isValid())
             return fail();
         if (v.size() < 6)

@@ -1,5 +1,7 @@
 #include "PascalFormat.h"
 
+#include "Clock.h"
+
 #include <QDate>
 #include <QRegularExpression>
 #include <cfenv>
@@ -527,7 +529,7 @@ bool ParseDate(const QString &text, double &days)
         d = ml.captured(1).toInt();
         m = ml.captured(2).toInt();
         if (ml.captured(3).isEmpty()) {
-            y = QDate::currentDate().year();
+            y = zclock::Today().year();
         } else {
             y = ml.captured(3).toInt();
             if (ml.captured(3).size() <= 2)

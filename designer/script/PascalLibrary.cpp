@@ -1,5 +1,6 @@
 // The standard routines of the scripts: texts, numbers, dates, variants,
 // "print" and the exception helpers.
+#include "Clock.h"
 #include "PascalFormat.h"
 #include "PascalNodes.h"
 #include "PascalRuntime.h"
@@ -526,10 +527,10 @@ void TPascalScripter::addStandardLibrary()
     fn("Assigned", 1, 1, [](Value *a, int) { return Value(a[0].t == VType::Obj && a[0].o && a[0].o->alive()); });
 
     // ---- Dates ----
-    fn("Now", 0, 0, [](Value *, int) { return DateValue(QDateTime::currentDateTime()); });
-    fn("Date", 0, 0, [](Value *, int) { return DateValue(QDateTime(QDate::currentDate(), QTime(0, 0))); });
+    fn("Now", 0, 0, [](Value *, int) { return DateValue(zclock::Now()); });
+    fn("Date", 0, 0, [](Value *, int) { return DateValue(QDateTime(zclock::Today(), QTime(0, 0))); });
     fn("Time", 0, 0, [](Value *, int) {
-        return Value::date(QTime::currentTime().msecsSinceStartOfDay() / 86400000.0);
+        return Value::date(zclock::TimeOfDay().msecsSinceStartOfDay() / 86400000.0);
     });
     fn("DateToStr", 1, 1, [](Value *a, int) { return Value(FormatDateTime(QStringLiteral("dd.mm.yyyy"), Days(a[0]))); });
     fn("TimeToStr", 1, 1, [](Value *a, int) { return Value(FormatDateTime(QStringLiteral("hh:nn:ss"), Days(a[0]))); });

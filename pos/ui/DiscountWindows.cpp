@@ -1,5 +1,6 @@
 #include "DiscountWindows.h"
 
+#include "Clock.h"
 #include "DiscountChoice.h"
 #include "FormLauncher.h"
 #include "Messages.h"
@@ -101,7 +102,7 @@ QPushButton *TFINDTANIM::PickButton(const QString &name) const
 
 void TFINDTANIM::tDBGNewRecord(TDDSet &ds)
 {
-    discountchoice::NewRuleDefaults(ds, ProgramDate().isValid() ? ProgramDate() : QDate::currentDate());
+    discountchoice::NewRuleDefaults(ds, ProgramDate().isValid() ? ProgramDate() : zclock::Today());
 }
 
 void TFINDTANIM::PickClick(const QString &name)

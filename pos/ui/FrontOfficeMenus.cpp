@@ -2,6 +2,7 @@
 
 #include "AccountPosting.h"
 #include "BillFiles.h"
+#include "Clock.h"
 #include "HandheldOrders.h"
 #include "Messages.h"
 #include "ProgramFolder.h"
@@ -125,7 +126,7 @@ void HandheldTimerTick(QTimer *timer, QLabel *clock, const FrontOfficeHooks &hoo
     if (timer)
         timer->stop();
     if (clock)
-        clock->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+        clock->setText(zclock::TimeOfDay().toString(QStringLiteral("HH:mm:ss")));
     HandheldOrders run;
     run.Run(hooks.OpenBillKey);
     if (hooks.OpenBillKey == 0 && hooks.RefreshTableMap)

@@ -1,6 +1,7 @@
 #include "RateWindows.h"
 
 #include "BusinessDate.h"
+#include "Clock.h"
 #include "ExchangeRates.h"
 #include "FormLauncher.h"
 #include "Messages.h"
@@ -81,14 +82,14 @@ QLineEdit *TFKurOku::RateEdit(const QString &code, int column) const
 void TFKurOku::FormShow()
 {
     TFSimple::FormShow();
-    dtp1->setDate(QDate::currentDate());
+    dtp1->setDate(zclock::Today());
     if (FetchOnShow)
         BtnKurokuClick();
 }
 
 void TFKurOku::BtnKurokuClick()
 {
-    const QUrl url = rates::RatePageUrl(BaseAddress, dtp1->date(), QDate::currentDate());
+    const QUrl url = rates::RatePageUrl(BaseAddress, dtp1->date(), zclock::Today());
     LMesaj->setText(QStringLiteral("Kur sayfası okunuyor: ") + url.toString());
     // The window stays usable while the page comes; the buttons wait for it.
     BtnKuroku->setEnabled(false);
@@ -159,7 +160,7 @@ void TFKurGir::FormShow()
     try {
         day = ProgramDate();
     } catch (const SqlError &) {
-        day = QDate::currentDate();   // shown already
+        day = zclock::Today();   // shown already
     }
     if (DTP->date() == day)
         LoadDay();

@@ -1,6 +1,7 @@
 #include "ReservationWindows.h"
 
 #include "BillPrinting.h"
+#include "Clock.h"
 #include "FormLauncher.h"
 #include "Fr3Runners.h"
 #include "Messages.h"
@@ -448,7 +449,7 @@ QDate TFRestRezerv::Day() const
 void TFRestRezerv::FormShow()
 {
     TFSimple::FormShow();
-    MC->setSelectedDate(QDate::currentDate());
+    MC->setSelectedDate(zclock::Today());
     bool ok = false;
     const int rows = ReadConfig(QStringLiteral("Restoran"), QStringLiteral("Satır Sayısı"), QStringLiteral("6")).toInt(&ok);
     DBCMasa->setRowCount(ok && rows > 0 ? rows : 6);
@@ -590,7 +591,7 @@ void TFRestRezerv::OpenTable(const QString &table, int reservation)
                 ShowError(refusal);
                 return;
             }
-            r = NewReservation(rest, Day(), table, FSDM ? FSDM->UserCode : QString(), QDateTime::currentDateTime());
+            r = NewReservation(rest, Day(), table, FSDM ? FSDM->UserCode : QString(), zclock::Now());
         }
         EditReservation(r);
     } catch (const SqlError &e) {

@@ -1,5 +1,6 @@
 #include "TFPrgTarih.h"
 
+#include "Clock.h"
 #include "TFSDM.h"
 #include "ZReport.h"
 #include "ui_TFPrgTarih.h"
@@ -26,7 +27,7 @@ void TFPrgTarih::FormShow()
     try {
         DTP->setDate(ProgramDate());
     } catch (const SqlError &) {
-        DTP->setDate(QDate::currentDate());   // the error has been shown
+        DTP->setDate(zclock::Today());   // the error has been shown
     }
     DTP->setFocus();
 }

@@ -15,6 +15,7 @@
 // away or took back meanwhile is refused and the lists are read again.
 #pragma once
 
+#include "Clock.h"
 #include "TFStdAdo.h"
 
 #include <QPointer>
@@ -56,9 +57,9 @@ public:
     int CurrentRun() const;
 
     void DagitimdakilerClick();     // "Sadece Dağıtımdakileri Göster"
-    void DonusClick(const QTime &now = QTime::currentTime());   // "Dönüş"
+    void DonusClick(const QTime &now = zclock::TimeOfDay());   // "Dönüş"
     void SipSecClick();             // "Si&p Seç"
-    void DondumClick(const QTime &now = QTime::currentTime());  // "Döndüm !"
+    void DondumClick(const QTime &now = zclock::TimeOfDay());  // "Döndüm !"
     void HesaplaClick();            // "Hesapla"
     void CikarClick();              // "Siparişi Listeden Çıkar"
     void GonderilmemisClick();      // "Gönderilmemiş Sipariş Listesini Aç"

@@ -1,5 +1,6 @@
 #include "TillWindows.h"
 
+#include "Clock.h"
 #include "FormLauncher.h"
 #include "Fr3Runners.h"
 #include "ListDataSet.h"
@@ -111,7 +112,7 @@ TFPlan::TFPlan(QWidget *parent) : TFStdDao(parent)
     tPlan->eTableName = QStringLiteral("PLAN");
     tPlan->eOrder = QStringLiteral("VADE DESC");
     // A new row is due today by the computer's clock, not the business date.
-    tPlan->OnNewRecord = [](TDDSet &ds) { ds.SetValue(QStringLiteral("VADE"), QDate::currentDate()); };
+    tPlan->OnNewRecord = [](TDDSet &ds) { ds.SetValue(QStringLiteral("VADE"), zclock::Today()); };
     SetListDataSet(tPlan);
     SetColumns({{QStringLiteral("VADE"), QStringLiteral("Vade"), 100, QString(), std::nullopt},
                 {QStringLiteral("KKODU"), QStringLiteral("Hesap Kodu"), 110, QString(), std::nullopt},

@@ -1,5 +1,6 @@
 #include "TFFilitre.h"
 
+#include "Clock.h"
 #include "Fr3Runners.h"
 #include "Rights.h"
 #include "ReportOutputs.h"
@@ -401,7 +402,7 @@ void TFFilitre::BrowseValue(int row, bool last, bool up)
     if (m_report.IsDate(column)) {
         QDate d = QDate::fromString(edit->text().trimmed(), QStringLiteral("dd.MM.yyyy"));
         if (!d.isValid())
-            d = QDate::currentDate();
+            d = zclock::Today();
         else
             d = d.addDays(up ? -1 : 1);
         edit->setText(d.toString(QStringLiteral("dd.MM.yyyy")));

@@ -4,6 +4,7 @@
 // typed alone, quotes that stay values, lookups), the list's properties and its
 // COUNT statement, the extra filter read-only, record counts, the search and
 // the templates and record page the window makes for itself.
+#include "Clock.h"
 #include "FilterRow.h"
 #include "GoldenFile.h"
 #include "ListDataSet.h"
@@ -48,7 +49,7 @@ QStringList Codes(const QString &where)
 // a quoted value.
 bool SeedCustomers()
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = zclock::Today();
     struct Row {
         int id;
         const char *kodu, *unvan, *grubu;
@@ -298,11 +299,11 @@ void TstFilterRow::conditions()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     QVERIFY(SeedCustomers());
-    condition.replace(QStringLiteral("{NOW}"), QDate::currentDate().toString(QStringLiteral("MM.dd.yyyy")));
+    condition.replace(QStringLiteral("{NOW}"), zclock::Today().toString(QStringLiteral("MM.dd.yyyy")));
 
     filterrow::Options o;
     o.sqlServer = SqlServerMode;
-    o.today = QDate::currentDate();
+    o.today = zclock::Today();
     bool bad = false;
     const QString got = filterrow::Condition(Col(field.toLatin1().constData(), schema::ColType(type)), typed, o, &bad);
     QCOMPARE(got, condition);
@@ -320,7 +321,7 @@ void TstFilterRow::dayOfADateWithTime()
     QVERIFY(SeedCustomers());
     filterrow::Options o;
     o.sqlServer = SqlServerMode;
-    o.today = QDate::currentDate();
+    o.today = zclock::Today();
     // Any other date-time column compares with the day's start.
     const QString plain = filterrow::Condition(Col("BAS", schema::ColType::DateTime), QStringLiteral("31.05.2008"), o);
     QCOMPARE(plain, QStringLiteral("[BAS]  = ") + SQLDate(QDate(2008, 5, 31)));
@@ -351,7 +352,7 @@ void TstFilterRow::lookupColumn()
     c.lookup = gridfilter::Lookup{QStringLiteral("GRUBU"), QStringLiteral("KODU"), QStringLiteral("URUNGRUP"),
                                   QStringLiteral("ADI")};
     filterrow::Options o;
-    o.today = QDate::currentDate();
+    o.today = zclock::Today();
     const QString cond = filterrow::Condition(c, QStringLiteral("iç"), o);
     QCOMPARE(cond, QStringLiteral("(GRUBU IN (SELECT KODU FROM URUNGRUP WHERE [ADI]  LIKE 'iç%'))"));
     QCOMPARE(Codes(cond), QStringList{QStringLiteral("M001")});

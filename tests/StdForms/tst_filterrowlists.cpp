@@ -4,6 +4,7 @@
 //
 // With ZIVO_SCREENSHOTS naming a folder (scripts/screenshots.sh) the windows
 // are pictured there as they are shown, in the touch style.
+#include "Clock.h"
 #include "FormLauncher.h"
 #include "MainFrame.h"
 #include "ModalDriver.h"
@@ -35,7 +36,7 @@ bool Exec(const QString &sql, const QVariantList &binds = {})
 // Two expenses, a card load and a card spend.
 bool SeedMovements()
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = zclock::Today();
     struct Row {
         const char *kodu, *dept, *eno;
         QDate tarih;

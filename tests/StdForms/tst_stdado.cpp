@@ -5,6 +5,7 @@
 // search while typing, record counts, the opening modes and their results,
 // the generated record page, the detail page, the list template and the
 // report chooser; the older window's date panel, its COUNT and its save.
+#include "Clock.h"
 #include "FilterRowWindow.h"
 #include "FormLauncher.h"
 #include "GoldenFile.h"
@@ -180,7 +181,7 @@ void Settle()
 
 bool SeedCustomers(int extra = 0)
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = zclock::Today();
     struct Row {
         int id;
         const char *kodu, *unvan, *grubu;
@@ -509,7 +510,7 @@ void TstStdAdo::filterRow()
     Shell shell;
     delete Open(FTestAdo);   // the first show writes the settings
     TFTestAdo *w = Open(FTestAdo);
-    condition.replace(QStringLiteral("{NOW}"), QDate::currentDate().toString(QStringLiteral("MM.dd.yyyy")));
+    condition.replace(QStringLiteral("{NOW}"), zclock::Today().toString(QStringLiteral("MM.dd.yyyy")));
     Type(w, field, typed);
     QCOMPARE(w->tDBG->eFilterUser, condition);
     // Any condition lists every matching row; none gives back the limit.
@@ -882,7 +883,7 @@ void TstStdAdo::olderWindow()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
-    const QDate today = QDate::currentDate();
+    const QDate today = zclock::Today();
     for (int i = 0; i < 6; ++i)
         QVERIFY(Exec(QStringLiteral("INSERT INTO MUSTISL (MUSTERIID,KODU,TARIH,ALACAK) VALUES (?,?,?,?)"),
                      {i, QStringLiteral("K%1").arg(i), i < 2 ? today : today.addDays(-3), 10 * i}));
@@ -1039,7 +1040,7 @@ void TstStdAdo::dateFilterInTheRow()
     TFTestAdo *w = Open(FTestAdo);
     // The window opens on today's rows, the day of a date and time.
     QLineEdit *bas = w->DBGGrid->findChild<QLineEdit *>(QStringLiteral("BAS"));
-    QCOMPARE(bas->text(), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    QCOMPARE(bas->text(), zclock::Today().toString(QStringLiteral("dd.MM.yyyy")));
     QVERIFY(w->DBGGrid->findChild<QDateEdit *>(QStringLiteral("dtpBAS")));
     QVERIFY(!w->cbTarihFiltreVar->isHidden());
     QCOMPARE(Codes(w->tDBG), QStringList{QStringLiteral("M001")});

@@ -8,6 +8,7 @@
 // With ZIVO_SCREENSHOTS naming a folder (scripts/screenshots.sh) the windows
 // are saved as pictures there.
 #include "../StdForms/ModalDriver.h"
+#include "Clock.h"
 #include "FilterRowWindow.h"
 #include "FormLauncher.h"
 #include "FtpUpdater.h"
@@ -172,7 +173,7 @@ void TstMessageWindows::signInHookOpensList()
     AddUser(QStringLiteral("ALI"));
     FSDM->UserCode = QStringLiteral("ALI");
     QString e;
-    QVERIFY(usermessages::Send(QStringLiteral("ALI"), QStringLiteral("ALI"), QStringLiteral("not"), QDateTime::currentDateTime(), &e));
+    QVERIFY(usermessages::Send(QStringLiteral("ALI"), QStringLiteral("ALI"), QStringLiteral("not"), zclock::Now(), &e));
     bool seen = false;
     QTimer::singleShot(0, this, [&] {
         for (QWidget *top : QApplication::topLevelWidgets())

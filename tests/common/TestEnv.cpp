@@ -40,9 +40,15 @@ const bool g_checksFailTests = [] {
 // day, whatever the hour it runs at (outside the summary menu's default hours);
 // its workstation children inherit the start. A ctest variant or a test of the
 // clock itself names another start.
+// A test program run by hand, outside ctest, also gets ctest's time zone and
+// locale (read before QCoreApplication sets the locale up).
 const bool g_fixedClock = [] {
     if (qEnvironmentVariableIsEmpty(zclock::StartVariable()))
         qputenv(zclock::StartVariable(), QByteArrayLiteral("2026-06-15T10:00:00"));
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", QByteArrayLiteral("UTC"));
+    if (qEnvironmentVariableIsEmpty("LC_ALL"))
+        qputenv("LC_ALL", QByteArrayLiteral("C.UTF-8"));
     return true;
 }();
 

@@ -3,6 +3,7 @@
 // row's statement, kept prepared, after another workstation changed or
 // dropped the LOG table.
 #include "AuditLog.h"
+#include "Clock.h"
 #include "Prompter.h"
 #include "TDDSet.h"
 #include "TFSDM.h"
@@ -85,6 +86,7 @@ private Q_SLOTS:
     void changeSummary();
     void clockAndZone_data();
     void clockAndZone();
+    void rowOnProgramClock();
     void logChangedByAnotherWorkstation_data();
     void logChangedByAnotherWorkstation();
 };
@@ -245,6 +247,15 @@ void TstAuditLog::clockAndZone_data()
 void TstAuditLog::clockAndZone()
 {
     QFETCH(QByteArray, zone);
+    // This test is of the system clock's reading: the program clock is the
+    // system clock for it, and starts again at the test programs' moment after.
+    struct SystemClock {
+        SystemClock() { zclock::Reset(); }
+        ~SystemClock()
+        {
+            zclock::SetStart(QDateTime::fromString(qEnvironmentVariable(zclock::StartVariable()), Qt::ISODate));
+        }
+    } systemClock;
     ZIVO_WORKSPACE(ws);
     ws.start();
     FSDM->DB->eUserCode = QStringLiteral("ADMIN");
@@ -274,6 +285,22 @@ void TstAuditLog::clockAndZone()
     QVERIFY2(stored >= from && stored <= after,
              qPrintable(stored.toString(Qt::ISODate) + QStringLiteral(" not in ") + from.toString(Qt::ISODate) +
                         QStringLiteral(" .. ") + after.toString(Qt::ISODate)));
+}
+
+// A row takes the date and the time of the program clock, one reading for
+// both, at the last second of a day.
+void TstAuditLog::rowOnProgramClock()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    FSDM->DB->eUserCode = QStringLiteral("ADMIN");
+    zclock::SetFixed(QDateTime(QDate(2026, 3, 5), QTime(23, 59, 59)));
+    const bool added = AddCurrency(QStringLiteral("USD"));
+    zclock::SetStart(QDateTime::fromString(qEnvironmentVariable(zclock::StartVariable()), Qt::ISODate));
+    QVERIFY(added);
+    QCOMPARE(LastLog(QStringLiteral("ISLEM")), QStringLiteral("EKLE"));
+    QCOMPARE(LastLog(QStringLiteral("SAAT")), QStringLiteral("23:59:59"));
+    QCOMPARE(Count(QStringLiteral("LOG WHERE LOGID=(SELECT MAX(LOGID) FROM LOG) AND TARIH=") + SQLDate(QDate(2026, 3, 5))), 1);
 }
 
 // The audit row's statement is kept prepared on the connection; another

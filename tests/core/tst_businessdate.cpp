@@ -1,6 +1,7 @@
 // The business date in PTARIH, its copies in the INI files, the date helpers,
 // exchange rates, amounts in words, the currency list and the account lookups.
 #include "BusinessDate.h"
+#include "Clock.h"
 #include "Currency.h"
 #include "IniFile.h"
 #include "Messages.h"
@@ -70,7 +71,7 @@ void TstBusinessDate::dateFromTable()
     StartQuiet(ws);
     QVERIFY(BusinessDateFromTable);
     // The day before today stays the business date until it is moved on.
-    const QDate yesterday = QDate::currentDate().addDays(-1);
+    const QDate yesterday = zclock::Today().addDays(-1);
     StoreDate(yesterday);
     ws.prompter()->clear();
     QCOMPARE(ProgramDate(), yesterday);
@@ -80,7 +81,7 @@ void TstBusinessDate::dateFromTable()
     QVERIFY(ws.prompter()->said.empty());
     // With the option off the business date is today.
     BusinessDateFromTable = false;
-    QCOMPARE(ProgramDate(), QDate::currentDate());
+    QCOMPARE(ProgramDate(), zclock::Today());
     BusinessDateFromTable = true;
 }
 
@@ -91,7 +92,7 @@ void TstBusinessDate::emptyTableIsRepaired()
     RunSQL(QStringLiteral("DELETE FROM PTARIH"));
     ScriptedPrompter *p = ws.prompter();
     p->clear();
-    const QDate today = QDate::currentDate();
+    const QDate today = zclock::Today();
     const QString t = today.toString(QStringLiteral("dd.MM.yyyy"));
     QCOMPARE(ProgramDate(), today);
     const QStringList expected = {

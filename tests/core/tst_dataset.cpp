@@ -1,6 +1,7 @@
 // The data set: its built SELECT, editing with audit rows, branch stamp, empty
 // numbers, counter keys, refused kinds of change, lost updates, and the item
 // model over it.
+#include "Clock.h"
 #include "Prompter.h"
 #include "TDDSet.h"
 #include "TFSDM.h"
@@ -288,7 +289,7 @@ void TstDataSet::insertEditDelete()
     QCOMPARE(log[3].change, QStringLiteral("BD"));
     QCOMPARE(log[3].recordNo, QStringLiteral("1"));
     QVERIFY(log[3].listing.contains(QStringLiteral("KODU        : M1\rUNVAN       : Veli")));
-    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM LOG WHERE TARIH=") + SQLDate(QDate::currentDate())),
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM LOG WHERE TARIH=") + SQLDate(zclock::Today())),
              QStringLiteral("4"));
 }
 

@@ -2,6 +2,7 @@
 // engine, run on SQLite and PostgreSQL with the full schema; the rewriter's
 // text-in/text-out rules for quoting safety; the compatibility functions on a
 // new connection; the date/time storage rule.
+#include "Clock.h"
 #include "Prompter.h"
 #include "SqlDialect.h"
 #include "TFSDM.h"
@@ -63,6 +64,7 @@ private Q_SLOTS:
     void constructs();
     void rawFunctions_data();
     void rawFunctions();
+    void nowOnProgramClock();
     void textComparisons_data();
     void textComparisons();
     void misspeltNameRefused_data();
@@ -619,6 +621,22 @@ void TstDialect::rawFunctions()
     QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
     QVERIFY(q.next());
     QCOMPARE(Cell(q.value(0)), expected);
+}
+
+// The file engine's GETDATE() and NOW() read the program clock, so what a
+// statement stores as "now" agrees with the bill it belongs to. The server's
+// getdate(), now(), CURRENT_DATE and LOCALTIMESTAMP read the server's clock.
+void TstDialect::nowOnProgramClock()
+{
+    if (testenv::IsServer())
+        QSKIP("the server's functions read the server's clock");
+    zclock::SetFixed(QDateTime(QDate(2026, 3, 5), QTime(23, 59, 58)));
+    QSqlQuery q(FSDM->DB->Database());
+    const bool ran = q.exec(QStringLiteral("SELECT NOW(), GETDATE()")) && q.next();
+    zclock::SetStart(QDateTime::fromString(qEnvironmentVariable(zclock::StartVariable()), Qt::ISODate));
+    QVERIFY2(ran, qPrintable(q.lastError().text()));
+    QCOMPARE(q.value(0).toString(), QStringLiteral("2026-03-05 23:59:58"));
+    QCOMPARE(q.value(1).toString(), QStringLiteral("2026-03-05 23:59:58"));
 }
 
 // ---------------------------------------------------------------------------

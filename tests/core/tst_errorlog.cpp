@@ -1,6 +1,7 @@
 // The error log "Errors\ErrorLog.Txt": every error keeps its own entry, also
 // several in one second and from several processes at once, and the
 // database's own text of an error is kept there while the user reads Turkish.
+#include "Clock.h"
 #include "ErrorLog.h"
 #include "IniFile.h"
 #include "ProgramFolder.h"
@@ -78,7 +79,7 @@ void TstErrorLog::fiveFailedStatements()
     const QStringList shown = ws.prompter()->messages();
     QCOMPARE(shown.size(), qsizetype(5));
     const IniFile log = Log(ws);
-    const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+    const QString today = zclock::Today().toString(QStringLiteral("dd.MM.yyyy"));
     const QStringList values = Values(log, today);
     for (int i = 1; i <= 5; ++i) {
         QVERIFY(shown.at(i - 1).endsWith(QStringLiteral(" DELETE FROM YOKTABLO%1").arg(i)));
@@ -113,7 +114,7 @@ void TstErrorLog::engineTextKeptInTheLog()
     QVERIFY2(!err.contains(QLatin1String("YOKALAN"), Qt::CaseInsensitive), qPrintable(err));
     const QString engineText = FSDM->DB->LastFailure().engineText;
     QVERIFY2(engineText.contains(QLatin1String("yokalan"), Qt::CaseInsensitive), qPrintable(engineText));
-    const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+    const QString today = zclock::Today().toString(QStringLiteral("dd.MM.yyyy"));
     const QStringList logged = Values(Log(ws), today, QStringLiteral(" | Komut: SELECT YOKALAN FROM DOVIZ"));
     QCOMPARE(logged.size(), qsizetype(1));
     QVERIFY2(logged.first().contains(QLatin1Char('[') + FSDM->DB->LastFailure().code + QStringLiteral("] ")),
@@ -161,7 +162,7 @@ void TstErrorLog::errorsSayWhatWasBeingDone()
     QVERIFY2(statement.startsWith(QStringLiteral("INSERT INTO [DOVIZ]")), qPrintable(statement));
     QCOMPARE(intent, QStringLiteral("kur listesi kaydediliyor > DOVIZ kaydı yazılıyor"));
     QCOMPARE(dberror::Intent::Current(), QString());  // the scopes are over
-    const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+    const QString today = zclock::Today().toString(QStringLiteral("dd.MM.yyyy"));
     const QStringList logged =
         Values(Log(ws), today, QStringLiteral(" | İşlem: kur listesi kaydediliyor > DOVIZ kaydı yazılıyor"));
     QCOMPARE(logged.size(), qsizetype(1));

@@ -1,5 +1,6 @@
 // Message boxes, translation through LANG and LANGCAPT, the menu caption files,
 // the action log, audit rows and the file copy.
+#include "Clock.h"
 #include "IniFile.h"
 #include "Messages.h"
 #include "ProgramFolder.h"
@@ -345,7 +346,7 @@ void TstMessages::auditRow()
     QCOMPARE(ds.AsString(QStringLiteral("USER")), QStringLiteral("GARSO(KASA-BIL)"));
     QCOMPARE(ds.AsString(QStringLiteral("TABLE")), QStringLiteral("ADISYON"));
     QCOMPARE(ds.AsString(QStringLiteral("KAYITNO")), QStringLiteral("A-1'2"));
-    QCOMPARE(ds.AsDate(QStringLiteral("TARIH")), QDate::currentDate());
+    QCOMPARE(ds.AsDate(QStringLiteral("TARIH")), zclock::Today());
     QVERIFY(QTime::fromString(ds.AsString(QStringLiteral("SAAT")), QStringLiteral("HH:mm:ss")).isValid());
     QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(ws.prompter()->messages().join(QLatin1Char('|'))));
 
@@ -370,7 +371,7 @@ void TstMessages::newMessageDefaults()
     tMesaj.CommandText = QStringLiteral("SELECT * FROM MESAJ");
     tMesaj.OnNewRecord = [](TDDSet &ds) { tMesajNewRecord(ds); };
     QVERIFY(tMesaj.Open());
-    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    const QDateTime before = zclock::Now().addSecs(-1);
     QVERIFY(tMesaj.Append());
     tMesaj.SetValue(QStringLiteral("ALAN"), QStringLiteral("MEHMET"));
     tMesaj.SetValue(QStringLiteral("MESAJ"), QStringLiteral("Kasayı kapat"));
@@ -381,7 +382,7 @@ void TstMessages::newMessageDefaults()
     QVERIFY(!tMesaj.AsBoolean(QStringLiteral("OKUNDU")));
     QVERIFY(!tMesaj.IsNull(QStringLiteral("OKUNDU")));
     const QDateTime sent = tMesaj.AsDateTime(QStringLiteral("TARIH"));
-    QVERIFY(sent >= before && sent <= QDateTime::currentDateTime().addSecs(1));
+    QVERIFY(sent >= before && sent <= zclock::Now().addSecs(1));
 }
 
 void TstMessages::copyFile()

@@ -1,4 +1,5 @@
 // The SQL executors, the literal helpers, the error log and the reconnect rule.
+#include "Clock.h"
 #include "IniFile.h"
 #include "ProgramFolder.h"
 #include "Prompter.h"
@@ -146,7 +147,7 @@ void TstSqlExec::errorLog()
     FSDM->UserCode = QStringLiteral("ADMIN");
     RunSQL(QStringLiteral("DELETE FROM YOKTABLO"));
     IniFile log(ws.path(QStringLiteral("Errors/ErrorLog.Txt")));
-    const QString section = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+    const QString section = zclock::Today().toString(QStringLiteral("dd.MM.yyyy"));
     QStringList keys = log.keys(section);
     keys = keys.filter(QRegularExpression(QStringLiteral(" : ADMIN$")));
     QVERIFY2(keys.size() == 1, qPrintable(log.render()));

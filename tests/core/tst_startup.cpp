@@ -1,5 +1,6 @@
 // Start-up: the database choice from the command line and "Database.Ini", the
 // connection string, and the start-up steps on a real database.
+#include "Clock.h"
 #include "IniFile.h"
 #include "ProgramFolder.h"
 #include "Prompter.h"
@@ -238,7 +239,7 @@ void TstStartup::startOnDatabase()
     QVERIFY(TabbedWindows);
     QCOMPARE(ListRecordLimit, QStringLiteral("1000"));
     // A new database starts its business date today.
-    QCOMPARE(ProgramDate(), QDate::currentDate());
+    QCOMPARE(ProgramDate(), zclock::Today());
     QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM PTARIH")), QStringLiteral("1"));
 
     // A second start on the same database adds no second currency row.

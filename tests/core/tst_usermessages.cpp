@@ -1,6 +1,7 @@
 // Messages between users: one user's message read by another, the unread list
 // and "read", a message to everyone (the sender and groups included, all in one
 // transaction), a refused receiver, and values with quotes reaching SQL bound.
+#include "Clock.h"
 #include "TFSDM.h"
 #include "TRivuvezDB.h"
 #include "TestEnv.h"
@@ -75,7 +76,7 @@ void TstUserMessages::toEveryone()
     AddUser(QStringLiteral("VELI"));
     AddUser(QStringLiteral("GENEL"), true);
     QString e;
-    const int n = SendToAll(QStringLiteral("ALI"), QStringLiteral("Toplantı & 5'te"), QDateTime::currentDateTime(), &e);
+    const int n = SendToAll(QStringLiteral("ALI"), QStringLiteral("Toplantı & 5'te"), zclock::Now(), &e);
     QVERIFY2(n == 3, qPrintable(e));
     for (const QString &u : {QStringLiteral("ALI"), QStringLiteral("VELI"), QStringLiteral("GENEL")}) {
         const QList<Message> l = List(u, false);
@@ -91,9 +92,9 @@ void TstUserMessages::refusedReceiver()
     ws.start();
     AddUser(QStringLiteral("ALI"));
     QString e;
-    QVERIFY(!Send(QStringLiteral("ALI"), QStringLiteral(""), QStringLiteral("x"), QDateTime::currentDateTime(), &e));
+    QVERIFY(!Send(QStringLiteral("ALI"), QStringLiteral(""), QStringLiteral("x"), zclock::Now(), &e));
     QCOMPARE(e, NoReceiverText());
-    QVERIFY(!Send(QStringLiteral("ALI"), QStringLiteral("YOK' OR '1'='1"), QStringLiteral("x"), QDateTime::currentDateTime(), &e));
+    QVERIFY(!Send(QStringLiteral("ALI"), QStringLiteral("YOK' OR '1'='1"), QStringLiteral("x"), zclock::Now(), &e));
     QCOMPARE(e, NoReceiverText());
     auto q = FSDM->DB->Run(QStringLiteral("SELECT COUNT(*) FROM MESAJ"));
     QVERIFY(q && q->next());

@@ -3,6 +3,7 @@
 // exceptions, error lines, the calls a routine makes (which decide how an
 // event routine is placed), host objects, the statement budget, the stop
 // check and the debug hook.
+#include "Clock.h"
 #include "PascalClass.h"
 #include "PascalScripter.h"
 
@@ -106,6 +107,7 @@ class TstPascal : public QObject
 private Q_SLOTS:
     void expressions_data();
     void expressions();
+    void clockRoutines();
     void statements_data();
     void statements();
     void noShortCircuit();
@@ -233,6 +235,19 @@ void TstPascal::expressions()
     QFETCH(QString, expr);
     QFETCH(QString, result);
     QCOMPARE(Eval(expr), result);
+}
+
+// Now, Date and Time of a script read the program clock.
+void TstPascal::clockRoutines()
+{
+    zclock::SetFixed(QDateTime(QDate(2026, 3, 5), QTime(23, 59, 58)));
+    const QString now = Eval(QStringLiteral("FormatDateTime('dd.mm.yyyy hh:nn:ss', Now)"));
+    const QString date = Eval(QStringLiteral("FormatDateTime('dd.mm.yyyy hh:nn:ss', Date)"));
+    const QString time = Eval(QStringLiteral("FormatDateTime('hh:nn:ss', Time)"));
+    zclock::SetStart(QDateTime::fromString(qEnvironmentVariable(zclock::StartVariable()), Qt::ISODate));
+    QCOMPARE(now, QStringLiteral("'05.03.2026 23:59:58'"));
+    QCOMPARE(date, QStringLiteral("'05.03.2026 00:00:00'"));
+    QCOMPARE(time, QStringLiteral("'23:59:58'"));
 }
 
 void TstPascal::statements_data()

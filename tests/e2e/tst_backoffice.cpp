@@ -20,6 +20,7 @@
 #include "../reports/XlsxReader.h"
 
 #include "AdminWindows.h"
+#include "Clock.h"
 #include "DesignHost.h"
 #include "DesignSession.h"
 #include "DesignWindows.h"
@@ -252,6 +253,9 @@ bool TstBackOffice::seed(testenv::Workspace &ws)
     WriteConfig(QStringLiteral("Dil"), QStringLiteral("Adisyon Dil Seçenekleri Sunulsun"), QStringLiteral("0"));
     WriteConfig(QStringLiteral("Siparis"), QStringLiteral("Siparis Cıktıları Verilsin"), QStringLiteral("0"));
     WriteConfig(QStringLiteral("Masa İşlem"), QStringLiteral("Masa Kalkınca Masayı Kirli Statüsüne Koy"), QStringLiteral("0"));
+    // The summary menu does not come by the hour: the road presses the same
+    // product buttons at any hour it runs at (the summary hours have their own test).
+    WriteConfig(QStringLiteral("Menu"), QStringLiteral("Ozet Menu Saat Aralıgında Otomatik Gelsin"), QStringLiteral("0"));
     WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01 Nolu Departman Adisyon Yazıcısı"), QStringLiteral("KASA"));
     WriteStationConfig(QStringLiteral("Yazici Hedefleri"), QStringLiteral("KASA"),
                        QStringLiteral("file:") + ws.path(QStringLiteral("kasa.prn")));
@@ -266,7 +270,7 @@ bool TstBackOffice::seed(testenv::Workspace &ws)
         qWarning("%s", qPrintable(err));
         return false;
     }
-    return SetProgramDate(QDate::currentDate().addDays(-1));
+    return SetProgramDate(zclock::Today().addDays(-1));
 }
 
 bool TstBackOffice::showMainWindow()
@@ -432,6 +436,8 @@ void TstBackOffice::managersDayBesideTheFrontOffice()
             !type("EONCELIGI", QStringLiteral("1")))
             return QStringLiteral("indirim: kutular");
         Answer<TFLCSecim>(&windows, [](TFLCSecim &l) { return Tick(l, {QStringLiteral("TTL")}); }, &d);
+        if (!d.PickButton(QStringLiteral("GelirSec")) || !d.PickButton(QStringLiteral("DepSec")))
+            return QStringLiteral("indirim: seçim düğmeleri");
         QTest::mouseClick(d.PickButton(QStringLiteral("GelirSec")), Qt::LeftButton);
         Answer<TFLCSecim>(&windows, [](TFLCSecim &l) { return Tick(l, {QStringLiteral("01")}); }, &d);
         QTest::mouseClick(d.PickButton(QStringLiteral("DepSec")), Qt::LeftButton);
@@ -687,7 +693,10 @@ void TstBackOffice::managersDayBesideTheFrontOffice()
         if (!box)
             return QStringLiteral("döviz: ") + nameBox + QStringLiteral(" yüklenmedi");
         shownName = box->text();
-        d.findChild<QAction *>(QStringLiteral("AFormDizayn"))->trigger();
+        auto *design = d.findChild<QAction *>(QStringLiteral("AFormDizayn"));
+        if (!design)
+            return QStringLiteral("döviz: AFormDizayn yok");
+        design->trigger();
         TRivuvezDesigner *designer = DesignerOf(&d);
         if (!designer || !designer->IsDesigning())
             return QStringLiteral("döviz: ikinci tasarım başlamadı");

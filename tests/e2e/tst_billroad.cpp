@@ -15,6 +15,7 @@
 
 #include "BillPrinting.h"
 #include "BusinessDate.h"
+#include "Clock.h"
 #include "KitchenOrders.h"
 #include "Prompter.h"
 #include "TDDSet.h"
@@ -209,8 +210,11 @@ bool TstBillRoad::seedRestaurant(testenv::Workspace &ws)
     WriteConfig(QStringLiteral("Barkod"), QStringLiteral("Barkodlu Terazi Entegrasyonu"), QStringLiteral("1"));
     WriteConfig(QStringLiteral("Barkod"), QStringLiteral("Barkod Paneli Gorunsun"), QStringLiteral("1"));
     WriteConfig(QStringLiteral("Masa İşlem"), QStringLiteral("Masa Kalkınca Masayı Kirli Statüsüne Koy"), QStringLiteral("0"));
+    // The summary menu does not come by the hour: the road presses the same
+    // product buttons at any hour it runs at (the summary hours have their own test).
+    WriteConfig(QStringLiteral("Menu"), QStringLiteral("Ozet Menu Saat Aralıgında Otomatik Gelsin"), QStringLiteral("0"));
     // The day began yesterday: the Z report closes it.
-    return SetProgramDate(QDate::currentDate().addDays(-1));
+    return SetProgramDate(zclock::Today().addDays(-1));
 }
 
 bool TstBillRoad::showMainWindow()
@@ -1130,7 +1134,7 @@ void TstBillRoad::restaurantReservationOfAGuest()
     QVERIFY(ws.start());
     m_prompter = ws.prompter();
     QVERIFY(seedRestaurant(ws));
-    const QDate out = QDate::currentDate().addDays(3);
+    const QDate out = zclock::Today().addDays(3);
     QVERIFY(Seed({QStringLiteral("INSERT INTO RESTTANIM (RESTADI,TKISI,TMASA,SIRA,MENU1,MENU2,MENU3,MENU4,MENU5,MENU6,MENU7) "
                                  "VALUES ('BALIK',5,2,1,'Levrek','Levrek','Levrek','Levrek','Levrek','Levrek','Levrek')"),
                   QStringLiteral("INSERT INTO RESTMASA (SALONID,MASANO,KISIS) VALUES (1,'B1',4)"),

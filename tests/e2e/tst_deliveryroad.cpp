@@ -13,6 +13,7 @@
 
 #include "BusinessDate.h"
 #include "CallerId.h"
+#include "Clock.h"
 #include "Delivery.h"
 #include "KitchenOrders.h"
 #include "Prompter.h"
@@ -149,7 +150,10 @@ bool TstDeliveryRoad::seed(testenv::Workspace &ws)
     WriteStationConfig(QStringLiteral("Yazici Hedefleri"), QStringLiteral("BAR"), QStringLiteral("file:") + ws.path(QStringLiteral("bar.prn")));
     WriteStationConfig(QStringLiteral("Yazici Hedefleri"), QStringLiteral("KASA"), QStringLiteral("file:") + ws.path(QStringLiteral("kasa.prn")));
     WriteConfig(QStringLiteral("Masa İşlem"), QStringLiteral("Masa Kalkınca Masayı Kirli Statüsüne Koy"), QStringLiteral("0"));
-    return SetProgramDate(QDate::currentDate());
+    // The summary menu does not come by the hour: the road presses the same
+    // product buttons at any hour it runs at (the summary hours have their own test).
+    WriteConfig(QStringLiteral("Menu"), QStringLiteral("Ozet Menu Saat Aralıgında Otomatik Gelsin"), QStringLiteral("0"));
+    return SetProgramDate(zclock::Today());
 }
 
 bool TstDeliveryRoad::signIn(QString *windows)

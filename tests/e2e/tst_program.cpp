@@ -17,7 +17,7 @@ QString Program()
 
 QString DemoFolderScript()
 {
-    return QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../../scripts/demo-folder.sh"));
+    return QStringLiteral(ZIVO_SOURCE_DIR "/scripts/demo-folder.sh");
 }
 
 struct Run {

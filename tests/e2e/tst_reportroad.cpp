@@ -174,7 +174,15 @@ void TstReportRoad::userReportToViewerPdfAndExcel()
                     d->done(QDialog::Rejected);
                 return;
             }
-            heading = w->findChild<QLabel *>(QStringLiteral("LBaslik"))->text();
+            auto *title = w->findChild<QLabel *>(QStringLiteral("LBaslik"));
+            auto *screen = w->findChild<QRadioButton *>(QStringLiteral("RGCiktiTuru0"));
+            auto *excel = w->findChild<QRadioButton *>(QStringLiteral("RGCiktiTuru2"));
+            if (!title || !screen || !excel) {
+                log += QStringLiteral("LBaslik/RGCiktiTuru0/RGCiktiTuru2 yok");
+                w->done(QDialog::Rejected);
+                return;
+            }
+            heading = title->text();
             // A date range on the date column, a first code, and a value
             // that tries to end the statement (a value like any other).
             w->TableCB.at(0)->setCurrentText(QStringLiteral("TARIHI"));
@@ -182,7 +190,7 @@ void TstReportRoad::userReportToViewerPdfAndExcel()
             QTest::keyClicks(w->EDegerS.at(0), QStringLiteral("28.02.2026"));
             w->TableCB.at(1)->setCurrentText(QStringLiteral("KODU"));
             QTest::keyClicks(w->EDeger.at(1), QStringLiteral("A2"));
-            QTest::mouseClick(w->findChild<QRadioButton *>(QStringLiteral("RGCiktiTuru0")), Qt::LeftButton);
+            QTest::mouseClick(screen, Qt::LeftButton);
             // "&Raporla": the viewer, printed to PDF and closed.
             testenv::OnNextModal(
                 [&](QWidget *viewer) {
@@ -202,12 +210,12 @@ void TstReportRoad::userReportToViewerPdfAndExcel()
                 w, 10000);
             QTest::mouseClick(w->Raporla, Qt::LeftButton);
             // The same criteria into an Excel book.
-            QTest::mouseClick(w->findChild<QRadioButton *>(QStringLiteral("RGCiktiTuru2")), Qt::LeftButton);
+            QTest::mouseClick(excel, Qt::LeftButton);
             QTest::mouseClick(w->Raporla, Qt::LeftButton);
             // A value that tries to be SQL is a text like any other: the
             // codes from it on (B1, B2 in the date range), nothing deleted.
             w->EDeger.at(1)->setText(QStringLiteral("A2'; DELETE FROM CARIISL; --"));
-            QTest::mouseClick(w->findChild<QRadioButton *>(QStringLiteral("RGCiktiTuru2")), Qt::LeftButton);
+            QTest::mouseClick(excel, Qt::LeftButton);
             QTest::mouseClick(w->Raporla, Qt::LeftButton);
             QTest::mouseClick(w->Vazgec, Qt::LeftButton);
             if (w->isVisible())

@@ -1,5 +1,6 @@
 // The bill data module: new bills and lines, pricing, totals, links to stays
 // and customers, the guards, and one open bill per table across workstations.
+#include "Clock.h"
 #include "PosTestFixture.h"
 #include "Prompter.h"
 #include "ProgramFolder.h"
@@ -78,7 +79,7 @@ void TstFdm::init()
     m_fdm.reset();
     ResetWorkingValues();
     SignedInWaiterName = QStringLiteral("ALI");
-    m_now = QDateTime(QDate::currentDate(), QTime(12, 0, 0));
+    m_now = QDateTime(zclock::Today(), QTime(12, 0, 0));
 }
 
 bool TstFdm::setUp(testenv::Workspace &ws)
@@ -308,7 +309,7 @@ void TstFdm::happyHour()
         WriteConfig(s1 + QStringLiteral(" II"), QStringLiteral("RESTORAN Happy Hour Saatleri"), p.at(0));
         WriteConfig(s1 + QStringLiteral(" II"), QStringLiteral("RESTORAN Happy Hour Orani"), p.at(1));
     }
-    m_now = QDateTime(QDate::currentDate(), now);
+    m_now = QDateTime(zclock::Today(), now);
     QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("8")));
     QVERIFY(AddLine(fdm, QStringLiteral("K1")));
     QCOMPARE(fdm.tAdsSatir->AsFloat(QStringLiteral("BIRIMFIYAT")), expected);

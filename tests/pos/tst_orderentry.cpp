@@ -1,6 +1,7 @@
 // Order entry: the product menu, product buttons with the quantity box and the
 // merge rule, barcodes and scale barcodes, the line operations behind their
 // operation passwords, and the stock that follows every change.
+#include "Clock.h"
 #include "DepartmentSession.h"
 #include "OrderEntry.h"
 #include "Passwords.h"
@@ -42,7 +43,7 @@ struct Pos {
     std::unique_ptr<TFDM> fdm;
     std::unique_ptr<DepartmentSession> session;
     std::unique_ptr<OrderEntry> entry;
-    QDateTime now = QDateTime(QDate::currentDate(), QTime(12, 0, 0));
+    QDateTime now = QDateTime(zclock::Today(), QTime(12, 0, 0));
     int optionWindows = 0, returnWindows = 0;
 
     bool start()

@@ -3,6 +3,7 @@
 // transaction with the close of the bill, re-posting, the table state, the
 // payment button, and two workstations paying one bill at once.
 #include "AccountPosting.h"
+#include "Clock.h"
 #include "CustomerCards.h"
 #include "Money.h"
 #include "MoneyChecks.h"
@@ -1045,7 +1046,7 @@ void TstPayment::customerPage()
     QVERIFY(refused);
     QVERIFY(mov.Append());
     QCOMPARE(mov.AsString(QStringLiteral("KODU")), QStringLiteral("M002"));
-    QCOMPARE(mov.AsDate(QStringLiteral("TARIH")), QDate::currentDate());
+    QCOMPARE(mov.AsDate(QStringLiteral("TARIH")), zclock::Today());
     mov.SetValue(QStringLiteral("OSEKLI"), QStringLiteral("NAKIT"));
     mov.SetValue(QStringLiteral("ALACAK"), 20);
     QVERIFY(mov.Post());

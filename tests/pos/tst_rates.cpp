@@ -8,6 +8,7 @@
 // rate window's rows, the settings rates) refuses anything else, and the
 // lookups take a stored bad one for a missing one.
 #include "BusinessDate.h"
+#include "Clock.h"
 #include "ExchangeRates.h"
 #include "PosTestFixture.h"
 #include "Prompter.h"
@@ -206,7 +207,7 @@ void TstRates::fetchAndTransfer()
     HttpStub http;
     http.Pages.insert(QStringLiteral("/kurlar/today.html"), Page());
     QString text, err;
-    QVERIFY2(rates::RatePageFetcher::FetchNow(rates::RatePageUrl(http.Base(), QDate::currentDate(), QDate::currentDate()),
+    QVERIFY2(rates::RatePageFetcher::FetchNow(rates::RatePageUrl(http.Base(), zclock::Today(), zclock::Today()),
                                               5000, &text, &err),
              qPrintable(err));
     const rates::TransferResult r = rates::TransferRates(kDay, rates::CutPageRates(text), rates::ReadTransferSettings());

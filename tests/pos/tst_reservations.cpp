@@ -11,6 +11,7 @@
 // the program ships, run as the report query dialog runs them, against their
 // expected pages (data/reservations).
 #include "BillArchive.h"
+#include "Clock.h"
 #include "DefaultDesigns.h"
 #include "GoldenFile.h"
 #include "PosTestFixture.h"
@@ -63,7 +64,7 @@ int ChildMain()
     for (int i = 0; i < 6; ++i) {
         try {
             Reservation r = NewReservation(2, kMonday, QStringLiteral("W%1-%2").arg(worker).arg(i), QStringLiteral("C"),
-                                           QDateTime::currentDateTime());
+                                           zclock::Now());
             r.Name = QStringLiteral("X");
             r.Adults = 1;
             if (Save(r).isEmpty())

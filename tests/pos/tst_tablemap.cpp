@@ -1,5 +1,6 @@
 // The department session: working modes, product groups, the table map with
 // its icons and captions, choosing tables, placing icons and the summary switch.
+#include "Clock.h"
 #include "DepartmentSession.h"
 #include "PosTestFixture.h"
 #include "Prompter.h"
@@ -17,7 +18,7 @@ namespace {
 struct Pos {
     std::unique_ptr<TFDM> fdm;
     std::unique_ptr<DepartmentSession> session;
-    QDateTime now = QDateTime(QDate::currentDate(), QTime(12, 0, 0));
+    QDateTime now = QDateTime(zclock::Today(), QTime(12, 0, 0));
     // What the hooks were called with.
     QStringList tableWindows;
     int codeEntrySteps = 0, menuLoads = 0;

@@ -8,6 +8,7 @@
 // are pictured there.
 #include "../PosTestFixture.h"
 #include "../../StdForms/ModalDriver.h"
+#include "Clock.h"
 #include "DiscountChoice.h"
 #include "DiscountWindows.h"
 #include "FormLauncher.h"
@@ -275,7 +276,7 @@ void TstCatalogWindows::discountRulesEditor()
     QCOMPARE(items, (QStringList{QStringLiteral("01 RESTORAN"), QStringLiteral("02 BAR")}));
     QCOMPARE(stored, QStringLiteral("01,02"));
     QCOMPARE(Sql("SELECT SAAT1 FROM INDTANIM WHERE INDID=1").left(5), QStringLiteral("12:30"));
-    const int year = ProgramDate().isValid() ? ProgramDate().year() : QDate::currentDate().year();
+    const int year = ProgramDate().isValid() ? ProgramDate().year() : zclock::Today().year();
     QCOMPARE(start, QDate(year, 1, 1));
     QCOMPARE(end, QDate(year, 12, 31));
     // The new rule is numbered and stored with its window of the day.

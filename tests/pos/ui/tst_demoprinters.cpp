@@ -19,7 +19,7 @@ namespace {
 
 QString Script()
 {
-    return QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../../../scripts/demo-folder.sh"));
+    return QStringLiteral(ZIVO_SOURCE_DIR "/scripts/demo-folder.sh");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 // are pictured there, in the touch style.
 #include "../PosTestFixture.h"
 #include "BusinessDate.h"
+#include "Clock.h"
 #include "ExchangeRates.h"
 #include "ListDataSet.h"
 #include "Prompter.h"
@@ -124,7 +125,7 @@ void TstFrontOfficeWindows::rateReader()
     w.RateEdit(QStringLiteral("USD"), 0)->setText(QStringLiteral("1,70"));
     ws.prompter()->yesNo.push_back(true);
     w.BtnKurAktar->click();
-    const QDate today = QDate::currentDate();
+    const QDate today = zclock::Today();
     QVERIFY2(w.LMesaj->text().startsWith(today.toString(QStringLiteral("dd.MM.yyyy"))), qPrintable(w.LMesaj->text()));
     QCOMPARE(GetRate(QStringLiteral("USD"), QStringLiteral("KUR3"), today), 1.70);
     QCOMPARE(GetRate(QStringLiteral("SEK"), QStringLiteral("KUR4"), today), 1.25);
@@ -215,7 +216,7 @@ void TstFrontOfficeWindows::paymentPlanAndCurrencies()
     plan->show();
     Settle();
     QVERIFY(plan->tPlan->Append());
-    QCOMPARE(TDDSet::ToDate(plan->tPlan->Value(QStringLiteral("VADE"))), QDate::currentDate());
+    QCOMPARE(TDDSet::ToDate(plan->tPlan->Value(QStringLiteral("VADE"))), zclock::Today());
     plan->tPlan->SetValue(QStringLiteral("KKODU"), QStringLiteral("120.01"));
     plan->tPlan->SetValue(QStringLiteral("BORC"), 250.0);
     QVERIFY(plan->tPlan->Post());

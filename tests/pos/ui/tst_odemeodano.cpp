@@ -322,7 +322,7 @@ void TstOdemeOdaNo::hotelDemo()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     m_prompter = ws.prompter();
-    const QDir demo = QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../../../demo"));
+    const QDir demo(QStringLiteral(ZIVO_SOURCE_DIR "/demo"));
     QByteArray seed = ReadFile(demo.filePath(QStringLiteral("seed.sql"))) + ReadFile(demo.filePath(QStringLiteral("hotel.sql")));
     QFile out(ws.path(QStringLiteral("seed.sql")));
     QVERIFY(out.open(QIODevice::WriteOnly) && out.write(seed) == seed.size());

@@ -9,6 +9,7 @@
 // same field, the same product).
 #include "../PosTestFixture.h"
 #include "CallerId.h"
+#include "Clock.h"
 #include "Delivery.h"
 #include "PosWidgets.h"
 #include "Prompter.h"
@@ -245,7 +246,7 @@ void TstPaketSip::unknownCallerStoredThenGivenUp()
     Window win;
     QVERIFY(win.show());
     TFPaketSip &w = *win.w;
-    callerid::TCallerIdHub::instance().receive({QStringLiteral("1"), QStringLiteral("05431234567"), QDateTime::currentDateTime()});
+    callerid::TCallerIdHub::instance().receive({QStringLiteral("1"), QStringLiteral("05431234567"), zclock::Now()});
     QCOMPARE(w.RZD->text(), QStringLiteral("1 : 05431234567 "));
     QCOMPARE(w.DBEdit6->text(), QStringLiteral("05431234567"));
     QVERIFY(w.DBEdit1->text().isEmpty());
@@ -300,7 +301,7 @@ void TstPaketSip::callBeforeTheWindow()
     ZIVO_WORKSPACE(ws);
     QVERIFY(start(ws));
     auto &hub = callerid::TCallerIdHub::instance();
-    hub.receive({QStringLiteral("1"), QStringLiteral("05321112233"), QDateTime::currentDateTime().addSecs(-30)});
+    hub.receive({QStringLiteral("1"), QStringLiteral("05321112233"), zclock::Now().addSecs(-30)});
     {
         Window win;
         QVERIFY(win.show());
@@ -315,7 +316,7 @@ void TstPaketSip::callBeforeTheWindow()
         QVERIFY(win.w->DBEdit1->text().isEmpty());
         win.w->reject();
     }
-    hub.receive({QStringLiteral("1"), QStringLiteral("02120000000"), QDateTime::currentDateTime().addSecs(-600)});
+    hub.receive({QStringLiteral("1"), QStringLiteral("02120000000"), zclock::Now().addSecs(-600)});
     {
         Window win;   // ten minutes ago: another caller by now
         QVERIFY(win.show());
@@ -368,7 +369,7 @@ void TstPaketSip::noCustomersYet()
     QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(Said(ws.prompter())));
     QCOMPARE(w.DBNameL->count(), 1);
     QCOMPARE(w.DBLookupComboBox1->count(), 1);
-    callerid::TCallerIdHub::instance().receive({QStringLiteral("1"), QStringLiteral("05321112233"), QDateTime::currentDateTime()});
+    callerid::TCallerIdHub::instance().receive({QStringLiteral("1"), QStringLiteral("05321112233"), zclock::Now()});
     QCOMPARE(w.DBEdit6->text(), QStringLiteral("05321112233"));
     QVERIFY(w.DBEdit1->text().isEmpty());
     QTest::keyClick(&w, Qt::Key_Escape);
@@ -429,7 +430,7 @@ void TstPaketSip::otherWorkstationOnTheBill()
     QVERIFY(win.show());
     TFPaketSip &w = *win.w;
     const QString key = FDM->tAdisyon->AsString(QStringLiteral("FISCOUNTER"));
-    callerid::TCallerIdHub::instance().receive({QStringLiteral("1"), QStringLiteral("05321112233"), QDateTime::currentDateTime()});
+    callerid::TCallerIdHub::instance().receive({QStringLiteral("1"), QStringLiteral("05321112233"), zclock::Now()});
     QTest::mouseClick(w.SpeedButton4, Qt::LeftButton);
     QVERIFY(PickHistory(w, QStringLiteral("P1")));
     QTest::mouseClick(w.SpeedButton5, Qt::LeftButton);   // the bill is stored with the customer

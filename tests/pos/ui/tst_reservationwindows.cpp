@@ -330,7 +330,9 @@ void TstReservationWindows::menusAndReports()
     w.PC->setCurrentIndex(1);
     Settle();
     ClickTitle(w, QStringLiteral("ITARIHI"));
-    QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+    auto *list = w.findChild<QPushButton *>(QStringLiteral("BitBtn1"));
+    QVERIFY2(list, "no BitBtn1");
+    QTest::mouseClick(list, Qt::LeftButton);
     QCOMPARE(out.calls, (QStringList{"preview:RestRezList.FR3"}));
     QVERIFY(QFileInfo::exists(progfolder::ResolvePath(QStringLiteral("FRF\\RestRezList.FR3"))));
     const QString page = out.last.TextLines(0).join(QLatin1Char('|'));
@@ -345,7 +347,9 @@ void TstReservationWindows::menusAndReports()
     WriteConfig(QStringLiteral("Yazici"), QStringLiteral("Siparis ve Adisyon Direk Dos Ciktisi Ver"), QStringLiteral("0"));
     out.calls.clear();
     w.DBGrid2->setCurrentCell(ListColumnTexts(w, QStringLiteral("ADISOYADI")).indexOf(QStringLiteral("ŞULE KAYA")), 0);
-    QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("PrintRec")), Qt::LeftButton);
+    auto *ticket = w.findChild<QPushButton *>(QStringLiteral("PrintRec"));
+    QVERIFY2(ticket, "no PrintRec");
+    QTest::mouseClick(ticket, Qt::LeftButton);
     QCOMPARE(out.calls, (QStringList{"text:RestRez.Rpf"}));
     QVERIFY(QFileInfo::exists(progfolder::ResolvePath(QStringLiteral("Tsr\\RestRez.Rpf"))));
     QCOMPARE(out.text.mid(0, 6), (QStringList{"         ** REZERVASYON FİŞİ **",
@@ -500,6 +504,8 @@ void TstReservationWindows::translatedCaptions()
     QCOMPARE(w.MainMenu1->actions().at(1)->text(), QStringLiteral("Reports"));
     QCOMPARE(w.MainMenu1->actions().at(0)->text(), QStringLiteral("Tanımlar"));
     QCOMPARE(w.RestoranVerimlilikAnalizi1->text(), QStringLiteral("Restaurant efficiency"));
+    for (const char *name : {"BitBtn1", "PrintRec", "BitBtn2"})
+        QVERIFY2(w.findChild<QPushButton *>(QLatin1String(name)), name);
     QCOMPARE(w.findChild<QPushButton *>(QStringLiteral("BitBtn1"))->text(), QStringLiteral("List"));
     QCOMPARE(w.findChild<QPushButton *>(QStringLiteral("PrintRec"))->text(), QStringLiteral("Ticket"));
     QCOMPARE(w.PC->tabText(1), QStringLiteral("List"));

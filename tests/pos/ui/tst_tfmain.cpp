@@ -4,6 +4,7 @@
 // the user report menu, the window's language, its keys, and the close rules.
 // Also the demo data loader.
 #include "ArchiveWindows.h"
+#include "Clock.h"
 #include "IniFile.h"
 #include "Messages.h"
 #include "Passwords.h"
@@ -74,6 +75,11 @@ void WriteSetting(const QString &line)
         qFatal("bad setting %s", qPrintable(line));
 }
 
+// The summary menu does not come by the hour: a test that presses product
+// buttons finds the same buttons at any hour it runs at. The test of the
+// summary hours turns it on again.
+const QString kSummaryNotByHour = QStringLiteral("Menu|Ozet Menu Saat Aralıgında Otomatik Gelsin|0");
+
 QString StoredSetting(const QString &section, const QString &key)
 {
     return SQLLookup(QStringLiteral("SELECT VALUESTR FROM CONFIG WHERE PROGNAME='ZIVO' AND SECTIONSTR=") + SQLQuote(section) +
@@ -82,7 +88,7 @@ QString StoredSetting(const QString &section, const QString &key)
 
 QString SeedFile()
 {
-    return QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../../../demo/seed.sql"));
+    return QStringLiteral(ZIVO_SOURCE_DIR "/demo/seed.sql");
 }
 
 // Nobody signed in; the main window's own values at their start.
@@ -772,6 +778,7 @@ void TstTFMain::language()
     TFMain &w = *m_main;
     const bool english = language == QLatin1String("ENGLISH");
     QCOMPARE(w.MenuAction(QStringLiteral("Kapat1"))->text(), english ? QStringLiteral("Close") : QStringLiteral("Kapat"));
+    QVERIFY(w.findChild<QMenu *>(QStringLiteral("Ayarlar1")));
     QCOMPARE(w.findChild<QMenu *>(QStringLiteral("Ayarlar1"))->title(),
              english ? QStringLiteral("Settings") : QStringLiteral("Ayarlar"));
     QCOMPARE(w.MenuAction(QStringLiteral("Sil1"))->text(), english ? QStringLiteral("Delete") : QStringLiteral("Sil"));
@@ -1117,6 +1124,23 @@ int MenuRecord(const QString &code)
     return -1;
 }
 
+// Why a product's button is not there: the codes the menu holds and the hour
+// (the summary menu comes by the hour), so a missing button fails its test
+// with a reason.
+QString NotInMenu(const QString &code)
+{
+    TDDSet *m = FDM->tMenu;
+    QStringList codes;
+    if (m->Active()) {
+        const int f = m->FindField(QStringLiteral("KODU"));
+        for (int r = 0; r < m->RecordCount(); ++r)
+            codes << m->DisplayText(r, f);
+    }
+    return QStringLiteral("no button of ") + code + QStringLiteral(" in the menu (") +
+           (m->Active() ? codes.join(QLatin1Char(',')) : QStringLiteral("menu not loaded")) +
+           QStringLiteral(" at ") + FDM->Now().toString(QStringLiteral("HH:mm")) + QLatin1Char(')');
+}
+
 bool BillOpen()
 {
     return FDM->tAdisyon->Active() && !FDM->tAdisyon->IsEmpty();
@@ -1147,6 +1171,7 @@ void TstTFMain::billRoad()
                             "INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU) VALUES ('01','1',4,0)",
                             "INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU) VALUES ('01','2',2,0)"})
         EXEC(QString::fromUtf8(sql));
+    WriteSetting(kSummaryNotByHour);
     QVERIFY(showWindow());
     TFMain &w = *m_main;
     QVERIFY(w.Session && w.Entry);
@@ -1179,7 +1204,8 @@ void TstTFMain::billRoad()
     // Two product buttons, the first with the keypad quantity 2.
     QVERIFY(FDM->tMenu->Active());
     const int kofte = MenuRecord(QStringLiteral("K1")), sutlac = MenuRecord(QStringLiteral("T1"));
-    QVERIFY(kofte >= 0 && sutlac >= 0);
+    QVERIFY2(kofte >= 0, qPrintable(NotInMenu(QStringLiteral("K1"))));
+    QVERIFY2(sutlac >= 0, qPrintable(NotInMenu(QStringLiteral("T1"))));
     QToolButton *two = nullptr;
     for (auto *key : w.Panel12->findChildren<QToolButton *>())
         if (key->text() == QLatin1String("2"))
@@ -1188,7 +1214,7 @@ void TstTFMain::billRoad()
     two->click();
     QCOMPARE(w.TAdet->text(), QStringLiteral("2"));
     w.DCMenu->ClickRecord(kofte);
-    w.DCMenu->ClickRecord(MenuRecord(QStringLiteral("T1")));
+    w.DCMenu->ClickRecord(sutlac);
     QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(ws.prompter()->messages().join(QLatin1Char('\n'))));
 
     // The bill grid shows the lines.
@@ -1258,6 +1284,7 @@ void TstTFMain::billRoad()
     w.WaiterClicked(0);
     QCOMPARE(w.MR->currentIndex(), 1);
     QCOMPARE(Sql(QStringLiteral("SELECT GARSONKODU FROM ADISYON WHERE MASANO='2'")), QStringLiteral("01"));
+    QVERIFY2(MenuRecord(QStringLiteral("K1")) >= 0, qPrintable(NotInMenu(QStringLiteral("K1"))));
     w.DCMenu->ClickRecord(MenuRecord(QStringLiteral("K1")));
     QCOMPARE(w.RDBD->model()->rowCount(), 1);
     // The barcode box and its "Ekle": the product of the barcode; the box is emptied.
@@ -1287,6 +1314,7 @@ void SeedSmallRestaurant()
                               QStringLiteral("INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU,XPOS,YPOS) VALUES ('01','2',2,0,300,20)")});
     if (!seeded)
         qFatal("the restaurant could not be seeded");   // Seed logged the statement and its error
+    WriteSetting(kSummaryNotByHour);
 }
 }   // namespace
 
@@ -1588,10 +1616,11 @@ void TstTFMain::summaryByTime()
     SeedSmallRestaurant();
     EXEC(QStringLiteral("UPDATE URUN SET ADI4='1' WHERE KODU='K1'"));
     EXEC(QStringLiteral("UPDATE URUN SET ADI4='0' WHERE KODU='C1'"));
+    WriteSetting(QStringLiteral("Menu|Ozet Menu Saat Aralıgında Otomatik Gelsin|1"));
     WriteSetting(QStringLiteral("Adisyon|Hepsi Secenegi Aktif|1"));
     QVERIFY(showWindow());
     TFMain &w = *m_main;
-    FDM->Clock = [now] { return QDateTime(QDate::currentDate(), now); };
+    FDM->Clock = [now] { return QDateTime(zclock::Today(), now); };
     // The opposite state first, so the switch must move.
     w.CBDetay->click();
     QCOMPARE(w.CBDetay->isChecked(), true);
@@ -1632,7 +1661,9 @@ void TstTFMain::activeSwitchShowsCheckBoxes()
     w.cbuRUN->click();
     QVERIFY(w.Session->ActiveChecked);
     QVERIFY(w.DCMenu->ShowActive());
-    auto *box = w.DCMenu->CellOf(MenuRecord(QStringLiteral("C1")))->findChild<QCheckBox *>(QStringLiteral("AktifCB"));
+    QWidget *cell = w.DCMenu->CellOf(MenuRecord(QStringLiteral("C1")));
+    QVERIFY2(cell, qPrintable(NotInMenu(QStringLiteral("C1"))));
+    auto *box = cell->findChild<QCheckBox *>(QStringLiteral("AktifCB"));
     QVERIFY(box && box->isVisible() && box->isChecked());
     box->click();
     QCOMPARE(Sql(QStringLiteral("SELECT ADI5 FROM URUN WHERE KODU='C1'")), QStringLiteral("0"));
@@ -1817,7 +1848,7 @@ void TstTFMain::newTableSendsThroughOrderRoutine()
     SeedSmallRestaurant();
     QVERIFY(showWindow());
     TFMain &w = *m_main;
-    const QDateTime firstOrder(QDate::currentDate(), QTime(12, 0));
+    const QDateTime firstOrder(zclock::Today(), QTime(12, 0));
     FDM->Clock = [firstOrder] { return firstOrder; };
     QVERIFY(OpenBillOn(QStringLiteral("1")));
     w.MR->setCurrentIndex(1);
@@ -1828,10 +1859,11 @@ void TstTFMain::newTableSendsThroughOrderRoutine()
     QVERIFY(!BillOpen());
     QVERIFY(billroad::Touch(w.RMasa, billroad::RowOfKey(w.RMasa, QStringLiteral("1"))));
     QVERIFY(BillOpen());
+    QVERIFY2(MenuRecord(QStringLiteral("K1")) >= 0, qPrintable(NotInMenu(QStringLiteral("K1"))));
     w.DCMenu->ClickRecord(MenuRecord(QStringLiteral("K1")));
     const QString bill = FDM->tAdisyon->AsString(QStringLiteral("FISCOUNTER"));
     QCOMPARE(Count(QStringLiteral("ADSSATIR"), QStringLiteral("FISCOUNTER=") + bill), 2);
-    const QDateTime secondOrder(QDate::currentDate(), QTime(12, 40));
+    const QDateTime secondOrder(zclock::Today(), QTime(12, 40));
     FDM->Clock = [secondOrder] { return secondOrder; };
 
     ModalWatch watch;   // the table window is left with "Vazgeç"
@@ -2033,9 +2065,13 @@ void TstTFMain::scanAfterProductTouch()
     w.RefreshTableMap();
     QVERIFY(billroad::Touch(w.RMasa, billroad::RowOfKey(w.RMasa, QStringLiteral("1"))));
     QVERIFY(BillOpen());
-    QTest::mouseClick(w.DBCUGrup->CellOf(0), Qt::LeftButton);   // " HEPSI"
+    QWidget *all = w.DBCUGrup->CellOf(0);   // " HEPSI"
+    QVERIFY2(all, "no group button");
+    QTest::mouseClick(all, Qt::LeftButton);
     QTRY_COMPARE(w.focusWidget(), static_cast<QWidget *>(w.EBarkod));
-    QTest::mouseClick(w.DCMenu->CellOf(MenuRecord(QStringLiteral("K1"))), Qt::LeftButton);
+    QWidget *kofte = w.DCMenu->CellOf(MenuRecord(QStringLiteral("K1")));
+    QVERIFY2(kofte, qPrintable(NotInMenu(QStringLiteral("K1"))));
+    QTest::mouseClick(kofte, Qt::LeftButton);
     QCOMPARE(w.focusWidget(), static_cast<QWidget *>(w.EBarkod));
     QTest::mouseClick(w.BtnArtir, Qt::LeftButton);
     QCOMPARE(w.focusWidget(), static_cast<QWidget *>(w.EBarkod));

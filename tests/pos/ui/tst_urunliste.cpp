@@ -63,7 +63,12 @@ void TstUrunListe::opensWithGroupNames()
         QTest::keyClick(e, Qt::Key_Return);
         filtered = w->tDBG->RecordCount();
         statement = w->tDBG->CommandText;
-        w->findChild<QAction *>(QStringLiteral("Kapat"))->trigger();
+        auto *close = w->findChild<QAction *>(QStringLiteral("Kapat"));
+        if (close)
+            close->trigger();
+        else
+            w->close();
+        QVERIFY2(close, "no Kapat");
     });
     QVERIFY(OpenProductList());
     QCOMPARE(headers.mid(0, 5), (QStringList{QStringLiteral("Kodu"), QStringLiteral("Adı"), QStringLiteral("Grup"),
