@@ -625,6 +625,9 @@ void TstBillPrint::billClosedElsewhereBeforeItsPrint()
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
     AddLines(*m_fdm, QStringLiteral("K1"), 2);
+    // The orders are still to be sent: the sending meets the closed bill.
+    EXEC(QStringLiteral("UPDATE ADSSATIR SET SIP=0"));
+    m_fdm->tAdsSatir->Open();
     m_fdm->RecalcBillTotals();
     const QString key = QString::number(m_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")));
     EXEC(QStringLiteral("UPDATE ADISYON SET MASANO='Z'+MASANO,ONAKIT=TOPLAM WHERE FISCOUNTER=") + key);
