@@ -257,11 +257,10 @@ QStringList Violations(TRivuvezDB &db, const Snapshot *before)
                 out << QStringLiteral("closed bill %1 with payment %2 is gone").arg(it.key()).arg(Money(it->paid));
             continue;
         }
-        // A closed bill printed for the first time takes its receipt number
-        // then; a number once given stays.
-        const bool receiptChanged = it->receipt != 0 && now->receipt != it->receipt;
-        if (now->total != it->total || now->paid != it->paid || receiptChanged || now->lines != it->lines ||
-            now->linesCents != it->linesCents)
+        // Its receipt number may move: every print of a closed bill (the
+        // print after its payment, a reprint) draws a new one, which the
+        // uniqueness rule above checks.
+        if (now->total != it->total || now->paid != it->paid || now->lines != it->lines || now->linesCents != it->linesCents)
             out << QStringLiteral("closed bill %1 changed: total %2 -> %3, paid %4 -> %5, receipt %6 -> %7, lines %8 -> %9")
                        .arg(it.key())
                        .arg(Money(it->total), Money(now->total), Money(it->paid), Money(now->paid))

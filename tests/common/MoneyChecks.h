@@ -7,8 +7,8 @@
 //   - every line sits on a bill (open lines on an open or closed bill of
 //     ADISYON, archived lines on an archived bill);
 //   - a bill that was closed is never changed afterwards (its total, payment
-//     parts, receipt number once it has one, and lines), though the day close
-//     may archive it;
+//     parts and lines), though the day close may archive it; a print of it
+//     draws a new receipt number;
 //   - a bill that carried a payment part is never deleted while its payment
 //     stays behind (it is still there, or archived);
 //   - stock moves with the stored lines: for every product with a stock
