@@ -200,6 +200,7 @@ private Q_SLOTS:
     void emptyBillKeepsWhatIsOnIt_data();
     void emptyBillKeepsWhatIsOnIt();
     void lineAddedWhileEmptyBillGoes();
+    void tableOpenedElsewhereAtOnce();
 
 private:
     bool setUp(testenv::Workspace &ws);
@@ -1396,6 +1397,27 @@ void TstPayment::lineAddedWhileEmptyBillGoes()
     QCOMPARE(Count(QStringLiteral("ADISYON"), QStringLiteral("FISCOUNTER=") + k), 1);
     QCOMPARE(Count(QStringLiteral("ADSSATIR"), QStringLiteral("FISCOUNTER=") + k), 1);
     ZIVO_MONEY_CHECKS(*FSDM->DB, nullptr);
+}
+
+// Two workstations open a bill on one free table at the same moment: the
+// second waits for the first one's bill and takes it, without a message.
+void TstPayment::tableOpenedElsewhereAtOnce()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    OtherWorkstation other(ws,
+                           {QStringLiteral("INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,KISI,DIRTY,TOPLAM,ONAKIT,OKK,OTICKET,OACIK) "
+                                           "VALUES (9001,'01','7',1,1,0,0,0,0,0)")},
+                           700);
+    QTRY_VERIFY_WITH_TIMEOUT(other.Begun(), 10000);
+    m_prompter->clear();
+    const bool opened = m_fdm->OpenOrCreateTableBill(QStringLiteral("7"));
+    const QString error = other.Finish();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY2(m_prompter->messages().isEmpty(), qPrintable(m_prompter->messages().join(QLatin1Char('|'))));
+    QVERIFY(opened);
+    QCOMPARE(billKey(), 9001);
+    QCOMPARE(Count(QStringLiteral("ADISYON"), QStringLiteral("MASANO='7'")), 1);
 }
 
 // ---- Two workstations ------------------------------------------------------------------------------
