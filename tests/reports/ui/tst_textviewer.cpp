@@ -375,7 +375,11 @@ void TstTextViewer::openFile()
         testenv::OnNextModal([file](QWidget *w) {
             auto *od = qobject_cast<QFileDialog *>(w);
             QVERIFY(od);
-            // Typed into the name field, as a user would.
+            // Chosen in the list and typed into the name field, as a user
+            // would: the dialog is the same one each time, and the choice of
+            // the last time, still selected in its list, could otherwise come
+            // back into the name field when the folder's listing arrives late.
+            od->selectFile(file);
             auto *name = od->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
             QVERIFY(name);
             name->setText(file);
