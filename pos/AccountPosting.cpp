@@ -78,18 +78,10 @@ double FromCents(qint64 cents)
 
 QString NegativePartMessage(const TDDSet &bill)
 {
-    for (const char *f : {"ONAKIT", "OKK", "OTICKET", "OACIK", "OTICKET2", "OTICKET3", "OTICKET4"})
-        if (CentsOf(bill, f) < 0)
+    for (const QString &part : TFDM::PaymentParts())
+        if (money::Cents(bill.AsFloat(part)) < 0)
             return accounts::NegativePartText();
     return QString();
-}
-
-qint64 PaidCents(const TDDSet &bill)
-{
-    qint64 paid = 0;
-    for (const char *f : {"ONAKIT", "OKK", "OTICKET", "OACIK", "OTICKET2", "OTICKET3", "OTICKET4"})
-        paid += CentsOf(bill, f);
-    return paid;
 }
 
 // What the postings read besides the bill, read before a transaction begins
@@ -471,7 +463,7 @@ SettleResult CloseBillWithPostings(TFDM &fdm, double rate, bool quiet, const std
                 throw SqlError(QStringLiteral("Adisyon kaydedilemedi."));
             fdm.RecalcBillTotals();
             // Lines changed elsewhere since the cashier split the total.
-            if (PaidCents(bill) != CentsOf(bill, "TOPLAM"))
+            if (TFDM::PaidCents(bill) != CentsOf(bill, "TOPLAM"))
                 throw SqlError(TFDM::PaymentTotalText());
             if (beforePostings)
                 beforePostings();

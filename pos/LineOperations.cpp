@@ -124,7 +124,6 @@ using namespace lineops;
 namespace {
 
 // The payment parts of a bill.
-const char *const kParts[] = {"ONAKIT", "OKK", "OTICKET", "OTICKET2", "OTICKET3", "OTICKET4", "OACIK"};
 
 // Quantities are compared to a millionth (scale quantities have four decimals).
 constexpr double kQuantityEpsilon = 1e-6;
@@ -795,11 +794,11 @@ MergeOutcome lineops::MergeBills(TFDM &fdm, int sourceKey, int destinationKey)
         destination->RunBillChange([&] {
             if (!d.Edit())
                 throw AbortOperation();
-            for (const char *part : kParts) {
-                const qint64 cents = money::Cents(s.AsFloat(QLatin1String(part)));
+            for (const QString &part : TFDM::PaymentParts()) {
+                const qint64 cents = money::Cents(s.AsFloat(part));
                 carried += cents < 0 ? -cents : cents;
                 if (cents != 0)
-                    d.SetValue(QLatin1String(part), double(money::Cents(d.AsFloat(QLatin1String(part))) + cents) / 100.0);
+                    d.SetValue(part, double(money::Cents(d.AsFloat(part)) + cents) / 100.0);
             }
             destination->RecalcBillTotals();
             destination->ReloadLines();
@@ -812,8 +811,8 @@ MergeOutcome lineops::MergeBills(TFDM &fdm, int sourceKey, int destinationKey)
             source->ReloadLines();
             if (!s.Edit())
                 throw AbortOperation();
-            for (const char *part : kParts)
-                s.SetValue(QLatin1String(part), 0);
+            for (const QString &part : TFDM::PaymentParts())
+                s.SetValue(part, 0);
             s.SetValue(QStringLiteral("ADISYONNO"), (s.AsString(QStringLiteral("ADISYONNO")) + QStringLiteral("->") +
                                                      d.AsString(QStringLiteral("ADISYONNO")))
                                                         .left(15));
@@ -859,8 +858,8 @@ MergeOutcome lineops::MergeBills(TFDM &fdm, int sourceKey, int destinationKey)
 PartialPaymentState lineops::PartialPaymentOf(const TDDSet &bill)
 {
     qint64 paid = 0;
-    for (const char *part : kParts)
-        paid += money::Cents(bill.AsFloat(QLatin1String(part)));
+    for (const QString &part : TFDM::PaymentParts())
+        paid += money::Cents(bill.AsFloat(part));
     PartialPaymentState state;
     state.paid = double(paid) / 100.0;
     state.remaining = double(money::Cents(bill.AsFloat(QStringLiteral("TOPLAM"))) - paid) / 100.0;

@@ -638,9 +638,12 @@ void TFDM::checkPaidWithinTotal(qint64 paidBefore, qint64 totalBefore)
     QString columns = QStringLiteral("MASANO,TOPLAM");
     for (const QString &part : PaymentParts())
         columns += QLatin1Char(',') + part;
-    auto q = FSDM->DB->Run(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ADISYON WHERE FISCOUNTER=?"), nullptr,
+    QString err;
+    auto q = FSDM->DB->Run(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ADISYON WHERE FISCOUNTER=?"), &err,
                            {b.AsInteger(QStringLiteral("FISCOUNTER"))});
-    if (!q || !q->next() || q->value(0).toString().startsWith(QLatin1Char('Z')))
+    if (!q)
+        throw SqlError(err);
+    if (!q->next() || q->value(0).toString().startsWith(QLatin1Char('Z')))
         return;   // gone (its deletion has its own rule) or closed by this change
     const qint64 total = money::Cents(q->value(1).toDouble());
     qint64 paid = 0;
@@ -658,9 +661,12 @@ void TFDM::tAdisyonBeforeDelete(TDDSet &ds)
 {
     if (PaidCents(ds) != 0)
         throw SqlError(PaidBillDeleteText());
-    auto q = FSDM->DB->Run(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE FISCOUNTER=?"), nullptr,
+    QString err;
+    auto q = FSDM->DB->Run(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE FISCOUNTER=?"), &err,
                            {ds.AsInteger(QStringLiteral("FISCOUNTER"))});
-    if (!q || !q->next())
+    if (!q)
+        throw SqlError(err);
+    if (!q->next())
         throw SqlError(QStringLiteral("Adisyonun satırları okunamadı."));
     if (q->value(0).toInt() != 0)
         throw SqlError(BillWithLinesDeleteText());
