@@ -58,26 +58,32 @@ bool StoreBusinessDate(const QDate &date, bool onlyWhenEmpty, QDate *kept, QStri
         // A failed step leaves the scope, which rolls the transaction back.
         if (!db->LockTable(QStringLiteral("PTARIH"), SqlDriver::TableLock::OthersWait, error))
             return false;
-        if (onlyWhenEmpty) {
+        // The date stored now, under the lock.
+        QDate old;
+        {
             auto q = db->Run(QStringLiteral("SELECT TARIH FROM PTARIH"), error);
             if (!q)
                 return false;
-            while (q->next()) {
-                const QDate d = TDDSet::ToDate(q->value(0));
-                if (d.isValid()) {
-                    if (kept)
-                        *kept = d;
-                    q.reset();
-                    transaction.Commit();
-                    return true;
-                }
-            }
+            while (q->next() && !old.isValid())
+                old = TDDSet::ToDate(q->value(0));
+        }
+        if (onlyWhenEmpty && old.isValid()) {
+            if (kept)
+                *kept = old;
+            transaction.Commit();
+            return true;
         }
         int rows = 0;
         if (!db->Execute(QStringLiteral("UPDATE PTARIH SET TARIH=") + SQLDate(date), error, 0, &rows))
             return false;
         if (rows <= 0 &&
             !db->Execute(QStringLiteral("INSERT INTO PTARIH (TARIH) VALUES(") + SQLDate(date) + QStringLiteral(")"), error))
+            return false;
+        // Who moved the business date, with the move.
+        if (old != date && !WriteAuditRow(QStringLiteral("PTARIH"), QString(), QStringLiteral("PROGRAM TARIHI"),
+                                          (old.isValid() ? ShortDate(old) : QStringLiteral("bos")) + QStringLiteral(" -> ") +
+                                              ShortDate(date),
+                                          error))
             return false;
         transaction.Commit();
         return true;

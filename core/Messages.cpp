@@ -1,4 +1,5 @@
 #include "Messages.h"
+#include "AuditLog.h"
 
 #include "Clock.h"
 #include "IniFile.h"
@@ -326,27 +327,64 @@ void WriteActionLog(const QString &fileName, const QString &text)
     IniFile::AppendEntry(progfolder::ResolvePath(QStringLiteral("Actions\\") + name), QStringLiteral("Liste"), key, text);
 }
 
-void WriteAuditLog(const QString &table, const QString &recordNo, const QString &operation, const QString &change)
+bool WriteAuditRow(const QString &table, const QString &recordNo, const QString &operation, const QString &change,
+                   QString *error)
 {
-    if (!FSDM || !FSDM->DB)
-        return;
+    if (!FSDM || !FSDM->DB) {
+        if (error)
+            *error = QStringLiteral("Veritabanı bağlantısı yok.");
+        return false;
+    }
     // Every value is cut to its LOG column (TABLE 15, USER 15, ISLEM 25,
     // KAYITNO 25, DEGISIKLIK 100), so a long one is kept shortened on both
     // engines rather than refused by the server.
     QString c = change;
     c.remove(QLatin1Char('\''));
     c.remove(QLatin1Char('"'));
-    c = c.left(100);
     const QString user = FSDM->UserCode.left(5) + QLatin1Char('(') + ComputerName.left(8) + QLatin1Char(')');
-    const QString statement =
-        QStringLiteral("INSERT INTO LOG (TARIH,SAAT,[TABLE],[USER],ISLEM,KAYITNO,DEGISIKLIK) VALUES  (") +
-        SQLDate(zclock::Today()) + QLatin1Char(',') + SQLQuote(zclock::TimeOfDay().toString(dialect::TimeFormat())) +
-        QLatin1Char(',') + SQLQuote(table.left(15)) + QLatin1Char(',') + SQLQuote(user) + QLatin1Char(',') +
-        SQLQuote(operation.left(25)) + QLatin1Char(',') + SQLQuote(recordNo.left(25)) + QLatin1Char(',') + SQLQuote(c) +
-        QLatin1Char(')');
+    // Prepared once per connection; the date and the time from one reading
+    // of the clock.
+    static const QString kInsert =
+        QStringLiteral("INSERT INTO LOG (TARIH,SAAT,[TABLE],[USER],ISLEM,KAYITNO,DEGISIKLIK) VALUES (?,?,?,?,?,?,?)");
+    const audit::LocalNow now = audit::LocalNow::Read();
+    const QVariantList values{now.date,
+                              now.time.toString(dialect::TimeFormat()),
+                              table.left(15),
+                              user.left(15),
+                              operation.left(25),
+                              recordNo.left(25),
+                              c.left(audit::kChangeWidth)};
+    return bool(FSDM->DB->RunCached(kInsert, error, values));
+}
+
+bool WriteAuditLog(const QString &table, const QString &recordNo, const QString &operation, const QString &change)
+{
     QString err;
-    if (!FSDM->DB->Execute(statement, &err))
-        ShowMessage(err);
+    if (WriteAuditRow(table, recordNo, operation, change, &err))
+        return true;
+    ShowMessage(err);
+    return false;
+}
+
+void WriteAuditLogInChange(const QString &table, const QString &recordNo, const QString &operation,
+                           const QString &change)
+{
+    QString err;
+    if (!WriteAuditRow(table, recordNo, operation, change, &err))
+        throw FSDM && FSDM->DB ? FSDM->DB->FailureError(QStringLiteral("Log Kaydedilemedi; ") + err)
+                               : SqlError(QStringLiteral("Log Kaydedilemedi; ") + err);
+}
+
+void SetAuditUser()
+{
+    if (!FSDM || !FSDM->DB)
+        return;
+    FSDM->DB->eUserCode =
+        !FSDM->UserCode.isEmpty() &&
+                ReadParam(QStringLiteral("Log"), QStringLiteral("Database LogTut Aktif"), QStringLiteral("1")).trimmed() ==
+                    QLatin1String("1")
+            ? FSDM->UserCode + QStringLiteral(" (") + HostName + QStringLiteral(")")
+            : QString();
 }
 
 void tMesajNewRecord(TDDSet &tMesaj)

@@ -85,8 +85,25 @@ void WriteActionLog(const QString &fileName, const QString &text);
 QString ActionLogKey(const QDateTime &when, int number);
 
 // One LOG row written outside a data set: the change loses its quotes and is
-// cut to 100 characters, the operation to 25. Errors in a plain box.
-void WriteAuditLog(const QString &table, const QString &recordNo, const QString &operation, const QString &change);
+// cut to 100 characters, the operation to 25; the user is the first 5
+// characters of UserCode + "(" + the first 8 of ComputerName + ")". The values
+// are bound, and the row goes into the transaction open on the main
+// connection, if any, so it stays or goes with the change it tells of.
+// False with the database's message.
+bool WriteAuditRow(const QString &table, const QString &recordNo, const QString &operation, const QString &change,
+                   QString *error);
+// The same row; an error in a plain box (false).
+bool WriteAuditLog(const QString &table, const QString &recordNo, const QString &operation, const QString &change);
+// The same row inside an operation's transaction: a row that cannot be
+// written fails the operation (SqlError), so no change is kept without it.
+void WriteAuditLogInChange(const QString &table, const QString &recordNo, const QString &operation,
+                           const QString &change);
+
+// The audit user of the main connection after a sign-in or a change of the
+// signed-in user (UserCode): UserCode + " (" + HostName + ")" when
+// "Log"/"Database LogTut Aktif" (default "1") is "1", else empty, which
+// switches the data sets' audit rows off. Empty while nobody is signed in.
+void SetAuditUser();
 
 // The OnNewRecord event of the internal message data set (MESAJ): the sender is
 // the signed-in user, the moment now, not read yet.

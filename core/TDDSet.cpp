@@ -915,10 +915,25 @@ void TDDSet::SetValue(int field, const QVariant &value)
 
 // ---- Editing -------------------------------------------------------------------
 
+namespace {
+
+// The audit trail is written by the audit rows alone (audit::Write,
+// WriteAuditLog) and never through a data set: no window, grid or script
+// adds, changes or deletes its rows.
+void RefuseAuditTableChange(const QString &table)
+{
+    if (table.compare(QLatin1String("LOG"), Qt::CaseInsensitive) == 0 ||
+        table.compare(QLatin1String("LOGLISTESI"), Qt::CaseInsensitive) == 0)
+        throw SqlError(QStringLiteral("Log kayıtları değiştirilemez ve silinemez."));
+}
+
+}  // namespace
+
 void TDDSet::DoBeforeEdit()
 {
     if (!(eAllowedUpdateKinds & ukModify))
         throw AbortOperation();
+    RefuseAuditTableChange(updateTable());
     if (BeforeEdit)
         BeforeEdit(*this);
 }
@@ -927,6 +942,7 @@ void TDDSet::DoBeforeInsert()
 {
     if (!(eAllowedUpdateKinds & ukInsert))
         throw AbortOperation();
+    RefuseAuditTableChange(updateTable());
     if (BeforeInsert)
         BeforeInsert(*this);
 }
@@ -935,6 +951,7 @@ void TDDSet::DoBeforeDelete()
 {
     if (!(eAllowedUpdateKinds & ukDelete))
         throw AbortOperation();
+    RefuseAuditTableChange(updateTable());
     if (BeforeDelete)
         BeforeDelete(*this);
 }

@@ -138,6 +138,8 @@ QString BeginLogin()
         FSDM->UserCode.clear();
         FSDM->RightsCode.clear();
         FSDM->UserFullName.clear();
+        // Nobody signed in: no audit user until the next sign-in.
+        SetAuditUser();
     }
     LoginDone = false;
     return previous;
@@ -304,10 +306,7 @@ Outcome SignIn(const QString &typedCode, const QString &password, LoginThrottle 
 
     SessionLanguage = QStringLiteral("TURKISH");
     FSDM->UserCode = row.code;
-    FSDM->DB->eUserCode =
-        IsOne(ReadParam(QStringLiteral("Log"), QStringLiteral("Database LogTut Aktif"), QStringLiteral("1")))
-            ? FSDM->UserCode + QStringLiteral(" (") + HostName + QStringLiteral(")")
-            : QString();
+    SetAuditUser();
     if (!row.language.trimmed().isEmpty())
         SessionLanguage = row.language.trimmed();
     FSDM->RightsCode = row.group.trimmed().isEmpty() ? FSDM->UserCode : row.group.trimmed();

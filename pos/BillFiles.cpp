@@ -410,6 +410,10 @@ bool DeleteExportedBills(const QList<int> &billKeys, QString *error)
                                    QStringLiteral("DELETE FROM ADISYON WHERE FISCOUNTER IN (") + keys + QLatin1Char(')')})
             if (!FSDM->DB->Execute(sql, &err))
                 throw SqlError(err);
+        // Each bill that left the database is told, with its going.
+        for (int key : billKeys)
+            WriteAuditLogInChange(QStringLiteral("ADISYON"), QString::number(key), QStringLiteral("DOSYAYA AKTAR SIL"),
+                                  QStringLiteral("Adisyon dosyaya aktarılıp silindi"));
         t.Commit();
     } catch (const SqlError &e) {
         if (error)

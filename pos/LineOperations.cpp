@@ -384,6 +384,11 @@ bool lineops::ReturnLine(TFDM &fdm, const QString &quantityText)
             "COUNTER,FISCOUNTER,URUNKODU,ACIKLAMA,ADET,BIRIMFIYAT,YAZ,SIP,GARSONKODU,BARKOD,H,INDORAN,INDID,GGRUP,HHOUR,TUTAR");
         Exec(QStringLiteral("INSERT INTO ADSIADE (") + kColumns + QStringLiteral(") SELECT ") + kColumns +
              QStringLiteral(" FROM ADSSATIR WHERE COUNTER=") + QString::number(returnKey));
+        // Who returned what, with the return.
+        WriteAuditLogInChange(QStringLiteral("ADSSATIR"), QString::number(returnKey), QStringLiteral("IADE"),
+                              QStringLiteral("Fis:") + l.AsString(QStringLiteral("FISCOUNTER")) + QLatin1Char(' ') + line.code +
+                                  QStringLiteral(" ADET -") + QString::number(*quantity, 'g', 12) + QStringLiteral(" BIRIMFIYAT ") +
+                                  QString::number(line.price, 'f', 2) + QStringLiteral(" Satir:") + QString::number(lineKey));
     });
 }
 

@@ -193,6 +193,8 @@ Result SignIn(const QString &departmentCode, const QString &waiterCode, const QS
     CurrentDepartmentName = departmentName;
     FSDM->UserCode = waiter.name;
     FSDM->RightsCode = waiter.name;
+    // The waiter's changes are audited under the waiter, as a user's are.
+    SetAuditUser();
     SignedInWaiterName = waiter.name;
     UserLevel = WaiterUserLevel(waiter.code);
     return Result::Accepted;

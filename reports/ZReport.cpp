@@ -809,6 +809,10 @@ TZReport::Result TZReport::RunAnswered()
         DeleteBills();
         step(QStringLiteral("delete"));
         dropKeyTable();
+        // Who took the report, with the report: the row goes with the bills.
+        WriteAuditLogInChange(QStringLiteral("ADISYON"), QString(), QStringLiteral("Z RAPORU"),
+                              QString::number(m_keys.size()) + QStringLiteral(" adisyon, toplam ") +
+                                  QString::number(double(m_fingerprintCents) / 100.0, 'f', 2));
         transaction->Commit();
         result.outcome = Outcome::Committed;
         if (OnTitle)

@@ -4,10 +4,12 @@
 // dropped the LOG table.
 #include "AuditLog.h"
 #include "Clock.h"
+#include "Messages.h"
 #include "Prompter.h"
 #include "TDDSet.h"
 #include "TFSDM.h"
 #include "TestEnv.h"
+#include "Transaction.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -87,6 +89,9 @@ private Q_SLOTS:
     void clockAndZone_data();
     void clockAndZone();
     void rowOnProgramClock();
+    void explicitRowGoesWithItsChange();
+    void logRowsNeverEditedThroughDataSets_data();
+    void logRowsNeverEditedThroughDataSets();
     void logChangedByAnotherWorkstation_data();
     void logChangedByAnotherWorkstation();
 };
@@ -301,6 +306,82 @@ void TstAuditLog::rowOnProgramClock()
     QCOMPARE(LastLog(QStringLiteral("ISLEM")), QStringLiteral("EKLE"));
     QCOMPARE(LastLog(QStringLiteral("SAAT")), QStringLiteral("23:59:59"));
     QCOMPARE(Count(QStringLiteral("LOG WHERE LOGID=(SELECT MAX(LOGID) FROM LOG) AND TARIH=") + SQLDate(QDate(2026, 3, 5))), 1);
+}
+
+// An explicit row: its values are bound (quotes and statement separators in
+// them are data, not SQL), cut to their columns, under the user and the
+// workstation; inside a transaction it is kept or dropped with the change.
+void TstAuditLog::explicitRowGoesWithItsChange()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    FSDM->UserCode = QStringLiteral("GARSON1");
+    const QString user = QStringLiteral("GARSO(") + ComputerName.left(8) + QLatin1Char(')');
+    const QString hostile = QStringLiteral("x'); DELETE FROM LOG; -- \"y\" ") + QString(120, QLatin1Char('z'));
+    QVERIFY(WriteAuditLog(QStringLiteral("ADSSATIR"), QStringLiteral("7"), QStringLiteral("SATIR SIL"), hostile));
+    QCOMPARE(Count(QStringLiteral("LOG")), 1);
+    QCOMPARE(LastLog(QStringLiteral("[USER]")), user);
+    QCOMPARE(LastLog(QStringLiteral("KAYITNO")), QStringLiteral("7"));
+    QString kept = hostile;
+    kept.remove(QLatin1Char('\'')).remove(QLatin1Char('"'));
+    QCOMPARE(LastLog(QStringLiteral("DEGISIKLIK")), kept.left(100));
+    // Rolled back with its change, kept with it.
+    for (const bool commit : {false, true}) {
+        ScopedTransaction t(*FSDM->DB);
+        QVERIFY(FSDM->DB->Execute(QStringLiteral("INSERT INTO SAYACLAR ([TABLENAME],SIRANO) VALUES ('denetim',1)")));
+        WriteAuditLogInChange(QStringLiteral("SAYACLAR"), QString(), QStringLiteral("SAYAC EKLE"), QStringLiteral("deneme"));
+        if (commit)
+            t.Commit();
+        else
+            t.Rollback();
+    }
+    QCOMPARE(Count(QStringLiteral("LOG WHERE ISLEM='SAYAC EKLE'")), 1);
+    QCOMPARE(Count(QStringLiteral("SAYACLAR WHERE [TABLENAME]='denetim'")), 1);
+}
+
+void TstAuditLog::logRowsNeverEditedThroughDataSets_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("step");
+    for (const char *table : {"LOG", "LOGLISTESI"})
+        for (const char *step : {"edit", "delete", "insert"})
+            QTest::addRow("%s %s", table, step) << QString::fromLatin1(table) << QString::fromLatin1(step);
+}
+
+// No window, grid or script changes the trail: a data set on LOG (or its
+// view) refuses an edit, a delete and a new row, and the row stays.
+void TstAuditLog::logRowsNeverEditedThroughDataSets()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, step);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    FSDM->UserCode = QStringLiteral("U1");
+    QVERIFY(WriteAuditLog(QStringLiteral("URUN"), QStringLiteral("K1"), QStringLiteral("FIYAT DEGISTIR"), QStringLiteral("50 -> 5")));
+    TDDSet log;
+    log.eTableName = table;
+    QVERIFY(log.Open());
+    QCOMPARE(log.RecordCount(), 1);
+    bool refused = false;
+    try {
+        if (step == QLatin1String("edit")) {
+            log.Edit();
+            log.SetValue(QStringLiteral("DEGISIKLIK"), QStringLiteral("yok"));
+            log.Post();
+        } else if (step == QLatin1String("delete")) {
+            log.Delete();
+        } else {
+            log.Append();
+            log.SetValue(QStringLiteral("ISLEM"), QStringLiteral("SAHTE"));
+            log.Post();
+        }
+    } catch (const SqlError &e) {
+        refused = true;
+        QCOMPARE(e.message(), QStringLiteral("Log kayıtları değiştirilemez ve silinemez."));
+    }
+    QVERIFY(refused);
+    QCOMPARE(Count(QStringLiteral("LOG")), 1);
+    QCOMPARE(LastLog(QStringLiteral("DEGISIKLIK")), QStringLiteral("50 -> 5"));
 }
 
 // The audit row's statement is kept prepared on the connection; another

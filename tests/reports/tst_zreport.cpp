@@ -6,10 +6,12 @@
 #include "DaySeed.h"
 #include "IniFile.h"
 #include "Mail.h"
+#include "Messages.h"
 #include "MoneyChecks.h"
 #include "ProgramFolder.h"
 #include "Prompter.h"
 #include "SmtpTestServer.h"
+#include "TFSDM.h"
 #include "TestEnv.h"
 #include "TextCodec.h"
 #include "XReport.h"
@@ -98,6 +100,7 @@ class TstZReport : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void departmentReport();
+    void auditRowOfTheReport();
     void rowsOutsideTheSetStay_data();
     void rowsOutsideTheSetStay();
     void slipsAddUpOnlyTheirLines();
@@ -957,6 +960,30 @@ void TstZReport::businessDateByHand_data()
     QTest::newRow("cancel") << int(Prompter::Answer::Cancel) << false << false;
 }
 
+// The report taken in a waiter's session leaves its LOG row with the waiter
+// and the workstation, written in the report's transaction.
+void TstZReport::auditRowOfTheReport()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedDay());
+    // As the terminal's sign-in leaves it: the waiter's name is the user.
+    FSDM->UserCode = QStringLiteral("ALI");
+    SetAuditUser();
+    TZReport z;
+    Configure(z, false);
+    Answer(ws.prompter(), false);
+    QCOMPARE(int(z.Run().outcome), int(TZReport::Outcome::Committed));
+    TDDSet log;
+    log.CommandText = QStringLiteral("SELECT [USER],[TABLE],DEGISIKLIK FROM LOG WHERE ISLEM='Z RAPORU'");
+    QVERIFY(log.Open());
+    QCOMPARE(log.RecordCount(), 1);
+    QCOMPARE(log.Value(0, 0).toString(), QStringLiteral("ALI(") + ComputerName.left(8) + QLatin1Char(')'));
+    QCOMPARE(log.Value(0, 1).toString(), QStringLiteral("ADISYON"));
+    QVERIFY2(log.Value(0, 2).toString().startsWith(QStringLiteral("5 adisyon, toplam ")), qPrintable(log.Value(0, 2).toString()));
+    QCOMPARE(Keys(QStringLiteral("FISARSIV")).size(), 5);
+}
+
 void TstZReport::businessDateByHand()
 {
     QFETCH(int, first);
@@ -985,6 +1012,12 @@ void TstZReport::businessDateByHand()
     } else {
         QVERIFY(!log.exists());
     }
+    // The move is in LOG too, with the user and the workstation.
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM LOG WHERE ISLEM='PROGRAM TARIHI' AND DEGISIKLIK='15.03.2024 -> "
+                                      "20.03.2024' AND [USER]=") +
+                       SQLQuote(QStringLiteral("U1(") + ComputerName.left(8) + QLatin1Char(')')))
+                 .toInt(),
+             changed ? 1 : 0);
 }
 
 void TstZReport::killedInTransaction_data()
