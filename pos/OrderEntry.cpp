@@ -104,6 +104,20 @@ QString OrderEntry::SplitWholeText()
     return QStringLiteral("Bölme İşlemi İçin Adet Tam Sayı Olmalıdır.");
 }
 
+QString OrderEntry::NegativePriceText()
+{
+    return QStringLiteral("Fiyat sıfırdan küçük olamaz.");
+}
+
+QString OrderEntry::QuantityPassword(bool newLine, double before, double after)
+{
+    // A negative new line takes back what the bill holds of a product: it is
+    // a delete by another name.
+    if (newLine)
+        return after < 0 ? QStringLiteral("Adisyon Satir Sil") : QString();
+    return after < before - 1e-9 ? QStringLiteral("Adisyon Satir Azalt") : QString();
+}
+
 // ---- Quantity box ------------------------------------------------------------------------
 
 void OrderEntry::SetQuantityText(const QString &text)
@@ -254,6 +268,36 @@ bool OrderEntry::lineSelected() const
 void OrderEntry::refuse(const QString &text)
 {
     CurrentPrompter()->message(Prompter::Kind::Error, ApplicationTitle(), text);
+}
+
+namespace {
+
+QString PriceText(double price)
+{
+    return QString::number(money::Round(price), 'f', 2);
+}
+
+QString NumberText(double quantity)
+{
+    return QString::number(quantity, 'g', 12);
+}
+
+}  // namespace
+
+// The bill, the product and its name: what the audit row of a line tells.
+QString OrderEntry::lineText() const
+{
+    const TDDSet &l = *m_fdm->tAdsSatir;
+    return QStringLiteral("Fis:") + l.AsString(QStringLiteral("FISCOUNTER")) + QLatin1Char(' ') + l.AsString(kCode) +
+           QLatin1Char(' ') + l.AsString(QStringLiteral("URUNADI")).left(20) + QLatin1Char(' ');
+}
+
+// Written inside the change's transaction: the row stays or goes with it.
+void OrderEntry::auditLine(const QString &operation, const QString &change)
+{
+    const TDDSet &l = *m_fdm->tAdsSatir;
+    WriteAuditLogInChange(QStringLiteral("ADSSATIR"), l.AsString(QStringLiteral("COUNTER")), operation,
+                          lineText() + change);
 }
 
 // The stock of a product falls by `taken` (rises when it is negative), in one
@@ -434,6 +478,10 @@ QVariant OrderEntry::storedMergeTarget(const NewLine &line, const QVariant &only
 OrderEntry::Result OrderEntry::addProduct(const QString &code, double quantity, int person, int mergeRow, bool markTable)
 {
     TDDSet &l = *m_fdm->tAdsSatir;
+    // A negative quantity voids: it asks what a delete asks (it never merges
+    // into a line, see below).
+    if (const QString password = QuantityPassword(true, 0, quantity); !password.isEmpty() && !AskOperationPassword(password))
+        return Result::Failed;
     // A line being edited is finished first.
     try {
         if (!l.CheckBrowseMode())
@@ -521,6 +569,8 @@ OrderEntry::Result OrderEntry::addProduct(const QString &code, double quantity, 
         }
         if (!l.Post())
             throw AbortOperation();
+        if (quantity < 0)
+            auditLine(QStringLiteral("SATIR IPTAL"), QStringLiteral("ADET ") + NumberText(quantity));
         changeStock(code, quantity);
         // A new line: the table has an order.
         if (markTable && result == Result::Added) {
@@ -670,9 +720,25 @@ bool OrderEntry::WriteLineField(const QString &field, const QVariant &value)
     TDDSet &l = *m_fdm->tAdsSatir;
     if (!billOpen() || !l.Active())
         return false;
-    // A typed quantity follows the rules of the quantity box.
+    // A typed quantity follows the rules of the quantity box; a typed price
+    // is a number not below zero.
     QVariant typed = value;
-    if (field.compare(kQuantity, Qt::CaseInsensitive) == 0) {
+    const bool isQuantity = field.compare(kQuantity, Qt::CaseInsensitive) == 0;
+    const bool isPrice = field.compare(kUnitPrice, Qt::CaseInsensitive) == 0;
+    if (isPrice) {
+        bool readable = value.typeId() != QMetaType::QString;
+        const double p = readable ? value.toDouble() : ReadNumber(value.toString(), &readable);
+        if (!readable || !std::isfinite(p)) {
+            refuse(BadNumberText());
+            return false;
+        }
+        if (p < 0) {
+            refuse(NegativePriceText());
+            return false;
+        }
+        typed = money::Round(p);
+    }
+    if (isQuantity) {
         const bool isText = value.typeId() == QMetaType::QString;
         bool readable = false;
         QString why;
@@ -696,6 +762,26 @@ bool OrderEntry::WriteLineField(const QString &field, const QVariant &value)
     const bool stored = l.GetState() != TDDSet::dsInsert;
     const QString oldCode = stored ? l.OldValue(kCode).toString() : QString();
     const double oldQuantity = stored ? l.OldValue(kQuantity).toDouble() : 0;
+    // A void or a lower quantity asks what a delete or a decrease asks; a
+    // price other than the line's what a price change asks.
+    QString audited, change;
+    if (isQuantity) {
+        const QString password = QuantityPassword(!stored, oldQuantity, typed.toDouble());
+        if (!password.isEmpty()) {
+            if (!AskOperationPassword(password))
+                return false;
+            audited = stored ? QStringLiteral("SATIR AZALT") : QStringLiteral("SATIR IPTAL");
+            change = QStringLiteral("ADET ") + NumberText(oldQuantity) + QStringLiteral(" -> ") + NumberText(typed.toDouble());
+        }
+    } else if (isPrice) {
+        const double before = l.AsFloat(kUnitPrice);
+        if (money::Cents(before) != money::Cents(typed.toDouble())) {
+            if (!AskOperationPassword(QStringLiteral("Fiyat Degistir Yetkisi")))
+                return false;
+            audited = QStringLiteral("FIYAT DEGISTIR");
+            change = QStringLiteral("BIRIMFIYAT ") + PriceText(before) + QStringLiteral(" -> ") + PriceText(typed.toDouble());
+        }
+    }
     if (l.GetState() == TDDSet::dsBrowse && !beginLineEdit())
         return false;
     QString newCode;
@@ -706,6 +792,8 @@ bool OrderEntry::WriteLineField(const QString &field, const QVariant &value)
         l.SetValue(field, typed);
         if (!l.Post())
             throw AbortOperation();
+        if (!audited.isEmpty())
+            auditLine(audited, change);
         newCode = l.AsString(kCode);
         changeStock(oldCode, -oldQuantity);
         changeStock(newCode, l.AsFloat(kQuantity));
@@ -743,6 +831,8 @@ bool OrderEntry::DeleteLine()
         return false;
     // The line goes and its quantity goes back to stock, once.
     const bool ok = runChange([&] {
+        auditLine(QStringLiteral("SATIR SIL"), QStringLiteral("ADET ") + NumberText(quantity) + QStringLiteral(" BIRIMFIYAT ") +
+                                                    PriceText(l.AsFloat(kUnitPrice)));
         if (!l.Delete())
             throw AbortOperation();
         changeStock(code, -quantity);
@@ -778,9 +868,12 @@ bool OrderEntry::MinusOne()
     TDDSet &l = *m_fdm->tAdsSatir;
     const QString code = l.AsString(kCode);
     const bool ok = runChange([&] {
-        l.SetValue(kQuantity, l.AsFloat(kQuantity) - 1);
+        const double before = l.AsFloat(kQuantity);
+        l.SetValue(kQuantity, before - 1);
         if (!l.Post())
             throw AbortOperation();
+        auditLine(QStringLiteral("SATIR AZALT"),
+                  QStringLiteral("ADET ") + NumberText(before) + QStringLiteral(" -> ") + NumberText(before - 1));
         changeStock(code, -1);
     });
     if (ok)
@@ -809,10 +902,13 @@ bool OrderEntry::Complimentary()
         return false;
     TDDSet &l = *m_fdm->tAdsSatir;
     return runChange([&] {
+        const double before = l.AsFloat(kUnitPrice);
         l.SetValue(kUnitPrice, 0);
         l.SetValue(kNote, QStringLiteral("IKRAM"));
         if (!l.Post())
             throw AbortOperation();
+        auditLine(QStringLiteral("IKRAM"), QStringLiteral("ADET ") + NumberText(l.AsFloat(kQuantity)) +
+                                               QStringLiteral(" BIRIMFIYAT ") + PriceText(before) + QStringLiteral(" -> 0"));
     });
 }
 
@@ -882,20 +978,30 @@ bool OrderEntry::ChangePrice()
         refuse(BadNumberText());
         return false;
     }
+    if (price < 0) {
+        refuse(NegativePriceText());
+        return false;
+    }
     Raised editable(SentLinesEditable);
     if (!beginLineEdit())
         return false;
     TDDSet &l = *m_fdm->tAdsSatir;
     return runChange([&] {
+        const double before = l.AsFloat(kUnitPrice);
         l.SetValue(kUnitPrice, money::Round(price));
         if (!l.Post())
             throw AbortOperation();
+        auditLine(QStringLiteral("FIYAT DEGISTIR"),
+                  QStringLiteral("BIRIMFIYAT ") + PriceText(before) + QStringLiteral(" -> ") + PriceText(price));
     });
 }
 
 bool OrderEntry::TotalToUnitPrice()
 {
     if (!lineSelected())
+        return false;
+    // It changes the unit price as "Fiyatı Değiştir" does, and asks the same.
+    if (!AskOperationPassword(QStringLiteral("Fiyat Degistir Yetkisi")))
         return false;
     QString text;
     if (!CurrentPrompter()->inputText(QStringLiteral("Toplam Tutarı Giriniz"), QStringLiteral("Tutar"), text) ||
@@ -907,6 +1013,10 @@ bool OrderEntry::TotalToUnitPrice()
         refuse(BadNumberText());
         return false;
     }
+    if (total < 0) {
+        refuse(NegativePriceText());
+        return false;
+    }
     Raised editable(SentLinesEditable);
     if (!beginLineEdit())
         return false;
@@ -915,9 +1025,16 @@ bool OrderEntry::TotalToUnitPrice()
         double quantity = l.AsFloat(kQuantity);
         if (quantity == 0)
             quantity = 1;
-        l.SetValue(kUnitPrice, money::Round(total / quantity));
+        const double before = l.AsFloat(kUnitPrice);
+        const double price = money::Round(total / quantity);
+        // A void line (negative quantity) would turn a total into a price below zero.
+        if (price < 0)
+            throw SqlError(NegativePriceText());
+        l.SetValue(kUnitPrice, price);
         if (!l.Post())
             throw AbortOperation();
+        auditLine(QStringLiteral("FIYAT DEGISTIR"),
+                  QStringLiteral("BIRIMFIYAT ") + PriceText(before) + QStringLiteral(" -> ") + PriceText(price));
     });
 }
 

@@ -98,7 +98,7 @@ public:
     bool Options();             // "Ek İstekler"
     bool SetLinePerson();       // the person button: H := the person box
     bool ChangePrice();         // "Fiyatı Değiştir": password "Fiyat Degistir Yetkisi"
-    bool TotalToUnitPrice();    // "Toplam Fiyattan Birim Fiyatı Bul"
+    bool TotalToUnitPrice();    // "Toplam Fiyattan Birim Fiyatı Bul": password "Fiyat Degistir Yetkisi"
     bool SplitLine();           // "Satırı Adetlerine Böl"
     bool SetAllProductsActive(bool active);   // "Tüm Ürünler Aktif" / "Tüm Ürünler Pasif"
 
@@ -118,6 +118,12 @@ public:
     static QString BadNumberText();       // "Geçersiz Bir Rakam Girdiniz"
     static QString ClosedReturnText();    // "Kapalı Adisyonda  İade Kullanılamaz"
     static QString SplitWholeText();      // a quantity that is not whole cannot be split
+    static QString NegativePriceText();   // a price below zero is refused
+
+    // The operation password a typed quantity asks: a new line with a
+    // negative quantity (a void) asks the delete's, a stored line's quantity
+    // lowered the decrease's; none otherwise. Null when none is asked.
+    static QString QuantityPassword(bool newLine, double before, double after);
 
 Q_SIGNALS:
     void QuantityTextChanged(const QString &text);
@@ -150,6 +156,9 @@ private:
     bool beginLineEdit();
     void refuse(const QString &text);
     QString quantityText(double q) const;
+    // The audit row of a change of the current line, inside its transaction.
+    void auditLine(const QString &operation, const QString &change);
+    QString lineText() const;
 
     TFDM *m_fdm;
     // The session may go before the order entry (its owner decides the

@@ -612,7 +612,11 @@ void TFMain::connectMenuItems()
         // Reservations, the bill archive and the change log.
         {QStringLiteral("Rezervasyonlar1"), [] { OpenRestaurantReservations(); }},
         {QStringLiteral("AdisyonArivi1"), [] { OpenBillArchive(); }},
-        {QStringLiteral("LogTablosu1"), [] { ShowStdForm(FLog, omList, true); }},
+        {QStringLiteral("LogTablosu1"),
+         [] {
+             if (AskOperationPassword(QStringLiteral("Log Tablosu")))
+                 ShowStdForm(FLog, omList, true);
+         }},
         {QStringLiteral("RaporTasarm1"),
          [this] {
              if (OpenReportDesignerHook)
@@ -810,16 +814,17 @@ void TFMain::connectHandlers()
         // New lines and the person button take the person of the box.
         connect(CHBol, &QComboBox::currentTextChanged, this, [this](const QString &t) { Entry->PersonText = t; });
         Entry->PersonText = CHBol->currentText();
-        // The code panel's product and quantity go through the order entry,
-        // so the stock follows them.
+        // The code panel's product, quantity and price go through the order
+        // entry, so the stock follows them and a void, a decrease or a price
+        // change asks its password.
         m_lineBinding->Writer = [this](const QString &field, const QVariant &value) -> std::optional<bool> {
-            if (field != QLatin1String("URUNKODU") && field != QLatin1String("ADET"))
+            if (field != QLatin1String("URUNKODU") && field != QLatin1String("ADET") && field != QLatin1String("BIRIMFIYAT"))
                 return std::nullopt;
             return Entry->WriteLineField(field, value);
         };
         // So do the grid's.
         RDBDColumns->Writer = [this](int row, const QString &field, const QVariant &value) -> std::optional<bool> {
-            if (field != QLatin1String("URUNKODU") && field != QLatin1String("ADET"))
+            if (field != QLatin1String("URUNKODU") && field != QLatin1String("ADET") && field != QLatin1String("BIRIMFIYAT"))
                 return std::nullopt;
             TDDSet *l = FDM->tAdsSatir;
             if (row != l->RecNo()) {

@@ -10,6 +10,7 @@
 #include "Prompter.h"
 #include "TFDM.h"
 #include "TFSDM.h"
+#include "TerminalLoginLogic.h"
 #include "TestEnv.h"
 
 #include <QSignalSpy>
@@ -90,6 +91,47 @@ void SetPassword(const QString &name, const QString &password)
     WriteConfig(QStringLiteral("Sistem"), name, password.isEmpty() ? QString() : HashPassword(password));
 }
 
+// The waiter ALI signs in at the terminal, as the login window does.
+bool SignInAli()
+{
+    TDDSet departments;
+    departments.CommandText = QStringLiteral("SELECT * FROM DEPART");
+    if (!departments.Open())
+        return false;
+    return terminallogin::SignIn(QStringLiteral("01"), QStringLiteral("01"), QString(), departments) ==
+           terminallogin::Result::Accepted;
+}
+
+// What an explicit audit row names as its user: the signed-in user and the workstation.
+QString AuditRowUser()
+{
+    return FSDM->UserCode.left(5) + QLatin1Char('(') + ComputerName.left(8) + QLatin1Char(')');
+}
+
+// The LOG rows of an operation, as "user|record|change" texts.
+QStringList AuditRows(const QString &operation)
+{
+    QStringList rows;
+    TDDSet ds;
+    ds.CommandText = QStringLiteral("SELECT [USER],KAYITNO,DEGISIKLIK FROM LOG WHERE ISLEM=") + SQLQuote(operation) +
+                     QStringLiteral(" ORDER BY LOGID");
+    if (ds.Open())
+        for (int r = 0; r < ds.RecordCount(); ++r)
+            rows << ds.Value(r, 0).toString() + QLatin1Char('|') + ds.Value(r, 1).toString() + QLatin1Char('|') +
+                        ds.Value(r, 2).toString();
+    return rows;
+}
+
+// The bill's stored lines and the stock, as one text to compare.
+QString StoredLinesAndStock()
+{
+    return SQLLookup(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR")) + QLatin1Char('/') +
+           SQLLookup(QStringLiteral("SELECT SUM(ADET) FROM ADSSATIR")) + QLatin1Char('/') +
+           SQLLookup(QStringLiteral("SELECT SUM(BIRIMFIYAT) FROM ADSSATIR")) + QLatin1Char('/') +
+           SQLLookup(QStringLiteral("SELECT SUM(KALAN) FROM URUN")) + QLatin1Char('/') +
+           SQLLookup(QStringLiteral("SELECT TOPLAM FROM ADISYON"));
+}
+
 }  // namespace
 
 class TstOrderEntry : public QObject
@@ -129,6 +171,10 @@ private Q_SLOTS:
     void complimentaryWindow();
     void prices_data();
     void prices();
+    void lineChangesAskTheirPasswords_data();
+    void lineChangesAskTheirPasswords();
+    void waiterSessionAuditRows_data();
+    void waiterSessionAuditRows();
     void split();
     void personAndOptions();
     void quotedCodes();
@@ -594,7 +640,7 @@ void TstOrderEntry::linePasswords_data()
     QTest::addColumn<QString>("stored");   // the operation password ("" none)
     QTest::addColumn<QString>("typed");    // what is typed (null: cancelled)
     QTest::addColumn<bool>("done");
-    for (const char *op : {"delete", "minus", "complimentary", "price", "return"}) {
+    for (const char *op : {"delete", "minus", "complimentary", "price", "total", "return"}) {
         const QString o = QLatin1String(op);
         QTest::addRow("%s without password", op) << o << "" << QString() << true;
         QTest::addRow("%s right password", op) << o << "7391" << "7391" << true;
@@ -621,6 +667,7 @@ void TstOrderEntry::linePasswords()
         {"minus", {"Adisyon Satir Azalt"}},
         {"complimentary", {"Adisyon Satir Ikram"}},
         {"price", {"Fiyat Degistir Yetkisi"}},
+        {"total", {"Fiyat Degistir Yetkisi"}},
         {"return", {"Adisyon Satir Iade", "İade İşlemi"}},
         {"plus", {"Adisyon Satir Sil", "Adisyon Satir Azalt", "Adisyon Satir Ikram"}},
     };
@@ -640,6 +687,8 @@ void TstOrderEntry::linePasswords()
         ok = e.Complimentary();
     else if (operation == QLatin1String("price"))
         ok = e.ChangePrice();
+    else if (operation == QLatin1String("total"))
+        ok = e.TotalToUnitPrice();
     else if (operation == QLatin1String("return"))
         ok = e.Return();
     else if (operation == QLatin1String("plus"))
@@ -674,6 +723,9 @@ void TstOrderEntry::linePasswords()
     } else if (operation == QLatin1String("price")) {
         QCOMPARE(pos.line(0, "BIRIMFIYAT"), 20.0);
         QCOMPARE(pos.bill().AsFloat(QStringLiteral("TOPLAM")), 40.0);
+    } else if (operation == QLatin1String("total")) {
+        QCOMPARE(pos.line(0, "BIRIMFIYAT"), 10.0);
+        QCOMPARE(pos.bill().AsFloat(QStringLiteral("TOPLAM")), 20.0);
     } else if (operation == QLatin1String("return")) {
         QCOMPARE(pos.returnWindows, 1);
     }
@@ -1028,6 +1080,10 @@ void TstOrderEntry::prices_data()
     QTest::newRow("total of 3") << "total" << false << "100" << 33.33 << "";
     QTest::newRow("total of a sent line") << "total" << true << "90" << 30.0 << "";
     QTest::newRow("total not a number") << "total" << false << "x" << 50.0 << QStringLiteral("Geçersiz Bir Rakam Girdiniz");
+    QTest::newRow("price below zero") << "price" << false << "-5" << 50.0 << QStringLiteral("Fiyat sıfırdan küçük olamaz.");
+    QTest::newRow("price below zero, sent line") << "price" << true << "-0,01" << 50.0 << QStringLiteral("Fiyat sıfırdan küçük olamaz.");
+    QTest::newRow("total below zero") << "total" << false << "-90" << 50.0 << QStringLiteral("Fiyat sıfırdan küçük olamaz.");
+    QTest::newRow("price zero") << "price" << false << "0" << 0.0 << "";
 }
 
 void TstOrderEntry::prices()
@@ -1061,6 +1117,204 @@ void TstOrderEntry::prices()
     ws.prompter()->inputs = {QStringLiteral("10")};
     QVERIFY(e.ChangePrice());
     QVERIFY(SentLinesEditable);
+}
+
+// ---- Voids, decreases and prices behind their passwords ------------------------------------------
+
+void TstOrderEntry::lineChangesAskTheirPasswords_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("sent");        // the line was sent to the kitchen
+    QTest::addColumn<QString>("password");  // the operation password the path must ask ("" none)
+    QTest::addColumn<QString>("typed");     // what is typed at the password (null: cancelled)
+    QTest::addColumn<QString>("check");     // done: the statement and its value
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("operation"); // done: the audit row's ISLEM ("" none)
+    QTest::addColumn<QString>("refusal");   // not done: the last message
+    const QString noRights = kNoRights;
+    struct Path {
+        const char *path, *password, *check, *value, *operation;
+    };
+    const Path paths[] = {
+        {"keypad void", "Adisyon Satir Sil", "SELECT SUM(ADET) FROM ADSSATIR WHERE URUNKODU='K1'", "1", "SATIR IPTAL"},
+        {"barcode void", "Adisyon Satir Sil", "SELECT SUM(ADET) FROM ADSSATIR WHERE URUNKODU='T1'", "-1", "SATIR IPTAL"},
+        {"typed lower quantity", "Adisyon Satir Azalt", "SELECT ADET FROM ADSSATIR WHERE URUNKODU='K1'", "1", "SATIR AZALT"},
+        {"typed negative quantity", "Adisyon Satir Azalt", "SELECT ADET FROM ADSSATIR WHERE URUNKODU='K1'", "-1", "SATIR AZALT"},
+        {"typed price", "Fiyat Degistir Yetkisi", "SELECT BIRIMFIYAT FROM ADSSATIR WHERE URUNKODU='K1'", "20", "FIYAT DEGISTIR"},
+        {"total to unit price", "Fiyat Degistir Yetkisi", "SELECT BIRIMFIYAT FROM ADSSATIR WHERE URUNKODU='K1'", "30",
+         "FIYAT DEGISTIR"},
+    };
+    for (const Path &p : paths) {
+        QTest::addRow("%s, right password", p.path) << p.path << false << p.password << "7391" << p.check << p.value
+                                                    << p.operation << "";
+        QTest::addRow("%s, wrong password", p.path) << p.path << false << p.password << "1111" << "" << "" << "" << noRights;
+        QTest::addRow("%s, cancelled", p.path) << p.path << false << p.password << QString() << "" << "" << "" << noRights;
+    }
+    // What asks nothing: more of a line, its own price again.
+    QTest::newRow("typed higher quantity") << "typed higher quantity" << false << "" << QString()
+                                           << "SELECT ADET FROM ADSSATIR WHERE URUNKODU='K1'" << "5" << "" << "";
+    QTest::newRow("typed same price") << "typed price same" << false << "" << QString()
+                                      << "SELECT BIRIMFIYAT FROM ADSSATIR WHERE URUNKODU='K1'" << "50" << "" << "";
+    // A typed price below zero is refused before any question.
+    QTest::newRow("typed price below zero") << "typed price below zero" << false << "" << QString() << "" << "" << ""
+                                            << QStringLiteral("Fiyat sıfırdan küçük olamaz.");
+    // A sent line keeps its rule: the password does not open it.
+    QTest::newRow("typed lower quantity, sent line") << "typed lower quantity" << true << "Adisyon Satir Azalt" << "7391"
+                                                     << "" << "" << "" << QStringLiteral("Sipariş verilen ürün değiştirilemez.");
+    QTest::newRow("typed price, sent line") << "typed price" << true << "Fiyat Degistir Yetkisi" << "7391" << "" << ""
+                                            << "" << QStringLiteral("Sipariş verilen ürün değiştirilemez.");
+    // A void of a sent line is how a sent line is taken back: with its password.
+    QTest::newRow("keypad void, sent line") << "keypad void" << true << "Adisyon Satir Sil" << "7391"
+                                            << "SELECT SUM(ADET) FROM ADSSATIR WHERE URUNKODU='K1'" << "1" << "SATIR IPTAL" << "";
+}
+
+// A negative quantity from the keypad or a scan, a quantity or a price typed
+// into a line, and the total turned into a unit price ask the password of a
+// delete, a decrease or a price change; the right one is asked (the others
+// hold another password), and a wrong or cancelled answer changes nothing.
+void TstOrderEntry::lineChangesAskTheirPasswords()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, sent);
+    QFETCH(QString, password);
+    QFETCH(QString, typed);
+    QFETCH(QString, check);
+    QFETCH(QString, value);
+    QFETCH(QString, operation);
+    QFETCH(QString, refusal);
+    ZIVO_POS(ws, pos);
+    QVERIFY(SignInAli());
+    OrderEntry &e = *pos.entry;
+    QVERIFY(pos.fdm->OpenOrCreateTableBill(QStringLiteral("1")));
+    // Ten AYRAN keep the bill above zero whatever the KÖFTE line becomes.
+    e.SetQuantityText(QStringLiteral("10"));
+    QCOMPARE(e.PressProduct(QStringLiteral("A1")), OrderEntry::Result::Added);
+    e.SetQuantityText(QStringLiteral("2"));
+    QCOMPARE(e.PressProduct(QStringLiteral("K1")), OrderEntry::Result::Added);
+    QCOMPARE(pos.lines().AsString(QStringLiteral("URUNKODU")), QStringLiteral("K1"));
+    if (sent) {
+        EXEC(QStringLiteral("UPDATE ADSSATIR SET SIP=1"));
+        QVERIFY(pos.reopen());
+    }
+    for (const char *name : {"Adisyon Satir Sil", "Adisyon Satir Azalt", "Fiyat Degistir Yetkisi"})
+        SetPassword(QLatin1String(name), QLatin1String(name) == password ? QStringLiteral("7391") : QStringLiteral("5555"));
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
+    const QString stored = StoredLinesAndStock();
+    ws.prompter()->clear();
+    if (!password.isEmpty())
+        ws.prompter()->passwords.push_back(typed);
+    bool ok = false;
+    if (path == QLatin1String("keypad void")) {
+        e.KeypadClear();
+        e.KeypadPress(QStringLiteral("-"));
+        e.KeypadPress(QStringLiteral("1"));
+        ok = e.PressProduct(QStringLiteral("K1")) == OrderEntry::Result::Added;
+        // A refused void stays in the box to be put right.
+        QCOMPARE(e.QuantityText.isEmpty(), ok);
+    } else if (path == QLatin1String("barcode void")) {
+        e.SetQuantityText(QStringLiteral("-1"));
+        ok = e.ScanBarcode(QStringLiteral("8690000000001")) == OrderEntry::Result::Added;
+    } else if (path == QLatin1String("typed lower quantity")) {
+        ok = e.WriteLineField(QStringLiteral("ADET"), QStringLiteral("1"));
+    } else if (path == QLatin1String("typed negative quantity")) {
+        ok = e.WriteLineField(QStringLiteral("ADET"), QStringLiteral("-1"));
+    } else if (path == QLatin1String("typed higher quantity")) {
+        ok = e.WriteLineField(QStringLiteral("ADET"), QStringLiteral("5"));
+    } else if (path == QLatin1String("typed price")) {
+        ok = e.WriteLineField(QStringLiteral("BIRIMFIYAT"), QStringLiteral("20"));
+    } else if (path == QLatin1String("typed price same")) {
+        ok = e.WriteLineField(QStringLiteral("BIRIMFIYAT"), 50.0);
+    } else if (path == QLatin1String("typed price below zero")) {
+        ok = e.WriteLineField(QStringLiteral("BIRIMFIYAT"), QStringLiteral("-3"));
+    } else if (path == QLatin1String("total to unit price")) {
+        ws.prompter()->inputs = {QStringLiteral("60")};
+        ok = e.TotalToUnitPrice();
+    } else {
+        QFAIL(qPrintable(path));
+    }
+    QCOMPARE(ok, refusal.isEmpty());
+    // The password asked was taken.
+    QVERIFY(ws.prompter()->passwords.empty());
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
+    QVERIFY(!SentLinesEditable);
+    const QStringList audited = AuditRows(operation.isEmpty() ? QStringLiteral("-") : operation);
+    if (!refusal.isEmpty()) {
+        QCOMPARE(ws.prompter()->lastMessage(), refusal);
+        QCOMPARE(StoredLinesAndStock(), stored);
+        for (const char *op : {"SATIR IPTAL", "SATIR AZALT", "FIYAT DEGISTIR"})
+            QCOMPARE(AuditRows(QLatin1String(op)), QStringList());
+        return;
+    }
+    const QString v = SQLLookup(check);
+    QCOMPARE(v.toDouble(), value.toDouble());
+    if (operation.isEmpty()) {
+        for (const char *op : {"SATIR IPTAL", "SATIR AZALT", "FIYAT DEGISTIR"})
+            QCOMPARE(AuditRows(QLatin1String(op)), QStringList());
+        return;
+    }
+    // One row, under the waiter and the workstation, naming the bill.
+    QCOMPARE(audited.size(), 1);
+    QVERIFY2(audited.first().startsWith(AuditRowUser() + QLatin1Char('|')), qPrintable(audited.first()));
+    QVERIFY2(audited.first().contains(QStringLiteral("Fis:") + QString::number(pos.billKey())), qPrintable(audited.first()));
+}
+
+void TstOrderEntry::waiterSessionAuditRows_data()
+{
+    QTest::addColumn<QString>("logSetting");   // Log/"Database LogTut Aktif"
+    QTest::newRow("data-set audit on") << "1";
+    QTest::newRow("data-set audit off") << "0";
+}
+
+// A waiter's session: the sign-in makes the waiter the audit user, so the
+// lines' saves and deletes write their rows; a price change and a delete
+// write their own rows with the waiter, the workstation and the line, in the
+// change's transaction (a refused change leaves none).
+void TstOrderEntry::waiterSessionAuditRows()
+{
+    QFETCH(QString, logSetting);
+    ZIVO_POS(ws, pos);
+    WriteConfig(QStringLiteral("Log"), QStringLiteral("Database LogTut Aktif"), logSetting);
+    QVERIFY(SignInAli());
+    QCOMPARE(FSDM->UserCode, QStringLiteral("ALI"));
+    const QString dataSetUser = logSetting == QLatin1String("1") ? QStringLiteral("ALI (") + HostName + QLatin1Char(')') : QString();
+    QCOMPARE(FSDM->DB->eUserCode, dataSetUser);
+    OrderEntry &e = *pos.entry;
+    QVERIFY(pos.fdm->OpenOrCreateTableBill(QStringLiteral("1")));
+    e.SetQuantityText(QStringLiteral("2"));
+    QCOMPARE(e.PressProduct(QStringLiteral("K1")), OrderEntry::Result::Added);
+    const QString key = pos.lines().AsString(QStringLiteral("COUNTER"));
+    const int lineRows = SQLLookup(QStringLiteral("SELECT COUNT(*) FROM LOG WHERE [TABLE]='ADSSATIR' AND [USER]=") +
+                                   SQLQuote(dataSetUser.left(15)))
+                             .toInt();
+    QCOMPARE(lineRows > 0, !dataSetUser.isEmpty());
+    // The price change.
+    ws.prompter()->inputs = {QStringLiteral("20")};
+    QVERIFY(e.ChangePrice());
+    const QString who = AuditRowUser();
+    QCOMPARE(AuditRows(QStringLiteral("FIYAT DEGISTIR")),
+             QStringList{who + QLatin1Char('|') + key + QStringLiteral("|Fis:") + QString::number(pos.billKey()) +
+                         QStringLiteral(" K1 KOFTE BIRIMFIYAT 50.00 -> 20.00")});
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM LOG WHERE ISLEM='FIYAT DEGISTIR' AND TARIH=") +
+                       SQLDate(zclock::Today()))
+                 .toInt(),
+             1);
+    // A delete that another workstation's change refuses leaves no row.
+    EXEC(QStringLiteral("UPDATE ADSSATIR SET ADET=3"));
+    EXEC(QStringLiteral("UPDATE URUN SET KALAN=KALAN-1 WHERE KODU='K1'"));
+    ws.prompter()->yesNo = {true};
+    QVERIFY(!e.DeleteLine());
+    QCOMPARE(AuditRows(QStringLiteral("SATIR SIL")), QStringList());
+    // Read again, the delete goes with its row.
+    QVERIFY(pos.reopen());
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
+    ws.prompter()->yesNo = {true};
+    QVERIFY(e.DeleteLine());
+    QCOMPARE(AuditRows(QStringLiteral("SATIR SIL")),
+             QStringList{who + QLatin1Char('|') + key + QStringLiteral("|Fis:") + QString::number(pos.billKey()) +
+                         QStringLiteral(" K1 KOFTE ADET 3 BIRIMFIYAT 20.00")});
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM LOG WHERE ISLEM='SIL' AND [TABLE]='ADSSATIR'")).toInt(),
+             dataSetUser.isEmpty() ? 0 : 1);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
 }
 
 void TstOrderEntry::split()

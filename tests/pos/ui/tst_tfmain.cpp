@@ -7,6 +7,7 @@
 #include "Clock.h"
 #include "IniFile.h"
 #include "Messages.h"
+#include "MoneyChecks.h"
 #include "Passwords.h"
 #include "ProgramFolder.h"
 #include "Prompter.h"
@@ -183,6 +184,9 @@ private Q_SLOTS:
     void tableWindowOnOccupiedTable();
     void menuItemReachesItsRule_data();
     void menuItemReachesItsRule();
+    void logTableAsksItsPassword();
+    void gridVoidAndPriceAskTheirPasswords_data();
+    void gridVoidAndPriceAskTheirPasswords();
     void emptyMapAndSelection();
     void scanAfterProductTouch();
     void billButtonAppliesDiscountTable();
@@ -2013,6 +2017,85 @@ void TstTFMain::menuItemReachesItsRule()
             return;
         QCOMPARE(value, expected);
     }
+}
+
+// "Log Tablosu" opens the change log only after its operation password.
+void TstTFMain::logTableAsksItsPassword()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    SeedSmallRestaurant();
+    WriteConfig(QStringLiteral("Sistem"), QStringLiteral("Log Tablosu"), HashPassword(QStringLiteral("4242")));
+    QVERIFY(showWindow());
+    TFMain &w = *m_main;
+    for (const QString &typed : {QStringLiteral("1111"), QString(), QStringLiteral("4242")}) {
+        ws.prompter()->clear();
+        ws.prompter()->passwords.push_back(typed);
+        ModalWatch watch;
+        w.MenuAction(QStringLiteral("LogTablosu1"))->trigger();
+        QTRY_VERIFY(ws.prompter()->passwords.empty());
+        if (typed == QLatin1String("4242")) {
+            QTRY_COMPARE(watch.seen, QStringList{QStringLiteral("TFLog")});
+        } else {
+            QCOMPARE(watch.seen, QStringList());
+            QCOMPARE(ws.prompter()->lastMessage(), QStringLiteral("Bu İşlemi Yapmak İçin Yetkiniz Yok !"));
+        }
+    }
+}
+
+void TstTFMain::gridVoidAndPriceAskTheirPasswords_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("typedValue");
+    QTest::addColumn<QString>("password");   // the operation password it asks ("" none)
+    QTest::addColumn<QString>("answer");     // typed at the password
+    QTest::addColumn<QString>("expected");   // the stored value afterwards
+    QTest::newRow("quantity lowered, wrong password") << "ADET" << "-1" << "Adisyon Satir Azalt" << "1111" << "3";
+    QTest::newRow("quantity lowered, right password") << "ADET" << "-1" << "Adisyon Satir Azalt" << "4242" << "-1";
+    QTest::newRow("price, wrong password") << "BIRIMFIYAT" << "5" << "Fiyat Degistir Yetkisi" << "1111" << "50";
+    QTest::newRow("price, right password") << "BIRIMFIYAT" << "5" << "Fiyat Degistir Yetkisi" << "4242" << "5";
+    QTest::newRow("price below zero") << "BIRIMFIYAT" << "-5" << "" << "" << "50";
+}
+
+// The bill grid's quantity and price cells go through the order entry: a
+// lower quantity and another price ask their passwords, a price below zero
+// is refused.
+void TstTFMain::gridVoidAndPriceAskTheirPasswords()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, typedValue);
+    QFETCH(QString, password);
+    QFETCH(QString, answer);
+    QFETCH(QString, expected);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    SeedSmallRestaurant();
+    WriteConfig(QStringLiteral("Adisyon"), QStringLiteral("Ürün Fiyat Değişikliği Yapılabilsin"), QStringLiteral("1"));
+    for (const char *name : {"Adisyon Satir Azalt", "Fiyat Degistir Yetkisi"})
+        WriteConfig(QStringLiteral("Sistem"), QLatin1String(name), HashPassword(QStringLiteral("4242")));
+    QVERIFY(showWindow());
+    TFMain &w = *m_main;
+    QVERIFY(OpenBillOn(QStringLiteral("1")));
+    QVERIFY(AddLine(*FDM, QStringLiteral("K1"), 3));
+    FDM->CloseBillDataSets();
+    w.RefreshTableMap();
+    QVERIFY(billroad::Touch(w.RMasa, billroad::RowOfKey(w.RMasa, QStringLiteral("1"))));
+    QVERIFY(BillOpen());
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
+    ws.prompter()->clear();
+    if (!password.isEmpty())
+        ws.prompter()->passwords.push_back(answer);
+    QAbstractItemModel *grid = w.RDBD->model();
+    int col = -1;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        if (grid->headerData(c, Qt::Horizontal).toString() == (column == QLatin1String("ADET") ? QStringLiteral("Adet") : QStringLiteral("Birim Fiyat")))
+            col = c;
+    QVERIFY(col >= 0);
+    grid->setData(grid->index(0, col), typedValue, Qt::EditRole);
+    QVERIFY(ws.prompter()->passwords.empty());
+    QCOMPARE(Sql(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ADSSATIR WHERE URUNKODU='K1'")).toDouble(),
+             expected.toDouble());
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
 }
 
 // A touch on the empty map puts the open bill away; the icon of the table
