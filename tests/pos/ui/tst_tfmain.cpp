@@ -2050,8 +2050,9 @@ void TstTFMain::gridVoidAndPriceAskTheirPasswords_data()
     QTest::addColumn<QString>("password");   // the operation password it asks ("" none)
     QTest::addColumn<QString>("answer");     // typed at the password
     QTest::addColumn<QString>("expected");   // the stored value afterwards
-    QTest::newRow("quantity lowered, wrong password") << "ADET" << "-1" << "Adisyon Satir Azalt" << "1111" << "3";
-    QTest::newRow("quantity lowered, right password") << "ADET" << "-1" << "Adisyon Satir Azalt" << "4242" << "-1";
+    QTest::newRow("quantity lowered, wrong password") << "ADET" << "1" << "Adisyon Satir Azalt" << "1111" << "3";
+    QTest::newRow("quantity lowered, right password") << "ADET" << "1" << "Adisyon Satir Azalt" << "4242" << "1";
+    QTest::newRow("quantity below zero, wrong password") << "ADET" << "-1" << "Adisyon Satir Azalt" << "1111" << "3";
     QTest::newRow("price, wrong password") << "BIRIMFIYAT" << "5" << "Fiyat Degistir Yetkisi" << "1111" << "50";
     QTest::newRow("price, right password") << "BIRIMFIYAT" << "5" << "Fiyat Degistir Yetkisi" << "4242" << "5";
     QTest::newRow("price below zero") << "BIRIMFIYAT" << "-5" << "" << "" << "50";
