@@ -2087,9 +2087,10 @@ void TstTFMain::gridVoidAndPriceAskTheirPasswords()
     if (!password.isEmpty())
         ws.prompter()->passwords.push_back(answer);
     QAbstractItemModel *grid = w.RDBD->model();
+    const QString caption = column == QLatin1String("ADET") ? QStringLiteral("Adet") : QStringLiteral("Birim Fiyat");
     int col = -1;
     for (int c = 0; c < grid->columnCount(); ++c)
-        if (grid->headerData(c, Qt::Horizontal).toString() == (column == QLatin1String("ADET") ? QStringLiteral("Adet") : QStringLiteral("Birim Fiyat")))
+        if (grid->headerData(c, Qt::Horizontal).toString() == caption)
             col = c;
     QVERIFY(col >= 0);
     grid->setData(grid->index(0, col), typedValue, Qt::EditRole);
