@@ -296,8 +296,7 @@ bool ValueText(const ReportFile &report, const QString &column, const QString &v
 
 const QStringList &ForbiddenTables()
 {
-    static const QStringList t = {QStringLiteral("USER"), QStringLiteral("USERD"), QStringLiteral("CONFIG")};
-    return t;
+    return typedsql::SecretTables();
 }
 
 bool IsFolioTable(const QString &id)
@@ -469,6 +468,13 @@ QStringList StatementTables(const QString &statement)
 
 bool CheckReportTables(const QString &statement, QString *error)
 {
+    // Whatever the quoting, and through no function that runs a text.
+    const QString secret = typedsql::SecretRefusal(statement);
+    if (!secret.isEmpty()) {
+        if (error)
+            *error = secret == typedsql::SecretTablesText() ? QStringLiteral("Bu tablolarla rapor alinamaz") : secret;
+        return false;
+    }
     const QStringList names = StatementTables(statement);
     for (const QString &n : names) {
         if (ForbiddenTables().contains(n)) {
