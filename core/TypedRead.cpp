@@ -274,8 +274,10 @@ std::unique_ptr<QSqlQuery> TRivuvezDB::runTypedRead(QSqlDatabase &db, const QStr
         } else {
             for (int i = 0; i < record.count(); ++i)
                 record.setValue(i, QVariant());
+            // Served under the connection's own driver: the read connection
+            // may close before the rows are read.
             rows = std::make_unique<QSqlQuery>(
-                new RowsResult(file.driver(), text, record, std::move(all), q->numRowsAffected()));
+                new RowsResult(db.driver(), text, record, std::move(all), q->numRowsAffected()));
         }
     }
     if (timeoutSeconds > 0)
