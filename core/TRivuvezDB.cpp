@@ -223,6 +223,14 @@ void TRivuvezDB::Close()
         m_lost = true;
     m_prepared->Clear();  // prepared on the connection that closes
     m_afterRollback.clear();
+    const QString reading = m_qtName + QStringLiteral("_read");
+    if (QSqlDatabase::contains(reading)) {
+        {
+            QSqlDatabase r = QSqlDatabase::database(reading, false);
+            r.close();
+        }
+        QSqlDatabase::removeDatabase(reading);
+    }
     if (!QSqlDatabase::contains(m_qtName))
         return;
     QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
@@ -381,8 +389,12 @@ std::unique_ptr<QSqlQuery> TRivuvezDB::runStatement(const QString &statement, QS
     // A NUL character would end the text on the file engine and is refused by
     // the server: refused here the same way on both, before anything runs.
     // A kept text was looked at when it was kept.
+    // Typed reads never use or fill the kept statements.
+    const bool typed = m_typedReads > 0;
+    if (typed && cacheKey)
+        cacheKey->clear();
     std::unique_ptr<QSqlQuery> q;
-    if (!HoldsNul(binds) && cacheKey && !cacheKey->isEmpty())
+    if (!typed && !HoldsNul(binds) && cacheKey && !cacheKey->isEmpty())
         q = m_prepared->Take(*cacheKey);
     const bool prepared = bool(q);
     if (!prepared && (HoldsNul(binds) || statement.contains(QChar(0)))) {
@@ -413,6 +425,8 @@ std::unique_ptr<QSqlQuery> TRivuvezDB::runStatement(const QString &statement, QS
         else
             m_sessionTimeout = kUnknownTimeout;
     }
+    if (typed)
+        return runTypedRead(db, statement, error, binds, timeoutSeconds);
     if (engine == SqlEngine::SQLite)
         dialect::SetSqliteTimeout(db, timeoutSeconds);
     bool ok = true;

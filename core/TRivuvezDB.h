@@ -122,6 +122,20 @@ public:
     // (nothing on the file engine, whose transaction holds the database).
     bool LockTable(const QString &table, SqlDriver::TableLock lock, QString *error = nullptr);
 
+    // Reading what a user typed. While at least one such reading is begun,
+    // every statement of this connection is first checked to be exactly one
+    // reading statement (typedsql::ReadRefusal, on the text as written and as
+    // sent) and then runs where it cannot write: on the server inside a
+    // transaction begun READ ONLY, sent alone with its values bound (the
+    // extended protocol, through libpq, since the Qt driver's prepare sends
+    // its text as a simple query that would run a second statement too); on
+    // the file engine on a second connection to the file opened read-only.
+    // The rows are read whole before the statement returns. Refused inside a
+    // transaction (it would take the transaction's rights with it).
+    bool BeginTypedReads(QString *error = nullptr);
+    void EndTypedReads();
+    bool TypedReads() const { return m_typedReads > 0; }
+
     // The default database of the connection (server) or the file name.
     QString DefaultDatabase() const;
 
@@ -176,6 +190,11 @@ private:
     bool keepsPrepared(const QString &statement, const QVariantList &binds);
     QString connectFailure(const QString &engineText, const QString &what);
     bool prepareSession(QSqlDatabase &db, QString *error);
+    std::unique_ptr<QSqlQuery> runTypedRead(QSqlDatabase &db, const QString &statement, QString *error,
+                                            const QVariantList &binds, int timeoutSeconds);
+    std::unique_ptr<QSqlQuery> runServerRead(QSqlDatabase &db, const QString &text, const QString &statement,
+                                             QString *error, const QVariantList &binds);
+    QSqlDatabase readOnlyFile(QString *error);
 
     QString m_connectionString;
     SqlEngine m_engine = SqlEngine::SQLite;
@@ -186,6 +205,7 @@ private:
     bool m_lost = false;       // the connection went while a transaction was open
     bool m_opening = false;
     bool m_readOnly = false;
+    int m_typedReads = 0;
     dberror::Error m_lastFailure;
     std::shared_ptr<PreparedStatements> m_prepared = std::make_shared<PreparedStatements>();
     QSet<size_t> m_seenOnce;   // server texts without values run once (hashes)

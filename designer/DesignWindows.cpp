@@ -9,6 +9,7 @@
 #include "TFSDM.h"
 #include "TRivuvezDesigner.h"
 #include "TurkishCase.h"
+#include "TypedSql.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -253,7 +254,8 @@ TDDSet *NewDesignDataSource(QObject *form, TRivuvezDB *db, const QString &sql, Q
     ds->setProperty("designClass", QStringLiteral("TADODataSet"));
     ds->SetConnection(db);
     ds->CommandText = sql;
-    if (!ds->Open(error)) {
+    // The statement was typed in the designer: it only reads.
+    if (!typedsql::OpenForReading(ds, error)) {
         delete ds;
         return nullptr;
     }
@@ -347,7 +349,7 @@ void TfrmNewDataSource::cxButton1Click()
     m_data->CommandText = cxMemo1->toPlainText();
     QString error;
     auto *model = new QStandardItemModel(this);
-    if (!m_data->Open(&error)) {
+    if (!typedsql::OpenForReading(m_data, &error)) {
         ShowError(error);
     } else {
         model->setHorizontalHeaderLabels(m_data->FieldNames());

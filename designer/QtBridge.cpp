@@ -6,6 +6,7 @@
 #include "SqlError.h"
 #include "TDDSet.h"
 #include "TRivuvezDB.h"
+#include "TypedSql.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -543,6 +544,18 @@ private:
     const QMetaObject *m_mo;
 };
 
+// Marks a data set whose statement a script set.
+constexpr const char *kScriptStatement = "scriptStatement";
+
+// Opens a data set for a script: a statement the script set is read as typed
+// SQL (one reading statement, no secret table), a designed one as it stands.
+bool OpenFromScript(TDDSet *d, QString *error)
+{
+    if (d->property(kScriptStatement).toBool())
+        return typedsql::OpenForReading(d, error);
+    return d->Open(error);
+}
+
 void AddDataSetMembers(ClassInfo &c)
 {
     auto ds = [](Obj *o) {
@@ -577,7 +590,7 @@ void AddDataSetMembers(ClassInfo &c)
     method("Open", 0, 0, [ds](Obj *o, const Value *, int) {
         QString error;
         TDDSet *d = ds(o);
-        if (!d->Open(&error))
+        if (!OpenFromScript(d, &error))
             throw ScriptError(error.isEmpty() ? d->objectName() + QStringLiteral(": açılamadı") : error,
                               QStringLiteral("EDatabaseError"));
         return Value();
@@ -639,15 +652,19 @@ void AddDataSetMembers(ClassInfo &c)
                           return;
                       }
                       QString error;
-                      if (!d->Active() && !d->Open(&error))
+                      if (!d->Active() && !OpenFromScript(d, &error))
                           throw ScriptError(error, QStringLiteral("EDatabaseError"));
                   });
     c.addProperty(QStringLiteral("RecordCount"), [ds](Obj *o) { return Value(int64_t(ds(o)->RecordCount())); });
     c.addProperty(QStringLiteral("IsEmpty"), [ds](Obj *o) { return Value(ds(o)->IsEmpty()); });
-    c.addProperty(QStringLiteral("CommandText"), [ds](Obj *o) { return Value(ds(o)->CommandText); },
-                  [ds](Obj *o, const Value &v) { ds(o)->CommandText = v.toString(); });
-    c.addProperty(QStringLiteral("SQL"), [ds](Obj *o) { return Value(ds(o)->CommandText); },
-                  [ds](Obj *o, const Value &v) { ds(o)->CommandText = v.toString(); });
+    // A statement a script sets is typed SQL: the data set then opens it
+    // only to read (OpenFromScript).
+    auto setStatement = [ds](Obj *o, const Value &v) {
+        ds(o)->CommandText = v.toString();
+        ds(o)->setProperty(kScriptStatement, true);
+    };
+    c.addProperty(QStringLiteral("CommandText"), [ds](Obj *o) { return Value(ds(o)->CommandText); }, setStatement);
+    c.addProperty(QStringLiteral("SQL"), [ds](Obj *o) { return Value(ds(o)->CommandText); }, setStatement);
     c.addIndexedProperty(
         QStringLiteral("FieldValues"), 1,
         [ds](Obj *o, const Value *a, int) { return Guarded([&] { return FromVariant(ds(o)->Value(a[0].toString())); }); },
@@ -666,7 +683,11 @@ void AddConnectionMembers(ClassInfo &c)
         return Guarded([&] {
             auto *db = qobject_cast<TRivuvezDB *>(Self(o));
             QString error;
-            if (!db || !db->Execute(a[0].toString(), &error))
+            // One statement per call, as the file engine runs it: the
+            // server would run every statement of a text sent without values.
+            if (db)
+                error = typedsql::SingleStatementRefusal(a[0].toString(), db->Engine());
+            if (!db || !error.isEmpty() || !db->Execute(a[0].toString(), &error))
                 throw ScriptError(error.isEmpty() ? QStringLiteral("Komut çalıştırılamadı") : error,
                                   QStringLiteral("EDatabaseError"));
             return Value();

@@ -8,6 +8,7 @@
 #include "ScriptEvents.h"
 #include "TDDSet.h"
 #include "TFSDM.h"
+#include "TypedSql.h"
 #include "DesignSession.h"
 #include "DesignWindows.h"
 #include "TFDebugForm.h"
@@ -449,7 +450,8 @@ void TRivuvezDesigner::bindNew(QObject *c, const QString &className, TDDSet &row
             list->SetConnection(m_connection);
             list->CommandText = sql;
             QString error;
-            if (!list->Open(&error))
+            // The stored design's statement only reads.
+            if (!typedsql::OpenForReading(list, &error))
                 report(error);
         }
         if (list && b) {

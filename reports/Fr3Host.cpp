@@ -5,6 +5,7 @@
 #include "ReportGlobals.h"
 #include "TDDSet.h"
 #include "TFSDM.h"
+#include "TypedSql.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -60,8 +61,9 @@ void TFFastReport3::detailQuery(std::unique_ptr<TDDSet> &query, int source, cons
     query->CommandText = statement;
     QString error;
     bool opened = false;
+    // The design's own statement only reads, and never a secret table.
     try {
-        opened = query->Open(&error);
+        opened = typedsql::OpenForReading(query.get(), &error);
     } catch (const SqlError &e) {
         error = e.message();
     }

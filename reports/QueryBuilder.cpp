@@ -1,4 +1,5 @@
 #include "QueryBuilder.h"
+#include "TypedSql.h"
 
 #include "ReportQuery.h"
 #include "SchemaCatalogue.h"
@@ -58,8 +59,7 @@ QString Name(const QString &name)
 // The tables the designer never reads (its guard refuses them too).
 bool Hidden(const QString &table)
 {
-    static const QStringList hidden = {QStringLiteral("USER"), QStringLiteral("USERD"), QStringLiteral("CONFIG")};
-    return hidden.contains(table.toUpper());
+    return typedsql::SecretTables().contains(table.trimmed().toUpper());
 }
 
 const schema::Table *Offered(const QString &table)

@@ -5,6 +5,7 @@
 #include "Messages.h"
 #include "ProgramFolder.h"
 #include "ReadOnlyScope.h"
+#include "TypedSql.h"
 #include "Rights.h"
 #include "TDDSet.h"
 #include "TFSDM.h"
@@ -295,8 +296,7 @@ bool ValueText(const ReportFile &report, const QString &column, const QString &v
 
 const QStringList &ForbiddenTables()
 {
-    static const QStringList t = {QStringLiteral("USER"), QStringLiteral("USERD"), QStringLiteral("CONFIG")};
-    return t;
+    return typedsql::SecretTables();
 }
 
 bool IsFolioTable(const QString &id)
@@ -468,6 +468,13 @@ QStringList StatementTables(const QString &statement)
 
 bool CheckReportTables(const QString &statement, QString *error)
 {
+    // Whatever the quoting, and through no function that runs a text.
+    const QString secret = typedsql::SecretRefusal(statement);
+    if (!secret.isEmpty()) {
+        if (error)
+            *error = secret == typedsql::SecretTablesText() ? QStringLiteral("Bu tablolarla rapor alinamaz") : secret;
+        return false;
+    }
     const QStringList names = StatementTables(statement);
     for (const QString &n : names) {
         if (ForbiddenTables().contains(n)) {
@@ -750,6 +757,12 @@ BuiltStatement BuildCriteria(const ReportFile &report, const Criteria &criteria)
 bool OpenReadOnly(TDDSet *ds, const QString &statement, QString *error)
 {
     TRivuvezDB *db = ds->Connection();
+    const QString secret = typedsql::SecretRefusal(statement);
+    if (!secret.isEmpty()) {
+        if (error)
+            *error = secret;
+        return false;
+    }
     ReadOnlyScope only(db);
     if (!only.Active()) {
         if (error)
@@ -808,12 +821,21 @@ QString DesignerGuard(const QString &statement, int userLevel)
         if (ForbiddenTables().contains(n))
             return QStringLiteral("Bu tablolarla bu islemler yapilamaz");
     }
+    // Whatever the quoting, and through no function that runs a text.
+    const QString secret = typedsql::SecretRefusal(first);
+    if (!secret.isEmpty())
+        return secret;
+    const SqlEngine engine = SqlServerMode ? SqlEngine::PostgreSQL : SqlEngine::SQLite;
+    const QString single = typedsql::SingleStatementRefusal(first, engine);
+    if (!single.isEmpty())
+        return single;
     if (IsCrosstab(first))
         return QStringLiteral("Çapraz tablo (TRANSFORM ... PIVOT) sorguları bu veritabanlarında çalışmaz; "
                               "raporu GROUP BY ile yazınız.");
     if (IsSelectStatement(first))
         return QString();
-    if (names.contains(QLatin1String("FOLYOISL")))
+    // The audit rows are never changed by hand.
+    if (names.contains(QLatin1String("FOLYOISL")) || names.contains(QLatin1String("LOG")))
         return QStringLiteral("Bu tablolarla bu islemler yapilamaz");
     if (userLevel <= 6)
         return QStringLiteral("Yetki Seviyeni Yetersiz !");
@@ -942,6 +964,18 @@ bool ExecuteChangeStatement(const QString &statement, QString *error)
     if (!db) {
         if (error)
             *error = QStringLiteral("Bağlantı yok.");
+        return false;
+    }
+    // One statement only: the server would run every one of a text sent
+    // without values.
+    QString refusal = typedsql::SingleStatementRefusal(statement, db->Engine());
+    if (refusal.isEmpty())
+        refusal = typedsql::SingleStatementRefusal(dialect::Rewrite(statement, db->Engine()), db->Engine());
+    if (refusal.isEmpty())
+        refusal = typedsql::SecretRefusal(statement);
+    if (!refusal.isEmpty()) {
+        if (error)
+            *error = refusal;
         return false;
     }
     try {

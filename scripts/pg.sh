@@ -2,6 +2,11 @@
 # A throwaway PostgreSQL server for the tests: its own data folder and a unix
 # socket under /tmp, run as the postgres user, trust authentication on the
 # socket only (no TCP listener).
+# The program and the tests connect as a role that is no superuser
+# ($ZIVO_PG_ROLE, default "zivo": LOGIN CREATEDB NOSUPERUSER NOCREATEROLE),
+# made or put back to those rights by every start, also on a server that was
+# running already; the databases it creates are its own. So what a user's
+# statement might reach ends at what that role owns.
 #   scripts/pg.sh start   prints the environment for the tests
 #   scripts/pg.sh stop
 set -euo pipefail
@@ -10,6 +15,10 @@ PGROOT=${ZIVO_PG_ROOT:-/tmp/zivo-pg}
 PGPORT=${ZIVO_PG_PORT:-55432}
 DATA=$PGROOT/data
 SOCK=$PGROOT
+ROLE=${ZIVO_PG_ROLE:-zivo}
+case "$ROLE" in
+  *[!a-z0-9_]*|"") echo "ZIVO_PG_ROLE: lower-case letters, digits and _ only" >&2; exit 2 ;;
+esac
 
 as_pg() {
   if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
@@ -26,7 +35,11 @@ case "${1:-}" in
       as_pg "$PGBIN/pg_ctl" -D "$DATA" -l "$PGROOT/server.log" -w -t 60 \
         -o "-k $SOCK -p $PGPORT -c listen_addresses='' -c fsync=off -c max_connections=200" start >/dev/null
     fi
-    echo "export ZIVO_PG_HOST=$SOCK ZIVO_PG_PORT=$PGPORT ZIVO_PG_USER=postgres"
+    as_pg "$PGBIN/psql" -h "$SOCK" -p "$PGPORT" -U postgres -d postgres -qAtX -v ON_ERROR_STOP=1 >/dev/null <<SQL
+SELECT 'CREATE ROLE $ROLE' WHERE NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '$ROLE') \gexec
+ALTER ROLE $ROLE LOGIN CREATEDB NOSUPERUSER NOCREATEROLE NOREPLICATION NOBYPASSRLS;
+SQL
+    echo "export ZIVO_PG_HOST=$SOCK ZIVO_PG_PORT=$PGPORT ZIVO_PG_USER=$ROLE"
     ;;
   stop)
     as_pg "$PGBIN/pg_ctl" -D "$DATA" -m fast -w stop >/dev/null 2>&1 || true

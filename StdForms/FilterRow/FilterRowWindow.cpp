@@ -11,6 +11,7 @@
 #include "ProgramFolder.h"
 #include "Prompter.h"
 #include "ReadOnlyScope.h"
+#include "TypedSql.h"
 #include "RecordOps.h"
 #include "RecordPageLayout.h"
 #include "ReportGlobals.h"
@@ -1160,13 +1161,17 @@ void TStdFilterRowWindow::FiltreUygula()
     bool opened = false;
     {
         // SQL the user typed only reads.
+        // The secret tables stay out of reach whatever the quoting.
         std::optional<ReadOnlyScope> only;
         if (typedSql) {
-            only.emplace(ds->Connection());
-            if (!only->Active())
-                err = only->Error();
+            err = typedsql::SecretRefusal(in.extraFilter);
+            if (err.isEmpty()) {
+                only.emplace(ds->Connection());
+                if (!only->Active())
+                    err = only->Error();
+            }
         }
-        if (!only || only->Active())
+        if (err.isEmpty() && (!only || only->Active()))
             opened = ds->Open(&err);
     }
     if (!opened) {

@@ -308,6 +308,12 @@ bool TFFilitre::runReport(const rq::BuiltStatement &b)
             ShowError(refusal);
             return false;
         }
+        // A statement that changes data asks the system password here as in
+        // the designer, whichever way the dialog was opened.
+        if (!AskSystemPassword()) {
+            ShowError(QStringLiteral("Şifreyi Bilmiyorsunuz !"));
+            return false;
+        }
         QString error;
         if (!rq::ExecuteChangeStatement(b.statement, &error)) {
             ShowError(error);

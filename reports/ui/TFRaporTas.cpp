@@ -443,6 +443,9 @@ bool TFRaporTas::TasarmHazrla1Click()
 
 QString TFRaporTas::N3RaporuGster1Click()
 {
+    // The report dialog opened from here asks what the report menu asks.
+    if (!AskOperationPassword(QStringLiteral("Raporlama Şifresi")))
+        return QString();
     if (FSDM && FSDM->UserCode.isEmpty())
         FSDM->UserCode = QStringLiteral("Rapor");
     const QString name = rq::DesignerReportName(FSDM ? FSDM->UserCode : QString());

@@ -276,6 +276,8 @@ private Q_SLOTS:
     void filterRow();
     void sortingAndClearing();
     void extraFilter();
+    void extraFilterOnlyReads_data();
+    void extraFilterOnlyReads();
     void searchWhileTyping();
     void recordCounts();
     void openingModes_data();
@@ -584,6 +586,54 @@ void TstStdAdo::extraFilter()
     QVERIFY(ws.prompter()->lastMessage().contains(QStringLiteral("Ek filtre")));
     QCOMPARE(Codes(w->tDBG), (QStringList{QStringLiteral("M002"), QStringLiteral("M003")}));
     QVERIFY(!w->tDBG->ReadOnlyReads);
+    delete w;
+}
+
+void TstStdAdo::extraFilterOnlyReads_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("codes");  // empty: the filter is refused and goes
+    const QStringList all = {QStringLiteral("M001"), QStringLiteral("M002"), QStringLiteral("M003"),
+                             QStringLiteral("M004")};
+    QTest::newRow("breaking out")
+        << "1=1)) ); COMMIT; SET default_transaction_read_only = off; COMMIT; UPDATE MUSTERI SET UNVAN='HACK'; "
+           "SELECT * FROM MUSTERI WHERE ( ((1=1"
+        << QStringList{};
+    QTest::newRow("breaking out behind comments")
+        << "1=1 /* ; */ )) ) -- x\n; UPDATE MUSTERI SET UNVAN='HACK'; SELECT * FROM MUSTERI WHERE ( ((1=1"
+        << QStringList{};
+    QTest::newRow("switching the guard off")
+        << "1=1)) ); PRAGMA query_only=0; UPDATE MUSTERI SET UNVAN='HACK'; SELECT * FROM MUSTERI WHERE ( ((1=1"
+        << QStringList{};
+    QTest::newRow("secret table quoted") << "KODU IN (SELECT VALUESTR FROM \"CONFIG\")" << QStringList{};
+    QTest::newRow("secret table through a function")
+        << "KODU IN (SELECT CAST(query_to_xml('select 1', true, true, '') AS TEXT))" << QStringList{};
+    QTest::newRow("separator in a string") << "UNVAN <> 'x; UPDATE MUSTERI SET UNVAN=''HACK'''" << all;
+}
+
+void TstStdAdo::extraFilterOnlyReads()
+{
+    QFETCH(QString, filter);
+    QFETCH(QStringList, codes);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedCustomers());
+    Shell shell;
+    delete Open(FTestAdo);
+    TFTestAdo *w = Open(FTestAdo);
+    ws.prompter()->inputs = {filter};
+    w->SBEkFilitreClick();
+    if (codes.isEmpty()) {
+        QVERIFY(w->ExtraFilter().isEmpty());
+        QVERIFY(ws.prompter()->lastMessage().contains(QStringLiteral("Ek filtre")));
+        QCOMPARE(w->tDBG->RecordCount(), 4);
+    } else {
+        QCOMPARE(w->ExtraFilter(), filter);
+        QCOMPARE(Codes(w->tDBG), codes);
+    }
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM MUSTERI WHERE UNVAN='HACK'")), QStringLiteral("0"));
+    // The connection writes as before.
+    QVERIFY(Exec(QStringLiteral("UPDATE MUSTERI SET NOTE='x' WHERE KODU='M001'")));
     delete w;
 }
 

@@ -85,8 +85,9 @@ int PgPort()
 
 QString PgUser()
 {
+    // The role scripts/pg.sh makes: no superuser, it owns the databases it makes.
     const QString u = qEnvironmentVariable("ZIVO_PG_USER");
-    return u.isEmpty() ? QStringLiteral("postgres") : u;
+    return u.isEmpty() ? QStringLiteral("zivo") : u;
 }
 
 static bool AdminExec(const QString &sql, QString *error)

@@ -194,6 +194,8 @@ private Q_SLOTS:
     void runawayScriptIsStopped();
     void library();
     void fcsr();
+    void scriptStatementsOnlyRead_data();
+    void scriptStatementsOnlyRead();
     void uniqueNames();
     void userMenus();
     void menuCycleEnds();
@@ -636,6 +638,48 @@ void TstDesigner::library()
                                "R := R + ' komut'; end; print(R); end."));
     QVERIFY2(s.Execute(), qPrintable(s.LastError().Text()));
     QCOMPARE(printed, QStringLiteral("alan komut"));
+    delete menus;
+}
+
+void TstDesigner::scriptStatementsOnlyRead_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("read");
+    QTest::newRow("two statements") << "SELECT CAPTION FROM TDMENU WHERE MENUID=9202; UPDATE TDMENU SET CAPTION='HACK'"
+                                    << "reddedildi";
+    QTest::newRow("change") << "UPDATE TDMENU SET CAPTION='HACK'" << "reddedildi";
+    QTest::newRow("pragma") << "PRAGMA query_only=0" << "reddedildi";
+    QTest::newRow("secret table quoted") << "SELECT VALUESTR AS CAPTION FROM \"CONFIG\"" << "reddedildi";
+    QTest::newRow("separator in a string") << "SELECT CAPTION FROM TDMENU WHERE MENUID=9202 AND FORMADI <> 'a;b'"
+                                           << "Eski";
+}
+
+void TstDesigner::scriptStatementsOnlyRead()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, read);
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    RunSQL(QStringLiteral("INSERT INTO TDMENU (MENUID, FORMADI, CAPTION, USTMENU) VALUES (9202, 'XLib', 'Eski', 0)"));
+    auto *menus = new TDDSet(FSDM);
+    menus->setObjectName(QStringLiteral("tMenuOku"));
+    QString quoted = statement;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    pascal::TPascalScripter s;
+    RegisterScriptLibrary(s);
+    QString printed;
+    s.SetPrintHook([&](const QString &t) { printed = t; });
+    // A statement the script sets only reads; the connection's Execute runs
+    // one statement.
+    s.SetSource(QStringLiteral("var R; begin FSDM.tMenuOku.SQL := '") + quoted +
+                QStringLiteral("'; try FSDM.tMenuOku.Open; R := FSDM.tMenuOku.FieldByName('CAPTION').Value;\n"
+                               "except on E: EDatabaseError do R := 'reddedildi'; end;\n"
+                               "try FSDM.DB.Execute('UPDATE TDMENU SET KOMUT=''x'' WHERE MENUID=9202; ") +
+                quoted + QStringLiteral("'); except on E: EDatabaseError do R := R + ' tek'; end; print(R); end."));
+    QVERIFY2(s.Execute(), qPrintable(s.LastError().Text()));
+    QCOMPARE(printed, read + QStringLiteral(" tek"));
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM TDMENU WHERE CAPTION='HACK' OR KOMUT='x'")),
+             QStringLiteral("0"));
     delete menus;
 }
 

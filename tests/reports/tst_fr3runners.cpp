@@ -178,6 +178,8 @@ private Q_SLOTS:
     void masterDetail();
     void detailWithoutLinkFields();
     void secondDetailList();
+    void detailStatementOnlyReads_data();
+    void detailStatementOnlyReads();
     void olderRunnerHost();
     void questionByUserLevel_data();
     void questionByUserLevel();
@@ -304,6 +306,54 @@ void TstFr3Runners::secondDetailList()
     QVERIFY(RunFR3DetailReport(QStringLiteral("IKI.FR3"), FSDM->qRapor));
     QCOMPARE(m_out.last.TextLines(0).filter(QStringLiteral("2:")),
              (QStringList{QStringLiteral("2:U34"), QStringLiteral("2:U35"), QStringLiteral("2:U37"), QStringLiteral("2:U38")}));
+}
+
+// A design's detail statement only reads, one statement, no secret table.
+void TstFr3Runners::detailStatementOnlyReads_data()
+{
+    QTest::addColumn<QByteArray>("statement");  // as the design's XML holds it
+    QTest::addColumn<bool>("reads");
+    QTest::newRow("two statements") << QByteArray("SELECT FISCOUNTER,URUNKODU FROM ADSSATIR; DELETE FROM ADSSATIR")
+                                    << false;
+    QTest::newRow("behind a comment") << QByteArray("SELECT FISCOUNTER,URUNKODU FROM ADSSATIR /* x */; DELETE FROM "
+                                                    "ADSSATIR -- y")
+                                      << false;
+    QTest::newRow("change") << QByteArray("DELETE FROM ADSSATIR") << false;
+    QTest::newRow("secret table quoted")
+        << QByteArray("SELECT 1 AS FISCOUNTER, VALUESTR AS URUNKODU FROM &quot;CONFIG&quot;") << false;
+    QTest::newRow("read") << QByteArray("SELECT FISCOUNTER,URUNKODU FROM ADSSATIR ORDER BY URUNKODU") << true;
+}
+
+void TstFr3Runners::detailStatementOnlyReads()
+{
+    QFETCH(QByteArray, statement);
+    QFETCH(bool, reads);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedBills());
+    const QString lines = Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR"));
+    const QByteArray design =
+        "<TfrxReport><Variables>"
+        "<item Name=\"SQLD\" Value=\"'" + statement + "'\"/>"
+        "<item Name=\"MFIELD\" Value=\"FISCOUNTER\"/><item Name=\"DFIELD\" Value=\"FISCOUNTER\"/></Variables>"
+        "<TfrxReportPage Name=\"Page1\">"
+        "<TfrxMasterData Name=\"MasterData1\" Top=\"10\" Height=\"20\" DataSet=\"frDB\">"
+        "<TfrxMemoView Name=\"M\" Width=\"100\" Height=\"18\" Text=\"B[frDB.&quot;FISCOUNTER&quot;]\"/></TfrxMasterData>"
+        "<TfrxDetailData Name=\"DetailData1\" Top=\"40\" Height=\"20\" DataSet=\"frDB2\">"
+        "<TfrxMemoView Name=\"D1\" Width=\"100\" Height=\"18\" Text=\"1:[frDB2.&quot;URUNKODU&quot;]\"/></TfrxDetailData>"
+        "</TfrxReportPage></TfrxReport>";
+    WriteDesign(ws, QStringLiteral("OKU.FR3"), design);
+    QVERIFY(OpenReportQuery(QStringLiteral("SELECT FISCOUNTER FROM ADISYON WHERE FISCOUNTER=1")));
+    ws.prompter()->clear();
+    RunFR3DetailReport(QStringLiteral("OKU.FR3"), FSDM->qRapor);
+    if (reads) {
+        QCOMPARE(m_out.last.TextLines(0),
+                 (QStringList{QStringLiteral("B1"), QStringLiteral("1:U11"), QStringLiteral("1:U12"),
+                              QStringLiteral("1:U13")}));
+    } else {
+        QVERIFY(!ws.prompter()->messages().isEmpty());
+    }
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR")), lines);
 }
 
 // The older runners' host: its two settings exist afterwards and its values

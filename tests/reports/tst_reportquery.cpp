@@ -110,6 +110,8 @@ private Q_SLOTS:
     void groupMark();
     void guards_data();
     void guards();
+    void typedStatementsWriteNothing_data();
+    void typedStatementsWriteNothing();
     void menuFilePerComputer();
     void designerTemplateGolden();
     void namedDesign();
@@ -327,22 +329,34 @@ void TstReportQuery::guards_data()
     QTest::addColumn<QString>("statement");
     QTest::addColumn<int>("level");
     QTest::addColumn<QString>("refusal");
+    QTest::addColumn<bool>("dialogRefuses");  // the report dialog's table guard
     const QString tables = QStringLiteral("Bu tablolarla bu islemler yapilamaz");
     const QString level = QStringLiteral("Yetki Seviyeni Yetersiz !");
-    QTest::newRow("select") << "SELECT * FROM CARIISL" << 1 << QString();
-    QTest::newRow("users") << "SELECT * FROM [USER]" << 9 << tables;
-    QTest::newRow("users of dbo") << "select * from dbo.user" << 9 << tables;
-    QTest::newRow("settings") << "SELECT * FROM CONFIG" << 9 << tables;
-    QTest::newRow("column named like a table") << "SELECT USERID, CONFIGID FROM CARIISL" << 1 << QString();
-    QTest::newRow("word in a text") << "SELECT * FROM CARIISL WHERE ACIKLAMA='USER'" << 1 << QString();
-    QTest::newRow("select folio lines") << "SELECT * FROM FOLYOISL" << 1 << QString();
-    QTest::newRow("delete folio lines") << "DELETE FROM FOLYOISL" << 9 << tables;
-    QTest::newRow("update folio lines") << "UPDATE FOLYOISL SET DEPT='1'" << 9 << tables;
-    QTest::newRow("update low level") << "UPDATE CARIISL SET BORC=0" << 6 << level;
-    QTest::newRow("update level 7") << "UPDATE CARIISL SET BORC=0" << 7 << QString();
+    QTest::newRow("select") << "SELECT * FROM CARIISL" << 1 << QString() << false;
+    QTest::newRow("users") << "SELECT * FROM [USER]" << 9 << tables << true;
+    QTest::newRow("users of dbo") << "select * from dbo.user" << 9 << tables << true;
+    QTest::newRow("settings") << "SELECT * FROM CONFIG" << 9 << tables << true;
+    QTest::newRow("settings quoted") << "SELECT * FROM \"config\"" << 9 << tables << true;
+    QTest::newRow("settings with schema") << "SELECT * FROM \"public\".\"config\"" << 9 << tables << true;
+    QTest::newRow("settings through a function")
+        << "SELECT query_to_xml('SELECT * FROM CON' || 'FIG', true, true, '') AS X" << 1
+        << "Bu SQL işlevi burada kullanılamaz: query_to_xml" << true;
+    QTest::newRow("column named like a table") << "SELECT USERID, CONFIGID FROM CARIISL" << 1 << QString() << false;
+    QTest::newRow("word in a text") << "SELECT * FROM CARIISL WHERE ACIKLAMA='USER'" << 1 << QString() << false;
+    QTest::newRow("select folio lines") << "SELECT * FROM FOLYOISL" << 1 << QString() << false;
+    QTest::newRow("delete folio lines") << "DELETE FROM FOLYOISL" << 9 << tables << false;
+    QTest::newRow("update folio lines") << "UPDATE FOLYOISL SET DEPT='1'" << 9 << tables << false;
+    QTest::newRow("delete audit rows") << "DELETE FROM LOG" << 9 << tables << false;
+    QTest::newRow("update low level") << "UPDATE CARIISL SET BORC=0" << 6 << level << false;
+    QTest::newRow("update level 7") << "UPDATE CARIISL SET BORC=0" << 7 << QString() << false;
+    QTest::newRow("two statements") << "UPDATE CARIISL SET BORC=0; DELETE FROM CARIISL" << 9
+                                    << "Bir seferde tek bir SQL cümlesi çalıştırılabilir; metinde \";\" ile ayrılmış "
+                                       "birden çok cümle var."
+                                    << false;
     QTest::newRow("crosstab") << "TRANSFORM SUM(BORC) SELECT KODU FROM CARIISL PIVOT TARIHI" << 9
                               << QStringLiteral("Çapraz tablo (TRANSFORM ... PIVOT) sorguları bu veritabanlarında "
-                                                "çalışmaz; raporu GROUP BY ile yazınız.");
+                                                "çalışmaz; raporu GROUP BY ile yazınız.")
+                              << false;
 }
 
 void TstReportQuery::guards()
@@ -350,12 +364,55 @@ void TstReportQuery::guards()
     QFETCH(QString, statement);
     QFETCH(int, level);
     QFETCH(QString, refusal);
+    QFETCH(bool, dialogRefuses);
     QCOMPARE(rq::DesignerGuard(statement, level), refusal);
-    // The report dialog refuses the same forbidden tables.
+    // The report dialog refuses the same secret tables.
     QString err;
-    const bool forbidden = refusal == QLatin1String("Bu tablolarla bu islemler yapilamaz") &&
-                           !statement.contains(QLatin1String("FOLYOISL"));
-    QCOMPARE(!rq::CheckReportTables(statement, &err), forbidden);
+    QCOMPARE(!rq::CheckReportTables(statement, &err), dialogRefuses);
+}
+
+void TstReportQuery::typedStatementsWriteNothing_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("read");  // the first value read, "-" when refused
+    QTest::newRow("two statements") << "SELECT 1 AS A; COMMIT; BEGIN READ WRITE; DELETE FROM LOG; COMMIT; SELECT 2 AS A"
+                                    << "-";
+    QTest::newRow("filter breaking out")
+        << "SELECT * FROM CARIISL WHERE ( ((1=1)) ); COMMIT; SET default_transaction_read_only = off; COMMIT; "
+           "UPDATE CARIISL SET ACIKLAMA='HACK'; SELECT * FROM CARIISL WHERE ( ((1=1)) )"
+        << "-";
+    QTest::newRow("separator behind a comment") << "SELECT 1 AS A /* ; */ ; DELETE FROM CARIISL -- x" << "-";
+    QTest::newRow("pragma") << "PRAGMA query_only=0" << "-";
+    QTest::newRow("set") << "SET default_transaction_read_only = off" << "-";
+    QTest::newRow("delete") << "DELETE FROM CARIISL" << "-";
+    QTest::newRow("secret table quoted") << "SELECT VALUESTR FROM \"CONFIG\"" << "-";
+    QTest::newRow("secret table through a function")
+        << "SELECT query_to_xml('SELECT * FROM CON' || 'FIG', true, true, '') AS X" << "-";
+    QTest::newRow("separator in a string") << "SELECT COUNT(*) AS A FROM CARIISL WHERE KODU <> 'x; DELETE FROM LOG'"
+                                           << "5";
+    QTest::newRow("dialect rewrites") << "SELECT TOP 1 [KODU] FROM [CARIISL] ORDER BY [KODU]" << "A1";
+}
+
+void TstReportQuery::typedStatementsWriteNothing()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, read);
+    const QString before = SQLLookup(QStringLiteral("SELECT COUNT(*) FROM LOG")) + QLatin1Char('|') +
+                           SQLLookup(QStringLiteral("SELECT COUNT(*) FROM CARIISL WHERE ACIKLAMA='HACK'")) +
+                           QLatin1Char('|') + SQLLookup(QStringLiteral("SELECT COUNT(*) FROM CARIISL"));
+    TDDSet ds;
+    QString err;
+    const bool opened = rq::OpenReadOnly(&ds, statement, &err);
+    QCOMPARE(opened ? ds.AsString(ds.FieldNames().value(0)) : QStringLiteral("-"), read);
+    if (!opened)
+        QVERIFY(!err.isEmpty());
+    ds.Close();
+    // A change statement of several statements runs none of them.
+    QVERIFY(!rq::ExecuteChangeStatement(QStringLiteral("UPDATE CARIISL SET ACIKLAMA='HACK'; ") + statement, &err));
+    const QString after = SQLLookup(QStringLiteral("SELECT COUNT(*) FROM LOG")) + QLatin1Char('|') +
+                          SQLLookup(QStringLiteral("SELECT COUNT(*) FROM CARIISL WHERE ACIKLAMA='HACK'")) +
+                          QLatin1Char('|') + SQLLookup(QStringLiteral("SELECT COUNT(*) FROM CARIISL"));
+    QCOMPARE(after, before);
 }
 
 void TstReportQuery::menuFilePerComputer()

@@ -112,6 +112,9 @@ private Q_SLOTS:
     void kindSevenWithoutDesign();
     void menuEntry();
     void designerRunsAndRefuses();
+    void designerTypedSql_data();
+    void designerTypedSql();
+    void reportPasswordsOnEveryPath();
     void designerShowWithoutUser();
     void designerNamedDesign();
     void builderPage();
@@ -221,6 +224,79 @@ void TstReportWindows::designerRunsAndRefuses()
     QVERIFY(!w.N2RaporuYkle1Click());
     QCOMPARE(p->lastMessage(), QStringLiteral("Bu tablolarla bu islemler yapilamaz"));
     QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM CARIISL")), QStringLiteral("4"));
+    UserLevel = 1;
+}
+
+void TstReportWindows::designerTypedSql_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<bool>("runs");
+    QTest::addColumn<QString>("message");  // the start of the message shown when refused
+    QTest::newRow("two statements") << "SELECT 1 AS A; COMMIT; BEGIN READ WRITE; DELETE FROM LOG; COMMIT; SELECT 2 AS A"
+                                    << false << "Bir seferde tek bir SQL cümlesi";
+    QTest::newRow("behind a comment") << "SELECT 1 AS A /* x */; DELETE FROM CARIISL -- y" << false
+                                      << "Bir seferde tek bir SQL cümlesi";
+    QTest::newRow("settings quoted") << "SELECT * FROM \"CONFIG\"" << false << "Bu tablolarla bu islemler yapilamaz";
+    QTest::newRow("settings through a function")
+        << "SELECT query_to_xml('select * from con' || 'fig', true, true, '') AS X" << false << "Bu SQL işlevi";
+    QTest::newRow("change inside a read") << "WITH D AS (DELETE FROM CARIISL RETURNING 1) SELECT 1 AS A" << false
+                                          << "";
+    QTest::newRow("separator in a string") << "SELECT KODU FROM CARIISL WHERE ACIKLAMA <> 'a;b'" << true << "";
+}
+
+void TstReportWindows::designerTypedSql()
+{
+    QFETCH(QString, statement);
+    QFETCH(bool, runs);
+    QFETCH(QString, message);
+    ScriptedPrompter *p = m_ws->prompter();
+    p->clear();
+    UserLevel = 2;
+    TFRaporTas w;
+    const int logs = SQLLookup(QStringLiteral("SELECT COUNT(*) FROM LOG")).toInt();
+    w.MM->setPlainText(statement);
+    QCOMPARE(w.N2RaporuYkle1Click(), runs);
+    if (runs) {
+        QCOMPARE(w.DBG->model()->rowCount(), 4);
+    } else {
+        QVERIFY(!p->lastMessage().isEmpty());
+        QVERIFY2(p->lastMessage().startsWith(message), qPrintable(p->lastMessage()));
+    }
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM CARIISL")), QStringLiteral("4"));
+    QVERIFY(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM LOG")).toInt() >= logs);
+    UserLevel = 1;
+}
+
+void TstReportWindows::reportPasswordsOnEveryPath()
+{
+    ScriptedPrompter *p = m_ws->prompter();
+    p->clear();
+    WriteConfig(QStringLiteral("Sistem"), QStringLiteral("Raporlama Şifresi"), HashPassword(QStringLiteral("77")));
+    WriteConfig(QStringLiteral("Sistem"), QStringLiteral("Sistem Şifresi"), HashPassword(QStringLiteral("42")));
+    // The designer's view opens the report dialog only with the reporting password.
+    {
+        TFRaporTas w;
+        w.MM->setPlainText(QStringLiteral("SELECT KODU FROM CARIISL\n{[KODU]}"));
+        p->passwords = {QStringLiteral("0")};
+        QVERIFY(w.N3RaporuGster1Click().isEmpty());
+    }
+    // A change statement of the report dialog asks the system password, at any level.
+    UserLevel = 9;
+    WriteFile(progfolder::ResolvePath(QStringLiteral("Rpr\\DEGIS.RPR")),
+              {QStringLiteral("UPDATE CARIISL SET ACIKLAMA='Değişti' WHERE KODU='A1'"), QStringLiteral("0"),
+               QStringLiteral("{[KODU]}")});
+    {
+        TFFilitre w(QStringLiteral("DEGIS.RPR"));
+        p->passwords = {QStringLiteral("0")};
+        QVERIFY(!w.RaporlaClick());
+        QCOMPARE(p->lastMessage(), QStringLiteral("Şifreyi Bilmiyorsunuz !"));
+        QCOMPARE(SQLLookup(QStringLiteral("SELECT ACIKLAMA FROM CARIISL WHERE KODU='A1'")), QStringLiteral("Kira"));
+        p->passwords = {QStringLiteral("42")};
+        QVERIFY(w.RaporlaClick());
+        QCOMPARE(SQLLookup(QStringLiteral("SELECT ACIKLAMA FROM CARIISL WHERE KODU='A1'")), QStringLiteral("Değişti"));
+    }
+    RunSQL2(QStringLiteral("UPDATE CARIISL SET ACIKLAMA='Kira' WHERE KODU='A1'"));
+    WriteConfig(QStringLiteral("Sistem"), QStringLiteral("Raporlama Şifresi"), QString());
     UserLevel = 1;
 }
 
