@@ -170,11 +170,12 @@ QStringList Violations(TRivuvezDB &db, const Snapshot *before)
         if (it->paid != it->total)
             out << QStringLiteral("closed bill %1: total %2, payment parts %3").arg(it.key()).arg(Money(it->total), Money(it->paid));
 
-    // Open bills: never more paid than the total.
+    // Open bills: never more paid than the total. A bill nothing was taken
+    // for may stand below zero (a void line behind its password).
     Rows(db, QStringLiteral("SELECT FISCOUNTER,TOPLAM,") + parts + QStringLiteral(" FROM ADISYON WHERE MASANO NOT LIKE 'Z%'"), out,
          [&](const QSqlQuery &q) {
              const qint64 total = Cents(q.value(1).toDouble()), paid = Cents(q.value(2).toDouble());
-             if (paid > total)
+             if (paid != 0 && paid > total)
                  out << QStringLiteral("open bill %1: payment parts %2 above its total %3")
                             .arg(q.value(0).toInt())
                             .arg(Money(paid), Money(total));
