@@ -18,6 +18,20 @@ int CountRows(const QString &section, const QString &key)
         .toInt();
 }
 
+// A setting row as older versions left it (a password in clear): written past
+// the settings store, which would store a password's hash.
+void InsertOldRow(const QString &section, const QString &key, const QString &value)
+{
+    QString err;
+    QVERIFY2(FSDM->DB->Execute(QStringLiteral("DELETE FROM CONFIG WHERE PROGNAME=? AND SECTIONSTR=? AND KEYNAME=?"), &err, 0,
+                               nullptr, {ProgramName, section, key}) &&
+                 FSDM->DB->Execute(
+                     QStringLiteral("INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES (?,?,?,?)"), &err, 0,
+                     nullptr, {ProgramName, section, key, value}),
+             qPrintable(err));
+    ClearConfigCache();
+}
+
 }  // namespace
 
 class TstSettings : public QObject
@@ -153,7 +167,7 @@ void TstSettings::operationPasswords()
     p->passwords = {QString()};  // cancelled
     QVERIFY(!AskOperationPassword(QStringLiteral("Adisyon Satir Sil")));
     // An old clear-text password still works once and is then stored hashed.
-    WriteConfig(QStringLiteral("Sistem"), QStringLiteral("Urun Fiyat"), QStringLiteral("77"));
+    InsertOldRow(QStringLiteral("Sistem"), QStringLiteral("Urun Fiyat"), QStringLiteral("77"));
     p->passwords = {QStringLiteral("77")};
     QVERIFY(AskOperationPassword(QStringLiteral("Urun Fiyat")));
     QVERIFY(IsPasswordHash(ReadParam(QStringLiteral("Sistem"), QStringLiteral("Urun Fiyat"), QString())));
@@ -177,7 +191,7 @@ void TstSettings::settingPasswords_data()
     QTest::addColumn<bool>("matches");
     QTest::addColumn<QString>("after");     // "#": a hash of the entry; otherwise the stored text
     QTest::newRow("missing, default typed") << "-" << "738" << "738" << true << "#";
-    QTest::newRow("missing, default not typed") << "-" << "738" << "" << false << "738";
+    QTest::newRow("missing, default not typed") << "-" << "738" << "" << false << "#";
     QTest::newRow("missing, no default, nothing typed") << "-" << "" << "" << true << "";
     QTest::newRow("missing, no default, something typed") << "-" << "" << "1" << false << "";
     QTest::newRow("empty, nothing typed") << "" << "738" << "" << true << "";
@@ -203,7 +217,7 @@ void TstSettings::settingPasswords()
     if (stored == QLatin1String("#"))
         WriteConfig(section, key, HashPassword(QStringLiteral("738")));
     else if (stored != QLatin1String("-"))
-        WriteConfig(section, key, stored);
+        InsertOldRow(section, key, stored);
     QCOMPARE(SettingPasswordMatches(section, key, fallback, entered), matches);
     ClearConfigCache();
     const QString now = ReadParam(section, key, QStringLiteral("?"));

@@ -260,14 +260,15 @@ void TstUserLogin::failuresLoggedAndSlowed()
     // Another code is not held up.
     QCOMPARE(int(SignIn(QStringLiteral("VELI"), secret, c.throttle).result), int(Result::UnknownUser));
     QCOMPARE(c.throttle.WaitSeconds(QStringLiteral("VELI")), 0);
-    // Each further failure doubles the wait, up to 30 seconds.
+    // Each further failure doubles the wait, up to five minutes.
     c.now += 1000;
     QCOMPARE(int(SignIn(QStringLiteral("ALI"), secret, c.throttle).result), int(Result::WrongPassword));
     QCOMPARE(c.throttle.WaitSeconds(QStringLiteral("ALI")), 2);
     QCOMPARE(LoginThrottle::DelayAfter(2), 0);
     QCOMPARE(LoginThrottle::DelayAfter(5), 4);
-    QCOMPARE(LoginThrottle::DelayAfter(9), 30);
-    QCOMPARE(LoginThrottle::DelayAfter(50), 30);
+    QCOMPARE(LoginThrottle::DelayAfter(9), 64);
+    QCOMPARE(LoginThrottle::DelayAfter(12), 300);
+    QCOMPARE(LoginThrottle::DelayAfter(50), 300);
     // Once the wait is over the right password signs in and clears the count.
     c.now += 2000;
     QCOMPARE(int(SignIn(QStringLiteral("ALI"), QStringLiteral("DOGRU"), c.throttle).result), int(Result::Accepted));
