@@ -476,6 +476,9 @@ bool TDDSet::secretSettingAt(int row, int field) const
 {
     if (field < 0 || field != m_settingValue || row < 0 || row >= int(m_rows.size()))
         return false;
+    // An empty one shows that none is set.
+    if (Value(row, field).toString().isEmpty())
+        return false;
     return secretsettings::IsSecret(Value(row, m_settingSection).toString(), Value(row, m_settingKey).toString(),
                                     Value(row, field).toString()) ||
            secretSetting(field, m_rows[size_t(row)]);

@@ -285,7 +285,7 @@ private:
                       const std::function<QString(const QString &where)> &build) const;
     void checkWidths() const;
     // A secret setting's value in a row of CONFIG (SecretSettings.h): never
-    // shown, never in an audit row.
+    // in an audit row, and shown as the mask unless it is empty (none set).
     bool secretSetting(int field, const QVariantList &row) const;
     bool secretSettingAt(int row, int field) const;
     void postInsert(TRivuvezDB &db, bool audit);

@@ -518,8 +518,43 @@ bool TFSDM::DataModuleCreate()
                                       QStringLiteral("1")));
     TabbedWindows = On(ReadParam(QStringLiteral("Sistem"), QStringLiteral("MDI Sistem Std Olarak Aktif"), QStringLiteral("1")));
 
+    HashClearPasswordSettings();
     UpgradeAccessAndFirmTables();
     return true;
+}
+
+void HashClearPasswordSettings()
+{
+    if (!FSDM || !FSDM->DB)
+        return;
+    TRivuvezDB &db = *FSDM->DB;
+    struct Row {
+        QVariant id;
+        QString value, stored;
+    };
+    QList<Row> rows;
+    QString err;
+    {
+        auto q = db.Run(QStringLiteral("SELECT CONFIGID,SECTIONSTR,KEYNAME,VALUESTR FROM CONFIG WHERE PROGNAME=?"), &err,
+                        {ProgramName});
+        if (!q) {
+            WriteErrorLog(QStringLiteral("CONFIG şifreleri okunamadı: ") + err);
+            return;
+        }
+        while (q->next()) {
+            const QString value = q->value(3).toString();
+            const QString stored = secretsettings::StoredValue(q->value(1).toString(), q->value(2).toString(), value);
+            if (stored != value)
+                rows.append({q->value(0), value, stored});
+        }
+    }
+    // Unless another workstation changed the row meanwhile.
+    for (const Row &r : std::as_const(rows))
+        if (!db.Execute(QStringLiteral("UPDATE CONFIG SET VALUESTR=? WHERE CONFIGID=? AND VALUESTR=?"), &err, 0, nullptr,
+                        {r.stored, r.id, r.value}))
+            WriteErrorLog(QStringLiteral("CONFIG şifresi saklanamadı: ") + err);
+    if (!rows.isEmpty())
+        ClearConfigCache();
 }
 
 void TFSDM::DBBeforeConnect(TRivuvezDB &db)

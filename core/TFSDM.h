@@ -226,6 +226,9 @@ QString ReadTnmValue(const QString &file, const QString &section, const QString 
 // count in the database per workstation (PasswordAttempts.h): inside the wait
 // they impose the entry is refused unchecked and the wait is shown.
 bool SettingPasswordMatches(const QString &section, const QString &key, const QString &def, const QString &entered);
+// At start-up: the passwords the program checks that an older version left
+// in clear (secretsettings::Kind::Checked) are stored as their hashes.
+void HashClearPasswordSettings();
 // True (and the wait shown) while repeated failures of the password setting
 // must wait; a caller asks before it shows its password box.
 bool SettingPasswordWaitRefused(const QString &section, const QString &key);

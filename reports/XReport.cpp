@@ -280,6 +280,9 @@ TXReport::Access TXReport::PasswordAccess(const QString &entered)
 
 bool TXReport::CheckXReportPassword()
 {
+    // After repeated failures the box is not shown until the wait has passed.
+    if (SettingPasswordWaitRefused(ProgramName, QStringLiteral("X Raporu")))
+        return false;
     QString entered;
     if (!CurrentPrompter()->inputPassword(QStringLiteral("X Raporu Şifresini Giriniz"), entered))
         entered.clear();   // the dialog's cancel leaves the entry empty

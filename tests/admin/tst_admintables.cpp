@@ -324,15 +324,18 @@ void TstAdminTables::secretSettingsInWindow()
                     shown << m->index(r, c).data(Qt::DisplayRole).toString();
         }
         TDDSet *l = w->List();
-        posted = l->Locate(QStringLiteral("KEYNAME"), QStringLiteral("SMS Şifre")) && l->Edit();
-        l->SetValue(QStringLiteral("VALUESTR"), QStringLiteral("YeniSir2"));
-        posted = posted && l->Post();
-        posted = posted && l->Append();
-        l->SetValue(QStringLiteral("PROGNAME"), ProgramName);
-        l->SetValue(QStringLiteral("SECTIONSTR"), QStringLiteral("Sistem"));
-        l->SetValue(QStringLiteral("KEYNAME"), QStringLiteral("Sistem Şifresi"));
-        l->SetValue(QStringLiteral("VALUESTR"), QStringLiteral("SistemSir3"));
-        posted = posted && l->Post();
+        try {
+            posted = l->Locate(QStringLiteral("KEYNAME"), QStringLiteral("SMS Şifre")) && l->Edit();
+            l->SetValue(QStringLiteral("VALUESTR"), QStringLiteral("YeniSir2"));
+            posted = posted && l->Post();
+            // The system password's row (stored empty by the question that opened the editor).
+            posted = posted && l->Locate(QStringLiteral("KEYNAME"), QStringLiteral("Sistem Şifresi")) && l->Edit();
+            l->SetValue(QStringLiteral("VALUESTR"), QStringLiteral("SistemSir3"));
+            posted = posted && l->Post();
+        } catch (const SqlError &e) {
+            qWarning("%s", qPrintable(e.message()));
+            posted = false;
+        }
         w->close();
     });
     ws.prompter()->passwords.push_back(QStringLiteral(""));

@@ -98,6 +98,7 @@ private Q_SLOTS:
     void failedReadIsNotCached();
     void secretSettings_data();
     void secretSettings();
+    void clearPasswordsHashedAtStart();
     void passwordFailuresSlowed_data();
     void passwordFailuresSlowed();
     void failuresCountedByManyProcesses();
@@ -411,6 +412,25 @@ void TstSettings::secretSettings()
     if (secret)
         QVERIFY(!log.contains(QLatin1String("pbkdf2")));
     QVERIFY(!ReadAll(QStringLiteral("Errors/ErrorLog.Txt")).contains(newValue) || !secret);
+}
+
+// Passwords an older version left in clear are hashed at start-up; a peer's
+// password and an ordinary setting stay as they are.
+void TstSettings::clearPasswordsHashedAtStart()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    InsertOldRow(QStringLiteral("Sistem"), QStringLiteral("Adisyon Satir Sil"), QStringLiteral("55"));
+    InsertOldRow(QStringLiteral("Sistem"), QStringLiteral("Sistem Şifresi"), QStringLiteral("sys"));
+    InsertOldRow(QStringLiteral("SMS"), QStringLiteral("SMS Şifre"), QStringLiteral("sms1"));
+    InsertOldRow(QStringLiteral("Sistem"), QStringLiteral("Ozel Yetkiniz Yok Mesajı"), QStringLiteral("Yok"));
+    HashClearPasswordSettings();
+    QVERIFY(VerifyPassword(QStringLiteral("55"), StoredValue(QStringLiteral("Sistem"), QStringLiteral("Adisyon Satir Sil"))));
+    QVERIFY(IsPasswordHash(StoredValue(QStringLiteral("Sistem"), QStringLiteral("Sistem Şifresi"))));
+    QCOMPARE(StoredValue(QStringLiteral("SMS"), QStringLiteral("SMS Şifre")), QStringLiteral("sms1"));
+    QCOMPARE(StoredValue(QStringLiteral("Sistem"), QStringLiteral("Ozel Yetkiniz Yok Mesajı")), QStringLiteral("Yok"));
+    ws.prompter()->passwords = {QStringLiteral("55")};
+    QVERIFY(AskOperationPassword(QStringLiteral("Adisyon Satir Sil")));
 }
 
 // Every password kept as a setting slows down after repeated failures: from
