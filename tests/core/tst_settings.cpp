@@ -68,11 +68,13 @@ QString StoredValue(const QString &section, const QString &key)
                      QStringLiteral(" AND KEYNAME=") + SQLQuote(key));
 }
 
-// The program clock held at a moment for one test, then running again.
+// The program clock held at a moment for one test, then running on from
+// where it was before.
 struct HeldClock {
+    QDateTime before = zclock::Now();
     QDateTime at = QDateTime(QDate(2026, 3, 14), QTime(10, 0, 0));
     HeldClock() { zclock::SetFixed(at); }
-    ~HeldClock() { zclock::SetStart(at); }
+    ~HeldClock() { zclock::SetStart(before); }
     void move(int seconds)
     {
         at = at.addSecs(seconds);

@@ -294,6 +294,7 @@ void TstUserLogin::failuresSurviveRestart()
     ws.start();
     ws.prompter()->clear();
     AddUser(QStringLiteral("ALI"), HashPassword(QStringLiteral("DOGRU")), QString(), 3);
+    const QDateTime before = zclock::Now();
     const QDateTime moment(QDate(2026, 3, 14), QTime(10, 0, 0));
     zclock::SetFixed(moment);
     LoginThrottle throttle({});
@@ -326,6 +327,7 @@ void TstUserLogin::failuresSurviveRestart()
              qPrintable(waiting));
     QCOMPARE(restart(130), QString::number(int(Result::Accepted)));
     QCOMPARE(throttle.Failures(QStringLiteral("ALI")), 0);
+    zclock::SetStart(before);
 
     QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM LOG WHERE [TABLE]='USER' AND KAYITNO='ALI' AND ISLEM=") +
                        SQLQuote(QStringLiteral("HATALI ŞİFRE"))),

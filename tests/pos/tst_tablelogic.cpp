@@ -187,6 +187,7 @@ void TstTableLogic::waiterEntriesSlowed()
     QFETCH(bool, signIn);
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
+    const QDateTime before = zclock::Now();
     QDateTime now(QDate(2026, 3, 14), QTime(10, 0, 0));
     zclock::SetFixed(now);
     // One entry of the waiter 01 (password "1234"): accepted or not, and the refusal.
@@ -208,7 +209,7 @@ void TstTableLogic::waiterEntriesSlowed()
     zclock::SetFixed(now);
     QCOMPARE(enter(QStringLiteral("1234"), &refusal), 0);
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM GIRISHATA")), QStringLiteral("0"));
-    zclock::SetStart(now);
+    zclock::SetStart(before);
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM LOG WHERE [TABLE]='GARSON' AND KAYITNO='01' AND ISLEM=") +
                  SQLQuote(QStringLiteral("HATALI ŞİFRE"))),
              QStringLiteral("3"));

@@ -472,6 +472,7 @@ void TstZReport::passwordSlowedAfterFailures()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     QVERIFY(SeedDay());
+    const QDateTime before = zclock::Now();
     const QDateTime moment(QDate(2026, 3, 14), QTime(10, 0, 0));
     zclock::SetFixed(moment);
     const int bills = Count(QStringLiteral("ADISYON"));
@@ -486,7 +487,7 @@ void TstZReport::passwordSlowedAfterFailures()
     QCOMPARE(int(z.Run().outcome), int(TZReport::Outcome::Refused));
     QCOMPARE(ws.prompter()->passwords.size(), size_t(1));   // not asked
     QCOMPARE(ws.prompter()->messages(), QStringList{pwattempts::WaitText(1)});
-    zclock::SetStart(moment.addSecs(1));
+    zclock::SetStart(before);
     QCOMPARE(Count(QStringLiteral("ADISYON")), bills);
     QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM LOG WHERE KAYITNO=") + SQLQuote(QStringLiteral("Z Raporu Şifresi"))),
              QStringLiteral("3"));
