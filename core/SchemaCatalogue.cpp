@@ -1083,6 +1083,17 @@ std::vector<Table> BuildTables()
     // REZGRUP: reservation groups (pick list of discount rules).
     t.push_back({"REZGRUP", {Why(NN(T("KODU", 50)), "as CIN.GRUP")}, {"KODU"}, {}});
 
+    // GIRISHATA: wrong password entries in a row, per workstation and what was
+    // asked (a user's or waiter's code, a password setting); a right entry
+    // removes the row (core/PasswordAttempts).
+    t.push_back({"GIRISHATA",
+                 {Why(NN(T("ISTASYON", 50)), "the workstation's name"),
+                  Why(NN(T("KONU", 250)), "what was asked: \"USER:code\", \"GARSON:code\", \"CONFIG:section/key\""),
+                  Why(NN(Def(I("HATA"), "0")), "failures in a row"),
+                  Why(F("SONHATA"), "the last failure, milliseconds since 1970 on the program clock")},
+                 {"ISTASYON", "KONU"},
+                 {}});
+
     return t;
 }
 

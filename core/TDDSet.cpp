@@ -4,6 +4,7 @@
 #include "Counters.h"
 #include "Messages.h"
 #include "SchemaBuilder.h"
+#include "SecretSettings.h"
 #include "TFSDM.h"
 #include "Transaction.h"
 
@@ -447,6 +448,40 @@ void TDDSet::computeFieldInfo(TRivuvezDB &, const QSqlQuery &q)
         }
         fi.secret = audit::IsPasswordField(m_fields.at(i));
     }
+    m_settingSection = m_settingKey = m_settingValue = -1;
+    if (table && QLatin1String(table->name) == QLatin1String("CONFIG")) {
+        auto at = [this](QLatin1String name) {
+            for (int i = 0; i < m_fields.size(); ++i)
+                if (m_fields.at(i).compare(name, Qt::CaseInsensitive) == 0)
+                    return i;
+            return -1;
+        };
+        m_settingSection = at(QLatin1String("SECTIONSTR"));
+        m_settingKey = at(QLatin1String("KEYNAME"));
+        m_settingValue = at(QLatin1String("VALUESTR"));
+        if (m_settingSection < 0 || m_settingKey < 0)
+            m_settingValue = -1;
+    }
+}
+
+bool TDDSet::secretSetting(int field, const QVariantList &row) const
+{
+    if (field < 0 || field != m_settingValue || field >= row.size())
+        return false;
+    return secretsettings::IsSecret(row.value(m_settingSection).toString(), row.value(m_settingKey).toString(),
+                                    row.at(field).toString());
+}
+
+bool TDDSet::secretSettingAt(int row, int field) const
+{
+    if (field < 0 || field != m_settingValue || row < 0 || row >= int(m_rows.size()))
+        return false;
+    // An empty one shows that none is set.
+    if (Value(row, field).toString().isEmpty())
+        return false;
+    return secretsettings::IsSecret(Value(row, m_settingSection).toString(), Value(row, m_settingKey).toString(),
+                                    Value(row, field).toString()) ||
+           secretSetting(field, m_rows[size_t(row)]);
 }
 
 void TDDSet::clearRows()
@@ -720,6 +755,8 @@ QString TDDSet::fieldText(int field, const QVariant &v) const
 
 QString TDDSet::DisplayText(int row, int field) const
 {
+    if (secretSettingAt(row, field))
+        return audit::MaskedValue();
     return fieldText(field, Value(row, field));
 }
 
@@ -1157,6 +1194,15 @@ bool TDDSet::postNow()
     TRivuvezDB *db = Connection();
     if (!db)
         throw SqlError(kNoConnection);
+    if (m_settingValue >= 0 && !m_buffer.at(m_settingValue).isNull()) {
+        // A password the program checks is stored as its hash, whoever sets it.
+        const QString given = m_buffer.at(m_settingValue).toString();
+        const QString previous = m_state == dsEdit ? m_rows[size_t(m_cur)].value(m_settingValue).toString() : QString();
+        const QString stored = secretsettings::StoredValue(m_buffer.at(m_settingSection).toString(),
+                                                           m_buffer.at(m_settingKey).toString(), given, previous);
+        if (stored != given)
+            m_buffer[m_settingValue] = stored;
+    }
     checkWidths();
     const bool audit = !db->eUserCode.isEmpty();
     if (m_state == dsInsert)
@@ -1332,7 +1378,8 @@ void TDDSet::postInsert(TRivuvezDB &db, bool audit)
             QString listing;
             listing.reserve(m_fields.size() * 32);
             for (int f = 0; f < m_fields.size(); ++f) {
-                if (m_info[size_t(f)].type == schema::ColType::Blob || m_info[size_t(f)].calculated || m_info[size_t(f)].secret)
+                if (m_info[size_t(f)].type == schema::ColType::Blob || m_info[size_t(f)].calculated ||
+                    m_info[size_t(f)].secret || secretSetting(f, m_buffer))
                     continue;
                 audit::AppendListingLine(listing, m_fields.at(f), fieldText(f, m_buffer.at(f)));
             }
@@ -1434,7 +1481,11 @@ void TDDSet::postUpdate(TRivuvezDB &db, bool audit)
                 anyText = true;
         }
         if (anyText) {
-            auditRow = [this, oldTexts, newTexts]() {
+            // A secret setting's value is masked when it was secret before or after.
+            std::vector<bool> masked(size_t(n), false);
+            for (int f = 0; f < n; ++f)
+                masked[size_t(f)] = m_info[size_t(f)].secret || secretSetting(f, orig) || secretSetting(f, m_buffer);
+            auditRow = [this, oldTexts, newTexts, masked]() {
                 QString summary = QStringLiteral("BP : ");
                 QString listing;
                 listing.reserve(m_fields.size() * 40);
@@ -1444,7 +1495,7 @@ void TDDSet::postUpdate(TRivuvezDB &db, bool audit)
                     const QString &name = m_fields.at(f);
                     const QString &oldText = oldTexts.at(f), &newText = newTexts.at(f);
                     const bool differs = oldText != newText;
-                    const bool secret = m_info[size_t(f)].secret;
+                    const bool secret = masked[size_t(f)];
                     // The row keeps the summary's start only.
                     if (differs && summary.size() < audit::kChangeWidth) {
                         summary += name;
@@ -1526,7 +1577,8 @@ bool TDDSet::deleteNow()
             const QVariantList &r = m_rows[size_t(m_cur)];
             QStringList lines;
             for (int f = 0; f < m_fields.size(); ++f) {
-                if (m_info[size_t(f)].type == schema::ColType::Blob || m_info[size_t(f)].calculated || m_info[size_t(f)].secret)
+                if (m_info[size_t(f)].type == schema::ColType::Blob || m_info[size_t(f)].calculated ||
+                    m_info[size_t(f)].secret || secretSetting(f, r))
                     continue;
                 lines << audit::ListingName(m_fields.at(f)) + QLatin1Char(' ') + fieldText(f, r.at(f));
             }
@@ -1679,6 +1731,9 @@ QVariant TDDSet::data(const QModelIndex &index, int role) const
         return DisplayText(r, f);
     if (role != Qt::EditRole)
         return QVariant();
+    // A secret setting is set, never shown: its editor starts from the mask.
+    if (secretSettingAt(r, f))
+        return audit::MaskedValue();
     const QVariant v = Value(r, f);
     if (v.isNull() || f >= int(m_info.size()) || !m_info[size_t(f)].known)
         return v;
@@ -1699,6 +1754,9 @@ bool TDDSet::setData(const QModelIndex &index, const QVariant &value, int role)
     if (!index.isValid() || role != Qt::EditRole || !m_active)
         return false;
     m_lastError.clear();
+    // The mask given back unchanged by a secret setting's editor is no new value.
+    if (value.toString() == audit::MaskedValue() && secretSettingAt(index.row(), index.column()))
+        return true;
     auto report = [this](const QString &message) {
         m_lastError = message;
         ShowError(message);

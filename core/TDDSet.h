@@ -284,12 +284,18 @@ private:
     QString keyedText(QByteArray kind, const QVariantList &row, QVariantList &values,
                       const std::function<QString(const QString &where)> &build) const;
     void checkWidths() const;
+    // A secret setting's value in a row of CONFIG (SecretSettings.h): never
+    // in an audit row, and shown as the mask unless it is empty (none set).
+    bool secretSetting(int field, const QVariantList &row) const;
+    bool secretSettingAt(int row, int field) const;
     void postInsert(TRivuvezDB &db, bool audit);
     void postUpdate(TRivuvezDB &db, bool audit);
     void writeChange(TRivuvezDB &db, const QString &statement, const QVariantList &values,
                      const std::vector<int> &returned, const std::function<QStringList()> &auditRow);
 
     State m_state = dsInactive;
+    // On CONFIG: the fields of the setting's section, key and value (-1: not there).
+    int m_settingSection = -1, m_settingKey = -1, m_settingValue = -1;
     QVariantList m_buffer;   // the record being edited or inserted
     // The fields of an edited record's buffer set since it was taken from
     // its row: the others still hold the row's values (a field past the end

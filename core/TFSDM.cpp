@@ -7,11 +7,13 @@
 #include "IniFile.h"
 #include "Messages.h"
 #include "Passwords.h"
+#include "PasswordAttempts.h"
 #include "ProgramFolder.h"
 #include "Prompter.h"
 #include "Rights.h"
 #include "SchemaBuilder.h"
 #include "SchemaRepair.h"
+#include "SecretSettings.h"
 #include "Transaction.h"
 #include "TurkishCase.h"
 #include "UserLogin.h"
@@ -516,8 +518,43 @@ bool TFSDM::DataModuleCreate()
                                       QStringLiteral("1")));
     TabbedWindows = On(ReadParam(QStringLiteral("Sistem"), QStringLiteral("MDI Sistem Std Olarak Aktif"), QStringLiteral("1")));
 
+    HashClearPasswordSettings();
     UpgradeAccessAndFirmTables();
     return true;
+}
+
+void HashClearPasswordSettings()
+{
+    if (!FSDM || !FSDM->DB)
+        return;
+    TRivuvezDB &db = *FSDM->DB;
+    struct Row {
+        QVariant id;
+        QString value, stored;
+    };
+    QList<Row> rows;
+    QString err;
+    {
+        auto q = db.Run(QStringLiteral("SELECT CONFIGID,SECTIONSTR,KEYNAME,VALUESTR FROM CONFIG WHERE PROGNAME=?"), &err,
+                        {ProgramName});
+        if (!q) {
+            WriteErrorLog(QStringLiteral("CONFIG şifreleri okunamadı: ") + err);
+            return;
+        }
+        while (q->next()) {
+            const QString value = q->value(3).toString();
+            const QString stored = secretsettings::StoredValue(q->value(1).toString(), q->value(2).toString(), value);
+            if (stored != value)
+                rows.append({q->value(0), value, stored});
+        }
+    }
+    // Unless another workstation changed the row meanwhile.
+    for (const Row &r : std::as_const(rows))
+        if (!db.Execute(QStringLiteral("UPDATE CONFIG SET VALUESTR=? WHERE CONFIGID=? AND VALUESTR=?"), &err, 0, nullptr,
+                        {r.stored, r.id, r.value}))
+            WriteErrorLog(QStringLiteral("CONFIG şifresi saklanamadı: ") + err);
+    if (!rows.isEmpty())
+        ClearConfigCache();
 }
 
 void TFSDM::DBBeforeConnect(TRivuvezDB &db)
@@ -862,15 +899,16 @@ QString ReadConfig(const QString &section, const QString &key, const QString &de
         // A setting read for the first time is stored with its default. Two
         // workstations reading it at once leave one row: the unique key on
         // (PROGNAME, SECTIONSTR, KEYNAME) turns the second insert into nothing.
+        // A password default is stored as its hash; values are bound, so no
+        // statement text (and no error log) holds one.
+        const QString stored = secretsettings::StoredValue(section, key, def);
         const QString insert = db->Driver().InsertUnlessPresent(
-            QStringLiteral("CONFIG"), QStringLiteral("PROGNAME,SECTIONSTR,KEYNAME,VALUESTR"),
-            SQLQuote(ProgramName) + QLatin1Char(',') + SQLQuote(section) + QLatin1Char(',') + SQLQuote(key) +
-                QLatin1Char(',') + SQLQuote(def));
-        if (!db->Execute(insert, &err)) {
+            QStringLiteral("CONFIG"), QStringLiteral("PROGNAME,SECTIONSTR,KEYNAME,VALUESTR"), QStringLiteral("?,?,?,?"));
+        if (!db->Execute(insert, &err, 0, nullptr, {ProgramName, section, key, stored})) {
             SetStatusText(QStringLiteral("Config tablosuna yazilamadi: ") + err, 0);
             known = false;
         }
-        result = def;
+        result = stored;
     }
     if (known && ConfigCacheActive && !FSDM->ConfigCache.contains(name))
         FSDM->ConfigCache.insert(name, result);
@@ -908,16 +946,16 @@ void WriteConfigRow(const QString &section, const QString &key, const QString &v
     }
     TRivuvezDB *db = FSDM->DB;
     QString err;
-    const QString where = QStringLiteral(" WHERE PROGNAME=") + SQLQuote(ProgramName) + QStringLiteral(" AND SECTIONSTR=") +
-                          SQLQuote(section) + QStringLiteral(" AND KEYNAME=") + SQLQuote(key);
+    // A checked password is stored as its hash. The values are bound: a
+    // secret never stands in a statement text, so no error log shows one.
+    const QVariantList names{ProgramName, section, key};
     // Delete and insert in one transaction, so no reader finds the row missing.
     try {
         ScopedTransaction transaction(*db);
-        if (!db->Execute(QStringLiteral("DELETE FROM [CONFIG]") + where, &err) ||
-            !db->Execute(QStringLiteral("INSERT INTO [CONFIG] (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES (") +
-                             SQLQuote(ProgramName) + QStringLiteral(" , ") + SQLQuote(section) + QStringLiteral(", ") +
-                             SQLQuote(key) + QStringLiteral(", ") + SQLQuote(value) + QStringLiteral(")"),
-                         &err))
+        if (!db->Execute(QStringLiteral("DELETE FROM [CONFIG] WHERE PROGNAME=? AND SECTIONSTR=? AND KEYNAME=?"), &err, 0,
+                         nullptr, names) ||
+            !db->Execute(QStringLiteral("INSERT INTO [CONFIG] (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES (?,?,?,?)"), &err,
+                         0, nullptr, names + QVariantList{secretsettings::StoredValue(section, key, value)}))
             throw SqlError(err);
         transaction.Commit();
     } catch (const SqlError &e) {
@@ -1003,7 +1041,16 @@ QString ReadTnmValue(const QString &file, const QString &section, const QString 
     return v;
 }
 
-bool SettingPasswordMatches(const QString &section, const QString &key, const QString &def, const QString &entered)
+bool SettingPasswordWaitRefused(const QString &section, const QString &key)
+{
+    const int wait = pwattempts::Process().WaitSeconds(pwattempts::SettingSubject(section, key));
+    if (wait <= 0)
+        return false;
+    ShowError(pwattempts::WaitText(wait));
+    return true;
+}
+
+bool SettingPasswordIs(const QString &section, const QString &key, const QString &def, const QString &entered)
 {
     const QString stored = ReadParam(section, key, def);
     if (stored.isEmpty())
@@ -1017,11 +1064,34 @@ bool SettingPasswordMatches(const QString &section, const QString &key, const QS
     return true;
 }
 
+void CountSettingPasswordEntry(const QString &section, const QString &key, bool right)
+{
+    const QString subject = pwattempts::SettingSubject(section, key);
+    if (right)
+        pwattempts::Process().Succeeded(subject);
+    else
+        pwattempts::Process().Failed(subject, {QStringLiteral("CONFIG"), key});
+}
+
+bool SettingPasswordMatches(const QString &section, const QString &key, const QString &def, const QString &entered)
+{
+    // Inside the wait after repeated failures nothing is checked, a right
+    // entry neither.
+    if (SettingPasswordWaitRefused(section, key))
+        return false;
+    const bool right = SettingPasswordIs(section, key, def, entered);
+    CountSettingPasswordEntry(section, key, right);
+    return right;
+}
+
 static bool CheckPasswordEntry(const QString &caption, const QString &section, const QString &key, bool askAlways)
 {
     const QString stored = ReadParam(section, key, QString());
     if (stored.isEmpty() && !askAlways)
         return true;
+    // While repeated failures must wait, the entry is not even asked for.
+    if (SettingPasswordWaitRefused(section, key))
+        return false;
     QString typed;
     if (CurrentPrompter()->inputPassword(caption, typed) && SettingPasswordMatches(section, key, QString(), typed))
         return true;
@@ -1031,6 +1101,7 @@ static bool CheckPasswordEntry(const QString &caption, const QString &section, c
 
 bool AskOperationPassword(const QString &operationName)
 {
+    secretsettings::AddOperationName(operationName);
     return CheckPasswordEntry(operationName + QStringLiteral(" Giriniz"), QStringLiteral("Sistem"), operationName, false);
 }
 

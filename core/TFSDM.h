@@ -222,8 +222,21 @@ void WriteDatabaseIni(const QString &section, const QString &key, const QString 
 QString ReadTnmValue(const QString &file, const QString &section, const QString &key, const QString &def);
 // A password kept as a setting (the default `def` when the setting is missing)
 // against what was typed: an empty one takes only an empty entry; an old
-// clear-text one typed right is replaced by its hash (Passwords.h).
+// clear-text one typed right is replaced by its hash (Passwords.h). Failures
+// count in the database per workstation (PasswordAttempts.h): inside the wait
+// they impose the entry is refused unchecked and the wait is shown.
 bool SettingPasswordMatches(const QString &section, const QString &key, const QString &def, const QString &entered);
+// At start-up: the passwords the program checks that an older version left
+// in clear (secretsettings::Kind::Checked) are stored as their hashes.
+void HashClearPasswordSettings();
+// True (and the wait shown) while repeated failures of the password setting
+// must wait; a caller asks before it shows its password box.
+bool SettingPasswordWaitRefused(const QString &section, const QString &key);
+// The parts of SettingPasswordMatches, for an entry that one box checks
+// against several settings (the X report's two passwords count as one): the
+// check alone, and the count of the entry under the key it is counted by.
+bool SettingPasswordIs(const QString &section, const QString &key, const QString &def, const QString &entered);
+void CountSettingPasswordEntry(const QString &section, const QString &key, bool right);
 bool AskOperationPassword(const QString &operationName);
 bool AskSystemPassword();
 // The settings editors (open once the settings window exists).

@@ -7,7 +7,6 @@
 #include "TFSDM.h"
 #include "Transaction.h"
 
-#include <QElapsedTimer>
 #include <QSqlQuery>
 
 namespace userlogin {
@@ -20,11 +19,6 @@ namespace {
 bool IsOne(const QString &v)
 {
     return v.trimmed() == QLatin1String("1");
-}
-
-QString CodeKey(const QString &code)
-{
-    return code.trimmed().toUpper();
 }
 
 // The row of one user, read by its code (bound).
@@ -106,7 +100,7 @@ QString UnreadMessagesText()
 
 QString WaitText(int seconds)
 {
-    return QStringLiteral("Çok sayıda hatalı giriş yapıldı. Lütfen %1 saniye sonra tekrar deneyiniz.").arg(seconds);
+    return pwattempts::WaitText(seconds);
 }
 
 QString UserTableErrorText()
@@ -147,50 +141,36 @@ QString BeginLogin()
 
 // ---- Throttle ----------------------------------------------------------------------------------
 
-LoginThrottle::LoginThrottle(std::function<qint64()> clockMs) : m_clock(std::move(clockMs)) {}
+LoginThrottle::LoginThrottle(std::function<qint64()> clockMs) : m_counter(std::move(clockMs)) {}
 
 int LoginThrottle::DelayAfter(int failures)
 {
-    if (failures < 3)
-        return 0;
-    const int shift = qMin(failures - 3, 5);
-    return qMin(1 << shift, 30);
+    return pwattempts::DelayAfter(failures);
 }
 
 int LoginThrottle::WaitSeconds(const QString &code) const
 {
-    const auto it = m_entries.constFind(CodeKey(code));
-    if (it == m_entries.constEnd())
-        return 0;
-    const qint64 left = it->until - m_clock();
-    return left <= 0 ? 0 : int((left + 999) / 1000);
+    return m_counter.WaitSeconds(pwattempts::UserSubject(code));
 }
 
 void LoginThrottle::Failed(const QString &code)
 {
-    Entry &e = m_entries[CodeKey(code)];
-    ++e.failures;
-    e.until = m_clock() + qint64(DelayAfter(e.failures)) * 1000;
+    m_counter.Failed(pwattempts::UserSubject(code), {QStringLiteral("USER"), code});
 }
 
 void LoginThrottle::Succeeded(const QString &code)
 {
-    m_entries.remove(CodeKey(code));
+    m_counter.Succeeded(pwattempts::UserSubject(code));
 }
 
 int LoginThrottle::Failures(const QString &code) const
 {
-    return m_entries.value(CodeKey(code)).failures;
+    return m_counter.Failures(pwattempts::UserSubject(code));
 }
 
 LoginThrottle &ProcessThrottle()
 {
-    static QElapsedTimer started = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    static LoginThrottle throttle([] { return started.elapsed(); });
+    static LoginThrottle throttle({});
     return throttle;
 }
 

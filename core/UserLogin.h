@@ -13,10 +13,13 @@
 // typed password.
 //
 // A refused sign-in (unknown code, wrong password) is written to the action log
-// "Actions\LOGIN.ACT" (code and workstation, no password) and counts for that
-// code: from the third failure in a row the next try must wait 1, 2, 4 ... up
-// to 30 seconds. A successful sign-in clears the count.
+// "Actions\LOGIN.ACT" and to LOG (code and workstation, no password) and counts
+// for that code on this workstation in the database (PasswordAttempts.h): from
+// the third failure in a row the next try must wait 1, 2, 4 ... seconds, up to
+// five minutes, also after a restart. A successful sign-in clears the count.
 #pragma once
+
+#include "PasswordAttempts.h"
 
 #include <QHash>
 #include <QString>
@@ -50,8 +53,9 @@ void UpgradeUserTableOnce();
 // false. Returns the previous user code (for the code box).
 QString BeginLogin();
 
-// Consecutive failures per user code and the wait they impose. The clock
-// (milliseconds) is given; the process-wide one runs on the monotonic clock.
+// Consecutive failures per user code on this workstation and the wait they
+// impose, kept in the database (pwattempts::Counter). The clock (milliseconds
+// since 1970) is given; the process-wide one is the program clock.
 class LoginThrottle
 {
 public:
@@ -65,12 +69,7 @@ public:
     static int DelayAfter(int failures);
 
 private:
-    struct Entry {
-        int failures = 0;
-        qint64 until = 0;
-    };
-    std::function<qint64()> m_clock;
-    QHash<QString, Entry> m_entries;
+    pwattempts::Counter m_counter;
 };
 LoginThrottle &ProcessThrottle();
 

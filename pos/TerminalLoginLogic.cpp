@@ -2,6 +2,7 @@
 
 #include "Check.h"
 #include "Messages.h"
+#include "PasswordAttempts.h"
 #include "Passwords.h"
 #include "TDDSet.h"
 #include "TFDM.h"
@@ -100,10 +101,33 @@ QString WrongCodeText()
     return QStringLiteral("Yanlış Kod ! Lütfen Yeniden Deneyiniz...");
 }
 
-WaiterCode CheckWaiterCode(const QString &code, QString &currentWaiterCode)
+namespace {
+WaiterCode checkWaiterCode(const QString &code, QString &currentWaiterCode);
+}  // namespace
+
+WaiterCode CheckWaiterCode(const QString &code, QString &currentWaiterCode, QString *refusal)
 {
     if (code.isEmpty() || !FSDM || !FSDM->DB)
         return WaiterCode::Unknown;
+    const QString subject = pwattempts::WaiterCodeSubject(currentWaiterCode);
+    if (const int wait = pwattempts::Process().WaitSeconds(subject); wait > 0) {
+        if (refusal)
+            *refusal = pwattempts::WaitText(wait);
+        return WaiterCode::MustWait;
+    }
+    const QString current = currentWaiterCode;
+    const WaiterCode result = checkWaiterCode(code, currentWaiterCode);
+    if (result == WaiterCode::Accepted)
+        pwattempts::Process().Succeeded(subject);
+    else
+        pwattempts::Process().Failed(subject, {QStringLiteral("GARSON"), current});
+    return result;
+}
+
+namespace {
+
+WaiterCode checkWaiterCode(const QString &code, QString &currentWaiterCode)
+{
     // The stored passwords are hashes: every waiter's row is read and the
     // code checked against it here, so the code never stands in a statement.
     struct Row {
@@ -149,6 +173,8 @@ WaiterCode CheckWaiterCode(const QString &code, QString &currentWaiterCode)
     return WaiterCode::Unknown;
 }
 
+}  // namespace
+
 int WaiterUserLevel(const QString &waiterCode)
 {
     const QString v = SQLLookup(QStringLiteral("SELECT YETKISI FROM [USER] WHERE KODU = ") + SQLQuote(waiterCode));
@@ -158,15 +184,26 @@ int WaiterUserLevel(const QString &waiterCode)
     return level == 0 ? 7 : level;
 }
 
-Result SignIn(const QString &departmentCode, const QString &waiterCode, const QString &password, TDDSet &departments)
+Result SignIn(const QString &departmentCode, const QString &waiterCode, const QString &password, TDDSet &departments,
+              QString *refusal)
 {
     if (departmentCode.isEmpty())
         return Result::NoDepartment;
     if (waiterCode.isEmpty())
         return Result::NoWaiter;
+    // Repeated wrong passwords wait before anything is checked.
+    const QString subject = pwattempts::WaiterSubject(waiterCode);
+    if (const int wait = pwattempts::Process().WaitSeconds(subject); wait > 0) {
+        if (refusal)
+            *refusal = pwattempts::WaitText(wait);
+        return Result::MustWait;
+    }
     WaiterRow waiter;
-    if (!CheckWaiterPassword(waiterCode, password, &waiter))
+    if (!CheckWaiterPassword(waiterCode, password, &waiter)) {
+        pwattempts::Process().Failed(subject, {QStringLiteral("GARSON"), waiterCode});
         return Result::Refused;
+    }
+    pwattempts::Process().Succeeded(subject);
     if (WaitersOnlyInTheirDepartment() && !waiter.departments.contains(departmentCode, Qt::CaseInsensitive))
         return Result::Refused;
 

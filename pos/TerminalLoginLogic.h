@@ -34,6 +34,7 @@ enum class Result {
     NoWaiter,            // no waiter code
     Refused,             // unknown waiter, wrong password, or a waiter of another department
     InvalidDepartment,   // the department is not in the workstation's list
+    MustWait,            // repeated wrong passwords of the waiter: nothing was checked
 };
 
 // The sign-in: the waiter and password first, then the department, which must
@@ -42,7 +43,11 @@ enum class Result {
 // On acceptance sets CurrentDepartmentCode, CurrentWaiterCode,
 // SignedInWaiterCode, CurrentDepartmentName, FSDM->UserCode and RightsCode
 // (the waiter's name), SignedInWaiterName and UserLevel, in that order.
-Result SignIn(const QString &departmentCode, const QString &waiterCode, const QString &password, TDDSet &departments);
+// A wrong password (or an unknown waiter) counts for the waiter's code on this
+// workstation (core/PasswordAttempts.h); while the wait it imposes runs the
+// result is MustWait and `refusal` says how long.
+Result SignIn(const QString &departmentCode, const QString &waiterCode, const QString &password, TDDSet &departments,
+              QString *refusal = nullptr);
 
 // True when the password is the waiter's (an empty one for a waiter without a
 // password). Sets the waiter's row values when found. An old clear-text
@@ -60,13 +65,17 @@ int WaiterUserLevel(const QString &waiterCode);
 // reader types, is a waiter's password (GARSON.GSIFRE, hashed). With a current
 // waiter set it must be that waiter's; without one any waiter's, and that
 // waiter becomes the current one. An old clear-text password that matches is
-// replaced by its hash. A query that fails counts as an unknown code.
+// replaced by its hash. A query that fails counts as an unknown code. A code
+// that is not accepted counts as a failure of this workstation's check for the
+// current waiter; while the wait it imposes runs the result is MustWait and
+// `refusal` says how long.
 enum class WaiterCode {
     Accepted,      // the code is the current waiter's, or (none set) a waiter's
     Unknown,       // the code is no waiter's: "Tanımsız Kod ! ..."
     OtherWaiter,   // the code is another waiter's: "Yanlış Kod ! ..."
+    MustWait,      // repeated failures: nothing was checked
 };
-WaiterCode CheckWaiterCode(const QString &code, QString &currentWaiterCode);
+WaiterCode CheckWaiterCode(const QString &code, QString &currentWaiterCode, QString *refusal = nullptr);
 QString UnknownCodeText();   // "Tanımsız Kod ! Lütfen Yeniden Deneyiniz..."
 QString WrongCodeText();     // "Yanlış Kod ! Lütfen Yeniden Deneyiniz..."
 

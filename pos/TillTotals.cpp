@@ -40,6 +40,8 @@ bool TillTotals::SetReceiptOnly(bool on)
     }
     if (!m_receiptOnly)
         return true;
+    if (SettingPasswordWaitRefused(ProgramName, QStringLiteral("X Raporu")))
+        return false;
     QString entered;
     if (!CurrentPrompter()->inputPassword(Translate(PasswordCaption()), entered))
         entered.clear();   // a cancelled dialog is an empty entry

@@ -735,8 +735,10 @@ TZReport::Result TZReport::Run()
     const dberror::Intent intent(QStringLiteral("Z raporu alınıyor"));
     Result result;
     QString entered;
-    // A password entry: what is typed is not shown.
-    if (!CurrentPrompter()->inputPassword(QStringLiteral("Z Raporu Şifresini Giriniz"), entered))
+    // A password entry: what is typed is not shown. After repeated failures
+    // it is not asked until the wait has passed.
+    if (SettingPasswordWaitRefused(QStringLiteral("Sistem"), QStringLiteral("Z Raporu Şifresi")) ||
+        !CurrentPrompter()->inputPassword(QStringLiteral("Z Raporu Şifresini Giriniz"), entered))
         return result;
     const bool right =
         SettingPasswordMatches(QStringLiteral("Sistem"), QStringLiteral("Z Raporu Şifresi"), QStringLiteral("738"), entered);
@@ -897,7 +899,8 @@ bool TZReport::CloseBusinessDay()
 bool TZReport::AskOldZReportPassword()
 {
     QString entered;
-    if (!CurrentPrompter()->inputPassword(QStringLiteral("Eski Z Raporları Şifresini Giriniz"), entered))
+    if (SettingPasswordWaitRefused(QStringLiteral("Sistem"), QStringLiteral("Eski Z Raporları Şifresi")) ||
+        !CurrentPrompter()->inputPassword(QStringLiteral("Eski Z Raporları Şifresini Giriniz"), entered))
         return false;
     const bool right =
         SettingPasswordMatches(QStringLiteral("Sistem"), QStringLiteral("Eski Z Raporları Şifresi"), QString(), entered);

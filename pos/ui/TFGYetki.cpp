@@ -58,7 +58,8 @@ void TFGYetki::SelectRecClick()
     if (code.isEmpty())
         return;
     using terminallogin::WaiterCode;
-    const WaiterCode result = terminallogin::CheckWaiterCode(code, CurrentWaiterCode);
+    QString refusal;
+    const WaiterCode result = terminallogin::CheckWaiterCode(code, CurrentWaiterCode, &refusal);
     if (result == WaiterCode::Accepted) {
         ESifre->clear();
         done(1);
@@ -66,7 +67,9 @@ void TFGYetki::SelectRecClick()
     }
     ESifre->clear();
     ESifre->setFocus();
-    LM->setText(result == WaiterCode::OtherWaiter ? terminallogin::WrongCodeText() : terminallogin::UnknownCodeText());
+    LM->setText(result == WaiterCode::MustWait      ? refusal
+                : result == WaiterCode::OtherWaiter ? terminallogin::WrongCodeText()
+                                                    : terminallogin::UnknownCodeText());
     LM->repaint();
 }
 

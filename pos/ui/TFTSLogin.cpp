@@ -272,7 +272,8 @@ void TFTSLogin::BtnOkClick()
     const QString password = ESifre->text();
     ESifre->clear();
     using terminallogin::Result;
-    switch (terminallogin::SignIn(EDepKodu->text(), WaiterKey(), password, *FDM->tDepart)) {
+    QString refusal;
+    switch (terminallogin::SignIn(EDepKodu->text(), WaiterKey(), password, *FDM->tDepart, &refusal)) {
     case Result::Accepted:
         m_accepted = true;
         Lmsg->clear();
@@ -291,6 +292,10 @@ void TFTSLogin::BtnOkClick()
     case Result::Refused:
         ESifre->setFocus();
         Lmsg->setText(terminallogin::WrongCardText());
+        return;
+    case Result::MustWait:
+        ESifre->setFocus();
+        Lmsg->setText(refusal);
         return;
     }
 }

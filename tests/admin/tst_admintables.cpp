@@ -28,6 +28,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTableView>
 #include <QtTest>
 
 namespace {
@@ -83,6 +86,7 @@ private Q_SLOTS:
     void firmNameAskedOnce();
     void genericDefinition();
     void settingEditedInWindow();
+    void secretSettingsInWindow();
     void logToSqlDesigner();
     void windows();
 };
@@ -293,6 +297,69 @@ void TstAdminTables::settingEditedInWindow()
     QCOMPARE(ReadConfig(QStringLiteral("Restoran"), QStringLiteral("Satır Sayısı"), QStringLiteral("6")), QStringLiteral("8"));
     QCOMPARE(rateRefusal, InvalidRateText(QStringLiteral("-5")));
     QCOMPARE(ReadConfig(QStringLiteral("Döviz"), QStringLiteral("USD Kuru"), QString()), QStringLiteral("1,5"));
+}
+
+// The settings editor never shows a secret setting's value (in no cell of its
+// grid), stores a system password typed into it as its hash, and its audit
+// rows hold neither the old nor the new value.
+void TstAdminTables::secretSettingsInWindow()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    InstallAdminWindows();
+    Shell shell;
+    FSDM->DB->eUserCode = QStringLiteral("ADMIN");
+    WriteConfig(QStringLiteral("SMS"), QStringLiteral("SMS Şifre"), QStringLiteral("EskiSir1"));
+    WriteConfig(QStringLiteral("Restoran"), QStringLiteral("Satır Sayısı"), QStringLiteral("6"));
+    QStringList shown;
+    bool posted = false;
+    testenv::OnNextModal([&](QWidget *) {
+        TFConfig *w = FConfig;
+        if (!w)
+            return;
+        for (QTableView *view : w->findChildren<QTableView *>()) {
+            const QAbstractItemModel *m = view->model();
+            for (int r = 0; m && r < m->rowCount(); ++r)
+                for (int c = 0; c < m->columnCount(); ++c)
+                    shown << m->index(r, c).data(Qt::DisplayRole).toString();
+        }
+        TDDSet *l = w->List();
+        try {
+            posted = l->Locate(QStringLiteral("KEYNAME"), QStringLiteral("SMS Şifre")) && l->Edit();
+            l->SetValue(QStringLiteral("VALUESTR"), QStringLiteral("YeniSir2"));
+            posted = posted && l->Post();
+            // The system password's row (stored empty by the question that opened the editor).
+            posted = posted && l->Locate(QStringLiteral("KEYNAME"), QStringLiteral("Sistem Şifresi")) && l->Edit();
+            l->SetValue(QStringLiteral("VALUESTR"), QStringLiteral("SistemSir3"));
+            posted = posted && l->Post();
+        } catch (const SqlError &e) {
+            qWarning("%s", qPrintable(e.message()));
+            posted = false;
+        }
+        w->close();
+    });
+    ws.prompter()->passwords.push_back(QStringLiteral(""));
+    EditConfig();
+    QVERIFY(posted);
+    QVERIFY2(shown.contains(QStringLiteral("6")), qPrintable(shown.join(QLatin1Char('|'))));
+    QVERIFY(shown.contains(QStringLiteral("****")));
+    QVERIFY(!shown.join(QLatin1Char('|')).contains(QLatin1String("EskiSir1")));
+    // The peer's password stays readable; the system password is a hash.
+    QCOMPARE(ReadConfig(QStringLiteral("SMS"), QStringLiteral("SMS Şifre"), QString()), QStringLiteral("YeniSir2"));
+    const QString system = ReadConfig(QStringLiteral("Sistem"), QStringLiteral("Sistem Şifresi"), QString());
+    QVERIFY(IsPasswordHash(system));
+    QVERIFY(VerifyPassword(QStringLiteral("SistemSir3"), system));
+    QString log;
+    auto q = FSDM->DB->Run(QStringLiteral("SELECT * FROM LOG"));
+    int rows = 0;
+    while (q && q->next()) {
+        ++rows;
+        for (int c = 0; c < q->record().count(); ++c)
+            log += q->value(c).toString() + QLatin1Char('|');
+    }
+    QVERIFY2(rows >= 2, qPrintable(log));
+    for (const char *secret : {"EskiSir1", "YeniSir2", "SistemSir3", "pbkdf2"})
+        QVERIFY2(!log.contains(QLatin1String(secret)), secret);
 }
 
 // The log, translation and firm windows as a user meets them.

@@ -1,12 +1,18 @@
 // The settings store: CONFIG rows, the cache, workstation sections, INI values
 // and the operation passwords.
+#include "Clock.h"
 #include "IniFile.h"
+#include "PasswordAttempts.h"
 #include "Passwords.h"
 #include "ProgramFolder.h"
 #include "Prompter.h"
+#include "SecretSettings.h"
+#include "TDDSet.h"
 #include "TFSDM.h"
 #include "TestEnv.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QtTest>
 
 namespace {
@@ -17,6 +23,64 @@ int CountRows(const QString &section, const QString &key)
                      QStringLiteral(" AND KEYNAME=") + SQLQuote(key))
         .toInt();
 }
+
+// A setting row as older versions left it (a password in clear): written past
+// the settings store, which would store a password's hash.
+void InsertOldRow(const QString &section, const QString &key, const QString &value)
+{
+    QString err;
+    QVERIFY2(FSDM->DB->Execute(QStringLiteral("DELETE FROM CONFIG WHERE PROGNAME=? AND SECTIONSTR=? AND KEYNAME=?"), &err, 0,
+                               nullptr, {ProgramName, section, key}) &&
+                 FSDM->DB->Execute(
+                     QStringLiteral("INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES (?,?,?,?)"), &err, 0,
+                     nullptr, {ProgramName, section, key, value}),
+             qPrintable(err));
+    ClearConfigCache();
+}
+
+QString ReadAll(const QString &relative)
+{
+    QFile f(progfolder::ResolvePath(relative));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// Every text of every LOG row, for a search.
+QString AllLogText()
+{
+    QString all;
+    auto q = FSDM->DB->Run(QStringLiteral("SELECT * FROM LOG"));
+    while (q && q->next())
+        for (int c = 0; c < q->record().count(); ++c)
+            all += q->value(c).toString() + QLatin1Char('|');
+    return all;
+}
+
+int FailureRows(const QString &record)
+{
+    return SQLLookup(QStringLiteral("SELECT COUNT(*) FROM LOG WHERE ISLEM=") + SQLQuote(QStringLiteral("HATALI ŞİFRE")) +
+                     QStringLiteral(" AND KAYITNO=") + SQLQuote(record))
+        .toInt();
+}
+
+QString StoredValue(const QString &section, const QString &key)
+{
+    return SQLLookup(QStringLiteral("SELECT VALUESTR FROM CONFIG WHERE SECTIONSTR=") + SQLQuote(section) +
+                     QStringLiteral(" AND KEYNAME=") + SQLQuote(key));
+}
+
+// The program clock held at a moment for one test, then running on from
+// where it was before.
+struct HeldClock {
+    QDateTime before = zclock::Now();
+    QDateTime at = QDateTime(QDate(2026, 3, 14), QTime(10, 0, 0));
+    HeldClock() { zclock::SetFixed(at); }
+    ~HeldClock() { zclock::SetStart(before); }
+    void move(int seconds)
+    {
+        at = at.addSecs(seconds);
+        zclock::SetFixed(at);
+    }
+};
 
 }  // namespace
 
@@ -34,6 +98,12 @@ private Q_SLOTS:
     void settingPasswords();
     void concurrentFirstReads();
     void failedReadIsNotCached();
+    void secretSettings_data();
+    void secretSettings();
+    void clearPasswordsHashedAtStart();
+    void passwordFailuresSlowed_data();
+    void passwordFailuresSlowed();
+    void failuresCountedByManyProcesses();
 };
 
 void TstSettings::firstReadInsertsOnce()
@@ -153,7 +223,7 @@ void TstSettings::operationPasswords()
     p->passwords = {QString()};  // cancelled
     QVERIFY(!AskOperationPassword(QStringLiteral("Adisyon Satir Sil")));
     // An old clear-text password still works once and is then stored hashed.
-    WriteConfig(QStringLiteral("Sistem"), QStringLiteral("Urun Fiyat"), QStringLiteral("77"));
+    InsertOldRow(QStringLiteral("Sistem"), QStringLiteral("Urun Fiyat"), QStringLiteral("77"));
     p->passwords = {QStringLiteral("77")};
     QVERIFY(AskOperationPassword(QStringLiteral("Urun Fiyat")));
     QVERIFY(IsPasswordHash(ReadParam(QStringLiteral("Sistem"), QStringLiteral("Urun Fiyat"), QString())));
@@ -177,7 +247,7 @@ void TstSettings::settingPasswords_data()
     QTest::addColumn<bool>("matches");
     QTest::addColumn<QString>("after");     // "#": a hash of the entry; otherwise the stored text
     QTest::newRow("missing, default typed") << "-" << "738" << "738" << true << "#";
-    QTest::newRow("missing, default not typed") << "-" << "738" << "" << false << "738";
+    QTest::newRow("missing, default not typed") << "-" << "738" << "" << false << "#";
     QTest::newRow("missing, no default, nothing typed") << "-" << "" << "" << true << "";
     QTest::newRow("missing, no default, something typed") << "-" << "" << "1" << false << "";
     QTest::newRow("empty, nothing typed") << "" << "738" << "" << true << "";
@@ -203,7 +273,7 @@ void TstSettings::settingPasswords()
     if (stored == QLatin1String("#"))
         WriteConfig(section, key, HashPassword(QStringLiteral("738")));
     else if (stored != QLatin1String("-"))
-        WriteConfig(section, key, stored);
+        InsertOldRow(section, key, stored);
     QCOMPARE(SettingPasswordMatches(section, key, fallback, entered), matches);
     ClearConfigCache();
     const QString now = ReadParam(section, key, QStringLiteral("?"));
@@ -273,6 +343,204 @@ void TstSettings::failedReadIsNotCached()
     QVERIFY(QString::fromUtf8(log.readAll()).contains(bad));
 }
 
+// A secret setting's value: a password the program checks is stored as its
+// hash whoever sets it (the settings store or a data set on CONFIG, as the
+// settings editor is), a password sent to a peer stays readable; neither
+// reaches LOG nor a shown cell, while an ordinary setting is logged and shown.
+void TstSettings::secretSettings_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("kind");   // secretsettings::Kind
+    const int none = int(secretsettings::Kind::None), checked = int(secretsettings::Kind::Checked),
+              sent = int(secretsettings::Kind::Sent);
+    QTest::newRow("system password") << "Sistem" << "Sistem Şifresi" << checked;
+    QTest::newRow("operation password") << "Sistem" << "Adisyon Satir Sil" << checked;
+    QTest::newRow("Z report password") << "Sistem" << "Z Raporu Şifresi" << checked;
+    QTest::newRow("X report password") << "ZIVO" << "X Raporu" << checked;
+    QTest::newRow("SMS password") << "SMS" << "SMS Şifre" << sent;
+    QTest::newRow("SMTP password") << "X Raporu" << "Smtp Server Password" << sent;
+    QTest::newRow("FTP password") << "ftp params" << "password" << sent;
+    QTest::newRow("ordinary setting of Sistem") << "Sistem" << "Ozel Yetkiniz Yok Mesajı" << none;
+}
+
+void TstSettings::secretSettings()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(int, kind);
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    QCOMPARE(int(secretsettings::KindOf(section, key)), kind);
+    const bool secret = kind != int(secretsettings::Kind::None);
+    const QString oldValue = QStringLiteral("EskiSir1"), newValue = QStringLiteral("YeniSir2");
+    auto storedIs = [&](const QString &typed) {
+        const QString stored = StoredValue(section, key);
+        return kind == int(secretsettings::Kind::Checked) ? IsPasswordHash(stored) && VerifyPassword(typed, stored)
+                                                           : stored == typed;
+    };
+
+    // Set through the settings store.
+    WriteConfig(section, key, oldValue);
+    QVERIFY(storedIs(oldValue));
+
+    // Changed through a data set on CONFIG, as the settings editor does, with
+    // the audit trail on.
+    FSDM->DB->eUserCode = QStringLiteral("ADMIN");
+    TDDSet ds;
+    ds.CommandText = QStringLiteral("SELECT * FROM CONFIG WHERE SECTIONSTR=") + SQLQuote(section) +
+                     QStringLiteral(" AND KEYNAME=") + SQLQuote(key);
+    ds.eTableName = QStringLiteral("CONFIG");
+    QVERIFY(ds.Open());
+    QCOMPARE(ds.RecordCount(), 1);
+    const int value = ds.FindField(QStringLiteral("VALUESTR"));
+    const QModelIndex cell = ds.index(0, value);
+    // The cell shows the mask, and the mask handed back changes nothing.
+    QCOMPARE(ds.data(cell, Qt::DisplayRole).toString(), secret ? QStringLiteral("****") : oldValue);
+    QCOMPARE(ds.data(cell, Qt::EditRole).toString(), secret ? QStringLiteral("****") : oldValue);
+    QVERIFY(ds.setData(cell, ds.data(cell, Qt::EditRole), Qt::EditRole));
+    QVERIFY(storedIs(oldValue));
+    // A value typed into the cell is stored (hashed when checked).
+    QVERIFY(ds.setData(cell, newValue, Qt::EditRole));
+    QVERIFY(storedIs(newValue));
+    QCOMPARE(ds.DisplayText(0, value), secret ? QStringLiteral("****") : newValue);
+    // Removing the row lists it in LOG too.
+    QVERIFY(ds.Delete());
+
+    const QString log = AllLogText();
+    QVERIFY2(log.contains(QStringLiteral("YENILE")) && log.contains(QStringLiteral("SIL")), qPrintable(log));
+    QCOMPARE(log.contains(newValue), !secret);
+    QVERIFY(!log.contains(oldValue) || !secret);
+    if (secret)
+        QVERIFY(!log.contains(QLatin1String("pbkdf2")));
+    QVERIFY(!ReadAll(QStringLiteral("Errors/ErrorLog.Txt")).contains(newValue) || !secret);
+}
+
+// Passwords an older version left in clear are hashed at start-up; a peer's
+// password and an ordinary setting stay as they are.
+void TstSettings::clearPasswordsHashedAtStart()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    InsertOldRow(QStringLiteral("Sistem"), QStringLiteral("Adisyon Satir Sil"), QStringLiteral("55"));
+    InsertOldRow(QStringLiteral("Sistem"), QStringLiteral("Sistem Şifresi"), QStringLiteral("sys"));
+    InsertOldRow(QStringLiteral("SMS"), QStringLiteral("SMS Şifre"), QStringLiteral("sms1"));
+    InsertOldRow(QStringLiteral("Sistem"), QStringLiteral("Ozel Yetkiniz Yok Mesajı"), QStringLiteral("Yok"));
+    HashClearPasswordSettings();
+    QVERIFY(VerifyPassword(QStringLiteral("55"), StoredValue(QStringLiteral("Sistem"), QStringLiteral("Adisyon Satir Sil"))));
+    QVERIFY(IsPasswordHash(StoredValue(QStringLiteral("Sistem"), QStringLiteral("Sistem Şifresi"))));
+    QCOMPARE(StoredValue(QStringLiteral("SMS"), QStringLiteral("SMS Şifre")), QStringLiteral("sms1"));
+    QCOMPARE(StoredValue(QStringLiteral("Sistem"), QStringLiteral("Ozel Yetkiniz Yok Mesajı")), QStringLiteral("Yok"));
+    ws.prompter()->passwords = {QStringLiteral("55")};
+    QVERIFY(AskOperationPassword(QStringLiteral("Adisyon Satir Sil")));
+}
+
+// Every password kept as a setting slows down after repeated failures: from
+// the third wrong entry in a row it is refused unchecked (the right one too,
+// and the box is not even shown) until the wait has passed; each failure is a
+// LOG row without what was typed; a right entry clears the count; the count
+// is this workstation's and stays in the database.
+void TstSettings::passwordFailuresSlowed_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("operation password") << "operation" << "Adisyon Satir Sil";
+    QTest::newRow("system password") << "system" << "Sistem Şifresi";
+    QTest::newRow("Z report password") << "setting" << "Z Raporu Şifresi";
+}
+
+void TstSettings::passwordFailuresSlowed()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, key);
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    ScriptedPrompter *p = ws.prompter();
+    HeldClock clock;
+    const QString section = QStringLiteral("Sistem"), right = QStringLiteral("4321"), wrong = QStringLiteral("9876");
+    WriteConfig(section, key, right);
+    // One entry of `typed`; `asked` tells whether the box was shown.
+    auto enter = [&](const QString &typed, bool *asked = nullptr) {
+        p->clear();
+        p->passwords = {typed};
+        bool ok = false;
+        if (path == QLatin1String("operation"))
+            ok = AskOperationPassword(key);
+        else if (path == QLatin1String("system"))
+            ok = AskSystemPassword();
+        else
+            ok = SettingPasswordMatches(section, key, QStringLiteral("738"), typed);
+        if (asked)
+            *asked = path == QLatin1String("setting") || p->passwords.empty();
+        return ok;
+    };
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(!enter(wrong));
+    QCOMPARE(FailureRows(key), 3);
+    QCOMPARE(pwattempts::Process().WaitSeconds(pwattempts::SettingSubject(section, key)), 1);
+    // Inside the wait the right password is refused, unasked, with the wait.
+    bool asked = true;
+    QVERIFY(!enter(right, &asked));
+    QCOMPARE(asked, path == QLatin1String("setting"));
+    QVERIFY(p->messages().contains(pwattempts::WaitText(1)));
+    QCOMPARE(FailureRows(key), 3);
+    // Another workstation's count is its own.
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT HATA FROM GIRISHATA WHERE ISTASYON=") + SQLQuote(ComputerName)),
+             QStringLiteral("3"));
+    // A fourth failure after the wait doubles it.
+    clock.move(1);
+    QVERIFY(!enter(wrong));
+    QCOMPARE(pwattempts::Process().WaitSeconds(pwattempts::SettingSubject(section, key)), 2);
+    clock.move(2);
+    QVERIFY(enter(right));
+    QCOMPARE(pwattempts::Process().Failures(pwattempts::SettingSubject(section, key)), 0);
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM GIRISHATA")), QStringLiteral("0"));
+    // Nothing typed stands in LOG.
+    const QString log = AllLogText();
+    QCOMPARE(FailureRows(key), 4);
+    QVERIFY(!log.contains(wrong));
+    QVERIFY(!log.contains(right));
+}
+
+// Failures counted by several processes of one workstation at once are all
+// counted (one statement each); another workstation's count stays apart.
+void TstSettings::failuresCountedByManyProcesses()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (int i = 0; i < 4; ++i)
+        children.push_back(testenv::StartChild(QStringLiteral("failures"), ws.folder(),
+                                               {{QStringLiteral("ZIVO_COMPUTERNAME"), QStringLiteral("KASA")}}));
+    children.push_back(testenv::StartChild(QStringLiteral("failures"), ws.folder(),
+                                           {{QStringLiteral("ZIVO_COMPUTERNAME"), QStringLiteral("BAR")}}));
+    for (auto &c : children) {
+        QVERIFY(c->waitForFinished(180000));
+        QVERIFY2(c->exitStatus() == QProcess::NormalExit && c->exitCode() == 0, c->readAllStandardError().constData());
+    }
+    const QString subject = pwattempts::SettingSubject(QStringLiteral("Sistem"), QStringLiteral("Sistem Şifresi"));
+    auto count = [&](const char *station) {
+        return SQLLookup(QStringLiteral("SELECT HATA FROM GIRISHATA WHERE ISTASYON=") + SQLQuote(QLatin1String(station)) +
+                         QStringLiteral(" AND KONU=") + SQLQuote(subject));
+    };
+    QCOMPARE(count("KASA"), QStringLiteral("40"));
+    QCOMPARE(count("BAR"), QStringLiteral("10"));
+    QCOMPARE(FailureRows(QStringLiteral("Sistem Şifresi")), 50);
+}
+
+// A child process: one workstation failing the system password ten times.
+static int RunFailuresChild()
+{
+    testenv::ChildWorkstation ws;
+    if (!ws.start())
+        return 2;
+    const QString subject = pwattempts::SettingSubject(QStringLiteral("Sistem"), QStringLiteral("Sistem Şifresi"));
+    for (int k = 0; k < 10; ++k)
+        if (pwattempts::Process().Failed(subject, {QStringLiteral("CONFIG"), QStringLiteral("Sistem Şifresi")}) == 0)
+            return 3;
+    return 0;
+}
+
 // A child process: one workstation reading the same missing settings.
 static int RunChild()
 {
@@ -294,6 +562,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     if (testenv::ChildMode() == QLatin1String("readsettings"))
         return RunChild();
+    if (testenv::ChildMode() == QLatin1String("failures"))
+        return RunFailuresChild();
     TstSettings t;
     return QTest::qExec(&t, argc, argv);
 }

@@ -3,6 +3,7 @@
 // with a quote in the code), salted hashes and old clear passwords, the group's
 // level, the failure log and its slow-down, the audit user, the one-time
 // upgrade, the check after a company change, and the rights seeding.
+#include "Clock.h"
 #include "Passwords.h"
 #include "ProgramFolder.h"
 #include "Prompter.h"
@@ -59,6 +60,7 @@ private Q_SLOTS:
     void levelOfGroup_data();
     void levelOfGroup();
     void failuresLoggedAndSlowed();
+    void failuresSurviveRestart();
     void auditUserSetting();
     void languageAndMessages();
     void beginLoginEmptiesSession();
@@ -260,14 +262,15 @@ void TstUserLogin::failuresLoggedAndSlowed()
     // Another code is not held up.
     QCOMPARE(int(SignIn(QStringLiteral("VELI"), secret, c.throttle).result), int(Result::UnknownUser));
     QCOMPARE(c.throttle.WaitSeconds(QStringLiteral("VELI")), 0);
-    // Each further failure doubles the wait, up to 30 seconds.
+    // Each further failure doubles the wait, up to five minutes.
     c.now += 1000;
     QCOMPARE(int(SignIn(QStringLiteral("ALI"), secret, c.throttle).result), int(Result::WrongPassword));
     QCOMPARE(c.throttle.WaitSeconds(QStringLiteral("ALI")), 2);
     QCOMPARE(LoginThrottle::DelayAfter(2), 0);
     QCOMPARE(LoginThrottle::DelayAfter(5), 4);
-    QCOMPARE(LoginThrottle::DelayAfter(9), 30);
-    QCOMPARE(LoginThrottle::DelayAfter(50), 30);
+    QCOMPARE(LoginThrottle::DelayAfter(9), 64);
+    QCOMPARE(LoginThrottle::DelayAfter(12), 300);
+    QCOMPARE(LoginThrottle::DelayAfter(50), 300);
     // Once the wait is over the right password signs in and clears the count.
     c.now += 2000;
     QCOMPARE(int(SignIn(QStringLiteral("ALI"), QStringLiteral("DOGRU"), c.throttle).result), int(Result::Accepted));
@@ -280,6 +283,57 @@ void TstUserLogin::failuresLoggedAndSlowed()
     QVERIFY(!log.contains(secret));
     QVERIFY(!log.contains(QLatin1String("DOGRU")));
     QVERIFY(!ReadAll(QStringLiteral("Errors/ErrorLog.Txt")).contains(secret));
+}
+
+// The count of failures is kept in the database: a program started again on
+// the same workstation still waits, with the right password too, and signs in
+// once the wait has passed. Every failure is a LOG row without the password.
+void TstUserLogin::failuresSurviveRestart()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    ws.prompter()->clear();
+    AddUser(QStringLiteral("ALI"), HashPassword(QStringLiteral("DOGRU")), QString(), 3);
+    const QDateTime before = zclock::Now();
+    const QDateTime moment(QDate(2026, 3, 14), QTime(10, 0, 0));
+    zclock::SetFixed(moment);
+    LoginThrottle throttle({});
+    const QString secret = QStringLiteral("YANLISSIFRE99");
+    // Ten failures, each after the wait of the one before; the last at `last`.
+    const QDateTime last = moment.addSecs(9 * 300);
+    for (int i = 0; i < 10; ++i) {
+        zclock::SetFixed(moment.addSecs(i * 300));
+        QCOMPARE(int(SignIn(QStringLiteral("ALI"), secret, throttle).result), int(Result::WrongPassword));
+    }
+    zclock::SetStart(last);
+    QCOMPARE(throttle.Failures(QStringLiteral("ALI")), 10);
+    QCOMPARE(LoginThrottle::DelayAfter(10), 128);
+
+    // A restart of this workstation: the program's clock starts `after`
+    // seconds past the last failure.
+    auto restart = [&](int after) {
+        auto child = testenv::StartChild(
+            QStringLiteral("signin"), ws.folder(),
+            {{QStringLiteral("ZIVO_COMPUTERNAME"), ComputerName},
+             {QString::fromLatin1(zclock::StartVariable()), last.addSecs(after).toString(Qt::ISODate)}});
+        if (!child->waitForFinished(120000) || child->exitCode() != 0)
+            return QStringLiteral("child failed: ") + QString::fromUtf8(child->readAllStandardError());
+        return QString::fromUtf8(child->readAllStandardOutput()).trimmed();
+    };
+    // 60 seconds into the wait of 128: refused (however long the start took).
+    const QString waiting = restart(60);
+    QVERIFY2(waiting.startsWith(QStringLiteral("%1 ").arg(int(Result::MustWait))) &&
+                 waiting.contains(QStringLiteral("saniye sonra tekrar deneyiniz")),
+             qPrintable(waiting));
+    QCOMPARE(restart(130), QString::number(int(Result::Accepted)));
+    QCOMPARE(throttle.Failures(QStringLiteral("ALI")), 0);
+    zclock::SetStart(before);
+
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM LOG WHERE [TABLE]='USER' AND KAYITNO='ALI' AND ISLEM=") +
+                       SQLQuote(QStringLiteral("HATALI ŞİFRE"))),
+             QStringLiteral("10"));
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM LOG WHERE DEGISIKLIK LIKE '%YANLIS%' OR ICERIK1 LIKE '%YANLIS%'")),
+             QStringLiteral("0"));
 }
 
 void TstUserLogin::auditUserSetting()
@@ -546,11 +600,25 @@ static int RunFirstUserChild()
     return 0;
 }
 
+// A workstation of failuresSurviveRestart: signs in as ALI with the right
+// password and prints the result and its message.
+static int RunSignInChild()
+{
+    testenv::ChildWorkstation ws;
+    if (!ws.start())
+        return 2;
+    const Outcome o = SignIn(QStringLiteral("ALI"), QStringLiteral("DOGRU"));
+    printf("%d %s\n", int(o.result), qPrintable(o.message));
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     if (testenv::ChildMode() == QLatin1String("firstuser"))
         return RunFirstUserChild();
+    if (testenv::ChildMode() == QLatin1String("signin"))
+        return RunSignInChild();
     TstUserLogin t;
     return QTest::qExec(&t, argc, argv);
 }

@@ -3,6 +3,8 @@
 // the department rule of waiters, the session values, the fast-sale bill,
 // opening a bill on a table (also from several workstations at once), the
 // table states and the move target check.
+#include "Clock.h"
+#include "PasswordAttempts.h"
 #include "Passwords.h"
 #include "PosTestFixture.h"
 #include "Prompter.h"
@@ -65,6 +67,8 @@ private Q_SLOTS:
     void signIn_data();
     void signIn();
     void sessionValues();
+    void waiterEntriesSlowed_data();
+    void waiterEntriesSlowed();
     void clearTextPasswordUpgraded();
     void waiterDepartmentRule();
     void fastSaleBillOnce();
@@ -165,6 +169,53 @@ void TstTableLogic::sessionValues()
     QCOMPARE(SignedInWaiterName, QStringLiteral("VELI"));
     QCOMPARE(terminallogin::SignIn(QStringLiteral("01"), QStringLiteral("05"), QStringLiteral("5"), *m_fdm->tDepart), Result::Accepted);
     QCOMPARE(UserLevel, 7);
+}
+
+// The waiter's sign-in and the waiter code check slow down after repeated
+// failures: from the third in a row the right code is refused unchecked until
+// the wait has passed; each failure is a LOG row without what was typed; a
+// right entry clears the count.
+void TstTableLogic::waiterEntriesSlowed_data()
+{
+    QTest::addColumn<bool>("signIn");   // false: the waiter code check
+    QTest::newRow("sign-in") << true;
+    QTest::newRow("code check") << false;
+}
+
+void TstTableLogic::waiterEntriesSlowed()
+{
+    QFETCH(bool, signIn);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    const QDateTime before = zclock::Now();
+    QDateTime now(QDate(2026, 3, 14), QTime(10, 0, 0));
+    zclock::SetFixed(now);
+    // One entry of the waiter 01 (password "1234"): accepted or not, and the refusal.
+    auto enter = [&](const QString &typed, QString *refusal) {
+        if (signIn) {
+            const Result r = terminallogin::SignIn(QStringLiteral("01"), QStringLiteral("01"), typed, *m_fdm->tDepart, refusal);
+            return r == Result::Accepted ? 0 : r == Result::MustWait ? 2 : 1;
+        }
+        QString current = QStringLiteral("01");
+        const auto r = terminallogin::CheckWaiterCode(typed, current, refusal);
+        return r == terminallogin::WaiterCode::Accepted ? 0 : r == terminallogin::WaiterCode::MustWait ? 2 : 1;
+    };
+    QString refusal;
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(enter(QStringLiteral("9876"), &refusal), 1);
+    QCOMPARE(enter(QStringLiteral("1234"), &refusal), 2);
+    QCOMPARE(refusal, pwattempts::WaitText(1));
+    now = now.addSecs(1);
+    zclock::SetFixed(now);
+    QCOMPARE(enter(QStringLiteral("1234"), &refusal), 0);
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM GIRISHATA")), QStringLiteral("0"));
+    zclock::SetStart(before);
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM LOG WHERE [TABLE]='GARSON' AND KAYITNO='01' AND ISLEM=") +
+                 SQLQuote(QStringLiteral("HATALI ŞİFRE"))),
+             QStringLiteral("3"));
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM LOG WHERE DEGISIKLIK LIKE '%9876%' OR DEGISIKLIK LIKE '%1234%'")),
+             QStringLiteral("0"));
+    QVERIFY(ws.prompter()->messages().isEmpty());
 }
 
 // An old clear-text password signs in once and is then kept as its hash.

@@ -3,11 +3,13 @@
 // and no, bills that other workstations change meanwhile, the day close, the
 // mail to a local SMTP server, old Z reports, the business date by hand, and
 // a process killed inside the transaction.
+#include "Clock.h"
 #include "DaySeed.h"
 #include "IniFile.h"
 #include "Mail.h"
 #include "Messages.h"
 #include "MoneyChecks.h"
+#include "PasswordAttempts.h"
 #include "ProgramFolder.h"
 #include "Prompter.h"
 #include "SmtpTestServer.h"
@@ -108,6 +110,7 @@ private Q_SLOTS:
     void generalReportClosesDay();
     void refusals_data();
     void refusals();
+    void passwordSlowedAfterFailures();
     void failures_data();
     void failures();
     void failedBillTypeGoesOn_data();
@@ -462,6 +465,36 @@ void TstZReport::refusals()
     QCOMPARE(Count(QStringLiteral("ADISYON")), bills);
     QCOMPARE(Count(QStringLiteral("FISARSIV")) + Count(QStringLiteral("URUNFIS")), 0);
     QVERIFY(QDir(TZReport::ZReportFolder()).entryList(QDir::Files).isEmpty());
+}
+
+// Three wrong Z passwords in a row: the next command does not even ask
+// (the right password would be refused too) until the wait has passed; the
+// failures are LOG rows without what was typed.
+void TstZReport::passwordSlowedAfterFailures()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedDay());
+    const QDateTime before = zclock::Now();
+    const QDateTime moment(QDate(2026, 3, 14), QTime(10, 0, 0));
+    zclock::SetFixed(moment);
+    const int bills = Count(QStringLiteral("ADISYON"));
+    TZReport z;
+    Configure(z, false);
+    for (int i = 0; i < 3; ++i) {
+        ws.prompter()->passwords.push_back(QStringLiteral("111"));
+        QCOMPARE(int(z.Run().outcome), int(TZReport::Outcome::Refused));
+    }
+    ws.prompter()->clear();
+    ws.prompter()->passwords.push_back(QStringLiteral("738"));
+    QCOMPARE(int(z.Run().outcome), int(TZReport::Outcome::Refused));
+    QCOMPARE(ws.prompter()->passwords.size(), size_t(1));   // not asked
+    QCOMPARE(ws.prompter()->messages(), QStringList{pwattempts::WaitText(1)});
+    zclock::SetStart(before);
+    QCOMPARE(Count(QStringLiteral("ADISYON")), bills);
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM LOG WHERE KAYITNO=") + SQLQuote(QStringLiteral("Z Raporu Şifresi"))),
+             QStringLiteral("3"));
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM LOG WHERE DEGISIKLIK LIKE '%111%'")), QStringLiteral("0"));
 }
 
 void TstZReport::failures_data()
