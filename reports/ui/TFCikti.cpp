@@ -1,5 +1,6 @@
 #include "TFCikti.h"
 
+#include "FolderFileDialog.h"
 #include "FormLauncher.h"
 #include "Messages.h"
 #include "ProgramFolder.h"
@@ -15,7 +16,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QFontDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -78,11 +78,7 @@ TFCikti::TFCikti(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<Ui::T
 
     FD = new QFontDialog(this);
     FD->setObjectName(QStringLiteral("FD"));
-    OD = new QFileDialog(this);
-    OD->setObjectName(QStringLiteral("OD"));
-    OD->setFileMode(QFileDialog::ExistingFile);
-    OD->setAcceptMode(QFileDialog::AcceptOpen);
-    OD->setNameFilters({QStringLiteral("Text (*.txt *.TXT *.Txt)"), QStringLiteral("Tüm Dosyalar (*)")});
+    SetOpenFolder(progfolder::EnsureFolder(QStringLiteral("Text\\")));
 
     SendMail1 = new QAction(QStringLiteral("EMail"), this);
     SendMail1->setObjectName(QStringLiteral("SendMail1"));
@@ -119,6 +115,16 @@ TFCikti::~TFCikti()
 {
     if (m_preview)
         qApp->removeEventFilter(this);
+}
+
+void TFCikti::SetOpenFolder(const QString &folder)
+{
+    delete OD;
+    OD = new TFolderFileDialog(this, QString(), folder);
+    OD->setObjectName(QStringLiteral("OD"));
+    OD->setFileMode(QFileDialog::ExistingFile);
+    OD->setAcceptMode(QFileDialog::AcceptOpen);
+    OD->setNameFilters({QStringLiteral("Text (*.txt *.TXT *.Txt)"), QStringLiteral("Tüm Dosyalar (*)")});
 }
 
 void TFCikti::SetLines(const QStringList &lines)
@@ -261,9 +267,11 @@ void TFCikti::ToolButton1Click()
 {
     if (OD->exec() != QDialog::Accepted)
         return;
-    const QString file = OD->selectedFiles().value(0);
-    if (file.isEmpty())
+    const QString file = OD->ChosenFile();
+    if (file.isEmpty()) {
+        ShowError(TFolderFileDialog::OutsideText(OD->Folder()));
         return;
+    }
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) {
         ShowError(file + QStringLiteral(" : ") + f.errorString());
@@ -364,7 +372,7 @@ void TFCikti::ToolBar1DblClick()
 
 // ---- Opening -------------------------------------------------------------------------
 
-void ShowTextViewer(const QString &caption, const QStringList &lines)
+void ShowTextViewer(const QString &caption, const QStringList &lines, const QString &openFolder)
 {
     QWidget *parent = QApplication::activeModalWidget();
     if (!parent)
@@ -372,6 +380,8 @@ void ShowTextViewer(const QString &caption, const QStringList &lines)
     std::unique_ptr<TFCikti> viewer(new TFCikti(parent));
     viewer->setWindowTitle(caption);
     viewer->SetLines(lines);
+    if (!openFolder.isEmpty())
+        viewer->SetOpenFolder(openFolder);
     viewer->setWindowModality(Qt::ApplicationModal);
     viewer->exec();
 }

@@ -7,7 +7,8 @@
 //
 //   F1 "F1 : Kaydet"   save the lines to a text file (after a question)
 //   F2 "F2 : Büyüt"    choose the screen font (kept in the workstation settings)
-//   F3 "F3 : Aç"       open a text file in place of the lines
+//   F3 "F3 : Aç"       open a text file of the viewer's folder ("Text", or
+//                      the folder the opener names) in place of the lines
 //   F4 "F4 : Grafik"   print on a page printer (CUPS or PDF, WindowsPrinting.h)
 //                      with ESS lines per page in the font size EFB
 //   F5 "F5 : Text"     print on a raw printer with the page header pair of the
@@ -29,7 +30,7 @@
 #include <memory>
 
 class QAction;
-class QFileDialog;
+class TFolderFileDialog;
 class QFontDialog;
 class QFrame;
 class QGroupBox;
@@ -66,7 +67,7 @@ public:
     QLineEdit *EFB = nullptr;              // font size of the page print
     QAction *SendMail1 = nullptr;          // "EMail": the text in a new mail
     QFontDialog *FD = nullptr;
-    QFileDialog *OD = nullptr;
+    TFolderFileDialog *OD = nullptr;
     QStatusBar *StatusBar = nullptr;
     QMenu *PopupMenu1 = nullptr;
     QAction *FontuDeitir1 = nullptr;       // "Fontu Degistir"
@@ -74,6 +75,8 @@ public:
     QAction *Kapat1 = nullptr;             // "Kapat"
 
     void SetLines(const QStringList &lines);
+    // The folder whose files F3 offers (the dialog cannot leave it).
+    void SetOpenFolder(const QString &folder);
     QStringList Lines() const;
 
     // Handlers.
@@ -114,5 +117,5 @@ private:
 extern QPointer<TFCikti> FCikti;
 
 // Creates the viewer with the caption and the lines, shows it modally and
-// frees it.
-void ShowTextViewer(const QString &caption, const QStringList &lines);
+// frees it. `openFolder` (when given) is the folder its F3 offers.
+void ShowTextViewer(const QString &caption, const QStringList &lines, const QString &openFolder = QString());

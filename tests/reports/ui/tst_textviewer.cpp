@@ -2,6 +2,7 @@
 // raw printing, mail, settings window), and the outputs the print dispatcher
 // reaches through the window layer (viewer, printer choice, save dialog).
 #include "ExcelExport.h"
+#include "FolderFileDialog.h"
 #include "MemSet.h"
 #include "ModalDriver.h"
 #include "PrintDispatcher.h"
@@ -363,10 +364,12 @@ void TstTextViewer::openFile()
 {
     ZIVO_WORKSPACE(ws);
     ws.start();
-    // An older file in the Windows code page, and a UTF-8 one.
-    const QString old = ws.path(QStringLiteral("eski.txt"));
+    // An older file in the Windows code page, and a UTF-8 one, in the
+    // viewer's folder "Text".
+    QDir(ws.folder()).mkpath(QStringLiteral("Text"));
+    const QString old = ws.path(QStringLiteral("Text/eski.txt"));
     WriteFile(old, textcodec::Encode(QStringLiteral("Müşteri\r\nÇağrı Işık\r\n"), QStringLiteral("CP1254")));
-    const QString utf = ws.path(QStringLiteral("yeni.txt"));
+    const QString utf = ws.path(QStringLiteral("Text/yeni.txt"));
     WriteFile(utf, QStringLiteral("Ödeme\nŞube\n").toUtf8());
 
     Viewer viewer({QStringLiteral("rapor")});
@@ -396,6 +399,24 @@ void TstTextViewer::openFile()
     testenv::OnNextModal([](QWidget *w) { static_cast<QDialog *>(w)->reject(); });
     viewer.key(Qt::Key_F3);
     QCOMPARE(v->Lines(), (QStringList{QStringLiteral("Ödeme"), QStringLiteral("Şube")}));
+    // A file outside the folder (the settings of the database beside it) is
+    // refused in the dialog, which stays open; the lines stay.
+    const QString outside = ws.path(QStringLiteral("disarida.txt"));
+    WriteFile(outside, "Gizli\n");
+    ws.prompter()->clear();
+    bool stayedOpen = false;
+    testenv::OnNextModal([outside, &stayedOpen](QWidget *w) {
+        auto *od = qobject_cast<QFileDialog *>(w);
+        QVERIFY(od);
+        od->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(outside);
+        QMetaObject::invokeMethod(od, "accept");
+        stayedOpen = od->isVisible();
+        od->reject();
+    });
+    viewer.key(Qt::Key_F3);
+    QVERIFY(stayedOpen);
+    QCOMPARE(v->Lines(), (QStringList{QStringLiteral("Ödeme"), QStringLiteral("Şube")}));
+    QCOMPARE(ws.prompter()->messages(), QStringList{TFolderFileDialog::OutsideText(v->OD->Folder())});
 }
 
 void TstTextViewer::rawPrint()
