@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -179,7 +180,7 @@ void TFCikti::FormShow()
     EFB->setText(PrinterSetting(QStringLiteral("Windows Çıktısındaki Font Büyüklüğü"), QStringLiteral("9")));
     M->setFont(ScreenFont(PrinterSetting(QStringLiteral("Ekran Çıktı Font Adı"), QStringLiteral("Courier")),
                           PrinterSetting(QStringLiteral("Ekran Çıktı Font Büyüklüğü"), QStringLiteral("9"))));
-    M->setReadOnly(ScreenOutputLocked);
+    M->setReadOnly(ScreenOutputLocked && EditedFile.isEmpty());
     M->setFocus();
 }
 
@@ -242,6 +243,12 @@ bool TFCikti::FormKeyDown(QKeyEvent *event)
 
 void TFCikti::ToolButton6Click()
 {
+    if (!EditedFile.isEmpty()) {
+        if (AskYesNoCancel3(EditedFile + QLatin1Char(' ') + Translate(QStringLiteral("Kaydedilsin mi ?"))) ==
+            YesNoCancel::Yes)
+            WriteTextFile(EditedFile, Lines());
+        return;
+    }
     const QString folder = progfolder::EnsureFolder(QStringLiteral("Text\\"));
     const QString file = ReportOutputs()->ChooseSaveFile(QStringLiteral("TXT"), QStringLiteral("Text|*.txt"), folder);
     if (file.isEmpty())
@@ -384,4 +391,36 @@ void ShowTextViewer(const QString &caption, const QStringList &lines, const QStr
         viewer->SetOpenFolder(openFolder);
     viewer->setWindowModality(Qt::ApplicationModal);
     viewer->exec();
+}
+
+bool ShowTextFileEditor(const QString &path)
+{
+    if (!TFolderFileDialog::IsInFolder(path, progfolder::ProgramFolder())) {
+        ShowError(TFolderFileDialog::OutsideText(progfolder::ProgramFolder()));
+        return false;
+    }
+    QStringList lines;
+    QFile f(path);
+    if (f.exists()) {
+        if (!f.open(QIODevice::ReadOnly)) {
+            ShowError(path + QStringLiteral(" : ") + f.errorString());
+            return false;
+        }
+        QString text = textcodec::DecodeLegacyText(f.readAll());
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        if (text.endsWith(QLatin1Char('\n')))
+            text.chop(1);
+        lines = text.split(QLatin1Char('\n'));
+    }
+    QWidget *parent = QApplication::activeModalWidget();
+    if (!parent)
+        parent = MainForm();
+    std::unique_ptr<TFCikti> editor(new TFCikti(parent));
+    editor->setWindowTitle(QFileInfo(path).fileName());
+    editor->EditedFile = path;
+    editor->SetLines(lines);
+    editor->setWindowModality(Qt::ApplicationModal);
+    editor->exec();
+    return true;
 }

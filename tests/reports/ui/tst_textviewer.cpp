@@ -4,6 +4,7 @@
 #include "ExcelExport.h"
 #include "FolderFileDialog.h"
 #include "MemSet.h"
+#include "Messages.h"
 #include "ModalDriver.h"
 #include "PrintDispatcher.h"
 #include "ProgramFolder.h"
@@ -175,6 +176,7 @@ private Q_SLOTS:
     void saveAsksFirst();
     void screenFont();
     void openFile();
+    void programFileEditor();
     void rawPrint();
     void pagePrint();
     void pagePrintOrientation();
@@ -358,6 +360,61 @@ void TstTextViewer::screenFont()
     v->FontuDeitir1->trigger();
     QCOMPARE(v->M->font().pointSize(), 14);
     QCOMPARE(Stored(QStringLiteral("Ekran Çıktı Font Büyüklüğü")), QStringLiteral("14"));
+}
+
+// A text file of the program folder "opened in Notepad" (a language table)
+// is edited in the program's own editor, also while screen output is locked,
+// and F1 saves it in place; a file outside the program folder is refused and
+// no window opens. No desktop program is started.
+void TstTextViewer::programFileEditor()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    struct HookGuard {
+        HookGuard() { OpenInNotepadHook = [](const QString &path) { return ShowTextFileEditor(path); }; }
+        ~HookGuard() { OpenInNotepadHook = nullptr; }
+    } hook;
+    ScreenOutputLocked = true;
+    QDir(ws.folder()).mkpath(QStringLiteral("Lng"));
+    const QString file = ws.path(QStringLiteral("Lng/FX.Lng"));
+    WriteFile(file, textcodec::Encode(QStringLiteral("Kaydet=Save\r\nÇık=Exit\r\n"), QStringLiteral("CP1254")));
+    ws.prompter()->clear();
+    ws.prompter()->yesNoCancel.push_back(Prompter::Answer::Yes);
+    QStringList shown;
+    QString edited;
+    bool readOnly = true;
+    testenv::OnNextModal([&](QWidget *w) {
+        auto *editor = qobject_cast<TFCikti *>(w);
+        QVERIFY(editor);
+        shown = editor->Lines();
+        edited = editor->EditedFile;
+        readOnly = editor->M->isReadOnly();
+        editor->SetLines(shown + QStringList{QStringLiteral("Şube=Branch")});
+        QTest::keyClick(editor->M, Qt::Key_F1);
+        editor->reject();
+    });
+    QVERIFY(OpenInNotepad(QStringLiteral("lng\\fx.lng")));
+    QCOMPARE(shown, (QStringList{QStringLiteral("Kaydet=Save"), QStringLiteral("Çık=Exit")}));
+    QCOMPARE(edited, file);
+    QVERIFY(!readOnly);
+    QCOMPARE(ws.prompter()->messages(), QStringList());
+    QCOMPARE(ReadAll(file), QByteArray("Kaydet=Save\r\n\xc3\x87\xc4\xb1k=Exit\r\n\xc5\x9e" "ube=Branch\r\n"));
+
+    // Outside the program folder: refused, nothing shown.
+    for (const QString &outside : {QStringLiteral("..\\disarida.txt"), QStringLiteral("/etc/hostname")}) {
+        ws.prompter()->clear();
+        QStringList opened;
+        const QPointer<QTimer> watch = testenv::OnNextModal(
+            [&opened](QWidget *w) {
+                opened << QLatin1String(w->metaObject()->className());
+                static_cast<QDialog *>(w)->reject();
+            },
+            nullptr, 300);
+        QVERIFY(!OpenInNotepad(outside));
+        testenv::CancelModalWatch(watch);
+        QVERIFY(opened.isEmpty());
+        QCOMPARE(ws.prompter()->messages(), QStringList{TFolderFileDialog::OutsideText(progfolder::ProgramFolder())});
+    }
 }
 
 void TstTextViewer::openFile()
