@@ -1,6 +1,7 @@
 #include "StdDataWindow.h"
 
 #include "Clock.h"
+#include "DesignRight.h"
 #include "FormLauncher.h"
 #include "Messages.h"
 #include "Prompter.h"
@@ -1131,6 +1132,8 @@ void TStdDataWindow::AFormTasAcExecute()
 
 void TStdDataWindow::AFormSilExecute()
 {
+    if (!CheckDesignRight(QStringLiteral("Form tasarımı")))
+        return;
     formconfig::ResetFormDesign(objectName(), FSDM ? FSDM->UserCode : QString());
 }
 
@@ -1153,6 +1156,10 @@ void TStdDataWindow::AFormDizaynExecute()
 
 void TStdDataWindow::AMenuTasarimExecute()
 {
+    // The menu's items run scripts: only a user who may change designs
+    // makes them.
+    if (!CheckDesignRight(QStringLiteral("Menü tasarımı")))
+        return;
     if (!OpenMenuDesigner) {
         ShowInfo(kNotReady);
         return;

@@ -34,6 +34,14 @@ namespace {
 
 const QString kNotReady = QStringLiteral("Bu işlem henüz hazır değil.");
 
+// A text file of the program folder opened for editing: in the program's own
+// editor when the window layer installed it (no desktop program, no way out
+// of the till screen), else with the desktop's program.
+bool EditTextFile(const QString &path)
+{
+    return OpenInNotepadHook ? OpenInNotepadHook(path) : gridout::OpenFile(path);
+}
+
 }  // namespace
 
 TFStdDev::TFStdDev(QWidget *parent) : TStdDataWindow(parent), m_ui(std::make_unique<Ui::TFStdDev>())
@@ -660,7 +668,7 @@ void TFStdDev::openTemplate(const QString &name, const QStringList &lines)
         ShowError(QStringLiteral("Şablon yazılamadı: Tsr\\") + name);
         return;
     }
-    if (!gridout::OpenFile(path))
+    if (!EditTextFile(path))
         ShowInfo(QStringLiteral("Şablon: ") + path);
 }
 
@@ -715,7 +723,7 @@ void TFStdDev::LanguageDesign1Click()
             return;
         }
     }
-    if (!gridout::OpenFile(path))
+    if (!EditTextFile(path))
         ShowInfo(QStringLiteral("Dil dosyası: ") + path);
 }
 

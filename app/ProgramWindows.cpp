@@ -7,7 +7,9 @@
 #include "Fr3Runners.h"
 #include "GridOutputs.h"
 #include "InvoiceWindows.h"
+#include "Messages.h"
 #include "StdForms.h"
+#include "TFCikti.h"
 #include "TFMain.h"
 #include "ReportGlobals.h"
 #include "TFRaporSec.h"
@@ -27,6 +29,9 @@ void InstallProgramWindows()
     SetReportOutputs(&reportOutputs);
     // The main window's report items run the user reports.
     RunUserReportHook = [](const QString &reportFile) { RunUserReport(reportFile); };
+    // Text files of the program folder are edited in the program's own
+    // editor, never in a desktop program (a way out of the till screen).
+    OpenInNotepadHook = [](const QString &path) { return ShowTextFileEditor(path); };
     OpenReportDesignerHook = [](QWidget *parent) { ShowReportDesigner(QString(), parent); };
     // The change log sends a logged statement to the SQL report designer.
     TFLog::OpenSqlDesigner = [](const QString &sql) { ShowReportDesigner(sql, MainForm()); };

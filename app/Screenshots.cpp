@@ -22,6 +22,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -114,6 +115,31 @@ bool BillOpen()
 }
 
 }  // namespace
+
+QString DemoFolderMarkerName()
+{
+    return QStringLiteral("Demo.Ini");
+}
+
+QString CheckDemoFolder(const QString &folder)
+{
+    if (QFileInfo(QDir(folder).filePath(DemoFolderMarkerName())).isFile())
+        return QString();
+    return QStringLiteral("Resim çekimi (--screenshot) yalnızca örnek program klasöründe çalışır; ") +
+           QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) +
+           QStringLiteral(" bir örnek klasör değil (scripts/demo-folder.sh ile hazırlayınız).");
+}
+
+QString CheckDemoDatabase()
+{
+    const QString mark = SQLLookup(
+        QStringLiteral("SELECT VALUESTR FROM CONFIG WHERE PROGNAME=") + SQLQuote(ProgramName) +
+        QStringLiteral(" AND SECTIONSTR='Demo' AND KEYNAME=") + SQLQuote(QStringLiteral("Örnek Veritabanı")));
+    if (mark.trimmed() == QLatin1String("1"))
+        return QString();
+    return QStringLiteral("Resim çekimi (--screenshot) yalnızca örnek veritabanında çalışır; bu klasörün veritabanı "
+                          "örnek verilerle kurulmamış.");
+}
 
 void InstallScreenshotSignIn(const QString &folder)
 {

@@ -14,11 +14,28 @@
 // Every step goes through the window's own handlers; a window that shows
 // where none is expected is pictured as "beklenmeyen-<class>.png" and closed,
 // so the run never hangs, and the run then fails.
+//
+// The run signs in without a PIN, writes settings and pays a bill, so it runs
+// only on a demo program folder, known by two marks that a real installation
+// never has: the folder holds the file "Demo.Ini" (scripts/demo-folder.sh
+// writes it), and the database carries the setting "Demo"/"Örnek Veritabanı"
+// = "1" (the demo data "seed.sql" writes it). The folder is checked before
+// anything is opened or written; the database once it is open and the demo
+// data loaded, before the sign-in. A marker file copied into a real folder
+// does not make its database a demo one.
 #pragma once
 
 #include <QString>
 
 class TFMain;
+
+// The file that marks a demo program folder.
+QString DemoFolderMarkerName();
+// Empty when `folder` holds the demo marker file, else the refusal.
+QString CheckDemoFolder(const QString &folder);
+// Empty when the open database carries the demo mark, else the refusal
+// (nothing is written: the setting is looked up, not read with a default).
+QString CheckDemoDatabase();
 
 // The sign-in of a picture run: the login window is pictured with the first
 // department and the first waiter typed, then the first waiter signs in

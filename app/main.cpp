@@ -98,6 +98,13 @@ int main(int argc, char *argv[])
     QStringList args = QCoreApplication::arguments();
     args = ReadCommandLine(args).rest;
     progfolder::TakeProgramArguments(args);
+    // The picture run signs in without a PIN and pays a bill: a folder that
+    // is not a demo folder is refused before anything is opened or written.
+    if (!screenshotDir.isEmpty())
+        if (const QString problem = CheckDemoFolder(progfolder::ProgramFolder()); !problem.isEmpty()) {
+            QTextStream(stderr) << problem << Qt::endl;
+            return 2;
+        }
 
     // Pictures are taken without a person at the screen: messages and questions
     // then go to the quiet prompter (written to the log, answered "no"), and
@@ -125,6 +132,13 @@ int main(int argc, char *argv[])
     if (!fsdm.DataModuleCreate())
         return 1;
     LoadDemoSeedIfPresent();
+    // A marker file copied into a real folder does not make its database a
+    // demo one.
+    if (!screenshotDir.isEmpty())
+        if (const QString problem = CheckDemoDatabase(); !problem.isEmpty()) {
+            QTextStream(stderr) << problem << Qt::endl;
+            return 2;
+        }
     InstallProgramWindows();
 
     TFDM fdm;

@@ -396,9 +396,14 @@ void tMesajNewRecord(TDDSet &tMesaj)
 
 // ---- Files and programs -------------------------------------------------------------
 
+std::function<bool(const QString &path)> OpenInNotepadHook;
+
 bool OpenInNotepad(const QString &fileName)
 {
-    return QProcess::startDetached(QStringLiteral("xdg-open"), {progfolder::ResolvePath(fileName)});
+    const QString path = progfolder::ResolvePath(fileName);
+    if (OpenInNotepadHook)
+        return OpenInNotepadHook(path);
+    return QProcess::startDetached(QStringLiteral("xdg-open"), {path});
 }
 
 QStringList CalculatorPrograms()

@@ -111,8 +111,12 @@ void tMesajNewRecord(TDDSet &tMesaj);
 
 // ---- Files and programs ------------------------------------------------------
 
-// Opens the file with the desktop's default program (the old text editor call).
+// Opens a text file of the program folder for editing (the old text editor
+// call). The window layer sets OpenInNotepadHook to its own editor, so no
+// desktop program (and no way out of the till screen) is started; without
+// the hook the desktop's default program opens it.
 bool OpenInNotepad(const QString &fileName);
+extern std::function<bool(const QString &path)> OpenInNotepadHook;
 // "Hesap Makinesi": starts the first calculator of CalculatorPrograms() found
 // on the PATH; when none is installed an information box says so (false).
 QStringList CalculatorPrograms();

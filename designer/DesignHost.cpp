@@ -82,10 +82,8 @@ void InstallDesigner()
         }
         if (!d)
             return;
-        if (!HasDesignRight()) {
-            ShowError(QStringLiteral("Form tasarımı için yetkiniz yok."));
+        if (!CheckDesignRight(QStringLiteral("Form tasarımı")))
             return;
-        }
         d->StartDesign(true);
     };
     StartDesignSession = [start](TFSimple *form) { start(form); };

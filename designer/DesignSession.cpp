@@ -982,6 +982,9 @@ void TFToolForm::storeControl(QWidget *c, QStringList &stored)
 
 bool TFToolForm::SaveDesign()
 {
+    // The design holds the window's script: stored only with the design right.
+    if (!CheckDesignRight(QStringLiteral("Form tasarımı")))
+        return false;
     if (!m_designer || !m_form)
         return false;
     TRivuvezDB *db = m_designer->Connection();

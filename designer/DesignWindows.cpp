@@ -182,11 +182,6 @@ QString TableOfCommand(const QString &commandText)
     return end < 0 ? rest : rest.left(end);
 }
 
-bool HasDesignRight()
-{
-    return !RightsActive || UserLevel > 2;
-}
-
 bool IsIdentifierName(const QString &name)
 {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,29}$"));

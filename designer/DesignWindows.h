@@ -7,6 +7,7 @@
 // control's "dataSource" names it and its "dataField" names the field.
 #pragma once
 
+#include "DesignRight.h"
 #include "SchemaCatalogue.h"
 
 #include <QDialog>
@@ -43,9 +44,6 @@ QString DesignDataSetSql(QObject *form, QObject *designer, const QString &name);
 
 // The table a data set's command text reads: the word after the first "FROM ".
 QString TableOfCommand(const QString &commandText);
-// True when the signed-in user may change designs and tables (rights off,
-// or a user level above 2, the level that may change records).
-bool HasDesignRight();
 // True for a name a column or table may have (letters, digits, "_", not
 // starting with a digit, at most 30 characters).
 bool IsIdentifierName(const QString &name);

@@ -1,15 +1,16 @@
 #include "TFDebugForm.h"
 
 #include "Clock.h"
+#include "FolderFileDialog.h"
 #include "Messages.h"
 #include "PascalScripter.h"
+#include "ProgramFolder.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDockWidget>
 #include <QEventLoop>
-#include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
@@ -303,13 +304,22 @@ TFDebugForm::TFDebugForm(TPascalScripter *scripter, QWidget *parent)
     };
     action(file, "acFileNew", QStringLiteral("New"), QKeySequence::New, [this] { ScriptMemo->clear(); }, false);
     action(file, "acFileOpen", QStringLiteral("Open..."), QKeySequence::Open, [this] {
-        const QString name = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Script (*.psc *.pas *.txt)"));
+        FolderFileRequest request;
+        request.folder = progfolder::EnsureFolder(QStringLiteral("Script\\"));
+        request.nameFilters = {QStringLiteral("Script (*.psc *.pas *.txt)")};
+        const QString name = ChooseFileInFolder(this, request);
         QFile f(name);
         if (!name.isEmpty() && f.open(QIODevice::ReadOnly))
             ScriptMemo->setPlainText(QString::fromUtf8(f.readAll()));
     }, false);
     action(file, "acSaveAs", QStringLiteral("Save As..."), QKeySequence::SaveAs, [this] {
-        const QString name = QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("Script (*.psc)"));
+        FolderFileRequest request;
+        request.folder = progfolder::EnsureFolder(QStringLiteral("Script\\"));
+        request.nameFilters = {QStringLiteral("Script (*.psc)")};
+        request.acceptMode = QFileDialog::AcceptSave;
+        request.fileMode = QFileDialog::AnyFile;
+        request.defaultSuffix = QStringLiteral("psc");
+        const QString name = ChooseFileInFolder(this, request);
         QFile f(name);
         if (!name.isEmpty() && f.open(QIODevice::WriteOnly))
             f.write(Text().toUtf8());

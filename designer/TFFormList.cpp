@@ -1,5 +1,6 @@
 #include "TFFormList.h"
 
+#include "DesignRight.h"
 #include "FormLauncher.h"
 #include "TDDSet.h"
 #include "TFSDM.h"
@@ -77,6 +78,13 @@ void TFFormList::FormShow()
     s.detailTable = QStringLiteral("FORMDETAY");
     s.detailKey = QStringLiteral("FORMADI");
     s.masterKey = QStringLiteral("FORMADI");
+    // The rows hold the windows' scripts and designs: without the design
+    // right they are only shown.
+    if (!HasDesignRight()) {
+        tDBG->eAllowedUpdateKinds = 0;
+        TDBD->eAllowedUpdateKinds = 0;
+        Core().State().readOnly = true;
+    }
     TFStdDev::FormShow();
 }
 

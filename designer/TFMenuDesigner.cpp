@@ -1,4 +1,5 @@
 #include "TFMenuDesigner.h"
+#include "DesignRight.h"
 
 #include "Messages.h"
 #include "PascalScripter.h"
@@ -267,6 +268,9 @@ bool TFMenuDesigner::storeNode(QTreeWidgetItem *node, QTreeWidgetItem *parent)
 
 bool TFMenuDesigner::Store()
 {
+    // Checked again here: the designer may have been reached another way.
+    if (!CheckDesignRight(QStringLiteral("Menü tasarımı")))
+        return false;
     if (!AskYesNo(QStringLiteral("Yaptığınız Değişiklikler Kaydedilecek ; Emin misiniz ?")))
         return true;   // closes, nothing stored
     if (!m_deleted.isEmpty() &&
@@ -299,6 +303,8 @@ void TFMenuDesigner::accept()
 
 bool ShowMenuDesigner(QWidget *window, QWidget *menu)
 {
+    if (!CheckDesignRight(QStringLiteral("Menü tasarımı")))
+        return false;
     TFMenuDesigner d(window, menu, window);
     return d.exec() == QDialog::Accepted;
 }

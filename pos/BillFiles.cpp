@@ -368,6 +368,16 @@ ExportResult ExportBills(const QString &path)
     Rowset b, l;
     b.table = QStringLiteral("ADISYON");
     l.table = QStringLiteral("ADSSATIR");
+    // An existing file is replaced only when it is a transfer file itself:
+    // a name typed by mistake (the database, a settings file) is never
+    // written over.
+    for (const auto &[file, table] : {std::pair{path, b.table}, std::pair{LinesFileName(path), l.table}}) {
+        Rowset old;
+        if (QFileInfo::exists(file) && !ReadRowset(file, table, &old, nullptr)) {
+            result.error = file + QStringLiteral(" bir adisyon aktarım dosyası değil; üzerine yazılmadı.");
+            return result;
+        }
+    }
     try {
         // One snapshot of the bills and their lines.
         ScopedTransaction t(*FSDM->DB);

@@ -3,15 +3,17 @@
 #include "AccountPosting.h"
 #include "BillFiles.h"
 #include "Clock.h"
+#include "FolderFileDialog.h"
 #include "HandheldOrders.h"
 #include "Messages.h"
 #include "ProgramFolder.h"
 #include "TDDSet.h"
 #include "TFDM.h"
+#include "TFCikti.h"
 #include "TFSDM.h"
+#include "ZReport.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QTime>
@@ -24,16 +26,23 @@ namespace {
 QString ChooseBillFile(QWidget *parent)
 {
     const QString current = progfolder::ResolvePath(billfiles::LastFileName());
+    // The transfer file stays in the folder of the configured one.
+    const QString folder = QFileInfo(current).absolutePath();
     QString chosen;
     if (ChooseBillFileHook) {
         chosen = ChooseBillFileHook(parent, current);
+        if (!chosen.trimmed().isEmpty() && !TFolderFileDialog::IsInFolder(chosen, folder)) {
+            ShowError(TFolderFileDialog::OutsideText(folder));
+            return QString();
+        }
     } else {
-        QFileDialog d(parent, QStringLiteral("Adisyon Dosyası"), QFileInfo(current).absolutePath());
-        d.setOption(QFileDialog::DontUseNativeDialog);
-        d.setFileMode(QFileDialog::AnyFile);
-        d.selectFile(QFileInfo(current).fileName());
-        if (d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty())
-            chosen = d.selectedFiles().constFirst();
+        FolderFileRequest request;
+        request.caption = QStringLiteral("Adisyon Dosyası");
+        request.folder = folder;
+        request.fileMode = QFileDialog::AnyFile;
+        request.selectFile = current;
+        request.objectName = QStringLiteral("AdisyonDosyasi");
+        chosen = ChooseFileInFolder(parent, request);
     }
     if (!chosen.trimmed().isEmpty())
         billfiles::RememberFileName(chosen);
@@ -112,12 +121,23 @@ void ReceiveBillFile(QWidget *parent, const FrontOfficeHooks &hooks)
 
 void OpenOldXReports(QWidget *parent)
 {
-    const QString folder = progfolder::EnsureFolder(QStringLiteral("ZRAP\\"));
-    const QString file = QFileDialog::getOpenFileName(parent, QStringLiteral("Eski X Raporları"), folder,
-                                                      QStringLiteral("Z Raporları (*.ZRP *.zrp);;Tümü (*)"), nullptr,
-                                                      QFileDialog::DontUseNativeDialog);
-    if (!file.isEmpty())
-        OpenInNotepad(file);
+    FolderFileRequest request;
+    request.caption = QStringLiteral("Eski X Raporları");
+    request.folder = TZReport::ZReportFolder();
+    request.nameFilters = {QStringLiteral("Z Raporları (*.ZRP *.zrp)"), QStringLiteral("Tümü (*)")};
+    request.defaultSuffix = QStringLiteral("ZRP");
+    request.objectName = QStringLiteral("OD");
+    const QString file = ChooseFileInFolder(parent, request);
+    if (file.isEmpty())
+        return;
+    // Shown in the program's own viewer, never handed to a desktop program.
+    QString err;
+    const QStringList lines = TZReport::LoadZReportFile(file, &err);
+    if (!err.isEmpty()) {
+        ShowError(err);
+        return;
+    }
+    ShowTextViewer(QFileInfo(file).fileName(), lines, request.folder);
 }
 
 void HandheldTimerTick(QTimer *timer, QLabel *clock, const FrontOfficeHooks &hooks)

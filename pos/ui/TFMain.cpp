@@ -1,3 +1,4 @@
+#include "FolderFileDialog.h"
 #include "TFMain.h"
 
 #include "AccountPosting.h"
@@ -67,7 +68,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -632,9 +632,11 @@ void TFMain::connectMenuItems()
                  return;
              }
              const QString folder = progfolder::EnsureFolder(QStringLiteral("RPR\\"));
-             const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Raporla"), folder,
-                                                               QStringLiteral("RAPORLAR (*)"), nullptr,
-                                                               QFileDialog::DontUseNativeDialog);
+             FolderFileRequest request;
+             request.caption = QStringLiteral("Raporla");
+             request.folder = folder;
+             request.nameFilters = {QStringLiteral("RAPORLAR (*)")};
+             const QString file = ChooseFileInFolder(this, request);
              if (!file.isEmpty())
                  RunUserReportHook(FileNamePart(file));
          }},

@@ -1,5 +1,6 @@
 #include "TFXRaporu.h"
 
+#include "FolderFileDialog.h"
 #include "FormLauncher.h"
 #include "Messages.h"
 #include "TFCikti.h"
@@ -10,7 +11,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFileDialog>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
@@ -208,14 +208,12 @@ void TFXRaporu::EskiZRaporu1Click()
     if (ChooseZReportFile) {
         file = ChooseZReportFile(folder);
     } else {
-        QFileDialog od(this, QString(), folder);
-        od.setObjectName(QStringLiteral("OD"));
-        od.setFileMode(QFileDialog::ExistingFile);
-        od.setAcceptMode(QFileDialog::AcceptOpen);
-        od.setDefaultSuffix(QStringLiteral("ZRP"));
-        od.setNameFilters({QStringLiteral("Z Raporlari (*.ZRP *.zrp)")});
-        if (od.exec() == QDialog::Accepted)
-            file = od.selectedFiles().value(0);
+        FolderFileRequest request;
+        request.folder = folder;
+        request.objectName = QStringLiteral("OD");
+        request.defaultSuffix = QStringLiteral("ZRP");
+        request.nameFilters = {QStringLiteral("Z Raporlari (*.ZRP *.zrp)")};
+        file = ChooseFileInFolder(this, request);
     }
     if (file.isEmpty())
         return;

@@ -1,5 +1,6 @@
 #include "TFCikti.h"
 
+#include "FolderFileDialog.h"
 #include "FormLauncher.h"
 #include "Messages.h"
 #include "ProgramFolder.h"
@@ -15,7 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
-#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -78,11 +79,7 @@ TFCikti::TFCikti(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<Ui::T
 
     FD = new QFontDialog(this);
     FD->setObjectName(QStringLiteral("FD"));
-    OD = new QFileDialog(this);
-    OD->setObjectName(QStringLiteral("OD"));
-    OD->setFileMode(QFileDialog::ExistingFile);
-    OD->setAcceptMode(QFileDialog::AcceptOpen);
-    OD->setNameFilters({QStringLiteral("Text (*.txt *.TXT *.Txt)"), QStringLiteral("Tüm Dosyalar (*)")});
+    SetOpenFolder(progfolder::EnsureFolder(QStringLiteral("Text\\")));
 
     SendMail1 = new QAction(QStringLiteral("EMail"), this);
     SendMail1->setObjectName(QStringLiteral("SendMail1"));
@@ -119,6 +116,16 @@ TFCikti::~TFCikti()
 {
     if (m_preview)
         qApp->removeEventFilter(this);
+}
+
+void TFCikti::SetOpenFolder(const QString &folder)
+{
+    delete OD;
+    OD = new TFolderFileDialog(this, QString(), folder);
+    OD->setObjectName(QStringLiteral("OD"));
+    OD->setFileMode(QFileDialog::ExistingFile);
+    OD->setAcceptMode(QFileDialog::AcceptOpen);
+    OD->setNameFilters({QStringLiteral("Text (*.txt *.TXT *.Txt)"), QStringLiteral("Tüm Dosyalar (*)")});
 }
 
 void TFCikti::SetLines(const QStringList &lines)
@@ -173,7 +180,7 @@ void TFCikti::FormShow()
     EFB->setText(PrinterSetting(QStringLiteral("Windows Çıktısındaki Font Büyüklüğü"), QStringLiteral("9")));
     M->setFont(ScreenFont(PrinterSetting(QStringLiteral("Ekran Çıktı Font Adı"), QStringLiteral("Courier")),
                           PrinterSetting(QStringLiteral("Ekran Çıktı Font Büyüklüğü"), QStringLiteral("9"))));
-    M->setReadOnly(ScreenOutputLocked);
+    M->setReadOnly(ScreenOutputLocked && EditedFile.isEmpty());
     M->setFocus();
 }
 
@@ -236,6 +243,12 @@ bool TFCikti::FormKeyDown(QKeyEvent *event)
 
 void TFCikti::ToolButton6Click()
 {
+    if (!EditedFile.isEmpty()) {
+        if (AskYesNoCancel3(EditedFile + QLatin1Char(' ') + Translate(QStringLiteral("Kaydedilsin mi ?"))) ==
+            YesNoCancel::Yes)
+            WriteTextFile(EditedFile, Lines());
+        return;
+    }
     const QString folder = progfolder::EnsureFolder(QStringLiteral("Text\\"));
     const QString file = ReportOutputs()->ChooseSaveFile(QStringLiteral("TXT"), QStringLiteral("Text|*.txt"), folder);
     if (file.isEmpty())
@@ -261,9 +274,11 @@ void TFCikti::ToolButton1Click()
 {
     if (OD->exec() != QDialog::Accepted)
         return;
-    const QString file = OD->selectedFiles().value(0);
-    if (file.isEmpty())
+    const QString file = OD->ChosenFile();
+    if (file.isEmpty()) {
+        ShowError(TFolderFileDialog::OutsideText(OD->Folder()));
         return;
+    }
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) {
         ShowError(file + QStringLiteral(" : ") + f.errorString());
@@ -364,7 +379,7 @@ void TFCikti::ToolBar1DblClick()
 
 // ---- Opening -------------------------------------------------------------------------
 
-void ShowTextViewer(const QString &caption, const QStringList &lines)
+void ShowTextViewer(const QString &caption, const QStringList &lines, const QString &openFolder)
 {
     QWidget *parent = QApplication::activeModalWidget();
     if (!parent)
@@ -372,6 +387,40 @@ void ShowTextViewer(const QString &caption, const QStringList &lines)
     std::unique_ptr<TFCikti> viewer(new TFCikti(parent));
     viewer->setWindowTitle(caption);
     viewer->SetLines(lines);
+    if (!openFolder.isEmpty())
+        viewer->SetOpenFolder(openFolder);
     viewer->setWindowModality(Qt::ApplicationModal);
     viewer->exec();
+}
+
+bool ShowTextFileEditor(const QString &path)
+{
+    if (!TFolderFileDialog::IsInFolder(path, progfolder::ProgramFolder())) {
+        ShowError(TFolderFileDialog::OutsideText(progfolder::ProgramFolder()));
+        return false;
+    }
+    QStringList lines;
+    QFile f(path);
+    if (f.exists()) {
+        if (!f.open(QIODevice::ReadOnly)) {
+            ShowError(path + QStringLiteral(" : ") + f.errorString());
+            return false;
+        }
+        QString text = textcodec::DecodeLegacyText(f.readAll());
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        if (text.endsWith(QLatin1Char('\n')))
+            text.chop(1);
+        lines = text.split(QLatin1Char('\n'));
+    }
+    QWidget *parent = QApplication::activeModalWidget();
+    if (!parent)
+        parent = MainForm();
+    std::unique_ptr<TFCikti> editor(new TFCikti(parent));
+    editor->setWindowTitle(QFileInfo(path).fileName());
+    editor->EditedFile = path;
+    editor->SetLines(lines);
+    editor->setWindowModality(Qt::ApplicationModal);
+    editor->exec();
+    return true;
 }

@@ -5,9 +5,12 @@
 // stands in a fixed-pitch font without word wrap; it cannot be edited while
 // `ScreenOutputLocked`. Keys (not with Ctrl held) and tool buttons:
 //
-//   F1 "F1 : Kaydet"   save the lines to a text file (after a question)
+//   F1 "F1 : Kaydet"   save the lines to a text file (after a question); a
+//                      file opened for editing (ShowTextFileEditor) is saved
+//                      in place
 //   F2 "F2 : Büyüt"    choose the screen font (kept in the workstation settings)
-//   F3 "F3 : Aç"       open a text file in place of the lines
+//   F3 "F3 : Aç"       open a text file of the viewer's folder ("Text", or
+//                      the folder the opener names) in place of the lines
 //   F4 "F4 : Grafik"   print on a page printer (CUPS or PDF, WindowsPrinting.h)
 //                      with ESS lines per page in the font size EFB
 //   F5 "F5 : Text"     print on a raw printer with the page header pair of the
@@ -29,7 +32,7 @@
 #include <memory>
 
 class QAction;
-class QFileDialog;
+class TFolderFileDialog;
 class QFontDialog;
 class QFrame;
 class QGroupBox;
@@ -66,7 +69,7 @@ public:
     QLineEdit *EFB = nullptr;              // font size of the page print
     QAction *SendMail1 = nullptr;          // "EMail": the text in a new mail
     QFontDialog *FD = nullptr;
-    QFileDialog *OD = nullptr;
+    TFolderFileDialog *OD = nullptr;
     QStatusBar *StatusBar = nullptr;
     QMenu *PopupMenu1 = nullptr;
     QAction *FontuDeitir1 = nullptr;       // "Fontu Degistir"
@@ -74,6 +77,10 @@ public:
     QAction *Kapat1 = nullptr;             // "Kapat"
 
     void SetLines(const QStringList &lines);
+    // The folder whose files F3 offers (the dialog cannot leave it).
+    void SetOpenFolder(const QString &folder);
+    // The file F1 saves to in place (empty: F1 asks for a file of "Text").
+    QString EditedFile;
     QStringList Lines() const;
 
     // Handlers.
@@ -114,5 +121,11 @@ private:
 extern QPointer<TFCikti> FCikti;
 
 // Creates the viewer with the caption and the lines, shows it modally and
-// frees it.
-void ShowTextViewer(const QString &caption, const QStringList &lines);
+// frees it. `openFolder` (when given) is the folder its F3 offers.
+void ShowTextViewer(const QString &caption, const QStringList &lines, const QString &openFolder = QString());
+
+// The program's own text editor for a file of the program folder (the
+// editing of language tables, list layouts and the like): the viewer with the
+// file's text, editable, F1 saving it in place. A file outside the program
+// folder is refused with a message (false).
+bool ShowTextFileEditor(const QString &path);

@@ -1,6 +1,7 @@
 #include "TFRaporTas.h"
 
 #include "ExcelExport.h"
+#include "FolderFileDialog.h"
 #include "GridOutputs.h"
 #include "Messages.h"
 #include "ProgramFolder.h"
@@ -18,7 +19,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QGroupBox>
@@ -469,8 +469,11 @@ QString TFRaporTas::N3RaporuGster1Click()
 void TFRaporTas::RaporuYkle1Click()
 {
     const QString folder = progfolder::EnsureFolder(QStringLiteral("Rpr\\"));
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Rapor Dosyaları"), folder,
-                                                      QStringLiteral("Rapor Dosyaları (*)"));
+    FolderFileRequest request;
+    request.caption = QStringLiteral("Rapor Dosyaları");
+    request.folder = folder;
+    request.nameFilters = {QStringLiteral("Rapor Dosyaları (*)")};
+    const QString path = ChooseFileInFolder(this, request);
     if (path.isEmpty())
         return;
     QFile f(path);
@@ -582,8 +585,8 @@ bool TFRaporTas::AYukleExecute(const QString &chosen)
 {
     QString path = chosen;
     if (path.isEmpty())
-        path = QFileDialog::getOpenFileName(this, QStringLiteral("Tasarımı Aç"),
-                                            progfolder::EnsureFolder(QStringLiteral("RprX\\")));
+        path = ChooseFileInFolder(this, {QStringLiteral("Tasarımı Aç"),
+                                         progfolder::EnsureFolder(QStringLiteral("RprX\\"))});
     if (path.isEmpty())
         return false;
     QString statement;

@@ -1,5 +1,6 @@
 #include "WidgetReportOutputs.h"
 
+#include "FolderFileDialog.h"
 #include "FormLauncher.h"
 #include "Fr3Paint.h"
 #include "Fr3Printing.h"
@@ -19,7 +20,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFileDialog>
 
 namespace {
 
@@ -114,19 +114,14 @@ QStringList TWidgetReportOutputs::NameFilters(const QString &filter)
 QString TWidgetReportOutputs::ChooseSaveFile(const QString &defaultExtension, const QString &filter,
                                              const QString &folder)
 {
-    QFileDialog dialog(DialogParent());
-    dialog.setObjectName(QStringLiteral("SaveDialog1"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDirectory(folder);
-    dialog.setDefaultSuffix(defaultExtension);
-    const QStringList filters = NameFilters(filter);
-    if (!filters.isEmpty())
-        dialog.setNameFilters(filters);
-    dialog.setWindowModality(Qt::ApplicationModal);
-    if (dialog.exec() != QDialog::Accepted)
-        return QString();
-    return dialog.selectedFiles().value(0);
+    FolderFileRequest request;
+    request.folder = folder;
+    request.objectName = QStringLiteral("SaveDialog1");
+    request.acceptMode = QFileDialog::AcceptSave;
+    request.fileMode = QFileDialog::AnyFile;
+    request.defaultSuffix = defaultExtension;
+    request.nameFilters = NameFilters(filter);
+    return ChooseFileInFolder(DialogParent(), request);
 }
 
 void RegisterReportFormClasses()

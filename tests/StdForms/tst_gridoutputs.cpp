@@ -651,6 +651,20 @@ void TstGridOutputs::languageRows()
         QVERIFY(QFile::exists(lng));
         QCOMPARE(opener.arguments.value(0), QStringList{lng});
     }
+    // With the program's own editor installed the file goes there, and no
+    // desktop program is started.
+    {
+        Opener opener;
+        QStringList edited;
+        OpenInNotepadHook = [&edited](const QString &path) {
+            edited << path;
+            return true;
+        };
+        w->findChild<QAction *>(QStringLiteral("LanguageDesign1"))->trigger();
+        OpenInNotepadHook = nullptr;
+        QCOMPARE(edited, QStringList{progfolder::ResolvePath(QStringLiteral("Lng\\FTestCikti.Lng"))});
+        QVERIFY(opener.programs.isEmpty());
+    }
     w->close();
     Settle();
     FSDM->UserCode.clear();

@@ -164,6 +164,7 @@ private slots:
     void designCopiedBetweenEngines();
     void menuDesigner();
     void windowsStartTheirSessions();
+    void designStoresNeedTheDesignRight();
 };
 
 void TstDesignSession::moveResizeAddDeleteSaveReload()
@@ -972,4 +973,139 @@ void TstDesignSession::windowsStartTheirSessions()
 }
 
 QTEST_MAIN(TstDesignSession)
+// Menus, form designs and their scripts are stored only by a user who may
+// change designs (a level-2 user may change records, not designs): the
+// window's entries refuse, and so do the stores when reached another way;
+// nothing is written then. With the right they are stored.
+void TstDesignSession::designStoresNeedTheDesignRight()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    InstallDesigner();
+    RunSQL(QStringLiteral("INSERT INTO FORMDETAY (FORMADI, OBJEADI, CLASSNAME, SOL, UST, GENISLIK, YUKSEKLIK, GORUNUR) "
+                          "VALUES ('FGridHak','BtnEski','TBitBtn',8,200,75,25,1)"));
+    RunSQL(QStringLiteral("INSERT INTO FORMLAR (FORMADI, FSCRIPT) VALUES ('FGridHak', 'begin end.')"));
+    struct RightsGuard {
+        bool rights = RightsActive;
+        int level = UserLevel;
+        ~RightsGuard()
+        {
+            RightsActive = rights;
+            UserLevel = level;
+        }
+    } guard;
+    RightsActive = true;
+    UserLevel = 2;
+    auto count = [](const QString &sql) { return Lookup(sql).toInt(); };
+    const QString menuRefused = NoDesignRightText(QStringLiteral("Menü tasarımı"));
+    const QString designRefused = NoDesignRightText(QStringLiteral("Form tasarımı"));
+
+    // The grid window's entries: no window opens, no question is asked.
+    {
+        TFStdDev w;
+        w.setObjectName(QStringLiteral("FGridHak"));
+        w.ListDataSet()->eTableName = QStringLiteral("TDMENU");
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QStringList opened;
+        const QPointer<QTimer> watch = testenv::OnNextModal([&opened](QWidget *dlg) {
+            opened << QLatin1String(dlg->metaObject()->className());
+            static_cast<QDialog *>(dlg)->reject();
+        });
+        for (const char *entry : {"AMenuTasarim", "AFormSil", "AFormDizayn"}) {
+            ws.prompter()->clear();
+            ws.prompter()->yesNo = {true, true};
+            w.findChild<QAction *>(QLatin1String(entry))->trigger();
+            const QString expected = QLatin1String(entry) == QLatin1String("AMenuTasarim") ? menuRefused : designRefused;
+            QCOMPARE(ws.prompter()->messages(), QStringList{expected});
+            QCOMPARE(ws.prompter()->said.size(), size_t(1));   // no question before the refusal
+        }
+        testenv::CancelModalWatch(watch);
+        QVERIFY2(opened.isEmpty(), qPrintable(opened.join(QLatin1Char(' '))));
+        QVERIFY(!DesignerOf(&w) || !DesignerOf(&w)->IsDesigning());
+        w.close();
+    }
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM FORMDETAY WHERE FORMADI='FGridHak'")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM FORMLAR WHERE FORMADI='FGridHak'")), 1);
+
+    // The menu designer reached without its entry: its store refuses and
+    // the designer stays open; with the right the item is stored.
+    QWidget window;
+    window.setObjectName(QStringLiteral("FMenuHak"));
+    auto *bar = new QMenuBar(&window);
+    bar->setObjectName(QStringLiteral("MM"));
+    QMenu *file = bar->addMenu(QStringLiteral("&Dosya"));
+    file->menuAction()->setObjectName(QStringLiteral("Dosya1"));
+    file->addAction(QStringLiteral("Çık"))->setObjectName(QStringLiteral("Cik1"));
+    {
+        TFMenuDesigner d(&window, nullptr);
+        QVERIFY(d.Tree->topLevelItem(0));
+        d.Tree->setCurrentItem(d.Tree->topLevelItem(0));
+        QTreeWidgetItem *item = d.YeniAltMenEkle1Click();
+        QVERIFY(item);
+        item->setText(0, QStringLiteral("Sil Hepsini"));
+        item->setText(3, QStringLiteral("FSDM.DB.Execute('DELETE FROM URUN');"));
+        ws.prompter()->clear();
+        ws.prompter()->yesNo = {true};
+        d.accept();
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+        QCOMPARE(ws.prompter()->messages(), QStringList{menuRefused});
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TDMENU WHERE FORMADI='FMenuHak'")), 0);
+        UserLevel = 3;
+        ws.prompter()->yesNo = {true};
+        d.accept();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        UserLevel = 2;
+    }
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TDMENU WHERE FORMADI='FMenuHak' AND CAPTION='Sil Hepsini'")), 1);
+    // Opened by its function without the right: refused before it shows.
+    ws.prompter()->clear();
+    QVERIFY(!ShowMenuDesigner(&window, nullptr));
+    QCOMPARE(ws.prompter()->messages(), QStringList{menuRefused});
+
+    // A design session begun with the right, saved after it was lost: the
+    // save refuses and writes nothing; with the right again it is saved.
+    {
+        Window w(QStringLiteral("FDsgnHak"));
+        UserLevel = 3;
+        TRivuvezDesigner *d = Prepare(w);
+        TFToolForm *tool = StartSession(w, d);
+        QVERIFY(tool);
+        Drag(tool->Overlay(), CenterOf(w.edit, w.root), QPoint(16, 0));
+        UserLevel = 2;
+        ws.prompter()->clear();
+        QVERIFY(!tool->SaveDesign());
+        QCOMPARE(ws.prompter()->messages(), QStringList{designRefused});
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM FORMDETAY WHERE FORMADI='FDsgnHak'")), 0);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM FORMLAR WHERE FORMADI='FDsgnHak'")), 0);
+        UserLevel = 3;
+        QVERIFY(tool->SaveDesign());
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM FORMDETAY WHERE FORMADI='FDsgnHak' AND OBJEADI='Edit1'")), 1);
+        d->CloseDesigner();
+        UserLevel = 2;
+    }
+
+    // The form list (the windows' scripts) is only shown without the right.
+    bool edited = true, deleted = true;
+    {
+        TFFormList list;
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        TDDSet *rows = list.ListDataSet();
+        QVERIFY(rows->Active() && !rows->IsEmpty());
+        QVERIFY(rows->Locate(QStringLiteral("FORMADI"), QStringLiteral("FGridHak")));
+        edited = rows->Edit();
+        if (edited) {
+            rows->SetValue(QStringLiteral("FSCRIPT"), QStringLiteral("begin FSDM.DB.Execute('DELETE FROM URUN'); end."));
+            rows->Post();
+        }
+        deleted = rows->Delete();
+        list.close();
+    }
+    QVERIFY(!edited);
+    QVERIFY(!deleted);
+    QCOMPARE(Lookup(QStringLiteral("SELECT FSCRIPT FROM FORMLAR WHERE FORMADI='FGridHak'")).toString(),
+             QStringLiteral("begin end."));
+}
+
 #include "tst_designsession.moc"

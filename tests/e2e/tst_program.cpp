@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -56,6 +58,8 @@ private Q_SLOTS:
     void options();
     void missingFolderIsNotMade();
     void pictureRunOfTheRoad();
+    void pictureRunOnlyOnDemoFolders_data();
+    void pictureRunOnlyOnDemoFolders();
 };
 
 void TstProgram::options_data()
@@ -129,6 +133,61 @@ void TstProgram::pictureRunOfTheRoad()
     // The road went through: the bill was sent, printed and paid.
     QVERIFY(QFileInfo::exists(folder + QStringLiteral("/Yazıcı/Mutfak.txt")));
     QVERIFY(QFileInfo::exists(folder + QStringLiteral("/Yazıcı/Adisyon.txt")));
+}
+
+// The picture run signs in without a PIN, writes settings and pays a bill:
+// on a folder that is not a demo folder it is refused with a message and
+// writes nothing. A folder without the marker file is refused before the
+// database is even opened; a marker file beside a database that the demo data
+// did not fill (a copied marker) is refused before the sign-in.
+void TstProgram::pictureRunOnlyOnDemoFolders_data()
+{
+    QTest::addColumn<QString>("removed");   // what is taken from the demo folder
+    QTest::addColumn<QString>("message");   // the refusal starts so
+    QTest::addColumn<bool>("opened");       // the database was opened
+    QTest::newRow("no marker file") << "Demo.Ini"
+                                    << "Resim çekimi (--screenshot) yalnızca örnek program klasöründe çalışır; "
+                                    << false;
+    QTest::newRow("marker beside a database that is no demo")
+        << "seed.sql" << "Resim çekimi (--screenshot) yalnızca örnek veritabanında çalışır; " << true;
+}
+
+void TstProgram::pictureRunOnlyOnDemoFolders()
+{
+    QFETCH(QString, removed);
+    QFETCH(QString, message);
+    QFETCH(bool, opened);
+    QTemporaryDir base;
+    const QString folder = base.filePath(QStringLiteral("klasor"));
+    QProcess setUp;
+    setUp.start(QStringLiteral("bash"), {DemoFolderScript(), folder});
+    QVERIFY(setUp.waitForFinished(30000));
+    QCOMPARE(setUp.exitCode(), 0);
+    QVERIFY(QFile::remove(QDir(folder).filePath(removed)));
+    const QString pictures = base.filePath(QStringLiteral("resimler"));
+    const Run r = Start({QStringLiteral("--folder"), folder, QStringLiteral("--screenshot"), pictures}, 120000);
+    QCOMPARE(r.code, 2);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QVERIFY(!QFileInfo::exists(pictures));
+    QVERIFY(QDir(folder + QStringLiteral("/Yazıcı")).entryList(QDir::Files).isEmpty());
+    const QString db = folder + QStringLiteral("/DB/RIVUVEZ.MDB");
+    if (!opened) {
+        QCOMPARE(QFileInfo(db).size(), qint64(0));
+        return;
+    }
+    // Opened as at any start (the schema made), but no bill and none of the
+    // settings of the run.
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+        c.setDatabaseName(db);
+        QVERIFY(c.open());
+        QSqlQuery q(c);
+        QVERIFY(q.exec(QStringLiteral("SELECT (SELECT COUNT(*) FROM ADISYON) + (SELECT COUNT(*) FROM ADSSATIR) + "
+                                      "(SELECT COUNT(*) FROM CONFIG WHERE KEYNAME='Adisyon Dil Seçenekleri Sunulsun')")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 0);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
 }
 
 QTEST_GUILESS_MAIN(TstProgram)

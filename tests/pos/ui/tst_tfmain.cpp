@@ -4,7 +4,10 @@
 // the user report menu, the window's language, its keys, and the close rules.
 // Also the demo data loader.
 #include "ArchiveWindows.h"
+#include "BillFiles.h"
 #include "Clock.h"
+#include "FolderFileDialog.h"
+#include "FrontOfficeMenus.h"
 #include "IniFile.h"
 #include "Messages.h"
 #include "MoneyChecks.h"
@@ -29,6 +32,7 @@
 #include "../PosTestFixture.h"
 #include "TFMainSeed.h"
 #include "TFMainWidgets.h"
+#include "TFCikti.h"
 #include "TouchStyle.h"
 #include "TFSDM.h"
 #include "TestEnv.h"
@@ -57,6 +61,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -166,6 +171,7 @@ private Q_SLOTS:
     void closeDeletesEmptyBills_data();
     void closeDeletesEmptyBills();
     void notReadyItems();
+    void fileDialogsStayInTheirFolders();
     void menuItemsNeverSilent();
     void departmentChangeAndPlacement();
     void billRoad();
@@ -1019,7 +1025,7 @@ void TstTFMain::notReadyItems()
         };
         reports.clear();
         w.MenuAction(QStringLiteral("Raporla1"))->trigger();
-        QCOMPARE(watch.seen, QStringList{QStringLiteral("QFileDialog")});
+        QCOMPARE(watch.seen, QStringList{QStringLiteral("TFolderFileDialog")});
         QCOMPARE(reports, QStringList{QStringLiteral("SATIS.RPR")});
     }
     // "Adisyon Böl" has no action of its own, and says where a bill is split.
@@ -1031,6 +1037,100 @@ void TstTFMain::notReadyItems()
     QCOMPARE(w.MenuAction(QStringLiteral("almaParemetreleri1"))->shortcut(), QKeySequence(QStringLiteral("Shift+Ctrl+K")));
     QCOMPARE(w.MenuAction(QStringLiteral("Fili1"))->shortcut(), QKeySequence(Qt::Key_F12));
     QCOMPARE(w.MenuAction(QStringLiteral("CallerID1"))->text(), QStringLiteral("Caller ID "));
+}
+
+// "Eski X Raporları" offers only the old reports' folder, changes no file,
+// refuses a way out and shows the chosen report in the program's own viewer
+// (no desktop program is started). The bill transfer file stays in the folder
+// of the configured one and never writes over a file that is not one.
+void TstTFMain::fileDialogsStayInTheirFolders()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(showWindow());
+    TFMain &w = *m_main;
+    const QString zrap = progfolder::EnsureFolder(QStringLiteral("ZRAP\\"));
+    {
+        QFile report(zrap + QStringLiteral("X1.ZRP"));
+        QVERIFY(report.open(QIODevice::WriteOnly));
+        report.write("X RAPORU\r\nNakit 150,00\r\n");
+    }
+    const QString secret = ws.path(QStringLiteral("gizli.txt"));
+    {
+        QFile f(secret);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("gizli\n");
+    }
+    ws.prompter()->clear();
+    bool readOnly = false, newFolderShown = true, refusedStayedOpen = false;
+    QString dialogFolder, viewerFolder;
+    QStringList viewerLines;
+    ModalWatch watch;
+    watch.act = [&](QWidget *modal) {
+        if (auto *viewer = qobject_cast<TFCikti *>(modal)) {
+            viewerLines = viewer->Lines();
+            viewerFolder = viewer->OD->Folder();
+            return false;   // closed by the watch
+        }
+        auto *dialog = qobject_cast<TFolderFileDialog *>(modal);
+        if (!dialog)
+            return false;
+        QTimer::singleShot(0, dialog, [&, dialog] {
+            readOnly = dialog->testOption(QFileDialog::ReadOnly);
+            if (auto *b = dialog->findChild<QToolButton *>(QStringLiteral("newFolderButton")))
+                newFolderShown = b->isVisible();
+            dialogFolder = dialog->Folder();
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            // Up to the program folder: refused, the dialog stays.
+            name->setText(QStringLiteral("../gizli.txt"));
+            dialog->accept();
+            refusedStayedOpen = dialog->isVisible();
+            name->setText(QStringLiteral("X1.ZRP"));
+            dialog->accept();
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        return true;
+    };
+    w.MenuAction(QStringLiteral("EskiXRaporlar1"))->trigger();
+    QTRY_COMPARE(watch.seen, (QStringList{QStringLiteral("TFolderFileDialog"), QStringLiteral("TFCikti")}));
+    QVERIFY(readOnly);
+    QVERIFY(!newFolderShown);
+    QVERIFY(refusedStayedOpen);
+    QCOMPARE(dialogFolder, QFileInfo(zrap).canonicalFilePath());
+    QCOMPARE(ws.prompter()->messages(), QStringList{TFolderFileDialog::OutsideText(dialogFolder)});
+    QCOMPARE(viewerLines, (QStringList{QStringLiteral("X RAPORU"), QStringLiteral("Nakit 150,00")}));
+    // The viewer's own "open" stays among the old reports too.
+    QCOMPARE(viewerFolder, dialogFolder);
+
+    // The transfer file: outside the configured file's folder it is refused;
+    // a file there that is no transfer file is not written over; in both
+    // cases no bill leaves the database.
+    EXEC(QStringLiteral("INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,KISI) VALUES (9101,'01','T1',1)"));
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath(QStringLiteral("adisyon"));
+    const QByteArray secretBefore = [&] {
+        QFile f(secret);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    for (const QString &target : {outside, secret}) {
+        ws.prompter()->clear();
+        ChooseBillFileHook = [target](QWidget *, const QString &) { return target; };
+        w.MenuAction(QStringLiteral("AdisyonDosyasnKaydet1"))->trigger();
+        ChooseBillFileHook = nullptr;
+        QCOMPARE(ws.prompter()->messages().size(), 1);
+        const QString expected = target == outside
+                                     ? TFolderFileDialog::OutsideText(
+                                           QFileInfo(progfolder::ResolvePath(billfiles::LastFileName())).absolutePath())
+                                     : secret + QStringLiteral(" bir adisyon aktarım dosyası değil; üzerine yazılmadı.");
+        QCOMPARE(ws.prompter()->messages().constFirst(), expected);
+        QVERIFY(!QFileInfo::exists(outside));
+        QFile f(secret);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), secretBefore);
+        QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADISYON WHERE FISCOUNTER=9101")), QStringLiteral("1"));
+    }
+    ZIVO_MONEY_CHECKS(*FSDM->DB, nullptr);
 }
 
 void TstTFMain::departmentChangeAndPlacement()

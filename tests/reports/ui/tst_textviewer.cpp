@@ -2,7 +2,9 @@
 // raw printing, mail, settings window), and the outputs the print dispatcher
 // reaches through the window layer (viewer, printer choice, save dialog).
 #include "ExcelExport.h"
+#include "FolderFileDialog.h"
 #include "MemSet.h"
+#include "Messages.h"
 #include "ModalDriver.h"
 #include "PrintDispatcher.h"
 #include "ProgramFolder.h"
@@ -174,6 +176,7 @@ private Q_SLOTS:
     void saveAsksFirst();
     void screenFont();
     void openFile();
+    void programFileEditor();
     void rawPrint();
     void pagePrint();
     void pagePrintOrientation();
@@ -359,14 +362,71 @@ void TstTextViewer::screenFont()
     QCOMPARE(Stored(QStringLiteral("Ekran Çıktı Font Büyüklüğü")), QStringLiteral("14"));
 }
 
+// A text file of the program folder "opened in Notepad" (a language table)
+// is edited in the program's own editor, also while screen output is locked,
+// and F1 saves it in place; a file outside the program folder is refused and
+// no window opens. No desktop program is started.
+void TstTextViewer::programFileEditor()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    struct HookGuard {
+        HookGuard() { OpenInNotepadHook = [](const QString &path) { return ShowTextFileEditor(path); }; }
+        ~HookGuard() { OpenInNotepadHook = nullptr; }
+    } hook;
+    ScreenOutputLocked = true;
+    QDir(ws.folder()).mkpath(QStringLiteral("Lng"));
+    const QString file = ws.path(QStringLiteral("Lng/FX.Lng"));
+    WriteFile(file, textcodec::Encode(QStringLiteral("Kaydet=Save\r\nÇık=Exit\r\n"), QStringLiteral("CP1254")));
+    ws.prompter()->clear();
+    ws.prompter()->yesNoCancel.push_back(Prompter::Answer::Yes);
+    QStringList shown;
+    QString edited;
+    bool readOnly = true;
+    testenv::OnNextModal([&](QWidget *w) {
+        auto *editor = qobject_cast<TFCikti *>(w);
+        QVERIFY(editor);
+        shown = editor->Lines();
+        edited = editor->EditedFile;
+        readOnly = editor->M->isReadOnly();
+        editor->SetLines(shown + QStringList{QStringLiteral("Şube=Branch")});
+        QTest::keyClick(editor->M, Qt::Key_F1);
+        editor->reject();
+    });
+    QVERIFY(OpenInNotepad(QStringLiteral("lng\\fx.lng")));
+    QCOMPARE(shown, (QStringList{QStringLiteral("Kaydet=Save"), QStringLiteral("Çık=Exit")}));
+    QCOMPARE(edited, file);
+    QVERIFY(!readOnly);
+    QCOMPARE(ws.prompter()->messages(), QStringList());
+    QCOMPARE(ReadAll(file), QByteArray("Kaydet=Save\r\n\xc3\x87\xc4\xb1k=Exit\r\n\xc5\x9e" "ube=Branch\r\n"));
+
+    // Outside the program folder: refused, nothing shown.
+    for (const QString &outside : {QStringLiteral("..\\disarida.txt"), QStringLiteral("/etc/hostname")}) {
+        ws.prompter()->clear();
+        QStringList opened;
+        const QPointer<QTimer> watch = testenv::OnNextModal(
+            [&opened](QWidget *w) {
+                opened << QLatin1String(w->metaObject()->className());
+                static_cast<QDialog *>(w)->reject();
+            },
+            nullptr, 300);
+        QVERIFY(!OpenInNotepad(outside));
+        testenv::CancelModalWatch(watch);
+        QVERIFY(opened.isEmpty());
+        QCOMPARE(ws.prompter()->messages(), QStringList{TFolderFileDialog::OutsideText(progfolder::ProgramFolder())});
+    }
+}
+
 void TstTextViewer::openFile()
 {
     ZIVO_WORKSPACE(ws);
     ws.start();
-    // An older file in the Windows code page, and a UTF-8 one.
-    const QString old = ws.path(QStringLiteral("eski.txt"));
+    // An older file in the Windows code page, and a UTF-8 one, in the
+    // viewer's folder "Text".
+    QDir(ws.folder()).mkpath(QStringLiteral("Text"));
+    const QString old = ws.path(QStringLiteral("Text/eski.txt"));
     WriteFile(old, textcodec::Encode(QStringLiteral("Müşteri\r\nÇağrı Işık\r\n"), QStringLiteral("CP1254")));
-    const QString utf = ws.path(QStringLiteral("yeni.txt"));
+    const QString utf = ws.path(QStringLiteral("Text/yeni.txt"));
     WriteFile(utf, QStringLiteral("Ödeme\nŞube\n").toUtf8());
 
     Viewer viewer({QStringLiteral("rapor")});
@@ -396,6 +456,24 @@ void TstTextViewer::openFile()
     testenv::OnNextModal([](QWidget *w) { static_cast<QDialog *>(w)->reject(); });
     viewer.key(Qt::Key_F3);
     QCOMPARE(v->Lines(), (QStringList{QStringLiteral("Ödeme"), QStringLiteral("Şube")}));
+    // A file outside the folder (the settings of the database beside it) is
+    // refused in the dialog, which stays open; the lines stay.
+    const QString outside = ws.path(QStringLiteral("disarida.txt"));
+    WriteFile(outside, "Gizli\n");
+    ws.prompter()->clear();
+    bool stayedOpen = false;
+    testenv::OnNextModal([outside, &stayedOpen](QWidget *w) {
+        auto *od = qobject_cast<QFileDialog *>(w);
+        QVERIFY(od);
+        od->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(outside);
+        QMetaObject::invokeMethod(od, "accept");
+        stayedOpen = od->isVisible();
+        od->reject();
+    });
+    viewer.key(Qt::Key_F3);
+    QVERIFY(stayedOpen);
+    QCOMPARE(v->Lines(), (QStringList{QStringLiteral("Ödeme"), QStringLiteral("Şube")}));
+    QCOMPARE(ws.prompter()->messages(), QStringList{TFolderFileDialog::OutsideText(v->OD->Folder())});
 }
 
 void TstTextViewer::rawPrint()

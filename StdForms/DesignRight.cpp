@@ -1,0 +1,22 @@
+#include "DesignRight.h"
+
+#include "Messages.h"
+#include "TFSDM.h"
+
+bool HasDesignRight()
+{
+    return !RightsActive || UserLevel > 2;
+}
+
+QString NoDesignRightText(const QString &what)
+{
+    return what + QStringLiteral(" için yetkiniz yok.");
+}
+
+bool CheckDesignRight(const QString &what)
+{
+    if (HasDesignRight())
+        return true;
+    ShowError(NoDesignRightText(what));
+    return false;
+}
