@@ -400,17 +400,38 @@ ExportResult ExportBills(const QString &path)
         return result;
     }
     result.lines = int(l.rows.size());
+    result.billRows = b.rows;
+    result.lineRows = l.rows;
     result.ok = true;
     return result;
 }
 
-bool DeleteExportedBills(const QList<int> &billKeys, QString *error)
+QString ChangedSinceExportText()
 {
+    return QStringLiteral("Aktarılan adisyonlardan biri aktarımdan sonra başka bir terminalde değişti; hiçbir adisyon "
+                          "silinmedi. Adisyonları yeniden aktarın.");
+}
+
+bool DeleteExportedBills(const ExportResult &exported, QString *error)
+{
+    const QList<int> &billKeys = exported.billKeys;
     if (billKeys.isEmpty())
         return true;
     try {
         ScopedTransaction t(*FSDM->DB);
         const QString keys = KeyList(billKeys);
+        // The bills as they stand now, locked against every change of theirs
+        // until the delete ends (each change of a bill locks the bill first).
+        const QList<QVariantMap> bills =
+            ReadRows(QStringLiteral("SELECT * FROM ADISYON WHERE FISCOUNTER IN (") + keys +
+                         QStringLiteral(") ORDER BY FISCOUNTER") + FSDM->DB->LockRowsClause(),
+                     *schema::FindTable(QStringLiteral("ADISYON")));
+        const QList<QVariantMap> lines =
+            ReadRows(QStringLiteral("SELECT * FROM ADSSATIR WHERE FISCOUNTER IN (") + keys +
+                         QStringLiteral(") ORDER BY FISCOUNTER,COUNTER"),
+                     *schema::FindTable(QStringLiteral("ADSSATIR")));
+        if (bills != exported.billRows || lines != exported.lineRows)
+            throw SqlError(ChangedSinceExportText());
         QString err;
         for (const QString &sql : {QStringLiteral("UPDATE MASALAR SET STATU=0 WHERE EXISTS (SELECT 1 FROM ADISYON WHERE "
                                                   "ADISYON.MASANO=MASALAR.MASANO AND ADISYON.DEPKODU=MASALAR.DEPART AND "

@@ -44,14 +44,18 @@ struct ExportResult {
     QString error;
     QList<int> billKeys;    // the bills written
     int lines = 0;
+    QList<QVariantMap> billRows, lineRows;  // what was written, as read
 };
 // "Adisyon Dosyasını Gönder": every bill in ADISYON and every line of those
 // bills, written to `path` and its lines file.
 ExportResult ExportBills(const QString &path);
 // After the export, on the user's yes: the exported bills and their lines are
 // deleted and the tables are freed, in one transaction. Bills opened after the
-// export are not touched.
-bool DeleteExportedBills(const QList<int> &billKeys, QString *error);
+// export are not touched. The bills are locked and read again first: when one
+// of them or its lines changed since the export (a line added, a payment taken
+// on another workstation), nothing is deleted, as the file lacks the change.
+bool DeleteExportedBills(const ExportResult &exported, QString *error);
+QString ChangedSinceExportText();
 
 struct ImportResult {
     bool ok = false;

@@ -64,7 +64,7 @@ void SendBillFile(QWidget *parent, const FrontOfficeHooks &hooks)
     if (!AskYesNo(billfiles::DeleteQuestionText()))
         return;
     QString err;
-    if (!billfiles::DeleteExportedBills(r.billKeys, &err)) {
+    if (!billfiles::DeleteExportedBills(r, &err)) {
         ShowError(err);
         return;
     }

@@ -90,6 +90,8 @@ private Q_SLOTS:
     void malformedFilesRefusedWhole_data();
     void malformedFilesRefusedWhole();
     void deleteTakesOnlyExportedBills();
+    void deleteRefusedWhenChangedSinceExport_data();
+    void deleteRefusedWhenChangedSinceExport();
     void rowErrorStopsOrSkips();
 };
 
@@ -153,8 +155,9 @@ void TstBillFiles::readTwiceMakesOneBill()
     QVERIFY(Seed(kSeed));
     QVERIFY(SeedBills());
     const QString path = ws.path(QStringLiteral("adisyon"));
-    QVERIFY(billfiles::ExportBills(path).ok);
-    QVERIFY(billfiles::DeleteExportedBills({41, 42}, nullptr));
+    const billfiles::ExportResult exported = billfiles::ExportBills(path);
+    QVERIFY(exported.ok);
+    QVERIFY(billfiles::DeleteExportedBills(exported, nullptr));
     QCOMPARE(Count(QStringLiteral("ADISYON")), 0);
     const billfiles::ImportResult first = billfiles::ImportBills(path, nullptr);
     QVERIFY2(first.ok, qPrintable(first.error));
@@ -174,8 +177,9 @@ void TstBillFiles::twoWorkstationsReadOnePair()
     QVERIFY(ws.start());
     QVERIFY(Seed(kSeed));
     QVERIFY(SeedBills());
-    QVERIFY(billfiles::ExportBills(ws.path(QStringLiteral("adisyon"))).ok);
-    QVERIFY(billfiles::DeleteExportedBills({41, 42}, nullptr));
+    const billfiles::ExportResult exported = billfiles::ExportBills(ws.path(QStringLiteral("adisyon")));
+    QVERIFY(exported.ok);
+    QVERIFY(billfiles::DeleteExportedBills(exported, nullptr));
     QList<QByteArray> outputs;
     QString err;
     QVERIFY2(testenv::RunChildren(ws, QStringLiteral("import"), 2, &outputs, &err), qPrintable(err));
@@ -209,8 +213,9 @@ void TstBillFiles::malformedFilesRefusedWhole()
     QVERIFY(Seed(kSeed));
     QVERIFY(SeedBills());
     const QString path = ws.path(QStringLiteral("adisyon"));
-    QVERIFY(billfiles::ExportBills(path).ok);
-    QVERIFY(billfiles::DeleteExportedBills({41, 42}, nullptr));
+    const billfiles::ExportResult exported = billfiles::ExportBills(path);
+    QVERIFY(exported.ok);
+    QVERIFY(billfiles::DeleteExportedBills(exported, nullptr));
     const QString target = which == QLatin1String("bills") ? path : billfiles::LinesFileName(path);
     QByteArray bytes = ReadFile(target);
     if (damage == QLatin1String("truncate"))
@@ -250,11 +255,45 @@ void TstBillFiles::deleteTakesOnlyExportedBills()
     QVERIFY(Seed({QStringLiteral("INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,TOPLAM) VALUES (43,'01','9',0)"),
                   QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ADET,BIRIMFIYAT,TUTAR) VALUES (43,'K1',1,50,50)")}));
     QString err;
-    QVERIFY2(billfiles::DeleteExportedBills(r.billKeys, &err), qPrintable(err));
+    QVERIFY2(billfiles::DeleteExportedBills(r, &err), qPrintable(err));
     QCOMPARE(Sql(QStringLiteral("SELECT FISCOUNTER FROM ADISYON")), QStringLiteral("43"));
     QCOMPARE(Count(QStringLiteral("ADSSATIR")), 1);
     QCOMPARE(Count(QStringLiteral("MASALAR"), QStringLiteral("STATU=0")), 2);
     QCOMPARE(Sql(QStringLiteral("SELECT STATU FROM MASALAR WHERE MASANO='9'")), QStringLiteral("1"));
+}
+
+// Another workstation changed an exported bill between the export and the
+// user's yes: the file lacks the change, so nothing is deleted.
+void TstBillFiles::deleteRefusedWhenChangedSinceExport_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("line added") << "INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ADET,BIRIMFIYAT,TUTAR) VALUES (42,'K1',1,50,50)";
+    QTest::newRow("quantity changed") << "UPDATE ADSSATIR SET ADET=3,TUTAR=150 WHERE FISCOUNTER=41 AND URUNKODU='K1'";
+    QTest::newRow("line deleted") << "DELETE FROM ADSSATIR WHERE FISCOUNTER=41 AND URUNKODU='I1'";
+    QTest::newRow("payment taken") << "UPDATE ADISYON SET ONAKIT=30 WHERE FISCOUNTER=41";
+    QTest::newRow("bill gone") << "DELETE FROM ADISYON WHERE FISCOUNTER=42";
+}
+
+void TstBillFiles::deleteRefusedWhenChangedSinceExport()
+{
+    QFETCH(QString, change);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(Seed(kSeed));
+    QVERIFY(SeedBills());
+    const billfiles::ExportResult r = billfiles::ExportBills(ws.path(QStringLiteral("adisyon")));
+    QVERIFY(r.ok);
+    const QString billsBefore = Sql(QStringLiteral("SELECT COUNT(*) FROM ADISYON"));
+    QVERIFY(Seed({change}));
+    const QString bills = Sql(QStringLiteral("SELECT COUNT(*) FROM ADISYON"));
+    const QString lines = Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR"));
+    QString err;
+    QVERIFY(!billfiles::DeleteExportedBills(r, &err));
+    QCOMPARE(err, billfiles::ChangedSinceExportText());
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADISYON")), bills);
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR")), lines);
+    QCOMPARE(Count(QStringLiteral("LOG"), QStringLiteral("ISLEM='DOSYAYA AKTAR SIL'")), 0);
+    QCOMPARE(billsBefore, QStringLiteral("2"));
 }
 
 // A bill that cannot be written (its table has an open bill here already):
@@ -267,8 +306,9 @@ void TstBillFiles::rowErrorStopsOrSkips()
     QVERIFY(Seed(kSeed));
     QVERIFY(SeedBills());
     const QString path = ws.path(QStringLiteral("adisyon"));
-    QVERIFY(billfiles::ExportBills(path).ok);
-    QVERIFY(billfiles::DeleteExportedBills({41, 42}, nullptr));
+    const billfiles::ExportResult exported = billfiles::ExportBills(path);
+    QVERIFY(exported.ok);
+    QVERIFY(billfiles::DeleteExportedBills(exported, nullptr));
     // Table 5 has an open bill here: the file's bill of table 5 cannot come in.
     QVERIFY(Seed({QStringLiteral("INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,TOPLAM) VALUES (60,'01','5',0)")}));
     QStringList asked;
