@@ -370,9 +370,12 @@ void WriteAuditLogInChange(const QString &table, const QString &recordNo, const 
                            const QString &change)
 {
     QString err;
-    if (!WriteAuditRow(table, recordNo, operation, change, &err))
-        throw FSDM && FSDM->DB ? FSDM->DB->FailureError(QStringLiteral("Log Kaydedilemedi; ") + err)
-                               : SqlError(QStringLiteral("Log Kaydedilemedi; ") + err);
+    if (WriteAuditRow(table, recordNo, operation, change, &err))
+        return;
+    // A lost connection is told as such, so the user knows nothing was saved
+    // and the reconnect rule applies.
+    const QString text = err.startsWith(TRivuvezDB::ConnectionLostPrefix()) ? err : QStringLiteral("Log Kaydedilemedi; ") + err;
+    throw FSDM && FSDM->DB ? FSDM->DB->FailureError(text) : SqlError(text);
 }
 
 void SetAuditUser()

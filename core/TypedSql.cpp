@@ -365,8 +365,25 @@ bool NamesSecretTable(const QList<Token> &tokens, int at)
         --i;
     if (i < 0)
         return false;
-    if (symbol(i, ","))
+    if (symbol(i, ",")) {
+        // A list: of tables after FROM, of columns (LOG.[USER]) elsewhere.
+        static const QStringList clauses = {QStringLiteral("SELECT"), QStringLiteral("FROM"),   QStringLiteral("WHERE"),
+                                            QStringLiteral("GROUP"),  QStringLiteral("ORDER"),  QStringLiteral("HAVING"),
+                                            QStringLiteral("SET"),    QStringLiteral("VALUES"), QStringLiteral("ON"),
+                                            QStringLiteral("BY"),     QStringLiteral("RETURNING")};
+        int depth = 0;
+        for (int k = i - 1; k >= 0; --k) {
+            if (symbol(k, ")"))
+                ++depth;
+            else if (symbol(k, "("))
+                --depth;
+            if (depth < 0)
+                return true;  // no clause of its own: taken for a table
+            if (depth == 0 && tokens.at(k).kind == Token::Word && clauses.contains(tokens.at(k).text.toUpper()))
+                return tokens.at(k).text.toUpper() == QLatin1String("FROM");
+        }
         return true;
+    }
     static const QStringList before = {QStringLiteral("FROM"),  QStringLiteral("JOIN"),  QStringLiteral("INTO"),
                                        QStringLiteral("UPDATE"), QStringLiteral("TABLE"), QStringLiteral("ONLY"),
                                        QStringLiteral("LATERAL")};

@@ -141,6 +141,9 @@ void TstTypedSql::secretTables_data()
     QTest::newRow("set_config") << "SELECT set_config('default_transaction_read_only','off',false) AS A" << true;
     QTest::newRow("audit rows by user") << "SELECT * FROM LOG WHERE ([USER]='ALI')" << false;
     QTest::newRow("audit user column") << "SELECT L.[USER] FROM LOG L" << false;
+    QTest::newRow("audit user column in a list") << "SELECT LOG.LOGID, LOG.[USER] FROM LOG" << false;
+    QTest::newRow("user table in a list") << "SELECT * FROM LOG, [USER]" << true;
+    QTest::newRow("user table with schema in a list") << "SELECT * FROM LOG L, dbo.[USER] U WHERE L.LOGID > 0" << true;
     QTest::newRow("name in a string") << "SELECT * FROM MUSTERI WHERE UNVAN='CONFIG'" << false;
     QTest::newRow("longer name") << "SELECT USERNAME FROM CONFIGS" << false;
     QTest::newRow("ordinary") << "SELECT TOP 5 [KODU] FROM MUSTERI" << false;
