@@ -126,7 +126,24 @@ bool CreatePgDatabase(const QString &name, QString *error)
 
 bool DropPgDatabase(const QString &name, QString *error)
 {
-    return AdminExec(QStringLiteral("DROP DATABASE IF EXISTS ") + name + QStringLiteral(" WITH (FORCE)"), error);
+    // The tests' role is no superuser: WITH (FORCE) would be refused for a
+    // session it may not end (an autovacuum worker on the database). Its own
+    // sessions are ended here; a plain DROP has the server stop autovacuum
+    // and wait a few seconds for the ended sessions to go.
+    const QString quoted = QLatin1Char('\'') + QString(name).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+    QString err;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        AdminExec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname=") + quoted +
+                      QStringLiteral(" AND usename=current_user AND pid<>pg_backend_pid()"),
+                  nullptr);
+        if (AdminExec(QStringLiteral("DROP DATABASE IF EXISTS ") + name, &err))
+            return true;
+        if (!err.contains(QLatin1String("being accessed")))
+            break;
+    }
+    if (error)
+        *error = err;
+    return false;
 }
 
 Workspace::Workspace()
