@@ -185,9 +185,9 @@ bool TFDYSec::choose(bool server, const QString &name)
         ok = companydb::ApplyChoice(c, &err);
     }
     if (!ok) {
-        // The choice is written; the database is not usable until another is chosen.
+        // Nothing changed: the working connection and "Database.Ini" are as
+        // they were; the window stays open for another choice.
         ShowError(err);
-        DatabaseUsable = false;
         return false;
     }
     accept();

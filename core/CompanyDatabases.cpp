@@ -8,6 +8,7 @@
 #include "TRivuvezDB.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -151,10 +152,134 @@ QStringList ListDatabaseFiles()
     return names;
 }
 
+namespace {
+
+// The chosen database on a connection of its own: opened, brought up to the
+// catalogue, and a statement run on it. False with the reason.
+bool CheckChosenDatabase(const Choice &choice, QString *why)
+{
+    const QString relative = QStringLiteral("DB\\") + QFileInfo(choice.name).fileName();
+    if (!choice.server && !QFileInfo(progfolder::ResolvePath(relative)).isFile()) {
+        *why = QStringLiteral("dosya bulunamadı: ") + relative;
+        return false;
+    }
+    TRivuvezDB probe;
+    probe.ConnectionTimeout = 50;
+    probe.SetConnectionString(ConnectionStringFor(choice.server, choice.server ? choice.name : relative,
+                                                  choice.serverName, choice.login, choice.password));
+    QString err;
+    bool ok = probe.Open(&err);
+    if (ok && probe.ReadOnly()) {
+        ok = false;
+        err = QStringLiteral("veritabanı salt okunur, hiçbir değişiklik yazılamaz");
+    }
+    if (ok)
+        ok = schema::EnsureSchema(probe, &err);
+    if (ok) {
+        auto q = probe.Run(QStringLiteral("SELECT COUNT(*) FROM [USER]"), &err);
+        ok = q && q->next() && err.isEmpty();
+        if (!ok && err.isEmpty())
+            err = QStringLiteral("kullanıcı tablosu okunamadı");
+    }
+    probe.Close();
+    if (!ok)
+        *why = err.isEmpty() ? TRivuvezDB::ConnectionLostPrefix() + QStringLiteral("kurulamadı.") : err;
+    return ok;
+}
+
+// What a choice changes, kept to put back when the switch fails half way.
+class SessionBeforeChoice
+{
+public:
+    SessionBeforeChoice()
+        : m_iniPath(progfolder::ResolvePath(QStringLiteral("Database.Ini"))),
+          m_mode(SqlServerMode),
+          m_usable(DatabaseUsable),
+          m_database(DatabaseName),
+          m_server(ServerName),
+          m_login(LoginName),
+          m_password(DatabasePassword),
+          m_args(progfolder::DatabaseArguments())
+    {
+        QFile f(m_iniPath);
+        m_iniExisted = f.exists();
+        if (m_iniExisted && f.open(QIODevice::ReadOnly))
+            m_ini = f.readAll();
+        if (FSDM && FSDM->DB) {
+            m_connection = FSDM->DB->ConnectionString();
+            m_connected = FSDM->DB->Connected();
+        }
+    }
+    bool Connected() const { return m_connected; }
+
+    // "Database.Ini" as it was, byte for byte, and the connection reopened.
+    void Restore()
+    {
+        if (m_iniExisted) {
+            QFile f(m_iniPath);
+            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                f.write(m_ini);
+        } else {
+            QFile::remove(m_iniPath);
+        }
+        SqlServerMode = m_mode;
+        DatabaseUsable = m_usable;
+        DatabaseName = m_database;
+        ServerName = m_server;
+        LoginName = m_login;
+        DatabasePassword = m_password;
+        progfolder::SetDatabaseArguments(m_args);
+        ClearConfigCache();
+        if (FSDM && FSDM->DB) {
+            FSDM->DB->Close();
+            FSDM->DB->SetConnectionString(m_connection);
+            if (m_connected)
+                FSDM->DB->Open();
+        }
+        ClearConfigCache();
+    }
+
+private:
+    QString m_iniPath;
+    bool m_iniExisted = false;
+    QByteArray m_ini;
+    bool m_mode, m_usable;
+    QString m_database, m_server, m_login, m_password;
+    QStringList m_args;
+    QString m_connection;
+    bool m_connected = false;
+};
+
+}  // namespace
+
+QString NotOpenedText(const QString &name, const QString &why, bool stillWorking)
+{
+    return QStringLiteral("Seçilen şirket veritabanı açılamadı: ") + name + QLatin1Char('\n') +
+           QStringLiteral("Nedeni: ") + why + QLatin1Char('\n') +
+           (stillWorking ? QStringLiteral("Program açık olan şirket veritabanıyla devam ediyor; \"Database.Ini\" değiştirilmedi.")
+                         : QStringLiteral("\"Database.Ini\" değiştirilmedi; başka bir veritabanı seçiniz."));
+}
+
 bool ApplyChoice(const Choice &choice, QString *error)
 {
     if (error)
         error->clear();
+    SessionBeforeChoice before;
+    // The working connection and "Database.Ini" stay as they are until the
+    // chosen database has opened and answered.
+    QString why;
+    if (!CheckChosenDatabase(choice, &why)) {
+        if (error)
+            *error = NotOpenedText(choice.name, why, before.Connected());
+        return false;
+    }
+    const auto fail = [&](const QString &reason) {
+        before.Restore();
+        if (error)
+            *error = NotOpenedText(choice.name, reason, before.Connected());
+        return false;
+    };
+
     if (FSDM && FSDM->DB)
         FSDM->DB->Close();
     WriteDatabaseIni(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"),
@@ -175,24 +300,12 @@ bool ApplyChoice(const Choice &choice, QString *error)
     }
     DatabaseUsable = true;
     ClearConfigCache();
-    if (!LoadDatabaseSettings() || !DatabaseUsable || !FSDM || !FSDM->DB) {
-        if (error)
-            *error = QStringLiteral("Veritabanı seçimi okunamadı.");
-        return false;
-    }
+    if (!LoadDatabaseSettings() || !DatabaseUsable || !FSDM || !FSDM->DB)
+        return fail(QStringLiteral("\"Database.Ini\" okunamadı."));
     BuildConnectionString(*FSDM->DB, DatabaseName);
     QString err;
-    if (!FSDM->DB->Open(&err)) {
-        if (error)
-            *error = err.isEmpty() ? TRivuvezDB::ConnectionLostPrefix() + QStringLiteral("kurulamadı.") : err;
-        return false;
-    }
-    // A company database chosen here has the whole schema before it is used.
-    if (!schema::EnsureSchema(*FSDM->DB, &err)) {
-        if (error)
-            *error = err;
-        return false;
-    }
+    if (!FSDM->DB->Open(&err))
+        return fail(err.isEmpty() ? TRivuvezDB::ConnectionLostPrefix() + QStringLiteral("kurulamadı.") : err);
     ClearConfigCache();
     RightsActive = ReadParam(QStringLiteral("Yetkilendirme"), QStringLiteral("Güvenlik Sistemi Devrede"), QStringLiteral("0"))
                        .trimmed() == QLatin1String("1");

@@ -18,6 +18,9 @@ QString NewCompanyQuestionText();// "Yeni Şirket Kurulacaktır ; Emin misiniz"
 QString ChoiceQuestionText(const QString &name);
 QString InvalidNameText(const QString &name);
 QString ExistsText(const QString &name);
+// A choice that could not be opened; `stillWorking` when the program goes on
+// with the database it had open.
+QString NotOpenedText(const QString &name, const QString &why, bool stillWorking);
 
 // At most this many databases are listed.
 constexpr int kMaxListed = 100;
@@ -44,14 +47,17 @@ struct Choice {
     QString name;                          // the database, or the file name in "DB\"
 };
 
-// Makes the choice: the main connection is closed, "Database.Ini" written
-// ("SQL Server 2000"; on the server "Server Name", "Login Name", "Database
-// Name", "Numeric Pswd Encrypted"; on the file engine the Access section's
-// "Veri Tabanı Dosyası" as "DB\" + name), the database arguments of the command
-// line dropped, the settings read again, the main connection opened and the
-// schema brought up to the catalogue; "Güvenlik Sistemi Devrede" read again and
-// the session caption refreshed. False with `error` when the database cannot
-// be opened (the choice stays written; start-up will ask again).
+// Makes the choice. The chosen database is first opened on a connection of
+// its own, brought up to the catalogue and asked a statement; only then is the
+// main connection closed, "Database.Ini" written ("SQL Server 2000"; on the
+// server "Server Name", "Login Name", "Database Name", "Numeric Pswd
+// Encrypted"; on the file engine the Access section's "Veri Tabanı Dosyası" as
+// "DB\" + name), the database arguments of the command line dropped, the
+// settings read again and the main connection opened on it; "Güvenlik Sistemi
+// Devrede" read again and the session caption refreshed. False with `error`
+// (NotOpenedText) when the chosen database does not open or answer: then the
+// working connection, the session's database values and "Database.Ini" (byte
+// for byte) are as they were.
 bool ApplyChoice(const Choice &choice, QString *error);
 
 // A new company database `name` (letters, digits and "_"; on the server an SQL

@@ -731,22 +731,26 @@ bool LoadDatabaseSettings()
     return true;
 }
 
+QString ConnectionStringFor(bool server, const QString &databaseName, const QString &serverName, const QString &login,
+                            const QString &password)
+{
+    if (!server) {
+        const QString file = QDir::isAbsolutePath(databaseName) ? databaseName : progfolder::ResolvePath(databaseName);
+        return QStringLiteral("Provider=SQLite;Data Source=") + file + QStringLiteral(";Persist Security Info=False");
+    }
+    const QString p = password.isEmpty()
+                          ? QStringLiteral(";Persist Security Info=False;")
+                          : QStringLiteral(";Password=") + password + QStringLiteral(";Persist Security Info=True;");
+    return QStringLiteral("Provider=PostgreSQL;User ID=") + login + p + QStringLiteral("Initial Catalog=") + databaseName +
+           QStringLiteral(";") + QStringLiteral("Data Source=") + serverName;
+}
+
 void BuildConnectionString(TRivuvezDB &connection, const QString &databaseName)
 {
     connection.Close();
     QDir::setCurrent(progfolder::ProgramFolder());
-    if (!SqlServerMode) {
-        const QString file = QDir::isAbsolutePath(databaseName) ? databaseName : progfolder::ResolvePath(databaseName);
-        connection.SetConnectionString(QStringLiteral("Provider=SQLite;Data Source=") + file +
-                                       QStringLiteral(";Persist Security Info=False"));
-        return;
-    }
-    const QString p = DatabasePassword.isEmpty()
-                          ? QStringLiteral(";Persist Security Info=False;")
-                          : QStringLiteral(";Password=") + DatabasePassword + QStringLiteral(";Persist Security Info=True;");
-    connection.SetConnectionString(QStringLiteral("Provider=PostgreSQL;User ID=") + LoginName + p +
-                                   QStringLiteral("Initial Catalog=") + databaseName + QStringLiteral(";") +
-                                   QStringLiteral("Data Source=") + ServerName);
+    connection.SetConnectionString(
+        ConnectionStringFor(SqlServerMode, databaseName, ServerName, LoginName, DatabasePassword));
 }
 
 void ApplyConnectionSettings(TRivuvezDB &connection)

@@ -197,6 +197,10 @@ bool LoadDatabaseSettings();
 // takes no changes at start-up.
 QString UnreadableDatabaseIniText(const QString &path, bool databaseInUse);
 QString ReadOnlyDatabaseText(const QString &database);
+// The connection string of a database: a file (relative to the program
+// folder, or absolute) or a database of the server.
+QString ConnectionStringFor(bool server, const QString &databaseName, const QString &serverName, const QString &login,
+                            const QString &password);
 void BuildConnectionString(TRivuvezDB &connection, const QString &databaseName);
 void ApplyConnectionSettings(TRivuvezDB &connection);
 QString ConnectionDatabaseName(const TRivuvezDB &connection);

@@ -102,6 +102,7 @@ private Q_SLOTS:
     void loginWrongPassword();
     void loginCancelEndsProgram();
     void companyChoice();
+    void companyChoiceFails();
     void startupAsksDatabase();
     void userCard();
     void groupCardAllModules();
@@ -288,6 +289,58 @@ void TstAdminWindows::companyChoice()
     FSDM->DB->Close();
     if (server)
         testenv::DropPgDatabase(newName, nullptr);
+}
+
+// "Genel Firmayı Seç" on a damaged database file: refused with the reason,
+// the window stays for another choice, and after "&Vazgeç" the session is as
+// it was: the working connection answers and "Database.Ini" is unchanged.
+void TstAdminWindows::companyChoiceFails()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    ScriptedPrompter *p = ws.prompter();
+    QDir().mkpath(ws.path(QStringLiteral("DB")));
+    {
+        QFile f(ws.path(QStringLiteral("DB/KIRIK.MDB")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    AddUser(QStringLiteral("ALI"), QStringLiteral("P"), QString(), 3);
+    const QString connection = FSDM->DB->ConnectionString();
+    QByteArray iniShown, iniAfterChoice;
+    QString refusal;
+    bool stayed = false;
+    testenv::OnNextModal([&](QWidget *m) {
+        auto *w = qobject_cast<TFDYSec *>(m);
+        QVERIFY(w);
+        QFile ini(ws.path(QStringLiteral("Database.Ini")));
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        iniShown = ini.readAll();
+        ini.close();
+        w->SetEngine(0);
+        const auto found = w->FLB->findItems(QStringLiteral("KIRIK.MDB"), Qt::MatchFixedString);
+        QVERIFY(!found.isEmpty());
+        w->FLB->setCurrentItem(found.first());
+        p->clear();
+        p->yesNo = {true};
+        w->BtnPost->click();
+        refusal = p->lastMessage();
+        stayed = w->isVisible() && w->result() != QDialog::Accepted;
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        iniAfterChoice = ini.readAll();
+        w->BtnVazgec->click();
+    }, nullptr, 20000);
+    QVERIFY(!OpenCompanyChoice(nullptr));
+    QVERIFY2(refusal.startsWith(QStringLiteral("Seçilen şirket veritabanı açılamadı: KIRIK.MDB\nNedeni: ")), qPrintable(refusal));
+    QVERIFY(refusal.endsWith(QStringLiteral("Program açık olan şirket veritabanıyla devam ediyor; \"Database.Ini\" değiştirilmedi.")));
+    QVERIFY(stayed);
+    QVERIFY(!iniShown.isEmpty());
+    QCOMPARE(iniAfterChoice, iniShown);
+    QVERIFY(DatabaseUsable);
+    QCOMPARE(FSDM->DB->ConnectionString(), connection);
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT ADI FROM [USER] WHERE KODU='ALI'")), QStringLiteral("ALI Adı"));
+    RunSQL2(QStringLiteral("UPDATE [USER] SET ADI='Ali Yeni' WHERE KODU='ALI'"));
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT ADI FROM [USER] WHERE KODU='ALI'")), QStringLiteral("Ali Yeni"));
 }
 
 // A "Database.Ini" that names no usable database opens the choice at start-up;

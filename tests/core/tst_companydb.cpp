@@ -26,6 +26,8 @@ private Q_SLOTS:
     void refusedNames_data();
     void refusedNames();
     void createAndChoose();
+    void failedChoiceChangesNothing_data();
+    void failedChoiceChangesNothing();
     void unreachableServer();
 };
 
@@ -181,6 +183,99 @@ void TstCompanyDb::createAndChoose()
     FSDM->DB->Close();
     if (server)
         QVERIFY(testenv::DropPgDatabase(name.toLower(), &err));
+}
+
+namespace {
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<yok>");
+}
+
+}  // namespace
+
+// A choice that does not open leaves the session as it was: the working
+// connection answers, the database values stand, "Database.Ini" is byte for
+// byte the same; a good choice afterwards still switches.
+void TstCompanyDb::failedChoiceChangesNothing_data()
+{
+    QTest::addColumn<bool>("server");
+    QTest::addColumn<QString>("serverName");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("damaged file") << false << QString() << QStringLiteral("KIRIK.MDB");
+    QTest::newRow("missing file") << false << QString() << QStringLiteral("YOK.MDB");
+    QTest::newRow("unreachable server") << true << QStringLiteral("/tmp/zivo-yok-boyle-sunucu,5999")
+                                        << QStringLiteral("firma");
+    QTest::newRow("no such database") << true << QString() << QStringLiteral("zt_yok_boyle_firma");
+}
+
+void TstCompanyDb::failedChoiceChangesNothing()
+{
+    QFETCH(bool, server);
+    QFETCH(QString, serverName);
+    QFETCH(QString, name);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    {
+        // Not a database: a text file under a database name.
+        QFile f(ws.path(QStringLiteral("DB/KIRIK.MDB")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 200; ++i)
+            f.write("bu dosya bozuk, veritabanı değil\r\n");
+    }
+    const QByteArray damaged = FileBytes(ws.path(QStringLiteral("DB/KIRIK.MDB")));
+    RunSQL2(QStringLiteral("INSERT INTO [USER] (KODU,ADI,YETKISI) VALUES ('ALI','Ali',3)"));
+    const QString iniPath = ws.path(QStringLiteral("Database.Ini"));
+    const QByteArray ini = FileBytes(iniPath);
+    QVERIFY(!ini.isEmpty());
+    const QString connection = FSDM->DB->ConnectionString();
+    const bool mode = SqlServerMode;
+    const QString database = DatabaseName;
+
+    Choice c;
+    c.server = server;
+    c.name = name;
+    if (server) {
+        c.serverName = serverName.isEmpty() ? testenv::PgHost() + QLatin1Char(',') + QString::number(testenv::PgPort())
+                                            : serverName;
+        c.login = testenv::PgUser();
+    }
+    QString err;
+    QVERIFY(!ApplyChoice(c, &err));
+    QVERIFY2(err.startsWith(QStringLiteral("Seçilen şirket veritabanı açılamadı: ") + name + QLatin1Char('\n')),
+             qPrintable(err));
+    QVERIFY2(err.contains(QStringLiteral("Program açık olan şirket veritabanıyla devam ediyor; \"Database.Ini\" değiştirilmedi.")),
+             qPrintable(err));
+    QCOMPARE(FileBytes(iniPath), ini);
+    QCOMPARE(FileBytes(ws.path(QStringLiteral("DB/KIRIK.MDB"))), damaged);
+    QVERIFY(!QFileInfo::exists(ws.path(QStringLiteral("DB/YOK.MDB"))));
+    QVERIFY(DatabaseUsable);
+    QCOMPARE(SqlServerMode, mode);
+    QCOMPARE(DatabaseName, database);
+    QCOMPARE(FSDM->DB->ConnectionString(), connection);
+    QVERIFY(FSDM->DB->Connected());
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT ADI FROM [USER] WHERE KODU='ALI'")), QStringLiteral("Ali"));
+    RunSQL2(QStringLiteral("UPDATE [USER] SET ADI='Ali Veli' WHERE KODU='ALI'"));
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT ADI FROM [USER] WHERE KODU='ALI'")), QStringLiteral("Ali Veli"));
+
+    // A good choice (the database in use, named as the file or server page
+    // names it) goes through and writes.
+    Choice good;
+    good.server = testenv::IsServer();
+    good.name = good.server ? ws.databaseName() : QStringLiteral("RIVUVEZ.MDB");
+    if (good.server) {
+        good.serverName = testenv::PgHost() + QLatin1Char(',') + QString::number(testenv::PgPort());
+        good.login = testenv::PgUser();
+    }
+    QVERIFY2(ApplyChoice(good, &err), qPrintable(err));
+    QVERIFY(FSDM->DB->Connected());
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT ADI FROM [USER] WHERE KODU='ALI'")), QStringLiteral("Ali Veli"));
+    IniFile written(iniPath);
+    if (good.server)
+        QCOMPARE(written.value(QStringLiteral("SQL Server Params"), QStringLiteral("Server Name")), good.serverName);
+    else
+        QCOMPARE(written.value(QStringLiteral("Hotel"), QStringLiteral("Veri Tabanı Dosyası")), QStringLiteral("DB\\RIVUVEZ.MDB"));
 }
 
 void TstCompanyDb::unreachableServer()
