@@ -425,6 +425,8 @@ void TFStdFtp::Show(const ftpupdater::Report &report)
 {
     for (const QString &l : report.arrived)
         m_ui->mmGeldi->appendPlainText(l);
+    for (const QString &l : report.unchecked)
+        m_ui->mmGeldi->appendPlainText(l + QStringLiteral(" : sitede sağlama listesi yok, yalnız boyutu denetlendi."));
     for (const QString &l : report.failed)
         m_ui->mmGelmedi->appendPlainText(l);
     m_ui->pnlStatus->setText(report.status);
@@ -435,7 +437,9 @@ void TFStdFtp::btnFtpdenSetupindirClick()
     const ftpupdater::Report r = ftpupdater::DownloadSetupPackage(ftpupdater::SetupAccount(), ftpupdater::SetupFolder(),
                                                                  QStringLiteral("VersiyonUpgrade"), QString());
     Show(r);
-    if (r.failedFiles.isEmpty())
+    if (r.noInternet)
+        ShowInfo(ftpupdater::NoInternetText());
+    else if (r.failedFiles.isEmpty())
         // Downloaded only: the package is unpacked by the person who checks it.
         ShowInfo(QStringLiteral("Setup paketi program klasörüne indirildi: VersiyonUpgrade.rar") + QLatin1Char('\n') +
                  QStringLiteral("Paket program tarafından açılmaz; kontrol ettikten sonra elle kurunuz."));
@@ -486,25 +490,22 @@ int ShowMesajForm(const QString &text, bool cancelVisible, int fontSize, const Q
 
 bool UpdateFilesFromFtp(const QString &list, const QString &defaultFolder)
 {
-    if (!AskYesNo(QStringLiteral("ftp sitesinden dosyalar indirilecek. Emin misiniz?") + QLatin1Char('\n') + list))
-        return true;
-    TFStdFtp w(Owner());
-    w.show();
-    const ftpupdater::Report r = ftpupdater::UpdateFiles(ftpupdater::UpdateAccount(), list, defaultFolder);
-    w.Show(r);
-    if (!r.connected) {
-        ShowInfo(QStringLiteral("ftp sitesine bağlanılamadı."));
-        return false;
-    }
-    ShowInfo(ftpupdater::SummaryText(r));
-    w.exec();
-    return true;
+    return ftpupdater::FtpdenDosyaGuncelle(list, defaultFolder);
 }
 
 void InstallMessageWindows()
 {
+    // The sign-in's offer of unread messages: the list, without waiting.
     userlogin::OpenMessageList = [](const QString &) {
-        TFMesaj w(Owner());
+        auto *w = new TFMesaj(Owner());
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->setModal(false);
+        w->show();
+    };
+    // What an update brought, with the setup package button.
+    ftpupdater::ShowUpdateWindow = [](const ftpupdater::Report &report) {
+        TFStdFtp w(Owner());
+        w.Show(report);
         w.exec();
     };
     TStdFilterRowWindow::OpenPhoneBook = [] { ShowStdForm(FRehber, omList, false); };

@@ -145,9 +145,11 @@ private:
 int ShowMesajForm(const QString &text, bool cancelVisible, int fontSize = 0, const QColor &color = QColor());
 
 // Opens the windows above from the places that call them by hook: the
-// message list of the sign-in, the help button of the dialogs.
+// message list of the sign-in, the help button of the dialogs, the update
+// window of the FTP updater.
 void InstallMessageWindows();
 
-// The update of files from the FTP site with the window showing the result;
-// false only when the site could not be reached.
+// The update of files from the FTP site (ftpupdater::FtpdenDosyaGuncelle),
+// the window showing the result; false only when the site could not be
+// reached.
 bool UpdateFilesFromFtp(const QString &list, const QString &defaultFolder);

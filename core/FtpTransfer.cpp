@@ -1,5 +1,6 @@
 #include "FtpTransfer.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,17 +9,6 @@
 #include <curl/curl.h>
 
 namespace ftptransfer {
-
-namespace {
-
-size_t WriteToFile(char *data, size_t size, size_t count, void *file)
-{
-    QFile *f = static_cast<QFile *>(file);
-    const qint64 n = f->write(data, qint64(size * count));
-    return n < 0 ? 0 : size_t(n);
-}
-
-}  // namespace
 
 QString StampOf(const QDateTime &now)
 {
@@ -44,19 +34,32 @@ QString RemoteUrl(const Account &account, const QString &remotePath)
     return url.toString(QUrl::FullyEncoded);
 }
 
-Transfer Download(const Account &account, const QString &remotePath, const QString &target)
+namespace {
+
+struct Sink {
+    QIODevice *device = nullptr;
+    qint64 limit = -1;   // bytes at most; -1 without a limit
+    bool overLimit = false;
+};
+
+size_t WriteToSink(char *data, size_t size, size_t count, void *user)
+{
+    Sink *sink = static_cast<Sink *>(user);
+    const qint64 n = qint64(size * count);
+    if (sink->limit >= 0 && sink->device->size() + n > sink->limit) {
+        sink->overLimit = true;
+        return 0;   // ends the transfer with a write error
+    }
+    const qint64 written = sink->device->write(data, n);
+    return written < 0 ? 0 : size_t(written);
+}
+
+// One transfer into `sink`; the outcome and, when it failed, the reason.
+Transfer Perform(const Account &account, const QString &remotePath, Sink *sink, qint64 *expectedSize)
 {
     Transfer t;
-    QFile::remove(target);
-    QFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) {
-        t.reason = target + QStringLiteral(" yazılamadı");
-        return t;
-    }
     CURL *curl = curl_easy_init();
     if (!curl) {
-        out.close();
-        QFile::remove(target);
         t.reason = QStringLiteral("FTP başlatılamadı");
         return t;
     }
@@ -76,29 +79,25 @@ Transfer Download(const Account &account, const QString &remotePath, const QStri
     // A stalled transfer ends: under one byte a second for the time-out.
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(account.timeoutSeconds));
+    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(account.timeoutSeconds));
     curl_easy_setopt(curl, CURLOPT_FTP_USE_EPSV, 1L);   // passive
     curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 0L);   // binary
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteToFile);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &out);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteToSink);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, sink);
     const CURLcode code = curl_easy_perform(curl);
     curl_off_t expected = -1;
     curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
     curl_easy_cleanup(curl);
-    const bool flushed = out.flush();
-    const qint64 got = out.size();
-    out.close();
-
-    if (code == CURLE_OK && flushed && (expected < 0 || got == expected)) {
+    *expectedSize = qint64(expected);
+    if (code == CURLE_OK) {
         t.outcome = Outcome::Arrived;
         return t;
     }
-    QFile::remove(target);
     QString why = QString::fromUtf8(errbuf).trimmed();
     if (why.isEmpty())
         why = QString::fromUtf8(curl_easy_strerror(code));
-    if (code == CURLE_OK)
-        why = flushed ? QStringLiteral("dosya eksik geldi (%1 / %2 bayt)").arg(got).arg(qlonglong(expected))
-                      : QStringLiteral("dosya diske yazılamadı");
+    if (code == CURLE_WRITE_ERROR && sink->overLimit)
+        why = QStringLiteral("dosya beklenenden büyük");
     // Never a reason that carries the password.
     if (!account.password.isEmpty())
         why.replace(account.password, QStringLiteral("***"));
@@ -126,13 +125,64 @@ Transfer Download(const Account &account, const QString &remotePath, const QStri
     return t;
 }
 
-Transfer FetchReplacing(const Account &account, const QString &remotePath, const QString &path, const QDateTime &now)
+}  // namespace
+
+Transfer Download(const Account &account, const QString &remotePath, const QString &target)
+{
+    QFile::remove(target);
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly)) {
+        Transfer t;
+        t.reason = target + QStringLiteral(" yazılamadı");
+        return t;
+    }
+    Sink sink{&out, -1, false};
+    qint64 expected = -1;
+    Transfer t = Perform(account, remotePath, &sink, &expected);
+    const bool flushed = out.flush();
+    const qint64 got = out.size();
+    out.close();
+    if (t.outcome == Outcome::Arrived && (!flushed || (expected >= 0 && got != expected))) {
+        t.outcome = Outcome::Failed;
+        t.reason = flushed ? QStringLiteral("dosya eksik geldi (%1 / %2 bayt)").arg(got).arg(expected)
+                           : QStringLiteral("dosya diske yazılamadı");
+    }
+    if (t.outcome != Outcome::Arrived)
+        QFile::remove(target);
+    return t;
+}
+
+Transfer FetchBytes(const Account &account, const QString &remotePath, QByteArray *out, qint64 maxBytes)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    Sink sink{&buffer, maxBytes, false};
+    qint64 expected = -1;
+    Transfer t = Perform(account, remotePath, &sink, &expected);
+    if (t.outcome == Outcome::Arrived && expected >= 0 && buffer.size() != expected) {
+        t.outcome = Outcome::Failed;
+        t.reason = QStringLiteral("dosya eksik geldi (%1 / %2 bayt)").arg(buffer.size()).arg(expected);
+    }
+    if (out)
+        *out = t.outcome == Outcome::Arrived ? buffer.data() : QByteArray();
+    return t;
+}
+
+Transfer FetchReplacing(const Account &account, const QString &remotePath, const QString &path, const QDateTime &now,
+                        const Verify &verify)
 {
     const QFileInfo info(path);
     const QString temp = info.dir().filePath(QStringLiteral("temp_") + info.fileName());
     Transfer t = Download(account, remotePath, temp);
     if (t.outcome != Outcome::Arrived)
         return t;
+    QString why;
+    if (verify && !verify(temp, &why)) {
+        QFile::remove(temp);
+        t.outcome = Outcome::Refused;
+        t.reason = why;
+        return t;
+    }
     QString kept;
     if (QFileInfo::exists(path)) {
         kept = path + QLatin1Char('_') + StampOf(now);

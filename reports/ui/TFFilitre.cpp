@@ -5,7 +5,7 @@
 #include "Rights.h"
 #include "ReportOutputs.h"
 #include "Fr3Host.h"
-#include "FtpUpdate.h"
+#include "FtpUpdater.h"
 #include "Messages.h"
 #include "PrintDispatcher.h"
 #include "ProgramFolder.h"
@@ -531,19 +531,13 @@ void TFFilitre::SpeedButton2Click()
 {
     if (!AskYesNo(QStringLiteral("Dosya Morna Bilişim sitesinden güncellenecek. Emin misiniz?")))
         return;
-    const ftpupdate::Account a = ftpupdate::DefaultAccount();
-    const QString file = QFileInfo(m_report.path).fileName();
-    QStringList lines;
-    ftpupdate::Result r = ftpupdate::FetchFile(a, QStringLiteral("RPR"), QStringLiteral("Rpr\\"), file);
-    lines << r.message;
-    if (r.outcome == ftpupdate::Outcome::NotConnected || r.outcome == ftpupdate::Outcome::LoginRefused) {
-        ShowInfo(QStringLiteral("ftp sitesine bağlanılamadı.") + QLatin1Char('\n') + r.message);
-        return;
-    }
+    // The program's updater, with one list: the report, and its design when
+    // this program has it.
+    QString list = QStringLiteral("RPR\\") + QFileInfo(m_report.path).fileName();
     const QString design = rq::DesignPathUnder(QStringLiteral("FR3\\"), m_report.DesignName());
     if (!design.isEmpty() && QFileInfo(design).isFile())
-        lines << ftpupdate::FetchFile(a, QStringLiteral("FR3"), QStringLiteral("FR3\\"), m_report.DesignName()).message;
-    ShowInfo(lines.join(QLatin1Char('\n')));
+        list += QStringLiteral(";FR3\\") + QFileInfo(design).fileName();
+    ftpupdater::FtpdenDosyaGuncelle(list, QStringLiteral("RPR"));
     LoadReport();
 }
 

@@ -3,7 +3,8 @@
 // Olanları Göster"), the sign-in's hook opening the list; the bulk SMS against
 // a local HTTP server (rows without a number skipped, last to first, the
 // password asked when the setting is empty, a cancelled password sending
-// nothing); the help window's files, Escape and "&Close"; the update window.
+// nothing); the help window's files, Escape and "&Close"; the update from the
+// FTP site with its window and set-up button, and without internet.
 //
 // With ZIVO_SCREENSHOTS naming a folder (scripts/screenshots.sh) the windows
 // are saved as pictures there.
@@ -11,6 +12,7 @@
 #include "Clock.h"
 #include "FilterRowWindow.h"
 #include "FormLauncher.h"
+#include "../reports/FtpPeer.h"
 #include "FtpUpdater.h"
 #include "MainFrame.h"
 #include "PhoneBook.h"
@@ -112,11 +114,13 @@ class TstMessageWindows : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void messageWrittenAndRead();
+    void signInHookOpensList_data();
     void signInHookOpensList();
     void bulkSms();
     void smsPasswordCancelled();
     void help();
     void updateWindow();
+    void updateWithoutInternet();
     void phoneBook();
     void manual();
     void messageDialog();
@@ -162,28 +166,65 @@ void TstMessageWindows::messageWrittenAndRead()
     QCOMPARE(usermessages::UnreadCount(QStringLiteral("VELI")), 0);
 }
 
+// The sign-in of a user with unread messages, when the setting asks for it:
+// the count is asked about, "yes" opens the message list without waiting
+// (the sign-in goes on), with the user's unread message; "no" opens nothing.
+void TstMessageWindows::signInHookOpensList_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("yes") << int(Prompter::Answer::Yes) << true;
+    QTest::newRow("no") << int(Prompter::Answer::No) << false;
+    QTest::newRow("cancel") << int(Prompter::Answer::Cancel) << false;
+}
+
 void TstMessageWindows::signInHookOpensList()
 {
+    QFETCH(int, answer);
+    QFETCH(bool, opened);
     ZIVO_WORKSPACE(ws);
     ws.start();
+    ScriptedPrompter *p = ws.prompter();
     InstallMessageWindows();
     QVERIFY(bool(userlogin::OpenMessageList));
     QVERIFY(bool(OpenHelpWindow));
     QVERIFY(bool(TStdFilterRowWindow::OpenPhoneBook));
+    QVERIFY(bool(ftpupdater::ShowUpdateWindow));
     AddUser(QStringLiteral("ALI"));
-    FSDM->UserCode = QStringLiteral("ALI");
+    AddUser(QStringLiteral("VELI"));
+    WriteConfig(QStringLiteral("Mesaj"), QStringLiteral("Login Yaptığında Mesajları Kontrol Et"), QStringLiteral("1"));
     QString e;
-    QVERIFY(usermessages::Send(QStringLiteral("ALI"), QStringLiteral("ALI"), QStringLiteral("not"), zclock::Now(), &e));
-    bool seen = false;
-    QTimer::singleShot(0, this, [&] {
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (auto *m = qobject_cast<TFMesaj *>(top); m && m->isVisible()) {
-                seen = m->ui()->Grid->rowCount() == 1;
-                m->reject();
-            }
-    });
-    userlogin::OpenMessageList(usermessages::ListFilter(QStringLiteral("ALI"), false));
-    QVERIFY(seen);
+    QVERIFY(usermessages::Send(QStringLiteral("VELI"), QStringLiteral("ALI"), QStringLiteral("Akşam toplantı"), zclock::Now(), &e));
+    QVERIFY(usermessages::Send(QStringLiteral("ALI"), QStringLiteral("VELI"), QStringLiteral("başkasına"), zclock::Now(), &e));
+
+    p->clear();
+    p->yesNoCancel = {Prompter::Answer(answer)};
+    QCOMPARE(int(userlogin::SignIn(QStringLiteral("ALI"), QString()).result), int(userlogin::Result::Accepted));
+    QStringList asked;
+    for (const auto &said : p->said)
+        if (said.what == QLatin1String("question3"))
+            asked << said.text;
+    QCOMPARE(asked, QStringList{QStringLiteral("1 ") + userlogin::UnreadMessagesText()});
+    TFMesaj *list = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *m = qobject_cast<TFMesaj *>(top); m && m->isVisible())
+            list = m;
+    QCOMPARE(list != nullptr, opened);
+    for (const auto &said : p->said)
+        QVERIFY2(!said.text.contains(QStringLiteral("hazır değil")), qPrintable(said.text));
+    if (!list)
+        return;
+    QVERIFY(!list->isModal());
+    QCOMPARE(list->ui()->Grid->rowCount(), 1);
+    QCOMPARE(list->ui()->Grid->item(0, 1)->text(), QStringLiteral("VELI Adı"));
+    QCOMPARE(list->ui()->Grid->item(0, 2)->text(), QStringLiteral("Akşam toplantı"));
+    // Read there, it leaves the unread list.
+    list->OpenCurrent();
+    list->BtnKaydetClick();
+    QCOMPARE(usermessages::UnreadCount(QStringLiteral("ALI")), 0);
+    QPointer<TFMesaj> gone(list);
+    list->close();
+    QTRY_VERIFY(gone.isNull());
 }
 
 void TstMessageWindows::bulkSms()
@@ -289,28 +330,116 @@ void TstMessageWindows::help()
     QVERIFY(progfolder::IsInside(TFHelp::HelpFile(QStringLiteral("../../etc/passwd")), progfolder::ResolvePath(QStringLiteral("Help\\"))));
 }
 
+// The update reached as the program reaches it (UpdateFilesFromFtp, the
+// installed window) against a real FTP server: the file with the listed
+// checksum arrives, the one with another value is refused and stays, a name
+// leaving the program folder is refused; the window shows both sides, and its
+// set-up button fetches the setup package (no list in its folder: taken
+// unchecked, and said so) without unpacking it.
 void TstMessageWindows::updateWindow()
 {
     ZIVO_WORKSPACE(ws);
     ws.start();
+    ScriptedPrompter *p = ws.prompter();
+    InstallMessageWindows();
     QTemporaryDir site;
-    QDir(site.path()).mkpath(QStringLiteral("Rpr"));
-    QFile f(site.filePath(QStringLiteral("Rpr/SATIS.RPR")));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("yeni");
-    f.close();
-    ftptransfer::Account a{QUrl::fromLocalFile(site.path()).toString(), QString(), QString()};
-    const ftpupdater::Report r = ftpupdater::UpdateFiles(a, QStringLiteral("SATIS.RPR;YOK.RPR;..\\x"), QStringLiteral("Rpr"));
-    TFStdFtp w;
-    w.Show(r);
-    QCOMPARE(w.ui()->mmGeldi->toPlainText(), QStringLiteral("Rpr\\SATIS.RPR dosyasi indirildi."));
-    QCOMPARE(w.ui()->mmGelmedi->toPlainText().split(QLatin1Char('\n')).size(), 2);
-    Picture(&w, "ftp-guncelleme.png");
+    SiteFile(site.path(), QStringLiteral("Rpr/SATIS.RPR"), "yeni");
+    SiteFile(site.path(), QStringLiteral("Rpr/SAHTE.RPR"), "değiştirilmiş");
+    SiteChecksums(site.path(), QStringLiteral("Rpr"),
+                  {{QStringLiteral("SATIS.RPR"), QByteArray("yeni")}, {QStringLiteral("SAHTE.RPR"), QByteArray("asıl")}});
+    SiteFile(site.path(), QStringLiteral("kurulum/VersiyonUpgrade.rar"), "paket");
+    FtpPeer ftp;
+    QVERIFY2(ftp.start({QStringLiteral("serve"), site.path(), QStringLiteral("guncel"), QStringLiteral("Kq5831")}),
+             "the FTP peer did not start (python3-pyftpdlib)");
+    const QString section = QStringLiteral("ftp params");
+    WriteConfig(section, QStringLiteral("host"), ftp.host());
+    WriteConfig(section, QStringLiteral("username"), QStringLiteral("guncel"));
+    WriteConfig(section, QStringLiteral("setup host"), ftp.host());
+    WriteConfig(section, QStringLiteral("setup username"), QStringLiteral("guncel"));
+    WriteConfig(section, QStringLiteral("setup password"), QStringLiteral("Kq5831"));
+    WriteConfig(section, QStringLiteral("setup folder"), QStringLiteral("kurulum"));
+    const QString sahte = progfolder::EnsureFolder(QStringLiteral("Rpr\\")) + QStringLiteral("SAHTE.RPR");
+    {
+        QFile f(sahte);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("eski");
+    }
+
+    QString arrived, failed, afterSetup;
+    QStringList summary;
+    bool setupMessage = false;
+    testenv::OnNextModal([&](QWidget *m) {
+        auto *w = qobject_cast<TFStdFtp *>(m);
+        QVERIFY(w);
+        arrived = w->ui()->mmGeldi->toPlainText();
+        failed = w->ui()->mmGelmedi->toPlainText();
+        summary = p->messages();
+        p->clear();
+        w->ui()->btnFtpdenSetupindir->click();
+        afterSetup = w->ui()->mmGeldi->toPlainText();
+        setupMessage = p->lastMessage().contains(QStringLiteral("VersiyonUpgrade.rar"));
+        Picture(w, "ftp-guncelleme.png");
+        w->accept();
+    }, nullptr, 20000);
+    p->clear();
+    p->yesNo = {true};
+    QVERIFY(UpdateFilesFromFtp(QStringLiteral("SATIS.RPR;SAHTE.RPR;..\\x"), QStringLiteral("Rpr")));
+    QCOMPARE(arrived, QStringLiteral("Rpr\\SATIS.RPR dosyasi indirildi."));
+    QCOMPARE(failed.split(QLatin1Char('\n')),
+             (QStringList{"Rpr\\SAHTE.RPR alınamadı..Nedeni: sağlama değeri tutmuyor (SHA256SUMS)",
+                          "..\\x alınamadı..Nedeni: program klasörü dışına dosya yazılamaz"}));
+    QCOMPARE(summary, QStringList{QStringLiteral("Şu dosyalar güncellenemedi:\nRpr\\SAHTE.RPR\n..\\x")});
+    QFile kept(sahte);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("eski"));
+    QFile in(progfolder::ResolvePath(QStringLiteral("Rpr\\SATIS.RPR")));
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    QCOMPARE(in.readAll(), QByteArray("yeni"));
+    // The set-up button: the package downloaded, unchecked and said so.
+    QVERIFY(setupMessage);
+    QVERIFY2(afterSetup.contains(QStringLiteral("VersiyonUpgrade.rar dosyasi indirildi.")), qPrintable(afterSetup));
+    QVERIFY(afterSetup.contains(QStringLiteral("VersiyonUpgrade.rar : sitede sağlama listesi yok, yalnız boyutu denetlendi.")));
+    QFile package(progfolder::ResolvePath(QStringLiteral("VersiyonUpgrade.rar")));
+    QVERIFY(package.open(QIODevice::ReadOnly));
+    QCOMPARE(package.readAll(), QByteArray("paket"));
+
     // The update account's password default is a setting.
     QCOMPARE(ftpupdater::UpdateAccount().password, QStringLiteral("Kq5831"));
     WriteConfig(QStringLiteral("ftp params"), QStringLiteral("password"), QStringLiteral("yeni"));
     QCOMPARE(ftpupdater::UpdateAccount().password, QStringLiteral("yeni"));
-    QCOMPARE(ftpupdater::SetupAccount().password, QStringLiteral("958206m"));
+    WriteConfig(section, QStringLiteral("setup password"), QString());
+}
+
+// No internet connection: said, nothing asked of the site, the file in use
+// stays; the window still shows why.
+void TstMessageWindows::updateWithoutInternet()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    ScriptedPrompter *p = ws.prompter();
+    InstallMessageWindows();
+    WriteConfig(QStringLiteral("ftp params"), QStringLiteral("host"), QStringLiteral("guncelleme.example.com"));
+    QStringList asked;
+    ftpupdater::InternetCheck = [&asked](const QString &host) {
+        asked << host;
+        return false;
+    };
+    QString failed;
+    testenv::OnNextModal([&](QWidget *m) {
+        auto *w = qobject_cast<TFStdFtp *>(m);
+        QVERIFY(w);
+        failed = w->ui()->mmGelmedi->toPlainText();
+        w->accept();
+    }, nullptr, 20000);
+    p->clear();
+    p->yesNo = {true};
+    const bool reached = UpdateFilesFromFtp(QStringLiteral("SATIS.RPR"), QStringLiteral("Rpr"));
+    ftpupdater::InternetCheck = nullptr;
+    QVERIFY(!reached);
+    QCOMPARE(asked, QStringList{QStringLiteral("guncelleme.example.com")});
+    QCOMPARE(p->messages(), (QStringList{QStringLiteral("Internet bağlantısı yok."), QStringLiteral("ftp sitesine bağlanılamadı.")}));
+    QCOMPARE(failed, QStringLiteral("Internet bağlantısı yok."));
+    QVERIFY(!QFileInfo::exists(progfolder::ResolvePath(QStringLiteral("Rpr\\SATIS.RPR"))));
 }
 
 void TstMessageWindows::phoneBook()

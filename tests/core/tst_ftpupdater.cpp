@@ -1,11 +1,15 @@
 // The updater's list rules and transfers against a local site (a file://
-// folder that libcurl reads like the FTP site): files updated with the old one
-// kept, a missing file leaving the file in use as it was, names that would
-// leave the program folder refused, and the summary naming failed files.
+// folder that libcurl reads like the FTP site, and a small FTP server): files
+// updated with the old one kept, a missing file leaving the file in use as it
+// was, names that would leave the program folder refused, the summary naming
+// failed files, the checksum list beside the files (a file with another value
+// refused, a folder without a list taken unchecked and said so), and nothing
+// tried when the system reports no internet connection.
 #include "FtpTransfer.h"
 #include "FtpUpdater.h"
 #include "ProgramFolder.h"
 
+#include <QCryptographicHash>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <future>
@@ -150,6 +154,11 @@ private Q_SLOTS:
     void noSiteIsNotConnected();
     void setupPackageOnlyDownloaded();
     void ftpServer();
+    void checksumLines_data();
+    void checksumLines();
+    void localSiteNeedsNoNetwork_data();
+    void localSiteNeedsNoNetwork();
+    void noInternet();
 };
 
 void TstFtpUpdater::split_data()
@@ -247,10 +256,16 @@ void TstFtpUpdater::missingFileLeavesOld()
     QCOMPARE(Read(prog.filePath(QStringLiteral("Rpr/YOK.RPR"))), QByteArray("eski"));
     QVERIFY(!QFileInfo::exists(prog.filePath(QStringLiteral("Rpr/temp_YOK.RPR"))));
     QCOMPARE(QDir(prog.filePath(QStringLiteral("Rpr"))).entryList(QDir::Files).size(), 2);
-    QCOMPARE(SummaryText(r), QStringLiteral("Şu dosyalar güncellenemedi:\nRpr\\YOK.RPR"));
+    QCOMPARE(SummaryText(r), QStringLiteral("Şu dosyalar güncellenemedi:\nRpr\\YOK.RPR\n") +
+                                 UncheckedText({QStringLiteral("Rpr\\VAR.RPR")}));
 
     const Report all = UpdateFiles(a, QStringLiteral("VAR.RPR"), QStringLiteral("Rpr"));
-    QCOMPARE(SummaryText(all), QStringLiteral("Dosyalar başarı ile güncellendi."));
+    // Without a checksum list beside them the files are taken unchecked, and
+    // the summary says so.
+    QCOMPARE(all.unchecked, QStringList{"Rpr\\VAR.RPR"});
+    QCOMPARE(SummaryText(all), QStringLiteral("Dosyalar başarı ile güncellendi.\n") +
+                                   UncheckedText({QStringLiteral("Rpr\\VAR.RPR")}));
+    QVERIFY(UncheckedText({}).contains(QStringLiteral("SHA256SUMS")));
 }
 
 void TstFtpUpdater::noSiteIsNotConnected()
@@ -301,12 +316,19 @@ void TstFtpUpdater::ftpServer()
     stub.files.insert(QStringLiteral("Rpr/KIRIK.RPR"), big);
     stub.broken.insert(QStringLiteral("Rpr/KIRIK.RPR"));
     stub.files.insert(QStringLiteral("passwd"), "root");
+    // The folder's list: SATIS.RPR with its own value, SAHTE.RPR with another.
+    stub.files.insert(QStringLiteral("Rpr/SAHTE.RPR"), "değiştirilmiş");
+    stub.files.insert(QStringLiteral("Rpr/SHA256SUMS"),
+                      QCryptographicHash::hash(big, QCryptographicHash::Sha256).toHex() + "  SATIS.RPR\n" +
+                          QCryptographicHash::hash("asıl", QCryptographicHash::Sha256).toHex() + " *SAHTE.RPR\n" +
+                          QCryptographicHash::hash(big, QCryptographicHash::Sha256).toHex() + "  KIRIK.RPR\n");
+    Write(prog.filePath(QStringLiteral("Rpr/SAHTE.RPR")), "eski sahte");
     Write(prog.filePath(QStringLiteral("Rpr/SATIS.RPR")), "eski satış");
     Write(prog.filePath(QStringLiteral("Rpr/KIRIK.RPR")), "eski kırık");
     const ftptransfer::Account a{QStringLiteral("127.0.0.1:%1").arg(stub.port()), QStringLiteral("guncel"),
                                  QStringLiteral("Kq5831"), 5};
     const QDateTime now(QDate(2026, 12, 13), QTime(2, 0, 0));
-    const Report r = UpdateAgainst(a, QStringLiteral("SATIS.RPR;KIRIK.RPR;YOK.RPR;..\\..\\passwd;../passwd"), now);
+    const Report r = UpdateAgainst(a, QStringLiteral("SATIS.RPR;KIRIK.RPR;YOK.RPR;..\\..\\passwd;../passwd;SAHTE.RPR"), now);
     QVERIFY(r.connected);
     QCOMPARE(r.arrived, QStringList{"Rpr\\SATIS.RPR dosyasi indirildi."});
     QCOMPARE(Read(prog.filePath(QStringLiteral("Rpr/SATIS.RPR"))), big);   // binary, whole
@@ -315,7 +337,16 @@ void TstFtpUpdater::ftpServer()
     QCOMPARE(Read(prog.filePath(QStringLiteral("Rpr/KIRIK.RPR"))), QByteArray("eski kırık"));
     QVERIFY(!QFileInfo::exists(prog.filePath(QStringLiteral("Rpr/temp_KIRIK.RPR"))));
     QVERIFY(!QFileInfo::exists(prog.filePath(QStringLiteral("Rpr/temp_YOK.RPR"))));
-    QCOMPARE(r.failedFiles, (QStringList{"Rpr\\KIRIK.RPR", "Rpr\\YOK.RPR", "..\\..\\passwd", "../passwd"}));
+    QCOMPARE(r.failedFiles, (QStringList{"Rpr\\KIRIK.RPR", "Rpr\\YOK.RPR", "..\\..\\passwd", "../passwd", "Rpr\\SAHTE.RPR"}));
+    // The file whose value is not the listed one is refused; the file in use
+    // stays, nothing is kept under a stamp, no temporary file is left.
+    QVERIFY(r.failed.contains(QStringLiteral("Rpr\\SAHTE.RPR alınamadı..Nedeni: sağlama değeri tutmuyor (SHA256SUMS)")));
+    QCOMPARE(Read(prog.filePath(QStringLiteral("Rpr/SAHTE.RPR"))), QByteArray("eski sahte"));
+    QCOMPARE(QDir(prog.filePath(QStringLiteral("Rpr"))).entryList(QDir::Files),
+             (QStringList{"KIRIK.RPR", "SAHTE.RPR", "SATIS.RPR", "SATIS.RPR_13_12_2026__02_00_00"}));
+    QVERIFY(r.unchecked.isEmpty());
+    // The list is asked for once.
+    QCOMPARE(stub.commands.filter(QStringLiteral("RETR SHA256SUMS")).size(), 1);
     QVERIFY(r.failed.contains(QStringLiteral("Rpr\\YOK.RPR alınamadı..Nedeni: FTP sitesinde bu dosya yok ")));
     // Nothing asked for outside the site's folders; passive mode; binary.
     for (const QString &c : stub.commands)
@@ -331,6 +362,76 @@ void TstFtpUpdater::ftpServer()
     QVERIFY(!w.connected);
     QCOMPARE(Read(prog.filePath(QStringLiteral("Rpr/SATIS.RPR"))), big);
     QVERIFY(!w.failed.join(QLatin1Char(' ')).contains(QStringLiteral("yanlis")));
+}
+
+void TstFtpUpdater::checksumLines_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("names");
+    const QByteArray h(64, 'a');
+    const QByteArray H(64, 'B');
+    QTest::newRow("two spaces") << QByteArray(h + "  SATIS.RPR\n") << QStringList{"SATIS.RPR"};
+    QTest::newRow("binary mark, CR LF, upper hex") << QByteArray(H + " *Fatura.fr3\r\n") << QStringList{"FATURA.FR3"};
+    QTest::newRow("folder dropped") << QByteArray(h + "  Rpr/A.RPR\n" + h + "  FR3\\B.FR3\n") << QStringList{"A.RPR", "B.FR3"};
+    QTest::newRow("comments, blanks, bad lines skipped")
+        << QByteArray("# liste\n\n" + h.left(63) + "  KISA.RPR\nxyz  X.RPR\n" + h + "  IYI.RPR\n") << QStringList{"IYI.RPR"};
+    QTest::newRow("empty") << QByteArray() << QStringList{};
+}
+
+void TstFtpUpdater::checksumLines()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, names);
+    const QHash<QString, QByteArray> list = ParseChecksumList(text);
+    QStringList keys = list.keys();
+    keys.sort();
+    names.sort();
+    QCOMPARE(keys, names);
+    for (const QByteArray &v : list)
+        QCOMPARE(v, v.toLower());
+}
+
+void TstFtpUpdater::localSiteNeedsNoNetwork_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::newRow("folder") << "file:///srv/guncelleme";
+    QTest::newRow("loopback with port") << "127.0.0.1:2121";
+    QTest::newRow("localhost") << "localhost";
+    QTest::newRow("loopback address") << "ftp://127.0.0.1:21/guncel";
+}
+
+void TstFtpUpdater::localSiteNeedsNoNetwork()
+{
+    QFETCH(QString, host);
+    QVERIFY(DefaultInternetCheck(host));
+}
+
+void TstFtpUpdater::noInternet()
+{
+    QTemporaryDir prog, site;
+    progfolder::SetProgramFolder(prog.path());
+    Write(site.filePath(QStringLiteral("Rpr/A.RPR")), "yeni");
+    Write(prog.filePath(QStringLiteral("Rpr/A.RPR")), "eski");
+    Write(site.filePath(QStringLiteral("VersiyonUpgrade.rar")), "paket");
+    ftptransfer::Account a{QUrl::fromLocalFile(site.path()).toString(), QString(), QString()};
+    QStringList asked;
+    InternetCheck = [&asked](const QString &host) {
+        asked << host;
+        return false;
+    };
+    const Report r = UpdateFiles(a, QStringLiteral("A.RPR"), QStringLiteral("Rpr"));
+    const Report setup = DownloadSetupPackage(a, QString(), QStringLiteral("VersiyonUpgrade"), QString());
+    InternetCheck = nullptr;
+    QCOMPARE(asked, (QStringList{a.host, a.host}));
+    for (const Report &rep : {r, setup}) {
+        QVERIFY(!rep.connected);
+        QVERIFY(rep.noInternet);
+        QCOMPARE(rep.failed, QStringList{NoInternetText()});
+        QVERIFY(rep.arrived.isEmpty());
+    }
+    QCOMPARE(NoInternetText(), QStringLiteral("Internet bağlantısı yok."));
+    QCOMPARE(Read(prog.filePath(QStringLiteral("Rpr/A.RPR"))), QByteArray("eski"));
+    QVERIFY(!QFileInfo::exists(prog.filePath(QStringLiteral("VersiyonUpgrade.rar"))));
 }
 
 QTEST_GUILESS_MAIN(TstFtpUpdater)

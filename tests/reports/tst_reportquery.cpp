@@ -4,7 +4,8 @@
 // and the group mark, output kind 7 without its design, ".SBL" files, the
 // report menu per computer, the designer's guards, its template (golden) and
 // named designs, and report files fetched from a local FTP server.
-#include "FtpUpdate.h"
+#include "FtpPeer.h"
+#include "FtpUpdater.h"
 #include "GoldenFile.h"
 #include "IniFile.h"
 #include "ProgramFolder.h"
@@ -67,29 +68,6 @@ QStringList Codes(TDDSet &ds)
         out << ds.Value(QStringLiteral("KODU")).toString();
     return out;
 }
-
-// The local FTP peer (tests/reports/data/reportquery/ftp_stub.py).
-struct FtpStub {
-    QProcess p;
-    int port = 0;
-    bool start(const QStringList &args)
-    {
-        // Debian's own interpreter carries python3-pyftpdlib.
-        p.setProgram(QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                                            : QStringLiteral("python3"));
-        p.setArguments(QStringList{QFINDTESTDATA("data/reportquery/ftp_stub.py")} + args);
-        p.start();
-        if (!p.waitForStarted(5000) || !p.waitForReadyRead(10000))
-            return false;
-        port = p.readLine().trimmed().toInt();
-        return port > 0;
-    }
-    ~FtpStub()
-    {
-        p.kill();
-        p.waitForFinished(3000);
-    }
-};
 
 }  // namespace
 
@@ -478,80 +456,81 @@ void TstReportQuery::changeStatementAudited()
     QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM LOG")).toInt(), before + 1);
 }
 
+// The report files from the update site through the program's one updater,
+// against a real FTP server: a file whose SHA-256 is the listed one replaces
+// the report (the old one kept), a file with another value or missing from
+// the list is refused and the file in use stays; a folder without a list is
+// taken unchecked and said so; a refused login, a dropped line and no server
+// change nothing.
 void TstReportQuery::ftpUpdate()
 {
     QTemporaryDir site;
-    QDir(site.path()).mkpath(QStringLiteral("RPR"));
-    {
-        QFile f(site.filePath(QStringLiteral("RPR/CARI.RPR")));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("SELECT 1 AS YENI\r\n{[YENI]}\r\n");
-    }
-    FtpStub ftp;
+    const QByteArray fresh = "SELECT 1 AS YENI\r\n{[YENI]}\r\n";
+    const QByteArray tampered = "SELECT * FROM [USER]\r\n";
+    SiteFile(site.path(), QStringLiteral("RPR/CARI.RPR"), fresh);
+    SiteFile(site.path(), QStringLiteral("RPR/BOZUK.RPR"), tampered);
+    SiteFile(site.path(), QStringLiteral("RPR/LISTESIZ.RPR"), "SELECT 2\r\n");
+    SiteFile(site.path(), QStringLiteral("FR3/CARI.FR3"), "<TfrxReport/>");
+    SiteChecksums(site.path(), QStringLiteral("RPR"),
+                  {{QStringLiteral("CARI.RPR"), fresh}, {QStringLiteral("BOZUK.RPR"), QByteArray("SELECT 1\r\n")}});
+    FtpPeer ftp;
     QVERIFY2(ftp.start({QStringLiteral("serve"), site.path(), QStringLiteral("rapor"), QStringLiteral("gizli-şifre-1")}),
              "the FTP peer did not start (python3-pyftpdlib)");
-    ftpupdate::Account a;
-    a.host = QStringLiteral("127.0.0.1:%1").arg(ftp.port);
-    a.user = QStringLiteral("rapor");
-    a.password = QStringLiteral("gizli-şifre-1");
-    a.timeoutSeconds = 5;
+    ftptransfer::Account a{ftp.host(), QStringLiteral("rapor"), QStringLiteral("gizli-şifre-1"), 5};
     WriteReport(*m_ws, QStringLiteral("CARI.RPR"), ReportLines(kStatement));
+    WriteReport(*m_ws, QStringLiteral("BOZUK.RPR"), QStringList{QStringLiteral("SELECT 1")});
     const QString local = progfolder::ResolvePath(QStringLiteral("Rpr\\CARI.RPR"));
-    const QByteArray old = [&] {
-        QFile f(local);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }();
+    const QString bozuk = progfolder::ResolvePath(QStringLiteral("Rpr\\BOZUK.RPR"));
+    const QByteArray old = golden::Read(local).join(QLatin1Char('\n')).toUtf8();
+    const QStringList oldBozuk = golden::Read(bozuk);
     QVERIFY(!old.isEmpty());
     const QDateTime now(QDate(2026, 12, 13), QTime(1, 2, 3));
 
-    ftpupdate::Result r = ftpupdate::FetchFile(a, QStringLiteral("RPR"), QStringLiteral("Rpr\\"),
-                                               QStringLiteral("CARI.RPR"), now);
-    QCOMPARE(int(r.outcome), int(ftpupdate::Outcome::Arrived));
-    QCOMPARE(r.message, QStringLiteral("Rpr\\CARI.RPR dosyasi indirildi."));
+    ftpupdater::Report r = ftpupdater::UpdateFiles(
+        a, QStringLiteral("CARI.RPR;BOZUK.RPR;LISTESIZ.RPR;YOK.RPR;FR3\\CARI.FR3"), QStringLiteral("RPR"), now);
+    QVERIFY(r.connected);
+    QCOMPARE(r.arrived, (QStringList{"RPR\\CARI.RPR dosyasi indirildi.", "FR3\\CARI.FR3 dosyasi indirildi."}));
+    QCOMPARE(r.failed, (QStringList{"RPR\\BOZUK.RPR alınamadı..Nedeni: sağlama değeri tutmuyor (SHA256SUMS)",
+                                    "RPR\\LISTESIZ.RPR alınamadı..Nedeni: sağlama listesinde (SHA256SUMS) bu dosya yok",
+                                    "RPR\\YOK.RPR alınamadı..Nedeni: FTP sitesinde bu dosya yok "}));
+    QCOMPARE(r.unchecked, QStringList{"FR3\\CARI.FR3"});
+    QVERIFY(ftpupdater::SummaryText(r).endsWith(ftpupdater::UncheckedText({QStringLiteral("FR3\\CARI.FR3")})));
     QCOMPARE(golden::Read(local), (QStringList{"SELECT 1 AS YENI", "{[YENI]}"}));
-    QFile kept(local + QStringLiteral("_13_12_2026__01_02_03"));
-    QVERIFY(kept.open(QIODevice::ReadOnly));
-    QCOMPARE(kept.readAll(), old);
-    QVERIFY(!QFileInfo::exists(progfolder::ResolvePath(QStringLiteral("Rpr\\temp_CARI.RPR"))));
+    QCOMPARE(golden::Read(local + QStringLiteral("_13_12_2026__01_02_03")).join(QLatin1Char('\n')).toUtf8(), old);
+    QCOMPARE(golden::Read(bozuk), oldBozuk);
+    const QStringList left = QDir(QFileInfo(local).path()).entryList(QDir::Files);
+    for (const QString &f : left)
+        QVERIFY2(!f.startsWith(QLatin1String("temp_")) && !f.startsWith(QLatin1String("BOZUK.RPR_")) &&
+                     !f.startsWith(QLatin1String("LISTESIZ")),
+                 qPrintable(f));
+    // The action log names what was checked and what was not.
+    const QString log = golden::Read(progfolder::ResolvePath(QStringLiteral("Actions\\FtpGuncelleme"))).join(QLatin1Char('\n'));
+    QVERIFY2(log.contains(QStringLiteral("RPR\\CARI.RPR indirildi; SHA-256 değeri listeyle aynı.")), qPrintable(log));
+    QVERIFY(log.contains(QStringLiteral("FR3\\CARI.FR3 indirildi; sitede sağlama listesi yok, yalnız boyutu denetlendi.")));
+    QVERIFY(log.contains(QStringLiteral("RPR\\BOZUK.RPR alınmadı: sağlama değeri tutmuyor (SHA256SUMS)")));
 
-    // A missing file: told so, the file in use untouched.
-    r = ftpupdate::FetchFile(a, QStringLiteral("RPR"), QStringLiteral("Rpr\\"), QStringLiteral("YOK.RPR"), now);
-    QCOMPARE(int(r.outcome), int(ftpupdate::Outcome::NoSuchFile));
-    QCOMPARE(r.message, QStringLiteral("Rpr\\YOK.RPR alınamadı..Nedeni: FTP sitesinde bu dosya yok "));
-    QVERIFY(!QFileInfo::exists(progfolder::ResolvePath(QStringLiteral("Rpr\\YOK.RPR"))));
-
-    // A refused login: nothing changes and the password is not in the message.
+    // A refused login: nothing changes and the password is not in the lines.
     a.password = QStringLiteral("yanlis-sifre-2");
-    r = ftpupdate::FetchFile(a, QStringLiteral("RPR"), QStringLiteral("Rpr\\"), QStringLiteral("CARI.RPR"), now);
-    QCOMPARE(int(r.outcome), int(ftpupdate::Outcome::LoginRefused));
-    QVERIFY(!r.message.contains(QStringLiteral("yanlis-sifre-2")));
+    r = ftpupdater::UpdateFiles(a, QStringLiteral("CARI.RPR"), QStringLiteral("RPR"), now.addSecs(1));
+    QVERIFY(!r.connected);
+    QVERIFY(!r.failed.join(QLatin1Char(' ')).contains(QStringLiteral("yanlis-sifre-2")));
     QCOMPARE(golden::Read(local), (QStringList{"SELECT 1 AS YENI", "{[YENI]}"}));
-
-    // Outside the report folders nothing is written.
-    a.password = QStringLiteral("gizli-şifre-1");
-    for (const auto &[folder, name] : {std::pair{QStringLiteral("Rpr\\"), QStringLiteral("../Database.Ini")},
-                                       std::pair{QStringLiteral("..\\"), QStringLiteral("CARI.RPR")},
-                                       std::pair{QStringLiteral("MNU\\"), QStringLiteral("CARI.RPR")}}) {
-        r = ftpupdate::FetchFile(a, QStringLiteral("RPR"), folder, name, now);
-        QCOMPARE(int(r.outcome), int(ftpupdate::Outcome::Refused));
-    }
 
     // A lost connection: the file in use stays, no temporary file is left.
-    FtpStub dropping;
+    FtpPeer dropping;
     QVERIFY(dropping.start({QStringLiteral("drop")}));
-    a.host = QStringLiteral("127.0.0.1:%1").arg(dropping.port);
-    r = ftpupdate::FetchFile(a, QStringLiteral("RPR"), QStringLiteral("Rpr\\"), QStringLiteral("CARI.RPR"), now);
-    QVERIFY(r.outcome != ftpupdate::Outcome::Arrived);
-    QVERIFY(r.message.startsWith(QStringLiteral("Rpr\\CARI.RPR alınamadı..Nedeni: ")) ||
-            r.message.startsWith(QStringLiteral("FTP ye bağlanılamadı")));
+    a.host = dropping.host();
+    r = ftpupdater::UpdateFiles(a, QStringLiteral("CARI.RPR"), QStringLiteral("RPR"), now.addSecs(2));
+    QVERIFY(r.arrived.isEmpty());
     QCOMPARE(golden::Read(local), (QStringList{"SELECT 1 AS YENI", "{[YENI]}"}));
     QVERIFY(!QFileInfo::exists(progfolder::ResolvePath(QStringLiteral("Rpr\\temp_CARI.RPR"))));
 
     // No server there.
     dropping.p.kill();
     dropping.p.waitForFinished(3000);
-    r = ftpupdate::FetchFile(a, QStringLiteral("RPR"), QStringLiteral("Rpr\\"), QStringLiteral("CARI.RPR"), now);
-    QCOMPARE(int(r.outcome), int(ftpupdate::Outcome::NotConnected));
+    r = ftpupdater::UpdateFiles(a, QStringLiteral("CARI.RPR"), QStringLiteral("RPR"), now.addSecs(3));
+    QVERIFY(!r.connected);
+    QVERIFY(r.failed.first().startsWith(QStringLiteral("FTP ye bağlanılamadı....Nedeni: ")));
 }
 
 QTEST_MAIN(TstReportQuery)

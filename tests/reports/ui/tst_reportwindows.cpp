@@ -7,6 +7,9 @@
 // the memo font and output settings, the grid's HTML and text exports, the
 // memo's line tools and the query dialog's captions in another language.
 #include "ExcelExport.h"
+#include "../FtpPeer.h"
+#include "GoldenFile.h"
+#include "FtpUpdater.h"
 #include "Fr3Host.h"
 #include "GridOutputs.h"
 #include "../../StdForms/ModalDriver.h"
@@ -125,6 +128,7 @@ private Q_SLOTS:
     void rightsAndPrintPreview();
     void stockCountStartsAtLastCount();
     void designButton();
+    void updateFromSite();
 
 private:
     std::unique_ptr<testenv::Workspace> m_ws;
@@ -686,6 +690,70 @@ void TstReportWindows::designButton()
     w.BDizaynClick();
     QCOMPARE(m_outputs.designed, design);
     QVERIFY(p->messages().isEmpty());
+}
+
+// "Güncelle" of the report dialog through the program's updater against a
+// real FTP server: with no internet connection nothing is tried and it is
+// said; then the report whose value is the listed one replaces the file in use
+// and the editor page shows it, while its design, whose value is not the
+// listed one, is refused and stays as it was.
+void TstReportWindows::updateFromSite()
+{
+    ScriptedPrompter *p = m_ws->prompter();
+    const QByteArray fresh = "SELECT KODU FROM CARIISL\r\n0\r\n   GÜNCEL\r\n{[KODU ]}\r\n";
+    QTemporaryDir site;
+    SiteFile(site.path(), QStringLiteral("RPR/GUNCEL.RPR"), fresh);
+    SiteFile(site.path(), QStringLiteral("FR3/GUNCEL.FR3"), "<TfrxReport Name=\"sahte\"/>");
+    SiteChecksums(site.path(), QStringLiteral("RPR"), {{QStringLiteral("GUNCEL.RPR"), fresh}});
+    SiteChecksums(site.path(), QStringLiteral("FR3"), {{QStringLiteral("GUNCEL.FR3"), QByteArray("<TfrxReport/>")}});
+    FtpPeer ftp;
+    QVERIFY2(ftp.start({QStringLiteral("serve"), site.path(), QStringLiteral("guncel"), QStringLiteral("Kq5831")}),
+             "the FTP peer did not start (python3-pyftpdlib)");
+    WriteConfig(QStringLiteral("ftp params"), QStringLiteral("host"), ftp.host());
+    WriteConfig(QStringLiteral("ftp params"), QStringLiteral("username"), QStringLiteral("guncel"));
+    // The password is the setting's default.
+    QCOMPARE(ftpupdater::UpdateAccount().password, QStringLiteral("Kq5831"));
+    const QStringList oldReport{QStringLiteral("SELECT KODU FROM CARIISL"), QStringLiteral("0"), QStringLiteral("   ESKİ"),
+                                QStringLiteral("{[KODU ]}")};
+    WriteFile(progfolder::ResolvePath(QStringLiteral("Rpr\\GUNCEL.RPR")), oldReport);
+    const QString design = progfolder::EnsureFolder(QStringLiteral("FR3\\")) + QStringLiteral("GUNCEL.FR3");
+    WriteFile(design, {QStringLiteral("<TfrxReport Name=\"eski\"/>")});
+    QList<ftpupdater::Report> windows;
+    ftpupdater::ShowUpdateWindow = [&windows](const ftpupdater::Report &r) { windows << r; };
+
+    TFFilitre w(QStringLiteral("GUNCEL.RPR"));
+    auto *button = w.findChild<QAbstractButton *>(QStringLiteral("SpeedButton2"));
+    QVERIFY(button);
+    // Declined at the dialog's question: nothing is asked of the site.
+    p->clear();
+    p->yesNo = {false};
+    button->click();
+    QVERIFY(windows.isEmpty());
+
+    ftpupdater::InternetCheck = [](const QString &) { return false; };
+    p->clear();
+    p->yesNo = {true, true};
+    button->click();
+    ftpupdater::InternetCheck = nullptr;
+    QCOMPARE(p->messages(), (QStringList{QStringLiteral("Internet bağlantısı yok."), QStringLiteral("ftp sitesine bağlanılamadı.")}));
+    QCOMPARE(windows.size(), 1);
+    QVERIFY(windows.last().noInternet);
+    QCOMPARE(golden::Read(progfolder::ResolvePath(QStringLiteral("Rpr\\GUNCEL.RPR"))), oldReport);
+
+    p->clear();
+    p->yesNo = {true, true};
+    button->click();
+    ftpupdater::ShowUpdateWindow = nullptr;
+    QCOMPARE(windows.size(), 2);
+    const ftpupdater::Report &r = windows.last();
+    QCOMPARE(r.arrived, QStringList{"RPR\\GUNCEL.RPR dosyasi indirildi."});
+    QCOMPARE(r.failed, QStringList{"FR3\\GUNCEL.FR3 alınamadı..Nedeni: sağlama değeri tutmuyor (SHA256SUMS)"});
+    QCOMPARE(p->messages(), QStringList{QStringLiteral("Şu dosyalar güncellenemedi:\nFR3\\GUNCEL.FR3")});
+    QCOMPARE(golden::Read(progfolder::ResolvePath(QStringLiteral("Rpr\\GUNCEL.RPR"))),
+             (QStringList{"SELECT KODU FROM CARIISL", "0", "   GÜNCEL", "{[KODU ]}"}));
+    QCOMPARE(golden::Read(design), QStringList{"<TfrxReport Name=\"eski\"/>"});
+    // The editor page was read again from the updated file.
+    QVERIFY2(w.MMTasarim->toPlainText().contains(QStringLiteral("GÜNCEL")), qPrintable(w.MMTasarim->toPlainText()));
 }
 
 QTEST_MAIN(TstReportWindows)
