@@ -318,14 +318,13 @@ Outcome SignIn(const QString &typedCode, const QString &password, LoginThrottle 
         q.reset();
         if (!e.isEmpty())
             WriteErrorLog(QStringLiteral("MESAJ: ") + e);
-        if (unread > 0 &&
-            AskYesNoCancel3(QString::number(unread) + QLatin1Char(' ') + Translate(UnreadMessagesText())) ==
-                YesNoCancel::Yes) {
-            const QString filter = QStringLiteral("ALAN = ") + SQLQuote(FSDM->UserCode);
-            if (OpenMessageList)
-                OpenMessageList(filter);
-            else
-                ShowInfo(QStringLiteral("\"Mesajlar\" penceresi henüz hazır değil."));
+        if (unread > 0 && OpenMessageList) {
+            if (AskYesNoCancel3(QString::number(unread) + QLatin1Char(' ') + Translate(UnreadMessagesText())) ==
+                YesNoCancel::Yes)
+                OpenMessageList(QStringLiteral("ALAN = ") + SQLQuote(FSDM->UserCode));
+        } else if (unread > 0) {
+            // A program without the message list still tells of them.
+            ShowInfo(QString::number(unread) + QLatin1Char(' ') + Translate(QStringLiteral("Adet Okunmamış Mesajınız Var")));
         }
     }
 

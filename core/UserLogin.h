@@ -104,8 +104,8 @@ Outcome SignIn(const QString &code, const QString &password, LoginThrottle &thro
 // the table is locked and counted inside one transaction.
 bool AddFirstUser(QString *error);
 
-// Opens the message list of the user's unread messages (installed by the
-// message windows; unset, a message says it is not there yet).
+// Opens the message list of the user's unread messages, without waiting
+// (installed by the message windows; unset, the sign-in only tells the count).
 extern std::function<void(const QString &filter)> OpenMessageList;
 
 // After a change of the company database: the signed-in user is looked up in
