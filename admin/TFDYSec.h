@@ -1,10 +1,13 @@
 // "Database Seç": the company database every workstation of this program
 // folder opens at start. The file page lists the database files of "DB\";
 // the server page lists the databases of the PostgreSQL server named in its
-// boxes ("DB &Göster", or Enter in the server box). "&Seç" asks, writes the
-// choice into "Database.Ini", reconnects with the whole schema and checks the
-// signed-in user there (the sign-in opens when the user is not found with the
-// same password). "Yeni Şirket Kur" makes a new company database with the
+// boxes ("DB &Göster", or Enter in the server box). "&Seç" asks, opens the
+// chosen database beside the working one and checks it, and only then writes
+// the choice into "Database.Ini", reconnects and checks the signed-in user
+// there (the sign-in opens when the user is not found with the same
+// password). A database that does not open or answer is refused with the
+// reason; the working connection and "Database.Ini" stay as they were and the
+// window stays open for another choice. "Yeni Şirket Kur" makes a new company database with the
 // whole schema on the engine of the page shown, and may choose it at once.
 //
 // Opened from "Genel Firmayı Seç" of the main window (after the system
