@@ -14,7 +14,6 @@ namespace pascal {
 
 namespace {
 
-constexpr qsizetype kMaxText = 64 * 1024 * 1024;   // characters a routine may build at once
 
 QString S(const Value &v)
 {
@@ -108,8 +107,7 @@ Value DateValue(const QDateTime &dt)
 
 int64_t CheckedCount(int64_t n)
 {
-    if (n > kMaxText)
-        Fail(QStringLiteral("Metin çok uzun"));
+    CheckTextLength(n);
     return n < 0 ? 0 : n;
 }
 
@@ -464,7 +462,8 @@ void TPascalScripter::addStandardLibrary()
         [](Value *a, int) -> Value {
             Value &v = Target(a[0]);
             const int64_t n = a[1].toInt();
-            if (n < 0 || n > 10000000)
+            CheckItemCount(n);
+            if (n < 0)
                 Fail(QStringLiteral("Geçersiz uzunluk: %1").arg(n), QStringLiteral("ERangeError"));
             if (ArrayObj *arr = ArrayOf(v)) {
                 arr->items.resize(size_t(n));
@@ -524,6 +523,13 @@ void TPascalScripter::addStandardLibrary()
             return Value(int64_t(9));
         }
     });
+    fn(
+        "FreeAndNil", 1, 1,
+        [](Value *a, int) {
+            Target(a[0]) = Value::nil();
+            return Value();
+        },
+        1u);
     fn("Assigned", 1, 1, [](Value *a, int) { return Value(a[0].t == VType::Obj && a[0].o && a[0].o->alive()); });
 
     // ---- Dates ----

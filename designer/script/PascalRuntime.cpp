@@ -48,8 +48,36 @@ Value SlotInit::make() const
         return Value(static_cast<Obj *>(new ArrayObj));
     case Fixed:
         return value;
+    case Record: {
+        auto *r = new RecordObj(record);
+        r->fields.reserve(record->fields.size());
+        for (const SlotInit &f : record->fields)
+            r->fields.push_back(f.make());
+        return Value(static_cast<Obj *>(r));
+    }
     }
     return Value();
+}
+
+int RecordType::find(const QString &upper) const
+{
+    for (size_t k = 0; k < names.size(); ++k)
+        if (names[k].toUpper() == upper)
+            return int(k);
+    return -1;
+}
+
+Value CopyRecord(const RecordObj *r)
+{
+    auto *copy = new RecordObj(r->type);
+    copy->fields.reserve(r->fields.size());
+    for (const Value &f : r->fields) {
+        if (f.t == VType::Obj && f.o && f.o->m_record)
+            copy->fields.push_back(CopyRecord(static_cast<const RecordObj *>(f.o)));
+        else
+            copy->fields.push_back(f);
+    }
+    return Value(static_cast<Obj *>(copy));
 }
 
 // ---- Frames ----------------------------------------------------------------------------------
@@ -193,7 +221,7 @@ Value Interp::call(const Routine *r, const std::vector<ExprP> &args, const std::
             copies[i] = element->t == VType::Ref ? *element->ref : *element;
             loc[i] = Value::makeRef(&copies[i]);
         } else {
-            loc[i] = args[i]->eval(caller);
+            loc[i] = Owned(args[i]->eval(caller));
         }
     }
     for (size_t i = n; i < r->params.size(); ++i)
@@ -240,7 +268,7 @@ Value Interp::callWith(const Routine *r, std::vector<Value> &args)
         if (r->params[i].byRef)
             loc[i] = Value::makeRef(&args[i]);
         else
-            loc[i] = args[i];
+            loc[i] = Owned(args[i]);
     }
     for (const auto &[slot, init] : r->inits)
         loc[slot] = init.make();
@@ -362,7 +390,7 @@ void IndexAssignObject(const Value &base, const Value *idx, int n, const Value &
     if (ArrayObj *a = AsArray(base)) {
         Value &item = a->items[ArrayIndex(a, idx[0])];
         if (n == 1)
-            item = v;
+            item = Owned(v);
         else
             IndexAssign(item, idx + 1, n - 1, v);
         return;

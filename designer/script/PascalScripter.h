@@ -57,8 +57,10 @@ public:
     void AddConstant(const QString &name, const Value &value);
     // A named object, asked for each time the script uses the name.
     void AddObject(const QString &name, std::function<Value()> get);
-    // A class name with its class members ("Exception.Create", "TStringList.Create").
-    void AddClass(const QString &name, const ClassInfo *statics);
+    // A class name with its class members ("Exception.Create", "TStringList.Create")
+    // and, when given, the members of its objects (for "with" over a variable
+    // declared of that class).
+    void AddClass(const QString &name, const ClassInfo *statics, const ClassInfo *instances = nullptr);
     // The components of the context: the value of a component of that name, or
     // unassigned when there is none. Asked when compiling and again when a
     // found component has gone away.
@@ -74,6 +76,7 @@ public:
         int line = 0;
         int column = 0;
         QString message;
+        QString routine;   // the routine being read (empty: the main block or declarations)
         // "Error at line %d: %s"
         QString Text() const;
     };
@@ -133,6 +136,7 @@ public:
         QHash<QString, Value> constants;
         QHash<QString, std::function<Value()>> objects;
         QHash<QString, const ClassInfo *> classes;
+        QHash<QString, const ClassInfo *> instances;   // by the class name in capitals
     };
     const Names &HostNames() const { return m_names; }
     const std::function<Value(const QString &)> &ComponentLookup() const { return m_lookup; }

@@ -58,6 +58,9 @@ public:
     virtual const void *identity() const { return this; }
 
     int m_refs = 0;
+    // A record: assigning it to another variable, a field, an element or a
+    // value parameter makes a copy (Owned).
+    bool m_record = false;
 };
 
 // An array of values, indexed from `low`.
@@ -194,6 +197,18 @@ private:
             delete o;
     }
 };
+
+// The longest text a script may build (by "+", the text routines, a string
+// list's Text ...): a text doubled in a loop is refused long before the
+// memory runs out.
+constexpr qsizetype kMaxText = 64 * 1024 * 1024;
+// The most items an array or a list may hold.
+constexpr int64_t kMaxItems = 10000000;
+// Raises "Metin çok uzun ..." when a text of `length` characters would pass
+// kMaxText.
+void CheckTextLength(int64_t length);
+// Raises "Liste çok uzun ..." when a list of `count` items would pass kMaxItems.
+void CheckItemCount(int64_t count);
 
 // The type name the old messages use: "String", "Integer", "Double", "Null" ...
 QString TypeName(const Value &v);
