@@ -235,6 +235,7 @@ private:
     std::unique_ptr<BlockS> parseStatementList(std::initializer_list<const char *> enders);
     StmtP parseSimpleStatement();
     StmtP makeAssign(ExprP target, ExprP value, int line);
+    StmtP makeAppend(ExprP &target, ExprP &value, int line);
     StmtP parseIf();
     StmtP parseWhile();
     StmtP parseRepeat();
@@ -1014,17 +1015,34 @@ StmtP Parser::parseSimpleStatement()
     return s;
 }
 
+// "v := v + a + b ...", where a, b ... call nothing: an append to v.
+StmtP Parser::makeAppend(ExprP &target, ExprP &value, int line)
+{
+    if (!dynamic_cast<LocalE *>(target.get()) && !dynamic_cast<RefE *>(target.get()) &&
+        !dynamic_cast<GlobalE *>(target.get()))
+        return nullptr;
+    std::vector<BinE<Op::Add> *> spine;
+    Expr *e = value.get();
+    while (auto *add = dynamic_cast<BinE<Op::Add> *>(e)) {
+        if (MayCall(add->r.get()))
+            return nullptr;
+        spine.push_back(add);
+        e = add->l.get();
+    }
+    if (spine.empty() || !SameVariable(e, target.get()))
+        return nullptr;
+    auto s = node<AppendS>(line);
+    for (auto it = spine.rbegin(); it != spine.rend(); ++it)
+        s->values.push_back(std::move((*it)->r));
+    s->target = std::move(target);
+    return s;
+}
+
 StmtP Parser::makeAssign(ExprP target, ExprP value, int line)
 {
+    if (StmtP append = makeAppend(target, value, line))
+        return append;
     if (auto *l = dynamic_cast<LocalE *>(target.get())) {
-        if (auto *add = dynamic_cast<BinE<Op::Add> *>(value.get())) {
-            if (SameVariable(add->l.get(), l) && !MayCall(add->r.get())) {
-                auto s = node<AppendS>(line);
-                s->target = std::move(target);
-                s->value = std::move(add->r);
-                return s;
-            }
-        }
         auto s = node<AssignLocalS>(line);
         s->slot = l->slot;
         s->value = std::move(value);
@@ -1032,14 +1050,6 @@ StmtP Parser::makeAssign(ExprP target, ExprP value, int line)
     }
     if (dynamic_cast<RefE *>(target.get()) || dynamic_cast<GlobalE *>(target.get()) ||
         dynamic_cast<OuterE *>(target.get())) {
-        if (auto *add = dynamic_cast<BinE<Op::Add> *>(value.get())) {
-            if (SameVariable(add->l.get(), target.get()) && !MayCall(add->r.get())) {
-                auto s = node<AppendS>(line);
-                s->target = std::move(target);
-                s->value = std::move(add->r);
-                return s;
-            }
-        }
         auto s = node<AssignS>(line);
         s->target = std::move(target);
         s->value = std::move(value);

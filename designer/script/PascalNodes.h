@@ -464,22 +464,51 @@ struct AssignS : Stmt {
     }
 };
 
-// "s := s + x": the text grows in place.
+// "s := s + x" and "s := s + x + y ...": the text grows in place. The parts
+// are evaluated first (they call nothing), so an error leaves s as it was.
 struct AppendS : Stmt {
     ExprP target;
-    ExprP value;
+    std::vector<ExprP> values;
     Flow exec(Ctx &c) const override
     {
         c.in->tick(line);
-        const Value v = value->eval(c);
-        Value *p = target->ref(c);
-        if (p->t == VType::Str && v.t == VType::Str) {
-            if (p->s.size() + v.s.size() > kMaxText)
-                CheckTextLength(int64_t(p->s.size()) + v.s.size());
-            p->s.append(v.s);
+        const int n = int(values.size());
+        if (n == 1) {
+            const Value v = values[0]->eval(c);
+            Value *p = target->ref(c);
+            if (p->t == VType::Str && v.t == VType::Str) {
+                if (p->s.size() + v.s.size() > kMaxText)
+                    CheckTextLength(int64_t(p->s.size()) + v.s.size());
+                p->s.append(v.s);
+            } else {
+                int64_t sum;
+                if (p->t == VType::Int && v.t == VType::Int && !__builtin_add_overflow(p->i, v.i, &sum))
+                    p->i = sum;
+                else
+                    *p = Apply<Op::Add>(*p, v);
+            }
+            return Flow::Normal;
         }
-        else
-            *p = Apply<Op::Add>(*p, v);
+        ArgBuffer parts(n);
+        EvalArgs(values, c, parts.data());
+        Value *p = target->ref(c);
+        bool texts = p->t == VType::Str;
+        int64_t total = texts ? p->s.size() : 0;
+        for (int k = 0; texts && k < n; ++k) {
+            texts = parts[k].t == VType::Str;
+            total += parts[k].s.size();
+        }
+        if (texts) {
+            if (total > kMaxText)
+                CheckTextLength(total);
+            for (int k = 0; k < n; ++k)
+                p->s.append(parts[k].s);
+            return Flow::Normal;
+        }
+        Value r = *p;
+        for (int k = 0; k < n; ++k)
+            r = Apply<Op::Add>(r, parts[k]);
+        *p = std::move(r);
         return Flow::Normal;
     }
 };

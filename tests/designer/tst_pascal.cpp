@@ -750,6 +750,10 @@ void TstPascal::languageFeatures_data()
            "  procedure Ping(n: Integer); begin print('ping', n); Pong(n); end;\n"
            "begin Ping(1); end;\nbegin Run; end."
         << "ping 1\npong 1\nping 0\npong 0";
+    QTest::newRow("appending several parts: a failing part leaves the text as it was")
+        << "var s: string; n: Integer;\nbegin s := 'a'; n := 2; s := s + IntToStr(n) + 'b';\n"
+           "  try s := s + 'c' + (1 div (n - 2)); except print('hata'); end;\n  n := 1; n := n + 2 + 3; print(s, n); end."
+        << "hata\na2b 6";
     QTest::newRow("string list: add, index, change, delete, insert, sorted")
         << "var l: TStringList;\nbegin\n  l := TStringList.Create;\n  l.Add('elma'); l.Add('armut'); l.Add('kiraz');\n"
            "  print(l.Count, l[1], l.Strings[2], l.IndexOf('ARMUT'), l.IndexOf('yok'));\n"
@@ -831,10 +835,9 @@ void TstPascal::runawayTextIsRefused_data()
         << "procedure Grow(var s: string);\nbegin\n  s := s + s;\nend;\nvar t, s: string;\nbegin\n  s := 'ab';\n"
            "  while True do begin\n    t := s;\n    s := t + s;\n  end;\nend."
         << 10;
-    QTest::newRow("a global doubled through a var parameter")
-        << "procedure Grow(var s: string);\nbegin\n  s := s + s;\nend;\nvar s: string;\nbegin\n  s := 'ab';\n"
-           "  repeat Grow(s) until False;\nend."
-        << 3;
+    QTest::newRow("several parts appended at once") << "var s: string;\nbegin\n  s := 'ab';\n  while True do\n"
+                                                       "    s := s + '-' + s;\nend."
+                                                    << 5;
     QTest::newRow("the text routines") << "var s: string;\nbegin\n  s := 'ab';\n  while True do\n"
                                           "    s := DupeString(s, 3);\nend."
                                        << 5;
