@@ -70,7 +70,7 @@ end.)",
      R"(def run():
     s = ''
     for i in range(1, 100001):
-        s = s + str(i % 10) + ','
+        s += str(i % 10) + ','   # python3 grows s in place only for "s += x" / "s = s + x"
     return len(s)
 )"},
     {"quicksort of 100,000 integers",
@@ -186,6 +186,12 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    {
+        QProcess version;
+        version.start(QStringLiteral("python3"), {QStringLiteral("--version")});
+        version.waitForFinished();
+        std::printf("%s, %d rounds, medians\n", version.readAllStandardOutput().trimmed().constData(), rounds);
+    }
     std::printf("%-32s %12s %12s %8s\n", "program", "script ms", "python3 ms", "ratio");
     for (const Program &p : kPrograms) {
         std::vector<double> script, python;

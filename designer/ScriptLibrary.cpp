@@ -41,9 +41,9 @@ void OpenFormByScript(const QString &formName, int mode)
 namespace {
 
 // The old dialog kinds, buttons and results.
-enum { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
-enum { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp, mbClose };
-enum { mrNone, mrOk, mrCancel, mrAbort, mrRetry, mrIgnore, mrYes, mrNo, mrAll, mrNoToAll, mrYesToAll };
+enum { kMtWarning, kMtError, kMtInformation, kMtConfirmation, kMtCustom };
+enum { kMbYes, kMbNo, kMbOK, kMbCancel, kMbAbort, kMbRetry, kMbIgnore, kMbAll, kMbNoToAll, kMbYesToAll, kMbHelp, kMbClose };
+enum { kMrNone, kMrOk, kMrCancel, kMrAbort, kMrRetry, kMrIgnore, kMrYes, kMrNo, kMrAll, kMrNoToAll, kMrYesToAll };
 
 Value ButtonSet(std::initializer_list<int> buttons)
 {
@@ -70,37 +70,37 @@ QList<int> ButtonsOf(const Value &v)
 // asks the three-way question, Yes/No and OK/Cancel a yes-no question, any
 // other set shows the text as a message of its kind; the answer is the old
 // result (mrYes, mrNo, mrOk, mrCancel).
-Value ScriptMessageDlg(const QString &text, int kind, const QList<int> &buttons)
+static Value ScriptMessageDlg(const QString &text, int kind, const QList<int> &buttons)
 {
     Prompter *p = CurrentPrompter();
     const QString title = ApplicationTitle();
-    const bool yes = buttons.contains(mbYes), no = buttons.contains(mbNo), ok = buttons.contains(mbOK),
-               cancel = buttons.contains(mbCancel);
+    const bool yes = buttons.contains(kMbYes), no = buttons.contains(kMbNo), ok = buttons.contains(kMbOK),
+               cancel = buttons.contains(kMbCancel);
     if (yes && no && cancel) {
         switch (p->questionYesNoCancel(title, text)) {
         case Prompter::Answer::Yes:
-            return Value(int64_t(mrYes));
+            return Value(int64_t(kMrYes));
         case Prompter::Answer::No:
-            return Value(int64_t(mrNo));
+            return Value(int64_t(kMrNo));
         case Prompter::Answer::Cancel:
             break;
         }
-        return Value(int64_t(mrCancel));
+        return Value(int64_t(kMrCancel));
     }
     if (yes && no)
-        return Value(int64_t(p->question(title, text) ? mrYes : mrNo));
+        return Value(int64_t(p->question(title, text) ? kMrYes : kMrNo));
     if (ok && cancel)
-        return Value(int64_t(p->question(title, text) ? mrOk : mrCancel));
-    const Prompter::Kind k = kind == mtWarning  ? Prompter::Kind::Warning
-                           : kind == mtError    ? Prompter::Kind::Error
-                           : kind == mtInformation || kind == mtConfirmation ? Prompter::Kind::Information
+        return Value(int64_t(p->question(title, text) ? kMrOk : kMrCancel));
+    const Prompter::Kind k = kind == kMtWarning  ? Prompter::Kind::Warning
+                           : kind == kMtError    ? Prompter::Kind::Error
+                           : kind == kMtInformation || kind == kMtConfirmation ? Prompter::Kind::Information
                                                                             : Prompter::Kind::Plain;
     p->message(k, title, text);
-    if (buttons.size() == 1 && buttons.first() == mbYes)
-        return Value(int64_t(mrYes));
-    if (buttons.size() == 1 && buttons.first() == mbCancel)
-        return Value(int64_t(mrCancel));
-    return Value(int64_t(mrOk));
+    if (buttons.size() == 1 && buttons.first() == kMbYes)
+        return Value(int64_t(kMrYes));
+    if (buttons.size() == 1 && buttons.first() == kMbCancel)
+        return Value(int64_t(kMrCancel));
+    return Value(int64_t(kMrOk));
 }
 
 void RegisterScriptLibrary(TPascalScripter &s)
@@ -116,10 +116,10 @@ void RegisterScriptLibrary(TPascalScripter &s)
                                    "mrYes",  "mrNo",  "mrAll",    "mrNoToAll", "mrYesToAll"};
     for (int k = 0; k < 11; ++k)
         s.AddConstant(QString::fromLatin1(results[k]), Value(int64_t(k)));
-    s.AddConstant(QStringLiteral("mbYesNoCancel"), ButtonSet({mbYes, mbNo, mbCancel}));
-    s.AddConstant(QStringLiteral("mbYesNo"), ButtonSet({mbYes, mbNo}));
-    s.AddConstant(QStringLiteral("mbOKCancel"), ButtonSet({mbOK, mbCancel}));
-    s.AddConstant(QStringLiteral("mbAbortRetryIgnore"), ButtonSet({mbAbort, mbRetry, mbIgnore}));
+    s.AddConstant(QStringLiteral("mbYesNoCancel"), ButtonSet({kMbYes, kMbNo, kMbCancel}));
+    s.AddConstant(QStringLiteral("mbYesNo"), ButtonSet({kMbYes, kMbNo}));
+    s.AddConstant(QStringLiteral("mbOKCancel"), ButtonSet({kMbOK, kMbCancel}));
+    s.AddConstant(QStringLiteral("mbAbortRetryIgnore"), ButtonSet({kMbAbort, kMbRetry, kMbIgnore}));
     s.AddFunction(QStringLiteral("MessageDlg"), 3, 4, [](Value *a, int) {
         return ScriptMessageDlg(a[0].toString(), int(a[1].toInt()), ButtonsOf(a[2]));
     });
