@@ -185,7 +185,8 @@ double Median(std::vector<double> v)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    // scripts/bench.sh passes Google Benchmark's options: anything but a number keeps 5.
+    const int rounds = argc > 1 && atoi(argv[1]) > 0 ? atoi(argv[1]) : 5;
     {
         QProcess version;
         version.start(QStringLiteral("python3"), {QStringLiteral("--version")});

@@ -466,7 +466,11 @@ void TPascalScripter::addStandardLibrary()
             if (n < 0)
                 Fail(QStringLiteral("Geçersiz uzunluk: %1").arg(n), QStringLiteral("ERangeError"));
             if (ArrayObj *arr = ArrayOf(v)) {
+                const size_t had = arr->items.size();
                 arr->items.resize(size_t(n));
+                if (arr->makeItem)   // an array of records: new elements are empty records
+                    for (size_t k = had; k < size_t(n); ++k)
+                        arr->items[k] = arr->makeItem();
                 return Value();
             }
             if (v.t == VType::Str || v.t == VType::Unassigned) {

@@ -44,8 +44,14 @@ Value SlotInit::make() const
             a->items.push_back(element ? element->make() : Value());
         return Value(static_cast<Obj *>(a));
     }
-    case DynArray:
-        return Value(static_cast<Obj *>(new ArrayObj));
+    case DynArray: {
+        auto *a = new ArrayObj;
+        if (element && (element->kind == Record || element->kind == StaticArray)) {
+            const std::shared_ptr<SlotInit> item = element;
+            a->makeItem = [item] { return item->make(); };
+        }
+        return Value(static_cast<Obj *>(a));
+    }
     case Fixed:
         return value;
     case Record: {

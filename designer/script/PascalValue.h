@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace pascal {
@@ -72,6 +73,8 @@ public:
     std::vector<Value> items;
     int64_t low = 0;
     bool isSet = false;   // a set literal ("[1, 3..5]"): members only
+    // A dynamic array of records or fixed arrays: what SetLength puts in new elements.
+    std::function<Value()> makeItem;
 };
 
 // A thrown script exception as an object ("on E: Exception do E.Message").

@@ -697,6 +697,10 @@ void TstPascal::languageFeatures_data()
                    "  pts[1] := pts[3]; pts[3].X := 0;\n"
                    "  print(l.A.X, m.A.X, l.B.X, l.Name, pts[1].X + pts[2].X + pts[3].X); end."
         << "5 6 0 k 13";
+    QTest::newRow("a dynamic array of records grows with empty records")
+        << point + "var a: array of TPoint;\nbegin SetLength(a, 2); a[1].X := 4; SetLength(a, 3); a[2].Y := a[1].X + 1;\n"
+                   "  print(Length(a), a[0].X, a[1].X, a[2].Y); end."
+        << "3 0 4 5";
     QTest::newRow("records by value, by var and as a function's result")
         << point + "function Make(x, y: Integer): TPoint; begin Result.X := x; Result.Y := y; end;\n"
                    "procedure Bump(p: TPoint); begin p.X := 99; end;\n"
