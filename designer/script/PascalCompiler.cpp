@@ -245,6 +245,7 @@ private:
     StmtP parseRaise();
     StmtP parseExit();
     StmtP parseWith();
+    Value knownObject(const Expr *e, int depth = 0);
     std::shared_ptr<const SlotInit> staticType(const Expr *e) const;
 
     // ---- Expressions ----
@@ -1295,6 +1296,39 @@ std::shared_ptr<const SlotInit> Parser::staticType(const Expr *e) const
     return nullptr;
 }
 
+Value Parser::knownObject(const Expr *e, int depth)
+{
+    if (depth > 8)
+        return Value();
+    try {
+        if (const auto *c = dynamic_cast<const ComponentE *>(e))
+            return m_componentCache.value(c->name.toUpper());
+        if (const auto *g = dynamic_cast<const GlobalObjE *>(e))
+            return g->get();
+        if (dynamic_cast<const SelfE *>(e))
+            return m_s.Self();
+        if (const auto *l = dynamic_cast<const LocalE *>(e)) {
+            for (const WithScope &w : m_rc->withs)
+                if (w.slot == l->slot)
+                    return w.sample;
+            return Value();
+        }
+        if (const auto *m = dynamic_cast<const MemberE *>(e)) {
+            if (m->parens || m->brackets || !m->args.empty())
+                return Value();
+            const Value base = knownObject(m->base.get(), depth + 1);
+            if (base.t != VType::Obj || !base.o || !base.o->alive() || !base.o->classInfo())
+                return Value();
+            const Member *member = base.o->classInfo()->find(m->upper, base.o);
+            if (!member || member->kind != Member::Property || member->maxArgs > 0 || !member->get)
+                return Value();
+            return member->get(base.o, nullptr, 0);
+        }
+    } catch (...) {
+    }
+    return Value();
+}
+
 StmtP Parser::parseWith()
 {
     const int line = cur().line;
@@ -1313,18 +1347,9 @@ StmtP Parser::parseWith()
                 scope.cls = type->objectClass;
         }
         if (!scope.record && !scope.cls) {
-            // An object known while compiling: a component, a named object, the context.
-            Value v;
-            try {
-                if (const auto *c = dynamic_cast<const ComponentE *>(object.get()))
-                    v = m_componentCache.value(c->name.toUpper());
-                else if (const auto *g = dynamic_cast<const GlobalObjE *>(object.get()))
-                    v = g->get();
-                else if (dynamic_cast<const SelfE *>(object.get()))
-                    v = m_s.Self();
-            } catch (...) {
-                v = Value();
-            }
+            // An object known while compiling: a component, a named object, the
+            // context, or a property of one of them ("with Combo1.Items do").
+            const Value v = knownObject(object.get());
             if (v.t == VType::Obj && v.o && v.o->alive() && v.o->classInfo()) {
                 scope.cls = v.o->classInfo();
                 scope.sample = v;

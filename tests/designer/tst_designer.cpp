@@ -252,6 +252,10 @@ void TstDesigner::bridge_data()
                                                << "z 32767";
     QTest::newRow("the form") << "print(Self.Name, Name, Self.FindComponent('check1').Name, FDeneme.Panel3.Name);"
                               << "FDeneme FDeneme Check1 Panel3";
+    QTest::newRow("with over a component and over its list of items")
+        << "with Combo1 do begin Items.Add('nakit'); with Items do Add('kart'); ItemIndex := 1; end;\n"
+           "with Edit1 do Text := Combo1.Text + IntToStr(Combo1.Items.Count); print(Edit1.Text);"
+        << "kart2";
     QTest::newRow("class names") << "print(Edit1.ClassName, BoolToStr(Edit1 is QWidget, True));" << "QLineEdit True";
     QTest::newRow("unknown member")
         << "try Edit1.Nosuch := 1; except print(ExceptionMessage); end;"
