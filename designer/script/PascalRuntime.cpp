@@ -190,14 +190,14 @@ struct FrameGuard {
     Value *loc;
     int size;
     int line;
-    int unwinding = std::uncaught_exceptions();
+    bool done = false;   // the body ran to its end (no error on the way out)
     ~FrameGuard()
     {
         in->stack.pop(loc, size);
         in->frames.pop_back();
         --in->depth;
         // An error keeps the line where it happened.
-        if (std::uncaught_exceptions() == unwinding)
+        if (done)
             in->line = line;
     }
 };
@@ -249,6 +249,7 @@ Value Interp::call(const Routine *r, const std::vector<ExprP> &args, const std::
             *element = std::move(copies[i]);
         }
     }
+    guard.done = true;
     if (r->resultSlot >= 0)
         return std::move(loc[r->resultSlot]);
     return Value();
@@ -280,6 +281,7 @@ Value Interp::callWith(const Routine *r, std::vector<Value> &args)
         loc[slot] = init.make();
     Ctx c{this, loc};
     r->body->exec(c);
+    guard.done = true;
     if (r->resultSlot >= 0)
         return std::move(loc[r->resultSlot]);
     return Value();

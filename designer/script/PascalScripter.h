@@ -13,7 +13,15 @@
 // while, repeat, break, continue, try/except (with "on E: Class do")
 // /finally, raise; arithmetic with div and mod, comparisons, and/or/xor/not
 // that always evaluate both sides, shl/shr, "in" over sets; texts with '' and
-// #nn, $hex numbers; dotted and indexed access to host objects; arrays.
+// #nn, $hex numbers; dotted and indexed access to host objects; arrays; type
+// sections (records, enumerations, aliases, array and set types); records,
+// copied when assigned or passed by value; "with" over a record or an object
+// whose type the declarations or the context tell; routines declared inside
+// routines, which reach the enclosing routines' variables; TStringList.
+//
+// Every text the language builds is capped (kMaxText), as are the lengths of
+// arrays and lists (kMaxItems): a text doubled in a loop ends with an error
+// naming its line instead of taking the memory.
 //
 // Names are resolved when the script is compiled: the script's own variables
 // and routines, then the components of the context (SetComponentLookup), then

@@ -214,6 +214,7 @@ private Q_SLOTS:
     void formRoutinesThroughHost();
     void baseDialogLoadsItsDesign();
     void runawayScriptIsStopped();
+    void runawayTextIsRefused();
     void library();
     void fcsr();
     void scriptStatementsOnlyRead_data();
@@ -622,6 +623,31 @@ void TstDesigner::runawayScriptIsStopped()
     QCOMPARE(w.log, QStringList({QStringLiteral("yine")}));
     QCOMPARE(TRivuvezDesigner::kStatementBudget, qint64(50000000));
     QCOMPARE(d->Scripter()->StatementBudget(), TRivuvezDesigner::kStatementBudget);
+}
+
+// A click whose routine doubles a text without end: the text is refused at
+// the cap with the line that built it, in Turkish, and the window goes on
+// answering its clicks.
+void TstDesigner::runawayTextIsRefused()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    StoreScript(QStringLiteral("FDeneme"),
+                QStringLiteral("procedure Grow(Sender: TObject);\nvar s: string;\nbegin\n  s := 'x';\n"
+                               "  while True do\n    s := s + s;\nend;\n"
+                               "procedure Again;\nbegin\n  Log('yine');\nend;\n"),
+                QStringLiteral("Button1,OnClick,Grow\r\nCheck1,OnClick,Again"));
+    ws.prompter()->clear();
+    Window w;
+    Prepare(w);
+    w.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.form));
+    QTest::mouseClick(w.button, Qt::LeftButton);
+    QCOMPARE(ws.prompter()->messages(),
+             QStringList({QStringLiteral("Error at line 6: Metin çok uzun: bir metin en çok 67108864 karakter olabilir")}));
+    QCOMPARE(w.log, QStringList());   // the routine replaced the button's own handler
+    QTest::mouseClick(w.check, Qt::LeftButton);
+    QCOMPARE(w.log, QStringList({QStringLiteral("yine")}));
 }
 
 void TstDesigner::library()
