@@ -246,6 +246,7 @@ private:
     StmtP parseExit();
     StmtP parseWith();
     Value knownObject(const Expr *e, int depth = 0);
+    bool isScriptName(const QString &upper) const;
     std::shared_ptr<const SlotInit> staticType(const Expr *e) const;
 
     // ---- Expressions ----
@@ -1296,6 +1297,18 @@ std::shared_ptr<const SlotInit> Parser::staticType(const Expr *e) const
     return nullptr;
 }
 
+bool Parser::isScriptName(const QString &upper) const
+{
+    for (const RoutineCtx *rc = m_rc; rc; rc = rc->outer) {
+        for (const auto &scope : rc->scopes)
+            if (scope.contains(upper))
+                return true;
+        if (rc->nested.contains(upper))
+            return true;
+    }
+    return m_globalConsts.contains(upper) || m_p->globalIndex.contains(upper) || m_p->routineIndex.contains(upper);
+}
+
 Value Parser::knownObject(const Expr *e, int depth)
 {
     if (depth > 8)
@@ -1728,8 +1741,11 @@ ExprP Parser::parseName()
     }
 
     // The members of the objects of the "with" statements around, innermost first.
+    // Over a record its fields win, as in Pascal; over a host object the
+    // script's own names come first (the Qt side of a control has many more
+    // members than the old one had: "x", "y", "size" ...).
     for (auto it = m_rc->withs.rbegin(); it != m_rc->withs.rend(); ++it) {
-        if (!it->has(upper))
+        if (!it->has(upper) || (!it->record && isScriptName(upper)))
             continue;
         auto base = std::make_unique<LocalE>(it->slot);
         base->line = t.line;

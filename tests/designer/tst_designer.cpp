@@ -257,6 +257,9 @@ void TstDesigner::bridge_data()
         << "with Combo1 do begin Items.Add('nakit'); with Items do Add('kart'); ItemIndex := 1; end;\n"
            "with Edit1 do Text := Combo1.Text + IntToStr(Combo1.Items.Count); print(Edit1.Text);"
         << "kart2";
+    QTest::newRow("with over a component: the script's own names come first")
+        << "x := 3; with Edit1 do begin Text := IntToStr(x); Tag := x + 1; end; print(Edit1.Text, Edit1.Tag);"
+        << "3 4";
     QTest::newRow("class names") << "print(Edit1.ClassName, BoolToStr(Edit1 is QWidget, True));" << "QLineEdit True";
     QTest::newRow("unknown member")
         << "try Edit1.Nosuch := 1; except print(ExceptionMessage); end;"
@@ -275,7 +278,7 @@ void TstDesigner::bridge()
     auto *d = Prepare(w);
     QString out;
     d->Scripter()->SetPrintHook([&out](const QString &t) { out = t; });
-    d->Scripter()->SetSource(QStringLiteral("begin\n") + script + QStringLiteral("\nend."));
+    d->Scripter()->SetSource(QStringLiteral("var x: Integer;\nbegin\n") + script + QStringLiteral("\nend."));
     QVERIFY2(d->Scripter()->Execute(), qPrintable(d->Scripter()->LastError().Text()));
     QCOMPARE(out, printed);
 }
