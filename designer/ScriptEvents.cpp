@@ -160,11 +160,21 @@ private:
         case EventPlacement::Top:
             runWith(extra);
             return false;
-        case EventPlacement::Replace:
-            // The component's own processing of the input still follows: only
-            // handlers of the window are replaced, never the control's work.
+        case EventPlacement::Replace: {
+            // The routine takes the window's place: the control still does
+            // its own work with the input, with its signals blocked so that
+            // the window's handlers stay silent; filters installed before
+            // this one (the window's) do not see the event.
             runWith(extra);
-            return false;
+            if (!guard)
+                return true;
+            const QPointer<QObject> alive(watched);
+            if (!alive)
+                return true;
+            const QSignalBlocker quiet(watched);
+            deliver(watched, event);
+            return true;
+        }
         }
         return false;
     }
@@ -405,6 +415,11 @@ int BindScriptEvents(QObject *form, const QString &text, pascal::TPascalScripter
             }
         }
         auto *relay = new EventRelay(target, kind, routine, placement, params, run);
+        if (signal.isValid() && kind == Kind::Signal && placement == EventPlacement::Replace) {
+            // The routine replaces the window's own handler of the signal: the
+            // window's connections to it go (the control's own receivers stay).
+            QObject::disconnect(target, signal, form, QMetaMethod());
+        }
         if (signal.isValid()) {
             const QMetaMethod slot = relay->metaObject()->method(relay->metaObject()->indexOfSlot("fire()"));
             QObject::connect(target, signal, relay, slot);

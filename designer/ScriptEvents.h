@@ -13,17 +13,22 @@
 // Events of the old components and how they are caught:
 //   OnClick of a button: its click, before the button's clicked signal (Top,
 //   Replace: the click is taken from the button) or after it (Bottom).
-//   OnClick of other controls, OnDblClick, OnEnter, OnExit, OnKeyPress,
-//   OnKeyDown, OnKeyUp, OnMouseDown, OnMouseUp: the input event, before the
-//   control sees it (Top, Replace) or after (Bottom); the control's own
-//   processing of the input always happens. OnClick of a menu item or action:
+//   OnClick of other controls, OnDblClick, OnEnter, OnExit, OnMouseDown,
+//   OnMouseUp: the input event, before the control and the window's filters
+//   see it (Top) or after the control's own processing (Bottom); Replace runs
+//   the routine, then the control processes the input with its signals
+//   blocked and the window's filters never see it. OnKeyPress, OnKeyDown,
+//   OnKeyUp: the routine may change or drop the key (below). OnClick of a menu item or action:
 //   its shortcut, a click or Return on it in a menu, a menu bar or a tool
 //   button, before it triggers (Top; Replace: it triggers with its signals
 //   blocked) or its triggered signal (Bottom); an action triggered by code
 //   reaches the routine only at the bottom.
 //   OnChange and any other event named after a Qt signal ("OnTextChanged"):
-//   the signal, after the receivers connected before (a routine placed on top
-//   or replacing runs after them: a signal's receivers cannot be reordered).
+//   the signal. Replace: the window's own connections to that signal are
+//   removed when the routine is bound (the control's own receivers stay; a
+//   later binding cannot bring them back, as Qt cannot list them). Top and
+//   Bottom: the routine runs after the receivers connected before it (a
+//   signal's receivers cannot be reordered).
 // A routine declared with parameters gets the component as its first
 // argument (Sender); OnKeyPress passes the key as a var text (empty or #0
 // drops the key), OnKeyDown and OnKeyUp the key code as a var number (0

@@ -12,6 +12,11 @@
 // | FRYazdir     | FRYazdir(name, dataSet): the detail report over a data set |
 // | Confirm      | Confirm(text): true when the answer is yes                 |
 // | print        | writes to the script console (the log without one)         |
+// | MessageDlg   | MessageDlg(text, mtKind, [mbYes, mbNo...][, help]): through |
+// |              | the prompter; mrYes, mrNo, mrOk or mrCancel                |
+// | InputBox     | InputBox(caption, prompt, default): the typed text, the    |
+// |              | default when cancelled                                    |
+// | InputQuery   | InputQuery(caption, prompt, var text): false when cancelled|
 //
 // Data sets add FieldByName (with the field's Value), connections Execute
 // (QtBridge.h).

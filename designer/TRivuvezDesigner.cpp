@@ -174,6 +174,14 @@ QString ErrorText(const pascal::ScriptError &e)
 
 }  // namespace
 
+QString ScriptCompileErrorText(const QString &form, const pascal::TPascalScripter::Error &e)
+{
+    const QString where = e.routine.isEmpty()
+                              ? QStringLiteral("%1 penceresinin betiği").arg(form)
+                              : QStringLiteral("%1 penceresinin betiği, %2 yordamı").arg(form, e.routine);
+    return e.Text() + QStringLiteral(" (") + where + QLatin1Char(')');
+}
+
 QStringList DesignableClassNames()
 {
     QStringList names = Designables().keys();
@@ -493,7 +501,7 @@ void TRivuvezDesigner::loadScript()
     } else {
         m_scripter->SetSource(script);
         if (!m_scripter->Compile()) {
-            report(m_scripter->CompileError().Text());
+            report(ScriptCompileErrorText(parent() ? parent()->objectName() : QString(), m_scripter->CompileError()));
             return;
         }
     }
@@ -533,7 +541,7 @@ bool TRivuvezDesigner::Rebind()
         return false;
     UnbindScriptEvents(form);
     if (!m_scripter->Source().trimmed().isEmpty() && !m_scripter->Compile()) {
-        report(m_scripter->CompileError().Text());
+        report(ScriptCompileErrorText(parent() ? parent()->objectName() : QString(), m_scripter->CompileError()));
         return false;
     }
     bindEvents();

@@ -22,6 +22,7 @@
 //     d->LoadDesign();
 #pragma once
 
+#include "PascalScripter.h"
 #include "TRivuvezDB.h"
 
 #include <QHash>
@@ -126,6 +127,9 @@ private:
 // "TBevel", ...). The object is made with `parent` and carries its class
 // name in the property "designClass".
 QStringList DesignableClassNames();
+// A compile error of a window's stored script: "Error at line %d: %s" with the
+// window and the routine being read ("(FDeneme penceresinin betiği, P yordamı)").
+QString ScriptCompileErrorText(const QString &form, const pascal::TPascalScripter::Error &e);
 bool IsDesignableClass(const QString &className);
 QObject *CreateDesignable(const QString &className, QWidget *parent);
 // Classes whose controls bind to a data field.

@@ -4,6 +4,7 @@
 #include "PascalNodes.h"
 
 #include <QSet>
+#include <unordered_map>
 
 namespace pascal {
 
@@ -13,6 +14,7 @@ struct CompileFail {
     int line;
     int column;
     QString message;
+    QString routine;
 };
 
 // A name of a routine's scope.
@@ -20,6 +22,27 @@ struct Sym {
     enum Kind { Slot, RefSlot, Const } kind = Slot;
     int slot = -1;
     Value value;
+    std::shared_ptr<const SlotInit> type;   // the declared type, when one was given
+};
+
+// An object of a "with" statement: its hidden slot and the names it brings.
+struct WithScope {
+    int slot = -1;
+    std::shared_ptr<const RecordType> record;   // a record: its fields
+    const ClassInfo *cls = nullptr;             // an object: its class's members
+    Value sample;                               // the object itself, when known while compiling
+    bool has(const QString &upper) const
+    {
+        if (record)
+            return record->find(upper) >= 0;
+        if (!cls)
+            return false;
+        try {
+            return cls->find(upper, sample.t == VType::Obj ? sample.o : nullptr) != nullptr;
+        } catch (...) {
+            return false;
+        }
+    }
 };
 
 struct RoutineCtx {
@@ -27,6 +50,9 @@ struct RoutineCtx {
     bool isMain = false;
     std::vector<QHash<QString, Sym>> scopes;
     int loops = 0;
+    RoutineCtx *outer = nullptr;                 // the routine this one is declared in
+    QHash<QString, Routine *> nested;            // routines declared in this one
+    std::vector<WithScope> withs;                // innermost last
 };
 
 QString Describe(const Token &t)
@@ -157,9 +183,10 @@ private:
         return n;
     }
     [[noreturn]] void fail(const QString &message) const { failAt(message, cur()); }
-    [[noreturn]] static void failAt(const QString &message, const Token &t)
+    [[noreturn]] void failAt(const QString &message, const Token &t) const
     {
-        throw CompileFail{t.line, t.column, message};
+        const QString routine = m_rc && !m_rc->isMain ? m_rc->routine->name : QString();
+        throw CompileFail{t.line, t.column, message, routine};
     }
 
     struct Nest {
@@ -197,7 +224,9 @@ private:
     void prescan();
     void parseVarSection(bool global);
     void parseConstSection(bool global);
+    void parseTypeSection();
     SlotInit parseType();
+    SlotInit parseRecord(const QString &name);
     void parseRoutine();
     void parseParams(Routine *r);
 
@@ -206,6 +235,7 @@ private:
     std::unique_ptr<BlockS> parseStatementList(std::initializer_list<const char *> enders);
     StmtP parseSimpleStatement();
     StmtP makeAssign(ExprP target, ExprP value, int line);
+    StmtP makeAppend(ExprP &target, ExprP &value, int line);
     StmtP parseIf();
     StmtP parseWhile();
     StmtP parseRepeat();
@@ -214,6 +244,10 @@ private:
     StmtP parseTry();
     StmtP parseRaise();
     StmtP parseExit();
+    StmtP parseWith();
+    Value knownObject(const Expr *e, int depth = 0);
+    bool isScriptName(const QString &upper) const;
+    std::shared_ptr<const SlotInit> staticType(const Expr *e) const;
 
     // ---- Expressions ----
     ExprP parseExpr();
@@ -228,6 +262,7 @@ private:
     Value constValue(const Expr *e, const Token &at);
     void noteCall(const QString &name);
     bool memberIsMethod(const Expr *base, const QString &upper);
+    static bool memberIsMethod(const Value &v, const QString &upper);
 
     // ---- Names ----
     const Sym *findLocal(const QString &upper) const;
@@ -239,6 +274,8 @@ private:
     int m_nesting = 0;
     std::unique_ptr<Program> m_p;
     QHash<QString, Value> m_globalConsts;
+    QHash<QString, std::shared_ptr<const SlotInit>> m_types;             // type section names
+    std::unordered_map<const Value *, std::shared_ptr<const SlotInit>> m_globalTypes;
     RoutineCtx *m_rc = nullptr;
     QHash<QString, Value> m_componentCache;
     struct PendingCall {
@@ -279,8 +316,8 @@ std::unique_ptr<Program> Parser::run()
             parseVarSection(true);
         } else if (acceptKw("CONST")) {
             parseConstSection(true);
-        } else if (isKw("TYPE")) {
-            fail(QStringLiteral("'type' bölümü desteklenmiyor"));
+        } else if (acceptKw("TYPE")) {
+            parseTypeSection();
         } else if (isKw("PROCEDURE") || isKw("FUNCTION")) {
             parseRoutine();
         } else if (isKw("BEGIN")) {
@@ -353,12 +390,61 @@ std::unique_ptr<Program> Parser::run()
 // declared after it.
 void Parser::prescan()
 {
+    // Routines declared inside a routine are not names of the program: the
+    // routines whose body has not ended yet are followed by their begin/end
+    // depth.
+    struct Open {
+        int depth;
+        bool body;
+    };
+    std::vector<Open> open;
+    int depth = 0;
+    auto isKwAt = [this](size_t k, const char *w) {
+        return k < m_t.size() && m_t[k].kind == Tok::Keyword && m_t[k].upper == QLatin1String(w);
+    };
     for (size_t k = 0; k + 1 < m_t.size(); ++k) {
         const Token &t = m_t[k];
+        if (t.kind == Tok::Keyword) {
+            if (t.upper == QLatin1String("BEGIN")) {
+                if (!open.empty() && !open.back().body && open.back().depth == depth)
+                    open.back().body = true;
+                ++depth;
+            } else if (t.upper == QLatin1String("CASE") || t.upper == QLatin1String("TRY") ||
+                       t.upper == QLatin1String("RECORD")) {
+                ++depth;
+            } else if (t.upper == QLatin1String("END")) {
+                --depth;
+                if (!open.empty() && open.back().body && open.back().depth == depth)
+                    open.pop_back();
+            }
+        }
         if (t.kind != Tok::Keyword || (t.upper != QLatin1String("PROCEDURE") && t.upper != QLatin1String("FUNCTION")))
             continue;
         const Token &n = m_t[k + 1];
         if (n.kind != Tok::Name)
+            continue;
+        // The end of the heading; "forward" opens no body.
+        size_t j = k + 2;
+        for (int parens = 0; j < m_t.size() && m_t[j].kind != Tok::End; ++j) {
+            if (m_t[j].kind == Tok::Symbol && m_t[j].text == QLatin1String("("))
+                ++parens;
+            else if (m_t[j].kind == Tok::Symbol && m_t[j].text == QLatin1String(")"))
+                --parens;
+            else if (parens == 0 && m_t[j].kind == Tok::Symbol && m_t[j].text == QLatin1String(";"))
+                break;
+        }
+        bool forward = false;
+        for (size_t d = j + 1; d < m_t.size() && d < j + 8; ++d) {
+            if (isKwAt(d, "FORWARD"))
+                forward = true;
+            if (m_t[d].kind != Tok::Name && !(m_t[d].kind == Tok::Symbol && m_t[d].text == QLatin1String(";")) &&
+                !isKwAt(d, "FORWARD"))
+                break;
+        }
+        const bool nested = !open.empty();
+        if (!forward)
+            open.push_back({depth, false});
+        if (nested)
             continue;
         if (m_p->routineIndex.contains(n.upper))
             continue;
@@ -372,9 +458,124 @@ void Parser::prescan()
     }
 }
 
+void Parser::parseTypeSection()
+{
+    // name = type;   name = (a, b, c);   (until the next section or a statement)
+    if (!(cur().kind == Tok::Name && peek().kind == Tok::Symbol && peek().text == QLatin1String("=")))
+        fail(QStringLiteral("Tür adı bekleniyordu, '%1' bulundu").arg(Describe(cur())));
+    while (cur().kind == Tok::Name && peek().kind == Tok::Symbol && peek().text == QLatin1String("=")) {
+        const Token n = cur();
+        next();
+        next();
+        if (m_types.contains(n.upper) || m_globalConsts.contains(n.upper) || m_p->globalIndex.contains(n.upper))
+            failAt(QStringLiteral("'%1' iki kez tanımlanmış").arg(n.text), n);
+        SlotInit t;
+        if (acceptSym("(")) {
+            // An enumeration: its names are constants 0, 1, 2 ...
+            int64_t k = 0;
+            do {
+                const Token e = cur();
+                expectName();
+                if (m_globalConsts.contains(e.upper) || m_p->globalIndex.contains(e.upper))
+                    failAt(QStringLiteral("'%1' iki kez tanımlanmış").arg(e.text), e);
+                if (m_rc->isMain)
+                    m_globalConsts.insert(e.upper, Value(k++));
+                else {
+                    Sym sym;
+                    sym.kind = Sym::Const;
+                    sym.value = Value(k++);
+                    m_rc->scopes.back().insert(e.upper, sym);
+                }
+            } while (acceptSym(","));
+            expectSym(")");
+            t.kind = SlotInit::Int;
+        } else if (isKw("RECORD") || (cur().kind == Tok::Name && cur().upper == QLatin1String("PACKED") &&
+                                      peek().kind == Tok::Keyword && peek().upper == QLatin1String("RECORD"))) {
+            if (!isKw("RECORD"))
+                next();
+            t = parseRecord(n.text);
+        } else {
+            t = parseType();
+        }
+        expectSym(";");
+        m_types.insert(n.upper, std::make_shared<const SlotInit>(std::move(t)));
+    }
+}
+
+SlotInit Parser::parseRecord(const QString &name)
+{
+    expectKw("RECORD");
+    auto type = std::make_shared<RecordType>();
+    type->name = name;
+    while (!isKw("END")) {
+        if (isKw("CASE"))
+            fail(QStringLiteral("Değişken kayıt ('case') desteklenmiyor"));
+        std::vector<Token> names{cur()};
+        expectName();
+        while (acceptSym(",")) {
+            names.push_back(cur());
+            expectName();
+        }
+        expectSym(":");
+        const SlotInit field = parseType();
+        for (const Token &f : names) {
+            if (type->find(f.upper) >= 0)
+                failAt(QStringLiteral("'%1' iki kez tanımlanmış").arg(f.text), f);
+            type->names.push_back(f.text);
+            type->fields.push_back(field);
+        }
+        if (!acceptSym(";"))
+            break;
+    }
+    expectKw("END");
+    if (type->names.empty())
+        fail(QStringLiteral("Kaydın alanı yok"));
+    for (size_t k = 0; k < type->names.size(); ++k) {
+        type->info.addProperty(
+            type->names[k], [k](Obj *o) { return static_cast<RecordObj *>(o)->fields[k]; },
+            [k](Obj *o, const Value &v) { static_cast<RecordObj *>(o)->fields[k] = Owned(v); });
+    }
+    SlotInit init;
+    init.kind = SlotInit::Record;
+    init.record = std::move(type);
+    return init;
+}
+
 SlotInit Parser::parseType()
 {
     SlotInit init;
+    if (cur().kind == Tok::Name && cur().upper == QLatin1String("PACKED"))
+        next();
+    if (isKw("RECORD"))
+        return parseRecord(QStringLiteral("record"));
+    if (cur().kind == Tok::Name && cur().upper == QLatin1String("SET") && peek().kind == Tok::Keyword &&
+        peek().upper == QLatin1String("OF")) {
+        next();
+        next();
+        if (acceptSym("(")) {
+            while (!acceptSym(")")) {
+                if (cur().kind == Tok::End)
+                    fail(QStringLiteral("')' bekleniyordu, metnin sonu bulundu"));
+                next();
+            }
+        } else if (cur().kind == Tok::Name && !(peek().kind == Tok::Symbol && peek().text == QLatin1String(".."))) {
+            next();   // set of Byte, set of TColor
+        } else {
+            parseSimple();
+            if (acceptSym(".."))
+                parseSimple();
+        }
+        init.kind = SlotInit::Empty;
+        return init;
+    }
+    if (cur().kind == Tok::Name && (cur().upper == QLatin1String("CLASS") || cur().upper == QLatin1String("OBJECT") ||
+                                    cur().upper == QLatin1String("INTERFACE")))
+        fail(QStringLiteral("Betikte sınıf tanımı desteklenmiyor"));
+    if (cur().kind == Tok::Name && m_types.contains(cur().upper)) {
+        const SlotInit t = *m_types.value(cur().upper);
+        next();
+        return t;
+    }
     if (acceptKw("ARRAY")) {
         if (acceptSym("[")) {
             const Token at = cur();
@@ -393,12 +594,10 @@ SlotInit Parser::parseType()
             return init;
         }
         expectKw("OF");
-        parseType();
+        init.element = std::make_shared<SlotInit>(parseType());
         init.kind = SlotInit::DynArray;
         return init;
     }
-    if (isKw("RECORD"))
-        fail(QStringLiteral("'record' desteklenmiyor"));
     const QString t = expectName().toUpper();
     if (isSym("[")) {   // string[20]
         next();
@@ -430,8 +629,10 @@ SlotInit Parser::parseType()
         init.kind = SlotInit::Date;
     else if (t == QLatin1String("VARIANT") || t == QLatin1String("OLEVARIANT"))
         init.kind = SlotInit::Empty;
-    else
+    else {
         init.kind = SlotInit::Nil;   // a class: an object reference
+        init.objectClass = m_s.HostNames().instances.value(t);
+    }
     return init;
 }
 
@@ -454,8 +655,12 @@ void Parser::parseVarSection(bool global)
             next();
         }
         SlotInit init;
-        if (acceptSym(":"))
+        bool typed = false;
+        if (acceptSym(":")) {
             init = parseType();
+            typed = true;
+        }
+        const auto declared = typed ? std::make_shared<const SlotInit>(init) : nullptr;
         Value initial = init.make();
         bool hasInitial = false;
         if (acceptSym("=")) {
@@ -472,12 +677,15 @@ void Parser::parseVarSection(bool global)
                 m_p->globalIndex.insert(n.upper, int(m_p->globals.size()));
                 m_p->globalNames << n.text;
                 m_p->globals.push_back(hasInitial ? initial : init.make());
+                if (declared)
+                    m_globalTypes[&m_p->globals.back()] = declared;
             } else {
                 if (m_rc->scopes.back().contains(n.upper))
                     failAt(QStringLiteral("'%1' iki kez tanımlanmış").arg(n.text), n);
                 Sym sym;
                 sym.kind = Sym::Slot;
                 sym.slot = newSlot(n.text);
+                sym.type = declared;
                 m_rc->scopes.back().insert(n.upper, sym);
                 SlotInit start = init;
                 if (hasInitial) {
@@ -575,7 +783,23 @@ void Parser::parseRoutine()
     const QString name = expectName();
     if (isSym("."))
         fail(QStringLiteral("Sınıf yöntemi tanımı desteklenmiyor"));
-    Routine *r = m_p->routineIndex.value(nameTok.upper);
+    Routine *r = nullptr;
+    if (m_rc && !m_rc->isMain) {
+        // Declared inside the routine being read: a name of that routine only.
+        r = m_rc->nested.value(nameTok.upper);
+        if (!r) {
+            if (findLocal(nameTok.upper))
+                failAt(QStringLiteral("'%1' iki kez tanımlanmış").arg(name), nameTok);
+            auto made = std::make_unique<Routine>();
+            made->name = m_rc->routine->name + QLatin1Char('.') + name;
+            made->upper = made->name.toUpper();
+            r = made.get();
+            m_rc->nested.insert(nameTok.upper, r);
+            m_p->routines.push_back(std::move(made));
+        }
+    } else {
+        r = m_p->routineIndex.value(nameTok.upper);
+    }
     if (!r)
         failAt(QStringLiteral("'%1' tanımlanamadı").arg(name), nameTok);
     if (r->defined)
@@ -599,8 +823,9 @@ void Parser::parseRoutine()
             }
         }
     }
+    SlotInit resultInit;
     if (isFunction && acceptSym(":"))
-        parseType();
+        resultInit = parseType();
     expectSym(";");
     // Directives.
     while (true) {
@@ -624,6 +849,7 @@ void Parser::parseRoutine()
     ctx.routine = r;
     ctx.scopes.emplace_back();
     RoutineCtx *outer = m_rc;
+    ctx.outer = outer && !outer->isMain ? outer : nullptr;
     m_rc = &ctx;
     r->frameSize = 0;
     r->slotNames.clear();
@@ -642,6 +868,10 @@ void Parser::parseRoutine()
         r->resultSlot = newSlot(QStringLiteral("Result"));
         Sym s;
         s.slot = r->resultSlot;
+        if (resultInit.kind == SlotInit::Record || resultInit.kind == SlotInit::StaticArray) {
+            r->inits.emplace_back(r->resultSlot, resultInit);
+            s.type = std::make_shared<const SlotInit>(resultInit);
+        }
         ctx.scopes.back().insert(QStringLiteral("RESULT"), s);
     }
     while (true) {
@@ -649,8 +879,10 @@ void Parser::parseRoutine()
             parseVarSection(false);
         else if (acceptKw("CONST"))
             parseConstSection(false);
+        else if (acceptKw("TYPE"))
+            parseTypeSection();
         else if (isKw("PROCEDURE") || isKw("FUNCTION"))
-            fail(QStringLiteral("İç içe yordam desteklenmiyor"));
+            parseRoutine();
         else
             break;
     }
@@ -662,6 +894,9 @@ void Parser::parseRoutine()
     expectSym(";");
     r->body = std::move(body);
     r->defined = true;
+    for (auto it = ctx.nested.cbegin(); it != ctx.nested.cend(); ++it)
+        if (!it.value()->defined)
+            failAt(QStringLiteral("'%1' yordamının gövdesi yok").arg(it.value()->name), nameTok);
     m_rc = outer;
 }
 
@@ -745,7 +980,7 @@ StmtP Parser::parseStatement()
             return s;
         }
         if (t.upper == QLatin1String("WITH"))
-            fail(QStringLiteral("'with' desteklenmiyor"));
+            return parseWith();
         if (t.upper == QLatin1String("GOTO"))
             fail(QStringLiteral("'goto' desteklenmiyor"));
         fail(QStringLiteral("Komut bekleniyordu, '%1' bulundu").arg(t.text));
@@ -757,7 +992,8 @@ StmtP Parser::parseSimpleStatement()
 {
     const Token t = cur();
     // "F := value" inside function F sets its result.
-    if (t.kind == Tok::Name && !m_rc->isMain && m_rc->routine->isFunction && t.upper == m_rc->routine->upper &&
+    if (t.kind == Tok::Name && !m_rc->isMain && m_rc->routine->isFunction &&
+        t.upper == m_rc->routine->upper.section(QLatin1Char('.'), -1) &&
         peek().kind == Tok::Symbol && peek().text == QLatin1String(":=") && !findLocal(t.upper)) {
         next();
         next();
@@ -781,31 +1017,41 @@ StmtP Parser::parseSimpleStatement()
     return s;
 }
 
+// "v := v + a + b ...", where a, b ... call nothing: an append to v.
+StmtP Parser::makeAppend(ExprP &target, ExprP &value, int line)
+{
+    if (!dynamic_cast<LocalE *>(target.get()) && !dynamic_cast<RefE *>(target.get()) &&
+        !dynamic_cast<GlobalE *>(target.get()))
+        return nullptr;
+    std::vector<BinE<Op::Add> *> spine;
+    Expr *e = value.get();
+    while (auto *add = dynamic_cast<BinE<Op::Add> *>(e)) {
+        if (MayCall(add->r.get()))
+            return nullptr;
+        spine.push_back(add);
+        e = add->l.get();
+    }
+    if (spine.empty() || !SameVariable(e, target.get()))
+        return nullptr;
+    auto s = node<AppendS>(line);
+    for (auto it = spine.rbegin(); it != spine.rend(); ++it)
+        s->values.push_back(std::move((*it)->r));
+    s->target = std::move(target);
+    return s;
+}
+
 StmtP Parser::makeAssign(ExprP target, ExprP value, int line)
 {
+    if (StmtP append = makeAppend(target, value, line))
+        return append;
     if (auto *l = dynamic_cast<LocalE *>(target.get())) {
-        if (auto *add = dynamic_cast<BinE<Op::Add> *>(value.get())) {
-            if (SameVariable(add->l.get(), l) && !MayCall(add->r.get())) {
-                auto s = node<AppendS>(line);
-                s->target = std::move(target);
-                s->value = std::move(add->r);
-                return s;
-            }
-        }
         auto s = node<AssignLocalS>(line);
         s->slot = l->slot;
         s->value = std::move(value);
         return s;
     }
-    if (dynamic_cast<RefE *>(target.get()) || dynamic_cast<GlobalE *>(target.get())) {
-        if (auto *add = dynamic_cast<BinE<Op::Add> *>(value.get())) {
-            if (SameVariable(add->l.get(), target.get()) && !MayCall(add->r.get())) {
-                auto s = node<AppendS>(line);
-                s->target = std::move(target);
-                s->value = std::move(add->r);
-                return s;
-            }
-        }
+    if (dynamic_cast<RefE *>(target.get()) || dynamic_cast<GlobalE *>(target.get()) ||
+        dynamic_cast<OuterE *>(target.get())) {
         auto s = node<AssignS>(line);
         s->target = std::move(target);
         s->value = std::move(value);
@@ -877,7 +1123,8 @@ StmtP Parser::parseFor()
     next();
     const Token at = cur();
     ExprP var = parseName();
-    if (!dynamic_cast<LocalE *>(var.get()) && !dynamic_cast<GlobalE *>(var.get()) && !dynamic_cast<RefE *>(var.get()))
+    if (!dynamic_cast<LocalE *>(var.get()) && !dynamic_cast<GlobalE *>(var.get()) && !dynamic_cast<RefE *>(var.get()) &&
+        !dynamic_cast<OuterE *>(var.get()))
         failAt(QStringLiteral("Döngü değişkeni bir değişken olmalı"), at);
     s->var = std::move(var);
     expectSym(":=");
@@ -990,6 +1237,158 @@ StmtP Parser::parseRaise()
     if (!IsStatementEnd(cur()))
         s->value = parseExpr();
     return s;
+}
+
+// The declared type of a variable, a field of a record or an element of an
+// array, as far as the declarations tell it.
+std::shared_ptr<const SlotInit> Parser::staticType(const Expr *e) const
+{
+    if (const auto *l = dynamic_cast<const LocalE *>(e)) {
+        for (const WithScope &w : m_rc->withs) {
+            if (w.slot != l->slot)
+                continue;
+            auto t = std::make_shared<SlotInit>();
+            t->kind = w.record ? SlotInit::Record : SlotInit::Nil;
+            t->record = w.record;
+            t->objectClass = w.cls;
+            return t;
+        }
+        for (auto it = m_rc->scopes.rbegin(); it != m_rc->scopes.rend(); ++it)
+            for (const Sym &sym : *it)
+                if (sym.kind == Sym::Slot && sym.slot == l->slot)
+                    return sym.type;
+        return nullptr;
+    }
+    if (const auto *r = dynamic_cast<const RefE *>(e)) {
+        for (auto it = m_rc->scopes.rbegin(); it != m_rc->scopes.rend(); ++it)
+            for (const Sym &sym : *it)
+                if (sym.kind == Sym::RefSlot && sym.slot == r->slot)
+                    return sym.type;
+        return nullptr;
+    }
+    if (const auto *g = dynamic_cast<const GlobalE *>(e)) {
+        const auto f = m_globalTypes.find(g->p);
+        return f == m_globalTypes.end() ? nullptr : f->second;
+    }
+    if (const auto *o = dynamic_cast<const OuterE *>(e)) {
+        for (const RoutineCtx *rc = m_rc->outer; rc; rc = rc->outer) {
+            if (rc->routine != o->owner)
+                continue;
+            for (const auto &scope : rc->scopes)
+                for (const Sym &sym : scope)
+                    if (sym.kind != Sym::Const && sym.slot == o->slot)
+                        return sym.type;
+        }
+        return nullptr;
+    }
+    if (const auto *ix = dynamic_cast<const IndexE *>(e)) {
+        auto base = staticType(ix->base.get());
+        for (size_t k = 0; base && k < ix->idx.size(); ++k)
+            base = (base->kind == SlotInit::StaticArray || base->kind == SlotInit::DynArray) ? base->element : nullptr;
+        return base;
+    }
+    if (const auto *m = dynamic_cast<const MemberE *>(e)) {
+        auto base = staticType(m->base.get());
+        if (!base || base->kind != SlotInit::Record || m->parens || m->brackets)
+            return nullptr;
+        const int k = base->record->find(m->upper);
+        return k < 0 ? nullptr : std::make_shared<const SlotInit>(base->record->fields[size_t(k)]);
+    }
+    return nullptr;
+}
+
+bool Parser::isScriptName(const QString &upper) const
+{
+    for (const RoutineCtx *rc = m_rc; rc; rc = rc->outer) {
+        for (const auto &scope : rc->scopes)
+            if (scope.contains(upper))
+                return true;
+        if (rc->nested.contains(upper))
+            return true;
+    }
+    return m_globalConsts.contains(upper) || m_p->globalIndex.contains(upper) || m_p->routineIndex.contains(upper);
+}
+
+Value Parser::knownObject(const Expr *e, int depth)
+{
+    if (depth > 8)
+        return Value();
+    try {
+        if (const auto *c = dynamic_cast<const ComponentE *>(e))
+            return m_componentCache.value(c->name.toUpper());
+        if (const auto *g = dynamic_cast<const GlobalObjE *>(e))
+            return g->get();
+        if (dynamic_cast<const SelfE *>(e))
+            return m_s.Self();
+        if (const auto *l = dynamic_cast<const LocalE *>(e)) {
+            for (const WithScope &w : m_rc->withs)
+                if (w.slot == l->slot)
+                    return w.sample;
+            return Value();
+        }
+        if (const auto *m = dynamic_cast<const MemberE *>(e)) {
+            if (m->parens || m->brackets || !m->args.empty())
+                return Value();
+            const Value base = knownObject(m->base.get(), depth + 1);
+            if (base.t != VType::Obj || !base.o || !base.o->alive() || !base.o->classInfo())
+                return Value();
+            const Member *member = base.o->classInfo()->find(m->upper, base.o);
+            if (!member || member->kind != Member::Property || member->maxArgs > 0 || !member->get)
+                return Value();
+            return member->get(base.o, nullptr, 0);
+        }
+    } catch (...) {
+    }
+    return Value();
+}
+
+StmtP Parser::parseWith()
+{
+    const int line = cur().line;
+    next();
+    // "with a, b do S" is "with a do with b do S".
+    std::vector<std::unique_ptr<WithS>> chain;
+    const size_t before = m_rc->withs.size();
+    while (true) {
+        const Token at = cur();
+        ExprP object = parseExpr();
+        WithScope scope;
+        if (const auto type = staticType(object.get())) {
+            if (type->kind == SlotInit::Record)
+                scope.record = type->record;
+            else if (type->kind == SlotInit::Nil)
+                scope.cls = type->objectClass;
+        }
+        if (!scope.record && !scope.cls) {
+            // An object known while compiling: a component, a named object, the
+            // context, or a property of one of them ("with Combo1.Items do").
+            const Value v = knownObject(object.get());
+            if (v.t == VType::Obj && v.o && v.o->alive() && v.o->classInfo()) {
+                scope.cls = v.o->classInfo();
+                scope.sample = v;
+            }
+        }
+        if (!scope.record && !scope.cls)
+            failAt(QStringLiteral("'with' nesnesinin türü bilinmiyor: türü bildirilmiş bir kayıt ya da nesne değişkeni gerekli"),
+                   at);
+        auto w = node<WithS>(at.line);
+        w->slot = newSlot(QStringLiteral("$with"));
+        w->object = std::move(object);
+        scope.slot = w->slot;
+        m_rc->withs.push_back(scope);
+        chain.push_back(std::move(w));
+        if (!acceptSym(","))
+            break;
+    }
+    expectKw("DO");
+    StmtP body = parseStatement();
+    m_rc->withs.resize(before);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        (*it)->body = std::move(body);
+        body = std::move(*it);
+    }
+    body->line = line;
+    return body;
 }
 
 StmtP Parser::parseExit()
@@ -1310,10 +1709,19 @@ bool Parser::memberIsMethod(const Expr *base, const QString &upper)
     } catch (...) {
         return false;
     }
-    if (v.t != VType::Obj || !v.o || !v.o->alive() || !v.o->classInfo())
+    return memberIsMethod(v, upper);
+}
+
+bool Parser::memberIsMethod(const Value &v, const QString &upper)
+{
+    try {
+        if (v.t != VType::Obj || !v.o || !v.o->alive() || !v.o->classInfo())
+            return false;
+        const Member *m = v.o->classInfo()->find(upper, v.o);
+        return m && m->kind == Member::Method;
+    } catch (...) {
         return false;
-    const Member *m = v.o->classInfo()->find(upper, v.o);
-    return m && m->kind == Member::Method;
+    }
 }
 
 ExprP Parser::parseName()
@@ -1332,6 +1740,30 @@ ExprP Parser::parseName()
             parseArgs(")");
     }
 
+    // The members of the objects of the "with" statements around, innermost first.
+    // Over a record its fields win, as in Pascal; over a host object the
+    // script's own names come first (the Qt side of a control has many more
+    // members than the old one had: "x", "y", "size" ...).
+    for (auto it = m_rc->withs.rbegin(); it != m_rc->withs.rend(); ++it) {
+        if (!it->has(upper) || (!it->record && isScriptName(upper)))
+            continue;
+        auto base = std::make_unique<LocalE>(it->slot);
+        base->line = t.line;
+        auto e = std::make_unique<MemberE>();
+        e->line = t.line;
+        e->base = std::move(base);
+        e->name = t.text;
+        e->upper = upper;
+        if (acceptSym("(")) {
+            e->args = parseArgs(")");
+            e->parens = true;
+        }
+        if (e->parens || (it->cls && memberIsMethod(it->sample, upper)))
+            noteCall(t.text);
+        setDepth(e.get(), maxDepth(e->args));
+        return e;
+    }
+
     // Locals, parameters, local constants.
     if (const Sym *s = findLocal(upper)) {
         ExprP e;
@@ -1343,6 +1775,38 @@ ExprP Parser::parseName()
             e = std::make_unique<LocalE>(s->slot);
         e->line = t.line;
         return e;
+    }
+    // Routines declared in this routine or in the routines around it, and the
+    // variables of the routines around it.
+    for (RoutineCtx *rc = m_rc; rc && !rc->isMain; rc = rc->outer) {
+        if (rc != m_rc) {
+            for (auto it = rc->scopes.rbegin(); it != rc->scopes.rend(); ++it) {
+                const auto f = it->constFind(upper);
+                if (f == it->constEnd())
+                    continue;
+                if (f->kind == Sym::Const) {
+                    auto e = std::make_unique<ConstE>(f->value);
+                    e->line = t.line;
+                    return e;
+                }
+                auto e = std::make_unique<OuterE>();
+                e->line = t.line;
+                e->owner = rc->routine;
+                e->slot = f->slot;
+                e->byRef = f->kind == Sym::RefSlot;
+                return e;
+            }
+        }
+        if (Routine *r = rc->nested.value(upper)) {
+            auto e = std::make_unique<CallE>(r);
+            e->line = t.line;
+            if (acceptSym("("))
+                e->args = parseArgs(")");
+            setDepth(e.get(), maxDepth(e->args));
+            m_pending.push_back({e.get(), t});
+            noteCall(t.text);
+            return e;
+        }
     }
     // Globals.
     if (m_globalConsts.contains(upper)) {
@@ -1536,6 +2000,7 @@ std::unique_ptr<Program> Compiler::Compile(TPascalScripter &scripter, const QStr
         error.line = f.line;
         error.column = f.column;
         error.message = f.message;
+        error.routine = f.routine;
         return nullptr;
     } catch (const ScriptError &e) {
         // A value that a declaration needs cannot be worked out ("array['a'..2]").

@@ -14,7 +14,6 @@ namespace pascal {
 
 namespace {
 
-constexpr qsizetype kMaxText = 64 * 1024 * 1024;   // characters a routine may build at once
 
 QString S(const Value &v)
 {
@@ -108,8 +107,7 @@ Value DateValue(const QDateTime &dt)
 
 int64_t CheckedCount(int64_t n)
 {
-    if (n > kMaxText)
-        Fail(QStringLiteral("Metin çok uzun"));
+    CheckTextLength(n);
     return n < 0 ? 0 : n;
 }
 
@@ -464,10 +462,15 @@ void TPascalScripter::addStandardLibrary()
         [](Value *a, int) -> Value {
             Value &v = Target(a[0]);
             const int64_t n = a[1].toInt();
-            if (n < 0 || n > 10000000)
+            CheckItemCount(n);
+            if (n < 0)
                 Fail(QStringLiteral("Geçersiz uzunluk: %1").arg(n), QStringLiteral("ERangeError"));
             if (ArrayObj *arr = ArrayOf(v)) {
+                const size_t had = arr->items.size();
                 arr->items.resize(size_t(n));
+                if (arr->makeItem)   // an array of records: new elements are empty records
+                    for (size_t k = had; k < size_t(n); ++k)
+                        arr->items[k] = arr->makeItem();
                 return Value();
             }
             if (v.t == VType::Str || v.t == VType::Unassigned) {
@@ -524,6 +527,13 @@ void TPascalScripter::addStandardLibrary()
             return Value(int64_t(9));
         }
     });
+    fn(
+        "FreeAndNil", 1, 1,
+        [](Value *a, int) {
+            Target(a[0]) = Value::nil();
+            return Value();
+        },
+        1u);
     fn("Assigned", 1, 1, [](Value *a, int) { return Value(a[0].t == VType::Obj && a[0].o && a[0].o->alive()); });
 
     // ---- Dates ----

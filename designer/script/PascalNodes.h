@@ -110,6 +110,29 @@ struct GlobalE : Expr {
     bool addressable() const override { return true; }
 };
 
+// A variable of an enclosing routine, seen from a routine declared inside it:
+// the slot of the nearest running frame of that routine.
+struct OuterE : Expr {
+    const Routine *owner = nullptr;
+    int slot = 0;
+    bool byRef = false;
+    Value *target(Ctx &c) const
+    {
+        const std::vector<ActiveFrame> &fr = c.in->frames;
+        for (auto it = fr.rbegin(); it != fr.rend(); ++it) {
+            if (it->routine == owner) {
+                Value *p = &it->loc[slot];
+                return byRef ? p->ref : p;
+            }
+        }
+        Fail(QStringLiteral("'%1' yordamı çalışmıyor: değişkenine erişilemez").arg(owner->name));
+    }
+    Value eval(Ctx &c) const override { return *target(c); }
+    const Value *peek(Ctx &c) const override { return target(c); }
+    Value *ref(Ctx &c) const override { return target(c); }
+    bool addressable() const override { return true; }
+};
+
 enum class Op { Add, Sub, Mul, Div, IDiv, Mod, And, Or, Xor, Shl, Shr, Eq, Ne, Lt, Le, Gt, Ge };
 
 constexpr bool IsCompare(Op op)
@@ -420,7 +443,7 @@ struct AssignLocalS : Stmt {
     Flow exec(Ctx &c) const override
     {
         c.in->tick(line);
-        c.loc[slot] = value->eval(c);
+        c.loc[slot] = Owned(value->eval(c));
         return Flow::Normal;
     }
 };
@@ -432,7 +455,7 @@ struct AssignS : Stmt {
     Flow exec(Ctx &c) const override
     {
         c.in->tick(line);
-        Value v = value->eval(c);
+        Value v = Owned(value->eval(c));
         Value *p = target->ref(c);
         if (!p)
             Fail(QStringLiteral("Atanacak değişken yok"));
@@ -441,19 +464,51 @@ struct AssignS : Stmt {
     }
 };
 
-// "s := s + x": the text grows in place.
+// "s := s + x" and "s := s + x + y ...": the text grows in place. The parts
+// are evaluated first (they call nothing), so an error leaves s as it was.
 struct AppendS : Stmt {
     ExprP target;
-    ExprP value;
+    std::vector<ExprP> values;
     Flow exec(Ctx &c) const override
     {
         c.in->tick(line);
-        const Value v = value->eval(c);
+        const int n = int(values.size());
+        if (n == 1) {
+            const Value v = values[0]->eval(c);
+            Value *p = target->ref(c);
+            if (p->t == VType::Str && v.t == VType::Str) {
+                if (p->s.size() + v.s.size() > kMaxText)
+                    CheckTextLength(int64_t(p->s.size()) + v.s.size());
+                p->s.append(v.s);
+            } else {
+                int64_t sum;
+                if (p->t == VType::Int && v.t == VType::Int && !__builtin_add_overflow(p->i, v.i, &sum))
+                    p->i = sum;
+                else
+                    *p = Apply<Op::Add>(*p, v);
+            }
+            return Flow::Normal;
+        }
+        ArgBuffer parts(n);
+        EvalArgs(values, c, parts.data());
         Value *p = target->ref(c);
-        if (p->t == VType::Str && v.t == VType::Str)
-            p->s.append(v.s);
-        else
-            *p = Apply<Op::Add>(*p, v);
+        bool texts = p->t == VType::Str;
+        int64_t total = texts ? p->s.size() : 0;
+        for (int k = 0; texts && k < n; ++k) {
+            texts = parts[k].t == VType::Str;
+            total += parts[k].s.size();
+        }
+        if (texts) {
+            if (total > kMaxText)
+                CheckTextLength(total);
+            for (int k = 0; k < n; ++k)
+                p->s.append(parts[k].s);
+            return Flow::Normal;
+        }
+        Value r = *p;
+        for (int k = 0; k < n; ++k)
+            r = Apply<Op::Add>(r, parts[k]);
+        *p = std::move(r);
         return Flow::Normal;
     }
 };
@@ -468,6 +523,27 @@ struct MemberAssignS : Stmt {
     mutable const ClassInfo *cacheClass = nullptr;
     mutable const Member *cacheMember = nullptr;
     Flow exec(Ctx &c) const override;
+};
+
+// "with x do ...": x is evaluated once into a hidden slot; its members are
+// names of the body.
+struct WithS : Stmt {
+    int slot = 0;
+    ExprP object;
+    StmtP body;
+    Flow exec(Ctx &c) const override
+    {
+        c.in->tick(line);
+        Value v = object->eval(c);
+        if (v.t != VType::Obj || !v.o)
+            Fail(QStringLiteral("'with' bir nesne ya da kayıt ister"));
+        c.loc[slot] = std::move(v);
+        struct Release {
+            Value &v;
+            ~Release() { v = Value(); }
+        } release{c.loc[slot]};
+        return body ? body->exec(c) : Flow::Normal;
+    }
 };
 
 struct IndexAssignS : Stmt {

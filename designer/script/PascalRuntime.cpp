@@ -44,12 +44,46 @@ Value SlotInit::make() const
             a->items.push_back(element ? element->make() : Value());
         return Value(static_cast<Obj *>(a));
     }
-    case DynArray:
-        return Value(static_cast<Obj *>(new ArrayObj));
+    case DynArray: {
+        auto *a = new ArrayObj;
+        if (element && (element->kind == Record || element->kind == StaticArray)) {
+            const std::shared_ptr<SlotInit> item = element;
+            a->makeItem = [item] { return item->make(); };
+        }
+        return Value(static_cast<Obj *>(a));
+    }
     case Fixed:
         return value;
+    case Record: {
+        auto *r = new RecordObj(record);
+        r->fields.reserve(record->fields.size());
+        for (const SlotInit &f : record->fields)
+            r->fields.push_back(f.make());
+        return Value(static_cast<Obj *>(r));
+    }
     }
     return Value();
+}
+
+int RecordType::find(const QString &upper) const
+{
+    for (size_t k = 0; k < names.size(); ++k)
+        if (names[k].toUpper() == upper)
+            return int(k);
+    return -1;
+}
+
+Value CopyRecord(const RecordObj *r)
+{
+    auto *copy = new RecordObj(r->type);
+    copy->fields.reserve(r->fields.size());
+    for (const Value &f : r->fields) {
+        if (f.t == VType::Obj && f.o && f.o->m_record)
+            copy->fields.push_back(CopyRecord(static_cast<const RecordObj *>(f.o)));
+        else
+            copy->fields.push_back(f);
+    }
+    return Value(static_cast<Obj *>(copy));
 }
 
 // ---- Frames ----------------------------------------------------------------------------------
@@ -156,14 +190,14 @@ struct FrameGuard {
     Value *loc;
     int size;
     int line;
-    int unwinding = std::uncaught_exceptions();
+    bool done = false;   // the body ran to its end (no error on the way out)
     ~FrameGuard()
     {
         in->stack.pop(loc, size);
         in->frames.pop_back();
         --in->depth;
         // An error keeps the line where it happened.
-        if (std::uncaught_exceptions() == unwinding)
+        if (done)
             in->line = line;
     }
 };
@@ -193,7 +227,7 @@ Value Interp::call(const Routine *r, const std::vector<ExprP> &args, const std::
             copies[i] = element->t == VType::Ref ? *element->ref : *element;
             loc[i] = Value::makeRef(&copies[i]);
         } else {
-            loc[i] = args[i]->eval(caller);
+            loc[i] = Owned(args[i]->eval(caller));
         }
     }
     for (size_t i = n; i < r->params.size(); ++i)
@@ -215,6 +249,7 @@ Value Interp::call(const Routine *r, const std::vector<ExprP> &args, const std::
             *element = std::move(copies[i]);
         }
     }
+    guard.done = true;
     if (r->resultSlot >= 0)
         return std::move(loc[r->resultSlot]);
     return Value();
@@ -240,12 +275,13 @@ Value Interp::callWith(const Routine *r, std::vector<Value> &args)
         if (r->params[i].byRef)
             loc[i] = Value::makeRef(&args[i]);
         else
-            loc[i] = args[i];
+            loc[i] = Owned(args[i]);
     }
     for (const auto &[slot, init] : r->inits)
         loc[slot] = init.make();
     Ctx c{this, loc};
     r->body->exec(c);
+    guard.done = true;
     if (r->resultSlot >= 0)
         return std::move(loc[r->resultSlot]);
     return Value();
@@ -362,7 +398,7 @@ void IndexAssignObject(const Value &base, const Value *idx, int n, const Value &
     if (ArrayObj *a = AsArray(base)) {
         Value &item = a->items[ArrayIndex(a, idx[0])];
         if (n == 1)
-            item = v;
+            item = Owned(v);
         else
             IndexAssign(item, idx + 1, n - 1, v);
         return;

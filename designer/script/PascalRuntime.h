@@ -75,15 +75,49 @@ struct Native {
     NativeFn fn;
 };
 
-// How a slot starts when its frame (or the program) starts.
+struct RecordType;
+
+// How a slot starts when its frame (or the program) starts; also what the
+// compiler knows of a variable's declared type.
 struct SlotInit {
-    enum Kind { Empty, Int, Float, Str, Bool, Date, Nil, StaticArray, DynArray, Fixed } kind = Empty;
+    enum Kind { Empty, Int, Float, Str, Bool, Date, Nil, StaticArray, DynArray, Fixed, Record } kind = Empty;
     int64_t low = 0;
     int64_t high = -1;
-    std::shared_ptr<SlotInit> element;   // arrays
+    std::shared_ptr<SlotInit> element;   // arrays (dynamic ones too, for "with a[i] do")
     Value value;                         // Fixed: a declared starting value
+    std::shared_ptr<const RecordType> record;   // Record
+    const ClassInfo *objectClass = nullptr;      // Nil: the members of the declared class, when known
     Value make() const;
 };
+
+// A record type of the script: its fields, in order, and the class through
+// which "r.Field" reads and writes them.
+struct RecordType {
+    QString name;
+    std::vector<QString> names;
+    std::vector<SlotInit> fields;
+    ClassInfo info{QStringLiteral("record")};
+    int find(const QString &upper) const;
+};
+
+class RecordObj : public Obj
+{
+public:
+    explicit RecordObj(std::shared_ptr<const RecordType> t) : type(std::move(t)) { m_record = true; }
+    const ClassInfo *classInfo() const override { return &type->info; }
+    QString className() const override { return type->name; }
+    std::shared_ptr<const RecordType> type;
+    std::vector<Value> fields;
+};
+
+Value CopyRecord(const RecordObj *r);
+// The value to store: a record held elsewhere too is copied.
+inline Value Owned(Value v)
+{
+    if (v.t == VType::Obj && v.o && v.o->m_record && v.o->m_refs > 1)
+        return CopyRecord(static_cast<const RecordObj *>(v.o));
+    return v;
+}
 
 struct Param {
     QString name;

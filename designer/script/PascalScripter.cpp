@@ -1,5 +1,7 @@
 #include "PascalScripter.h"
 
+#include "PascalClasses.h"
+
 #include "PascalCompiler.h"
 #include "PascalNodes.h"
 #include "PascalRuntime.h"
@@ -19,6 +21,7 @@ TPascalScripter::TPascalScripter(QObject *parent) : QObject(parent), m_interp(st
 {
     m_interp->owner = this;
     addStandardLibrary();
+    AddStandardClasses(*this);
 }
 
 TPascalScripter::~TPascalScripter()
@@ -58,9 +61,11 @@ void TPascalScripter::AddObject(const QString &name, std::function<Value()> get)
     m_names.objects.insert(upper, std::move(get));
 }
 
-void TPascalScripter::AddClass(const QString &name, const ClassInfo *statics)
+void TPascalScripter::AddClass(const QString &name, const ClassInfo *statics, const ClassInfo *instances)
 {
     m_names.classes.insert(name.toUpper(), statics);
+    if (instances)
+        m_names.instances.insert(name.toUpper(), instances);
 }
 
 void TPascalScripter::SetComponentLookup(std::function<Value(const QString &)> lookup)
@@ -90,7 +95,7 @@ void TPascalScripter::SetSource(const QString &source)
 bool TPascalScripter::Compile()
 {
     if (Running()) {
-        m_compileError = Error{0, 0, QStringLiteral("Betik çalışırken derlenemez")};
+        m_compileError = Error{0, 0, QStringLiteral("Betik çalışırken derlenemez"), {}};
         return false;
     }
     m_program.reset();
@@ -163,7 +168,7 @@ bool TPascalScripter::Execute()
         return true;
     } catch (const ScriptError &e) {
         // An exception raised without a message is named by its class.
-        m_lastError = Error{e.line(), 0, e.message().isEmpty() ? e.className() : e.message()};
+        m_lastError = Error{e.line(), 0, e.message().isEmpty() ? e.className() : e.message(), {}};
         return false;
     }
 }
@@ -196,7 +201,7 @@ Value TPascalScripter::CallRoutineWith(const QString &name, std::vector<Value> &
     try {
         return runProtected([&] { return m_interp->callWith(r, copy); });
     } catch (const ScriptError &e) {
-        m_lastError = Error{e.line(), 0, e.message()};
+        m_lastError = Error{e.line(), 0, e.message(), {}};
         throw;
     }
 }
@@ -211,7 +216,7 @@ QStringList TPascalScripter::RoutineNames() const
     QStringList names;
     if (m_program)
         for (const auto &r : m_program->routines)
-            if (!r->name.startsWith(QLatin1Char('$')))
+            if (!r->name.startsWith(QLatin1Char('$')) && !r->name.contains(QLatin1Char('.')))
                 names << r->name;
     return names;
 }

@@ -13,7 +13,15 @@
 // while, repeat, break, continue, try/except (with "on E: Class do")
 // /finally, raise; arithmetic with div and mod, comparisons, and/or/xor/not
 // that always evaluate both sides, shl/shr, "in" over sets; texts with '' and
-// #nn, $hex numbers; dotted and indexed access to host objects; arrays.
+// #nn, $hex numbers; dotted and indexed access to host objects; arrays; type
+// sections (records, enumerations, aliases, array and set types); records,
+// copied when assigned or passed by value; "with" over a record or an object
+// whose type the declarations or the context tell; routines declared inside
+// routines, which reach the enclosing routines' variables; TStringList.
+//
+// Every text the language builds is capped (kMaxText), as are the lengths of
+// arrays and lists (kMaxItems): a text doubled in a loop ends with an error
+// naming its line instead of taking the memory.
 //
 // Names are resolved when the script is compiled: the script's own variables
 // and routines, then the components of the context (SetComponentLookup), then
@@ -57,8 +65,10 @@ public:
     void AddConstant(const QString &name, const Value &value);
     // A named object, asked for each time the script uses the name.
     void AddObject(const QString &name, std::function<Value()> get);
-    // A class name with its class members ("Exception.Create", "TStringList.Create").
-    void AddClass(const QString &name, const ClassInfo *statics);
+    // A class name with its class members ("Exception.Create", "TStringList.Create")
+    // and, when given, the members of its objects (for "with" over a variable
+    // declared of that class).
+    void AddClass(const QString &name, const ClassInfo *statics, const ClassInfo *instances = nullptr);
     // The components of the context: the value of a component of that name, or
     // unassigned when there is none. Asked when compiling and again when a
     // found component has gone away.
@@ -74,6 +84,7 @@ public:
         int line = 0;
         int column = 0;
         QString message;
+        QString routine;   // the routine being read (empty: the main block or declarations)
         // "Error at line %d: %s"
         QString Text() const;
     };
@@ -133,6 +144,7 @@ public:
         QHash<QString, Value> constants;
         QHash<QString, std::function<Value()>> objects;
         QHash<QString, const ClassInfo *> classes;
+        QHash<QString, const ClassInfo *> instances;   // by the class name in capitals
     };
     const Names &HostNames() const { return m_names; }
     const std::function<Value(const QString &)> &ComponentLookup() const { return m_lookup; }

@@ -399,6 +399,18 @@ Value Arith(const Value &a, const Value &b, IntOp iop, FloatOp fop, bool keepDat
 
 }  // namespace
 
+void CheckTextLength(int64_t length)
+{
+    if (length > kMaxText)
+        throw ScriptError(QStringLiteral("Metin çok uzun: bir metin en çok %1 karakter olabilir").arg(kMaxText));
+}
+
+void CheckItemCount(int64_t count)
+{
+    if (count > kMaxItems)
+        throw ScriptError(QStringLiteral("Liste çok uzun: bir dizi ya da liste en çok %1 öğe tutabilir").arg(kMaxItems));
+}
+
 Value Add(const Value &a, const Value &b)
 {
     if (a.t == VType::Int && b.t == VType::Int) {
@@ -406,8 +418,10 @@ Value Add(const Value &a, const Value &b)
         if (!__builtin_add_overflow(a.i, b.i, &r))
             return Value(r);
     }
-    if ((IsText(a) && IsTextLike(b)) || (IsTextLike(a) && IsText(b)))
+    if ((IsText(a) && IsTextLike(b)) || (IsTextLike(a) && IsText(b))) {
+        CheckTextLength(int64_t(a.s.size()) + b.s.size());
         return Value(a.s + b.s);
+    }
     if (a.t == VType::Null || b.t == VType::Null)
         return Value::null();
     return Arith(

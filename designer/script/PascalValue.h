@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace pascal {
@@ -58,6 +59,9 @@ public:
     virtual const void *identity() const { return this; }
 
     int m_refs = 0;
+    // A record: assigning it to another variable, a field, an element or a
+    // value parameter makes a copy (Owned).
+    bool m_record = false;
 };
 
 // An array of values, indexed from `low`.
@@ -69,6 +73,8 @@ public:
     std::vector<Value> items;
     int64_t low = 0;
     bool isSet = false;   // a set literal ("[1, 3..5]"): members only
+    // A dynamic array of records or fixed arrays: what SetLength puts in new elements.
+    std::function<Value()> makeItem;
 };
 
 // A thrown script exception as an object ("on E: Exception do E.Message").
@@ -194,6 +200,18 @@ private:
             delete o;
     }
 };
+
+// The longest text a script may build (by "+", the text routines, a string
+// list's Text ...): a text doubled in a loop is refused long before the
+// memory runs out.
+constexpr qsizetype kMaxText = 64 * 1024 * 1024;
+// The most items an array or a list may hold.
+constexpr int64_t kMaxItems = 10000000;
+// Raises "Metin çok uzun ..." when a text of `length` characters would pass
+// kMaxText.
+void CheckTextLength(int64_t length);
+// Raises "Liste çok uzun ..." when a list of `count` items would pass kMaxItems.
+void CheckItemCount(int64_t count);
 
 // The type name the old messages use: "String", "Integer", "Double", "Null" ...
 QString TypeName(const Value &v);

@@ -172,6 +172,24 @@ int CountItems(QWidget *menu)
     return n;
 }
 
+// A label that reports its click, as the clickable controls of the windows do.
+class ClickLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *e) override
+    {
+        QLabel::mouseReleaseEvent(e);
+        if (e->button() == Qt::LeftButton)
+            Q_EMIT clicked();
+    }
+};
+
 }  // namespace
 
 class TstDesigner : public QObject
@@ -187,11 +205,16 @@ private Q_SLOTS:
     void placements_data();
     void placements();
     void keyPressRoutine();
+    void signalAndClickPlacements_data();
+    void signalAndClickPlacements();
+    void dialogs_data();
+    void dialogs();
     void bindingFailures();
     void compileErrorIsShown();
     void formRoutinesThroughHost();
     void baseDialogLoadsItsDesign();
     void runawayScriptIsStopped();
+    void runawayTextIsRefused();
     void library();
     void fcsr();
     void scriptStatementsOnlyRead_data();
@@ -230,6 +253,13 @@ void TstDesigner::bridge_data()
                                                << "z 32767";
     QTest::newRow("the form") << "print(Self.Name, Name, Self.FindComponent('check1').Name, FDeneme.Panel3.Name);"
                               << "FDeneme FDeneme Check1 Panel3";
+    QTest::newRow("with over a component and over its list of items")
+        << "with Combo1 do begin Items.Add('nakit'); with Items do Add('kart'); ItemIndex := 1; end;\n"
+           "with Edit1 do Text := Combo1.Text + IntToStr(Combo1.Items.Count); print(Edit1.Text);"
+        << "kart2";
+    QTest::newRow("with over a component: the script's own names come first")
+        << "x := 3; with Edit1 do begin Text := IntToStr(x); Tag := x + 1; end; print(Edit1.Text, Edit1.Tag);"
+        << "3 4";
     QTest::newRow("class names") << "print(Edit1.ClassName, BoolToStr(Edit1 is QWidget, True));" << "QLineEdit True";
     QTest::newRow("unknown member")
         << "try Edit1.Nosuch := 1; except print(ExceptionMessage); end;"
@@ -248,7 +278,7 @@ void TstDesigner::bridge()
     auto *d = Prepare(w);
     QString out;
     d->Scripter()->SetPrintHook([&out](const QString &t) { out = t; });
-    d->Scripter()->SetSource(QStringLiteral("begin\n") + script + QStringLiteral("\nend."));
+    d->Scripter()->SetSource(QStringLiteral("var x: Integer;\nbegin\n") + script + QStringLiteral("\nend."));
     QVERIFY2(d->Scripter()->Execute(), qPrintable(d->Scripter()->LastError().Text()));
     QCOMPARE(out, printed);
 }
@@ -497,7 +527,8 @@ void TstDesigner::compileErrorIsShown()
     ws.prompter()->clear();
     Window w;
     auto *d = Prepare(w);
-    QCOMPARE(ws.prompter()->messages(), QStringList({QStringLiteral("Error at line 3: İfade bekleniyordu, ';' bulundu")}));
+    QCOMPARE(ws.prompter()->messages(),
+             QStringList({QStringLiteral("Error at line 3: İfade bekleniyordu, ';' bulundu (FDeneme penceresinin betiği, P yordamı)")}));
     QVERIFY(!d->Scripter()->Compiled());
     // The window's own work goes on.
     w.form->show();
@@ -595,6 +626,31 @@ void TstDesigner::runawayScriptIsStopped()
     QCOMPARE(w.log, QStringList({QStringLiteral("yine")}));
     QCOMPARE(TRivuvezDesigner::kStatementBudget, qint64(50000000));
     QCOMPARE(d->Scripter()->StatementBudget(), TRivuvezDesigner::kStatementBudget);
+}
+
+// A click whose routine doubles a text without end: the text is refused at
+// the cap with the line that built it, in Turkish, and the window goes on
+// answering its clicks.
+void TstDesigner::runawayTextIsRefused()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    StoreScript(QStringLiteral("FDeneme"),
+                QStringLiteral("procedure Grow(Sender: TObject);\nvar s: string;\nbegin\n  s := 'x';\n"
+                               "  while True do\n    s := s + s;\nend;\n"
+                               "procedure Again;\nbegin\n  Log('yine');\nend;\n"),
+                QStringLiteral("Button1,OnClick,Grow\r\nCheck1,OnClick,Again"));
+    ws.prompter()->clear();
+    Window w;
+    Prepare(w);
+    w.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.form));
+    QTest::mouseClick(w.button, Qt::LeftButton);
+    QCOMPARE(ws.prompter()->messages(),
+             QStringList({QStringLiteral("Error at line 6: Metin çok uzun: bir metin en çok 67108864 karakter olabilir")}));
+    QCOMPARE(w.log, QStringList());   // the routine replaced the button's own handler
+    QTest::mouseClick(w.check, Qt::LeftButton);
+    QCOMPARE(w.log, QStringList({QStringLiteral("yine")}));
 }
 
 void TstDesigner::library()
@@ -883,6 +939,128 @@ void TstDesigner::twoHundredRows()
         QVERIFY(w.find(QStringLiteral("Ctl%1").arg(i)));
     QCOMPARE(w.find<QWidget>(QStringLiteral("Ctl1"))->parentWidget(), w.box);
     QCOMPARE(w.find<QWidget>(QStringLiteral("Ctl3"))->parentWidget(), w.root);
+}
+
+// The placements on a signal event (the edit's OnChange, the window's own
+// handler connected to textChanged) and on the click of a control that is no
+// button (the label's clicked signal): Replace keeps the window's handler
+// silent, Bottom runs it first. Top on a signal runs after the receivers
+// connected before (Qt cannot reorder them); on a click it runs first.
+void TstDesigner::signalAndClickPlacements_data()
+{
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QStringList>("log");
+
+    QTest::newRow("OnChange, replace") << "OnChange" << "Log('script ' + Sender.Text);" << QStringList{"script x"};
+    QTest::newRow("OnChange, bottom") << "OnChange" << "inherited; Log('script');" << QStringList{"own x", "script"};
+    QTest::newRow("OnChange, top") << "OnChange" << "Log('script'); inherited;" << QStringList{"own x", "script"};
+    QTest::newRow("label OnClick, replace") << "OnClick" << "Log('script');" << QStringList{"script"};
+    QTest::newRow("label OnClick, top") << "OnClick" << "Log('script'); inherited;" << QStringList{"script", "own"};
+    QTest::newRow("label OnClick, bottom") << "OnClick" << "inherited; Log('script');" << QStringList{"own", "script"};
+}
+
+void TstDesigner::signalAndClickPlacements()
+{
+    QFETCH(QString, event);
+    QFETCH(QString, body);
+    QFETCH(QStringList, log);
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    const bool change = event == QLatin1String("OnChange");
+    StoreScript(QStringLiteral("FDeneme"),
+                QStringLiteral("procedure Handle(Sender: TObject);\nbegin\n  ") + body + QStringLiteral("\nend;\n"),
+                (change ? QStringLiteral("Edit1,") : QStringLiteral("Label2,")) + event + QStringLiteral(",Handle"));
+    ws.prompter()->clear();
+    Window w;
+    auto *label = new ClickLabel(QStringLiteral("Etiket"), w.root);
+    label->setObjectName(QStringLiteral("Label2"));
+    label->setGeometry(0, 200, 80, 20);
+    // The window's own handlers, connected before the design is loaded.
+    QObject::connect(w.edit, &QLineEdit::textChanged, w.form, [&w](const QString &t) { w.log << QStringLiteral("own ") + t; });
+    QObject::connect(label, &ClickLabel::clicked, w.form, [&w] { w.log << QStringLiteral("own"); });
+    Prepare(w);
+    w.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.form));
+    if (change)
+        w.edit->setText(QStringLiteral("x"));
+    else
+        QTest::mouseClick(label, Qt::LeftButton);
+    QCOMPARE(w.log, log);
+    QCOMPARE(ws.prompter()->messages(), QStringList());
+    if (change) {
+        // The edit's own work is untouched.
+        QCOMPARE(w.edit->text(), QStringLiteral("x"));
+    }
+}
+
+// MessageDlg, InputBox and InputQuery go through the prompter: the tests
+// answer them. Answers: y/n (yes-no question), Y/N/C (three-way), a text for
+// an input, "-" to cancel an input.
+void TstDesigner::dialogs_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QString>("printed");
+    QTest::addColumn<QString>("asked");   // what the prompter was asked: kind and text
+
+    QTest::newRow("yes/no/cancel answered no")
+        << "print(MessageDlg('Kaydedilsin mi?', mtConfirmation, [mbYes, mbNo, mbCancel], 0) = mrNo);" << QStringList{"N"}
+        << "True" << "question3 Kaydedilsin mi?";
+    QTest::newRow("yes/no/cancel cancelled")
+        << "print(MessageDlg('Kaydedilsin mi?', mtConfirmation, mbYesNoCancel, 0) = mrCancel);" << QStringList{"C"}
+        << "True" << "question3 Kaydedilsin mi?";
+    QTest::newRow("yes/no answered yes") << "if MessageDlg('Silinsin mi?', mtWarning, [mbYes, mbNo], 0) = mrYes then print('sil');"
+                                         << QStringList{"y"} << "sil" << "question Silinsin mi?";
+    QTest::newRow("OK/Cancel answered no is a cancel")
+        << "print(MessageDlg('Devam?', mtInformation, mbOKCancel, 0) = mrCancel);" << QStringList{"n"} << "True"
+        << "question Devam?";
+    QTest::newRow("OK alone: a message of its kind") << "print(MessageDlg('Bitti', mtError, [mbOK], 0) = mrOk);"
+                                                    << QStringList{} << "True" << "message3 Bitti";
+    QTest::newRow("InputBox typed") << "print(InputBox('Kod', 'Kodu girin', '5'));" << QStringList{"12"} << "12"
+                                    << "input Kodu girin";
+    QTest::newRow("InputBox cancelled gives the default") << "print(InputBox('Kod', 'Kodu girin', '5'));"
+                                                          << QStringList{"-"} << "5" << "input Kodu girin";
+    QTest::newRow("InputQuery typed")
+        << "var s: string; begin s := 'a'; if InputQuery('Ad', 'Adı girin', s) then print('tamam ' + s) else print('vazgeçti ' + s); end."
+        << QStringList{"Ali"} << "tamam Ali" << "input Adı girin";
+    QTest::newRow("InputQuery cancelled keeps the text")
+        << "var s: string; begin s := 'a'; if InputQuery('Ad', 'Adı girin', s) then print('tamam ' + s) else print('vazgeçti ' + s); end."
+        << QStringList{"-"} << "vazgeçti a" << "input Adı girin";
+}
+
+void TstDesigner::dialogs()
+{
+    QFETCH(QString, source);
+    QFETCH(QStringList, answers);
+    QFETCH(QString, printed);
+    QFETCH(QString, asked);
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    ws.prompter()->clear();
+    for (const QString &a : std::as_const(answers)) {
+        if (a == QLatin1String("y") || a == QLatin1String("n"))
+            ws.prompter()->yesNo.push_back(a == QLatin1String("y"));
+        else if (a == QLatin1String("Y"))
+            ws.prompter()->yesNoCancel.push_back(Prompter::Answer::Yes);
+        else if (a == QLatin1String("N"))
+            ws.prompter()->yesNoCancel.push_back(Prompter::Answer::No);
+        else if (a == QLatin1String("C"))
+            ws.prompter()->yesNoCancel.push_back(Prompter::Answer::Cancel);
+        else
+            ws.prompter()->inputs.push_back(a == QLatin1String("-") ? QString() : a);
+    }
+    pascal::TPascalScripter s;
+    RegisterScriptLibrary(s);
+    QString out;
+    s.SetPrintHook([&out](const QString &t) { out = t; });
+    s.SetSource(source);
+    QVERIFY2(s.Execute(), qPrintable(s.LastError().Text()));
+    QCOMPARE(out, printed);
+    QCOMPARE(int(ws.prompter()->said.size()), 1);
+    const ScriptedPrompter::Said &said = ws.prompter()->said.front();
+    const QString what = said.what == QLatin1String("message") ? said.what + QString::number(int(said.kind)) : said.what;
+    QCOMPARE(what + QLatin1Char(' ') + said.text, asked);
 }
 
 QTEST_MAIN(TstDesigner)

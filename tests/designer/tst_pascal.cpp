@@ -125,6 +125,12 @@ private Q_SLOTS:
     void debugHook();
     void deepRecursionIsAnError();
     void recompileKeepsNothing();
+    void languageFeatures_data();
+    void languageFeatures();
+    void compileErrorNamesRoutine_data();
+    void compileErrorNamesRoutine();
+    void runawayTextIsRefused_data();
+    void runawayTextIsRefused();
 };
 
 void TstPascal::expressions_data()
@@ -470,7 +476,9 @@ void TstPascal::errorLines_data()
                                << "compile: Error at line 2: 'a' iki kez tanımlanmış";
     QTest::newRow("assign to constant") << "const K = 1;\nbegin\n  K := 2;\nend."
                                         << "compile: Error at line 3: Sabite değer atanamaz";
-    QTest::newRow("with is not supported") << "begin\n  with x do ;\nend." << "compile: Error at line 2: 'with' desteklenmiyor";
+    QTest::newRow("with over a value of no declared type")
+        << "var v;\nbegin\n  with v do ;\nend."
+        << "compile: Error at line 3: 'with' nesnesinin türü bilinmiyor: türü bildirilmiş bir kayıt ya da nesne değişkeni gerekli";
     QTest::newRow("run error in a routine, its line")
         << "function D(x: Integer): Integer;\nbegin\n  Result := 10 div x;\nend;\nvar R;\nbegin\n  R := D(0);\nend."
         << "error: Error at line 3: Sıfıra bölme";
@@ -649,3 +657,216 @@ void TstPascal::recompileKeepsNothing()
 
 QTEST_GUILESS_MAIN(TstPascal)
 #include "tst_pascal.moc"
+
+namespace {
+
+// What a script printed, a line per print; a compile or run error ends it.
+QString Output(const QString &source)
+{
+    TPascalScripter s;
+    QStringList lines;
+    s.SetPrintHook([&lines](const QString &text) { lines << text; });
+    s.SetSource(source);
+    if (!s.Compile())
+        return QStringLiteral("compile: ") + s.CompileError().Text();
+    if (!s.Execute())
+        lines << QStringLiteral("error: ") + s.LastError().Text();
+    return lines.join(QLatin1Char('\n'));
+}
+
+const char *const kPoint = "type TPoint = record X, Y: Integer; end;\n";
+
+}  // namespace
+
+// The language as the stored scripts use it: type sections, records (copied
+// on assignment, as values), with, nested routines and the string list.
+void TstPascal::languageFeatures_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("output");
+
+    const QString point = QString::fromLatin1(kPoint);
+    QTest::newRow("record fields; assignment copies")
+        << point + "var a, b: TPoint;\nbegin a.X := 1; a.Y := 2; b := a; b.X := 10; print(a.X, a.Y, b.X, b.Y); end."
+        << "1 2 10 2";
+    QTest::newRow("records inside records and arrays of records")
+        << point + "type TLine = record A, B: TPoint; Name: string; end;\n"
+                   "var l, m: TLine; pts: array[1..3] of TPoint; i: Integer;\n"
+                   "begin l.A.X := 5; l.Name := 'k'; m := l; m.A.X := 6;\n"
+                   "  for i := 1 to 3 do pts[i].X := i * i;\n"
+                   "  pts[1] := pts[3]; pts[3].X := 0;\n"
+                   "  print(l.A.X, m.A.X, l.B.X, l.Name, pts[1].X + pts[2].X + pts[3].X); end."
+        << "5 6 0 k 13";
+    QTest::newRow("a dynamic array of records grows with empty records")
+        << point + "var a: array of TPoint;\nbegin SetLength(a, 2); a[1].X := 4; SetLength(a, 3); a[2].Y := a[1].X + 1;\n"
+                   "  print(Length(a), a[0].X, a[1].X, a[2].Y); end."
+        << "3 0 4 5";
+    QTest::newRow("records by value, by var and as a function's result")
+        << point + "function Make(x, y: Integer): TPoint; begin Result.X := x; Result.Y := y; end;\n"
+                   "procedure Bump(p: TPoint); begin p.X := 99; end;\n"
+                   "procedure BumpVar(var p: TPoint); begin p.X := 99; end;\n"
+                   "var p: TPoint;\nbegin p := Make(3, 4); Bump(p); print(p.X); BumpVar(p); print(p.X, p.Y); end."
+        << "3\n99 4";
+    QTest::newRow("enumerations, aliases and array types")
+        << "type TColor = (Red, Green, Blue); TNum = Integer; TArr = array[0..2] of TNum; TSet = set of Byte;\n"
+           "var c: TColor; a: TArr;\nbegin c := Blue; a[2] := c + 1; print(Green, c, a[0], a[2], Length(a)); end."
+        << "1 2 0 3 3";
+    QTest::newRow("local type section")
+        << "procedure P;\ntype TPair = record K: string; V: Integer; end;\nvar x: TPair;\n"
+           "begin x.K := 'a'; x.V := 2; print(x.K + IntToStr(x.V)); end;\nbegin P; end."
+        << "a2";
+    QTest::newRow("with over a record; its fields come before other names")
+        << point + "var p: TPoint; X: Integer;\n"
+                   "begin X := 5; with p do begin X := 7; Y := X * 2; end; print(X, p.X, p.Y); end."
+        << "5 7 14";
+    QTest::newRow("with over an element and a field, two objects at once")
+        << point + "type TBox = record Corner: TPoint; Name: string; end;\n"
+                   "var b: array[1..2] of TBox; o: TPoint;\n"
+                   "begin with b[2], Corner do begin Name := 'ikinci'; X := 3; end;\n"
+                   "  with o do X := b[2].Corner.X + 1; print(b[2].Name, b[2].Corner.X, b[1].Corner.X, o.X); end."
+        << "ikinci 3 0 4";
+    QTest::newRow("with over a string list")
+        << "var l: TStringList;\nbegin l := TStringList.Create;\n"
+           "  with l do begin Add('x'); Add('y'); print(Count, CommaText); end; end."
+        << "2 x,y";
+    QTest::newRow("nested routine reaches the outer locals, recursively")
+        << "function Sum(n: Integer): Integer;\nvar total: Integer;\n"
+           "  procedure AddUp(k: Integer);\n  begin\n    total := total + k;\n    if k > 1 then AddUp(k - 1);\n  end;\n"
+           "begin total := 0; AddUp(n); Result := total; end;\nbegin print(Sum(4)); end."
+        << "10";
+    QTest::newRow("nested function: own result by name, outer parameters and var parameters")
+        << "procedure Outer(var acc: string; times: Integer);\n"
+           "  function Piece(i: Integer): string;\n  begin Piece := IntToStr(i * times); end;\n"
+           "var i: Integer;\nbegin for i := 1 to 3 do acc := acc + Piece(i) + ';'; end;\n"
+           "var s: string;\nbegin Outer(s, 2); print(s); end."
+        << "2;4;6;";
+    QTest::newRow("a recursive outer routine: the nested one sees its own caller's frame")
+        << "function F(n: Integer): Integer;\n  function Twice: Integer; begin Result := n * 2; end;\n"
+           "begin if n = 0 then Result := 0 else Result := Twice + F(n - 1); end;\nbegin print(F(3)); end."
+        << "12";
+    QTest::newRow("a nested routine hides a global one of its name, only inside")
+        << "procedure B; begin print('global'); end;\n"
+           "procedure A;\n  procedure B; begin print('inner'); end;\nbegin B; end;\nbegin A; B; end."
+        << "inner\nglobal";
+    QTest::newRow("nested routines calling each other through forward")
+        << "procedure Run;\n  procedure Ping(n: Integer); forward;\n"
+           "  procedure Pong(n: Integer); begin print('pong', n); if n > 0 then Ping(n - 1); end;\n"
+           "  procedure Ping(n: Integer); begin print('ping', n); Pong(n); end;\n"
+           "begin Ping(1); end;\nbegin Run; end."
+        << "ping 1\npong 1\nping 0\npong 0";
+    QTest::newRow("appending several parts: a failing part leaves the text as it was")
+        << "var s: string; n: Integer;\nbegin s := 'a'; n := 2; s := s + IntToStr(n) + 'b';\n"
+           "  try s := s + 'c' + (1 div (n - 2)); except print('hata'); end;\n  n := 1; n := n + 2 + 3; print(s, n); end."
+        << "hata\na2b 6";
+    QTest::newRow("string list: add, index, change, delete, insert, sorted")
+        << "var l: TStringList;\nbegin\n  l := TStringList.Create;\n  l.Add('elma'); l.Add('armut'); l.Add('kiraz');\n"
+           "  print(l.Count, l[1], l.Strings[2], l.IndexOf('ARMUT'), l.IndexOf('yok'));\n"
+           "  l.Delete(0); l.Insert(0, 'ayva'); l[2] := 'vişne'; print(l.CommaText);\n"
+           "  l.Sorted := True; print(l.CommaText, l.IndexOf('vişne'));\n"
+           "  print(l.Add('armut'), l.Add('dut'), l.Count, l.CommaText);\n  l.Free;\nend."
+        << "3 armut kiraz 1 -1\nayva,armut,vişne\narmut,ayva,vişne 2\n0 2 4 armut,ayva,dut,vişne";
+    QTest::newRow("string list: Text, CommaText, names and values")
+        << "var l: TStringList;\nbegin\n  l := TStringList.Create;\n"
+           "  l.Text := 'a' + #13#10 + 'b c' + #10 + 'd' + #13#10; print(l.Count, l.CommaText);\n"
+           "  l.CommaText := 'x, \"y z\",,\"say \"\"hi\"\"\"'; print(l.Count, l[1], l[2] = '', l[3]);\n"
+           "  l.Clear; l.Values['KODU'] := '12'; l.Add('AD=Ali'); l.Values['KODU'] := '13';\n"
+           "  print(l.Values['ad'], l.Names[0], l.IndexOfName('ad'), l.Text = 'KODU=13' + #13#10 + 'AD=Ali' + #13#10);\n"
+           "  l.Values['KODU'] := ''; print(l.Count, l.DelimitedText);\n"
+           "  l.Delimiter := ';'; l.StrictDelimiter := True; l.DelimitedText := 'a b;c'; print(l.Count, l[0]);\nend."
+        << "3 a,\"b c\",d\n4 y z True say \"hi\"\nAli KODU 1 True\n1 AD=Ali\n2 a b";
+    QTest::newRow("string list: duplicates, sort, exchange, objects, errors")
+        << "var l, m: TStringList;\nbegin\n  l := TStringList.Create;\n"
+           "  l.Add('b'); l.Add('c'); l.Add('a'); l.Exchange(0, 2); print(l.CommaText); l.Sort; print(l.CommaText);\n"
+           "  l.Sorted := True; l.Duplicates := dupError;\n"
+           "  try l.Add('B'); except on E: Exception do print(E.Message); end;\n"
+           "  try print(l[3]); except on E: Exception do print(E.Message); end;\n"
+           "  try l.Insert(0, 'z'); except on E: Exception do print(E.Message); end;\n"
+           "  m := TStringList.Create; m.AddStrings(l); m.AddStrings(m); m.Duplicates := dupAccept;\n"
+           "  print(m.Count, m.Equals(l)); m.Assign(l); print(m.Equals(l));\n"
+           "  l.AddObject('d', m); print(l.Objects[3].Count, l.IndexOfObject(m));\n"
+           "  FreeAndNil(m); print(Assigned(m));\nend."
+        << "a,c,b\na,b,c\nListede aynısı var: 'B'\nListe dizini sınırların dışında (3)\n"
+           "Sıralı listede bu işlem yapılamaz\n6 False\nTrue\n3 3\nFalse";
+}
+
+void TstPascal::languageFeatures()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, output);
+    QCOMPARE(Output(source), output);
+}
+
+// A compile error names the routine being read (the window's name is added by
+// the designer): nested routines by their full name.
+void TstPascal::compileErrorNamesRoutine_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("routine");
+
+    QTest::newRow("in a routine") << "procedure Button1Click(Sender: TObject);\nbegin\n  x := ;\nend;" << 3
+                                  << "Button1Click";
+    QTest::newRow("in a nested routine")
+        << "procedure Outer;\n  procedure Inner;\n  begin\n    Inner := 1 +;\n  end;\nbegin end;" << 4 << "Outer.Inner";
+    QTest::newRow("in the main block") << "var a: Integer;\nbegin\n  a := ;\nend." << 3 << "";
+    QTest::newRow("a nested routine is no name outside")
+        << "procedure A;\n  procedure B; begin end;\nbegin end;\nbegin\n  B;\nend." << 5 << "";
+}
+
+void TstPascal::compileErrorNamesRoutine()
+{
+    QFETCH(QString, source);
+    QFETCH(int, line);
+    QFETCH(QString, routine);
+    TPascalScripter s;
+    s.SetSource(source);
+    QVERIFY(!s.Compile());
+    QCOMPARE(s.CompileError().line, line);
+    QCOMPARE(s.CompileError().routine, routine);
+}
+
+// A text that keeps growing is refused at the cap, with the line that built
+// it, before it takes the memory; the scripter runs again afterwards.
+void TstPascal::runawayTextIsRefused_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("line");
+
+    QTest::newRow("s := s + s") << "var s: string; i: Integer;\nbegin\n  s := 'x';\n  for i := 1 to 100 do\n"
+                                   "    s := s + s;\nend."
+                                << 5;
+    QTest::newRow("s := t + s in a routine")
+        << "procedure Grow(var s: string);\nbegin\n  s := s + s;\nend;\nvar t, s: string;\nbegin\n  s := 'ab';\n"
+           "  while True do begin\n    t := s;\n    s := t + s;\n  end;\nend."
+        << 10;
+    QTest::newRow("several parts appended at once") << "var s: string;\nbegin\n  s := 'ab';\n  while True do\n"
+                                                       "    s := s + '-' + s;\nend."
+                                                    << 5;
+    QTest::newRow("the text routines") << "var s: string;\nbegin\n  s := 'ab';\n  while True do\n"
+                                          "    s := DupeString(s, 3);\nend."
+                                       << 5;
+    QTest::newRow("a string list's text")
+        << "var l: TStringList;\nbegin\n  l := TStringList.Create;\n  l.Add('abcdefgh');\n"
+           "  while True do\n    l.Add(l.Text);\nend."
+        << 6;
+    QTest::newRow("an array longer than the cap") << "var a: array of Integer;\nbegin\n  SetLength(a, 10000001);\nend."
+                                                  << 3;
+}
+
+void TstPascal::runawayTextIsRefused()
+{
+    QFETCH(QString, source);
+    QFETCH(int, line);
+    TPascalScripter s;
+    s.SetStatementBudget(0);   // the cap stops it, not the budget
+    s.SetSource(source);
+    QVERIFY2(s.Compile(), qPrintable(s.CompileError().Text()));
+    QVERIFY(!s.Execute());
+    QCOMPARE(s.LastError().line, line);
+    const QString text = s.LastError().Text();
+    QVERIFY2(text.startsWith(QStringLiteral("Error at line %1: ").arg(line)), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Metin çok uzun: bir metin en çok 67108864 karakter olabilir")) ||
+                 text.contains(QStringLiteral("Liste çok uzun: bir dizi ya da liste en çok 10000000 öğe tutabilir")),
+             qPrintable(text));
+    QCOMPARE(Run(QStringLiteral("var R; begin R := 'yine'; end."), &s), QStringLiteral("'yine'"));
+}
