@@ -39,6 +39,28 @@ QString CommandOf(int id)
     return found ? row->AsString(QStringLiteral("KOMUT")) : QString();
 }
 
+// The row of an item of the window's definition: its caption below the
+// parent row (a top-level row has USTMENU 0 or empty); 0 when none is stored
+// or the parent has no row yet.
+int StoredItemId(const QString &window, const QString &caption, bool top, int parentId)
+{
+    if (!top && parentId <= 0)
+        return 0;
+    QString error;
+    std::unique_ptr<QSqlQuery> q =
+        !top ? FSDM->DB->Run(QStringLiteral("SELECT MIN(MENUID) FROM TDMENU WHERE FORMADI=? AND CAPTION=? "
+                                                    "AND USTMENU=?"),
+                                     &error, {window, caption, parentId})
+                     : FSDM->DB->Run(QStringLiteral("SELECT MIN(MENUID) FROM TDMENU WHERE FORMADI=? AND CAPTION=? "
+                                                    "AND (USTMENU=0 OR USTMENU IS NULL)"),
+                                     &error, {window, caption});
+    if (!q) {
+        ShowError(error);
+        return 0;
+    }
+    return q->next() && !q->isNull(0) ? q->value(0).toInt() : 0;
+}
+
 void CollectIds(QTreeWidgetItem *node, QList<int> &ids)
 {
     for (int i = 0; i < node->childCount(); ++i) {
@@ -145,7 +167,12 @@ void TFMenuDesigner::addItem(QAction *action, QTreeWidgetItem *parent)
     if (!component.isEmpty() && (!sub || sub->actions().isEmpty()))
         return;
     auto *node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(Tree);
-    const int id = action->property("tag").toInt();
+    int id = action->property("tag").toInt();
+    // An item of the definition that the menu was not rebuilt over since it
+    // was stored: its row is found by caption below the same parent, so a
+    // second "Tamam" updates it instead of storing it again.
+    if (id == 0 && !component.isEmpty() && FSDM && m_window)
+        id = StoredItemId(m_window->objectName(), action->text(), !parent, parent ? parent->text(Id).toInt() : 0);
     // The caption as the item has it (with its "&"): the user menu finds the
     // item again by it.
     node->setText(Caption, action->text());
