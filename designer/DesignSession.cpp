@@ -767,7 +767,8 @@ void TFToolForm::removeControl(QWidget *c, bool cut)
             continue;
         if (Designed(inner) && !ownControl(inner)) {
             names << inner->objectName();
-        } else if (FindComponent(m_form, inner->objectName()) == inner && m_root && !c->isAncestorOf(m_root)) {
+        } else if (IsContainer(inner->parentWidget()) && FindComponent(m_form, inner->objectName()) == inner && m_root &&
+                   !c->isAncestorOf(m_root)) {
             inner->setParent(m_root);
             inner->hide();
             FormDesignerMoveSizeControl(inner);

@@ -487,6 +487,9 @@ void TstDesignSession::storedRowsFollowTheSession_data()
         << steps("place Bevel1; place cxLabel1 on Bevel1; save; cut Bevel1; paste; close yes")
         << QStringList{QStringLiteral("Bevel1@Panel3"), QStringLiteral("cxLabel1@Bevel1")}
         << QStringList{QStringLiteral("Bevel1@Panel3"), QStringLiteral("cxLabel1@Bevel1")};
+    QTest::newRow("bevel deleted, the window's edit on it kept")
+        << steps("place Bevel1; parent Edit2 Bevel1; save; delete Bevel1; save; exists Edit2")
+        << QStringList{QStringLiteral("Edit2@Panel3 gizli")} << QStringList();
     QTest::newRow("window's own panel cut and pasted")
         << steps("place cxLabel1 on PanelA; save; cut PanelA; save; paste; save")
         << QStringList{QStringLiteral("PanelA@Panel3"), QStringLiteral("cxLabel1@PanelA")}
@@ -552,6 +555,15 @@ void TstDesignSession::storedRowsFollowTheSession()
                 QVERIFY(d->InspectorWindow()->SetValue(QStringLiteral("Name"), a.at(2)));
             } else if (verb == QLatin1String("move")) {
                 Drag(overlay, CenterOf(w.find(a.at(1)), w.root), QPoint(8, 0));
+            } else if (verb == QLatin1String("parent")) {
+                // As a stored design puts a control of the window on a designed panel.
+                QWidget *c = w.find(a.at(1));
+                c->setParent(w.find(a.at(2)));
+                c->move(8, 8);
+                c->show();
+                tool->FormDesignerMoveSizeControl(c);
+            } else if (verb == QLatin1String("exists")) {
+                QVERIFY(w.find(a.at(1)));
             } else if (verb == QLatin1String("save")) {
                 QVERIFY(tool->SaveDesign());
             } else if (verb == QLatin1String("rows")) {
