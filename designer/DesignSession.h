@@ -12,11 +12,19 @@
 // What the session changed is stored by SaveDesign into FORMDETAY (one row per
 // control, keyed by window and component name; the key FORMDETAYID comes
 // from the database) and FORMLAR (script, event lines, window state), all in
-// one transaction: a failure writes nothing.
+// one transaction: a failure writes nothing. The rows the save writes or
+// deletes, and the script columns it changes, must still be as this
+// workstation read them (at the window's load or its own last save): a change
+// another workstation made to them refuses the whole save; rows it does not
+// touch stay as the other workstation stored them.
 //
 // Controls of the window's own definition are never freed (the window's code
-// holds them): "Delete" and "Cut" hide them and store them hidden. Controls
-// the designer made are freed and their rows deleted.
+// holds them): "Delete" and "Cut" hide them and store them hidden; a paste
+// after "Cut" shows them again where they land. Controls the designer made
+// are freed: deleted, their rows go at the next save; cut, their rows stay
+// until the paste (the same control under its own name, its row updated) or
+// the close with a save. A name a control takes again (placed, pasted,
+// renamed) leaves the delete list; a renamed control's old row goes.
 #pragma once
 
 #include <QPointer>

@@ -4,7 +4,9 @@
 // items of the window's own definition that have sub-items (their captions
 // are fixed) and the user items (rows of TDMENU, their tag is the MENUID).
 // Columns: 0 caption, 1 component name (empty for user items), 2 MENUID (0
-// for an item that has no row yet), 3 command script. Nothing is written
+// for an item that has no row yet; an item of the definition that the menu
+// was not built over since its row was stored finds that row by its caption
+// below the same parent), 3 command script. Nothing is written
 // before "Tamam" and its questions; then the removed rows are deleted and
 // every node is stored, parents first, in one transaction.
 #pragma once
