@@ -12,6 +12,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QHash>
 #include <QPointer>
 #include <QTreeWidget>
 
@@ -61,6 +62,8 @@ private:
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_menu;
     QList<int> m_deleted;
+    QHash<int, QString> m_known;   // the window's rows as the show read them
+    bool m_knownRead = false;
     QMenu *m_popup = nullptr;
 };
 

@@ -168,6 +168,8 @@ private slots:
     void menuDesigner();
     void menuDesignerTakesOverItsSubMenu_data();
     void menuDesignerTakesOverItsSubMenu();
+    void menuDesignerTwoWorkstations_data();
+    void menuDesignerTwoWorkstations();
     void windowsStartTheirSessions();
     void designStoresNeedTheDesignRight();
 };
@@ -1257,6 +1259,88 @@ void TstDesignSession::menuDesignerTakesOverItsSubMenu()
     QCOMPARE(SQLLookup(QStringLiteral("SELECT USTMENU FROM TDMENU WHERE CAPTION='Özet'")),
              SQLLookup(QStringLiteral("SELECT MENUID FROM TDMENU WHERE CAPTION='&Raporlar'")));
     QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(ws.prompter()->messages().join(QLatin1Char('\n'))));
+}
+
+void TstDesignSession::menuDesignerTwoWorkstations_data()
+{
+    QTest::addColumn<QString>("elsewhere");   // what the other workstation does while the designer is open
+    QTest::addColumn<int>("rows");            // the window's rows after the refused close
+    QTest::newRow("command changed") << QStringLiteral("UPDATE TDMENU SET KOMUT='x' WHERE CAPTION='İki'") << 4;
+    QTest::newRow("item deleted") << QStringLiteral("DELETE FROM TDMENU WHERE CAPTION='İki'") << 3;
+}
+
+void TstDesignSession::menuDesignerTwoWorkstations()
+{
+    QFETCH(QString, elsewhere);
+    QFETCH(int, rows);
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    QWidget window;
+    window.setObjectName(QStringLiteral("FMenuIki"));
+    auto *bar = new QMenuBar(&window);
+    bar->setObjectName(QStringLiteral("MM"));
+    QMenu *file = bar->addMenu(QStringLiteral("&Dosya"));
+    file->menuAction()->setObjectName(QStringLiteral("Dosya1"));
+    file->addAction(QStringLiteral("Çık"))->setObjectName(QStringLiteral("Cik1"));
+    auto count = [] {
+        return SQLLookup(QStringLiteral("SELECT COUNT(*) FROM TDMENU WHERE FORMADI='FMenuIki'")).toInt();
+    };
+    auto nodeOf = [](TFMenuDesigner &d, const QString &caption) -> QTreeWidgetItem * {
+        const QList<QTreeWidgetItem *> found = d.Tree->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.first();
+    };
+    {
+        TFMenuDesigner d(&window, nullptr);
+        d.Tree->setCurrentItem(d.Tree->topLevelItem(0));
+        d.YeniAltMenEkle1Click()->setText(0, QStringLiteral("Bir"));
+        d.YeniMenEkle1Click()->setText(0, QStringLiteral("İki"));
+        ws.prompter()->yesNo = {true};
+        d.accept();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+    }
+    BuildUserMenu(&window);
+    QCOMPARE(count(), 3);
+    TRivuvezDB other;
+    other.SetConnectionString(FSDM->DB->ConnectionString());
+    const QString dosya = SQLLookup(QStringLiteral("SELECT MENUID FROM TDMENU WHERE CAPTION='&Dosya'"));
+    {
+        TFMenuDesigner d(&window, nullptr);
+        QTreeWidgetItem *one = nodeOf(d, QStringLiteral("Bir"));
+        QVERIFY(one);
+        one->setText(0, QStringLiteral("Birinci"));
+        // Meanwhile the other workstation adds an item (that goes with
+        // anything) and changes or deletes one this designer shows.
+        QString error;
+        QVERIFY2(other.Execute(QStringLiteral("INSERT INTO TDMENU (FORMADI, CAPTION, USTMENU, TUR, KOMUT) VALUES "
+                                              "('FMenuIki', 'Üç', ") + dosya + QStringLiteral(", '0', '')"),
+                               &error),
+                 qPrintable(error));
+        QVERIFY2(other.Execute(elsewhere, &error), qPrintable(error));
+        ws.prompter()->yesNo = {true};
+        d.accept();
+        QCOMPARE(d.result(), int(QDialog::Rejected));   // still open
+        QVERIFY2(ws.prompter()->lastMessage().contains(QStringLiteral("başka bir iş istasyonunda değiştirildi (İki)")),
+                 qPrintable(ws.prompter()->lastMessage()));
+        QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM TDMENU WHERE CAPTION='Birinci'")).toInt(), 0);
+        QCOMPARE(count(), rows);
+        d.reject();
+    }
+    other.Close();
+    ws.prompter()->clear();
+    // Shown again over the rows as they are now, the change goes through and
+    // keeps the other's rows.
+    BuildUserMenu(&window);
+    {
+        TFMenuDesigner d(&window, nullptr);
+        QVERIFY(nodeOf(d, QStringLiteral("Üç")));
+        nodeOf(d, QStringLiteral("Bir"))->setText(0, QStringLiteral("Birinci"));
+        ws.prompter()->yesNo = {true};
+        d.accept();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+    }
+    QCOMPARE(count(), rows);
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM TDMENU WHERE CAPTION IN ('Birinci','Üç')")).toInt(), 2);
+    QVERIFY(ws.prompter()->messages().isEmpty());
 }
 
 void TstDesignSession::windowsStartTheirSessions()
