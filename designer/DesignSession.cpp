@@ -62,17 +62,6 @@ bool Designed(QWidget *w)
     return w && w->property("designClass").isValid();
 }
 
-QString FreshName(QWidget *form, const QString &className)
-{
-    const QString base = className.mid(1);
-    for (int n = 1; n <= 32768; ++n) {
-        const QString name = base + QString::number(n);
-        if (!FindComponent(form, name))
-            return name;
-    }
-    return QString();
-}
-
 QString CaptionOf(QWidget *w)
 {
     if (auto *l = qobject_cast<QLabel *>(w))
@@ -510,6 +499,14 @@ TFToolForm::TFToolForm(TRivuvezDesigner *designer, QWidget *form)
     }
     v->addWidget(m_palette);
 
+    // The stored design the session starts from, when the window's load did
+    // not read it.
+    if (!designer->Stored().read && designer->Connection() && form) {
+        QString error;
+        TRivuvezDesigner::ReadStoredDesign(*designer->Connection(), form->objectName(), false, designer->Stored(),
+                                           &error);
+    }
+
     m_overlay = new DesignOverlay(this, m_root);
     m_overlay->setFocus();
     FormDesignerSelectControl();
@@ -591,7 +588,7 @@ QWidget *TFToolForm::PlaceControl(const QString &className, QWidget *container, 
     auto *w = qobject_cast<QWidget *>(CreateDesignable(className, container));
     if (!w)
         return nullptr;
-    w->setObjectName(FreshName(m_form, className));
+    w->setObjectName(freshName(className));
     w->setGeometry(QRect(pos, DefaultSize(className)));
     if (className == QLatin1String("TcxLabel") || className == QLatin1String("TStaticText") ||
         className == QLatin1String("TBitBtn") || className == QLatin1String("TSpeedButton"))
@@ -606,6 +603,73 @@ QWidget *TFToolForm::PlaceControl(const QString &className, QWidget *container, 
 
 void TFToolForm::FormDesignerAddControl(QWidget *control)
 {
+    if (control)
+        nameTaken(control->objectName());
+    FormDesignerMoveSizeControl(control);
+}
+
+void TFToolForm::nameTaken(const QString &name)
+{
+    if (name.isEmpty())
+        return;
+    auto drop = [&name](QStringList &list) {
+        list.removeIf([&name](const QString &n) { return n.compare(name, Qt::CaseInsensitive) == 0; });
+    };
+    // The row of that name belongs to this control from now on: the next
+    // save updates it instead of deleting it, and a cut control of that name
+    // comes back under a fresh one.
+    drop(m_deleted);
+    drop(m_cut);
+}
+
+QString TFToolForm::freshName(const QString &className) const
+{
+    // A cut control keeps its name (and its row) for its paste.
+    const QString base = className.mid(1);
+    for (int n = 1; n <= 32768; ++n) {
+        const QString name = base + QString::number(n);
+        if (!FindComponent(m_form, name) && !m_cut.contains(name, Qt::CaseInsensitive))
+            return name;
+    }
+    return QString();
+}
+
+QString TFToolForm::DeletedNames() const
+{
+    QStringList quoted;
+    for (const QString &n : m_deleted)
+        quoted << Quoted(n);
+    return quoted.join(QLatin1Char(','));
+}
+
+void TFToolForm::FormDesignerRenameControl(QWidget *control, const QString &oldName)
+{
+    if (!control || oldName.isEmpty() || oldName == control->objectName())
+        return;
+    const QString name = control->objectName();
+    // The row under the old name goes; the control is stored under its new one.
+    if (!m_deleted.contains(oldName, Qt::CaseInsensitive))
+        m_deleted << oldName;
+    m_unsavedDelete = true;
+    nameTaken(name);
+    if (m_designer) {
+        QStringList &locked = m_designer->LockedControls();
+        for (QString &n : locked)
+            if (n.compare(oldName, Qt::CaseInsensitive) == 0)
+                n = name;
+        // Its event lines follow it.
+        QStringList lines = m_designer->EventLines().split(QLatin1Char('\n'));
+        bool moved = false;
+        for (QString &line : lines) {
+            const int comma = int(line.indexOf(QLatin1Char(',')));
+            if (comma > 0 && line.left(comma).trimmed().compare(oldName, Qt::CaseInsensitive) == 0) {
+                line = name + line.mid(comma);
+                moved = true;
+            }
+        }
+        if (moved)
+            m_designer->SetEventLines(lines.join(QLatin1Char('\n')));
+    }
     FormDesignerMoveSizeControl(control);
 }
 
@@ -685,26 +749,48 @@ bool TFToolForm::ownControl(QWidget *c) const
 
 void TFToolForm::removeControl(QWidget *c, bool cut)
 {
-    (void)cut;
     if (ownControl(c)) {
-        // A control of the window's own definition: its code holds it.
+        // A control of the window's own definition: its code holds it. Cut, it
+        // waits hidden for its paste.
         c->hide();
         FormDesignerMoveSizeControl(c);
+        if (cut && !m_cutOwn.contains(c->objectName()))
+            m_cutOwn << c->objectName();
         return;
     }
-    if (!m_deleted.isEmpty())
-        m_deleted += QLatin1Char(',');
-    m_deleted += Quoted(c->objectName());
-    // The controls it holds go with it, and so do their rows.
-    for (QWidget *inner : c->findChildren<QWidget *>())
-        if (Designed(inner) && !inner->objectName().isEmpty())
-            m_deleted += QLatin1Char(',') + Quoted(inner->objectName());
+    // The designed controls it holds go with it; controls of the window's own
+    // definition inside it are kept (the window's code holds them), hidden on
+    // the content root.
+    QStringList names{c->objectName()};
+    for (QWidget *inner : c->findChildren<QWidget *>()) {
+        if (inner->objectName().isEmpty() || inner->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        if (Designed(inner) && !ownControl(inner)) {
+            names << inner->objectName();
+        } else if (IsContainer(inner->parentWidget()) && FindComponent(m_form, inner->objectName()) == inner && m_root &&
+                   !c->isAncestorOf(m_root)) {
+            inner->setParent(m_root);
+            inner->hide();
+            FormDesignerMoveSizeControl(inner);
+        }
+    }
+    for (const QString &n : std::as_const(names)) {
+        // Cut: the row stays until the paste (the same control) or the close.
+        // Deleted: the row goes at the next save.
+        QStringList &list = cut ? m_cut : m_deleted;
+        if (!list.contains(n, Qt::CaseInsensitive))
+            list << n;
+        if (m_designer)
+            m_designer->LockedControls().removeAll(n);
+    }
+    if (!cut)
+        m_unsavedDelete = true;
     m_changed.removeAll(c);
-    m_unsavedDelete = true;
-    if (m_designer)
-        m_designer->LockedControls().removeAll(c->objectName());
     c->hide();
     c->setObjectName(QString());
+    for (QWidget *inner : c->findChildren<QWidget *>())
+        if (Designed(inner))
+            inner->setObjectName(QString());
     c->deleteLater();
 }
 
@@ -719,28 +805,61 @@ void TFToolForm::eveDelete()
     FormDesignerSelectControl();
 }
 
-void TFToolForm::eveCopy()
+namespace {
+
+// A designed control as the clipboard carries it, with the designed controls
+// it holds.
+QJsonObject Describe(QWidget *c)
+{
+    QJsonObject o;
+    o[QStringLiteral("class")] = ScriptClassName(c);
+    o[QStringLiteral("name")] = c->objectName();
+    o[QStringLiteral("x")] = c->x();
+    o[QStringLiteral("y")] = c->y();
+    o[QStringLiteral("w")] = c->width();
+    o[QStringLiteral("h")] = c->height();
+    o[QStringLiteral("visible")] = !c->isHidden();
+    o[QStringLiteral("caption")] = CaptionOf(c);
+    o[QStringLiteral("dataSource")] = c->property("dataSource").toString();
+    o[QStringLiteral("dataField")] = c->property("dataField").toString();
+    o[QStringLiteral("listSource")] = c->property("listSource").toString();
+    o[QStringLiteral("listField")] = c->property("listField").toString();
+    o[QStringLiteral("keyField")] = c->property("keyField").toString();
+    if (auto *b = qobject_cast<QComboBox *>(c)) {
+        QStringList list;
+        for (int i = 0; i < b->count(); ++i)
+            list << b->itemText(i);
+        o[QStringLiteral("items")] = list.join(QLatin1Char('\n'));
+    }
+    QJsonArray children;
+    for (QWidget *inner : c->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (Designed(inner) && !inner->property("designOwn").toBool() && !inner->objectName().isEmpty() &&
+            IsDesignableClass(ScriptClassName(inner)))
+            children.append(Describe(inner));
+    if (!children.isEmpty())
+        o[QStringLiteral("children")] = children;
+    return o;
+}
+
+}  // namespace
+
+void TFToolForm::copySelection(bool cut)
 {
     QJsonArray items;
     for (QWidget *c : Selection()) {
+        if (cut && ownControl(c)) {
+            // The window's own control: a paste shows it again where it lands.
+            QJsonObject o;
+            o[QStringLiteral("own")] = true;
+            o[QStringLiteral("name")] = c->objectName();
+            items.append(o);
+            continue;
+        }
         if (!IsDesignableClass(ScriptClassName(c)))
             continue;   // not a class of the palette: cannot be made again
-        QJsonObject o;
-        o[QStringLiteral("class")] = ScriptClassName(c);
-        o[QStringLiteral("name")] = c->objectName();
-        o[QStringLiteral("x")] = c->x();
-        o[QStringLiteral("y")] = c->y();
-        o[QStringLiteral("w")] = c->width();
-        o[QStringLiteral("h")] = c->height();
-        o[QStringLiteral("caption")] = CaptionOf(c);
-        o[QStringLiteral("dataSource")] = c->property("dataSource").toString();
-        o[QStringLiteral("dataField")] = c->property("dataField").toString();
-        if (auto *b = qobject_cast<QComboBox *>(c)) {
-            QStringList list;
-            for (int i = 0; i < b->count(); ++i)
-                list << b->itemText(i);
-            o[QStringLiteral("items")] = list.join(QLatin1Char('\n'));
-        }
+        QJsonObject o = Describe(c);
+        if (cut)
+            o[QStringLiteral("cut")] = true;
         items.append(o);
     }
     if (items.isEmpty())
@@ -752,16 +871,78 @@ void TFToolForm::eveCopy()
     QGuiApplication::clipboard()->setMimeData(mime);
 }
 
+void TFToolForm::eveCopy()
+{
+    copySelection(false);
+}
+
 void TFToolForm::eveCut()
 {
     if (Selection().isEmpty())
         return;
-    eveCopy();
+    copySelection(true);
     const QList<QWidget *> sel = Selection();
     m_selection.clear();
     for (QWidget *c : sel)
         removeControl(c, true);
     FormDesignerSelectControl();
+}
+
+QWidget *TFToolForm::pasteItem(const QJsonObject &o, QWidget *container, bool aside)
+{
+    const QString name = o[QStringLiteral("name")].toString();
+    if (o[QStringLiteral("own")].toBool()) {
+        // A cut control of the window itself comes back, moved.
+        auto *w = qobject_cast<QWidget *>(FindComponent(m_form, name));
+        if (!w || !m_cutOwn.contains(name) || w == container || w->isAncestorOf(container))
+            return nullptr;
+        m_cutOwn.removeAll(name);
+        const QPoint at = w->pos();
+        if (w->parentWidget() != container)
+            w->setParent(container);
+        w->move(at);
+        w->show();
+        FormDesignerMoveSizeControl(w);
+        return w;
+    }
+    const QString cls = o[QStringLiteral("class")].toString();
+    auto *w = qobject_cast<QWidget *>(CreateDesignable(cls, container));
+    if (!w)
+        return nullptr;
+    // A cut control pasted is the same control, moved: it takes its name
+    // back, so the save updates its row. A copy gets a fresh name.
+    const bool same = o[QStringLiteral("cut")].toBool() && m_cut.contains(name, Qt::CaseInsensitive) &&
+                      !FindComponent(m_form, name);
+    if (same)
+        m_cut.removeIf([&name](const QString &n) { return n.compare(name, Qt::CaseInsensitive) == 0; });
+    w->setObjectName(same ? name : freshName(cls));
+    QPoint at(o[QStringLiteral("x")].toInt(), o[QStringLiteral("y")].toInt());
+    // A copy on the same container as its original goes a grid step aside.
+    if (QWidget *original = qobject_cast<QWidget *>(FindComponent(m_form, name));
+        aside && original && original != w && original->parentWidget() == container)
+        at += QPoint(DesignOverlay::kGrid, DesignOverlay::kGrid);
+    w->setGeometry(QRect(at, QSize(o[QStringLiteral("w")].toInt(), o[QStringLiteral("h")].toInt())));
+    SetCaption(w, o[QStringLiteral("caption")].toString());
+    if (HasDataBinding(cls)) {
+        w->setProperty("dataSource", o[QStringLiteral("dataSource")].toString());
+        w->setProperty("dataField", o[QStringLiteral("dataField")].toString());
+    }
+    if (cls == QLatin1String("TcxDBLookupComboBox")) {
+        w->setProperty("listSource", o[QStringLiteral("listSource")].toString());
+        w->setProperty("listField", o[QStringLiteral("listField")].toString());
+        w->setProperty("keyField", o[QStringLiteral("keyField")].toString());
+    }
+    if (auto *b = qobject_cast<QComboBox *>(w))
+        b->addItems(o[QStringLiteral("items")].toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts));
+    nameTaken(w->objectName());
+    // What it held comes with it; cut with it, it keeps its names too.
+    for (const QJsonValue &child : o[QStringLiteral("children")].toArray()) {
+        QJsonObject inner = child.toObject();
+        inner[QStringLiteral("cut")] = o[QStringLiteral("cut")].toBool();
+        pasteItem(inner, w, false);
+    }
+    w->setVisible(o[QStringLiteral("visible")].toBool(true));
+    return w;
 }
 
 void TFToolForm::evePaste()
@@ -775,30 +956,11 @@ void TFToolForm::evePaste()
     if (sel.size() == 1 && IsContainer(sel.first()))
         container = sel.first();
     QList<QWidget *> made;
-    for (const QJsonValue &v : items) {
-        const QJsonObject o = v.toObject();
-        const QString cls = o[QStringLiteral("class")].toString();
-        auto *w = qobject_cast<QWidget *>(CreateDesignable(cls, container));
-        if (!w)
-            continue;
-        w->setObjectName(FreshName(m_form, cls));
-        QPoint at(o[QStringLiteral("x")].toInt(), o[QStringLiteral("y")].toInt());
-        // A copy on the same container as its original goes a grid step aside.
-        if (QWidget *original = qobject_cast<QWidget *>(FindComponent(m_form, o[QStringLiteral("name")].toString()));
-            original && original->parentWidget() == container)
-            at += QPoint(DesignOverlay::kGrid, DesignOverlay::kGrid);
-        w->setGeometry(QRect(at, QSize(o[QStringLiteral("w")].toInt(), o[QStringLiteral("h")].toInt())));
-        SetCaption(w, o[QStringLiteral("caption")].toString());
-        if (HasDataBinding(cls)) {
-            w->setProperty("dataSource", o[QStringLiteral("dataSource")].toString());
-            w->setProperty("dataField", o[QStringLiteral("dataField")].toString());
+    for (const QJsonValue &v : items)
+        if (QWidget *w = pasteItem(v.toObject(), container, true)) {
+            FormDesignerAddControl(w);
+            made << w;
         }
-        if (auto *b = qobject_cast<QComboBox *>(w))
-            b->addItems(o[QStringLiteral("items")].toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts));
-        w->show();
-        FormDesignerAddControl(w);
-        made << w;
-    }
     m_selection.clear();
     for (QWidget *w : made)
         m_selection << w;
@@ -901,13 +1063,22 @@ void TFToolForm::sbtAboutClick()
 
 // ---- Saving -------------------------------------------------------------------------------------
 
-void TFToolForm::storeControl(QWidget *c, QStringList &stored)
+void TFToolForm::collectControl(QWidget *c, QList<QWidget *> &out, QStringList &names) const
 {
     if (!c || c->objectName().isEmpty() || c == m_form || c == m_overlay ||
         c->objectName().startsWith(QLatin1String("qt_")) || c->objectName() == QLatin1String("Panel3") ||
-        !c->parentWidget() || stored.contains(c->objectName()))
+        !c->parentWidget() || names.contains(c->objectName(), Qt::CaseInsensitive))
         return;
-    stored << c->objectName();
+    names << c->objectName();
+    out << c;
+    // A container stores what it holds.
+    for (QWidget *inner : c->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (Designed(inner) || FindComponent(m_form, inner->objectName()) == inner)
+            collectControl(inner, out, names);
+}
+
+void TFToolForm::storeControl(QWidget *c)
+{
     TRivuvezDB &db = *m_designer->Connection();
     const QString formName = m_form->objectName();
     const QString cls = ScriptClassName(c);
@@ -957,6 +1128,7 @@ void TFToolForm::storeControl(QWidget *c, QStringList &stored)
                                  c->isHidden() ? 0 : 1,
                                  TabOrderOf(c),
                                  caption,
+                                 c->objectName(),
                                  formName,
                                  c->objectName()};
     QString error;
@@ -964,23 +1136,19 @@ void TFToolForm::storeControl(QWidget *c, QStringList &stored)
     if (!db.Execute(QStringLiteral("UPDATE FORMDETAY SET CLASSNAME=?, PARENT=?, ALANADI=?, TABLOADI=?, ALANTIPI=?, "
                                    "ALANUZUNLUK=?, ALANETIKETI=?, SECIMLISTESI=?, LLISTEALANI=?, LKEYALANI=?, "
                                    "LVERIKAYNAGI=?, LTABLOSQL=?, UST=?, SOL=?, YUKSEKLIK=?, GENISLIK=?, GORUNUR=?, "
-                                   "SIRALAMA=?, CAPTION=? WHERE FORMADI=? AND OBJEADI=?"),
+                                   "SIRALAMA=?, CAPTION=?, OBJEADI=? WHERE FORMADI=? AND OBJEADI=?"),
                     &error, 0, &rows, values))
         throw SqlError(error);
     if (rows == 0 &&
         !db.Execute(QStringLiteral("INSERT INTO FORMDETAY (CLASSNAME, PARENT, ALANADI, TABLOADI, ALANTIPI, ALANUZUNLUK, "
                                    "ALANETIKETI, SECIMLISTESI, LLISTEALANI, LKEYALANI, LVERIKAYNAGI, LTABLOSQL, UST, SOL, "
-                                   "YUKSEKLIK, GENISLIK, GORUNUR, SIRALAMA, CAPTION, FORMADI, OBJEADI) VALUES "
+                                   "YUKSEKLIK, GENISLIK, GORUNUR, SIRALAMA, CAPTION, OBJEADI, FORMADI) VALUES "
                                    "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                    &error, 0, nullptr, values))
+                    &error, 0, nullptr, values.mid(0, values.size() - 1)))
         throw SqlError(error);
-    // A container stores what it holds.
-    for (QWidget *inner : c->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        if (Designed(inner) || FindComponent(m_form, inner->objectName()) == inner)
-            storeControl(inner, stored);
 }
 
-bool TFToolForm::SaveDesign()
+bool TFToolForm::SaveDesign(bool closing)
 {
     // The design holds the window's script: stored only with the design right.
     if (!CheckDesignRight(QStringLiteral("Form tasarımı")))
@@ -992,30 +1160,97 @@ bool TFToolForm::SaveDesign()
         ShowMessage(QStringLiteral("Connection not defined"));
         return false;
     }
-    const QString name = Quoted(m_form->objectName());
+    const QString formName = m_form->objectName();
+    const QString name = Quoted(formName);
     // The script window's text is the form's script from now on.
     QString script = m_designer->Scripter() ? m_designer->Scripter()->Source() : QString();
     if (TFDebugForm *debug = m_designer->DebugForm())
         script = debug->Text();
+    const QString events = m_designer->EventLines();
+
+    // What this save writes: the changed controls with what they hold, and
+    // the rows of deleted names that no control of the window carries now;
+    // at the close also the rows of controls cut and never pasted.
+    QList<QWidget *> controls;
+    QStringList storedNames;
+    for (QWidget *c : ChangedControls())
+        collectControl(c, controls, storedNames);
+    QStringList deleted;
+    auto toDelete = [&](const QString &n) {
+        if (!FindComponent(m_form, n) && !storedNames.contains(n, Qt::CaseInsensitive) &&
+            !deleted.contains(n, Qt::CaseInsensitive))
+            deleted << n;
+    };
+    for (const QString &n : std::as_const(m_deleted))
+        toDelete(n);
+    if (closing)
+        for (const QString &n : std::as_const(m_cut))
+            toDelete(n);
+
+    TRivuvezDesigner::StoredDesign &known = m_designer->Stored();
+    const bool writeScript = !known.read || script != known.script;
+    const bool writeEvents = !known.read || events != known.events;
+    TRivuvezDesigner::StoredDesign after;
+    bool rowMade = false;
     try {
         ScopedTransaction t(*db);
         QString error;
-        if (!m_deleted.isEmpty() &&
-            !db->Execute(QStringLiteral("DELETE FROM FORMDETAY WHERE FORMADI=") + name + QStringLiteral(" AND OBJEADI IN (") +
-                             m_deleted + QStringLiteral(") "),
-                         &error))
+        // One design save of the database at a time; the rows this one
+        // writes are read again under the lock and must be as this
+        // workstation last saw them. Rows it does not touch are left as
+        // another workstation stored them.
+        if (!db->LockTable(QStringLiteral("FORMDETAY"), SqlDriver::TableLock::OthersWait, &error))
             throw SqlError(error);
-        QStringList stored;
-        for (QWidget *c : ChangedControls())
-            storeControl(c, stored);
+        TRivuvezDesigner::StoredDesign now;
+        if (!TRivuvezDesigner::ReadStoredDesign(*db, formName, true, now, &error))
+            throw SqlError(error);
+        if (known.read) {
+            QStringList elsewhere;
+            for (const QString &n : deleted + storedNames) {
+                const QString key = n.toUpper();
+                if (known.rows.contains(key) != now.rows.contains(key) || known.rows.value(key) != now.rows.value(key))
+                    elsewhere << n;
+            }
+            if (writeScript && now.script != known.script && now.script != script)
+                elsewhere << QStringLiteral("script");
+            if (writeEvents && now.events != known.events && now.events != events)
+                elsewhere << QStringLiteral("olaylar");
+            if (!elsewhere.isEmpty()) {
+                t.Rollback();
+                ShowError(QStringLiteral("Bu pencerenin tasarımı başka bir iş istasyonunda değiştirildi (%1).\n"
+                                         "Tasarım kaydedilmedi; pencereyi kapatıp yeniden açarak tekrar deneyiniz.")
+                              .arg(elsewhere.join(QStringLiteral(", "))));
+                return false;
+            }
+        }
+        if (!deleted.isEmpty()) {
+            QStringList quoted;
+            for (const QString &n : std::as_const(deleted))
+                quoted << Quoted(n);
+            if (!db->Execute(QStringLiteral("DELETE FROM FORMDETAY WHERE FORMADI=") + name +
+                                 QStringLiteral(" AND OBJEADI IN (") + quoted.join(QLatin1Char(',')) +
+                                 QStringLiteral(") "),
+                             &error))
+                throw SqlError(error);
+        }
+        for (QWidget *c : std::as_const(controls))
+            storeControl(c);
         // The window's row: made when missing, so that its script is kept.
-        int rows = 0;
-        if (!db->Execute(QStringLiteral("UPDATE FORMLAR SET FSCRIPT=?, SCRIPTEVENTS=? WHERE FORMADI=?"), &error, 0, &rows,
-                         {script, m_designer->EventLines(), m_form->objectName()}))
-            throw SqlError(error);
-        if (rows == 0 && !db->Execute(QStringLiteral("INSERT INTO FORMLAR (FORMADI, FSCRIPT, SCRIPTEVENTS) VALUES (?,?,?)"),
-                                      &error, 0, nullptr, {m_form->objectName(), script, m_designer->EventLines()}))
-            throw SqlError(error);
+        // A script or event lines this session did not change are left as
+        // stored (another workstation may have changed them).
+        if (!now.formRow) {
+            rowMade = true;
+            if (!db->Execute(QStringLiteral("INSERT INTO FORMLAR (FORMADI, FSCRIPT, SCRIPTEVENTS) VALUES (?,?,?)"), &error,
+                             0, nullptr, {formName, script, events}))
+                throw SqlError(error);
+        } else {
+            if (writeScript && !db->Execute(QStringLiteral("UPDATE FORMLAR SET FSCRIPT=? WHERE FORMADI=?"), &error, 0,
+                                            nullptr, {script, formName}))
+                throw SqlError(error);
+            if (writeEvents && !db->Execute(QStringLiteral("UPDATE FORMLAR SET SCRIPTEVENTS=? WHERE FORMADI=?"), &error,
+                                            0, nullptr, {events, formName}))
+                throw SqlError(error);
+        }
         const QWidget *window = m_form->window();
         const bool ok = window->isMaximized()
                             ? db->Execute(QStringLiteral("UPDATE FORMLAR SET WSTATE=2 WHERE FORMADI=") + name, &error)
@@ -1025,11 +1260,37 @@ bool TFToolForm::SaveDesign()
                                           &error);
         if (!ok)
             throw SqlError(error);
+        if (!TRivuvezDesigner::ReadStoredDesign(*db, formName, false, after, &error))
+            throw SqlError(error);
         t.Commit();
     } catch (const std::exception &e) {
         ShowError(QStringLiteral("Tasarım kaydedilemedi; hiçbir değişiklik yazılmadı.\n") + QString::fromUtf8(e.what()));
         return false;
     }
+    // What this workstation knows now: the rows it wrote or deleted and the
+    // script columns it wrote; the others stay as it read them.
+    if (known.read) {
+        for (const QString &n : deleted + storedNames) {
+            const QString key = n.toUpper();
+            if (after.rows.contains(key))
+                known.rows.insert(key, after.rows.value(key));
+            else
+                known.rows.remove(key);
+        }
+        if (writeScript || rowMade)
+            known.script = after.script;
+        if (writeEvents || rowMade)
+            known.events = after.events;
+        known.formRow = true;
+    } else {
+        known = after;
+    }
+    // The deleted rows are gone: deleting their names again at a later save
+    // could only remove rows stored since (by a new control of that name on
+    // another workstation).
+    m_deleted.clear();
+    if (closing)
+        m_cut.clear();
     m_changed.clear();
     m_unsavedDelete = false;
     if (m_designer->Scripter() && m_designer->Scripter()->Source() != script)
@@ -1039,13 +1300,13 @@ bool TFToolForm::SaveDesign()
 
 void TFToolForm::closeEvent(QCloseEvent *e)
 {
-    if (!ChangedControls().isEmpty() || m_unsavedDelete) {
+    if (!ChangedControls().isEmpty() || m_unsavedDelete || !m_cut.isEmpty()) {
         switch (AskYesNoCancel3(QStringLiteral("Değişiklikleri kaydetmek istiyor musunuz ?"))) {
         case YesNoCancel::Cancel:
             e->ignore();
             return;
         case YesNoCancel::Yes:
-            if (!SaveDesign()) {
+            if (!SaveDesign(true)) {
                 e->ignore();
                 return;
             }

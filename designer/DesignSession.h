@@ -12,17 +12,26 @@
 // What the session changed is stored by SaveDesign into FORMDETAY (one row per
 // control, keyed by window and component name; the key FORMDETAYID comes
 // from the database) and FORMLAR (script, event lines, window state), all in
-// one transaction: a failure writes nothing.
+// one transaction: a failure writes nothing. The rows the save writes or
+// deletes, and the script columns it changes, must still be as this
+// workstation read them (at the window's load or its own last save): a change
+// another workstation made to them refuses the whole save; rows it does not
+// touch stay as the other workstation stored them.
 //
 // Controls of the window's own definition are never freed (the window's code
-// holds them): "Delete" and "Cut" hide them and store them hidden. Controls
-// the designer made are freed and their rows deleted.
+// holds them): "Delete" and "Cut" hide them and store them hidden; a paste
+// after "Cut" shows them again where they land. Controls the designer made
+// are freed: deleted, their rows go at the next save; cut, their rows stay
+// until the paste (the same control under its own name, its row updated) or
+// the close with a save. A name a control takes again (placed, pasted,
+// renamed) leaves the delete list; a renamed control's old row goes.
 #pragma once
 
 #include <QPointer>
 #include <QWidget>
 
 class QButtonGroup;
+class QJsonObject;
 class QTabWidget;
 class QToolButton;
 class TRivuvezDesigner;
@@ -107,10 +116,24 @@ public:
     void sbtAboutClick();
 
     // Stores the design; false (after showing why) when nothing was stored.
-    bool SaveDesign();
+    bool SaveDesign() { return SaveDesign(false); }
+
+    // Stores the design; at the close (`closing`) the rows of controls that
+    // were cut and never pasted go too. False (after showing why) when
+    // nothing was stored: also when a row it would write or delete was
+    // changed on another workstation since this one read it.
+    bool SaveDesign(bool closing);
+
+    // A control renamed in the inspector: the row of its old name goes at the
+    // next save, the control is stored under its new name.
+    void FormDesignerRenameControl(QWidget *control, const QString &oldName);
 
     QList<QWidget *> ChangedControls() const;
-    QString DeletedNames() const { return m_deleted; }
+    // The names whose rows the next save deletes, each quoted, comma-separated.
+    QString DeletedNames() const;
+    // Controls cut and not yet pasted: their rows stay until they are pasted
+    // (the same control, moved) or the session closes with a save.
+    QStringList CutNames() const { return m_cut; }
     bool IsLocked(QWidget *control) const;
 
     // The tab order of a control among its siblings (1 is first), -1 for one
@@ -130,9 +153,16 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
-    void storeControl(QWidget *c, QStringList &stored);
+    void collectControl(QWidget *c, QList<QWidget *> &out, QStringList &names) const;
+    void storeControl(QWidget *c);
     void removeControl(QWidget *c, bool cut);
     bool ownControl(QWidget *c) const;
+    void copySelection(bool cut);
+    QWidget *pasteItem(const QJsonObject &o, QWidget *container, bool aside);
+    // A name a control of the session now carries: it leaves the lists of
+    // rows to delete.
+    void nameTaken(const QString &name);
+    QString freshName(const QString &className) const;
 
     QPointer<TRivuvezDesigner> m_designer;
     QPointer<QWidget> m_form;
@@ -140,7 +170,9 @@ private:
     QPointer<DesignOverlay> m_overlay;
     QList<QPointer<QWidget>> m_selection;
     QList<QPointer<QWidget>> m_changed;
-    QString m_deleted;
+    QStringList m_deleted;          // names whose rows the next save deletes
+    QStringList m_cut;              // designed controls cut and not pasted
+    QStringList m_cutOwn;           // the window's own controls cut (hidden) and not pasted
     bool m_unsavedDelete = false;   // a deletion not yet saved (the close asks then too)
     QString m_paletteClass;
     QTabWidget *m_palette = nullptr;

@@ -529,7 +529,11 @@ bool TFObjectInspector::SetValue(const QString &property, const QString &value)
             ShowError(QStringLiteral("Pencerenin kendi bileşenlerinin adı değiştirilemez."));
             ok = false;
         } else {
+            const QString oldName = c->objectName();
             c->setObjectName(name);
+            // The row of the old name goes at the next save.
+            if (tool)
+                tool->FormDesignerRenameControl(c, oldName);
         }
     } else if (property == QLatin1String("Left")) {
         c->move(value.toInt(), g.y());

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTreeWidgetItemIterator>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 #include <memory>
@@ -37,6 +38,56 @@ QString CommandOf(int id)
     const bool found = OpenNewQuery(raw, QStringLiteral("SELECT KOMUT FROM TDMENU WHERE MENUID=") + QString::number(id));
     std::unique_ptr<TDDSet> row(raw);
     return found ? row->AsString(QStringLiteral("KOMUT")) : QString();
+}
+
+// The row of an item of the window's definition: its caption below the
+// parent row (a top-level row has USTMENU 0 or empty); 0 when none is stored
+// or the parent has no row yet.
+int StoredItemId(const QString &window, const QString &caption, bool top, int parentId)
+{
+    if (!top && parentId <= 0)
+        return 0;
+    QString error;
+    std::unique_ptr<QSqlQuery> q =
+        !top ? FSDM->DB->Run(QStringLiteral("SELECT MIN(MENUID) FROM TDMENU WHERE FORMADI=? AND CAPTION=? "
+                                                    "AND USTMENU=?"),
+                                     &error, {window, caption, parentId})
+                     : FSDM->DB->Run(QStringLiteral("SELECT MIN(MENUID) FROM TDMENU WHERE FORMADI=? AND CAPTION=? "
+                                                    "AND (USTMENU=0 OR USTMENU IS NULL)"),
+                                     &error, {window, caption});
+    if (!q) {
+        ShowError(error);
+        return 0;
+    }
+    return q->next() && !q->isNull(0) ? q->value(0).toInt() : 0;
+}
+
+// The window's TDMENU rows: MENUID -> caption, parent, kind and command. With
+// `lock` (inside a transaction) the rows stay locked until it ends.
+bool ReadMenuRows(TRivuvezDB &db, const QString &window, bool lock, QHash<int, QString> &out, QString *error)
+{
+    out.clear();
+    std::unique_ptr<QSqlQuery> q =
+        db.Run(QStringLiteral("SELECT MENUID, CAPTION, USTMENU, TUR, KOMUT FROM TDMENU WHERE FORMADI=?") +
+                   (lock ? db.LockRowsClause() : QString()),
+               error, {window});
+    if (!q)
+        return false;
+    while (q->next()) {
+        QStringList parts;
+        for (int i = 1; i < 5; ++i)
+            parts << (q->isNull(i) ? QStringLiteral("\x01") : q->value(i).toString());
+        out.insert(q->value(0).toInt(), parts.join(QChar(0x1f)));
+    }
+    return true;
+}
+
+void NodeIds(QTreeWidgetItem *node, QList<QPair<int, QString>> &ids)
+{
+    if (node->text(Id).toInt() > 0)
+        ids.append({node->text(Id).toInt(), node->text(Caption)});
+    for (int i = 0; i < node->childCount(); ++i)
+        NodeIds(node->child(i), ids);
 }
 
 void CollectIds(QTreeWidgetItem *node, QList<int> &ids)
@@ -145,7 +196,12 @@ void TFMenuDesigner::addItem(QAction *action, QTreeWidgetItem *parent)
     if (!component.isEmpty() && (!sub || sub->actions().isEmpty()))
         return;
     auto *node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(Tree);
-    const int id = action->property("tag").toInt();
+    int id = action->property("tag").toInt();
+    // An item of the definition that the menu was not rebuilt over since it
+    // was stored: its row is found by caption below the same parent, so a
+    // second "Tamam" updates it instead of storing it again.
+    if (id == 0 && !component.isEmpty() && FSDM && m_window)
+        id = StoredItemId(m_window->objectName(), action->text(), !parent, parent ? parent->text(Id).toInt() : 0);
     // The caption as the item has it (with its "&"): the user menu finds the
     // item again by it.
     node->setText(Caption, action->text());
@@ -165,6 +221,15 @@ void TFMenuDesigner::addItem(QAction *action, QTreeWidgetItem *parent)
 void TFMenuDesigner::FormShow()
 {
     Tree->clear();
+    // The rows as this show read them: "Tamam" changes only rows that are
+    // still so.
+    m_knownRead = false;
+    if (FSDM && m_window) {
+        QString error;
+        m_knownRead = ReadMenuRows(*FSDM->DB, m_window->objectName(), false, m_known, &error);
+        if (!m_knownRead)
+            ShowError(error);
+    }
     if (!m_menu)
         return;
     for (QAction *a : m_menu->actions())
@@ -278,9 +343,39 @@ bool TFMenuDesigner::Store()
         return false;
     if (!FSDM || !m_window)
         return true;
+    // The ids the nodes had: a store that fails leaves nothing written, so
+    // the ids of rows it inserted are taken back.
+    QList<QPair<QTreeWidgetItem *, QString>> ids;
+    for (QTreeWidgetItemIterator it(Tree); *it; ++it)
+        ids.append({*it, (*it)->text(Id)});
     try {
         ScopedTransaction t(*FSDM->DB);
         QString error;
+        // The rows this close changes or deletes, read again under lock: one
+        // that another workstation changed or deleted since the show refuses
+        // the whole close. New rows go in whatever the others stored.
+        QHash<int, QString> now;
+        if (!ReadMenuRows(*FSDM->DB, m_window->objectName(), true, now, &error))
+            throw SqlError(error);
+        if (m_knownRead) {
+            QList<QPair<int, QString>> touched;
+            for (int i = 0; i < Tree->topLevelItemCount(); ++i)
+                NodeIds(Tree->topLevelItem(i), touched);
+            QStringList elsewhere;
+            for (const auto &[id, caption] : std::as_const(touched))
+                if (!now.contains(id) || (m_known.contains(id) && now.value(id) != m_known.value(id)))
+                    elsewhere << caption;
+            for (int id : std::as_const(m_deleted))
+                if (now.contains(id) && m_known.contains(id) && now.value(id) != m_known.value(id))
+                    elsewhere << QString::number(id);
+            if (!elsewhere.isEmpty()) {
+                t.Rollback();
+                ShowError(QStringLiteral("Menü başka bir iş istasyonunda değiştirildi (%1).\nHiçbir değişiklik "
+                                         "yazılmadı; pencereyi kapatıp yeniden açarak tekrar deneyiniz.")
+                              .arg(elsewhere.join(QStringLiteral(", "))));
+                return false;
+            }
+        }
         for (int id : std::as_const(m_deleted))
             if (!FSDM->DB->Execute(QStringLiteral("DELETE FROM TDMENU WHERE MENUID=?"), &error, 0, nullptr, {id}))
                 throw SqlError(error);
@@ -288,6 +383,8 @@ bool TFMenuDesigner::Store()
             storeNode(Tree->topLevelItem(i), nullptr);
         t.Commit();
     } catch (const std::exception &e) {
+        for (const auto &[node, id] : std::as_const(ids))
+            node->setText(Id, id);
         ShowError(QStringLiteral("Menü kaydedilemedi; hiçbir değişiklik yazılmadı.\n") + QString::fromUtf8(e.what()));
         return false;
     }

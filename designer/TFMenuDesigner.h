@@ -4,12 +4,15 @@
 // items of the window's own definition that have sub-items (their captions
 // are fixed) and the user items (rows of TDMENU, their tag is the MENUID).
 // Columns: 0 caption, 1 component name (empty for user items), 2 MENUID (0
-// for an item that has no row yet), 3 command script. Nothing is written
+// for an item that has no row yet; an item of the definition that the menu
+// was not built over since its row was stored finds that row by its caption
+// below the same parent), 3 command script. Nothing is written
 // before "Tamam" and its questions; then the removed rows are deleted and
 // every node is stored, parents first, in one transaction.
 #pragma once
 
 #include <QDialog>
+#include <QHash>
 #include <QPointer>
 #include <QTreeWidget>
 
@@ -59,6 +62,8 @@ private:
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_menu;
     QList<int> m_deleted;
+    QHash<int, QString> m_known;   // the window's rows as the show read them
+    bool m_knownRead = false;
     QMenu *m_popup = nullptr;
 };
 

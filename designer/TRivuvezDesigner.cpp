@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QToolButton>
 #include <algorithm>
 #include <memory>
@@ -333,8 +334,49 @@ void TRivuvezDesigner::LoadDesign()
         ShowMessage(QStringLiteral("Connection not defined."));
         return;
     }
+    // What is stored now, read before the rows are applied: a change made
+    // elsewhere after this reading is one the window does not show, and a
+    // save that would overwrite it is refused.
+    if (parent()) {
+        QString error;
+        m_stored = StoredDesign();
+        if (!ReadStoredDesign(*m_connection, parent()->objectName(), false, m_stored, &error))
+            m_stored = StoredDesign();
+    }
     loadRows();
     loadScript();
+}
+
+bool TRivuvezDesigner::ReadStoredDesign(TRivuvezDB &db, const QString &formName, bool lock, StoredDesign &out,
+                                         QString *error)
+{
+    out = StoredDesign();
+    const QString lockClause = lock ? db.LockRowsClause() : QString();
+    std::unique_ptr<QSqlQuery> q = db.Run(
+        QStringLiteral("SELECT OBJEADI, FORMDETAYID, CLASSNAME, PARENT, ALANADI, TABLOADI, ALANTIPI, ALANUZUNLUK, "
+                       "ALANETIKETI, SECIMLISTESI, LLISTEALANI, LKEYALANI, LVERIKAYNAGI, LTABLOSQL, UST, SOL, "
+                       "YUKSEKLIK, GENISLIK, GORUNUR, SIRALAMA, CAPTION FROM FORMDETAY WHERE FORMADI=?") +
+            lockClause,
+        error, {formName});
+    if (!q)
+        return false;
+    while (q->next()) {
+        QStringList parts;
+        for (int i = 1; i < 21; ++i)
+            parts << (q->isNull(i) ? QStringLiteral("\x01") : q->value(i).toString());
+        out.rows.insert(q->value(0).toString().toUpper(), parts.join(QChar(0x1f)));
+    }
+    q = db.Run(QStringLiteral("SELECT FSCRIPT, SCRIPTEVENTS FROM FORMLAR WHERE FORMADI=?") + lockClause, error,
+               {formName});
+    if (!q)
+        return false;
+    if (q->next()) {
+        out.script = q->value(0).toString();
+        out.events = q->value(1).toString();
+        out.formRow = true;
+    }
+    out.read = true;
+    return true;
 }
 
 void TRivuvezDesigner::loadRows()

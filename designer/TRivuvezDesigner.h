@@ -93,6 +93,25 @@ public:
     // Called by the tool window when it goes.
     void SessionEnded(TFToolForm *tool);
 
+    // The window's stored design as this workstation last read or wrote it:
+    // one digest per FORMDETAY row (by upper-case component name) and the
+    // script columns of its FORMLAR row. A save compares the rows it writes
+    // with what is stored now, so a change another workstation made in the
+    // meantime is refused instead of overwritten.
+    struct StoredDesign {
+        bool read = false;
+        QHash<QString, QString> rows;
+        QString script;
+        QString events;
+        bool formRow = false;   // the window has its FORMLAR row
+    };
+    StoredDesign &Stored() { return m_stored; }
+    // Reads the stored design of the window on the connection (inside a
+    // transaction with `lock`: the rows stay locked until it ends); false with
+    // the error when it cannot be read.
+    static bool ReadStoredDesign(TRivuvezDB &db, const QString &formName, bool lock, StoredDesign &out,
+                                 QString *error);
+
     // Statements a run may take before it is stopped (a loop that never ends).
     static constexpr qint64 kStatementBudget = 50000000;
 
@@ -117,6 +136,7 @@ private:
     QPointer<QObject> m_inspector;   // TFObjectInspector
     QStringList m_locked;
     QString m_events;
+    StoredDesign m_stored;
     bool m_sessionShown = false;
 };
 

@@ -71,16 +71,34 @@ void BuildChildren(QMenu *menu, qlonglong parentId, const QString &window, QSet<
         const qlonglong id = rows->Value(QStringLiteral("MENUID")).toLongLong();
         if (path.contains(id))
             continue;   // its own ancestor
-        auto *item = new QAction(menu);
-        SetUserItem(item, rows->AsString(QStringLiteral("CAPTION")), id);
-        menu->addAction(item);
+        const QString caption = rows->AsString(QStringLiteral("CAPTION"));
+        // An item of the window's own definition with that caption is taken
+        // over (the menu designer stores such an item when the user adds
+        // items below it), as a top-level row takes over its item; the
+        // user items of this build are never taken over.
+        QAction *item = nullptr;
+        for (QAction *a : menu->actions())
+            if (!a->isSeparator() && !IsUserItem(a) && a->text() == caption) {
+                item = a;
+                break;
+            }
+        if (!item) {
+            item = new QAction(menu);
+            menu->addAction(item);
+        }
+        SetUserItem(item, caption, id);
         // A sub-menu only when the row has children.
-        auto *sub = new QMenu(menu);
+        QMenu *sub = item->menu();
+        const bool own = !sub;
+        if (own)
+            sub = new QMenu(menu);
         BuildChildren(sub, id, window, path, depth + 1);
-        if (sub->actions().isEmpty())
-            delete sub;
-        else
-            item->setMenu(sub);
+        if (own) {
+            if (sub->actions().isEmpty())
+                delete sub;
+            else
+                item->setMenu(sub);
+        }
     }
     path.remove(parentId);
 }

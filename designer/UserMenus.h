@@ -3,7 +3,9 @@
 // A window's top-level items are the rows of its component name with USTMENU
 // 0 or empty; each row's children are the rows whose USTMENU is its MENUID, to
 // any depth. A top-level row whose caption equals an item of the window's
-// menu takes that item over; the others are added. Every item built here has
+// menu takes that item over; so does a row below it whose caption equals an
+// item of the window's own definition in that sub-menu (the menu designer
+// stores such an item when items are added below it); the others are added. Every item built here has
 // no component name and its MENUID as its tag (property "tag"); a click runs
 // the row's KOMUT as a command script.
 #pragma once

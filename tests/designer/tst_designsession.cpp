@@ -151,6 +151,9 @@ private slots:
     void tabOrder();
     void clipboardRoundTrip();
     void closeQuestion();
+    void storedRowsFollowTheSession_data();
+    void storedRowsFollowTheSession();
+    void twoWorkstationsSaveOneDesign();
     void saveIsOneTransaction();
     void saveEdgeCases();
     void newField_data();
@@ -163,6 +166,10 @@ private slots:
     void standardEvents();
     void designCopiedBetweenEngines();
     void menuDesigner();
+    void menuDesignerTakesOverItsSubMenu_data();
+    void menuDesignerTakesOverItsSubMenu();
+    void menuDesignerTwoWorkstations_data();
+    void menuDesignerTwoWorkstations();
     void windowsStartTheirSessions();
     void designStoresNeedTheDesignRight();
 };
@@ -356,13 +363,15 @@ void TstDesignSession::clipboardRoundTrip()
     QCOMPARE(copy->property("dataField").toString(), QStringLiteral("ADI"));
     // The window's own edit is no class of the palette: it is not copied.
     QCOMPARE(tool->Selection(), QList<QWidget *>{copy});
-    // Cut (Shift+Delete) of a designed control: gone, its row goes at the save.
+    // Cut (Shift+Delete) of a designed control: gone from the window, but
+    // not deleted: its row waits for the paste or the close.
     QTest::mouseClick(overlay, Qt::LeftButton, {}, CenterOf(copy, w.root));
     QTest::keyClick(overlay, Qt::Key_Delete, Qt::ShiftModifier);
     QCoreApplication::processEvents();
     QVERIFY(!w.find(QStringLiteral("cxDBTextEdit2")));
-    QVERIFY(tool->DeletedNames().contains(QStringLiteral("'cxDBTextEdit2'")));
-    // Pasted again, it takes the free name back and is stored again.
+    QVERIFY(tool->DeletedNames().isEmpty());
+    QCOMPARE(tool->CutNames(), QStringList{QStringLiteral("cxDBTextEdit2")});
+    // Pasted again, it is the same control: its name and its binding.
     QTest::keyClick(overlay, Qt::Key_V, Qt::ControlModifier);
     QVERIFY(w.find(QStringLiteral("cxDBTextEdit2")));
     QVERIFY(tool->SaveDesign());
@@ -403,6 +412,275 @@ void TstDesignSession::closeQuestion()
     ws.prompter()->yesNoCancel = {Answer::Yes};
     QVERIFY(tool->close());
     QCOMPARE(Lookup(QStringLiteral("SELECT SOL FROM FORMDETAY WHERE OBJEADI='Edit1'")).toInt(), 48);
+}
+
+namespace {
+
+// "NAME@PARENT" of the window's stored rows (" gizli" when stored hidden), sorted.
+QStringList StoredRows(const QString &form = QStringLiteral("FDsgn"))
+{
+    QStringList out;
+    TDDSet q;
+    q.CommandText = QStringLiteral("SELECT OBJEADI, PARENT, GORUNUR FROM FORMDETAY WHERE FORMADI=") + SQLQuote(form);
+    if (!q.Open())
+        return {QStringLiteral("?")};
+    for (q.First(); !q.Eof(); q.Next())
+        out << q.AsString(QStringLiteral("OBJEADI")) + QLatin1Char('@') + q.AsString(QStringLiteral("PARENT")) +
+                   (q.Value(QStringLiteral("GORUNUR")).toInt() ? QString() : QStringLiteral(" gizli"));
+    out.sort();
+    return out;
+}
+
+// "NAME@PARENT" of the controls a stored design made on the window, sorted.
+QStringList DesignedControls(const Window &w)
+{
+    QStringList out;
+    for (QWidget *c : w.form->findChildren<QWidget *>())
+        if (c->property("designClass").isValid() && !c->objectName().isEmpty())
+            out << c->objectName() + QLatin1Char('@') + c->parentWidget()->objectName();
+    out.sort();
+    return out;
+}
+
+}  // namespace
+
+void TstDesignSession::storedRowsFollowTheSession_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("rows");       // stored after the steps
+    QTest::addColumn<QStringList>("reloaded");   // designed controls of the window opened again
+    const QStringList label{QStringLiteral("cxLabel1@Panel3")};
+    auto steps = [](const char *text) { return QString::fromLatin1(text).split(QLatin1String("; ")); };
+    QTest::newRow("deleted name used again, saved twice")
+        << steps("place cxLabel1; delete cxLabel1; place cxLabel1; save; rows 1; move Edit1; save")
+        << QStringList{QStringLiteral("Edit1@Panel3"), QStringLiteral("cxLabel1@Panel3")} << label;
+    QTest::newRow("saved, deleted, name used again")
+        << steps("place cxLabel1; save; delete cxLabel1; place cxLabel1; save; move Edit1; save; move Edit1; save")
+        << QStringList{QStringLiteral("Edit1@Panel3"), QStringLiteral("cxLabel1@Panel3")} << label;
+    QTest::newRow("deleted and saved stays deleted")
+        << steps("place cxLabel1; save; delete cxLabel1; save; move Edit1; save")
+        << QStringList{QStringLiteral("Edit1@Panel3")} << QStringList();
+    QTest::newRow("renamed after its save")
+        << steps("place cxLabel1; save; rename cxLabel1 lblAdi; save")
+        << QStringList{QStringLiteral("lblAdi@Panel3")} << QStringList{QStringLiteral("lblAdi@Panel3")};
+    QTest::newRow("renamed twice between saves")
+        << steps("place cxLabel1; save; rename cxLabel1 lblA; rename lblA lblB; save; move Edit1; save")
+        << QStringList{QStringLiteral("Edit1@Panel3"), QStringLiteral("lblB@Panel3")}
+        << QStringList{QStringLiteral("lblB@Panel3")};
+    QTest::newRow("renamed to a deleted name")
+        << steps("place cxLabel1; place cxLabel2; save; delete cxLabel1; rename cxLabel2 cxLabel1; save; move Edit1; save")
+        << QStringList{QStringLiteral("Edit1@Panel3"), QStringLiteral("cxLabel1@Panel3")} << label;
+    QTest::newRow("renamed panel carries its label")
+        << steps("place Bevel1; place cxLabel1 on Bevel1; save; rename Bevel1 bvlAlt; save")
+        << QStringList{QStringLiteral("bvlAlt@Panel3"), QStringLiteral("cxLabel1@bvlAlt")}
+        << QStringList{QStringLiteral("bvlAlt@Panel3"), QStringLiteral("cxLabel1@bvlAlt")};
+    QTest::newRow("cut keeps its row, pasted on a panel is the same row")
+        << steps("place cxLabel1; save; id cxLabel1; cut cxLabel1; save; rows 1; paste on PanelA; save; sameid cxLabel1")
+        << QStringList{QStringLiteral("cxLabel1@PanelA")} << QStringList{QStringLiteral("cxLabel1@PanelA")};
+    QTest::newRow("cut, closed with a save")
+        << steps("place cxLabel1; save; cut cxLabel1; save; rows 1; close yes") << QStringList() << QStringList();
+    QTest::newRow("cut, closed without saving")
+        << steps("place cxLabel1; save; cut cxLabel1; close no") << label << label;
+    QTest::newRow("a placed control leaves a cut name free")
+        << steps("place cxLabel1; save; id cxLabel1; cut cxLabel1; place cxLabel2; paste; close yes; sameid cxLabel1")
+        << QStringList{QStringLiteral("cxLabel1@Panel3"), QStringLiteral("cxLabel2@Panel3")}
+        << QStringList{QStringLiteral("cxLabel1@Panel3"), QStringLiteral("cxLabel2@Panel3")};
+    QTest::newRow("cut bevel with its label, pasted back")
+        << steps("place Bevel1; place cxLabel1 on Bevel1; save; cut Bevel1; paste; close yes")
+        << QStringList{QStringLiteral("Bevel1@Panel3"), QStringLiteral("cxLabel1@Bevel1")}
+        << QStringList{QStringLiteral("Bevel1@Panel3"), QStringLiteral("cxLabel1@Bevel1")};
+    QTest::newRow("bevel deleted, the window's edit on it kept")
+        << steps("place Bevel1; parent Edit2 Bevel1; save; delete Bevel1; save; exists Edit2")
+        << QStringList{QStringLiteral("Edit2@Panel3 gizli")} << QStringList();
+    QTest::newRow("window's own panel cut and pasted")
+        << steps("place cxLabel1 on PanelA; save; cut PanelA; save; paste; save")
+        << QStringList{QStringLiteral("PanelA@Panel3"), QStringLiteral("cxLabel1@PanelA")}
+        << QStringList{QStringLiteral("cxLabel1@PanelA")};
+    QTest::newRow("window's own panel cut, never pasted")
+        << steps("place cxLabel1 on PanelA; save; cut PanelA; close yes")
+        << QStringList{QStringLiteral("PanelA@Panel3 gizli"), QStringLiteral("cxLabel1@PanelA")}
+        << QStringList{QStringLiteral("cxLabel1@PanelA")};
+}
+
+void TstDesignSession::storedRowsFollowTheSession()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, reloaded);
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    {
+        Window w;
+        TRivuvezDesigner *d = Prepare(w);
+        QPointer<TFToolForm> tool = StartSession(w, d);
+        QVERIFY(tool);
+        QWidget *overlay = tool->Overlay();
+        int placed = 0;
+        QHash<QString, int> ids;
+        auto idOf = [](const QString &name) {
+            return Lookup(QStringLiteral("SELECT FORMDETAYID FROM FORMDETAY WHERE FORMADI='FDsgn' AND OBJEADI=") +
+                          SQLQuote(name))
+                .toInt();
+        };
+        auto select = [&](const QString &name) {
+            QWidget *c = w.find(name);
+            QVERIFY2(c, qPrintable(name));
+            tool->Select(c);
+        };
+        for (const QString &step : std::as_const(steps)) {
+            const QStringList a = step.split(QLatin1Char(' '));
+            const QString &verb = a.at(0);
+            if (verb == QLatin1String("place")) {
+                QWidget *container = a.size() > 3 ? w.find(a.at(3)) : w.root;
+                QVERIFY(container);
+                const QString cls = a.at(1).startsWith(QLatin1String("Bevel")) ? QStringLiteral("TBevel")
+                                                                               : QStringLiteral("TcxLabel");
+                const QPoint at = container == w.root ? QPoint(232, 8 + 32 * placed++) : QPoint(8, 8);
+                QWidget *made = tool->PlaceControl(cls, container, at);
+                QVERIFY(made);
+                QCOMPARE(made->objectName(), a.at(1));
+            } else if (verb == QLatin1String("delete") || verb == QLatin1String("cut")) {
+                select(a.at(1));
+                QTest::keyClick(overlay, Qt::Key_Delete,
+                                verb == QLatin1String("cut") ? Qt::ShiftModifier : Qt::NoModifier);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                QVERIFY(verb == QLatin1String("cut") || !w.find(a.at(1)));
+            } else if (verb == QLatin1String("paste")) {
+                if (a.size() > 2)
+                    select(a.at(2));
+                else
+                    tool->ClearSelection();
+                QTest::keyClick(overlay, Qt::Key_Insert, Qt::ShiftModifier);
+            } else if (verb == QLatin1String("rename")) {
+                select(a.at(1));
+                QCOMPARE(d->InspectorWindow()->Inspected(), w.find(a.at(1)));
+                QVERIFY(d->InspectorWindow()->SetValue(QStringLiteral("Name"), a.at(2)));
+            } else if (verb == QLatin1String("move")) {
+                Drag(overlay, CenterOf(w.find(a.at(1)), w.root), QPoint(8, 0));
+            } else if (verb == QLatin1String("parent")) {
+                // As a stored design puts a control of the window on a designed panel.
+                QWidget *c = w.find(a.at(1));
+                c->setParent(w.find(a.at(2)));
+                c->move(8, 8);
+                c->show();
+                tool->FormDesignerMoveSizeControl(c);
+            } else if (verb == QLatin1String("exists")) {
+                QVERIFY(w.find(a.at(1)));
+            } else if (verb == QLatin1String("save")) {
+                QVERIFY(tool->SaveDesign());
+            } else if (verb == QLatin1String("rows")) {
+                QCOMPARE(StoredRows().size(), a.at(1).toInt());
+            } else if (verb == QLatin1String("id")) {
+                ids[a.at(1)] = idOf(a.at(1));
+                QVERIFY(ids[a.at(1)] > 0);
+            } else if (verb == QLatin1String("sameid")) {
+                QCOMPARE(idOf(a.at(1)), ids.value(a.at(1)));
+            } else if (verb == QLatin1String("close")) {
+                ws.prompter()->yesNoCancel = {a.at(1) == QLatin1String("yes") ? Answer::Yes : Answer::No};
+                QVERIFY(tool->close());
+                QCOMPARE(ws.prompter()->said.back().text, QStringLiteral("Değişiklikleri kaydetmek istiyor musunuz ?"));
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                QVERIFY(!tool);
+            } else {
+                QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
+            }
+        }
+        QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(ws.prompter()->messages().join(QLatin1Char('\n'))));
+        if (tool)
+            d->CloseDesigner();
+    }
+    QCOMPARE(StoredRows(), rows);
+    Window w;
+    Prepare(w);
+    QCOMPARE(DesignedControls(w), reloaded);
+    QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(ws.prompter()->messages().join(QLatin1Char('\n'))));
+}
+
+void TstDesignSession::twoWorkstationsSaveOneDesign()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    RunSQL(QStringLiteral("INSERT INTO FORMDETAY (FORMADI, OBJEADI, CLASSNAME, SOL, UST, GENISLIK, YUKSEKLIK, GORUNUR, "
+                          "PARENT, CAPTION) VALUES ('FDsgn','cxLabel1','TcxLabel',232,8,64,17,1,'Panel3','Eski')"));
+    RunSQL(QStringLiteral("INSERT INTO FORMLAR (FORMADI, FSCRIPT) VALUES ('FDsgn', 'begin end.')"));
+    // The second workstation: its own connection to the same database.
+    TRivuvezDB other;
+    other.SetConnectionString(FSDM->DB->ConnectionString());
+    Window a;
+    Window b;
+    TRivuvezDesigner *da = Prepare(a);
+    auto *db = new TRivuvezDesigner(b.form);
+    db->CreateScripter();
+    db->SetConnection(&other);
+    db->SetRoot(b.root);
+    db->LoadDesign();
+    TFToolForm *ta = StartSession(a, da);
+    TFToolForm *tb = StartSession(b, db);
+    QVERIFY(ta && tb);
+    auto sol = [](const char *name) {
+        return Lookup(QStringLiteral("SELECT SOL FROM FORMDETAY WHERE FORMADI='FDsgn' AND OBJEADI='") +
+                      QLatin1String(name) + QLatin1Char('\''))
+            .toInt();
+    };
+
+    // Different controls: both saves go through, each keeps the other's row.
+    Drag(ta->Overlay(), CenterOf(a.edit, a.root), QPoint(16, 0));
+    QVERIFY(ta->SaveDesign());
+    Drag(tb->Overlay(), CenterOf(b.edit2, b.root), QPoint(32, 0));
+    QVERIFY(tb->SaveDesign());
+    QCOMPARE(sol("Edit1"), 32);
+    QCOMPARE(sol("Edit2"), 48);
+    QVERIFY(ws.prompter()->messages().isEmpty());
+
+    // The same control: the second save is refused whole, nothing of it written.
+    Drag(tb->Overlay(), CenterOf(b.edit, b.root), QPoint(64, 0));
+    Drag(tb->Overlay(), CenterOf(b.edit2, b.root), QPoint(8, 0));
+    QVERIFY(!tb->SaveDesign());
+    QVERIFY2(ws.prompter()->lastMessage().contains(QStringLiteral("başka bir iş istasyonunda değiştirildi (Edit1)")),
+             qPrintable(ws.prompter()->lastMessage()));
+    QCOMPARE(sol("Edit1"), 32);
+    QCOMPARE(sol("Edit2"), 48);
+    QCOMPARE(tb->ChangedControls().size(), 2);
+    ws.prompter()->clear();
+
+    // A row deleted on one workstation is not brought back by the other.
+    ta->Select(a.find(QStringLiteral("cxLabel1")));
+    QTest::keyClick(ta->Overlay(), Qt::Key_Delete);
+    QVERIFY(ta->SaveDesign());
+    tb->Select(b.find(QStringLiteral("cxLabel1")));
+    QVERIFY(db->InspectorWindow()->SetValue(QStringLiteral("Caption"), QStringLiteral("Yeni")));
+    QVERIFY(!tb->SaveDesign());
+    QVERIFY(ws.prompter()->lastMessage().contains(QStringLiteral("cxLabel1")));
+    QCOMPARE(Lookup(QStringLiteral("SELECT COUNT(*) FROM FORMDETAY WHERE OBJEADI='cxLabel1'")).toInt(), 0);
+    ws.prompter()->clear();
+
+    // The script: one workstation changes it; the other, which did not, keeps
+    // it when it saves; when both change it, the second is refused.
+    ta->Select(nullptr);
+    da->DebugForm()->SetText(QStringLiteral("begin { A } end."));
+    QVERIFY(ta->SaveDesign());
+    TFToolForm *tc = nullptr;
+    {
+        // b starts again from what is stored now.
+        db->CloseDesigner();
+        db->LoadDesign();
+        tc = StartSession(b, db);
+        QVERIFY(tc);
+    }
+    da->DebugForm()->SetText(QStringLiteral("begin { A2 } end."));
+    QVERIFY(ta->SaveDesign());
+    Drag(tc->Overlay(), CenterOf(b.edit2, b.root), QPoint(8, 0));
+    QVERIFY(tc->SaveDesign());
+    QCOMPARE(Lookup(QStringLiteral("SELECT FSCRIPT FROM FORMLAR WHERE FORMADI='FDsgn'")).toString(),
+             QStringLiteral("begin { A2 } end."));
+    db->DebugForm()->SetText(QStringLiteral("begin { B } end."));
+    QVERIFY(!tc->SaveDesign());
+    QVERIFY(ws.prompter()->lastMessage().contains(QStringLiteral("(script)")));
+    QCOMPARE(Lookup(QStringLiteral("SELECT FSCRIPT FROM FORMLAR WHERE FORMADI='FDsgn'")).toString(),
+             QStringLiteral("begin { A2 } end."));
+    da->CloseDesigner();
+    db->CloseDesigner();
+    other.Close();
 }
 
 void TstDesignSession::saveIsOneTransaction()
@@ -901,6 +1179,168 @@ void TstDesignSession::menuDesigner()
     }
     QVERIFY(ws.prompter()->said.empty());
     QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM TDMENU WHERE FORMADI='FMenuDsgn'")), QStringLiteral("2"));
+}
+
+void TstDesignSession::menuDesignerTakesOverItsSubMenu_data()
+{
+    QTest::addColumn<bool>("rebuilt");   // the window's menu built again between the two shows
+    QTest::newRow("menu rebuilt between") << true;
+    QTest::newRow("menu not rebuilt") << false;
+}
+
+void TstDesignSession::menuDesignerTakesOverItsSubMenu()
+{
+    QFETCH(bool, rebuilt);
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    // A top-level item with a sub-menu of the window's definition, which has
+    // an item of its own.
+    QWidget window;
+    window.setObjectName(QStringLiteral("FMenuAlt"));
+    auto *bar = new QMenuBar(&window);
+    bar->setObjectName(QStringLiteral("MM"));
+    QMenu *file = bar->addMenu(QStringLiteral("&Dosya"));
+    file->menuAction()->setObjectName(QStringLiteral("Dosya1"));
+    QMenu *reports = file->addMenu(QStringLiteral("&Raporlar"));
+    reports->menuAction()->setObjectName(QStringLiteral("Raporlar1"));
+    reports->addAction(QStringLiteral("Liste"))->setObjectName(QStringLiteral("Liste1"));
+    auto countIn = [](QMenu *menu, const QString &caption) {
+        int n = 0;
+        for (QAction *a : menu->actions())
+            n += a->text() == caption;
+        return n;
+    };
+    auto rows = [](const QString &caption) {
+        return SQLLookup(QStringLiteral("SELECT COUNT(*) FROM TDMENU WHERE FORMADI='FMenuAlt' AND CAPTION=") +
+                         SQLQuote(caption))
+            .toInt();
+    };
+    {
+        TFMenuDesigner d(&window, nullptr);
+        QCOMPARE(d.Tree->topLevelItemCount(), 1);
+        QTreeWidgetItem *sub = d.Tree->topLevelItem(0)->child(0);
+        QVERIFY(sub);
+        QCOMPARE(sub->text(0), QStringLiteral("&Raporlar"));
+        d.Tree->setCurrentItem(sub);
+        d.YeniAltMenEkle1Click()->setText(0, QStringLiteral("Özet"));
+        ws.prompter()->yesNo = {true};
+        d.accept();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+    }
+    if (rebuilt)
+        BuildUserMenu(&window);
+    // The second show knows every row: "Tamam" again stores nothing new.
+    for (int round = 0; round < 2; ++round) {
+        TFMenuDesigner d(&window, nullptr);
+        QCOMPARE(d.Tree->topLevelItemCount(), 1);
+        QTreeWidgetItem *top = d.Tree->topLevelItem(0);
+        QCOMPARE(top->childCount(), 1);
+        QTreeWidgetItem *sub = top->child(0);
+        QCOMPARE(sub->text(0), QStringLiteral("&Raporlar"));
+        QCOMPARE(sub->text(2), SQLLookup(QStringLiteral("SELECT MENUID FROM TDMENU WHERE CAPTION='&Raporlar'")));
+        QCOMPARE(top->text(2), SQLLookup(QStringLiteral("SELECT MENUID FROM TDMENU WHERE CAPTION='&Dosya'")));
+        if (rebuilt || round > 0) {
+            QCOMPARE(sub->childCount(), 1);
+            QCOMPARE(sub->child(0)->text(0), QStringLiteral("Özet"));
+        }
+        ws.prompter()->yesNo = {true};
+        d.accept();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        BuildUserMenu(&window);
+        for (const char *caption : {"&Dosya", "&Raporlar", "Özet"})
+            QCOMPARE(rows(QString::fromUtf8(caption)), 1);
+        // One "Raporlar" in the file menu, one "Özet" below it, next to the
+        // definition's own item.
+        QCOMPARE(countIn(file, QStringLiteral("&Raporlar")), 1);
+        QCOMPARE(countIn(reports, QStringLiteral("Özet")), 1);
+        QCOMPARE(countIn(reports, QStringLiteral("Liste")), 1);
+        QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM TDMENU WHERE FORMADI='FMenuAlt'")).toInt(), 3);
+    }
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT USTMENU FROM TDMENU WHERE CAPTION='Özet'")),
+             SQLLookup(QStringLiteral("SELECT MENUID FROM TDMENU WHERE CAPTION='&Raporlar'")));
+    QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(ws.prompter()->messages().join(QLatin1Char('\n'))));
+}
+
+void TstDesignSession::menuDesignerTwoWorkstations_data()
+{
+    QTest::addColumn<QString>("elsewhere");   // what the other workstation does while the designer is open
+    QTest::addColumn<int>("rows");            // the window's rows after the refused close
+    QTest::newRow("command changed") << QStringLiteral("UPDATE TDMENU SET KOMUT='x' WHERE CAPTION='İki'") << 4;
+    QTest::newRow("item deleted") << QStringLiteral("DELETE FROM TDMENU WHERE CAPTION='İki'") << 3;
+}
+
+void TstDesignSession::menuDesignerTwoWorkstations()
+{
+    QFETCH(QString, elsewhere);
+    QFETCH(int, rows);
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    QWidget window;
+    window.setObjectName(QStringLiteral("FMenuIki"));
+    auto *bar = new QMenuBar(&window);
+    bar->setObjectName(QStringLiteral("MM"));
+    QMenu *file = bar->addMenu(QStringLiteral("&Dosya"));
+    file->menuAction()->setObjectName(QStringLiteral("Dosya1"));
+    file->addAction(QStringLiteral("Çık"))->setObjectName(QStringLiteral("Cik1"));
+    auto count = [] {
+        return SQLLookup(QStringLiteral("SELECT COUNT(*) FROM TDMENU WHERE FORMADI='FMenuIki'")).toInt();
+    };
+    auto nodeOf = [](TFMenuDesigner &d, const QString &caption) -> QTreeWidgetItem * {
+        const QList<QTreeWidgetItem *> found = d.Tree->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.first();
+    };
+    {
+        TFMenuDesigner d(&window, nullptr);
+        d.Tree->setCurrentItem(d.Tree->topLevelItem(0));
+        d.YeniAltMenEkle1Click()->setText(0, QStringLiteral("Bir"));
+        d.YeniMenEkle1Click()->setText(0, QStringLiteral("İki"));
+        ws.prompter()->yesNo = {true};
+        d.accept();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+    }
+    BuildUserMenu(&window);
+    QCOMPARE(count(), 3);
+    TRivuvezDB other;
+    other.SetConnectionString(FSDM->DB->ConnectionString());
+    const QString dosya = SQLLookup(QStringLiteral("SELECT MENUID FROM TDMENU WHERE CAPTION='&Dosya'"));
+    {
+        TFMenuDesigner d(&window, nullptr);
+        QTreeWidgetItem *one = nodeOf(d, QStringLiteral("Bir"));
+        QVERIFY(one);
+        one->setText(0, QStringLiteral("Birinci"));
+        // Meanwhile the other workstation adds an item (that goes with
+        // anything) and changes or deletes one this designer shows.
+        QString error;
+        QVERIFY2(other.Execute(QStringLiteral("INSERT INTO TDMENU (FORMADI, CAPTION, USTMENU, TUR, KOMUT) VALUES "
+                                              "('FMenuIki', 'Üç', ") + dosya + QStringLiteral(", '0', '')"),
+                               &error),
+                 qPrintable(error));
+        QVERIFY2(other.Execute(elsewhere, &error), qPrintable(error));
+        ws.prompter()->yesNo = {true};
+        d.accept();
+        QCOMPARE(d.result(), int(QDialog::Rejected));   // still open
+        QVERIFY2(ws.prompter()->lastMessage().contains(QStringLiteral("başka bir iş istasyonunda değiştirildi (İki)")),
+                 qPrintable(ws.prompter()->lastMessage()));
+        QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM TDMENU WHERE CAPTION='Birinci'")).toInt(), 0);
+        QCOMPARE(count(), rows);
+        d.reject();
+    }
+    other.Close();
+    ws.prompter()->clear();
+    // Shown again over the rows as they are now, the change goes through and
+    // keeps the other's rows.
+    BuildUserMenu(&window);
+    {
+        TFMenuDesigner d(&window, nullptr);
+        QVERIFY(nodeOf(d, QStringLiteral("Üç")));
+        nodeOf(d, QStringLiteral("Bir"))->setText(0, QStringLiteral("Birinci"));
+        ws.prompter()->yesNo = {true};
+        d.accept();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+    }
+    QCOMPARE(count(), rows);
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM TDMENU WHERE CAPTION IN ('Birinci','Üç')")).toInt(), 2);
+    QVERIFY(ws.prompter()->messages().isEmpty());
 }
 
 void TstDesignSession::windowsStartTheirSessions()
