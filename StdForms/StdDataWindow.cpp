@@ -204,10 +204,8 @@ void TStdDataWindow::BindWidgets(const Widgets &w)
     }
     if (m_w.dateBar)
         m_w.dateBar->hide();
-    if (m_w.DBD) {
+    if (m_w.DBD)
         m_w.DBD->setModel(DBDColumns);
-        m_w.DBD->setEditTriggers(QAbstractItemView::NoEditTriggers);   // until the rights are known
-    }
 }
 
 void TStdDataWindow::SetColumns(const QList<GridColumn> &columns)
@@ -765,11 +763,12 @@ void TStdDataWindow::applyRights()
     const auto editable = r.edit  ? TGridModel::Editable::AllRows
                           : r.add ? TGridModel::Editable::NewRowOnly
                                   : TGridModel::Editable::None;
-    if (m_w.grid) {
-        if (!HasRecordPage())
-            m_w.grid->SetEditing(r.edit || r.add);
-        DBGColumns->SetEditable(editable);
-    }
+    if (m_w.grid && !HasRecordPage())
+        m_w.grid->SetEditing(r.edit || r.add);
+    // (The filter-row windows keep their own rules for their grids.)
+    if (StdKind() != Kind::Dev)
+        return;
+    DBGColumns->SetEditable(editable);
     // The detail grid edits only with "Detaydan Giriş" and within the rights.
     const bool detailInPlace = m_core.State().settings.detailEditing && (r.edit || r.add);
     DBDColumns->SetEditable(detailInPlace ? editable : TGridModel::Editable::None);

@@ -225,6 +225,7 @@ TFStdDev::TFStdDev(QWidget *parent) : TStdDataWindow(parent), m_ui(std::make_uni
     connect(u.ARecSatirSil, &QAction::triggered, this, [this] { ARecSatirSilExecute(); });
     RDBD->installEventFilter(this);
     u.DBD->installEventFilter(this);
+    u.DBD->setEditTriggers(QAbstractItemView::NoEditTriggers);   // until the rights are known at show
     buildSearchBoxes();
     // The sizes of the bar "Standart".
     BMBarSmlStd->setWindowTitle(QStringLiteral("Standart (Küçük)"));

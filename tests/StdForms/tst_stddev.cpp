@@ -18,6 +18,8 @@
 #include "TestEnv.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -204,6 +206,8 @@ private Q_SLOTS:
     void recordDetailRowsDeleted_data();
     void recordDetailRowsDeleted();
     void detailRowHandlers();
+    void recordDetailGridPostsNewRow();
+    void deleteRefusedWhenChangedElsewhere();
     void turkishCaptions();
 };
 
@@ -995,6 +999,61 @@ void TstStdDev::detailRowHandlers()
     w->BtnDEkleClick();
     QCOMPARE(w->TDBD->GetState(), TDDSet::dsBrowse);
     QVERIFY(ws.prompter()->lastMessage().contains(QStringLiteral("Detaydan Giriş")));
+    w->close();
+}
+
+// Entering the record-detail grid while the list's row is new saves that row
+// first (its detail rows need it).
+void TstStdDev::recordDetailGridPostsNewRow()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(Exec(QStringLiteral("INSERT INTO FORMLAR (FORMADI,CAPTION,LBASLIK,MAXKAYIT,TASARIMAKTIF,KAYITSAYFASIAKTIF) "
+                                "VALUES ('FTestSecenek','Test Seçenek','Ürünler',1000,1,1)")));
+    Shell shell;
+    ShowStdForm(FTestSecenek, omList, false);
+    TFTestSecenek *w = FTestSecenek;
+    Settle();
+    Action(w, "AEkle")->trigger();
+    Settle();
+    QCOMPARE(w->tDBG->GetState(), TDDSet::dsInsert);
+    w->tDBG->SetValue(QStringLiteral("KODU"), QStringLiteral("C05"));
+    w->tDBG->SetValue(QStringLiteral("ADI"), QStringLiteral("Tarhana"));
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(w->RDBD, &in);
+    QCOMPARE(w->tDBG->GetState(), TDDSet::dsBrowse);
+    QCOMPARE(Lookup(QStringLiteral("SELECT ADI FROM URUN WHERE KODU='C05'")), QStringLiteral("Tarhana"));
+    w->close();
+}
+
+// "&Sil" of the list deletes all or nothing: a row changed on another
+// workstation since it was read stops it, and the list shows the stored rows.
+void TstStdDev::deleteRefusedWhenChangedElsewhere()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QString err;
+    QVERIFY2(testenv::SeedProducts(5, &err), qPrintable(err));
+    Shell shell;
+    ShowStdForm(FTestListe, omList, false);
+    TFTestListe *w = FTestListe;
+    Settle();
+    QTableView *view = w->Grid()->View();
+    view->selectionModel()->select(QItemSelection(view->model()->index(1, 0), view->model()->index(2, 0)),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    {
+        TRivuvezDB other;
+        other.SetConnectionString(FSDM->DB->ConnectionString());
+        QVERIFY2(other.Execute(QStringLiteral("UPDATE URUN SET FIYAT=99 WHERE KODU='U0000002'"), &err), qPrintable(err));
+    }
+    ws.prompter()->clear();
+    ws.prompter()->yesNoCancel = {Prompter::Answer::Yes};
+    Action(w, "ASil")->trigger();
+    QCOMPARE(ws.prompter()->lastMessage(), recordops::ChangedRowsText());
+    QCOMPARE(Lookup(QStringLiteral("SELECT COUNT(*) FROM URUN")).toInt(), 5);
+    QCOMPARE(w->tDBG->RecordCount(), 5);
+    QVERIFY(w->tDBG->Locate(QStringLiteral("KODU"), QStringLiteral("U0000002")));
+    QCOMPARE(w->tDBG->AsFloat(QStringLiteral("FIYAT")), 99.0);
     w->close();
 }
 
