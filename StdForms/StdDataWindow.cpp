@@ -755,10 +755,9 @@ void TStdDataWindow::applyRights()
         for (int i = 0; i < items.size(); ++i)
             items.at(i)->setEnabled(gridrights::MenuItemEnabled(menu, i, UserLevel));
     }
-    // Without a record page the list grid is where records are changed:
-    // existing rows by the edit right, the new row by the add right.
-    // A grid that edits in place ("Listeden Giriş", or no record page) does
-    // so within the same rights.
+    // Without a record page the list grid is where records are changed. A
+    // grid that edits in place ("Listeden Giriş", or no record page) changes
+    // existing rows by the edit right and takes the new row by the add right.
     const WindowRights &r = m_core.State().rights;
     const auto editable = r.edit  ? TGridModel::Editable::AllRows
                           : r.add ? TGridModel::Editable::NewRowOnly
