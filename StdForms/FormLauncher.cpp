@@ -485,6 +485,14 @@ int ShowStdFormByName(const QString &className, int mode, bool modal, const QStr
     return ShowStdForm(*it->meta, it->make, [&v](QDialog *form) { v = form; }, mode, modal, filter);
 }
 
+int ShowFormModalByName(const QString &className, int page)
+{
+    const auto it = Registry().constFind(className);
+    if (it == Registry().constEnd())
+        return 0;
+    return ShowFormModal(*it->meta, it->make, [](QDialog *) {}, page);
+}
+
 // ---- Dynamic windows -----------------------------------------------------------------
 
 void OpenDynamicForm(const QString &name, int mode, bool labels)

@@ -108,6 +108,9 @@ void RegisterFormClass()
 bool IsFormClassRegistered(const QString &className);
 // ShowStdForm of a registered class; an unknown class name is refused (0).
 int ShowStdFormByName(const QString &className, int mode, bool modal, const QString &filter = QString());
+// ShowFormModal of a registered class (a window of a library that stands on
+// this one); an unknown class name is refused (0).
+int ShowFormModalByName(const QString &className, int page = 0);
 
 // ---- Windows that exist only as a FORMLAR row --------------------------------------
 

@@ -4,6 +4,7 @@
 #include "ExcelExport.h"
 #include "GridModel.h"
 #include "IniFile.h"
+#include "ListDataSet.h"
 #include "Messages.h"
 #include "ProgramFolder.h"
 #include "TDDSet.h"
@@ -34,16 +35,40 @@ std::function<bool(const QString &, const QStringList &)> StartProgram =
 std::function<int(const ReportSources &)> OpenReportChooser;
 std::function<void(const QString &, QWidget *)> OpenSqlDesigner;
 
-Table TableOf(QTableView *view, const QString &title)
+bool ReadWholeList(TDDSet *dataSet)
+{
+    auto *lazy = qobject_cast<TListDataSet *>(dataSet);
+    if (!lazy || !lazy->Active() || lazy->AllFetched())
+        return true;
+    BusyCursor();
+    lazy->FetchAll();
+    NormalCursor();
+    // A failed read was shown when it happened.
+    return lazy->AllFetched() && lazy->FetchError().isEmpty();
+}
+
+QString RowsWrittenText(qint64 rows, const QString &path)
+{
+    return QStringLiteral("%1 satır yazıldı: ").arg(rows) + QDir::toNativeSeparators(path);
+}
+
+Table TableOf(QTableView *view, const QString &title, bool *complete)
 {
     Table t;
     t.title = title;
+    if (complete)
+        *complete = true;
     QAbstractItemModel *model = view ? view->model() : nullptr;
     if (!model)
         return t;
-    while (model->canFetchMore(QModelIndex()))
-        model->fetchMore(QModelIndex());
     const auto *grid = qobject_cast<const TGridModel *>(model);
+    bool whole = ReadWholeList(grid ? grid->DataSet() : nullptr);
+    while (whole && model->canFetchMore(QModelIndex()))
+        model->fetchMore(QModelIndex());
+    if (auto *lazy = grid ? qobject_cast<TListDataSet *>(grid->DataSet()) : nullptr)
+        whole = whole && lazy->FetchError().isEmpty();
+    if (complete)
+        *complete = whole;
     const QHeaderView *header = view->horizontalHeader();
     QList<int> columns;
     for (int v = 0; v < header->count(); ++v) {
@@ -198,10 +223,8 @@ QString ExportGridToExcelBook(QTableView *view, TDDSet *dataSet, const QString &
     const auto *model = view ? qobject_cast<const TGridModel *>(view->model()) : nullptr;
     if (!dataSet || !model)
         return QString();
-    BusyCursor();
-    struct Restore {
-        ~Restore() { NormalCursor(); }
-    } restore;
+    if (!ReadWholeList(dataSet))
+        return QString();
     QList<int> fields;
     QStringList titles;
     const QHeaderView *header = view->horizontalHeader();
@@ -215,7 +238,35 @@ QString ExportGridToExcelBook(QTableView *view, TDDSet *dataSet, const QString &
         fields << f;
         titles << model->headerData(c, Qt::Horizontal).toString();
     }
-    return ExportToExcelBook(dataSet, title, fields, titles);
+    excel::BookOptions o;
+    o.sheetName = title.left(30);
+    o.title = title;
+    o.firmName = FirmName;
+    o.now = zclock::Now();
+    o.fields = fields;
+    o.columnTitles = titles;
+    const QString folder = ExportFolder();
+    const QString path = excel::NewBookPath(folder, title);
+    if (!progfolder::IsInside(path, folder)) {
+        ShowError(QStringLiteral("Excel dosyası yazılamadı: ") + QDir::toNativeSeparators(path));
+        return QString();
+    }
+    QString error;
+    int written = 0;
+    BusyCursor();
+    const bool ok = excel::WriteBook(dataSet, path, o, &error, &written);
+    NormalCursor();
+    if (!ok) {
+        ShowError(error);
+        return QString();
+    }
+    const int rows = dataSet->Active() ? dataSet->RecordCount() : 0;
+    if (written < rows)
+        ShowWarning(QStringLiteral("Excel sayfasına sığmayan %1 satır aktarılmadı.").arg(rows - written));
+    if (!excel::OpenExportedFile || !excel::OpenExportedFile(path))
+        ShowInfo(QStringLiteral("Excel dosyası kaydedildi, açılamadı: ") + QDir::toNativeSeparators(path));
+    ShowInfo(RowsWrittenText(written, path));
+    return path;
 }
 
 QString ExportGrid(QTableView *view, TDDSet *dataSet, const QString &title, const QString &extension)
@@ -224,14 +275,19 @@ QString ExportGrid(QTableView *view, TDDSet *dataSet, const QString &title, cons
         return QString();
     if (extension == QLatin1String("xlsx"))
         return ExportGridToExcelBook(view, dataSet, title);
+    bool complete = true;
+    const Table table = TableOf(view, title, &complete);
+    if (!complete)
+        return QString();   // the rest of the list could not be read (said)
     QString error;
-    const QString path = WriteExport(TableOf(view, title), extension, &error);
+    const QString path = WriteExport(table, extension, &error);
     if (path.isEmpty()) {
         ShowError(error);
         return QString();
     }
     if (!OpenFile(path))
         ShowInfo(QStringLiteral("Dosya kaydedildi: ") + path);
+    ShowInfo(RowsWrittenText(table.rows.size(), path));
     return path;
 }
 
@@ -239,7 +295,10 @@ void PreviewGrid(QTableView *view, const QString &title, QWidget *parent)
 {
     if (!view)
         return;
-    const Table table = TableOf(view, title);
+    bool complete = true;
+    const Table table = TableOf(view, title, &complete);
+    if (!complete)
+        return;   // the rest of the list could not be read (said)
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
     QPrintPreviewDialog preview(&printer, parent);

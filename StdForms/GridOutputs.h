@@ -30,8 +30,18 @@ class QWidget;
 
 namespace gridout {
 
+// Reads every row of a list that reads its rows as the grid scrolls (one
+// statement; the list's TOP still limits it), so that an export or a print
+// covers the whole list whatever the grid has fetched. Other data sets hold
+// all of their rows already. False, after telling the user, when the rest
+// could not be read: nothing is then written from a part of the list.
+bool ReadWholeList(TDDSet *dataSet);
+// "<n> satır yazıldı: <path>", what an export says when it is done.
+QString RowsWrittenText(qint64 rows, const QString &path);
+
 // The shown columns of a grid (in the order the user sees them) and all of
-// its rows as texts, as the grid shows them.
+// its rows as texts, as the grid shows them (the whole list, ReadWholeList;
+// `complete` false when the rest could not be read).
 struct Table {
     QString title;
     QStringList fields;    // the columns' field names
@@ -39,7 +49,7 @@ struct Table {
     QList<QStringList> rows;
 };
 // Reads the rest of a model that loads its rows as it scrolls.
-Table TableOf(QTableView *view, const QString &title);
+Table TableOf(QTableView *view, const QString &title, bool *complete = nullptr);
 
 // The export texts. Text: the titles then the rows, cells separated by a
 // tab, lines ended by CR LF, UTF-8 (a tab or line break inside a cell
@@ -68,8 +78,9 @@ bool OpenFile(const QString &path);
 // The exports of a grid window's list as its menus run them ("txt", "html",
 // "xml", or "xlsx": the Excel book of `dataSet` with the grid's shown columns
 // in the order the user sees them; a lookup column has no field and is left
-// out). The file is opened; the path written, empty when nothing was
-// written (the user was told why).
+// out). The whole list is written (ReadWholeList), the file is opened and the
+// user told how many rows it holds (RowsWrittenText); the path written,
+// empty when nothing was written (the user was told why).
 QString ExportGrid(QTableView *view, TDDSet *dataSet, const QString &title, const QString &extension);
 QString ExportGridToExcelBook(QTableView *view, TDDSet *dataSet, const QString &title);
 // The grid's print preview (modal).

@@ -39,7 +39,12 @@ std::function<bool(QWidget *, QWidget *)> TStdDataWindow::OpenMenuDesigner;
 
 namespace {
 
-const QString kNotReady = QStringLiteral("Bu işlem henüz hazır değil.");
+// A window that another part of the program installs, missing from a
+// program built without that part.
+QString NotInstalled(const QString &window)
+{
+    return QLatin1Char('"') + window + QStringLiteral("\" penceresi bu programda kurulu değil.");
+}
 
 QString Translated(const QString &text)
 {
@@ -750,9 +755,26 @@ void TStdDataWindow::applyRights()
         for (int i = 0; i < items.size(); ++i)
             items.at(i)->setEnabled(gridrights::MenuItemEnabled(menu, i, UserLevel));
     }
-    // Without a record page the list grid is where records are changed.
-    if (!HasRecordPage() && m_w.grid)
-        m_w.grid->SetEditing(m_core.State().rights.edit || m_core.State().rights.add);
+    // Without a record page the list grid is where records are changed. A
+    // grid that edits in place ("Listeden Giriş", or no record page) changes
+    // existing rows by the edit right and takes the new row by the add right.
+    const WindowRights &r = m_core.State().rights;
+    const auto editable = r.edit  ? TGridModel::Editable::AllRows
+                          : r.add ? TGridModel::Editable::NewRowOnly
+                                  : TGridModel::Editable::None;
+    if (m_w.grid && !HasRecordPage())
+        m_w.grid->SetEditing(r.edit || r.add);
+    // (The filter-row windows keep their own rules for their grids.)
+    if (StdKind() != Kind::Dev)
+        return;
+    DBGColumns->SetEditable(editable);
+    // The detail grid edits only with "Detaydan Giriş" and within the rights.
+    const bool detailInPlace = m_core.State().settings.detailEditing && (r.edit || r.add);
+    DBDColumns->SetEditable(detailInPlace ? editable : TGridModel::Editable::None);
+    if (m_w.DBD)
+        m_w.DBD->setEditTriggers(detailInPlace ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                                     QAbstractItemView::AnyKeyPressed
+                                               : QAbstractItemView::NoEditTriggers);
 }
 
 void TStdDataWindow::applyLanguage()
@@ -855,6 +877,10 @@ void TStdDataWindow::Follow(AfterAction after)
     case AfterAction::Chosen:
         SelectionKey = m_core.State().selectionKey;
         closeWindow(mrChosen);
+        break;
+    case AfterAction::Cancelled:
+        SelectionKey.clear();
+        closeWindow(mrCancel);
         break;
     }
     scheduleUpdate();
@@ -1087,7 +1113,7 @@ void TStdDataWindow::AKayitGecmisiExecute()
     if (OpenHistoryWindow)
         OpenHistoryWindow(filter);
     else
-        ShowInfo(kNotReady);
+        ShowInfo(NotInstalled(QStringLiteral("Kayıt Geçmişi")));
 }
 
 void TStdDataWindow::AYetkilerExecute()
@@ -1097,14 +1123,14 @@ void TStdDataWindow::AYetkilerExecute()
     if (OpenRightsWindow)
         OpenRightsWindow(windowTitle(), recordops::RightsFilter(windowTitle()));
     else
-        ShowInfo(kNotReady);
+        ShowInfo(NotInstalled(QStringLiteral("Form Yetki Tanımları")));
 }
 
 void TStdDataWindow::AZorunluExecute()
 {
     if (!List()->Active() || !PickFromCheckList) {
         if (!PickFromCheckList)
-            ShowInfo(kNotReady);
+            ShowInfo(NotInstalled(QStringLiteral("Zorunlu Alanlary Seç")));
         return;
     }
     const QStringList fields = List()->FieldNames();
@@ -1127,7 +1153,7 @@ void TStdDataWindow::AFormTasAcExecute()
     if (OpenFormListWindow)
         OpenFormListWindow(objectName());
     else
-        ShowInfo(kNotReady);
+        ShowInfo(NotInstalled(QStringLiteral("Form Tasarım  Kaydını Göster")));
 }
 
 void TStdDataWindow::AFormSilExecute()
@@ -1151,7 +1177,7 @@ void TStdDataWindow::AFormDizaynExecute()
     if (StartDesignSession)
         StartDesignSession(this);
     else
-        ShowInfo(kNotReady);
+        ShowInfo(NotInstalled(QStringLiteral("Form Dizayn")));
 }
 
 void TStdDataWindow::AMenuTasarimExecute()
@@ -1161,7 +1187,7 @@ void TStdDataWindow::AMenuTasarimExecute()
     if (!CheckDesignRight(QStringLiteral("Menü tasarımı")))
         return;
     if (!OpenMenuDesigner) {
-        ShowInfo(kNotReady);
+        ShowInfo(NotInstalled(QStringLiteral("Menu Oluştur")));
         return;
     }
     CurrentScriptHost()->BuildUserMenu(this);

@@ -4,6 +4,7 @@
 #include "GridSummary.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDrag>
 #include <QDropEvent>
 #include <QEvent>
@@ -30,7 +31,11 @@ const char *const kFilterHelp =
     "Metin: yazdığınızla başlayanlar (% ile içinde geçenler); =, <>, <, >, <=, >= ile karşılaştırma;\n"
     "a..b arası; a;b birinden biri; yalnız = boş olanlar, yalnız <> dolu olanlar.";
 
-const char *const kGroupHint = "Gruplamak istediğiniz kolonun başlığını buraya sürükleyiniz";
+// The texts of the grid's own parts.
+const char *const kGroupHint = "Gruplama Alanı";
+const char *const kFilterEmpty = "Filter Boş";
+const char *const kApplyFilter = "Filtreyi Uygula";
+const char *const kBandChooser = "Kolonları Açıp Kapamak İçin Buraya Tıklayın";
 
 // The list row of a leaf item of the group tree (-1 on group and totals rows).
 constexpr int kRowRole = Qt::UserRole + 1;
@@ -52,6 +57,7 @@ TStdGrid::TStdGrid(QWidget *parent) : QWidget(parent)
     m_groupHint = new QLabel(QString::fromUtf8(kGroupHint), m_groupBox);
     m_groupHint->setObjectName(QStringLiteral("GroupHint"));
     m_groupHint->setStyleSheet(QStringLiteral("color: #607080;"));
+    m_groupHint->setToolTip(QStringLiteral("Gruplamak istediğiniz kolonun başlığını buraya sürükleyiniz"));
     groupLayout->addWidget(m_groupHint);
     groupLayout->addStretch(1);
     m_groupBox->installEventFilter(this);
@@ -61,6 +67,14 @@ TStdGrid::TStdGrid(QWidget *parent) : QWidget(parent)
     m_strip->setObjectName(QStringLiteral("FilterRow"));
     m_strip->setFixedHeight(QLineEdit().sizeHint().height());
     layout->addWidget(m_strip);
+    // The column chooser in the corner of the filter row: every column of the
+    // grid, ticked when shown.
+    m_bandChooser = new QToolButton(m_strip);
+    m_bandChooser->setObjectName(QStringLiteral("BandChooser"));
+    m_bandChooser->setText(QStringLiteral("≡"));
+    m_bandChooser->setToolTip(QString::fromUtf8(kBandChooser));
+    m_bandChooser->setAutoRaise(true);
+    connect(m_bandChooser, &QToolButton::clicked, this, [this] { ColumnChooserMenu()->exec(QCursor::pos()); });
     m_view = new QTableView(this);
     m_view->setObjectName(QStringLiteral("DBG"));
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -69,6 +83,8 @@ TStdGrid::TStdGrid(QWidget *parent) : QWidget(parent)
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 8);
     m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // Room for the column chooser at the head of the row numbers.
+    m_view->verticalHeader()->setMinimumWidth(QLineEdit().sizeHint().height());
     m_view->horizontalHeader()->setSectionsMovable(true);
     m_view->horizontalHeader()->setSectionsClickable(true);
     // Qt turns the indicator at a click (new columns ascending, see the model's
@@ -119,6 +135,11 @@ TStdGrid::TStdGrid(QWidget *parent) : QWidget(parent)
     m_filterBoxText = new QLabel(m_filterBox);
     m_filterBoxText->setObjectName(QStringLiteral("FilterBoxText"));
     boxLayout->addWidget(m_filterBoxText, 1);
+    auto *apply = new QToolButton(m_filterBox);
+    apply->setObjectName(QStringLiteral("FilterBoxApply"));
+    apply->setText(QString::fromUtf8(kApplyFilter));
+    connect(apply, &QToolButton::clicked, this, [this] { commit(); });
+    boxLayout->addWidget(apply);
     m_filterBox->hide();
     layout->addWidget(m_filterBox);
 
@@ -251,6 +272,9 @@ void TStdGrid::placeEditors()
     m_placing = true;
     QHeaderView *h = m_view->horizontalHeader();
     const int offset = m_view->frameWidth() + (m_view->verticalHeader()->isVisible() ? m_view->verticalHeader()->width() : 0);
+    m_bandChooser->setGeometry(0, 0, qMax(offset, m_strip->height()), m_strip->height());
+    m_bandChooser->setVisible(offset >= m_strip->height() / 2);
+    m_bandChooser->raise();
     for (int c = 0; c < m_editors.size(); ++c) {
         QLineEdit *e = m_editors.at(c);
         if (c >= h->count() || h->isSectionHidden(c)) {
@@ -387,6 +411,28 @@ bool TStdGrid::EditorOpen() const
 {
     QWidget *f = QApplication::focusWidget();
     return f && f != m_view && m_view->isAncestorOf(f);
+}
+
+QMenu *TStdGrid::ColumnChooserMenu()
+{
+    if (!m_chooserMenu) {
+        m_chooserMenu = new QMenu(this);
+        m_chooserMenu->setObjectName(QStringLiteral("ColumnChooser"));
+    }
+    m_chooserMenu->clear();
+    m_chooserMenu->setTitle(QString::fromUtf8(kBandChooser));
+    const int n = m_model ? m_model->columnCount() : 0;
+    for (int c = 0; c < n; ++c) {
+        QAction *a = m_chooserMenu->addAction(m_model->headerData(c, Qt::Horizontal).toString());
+        a->setObjectName(m_model->Columns().at(c).field);
+        a->setCheckable(true);
+        a->setChecked(!m_view->isColumnHidden(c));
+        connect(a, &QAction::toggled, this, [this, c](bool shown) {
+            m_view->setColumnHidden(c, !shown);
+            placeEditors();
+        });
+    }
+    return m_chooserMenu;
 }
 
 void TStdGrid::SetEditing(bool on)
@@ -770,7 +816,7 @@ void TStdGrid::updateFilterBox()
             continue;
         parts << m_model->headerData(c, Qt::Horizontal).toString() + QStringLiteral(": ") + text;
     }
-    m_filterBoxText->setText(parts.isEmpty() ? QStringLiteral("Filtre yok") : parts.join(QStringLiteral("  ve  ")));
+    m_filterBoxText->setText(parts.isEmpty() ? QString::fromUtf8(kFilterEmpty) : parts.join(QStringLiteral("  ve  ")));
     m_filterBox->setVisible(m_filterBoxAlways || !parts.isEmpty());
 }
 

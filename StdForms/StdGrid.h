@@ -31,6 +31,7 @@ class QLabel;
 class QLineEdit;
 class QStandardItemModel;
 class QTableView;
+class QMenu;
 class QToolButton;
 class QTreeView;
 class TGridModel;
@@ -68,6 +69,9 @@ public:
     void SetEmptyText(const QString &text);
     // A cell editor of the view is open.
     bool EditorOpen() const;
+    // The column chooser's menu: one checkable item per column (its field as
+    // the item's name), ticked when the column is shown.
+    QMenu *ColumnChooserMenu();
     // Editing in the grid (in place): on or off.
     void SetEditing(bool on);
     bool Editing() const { return m_editing; }
@@ -146,6 +150,8 @@ private:
 
     QTableView *m_view = nullptr;
     QWidget *m_strip = nullptr;
+    QToolButton *m_bandChooser = nullptr;   // the column chooser (corner of the filter row)
+    QMenu *m_chooserMenu = nullptr;
     QLabel *m_empty = nullptr;
     QPointer<TGridModel> m_model;
     QList<QLineEdit *> m_editors;

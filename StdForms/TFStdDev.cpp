@@ -2,6 +2,8 @@
 
 #include "FormLauncher.h"
 #include "Messages.h"
+#include "RecordOps.h"
+#include "Rights.h"
 #include "StdGrid.h"
 #include "TFSDM.h"
 #include "ui_TFStdDev.h"
@@ -14,7 +16,14 @@
 #include "TDDSet.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QEvent>
 #include <QFile>
+#include <QLineEdit>
+#include <QLocale>
+#include <QStyle>
+#include <QTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPrintDialog>
@@ -29,10 +38,57 @@
 QPointer<TFStdDev> FStdDev;
 QPointer<TFKayitGecmisi> FKayitGecmisi;
 std::function<void(const QString &filter)> TFStdDev::OpenTranslationWindow;
+std::function<bool()> TFStdDev::ChooseOutputKind = [] {
+    // Without the report windows the list is printed as it is set.
+    if (!IsFormClassRegistered(QStringLiteral("TFLCTuru")))
+        return true;
+    return ShowFormModalByName(QStringLiteral("TFLCTuru")) == mrOk;
+};
 
 namespace {
 
-const QString kNotReady = QStringLiteral("Bu işlem henüz hazır değil.");
+// A window that another part of the program installs, missing from a
+// program built without that part.
+QString NotInstalled(const QString &window)
+{
+    return QLatin1Char('"') + window + QStringLiteral("\" penceresi bu programda kurulu değil.");
+}
+
+// Shows the rows read whose shown cells hold the text (any letter case).
+void ShowMatchingRows(QTableView *view, const QString &text)
+{
+    QAbstractItemModel *m = view ? view->model() : nullptr;
+    if (!m)
+        return;
+    const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+    const QString t = text.trimmed();
+    const QString lower = turkish.toLower(t);
+    const int rows = m->rowCount();
+    const int columns = m->columnCount();
+    for (int r = 0; r < rows; ++r) {
+        bool match = t.isEmpty();
+        for (int c = 0; !match && c < columns; ++c) {
+            if (view->isColumnHidden(c))
+                continue;
+            const QString cell = m->index(r, c).data().toString();
+            match = cell.contains(t, Qt::CaseInsensitive) || turkish.toLower(cell).contains(lower);
+        }
+        view->setRowHidden(r, !match);
+    }
+}
+
+// The rows chosen in a plain grid: the selected ones, or the current one.
+QList<int> ChosenRows(const QTableView *view)
+{
+    QList<int> rows;
+    if (!view || !view->selectionModel())
+        return rows;
+    for (const QModelIndex &i : view->selectionModel()->selectedRows())
+        rows << i.row();
+    if (rows.isEmpty() && view->currentIndex().isValid())
+        rows << view->currentIndex().row();
+    return rows;
+}
 
 // A text file of the program folder opened for editing: in the program's own
 // editor when the window layer installed it (no desktop program, no way out
@@ -165,7 +221,25 @@ TFStdDev::TFStdDev(QWidget *parent) : TStdDataWindow(parent), m_ui(std::make_uni
     connect(u.ADYazdir, &QAction::triggered, this, [this] { ADYazdirExecute(); });
     connect(u.ADexcel, &QAction::triggered, this, [this] { ADexcelExecute(); });
     connect(u.AListele, &QAction::triggered, this, [this] { AListeleExecute(); });
-    connect(u.ARecSatirSil, &QAction::triggered, this, [] { ShowInfo(kNotReady); });
+    ARecSatirSil = u.ARecSatirSil;
+    connect(u.ARecSatirSil, &QAction::triggered, this, [this] { ARecSatirSilExecute(); });
+    RDBD->installEventFilter(this);
+    u.DBD->installEventFilter(this);
+    u.DBD->setEditTriggers(QAbstractItemView::NoEditTriggers);   // until the rights are known at show
+    buildSearchBoxes();
+    // The sizes of the bar "Standart".
+    BMBarSmlStd->setWindowTitle(QStringLiteral("Standart (Küçük)"));
+    ABarBuyuk = new QAction(QStringLiteral("Standart (Büyük)"), this);
+    ABarBuyuk->setObjectName(QStringLiteral("ABarBuyuk"));
+    ABarKucuk = new QAction(QStringLiteral("Standart (Küçük)"), this);
+    ABarKucuk->setObjectName(QStringLiteral("ABarKucuk"));
+    for (QAction *a : {ABarBuyuk, ABarKucuk}) {
+        a->setCheckable(true);
+        tools->addAction(a);
+    }
+    ABarKucuk->setChecked(true);
+    connect(ABarBuyuk, &QAction::triggered, this, [this] { SetLargeBar(true); });
+    connect(ABarKucuk, &QAction::triggered, this, [this] { SetLargeBar(false); });
     buildViewActions();
     buildOutputActions();
     connect(u.BESubelerButton, &QToolButton::clicked, this, [this] { branchButtonClick(); });
@@ -190,7 +264,185 @@ void TFStdDev::FormShow()
                                            Core().HasListColumn(QStringLiteral("KSKODU")) ||
                                            Core().HasListColumn(QStringLiteral("SKODU"))));
     TStdDataWindow::FormShow();
+    // The record-detail grid is there when a descendant gave it its rows.
+    if (W().cxStdRGrid && HasRecordPage())
+        W().cxStdRGrid->setVisible(RecordDetailSet() != nullptr);
+    if (QAbstractItemModel *m = RDBD->model(); m && !m->property("searchLinked").toBool()) {
+        m->setProperty("searchLinked", true);
+        const auto again = [this] { ShowMatchingRows(RDBD, RDBDSearch->text()); };
+        connect(m, &QAbstractItemModel::modelReset, this, again);
+        connect(m, &QAbstractItemModel::rowsInserted, this, again);
+        connect(m, &QAbstractItemModel::dataChanged, this, again);
+    }
     AlanlariOku();
+}
+
+void TFStdDev::SetLargeBar(bool large)
+{
+    BMBarSmlStd->setWindowTitle(large ? QStringLiteral("Standart (Büyük)") : QStringLiteral("Standart (Küçük)"));
+    BMBarSmlStd->setToolButtonStyle(large ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextBesideIcon);
+    const int icon = style()->pixelMetric(large ? QStyle::PM_LargeIconSize : QStyle::PM_SmallIconSize);
+    BMBarSmlStd->setIconSize(QSize(icon, icon));
+    QFont f = BMBarSmlStd->font();
+    f.setPointSizeF(QApplication::font().pointSizeF() * (large ? 1.25 : 1.0));
+    BMBarSmlStd->setFont(f);
+    ABarBuyuk->setChecked(large);
+    ABarKucuk->setChecked(!large);
+}
+
+void TFStdDev::buildSearchBoxes()
+{
+    const auto box = [this](QTableView *view, const char *name, const QString &hint) {
+        auto *e = new QLineEdit(view->parentWidget());
+        e->setObjectName(QLatin1String(name));
+        e->setPlaceholderText(hint);
+        e->setToolTip(hint);
+        e->setClearButtonEnabled(true);
+        if (auto *layout = qobject_cast<QBoxLayout *>(view->parentWidget()->layout()))
+            layout->insertWidget(layout->indexOf(view), e);
+        connect(e, &QLineEdit::textChanged, this, [view](const QString &t) { ShowMatchingRows(view, t); });
+        return e;
+    };
+    RDBDSearch = box(RDBD, "RDBDAra", QStringLiteral("Aramak İçin Burayı Kullanınız"));
+    DBDSearch = box(W().DBD, "DBDAra", QStringLiteral("Aramak İçin Buraya Yazınız"));
+    const auto again = [this] { ShowMatchingRows(W().DBD, DBDSearch->text()); };
+    connect(DBDColumns, &QAbstractItemModel::modelReset, this, again);
+    connect(DBDColumns, &QAbstractItemModel::rowsInserted, this, again);
+}
+
+bool TFStdDev::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == RDBD && event->type() == QEvent::FocusIn) {
+        if (!cxStdRGridEnter())
+            return true;
+    } else if (watched == W().DBD && event->type() == QEvent::FocusOut) {
+        // A cell editor of the grid is still the grid.
+        QWidget *next = QApplication::focusWidget();
+        if (!next || !W().DBD->isAncestorOf(next))
+            DBDExit();
+    }
+    return TStdDataWindow::eventFilter(watched, event);
+}
+
+// ---- Record-detail and detail rows ---------------------------------------------------------
+
+TDDSet *TFStdDev::RecordDetailSet() const
+{
+    const auto *rows = RDBD ? qobject_cast<const TGridModel *>(RDBD->model()) : nullptr;
+    return rows ? rows->DataSet() : nullptr;
+}
+
+bool TFStdDev::cxStdRGridEnter()
+{
+    if (List()->GetState() != TDDSet::dsInsert)
+        return true;
+    try {
+        if (List()->Post())
+            return true;
+    } catch (const SqlError &e) {
+        ShowRefusal(e.message());
+    }
+    // The focus goes back where it came from.
+    QTimer::singleShot(0, this, [this] { focusPreviousChild(); });
+    return false;
+}
+
+void TFStdDev::ARecSatirSilExecute()
+{
+    TDDSet *rows = RecordDetailSet();
+    if (!rows || !rows->Active() || rows->IsEmpty())
+        return;
+    if (!Core().State().rights.del) {
+        ShowInfo(NoRightsText());
+        return;
+    }
+    if (!AskYesNo(QStringLiteral("Seçili Satır Silinecektir ; Emin misiniz ?")))
+        return;
+    try {
+        recordops::DeleteRowsChecked(*rows, ChosenRows(RDBD));
+    } catch (const SqlError &e) {
+        ShowRefusal(e.message());
+    }
+}
+
+bool TFStdDev::detailRowsAllowed(bool add, bool edit, bool del)
+{
+    if (!HasDetailPage() || !TDBD->Active())
+        return false;
+    if (!Core().State().settings.detailEditing) {
+        ShowInfo(QStringLiteral("Bu pencerede detay satırları değiştirilemez (Detaydan Giriş kapalı)."));
+        return false;
+    }
+    const WindowRights &r = Core().State().rights;
+    if ((add && !r.add) || (edit && !r.edit) || (del && !r.del)) {
+        ShowInfo(NoRightsText());
+        return false;
+    }
+    return true;
+}
+
+void TFStdDev::BtnDEkleClick()
+{
+    if (!detailRowsAllowed(true, false, false))
+        return;
+    const FormSettings &s = Core().State().settings;
+    try {
+        if (!TDBD->Append())
+            return;
+        if (!s.detailKey.isEmpty() && List()->Active() && !List()->IsEmpty() && TDBD->FindField(s.detailKey) >= 0)
+            TDBD->SetValue(s.detailKey, List()->Value(s.masterKey));
+    } catch (const SqlError &e) {
+        ShowRefusal(e.message());
+        return;
+    }
+    W().DBD->setFocus();
+    W().DBD->setCurrentIndex(DBDColumns->index(TDBD->RecNo(), 0));
+}
+
+void TFStdDev::BtnDSilClick()
+{
+    if (!HasDetailPage() || !TDBD->Active() || TDBD->IsEmpty() || !detailRowsAllowed(false, false, true))
+        return;
+    const QList<int> rows = ChosenRows(W().DBD);
+    const QString question = QString::number(qMax<qsizetype>(1, rows.size())) + QLatin1Char(' ') +
+                             Translate(QStringLiteral("Adet Seçili Kayıt Silinecektir. Emin misiniz ? "));
+    if (AskYesNoCancel3(question) != YesNoCancel::Yes)
+        return;
+    try {
+        recordops::DeleteRowsChecked(*TDBD, rows);
+    } catch (const SqlError &e) {
+        ShowRefusal(e.message());
+    }
+}
+
+void TFStdDev::BtnDCogaltClick()
+{
+    if (!HasDetailPage() || !TDBD->Active() || TDBD->IsEmpty() || !detailRowsAllowed(true, false, false))
+        return;
+    try {
+        if (TDBD->GetState() != TDDSet::dsBrowse && !TDBD->Post())
+            return;
+        const recordops::CopiedValues copy = recordops::TakeCopy(*TDBD);
+        recordops::InsertCopy(*TDBD, copy);
+    } catch (const SqlError &e) {
+        ShowRefusal(e.message());
+        return;
+    }
+    W().DBD->setCurrentIndex(DBDColumns->index(TDBD->RecNo(), 0));
+}
+
+void TFStdDev::DBDExit()
+{
+    const TDDSet::State st = TDBD->GetState();
+    if ((st != TDDSet::dsEdit && st != TDDSet::dsInsert) || !TDBD->Modified())
+        return;
+    if (!AskYesNo(QStringLiteral("Yaptığınız Değişiklikler Kaydedilmedi; Kaydetmek İster misiniz ?")))
+        return;
+    try {
+        TDBD->Post();
+    } catch (const SqlError &e) {
+        ShowRefusal(e.message());
+    }
 }
 
 void TFStdDev::FiltreUygula()
@@ -544,7 +796,9 @@ bool TFStdDev::PrintActiveGridToPdf(const QString &path)
 {
     if (!ActiveGridView())
         return false;
-    return gridout::PrintTableToPdf(ActiveGridTable(), path);
+    bool complete = true;
+    const gridout::Table table = gridout::TableOf(ActiveGridView(), windowTitle(), &complete);
+    return complete && gridout::PrintTableToPdf(table, path);
 }
 
 void TFStdDev::AYazdirExecute()
@@ -554,6 +808,9 @@ void TFStdDev::AYazdirExecute()
         if (List()->GetState() != TDDSet::dsBrowse)
             return;   // the save was refused and said why
     }
+    // The report covers the whole list, whatever the grid has read.
+    if (!gridout::ReadWholeList(List()))
+        return;
     if (!gridout::OpenReportChooser) {
         // Without the report windows: the grid through the print dialog.
         if (!ActiveGridView())
@@ -604,6 +861,8 @@ void TFStdDev::AListeleExecute()
 void TFStdDev::ReportClick()
 {
     TDDSet *list = List();
+    if (ChooseOutputKind && !ChooseOutputKind())
+        return;
     if (!list->Active() || list->RecordCount() == 0) {
         ShowInfo(Translate(QStringLiteral("Yazdırılacak Kayıt Yok ! ")));
         return;
@@ -615,6 +874,8 @@ void TFStdDev::ReportClick()
         return;
     }
     if (!AskYesNoCancel(TitleLine() + QLatin1Char(' ') + Translate(QStringLiteral("Yazdırılacaktır. Emin misiniz ? "))))
+        return;
+    if (!gridout::ReadWholeList(list))
         return;
     ReportTitleText = TitleLine();
     PrintReport(name, list, list, QString());
@@ -760,10 +1021,10 @@ void TFStdDev::ADexcelExecute()
 
 namespace {
 
-void OpenRegisteredWindow(const char *className)
+void OpenRegisteredWindow(const char *className, const QString &caption)
 {
     if (!IsFormClassRegistered(QLatin1String(className))) {
-        ShowInfo(kNotReady);
+        ShowInfo(NotInstalled(caption));
         return;
     }
     ShowStdFormByName(QLatin1String(className), omList, true);
@@ -773,12 +1034,12 @@ void OpenRegisteredWindow(const char *className)
 
 void TFStdDev::elefonRehberi1Click()
 {
-    OpenRegisteredWindow("TFRehber");
+    OpenRegisteredWindow("TFRehber", QStringLiteral("Telefon Rehberi"));
 }
 
 void TFStdDev::Manual1Click()
 {
-    OpenRegisteredWindow("TFManual");
+    OpenRegisteredWindow("TFManual", QStringLiteral("Manual"));
 }
 
 void TFStdDev::HesapMakinesi1Click()
@@ -799,7 +1060,7 @@ void TFStdDev::ARaporlamaExecute()
     if (!AskOperationPassword(QStringLiteral("Rapor Tasarıma Giriş Şifresi")))
         return;
     if (!gridout::OpenSqlDesigner) {
-        ShowInfo(kNotReady);
+        ShowInfo(NotInstalled(QStringLiteral("Rapor Tasarım")));
         return;
     }
     gridout::OpenSqlDesigner(ActiveStatement(), this);

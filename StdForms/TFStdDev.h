@@ -29,6 +29,7 @@
 #include <memory>
 
 class QAction;
+class QLineEdit;
 class QToolBar;
 
 namespace Ui {
@@ -59,9 +60,46 @@ public:
     QAction *ARaporlama = nullptr;   // "Rapor Tasarım"
     // The list view's toggles (checkable; bar button "Gö&rünüm").
     QAction *AGruplama = nullptr, *AAltBilgi = nullptr, *AGrupAltBilgi = nullptr, *AGFilitre = nullptr;
-    // The record-detail grid of the record page (hidden unless a descendant
-    // gives it a TGridModel; its layout is kept as "RDBD").
+    // The record-detail grid of the record page (shown when a descendant
+    // gives it a TGridModel over a data set; its layout is kept as "RDBD").
     QTableView *RDBD = nullptr;
+    // The search boxes over the record-detail and detail grids: they show
+    // the rows read whose cells hold the text (any letter case), no SQL.
+    QLineEdit *RDBDSearch = nullptr, *DBDSearch = nullptr;
+    // "Satyr Sil": the record-detail rows.
+    QAction *ARecSatirSil = nullptr;
+    // The sizes of the bar "Standart": large buttons with the text under the
+    // icon, or small ones with the text beside it (the default).
+    QAction *ABarBuyuk = nullptr, *ABarKucuk = nullptr;
+    void SetLargeBar(bool large);
+
+    // ---- Record-detail and detail rows ------------------------------------------------
+    // The data set of the record-detail grid (nullptr without one).
+    TDDSet *RecordDetailSet() const;
+    // "Satyr Sil": asks "Seçili Satır Silinecektir ; Emin misiniz ?" and
+    // deletes the selected record-detail rows (the current one when none is
+    // selected); each is locked and read again first, and nothing is deleted
+    // when another workstation changed one of them.
+    void ARecSatirSilExecute();
+    // Entering the record-detail grid while the list's row is new posts that
+    // row first. False (with the message, the focus back where it was) when
+    // it could not be saved.
+    bool cxStdRGridEnter();
+    // The detail page's row handlers a descendant binds to its buttons. They
+    // work only where the detail grid edits ("Detaydan Giriş") and within the
+    // user's rights. A new row takes the master's value in the detail key.
+    void BtnDEkleClick();
+    // The selected detail rows (the current one when none is selected) after
+    // "<n> Adet Seçili Kayıt Silinecektir. Emin misiniz ? ", as "Satyr Sil".
+    void BtnDSilClick();
+    // The current detail row copied into a new one (recordops::TakeCopy).
+    void BtnDCogaltClick();
+    // Leaving the detail grid with an unsaved row asks "Yaptığınız
+    // Değişiklikler Kaydedilmedi; Kaydetmek İster misiniz ?" and posts on yes.
+    void DBDExit();
+    // The output kind window of a list print (TFLCTuru of the report windows,
+    // when installed); false when it was cancelled.
+    static std::function<bool()> ChooseOutputKind;
 
     // ---- Layouts, printing and exports ------------------------------------------------
     // The column layout file of this window for the signed-in user.
@@ -169,9 +207,12 @@ protected:
     void FormShow() override;
     // The enabled states of the actions (the update handlers).
     virtual void UpdateActions();
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void branchButtonClick();
+    void buildSearchBoxes();
+    bool detailRowsAllowed(bool add, bool edit, bool del);
     void buildOutputActions();
     void buildViewActions();
     void openTemplate(const QString &name, const QStringList &lines);

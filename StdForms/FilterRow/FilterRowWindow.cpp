@@ -1924,9 +1924,8 @@ TDDSet *TStdFilterRowWindow::printList()
             delete rows;
         }
     }
-    if (auto *lazy = qobject_cast<TListDataSet *>(ds))
-        lazy->FetchAll();
-    return ds;
+    // The whole list, or nothing when its rest could not be read (said).
+    return gridout::ReadWholeList(ds) ? ds : nullptr;
 }
 
 void TStdFilterRowWindow::ReportClick()
@@ -1959,10 +1958,9 @@ void TStdFilterRowWindow::ReportClick()
         return;
     if (!older)
         ReportTitleText = title;
-    TDDSet *rows = older ? ds : printList();
-    if (older)
-        if (auto *lazy = qobject_cast<TListDataSet *>(ds))
-            lazy->FetchAll();
+    TDDSet *rows = older ? (gridout::ReadWholeList(ds) ? ds : nullptr) : printList();
+    if (!rows)
+        return;
     PrintReport(ListTemplateName(), rows, rows, QString());
     if (rows != ds)
         delete rows;

@@ -303,19 +303,8 @@ int DataWindowCore::Delete(QList<int> rows)
                              Translate(QStringLiteral("Adet Seçili Kayıt Silinecektir. Emin misiniz ? "));
     if (AskYesNoCancel3(question) != YesNoCancel::Yes)
         return 0;
-    std::sort(rows.begin(), rows.end(), std::greater<int>());
-    int deleted = 0;
-    for (int row : rows) {
-        if (row < 0 || row >= m_list->RecordCount())
-            continue;
-        m_list->SetRecNo(row);
-        if (m_list->RecNo() != row)
-            break;
-        if (!recordops::DeleteCurrent(*m_list))
-            break;
-        ++deleted;
-    }
-    return deleted;
+    // All or none: each row locked and read again first (RecordOps.h).
+    return recordops::DeleteRowsChecked(*m_list, rows);
 }
 
 AfterAction DataWindowCore::Save(bool visible)
@@ -349,7 +338,10 @@ AfterAction DataWindowCore::Cancel()
     }
     if (m_list)
         m_list->Cancel();
-    return m_state.mode == 1 ? AfterAction::Close : AfterAction::ListPage;
+    if (m_state.mode != 1)
+        return AfterAction::ListPage;
+    m_state.selectionKey.clear();
+    return AfterAction::Cancelled;
 }
 
 void DataWindowCore::MoveTo(Move move, bool visible)

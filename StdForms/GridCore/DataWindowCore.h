@@ -40,8 +40,10 @@ struct DataWindowState {
     QString selectionKey;
 };
 
-// What the window does after an action.
-enum class AfterAction { Stay, ListPage, RecordPage, CloseOk, Close, Chosen };
+// What the window does after an action. Close ends a non-modal window (a
+// modal one with OK: it saved); Cancelled ends the window with Cancel and no
+// selection key, so that an opener never takes a cancel for a save.
+enum class AfterAction { Stay, ListPage, RecordPage, CloseOk, Close, Chosen, Cancelled };
 
 class DataWindowCore
 {
@@ -107,13 +109,17 @@ public:
     AfterAction Select();
     // "Ç&oğalt": true when the copy was inserted.
     bool Clone();
-    // "&Sil" of the given rows (asked first); the number deleted. A row that
-    // other rows refer to stops it with its message.
+    // "&Sil" of the given rows (asked first); the number deleted. All or
+    // none: a row that other rows refer to, or that another workstation
+    // changed since it was read, stops it with its message and nothing is
+    // deleted (recordops::DeleteRowsChecked).
     int Delete(QList<int> rows);
     // "&Kaydet": required fields (checked while `visible`), post, and what the
     // opening mode wants then. Refusals are thrown.
     AfterAction Save(bool visible);
     // Cancel of the record page: asks when the record has changes (Stay on no).
+    // In record mode the window then closes with Cancel (the selection key
+    // emptied).
     AfterAction Cancel();
     // "Önceki", "Sonraki", "İlk Kayıt", "Son Kayıt": a changed record is saved
     // first without leaving the record page.

@@ -162,6 +162,9 @@ bool TGridModel::setData(const QModelIndex &index, const QVariant &value, int ro
     const int f = FieldOf(index.column());
     if (!index.isValid() || !m_ds || f < 0)
         return false;
+    // A row the grid may not change is not changed through it either.
+    if (role == Qt::EditRole && !(flags(index) & Qt::ItemIsEditable))
+        return false;
     return m_ds->setData(m_ds->index(index.row(), f), value, role);
 }
 
@@ -187,7 +190,11 @@ Qt::ItemFlags TGridModel::flags(const QModelIndex &index) const
     const int f = FieldOf(index.column());
     if (f < 0)
         return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-    return m_ds->flags(m_ds->index(index.row(), f));
+    Qt::ItemFlags fl = m_ds->flags(m_ds->index(index.row(), f));
+    const bool newRow = m_ds->GetState() == TDDSet::dsInsert && index.row() == m_ds->RecNo();
+    if (m_editable == Editable::None || (m_editable == Editable::NewRowOnly && !newRow))
+        fl &= ~Qt::ItemIsEditable;
+    return fl;
 }
 
 bool TGridModel::canFetchMore(const QModelIndex &parent) const

@@ -40,6 +40,12 @@ public:
     gridfilter::ColumnInfo FilterInfo(int column) const;
     // Rereads the values of the lookup columns.
     void ReloadLookups();
+    // Which rows the grid may change in place: every row (the data set
+    // decides), only the row being inserted (a user who may add but not
+    // edit), or none.
+    enum class Editable { AllRows, NewRowOnly, None };
+    void SetEditable(Editable e) { m_editable = e; }
+    Editable EditableRows() const { return m_editable; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -60,4 +66,5 @@ private:
     std::vector<int> m_keyFields;                      // per shown column (lookups)
     QHash<int, QHash<QString, QString>> m_lookupValues; // column -> key -> value
     QList<QMetaObject::Connection> m_links;
+    Editable m_editable = Editable::AllRows;
 };

@@ -5,6 +5,7 @@
 #include "SchemaCatalogue.h"
 #include "TFSDM.h"
 #include "TRivuvezDB.h"
+#include "Transaction.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -188,6 +189,93 @@ bool DeleteCurrent(TDDSet &ds)
             throw SqlError(ReferencedRowText(ReferencingTable(*db, ds.TableNameFind().remove(QLatin1Char('[')).remove(QLatin1Char(']')))));
         throw;
     }
+}
+
+QString ChangedRowsText()
+{
+    return TDDSet::LostUpdateText() + QStringLiteral(" Hiçbir satır silinmedi.");
+}
+
+namespace {
+
+bool SameStored(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return a == b || a.toString() == b.toString();
+}
+
+// The current row's values as read, then as stored now (locked): false when
+// the row is gone or any stored column differs.
+bool RowUnchanged(TDDSet &ds, TRivuvezDB &db)
+{
+    QVariantList before;
+    for (int f = 0; f < ds.FieldCount(); ++f)
+        before << ds.Value(f);
+    if (!ds.RebaseRecord(db.LockRowsClause()))
+        return false;
+    for (int f = 0; f < ds.FieldCount(); ++f)
+        if (!IsCalculated(ds, ds.FieldName(f)) && !SameStored(before.at(f), ds.Value(f)))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+int DeleteRowsChecked(TDDSet &ds, QList<int> rows)
+{
+    if (!ds.Active() || ds.IsEmpty())
+        return 0;
+    if (ds.GetState() != TDDSet::dsBrowse)
+        ds.Cancel();
+    TRivuvezDB *db = ds.Connection();
+    if (!db)
+        throw SqlError(QStringLiteral("Veritabanı bağlantısı yok."));
+    if (rows.isEmpty())
+        rows = {ds.RecNo()};
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    int deleted = 0;
+    try {
+        ScopedTransaction t(*db);
+        for (int row : std::as_const(rows)) {
+            if (row < 0 || row >= ds.RecordCount())
+                continue;
+            ds.SetRecNo(row);
+            if (ds.RecNo() != row || !RowUnchanged(ds, *db))
+                throw SqlError(ChangedRowsText());
+        }
+        const QString table = ds.TableNameFind().remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+        for (int row : std::as_const(rows)) {
+            if (row < 0 || row >= ds.RecordCount())
+                continue;
+            ds.SetRecNo(row);
+            bool done = false;
+            try {
+                // A refused statement takes back only its own save point: the
+                // transaction still answers the question below.
+                ScopedTransaction one(*db);
+                done = ds.Delete();
+                one.Commit();
+            } catch (const SqlError &e) {
+                if (db->LastFailure().kind == dberror::Kind::ForeignKey && e.message() == dberror::Text(db->LastFailure()))
+                    throw SqlError(ReferencedRowText(ReferencingTable(*db, table)));
+                throw;
+            }
+            if (!done)
+                throw SqlError(QStringLiteral("Satır silinemedi. Hiçbir satır silinmedi."));
+            ++deleted;
+        }
+        t.Commit();
+    } catch (...) {
+        // The rows shown are the rows stored: what this attempt removed from
+        // memory (or found changed) is read again.
+        ds.Close();
+        QString err;
+        ds.Open(&err);
+        throw;
+    }
+    return deleted;
 }
 
 // ---- Titles -------------------------------------------------------------------------------------

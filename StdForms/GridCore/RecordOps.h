@@ -52,6 +52,14 @@ QString ReferencingTable(TRivuvezDB &db, const QString &table);
 // SqlError with ReferencedRowText; other errors are thrown as they are. False
 // when the delete was refused without an error.
 bool DeleteCurrent(TDDSet &ds);
+// Deletes rows of the data set (numbers of its rows; one number: that row) in
+// one transaction of its connection. Every row is locked and read again
+// first; when one of them was changed or deleted on another workstation
+// since it was read, nothing is deleted, the data set is read again and
+// SqlError says so (ChangedRowsText). The number of rows deleted.
+int DeleteRowsChecked(TDDSet &ds, QList<int> rows);
+// TDDSet::LostUpdateText() + " Hiçbir satır silinmedi."
+QString ChangedRowsText();
 
 // ---- Titles -----------------------------------------------------------------------------------
 

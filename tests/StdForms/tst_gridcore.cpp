@@ -702,7 +702,9 @@ void TstGridCore::saveAndCancelByMode()
     QCOMPARE(SQLLookup(QStringLiteral("SELECT ADI FROM URUN WHERE KODU='C02'")), QStringLiteral("Pilav"));
     w.core.State().mode = 1;
     QVERIFY(w.core.Edit());
-    QCOMPARE(w.core.Cancel(), AfterAction::Close);   // unchanged: no question
+    // Unchanged: no question; record mode ends with Cancel and no key.
+    QCOMPARE(w.core.Cancel(), AfterAction::Cancelled);
+    QVERIFY(w.core.State().selectionKey.isEmpty());
 
     // Add with a record being edited on the record page asks first.
     QVERIFY(w.core.Edit());

@@ -244,6 +244,9 @@ private Q_SLOTS:
     void exportNames_data();
     void exportNames();
     void excelBook();
+    void wholeListExports_data();
+    void wholeListExports();
+    void printReadsWholeList();
     void printToPdf();
     void languageRows();
     void footerCoversWholeList();
@@ -561,6 +564,100 @@ void TstGridOutputs::excelBook()
     FSDM->UserCode.clear();
 }
 
+// A long list is read a page at a time as the grid scrolls; its exports and
+// prints still take every row its limit allows, and say how many they wrote.
+void TstGridOutputs::wholeListExports_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("limit");     // the window's MAXKAYIT
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("written");
+    QTest::newRow("600, Listeyi Excel e Gonder") << 600 << 1000 << QStringLiteral("AExceleGonder") << 600;
+    QTest::newRow("600, Rivuvez Excele Aktarym") << 600 << 1000 << QStringLiteral("ARivuvezExcel") << 600;
+    QTest::newRow("600, text") << 600 << 1000 << QStringLiteral("ATextGonder") << 600;
+    QTest::newRow("600 cut by the limit 450") << 600 << 450 << QStringLiteral("AExceleGonder") << 450;
+    QTest::newRow("100000, Listeyi Excel e Gonder") << 100000 << 200000 << QStringLiteral("AExceleGonder") << 100000;
+    QTest::newRow("100000, text") << 100000 << 200000 << QStringLiteral("ATextGonder") << 100000;
+}
+
+void TstGridOutputs::wholeListExports()
+{
+    QFETCH(int, rows);
+    QFETCH(int, limit);
+    QFETCH(QString, action);
+    QFETCH(int, written);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QString err;
+    QVERIFY2(testenv::SeedProducts(rows, &err), qPrintable(err));
+    QVERIFY(Exec(QStringLiteral("INSERT INTO FORMLAR (FORMADI,CAPTION,LBASLIK,MAXKAYIT,TASARIMAKTIF) "
+                                "VALUES ('FTestCikti','Ürün Çıktı','Ürünler',%1,1)").arg(limit)));
+    Shell shell;
+    Opener opener;
+    TFTestCikti *w = Open(QStringLiteral("AHMET"));
+    // The grid has read its first page only.
+    QVERIFY2(w->tDBG->RecordCount() < written, qPrintable(QString::number(w->tDBG->RecordCount())));
+    ws.prompter()->clear();
+    w->findChild<QAction *>(action)->trigger();
+    const bool book = action != QLatin1String("ATextGonder");
+    const QString path = book ? opener.books.value(0) : opener.arguments.value(0).value(0);
+    QVERIFY(!path.isEmpty());
+    QCOMPARE(ws.prompter()->lastMessage(), gridout::RowsWrittenText(written, path));
+    QStringList codes;
+    if (book) {
+        const xlsx::Book b = xlsx::Read(path);
+        QVERIFY(b.ok);
+        QCOMPARE(b.sheet.cells.value(QStringLiteral("A5")).value, QStringLiteral("Kodu"));
+        for (int r = 0; r < written + 1; ++r)
+            codes << b.sheet.cells.value(QStringLiteral("A%1").arg(6 + r)).value;
+        // Under the last row, the sum row (no code).
+        QVERIFY(codes.takeLast().isEmpty());
+    } else {
+        const QStringList lines = QString::fromUtf8(ReadAll(path)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), written + 1);
+        for (int r = 1; r < lines.size(); ++r)
+            codes << lines.at(r).section(QLatin1Char('\t'), 0, 0);
+    }
+    QCOMPARE(codes.size(), written);
+    for (int r = 0; r < written; ++r)
+        if (codes.at(r) != QStringLiteral("U%1").arg(r + 1, 7, 10, QLatin1Char('0')))
+            QFAIL(qPrintable(QStringLiteral("row %1: %2").arg(r + 1).arg(codes.at(r))));
+    w->close();
+    Settle();
+    FSDM->UserCode.clear();
+}
+
+void TstGridOutputs::printReadsWholeList()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QString err;
+    QVERIFY2(testenv::SeedProducts(600, &err), qPrintable(err));
+    Shell shell;
+    TFTestCikti *w = Open(QStringLiteral("AHMET"));
+    QVERIFY(w->tDBG->RecordCount() < 600);
+    int seen = -1;
+    const auto saved = gridout::OpenReportChooser;
+    gridout::OpenReportChooser = [&](const gridout::ReportSources &s) {
+        seen = s.list->RecordCount();
+        return 2;
+    };
+    w->AYazdir->trigger();
+    gridout::OpenReportChooser = saved;
+    QCOMPARE(seen, 600);
+    // The grid's own print too: every row, its last one on the last page.
+    const QString pdf = ws.folder() + QStringLiteral("/liste.pdf");
+    w->close();
+    Settle();
+    w = Open(QStringLiteral("AHMET"));
+    QVERIFY(w->tDBG->RecordCount() < 600);
+    QVERIFY(w->PrintActiveGridToPdf(pdf));
+    QCOMPARE(w->tDBG->RecordCount(), 600);
+    w->close();
+    Settle();
+    FSDM->UserCode.clear();
+}
+
 void TstGridOutputs::printToPdf()
 {
     ZIVO_WORKSPACE(ws);
@@ -865,7 +962,7 @@ void TstGridOutputs::filterBox()
     // Pressed: always shown.
     w->AGFilitre->trigger();
     QVERIFY(grid->FilterBoxShown());
-    QCOMPARE(grid->FilterBoxText(), QStringLiteral("Filtre yok"));
+    QCOMPARE(grid->FilterBoxText(), QStringLiteral("Filter Boş"));
     w->AGFilitre->trigger();
     QVERIFY(!grid->FilterBoxShown());
     w->close();
@@ -1280,7 +1377,7 @@ void TstGridOutputs::helperWindows()
     // Without the manual's window: said, nothing opens.
     ws.prompter()->clear();
     w->Manual1Click();
-    QCOMPARE(ws.prompter()->lastMessage(), QStringLiteral("Bu işlem henüz hazır değil."));
+    QCOMPARE(ws.prompter()->lastMessage(), QStringLiteral("\"Manual\" penceresi bu programda kurulu değil."));
     // The address book opens modally in list mode.
     RegisterFormClass<TFRehber>();
     QString opened;

@@ -16,7 +16,9 @@
 #include "StdForms.h"
 #include "StdGrid.h"
 #include "TFRaporSec.h"
+#include "TFLCTuru.h"
 #include "TFRaporTas.h"
+#include "WidgetReportOutputs.h"
 #include "TFSDM.h"
 #include "TFStdAdo.h"
 #include "TFStdDev.h"
@@ -108,6 +110,7 @@ private Q_SLOTS:
     void printOpensReportChooser();
     void reportDesignerFromGridWindow();
     void filterRowWindowSharesOutputs();
+    void listPrintAsksOutputKind();
 };
 
 void TstGridReports::printOpensReportChooser()
@@ -223,6 +226,43 @@ void TstGridReports::filterRowWindowSharesOutputs()
     w->RaporTasarm1Click();
     QVERIFY(!memo.isEmpty());
     QCOMPARE(memo, w->List()->CommandText);
+    w->close();
+    Settle();
+}
+
+// The text-template print of a list first asks the output kind (TFLCTuru):
+// its "&Kapat" prints nothing; "&Raporla" goes on to the question.
+void TstGridReports::listPrintAsksOutputKind()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QString err;
+    QVERIFY2(testenv::SeedProducts(3, &err), qPrintable(err));
+    RegisterReportFormClasses();
+    Shell shell;
+    ShowStdForm(FTestRapor, omList, false);
+    Settle();
+    TFTestRapor *w = FTestRapor;
+    QVERIFY(w);
+    for (const bool report : {false, true}) {
+        QString kind;
+        testenv::OnNextModal([&](QWidget *m) {
+            kind = QString::fromLatin1(m->metaObject()->className());
+            if (auto *c = qobject_cast<TFLCTuru *>(m))
+                report ? c->RaporlaClick() : c->VazgecClick();
+        }, w);
+        ws.prompter()->clear();
+        w->ReportClick();
+        QCOMPARE(kind, QStringLiteral("TFLCTuru"));
+        QStringList questions;
+        for (const auto &said : ws.prompter()->said)
+            if (said.what == QLatin1String("question3"))
+                questions << said.text;
+        // The question is asked (and cancelled here) only after "&Raporla".
+        QCOMPARE(questions.size(), report ? 1 : 0);
+        if (report)
+            QVERIFY(questions.first().endsWith(QStringLiteral("Yazdırılacaktır. Emin misiniz ? ")));
+    }
     w->close();
     Settle();
 }

@@ -5,7 +5,11 @@
 // search while typing, record counts, the opening modes and their results,
 // the generated record page, the detail page, the list template and the
 // report chooser; the older window's date panel, its COUNT and its save.
+#include "../reports/XlsxReader.h"
 #include "Clock.h"
+#include "ExcelExport.h"
+#include "GridOutputs.h"
+#include "SchemaBuilder.h"
 #include "FilterRowWindow.h"
 #include "FormLauncher.h"
 #include "GoldenFile.h"
@@ -294,6 +298,8 @@ private Q_SLOTS:
     void layoutCommands();
     void rightsOnButtons();
     void saveAndNewAndEscape();
+    void wholeListExports_data();
+    void wholeListExports();
 };
 
 void TstStdAdo::firstAndSecondShow()
@@ -1210,4 +1216,82 @@ void TstStdAdo::saveAndNewAndEscape()
 }
 
 QTEST_MAIN(TstStdAdo)
+// A long list of a filter-row window is exported whole (as far as its limit
+// lets it), whatever the grid has read, and the window says how many rows.
+void TstStdAdo::wholeListExports_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("extension");
+    QTest::newRow("600, Excel") << 600 << QStringLiteral("xlsx");
+    QTest::newRow("600, text") << 600 << QStringLiteral("txt");
+    QTest::newRow("100000, Excel") << 100000 << QStringLiteral("xlsx");
+}
+
+void TstStdAdo::wholeListExports()
+{
+    QFETCH(int, rows);
+    QFETCH(QString, extension);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    TRivuvezDB &db = *FSDM->DB;
+    const QString n = QString::number(rows);
+    const QString seed =
+        db.IsServer()
+            ? QStringLiteral("INSERT INTO musteri (musteriid, kodu, unvan, iptal) SELECT i, 'X' || lpad(i::text, 6, '0'), "
+                             "'Ek ' || i, 0 FROM generate_series(1, ") + n + QStringLiteral(") AS s(i)")
+            : QStringLiteral("WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < ") + n +
+                  QStringLiteral(") INSERT INTO \"MUSTERI\" (\"MUSTERIID\", \"KODU\", \"UNVAN\", \"IPTAL\") "
+                                 "SELECT i, printf('X%06d', i), 'Ek ' || i, 0 FROM s");
+    QString err;
+    QVERIFY2(schema::ExecuteDdl(db, seed, &err), qPrintable(err));
+    progfolder::EnsureFolder(QStringLiteral("Tnm"));
+    WriteFile(TnmPath(QStringLiteral("FTestAdo")), "[Max]\r\nAçılırken Max Kayıt=0\r\n");
+    QStringList books, opened;
+    const auto savedBook = excel::OpenExportedFile;
+    const auto savedStart = gridout::StartProgram;
+    excel::OpenExportedFile = [&books](const QString &p) {
+        books << p;
+        return true;
+    };
+    gridout::StartProgram = [&opened](const QString &, const QStringList &a) {
+        opened << a.value(0);
+        return true;
+    };
+    struct Restore {
+        std::function<bool(const QString &)> book;
+        std::function<bool(const QString &, const QStringList &)> start;
+        ~Restore()
+        {
+            excel::OpenExportedFile = book;
+            gridout::StartProgram = start;
+        }
+    } restore{savedBook, savedStart};
+    Shell shell;
+    TFTestAdo *w = Open(FTestAdo);
+    QVERIFY2(w->tDBG->RecordCount() < rows, qPrintable(QString::number(w->tDBG->RecordCount())));
+    ws.prompter()->clear();
+    const QString path = w->ExportList(extension);
+    QVERIFY(!path.isEmpty());
+    QCOMPARE(ws.prompter()->lastMessage(), gridout::RowsWrittenText(rows, path));
+    QStringList codes;
+    if (extension == QLatin1String("xlsx")) {
+        QCOMPARE(books, QStringList{path});
+        const xlsx::Book b = xlsx::Read(path);
+        QVERIFY(b.ok);
+        for (int r = 0; r <= rows; ++r)
+            codes << b.sheet.cells.value(QStringLiteral("A%1").arg(6 + r)).value;
+        QVERIFY(codes.takeLast().isEmpty());   // the sum row
+    } else {
+        QCOMPARE(opened, QStringList{path});
+        const QStringList lines = QString::fromUtf8(Bytes(path)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        for (int r = 1; r < lines.size(); ++r)
+            codes << lines.at(r).section(QLatin1Char('\t'), 0, 0);
+    }
+    QCOMPARE(codes.size(), rows);
+    for (int r = 0; r < rows; ++r)
+        if (codes.at(r) != QStringLiteral("X%1").arg(r + 1, 6, 10, QLatin1Char('0')))
+            QFAIL(qPrintable(QStringLiteral("row %1: %2").arg(r + 1).arg(codes.at(r))));
+    delete w;
+}
+
 #include "tst_stdado.moc"

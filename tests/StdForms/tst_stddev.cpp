@@ -4,6 +4,8 @@
 // record, new record, selection), editing in the grid, rights on the
 // actions, the label editor, tabs and the keys.
 #include "FormLauncher.h"
+#include "RecordOps.h"
+#include "TRivuvezDB.h"
 #include "MainFrame.h"
 #include "ModalDriver.h"
 #include "ProductRows.h"
@@ -16,9 +18,14 @@
 #include "TestEnv.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTabBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -72,8 +79,33 @@ public:
     QLineEdit *EADI = nullptr;
 };
 
+// A product window whose record page shows the product's options in the
+// record-detail grid.
+class TFTestSecenek : public TFStdDev
+{
+    Q_OBJECT
+public:
+    explicit TFTestSecenek(QWidget *parent = nullptr) : TFStdDev(parent)
+    {
+        setWindowTitle(QStringLiteral("Test Seçenek"));
+        tDBG->eTableName = QStringLiteral("URUN");
+        tDBG->eOrder = QStringLiteral("KODU");
+        Options = new TDDSet(this);
+        Options->SetConnection(FSDM->DB);
+        Options->eTableName = QStringLiteral("OZELLIK");
+        Options->eOrder = QStringLiteral("OZELLIKID");
+        QString err;
+        Options->Open(&err);
+        auto *model = new TGridModel(this);
+        model->SetDataSet(Options);
+        RDBD->setModel(model);
+    }
+    TDDSet *Options = nullptr;
+};
+
 QPointer<TFTestListe> FTestListe;
 QPointer<TFTestUrun> FTestUrun;
+QPointer<TFTestSecenek> FTestSecenek;
 
 namespace {
 
@@ -167,6 +199,16 @@ private Q_SLOTS:
     void scriptEvents();
     void closingWithoutSaving();
     void dynamicList();
+    void gridRights_data();
+    void gridRights();
+    void recordModeCancel_data();
+    void recordModeCancel();
+    void recordDetailRowsDeleted_data();
+    void recordDetailRowsDeleted();
+    void detailRowHandlers();
+    void recordDetailGridPostsNewRow();
+    void deleteRefusedWhenChangedElsewhere();
+    void turkishCaptions();
 };
 
 void TstStdDev::firstOpening()
@@ -699,6 +741,379 @@ void TstStdDev::dynamicList()
     QCOMPARE(w->tDBG->FieldCount(), 3);
     QCOMPARE(w->tDBG->AsString(QStringLiteral("KODU")), QStringLiteral("U0000083"));
     QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM FORMLAR")).toInt(), 1);
+    w->close();
+}
+
+// Editing in the grid follows the rights: existing rows by the edit right,
+// the new row by the add right; the detail grid only with "Detaydan Giriş"
+// and within the same rights.
+void TstStdDev::gridRights_data()
+{
+    QTest::addColumn<int>("add");
+    QTest::addColumn<int>("edit");
+    QTest::addColumn<int>("detailEntry");   // DGIRIS
+    QTest::addColumn<bool>("rowsEditable");
+    QTest::addColumn<bool>("newRowEditable");
+    QTest::addColumn<bool>("detailEditable");
+    QTest::newRow("add and edit") << 1 << 1 << 1 << true << true << true;
+    QTest::newRow("add only") << 1 << 0 << 1 << false << true << false;
+    QTest::newRow("edit only") << 0 << 1 << 1 << true << false << true;
+    QTest::newRow("neither") << 0 << 0 << 1 << false << false << false;
+    QTest::newRow("detail entry off") << 1 << 1 << 0 << true << true << false;
+}
+
+void TstStdDev::gridRights()
+{
+    QFETCH(int, add);
+    QFETCH(int, edit);
+    QFETCH(int, detailEntry);
+    QFETCH(bool, rowsEditable);
+    QFETCH(bool, newRowEditable);
+    QFETCH(bool, detailEditable);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(Exec(QStringLiteral("INSERT INTO URUN (KODU,ADI) VALUES ('C01','Mercimek')")));
+    QVERIFY(Exec(QStringLiteral("INSERT INTO OZELLIK (KODU,ADI,FIYATI) VALUES ('C01','Acılı',5)")));
+    QVERIFY(Exec(QStringLiteral("INSERT INTO FORMLAR (FORMADI,CAPTION,LBASLIK,DBASLIK,MAXKAYIT,TASARIMAKTIF,DETAYTABLO,"
+                                "DETAYKEY,MASTERKEY,DGIRIS) VALUES ('FTestListe','Test Listesi','Ürünler','Özellikler',"
+                                "1000,1,'OZELLIK','KODU','KODU',%1)").arg(detailEntry)));
+    QVERIFY(Exec(QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,RAPOR,DETAY) "
+                                "VALUES ('KASA','TEST LİSTESİ',1,%1,%2,0,1,0,0,0,1)").arg(add).arg(edit)));
+    Shell shell;
+    RightsActive = true;
+    FSDM->RightsCode = QStringLiteral("KASA");
+    ShowStdForm(FTestListe, omList, false);
+    QVERIFY(FTestListe);
+    TFStdDev *w = FTestListe;
+    Settle();
+    QAbstractItemModel *m = w->Grid()->View()->model();
+    // An existing row: changed through the grid only with the edit right.
+    QCOMPARE(bool(m->flags(m->index(0, 1)) & Qt::ItemIsEditable), rowsEditable);
+    QCOMPARE(m->setData(m->index(0, 1), QStringLiteral("Ezogelin")), rowsEditable);
+    if (w->tDBG->GetState() == TDDSet::dsEdit)
+        QVERIFY(w->tDBG->Post());
+    QCOMPARE(Lookup(QStringLiteral("SELECT ADI FROM URUN WHERE KODU='C01'")),
+             rowsEditable ? QStringLiteral("Ezogelin") : QStringLiteral("Mercimek"));
+    QCOMPARE(w->Grid()->Editing(), add || edit);
+    // A new row: only with the add right, and then it takes what is typed.
+    Action(w, "AEkle")->activate(QAction::Trigger);
+    Settle();
+    QCOMPARE(w->tDBG->GetState() == TDDSet::dsInsert, newRowEditable);
+    if (newRowEditable) {
+        const int row = w->tDBG->RecNo();
+        QVERIFY(m->flags(m->index(row, 1)) & Qt::ItemIsEditable);
+        QVERIFY(m->setData(m->index(row, 0), QStringLiteral("C02")));
+        QVERIFY(m->setData(m->index(row, 1), QStringLiteral("Pilav")));
+        QVERIFY(w->tDBG->Post());
+        QCOMPARE(Lookup(QStringLiteral("SELECT ADI FROM URUN WHERE KODU='C02'")), QStringLiteral("Pilav"));
+        // The row just added is an existing row now.
+        QCOMPARE(bool(m->flags(m->index(row, 1)) & Qt::ItemIsEditable), rowsEditable);
+    }
+    QVERIFY(w->tDBG->Locate(QStringLiteral("KODU"), QStringLiteral("C01")));
+    // The detail grid.
+    Action(w, "ADetay")->trigger();
+    Settle();
+    QCOMPARE(w->CurrentPage(), int(TStdDataWindow::DetailPage));
+    QCOMPARE(w->TDBD->RecordCount(), 1);
+    QTableView *dbd = w->findChild<QTableView *>(QStringLiteral("DBD"));
+    QAbstractItemModel *dm = dbd->model();
+    const int adi = w->TDBD->FindField(QStringLiteral("ADI"));
+    QCOMPARE(bool(dm->flags(dm->index(0, adi)) & Qt::ItemIsEditable), detailEditable);
+    QCOMPARE(dbd->editTriggers() != QAbstractItemView::NoEditTriggers, detailEntry == 1 && (add || edit));
+    QCOMPARE(dm->setData(dm->index(0, adi), QStringLiteral("Naneli")), detailEditable);
+    if (w->TDBD->GetState() == TDDSet::dsEdit)
+        QVERIFY(w->TDBD->Post());
+    QCOMPARE(Lookup(QStringLiteral("SELECT ADI FROM OZELLIK WHERE KODU='C01'")),
+             detailEditable ? QStringLiteral("Naneli") : QStringLiteral("Acılı"));
+    w->close();
+    RightsActive = false;
+}
+
+// "Kapa&t" of a window opened modally in record mode is a cancel: the opener
+// gets Cancel and no key, and nothing is saved.
+void TstStdDev::recordModeCancel_data()
+{
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("unchanged") << false;
+    QTest::newRow("changed, leaving confirmed") << true;
+}
+
+void TstStdDev::recordModeCancel()
+{
+    QFETCH(bool, changed);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(Exec(QStringLiteral("INSERT INTO URUN (KODU,ADI,FIYAT) VALUES ('C01','Mercimek',60)")));
+    Shell shell;
+    testenv::OnNextModal([changed, &ws](QWidget *) {
+        TFTestUrun *w = FTestUrun;
+        if (changed) {
+            w->EADI->setFocus();
+            w->EADI->selectAll();
+            QTest::keyClicks(w->EADI, QStringLiteral("Ezogelin"));
+            ws.prompter()->yesNo = {true};
+        }
+        Action(w, "Kapat")->trigger();
+    });
+    SelectionKey = QStringLiteral("eski");
+    QCOMPARE(ShowStdForm(FTestUrun, omRecord, true, QStringLiteral("KODU='C01'")), int(mrCancel));
+    QVERIFY(SelectionKey.isEmpty());
+    QCOMPARE(Lookup(QStringLiteral("SELECT ADI FROM URUN WHERE KODU='C01'")), QStringLiteral("Mercimek"));
+}
+
+// "Satyr Sil" deletes the selected record-detail rows after asking; each row
+// is locked and read again first, and when another workstation changed or
+// deleted one of them nothing is deleted.
+void TstStdDev::recordDetailRowsDeleted_data()
+{
+    QTest::addColumn<QString>("elsewhere");   // what the other workstation does first
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QStringList>("left");
+    QTest::addColumn<QString>("message");
+    const QStringList all{QStringLiteral("Acılı"), QStringLiteral("Limonlu"), QStringLiteral("Naneli")};
+    QTest::newRow("deleted") << QString() << true << QStringList{QStringLiteral("Naneli")} << QString();
+    QTest::newRow("answered no") << QString() << false << all << QString();
+    QTest::newRow("changed on another workstation")
+        << QStringLiteral("UPDATE OZELLIK SET FIYATI=7 WHERE ADI='Limonlu'") << true << all
+        << recordops::ChangedRowsText();
+    QTest::newRow("deleted on another workstation")
+        << QStringLiteral("DELETE FROM OZELLIK WHERE ADI='Acılı'") << true
+        << QStringList{QStringLiteral("Limonlu"), QStringLiteral("Naneli")} << recordops::ChangedRowsText();
+}
+
+void TstStdDev::recordDetailRowsDeleted()
+{
+    QFETCH(QString, elsewhere);
+    QFETCH(bool, answer);
+    QFETCH(QStringList, left);
+    QFETCH(QString, message);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(Exec(QStringLiteral("INSERT INTO URUN (KODU,ADI) VALUES ('C01','Mercimek')")));
+    for (const char *name : {"Acılı", "Limonlu", "Naneli"})
+        QVERIFY(Exec(QStringLiteral("INSERT INTO OZELLIK (KODU,ADI,FIYATI) VALUES ('C01','%1',0)").arg(QString::fromUtf8(name))));
+    QVERIFY(Exec(QStringLiteral("INSERT INTO FORMLAR (FORMADI,CAPTION,LBASLIK,MAXKAYIT,TASARIMAKTIF,KAYITSAYFASIAKTIF) "
+                                "VALUES ('FTestSecenek','Test Seçenek','Ürünler',1000,1,1)")));
+    Shell shell;
+    ShowStdForm(FTestSecenek, omList, false);
+    QVERIFY(FTestSecenek);
+    TFTestSecenek *w = FTestSecenek;
+    Settle();
+    Action(w, "AYenile")->trigger();
+    Settle();
+    QCOMPARE(w->CurrentPage(), int(TStdDataWindow::RecordPage));
+    QVERIFY(w->findChild<QWidget *>(QStringLiteral("cxStdRGrid"))->isVisibleTo(w));
+    QCOMPARE(w->RecordDetailSet(), w->Options);
+    QCOMPARE(w->Options->RecordCount(), 3);
+    // The first two rows chosen.
+    w->RDBD->selectionModel()->select(w->RDBD->model()->index(0, 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    w->RDBD->selectionModel()->select(w->RDBD->model()->index(1, 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    if (!elsewhere.isEmpty()) {
+        TRivuvezDB other;
+        other.SetConnectionString(FSDM->DB->ConnectionString());
+        QString err;
+        QVERIFY2(other.Execute(elsewhere, &err), qPrintable(err));
+    }
+    ws.prompter()->clear();
+    ws.prompter()->yesNo = {answer};
+    w->ARecSatirSil->trigger();
+    QCOMPARE(ws.prompter()->said.front().text, QStringLiteral("Seçili Satır Silinecektir ; Emin misiniz ?"));
+    QCOMPARE(ws.prompter()->lastMessage(), message);
+    QStringList stored;
+    TDDSet q;
+    q.SetConnection(FSDM->DB);
+    q.CommandText = QStringLiteral("SELECT ADI FROM OZELLIK ORDER BY OZELLIKID");
+    QString err;
+    QVERIFY2(q.Open(&err), qPrintable(err));
+    for (int r = 0; r < q.RecordCount(); ++r)
+        stored << q.Value(r, 0).toString();
+    QCOMPARE(stored, left);
+    // The grid shows what is stored.
+    QStringList shown;
+    for (int r = 0; r < w->Options->RecordCount(); ++r)
+        shown << w->Options->Value(r, w->Options->FindField(QStringLiteral("ADI"))).toString();
+    QCOMPARE(shown, left);
+    w->close();
+}
+
+// The detail page's row handlers: a new row takes the master's key, a copy,
+// leaving the grid with a change asks to save, the selected rows deleted
+// after the count question; none of it without "Detaydan Giriş".
+void TstStdDev::detailRowHandlers()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(Exec(QStringLiteral("INSERT INTO URUN (KODU,ADI) VALUES ('C01','Mercimek')")));
+    QVERIFY(Exec(QStringLiteral("INSERT INTO OZELLIK (KODU,ADI,FIYATI) VALUES ('C01','Acılı',5)")));
+    QVERIFY(Exec(QStringLiteral("INSERT INTO FORMLAR (FORMADI,CAPTION,LBASLIK,DBASLIK,MAXKAYIT,TASARIMAKTIF,DETAYTABLO,"
+                                "DETAYKEY,MASTERKEY,DGIRIS) VALUES ('FTestListe','Test Listesi','Ürünler','Özellikler',"
+                                "1000,1,'OZELLIK','KODU','KODU',1)")));
+    Shell shell;
+    ShowStdForm(FTestListe, omList, false);
+    TFTestListe *w = FTestListe;
+    Settle();
+    Action(w, "ADetay")->trigger();
+    Settle();
+    const auto count = [] { return Lookup(QStringLiteral("SELECT COUNT(*) FROM OZELLIK WHERE KODU='C01'")).toInt(); };
+    // A new row, left with a change: asked, saved on yes.
+    w->BtnDEkleClick();
+    QCOMPARE(w->TDBD->GetState(), TDDSet::dsInsert);
+    QCOMPARE(w->TDBD->AsString(QStringLiteral("KODU")), QStringLiteral("C01"));
+    w->TDBD->SetValue(QStringLiteral("ADI"), QStringLiteral("Limonlu"));
+    ws.prompter()->yesNo = {true};
+    ws.prompter()->said.clear();
+    w->DBDExit();
+    QCOMPARE(ws.prompter()->said.front().text, QStringLiteral("Yaptığınız Değişiklikler Kaydedilmedi; Kaydetmek İster misiniz ?"));
+    QCOMPARE(w->TDBD->GetState(), TDDSet::dsBrowse);
+    QCOMPARE(count(), 2);
+    // A copy of the current row.
+    w->BtnDCogaltClick();
+    QCOMPARE(w->TDBD->GetState(), TDDSet::dsInsert);
+    QCOMPARE(w->TDBD->AsString(QStringLiteral("ADI")), QStringLiteral("Limonlu"));
+    QVERIFY(w->TDBD->Post());
+    QCOMPARE(count(), 3);
+    QCOMPARE(Lookup(QStringLiteral("SELECT COUNT(*) FROM OZELLIK WHERE ADI='Limonlu'")).toInt(), 2);
+    // Two rows chosen: one question with the count, then both gone.
+    QTableView *dbd = w->findChild<QTableView *>(QStringLiteral("DBD"));
+    dbd->selectionModel()->clearSelection();
+    for (int r : {1, 2})
+        dbd->selectionModel()->select(dbd->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ws.prompter()->clear();
+    ws.prompter()->yesNoCancel = {Prompter::Answer::Yes};
+    w->BtnDSilClick();
+    QCOMPARE(ws.prompter()->said.front().text, QStringLiteral("2 Adet Seçili Kayıt Silinecektir. Emin misiniz ? "));
+    QCOMPARE(count(), 1);
+    QCOMPARE(Lookup(QStringLiteral("SELECT ADI FROM OZELLIK WHERE KODU='C01'")), QStringLiteral("Acılı"));
+    w->close();
+
+    // Without "Detaydan Giriş" the handlers refuse.
+    QVERIFY(Exec(QStringLiteral("UPDATE FORMLAR SET DGIRIS=0 WHERE FORMADI='FTestListe'")));
+    ShowStdForm(FTestListe, omList, false);
+    w = FTestListe;
+    Settle();
+    Action(w, "ADetay")->trigger();
+    Settle();
+    ws.prompter()->clear();
+    w->BtnDEkleClick();
+    QCOMPARE(w->TDBD->GetState(), TDDSet::dsBrowse);
+    QVERIFY(ws.prompter()->lastMessage().contains(QStringLiteral("Detaydan Giriş")));
+    w->close();
+}
+
+// Entering the record-detail grid while the list's row is new saves that row
+// first (its detail rows need it).
+void TstStdDev::recordDetailGridPostsNewRow()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(Exec(QStringLiteral("INSERT INTO FORMLAR (FORMADI,CAPTION,LBASLIK,MAXKAYIT,TASARIMAKTIF,KAYITSAYFASIAKTIF) "
+                                "VALUES ('FTestSecenek','Test Seçenek','Ürünler',1000,1,1)")));
+    Shell shell;
+    ShowStdForm(FTestSecenek, omList, false);
+    TFTestSecenek *w = FTestSecenek;
+    Settle();
+    Action(w, "AEkle")->trigger();
+    Settle();
+    QCOMPARE(w->tDBG->GetState(), TDDSet::dsInsert);
+    w->tDBG->SetValue(QStringLiteral("KODU"), QStringLiteral("C05"));
+    w->tDBG->SetValue(QStringLiteral("ADI"), QStringLiteral("Tarhana"));
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(w->RDBD, &in);
+    QCOMPARE(w->tDBG->GetState(), TDDSet::dsBrowse);
+    QCOMPARE(Lookup(QStringLiteral("SELECT ADI FROM URUN WHERE KODU='C05'")), QStringLiteral("Tarhana"));
+    w->close();
+}
+
+// "&Sil" of the list deletes all or nothing: a row changed on another
+// workstation since it was read stops it, and the list shows the stored rows.
+void TstStdDev::deleteRefusedWhenChangedElsewhere()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QString err;
+    QVERIFY2(testenv::SeedProducts(5, &err), qPrintable(err));
+    Shell shell;
+    ShowStdForm(FTestListe, omList, false);
+    TFTestListe *w = FTestListe;
+    Settle();
+    QTableView *view = w->Grid()->View();
+    view->selectionModel()->select(QItemSelection(view->model()->index(1, 0), view->model()->index(2, 0)),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    {
+        TRivuvezDB other;
+        other.SetConnectionString(FSDM->DB->ConnectionString());
+        QVERIFY2(other.Execute(QStringLiteral("UPDATE URUN SET FIYAT=99 WHERE KODU='U0000002'"), &err), qPrintable(err));
+    }
+    ws.prompter()->clear();
+    ws.prompter()->yesNoCancel = {Prompter::Answer::Yes};
+    Action(w, "ASil")->trigger();
+    QCOMPARE(ws.prompter()->lastMessage(), recordops::ChangedRowsText());
+    QCOMPARE(Lookup(QStringLiteral("SELECT COUNT(*) FROM URUN")).toInt(), 5);
+    QCOMPARE(w->tDBG->RecordCount(), 5);
+    QVERIFY(w->tDBG->Locate(QStringLiteral("KODU"), QStringLiteral("U0000002")));
+    QCOMPARE(w->tDBG->AsFloat(QStringLiteral("FIYAT")), 99.0);
+    w->close();
+}
+
+// The grid windows speak Turkish: the group box, the filter bar, the column
+// chooser, the search boxes of the record-detail and detail grids and the
+// sizes of the bar "Standart".
+void TstStdDev::turkishCaptions()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(Exec(QStringLiteral("INSERT INTO URUN (KODU,ADI) VALUES ('C01','Mercimek')")));
+    QVERIFY(Exec(QStringLiteral("INSERT INTO OZELLIK (KODU,ADI,FIYATI) VALUES ('C01','Acılı',5)")));
+    QVERIFY(Exec(QStringLiteral("INSERT INTO OZELLIK (KODU,ADI,FIYATI) VALUES ('C01','Limonlu',0)")));
+    QVERIFY(Exec(QStringLiteral("INSERT INTO FORMLAR (FORMADI,CAPTION,LBASLIK,DBASLIK,MAXKAYIT,TASARIMAKTIF,DETAYTABLO,"
+                                "DETAYKEY,MASTERKEY) VALUES ('FTestListe','Test Listesi','Ürünler','Özellikler',"
+                                "1000,1,'OZELLIK','KODU','KODU')")));
+    Shell shell;
+    ShowStdForm(FTestListe, omList, false);
+    TFTestListe *w = FTestListe;
+    Settle();
+    TStdGrid *grid = w->Grid();
+    QCOMPARE(grid->findChild<QLabel *>(QStringLiteral("GroupHint"))->text(), QStringLiteral("Gruplama Alanı"));
+    QCOMPARE(grid->findChild<QToolButton *>(QStringLiteral("FilterBoxApply"))->text(), QStringLiteral("Filtreyi Uygula"));
+    w->AGFilitre->trigger();
+    QVERIFY(grid->FilterBoxShown());
+    QCOMPARE(grid->FilterBoxText(), QStringLiteral("Filter Boş"));
+    auto *chooser = grid->findChild<QToolButton *>(QStringLiteral("BandChooser"));
+    QCOMPARE(chooser->toolTip(), QStringLiteral("Kolonları Açıp Kapamak İçin Buraya Tıklayın"));
+    QVERIFY(chooser->isVisibleTo(w));
+    // The chooser's items show and hide the columns.
+    QMenu *columns = grid->ColumnChooserMenu();
+    QAction *name = columns->findChild<QAction *>(QStringLiteral("ADI"));
+    QVERIFY(name && name->isChecked());
+    name->setChecked(false);
+    QVERIFY(grid->View()->isColumnHidden(1));
+    name = grid->ColumnChooserMenu()->findChild<QAction *>(QStringLiteral("ADI"));
+    QVERIFY(!name->isChecked());
+    name->setChecked(true);
+    QVERIFY(!grid->View()->isColumnHidden(1));
+    QCOMPARE(w->RDBDSearch->placeholderText(), QStringLiteral("Aramak İçin Burayı Kullanınız"));
+    QCOMPARE(w->DBDSearch->placeholderText(), QStringLiteral("Aramak İçin Buraya Yazınız"));
+    // The detail search shows the rows read that hold the text.
+    Action(w, "ADetay")->trigger();
+    Settle();
+    QTableView *dbd = w->findChild<QTableView *>(QStringLiteral("DBD"));
+    QCOMPARE(w->TDBD->RecordCount(), 2);
+    w->DBDSearch->setText(QStringLiteral("LİM"));
+    QVERIFY(dbd->isRowHidden(0));
+    QVERIFY(!dbd->isRowHidden(1));
+    w->DBDSearch->clear();
+    QVERIFY(!dbd->isRowHidden(0));
+    // The bar's sizes.
+    QCOMPARE(w->BMBarSmlStd->windowTitle(), QStringLiteral("Standart (Küçük)"));
+    QCOMPARE(w->ABarBuyuk->text(), QStringLiteral("Standart (Büyük)"));
+    QCOMPARE(w->ABarKucuk->text(), QStringLiteral("Standart (Küçük)"));
+    w->ABarBuyuk->trigger();
+    QCOMPARE(w->BMBarSmlStd->windowTitle(), QStringLiteral("Standart (Büyük)"));
+    QCOMPARE(w->BMBarSmlStd->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    w->ABarKucuk->trigger();
+    QCOMPARE(w->BMBarSmlStd->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
     w->close();
 }
 
