@@ -507,7 +507,7 @@ void InstallMessageWindows()
         TFMesaj w(Owner());
         w.exec();
     };
-    TStdFilterRowWindow::OpenPhoneBook = [] { ShowStdForm(FRehber, omList, false); };
+    TStdFilterRowWindow::OpenPhoneBook = [] { ShowStdForm(FRehber, omList, true); };
     OpenHelpWindow = [](const QString &formName) {
         TFHelp w(formName, Owner());
         w.exec();
