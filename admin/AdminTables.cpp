@@ -6,6 +6,7 @@
 #include "Messages.h"
 #include "SqlError.h"
 #include "TDDSet.h"
+#include "TFRaporTas.h"
 #include "TFSDM.h"
 #include "TRivuvezDB.h"
 #include "ui_TFOtel.h"
@@ -128,10 +129,11 @@ void TFLog::RaporTasarmaGnder1Click()
     if (!AskOperationPassword(QStringLiteral("Rapor Tasarıma Giriş Şifresi")))
         return;
     const QString sql = admin::LoggedSqlForDesigner(l->Value(QStringLiteral("ICERIK1")).toString());
+    // The program may put its own opening of the designer in place.
     if (OpenSqlDesigner)
         OpenSqlDesigner(sql);
     else
-        ShowInfo(QStringLiteral("\"SQL Rapor Tasarım\" penceresi henüz hazır değil."));
+        ShowReportDesigner(sql, this);
 }
 
 // ---- TFDilCeviri -------------------------------------------------------------------------------

@@ -48,7 +48,8 @@ public:
     QAction *RaporTasarmaGnder1 = nullptr;    // "SQL Rapor Tasarıma Gönder"
     void SpeedButton1Click();
     void RaporTasarmaGnder1Click();
-    // The SQL report designer, given the statement (installed where it exists).
+    // The program's own opening of the SQL report designer, given the
+    // statement; without one the designer opens here, modally.
     static std::function<void(const QString &sql)> OpenSqlDesigner;
 
 protected:

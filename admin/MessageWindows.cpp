@@ -508,7 +508,7 @@ void InstallMessageWindows()
         w.Show(report);
         w.exec();
     };
-    TStdFilterRowWindow::OpenPhoneBook = [] { ShowStdForm(FRehber, omList, false); };
+    TStdFilterRowWindow::OpenPhoneBook = [] { ShowStdForm(FRehber, omList, true); };
     OpenHelpWindow = [](const QString &formName) {
         TFHelp w(formName, Owner());
         w.exec();

@@ -1,6 +1,8 @@
 #include "TFRehber.h"
 
 #include "FilterRowWindow.h"
+#include "Fr3Runners.h"
+#include "ListDataSet.h"
 #include "MessageWindows.h"
 #include "Messages.h"
 #include "PhoneBook.h"
@@ -147,8 +149,11 @@ void TFRehber::PrintList(const QString &question, const QString &report)
     if (!AskYesNo(question))
         return;
     TDDSet *l = List();
-    if (TStdFilterRowWindow::RunReportDesign && l)
-        TStdFilterRowWindow::RunReportDesign(report, {l}, false);
-    else
-        ShowInfo(QStringLiteral("Rapor çalıştırıcı henüz hazır değil."));
+    if (!l || !l->Active())
+        return;
+    // Every person of the list gets a label or an envelope, not only the
+    // rows the grid has shown so far.
+    if (auto *lazy = qobject_cast<TListDataSet *>(l))
+        lazy->FetchAll();
+    RunFR3Report(report + QStringLiteral(".FR3"), {l}, false);
 }

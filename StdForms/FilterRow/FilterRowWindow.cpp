@@ -1,5 +1,6 @@
 #include "FilterRowWindow.h"
 
+#include "ActiveParameters.h"
 #include "Clock.h"
 #include "Fr3Runners.h"
 #include "FormLauncher.h"
@@ -19,10 +20,13 @@
 #include "Rights.h"
 #include "SchemaRepair.h"
 #include "StdGrid.h"
+#include "TFAlanSec.h"
 #include "TFLCTuru.h"
 #include "TFRPFSec.h"
+#include "TFRaporTas.h"
 #include "TFSDM.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -49,9 +53,12 @@
 
 namespace {
 
-QString NotReady(const QString &what)
+// A window of another part of the program that this window was not given
+// (the phone book and the help window live in the administration windows,
+// which hand them over at the program's start): named, never taken for done.
+QString NotConnected(const QString &what)
 {
-    return what + QStringLiteral(" henüz hazır değil.");
+    return what + QStringLiteral(" bu programa bağlı değil.");
 }
 
 bool IsEditing(const TDDSet *ds)
@@ -282,7 +289,7 @@ void TStdFilterRowWindow::BindForm()
             if (OpenHelpWindow)
                 OpenHelpWindow(objectName());
             else
-                ShowInfo(NotReady(QStringLiteral("Yardım penceresi")));
+                ShowInfo(NotConnected(QStringLiteral("Yardım penceresi")));
         });
     if (EAra)
         connect(EAra, &QLineEdit::textChanged, this, [this] { EAraChange(); });
@@ -354,7 +361,7 @@ void TStdFilterRowWindow::buildPopupMenu()
         if (OpenPhoneBook)
             OpenPhoneBook();
         else
-            ShowInfo(NotReady(QStringLiteral("\"Rehber\" penceresi")));
+            ShowInfo(NotConnected(QStringLiteral("Telefon rehberi (\"Rehber\" penceresi)")));
     });
     QAction *calc = PupM->addAction(QStringLiteral("Hesap Makinesi"));
     calc->setObjectName(QStringLiteral("HesapMakinesi1"));
@@ -444,9 +451,13 @@ void TStdFilterRowWindow::ReadConfiguration()
     s.settings.designActive = false;
     s.formName = objectName();
     s.caption = windowTitle();
-    m_tnm = tnm::TnmFile(SettingsPath());
+    // The file of an earlier version (under the whole name) is taken over once.
+    const tnm::Adoption file = tnm::AdoptOlderFile(objectName(), windowTitle());
+    m_tnm = tnm::TnmFile(file.path);
     m_fileExisted = m_tnm.Load() == tnm::TnmFile::Status::Read;
     m_pendingProblem = m_tnm.Problem();
+    if (!file.problem.isEmpty())
+        m_pendingProblem = m_pendingProblem.isEmpty() ? file.problem : file.problem + QLatin1Char('\n') + m_pendingProblem;
     const QString size = m_tnm.ValueWritten(QStringLiteral("Gorunum"), QStringLiteral("Ilk Form Buyuklugu (1:Normal,2:Max)"),
                                             QStringLiteral("1"));
     if (size == QLatin1String("2"))
@@ -820,9 +831,6 @@ void TStdFilterRowWindow::AlanlariOku()
         m_fileExisted = true;
         return;
     }
-    if (wasClosed && ds && ds->Active() && m_variant.kind == filterrow::Variant::Ado)
-        ds->Close();
-
     // 2. The date filter of the filter row.
     if (m_variant.dateFilterInRow) {
         m_dateFilter = m_tnm.ValueWritten(QStringLiteral("Genel"), QStringLiteral("Tarih Filitresi Aktif"),
@@ -851,6 +859,11 @@ void TStdFilterRowWindow::AlanlariOku()
     for (int i = 0; i < DBGColumns->Columns().size(); ++i)
         if (DBGColumns->Columns().at(i).width > 0)
             DBG->setColumnWidth(i, DBGColumns->Columns().at(i).width);
+    // Opened only to learn its fields: closed once the file's columns were
+    // matched against them (a window that declares no columns of its own
+    // knows the fields from the list alone).
+    if (wasClosed && ds && ds->Active() && m_variant.kind == filterrow::Variant::Ado)
+        ds->Close();
     // 6. Titles.
     fs.listTitle = m_tnm.ValueWritten(QStringLiteral("Başlık"), QStringLiteral("Liste Başlığı"), windowTitle());
     fs.recordTitle = m_tnm.ValueWritten(QStringLiteral("Başlık"), QStringLiteral("Kart Başlığı"), windowTitle());
@@ -2009,12 +2022,13 @@ void TStdFilterRowWindow::RaporTasarm1Click()
 {
     if (!AskOperationPassword(QStringLiteral("Rapor Tasarıma Giriş Şifresi")))
         return;
-    if (!gridout::OpenSqlDesigner) {
-        ShowInfo(NotReady(QStringLiteral("\"Rapor Tasarim\" penceresi")));
-        return;
-    }
     TDDSet *ds = List();
-    gridout::OpenSqlDesigner(ds ? ds->CommandText : QString(), this);
+    const QString statement = ds ? ds->CommandText : QString();
+    // The program may put its own opening of the designer in place.
+    if (gridout::OpenSqlDesigner)
+        gridout::OpenSqlDesigner(statement, this);
+    else
+        ShowReportDesigner(statement, this);
 }
 
 QString TStdFilterRowWindow::listTitle() const
@@ -2056,7 +2070,8 @@ void TStdFilterRowWindow::AktifParametreler1Click()
 {
     if (!AskSystemPassword())
         return;
-    ShowInfo(NotReady(QStringLiteral("\"Aktif Parametreler\" penceresi")));
+    TFAktifParametreler window(this);
+    window.exec();
 }
 
 // ---- Layout commands ---------------------------------------------------------------------------------------------------
@@ -2119,34 +2134,35 @@ void TStdFilterRowWindow::AlanlarListedenSe1Click()
 {
     if (!AskSystemPassword())
         return;
-    if (!PickFromCheckList) {
-        ShowInfo(NotReady(QStringLiteral("Alan seçme penceresi")));
-        return;
-    }
     TDDSet *ds = List();
     m_tnm.Load();
     const QList<tnm::Column> current = m_tnm.Columns(QStringLiteral("Alanlar"));
-    QStringList items;
-    QList<bool> ticked;
-    for (const tnm::Column &c : current) {
-        items << c.field;
-        ticked << true;
-    }
+    // The column chooser: on the right the columns of the file, on the left
+    // the fields of the list that have none.
+    QStringList inFile;
+    for (const tnm::Column &c : current)
+        inFile << c.field;
     QStringList fields = ds ? ds->FieldNames() : QStringList();
     for (const GridColumn &d : m_designColumns)
         if (d.lookup && !fields.contains(d.field, Qt::CaseInsensitive))
             fields << d.field;
+    QStringList available;
     for (const QString &f : fields)
-        if (!items.contains(f, Qt::CaseInsensitive)) {
-            items << f;
-            ticked << false;
-        }
-    if (!PickFromCheckList(items, ticked))
+        if (!inFile.contains(f, Qt::CaseInsensitive))
+            available << f;
+    TFKolonD chooser(this);
+    chooser.SetLists(available, inFile);
+    if (chooser.exec() != 1)
         return;
+    const QStringList picked = chooser.Chosen();
+    // The file's columns keep their places; the new ones follow in the order chosen.
     QStringList chosen;
-    for (int i = 0; i < items.size(); ++i)
-        if (ticked.value(i))
-            chosen << items.at(i);
+    for (const QString &f : inFile)
+        if (picked.contains(f, Qt::CaseInsensitive))
+            chosen << f;
+    for (const QString &f : picked)
+        if (!chosen.contains(f, Qt::CaseInsensitive))
+            chosen << f;
     const auto label = [this](const QString &field) {
         for (const GridColumn &d : m_designColumns)
             if (d.field.compare(field, Qt::CaseInsensitive) == 0 && !d.title.isEmpty())
@@ -2490,7 +2506,7 @@ bool TStdFilterRowWindow::FormKeyDown(QKeyEvent *event)
         if (OpenPhoneBook)
             OpenPhoneBook();
         else
-            ShowInfo(NotReady(QStringLiteral("\"Rehber\" penceresi")));
+            ShowInfo(NotConnected(QStringLiteral("Telefon rehberi (\"Rehber\" penceresi)")));
         return true;
     }
     // The search box.
@@ -2601,11 +2617,24 @@ bool TStdFilterRowWindow::FormKeyDown(QKeyEvent *event)
             return true;
         }
     }
-    // A key value cleared with Del.
-    if (key == Qt::Key_Delete && mods == Qt::NoModifier && ds && ds->Active() && !ds->IsEmpty()) {
-        if (auto *combo = qobject_cast<QComboBox *>(focused); combo && combo->property("dataKeys").toBool()) {
+    // A lookup box (a list of keys shown by their names): Up or Down drops
+    // its list when it is closed; Del clears a key it holds (the record put
+    // into edit; a box bound to no field of the list just loses its choice).
+    if (auto *combo = qobject_cast<QComboBox *>(focused);
+        combo && combo->property("dataKeys").toBool() && mods == Qt::NoModifier) {
+        if ((key == Qt::Key_Up || key == Qt::Key_Down) && !combo->view()->isVisible()) {
+            combo->showPopup();
+            return true;
+        }
+        if (key == Qt::Key_Delete) {
             const QString field = combo->property("dataField").toString();
-            if (!ds->Value(field).isNull()) {
+            const bool bound = !field.isEmpty() && ds && ds->Active() && ds->FindField(field) >= 0;
+            if (!bound) {
+                if (combo->currentIndex() >= 0) {
+                    combo->setCurrentIndex(-1);
+                    return true;
+                }
+            } else if (!ds->IsEmpty() && !ds->Value(field).toString().isEmpty()) {
                 try {
                     if (!IsEditing(ds))
                         ds->Edit();
@@ -2617,6 +2646,9 @@ bool TStdFilterRowWindow::FormKeyDown(QKeyEvent *event)
                 return true;
             }
         }
+    }
+    // A key value of the grid cleared with Del.
+    if (key == Qt::Key_Delete && mods == Qt::NoModifier && ds && ds->Active() && !ds->IsEmpty()) {
         if (focused == DBG && DBGGrid->Editing()) {
             const int c = DBG->currentIndex().column();
             if (c >= 0 && c < DBGColumns->columnCount() && DBGColumns->Columns().at(c).lookup) {

@@ -8,23 +8,64 @@
 
 namespace tnm {
 
-QString SettingsName(const QString &componentName, const QString &caption)
+namespace {
+
+QString FileNamePart(const QString &raw)
 {
-    const QString raw = componentName == QLatin1String("FGeneric") ? caption : componentName;
     QString name;
-    for (const QChar c : raw.trimmed()) {
+    for (const QChar c : raw) {
         if (c.isLetterOrNumber() || c == QLatin1Char(' ') || c == QLatin1Char('-') || c == QLatin1Char('_'))
             name += c;
         else
             name += QLatin1Char('_');
     }
-    name = name.trimmed();
+    return name;
+}
+
+QString NameSource(const QString &componentName, const QString &caption)
+{
+    return componentName == QLatin1String("FGeneric") ? caption : componentName;
+}
+
+}  // namespace
+
+QString SettingsName(const QString &componentName, const QString &caption)
+{
+    // Cut as the installation's files were named: no blank is trimmed, so a
+    // caption "Müşteri Kartları" keeps the file "Müşteri .tnm".
+    const QString name = FileNamePart(NameSource(componentName, caption).left(8));
+    return name.trimmed().isEmpty() ? QStringLiteral("Form") : name;
+}
+
+QString OlderSettingsName(const QString &componentName, const QString &caption)
+{
+    const QString name = FileNamePart(NameSource(componentName, caption).trimmed()).trimmed();
     return name.isEmpty() ? QStringLiteral("Form") : name;
 }
 
 QString SettingsPath(const QString &name)
 {
-    return progfolder::EnsureFolder(QStringLiteral("Tnm")) + name + QStringLiteral(".tnm");
+    return progfolder::ResolvePath(progfolder::EnsureFolder(QStringLiteral("Tnm")) + name + QStringLiteral(".tnm"));
+}
+
+Adoption AdoptOlderFile(const QString &componentName, const QString &caption)
+{
+    const QString name = SettingsName(componentName, caption);
+    const QString older = OlderSettingsName(componentName, caption);
+    Adoption a{SettingsPath(name), QString()};
+    if (older == name || QFileInfo::exists(a.path))
+        return a;
+    const QString from = SettingsPath(older);
+    if (!QFileInfo(from).isFile() || QFile::copy(from, a.path))
+        return a;
+    // Not copied (a folder that takes no new file, say): the older file stays
+    // the window's file, so its settings are neither lost nor replaced by
+    // defaults written under the new name.
+    QFile::remove(a.path);
+    a.problem = QStringLiteral("Eski form ayar dosyası yeni adına kopyalanamadı: ") + from + QStringLiteral(" → ") +
+                a.path + QStringLiteral("\nPencere ayarlarını eski dosyadan okuyup ona yazıyor.");
+    a.path = from;
+    return a;
 }
 
 CaptionWidth SplitCaptionWidth(const QString &value)

@@ -25,14 +25,30 @@
 
 namespace tnm {
 
-// The name a window's settings go under: its whole component name (two
-// windows whose names share their first 8 characters keep files of their
-// own); the window "FGeneric", of which several stand for different tables,
-// takes its caption instead. Characters that cannot stand in a file name
-// become "_"; an empty name becomes "Form".
+// The name a window's settings go under: the first 8 characters of its
+// component name, so windows whose names share them share one file (as the
+// files of an existing installation are named); the window "FGeneric", of
+// which several stand for different tables, takes the first 8 characters of
+// its caption instead. Characters that cannot stand in a file name become
+// "_"; a name of blanks only becomes "Form".
 QString SettingsName(const QString &componentName, const QString &caption);
-// program folder + "Tnm\" + name + ".tnm".
+// The whole name (trimmed, the same characters replaced) under which earlier
+// versions of this program kept a window's settings.
+QString OlderSettingsName(const QString &componentName, const QString &caption);
+// program folder + "Tnm\" + name + ".tnm"; an existing file is found
+// whatever the letter case of its name (".Tnm" of an older installation).
 QString SettingsPath(const QString &name);
+// Settings kept by an earlier version under the whole name are taken over
+// once: when the window has no file under its 8-character name yet and one
+// under the whole name exists, that file is copied to the 8-character name,
+// which is the file from then on. The older file is left where it is (an
+// older program still finds it; this one no longer reads it).
+struct Adoption {
+    QString path;      // the file the window uses: SettingsPath(SettingsName(..))
+                       // or, when the copy failed, the older file itself
+    QString problem;   // what the user is told when the copy failed
+};
+Adoption AdoptOlderFile(const QString &componentName, const QString &caption);
 
 // A "caption,width" value: split at the first comma; the width is the whole
 // number after it, 30 when that does not read as one; without a comma the

@@ -43,6 +43,7 @@
 #include "ProductWindows.h"
 #include "TFYazici.h"
 #include "AdminTables.h"
+#include "TFRaporTas.h"
 #include "ArchiveWindows.h"
 #include "ReservationWindows.h"
 #include "FormLauncher.h"
@@ -432,26 +433,6 @@ QAction *TFMain::MenuAction(const QString &name) const
     return Content() ? Content()->findChild<QAction *>(name) : nullptr;
 }
 
-namespace {
-
-// The windows of later steps, by the component name of the item that opens
-// them: what the item says until the window is there.
-const QHash<QString, QString> &ComingWindows()
-{
-    static const QHash<QString, QString> windows = {
-        {QStringLiteral("Kasa1"), QStringLiteral("\"Kasa Hareketleri\" penceresi")},
-        {QStringLiteral("GiderListesi1"), QStringLiteral("\"Giderler\" penceresi")},
-        {QStringLiteral("AktifCariKartlar1"), QStringLiteral("\"Müşteri Cari\" penceresi")},
-        {QStringLiteral("EskiCariKartlar1"), QStringLiteral("\"Müşteri Cari\" penceresi")},
-        {QStringLiteral("TmCariKartlar1"), QStringLiteral("\"Müşteri Cari\" penceresi")},
-        {QStringLiteral("KartSat1"), QStringLiteral("\"Müşteri Cari\" penceresi")},
-        {QStringLiteral("RaporTasarm1"), QStringLiteral("\"Rapor Tasarim\" penceresi")},
-    };
-    return windows;
-}
-
-}  // namespace
-
 // What the bill files and the handheld-order timer ask of the main window.
 static FrontOfficeHooks FrontOfficeHooksOf(TFMain *w)
 {
@@ -622,7 +603,7 @@ void TFMain::connectMenuItems()
              if (OpenReportDesignerHook)
                  OpenReportDesignerHook(this);
              else
-                 NotReady(QStringLiteral("\"Rapor Tasarim\" penceresi"));
+                 ShowReportDesigner(QString(), this);
          }},
         // "Raporla": a report file of "RPR" chosen and run.
         {QStringLiteral("Raporla1"),
@@ -754,8 +735,9 @@ void TFMain::connectMenuItems()
                         NotReady(QStringLiteral("Rapor çalıştırıcı"));
                 };
             if (!handler) {
-                const QString window = ComingWindows().value(name, QStringLiteral("\"") + a->text() + QStringLiteral("\""));
-                handler = [this, window] { NotReady(window); };
+                // An item this window has no action for: said, never silent.
+                const QString what = QStringLiteral("\"") + a->text() + QStringLiteral("\" menüsünün işlevi");
+                handler = [this, what] { NotReady(what); };
             }
             connect(a, &QAction::triggered, this, handler);
         }
@@ -1050,12 +1032,12 @@ void TFMain::removeHooks()
 
 QString TFMain::NotReadyText()
 {
-    return QStringLiteral("Bu işlem henüz hazır değil.");
+    return QStringLiteral("Bu işlem bu programa bağlı değil.");
 }
 
 QString TFMain::NotReadyText(const QString &window)
 {
-    return window + QStringLiteral(" henüz hazır değil.");
+    return window + QStringLiteral(" bu programa bağlı değil.");
 }
 
 QString TFMain::SelectTableText()

@@ -30,8 +30,10 @@
 // constructor (InstallHooks) and takes away in its destructor; what they
 // decide comes back through the session's signals.
 //
-// Menu items and buttons whose window belongs to a later step say which
-// window is not there yet (NotReadyText); none of them is silent.
+// Menu items and buttons whose window the program hands over at its start
+// (the report runner, the settings editor, the bill data module) say which
+// one this window was not given (NotReadyText), as when a test builds the
+// window alone; none of them is silent.
 //
 // Ownership: the window owns the session and the order entry; the order
 // entry refers to the session, so it is destroyed first (~TFMain).
@@ -291,8 +293,8 @@ public:
     void LineOperation(bool (OrderEntry::*operation)());
 
     // The texts of the window.
-    static QString NotReadyText();                      // "Bu işlem henüz hazır değil."
-    // What is not there yet, named: "\"İade\" penceresi henüz hazır değil."
+    static QString NotReadyText();                      // "Bu işlem bu programa bağlı değil."
+    // What this window was not given, named: "Rapor çalıştırıcı bu programa bağlı değil."
     static QString NotReadyText(const QString &window);
     static QString SelectTableText();                   // "Lütfen Önce Masayı Seçiniz"
     static QString NoActionText();                      // "Adisyon Böl": the item has no action of its own

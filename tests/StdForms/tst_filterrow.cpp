@@ -125,12 +125,17 @@ void TstFilterRow::settingsNames_data()
     QTest::addColumn<QString>("component");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("name");
-    QTest::newRow("own name") << "FMusteriC" << "Müşteri Cari" << "FMusteriC";
-    // Two windows whose names share their first 8 characters keep two files.
-    QTest::newRow("long name") << "FMusteriCariIslem" << "x" << "FMusteriCariIslem";
-    QTest::newRow("FGeneric") << "FGeneric" << "Müşteri Kartları" << "Müşteri Kartları";
-    QTest::newRow("caption leaving the folder") << "FGeneric" << "../..\\x:y" << "______x_y";
-    QTest::newRow("empty caption") << "FGeneric" << "" << "Form";
+    QTest::addColumn<QString>("older");   // the name earlier versions used
+    QTest::newRow("short name") << "FLog" << "x" << "FLog" << "FLog";
+    QTest::newRow("eight characters") << "FStdAdoX" << "x" << "FStdAdoX" << "FStdAdoX";
+    QTest::newRow("nine characters") << "FMusteriC" << "Müşteri Cari" << "FMusteri" << "FMusteriC";
+    QTest::newRow("long name") << "FMusteriCariIslem" << "x" << "FMusteri" << "FMusteriCariIslem";
+    // The cut keeps its blank: the installation's file is "Müşteri .tnm".
+    QTest::newRow("FGeneric") << "FGeneric" << "Müşteri Kartları" << "Müşteri " << "Müşteri Kartları";
+    QTest::newRow("FGeneric, short caption") << "FGeneric" << "Kasa" << "Kasa" << "Kasa";
+    QTest::newRow("caption leaving the folder") << "FGeneric" << "../..\\x:y" << "______x_" << "______x_y";
+    QTest::newRow("empty caption") << "FGeneric" << "" << "Form" << "Form";
+    QTest::newRow("blank caption") << "FGeneric" << "   " << "Form" << "Form";
 }
 
 void TstFilterRow::settingsNames()
@@ -138,7 +143,9 @@ void TstFilterRow::settingsNames()
     QFETCH(QString, component);
     QFETCH(QString, caption);
     QFETCH(QString, name);
+    QFETCH(QString, older);
     QCOMPARE(tnm::SettingsName(component, caption), name);
+    QCOMPARE(tnm::OlderSettingsName(component, caption), older);
 }
 
 void TstFilterRow::captionWidth_data()

@@ -21,6 +21,10 @@
 #include "ReportGlobals.h"
 #include "ReportOutputs.h"
 #include "StdGrid.h"
+#include "ActiveParameters.h"
+#include "GridOutputs.h"
+#include "TFRaporTas.h"
+#include "TFAlanSec.h"
 #include "TFSDM.h"
 #include "TFStdAdo.h"
 #include "TFStdDao.h"
@@ -34,11 +38,17 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
+#include <QAbstractItemView>
+#include <QPlainTextEdit>
+#include <QMenu>
+#include <QToolButton>
 #include <QtTest>
 
 // The customers, with a lookup column of their group's name.
@@ -213,9 +223,10 @@ bool SeedCustomers(int extra = 0)
            Exec(QStringLiteral("INSERT INTO URUNGRUP (KODU,ADI) VALUES ('G2','Yemek')"));
 }
 
+// The settings file of a window named `name` (its first 8 characters).
 QString TnmPath(const QString &name)
 {
-    return tnm::SettingsPath(name);
+    return tnm::SettingsPath(tnm::SettingsName(name, name));
 }
 
 QByteArray Bytes(const QString &path)
@@ -300,6 +311,10 @@ private Q_SLOTS:
     void saveAndNewAndEscape();
     void wholeListExports_data();
     void wholeListExports();
+    void popupTools();
+    void phoneBookKeys();
+    void lookupBoxKeys_data();
+    void lookupBoxKeys();
 };
 
 void TstStdAdo::firstAndSecondShow()
@@ -357,28 +372,68 @@ void TstStdAdo::settingsFileNames()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     Shell shell;
-    // Names sharing their first 8 characters keep files of their own.
-    QPointer<TFTestDoviz> a, b;
-    Open(a);
-    a->close();
-    delete a;
-    auto *other = new TFTestDoviz;
-    other->setObjectName(QStringLiteral("FTestDovizKurlari"));
-    other->show();
-    Settle();
-    QVERIFY(QFile::exists(TnmPath(QStringLiteral("FTestDoviz"))));
-    QVERIFY(QFile::exists(TnmPath(QStringLiteral("FTestDovizKurlari"))));
-    delete other;
-    // The generic window takes its caption.
-    auto *generic = new TFTestDoviz;
-    generic->setObjectName(QStringLiteral("FGeneric"));
-    generic->setWindowTitle(QStringLiteral("Döviz Kartları"));
-    generic->show();
-    Settle();
-    QCOMPARE(generic->SettingsPath(), TnmPath(QStringLiteral("Döviz Kartları")));
+    ws.prompter()->clear();
+    auto columnsFile = [](const QString &path, const QString &caption, const QString &title) {
+        tnm::TnmFile f(path);
+        f.Load();
+        f.WriteColumns(QStringLiteral("Alanlar"), {{QStringLiteral("ADI"), caption, 150}, {QStringLiteral("KODU"), QStringLiteral("Kod"), 60}});
+        f.SetValue(QStringLiteral("Başlık"), QStringLiteral("Liste Başlığı"), title);
+        return f.Save();
+    };
+    auto open = [](const QString &name, const QString &caption = QStringLiteral("Dövizler")) {
+        auto *w = new TFTestDoviz;
+        w->setObjectName(name);
+        w->setWindowTitle(caption);
+        w->show();
+        Settle();
+        return w;
+    };
+    const QString tnmFolder = progfolder::EnsureFolder(QStringLiteral("Tnm"));
+
+    // An installation's file, named after the first 8 characters (and with
+    // the extension written ".Tnm"), is found and applied.
+    QVERIFY(columnsFile(tnmFolder + QStringLiteral("FTestDov.Tnm"), QStringLiteral("Döviz Adı"), QStringLiteral("Kurulu Dosya")));
+    TFTestDoviz *w = open(QStringLiteral("FTestDovizKurlari"));
+    QCOMPARE(w->Settings().Path(), tnmFolder + QStringLiteral("FTestDov.Tnm"));
+    QStringList headers;
+    for (int i = 0; i < w->DBGColumns->columnCount(); ++i)
+        headers << w->DBGColumns->headerData(i, Qt::Horizontal).toString();
+    // (The window declares no columns: the file's are matched against the list's fields.)
+    QCOMPARE(headers, (QStringList{QStringLiteral("Döviz Adı"), QStringLiteral("Kod")}));
+    QCOMPARE(w->TitleLine(), QStringLiteral("Kurulu Dosya"));
+    delete w;
+    // Names sharing their first 8 characters share that file.
+    w = open(QStringLiteral("FTestDoviz"));
+    QCOMPARE(w->TitleLine(), QStringLiteral("Kurulu Dosya"));
+    delete w;
+    QVERIFY(!QFile::exists(tnmFolder + QStringLiteral("FTestDovizKurlari.tnm")));
+    QVERIFY(!QFile::exists(tnmFolder + QStringLiteral("FTestDoviz.tnm")));
+
+    // A file an earlier version wrote under the whole name is taken over once
+    // (copied to the 8-character name); the older file is left as it was.
+    const QString older = tnmFolder + QStringLiteral("FKurlarArsivi.tnm");
+    QVERIFY(columnsFile(older, QStringLiteral("Eski Ad"), QStringLiteral("Eski Sürüm")));
+    const QByteArray olderBytes = Bytes(older);
+    w = open(QStringLiteral("FKurlarArsivi"));
+    QCOMPARE(w->Settings().Path(), tnmFolder + QStringLiteral("FKurlarA.tnm"));
+    QCOMPARE(w->DBGColumns->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Eski Ad"));
+    QCOMPARE(w->TitleLine(), QStringLiteral("Eski Sürüm"));
+    delete w;
+    QCOMPARE(Bytes(older), olderBytes);
+    // From then on the 8-character file is the authority: a change there
+    // shows, the older file is not read again.
+    QVERIFY(columnsFile(tnmFolder + QStringLiteral("FKurlarA.tnm"), QStringLiteral("Yeni Ad"), QStringLiteral("Yeni")));
+    w = open(QStringLiteral("FKurlarArsivi"));
+    QCOMPARE(w->TitleLine(), QStringLiteral("Yeni"));
+    delete w;
+
+    // The generic window takes the first 8 characters of its caption.
+    auto *generic = open(QStringLiteral("FGeneric"), QStringLiteral("Döviz Kartları"));
+    QCOMPARE(generic->SettingsPath(), TnmPath(QStringLiteral("Döviz Ka")));
     QVERIFY(QFile::exists(generic->SettingsPath()));
     QVERIFY(!QFile::exists(TnmPath(QStringLiteral("FGeneric"))));
     delete generic;
+    QVERIFY(ws.prompter()->messages().isEmpty());
 }
 
 void TstStdAdo::malformedSettings_data()
@@ -1142,16 +1197,37 @@ void TstStdAdo::layoutCommands()
     QCOMPARE(w->DBGColumns->columnCount(), 5);
     // Fields chosen from the list: the known ones keep their places, a new
     // one comes last, the grid's width shared.
-    const auto picker = PickFromCheckList;
-    PickFromCheckList = [](const QStringList &items, QList<bool> &checked) {
-        for (int i = 0; i < items.size(); ++i)
-            checked[i] = items.at(i) == QLatin1String("KODU") || items.at(i) == QLatin1String("BAS") ||
-                         items.at(i).compare(QLatin1String("NOTE"), Qt::CaseInsensitive) == 0;
-        return true;
-    };
+    // The column chooser shows the file's columns on the right, the other
+    // fields on the left; moving the new one up does not put it before a
+    // column of the file.
+    QStringList shownLeft, shownRight;
+    testenv::OnNextModal([&](QWidget *m) {
+        auto *chooser = qobject_cast<TFKolonD *>(m);
+        if (!chooser) {
+            m->close();
+            return;
+        }
+        shownLeft = chooser->Available();
+        shownRight = chooser->Chosen();
+        auto select = [](QListWidget *list, const QStringList &names) {
+            list->clearSelection();
+            for (int i = 0; i < list->count(); ++i)
+                list->item(i)->setSelected(names.contains(list->item(i)->text(), Qt::CaseInsensitive));
+        };
+        select(chooser->DstList, {QStringLiteral("INDORAN"), QStringLiteral("HLIMITI"), QStringLiteral("GRUPADI")});
+        chooser->ExcludeBtn->click();
+        select(chooser->SrcList, {QStringLiteral("NOTE")});
+        chooser->IncludeBtn->click();
+        select(chooser->DstList, {QStringLiteral("NOTE")});
+        chooser->UpBtn->click();
+        chooser->OkBtn->click();
+    });
     ws.prompter()->passwords = {QStringLiteral("")};   // no system password stored: an empty entry
     w->AlanlarListedenSe1Click();
-    PickFromCheckList = picker;
+    QCOMPARE(shownRight, (QStringList{QStringLiteral("KODU"), QStringLiteral("INDORAN"), QStringLiteral("HLIMITI"),
+                                      QStringLiteral("BAS"), QStringLiteral("GRUPADI")}));
+    QVERIFY(shownLeft.contains(QStringLiteral("UNVAN"), Qt::CaseInsensitive));
+    QVERIFY(!shownLeft.contains(QStringLiteral("KODU"), Qt::CaseInsensitive));
     file.Load();
     const QList<tnm::Column> chosen = file.Columns(QStringLiteral("Alanlar"));
     QCOMPARE(chosen.size(), 3);
@@ -1212,6 +1288,154 @@ void TstStdAdo::saveAndNewAndEscape()
     QCOMPARE(w->CurrentPage(), int(TStdDataWindow::ListPage));
     QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM MUSTERI WHERE UNVAN='Vazgeçildi'")), QStringLiteral("0"));
     QVERIFY(w->isVisible());
+    delete w;
+}
+
+// "Aktif Parametreler" lists the settings in force (secrets hidden, the names
+// as CONFIG writes them); "Rapor Tasarımı" opens the SQL report designer with
+// the list's statement.
+void TstStdAdo::popupTools()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedCustomers());
+    Shell shell;
+    ClearConfigCache();
+    WriteConfig(QStringLiteral("Genel"), QStringLiteral("Deneme Ayarı"), QStringLiteral("42"));
+    WriteConfig(QStringLiteral("SMS"), QStringLiteral("SMS Şifre"), QStringLiteral("gizli"));
+    QCOMPARE(ReadParam(QStringLiteral("Genel"), QStringLiteral("Deneme Ayarı"), QStringLiteral("0")), QStringLiteral("42"));
+    QCOMPARE(ReadParam(QStringLiteral("SMS"), QStringLiteral("SMS Şifre"), QString()), QStringLiteral("gizli"));
+    TFTestAdo *w = Open(FTestAdo);
+    auto *parameters = w->PupM->findChild<QAction *>(QStringLiteral("AktifParametreler1"));
+    QVERIFY(parameters);
+    auto readWindow = [&](QStringList &rows, QString &info) {
+        testenv::OnNextModal([&](QWidget *m) {
+            if (auto *p = qobject_cast<TFAktifParametreler *>(m)) {
+                info = p->LBilgi->text();
+                for (int r = 0; r < p->Liste->rowCount(); ++r) {
+                    QStringList cells;
+                    for (int c = 0; c < p->Liste->columnCount(); ++c)
+                        cells << p->Liste->item(r, c)->text();
+                    rows << cells.join(QLatin1Char('|'));
+                }
+                p->BtnKapat->click();
+            } else {
+                m->close();
+            }
+        });
+        ws.prompter()->passwords = {QStringLiteral("")};   // no system password stored: an empty entry
+        parameters->trigger();
+    };
+    QStringList rows;
+    QString info;
+    readWindow(rows, info);
+    QVERIFY2(rows.contains(QStringLiteral("CONFIG|Genel|Deneme Ayarı|42")), qPrintable(rows.join(QLatin1Char('\n'))));
+    QVERIFY(rows.contains(QStringLiteral("CONFIG|SMS|SMS Şifre|****")));
+    QVERIFY(!rows.join(QLatin1Char('\n')).contains(QStringLiteral("gizli")));
+    QVERIFY(info.startsWith(QString::number(rows.size()) + QStringLiteral(" parametre hafızada")));
+    // With the cache off every read goes to the database: the window says so.
+    const bool cacheWas = ConfigCacheActive;
+    ConfigCacheActive = false;
+    rows.clear();
+    readWindow(rows, info);
+    ConfigCacheActive = cacheWas;
+    QVERIFY(info.contains(QStringLiteral("hafızada tutulmuyor")));
+
+    // The SQL report designer, the program's own window, with the statement.
+    const auto saved = gridout::OpenSqlDesigner;
+    gridout::OpenSqlDesigner = nullptr;
+    QString memo;
+    testenv::OnNextModal([&](QWidget *m) {
+        if (auto *d = qobject_cast<TFRaporTas *>(m))
+            memo = d->MM->toPlainText();
+        if (auto *d = qobject_cast<QDialog *>(m))
+            d->done(QDialog::Rejected);   // closed unasked
+        else
+            m->close();
+    });
+    w->PupM->findChild<QAction *>(QStringLiteral("RaporTasarm1"))->trigger();
+    gridout::OpenSqlDesigner = saved;
+    QVERIFY(!w->tDBG->CommandText.isEmpty());
+    QVERIFY2(memo.contains(w->tDBG->CommandText.trimmed()), qPrintable(memo));
+    QVERIFY(ws.prompter()->messages().isEmpty());
+    delete w;
+}
+
+// Ctrl+Shift+F11 and "Telefon Rehberi" open the phone book the program hands
+// over; without one the window says what is missing.
+void TstStdAdo::phoneBookKeys()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedCustomers());
+    Shell shell;
+    const auto saved = TStdFilterRowWindow::OpenPhoneBook;
+    int opened = 0;
+    TStdFilterRowWindow::OpenPhoneBook = [&opened] { ++opened; };
+    TFTestAdo *w = Open(FTestAdo);
+    // The keys reach the window from the control that has the focus.
+    w->DBG->setFocus();
+    QTRY_COMPARE(w->focusWidget(), w->DBG);
+    QTest::keyClick(w->DBG, Qt::Key_F11, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(opened, 1);
+    w->PupM->findChild<QAction *>(QStringLiteral("elefonRehberi1"))->trigger();
+    QCOMPARE(opened, 2);
+    TStdFilterRowWindow::OpenPhoneBook = nullptr;
+    ws.prompter()->clear();
+    w->EAra->setFocus();
+    QTRY_COMPARE(w->focusWidget(), w->EAra);
+    QTest::keyClick(w->EAra, Qt::Key_F11, Qt::ControlModifier | Qt::ShiftModifier);
+    TStdFilterRowWindow::OpenPhoneBook = saved;
+    QCOMPARE(ws.prompter()->messages(),
+             QStringList{QStringLiteral("Telefon rehberi (\"Rehber\" penceresi) bu programa bağlı değil.")});
+    delete w;
+}
+
+void TstStdAdo::lookupBoxKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("dropped");   // the list shown
+    QTest::addColumn<bool>("cleared");   // the group emptied
+    QTest::newRow("down") << int(Qt::Key_Down) << true << false;
+    QTest::newRow("up") << int(Qt::Key_Up) << true << false;
+    QTest::newRow("del") << int(Qt::Key_Delete) << false << true;
+}
+
+// The lookup box of the record page: Up and Down drop its list down (the
+// choice unchanged), Del empties the key; the record saved keeps that.
+void TstStdAdo::lookupBoxKeys()
+{
+    QFETCH(int, key);
+    QFETCH(bool, dropped);
+    QFETCH(bool, cleared);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedCustomers());
+    Shell shell;
+    TFTestAdo *w = Open(FTestAdo);
+    w->RFOlustur();
+    auto *group = w->SCB->widget()->findChild<QComboBox *>(QStringLiteral("EGRUBU"));
+    QVERIFY(group);
+    w->EditRecClick();
+    QCOMPARE(group->currentText(), QStringLiteral("İçecek"));
+    group->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), group);
+    QTest::keyClick(group, Qt::Key(key));
+    QCOMPARE(group->view()->isVisible(), dropped);
+    group->hidePopup();
+    QCOMPARE(group->currentIndex() < 0, cleared);
+    QCOMPARE(w->tDBG->Value(QStringLiteral("GRUBU")).toString().isEmpty(), cleared);
+    w->BtnKaydetClick();
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT GRUBU FROM MUSTERI WHERE KODU='M001'")), cleared ? QString() : QStringLiteral("G1"));
+    // Del on an empty box leaves the record alone.
+    if (cleared) {
+        w->EditRecClick();
+        group->setFocus();
+        QTest::keyClick(group, Qt::Key_Delete);
+        QVERIFY(!w->tDBG->Modified());
+        w->BtnVazgecClick();
+    }
+    QVERIFY(ws.prompter()->messages().isEmpty());
     delete w;
 }
 

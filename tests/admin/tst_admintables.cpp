@@ -21,12 +21,21 @@
 #include "TDDSet.h"
 #include "TFSDM.h"
 #include "TRivuvezDB.h"
+#include "FilterRowWindow.h"
+#include "Fr3Engine.h"
+#include "MessageWindows.h"
+#include "ReportOutputs.h"
+#include "TFRaporTas.h"
+#include "TFRehber.h"
+#include "TFStdAdo.h"
 #include "TestEnv.h"
 
 #include <QAction>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -89,6 +98,9 @@ private Q_SLOTS:
     void secretSettingsInWindow();
     void logToSqlDesigner();
     void windows();
+    void phoneBookFromFilterRowWindow();
+    void phoneBookLabels_data();
+    void phoneBookLabels();
 };
 
 void TstAdminTables::restore_data()
@@ -393,6 +405,22 @@ void TstAdminTables::logToSqlDesigner()
     ws.prompter()->passwords.push_back(QStringLiteral("tasarim"));
     w.RaporTasarmaGnder1->trigger();
     QCOMPARE(sent, (QStringList{"SELECT * FROM URUN WHERE ADI='ÇAY'"}));
+    // Without the program's own opening, the window opens the designer itself.
+    TFLog::OpenSqlDesigner = nullptr;
+    QString memo;
+    testenv::OnNextModal([&memo](QWidget *m) {
+        if (auto *d = qobject_cast<TFRaporTas *>(m))
+            memo = d->MM->toPlainText();
+        if (auto *d = qobject_cast<QDialog *>(m))
+            d->done(QDialog::Rejected);   // closed unasked
+        else
+            m->close();
+    });
+    ws.prompter()->passwords.push_back(QStringLiteral("tasarim"));
+    w.RaporTasarmaGnder1->trigger();
+    QVERIFY2(memo.contains(QStringLiteral("SELECT * FROM URUN WHERE ADI='ÇAY'")), qPrintable(memo));
+    QCOMPARE(sent.size(), 1);
+    QVERIFY(ws.prompter()->messages().filter(QStringLiteral("bağlı değil")).isEmpty());
 }
 
 void TstAdminTables::windows()
@@ -444,6 +472,101 @@ void TstAdminTables::windows()
         w.show();
         Picture(&w, "67-konfigurasyon.png");
     }
+}
+
+// Ctrl+Shift+F11 and "Telefon Rehberi" of a filter-row window open the phone
+// book the program hands over, modally.
+void TstAdminTables::phoneBookFromFilterRowWindow()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    Shell shell;
+    InstallMessageWindows();
+    TFStdAdo w;
+    w.setObjectName(QStringLiteral("FDenemeListe"));
+    w.tDBG->eTableName = QStringLiteral("DEPART");
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QStringList opened;
+    auto expect = [&opened] {
+        testenv::OnNextModal([&opened](QWidget *m) {
+            opened << m->objectName();
+            m->close();
+        });
+    };
+    expect();
+    w.activateWindow();
+    w.DBG->setFocus();
+    QTRY_COMPARE(w.focusWidget(), w.DBG);
+    QTest::keyClick(w.DBG, Qt::Key_F11, Qt::ControlModifier | Qt::ShiftModifier);
+    expect();
+    w.PupM->findChild<QAction *>(QStringLiteral("elefonRehberi1"))->trigger();
+    QCOMPARE(opened, (QStringList{QStringLiteral("FRehber"), QStringLiteral("FRehber")}));
+    QVERIFY(ws.prompter()->messages().isEmpty());
+    TStdFilterRowWindow::OpenPhoneBook = nullptr;
+}
+
+void TstAdminTables::phoneBookLabels_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("design");
+    QTest::newRow("labels") << "ekEtiketBas1" << "Etiket.FR3";
+    QTest::newRow("small envelopes") << "KkZarfBas1" << "KZarf.FR3";
+    QTest::newRow("large envelopes") << "BykZarfBas1" << "BZarf.FR3";
+}
+
+// The labels and envelopes of the phone book: the report design of that name
+// over every person of the list, after the question; "no" prints nothing.
+void TstAdminTables::phoneBookLabels()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, design);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    Shell shell;
+    for (int i = 1; i <= 3; ++i)
+        QVERIFY(Exec(QStringLiteral("INSERT INTO REHBER (ADISOYADI,ISADRES) VALUES ('Kişi %1','Sokak %1')").arg(i)));
+    QDir(ws.folder()).mkpath(QStringLiteral("FR3"));
+    QFile f(ws.path(QStringLiteral("FR3/") + design));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("<TfrxReport><TfrxReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\">"
+            "<TfrxMasterData Name=\"MasterData1\" Top=\"20\" Height=\"20\" DataSet=\"frDB\">"
+            "<TfrxMemoView Name=\"Ad\" Left=\"0\" Top=\"0\" Width=\"300\" Height=\"18\" "
+            "Text=\"[frDB.&quot;ADISOYADI&quot;] / [frDB.&quot;ISADRES&quot;]\"/>"
+            "</TfrxMasterData></TfrxReportPage></TfrxReport>");
+    f.close();
+    struct Outputs : TReportOutputs {
+        QStringList shown;
+        int AskReportRun(const QString &) override { return 11; }
+        bool PreviewReport(const fr3::PreparedReport &report, const QString &) override
+        {
+            for (int p = 0; p < report.PageCount(); ++p)
+                shown += report.TextLines(p);
+            return true;
+        }
+    } outputs;
+    SetReportOutputs(&outputs);
+    struct Restore {
+        ~Restore() { SetReportOutputs(nullptr); }
+    } restore;
+    bool done = false;
+    testenv::OnNextModal([&](QWidget *) {
+        TFRehber *w = FRehber;
+        if (!w)
+            return;
+        auto *action = w->findChild<QAction *>(item);
+        ws.prompter()->yesNo = {false};
+        action->trigger();
+        done = outputs.shown.isEmpty();
+        ws.prompter()->yesNo = {true};
+        action->trigger();
+        w->close();
+    });
+    ShowStdForm(FRehber, omList, true);
+    QVERIFY(done);
+    QVERIFY2(outputs.shown.contains(QStringLiteral("Kişi 1 / Sokak 1")), qPrintable(outputs.shown.join(QLatin1Char('\n'))));
+    QCOMPARE(outputs.shown.filter(QStringLiteral("Kişi ")).size(), 3);
+    QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(ws.prompter()->messages().join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TstAdminTables)

@@ -3,7 +3,8 @@
 // program installs at its start: each entry is triggered once without an open
 // bill and once with one, every modal window it opens is closed, every
 // question is answered "no" and every input cancelled. An entry that answers
-// that its work is not ready ("... henüz hazır değil.") is an offender; the
+// that its work is not ready ("... henüz hazır değil.") or that what it needs
+// was not handed to it ("... bu programa bağlı değil.") is an offender; the
 // test lists all offenders at once.
 //
 // Entries whose window is still being built are named in StillOpenEntries()
@@ -78,9 +79,14 @@ private:
     QTimer m_timer;
 };
 
+// "... henüz hazır değil." of old, and what a window says of a window or
+// runner the program did not hand it ("... bu programa bağlı değil.", "...
+// penceresi bu programda kurulu değil."): the program hands over every one at
+// its start, so none of them may be heard.
 bool IsNotReady(const QString &text)
 {
-    return text.contains(QStringLiteral("henüz hazır değil"));
+    return text.contains(QStringLiteral("henüz hazır değil")) || text.contains(QStringLiteral("bu programa bağlı değil"))
+        || text.contains(QStringLiteral("bu programda kurulu değil"));
 }
 
 }  // namespace
