@@ -238,33 +238,10 @@ QString ExportGridToExcelBook(QTableView *view, TDDSet *dataSet, const QString &
         fields << f;
         titles << model->headerData(c, Qt::Horizontal).toString();
     }
-    excel::BookOptions o;
-    o.sheetName = title.left(30);
-    o.title = title;
-    o.firmName = FirmName;
-    o.now = zclock::Now();
-    o.fields = fields;
-    o.columnTitles = titles;
-    const QString folder = ExportFolder();
-    const QString path = excel::NewBookPath(folder, title);
-    if (!progfolder::IsInside(path, folder)) {
-        ShowError(QStringLiteral("Excel dosyası yazılamadı: ") + QDir::toNativeSeparators(path));
-        return QString();
-    }
-    QString error;
     int written = 0;
-    BusyCursor();
-    const bool ok = excel::WriteBook(dataSet, path, o, &error, &written);
-    NormalCursor();
-    if (!ok) {
-        ShowError(error);
+    const QString path = ExportToExcelBook(dataSet, title, fields, titles, &written);
+    if (path.isEmpty())
         return QString();
-    }
-    const int rows = dataSet->Active() ? dataSet->RecordCount() : 0;
-    if (written < rows)
-        ShowWarning(QStringLiteral("Excel sayfasına sığmayan %1 satır aktarılmadı.").arg(rows - written));
-    if (!excel::OpenExportedFile || !excel::OpenExportedFile(path))
-        ShowInfo(QStringLiteral("Excel dosyası kaydedildi, açılamadı: ") + QDir::toNativeSeparators(path));
     ShowInfo(RowsWrittenText(written, path));
     return path;
 }

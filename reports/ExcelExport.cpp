@@ -402,7 +402,7 @@ bool WriteBook(TDDSet *ds, const QString &path, const BookOptions &options, QStr
 
 namespace {
 
-QString Export(TDDSet *dataSet, const QString &title, excel::BookOptions options, bool open)
+QString Export(TDDSet *dataSet, const QString &title, excel::BookOptions options, bool open, int *writtenOut = nullptr)
 {
     options.title = title;
     options.firmName = FirmName;
@@ -422,6 +422,8 @@ QString Export(TDDSet *dataSet, const QString &title, excel::BookOptions options
         ShowError(error);
         return QString();
     }
+    if (writtenOut)
+        *writtenOut = written;
     if (dataSet && dataSet->Active() && written < dataSet->RecordCount())
         ShowWarning(QStringLiteral("Excel sayfasına sığmayan %1 satır aktarılmadı.").arg(dataSet->RecordCount() - written));
     if (open) {
@@ -444,11 +446,12 @@ QString ExportToExcel(TDDSet *dataSet, const QString &title)
     return Export(dataSet, title, o, open);
 }
 
-QString ExportToExcelBook(TDDSet *dataSet, const QString &title, const QList<int> &fields, const QStringList &columnTitles)
+QString ExportToExcelBook(TDDSet *dataSet, const QString &title, const QList<int> &fields, const QStringList &columnTitles,
+                          int *written)
 {
     excel::BookOptions o;
     o.sheetName = title.left(30);
     o.fields = fields;
     o.columnTitles = columnTitles;
-    return Export(dataSet, title, o, true);
+    return Export(dataSet, title, o, true, written);
 }

@@ -77,6 +77,6 @@ extern std::function<bool(const QString &path)> OpenExportedFile;
 QString ExportToExcel(TDDSet *dataSet, const QString &title);
 // The export of a report or a window's list: the sheet named after the title,
 // only `fields` (the visible columns; empty: all) with their titles, always
-// opened.
+// opened; `written`, when given, receives the number of rows in the book.
 QString ExportToExcelBook(TDDSet *dataSet, const QString &title, const QList<int> &fields = {},
-                          const QStringList &columnTitles = {});
+                          const QStringList &columnTitles = {}, int *written = nullptr);
