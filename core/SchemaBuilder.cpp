@@ -73,6 +73,16 @@ QString EngineType(const Column &c, bool server, bool inlinePrimaryKey)
 
 namespace {
 
+// Indexes that serve a list's ORDER BY. The program reads NULL first in
+// ascending order on both engines (the dialect adds NULLS FIRST on the
+// server); the server keeps NULL last in an index unless told, and such an
+// index cannot give those rows in order, so these are built NULLS FIRST there.
+// The file engine keeps NULL first anyway.
+bool ServesOrder(const schema::Index &ix)
+{
+    return qstrcmp(ix.name, "IX_URUN_ADI_KODU") == 0;
+}
+
 bool IsServer(TRivuvezDB &db)
 {
     return db.Engine() == SqlEngine::PostgreSQL;
@@ -576,7 +586,7 @@ bool Builder::run(QString *error)
             }
             QStringList cols;
             for (const QString &c : ix.columns)
-                cols << QuoteName(c, m_server);
+                cols << QuoteName(c, m_server) + (m_server && ServesOrder(ix) ? QStringLiteral(" NULLS FIRST") : QString());
             const QString sql = QStringLiteral("CREATE ") + (ix.unique ? QStringLiteral("UNIQUE ") : QString()) +
                                 QStringLiteral("INDEX ") + QuoteName(QLatin1String(ix.name), m_server) + QStringLiteral(" ON ") +
                                 QuoteName(QLatin1String(t.name), m_server) + QStringLiteral(" (") + cols.join(QLatin1Char(',')) +

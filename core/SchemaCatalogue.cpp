@@ -593,7 +593,10 @@ std::vector<Table> BuildTables()
                   {"IX_URUN_ADI", {"ADI"}},
                   // a product's kind by its code without reading its row (the
                   // Z report's stock posting looks it up for every line)
-                  {"IX_URUN_KODU_TURU", {"KODU", "TURU"}}}});
+                  {"IX_URUN_KODU_TURU", {"KODU", "TURU"}},
+                  // the product list's pages in its order (name, then code);
+                  // the server builds it NULL first, as the list reads
+                  {"IX_URUN_ADI_KODU", {"ADI", "KODU"}}}});
 
     // OZELLIK: extra options of a product and their price difference.
     t.push_back({"OZELLIK",

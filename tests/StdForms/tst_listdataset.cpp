@@ -70,6 +70,8 @@ private Q_SLOTS:
     void otherStatementsReadWhole();
     void gridModelOverPages();
     void hundredThousandRows();
+    void pagesReadByIndex_data();
+    void pagesReadByIndex();
 };
 
 void TstListDataSet::pagesFollowOneAnother()
@@ -315,6 +317,73 @@ void TstListDataSet::hundredThousandRows()
     const QStringList keys = ListKeys(list);
     QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), 100000);
     QCOMPARE(list.AsString(QStringLiteral("ADI")), QStringLiteral("Ürün 0999"));
+}
+
+void TstListDataSet::pagesReadByIndex_data()
+{
+    QTest::addColumn<QString>("filter");  // typed into the name column ("" none)
+    QTest::newRow("whole list") << QString();
+    // A filter every row meets: the pages still come along the index. (A
+    // narrow one is rightly answered by the name-search index and a sort of
+    // the few rows it finds.)
+    QTest::newRow("filter of every row") << QStringLiteral("ürün");
+}
+
+// The product list's pages are read along an index in the list's order (name,
+// then code, NULL first), not by sorting every row for each page: the plans of
+// the page statements the list sends, its first and later ones, have no sort.
+void TstListDataSet::pagesReadByIndex()
+{
+    QFETCH(QString, filter);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QString err;
+    QVERIFY2(testenv::SeedProducts(20000, &err), qPrintable(err));
+    // Names left empty sort first on both engines.
+    QVERIFY(Exec(QStringLiteral("UPDATE URUN SET ADI=NULL WHERE KODU IN ('U0000007','U0000003')")));
+    QVERIFY(Exec(QStringLiteral("ANALYZE URUN")));
+    const bool server = FSDM->DB->IsServer();
+
+    QStringList pages;
+    auto previous = FSDM->DB->WillExecute;
+    FSDM->DB->WillExecute = [&](TRivuvezDB &, const QString &s) {
+        if (s.contains(QLatin1String(" LIMIT ")) && !s.startsWith(QLatin1String("EXPLAIN")))
+            pages << s;
+    };
+    TListDataSet list;
+    list.eTableName = QStringLiteral("URUN");
+    list.eOrder = QStringLiteral("ADI");
+    DataWindowCore core(&list);
+    if (!filter.isEmpty())
+        core.SetGridFilter(gridfilter::StripFilter(
+            {{gridfilter::ColumnInfo{QStringLiteral("ADI"), schema::ColType::Text, QString(), std::nullopt}, filter}}));
+    const bool opened = core.ApplyFilter({});
+    list.fetchMore(QModelIndex());
+    list.fetchMore(QModelIndex());
+    FSDM->DB->WillExecute = previous;
+    QVERIFY(opened);
+    QCOMPARE(pages.size(), 3);
+    if (filter.isEmpty()) {
+        QCOMPARE(ListKeys(list).mid(0, 2), QStringList({QStringLiteral("U0000003"), QStringLiteral("U0000007")}));
+        QCOMPARE(ListKeys(list), AllKeys().mid(0, list.RecordCount()));
+    } else {
+        QCOMPARE(list.TotalCount(), qint64(19998));  // not the empty names
+        QCOMPARE(ListKeys(list), AllKeys(QStringLiteral(" WHERE ADI IS NOT NULL")).mid(0, list.RecordCount()));
+    }
+
+    for (const QString &page : pages) {
+        auto q = FSDM->DB->Run((server ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + page, &err);
+        QVERIFY2(q, qPrintable(err));
+        QString plan;
+        while (q->next())
+            plan += q->value(server ? 0 : 3).toString() + QLatin1Char('\n');
+        const QString what = page + QLatin1Char('\n') + plan;
+        QVERIFY2(plan.contains(QLatin1String("ix_urun_adi_kodu"), Qt::CaseInsensitive), qPrintable(what));
+        if (server)
+            QVERIFY2(!plan.contains(QLatin1String("Sort")), qPrintable(what));
+        else
+            QVERIFY2(!plan.contains(QLatin1String("TEMP B-TREE")), qPrintable(what));
+    }
 }
 
 QTEST_MAIN(TstListDataSet)
