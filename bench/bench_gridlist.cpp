@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMap>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
@@ -98,6 +99,37 @@ void BM_CoreFilterAllRows(benchmark::State &state)
     }
 }
 
+// The statements the window sends while it opens (creation, show, one
+// paint), told on stderr before the rounds: all of them, those to CONFIG, and
+// with ZIVO_BENCH_STATEMENTS=1 each text with how often it was sent. The first
+// window of a session also makes the tables and settings rows a fresh
+// database lacks; a later one reads its FORMLAR row, the first page, the
+// count and the group names.
+void CountOpeningStatements(const char *what)
+{
+    QMap<QString, int> sent;
+    int all = 0, config = 0;
+    auto previous = FSDM->DB->WillExecute;
+    FSDM->DB->WillExecute = [&](TRivuvezDB &db, const QString &s) {
+        if (previous)
+            previous(db, s);
+        ++all;
+        if (s.contains(QLatin1String("CONFIG"), Qt::CaseInsensitive))
+            ++config;
+        ++sent[s.simplified()];
+    };
+    auto *w = new TFUrunListe;
+    w->show();
+    Flush();
+    w->grab();
+    FSDM->DB->WillExecute = previous;
+    delete w;
+    fprintf(stderr, "statements at opening (%s): %d, %d of them to CONFIG\n", what, all, config);
+    if (qEnvironmentVariableIntValue("ZIVO_BENCH_STATEMENTS") == 1)
+        for (auto it = sent.cbegin(); it != sent.cend(); ++it)
+            fprintf(stderr, "  %3d  %s\n", it.value(), qPrintable(it.key()));
+}
+
 }  // namespace
 
 BENCHMARK(BM_OpenProductList)->Unit(benchmark::kMillisecond);
@@ -128,6 +160,9 @@ int main(int argc, char **argv)
     UserLevel = 7;
     TabbedWindows = false;
     fprintf(stderr, "engine: %s\n", qPrintable(testenv::EngineName()));
+    CountOpeningStatements("first window");
+    CountOpeningStatements("second window");
+    CountOpeningStatements("later window");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
