@@ -605,7 +605,9 @@ bool Builder::run(QString *error)
     if (m_server) {
         static const struct {
             const char *name, *table, *column;
-        } kKeyIndexes[] = {{"IX_URUN_ADI_KEY", "URUN", "ADI"}};
+        } kKeyIndexes[] = {{"IX_URUN_ADI_KEY", "URUN", "ADI"},
+                           // the Z report's open-bill check (outside the closed bills' key range)
+                           {"IX_ADISYON_MASANO_KEY", "ADISYON", "MASANO"}};
         for (const auto &k : kKeyIndexes) {
             if (m_ex.indexes.contains(QString::fromLatin1(k.name).toLower()))
                 continue;

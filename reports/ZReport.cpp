@@ -12,12 +12,14 @@
 #include "SchemaRepair.h"
 #include "TFSDM.h"
 #include "TextCodec.h"
+#include "TurkishCase.h"
 #include "Transaction.h"
 #include "XReport.h"
 
 #include <QFile>
 #include <QSaveFile>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -206,10 +208,56 @@ void TZReport::EnsureArchiveTables()
     }
 }
 
+// A bill of `filter` is open while its table number's case-blind key does not
+// begin with "Z" (MASANO NOT LIKE 'Z%'; closing writes "Z" + table). Written
+// so that an index answers it instead of a fold of every bill of the day:
+// - on the server, the key's range outside ["Z", "[") read from the key
+//   index IX_ADISYON_MASANO_KEY (zv_fold(MASANO), compared by code point);
+// - on the file, the stored value's ranges outside the letters that fold to
+//   "Z" (the case table's "Z" and "z"), each with the filter, so that a
+//   department's bills are ranges of its (DEPKODU, MASANO) index, in the
+//   stored (code point) order. Should the table ever fold another letter or
+//   a letter outside ASCII to "Z", the LIKE stays as written.
+// A bill without a table number is neither open nor closed, as with LIKE.
+QString TZReport::OpenBillCondition(bool server, const QString &filter)
+{
+    if (server)
+        return QStringLiteral("(zv_fold(MASANO) ~<~ 'Z' OR zv_fold(MASANO) ~>=~ '[') AND ") + filter;
+    static const QStringList ranges = [] {
+        QString from, to;
+        turkish::SqlCaseTable(turkish::SqlCase::Fold, &from, &to);
+        QList<char16_t> letters;
+        if (!from.contains(QLatin1Char('Z')))
+            letters << u'Z';
+        for (qsizetype i = 0; i < from.size() && i < to.size(); ++i)
+            if (to.at(i) == QLatin1Char('Z'))
+                letters << from.at(i).unicode();
+        std::sort(letters.begin(), letters.end());
+        const bool plain = std::all_of(letters.cbegin(), letters.cend(), [](char16_t c) {
+            return c > u' ' && c < u'~' && c != u'\'' && c + 1 != u'\'';
+        });
+        if (letters.isEmpty() || !plain)
+            return QStringList{QStringLiteral("MASANO NOT LIKE 'Z%'")};
+        // Below the first letter, between two letters, above the last one.
+        auto text = [](char16_t c) { return QStringLiteral("'") + QChar(c) + QLatin1Char('\''); };
+        QStringList r{QStringLiteral("MASANO < ") + text(letters.first())};
+        for (qsizetype i = 0; i + 1 < letters.size(); ++i)
+            if (letters.at(i) + 1 < letters.at(i + 1))
+                r << QStringLiteral("MASANO >= ") + text(letters.at(i) + 1) + QStringLiteral(" AND MASANO < ") +
+                         text(letters.at(i + 1));
+        r << QStringLiteral("MASANO >= ") + text(letters.last() + 1);
+        return r;
+    }();
+    QStringList terms;
+    for (const QString &range : ranges)
+        terms << QLatin1Char('(') + filter + QStringLiteral(" AND ") + range + QLatin1Char(')');
+    return QLatin1Char('(') + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
 void TZReport::CheckOpenTableBills()
 {
     QString err;
-    auto q = Db().Run(QStringLiteral("SELECT * FROM ADISYON WHERE MASANO NOT LIKE 'Z%' AND ") + ZFilter() +
+    auto q = Db().Run(QStringLiteral("SELECT * FROM ADISYON WHERE ") + OpenBillCondition(Db().IsServer(), ZFilter()) +
                           QStringLiteral(" ORDER BY MASANO"),
                       &err);
     if (!q)

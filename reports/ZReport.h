@@ -108,6 +108,9 @@ public:
     void EnsureArchiveTables();
     // Throws SqlError with the refusal when a bill of the filter is still open.
     void CheckOpenTableBills();
+    // The condition on ADISYON of the bills of `filter` (a ZFilter) still
+    // open, served by an index.
+    static QString OpenBillCondition(bool server, const QString &filter);
     // The closed bills of the filter, fixed for the whole report.
     QList<int> FixBillSet();
     // TFXRaporu.BtnKaydetClick: saves the lines as the Z report file and mails

@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QThread>
 #include <QtTest>
 
@@ -135,6 +136,7 @@ private Q_SLOTS:
     void twoAtOnce();
     void collisionInStep_data();
     void collisionInStep();
+    void openBillCheckServedByIndex();
 };
 
 // A department's Z report: its bills archived with their lines, their stock
@@ -1245,6 +1247,80 @@ static int RunRaceChild()
     fprintf(stdout, "%d|%d|%s\n", int(r.outcome), questions - 2, qPrintable(messages.join(QLatin1Char('|'))));
     fflush(stdout);
     return 0;
+}
+
+// The open-bill check reads an index and keeps the meaning of
+// MASANO NOT LIKE 'Z%' (case-blind, Turkish letters folded): a table number
+// beginning with "Z" or "z" is a closed bill, every other one, the empty one
+// included, an open one; a bill without a table number is neither.
+void TstZReport::openBillCheckServedByIndex()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    const struct {
+        const char *table;  // nullptr: no table number
+        bool open;
+    } cases[] = {{"5", true},       {"Z5", false},      {"z5", false},       {"Z", false},        {"ZPAKET01", false},
+                 {"PAKET01", true}, {"", true},         {"Y9", true},        {"[5", true},        {"{5", true},
+                 {"a1", true},      {"~1", true},       {"ızgara", true},    {"İç salon", true},  {"Ž1", true},
+                 {"ž2", true},      {"Ｚ1", true},      {"ZZ", false},       {"zé", false},       {nullptr, false}};
+    QSet<int> open;
+    int key = 500;
+    for (const auto &c : cases) {
+        ++key;
+        QVERIFY(Exec(QStringLiteral("INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,KISI,TUR,TOPLAM) VALUES (%1,'01',%2,1,"
+                                    "'SATIS',0)")
+                         .arg(key)
+                         .arg(c.table ? SQLQuote(QString::fromUtf8(c.table)) : QStringLiteral("NULL"))));
+        if (c.open)
+            open << key;
+    }
+    const bool server = FSDM->DB->IsServer();
+    const QString department = QStringLiteral("DEPKODU='01'");
+    const QString condition = TZReport::OpenBillCondition(server, department);
+    for (const QString &where : {condition, department + QStringLiteral(" AND MASANO NOT LIKE 'Z%'")}) {
+        QSet<int> got;
+        for (const QString &k : Keys(QStringLiteral("ADISYON WHERE ") + where))
+            got << k.toInt();
+        QCOMPARE(got, open);
+    }
+
+    // A day of closed bills: the check is a range of an index, not a read of them all.
+    QVERIFY(FSDM->DB->BeginTrans());
+    for (int i = 1; i <= 2000; ++i)
+        QVERIFY(Exec(QStringLiteral("INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,KISI,TUR,TOPLAM) VALUES (%1,'01','Z%2',1,"
+                                    "'SATIS',0)")
+                         .arg(10000 + i)
+                         .arg(i % 300)));
+    QVERIFY(FSDM->DB->CommitTrans());
+    QVERIFY(Exec(QStringLiteral("ANALYZE")));
+    for (const QString &filter : {department, QStringLiteral(" 1=1 ")}) {
+        QString err;
+        auto q = FSDM->DB->Run((server ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) +
+                                   QStringLiteral("SELECT * FROM ADISYON WHERE ") + TZReport::OpenBillCondition(server, filter) +
+                                   QStringLiteral(" ORDER BY MASANO"),
+                               &err);
+        QVERIFY2(q, qPrintable(err));
+        QString plan;
+        while (q->next())
+            plan += q->value(q->record().count() - 1).toString() + QLatin1Char('\n');
+        if (server) {
+            QVERIFY2(plan.contains(QLatin1String("ix_adisyon_masano_key")) && !plan.contains(QLatin1String("Seq Scan")),
+                     qPrintable(plan));
+        } else if (filter == department) {
+            // The file engine reads ranges of the department's (DEPKODU, MASANO) index.
+            QVERIFY2(plan.count(QLatin1String("USING INDEX IX_ADISYON_DEPKODU_MASANO (DEPKODU=? AND MASANO")) == 3,
+                     qPrintable(plan));
+        }
+    }
+
+    TZReport z;
+    Configure(z, false);
+    QVERIFY_THROWS_EXCEPTION(SqlError, z.CheckOpenTableBills());
+    QVERIFY(Exec(QStringLiteral("DELETE FROM ADISYON WHERE ") + condition));  // the open ones
+    z.CheckOpenTableBills();
+    QCOMPARE(Count(QStringLiteral("ADISYON")), 2000 + 7);  // the closed ones and the one without a table
+    ZIVO_MONEY_CHECKS(*FSDM->DB, nullptr);
 }
 
 // The child: a general Z report on the parent's database.
