@@ -1731,6 +1731,17 @@ ExprP Parser::parseName()
         fail(QStringLiteral("Ad bekleniyordu, '%1' bulundu").arg(Describe(t)));
     next();
     const QString &upper = t.upper;
+    // A call of a routine of the script (nested or global), its arguments read.
+    auto callOf = [&](Routine *r, const QString &calledName) -> ExprP {
+        auto e = std::make_unique<CallE>(r);
+        e->line = t.line;
+        if (acceptSym("("))
+            e->args = parseArgs(")");
+        setDepth(e.get(), maxDepth(e->args));
+        m_pending.push_back({e.get(), t});
+        noteCall(calledName);
+        return e;
+    };
 
     // "inherited" (alone, or "inherited Name(args)"): the library routine.
     if (upper == QLatin1String("INHERITED") && cur().kind == Tok::Name) {
@@ -1797,16 +1808,8 @@ ExprP Parser::parseName()
                 return e;
             }
         }
-        if (Routine *r = rc->nested.value(upper)) {
-            auto e = std::make_unique<CallE>(r);
-            e->line = t.line;
-            if (acceptSym("("))
-                e->args = parseArgs(")");
-            setDepth(e.get(), maxDepth(e->args));
-            m_pending.push_back({e.get(), t});
-            noteCall(t.text);
-            return e;
-        }
+        if (Routine *r = rc->nested.value(upper))
+            return callOf(r, t.text);
     }
     // Globals.
     if (m_globalConsts.contains(upper)) {
@@ -1820,16 +1823,8 @@ ExprP Parser::parseName()
         return e;
     }
     // Routines of the script.
-    if (Routine *r = m_p->routineIndex.value(upper)) {
-        auto e = std::make_unique<CallE>(r);
-        e->line = t.line;
-        if (acceptSym("("))
-            e->args = parseArgs(")");
-        setDepth(e.get(), maxDepth(e->args));
-        m_pending.push_back({e.get(), t});
-        noteCall(r->name);
-        return e;
-    }
+    if (Routine *r = m_p->routineIndex.value(upper))
+        return callOf(r, r->name);
     // Components of the context.
     if (m_s.ComponentLookup() && !upper.startsWith(QLatin1String("QT_"))) {
         auto it = m_componentCache.constFind(upper);
