@@ -5,10 +5,16 @@
 # go to files in demo-run/Yazıcı/. Extra arguments go to the program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
 BUILD_DIR="${ZIVO_BUILD_DIR:-build}"
+if [ ! -x "$BUILD_DIR/app/zivo" ]; then
+  echo "First run: installing what is missing and building the program only" >&2
+  echo "(no tests; a few minutes on 8 cores, see the README). Later runs take seconds." >&2
+fi
+bash scripts/setup.sh zivo
 bash scripts/demo-folder.sh "$PWD/demo-run"
+echo "Demo program folder: $PWD/demo-run/ (delete it to start afresh)" >&2
 echo "Mutfak fişleri ve adisyonlar: $PWD/demo-run/Yazıcı/" >&2
+echo "Starting $BUILD_DIR/app/zivo" >&2
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "No display found: starting under xvfb-run (set DISPLAY to see the window)." >&2
   exec xvfb-run -a "$BUILD_DIR/app/zivo" --folder "$PWD/demo-run" "$@"

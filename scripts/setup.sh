@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build and the tests need (only what is
 # missing), then builds. Safe to run again.
+#
+#     bash scripts/setup.sh [TARGET ...]
+#
+# With targets only those are built (the demo builds only the program: "zivo");
+# without, everything, the tests and benchmarks included.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,5 +32,12 @@ fi
 BUILD_DIR="${ZIVO_BUILD_DIR:-build}"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/zivo-ccache}"
 mkdir -p "$CCACHE_DIR"
+echo "Configuring the build in $BUILD_DIR/" >&2
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${ZIVO_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
-cmake --build "$BUILD_DIR" -j"$(nproc)"
+if [ $# -gt 0 ]; then
+  echo "Building $* on $(nproc) cores" >&2
+  cmake --build "$BUILD_DIR" -j"$(nproc)" --target "$@"
+else
+  echo "Building everything (the program, its tests and benchmarks) on $(nproc) cores" >&2
+  cmake --build "$BUILD_DIR" -j"$(nproc)"
+fi
