@@ -528,7 +528,8 @@ BENCHMARK(BM_ZReportBareWrites)
     ->Unit(benchmark::kMillisecond)
     ->Arg(50000)
     ->Iterations(3);
-BENCHMARK(BM_ZReportPair)->Unit(benchmark::kMillisecond)->UseManualTime()->Arg(5000)->Arg(50000)->Iterations(5);
+BENCHMARK(BM_ZReportPair)->Unit(benchmark::kMillisecond)->UseManualTime()->Arg(5000)->Iterations(5);
+BENCHMARK(BM_ZReportPair)->Unit(benchmark::kMillisecond)->UseManualTime()->Arg(50000)->Iterations(3);
 BENCHMARK(BM_ZReportMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_XReport)->Unit(benchmark::kMillisecond);
 
