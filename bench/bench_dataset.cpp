@@ -3,7 +3,9 @@
 // Runs on the engine chosen by ZIVO_TEST_ENGINE (sqlite|pg), on a fresh test
 // database. Each pair reads: the operation through our classes, then the same
 // statements sent straight through Qt SQL, prepared once before the rounds and
-// run with bound values, in the same transactions.
+// run with bound values, in the same transactions. The *Pair benchmarks run
+// both sides interleaved, round after round (kPostsPerRound posts each), and
+// give the ratio; their label names the bare side's statements.
 #include "BenchMain.h"
 #include "Counters.h"
 #include "TDDSet.h"
@@ -15,6 +17,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <ctime>
 #include <utility>
 
@@ -277,6 +280,261 @@ void PostUpdateBare(benchmark::State &state, bool audit)
     }
 }
 
+// ---- The pairs interleaved ----------------------------------------------------------
+
+// Each round posts kPostsPerRound rows through the data set, then as many
+// through the bare statement, on the same connection.
+constexpr int kPostsPerRound = 100;
+
+double CpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+struct Side {
+    double wall = 0, cpu = 0;
+    // Runs `post` kPostsPerRound times; its wall-clock seconds, or a negative
+    // number when a post failed.
+    template <typename F>
+    double Round(F &&post)
+    {
+        const double cpu0 = CpuSeconds();
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < kPostsPerRound; ++i)
+            if (!post())
+                return -1;
+        const double w = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        wall += w;
+        cpu += CpuSeconds() - cpu0;
+        return w;
+    }
+};
+
+// Program and bare side round after round; the time shown is the program's
+// per post, the counters give both sides' wall-clock and process CPU time per
+// post (µs), the ratio of their sums and the lowest and highest ratio of a
+// round.
+template <typename P, typename B>
+void RunPair(benchmark::State &state, P &&program, B &&bare, const char *bareName)
+{
+    Side p, b;
+    double low = 1e9, high = 0;
+    int rounds = 0;
+    for (auto _ : state) {
+        const double pw = p.Round(program);
+        if (pw < 0 || state.error_occurred()) {
+            if (!state.error_occurred())
+                state.SkipWithError("the data set's post failed");
+            return;
+        }
+        state.SetIterationTime(pw / kPostsPerRound);
+        const double bw = b.Round(bare);
+        if (bw < 0 || state.error_occurred())
+            return;
+        low = qMin(low, pw / bw);
+        high = qMax(high, pw / bw);
+        ++rounds;
+    }
+    if (rounds == 0)
+        return;
+    const double posts = double(rounds) * kPostsPerRound;
+    state.SetLabel(std::string("bare: ") + bareName);
+    state.counters["program_us"] = p.wall * 1e6 / posts;
+    state.counters["bare_us"] = b.wall * 1e6 / posts;
+    state.counters["program_cpu_us"] = p.cpu * 1e6 / posts;
+    state.counters["bare_cpu_us"] = b.cpu * 1e6 / posts;
+    state.counters["ratio"] = p.wall / b.wall;
+    state.counters["ratio_low"] = low;
+    state.counters["ratio_high"] = high;
+    state.counters["cpu_ratio"] = b.cpu > 0 ? p.cpu / b.cpu : 0;
+}
+
+// The data set's insert beside the prepared INSERT with bound values that
+// reads back the engine's key (USERID is made by the engine), and with the
+// audit row the prepared INSERT of the row in the same transaction.
+void PostInsertPair(benchmark::State &state, bool audit)
+{
+    QSqlDatabase db = Db();
+    QStringList cols, marks;
+    for (int c = 1; c < kColumns.size(); ++c) {
+        cols << Name(kColumns.at(c));
+        marks << QStringLiteral("?");
+    }
+    Prepared insert(db,
+                    QStringLiteral("INSERT INTO ") + Name("USER") + QStringLiteral(" (") + cols.join(QLatin1Char(',')) +
+                        QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) + QStringLiteral(") RETURNING ") +
+                        Name("USERID"),
+                    state);
+    Prepared log(db,
+                 QStringLiteral("INSERT INTO LOG (TARIH,SAAT,") + Name("USER") + QStringLiteral(",ISLEM,") + Name("TABLE") +
+                     QStringLiteral(",KAYITNO,DEGISIKLIK,ICERIK1) VALUES (?,?,?,?,?,?,?,?)"),
+                 state);
+    FSDM->DB->eUserCode = audit ? QStringLiteral("BENCH") : QString();
+    TDDSet ds;
+    ds.eTableName = QStringLiteral("USER");
+    ds.eColumns = kColumns.join(QLatin1Char(','));
+    ds.eFilter = QStringLiteral("1=0");
+    if (!ds.Open()) {
+        state.SkipWithError("open failed");
+        return;
+    }
+    // With ZIVO_BENCH_STATEMENTS=1 the statements of the first post are told.
+    bool tell = qEnvironmentVariableIntValue("ZIVO_BENCH_STATEMENTS") == 1;
+    auto program = [&] {
+        const int serial = ++g_serial;
+        const auto previous = FSDM->DB->WillExecute;
+        if (tell)
+            FSDM->DB->WillExecute = [](TRivuvezDB &, const QString &s) { fprintf(stderr, "  post: %s\n", qPrintable(s)); };
+        ds.Append();
+        for (int c = 1; c < kColumns.size(); ++c)
+            ds.SetValue(c, ColumnValue(c, serial));
+        const bool posted = ds.Post();
+        if (tell) {
+            FSDM->DB->WillExecute = previous;
+            tell = false;
+        }
+        return posted;
+    };
+    auto bare = [&] {
+        const int serial = ++g_serial;
+        QVariantList values;
+        for (int c = 1; c < kColumns.size(); ++c)
+            values << ColumnValue(c, serial);
+        if (audit)
+            Bare(db, g_server ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), state);
+        if (!insert.Run(values, state))
+            return false;
+        const QVariantList key = insert.Row(1);
+        if (audit) {
+            const QString id = key.value(0).toString();
+            QString listing = kColumns.at(0).leftJustified(12) + QStringLiteral(": ") + id + QLatin1Char('\r');
+            for (int c = 1; c < kColumns.size(); ++c)
+                listing += kColumns.at(c).leftJustified(12) + QStringLiteral(": ") + values.at(c - 1).toString() + QLatin1Char('\r');
+            const auto [date, time] = ClockTexts();
+            if (!log.RunDrained({date, time, QStringLiteral("BENCH"), QStringLiteral("EKLE"), QStringLiteral("USER"), id,
+                                 QStringLiteral("BP : "), WithoutQuotes(listing)},
+                                state))
+                return false;
+            Bare(db, QStringLiteral("COMMIT"), state);
+        }
+        return !state.error_occurred();
+    };
+    try {
+        RunPair(state, program, bare,
+                audit ? "prepared INSERT RETURNING key + prepared audit INSERT in a transaction"
+                      : "prepared INSERT RETURNING key");
+    } catch (const SqlError &e) {
+        state.SkipWithError(qPrintable(e.message()));
+    }
+    FSDM->DB->eUserCode.clear();
+}
+
+// The data set's update of every column but the key and KODU beside the
+// prepared UPDATE with bound values that meets the row by its key and the
+// changed columns' old values (as the data set's statement does), and with
+// the audit row the prepared INSERT of the row in the same transaction.
+void PostUpdatePair(benchmark::State &state, bool audit)
+{
+    QSqlDatabase db = Db();
+    FSDM->DB->eUserCode = audit ? QStringLiteral("BENCH") : QString();
+    const int programSerial = ++g_serial;
+    TDDSet ds;
+    ds.eTableName = QStringLiteral("USER");
+    ds.eColumns = kColumns.join(QLatin1Char(','));
+    ds.eFilter = QStringLiteral("1=0");
+    ds.Open();
+    ds.Append();
+    for (int c = 1; c < kColumns.size(); ++c)
+        ds.SetValue(c, ColumnValue(c, programSerial));
+    ds.Post();
+    // The bare side's own row.
+    const int bareSerial = ++g_serial;
+    QStringList cols, literals;
+    for (int c = 1; c < kColumns.size(); ++c) {
+        cols << Name(kColumns.at(c));
+        literals << Literal(ColumnValue(c, bareSerial));
+    }
+    Bare(db, QStringLiteral("INSERT INTO ") + Name("USER") + QStringLiteral(" (") + cols.join(QLatin1Char(',')) +
+                 QStringLiteral(") VALUES (") + literals.join(QLatin1Char(',')) + QLatin1Char(')'),
+         state);
+    QString id;
+    {
+        QSqlQuery idq(db);
+        idq.exec(QStringLiteral("SELECT MAX(USERID) FROM ") + Name("USER"));
+        idq.next();
+        id = idq.value(0).toString();
+    }
+    QStringList sets, where;
+    where << Name("USERID") + QStringLiteral("=?");
+    for (int c = 2; c < kColumns.size(); ++c) {
+        sets << Name(kColumns.at(c)) + QStringLiteral("=?");
+        where << Name(kColumns.at(c)) + QStringLiteral("=?");
+    }
+    Prepared update(db,
+                    QStringLiteral("UPDATE ") + Name("USER") + QStringLiteral(" SET ") + sets.join(QLatin1Char(',')) +
+                        QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
+                    state);
+    Prepared log(db,
+                 QStringLiteral("INSERT INTO LOG (TARIH,SAAT,") + Name("USER") + QStringLiteral(",ISLEM,") + Name("TABLE") +
+                     QStringLiteral(",KAYITNO,DEGISIKLIK,ICERIK1) VALUES (?,?,?,?,?,?,?,?)"),
+                 state);
+    int programRound = 0, bareRound = 0;
+    auto program = [&] {
+        ++programRound;
+        ds.Edit();
+        for (int c = 2; c < kColumns.size(); ++c)
+            ds.SetValue(c, ColumnValue(c, programSerial + programRound));
+        return ds.Post();
+    };
+    auto bare = [&] {
+        ++bareRound;
+        QVariantList values, olds{id.toInt()};
+        for (int c = 2; c < kColumns.size(); ++c) {
+            values << ColumnValue(c, bareSerial + bareRound);
+            olds << ColumnValue(c, bareSerial + bareRound - 1);
+        }
+        QString summary, listing;
+        if (audit) {
+            summary = QStringLiteral("BP : ");
+            listing = kColumns.at(0).leftJustified(12) + QStringLiteral(": ") + id + QLatin1Char('\r') +
+                      kColumns.at(1).leftJustified(12) + QStringLiteral(": ") + ColumnValue(1, bareSerial).toString() +
+                      QLatin1Char('\r');
+            for (int c = 2; c < kColumns.size(); ++c) {
+                const QString now = values.at(c - 2).toString(), before = olds.at(c - 1).toString();
+                summary += kColumns.at(c) + QLatin1Char(':') + before + QStringLiteral("->") + now + QStringLiteral(" / ");
+                listing += kColumns.at(c).leftJustified(12) + QStringLiteral(": ") + before + QStringLiteral("\t--> ") + now +
+                           QLatin1Char('\r');
+            }
+            Bare(db, g_server ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), state);
+        }
+        if (!update.RunDrained(values + olds, state))
+            return false;
+        if (update.q.numRowsAffected() != 1) {
+            state.SkipWithError("the bare update met no row");
+            return false;
+        }
+        if (audit) {
+            const auto [date, time] = ClockTexts();
+            if (!log.RunDrained({date, time, QStringLiteral("BENCH"), QStringLiteral("YENILE"), QStringLiteral("USER"), id,
+                                 WithoutQuotes(summary).left(100), WithoutQuotes(listing)},
+                                state))
+                return false;
+            Bare(db, QStringLiteral("COMMIT"), state);
+        }
+        return !state.error_occurred();
+    };
+    try {
+        RunPair(state, program, bare,
+                audit ? "prepared UPDATE by key and old values + prepared audit INSERT in a transaction"
+                      : "prepared UPDATE by key and old values");
+    } catch (const SqlError &e) {
+        state.SkipWithError(qPrintable(e.message()));
+    }
+    FSDM->DB->eUserCode.clear();
+}
+
 }  // namespace
 
 BENCHMARK(BM_CounterDraw)->Unit(benchmark::kMicrosecond);
@@ -289,6 +547,10 @@ BENCHMARK_CAPTURE(PostUpdate, audit_off, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(PostUpdateBare, audit_off, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(PostUpdate, audit_on, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(PostUpdateBare, audit_on, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(PostInsertPair, audit_off, false)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(20);
+BENCHMARK_CAPTURE(PostInsertPair, audit_on, true)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(20);
+BENCHMARK_CAPTURE(PostUpdatePair, audit_off, false)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(20);
+BENCHMARK_CAPTURE(PostUpdatePair, audit_on, true)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(20);
 
 int main(int argc, char **argv)
 {

@@ -22,15 +22,32 @@
 //   next nine (MB), the same for the bytes the heap has handed out and not
 //   taken back (resident memory also moves with what the allocator keeps for
 //   later or gives back), and what the rewrite cache holds at the end.
-// - ZReportBareWrites: the floor under the report's transaction: the same
-//   day's rows written and taken out by the fewest statements an engine
-//   needs, sent as they are on the report's connection in one transaction
-//   (no X report, no checks, no locks, no questions): the bills and their
-//   lines (in bill and line order on the server) copied to the archive, every
-//   line of a known product posted to its bill type's food or drink slip and
-//   the ten slips added up from them (on the server from the RETURNING rows
-//   of the same statement, on the file from the slip lines just written),
-//   the lines and bills deleted as whole tables.
+// - ZReportBareWrites_noXReport_noChecks_noLocks: the floor under the
+//   report's transaction: the same day's rows written and taken out by the
+//   fewest statements an engine needs, sent as they are on the report's
+//   connection in one transaction: the bills and their lines (in bill and
+//   line order on the server) copied to the archive, every line of a known
+//   product posted to its bill type's food or drink slip and the ten slips
+//   added up from them (on the server from the RETURNING rows of the same
+//   statement, on the file from the slip lines just written), the lines and
+//   bills deleted as whole tables. What the report does beyond it:
+//   - the open-bill check (one read of an index);
+//   - the set fixed: the key table of the connection filled (and analysed on
+//     the server), the set's keys and totals read and its lines counted;
+//   - the X report of the set and its file;
+//   - a fresh connection for the transaction;
+//   - inside it: the key table filled again, the set's bills locked (row
+//     locks on the server) and read again, its lines counted again; save
+//     points round the archive and the stock steps; the depots, the bills
+//     per type and their days read; ten slip numbers drawn from the counter
+//     and each checked against the slips; the bills and lines deleted by the
+//     key table where other rows may stay; the audit row;
+//   - the day close: its own transaction with the date's and the bills'
+//     table locks, the business date and the receipt counters.
+// - ZReportPair: the Z report and its bare writes interleaved in one process,
+//   round after round (each side on a freshly seeded day); the ratio of their
+//   sums and the range of the rounds' ratios. With ZIVO_BENCH_STATEMENTS=1
+//   the first round lists each side's statements by the time they took.
 // - XReport: the X report of a day of 5,000 bills on its own.
 #include "BenchMain.h"
 #include "BusinessDate.h"
@@ -49,6 +66,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
+#include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -244,9 +264,9 @@ QString BillColumns(const QString &prefix)
     return cols.join(QLatin1Char(','));
 }
 
-void BM_ZReportBareWrites(benchmark::State &state)
+// The bare writes' statements (see ZReportBareWrites_noXReport_noChecks_noLocks).
+QStringList BareStatements()
 {
-    const int bills = int(state.range(0));
     const bool server = testenv::IsServer();
     // Slip number: bill type's place (1-5) * 2, less one for food.
     const QString slip = QStringLiteral(
@@ -279,27 +299,173 @@ void BM_ZReportBareWrites(benchmark::State &state)
                                                    "ROUND(SUM(FIYAT*ADET),2), 'U1', '01' FROM URUNISL GROUP BY FISCOUNTER");
     }
     statements << QStringLiteral("DELETE FROM ADSSATIR") << QStringLiteral("DELETE FROM ADISYON");
+    return statements;
+}
+
+// The bare writes of the seeded day, in one transaction on the report's
+// connection; false (and the benchmark skipped) when one failed.
+bool RunBare(benchmark::State &state, const QStringList &statements)
+{
+    QSqlDatabase db = FSDM->DB->Database();
+    QSqlQuery q(db);
+    bool ok = db.transaction();
+    for (const QString &sql : statements) {
+        if (FSDM->DB->WillExecute)
+            FSDM->DB->WillExecute(*FSDM->DB, sql);
+        ok = ok && Raw(q, sql);
+    }
+    ok = ok && db.commit();
+    if (!ok) {
+        db.rollback();
+        state.SkipWithError("a bare statement failed");
+    }
+    return ok;
+}
+
+void BM_ZReportBareWrites(benchmark::State &state)
+{
+    const int bills = int(state.range(0));
+    const QStringList statements = BareStatements();
     for (auto _ : state) {
         state.PauseTiming();
         if (!SeedDay(bills)) {
             state.SkipWithError("seed failed");
             return;
         }
-        QSqlDatabase db = FSDM->DB->Database();
-        QSqlQuery q(db);
         state.ResumeTiming();
-        bool ok = db.transaction();
-        for (const QString &sql : statements)
-            ok = ok && Raw(q, sql);
-        ok = ok && db.commit();
-        if (!ok) {
-            db.rollback();
-            state.SkipWithError("a bare statement failed");
+        if (!RunBare(state, statements))
             return;
-        }
     }
     state.counters["bills"] = bills;
     state.counters["lines"] = bills * kLinesPerBill;
+}
+
+// Wall-clock and process CPU time of one side of a pair, added up over the rounds.
+struct Side {
+    double wall = 0, cpu = 0;
+};
+
+double CpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Times `work` into `side`; its wall-clock seconds.
+template <typename F>
+double Timed(Side &side, F &&work, bool *ok)
+{
+    const double cpu0 = CpuSeconds();
+    const auto t0 = std::chrono::steady_clock::now();
+    *ok = work();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    side.wall += wall;
+    side.cpu += CpuSeconds() - cpu0;
+    return wall;
+}
+
+// With ZIVO_BENCH_STATEMENTS=1 the first round of a pair tells, for each
+// side, the time from each statement to the next one (the statement's own
+// wait and the work in the process after it), longest first.
+class StatementClock
+{
+public:
+    explicit StatementClock(const char *side) : m_side(side)
+    {
+        if (!side || qEnvironmentVariableIntValue("ZIVO_BENCH_STATEMENTS") != 1)
+            return;
+        m_on = true;
+        m_previous = FSDM->DB->WillExecute;
+        m_last = std::chrono::steady_clock::now();
+        FSDM->DB->WillExecute = [this](TRivuvezDB &db, const QString &s) {
+            if (m_previous)
+                m_previous(db, s);
+            lap(s);
+        };
+    }
+    ~StatementClock()
+    {
+        if (!m_on)
+            return;
+        lap(QStringLiteral("(after the last statement)"));
+        FSDM->DB->WillExecute = m_previous;
+        std::sort(m_laps.begin(), m_laps.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+        double all = 0;
+        for (const auto &l : m_laps)
+            all += l.first;
+        fprintf(stderr, "%s: %lld statements, %.1f ms\n", m_side, qint64(m_laps.size()) - 1, all * 1000);
+        for (const auto &l : m_laps)
+            if (l.first >= 0.0005)
+                fprintf(stderr, "  %9.1f ms  %s\n", l.first * 1000, qPrintable(l.second.simplified().left(160)));
+    }
+
+private:
+    void lap(const QString &next)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        m_laps.push_back({std::chrono::duration<double>(now - m_last).count(), m_current});
+        m_current = next;
+        m_last = now;
+    }
+    const char *m_side;
+    bool m_on = false;
+    std::function<void(TRivuvezDB &, const QString &)> m_previous;
+    std::chrono::steady_clock::time_point m_last;
+    QString m_current = QStringLiteral("(before the first statement)");
+    QList<std::pair<double, QString>> m_laps;
+};
+
+// The pair, interleaved in one process round after round: the day seeded
+// (not timed) and the Z report taken, then the same day seeded again and its
+// bare writes run. The time shown is the report's; the counters give both
+// sides' mean wall-clock and process CPU times, the ratio of their sums and
+// the lowest and highest ratio of a round.
+void BM_ZReportPair(benchmark::State &state)
+{
+    const int bills = int(state.range(0));
+    const QStringList statements = BareStatements();
+    Side program, bare;
+    double low = 1e9, high = 0;
+    int round = 0;
+    for (auto _ : state) {
+        bool ok = false;
+        if (!SeedDay(bills)) {
+            state.SkipWithError("seed failed");
+            return;
+        }
+        double p = 0, b = 0;
+        {
+            StatementClock clock(round == 0 ? "Z report" : nullptr);
+            p = Timed(program, [&] { return RunZ(state); }, &ok);
+        }
+        if (!ok)
+            return;
+        state.SetIterationTime(p);
+        if (!SeedDay(bills)) {
+            state.SkipWithError("seed failed");
+            return;
+        }
+        {
+            StatementClock clock(round == 0 ? "bare writes" : nullptr);
+            b = Timed(bare, [&] { return RunBare(state, statements); }, &ok);
+        }
+        if (!ok)
+            return;
+        low = qMin(low, p / b);
+        high = qMax(high, p / b);
+        ++round;
+    }
+    if (round == 0)
+        return;
+    state.SetLabel("bare: ZReportBareWrites_noXReport_noChecks_noLocks");
+    state.counters["program_ms"] = program.wall * 1000 / round;
+    state.counters["bare_ms"] = bare.wall * 1000 / round;
+    state.counters["program_cpu_ms"] = program.cpu * 1000 / round;
+    state.counters["bare_cpu_ms"] = bare.cpu * 1000 / round;
+    state.counters["ratio"] = program.wall / bare.wall;
+    state.counters["ratio_low"] = low;
+    state.counters["ratio_high"] = high;
 }
 
 void BM_ZReportMemory(benchmark::State &state)
@@ -357,7 +523,13 @@ void BM_XReport(benchmark::State &state)
 
 BENCHMARK(BM_ZReport)->Unit(benchmark::kMillisecond)->Arg(5000)->Arg(50000)->Iterations(3);
 BENCHMARK(BM_ZReportBesideOpenBills)->Unit(benchmark::kMillisecond)->Arg(50000)->Iterations(3);
-BENCHMARK(BM_ZReportBareWrites)->Unit(benchmark::kMillisecond)->Arg(50000)->Iterations(3);
+BENCHMARK(BM_ZReportBareWrites)
+    ->Name("ZReportBareWrites_noXReport_noChecks_noLocks")
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(50000)
+    ->Iterations(3);
+BENCHMARK(BM_ZReportPair)->Unit(benchmark::kMillisecond)->UseManualTime()->Arg(5000)->Iterations(5);
+BENCHMARK(BM_ZReportPair)->Unit(benchmark::kMillisecond)->UseManualTime()->Arg(50000)->Iterations(3);
 BENCHMARK(BM_ZReportMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_XReport)->Unit(benchmark::kMillisecond);
 

@@ -470,7 +470,10 @@ void TZReport::LockBillSet()
     // The set's lines are counted now that its bills are locked (a change of
     // a bill's lines locks the bill first; the file engine's transaction
     // holds the file) and the bills closed since are out of the key table.
-    if (keyTableLines() != m_fingerprintLines)
+    // The server counts them where it deletes them (DeleteBills): a count of
+    // its own here would read every line of the set once more, and the
+    // transaction is rolled back whole all the same when they differ.
+    if (!db.IsServer() && keyTableLines() != m_fingerprintLines)
         throw ConcurrencyError(kSetChanged);
 }
 
@@ -752,8 +755,14 @@ void TZReport::DeleteBills()
     const bool allLines =
         file && Scalar(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR")).toLongLong() == qint64(m_fingerprintLines);
     const bool allBills = file && Scalar(QStringLiteral("SELECT COUNT(*) FROM ADISYON")).toLongLong() == m_keys.size();
+    int lines = 0;
     Exec(allLines ? QStringLiteral(" DELETE FROM ADSSATIR")
-                  : QStringLiteral(" DELETE FROM ADSSATIR WHERE ") + KeyFilter(QStringLiteral("ADSSATIR.FISCOUNTER")));
+                  : QStringLiteral(" DELETE FROM ADSSATIR WHERE ") + KeyFilter(QStringLiteral("ADSSATIR.FISCOUNTER")),
+         &lines);
+    // The set's lines as they were when it was fixed, and as the report file
+    // shows them (the server's check of the lines, see LockBillSet).
+    if (lines != m_fingerprintLines)
+        throw ConcurrencyError(kSetChanged);
     int rows = 0;
     Exec(allBills ? QStringLiteral(" DELETE FROM ADISYON") : QStringLiteral(" DELETE FROM ADISYON WHERE ") + KeyFilter(),
          &rows);
