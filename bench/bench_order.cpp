@@ -47,6 +47,7 @@
 #include <QSqlRecord>
 #include <benchmark/benchmark.h>
 #include <algorithm>
+#include <ctime>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -434,6 +435,16 @@ void BM_PressProductMergeBare(benchmark::State &state)
 
 // ---- The press beside its bare statements, round after round ---------------------------------
 
+// The thread's processor time in ns: on a loaded machine the time the
+// process itself worked, beside the wall-clock time that includes waiting
+// for the processor (and, on the server engine, for the server).
+qint64 CpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
 double Median(std::vector<double> v)
 {
     if (v.empty())
@@ -519,15 +530,18 @@ void BM_PressPair(benchmark::State &state)
         }
         TellStatements(merge, sent, bare.Sent());
     }
-    std::vector<double> program, plain;
+    std::vector<double> program, plain, programCpu, plainCpu;
+    qint64 cpu = 0;
     QElapsedTimer clock;
     int round = 0;
     for (auto _ : state) {
         ++round;
         const QString code = merge ? Product(499) : Product(300 + round % 100);
         clock.start();
+        cpu = CpuNs();
         const OrderEntry::Result r = g_entry->PressProduct(code);
         program.push_back(double(clock.nsecsElapsed()) / 1000.0);
+        programCpu.push_back(double(CpuNs() - cpu) / 1000.0);
         if (r != expected) {
             state.SkipWithError("product not pressed");
             return;
@@ -537,9 +551,11 @@ void BM_PressPair(benchmark::State &state)
             return;
         }
         clock.start();
+        cpu = CpuNs();
         if (!bare.Press(bill, BillTable(20), code, 1))
             return;
         plain.push_back(double(clock.nsecsElapsed()) / 1000.0);
+        plainCpu.push_back(double(CpuNs() - cpu) / 1000.0);
         if (!bare.PutBack())
             return;
     }
@@ -547,6 +563,10 @@ void BM_PressPair(benchmark::State &state)
     state.counters["program_us"] = p;
     state.counters["bare_us"] = b;
     state.counters["ratio"] = b > 0 ? p / b : 0;
+    const double pc = Median(programCpu), bc = Median(plainCpu);
+    state.counters["program_cpu_us"] = pc;
+    state.counters["bare_cpu_us"] = bc;
+    state.counters["cpu_ratio"] = bc > 0 ? pc / bc : 0;
 }
 
 void BM_LoadMenuProducts(benchmark::State &state)
