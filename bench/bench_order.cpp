@@ -21,21 +21,36 @@
 //   the product, its unsent lines, the line's INSERT (or its UPDATE), the
 //   bill's totals, the stock, the table's state (a new line) and, after the
 //   commit, the menu's row. Between rounds the line and the totals are put
-//   back (not timed).
+//   back (not timed). The texts are the program's own, quoted and rewritten
+//   for the engine as the program sends them.
+// - PressPair/onto_line:0, :1: the pair round after round on the bill of 20
+//   lines: the program's press (new line, or onto the unsent line), then the
+//   bare press; each side's change is put back between them (not timed). The
+//   counters give both medians (µs) and their ratio. Before the rounds the
+//   statements of one press of each side are told on stderr: their numbers
+//   and the program's texts the bare side does not send (none: the bare side
+//   leaves nothing out but BEGIN/COMMIT, which both send the same);
+//   ZIVO_BENCH_STATEMENTS=1 lists every text.
 // - LoadMenuProducts: the 500 product buttons loaded.
 #include "BenchMain.h"
 #include "DepartmentSession.h"
 #include "OrderEntry.h"
+#include "SqlDialect.h"
 #include "TFDM.h"
 #include "TFSDM.h"
 #include "TestEnv.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <benchmark/benchmark.h>
+#include <algorithm>
+#include <ctime>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -241,27 +256,37 @@ public:
         if (c.exec(QStringLiteral("SELECT * FROM ADISYON WHERE FISCOUNTER=0")))
             for (int i = 0; i < c.record().count(); ++i)
                 m_columns << c.record().fieldName(i).toUpper();
-        auto make = [&](const QString &sql) { return std::make_unique<Prepared>(m_db, sql, state); };
-        m_lock = make(QStringLiteral("SELECT ") + m_columns.join(QLatin1Char(',')) + QStringLiteral(" FROM ADISYON WHERE FISCOUNTER=?") +
-                      lock);
+        // The texts as the program sends them (its data sets quote the names),
+        // rewritten for the engine as the program runs them.
+        const SqlEngine engine = FSDM->DB->Engine();
+        auto make = [&](const QString &sql) { return std::make_unique<Prepared>(m_db, dialect::Rewrite(sql, engine), state); };
+        const auto quoted = [](const QStringList &names) {
+            QStringList q;
+            for (const QString &n : names)
+                q << QLatin1Char('"') + n + QLatin1Char('"');
+            return q.join(QLatin1Char(','));
+        };
+        m_lock = make(QStringLiteral("SELECT ") + quoted(m_columns) + QStringLiteral(" FROM \"ADISYON\" WHERE \"FISCOUNTER\"=?") + lock);
         m_product = make(QStringLiteral("SELECT KODU,DOVIZ,FIYAT,MALIYET,ADI,ADI2,ADI3,ADI4,ADI5,GRUP,TURU FROM URUN WHERE KODU=?"));
         m_unsent = make(QStringLiteral("SELECT COUNTER,URUNKODU,ADET,BIRIMFIYAT,ACIKLAMA,INDORAN,H,HHOUR,YAZ,SIP FROM ADSSATIR "
                                        "WHERE FISCOUNTER=? AND URUNKODU=? AND ADET>0 AND COALESCE(YAZ,0)=0 AND COALESCE(SIP,0)=0 "
                                        "ORDER BY H,COUNTER") +
                         lock);
-        m_insert = make(QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ADET,BIRIMFIYAT,YAZ,SIP,GARSONKODU,H,INDORAN,HHOUR,TUTAR) "
-                                       "VALUES (?,?,?,?,?,?,?,?,?,?,?) RETURNING COUNTER,ACIKLAMA,BARKOD,INDID,GGRUP"));
-        m_grow = make(QStringLiteral("UPDATE ADSSATIR SET ADET=?,TUTAR=? WHERE COUNTER=? AND ABS(ADET - ?) < 0.000001 "
-                                     "AND ABS(TUTAR - ?) < 0.000001"));
+        m_insert = make(QStringLiteral("INSERT INTO \"ADSSATIR\" (\"FISCOUNTER\",\"URUNKODU\",\"ADET\",\"BIRIMFIYAT\",\"YAZ\",\"SIP\","
+                                       "\"GARSONKODU\",\"H\",\"INDORAN\",\"HHOUR\",\"TUTAR\") VALUES (?,?,?,?,?,?,?,?,?,?,?) "
+                                       "RETURNING \"COUNTER\",\"ACIKLAMA\",\"BARKOD\",\"INDID\",\"GGRUP\""));
+        m_grow = make(QStringLiteral("UPDATE \"ADSSATIR\" SET \"ADET\"=?,\"TUTAR\"=? WHERE \"COUNTER\"=? AND ABS(\"ADET\" - ?) < 0.000001 "
+                                     "AND ABS(\"TUTAR\" - ?) < 0.000001"));
         for (const bool food : {true, false})
-            m_totals[food] = make(QStringLiteral("UPDATE ADISYON SET TOPLAM=?,%1=?,STOPLAM=?,SATIRNET=?,%2=? WHERE FISCOUNTER=? "
-                                                 "AND ABS(TOPLAM - ?) < 0.000001 AND ABS(%1 - ?) < 0.000001 AND ABS(STOPLAM - ?) < 0.000001 "
-                                                 "AND ABS(SATIRNET - ?) < 0.000001 AND ABS(%2 - ?) < 0.000001")
+            m_totals[food] = make(QStringLiteral("UPDATE \"ADISYON\" SET \"TOPLAM\"=?,\"%1\"=?,\"STOPLAM\"=?,\"SATIRNET\"=?,\"%2\"=? "
+                                                 "WHERE \"FISCOUNTER\"=? AND ABS(\"TOPLAM\" - ?) < 0.000001 AND ABS(\"%1\" - ?) < 0.000001 "
+                                                 "AND ABS(\"STOPLAM\" - ?) < 0.000001 AND ABS(\"SATIRNET\" - ?) < 0.000001 "
+                                                 "AND ABS(\"%2\" - ?) < 0.000001")
                                       .arg(food ? QStringLiteral("YTOPLAM") : QStringLiteral("ITOPLAM"),
                                            food ? QStringLiteral("SATIRY") : QStringLiteral("SATIRI")));
         m_stock = make(QStringLiteral("UPDATE URUN SET KALAN=COALESCE(KALAN,0)-? WHERE KODU=?"));
         m_table = make(QStringLiteral("UPDATE MASALAR SET STATU = 1 WHERE MASANO=? AND DEPART = ?"));
-        m_menu = make(QStringLiteral("SELECT KODU,ADI,ADI4,ADI5,MALIYET,FIYAT,KALAN FROM URUN WHERE KODU=?"));
+        m_menu = make(QStringLiteral("SELECT \"KODU\",\"ADI\",\"ADI4\",\"ADI5\",\"MALIYET\",\"FIYAT\",\"KALAN\" FROM \"URUN\" WHERE \"KODU\"=?"));
         // Put back between rounds.
         m_remove = make(QStringLiteral("DELETE FROM ADSSATIR WHERE COUNTER=?"));
         m_shrink = make(QStringLiteral("UPDATE ADSSATIR SET ADET=?,TUTAR=? WHERE COUNTER=?"));
@@ -271,30 +296,31 @@ public:
             m_at << int(m_columns.indexOf(QLatin1String(c)));
     }
 
-    // One press, timed; what it changed is put back untimed. False on failure.
+    // One press. False on failure.
     bool Press(int bill, const QString &table, const QString &code, double quantity)
     {
         enum { Toplam, YToplam, IToplam, SToplam, Net, Food, Drink };
-        if (!m_plain.exec(m_server ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")) || !m_lock->Run({bill}, m_state))
+        m_sent.clear();
+        if (!m_plain.exec(m_server ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")) || !run(*m_lock, {bill}))
             return fail();
         const QVariantList row = m_lock->Row(int(m_columns.size()));
-        if (row.isEmpty() || !m_product->Run({code}, m_state))
+        if (row.isEmpty() || !run(*m_product, {code}))
             return fail();
         const QVariantList product = m_product->Row(11);
-        if (product.isEmpty() || !m_unsent->Run({bill, code}, m_state))
+        if (product.isEmpty() || !run(*m_unsent, {bill, code}))
             return fail();
         const QVariantList line = m_unsent->Row(10);
         const double price = product.at(2).toDouble();
         const bool food = product.at(10).toString() == QLatin1String("1");
         QVariant counter;
         if (line.isEmpty()) {
-            if (!m_insert->Run({bill, code, quantity, price, 0, 0, QStringLiteral("01"), 0, 0, 0, quantity * price}, m_state))
+            if (!run(*m_insert, {bill, code, quantity, price, 0, 0, QStringLiteral("01"), 0, 0, 0, quantity * price}))
                 return fail();
             counter = m_insert->Row(5).value(0);
         } else {
             counter = line.at(0);
             const double had = line.at(2).toDouble();
-            if (!m_grow->Run({had + quantity, (had + quantity) * price, counter, had, had * price}, m_state) ||
+            if (!run(*m_grow, {had + quantity, (had + quantity) * price, counter, had, had * price}) ||
                 m_grow->q.numRowsAffected() != 1)
                 return fail();
         }
@@ -302,30 +328,43 @@ public:
         const QVariantList old = {row.at(m_at[Toplam]), row.at(m_at[food ? YToplam : IToplam]), row.at(m_at[SToplam]),
                                   row.at(m_at[Net]), row.at(m_at[food ? Food : Drink])};
         Prepared &totals = *m_totals[food];
-        if (!totals.Run({old.at(0).toDouble() + amount, old.at(1).toDouble() + amount, old.at(2).toDouble() + amount,
-                         old.at(3).toDouble() + amount, old.at(4).toDouble() + amount, bill, old.at(0), old.at(1), old.at(2),
-                         old.at(3), old.at(4)},
-                        m_state) ||
-            totals.q.numRowsAffected() != 1 || !m_stock->Run({quantity, code}, m_state))
+        if (!run(totals, {old.at(0).toDouble() + amount, old.at(1).toDouble() + amount, old.at(2).toDouble() + amount,
+                          old.at(3).toDouble() + amount, old.at(4).toDouble() + amount, bill, old.at(0), old.at(1), old.at(2),
+                          old.at(3), old.at(4)}) ||
+            totals.q.numRowsAffected() != 1 || !run(*m_stock, {quantity, code}))
             return fail();
-        if (line.isEmpty() && !m_table->Run({table, QStringLiteral("01")}, m_state))
+        if (line.isEmpty() && !run(*m_table, {table, QStringLiteral("01")}))
             return fail();
-        if (!m_plain.exec(QStringLiteral("COMMIT")) || !m_menu->Run({code}, m_state))
+        if (!m_plain.exec(QStringLiteral("COMMIT")) || !run(*m_menu, {code}))
             return fail();
         m_menu->Row(7);
-        // Put back.
-        m_state.PauseTiming();
-        const bool back = (line.isEmpty() ? m_remove->Run({counter}, m_state)
-                                          : m_shrink->Run({line.at(2), line.at(2).toDouble() * price, counter}, m_state)) &&
-                          m_restore->Run({row.at(m_at[Toplam]), row.at(m_at[YToplam]), row.at(m_at[IToplam]), row.at(m_at[SToplam]),
-                                          row.at(m_at[Net]), row.at(m_at[Food]), row.at(m_at[Drink]), bill},
-                                         m_state) &&
-                          m_stock->Run({-quantity, code}, m_state);
-        m_state.ResumeTiming();
-        return back;
+        m_back = Back{bill, line.isEmpty(), counter, line.value(2), price, quantity, code, row};
+        return true;
     }
 
+    // What the last press changed, put back (the line taken out or shrunk
+    // again, the bill's totals and the stock as they were).
+    bool PutBack()
+    {
+        const Back &b = m_back;
+        return (b.added ? m_remove->Run({b.counter}, m_state)
+                        : m_shrink->Run({b.had, b.had.toDouble() * b.price, b.counter}, m_state)) &&
+               m_restore->Run({b.row.at(m_at[0]), b.row.at(m_at[1]), b.row.at(m_at[2]), b.row.at(m_at[3]), b.row.at(m_at[4]),
+                               b.row.at(m_at[5]), b.row.at(m_at[6]), b.bill},
+                              m_state) &&
+               m_stock->Run({-b.quantity, b.code}, m_state);
+    }
+
+    // The texts the last press sent, in their order (BEGIN and COMMIT aside).
+    const QStringList &Sent() const { return m_sent; }
+
 private:
+    bool run(Prepared &p, const QVariantList &values)
+    {
+        m_sent << p.q.lastQuery();
+        return p.Run(values, m_state);
+    }
+
     bool fail()
     {
         m_plain.exec(QStringLiteral("ROLLBACK"));
@@ -339,6 +378,15 @@ private:
     QSqlQuery m_plain;
     QStringList m_columns;
     QList<int> m_at;   // TOPLAM, YTOPLAM, ITOPLAM, STOPLAM, SATIRNET, SATIRY, SATIRI in the bill's row
+    struct Back {
+        int bill = 0;
+        bool added = false;
+        QVariant counter, had;
+        double price = 0, quantity = 0;
+        QString code;
+        QVariantList row;
+    } m_back;
+    QStringList m_sent;
     std::unique_ptr<Prepared> m_lock, m_product, m_unsent, m_insert, m_grow, m_totals[2], m_stock, m_table, m_menu, m_remove,
         m_shrink, m_restore;
 };
@@ -356,6 +404,11 @@ void BM_PressProductNewLineBare(benchmark::State &state)
         ++round;
         if (!press.Press(bill, BillTable(20), Product(300 + round % 100), 1))
             return;
+        state.PauseTiming();
+        const bool back = press.PutBack();
+        state.ResumeTiming();
+        if (!back)
+            return;
     }
 }
 
@@ -369,9 +422,151 @@ void BM_PressProductMergeBare(benchmark::State &state)
     g_entry->PressProduct(Product(499));
     const int bill = g_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
     BarePress press(state);
-    for (auto _ : state)
+    for (auto _ : state) {
         if (!press.Press(bill, BillTable(20), Product(499), 1))
             return;
+        state.PauseTiming();
+        const bool back = press.PutBack();
+        state.ResumeTiming();
+        if (!back)
+            return;
+    }
+}
+
+// ---- The press beside its bare statements, round after round ---------------------------------
+
+// The thread's processor time in ns: on a loaded machine the time the
+// process itself worked, beside the wall-clock time that includes waiting
+// for the processor (and, on the server engine, for the server).
+qint64 CpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The statements of one press as the program sends them: its own texts,
+// rewritten for the engine as they are run (BEGIN and COMMIT aside).
+QStringList ProgramStatements(const QString &code, OrderEntry::Result *result)
+{
+    QStringList sent;
+    const SqlEngine engine = FSDM->DB->Engine();
+    auto previous = FSDM->DB->WillExecute;
+    FSDM->DB->WillExecute = [&](TRivuvezDB &db, const QString &s) {
+        if (previous)
+            previous(db, s);
+        sent << dialect::Rewrite(s, engine).simplified();
+    };
+    *result = g_entry->PressProduct(code);
+    FSDM->DB->WillExecute = previous;
+    return sent;
+}
+
+// Told on stderr once for each kind of press, before its rounds: how many
+// statements the program and the bare side send, any text of the program's
+// the bare side does not send (none: the bare side does all the stored-row
+// work of the press), and with ZIVO_BENCH_STATEMENTS=1 every text of both.
+void TellStatements(bool merge, const QStringList &program, const QStringList &bare)
+{
+    static bool told[2] = {false, false};
+    if (std::exchange(told[merge], true))
+        return;
+    QStringList bareTexts;
+    for (const QString &t : bare)
+        bareTexts << t.simplified();
+    QStringList missing;
+    for (const QString &t : program)
+        if (!bareTexts.contains(t))
+            missing << t;
+    fprintf(stderr, "press, %s: the program sends %d statements, the bare side %d; program texts the bare side does not send: %d\n",
+            merge ? "onto a line" : "new line", int(program.size()), int(bare.size()), int(missing.size()));
+    for (const QString &t : std::as_const(missing))
+        fprintf(stderr, "  not sent bare: %s\n", qPrintable(t));
+    if (qEnvironmentVariableIntValue("ZIVO_BENCH_STATEMENTS") == 1) {
+        for (const QString &t : program)
+            fprintf(stderr, "  program: %s\n", qPrintable(t));
+        for (const QString &t : std::as_const(bareTexts))
+            fprintf(stderr, "  bare:    %s\n", qPrintable(t));
+    }
+}
+
+// Each round on the bill of 20 lines: the program's press, then the same
+// press by the bare statements; what each changed is put back between them
+// (not timed), so both find the bill as it was. Arg 0: a new line of a
+// product the bill does not hold; arg 1: onto the unsent line of a product.
+// The counters give the medians of both sides (µs) and their ratio.
+void BM_PressPair(benchmark::State &state)
+{
+    const bool merge = state.range(0) == 1;
+    if (!g_fdm->OpenTableBill(BillTable(20))) {
+        state.SkipWithError("bill not opened");
+        return;
+    }
+    TDDSet &l = *g_fdm->tAdsSatir;
+    if (merge && g_entry->PressProduct(Product(499)) == OrderEntry::Result::Failed) {
+        state.SkipWithError("line not made");
+        return;
+    }
+    const int bill = g_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
+    BarePress bare(state);
+    const OrderEntry::Result expected = merge ? OrderEntry::Result::Merged : OrderEntry::Result::Added;
+    {
+        // One press of each side, its statements told (not timed).
+        const QString code = merge ? Product(499) : Product(399);
+        OrderEntry::Result r = OrderEntry::Result::Failed;
+        const QStringList sent = ProgramStatements(code, &r);
+        if (r != expected || (!merge && !l.Delete()) || !bare.Press(bill, BillTable(20), code, 1) || !bare.PutBack()) {
+            state.SkipWithError("first press failed");
+            return;
+        }
+        TellStatements(merge, sent, bare.Sent());
+    }
+    std::vector<double> program, plain, programCpu, plainCpu;
+    qint64 cpu = 0;
+    QElapsedTimer clock;
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        const QString code = merge ? Product(499) : Product(300 + round % 100);
+        clock.start();
+        cpu = CpuNs();
+        const OrderEntry::Result r = g_entry->PressProduct(code);
+        program.push_back(double(clock.nsecsElapsed()) / 1000.0);
+        programCpu.push_back(double(CpuNs() - cpu) / 1000.0);
+        if (r != expected) {
+            state.SkipWithError("product not pressed");
+            return;
+        }
+        if (!merge && !l.Delete()) {
+            state.SkipWithError("line not deleted");
+            return;
+        }
+        clock.start();
+        cpu = CpuNs();
+        if (!bare.Press(bill, BillTable(20), code, 1))
+            return;
+        plain.push_back(double(clock.nsecsElapsed()) / 1000.0);
+        plainCpu.push_back(double(CpuNs() - cpu) / 1000.0);
+        if (!bare.PutBack())
+            return;
+    }
+    const double p = Median(program), b = Median(plain);
+    state.counters["program_us"] = p;
+    state.counters["bare_us"] = b;
+    state.counters["ratio"] = b > 0 ? p / b : 0;
+    const double pc = Median(programCpu), bc = Median(plainCpu);
+    state.counters["program_cpu_us"] = pc;
+    state.counters["bare_cpu_us"] = bc;
+    state.counters["cpu_ratio"] = bc > 0 ? pc / bc : 0;
 }
 
 void BM_LoadMenuProducts(benchmark::State &state)
@@ -393,6 +588,7 @@ BENCHMARK(BM_PressProductNewLine)->Unit(benchmark::kMicrosecond)->Arg(20)->Arg(2
 BENCHMARK(BM_PressProductMerge)->Unit(benchmark::kMicrosecond)->Arg(20)->Arg(2000);
 BENCHMARK(BM_PressProductNewLineBare)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PressProductMergeBare)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PressPair)->Unit(benchmark::kMicrosecond)->ArgName("onto_line")->Arg(0)->Arg(1);
 BENCHMARK(BM_LoadMenuProducts)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

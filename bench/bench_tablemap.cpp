@@ -7,6 +7,12 @@
 //
 // - TableMapData: the department session's map built from nothing (the states
 //   query and the 3,000 tiles), no window attached.
+// - TableMapDataPair: round after round, the map built from nothing as in
+//   TableMapData, then the bare read of the same rows: the map's own
+//   statement text (rewritten for the engine as the program sends it),
+//   prepared once, run with the department bound and every value of every
+//   row read into a plain list (no tiles, captions, icons or places). The
+//   counters give both medians (ms) and their ratio.
 // - TableMapWindow: the same on the main window: the session's map built, the
 //   window's icon list made anew from the tiles (items, icons, places), laid
 //   out and painted.
@@ -18,10 +24,16 @@
 #include "TFMain.h"
 #include "TFMainWidgets.h"
 #include "TFSDM.h"
+#include "SqlDialect.h"
 #include "TestEnv.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+#include <ctime>
+#include <vector>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -112,6 +124,101 @@ void BM_TableMapData(benchmark::State &state)
     }
 }
 
+// The thread's processor time in ns: on a loaded machine the time the
+// process itself worked, beside the wall-clock time that includes waiting
+// for the processor (and, on the server engine, for the server).
+qint64 CpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void BM_TableMapDataPair(benchmark::State &state)
+{
+    DepartmentSession session(g_fdm);
+    session.SetupDepartment();
+    // The map's statement as the program sends it (no stored places, the
+    // bill's number column).
+    QString text;
+    auto previous = FSDM->DB->WillExecute;
+    FSDM->DB->WillExecute = [&](TRivuvezDB &, const QString &s) {
+        if (s.contains(QLatin1String("FROM MASALAR LEFT JOIN ADISYON")))
+            text = s;
+    };
+    session.ClearTableMap();
+    session.RefreshTableMap();
+    FSDM->DB->WillExecute = previous;
+    if (text.isEmpty()) {
+        state.SkipWithError("map statement not seen");
+        return;
+    }
+    QSqlQuery bare(FSDM->DB->Database());
+    bare.setForwardOnly(true);
+    if (!bare.prepare(dialect::Rewrite(text, FSDM->DB->Engine()))) {
+        state.SkipWithError(qPrintable(bare.lastError().text()));
+        return;
+    }
+    struct Row {
+        QString table, number;
+        int seats = 0, status = 0, persons = 0;
+        qint64 key = 0;
+    };
+    std::vector<Row> rows;
+    rows.reserve(kTables);
+    std::vector<double> program, plain, programCpu, plainCpu;
+    qint64 cpu = 0;
+    QElapsedTimer clock;
+    for (auto _ : state) {
+        clock.start();
+        cpu = CpuNs();
+        session.ClearTableMap();
+        const bool built = session.RefreshTableMap() && session.Tiles().size() == kTables;
+        program.push_back(double(clock.nsecsElapsed()) / 1e6);
+        programCpu.push_back(double(CpuNs() - cpu) / 1e6);
+        if (!built) {
+            state.SkipWithError("map not built");
+            return;
+        }
+        clock.start();
+        cpu = CpuNs();
+        rows.clear();
+        bare.bindValue(0, QStringLiteral("01"));
+        bare.bindValue(1, QStringLiteral("01"));
+        if (!bare.exec()) {
+            state.SkipWithError(qPrintable(bare.lastError().text()));
+            return;
+        }
+        while (bare.next())
+            rows.push_back(Row{bare.value(0).toString(), bare.value(4).toString(), bare.value(1).toInt(), bare.value(2).toInt(),
+                               bare.value(3).toInt(), bare.value(5).toLongLong()});
+        bare.finish();
+        plain.push_back(double(clock.nsecsElapsed()) / 1e6);
+        plainCpu.push_back(double(CpuNs() - cpu) / 1e6);
+        if (rows.size() != size_t(kTables)) {
+            state.SkipWithError("bare read short");
+            return;
+        }
+    }
+    const double p = Median(program), b = Median(plain);
+    state.counters["program_ms"] = p;
+    state.counters["bare_ms"] = b;
+    state.counters["ratio"] = b > 0 ? p / b : 0;
+    const double pc = Median(programCpu), bc = Median(plainCpu);
+    state.counters["program_cpu_ms"] = pc;
+    state.counters["bare_cpu_ms"] = bc;
+    state.counters["cpu_ratio"] = bc > 0 ? pc / bc : 0;
+}
+
 void BM_TableMapWindow(benchmark::State &state)
 {
     DepartmentSession &session = *g_main->Session;
@@ -154,6 +261,7 @@ void BM_TableMapWindowRefresh(benchmark::State &state)
 }  // namespace
 
 BENCHMARK(BM_TableMapData)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableMapDataPair)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableMapWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableMapWindowRefresh)->Unit(benchmark::kMillisecond);
 
