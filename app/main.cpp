@@ -13,6 +13,10 @@
 //
 // A program folder holding "seed.sql" loads that demo data into a database
 // without departments (scripts/run-demo.sh puts it there).
+//
+// ZIVO_BENCH_EXIT_AT_LOGIN=1 (for bench/bench_startup only): the program ends
+// at once when the sign-in window has been drawn for the first time, so that
+// the time from the start to the sign-in window can be measured.
 #include "AdminTables.h"
 #include "AdminWindows.h"
 #include "BusinessDate.h"
@@ -39,13 +43,35 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTextStream>
+#include <cstdio>
+#include <cstdlib>
+#include <link.h>
 
 
 namespace {
+
+// Ends the program when the sign-in window is first painted (start-up benchmark).
+class ExitAtLogin : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() && watched->inherits("TFTSLogin")) {
+            int objects = 0;
+            dl_iterate_phdr([](dl_phdr_info *, size_t, void *n) { return ++*static_cast<int *>(n), 0; }, &objects);
+            std::printf("login shown, %d shared objects\n", objects);
+            std::fflush(stdout);
+            std::_Exit(0);
+        }
+        return false;
+    }
+};
 
 // A refusal before the program starts: on the error output, and in a box
 // when there is a screen to show it on.
@@ -92,6 +118,8 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZIVO"));
+    if (qEnvironmentVariableIntValue("ZIVO_BENCH_EXIT_AT_LOGIN") == 1)
+        app.installEventFilter(new ExitAtLogin(&app));
     SetupApplication(app);
     // Qt took its own options (-platform ...) from argv; the rest is ours.
     const QString screenshotDir = line.screenshotDir;

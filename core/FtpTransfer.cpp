@@ -1,12 +1,13 @@
 #include "FtpTransfer.h"
 
+#include "LazyLibraries.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
-#include <curl/curl.h>
 
 namespace ftptransfer {
 
@@ -58,7 +59,10 @@ size_t WriteToSink(char *data, size_t size, size_t count, void *user)
 Transfer Perform(const Account &account, const QString &remotePath, Sink *sink, qint64 *expectedSize)
 {
     Transfer t;
-    CURL *curl = curl_easy_init();
+    // libcurl is loaded at the first transfer (the program starts without it).
+    if (!curllib::Load(&t.reason))
+        return t;
+    CURL *curl = curllib::Get().curl_easy_init();
     if (!curl) {
         t.reason = QStringLiteral("FTP başlatılamadı");
         return t;
@@ -67,27 +71,27 @@ Transfer Perform(const Account &account, const QString &remotePath, Sink *sink, 
     const QByteArray url = RemoteUrl(account, remotePath).toUtf8();
     const QByteArray user = account.user.toUtf8();
     const QByteArray pass = account.password.toUtf8();
-    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curllib::Get().curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     if (!user.isEmpty()) {
-        curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, pass.constData());
+        curllib::Get().curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
+        curllib::Get().curl_easy_setopt(curl, CURLOPT_PASSWORD, pass.constData());
     }
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp,ftps,file");
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(account.timeoutSeconds));
+    curllib::Get().curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp,ftps,file");
+    curllib::Get().curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
+    curllib::Get().curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curllib::Get().curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(account.timeoutSeconds));
     // A stalled transfer ends: under one byte a second for the time-out.
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(account.timeoutSeconds));
-    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(account.timeoutSeconds));
-    curl_easy_setopt(curl, CURLOPT_FTP_USE_EPSV, 1L);   // passive
-    curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 0L);   // binary
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteToSink);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, sink);
-    const CURLcode code = curl_easy_perform(curl);
+    curllib::Get().curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curllib::Get().curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(account.timeoutSeconds));
+    curllib::Get().curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(account.timeoutSeconds));
+    curllib::Get().curl_easy_setopt(curl, CURLOPT_FTP_USE_EPSV, 1L);   // passive
+    curllib::Get().curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 0L);   // binary
+    curllib::Get().curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteToSink);
+    curllib::Get().curl_easy_setopt(curl, CURLOPT_WRITEDATA, sink);
+    const CURLcode code = curllib::Get().curl_easy_perform(curl);
     curl_off_t expected = -1;
-    curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
-    curl_easy_cleanup(curl);
+    curllib::Get().curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
+    curllib::Get().curl_easy_cleanup(curl);
     *expectedSize = qint64(expected);
     if (code == CURLE_OK) {
         t.outcome = Outcome::Arrived;
@@ -95,7 +99,7 @@ Transfer Perform(const Account &account, const QString &remotePath, Sink *sink, 
     }
     QString why = QString::fromUtf8(errbuf).trimmed();
     if (why.isEmpty())
-        why = QString::fromUtf8(curl_easy_strerror(code));
+        why = QString::fromUtf8(curllib::Get().curl_easy_strerror(code));
     if (code == CURLE_WRITE_ERROR && sink->overLimit)
         why = QStringLiteral("dosya beklenenden büyük");
     // Never a reason that carries the password.

@@ -1,5 +1,7 @@
 #include "Mail.h"
 
+#include "LazyLibraries.h"
+
 #include "Clock.h"
 #include "TextCodec.h"
 
@@ -10,18 +12,10 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QUuid>
-#include <curl/curl.h>
-#include <mutex>
 
 namespace mail {
 
 namespace {
-
-void GlobalInit()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 // Header values never carry line breaks (no header can be smuggled in).
 QString OneLine(const QString &s)
@@ -50,13 +44,21 @@ QString Mailbox(const QString &name, const QString &address)
 
 struct SList {
     curl_slist *list = nullptr;
-    ~SList() { curl_slist_free_all(list); }
-    void append(const QString &s) { list = curl_slist_append(list, s.toUtf8().constData()); }
+    ~SList()
+    {
+        if (list)
+            curllib::Get().curl_slist_free_all(list);
+    }
+    void append(const QString &s) { list = curllib::Get().curl_slist_append(list, s.toUtf8().constData()); }
 };
 
 struct Mime {
     curl_mime *mime = nullptr;
-    ~Mime() { curl_mime_free(mime); }
+    ~Mime()
+    {
+        if (mime)
+            curllib::Get().curl_mime_free(mime);
+    }
 };
 
 }  // namespace
@@ -83,7 +85,7 @@ TSmtpClient::TSmtpClient() = default;
 TSmtpClient::~TSmtpClient()
 {
     if (m_curl)
-        curl_easy_cleanup(static_cast<CURL *>(m_curl));
+        curllib::Get().curl_easy_cleanup(static_cast<CURL *>(m_curl));
 }
 
 bool TSmtpClient::IsLocalHost(const QString &host)
@@ -120,14 +122,17 @@ bool TSmtpClient::Send(const SmtpSettings &settings, const MailMessage &message,
     if (recipients.isEmpty())
         return fail(QStringLiteral("Alıcı adresi tanımlı değil."));
 
-    GlobalInit();
+    // libcurl is loaded at the first message (the program starts without it).
+    QString missing;
+    if (!curllib::Load(&missing))
+        return fail(missing);
     if (!m_curl)
-        m_curl = curl_easy_init();
+        m_curl = curllib::Get().curl_easy_init();
     CURL *curl = static_cast<CURL *>(m_curl);
     if (!curl)
         return fail(QStringLiteral("SMTP istemcisi başlatılamadı."));
     // Options of an earlier message go; the open connection stays.
-    curl_easy_reset(curl);
+    curllib::Get().curl_easy_reset(curl);
 
     const bool implicitTls = settings.port == 465;
     QString hostPart = host;
@@ -137,12 +142,12 @@ bool TSmtpClient::Send(const SmtpSettings &settings, const MailMessage &message,
                             QString::number(settings.port))
                                .toUtf8();
     char errbuf[CURL_ERROR_SIZE] = {0};
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
-    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(ConnectTimeoutMs));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(TimeoutMs));
-    curl_easy_setopt(curl, CURLOPT_VERBOSE, 0L);
+    curllib::Get().curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
+    curllib::Get().curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curllib::Get().curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curllib::Get().curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(ConnectTimeoutMs));
+    curllib::Get().curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(TimeoutMs));
+    curllib::Get().curl_easy_setopt(curl, CURLOPT_VERBOSE, 0L);
 
     const bool login = !settings.user.isEmpty();
     const QByteArray user = settings.user.toUtf8();
@@ -150,19 +155,19 @@ bool TSmtpClient::Send(const SmtpSettings &settings, const MailMessage &message,
     if (!implicitTls) {
         // A password never crosses the network in clear.
         const bool mustEncrypt = login && !IsLocalHost(host);
-        curl_easy_setopt(curl, CURLOPT_USE_SSL, long(mustEncrypt ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+        curllib::Get().curl_easy_setopt(curl, CURLOPT_USE_SSL, long(mustEncrypt ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     }
     if (login) {
-        curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+        curllib::Get().curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
+        curllib::Get().curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
     }
 
     const QByteArray from = (QLatin1Char('<') + OneLine(settings.fromAddress) + QLatin1Char('>')).toUtf8();
-    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
+    curllib::Get().curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
     SList rcpt;
     for (const QString &r : recipients)
         rcpt.append(QLatin1Char('<') + r + QLatin1Char('>'));
-    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt.list);
+    curllib::Get().curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt.list);
 
     SList headers;
     const QDateTime now = zclock::Now().toUTC();
@@ -176,10 +181,10 @@ bool TSmtpClient::Send(const SmtpSettings &settings, const MailMessage &message,
     headers.append(QStringLiteral("Subject: ") + EncodeHeaderWord(OneLine(message.subject), message.charset));
     headers.append(QStringLiteral("Message-ID: <") + QUuid::createUuid().toString(QUuid::WithoutBraces) +
                    QStringLiteral("@zivo>"));
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.list);
+    curllib::Get().curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.list);
 
     Mime mime;
-    mime.mime = curl_mime_init(curl);
+    mime.mime = curllib::Get().curl_mime_init(curl);
     // The text part in the message's character set.
     QByteArray body = textcodec::Encode(message.body, message.charset);
     QString bodyCharset = message.charset;
@@ -187,34 +192,34 @@ bool TSmtpClient::Send(const SmtpSettings &settings, const MailMessage &message,
         body = message.body.toUtf8();
         bodyCharset = QStringLiteral("utf-8");
     }
-    curl_mimepart *text = curl_mime_addpart(mime.mime);
-    curl_mime_data(text, body.constData(), size_t(body.size()));
-    curl_mime_type(text, (QStringLiteral("text/plain; charset=") + bodyCharset).toLatin1().constData());
-    curl_mime_encoder(text, "quoted-printable");
+    curl_mimepart *text = curllib::Get().curl_mime_addpart(mime.mime);
+    curllib::Get().curl_mime_data(text, body.constData(), size_t(body.size()));
+    curllib::Get().curl_mime_type(text, (QStringLiteral("text/plain; charset=") + bodyCharset).toLatin1().constData());
+    curllib::Get().curl_mime_encoder(text, "quoted-printable");
     for (const QString &path : message.attachments) {
         const QFileInfo fi(path);
         if (!fi.isFile())
             continue;
-        curl_mimepart *part = curl_mime_addpart(mime.mime);
-        if (curl_mime_filedata(part, QFile::encodeName(fi.absoluteFilePath()).constData()) != CURLE_OK)
+        curl_mimepart *part = curllib::Get().curl_mime_addpart(mime.mime);
+        if (curllib::Get().curl_mime_filedata(part, QFile::encodeName(fi.absoluteFilePath()).constData()) != CURLE_OK)
             return fail(QStringLiteral("Ek dosya okunamadı: ") + fi.fileName());
-        curl_mime_filename(part, fi.fileName().toUtf8().constData());
-        curl_mime_type(part, "text/plain; charset=utf-8");
-        curl_mime_encoder(part, "base64");
+        curllib::Get().curl_mime_filename(part, fi.fileName().toUtf8().constData());
+        curllib::Get().curl_mime_type(part, "text/plain; charset=utf-8");
+        curllib::Get().curl_mime_encoder(part, "base64");
     }
-    curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime.mime);
+    curllib::Get().curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime.mime);
 
-    const CURLcode rc = curl_easy_perform(curl);
+    const CURLcode rc = curllib::Get().curl_easy_perform(curl);
     // Nothing of this message stays on the handle (the password neither).
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
-    curl_easy_setopt(curl, CURLOPT_MIMEPOST, nullptr);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
-    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, nullptr);
-    curl_easy_setopt(curl, CURLOPT_PASSWORD, "");
+    curllib::Get().curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    curllib::Get().curl_easy_setopt(curl, CURLOPT_MIMEPOST, nullptr);
+    curllib::Get().curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+    curllib::Get().curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, nullptr);
+    curllib::Get().curl_easy_setopt(curl, CURLOPT_PASSWORD, "");
     if (rc != CURLE_OK) {
         QString detail = QString::fromUtf8(errbuf).trimmed();
         if (detail.isEmpty())
-            detail = QString::fromUtf8(curl_easy_strerror(rc));
+            detail = QString::fromUtf8(curllib::Get().curl_easy_strerror(rc));
         if (!password.isEmpty())
             detail.replace(settings.password, QStringLiteral("***"));
         return fail(QStringLiteral("Mail gönderilemedi: ") + detail);

@@ -2,6 +2,8 @@
 
 #include "TRivuvezDB.h"
 
+#include "LazyLibraries.h"
+
 #include "Logging.h"
 #include "SqlError.h"
 #include "TDDSet.h"
@@ -16,7 +18,6 @@
 #include <QSqlResult>
 #include <QTime>
 
-#include <libpq-fe.h>
 
 #include <optional>
 #include <vector>
@@ -131,9 +132,9 @@ QVariant ValueOf(Oid type, const char *text, int length)
     }
     case kBytea: {
         size_t n = 0;
-        unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(text), &n);
+        unsigned char *bytes = pqlib::Get().PQunescapeBytea(reinterpret_cast<const unsigned char *>(text), &n);
         QByteArray out(reinterpret_cast<const char *>(bytes), qsizetype(n));
-        PQfreemem(bytes);
+        pqlib::Get().PQfreemem(bytes);
         return QVariant(out);
     }
     default: return QVariant(QString::fromUtf8(raw));
@@ -158,15 +159,15 @@ std::optional<QByteArray> ServerText(const QVariant &v)
 }
 
 struct ResultFree {
-    void operator()(PGresult *r) const { PQclear(r); }
+    void operator()(PGresult *r) const { pqlib::Get().PQclear(r); }
 };
 using Result = std::unique_ptr<PGresult, ResultFree>;
 
 QSqlError ErrorOf(PGconn *conn, const PGresult *r)
 {
-    const QString text = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn)).trimmed();
-    const char *state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
-    const bool lost = PQstatus(conn) != CONNECTION_OK;
+    const QString text = QString::fromUtf8(r ? pqlib::Get().PQresultErrorMessage(r) : pqlib::Get().PQerrorMessage(conn)).trimmed();
+    const char *state = r ? pqlib::Get().PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    const bool lost = pqlib::Get().PQstatus(conn) != CONNECTION_OK;
     return QSqlError(QStringLiteral("Unable to execute statement"), text,
                      lost ? QSqlError::ConnectionError : QSqlError::StatementError,
                      state ? QString::fromLatin1(state) : QString());
@@ -305,8 +306,18 @@ std::unique_ptr<QSqlQuery> TRivuvezDB::runServerRead(QSqlDatabase &db, const QSt
             *error = ConnectionLostPrefix() + QStringLiteral("yok.");
         return nullptr;
     }
+    // libpq is already in the process (Qt's driver made the connection); its
+    // functions are looked up at the first read.
+    QString missing;
+    const pqlib::Api *loaded = pqlib::Load(&missing);
+    if (!loaded) {
+        if (error)
+            *error = missing;
+        return nullptr;
+    }
+    const pqlib::Api &pq = *loaded;
     auto fail = [&](const QSqlError &e) -> std::unique_ptr<QSqlQuery> {
-        const bool lost = e.type() == QSqlError::ConnectionError || PQstatus(conn) != CONNECTION_OK;
+        const bool lost = e.type() == QSqlError::ConnectionError || pq.PQstatus(conn) != CONNECTION_OK;
         const QString msg = FailureText(e, statement, lost);
         if (lost)
             MarkConnectionLost();
@@ -333,37 +344,37 @@ std::unique_ptr<QSqlQuery> TRivuvezDB::runServerRead(QSqlDatabase &db, const QSt
         pointers.push_back(v ? v->constData() : nullptr);
     const QByteArray sql = typedsql::NumberedPlaceholders(text).toUtf8();
     // Parse, bind and execute messages: the server takes exactly one statement.
-    Result r(PQexecParams(conn, sql.constData(), int(pointers.size()), nullptr,
+    Result r(pq.PQexecParams(conn, sql.constData(), int(pointers.size()), nullptr,
                           pointers.empty() ? nullptr : pointers.data(), nullptr, nullptr, 0));
-    const ExecStatusType status = PQresultStatus(r.get());
+    const ExecStatusType status = pq.PQresultStatus(r.get());
     const bool ok = status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK;
     QSqlError failure;
     if (!ok)
         failure = ErrorOf(conn, r.get());
-    Result end(PQexec(conn, "ROLLBACK"));
+    Result end(pq.PQexec(conn, "ROLLBACK"));
     if (!ok)
         return fail(failure);
-    if (PQresultStatus(end.get()) != PGRES_COMMAND_OK)
+    if (pq.PQresultStatus(end.get()) != PGRES_COMMAND_OK)
         return fail(ErrorOf(conn, end.get()));
 
     QSqlRecord record;
-    const int columns = PQnfields(r.get());
+    const int columns = pq.PQnfields(r.get());
     for (int c = 0; c < columns; ++c)
-        record.append(QSqlField(QString::fromUtf8(PQfname(r.get(), c)), TypeOf(PQftype(r.get(), c))));
+        record.append(QSqlField(QString::fromUtf8(pq.PQfname(r.get(), c)), TypeOf(pq.PQftype(r.get(), c))));
     std::vector<QVariantList> rows;
-    const int count = PQntuples(r.get());
+    const int count = pq.PQntuples(r.get());
     rows.reserve(size_t(count));
     for (int i = 0; i < count; ++i) {
         QVariantList row;
         row.reserve(columns);
         for (int c = 0; c < columns; ++c) {
-            const Oid type = PQftype(r.get(), c);
-            row << (PQgetisnull(r.get(), i, c) ? QVariant(TypeOf(type))
-                                               : ValueOf(type, PQgetvalue(r.get(), i, c), PQgetlength(r.get(), i, c)));
+            const Oid type = pq.PQftype(r.get(), c);
+            row << (pq.PQgetisnull(r.get(), i, c) ? QVariant(TypeOf(type))
+                                               : ValueOf(type, pq.PQgetvalue(r.get(), i, c), pq.PQgetlength(r.get(), i, c)));
         }
         rows.push_back(std::move(row));
     }
-    const int affected = QByteArray(PQcmdTuples(r.get())).toInt();
+    const int affected = QByteArray(pq.PQcmdTuples(r.get())).toInt();
     return std::make_unique<QSqlQuery>(new RowsResult(db.driver(), text, record, std::move(rows), affected));
 }
 

@@ -1,5 +1,7 @@
 #include "ExcelExport.h"
 
+#include "LibraryLoader.h"
+
 #include "Clock.h"
 #include "Messages.h"
 #include "ProgramFolder.h"
@@ -37,6 +39,83 @@ QString ExcelColumnName(int n)
 }
 
 namespace {
+
+// libxlsxwriter is loaded with the first book (the program starts without
+// it and its zip and crypto libraries).
+struct XlsxApi {
+    decltype(&::workbook_new_opt) workbook_new_opt;
+    decltype(&::workbook_add_worksheet) workbook_add_worksheet;
+    decltype(&::workbook_add_format) workbook_add_format;
+    decltype(&::workbook_close) workbook_close;
+    decltype(&::worksheet_write_string) worksheet_write_string;
+    decltype(&::worksheet_write_datetime) worksheet_write_datetime;
+    decltype(&::worksheet_write_blank) worksheet_write_blank;
+    decltype(&::worksheet_write_number) worksheet_write_number;
+    decltype(&::worksheet_write_formula_num) worksheet_write_formula_num;
+    decltype(&::worksheet_set_row) worksheet_set_row;
+    decltype(&::worksheet_set_column) worksheet_set_column;
+    decltype(&::worksheet_merge_range) worksheet_merge_range;
+    decltype(&::format_set_pattern) format_set_pattern;
+    decltype(&::format_set_num_format) format_set_num_format;
+    decltype(&::format_set_border) format_set_border;
+    decltype(&::format_set_bg_color) format_set_bg_color;
+    decltype(&::format_set_align) format_set_align;
+    decltype(&::format_set_text_wrap) format_set_text_wrap;
+    decltype(&::format_set_font_size) format_set_font_size;
+    decltype(&::format_set_font_name) format_set_font_name;
+    decltype(&::format_set_font_color) format_set_font_color;
+    decltype(&::format_set_bold) format_set_bold;
+    decltype(&::lxw_rowcol_to_cell) lxw_rowcol_to_cell;
+    decltype(&::lxw_strerror) lxw_strerror;
+};
+
+struct XlsxLoaded {
+    XlsxApi api{};
+    QString error;
+};
+
+const XlsxLoaded &LoadXlsx()
+{
+    static const XlsxLoaded loaded = [] {
+        static const char *const names[] = {
+            "workbook_new_opt",
+            "workbook_add_worksheet",
+            "workbook_add_format",
+            "workbook_close",
+            "worksheet_write_string",
+            "worksheet_write_datetime",
+            "worksheet_write_blank",
+            "worksheet_write_number",
+            "worksheet_write_formula_num",
+            "worksheet_set_row",
+            "worksheet_set_column",
+            "worksheet_merge_range",
+            "format_set_pattern",
+            "format_set_num_format",
+            "format_set_border",
+            "format_set_bg_color",
+            "format_set_align",
+            "format_set_text_wrap",
+            "format_set_font_size",
+            "format_set_font_name",
+            "format_set_font_color",
+            "format_set_bold",
+            "lxw_rowcol_to_cell",
+            "lxw_strerror",
+        };
+        XlsxLoaded l;
+        l.error = lazylib::Resolve("xlsxwriter", 4, names, QStringLiteral("Excel dosyası yazma"), l.api);
+        return l;
+    }();
+    return loaded;
+}
+
+// Only once WriteBook found the library loaded.
+const XlsxApi &Xlsx()
+{
+    return LoadXlsx().api;
+}
+
 
 // Excel's limits: rows of a sheet, columns of a sheet.
 constexpr int kMaxRows = 1048576;
@@ -111,12 +190,12 @@ lxw_datetime ToLxw(const QDateTime &dt)
 
 lxw_format *NewFormat(lxw_workbook *book, double size, bool bold = false, lxw_color_t color = LXW_COLOR_BLACK)
 {
-    lxw_format *f = workbook_add_format(book);
-    format_set_font_name(f, "Arial");
-    format_set_font_size(f, size);
+    lxw_format *f = Xlsx().workbook_add_format(book);
+    Xlsx().format_set_font_name(f, "Arial");
+    Xlsx().format_set_font_size(f, size);
     if (bold)
-        format_set_bold(f);
-    format_set_font_color(f, color);
+        Xlsx().format_set_bold(f);
+    Xlsx().format_set_font_color(f, color);
     return f;
 }
 
@@ -134,26 +213,26 @@ Formats MakeFormats(lxw_workbook *book)
     Formats f;
     f.small = NewFormat(book, 8);
     f.smallRight = NewFormat(book, 8);
-    format_set_align(f.smallRight, LXW_ALIGN_RIGHT);
+    Xlsx().format_set_align(f.smallRight, LXW_ALIGN_RIGHT);
     f.smallDate = NewFormat(book, 8);
-    format_set_align(f.smallDate, LXW_ALIGN_RIGHT);
-    format_set_num_format(f.smallDate, "dd.mm.yyyy");
+    Xlsx().format_set_align(f.smallDate, LXW_ALIGN_RIGHT);
+    Xlsx().format_set_num_format(f.smallDate, "dd.mm.yyyy");
     f.smallTime = NewFormat(book, 8);
-    format_set_align(f.smallTime, LXW_ALIGN_RIGHT);
-    format_set_num_format(f.smallTime, "hh:mm:ss");
+    Xlsx().format_set_align(f.smallTime, LXW_ALIGN_RIGHT);
+    Xlsx().format_set_num_format(f.smallTime, "hh:mm:ss");
     f.title = NewFormat(book, 14, false, kNavy);
-    format_set_align(f.title, LXW_ALIGN_CENTER);
+    Xlsx().format_set_align(f.title, LXW_ALIGN_CENTER);
     f.heading = NewFormat(book, 10, true, LXW_COLOR_WHITE);
-    format_set_bg_color(f.heading, kTitleBack);
-    format_set_pattern(f.heading, LXW_PATTERN_SOLID);
-    format_set_border(f.heading, LXW_BORDER_THIN);
+    Xlsx().format_set_bg_color(f.heading, kTitleBack);
+    Xlsx().format_set_pattern(f.heading, LXW_PATTERN_SOLID);
+    Xlsx().format_set_border(f.heading, LXW_BORDER_THIN);
     auto data = [&](const char *numFormat) {
         lxw_format *d = NewFormat(book, 8);
-        format_set_bg_color(d, kDataBack);
-        format_set_pattern(d, LXW_PATTERN_SOLID);
-        format_set_border(d, LXW_BORDER_HAIR);
+        Xlsx().format_set_bg_color(d, kDataBack);
+        Xlsx().format_set_pattern(d, LXW_PATTERN_SOLID);
+        Xlsx().format_set_border(d, LXW_BORDER_HAIR);
         if (numFormat)
-            format_set_num_format(d, numFormat);
+            Xlsx().format_set_num_format(d, numFormat);
         return d;
     };
     f.text = data(nullptr);
@@ -163,22 +242,22 @@ Formats MakeFormats(lxw_workbook *book)
     f.time = data("hh:mm:ss");
     f.dateTime = data("dd.mm.yyyy hh:mm");
     f.sum = NewFormat(book, 11, true, LXW_COLOR_WHITE);
-    format_set_bg_color(f.sum, kSumBack);
-    format_set_pattern(f.sum, LXW_PATTERN_SOLID);
-    format_set_border(f.sum, LXW_BORDER_DOUBLE);
-    format_set_text_wrap(f.sum);
-    format_set_num_format(f.sum, "#,##0.00");
+    Xlsx().format_set_bg_color(f.sum, kSumBack);
+    Xlsx().format_set_pattern(f.sum, LXW_PATTERN_SOLID);
+    Xlsx().format_set_border(f.sum, LXW_BORDER_DOUBLE);
+    Xlsx().format_set_text_wrap(f.sum);
+    Xlsx().format_set_num_format(f.sum, "#,##0.00");
     f.sumText = NewFormat(book, 11, true, LXW_COLOR_WHITE);
-    format_set_bg_color(f.sumText, kSumBack);
-    format_set_pattern(f.sumText, LXW_PATTERN_SOLID);
-    format_set_border(f.sumText, LXW_BORDER_DOUBLE);
+    Xlsx().format_set_bg_color(f.sumText, kSumBack);
+    Xlsx().format_set_pattern(f.sumText, LXW_PATTERN_SOLID);
+    Xlsx().format_set_border(f.sumText, LXW_BORDER_DOUBLE);
     return f;
 }
 
 QString ErrorText(const QString &path, lxw_error e)
 {
     return QStringLiteral("Excel dosyası yazılamadı: ") + QDir::toNativeSeparators(path) + QStringLiteral(" (") +
-           QString::fromUtf8(lxw_strerror(e)) + QLatin1Char(')');
+           QString::fromUtf8(Xlsx().lxw_strerror(e)) + QLatin1Char(')');
 }
 
 }  // namespace
@@ -231,40 +310,45 @@ bool WriteBook(TDDSet *ds, const QString &path, const BookOptions &options, QStr
     // The last column of the heading: ExcelColumnName(columns), as a column index.
     const int lastCol = std::clamp(columns, 1, 702) - 1;
 
+    if (const QString missing = LoadXlsx().error; !missing.isEmpty()) {
+        if (error)
+            *error = missing;
+        return false;
+    }
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QByteArray tmp = QDir::tempPath().toLocal8Bit();
     lxw_workbook_options wo{};
     wo.constant_memory = LXW_TRUE;
     wo.tmpdir = const_cast<char *>(tmp.constData());
     const QByteArray file = QFile::encodeName(path);
-    lxw_workbook *book = workbook_new_opt(file.constData(), &wo);
+    lxw_workbook *book = Xlsx().workbook_new_opt(file.constData(), &wo);
     if (!book) {
         if (error)
             *error = ErrorText(path, LXW_ERROR_CREATING_XLSX_FILE);
         return false;
     }
     const QByteArray sheetName = CleanSheetName(options.sheetName).toUtf8();
-    lxw_worksheet *sheet = workbook_add_worksheet(book, sheetName.constData());
+    lxw_worksheet *sheet = Xlsx().workbook_add_worksheet(book, sheetName.constData());
     if (!sheet)
-        sheet = workbook_add_worksheet(book, "Rivuvez");
+        sheet = Xlsx().workbook_add_worksheet(book, "Rivuvez");
     const Formats fm = MakeFormats(book);
 
     // Rows 1 to 3: font sizes across A to Z, the heading texts.
     // (Rows are written in order: a book of constant memory writes a row out
     // once the next one is begun.)
-    worksheet_set_row(sheet, 0, LXW_DEF_ROW_HEIGHT, fm.small);
-    worksheet_write_string(sheet, 0, 0, "Rivuvez", fm.small);
+    Xlsx().worksheet_set_row(sheet, 0, LXW_DEF_ROW_HEIGHT, fm.small);
+    Xlsx().worksheet_write_string(sheet, 0, 0, "Rivuvez", fm.small);
     lxw_datetime now = ToLxw(options.now);
-    worksheet_write_datetime(sheet, 0, lxw_col_t(lastCol), &now, fm.smallDate);
-    worksheet_set_row(sheet, 1, LXW_DEF_ROW_HEIGHT, fm.small);
-    worksheet_write_string(sheet, 1, 0, options.firmName.toUtf8().constData(), fm.small);
-    worksheet_write_datetime(sheet, 1, lxw_col_t(lastCol), &now, fm.smallTime);
-    worksheet_set_row(sheet, 2, 18.75, fm.title);
+    Xlsx().worksheet_write_datetime(sheet, 0, lxw_col_t(lastCol), &now, fm.smallDate);
+    Xlsx().worksheet_set_row(sheet, 1, LXW_DEF_ROW_HEIGHT, fm.small);
+    Xlsx().worksheet_write_string(sheet, 1, 0, options.firmName.toUtf8().constData(), fm.small);
+    Xlsx().worksheet_write_datetime(sheet, 1, lxw_col_t(lastCol), &now, fm.smallTime);
+    Xlsx().worksheet_set_row(sheet, 2, 18.75, fm.title);
     const QByteArray title = options.title.trimmed().toUtf8();
     if (lastCol > 0)
-        worksheet_merge_range(sheet, 2, 0, 2, lxw_col_t(lastCol), title.constData(), fm.title);
+        Xlsx().worksheet_merge_range(sheet, 2, 0, 2, lxw_col_t(lastCol), title.constData(), fm.title);
     else
-        worksheet_write_string(sheet, 2, 0, title.constData(), fm.title);
+        Xlsx().worksheet_write_string(sheet, 2, 0, title.constData(), fm.title);
 
     // Column titles; widths follow the longest text of each column.
     std::vector<int> widths(size_t(columns), 0);
@@ -281,7 +365,7 @@ bool WriteBook(TDDSet *ds, const QString &path, const BookOptions &options, QStr
             kinds[size_t(c)] = KindOf(ds->FieldType(f));
             summed[size_t(c)] = Summed(ds->FieldType(f));
         }
-        worksheet_write_string(sheet, kTitleRow, lxw_col_t(c), heading.toUtf8().constData(), fm.heading);
+        Xlsx().worksheet_write_string(sheet, kTitleRow, lxw_col_t(c), heading.toUtf8().constData(), fm.heading);
     }
 
     // Data.
@@ -294,21 +378,21 @@ bool WriteBook(TDDSet *ds, const QString &path, const BookOptions &options, QStr
             const QVariant v = ds->Value(r, fields.at(c));
             int length = 0;
             if (v.isNull()) {
-                worksheet_write_blank(sheet, row, col, fm.text);
+                Xlsx().worksheet_write_blank(sheet, row, col, fm.text);
                 continue;
             }
             switch (kinds[size_t(c)]) {
             case Kind::Integer:
             case Kind::Flag: {
                 const double n = kinds[size_t(c)] == Kind::Flag ? (TDDSet::ToBool(v) ? 1 : 0) : v.toDouble();
-                worksheet_write_number(sheet, row, col, n, fm.integer);
+                Xlsx().worksheet_write_number(sheet, row, col, n, fm.integer);
                 totals[size_t(c)] += n;
                 length = int(QString::number(qint64(n)).size());
                 break;
             }
             case Kind::Float: {
                 const double n = v.toDouble();
-                worksheet_write_number(sheet, row, col, n, fm.number);
+                Xlsx().worksheet_write_number(sheet, row, col, n, fm.number);
                 totals[size_t(c)] += n;
                 length = int(QString::number(n, 'f', 2).size()) + 2;
                 break;
@@ -324,11 +408,11 @@ bool WriteBook(TDDSet *ds, const QString &path, const BookOptions &options, QStr
                 if (!d.isValid())
                     d = TDDSet::ToDate(v);
                 if (!d.isValid()) {
-                    worksheet_write_blank(sheet, row, col, fm.text);
+                    Xlsx().worksheet_write_blank(sheet, row, col, fm.text);
                     break;
                 }
                 lxw_datetime dt = ToLxw(d, QTime(0, 0));
-                worksheet_write_datetime(sheet, row, col, &dt, fm.date);
+                Xlsx().worksheet_write_datetime(sheet, row, col, &dt, fm.date);
                 length = 10;
                 break;
             }
@@ -338,25 +422,25 @@ bool WriteBook(TDDSet *ds, const QString &path, const BookOptions &options, QStr
                 dt.hour = t.hour();
                 dt.min = t.minute();
                 dt.sec = t.second();
-                worksheet_write_datetime(sheet, row, col, &dt, fm.time);
+                Xlsx().worksheet_write_datetime(sheet, row, col, &dt, fm.time);
                 length = 8;
                 break;
             }
             case Kind::DateTime: {
                 const QDateTime d = v.metaType().id() == QMetaType::QDateTime ? v.toDateTime() : TDDSet::ToDateTime(v);
                 if (!d.isValid()) {
-                    worksheet_write_blank(sheet, row, col, fm.text);
+                    Xlsx().worksheet_write_blank(sheet, row, col, fm.text);
                     break;
                 }
                 lxw_datetime dt = ToLxw(d);
-                worksheet_write_datetime(sheet, row, col, &dt, fm.dateTime);
+                Xlsx().worksheet_write_datetime(sheet, row, col, &dt, fm.dateTime);
                 length = 16;
                 break;
             }
             case Kind::Text: {
                 const QString s = v.toString();
                 utf8 = s.toUtf8();
-                worksheet_write_string(sheet, row, col, utf8.constData(), fm.text);
+                Xlsx().worksheet_write_string(sheet, row, col, utf8.constData(), fm.text);
                 length = int(s.size());
                 break;
             }
@@ -371,22 +455,22 @@ bool WriteBook(TDDSet *ds, const QString &path, const BookOptions &options, QStr
         const lxw_row_t row = lxw_row_t(kFirstDataRow + rows);
         for (int c = 0; c < columns; ++c) {
             if (!summed[size_t(c)]) {
-                worksheet_write_blank(sheet, row, lxw_col_t(c), fm.sumText);
+                Xlsx().worksheet_write_blank(sheet, row, lxw_col_t(c), fm.sumText);
                 continue;
             }
             double total = totals[size_t(c)];
             char first[16], lastCell[16];
-            lxw_rowcol_to_cell(first, kFirstDataRow, lxw_col_t(c));
-            lxw_rowcol_to_cell(lastCell, lxw_row_t(kFirstDataRow + rows - 1), lxw_col_t(c));
+            Xlsx().lxw_rowcol_to_cell(first, kFirstDataRow, lxw_col_t(c));
+            Xlsx().lxw_rowcol_to_cell(lastCell, lxw_row_t(kFirstDataRow + rows - 1), lxw_col_t(c));
             const QString formula = QStringLiteral("=SUM(%1:%2)").arg(QLatin1String(first), QLatin1String(lastCell));
             total = std::round(total * 100) / 100;
-            worksheet_write_formula_num(sheet, row, lxw_col_t(c), formula.toLatin1().constData(), fm.sum, total);
+            Xlsx().worksheet_write_formula_num(sheet, row, lxw_col_t(c), formula.toLatin1().constData(), fm.sum, total);
         }
     }
     for (int c = 0; c < columns; ++c)
-        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), std::clamp(widths[size_t(c)] + 2, 6, 60), nullptr);
+        Xlsx().worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), std::clamp(widths[size_t(c)] + 2, 6, 60), nullptr);
 
-    const lxw_error e = workbook_close(book);
+    const lxw_error e = Xlsx().workbook_close(book);
     if (e != LXW_NO_ERROR) {
         if (error)
             *error = ErrorText(path, e);

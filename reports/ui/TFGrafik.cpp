@@ -1,34 +1,25 @@
 #include "TFGrafik.h"
 
+#include "ChartCanvas.h"
 #include "Messages.h"
 #include "ReportOutputs.h"
 #include "TDDSet.h"
 #include "ui_TFGrafik.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
 #include <QComboBox>
-#include <QLegendMarker>
+#include <QLabel>
 #include <QLocale>
 #include <QPainter>
-#include <QPieSeries>
-#include <QPieSlice>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QTabBar>
-#include <QValueAxis>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-// The bars' colour: 16744448 in blue-green-red order.
-const QColor kBarColor(0, 128, 255);
 
 QString NumberText(double v)
 {
@@ -51,14 +42,27 @@ TFGrafik::TFGrafik(TDDSet *query, QWidget *parent)
     cbXFields = m_ui->cbXFields;
     cbYFields = m_ui->cbYFields;
     tcDetayOzet = m_ui->tcDetayOzet;
-    GChart = m_ui->GChart;
+    // The drawing surface comes from the chart module, loaded with the first
+    // chart window; without it the window says why in its place.
+    QString missing;
+    m_canvas = MakeChartCanvas(m_ui->GChart, &missing);
+    auto *holder = new QVBoxLayout(m_ui->GChart);
+    holder->setContentsMargins(0, 0, 0, 0);
+    if (m_canvas) {
+        GChart = m_canvas->Widget();
+    } else {
+        auto *why = new QLabel(missing);
+        why->setWordWrap(true);
+        why->setAlignment(Qt::AlignCenter);
+        GChart = why;
+    }
+    holder->addWidget(GChart);
     Report = m_ui->Report;
     tcDetayOzet->addTab(QStringLiteral("DETAY"));
     tcDetayOzet->addTab(QStringLiteral("ÖZET"));
     tcDetayOzet->setDrawBase(false);
     tcDetayOzet->setExpanding(false);
     tcDetayOzet->setMinimumHeight(tcDetayOzet->sizeHint().height());   // laid out before its tabs came
-    GChart->setRenderHint(QPainter::Antialiasing);
     BtnPost->setText(QStringLiteral("&Grafiği Hazırla"));
     BtnVazgec->setText(QStringLiteral("&Kapat"));
     qOzet = std::make_unique<TDDSet>();
@@ -137,61 +141,28 @@ void TFGrafik::tcDetayOzetChange()
 
 void TFGrafik::DrawChart()
 {
-    auto *c = new QChart;
-    c->setAnimationOptions(QChart::NoAnimation);
     const QString x = cbXFields->currentText();
     const QString y = cbYFields->currentText();
     m_kind = chart::ChartKind(m_query, x);
     m_points = chart::ChartPoints(m_shown, x, y, m_kind);
-    if (m_kind == chart::Kind::Bars) {
-        auto *set = new QBarSet(QStringLiteral("Bar"));
-        set->setColor(kBarColor);
-        QStringList labels;
-        double top = 0;
-        for (const chart::Point &p : m_points) {
-            *set << p.value;
+    if (!m_canvas)
+        return;
+    QStringList labels, legend;
+    QList<double> values;
+    for (const chart::Point &p : m_points) {
+        values << p.value;
+        if (m_kind == chart::Kind::Bars) {
             labels << p.label;
-            top = std::max(top, p.value);
+        } else {
+            labels << QStringLiteral("%1 %%2").arg(p.label, PercentText(p.percent));
+            // The legend on the right names each slice's value.
+            legend << p.label + QStringLiteral(": ") + NumberText(p.value);
         }
-        auto *series = new QBarSeries;
-        series->append(set);
-        set->setLabelColor(Qt::black);
-        series->setLabelsVisible(true);
-        series->setLabelsPrecision(10);
-        series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-        c->addSeries(series);
-        auto *axisX = new QBarCategoryAxis;
-        axisX->append(labels);
-        axisX->setTitleText(x);
-        c->addAxis(axisX, Qt::AlignBottom);
-        series->attachAxis(axisX);
-        auto *axisY = new QValueAxis;
-        axisY->setRange(0, top > 0 ? top * 1.15 : 1);
-        axisY->applyNiceNumbers();
-        axisY->setLabelFormat(QStringLiteral("%.0f"));
-        axisY->setTitleText(y);
-        c->addAxis(axisY, Qt::AlignLeft);
-        series->attachAxis(axisY);
-        c->legend()->setVisible(false);
-    } else {
-        auto *series = new QPieSeries;
-        series->setName(QStringLiteral("Pie"));
-        for (const chart::Point &p : m_points) {
-            QPieSlice *s = series->append(p.label, std::max(0.0, p.value));
-            s->setLabel(QStringLiteral("%1 %%2").arg(p.label, PercentText(p.percent)));
-            s->setLabelVisible(true);
-        }
-        c->addSeries(series);
-        // The legend on the right names each slice's value.
-        const QList<QLegendMarker *> markers = c->legend()->markers(series);
-        for (int i = 0; i < markers.size() && i < m_points.size(); ++i)
-            markers.at(i)->setLabel(m_points.at(i).label + QStringLiteral(": ") + NumberText(m_points.at(i).value));
-        c->legend()->setAlignment(Qt::AlignRight);
-        c->legend()->setVisible(true);
     }
-    QChart *old = GChart->chart();
-    GChart->setChart(c);
-    delete old;
+    if (m_kind == chart::Kind::Bars)
+        m_canvas->ShowBars(labels, values, x, y);
+    else
+        m_canvas->ShowPie(labels, values, legend);
 }
 
 bool TFGrafik::PrintChart(QPrinter &printer)
@@ -202,7 +173,11 @@ bool TFGrafik::PrintChart(QPrinter &printer)
         return false;
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
     const QRect target(0, 0, page.width(), page.height());
-    GChart->render(&painter, target, GChart->viewport()->rect(), Qt::KeepAspectRatio);
+    if (!m_canvas) {
+        painter.end();
+        return false;
+    }
+    m_canvas->Render(&painter, target);
     return painter.end();
 }
 

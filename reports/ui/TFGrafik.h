@@ -1,4 +1,5 @@
-// "Grafik": the result of a report query as a chart (Qt Charts). The X
+// "Grafik": the result of a report query as a chart (Qt Charts, through the
+// chart module of ChartCanvas.h). The X
 // column box cbXFields ("X Ekseni") lists the columns that are not numbers,
 // the Y box cbYFields ("Y Ekseni") the numbers; the first of each is chosen
 // at show. An X column of date-time gives bars over time (blue, values shown,
@@ -26,7 +27,7 @@ class QComboBox;
 class QPrinter;
 class QTabBar;
 class TDDSet;
-class QChartView;
+class ChartCanvas;
 namespace Ui {
 class TFGrafik;
 }
@@ -42,7 +43,8 @@ public:
     QComboBox *cbXFields = nullptr;
     QComboBox *cbYFields = nullptr;
     QTabBar *tcDetayOzet = nullptr;
-    QChartView *GChart = nullptr;
+    // The chart module's canvas, or the reason it could not be loaded.
+    QWidget *GChart = nullptr;
     QPushButton *Report = nullptr;
     QString PrinterName;
 
@@ -73,6 +75,7 @@ private:
     chart::Kind m_kind = chart::Kind::Pie;
     QList<chart::Point> m_points;
     int m_tab = 0;
+    ChartCanvas *m_canvas = nullptr;   // owned by its widget; nullptr without the module
 };
 
 // Opens the chart window on a query's result, modally.

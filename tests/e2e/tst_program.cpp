@@ -60,6 +60,8 @@ private Q_SLOTS:
     void pictureRunOfTheRoad();
     void pictureRunOnlyOnDemoFolders_data();
     void pictureRunOnlyOnDemoFolders();
+    void startsWithoutLibrariesLoadedWhenFirstUsed_data();
+    void startsWithoutLibrariesLoadedWhenFirstUsed();
 };
 
 void TstProgram::options_data()
@@ -188,6 +190,40 @@ void TstProgram::pictureRunOnlyOnDemoFolders()
         QCOMPARE(q.value(0).toInt(), 0);
     }
     QSqlDatabase::removeDatabase(QStringLiteral("check"));
+}
+
+// libcurl (mail, FTP), libpq (the typed reads on PostgreSQL), libxlsxwriter
+// (Excel books) and Qt Charts
+// with its OpenGL libraries are loaded when first used: neither the program
+// nor a library it needs pulls them in at the start. The chart module beside
+// the program is the one that brings Qt Charts.
+void TstProgram::startsWithoutLibrariesLoadedWhenFirstUsed_data()
+{
+    QTest::addColumn<QString>("library");
+    QTest::newRow("libcurl") << "libcurl.so";
+    QTest::newRow("libpq") << "libpq.so";
+    QTest::newRow("libxlsxwriter") << "libxlsxwriter.so";
+    QTest::newRow("Qt Charts") << "libQt6Charts.so";
+    QTest::newRow("Qt OpenGL widgets") << "libQt6OpenGLWidgets.so";
+}
+
+void TstProgram::startsWithoutLibrariesLoadedWhenFirstUsed()
+{
+    QFETCH(QString, library);
+    auto needed = [](const QString &file) {
+        QProcess ldd;
+        ldd.start(QStringLiteral("ldd"), {file});
+        if (!ldd.waitForFinished(30000) || ldd.exitCode() != 0)
+            return QString();
+        return QString::fromLocal8Bit(ldd.readAllStandardOutput());
+    };
+    const QString program = needed(Program());
+    QVERIFY2(program.contains(QStringLiteral("libQt6Widgets.so")), qPrintable(program));
+    QVERIFY2(!program.contains(library), qPrintable(program));
+    const QString module = QFileInfo(Program()).absolutePath() + QStringLiteral("/libzivochart.so");
+    QVERIFY2(QFileInfo::exists(module), qPrintable(module));
+    if (library.startsWith(QLatin1String("libQt6")))
+        QVERIFY2(needed(module).contains(library), qPrintable(needed(module)));
 }
 
 QTEST_GUILESS_MAIN(TstProgram)
