@@ -2,7 +2,7 @@
 // header, rows with every other one shaded, the list's total and count, page
 // numbers "n / total"; 244 pages) written to PDF, beside Qt's PDF writer
 // drawing the same page contents the plainest way, interleaved round after
-// round in one process (program, bare, program, bare ...) so that a busy
+// round in one process (program, bare, bare, program, ...) so that a busy
 // machine weighs on both alike. Prints the median time and the file size of
 // each side and their ratios.
 //
@@ -158,6 +158,16 @@ bool BarePdf(const fr3::PreparedReport &report, const QString &path)
     return p.end();
 }
 
+// The smallest and the largest ratio program / bare of one round.
+std::pair<double, double> RoundRatios(const std::vector<double> &program, const std::vector<double> &bare)
+{
+    std::vector<double> r;
+    for (size_t i = 0; i < program.size(); ++i)
+        r.push_back(program[i] / bare[i]);
+    std::sort(r.begin(), r.end());
+    return {r.front(), r.back()};
+}
+
 // The pages' text (pdftotext), to show that both files hold the same texts.
 QString PdfText(const QString &pdf)
 {
@@ -208,19 +218,28 @@ int main(int argc, char **argv)
     const QString programFile = dir.filePath(QStringLiteral("program.pdf"));
     const QString bareFile = dir.filePath(QStringLiteral("bare.pdf"));
     std::vector<double> program, bare;
-    for (int r = 0; r < rounds; ++r) {
+    // The side that runs first alternates, so that neither always finds the
+    // caches warm.
+    auto runProgram = [&] {
         t.restart();
-        if (!fr3::WritePdf(report, programFile, &error)) {
-            fprintf(stderr, "program: %s\n", qPrintable(error));
-            return 1;
-        }
+        if (!fr3::WritePdf(report, programFile, &error))
+            return false;
         program.push_back(t.nsecsElapsed() / 1e6);
+        return true;
+    };
+    auto runBare = [&] {
         t.restart();
-        if (!BarePdf(report, bareFile)) {
-            fprintf(stderr, "bare: the PDF could not be written\n");
+        if (!BarePdf(report, bareFile))
+            return false;
+        bare.push_back(t.nsecsElapsed() / 1e6);
+        return true;
+    };
+    for (int r = 0; r < rounds; ++r) {
+        const bool ok = r % 2 ? runBare() && runProgram() : runProgram() && runBare();
+        if (!ok) {
+            fprintf(stderr, "the PDF could not be written: %s\n", qPrintable(error));
             return 1;
         }
-        bare.push_back(t.nsecsElapsed() / 1e6);
     }
     const double pm = Median(program), bm = Median(bare);
     const double ps = double(QFile(programFile).size()), bs = double(QFile(bareFile).size());
@@ -228,7 +247,8 @@ int main(int argc, char **argv)
            report.PageCount(), static_cast<long long>(items), prepareMs, rounds);
     printf("  program  fr3::WritePdf                                              %8.1f ms %10.0f bytes\n", pm, ps);
     printf("  bare     QPdfWriter, same texts/lines/shading, no layout, no clip   %8.1f ms %10.0f bytes\n", bm, bs);
-    printf("  ratio    time %.2fx, size %.2fx\n", pm / bm, ps / bs);
+    printf("  ratio    time %.2fx, size %.2fx (each round's ratio from %.2fx to %.2fx)\n", pm / bm, ps / bs,
+           RoundRatios(program, bare).first, RoundRatios(program, bare).second);
     const QString pt = PdfText(programFile), bt = PdfText(bareFile);
     if (pt.isEmpty() || bt.isEmpty())
         printf("  texts    not compared (pdftotext missing or failed)\n");

@@ -295,9 +295,12 @@ bool WritePdf(const PreparedReport &report, const QString &path, QString *error,
         return false;
     }
     {
+        // At 96 dots per inch the page pixels are the writer's own units: the
+        // page needs no scaling, so no drawing carries a matrix of its own
+        // (a PDF is drawn in points whatever the resolution; text sizes are
+        // in pixels and lines have widths, so nothing depends on it).
         QPdfWriter writer(&out);
-        constexpr int kResolution = 300;
-        writer.setResolution(kResolution);
+        writer.setResolution(96);
         writer.setCreator(QStringLiteral("ZIVO"));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         auto pageSize = [&report](int i) {
@@ -312,16 +315,12 @@ bool WritePdf(const PreparedReport &report, const QString &path, QString *error,
             out.cancelWriting();
             return false;
         }
-        const double scale = double(kResolution) / 96.0;
         for (int k = 0; k < list.size(); ++k) {
             if (k > 0) {
                 writer.setPageSize(pageSize(list.at(k)));
                 writer.newPage();
             }
-            painter.save();
-            painter.scale(scale, scale);
             PaintPage(painter, report, list.at(k));
-            painter.restore();
         }
         painter.end();
     }
