@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPageSize>
 #include <QPainter>
@@ -9,11 +10,17 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 
+#include <cmath>
+#include <vector>
+
 namespace fr3 {
 
 namespace {
 
 constexpr double kGapX = 2, kGapY = 1;
+// A text's box: its glyphs are kept within the item's rectangle widened by
+// half a pixel (the gaps above stand between that edge and the text).
+constexpr double kClipMargin = 0.5;
 
 QFont ToQFont(const Font &f)
 {
@@ -46,48 +53,144 @@ void PaintFrame(QPainter &p, const PageItem &it)
         p.drawLine(r.bottomLeft(), r.bottomRight());
 }
 
-void PaintText(QPainter &p, const PageItem &it)
+int TextFlags(const PageItem &it)
 {
-    if (it.fill.isValid())
-        p.fillRect(it.rect, it.fill);
-    if (!it.text.isEmpty()) {
-        p.save();
-        p.setClipRect(it.rect.adjusted(-0.5, -0.5, 0.5, 0.5));
-        p.setFont(ToQFont(it.font));
-        p.setPen(it.font.color.isValid() ? it.font.color : QColor(Qt::black));
-        int flags = 0;
-        switch (it.hAlign) {
-        case HAlign::Left:
-            flags |= Qt::AlignLeft;
-            break;
-        case HAlign::Right:
-            flags |= Qt::AlignRight;
-            break;
-        case HAlign::Center:
-            flags |= Qt::AlignHCenter;
-            break;
-        case HAlign::Block:
-            flags |= Qt::AlignJustify;
-            break;
-        }
-        switch (it.vAlign) {
-        case VAlign::Top:
-            flags |= Qt::AlignTop;
-            break;
-        case VAlign::Center:
-            flags |= Qt::AlignVCenter;
-            break;
-        case VAlign::Bottom:
-            flags |= Qt::AlignBottom;
-            break;
-        }
-        if (it.wordWrap)
-            flags |= Qt::TextWordWrap;
-        p.drawText(it.rect.adjusted(kGapX, kGapY, -kGapX, -kGapY), flags, it.text);
-        p.restore();
+    int flags = 0;
+    switch (it.hAlign) {
+    case HAlign::Left:
+        flags |= Qt::AlignLeft;
+        break;
+    case HAlign::Right:
+        flags |= Qt::AlignRight;
+        break;
+    case HAlign::Center:
+        flags |= Qt::AlignHCenter;
+        break;
+    case HAlign::Block:
+        flags |= Qt::AlignJustify;
+        break;
     }
-    PaintFrame(p, it);
+    switch (it.vAlign) {
+    case VAlign::Top:
+        flags |= Qt::AlignTop;
+        break;
+    case VAlign::Center:
+        flags |= Qt::AlignVCenter;
+        break;
+    case VAlign::Bottom:
+        flags |= Qt::AlignBottom;
+        break;
+    }
+    if (it.wordWrap)
+        flags |= Qt::TextWordWrap;
+    return flags;
 }
+
+// Paints the items of one page. A font is made once per distinct font and set
+// on the painter only when the next text needs another one; a text is clipped
+// to its box (with the painter's state saved around it) only when it could
+// reach out of the box, so that a PDF does not carry a clip path and a state
+// change for every text.
+class PagePainter
+{
+public:
+    explicit PagePainter(QPainter &p) : m_p(p) {}
+
+    void Text(const PageItem &it)
+    {
+        if (it.fill.isValid())
+            m_p.fillRect(it.rect, it.fill);
+        if (!it.text.isEmpty()) {
+            const Cached &font = Use(it.font);
+            m_p.setPen(it.font.color.isValid() ? it.font.color : QColor(Qt::black));
+            const QRectF inner = it.rect.adjusted(kGapX, kGapY, -kGapX, -kGapY);
+            if (Fits(font, it, inner)) {
+                m_p.drawText(inner, TextFlags(it), it.text);
+            } else {
+                m_p.save();
+                m_p.setClipRect(it.rect.adjusted(-kClipMargin, -kClipMargin, kClipMargin, kClipMargin));
+                m_p.drawText(inner, TextFlags(it), it.text);
+                m_p.restore();
+            }
+        }
+        PaintFrame(m_p, it);
+    }
+
+private:
+    struct Cached {
+        Font key;
+        QFont font;
+        QFontMetricsF metrics;
+        double lead;     // the space above a line
+        double height;   // a line's, with that space
+    };
+
+    const Cached &Use(const Font &f)
+    {
+        if (m_current >= 0 && m_fonts.at(m_current).key == f)
+            return m_fonts.at(m_current);
+        int i = 0;
+        while (i < int(m_fonts.size()) && !(m_fonts.at(i).key == f))
+            ++i;
+        if (i == int(m_fonts.size())) {
+            const QFont q(ToQFont(f), m_p.device());
+            const QFontMetricsF fm(q, m_p.device());
+            const double lead = std::max(0.0, std::ceil(fm.leading()));
+            m_fonts.push_back({f, q, fm, lead, lead + fm.height()});
+        }
+        m_current = i;
+        m_p.setFont(m_fonts.at(i).font);
+        return m_fonts.at(i);
+    }
+
+    // True when the text is one line whose glyphs stay inside the clip it
+    // would have had (the item's rectangle widened by half a pixel), with a
+    // quarter of a pixel to spare, where its alignment places it in `inner`,
+    // and that does not wrap. Anything else (several lines, a text wider than
+    // its box, a control character, blanks at an end, an italic font) is
+    // clipped as before.
+    static bool Fits(const Cached &f, const PageItem &it, const QRectF &inner)
+    {
+        // Slanted glyphs may lean out of the boxes the font gives for them.
+        const QString &text = it.text;
+        if (it.font.italic || text.front().isSpace() || text.back().isSpace())
+            return false;
+        // A character of another font (one this font lacks) may bring a
+        // taller line.
+        for (const QChar c : text)
+            if (c.unicode() < 0x20 || (c.unicode() >= 0x80 && !f.metrics.inFont(c)))
+                return false;
+        const double width = f.metrics.horizontalAdvance(text);
+        if (width + 0.5 > inner.width() || f.height > inner.height() + 2 * kGapY)
+            return false;
+        double x = inner.left(), y = inner.top();
+        if (it.hAlign == HAlign::Right)
+            x = inner.right() - width;
+        else if (it.hAlign == HAlign::Center)
+            x = inner.left() + (inner.width() - width) / 2;
+        if (it.vAlign == VAlign::Bottom)
+            y = inner.bottom() - f.height;
+        else if (it.vAlign == VAlign::Center)
+            y = inner.top() + (inner.height() - f.height) / 2;
+        // The glyphs' boxes, from the pen's start on the baseline, and the
+        // underline and the strike-out line across the text.
+        const double baseline = y + f.lead + f.metrics.ascent();
+        QRectF ink = f.metrics.boundingRect(text).translated(x, baseline);
+        const double line = f.metrics.lineWidth();
+        if (it.font.underline)
+            ink |= QRectF(x, baseline, width, f.metrics.underlinePos() + line);
+        if (it.font.strikeOut)
+            ink |= QRectF(x, baseline - f.metrics.strikeOutPos() - line, width, 2 * line);
+        constexpr double kSpare = 0.25;
+        const QRectF clip = it.rect.adjusted(-kClipMargin + kSpare, -kClipMargin + kSpare, kClipMargin - kSpare,
+                                             kClipMargin - kSpare);
+        return clip.contains(ink);
+    }
+
+    QPainter &m_p;
+    std::vector<Cached> m_fonts;
+    int m_current = -1;
+};
 
 void PaintPicture(QPainter &p, const PreparedReport &report, const PageItem &it)
 {
@@ -121,10 +224,11 @@ void PaintPage(QPainter &p, const PreparedReport &report, int page)
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
+    PagePainter painter(p);
     for (const PageItem &it : report.pages.at(page).items) {
         switch (it.kind) {
         case PageItem::Text:
-            PaintText(p, it);
+            painter.Text(it);
             break;
         case PageItem::Picture:
             PaintPicture(p, report, it);
@@ -191,9 +295,12 @@ bool WritePdf(const PreparedReport &report, const QString &path, QString *error,
         return false;
     }
     {
+        // At 96 dots per inch the page pixels are the writer's own units: the
+        // page needs no scaling, so no drawing carries a matrix of its own
+        // (a PDF is drawn in points whatever the resolution; text sizes are
+        // in pixels and lines have widths, so nothing depends on it).
         QPdfWriter writer(&out);
-        constexpr int kResolution = 300;
-        writer.setResolution(kResolution);
+        writer.setResolution(96);
         writer.setCreator(QStringLiteral("ZIVO"));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         auto pageSize = [&report](int i) {
@@ -208,16 +315,12 @@ bool WritePdf(const PreparedReport &report, const QString &path, QString *error,
             out.cancelWriting();
             return false;
         }
-        const double scale = double(kResolution) / 96.0;
         for (int k = 0; k < list.size(); ++k) {
             if (k > 0) {
                 writer.setPageSize(pageSize(list.at(k)));
                 writer.newPage();
             }
-            painter.save();
-            painter.scale(scale, scale);
             PaintPage(painter, report, list.at(k));
-            painter.restore();
         }
         painter.end();
     }

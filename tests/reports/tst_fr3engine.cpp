@@ -10,6 +10,10 @@
 #include "GoldenFile.h"
 #include "MemSet.h"
 
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -120,6 +124,9 @@ private Q_SLOTS:
     void pageModel();
     void pdfText_data();
     void pdfText();
+    void paintedAsWithEveryTextClipped_data();
+    void paintedAsWithEveryTextClipped();
+    void theListPaintsWithoutClipsAndFontChangesOnly();
     void pagesAndTotalsOfTheLongList();
     void groupsAndTheirSums();
     void emptyListPrintsTitleOnly();
@@ -219,6 +226,266 @@ void TstFr3Engine::pdfText()
         const QStringList one = PdfPages(pdf);
         QCOMPARE(one.size(), 1);
         QVERIFY(Squeezed(one.at(0)).contains(QStringLiteral("Sayfa 2 / %1").arg(report.PageCount())));
+    }
+}
+
+// ---- Painting ------------------------------------------------------------------------
+
+namespace {
+
+// The painting of a text page as it stood before texts were clipped only
+// where needed: every text clipped to its rectangle widened by half a pixel,
+// in a font made for it, the painter's state saved around it.
+QImage PaintedWithEveryTextClipped(const PreparedReport &report, int page, double scale)
+{
+    const QSizeF size = report.pages.at(page).SizePx() * scale;
+    QImage img(qRound(size.width()), qRound(size.height()), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.scale(scale, scale);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    for (const PageItem &it : report.pages.at(page).items) {
+        if (it.fill.isValid())
+            p.fillRect(it.rect, it.fill);
+        p.save();
+        p.setClipRect(it.rect.adjusted(-0.5, -0.5, 0.5, 0.5));
+        QFont f(it.font.name);
+        f.setPixelSize(it.font.height);
+        f.setBold(it.font.bold);
+        f.setItalic(it.font.italic);
+        f.setUnderline(it.font.underline);
+        f.setStrikeOut(it.font.strikeOut);
+        p.setFont(f);
+        p.setPen(it.font.color);
+        const int h = it.hAlign == HAlign::Right    ? Qt::AlignRight
+                      : it.hAlign == HAlign::Center ? Qt::AlignHCenter
+                      : it.hAlign == HAlign::Block  ? Qt::AlignJustify
+                                                    : Qt::AlignLeft;
+        const int v = it.vAlign == VAlign::Bottom   ? Qt::AlignBottom
+                      : it.vAlign == VAlign::Center ? Qt::AlignVCenter
+                                                    : Qt::AlignTop;
+        p.drawText(it.rect.adjusted(2, 1, -2, -1), h | v | (it.wordWrap ? Qt::TextWordWrap : 0), it.text);
+        p.restore();
+        QPen pen(it.frame.color);
+        pen.setWidthF(it.frame.width);
+        pen.setCapStyle(Qt::SquareCap);
+        p.setPen(pen);
+        if (it.frame.bottom)
+            p.drawLine(it.rect.bottomLeft(), it.rect.bottomRight());
+        if (it.frame.top)
+            p.drawLine(it.rect.topLeft(), it.rect.topRight());
+    }
+    return img;
+}
+
+int DifferentPixels(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return -1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+// A device that only records: how many texts were drawn, how many of them
+// under a clip, and how often the font was set.
+class RecordingEngine : public QPaintEngine
+{
+public:
+    int texts = 0, clippedTexts = 0, fontChanges = 0;
+    RecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &state) override
+    {
+        if (state.state() & QPaintEngine::DirtyFont)
+            ++fontChanges;
+    }
+    void drawTextItem(const QPointF &, const QTextItem &) override
+    {
+        ++texts;
+        if (painter()->hasClipping())
+            ++clippedTexts;
+    }
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
+    void drawPath(const QPainterPath &) override {}
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+    void drawRects(const QRectF *, int) override {}
+    void drawLines(const QLineF *, int) override {}
+    Type type() const override { return QPaintEngine::User; }
+};
+
+class RecordingDevice : public QPaintDevice
+{
+public:
+    RecordingEngine engine;
+    QPaintEngine *paintEngine() const override { return const_cast<RecordingEngine *>(&engine); }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth:
+            return 800;
+        case PdmHeight:
+            return 1200;
+        case PdmWidthMM:
+            return 212;
+        case PdmHeightMM:
+            return 318;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        default:
+            return QPaintDevice::metric(m);
+        }
+    }
+};
+
+struct Recorded {
+    int texts = 0, clippedTexts = 0, fontChanges = 0;
+};
+
+Recorded Record(const PreparedReport &report, int page)
+{
+    RecordingDevice device;
+    QPainter p(&device);
+    PaintPage(p, report, page);
+    p.end();
+    return {device.engine.texts, device.engine.clippedTexts, device.engine.fontChanges};
+}
+
+}  // namespace
+
+void TstFr3Engine::paintedAsWithEveryTextClipped_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QSizeF>("box");
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<QString>("style");   // b bold, i italic, u underline, s strike-out
+    QTest::addColumn<int>("hAlign");
+    QTest::addColumn<int>("vAlign");
+    QTest::addColumn<int>("clipped");     // 1 yes, 0 no, -1 either (the font's glyphs decide)
+    const int L = int(HAlign::Left), R = int(HAlign::Right), C = int(HAlign::Center), B = int(HAlign::Block);
+    const int T = int(VAlign::Top), M = int(VAlign::Center), D = int(VAlign::Bottom);
+    // Texts well inside their boxes are drawn without a clip.
+    QTest::newRow("code") << "U00001" << QSizeF(100, 18) << 13 << "" << L << T << 0;
+    QTest::newRow("Turkish capitals") << "İŞĞÜÇÖ ışğüçö" << QSizeF(150, 18) << 13 << "" << L << T << 0;
+    QTest::newRow("amount, bold, right") << "6.312,50" << QSizeF(158.11, 18) << 13 << "b" << R << T << 0;
+    QTest::newRow("title, centred") << "Satış Listesi" << QSizeF(718.11, 30) << 16 << "b" << C << M << 0;
+    QTest::newRow("justified line") << "a b c" << QSizeF(100, 18) << 13 << "" << B << M << 0;
+    QTest::newRow("underlined, struck") << "Ağ" << QSizeF(60, 18) << 13 << "us" << R << D << 0;
+    // At the edge: the glyphs decide, the pixels stay the same.
+    QTest::newRow("box just the line's height") << "Ağ" << QSizeF(40, 15) << 13 << "u" << L << D << -1;
+    QTest::newRow("accents above the line") << "ǺǺ" << QSizeF(80, 16) << 13 << "" << L << D << -1;
+    // Texts that reach out of their boxes, or might, keep the clip: slanted
+    // glyphs lean out of the boxes the font gives for them.
+    QTest::newRow("italic f at the right") << "Tariff" << QSizeF(48, 18) << 13 << "i" << R << D << 1;
+    QTest::newRow("large italic, right") << "Ωff" << QSizeF(80, 50) << 40 << "i" << R << T << 1;
+    QTest::newRow("large italic, left") << "jjj" << QSizeF(80, 30) << 24 << "i" << L << T << 1;
+    QTest::newRow("one word too wide") << "ÇokUzunBirKelimeKutuyaSığmaz" << QSizeF(60, 18) << 13 << "" << L << T << 1;
+    QTest::newRow("too wide, right") << "ÇokUzunBirKelimeKutuyaSığmaz" << QSizeF(60, 18) << 13 << "" << R << T << 1;
+    QTest::newRow("wraps below the box") << "iki satır olur bu metin" << QSizeF(70, 18) << 13 << "" << L << T << 1;
+    QTest::newRow("three lines") << "bir\niki\nüç" << QSizeF(70, 18) << 13 << "" << C << M << 1;
+    QTest::newRow("box lower than the line") << "Ürün" << QSizeF(100, 12) << 13 << "" << L << T << 1;
+    QTest::newRow("blanks at the ends") << "  kenar  " << QSizeF(60, 18) << 13 << "" << R << T << 1;
+    QTest::newRow("characters of another font") << "中文 ok" << QSizeF(80, 18) << 13 << "" << L << T << 1;
+}
+
+// A text is clipped to its box only when it could reach out of it; either way
+// the page looks exactly as when every text was clipped (at the preview's,
+// twice that and the PDF's scale), and the next text is painted in its own
+// font and colour.
+void TstFr3Engine::paintedAsWithEveryTextClipped()
+{
+    QFETCH(QString, text);
+    QFETCH(QSizeF, box);
+    QFETCH(int, pixels);
+    QFETCH(QString, style);
+    QFETCH(int, hAlign);
+    QFETCH(int, vAlign);
+    QFETCH(int, clipped);
+    PreparedReport report;
+    PreparedPage page;
+    page.widthMm = 200;
+    page.heightMm = 30;
+    PageItem it;
+    it.rect = QRectF(QPointF(10.3, 15.6), box);
+    it.text = text;
+    it.font.height = pixels;
+    it.font.bold = style.contains(QLatin1Char('b'));
+    it.font.italic = style.contains(QLatin1Char('i'));
+    it.font.underline = style.contains(QLatin1Char('u'));
+    it.font.strikeOut = style.contains(QLatin1Char('s'));
+    it.font.color = QColor(0x20, 0x40, 0xa0);
+    it.fill = QColor(0xeb, 0xeb, 0xeb);
+    it.frame.bottom = true;
+    it.hAlign = HAlign(hAlign);
+    it.vAlign = VAlign(vAlign);
+    page.items << it;
+    PageItem next;
+    next.rect = QRectF(12, 60, 120, 18);
+    next.text = QStringLiteral("Sonraki satır");
+    next.font.height = 12;
+    page.items << next;
+    report.pages << page;
+    for (double scale : {1.0, 2.0, 300 / 96.0}) {
+        const int diff = DifferentPixels(RenderPage(report, 0, scale), PaintedWithEveryTextClipped(report, 0, scale));
+        QVERIFY2(diff == 0, qPrintable(QStringLiteral("scale %1: %2 pixels differ").arg(scale).arg(diff)));
+    }
+    const Recorded rec = Record(report, 0);
+    QVERIFY(rec.texts >= 2);
+    if (clipped >= 0)
+        QCOMPARE(rec.clippedTexts > 0, bool(clipped));
+}
+
+// The long list (title, headers, shaded rows, totals, page footers): no text
+// of it is clipped, a font is set only where the next text needs another one,
+// and its pages look as when every text was clipped.
+void TstFr3Engine::theListPaintsWithoutClipsAndFontChangesOnly()
+{
+    TMemSet ds;
+    PreparedReport report;
+    QString error;
+    Design design;
+    QVERIFY2(design.LoadFromFile(DataFolder() + QStringLiteral("/list3.fr3"), &error), qPrintable(error));
+    FillProducts(ds, 100);
+    PrepareOptions options;
+    options.now = kNow;   // measured with the real fonts, as printed
+    QVERIFY2(PrepareReport(design, {{QStringLiteral("frDB"), &ds}}, &report, &error, options), qPrintable(error));
+    QCOMPARE(report.PageCount(), 3);
+    for (int p = 0; p < report.PageCount(); ++p) {
+        int texts = 0, switches = 0;
+        const Font *last = nullptr;
+        for (const PageItem &it : report.pages.at(p).items)
+            if (it.kind == PageItem::Text && !it.text.isEmpty()) {
+                ++texts;
+                switches += !last || !(*last == it.font);
+                last = &it.font;
+            }
+        const Recorded rec = Record(report, p);
+        QVERIFY(rec.texts >= texts);
+        QCOMPARE(rec.clippedTexts, 0);
+        QVERIFY2(rec.fontChanges <= switches + 1,
+                 qPrintable(QStringLiteral("page %1: %2 font changes for %3 switches")
+                                .arg(p + 1)
+                                .arg(rec.fontChanges)
+                                .arg(switches)));
+        QCOMPARE(DifferentPixels(RenderPage(report, p, 1.0), PaintedWithEveryTextClipped(report, p, 1.0)), 0);
     }
 }
 
