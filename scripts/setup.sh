@@ -28,4 +28,7 @@ BUILD_DIR="${ZIVO_BUILD_DIR:-build}"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/zivo-ccache}"
 mkdir -p "$CCACHE_DIR"
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${ZIVO_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
-cmake --build "$BUILD_DIR" -j"$(nproc)"
+# ZIVO_SETUP_TARGETS: build only these targets (scripts/bench.sh names its
+# benchmarks); ZIVO_SETUP_JOBS: parallel jobs (default: every core).
+read -r -a TARGETS <<<"${ZIVO_SETUP_TARGETS:-}"
+cmake --build "$BUILD_DIR" -j"${ZIVO_SETUP_JOBS:-$(nproc)}" ${TARGETS[@]:+--target "${TARGETS[@]}"}
