@@ -7,6 +7,11 @@
 // and the ratio script / python3.
 //
 //     build/bench/bench_script_python [rounds]      (default 5)
+//
+// For a profiler, the script side of one program alone, run after run:
+//
+//     perf record -g build/bench/bench_script_python --script fib [runs]
+//     (loop, fib, text, quicksort; default 20 runs)
 #include "PascalScripter.h"
 
 #include <QCoreApplication>
@@ -14,11 +19,13 @@
 #include <QProcess>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
 
 struct Program {
+    const char *key;
     const char *name;
     const char *script;
     const char *python;
@@ -26,7 +33,7 @@ struct Program {
 
 // Both sides compute the same check value (printed, so a wrong program shows).
 const Program kPrograms[] = {
-    {"loop of 10,000,000 steps",
+    {"loop", "loop of 10,000,000 steps",
      R"(var i, t: Integer;
 begin
   t := 0;
@@ -40,7 +47,7 @@ end.)",
         t = t + i % 7
     return t
 )"},
-    {"recursive fib(25)",
+    {"fib", "recursive fib(25)",
      R"(function Fib(n: Integer): Integer;
 begin
   if n < 2 then
@@ -59,7 +66,7 @@ end.)",
 def run():
     return fib(25)
 )"},
-    {"text of 100,000 pieces",
+    {"text", "text of 100,000 pieces",
      R"(var i: Integer; s: string;
 begin
   s := '';
@@ -73,7 +80,7 @@ end.)",
         s += str(i % 10) + ','   # python3 grows s in place only for "s += x" / "s = s + x"
     return len(s)
 )"},
-    {"quicksort of 100,000 integers",
+    {"quicksort", "quicksort of 100,000 integers",
      R"(var a: array of Integer; i, n, seed, check: Integer;
 
 procedure QSort(lo, hi: Integer);
@@ -180,11 +187,42 @@ double Median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// The script side of one program, `runs` times (for a profiler).
+int RunScriptOnly(const char *key, int runs)
+{
+    for (const Program &p : kPrograms) {
+        if (std::strcmp(p.key, key) != 0)
+            continue;
+        pascal::TPascalScripter s;
+        s.SetStatementBudget(0);
+        s.SetPrintHook([](const QString &text) { std::printf("%s\n", qPrintable(text)); });
+        s.SetSource(QString::fromUtf8(p.script));
+        if (!s.Compile()) {
+            std::fprintf(stderr, "%s: %s\n", p.name, qPrintable(s.CompileError().Text()));
+            return 1;
+        }
+        QElapsedTimer t;
+        t.start();
+        for (int r = 0; r < runs; ++r) {
+            if (!s.Execute()) {
+                std::fprintf(stderr, "%s: %s\n", p.name, qPrintable(s.LastError().Text()));
+                return 1;
+            }
+        }
+        std::printf("%s: %d runs, %.2f ms a run\n", p.name, runs, double(t.nsecsElapsed()) / 1e6 / runs);
+        return 0;
+    }
+    std::fprintf(stderr, "no program '%s' (loop, fib, text, quicksort)\n", key);
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc > 2 && std::strcmp(argv[1], "--script") == 0)
+        return RunScriptOnly(argv[2], argc > 3 && atoi(argv[3]) > 0 ? atoi(argv[3]) : 20);
     // scripts/bench.sh passes Google Benchmark's options: anything but a number keeps 5.
     const int rounds = argc > 1 && atoi(argv[1]) > 0 ? atoi(argv[1]) : 5;
     {

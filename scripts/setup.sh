@@ -34,10 +34,18 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/zivo-ccache}"
 mkdir -p "$CCACHE_DIR"
 echo "Configuring the build in $BUILD_DIR/" >&2
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${ZIVO_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+# Targets: the arguments, else ZIVO_SETUP_TARGETS (scripts/bench.sh names its
+# benchmarks); ZIVO_SETUP_JOBS: parallel jobs (default: every core).
+JOBS="${ZIVO_SETUP_JOBS:-$(nproc)}"
 if [ $# -gt 0 ]; then
-  echo "Building $* on $(nproc) cores" >&2
-  cmake --build "$BUILD_DIR" -j"$(nproc)" --target "$@"
+  TARGETS=("$@")
 else
-  echo "Building everything (the program, its tests and benchmarks) on $(nproc) cores" >&2
-  cmake --build "$BUILD_DIR" -j"$(nproc)"
+  read -r -a TARGETS <<<"${ZIVO_SETUP_TARGETS:-}"
+fi
+if [ ${#TARGETS[@]} -gt 0 ]; then
+  echo "Building ${TARGETS[*]} with $JOBS jobs" >&2
+  cmake --build "$BUILD_DIR" -j"$JOBS" --target "${TARGETS[@]}"
+else
+  echo "Building everything (the program, its tests and benchmarks) with $JOBS jobs" >&2
+  cmake --build "$BUILD_DIR" -j"$JOBS"
 fi

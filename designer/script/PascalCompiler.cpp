@@ -661,7 +661,7 @@ void Parser::parseVarSection(bool global)
             typed = true;
         }
         const auto declared = typed ? std::make_shared<const SlotInit>(init) : nullptr;
-        Value initial = init.make();
+        Value initial;   // a declared starting value ("= ..."); the type's own is made per variable
         bool hasInitial = false;
         if (acceptSym("=")) {
             const Token at = cur();

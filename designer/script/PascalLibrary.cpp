@@ -28,7 +28,7 @@ Value &Target(Value &arg)
 ArrayObj *ArrayOf(const Value &v)
 {
     const Value &x = v.t == VType::Ref ? *v.ref : v;
-    return x.t == VType::Obj && x.o ? dynamic_cast<ArrayObj *>(x.o) : nullptr;
+    return x.array();
 }
 
 std::vector<Value> Items(const Value &v)

@@ -216,25 +216,64 @@ inline Value Apply(const Value &a, const Value &b)
     }
 }
 
+// How an operator reads one of its operands: a local variable or a constant
+// straight from its place (no call through the node), another variable or
+// an array element through peek, anything else by evaluating it.
+struct Operand {
+    enum Kind : uint8_t { Local, Const, Peek, Eval } kind = Eval;
+    int slot = 0;
+    const Value *constant = nullptr;
+
+    static Operand of(const Expr *e)
+    {
+        Operand o;
+        if (const auto *x = dynamic_cast<const LocalE *>(e)) {
+            o.kind = Local;
+            o.slot = x->slot;
+        } else if (const auto *k = dynamic_cast<const ConstE *>(e)) {
+            o.kind = Const;
+            o.constant = &k->v;
+        } else if (e->addressable() || e->isConst()) {
+            o.kind = Peek;
+        }
+        return o;
+    }
+    // The value in place, or null when it must be evaluated.
+    [[gnu::always_inline]] const Value *read(const Expr *e, Ctx &c) const
+    {
+        switch (kind) {
+        case Local:
+            return &c.loc[slot];
+        case Const:
+            return constant;
+        case Peek:
+            return e->peek(c);
+        default:
+            return nullptr;
+        }
+    }
+};
+
 // Both sides are always evaluated (no short-circuit), left first.
 template <Op op>
 struct BinE : Expr {
     ExprP l, r;
-    BinE(ExprP a, ExprP b) : l(std::move(a)), r(std::move(b)) {}
+    Operand lo, ro;
+    BinE(ExprP a, ExprP b) : l(std::move(a)), r(std::move(b)), lo(Operand::of(l.get())), ro(Operand::of(r.get())) {}
     // Variables and constants are read in place. The left side is read before
     // the right side runs: a right side that calls a routine may change it.
     template <class F>
     auto withOperands(Ctx &c, F &&f) const
     {
-        if (const Value *pa = l->peek(c)) {
-            if (const Value *pb = r->peek(c))
+        if (const Value *pa = lo.read(l.get(), c)) {
+            if (const Value *pb = ro.read(r.get(), c))
                 return f(*pa, *pb);
             const Value a = *pa;
             const Value b = r->eval(c);
             return f(a, b);
         }
         const Value a = l->eval(c);
-        if (const Value *pb = r->peek(c))
+        if (const Value *pb = ro.read(r.get(), c))
             return f(a, *pb);
         const Value b = r->eval(c);
         return f(a, b);
@@ -364,14 +403,10 @@ struct MemberE : Expr {
 struct IndexE : Expr {
     ExprP base;
     std::vector<ExprP> idx;
-    Value eval(Ctx &c) const override
-    {
-        const Value b = base->eval(c);
-        const int n = int(idx.size());
-        ArgBuffer buf(n);
-        EvalArgs(idx, c, buf.data());
-        return IndexValue(b, buf.data(), n);
-    }
+    Value eval(Ctx &c) const override;
+    // An element of an array variable at a variable or constant index, in
+    // place; null for anything else (eval reads it, or raises).
+    const Value *peek(Ctx &c) const override;
     Value *ref(Ctx &c) const override;
     bool addressable() const override { return base->addressable(); }
 };
@@ -443,7 +478,7 @@ struct AssignLocalS : Stmt {
     Flow exec(Ctx &c) const override
     {
         c.in->tick(line);
-        c.loc[slot] = Owned(value->eval(c));
+        Store(c.loc[slot], value->eval(c));
         return Flow::Normal;
     }
 };

@@ -88,38 +88,20 @@ Value CopyRecord(const RecordObj *r)
 
 // ---- Frames ----------------------------------------------------------------------------------
 
-Value *FrameStack::push(int n)
+Value *FrameStack::pushChunk(int n)
 {
-    if (n == 0)
-        n = 1;
-    if (m_cur < 0 || m_chunks[size_t(m_cur)].used + n > m_chunks[size_t(m_cur)].size) {
-        const int next = m_cur + 1;
-        if (next >= int(m_chunks.size()))
-            m_chunks.emplace_back();
-        Chunk &c = m_chunks[size_t(next)];
-        if (c.size < n) {
-            c.size = std::max(n, 4096);
-            c.data = std::make_unique<Value[]>(size_t(c.size));
-        }
-        c.used = 0;
-        m_cur = next;
+    // The current chunk is full: the next one (made, or grown for a large frame).
+    const int next = m_cur + 1;
+    if (next >= int(m_chunks.size()))
+        m_chunks.emplace_back();
+    Chunk &c = m_chunks[size_t(next)];
+    if (c.size < n) {
+        c.size = std::max(n, 4096);
+        c.data = std::make_unique<Value[]>(size_t(c.size));
     }
-    Chunk &c = m_chunks[size_t(m_cur)];
-    Value *p = c.data.get() + c.used;
-    c.used += n;
-    return p;
-}
-
-void FrameStack::pop(Value *base, int n)
-{
-    if (n == 0)
-        n = 1;
-    for (int k = 0; k < n; ++k)
-        base[k] = Value();
-    Chunk &c = m_chunks[size_t(m_cur)];
-    c.used -= n;
-    if (c.used == 0 && m_cur > 0)
-        --m_cur;
+    c.used = n;
+    m_cur = next;
+    return c.data.get();
 }
 
 // ---- Stack ------------------------------------------------------------------------------------
@@ -227,13 +209,13 @@ Value Interp::call(const Routine *r, const std::vector<ExprP> &args, const std::
             copies[i] = element->t == VType::Ref ? *element->ref : *element;
             loc[i] = Value::makeRef(&copies[i]);
         } else {
-            loc[i] = Owned(args[i]->eval(caller));
+            Store(loc[i], args[i]->eval(caller));
         }
     }
     for (size_t i = n; i < r->params.size(); ++i)
         loc[i] = r->params[i].def;
     for (const auto &[slot, init] : r->inits)
-        loc[slot] = init.make();
+        init.start(loc[slot]);
     Ctx c{this, loc};
     r->body->exec(c);
     if (copies) {
@@ -278,7 +260,7 @@ Value Interp::callWith(const Routine *r, std::vector<Value> &args)
             loc[i] = Owned(args[i]);
     }
     for (const auto &[slot, init] : r->inits)
-        loc[slot] = init.make();
+        init.start(loc[slot]);
     Ctx c{this, loc};
     r->body->exec(c);
     guard.done = true;
@@ -320,9 +302,7 @@ namespace {
 
 ArrayObj *AsArray(const Value &v)
 {
-    if (v.t == VType::Obj && v.o)
-        return dynamic_cast<ArrayObj *>(v.o);
-    return nullptr;
+    return v.array();
 }
 
 size_t ArrayIndex(const ArrayObj *a, const Value &index)
@@ -415,6 +395,42 @@ void IndexAssignObject(const Value &base, const Value *idx, int n, const Value &
     Fail(QStringLiteral("%1 türündeki değere dizinle atama yapılamaz").arg(TypeName(base)));
 }
 
+const Value *IndexE::peek(Ctx &c) const
+{
+    if (idx.size() != 1)
+        return nullptr;
+    const Value *b = base->peek(c);
+    if (!b)
+        return nullptr;
+    const Value *index = idx[0]->peek(c);
+    if (!index || index->t != VType::Int)
+        return nullptr;
+    const ArrayObj *a = (b->t == VType::Ref ? *b->ref : *b).array();
+    if (!a)
+        return nullptr;
+    const int64_t k = index->i - a->low;
+    if (k < 0 || k >= int64_t(a->items.size()))
+        return nullptr;
+    return &a->items[size_t(k)];
+}
+
+Value IndexE::eval(Ctx &c) const
+{
+    if (const Value *item = peek(c))
+        return *item;
+    // The base is read first and kept: an index that calls a routine may
+    // change the variable.
+    const Value b = base->eval(c);
+    const int n = int(idx.size());
+    if (n == 1) {
+        const Value index = idx[0]->eval(c);
+        return IndexValue(b, &index, 1);
+    }
+    ArgBuffer buf(n);
+    EvalArgs(idx, c, buf.data());
+    return IndexValue(b, buf.data(), n);
+}
+
 Value *IndexE::ref(Ctx &c) const
 {
     Value *p = base->ref(c);
@@ -423,6 +439,18 @@ Value *IndexE::ref(Ctx &c) const
     if (p->t == VType::Ref)
         p = p->ref;
     const int n = int(idx.size());
+    if (n == 1) {
+        const Value *index = idx[0]->peek(c);
+        Value held;
+        if (!index) {
+            held = idx[0]->eval(c);
+            index = &held;
+        }
+        ArrayObj *a = AsArray(*p);
+        if (!a)
+            Fail(QStringLiteral("Değişken gerekli: yalnız dizinin öğesi aktarılabilir"));
+        return &a->items[ArrayIndex(a, *index)];
+    }
     ArgBuffer buf(n);
     EvalArgs(idx, c, buf.data());
     for (int k = 0; k < n; ++k) {
@@ -573,8 +601,27 @@ Flow MemberAssignS::exec(Ctx &c) const
 Flow IndexAssignS::exec(Ctx &c) const
 {
     c.in->tick(line);
-    const Value v = value->eval(c);
+    Value v = value->eval(c);
     const int n = int(idx.size());
+    if (n == 1 && base->addressable()) {
+        // "a[i] := v" on an array variable: the element takes the value.
+        const Value *index = idx[0]->peek(c);
+        Value held;
+        if (!index) {
+            held = idx[0]->eval(c);
+            index = &held;
+        }
+        Value *p = base->ref(c);
+        if (p->t == VType::Ref)
+            p = p->ref;
+        if (ArrayObj *a = AsArray(*p)) {
+            Value &item = a->items[ArrayIndex(a, *index)];
+            item = Owned(std::move(v));
+            return Flow::Normal;
+        }
+        IndexAssign(*p, index, 1, v);
+        return Flow::Normal;
+    }
     ArgBuffer buf(n);
     EvalArgs(idx, c, buf.data());
     if (base->addressable()) {

@@ -88,6 +88,21 @@ struct SlotInit {
     std::shared_ptr<const RecordType> record;   // Record
     const ClassInfo *objectClass = nullptr;      // Nil: the members of the declared class, when known
     Value make() const;
+    // Puts the starting value into a frame's slot (unassigned when the frame
+    // starts); the plain types without building a value first.
+    void start(Value &slot) const
+    {
+        switch (kind) {
+        case Empty:
+            return;
+        case Int:
+            slot.setInt(0);
+            return;
+        default:
+            slot = make();
+            return;
+        }
+    }
 };
 
 // A record type of the script: its fields, in order, and the class through
@@ -117,6 +132,17 @@ inline Value Owned(Value v)
     if (v.t == VType::Obj && v.o && v.o->m_record && v.o->m_refs > 1)
         return CopyRecord(static_cast<const RecordObj *>(v.o));
     return v;
+}
+
+// dst := v, v no longer needed: an integer is set in place, a record held
+// elsewhere too is copied (Owned).
+inline void Store(Value &dst, Value &&v)
+{
+    if (v.t == VType::Int) {
+        dst.setInt(v.i);
+        return;
+    }
+    dst = Owned(std::move(v));
 }
 
 struct Param {
@@ -155,10 +181,36 @@ struct Program {
 class FrameStack
 {
 public:
-    Value *push(int n);
-    void pop(Value *base, int n);
+    Value *push(int n)
+    {
+        if (n == 0)
+            n = 1;
+        if (m_cur >= 0) {
+            Chunk &c = m_chunks[size_t(m_cur)];
+            if (c.used + n <= c.size) {
+                Value *p = c.data.get() + c.used;
+                c.used += n;
+                return p;
+            }
+        }
+        return pushChunk(n);
+    }
+    // Leaves the frame: its slots go back to unassigned.
+    void pop(Value *base, int n)
+    {
+        if (n == 0)
+            n = 1;
+        for (int k = 0; k < n; ++k)
+            base[k].reset();
+        Chunk &c = m_chunks[size_t(m_cur)];
+        c.used -= n;
+        if (c.used == 0 && m_cur > 0)
+            --m_cur;
+    }
 
 private:
+    Value *pushChunk(int n);
+
     struct Chunk {
         std::unique_ptr<Value[]> data;
         int size = 0;

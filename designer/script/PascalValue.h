@@ -62,12 +62,15 @@ public:
     // A record: assigning it to another variable, a field, an element or a
     // value parameter makes a copy (Owned).
     bool m_record = false;
+    // An ArrayObj (read on every index without a dynamic_cast).
+    bool m_array = false;
 };
 
 // An array of values, indexed from `low`.
 class ArrayObj : public Obj
 {
 public:
+    ArrayObj() { m_array = true; }
     const ClassInfo *classInfo() const override { return nullptr; }
     QString className() const override { return QStringLiteral("array"); }
     std::vector<Value> items;
@@ -181,9 +184,20 @@ struct Value {
         i = v;
     }
 
+    // Back to unassigned (what a frame's slot is when the frame is left).
+    void reset()
+    {
+        release();
+        t = VType::Unassigned;
+        if (!s.isNull())
+            s = QString();
+    }
+
     bool isNumber() const { return t == VType::Int || t == VType::Float || t == VType::Date; }
     bool isObject() const { return t == VType::Obj; }
     bool isNil() const { return t == VType::Obj && !o; }
+    // The array held, or null.
+    ArrayObj *array() const { return t == VType::Obj && o && o->m_array ? static_cast<ArrayObj *>(o) : nullptr; }
 
     // Conversions (ScriptError when the value cannot be converted).
     bool toBool() const;

@@ -116,6 +116,8 @@ private Q_SLOTS:
     void exceptions();
     void errorLines_data();
     void errorLines();
+    void arrayElements_data();
+    void arrayElements();
     void routineCalls_data();
     void routineCalls();
     void hostObjects();
@@ -498,6 +500,61 @@ void TstPascal::errorLines()
 
 // The calls of a routine in the order of its compiled code: arguments before
 // the call they belong to; property reads are no calls, methods are.
+// Array elements are read and set in place where the index is a variable or
+// a constant; every other index (and every error) takes the full road, with
+// the same results.
+void TstPascal::arrayElements_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("result");
+
+    const QString grow = QStringLiteral(
+        "var a: array of Integer; R;\n"
+        "function Grow: Integer; begin SetLength(a, 100000); a[0] := 100; Result := 2; end;\n"
+        "function Drop: Integer; begin SetLength(a, 0); Result := 0; end;\n");
+    QTest::newRow("variable index out of range, read")
+        << "var a: array[1..3] of Integer; i: Integer; R;\nbegin i := 4;\n  R := a[i]; end."
+        << "error: Error at line 3: Dizi sınırları dışında: 4";
+    QTest::newRow("constant index below the low bound, set")
+        << "var a: array[1..3] of Integer; R;\nbegin\n  a[0] := 1; end."
+        << "error: Error at line 3: Dizi sınırları dışında: 0";
+    QTest::newRow("index as a number in a text, read and set")
+        << "var a: array[0..2] of Integer; k: string; R;\nbegin k := '2'; a[k] := 7; R := a[k] * a['2']; end."
+        << "49";
+    QTest::newRow("the left element is read before a right side that regrows the array")
+        << grow + "begin SetLength(a, 3); a[0] := 1; a[2] := 10; R := a[0] + a[Grow()] * 1000 + a[0]; end."
+        << "10101";   // 1 read before Grow, a[2] kept by the regrowth, then Grow's 100
+    QTest::newRow("an index that empties the array")
+        << grow + "begin SetLength(a, 3);\n  R := a[Drop()]; end."
+        << "error: Error at line 5: Dizi sınırları dışında: 0";
+    QTest::newRow("an element set at an index that empties the array")
+        << grow + "begin SetLength(a, 3);\n  a[Drop()] := 1; end."
+        << "error: Error at line 5: Dizi sınırları dışında: 0";
+    QTest::newRow("an array given as a var parameter")
+        << "type TA = array of Integer;\nprocedure Step(var x: TA; k: Integer); begin x[k] := x[k - 1] + x[0]; end;\n"
+           "var a: TA; i: Integer; R;\nbegin SetLength(a, 4); a[0] := 1; for i := 1 to 3 do Step(a, i); R := a[3]; end."
+        << "4";
+    QTest::newRow("array of arrays")
+        << "var m: array[0..1] of array[0..2] of Integer; i, j: Integer; R;\n"
+           "begin for i := 0 to 1 do for j := 0 to 2 do m[i][j] := i * 10 + j; i := 1; j := 2;\n"
+           "  R := m[i][j] + m[0][j] + m[i, 0]; end."
+        << "24";
+    QTest::newRow("a record element is copied when set and when read")
+        << "type TP = record X: Integer; end;\nvar a: array[0..1] of TP; p: TP; i: Integer; R;\n"
+           "begin p.X := 1; i := 1; a[i] := p; p.X := 2; a[i].X := a[i].X + 10; p := a[i]; a[i].X := 0;\n"
+           "  R := p.X; end."
+        << "11";
+    QTest::newRow("a character of a text variable")
+        << "var s: string; i: Integer; R;\nbegin s := 'abc'; i := 2; s[i] := 'x'; R := s + s[i]; end." << "'axcx'";
+}
+
+void TstPascal::arrayElements()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, result);
+    QCOMPARE(Run(source), result);
+}
+
 void TstPascal::routineCalls_data()
 {
     QTest::addColumn<QString>("body");
