@@ -111,6 +111,8 @@ class TstReportWindows : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
+    // The workspace lives through every test function: kept when one fails.
+    void cleanup() { testenv::NoteTestOutcome(); }
     void queryDialogRunsCriteria();
     void kindSevenWithoutDesign();
     void menuEntry();
@@ -137,6 +139,7 @@ private:
 
 void TstReportWindows::initTestCase()
 {
+    const testenv::OutcomeNote note;
     m_ws = std::make_unique<testenv::Workspace>();
     QVERIFY2(m_ws->ok(), qPrintable(m_ws->error()));
     QVERIFY(m_ws->start());
