@@ -8,7 +8,7 @@
 //
 // With ZIVO_SCREENSHOTS naming a folder (scripts/screenshots.sh) the window,
 // its "&Çıktı" menu and the grid preview are pictured there.
-#include "../reports/XlsxReader.h"
+#include "XlsxReader.h"
 #include "ExcelExport.h"
 #include "FormLauncher.h"
 #include "GridOutputs.h"

@@ -5,7 +5,7 @@
 // search while typing, record counts, the opening modes and their results,
 // the generated record page, the detail page, the list template and the
 // report chooser; the older window's date panel, its COUNT and its save.
-#include "../reports/XlsxReader.h"
+#include "XlsxReader.h"
 #include "Clock.h"
 #include "ExcelExport.h"
 #include "GridOutputs.h"

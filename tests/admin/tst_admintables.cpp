@@ -7,7 +7,7 @@
 // settings window being read by the program after the window closes; a firm
 // without a name asked for its facts once a run through the firm facts window;
 // a logged statement sent to the SQL report designer behind its password.
-#include "../StdForms/ModalDriver.h"
+#include "ModalDriver.h"
 #include "AdminData.h"
 #include "AdminTables.h"
 #include "AdminWindows.h"

@@ -14,7 +14,7 @@
 #include "FormLauncher.h"
 #include "IniFile.h"
 #include "MainFrame.h"
-#include "../StdForms/ModalDriver.h"
+#include "ModalDriver.h"
 #include "Passwords.h"
 #include "ProgramFolder.h"
 #include "Prompter.h"

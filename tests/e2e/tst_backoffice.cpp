@@ -16,8 +16,8 @@
 // its design and its script; the day closes with the Z report. What the
 // database and the files hold is checked after each step.
 #include "BillRoadWindows.h"
-#include "../pos/PosTestFixture.h"
-#include "../reports/XlsxReader.h"
+#include "PosTestFixture.h"
+#include "XlsxReader.h"
 
 #include "AdminWindows.h"
 #include "Clock.h"

@@ -10,8 +10,8 @@
 // integration a bill charged to a guest's room by the card the guest holds to
 // the card reader (a pseudo-terminal playing the reader).
 #include "BillRoadWindows.h"
-#include "../pos/PosTestFixture.h"
-#include "../pos/PtyPeer.h"
+#include "PosTestFixture.h"
+#include "PtyPeer.h"
 
 #include "BillPrinting.h"
 #include "BusinessDate.h"

@@ -9,7 +9,7 @@
 // bill is printed and paid in cash; the table is free again. Then what the database holds: the call logged with the
 // customer, the bill closed and paid, the stock taken.
 #include "BillRoadWindows.h"
-#include "../pos/PosTestFixture.h"
+#include "PosTestFixture.h"
 
 #include "BusinessDate.h"
 #include "CallerId.h"

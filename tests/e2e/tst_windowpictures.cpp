@@ -9,7 +9,7 @@
 //
 // With ZIVO_SCREENSHOTS naming a folder (scripts/screenshots.sh) each window
 // is pictured there, in the touch style.
-#include "../pos/PosTestFixture.h"
+#include "PosTestFixture.h"
 
 #include "BusinessDate.h"
 #include "PosWidgets.h"

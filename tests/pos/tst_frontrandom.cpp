@@ -38,7 +38,7 @@
 // depends on the scheduler, and what a workstation meets (the lines of a
 // bill, the cards still active) steers its later draws; a fault found by
 // several may need a few runs, or one workstation, to show again.
-#include "../e2e/RoadDriver.h"
+#include "RoadDriver.h"
 #include "PosTestFixture.h"
 
 #include "AccountPosting.h"

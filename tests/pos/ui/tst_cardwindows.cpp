@@ -8,7 +8,7 @@
 //
 // With ZIVO_SCREENSHOTS naming a folder (scripts/screenshots.sh) the windows
 // are pictured there, in the touch style.
-#include "../PosTestFixture.h"
+#include "PosTestFixture.h"
 #include "AccountPosting.h"
 #include "ArchiveWindows.h"
 #include "BusinessDate.h"

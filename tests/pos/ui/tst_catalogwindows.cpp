@@ -6,8 +6,8 @@
 // and splitting the bill in three, and the third print language.
 // With ZIVO_SCREENSHOTS naming a folder (scripts/screenshots.sh) the windows
 // are pictured there.
-#include "../PosTestFixture.h"
-#include "../../StdForms/ModalDriver.h"
+#include "PosTestFixture.h"
+#include "ModalDriver.h"
 #include "Clock.h"
 #include "DiscountChoice.h"
 #include "DiscountWindows.h"

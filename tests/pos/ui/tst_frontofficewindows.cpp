@@ -7,7 +7,7 @@
 //
 // With ZIVO_SCREENSHOTS naming a folder (scripts/screenshots.sh) the windows
 // are pictured there, in the touch style.
-#include "../PosTestFixture.h"
+#include "PosTestFixture.h"
 #include "BusinessDate.h"
 #include "Clock.h"
 #include "ExchangeRates.h"

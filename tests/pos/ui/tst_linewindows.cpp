@@ -2,7 +2,7 @@
 // keypad and refusal, the options of a line and its note, moving lines with
 // the preview and "Hepsi", merging two tables from the two lists, and the
 // partial payment of a remaining 12,60.
-#include "../PosTestFixture.h"
+#include "PosTestFixture.h"
 #include "LineOperations.h"
 #include "LineWindows.h"
 #include "Prompter.h"

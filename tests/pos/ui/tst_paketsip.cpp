@@ -7,7 +7,7 @@
 // department; a bill that was open before is kept; and another workstation
 // changing the same delivery bill while the window has it (another field, the
 // same field, the same product).
-#include "../PosTestFixture.h"
+#include "PosTestFixture.h"
 #include "CallerId.h"
 #include "Clock.h"
 #include "Delivery.h"

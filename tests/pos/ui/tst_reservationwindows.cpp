@@ -12,8 +12,8 @@
 //
 // With ZIVO_SCREENSHOTS naming a folder (scripts/screenshots.sh) the windows
 // are pictured there, in the touch style.
-#include "../../StdForms/ModalDriver.h"
-#include "../PosTestFixture.h"
+#include "ModalDriver.h"
+#include "PosTestFixture.h"
 #include "ArchiveWindows.h"
 #include "Fr3Engine.h"
 #include "ProgramFolder.h"

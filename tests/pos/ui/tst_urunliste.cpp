@@ -2,7 +2,7 @@
 // its columns, the group names from URUNGRUP, a filter on the group name
 // through the group table, and editing in its grid, on both engines.
 #include "FormLauncher.h"
-#include "../../StdForms/ModalDriver.h"
+#include "ModalDriver.h"
 #include "Prompter.h"
 #include "StdGrid.h"
 #include "TFSDM.h"

@@ -7,12 +7,12 @@
 // the memo font and output settings, the grid's HTML and text exports, the
 // memo's line tools and the query dialog's captions in another language.
 #include "ExcelExport.h"
-#include "../FtpPeer.h"
+#include "FtpPeer.h"
 #include "GoldenFile.h"
 #include "FtpUpdater.h"
 #include "Fr3Host.h"
 #include "GridOutputs.h"
-#include "../../StdForms/ModalDriver.h"
+#include "ModalDriver.h"
 #include "StdDataWindow.h"
 #include "Passwords.h"
 #include "Prompter.h"

@@ -5,7 +5,7 @@
 // Also a network receipt printer on 127.0.0.1.
 #pragma once
 
-#include "../StdForms/ModalDriver.h"
+#include "ModalDriver.h"
 
 #include <QDialog>
 #include <QLineEdit>
