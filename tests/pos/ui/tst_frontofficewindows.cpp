@@ -16,6 +16,7 @@
 #include "RateWindows.h"
 #include "TillWindows.h"
 #include "TouchStyle.h"
+#include "WindowPicture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,11 +32,7 @@
 
 namespace {
 
-void Settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
+using testenv::Settle;
 
 void Picture(QWidget *w, const char *name)
 {

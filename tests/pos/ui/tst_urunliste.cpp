@@ -8,6 +8,7 @@
 #include "TFSDM.h"
 #include "TFUrunListe.h"
 #include "TestEnv.h"
+#include "TestSql.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -16,14 +17,7 @@
 
 namespace {
 
-bool Exec(const QString &sql)
-{
-    QString err;
-    if (FSDM->DB->Execute(sql, &err))
-        return true;
-    qWarning("%s / %s", qPrintable(err), qPrintable(sql));
-    return false;
-}
+using testsql::Exec;
 
 }  // namespace
 
