@@ -15,6 +15,7 @@
 #include "TDDSet.h"
 #include "TFSDM.h"
 #include "TestEnv.h"
+#include "TestSql.h"
 #include "TnmFile.h"
 
 #include <QDir>
@@ -23,14 +24,7 @@
 
 namespace {
 
-bool Exec(const QString &sql, const QVariantList &binds = {})
-{
-    QString err;
-    if (FSDM->DB->Execute(sql, &err, 0, nullptr, binds))
-        return true;
-    qWarning("%s / %s", qPrintable(err), qPrintable(sql));
-    return false;
-}
+using testsql::Exec;
 
 QStringList Codes(const QString &where)
 {

@@ -15,6 +15,8 @@
 #include "TFTGider.h"
 #include "TouchStyle.h"
 #include "TestEnv.h"
+#include "TestSql.h"
+#include "WindowPicture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,14 +26,10 @@
 
 namespace {
 
-bool Exec(const QString &sql, const QVariantList &binds = {})
-{
-    QString err;
-    if (FSDM->DB->Execute(sql, &err, 0, nullptr, binds))
-        return true;
-    qWarning("%s / %s", qPrintable(err), qPrintable(sql));
-    return false;
-}
+using testenv::Settle;
+using testenv::Picture;
+
+using testsql::Exec;
 
 // Two expenses, a card load and a card spend.
 bool SeedMovements()
@@ -54,26 +52,6 @@ bool SeedMovements()
                    r.alacak}))
             return false;
     return true;
-}
-
-void Settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
-
-// A picture of a window for the screenshot run (nothing otherwise).
-void Picture(QWidget *w, const char *name)
-{
-    const QString dir = qEnvironmentVariable("ZIVO_SCREENSHOTS");
-    if (dir.isEmpty())
-        return;
-    Settle();
-    const QString path = QDir(dir).filePath(QLatin1String(name));
-    if (w->grab().save(path))
-        qInfo("wrote %s", qPrintable(path));
-    else
-        qWarning("could not write %s", qPrintable(path));
 }
 
 }  // namespace

@@ -14,24 +14,14 @@
 #include "TDDSet.h"
 #include "TFSDM.h"
 #include "TestEnv.h"
+#include "TestSql.h"
 
 #include <QtTest>
 
 namespace {
 
-bool Exec(const QString &sql, const QVariantList &binds = {})
-{
-    QString err;
-    if (FSDM->DB->Execute(sql, &err, 0, nullptr, binds))
-        return true;
-    qWarning("%s / %s", qPrintable(err), qPrintable(sql));
-    return false;
-}
-
-int Count(const QString &tableAndCondition)
-{
-    return SQLLookup(QStringLiteral("SELECT COUNT(*) FROM ") + tableAndCondition).toInt();
-}
+using testsql::Exec;
+using testsql::Count;
 
 QStringList Column(TDDSet &ds, const QString &field)
 {

@@ -8,7 +8,9 @@
 //
 // With ZIVO_SCREENSHOTS naming a folder (scripts/screenshots.sh) the window,
 // its "&Çıktı" menu and the grid preview are pictured there.
-#include "../reports/XlsxReader.h"
+#include "FrameShell.h"
+#include "WindowPicture.h"
+#include "XlsxReader.h"
 #include "ExcelExport.h"
 #include "FormLauncher.h"
 #include "GridOutputs.h"
@@ -27,6 +29,7 @@
 #include "TFSDM.h"
 #include "TFStdDev.h"
 #include "TestEnv.h"
+#include "TestSql.h"
 #include "TouchStyle.h"
 
 #include <QAction>
@@ -108,33 +111,12 @@ public:
 
 namespace {
 
-struct Shell {
-    TMainFrame frame;
-    Shell()
-    {
-        SetMainForm(&frame);
-        frame.show();
-        TabbedWindows = true;
-        RightsActive = false;
-        UserLevel = 7;
-    }
-    ~Shell() { SetMainForm(nullptr); }
-};
+using testenv::Settle;
+using testenv::Picture;
 
-bool Exec(const QString &sql)
-{
-    QString err;
-    if (FSDM->DB->Execute(sql, &err))
-        return true;
-    qWarning("%s / %s", qPrintable(err), qPrintable(sql));
-    return false;
-}
+using testsql::Exec;
 
-void Settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
+using Shell = testenv::FrameShell;
 
 // Three products; the second has Turkish letters, HTML marks, a quote and a
 // tab in its name.
@@ -206,19 +188,6 @@ QByteArray ReadAll(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void Picture(QWidget *w, const char *name)
-{
-    const QString dir = qEnvironmentVariable("ZIVO_SCREENSHOTS");
-    if (dir.isEmpty())
-        return;
-    Settle();
-    const QString path = QDir(dir).filePath(QLatin1String(name));
-    if (w->grab().save(path))
-        qInfo("wrote %s", qPrintable(path));
-    else
-        qWarning("could not write %s", qPrintable(path));
 }
 
 const QString kName2 = QStringLiteral("Çay <&> \"ş\"\tİ");

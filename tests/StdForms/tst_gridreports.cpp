@@ -6,6 +6,7 @@
 // exports as the grid data windows.
 #include "FilterRowWindow.h"
 #include "FormLauncher.h"
+#include "FrameShell.h"
 #include "GridOutputs.h"
 #include "MainFrame.h"
 #include "ModalDriver.h"
@@ -23,6 +24,7 @@
 #include "TFStdAdo.h"
 #include "TFStdDev.h"
 #include "TestEnv.h"
+#include "WindowPicture.h"
 
 #include <QDialog>
 #include <QDir>
@@ -68,30 +70,17 @@ QPointer<TFTestUrunAdo> FTestUrunAdo;
 
 namespace {
 
-struct Shell {
-    TMainFrame frame;
-    Shell()
-    {
-        SetMainForm(&frame);
-        frame.show();
-        TabbedWindows = true;
-        RightsActive = false;
-        UserLevel = 7;
-        InstallGridReportWindows();
-    }
+using testenv::Settle;
+
+// With the report windows installed.
+struct Shell : testenv::FrameShell {
+    Shell() { InstallGridReportWindows(); }
     ~Shell()
     {
         gridout::OpenReportChooser = nullptr;
         gridout::OpenSqlDesigner = nullptr;
-        SetMainForm(nullptr);
     }
 };
-
-void Settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
 
 QString MemoText(QWidget *designer)
 {

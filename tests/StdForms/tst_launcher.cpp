@@ -3,6 +3,7 @@
 // (The prompter is cleared after start-up: only the messages of the code under
 // test are checked.)
 #include "FormLauncher.h"
+#include "FrameShell.h"
 #include "MainFrame.h"
 #include "Messages.h"
 #include "ModalDriver.h"
@@ -72,17 +73,7 @@ QPointer<TFYTLCevir> FYTLCevirVar;
 namespace {
 
 // The main window frame of a test.
-struct Shell {
-    TMainFrame frame;
-    Shell()
-    {
-        SetMainForm(&frame);
-        frame.show();
-        TabbedWindows = true;
-        RightsActive = false;
-        UserLevel = 7;
-    }
-    ~Shell() { SetMainForm(nullptr); }
+struct Shell : testenv::FrameShell {
     QTabBar *tabs() const { return FormTabs(); }
     QStringList tabTexts() const
     {

@@ -13,6 +13,7 @@
 #include "Prompter.h"
 #include "TFSDM.h"
 #include "TestEnv.h"
+#include "TestSql.h"
 
 #include <QAbstractItemModelTester>
 #include <QElapsedTimer>
@@ -21,14 +22,7 @@
 
 namespace {
 
-bool Exec(const QString &sql)
-{
-    QString err;
-    if (FSDM->DB->Execute(sql, &err))
-        return true;
-    qWarning("%s / %s", qPrintable(err), qPrintable(sql));
-    return false;
-}
+using testsql::Exec;
 
 // The keys of the list in the order a single statement gives.
 QStringList AllKeys(const QString &where = QString())

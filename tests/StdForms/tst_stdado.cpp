@@ -5,7 +5,9 @@
 // search while typing, record counts, the opening modes and their results,
 // the generated record page, the detail page, the list template and the
 // report chooser; the older window's date panel, its COUNT and its save.
-#include "../reports/XlsxReader.h"
+#include "FrameShell.h"
+#include "WindowPicture.h"
+#include "XlsxReader.h"
 #include "Clock.h"
 #include "ExcelExport.h"
 #include "GridOutputs.h"
@@ -29,6 +31,7 @@
 #include "TFStdAdo.h"
 #include "TFStdDao.h"
 #include "TestEnv.h"
+#include "TestSql.h"
 #include "TnmFile.h"
 
 #include <QCheckBox>
@@ -154,16 +157,13 @@ QPointer<TFTestKasa> FTestKasa;
 
 namespace {
 
-struct Shell {
-    TMainFrame frame;
-    Shell()
-    {
-        SetMainForm(&frame);
-        TabbedWindows = false;
-        RightsActive = false;
-        UserLevel = 7;
-    }
-    ~Shell() { SetMainForm(nullptr); }
+using testenv::Settle;
+
+using testsql::Exec;
+
+// Not shown, windows on their own.
+struct Shell : testenv::FrameShell {
+    Shell() : FrameShell({.shown = false, .tabbed = false}) {}
 };
 
 // Outputs that keep what would be shown.
@@ -177,21 +177,6 @@ struct Outputs : TReportOutputs {
         return true;
     }
 };
-
-bool Exec(const QString &sql, const QVariantList &binds = {})
-{
-    QString err;
-    if (FSDM->DB->Execute(sql, &err, 0, nullptr, binds))
-        return true;
-    qWarning("%s / %s", qPrintable(err), qPrintable(sql));
-    return false;
-}
-
-void Settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
 
 bool SeedCustomers(int extra = 0)
 {

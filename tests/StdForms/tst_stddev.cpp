@@ -4,6 +4,7 @@
 // record, new record, selection), editing in the grid, rights on the
 // actions, the label editor, tabs and the keys.
 #include "FormLauncher.h"
+#include "FrameShell.h"
 #include "RecordOps.h"
 #include "TRivuvezDB.h"
 #include "MainFrame.h"
@@ -16,6 +17,8 @@
 #include "TFSDM.h"
 #include "TFStdDev.h"
 #include "TestEnv.h"
+#include "TestSql.h"
+#include "WindowPicture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -109,6 +112,10 @@ QPointer<TFTestSecenek> FTestSecenek;
 
 namespace {
 
+using testenv::Settle;
+
+using testsql::Exec;
+
 // A script host that records the routines the window runs; one of them fails.
 class RecordingHost : public ScriptHost
 {
@@ -126,37 +133,11 @@ public:
     QString failing;
 };
 
-struct Shell {
-    TMainFrame frame;
-    Shell()
-    {
-        SetMainForm(&frame);
-        frame.show();
-        TabbedWindows = true;
-        RightsActive = false;
-        UserLevel = 7;
-    }
-    ~Shell() { SetMainForm(nullptr); }
-};
-
-bool Exec(const QString &sql)
-{
-    QString err;
-    if (FSDM->DB->Execute(sql, &err))
-        return true;
-    qWarning("%s / %s", qPrintable(err), qPrintable(sql));
-    return false;
-}
+using Shell = testenv::FrameShell;
 
 QString Lookup(const QString &sql)
 {
     return SQLLookup(sql);
-}
-
-void Settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
 }
 
 void TypeFilter(TStdGrid *grid, int column, const QString &text)

@@ -7,7 +7,8 @@
 // settings window being read by the program after the window closes; a firm
 // without a name asked for its facts once a run through the firm facts window;
 // a logged statement sent to the SQL report designer behind its password.
-#include "../StdForms/ModalDriver.h"
+#include "FrameShell.h"
+#include "ModalDriver.h"
 #include "AdminData.h"
 #include "AdminTables.h"
 #include "AdminWindows.h"
@@ -29,6 +30,7 @@
 #include "TFRehber.h"
 #include "TFStdAdo.h"
 #include "TestEnv.h"
+#include "TestSql.h"
 
 #include <QAction>
 #include <QDir>
@@ -44,14 +46,7 @@
 
 namespace {
 
-bool Exec(const QString &sql)
-{
-    QString err;
-    const bool ok = FSDM->DB->Execute(sql, &err);
-    if (!ok)
-        qWarning() << err << sql;
-    return ok;
-}
+using testsql::Exec;
 
 QString Lookup(const QString &sql)
 {
@@ -70,15 +65,9 @@ void Picture(QWidget *w, const char *name)
         qInfo("wrote %s", qPrintable(path));
 }
 
-struct Shell {
-    TMainFrame frame;
-    Shell()
-    {
-        SetMainForm(&frame);
-        frame.show();
-        RightsActive = false;
-    }
-    ~Shell() { SetMainForm(nullptr); }
+// Tabbed windows and the user level as they are.
+struct Shell : testenv::FrameShell {
+    Shell() : FrameShell({.tabbed = std::nullopt, .userLevel = std::nullopt}) {}
 };
 
 }  // namespace

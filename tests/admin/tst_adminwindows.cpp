@@ -14,7 +14,7 @@
 #include "FormLauncher.h"
 #include "IniFile.h"
 #include "MainFrame.h"
-#include "../StdForms/ModalDriver.h"
+#include "ModalDriver.h"
 #include "Passwords.h"
 #include "ProgramFolder.h"
 #include "Prompter.h"
@@ -31,6 +31,7 @@
 #include "TestEnv.h"
 #include "TouchStyle.h"
 #include "UserLogin.h"
+#include "WindowPicture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -45,24 +46,8 @@
 
 namespace {
 
-void Settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
-
-void Picture(QWidget *w, const char *name)
-{
-    const QString dir = qEnvironmentVariable("ZIVO_SCREENSHOTS");
-    if (dir.isEmpty())
-        return;
-    Settle();
-    const QString path = QDir(dir).filePath(QLatin1String(name));
-    if (w->grab().save(path))
-        qInfo("wrote %s", qPrintable(path));
-    else
-        qWarning("could not write %s", qPrintable(path));
-}
+using testenv::Settle;
+using testenv::Picture;
 
 void AddUser(const QString &code, const QString &password, const QString &group, int level, bool isGroup = false)
 {

@@ -8,11 +8,11 @@
 //
 // With ZIVO_SCREENSHOTS naming a folder (scripts/screenshots.sh) the windows
 // are saved as pictures there.
-#include "../StdForms/ModalDriver.h"
+#include "ModalDriver.h"
 #include "Clock.h"
 #include "FilterRowWindow.h"
 #include "FormLauncher.h"
-#include "../reports/FtpPeer.h"
+#include "FtpPeer.h"
 #include "FtpUpdater.h"
 #include "MainFrame.h"
 #include "PhoneBook.h"

@@ -17,6 +17,7 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QUuid>
+#include <cstdio>
 
 namespace {
 
@@ -146,7 +147,23 @@ bool DropPgDatabase(const QString &name, QString *error)
     return false;
 }
 
+namespace {
+int g_notedFailures = 0;
+}
+
+void NoteTestOutcome()
+{
+    if (QTest::currentTestFailed())
+        ++g_notedFailures;
+}
+
+int NotedFailures()
+{
+    return g_notedFailures;
+}
+
 Workspace::Workspace()
+    : m_failuresAtStart(g_notedFailures)
 {
     if (!m_dir.isValid()) {
         m_error = QStringLiteral("no temporary folder");
@@ -157,6 +174,7 @@ Workspace::Workspace()
         m_dbName = QStringLiteral("zt_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
         if (!CreatePgDatabase(m_dbName, &m_error))
             return;
+        m_dbMade = true;
         m_error.clear();
     } else {
         m_dbName = QStringLiteral("DB\\RIVUVEZ.MDB");
@@ -166,12 +184,32 @@ Workspace::Workspace()
     writeDatabaseIni(m_dir.path());
 }
 
+bool Workspace::testFailed() const
+{
+    if (g_notedFailures > m_failuresAtStart)
+        return true;
+    return QTest::currentTestFunction() && QTest::currentTestFailed();
+}
+
 Workspace::~Workspace()
 {
     m_fsdm.reset();
     if (m_prompter && CurrentPrompter() == m_prompter.get())
         SetPrompter(nullptr);
-    if (IsServer() && !m_dbName.isEmpty())
+    if (m_dir.isValid() && (m_keep || testFailed())) {
+        // The evidence of a failed test: the program folder (its settings,
+        // logs, printed files and, on SQLite, the database) and the
+        // PostgreSQL database stay. A later run makes new ones.
+        m_dir.setAutoRemove(false);
+        const QString database = IsServer() ? (m_dbMade ? m_dbName + QStringLiteral(" on ") + PgHost() + QLatin1Char(':') +
+                                                               QString::number(PgPort())
+                                                         : QStringLiteral("none (not made)"))
+                                            : path(QStringLiteral("DB/RIVUVEZ.MDB"));
+        fprintf(stderr, "workspace kept: %s, database %s\n", qPrintable(m_dir.path()), qPrintable(database));
+        fflush(stderr);
+        return;
+    }
+    if (m_dbMade)
         DropPgDatabase(m_dbName, nullptr);
 }
 

@@ -34,6 +34,12 @@ QString PgUser();
 bool CreatePgDatabase(const QString &name, QString *error);
 bool DropPgDatabase(const QString &name, QString *error);
 
+// A workspace of a test that fails is kept for a look afterwards: its folder
+// and its PostgreSQL database stay, and one line on the error output says
+// where. Those of tests that pass are removed, as are those made outside a
+// test run. A test fails when a check of the test function the workspace ends
+// in failed (init() and cleanup() count as part of it), or when a test
+// function ended failed while the workspace lived (see NoteTestOutcome).
 class Workspace
 {
 public:
@@ -57,13 +63,36 @@ public:
     TFSDM *fsdm() const { return m_fsdm.get(); }
     ScriptedPrompter *prompter() const { return m_prompter.get(); }
 
+    // Keeps the folder and the database whatever the test's outcome (and
+    // says where).
+    void keep() { m_keep = true; }
+
 private:
+    bool testFailed() const;
+
     QTemporaryDir m_dir;
     QString m_dbName;
+    bool m_dbMade = false;
+    bool m_keep = false;
+    int m_failuresAtStart = 0;
     QString m_error;
     std::unique_ptr<ScriptedPrompter> m_prompter;
     std::unique_ptr<TFSDM> m_fsdm;
 };
+
+// For a workspace that lives through several test functions (made in
+// initTestCase(), dropped after the last of them): the test class's cleanup()
+// calls this, and an OutcomeNote made at the start of initTestCase() does, so
+// the workspace knows that one of them failed and is kept.
+void NoteTestOutcome();
+struct OutcomeNote {
+    OutcomeNote() = default;
+    OutcomeNote(const OutcomeNote &) = delete;
+    OutcomeNote &operator=(const OutcomeNote &) = delete;
+    ~OutcomeNote() { NoteTestOutcome(); }
+};
+// The failed test functions NoteTestOutcome has seen.
+int NotedFailures();
 
 // Starts this test program again as a child: ZIVO_CHILD = mode, ZIVO_FOLDER =
 // the program folder, and the further environment values given (ZIVO_WORKER,

@@ -9,6 +9,7 @@
 #include "TDDSet.h"
 #include "TFSDM.h"
 #include "TestEnv.h"
+#include "TestSql.h"
 #include "Transaction.h"
 
 #include <QSqlError>
@@ -19,14 +20,11 @@
 
 namespace {
 
+using testsql::Count;
+
 QString LastLog(const QString &column)
 {
     return SQLLookup(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM LOG WHERE LOGID=(SELECT MAX(LOGID) FROM LOG)"));
-}
-
-int Count(const QString &tableAndCondition)
-{
-    return SQLLookup(QStringLiteral("SELECT COUNT(*) FROM ") + tableAndCondition).toInt();
 }
 
 // A second workstation on the same database.

@@ -5,6 +5,7 @@
 #include "Prompter.h"
 #include "TFSDM.h"
 #include "TestEnv.h"
+#include "TestSql.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -15,18 +16,11 @@
 
 namespace {
 
+using testsql::Exec;
+
 QString Stored(const QString &name)
 {
     return SQLLookup(QStringLiteral("SELECT SIRANO FROM SAYACLAR WHERE [TABLENAME]=") + SQLQuote(name));
-}
-
-bool Exec(const QString &sql)
-{
-    QString err;
-    if (FSDM->DB->Execute(sql, &err))
-        return true;
-    qWarning("%s / %s", qPrintable(err), qPrintable(sql));
-    return false;
 }
 
 const int kWorkers = 16;

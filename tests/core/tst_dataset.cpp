@@ -6,25 +6,15 @@
 #include "TDDSet.h"
 #include "TFSDM.h"
 #include "TestEnv.h"
+#include "TestSql.h"
 
 #include <QSqlQuery>
 #include <QtTest>
 
 namespace {
 
-bool Exec(const QString &sql, TRivuvezDB *db = nullptr)
-{
-    QString err;
-    if ((db ? db : FSDM->DB)->Execute(sql, &err))
-        return true;
-    qWarning("%s / %s", qPrintable(err), qPrintable(sql));
-    return false;
-}
-
-int Count(const QString &tableAndCondition)
-{
-    return SQLLookup(QStringLiteral("SELECT COUNT(*) FROM ") + tableAndCondition).toInt();
-}
+using testsql::Exec;
+using testsql::Count;
 
 struct LogRow {
     QString user, operation, table, recordNo, change, listing;
@@ -437,7 +427,7 @@ void TstDataSet::lostUpdate()
     auto other = OtherStation();
 
     // Another workstation changes the name meanwhile: our change of it fails.
-    QVERIFY(Exec(QStringLiteral("UPDATE MUSTERI SET UNVAN='Baska' WHERE MUSTERIID=1"), other.get()));
+    QVERIFY(Exec(QStringLiteral("UPDATE MUSTERI SET UNVAN='Baska' WHERE MUSTERIID=1"), {}, other.get()));
     QVERIFY(ds.Edit());
     ds.SetValue(QStringLiteral("UNVAN"), QStringLiteral("Benim"));
     QString message;
@@ -463,7 +453,7 @@ void TstDataSet::lostUpdate()
     // A row deleted meanwhile can be neither changed nor deleted.
     ds.Next();
     QCOMPARE(ds.AsInteger(QStringLiteral("MUSTERIID")), 2);
-    QVERIFY(Exec(QStringLiteral("DELETE FROM MUSTERI WHERE MUSTERIID=2"), other.get()));
+    QVERIFY(Exec(QStringLiteral("DELETE FROM MUSTERI WHERE MUSTERIID=2"), {}, other.get()));
     QVERIFY(ds.Edit());
     ds.SetValue(QStringLiteral("UNVAN"), QStringLiteral("Yeni"));
     QVERIFY_THROWS_EXCEPTION(SqlError, ds.Post());
@@ -684,7 +674,7 @@ void TstDataSet::itemModel()
 
     // A refused edit shows the error and leaves the record as it was.
     auto other = OtherStation();
-    QVERIFY(Exec(QStringLiteral("UPDATE MUSTERI SET HLIMITI=11 WHERE MUSTERIID=1"), other.get()));
+    QVERIFY(Exec(QStringLiteral("UPDATE MUSTERI SET HLIMITI=11 WHERE MUSTERIID=1"), {}, other.get()));
     ws.prompter()->clear();
     QVERIFY(!ds.setData(ds.index(0, 3), 12));
     QCOMPARE(ws.prompter()->lastMessage(), QStringLiteral("Kayıt başka bir kullanıcı tarafından değiştirilmiş veya silinmiş."));
@@ -757,7 +747,7 @@ void TstDataSet::keptStatementTexts()
     // The same shape twice: the second post names only its own column, so
     // another workstation's limit in between stays.
     QVERIFY(post(QStringLiteral("UNVAN"), QStringLiteral("Bir A")));
-    QVERIFY(Exec(QStringLiteral("UPDATE MUSTERI SET HLIMITI=99 WHERE MUSTERIID=1"), other.get()));
+    QVERIFY(Exec(QStringLiteral("UPDATE MUSTERI SET HLIMITI=99 WHERE MUSTERIID=1"), {}, other.get()));
     QVERIFY(post(QStringLiteral("UNVAN"), QStringLiteral("Bir B")));
     QCOMPARE(Count(QStringLiteral("MUSTERI WHERE MUSTERIID=1 AND UNVAN='Bir B' AND HLIMITI=99")), 1);
     // A null original, then the value it got: IS NULL, then the value; a
@@ -765,7 +755,7 @@ void TstDataSet::keptStatementTexts()
     ds.Next();
     QVERIFY(post(QStringLiteral("KODU"), QStringLiteral("M2")));
     QVERIFY(post(QStringLiteral("KODU"), QStringLiteral("M2X")));
-    QVERIFY(Exec(QStringLiteral("UPDATE MUSTERI SET KODU='M2Y' WHERE MUSTERIID=2"), other.get()));
+    QVERIFY(Exec(QStringLiteral("UPDATE MUSTERI SET KODU='M2Y' WHERE MUSTERIID=2"), {}, other.get()));
     QVERIFY(!post(QStringLiteral("KODU"), QStringLiteral("M2Z")));
     QCOMPARE(SQLLookup(QStringLiteral("SELECT KODU FROM MUSTERI WHERE MUSTERIID=2")), QStringLiteral("M2Y"));
     // New records with and without a card (a null column is read back).
@@ -844,7 +834,7 @@ void TstDataSet::postWritesWhatWasSet()
         const QString value = step.section(QLatin1Char('='), 1);
         const QString field = step.section(QLatin1Char('='), 0, 0).section(QLatin1Char(' '), -1);
         if (step.startsWith(QLatin1String("other "))) {
-            QVERIFY(Exec(QStringLiteral("UPDATE MUSTERI SET ") + field + QStringLiteral("='") + value + QStringLiteral("'"), other.get()));
+            QVERIFY(Exec(QStringLiteral("UPDATE MUSTERI SET ") + field + QStringLiteral("='") + value + QStringLiteral("'"), {}, other.get()));
         } else if (step == QLatin1String("rebase")) {
             QVERIFY(ds.RebaseRecord());
         } else if (step == QLatin1String("refuse")) {

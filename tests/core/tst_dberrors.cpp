@@ -11,6 +11,7 @@
 #include "TDDSet.h"
 #include "TFSDM.h"
 #include "TestEnv.h"
+#include "TestSql.h"
 
 #include <QScopeGuard>
 #include <QSqlError>
@@ -23,15 +24,7 @@ using dberror::Kind;
 
 namespace {
 
-// A statement past the dialect layer and the error texts (set-up only).
-bool Raw(const QString &sql, TRivuvezDB *db = nullptr)
-{
-    QSqlQuery q((db ? db : FSDM->DB)->Database());
-    if (q.exec(sql))
-        return true;
-    qWarning() << q.lastError().text() << sql;
-    return false;
-}
+using testsql::Raw;
 
 QString LogText(const testenv::Workspace &ws)
 {

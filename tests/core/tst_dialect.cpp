@@ -57,6 +57,8 @@ class TstDialect : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
+    // The workspace lives through every test function: kept when one fails.
+    void cleanup() { testenv::NoteTestOutcome(); }
     void cleanupTestCase();
     void rewrite_data();
     void rewrite();
@@ -83,6 +85,7 @@ private:
 
 void TstDialect::initTestCase()
 {
+    const testenv::OutcomeNote note;
     m_ws = std::make_unique<testenv::Workspace>();
     QVERIFY2(m_ws->ok(), qPrintable(m_ws->error()));
     QVERIFY(m_ws->start());

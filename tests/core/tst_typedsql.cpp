@@ -3,6 +3,7 @@
 #include "TFSDM.h"
 #include "TRivuvezDB.h"
 #include "TestEnv.h"
+#include "TestSql.h"
 #include "TypedSql.h"
 
 #include <QSqlField>
@@ -26,14 +27,7 @@ private Q_SLOTS:
 
 namespace {
 
-bool Exec(const QString &sql, const QVariantList &binds = {})
-{
-    QString err;
-    if (FSDM->DB->Execute(sql, &err, 0, nullptr, binds))
-        return true;
-    qWarning("%s / %s", qPrintable(err), qPrintable(sql));
-    return false;
-}
+using testsql::Exec;
 
 bool Seed()
 {

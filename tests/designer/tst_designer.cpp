@@ -2,7 +2,7 @@
 // window's components, the window's script and its event bindings with the
 // three placements, the form routines through the script host, the script
 // library, the user menus of TDMENU and command scripts.
-#include "../StdForms/ModalDriver.h"
+#include "ModalDriver.h"
 #include "DesignHost.h"
 #include "Messages.h"
 #include "PascalScripter.h"

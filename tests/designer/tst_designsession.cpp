@@ -3,7 +3,7 @@
 // overlay, the save and the reload, tab order, the clipboard, the close
 // question; new fields through the dialect layer; the script window's
 // compile errors, breakpoints and stepping through the debug hook.
-#include "../StdForms/ModalDriver.h"
+#include "ModalDriver.h"
 #include "DesignSession.h"
 #include "DesignWindows.h"
 #include "Messages.h"

@@ -16,8 +16,8 @@
 // its design and its script; the day closes with the Z report. What the
 // database and the files hold is checked after each step.
 #include "BillRoadWindows.h"
-#include "../pos/PosTestFixture.h"
-#include "../reports/XlsxReader.h"
+#include "PosTestFixture.h"
+#include "XlsxReader.h"
 
 #include "AdminWindows.h"
 #include "Clock.h"
@@ -292,24 +292,7 @@ bool TstBackOffice::touchTable(const QString &table)
 
 bool TstBackOffice::touchProduct(const QString &groupName, const QString &productName, int times)
 {
-    TButtonGrid *groups = m_main->DBCUGrup, *products = m_main->DCMenu;
-    auto cellOf = [](TButtonGrid *grid, const QString &caption) -> QWidget * {
-        for (int r = grid->FirstRecord(); r < grid->FirstRecord() + grid->VisibleRecords(); ++r)
-            if (grid->CellCaption(r) == caption)
-                return grid->CellOf(r);
-        return nullptr;
-    };
-    QWidget *group = cellOf(groups, groupName);
-    if (!group)
-        return false;
-    QTest::mouseClick(group, Qt::LeftButton);
-    for (int i = 0; i < times; ++i) {
-        QWidget *product = cellOf(products, productName);
-        if (!product)
-            return false;
-        QTest::mouseClick(product, Qt::LeftButton);
-    }
-    return true;
+    return billroad::TouchProduct(*m_main, groupName, productName, times);
 }
 
 bool TstBackOffice::managerSignsIn()

@@ -10,8 +10,8 @@
 // integration a bill charged to a guest's room by the card the guest holds to
 // the card reader (a pseudo-terminal playing the reader).
 #include "BillRoadWindows.h"
-#include "../pos/PosTestFixture.h"
-#include "../pos/PtyPeer.h"
+#include "PosTestFixture.h"
+#include "PtyPeer.h"
 
 #include "BillPrinting.h"
 #include "BusinessDate.h"
@@ -40,6 +40,7 @@
 #include "ReservationWindows.h"
 #include "TerminalLogin.h"
 #include "TestEnv.h"
+#include "TestSql.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -63,10 +64,7 @@ using namespace billroad;
 
 namespace {
 
-double Number(const QString &select)
-{
-    return SQLLookupFloat(select);
-}
+using testsql::Number;
 
 // A control takes the focus the way a touch gives it.
 constexpr Qt::FocusReason kTouch = Qt::MouseFocusReason;
@@ -239,24 +237,7 @@ int TstBillRoad::tileState(const QString &table) const
 
 bool TstBillRoad::touchProduct(const QString &groupName, const QString &productName, int times)
 {
-    TButtonGrid *groups = m_main->DBCUGrup, *products = m_main->DCMenu;
-    auto cellOf = [](TButtonGrid *grid, const QString &caption) -> QWidget * {
-        for (int r = grid->FirstRecord(); r < grid->FirstRecord() + grid->VisibleRecords(); ++r)
-            if (grid->CellCaption(r) == caption)
-                return grid->CellOf(r);
-        return nullptr;
-    };
-    QWidget *group = cellOf(groups, groupName);
-    if (!group)
-        return false;
-    QTest::mouseClick(group, Qt::LeftButton);
-    for (int i = 0; i < times; ++i) {
-        QWidget *product = cellOf(products, productName);
-        if (!product)
-            return false;
-        QTest::mouseClick(product, Qt::LeftButton);
-    }
-    return true;
+    return billroad::TouchProduct(*m_main, groupName, productName, times);
 }
 
 bool TstBillRoad::scan(const QString &barcode, bool withEnter)

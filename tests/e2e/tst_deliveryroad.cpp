@@ -9,7 +9,7 @@
 // bill is printed and paid in cash; the table is free again. Then what the database holds: the call logged with the
 // customer, the bill closed and paid, the stock taken.
 #include "BillRoadWindows.h"
-#include "../pos/PosTestFixture.h"
+#include "PosTestFixture.h"
 
 #include "BusinessDate.h"
 #include "CallerId.h"
@@ -185,21 +185,7 @@ int TstDeliveryRoad::tileState(const QString &table) const
 
 bool TstDeliveryRoad::touchProduct(const QString &groupName, const QString &productName)
 {
-    auto cellOf = [](TButtonGrid *grid, const QString &caption) -> QWidget * {
-        for (int r = grid->FirstRecord(); r < grid->FirstRecord() + grid->VisibleRecords(); ++r)
-            if (grid->CellCaption(r) == caption)
-                return grid->CellOf(r);
-        return nullptr;
-    };
-    QWidget *group = cellOf(m_main->DBCUGrup, groupName);
-    if (!group)
-        return false;
-    QTest::mouseClick(group, Qt::LeftButton);
-    QWidget *product = cellOf(m_main->DCMenu, productName);
-    if (!product)
-        return false;
-    QTest::mouseClick(product, Qt::LeftButton);
-    return true;
+    return billroad::TouchProduct(*m_main, groupName, productName);
 }
 
 void TstDeliveryRoad::deliveryOrderFromCallToPayment()

@@ -11,7 +11,7 @@
 // below; the list shrinks as they are wired and is empty when the program is
 // whole. An entry on the list that has become ready is reported as a warning
 // so that the list is kept short.
-#include "../pos/PosTestFixture.h"
+#include "PosTestFixture.h"
 #include "AdminWindows.h"
 #include "DesignHost.h"
 #include "Fr3Runners.h"

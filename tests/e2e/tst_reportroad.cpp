@@ -6,9 +6,9 @@
 // a PDF file (F4) and is closed (F9); the same criteria with "&3 Excele
 // Gönder" make an Excel book. Then what the files hold: only the rows the
 // criteria let through, the table untouched. On both engines.
-#include "../pos/PosTestFixture.h"
-#include "../reports/XlsxReader.h"
-#include "../StdForms/ModalDriver.h"
+#include "PosTestFixture.h"
+#include "XlsxReader.h"
+#include "ModalDriver.h"
 #include "AdminWindows.h"
 #include "ExcelExport.h"
 #include "ProgramFolder.h"

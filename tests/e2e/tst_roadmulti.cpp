@@ -6,7 +6,7 @@
 // numbered twice, and stock, archive and postings agree with what the
 // workstations did.
 #include "RoadDriver.h"
-#include "../pos/PosTestFixture.h"
+#include "PosTestFixture.h"
 
 #include "Money.h"
 #include "ProgramFolder.h"

@@ -9,7 +9,7 @@
 //
 // With ZIVO_SCREENSHOTS naming a folder (scripts/screenshots.sh) each window
 // is pictured there, in the touch style.
-#include "../pos/PosTestFixture.h"
+#include "PosTestFixture.h"
 
 #include "BusinessDate.h"
 #include "PosWidgets.h"
@@ -35,6 +35,7 @@
 #include "TFgarsonSec.h"
 #include "TestEnv.h"
 #include "TouchStyle.h"
+#include "WindowPicture.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -53,6 +54,9 @@
 
 namespace {
 
+using testenv::Settle;
+using testenv::Picture;
+
 const QStringList kSeed = {
     kDepartRestoran,
     kDepartBar,
@@ -67,26 +71,6 @@ const QStringList kSeed = {
     QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT) VALUES ('K1','KÖFTE','YEM',50)"),
     QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT) VALUES ('P1','PİLAV','YEM',30)"),
 };
-
-void Settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
-
-// A picture of a window for the screenshot run (nothing otherwise).
-void Picture(QWidget *w, const char *name)
-{
-    const QString dir = qEnvironmentVariable("ZIVO_SCREENSHOTS");
-    if (dir.isEmpty())
-        return;
-    Settle();
-    const QString path = QDir(dir).filePath(QLatin1String(name));
-    if (w->grab().save(path))
-        qInfo("wrote %s", qPrintable(path));
-    else
-        qWarning("could not write %s", qPrintable(path));
-}
 
 // The texts a control grid shows, in order.
 QStringList Shown(QAbstractItemView *grid)

@@ -15,6 +15,7 @@
 #include "Prompter.h"
 #include "TFSDM.h"
 #include "TestEnv.h"
+#include "TestSql.h"
 #include "Transaction.h"
 
 #include <QElapsedTimer>
@@ -28,49 +29,11 @@
 
 namespace {
 
-QString One(const QString &sql, const QVariantList &binds = {})
-{
-    QString err;
-    auto q = TDDSet::RunBound(*FSDM->DB, sql, binds, &err);
-    if (!q) {
-        qWarning() << err << sql;
-        return QStringLiteral("ERROR ") + err;
-    }
-    if (!q->next())
-        return QString();
-    const QVariant v = q->value(0);
-    return v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'f', 2) : v.toString();
-}
-
-bool Raw(const QString &sql)
-{
-    QSqlQuery q(FSDM->DB->Database());
-    if (!q.exec(sql)) {
-        qWarning() << q.lastError().text() << sql;
-        return false;
-    }
-    return true;
-}
-
-// Every insert into the table fails (a failure in the middle of a save).
-bool InjectFailure(const QString &table)
-{
-    if (testenv::IsServer())
-        return Raw(QStringLiteral("CREATE OR REPLACE FUNCTION zivo_fail_%1() RETURNS trigger AS $f$ BEGIN RAISE EXCEPTION "
-                                  "'injected failure'; END $f$ LANGUAGE plpgsql")
-                       .arg(table.toLower())) &&
-               Raw(QStringLiteral("CREATE TRIGGER zivo_fail_%1 BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION zivo_fail_%1()")
-                       .arg(table.toLower()));
-    return Raw(QStringLiteral("CREATE TRIGGER zivo_fail_%1 BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'injected failure'); END")
-                   .arg(table));
-}
-
-bool RemoveFailure(const QString &table)
-{
-    if (testenv::IsServer())
-        return Raw(QStringLiteral("DROP TRIGGER zivo_fail_%1 ON %1").arg(table.toLower()));
-    return Raw(QStringLiteral("DROP TRIGGER zivo_fail_%1").arg(table));
-}
+using testsql::Exec;
+using testsql::One;
+using testsql::Raw;
+using testsql::InjectFailure;
+using testsql::RemoveFailure;
 
 // The cards as the card window holds them.
 struct Cards {
@@ -104,15 +67,6 @@ struct Cards {
         return card.AsInteger(QStringLiteral("MUSTERIID"));
     }
 };
-
-bool Exec(const QString &sql, const QVariantList &binds)
-{
-    QString err;
-    if (FSDM->DB->Execute(sql, &err, 0, nullptr, binds))
-        return true;
-    qWarning() << err << sql;
-    return false;
-}
 
 // A debit of a card as the posting of a paid bill writes it.
 bool Charge(int id, double amount, int bill)

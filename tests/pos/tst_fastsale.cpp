@@ -17,6 +17,7 @@
 #include "TFDM.h"
 #include "TFSDM.h"
 #include "TestEnv.h"
+#include "TestSql.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -27,22 +28,10 @@
 
 namespace {
 
+using testsql::One;
+
 using Part = TFastSalePayment::Part;
 using Lines = QList<QPair<QString, double>>;
-
-QString One(const QString &sql, const QVariantList &binds = {})
-{
-    QString err;
-    auto q = TDDSet::RunBound(*FSDM->DB, sql, binds, &err);
-    if (!q) {
-        qWarning() << err << sql;
-        return QStringLiteral("ERROR ") + err;
-    }
-    if (!q->next())
-        return QString();
-    const QVariant v = q->value(0);
-    return v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'f', 2) : v.toString();
-}
 
 const QString kCardNo = QStringLiteral("4455");
 

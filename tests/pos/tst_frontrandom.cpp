@@ -38,7 +38,7 @@
 // depends on the scheduler, and what a workstation meets (the lines of a
 // bill, the cards still active) steers its later draws; a fault found by
 // several may need a few runs, or one workstation, to show again.
-#include "../e2e/RoadDriver.h"
+#include "RoadDriver.h"
 #include "PosTestFixture.h"
 
 #include "AccountPosting.h"
@@ -59,6 +59,7 @@
 #include "TFDM.h"
 #include "TFSDM.h"
 #include "TestEnv.h"
+#include "TestSql.h"
 
 #include <QFile>
 #include <QMap>
@@ -69,6 +70,8 @@
 #include <functional>
 
 namespace {
+
+using testsql::Run;
 
 constexpr quint32 kDefaultSeed = 20261213;
 constexpr int kDefaultSteps = 100;
@@ -117,15 +120,6 @@ qint64 MonotonicMs()
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-bool Exec(const QString &sql, QString *error, const QVariantList &binds = {})
-{
-    QString err;
-    if (FSDM->DB->Execute(sql, &err, 0, nullptr, binds))
-        return true;
-    *error = err + QStringLiteral(" / ") + sql;
-    return false;
-}
-
 // The cards as the card window holds them.
 struct CardWindow {
     TDDSet card;
@@ -167,7 +161,7 @@ bool SeedRestaurant(bool hotel, QString *error)
     if (!road::Seed(kTables, error))
         return false;
     // The cards are issued by the card window, which numbers them from the counter.
-    if (!Exec(QStringLiteral("DELETE FROM MUSTERI"), error))
+    if (!Run(QStringLiteral("DELETE FROM MUSTERI"), error))
         return false;
     WriteConfig(QStringLiteral("Musteri"), QStringLiteral("Musteri Limit Kontrolu Aktif"), QStringLiteral("1"));
     WriteConfig(QStringLiteral("Odeme Al"), QStringLiteral("Folyo Hesap Limiti Kontrol"), QStringLiteral("1"));
@@ -181,12 +175,12 @@ bool SeedRestaurant(bool hotel, QString *error)
     if (w.issue(QStringLiteral("KART1"), QStringLiteral("C100"), 40, 100, error) == 0 ||
         w.issue(QStringLiteral("KART2"), QStringLiteral("C200"), 10, 30, error) == 0)
         return false;
-    return Exec(QStringLiteral("UPDATE CIN SET KONAKLAMA='SOLD',ACENTA='TUI',MKARTNO1='11111' WHERE KNO=501"), error) &&
-           Exec(QStringLiteral("UPDATE CIN SET KONAKLAMA='SOLD' WHERE KNO=9999"), error) &&
-           Exec(QStringLiteral("INSERT INTO CIN (KNO,ODANO,MADI1,KONAKLAMA,ACENTA,HLIMITI,MKARTNO1) "
+    return Run(QStringLiteral("UPDATE CIN SET KONAKLAMA='SOLD',ACENTA='TUI',MKARTNO1='11111' WHERE KNO=501"), error) &&
+           Run(QStringLiteral("UPDATE CIN SET KONAKLAMA='SOLD' WHERE KNO=9999"), error) &&
+           Run(QStringLiteral("INSERT INTO CIN (KNO,ODANO,MADI1,KONAKLAMA,ACENTA,HLIMITI,MKARTNO1) "
                                "VALUES (506,'106','LIMITLI','SOLD','TUI',300,'66666')"),
                 error) &&
-           Exec(QStringLiteral("UPDATE PERSONEL SET KARTNO='90001',KREDILIMITI=150,INDORAN=0 WHERE KODU='P01'"), error);
+           Run(QStringLiteral("UPDATE PERSONEL SET KARTNO='90001',KREDILIMITI=150,INDORAN=0 WHERE KODU='P01'"), error);
 }
 
 // The open bill of a table, 0 when it has none.

@@ -13,6 +13,7 @@
 #include "TFSDM.h"
 #include "TableActions.h"
 #include "TestEnv.h"
+#include "TestSql.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -20,6 +21,8 @@
 #include <QtTest>
 
 namespace {
+
+using testsql::Number;
 
 const QStringList kSeed = {
     kDepartRestoran,
@@ -35,11 +38,6 @@ const QStringList kSeed = {
     "INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU) VALUES ('01','3',4,0)",
     "INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU) VALUES ('02','9',4,0)",
 };
-
-double Number(const QString &select)
-{
-    return SQLLookupFloat(select);
-}
 
 double Stock(const QString &code)
 {

@@ -14,6 +14,7 @@
 #include "TFDM.h"
 #include "TFSDM.h"
 #include "TestEnv.h"
+#include "TestSql.h"
 #include "TextCodec.h"
 
 #include <QSqlError>
@@ -28,67 +29,13 @@
 
 namespace {
 
+using testsql::Rows;
+using testsql::One;
+using testsql::Raw;
+using testsql::InjectFailure;
+using testsql::RemoveFailure;
+
 using Part = TRestaurantPayment::Part;
-
-// The rows of a query, each as "a|b|c"; floating numbers with 2 decimals.
-QStringList Rows(const QString &sql, const QVariantList &binds = {})
-{
-    QStringList rows;
-    QString err;
-    auto q = TDDSet::RunBound(*FSDM->DB, sql, binds, &err);
-    if (!q) {
-        qWarning() << err << sql;
-        return {QStringLiteral("ERROR ") + err};
-    }
-    while (q->next()) {
-        QStringList cells;
-        for (int i = 0; i < q->record().count(); ++i) {
-            const QVariant v = q->value(i);
-            cells << (v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'f', 2) : v.toString());
-        }
-        rows << cells.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-
-QString One(const QString &sql, const QVariantList &binds = {})
-{
-    return Rows(sql, binds).value(0);
-}
-
-// Runs a statement as it stands (test fixtures: triggers).
-bool Raw(const QString &sql)
-{
-    QSqlQuery q(FSDM->DB->Database());
-    if (!q.exec(sql)) {
-        qWarning() << q.lastError().text() << sql;
-        return false;
-    }
-    return true;
-}
-
-// A statement that fails every insert (or update) of a table, optionally only
-// when a condition on the new row holds: a failure in the middle of a posting.
-bool InjectFailure(const QString &table, const QString &when = QString(), const QString &event = QStringLiteral("INSERT"))
-{
-    if (testenv::IsServer()) {
-        const QString cond = when.isEmpty() ? QStringLiteral("TRUE") : when;
-        return Raw(QStringLiteral("CREATE OR REPLACE FUNCTION zivo_fail_%1() RETURNS trigger AS $f$ BEGIN IF %2 THEN RAISE EXCEPTION "
-                                  "'injected failure'; END IF; RETURN NEW; END $f$ LANGUAGE plpgsql")
-                       .arg(table.toLower(), cond.toLower())) &&
-               Raw(QStringLiteral("CREATE TRIGGER zivo_fail_%1 BEFORE %2 ON %1 FOR EACH ROW EXECUTE FUNCTION zivo_fail_%1()")
-                       .arg(table.toLower(), event));
-    }
-    return Raw(QStringLiteral("CREATE TRIGGER zivo_fail_%1 BEFORE %3 ON %1 %2 BEGIN SELECT RAISE(ABORT, 'injected failure'); END")
-                   .arg(table, when.isEmpty() ? QString() : QStringLiteral("WHEN ") + when, event));
-}
-
-bool RemoveFailure(const QString &table)
-{
-    if (testenv::IsServer())
-        return Raw(QStringLiteral("DROP TRIGGER zivo_fail_%1 ON %1").arg(table.toLower()));
-    return Raw(QStringLiteral("DROP TRIGGER zivo_fail_%1").arg(table));
-}
 
 // Another workstation's transaction on a connection of its own, in a thread:
 // it begins, runs the statements, says so (Begun()), holds the transaction for

@@ -14,6 +14,7 @@
 #include "TFDM.h"
 #include "TFSDM.h"
 #include "TestEnv.h"
+#include "TestSql.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -33,51 +34,10 @@ using Part = TRoomChargePayment::Part;
 
 namespace {
 
-QStringList Rows(const QString &sql, const QVariantList &binds = {})
-{
-    QStringList rows;
-    QString err;
-    auto q = TDDSet::RunBound(*FSDM->DB, sql, binds, &err);
-    if (!q)
-        return {QStringLiteral("ERROR ") + err};
-    while (q->next()) {
-        QStringList cells;
-        for (int i = 0; i < q->record().count(); ++i) {
-            const QVariant v = q->value(i);
-            cells << (v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'f', 2) : v.toString());
-        }
-        rows << cells.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-
-QString One(const QString &sql, const QVariantList &binds = {})
-{
-    return Rows(sql, binds).value(0);
-}
-
-bool Raw(const QString &sql)
-{
-    QSqlQuery q(FSDM->DB->Database());
-    if (!q.exec(sql)) {
-        qWarning() << q.lastError().text() << sql;
-        return false;
-    }
-    return true;
-}
-
-// Every insert into a table fails (a failure in the middle of the posting).
-bool InjectFailure(const QString &table)
-{
-    if (testenv::IsServer())
-        return Raw(QStringLiteral("CREATE OR REPLACE FUNCTION zivo_fail_%1() RETURNS trigger AS $f$ BEGIN RAISE EXCEPTION "
-                                  "'injected failure'; END $f$ LANGUAGE plpgsql")
-                       .arg(table.toLower())) &&
-               Raw(QStringLiteral("CREATE TRIGGER zivo_fail_%1 BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION zivo_fail_%1()")
-                       .arg(table.toLower()));
-    return Raw(QStringLiteral("CREATE TRIGGER zivo_fail_%1 BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'injected failure'); END")
-                   .arg(table));
-}
+using testsql::Rows;
+using testsql::One;
+using testsql::Raw;
+using testsql::InjectFailure;
 
 // "ONAKIT=30 OTICKET=30": the payment parts by column.
 QList<QPair<QString, double>> PartsFrom(const QString &text)

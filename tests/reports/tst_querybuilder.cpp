@@ -55,6 +55,8 @@ class TstQueryBuilder : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
+    // The workspace lives through every test function: kept when one fails.
+    void cleanup() { testenv::NoteTestOutcome(); }
     void conditions_data();
     void conditions();
     void joinsRun();
@@ -71,6 +73,7 @@ private:
 
 void TstQueryBuilder::initTestCase()
 {
+    const testenv::OutcomeNote note;
     m_ws = std::make_unique<testenv::Workspace>();
     QVERIFY2(m_ws->ok(), qPrintable(m_ws->error()));
     QVERIFY(m_ws->start());

@@ -78,6 +78,8 @@ class TstReportQuery : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
+    // The workspace lives through every test function: kept when one fails.
+    void cleanup() { testenv::NoteTestOutcome(); }
     void criteria_data();
     void criteria();
     void whereInsertion_data();
@@ -102,6 +104,7 @@ private:
 
 void TstReportQuery::initTestCase()
 {
+    const testenv::OutcomeNote note;
     m_ws = std::make_unique<testenv::Workspace>();
     QVERIFY2(m_ws->ok(), qPrintable(m_ws->error()));
     QVERIFY(m_ws->start());

@@ -1,7 +1,7 @@
 // The call log window: a call sent by UDP is logged by the caller-ID hub and
 // reaches the open window's caller panel, its list and its count; the menu
 // "Kartlar" opens the customer cards, "Yeni Kart" a new one (both engines).
-#include "../PosTestFixture.h"
+#include "PosTestFixture.h"
 #include "CallerId.h"
 #include "Prompter.h"
 #include "TFCalls.h"

@@ -8,7 +8,7 @@
 //
 // With ZIVO_SCREENSHOTS naming a folder (scripts/screenshots.sh) the windows
 // are pictured there, in the touch style.
-#include "../PosTestFixture.h"
+#include "PosTestFixture.h"
 #include "AccountPosting.h"
 #include "ArchiveWindows.h"
 #include "BusinessDate.h"
@@ -22,9 +22,11 @@
 #include "TFDM.h"
 #include "TFMustC.h"
 #include "TFOdemeFastF.h"
+#include "ModalDriver.h"
 #include "TFSDM.h"
 #include "TestEnv.h"
 #include "TouchStyle.h"
+#include "WindowPicture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -42,44 +44,11 @@
 
 namespace {
 
-void Settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
+using testenv::Settle;
+using testenv::Picture;
 
-// A picture of a window for the screenshot run (nothing otherwise).
-void Picture(QWidget *w, const char *name)
-{
-    const QString dir = qEnvironmentVariable("ZIVO_SCREENSHOTS");
-    if (dir.isEmpty())
-        return;
-    Settle();
-    const QString path = QDir(dir).filePath(QLatin1String(name));
-    if (w->grab().save(path))
-        qInfo("wrote %s", qPrintable(path));
-    else
-        qWarning("could not write %s", qPrintable(path));
-}
-
-// Calls `act` with the next modal window shown within five seconds.
-void OnNextModal(std::function<void(QWidget *)> act)
-{
-    auto *timer = new QTimer;
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    QObject::connect(timer, &QTimer::timeout, [timer, clock, act] {
-        QWidget *w = QApplication::activeModalWidget();
-        const bool shown = w && w->isVisible();
-        if (!shown && clock->elapsed() <= 5000)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (shown)
-            act(w);
-    });
-    timer->start(10);
-}
+// The next modal window shown within five seconds.
+using testenv::OnNextModal;
 
 QAction *Action(QWidget *w, const QString &name)
 {

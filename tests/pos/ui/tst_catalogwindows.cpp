@@ -6,8 +6,8 @@
 // and splitting the bill in three, and the third print language.
 // With ZIVO_SCREENSHOTS naming a folder (scripts/screenshots.sh) the windows
 // are pictured there.
-#include "../PosTestFixture.h"
-#include "../../StdForms/ModalDriver.h"
+#include "PosTestFixture.h"
+#include "ModalDriver.h"
 #include "Clock.h"
 #include "DiscountChoice.h"
 #include "DiscountWindows.h"
@@ -20,6 +20,7 @@
 #include "ReportOutputs.h"
 #include "TFMustC.h"
 #include "TouchStyle.h"
+#include "WindowPicture.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -33,6 +34,8 @@
 
 namespace {
 
+using testenv::Settle;
+
 const QStringList kSeed = {
     kDepartRestoran,
     kDepartBar,
@@ -44,12 +47,6 @@ const QStringList kSeed = {
     "INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,TURU,GGRUP) VALUES ('I1','AYRAN','20',30,'2','Y')",
     "INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU) VALUES ('01','1',4,1)",
 };
-
-void Settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
 
 // A picture of a window for the screenshot run (nothing otherwise).
 void Picture(QWidget *w, const char *name)

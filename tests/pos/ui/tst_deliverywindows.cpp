@@ -7,7 +7,7 @@
 // "Dönüş" on the list; the open-bill list's boxes and search, a chosen bill
 // opened, a bill deleted meanwhile refused, bills given to a run from
 // "Si&p Seç", and the main window's "F4  Masa Listesi" opening a chosen bill.
-#include "../PosTestFixture.h"
+#include "PosTestFixture.h"
 #include "Delivery.h"
 #include "DeliveryRuns.h"
 #include "MainTableOps.h"

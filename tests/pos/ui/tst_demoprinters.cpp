@@ -1,7 +1,7 @@
 // The demo program folder: scripts/demo-folder.sh lays it out and the demo
 // data configures file printers in its "Yazıcı" folder, so that a newcomer's
 // "Sipariş" writes the kitchen tickets there and the bill goes there too.
-#include "../PosTestFixture.h"
+#include "PosTestFixture.h"
 #include "BillPrinting.h"
 #include "KitchenOrders.h"
 #include "Prompter.h"

@@ -7,7 +7,7 @@
 //
 // With ZIVO_SCREENSHOTS naming a folder (scripts/screenshots.sh) the windows
 // are pictured there, in the touch style.
-#include "../PosTestFixture.h"
+#include "PosTestFixture.h"
 #include "BusinessDate.h"
 #include "Clock.h"
 #include "ExchangeRates.h"
@@ -16,6 +16,7 @@
 #include "RateWindows.h"
 #include "TillWindows.h"
 #include "TouchStyle.h"
+#include "WindowPicture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,11 +32,7 @@
 
 namespace {
 
-void Settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
+using testenv::Settle;
 
 void Picture(QWidget *w, const char *name)
 {

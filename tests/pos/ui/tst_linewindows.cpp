@@ -2,7 +2,7 @@
 // keypad and refusal, the options of a line and its note, moving lines with
 // the preview and "Hepsi", merging two tables from the two lists, and the
 // partial payment of a remaining 12,60.
-#include "../PosTestFixture.h"
+#include "PosTestFixture.h"
 #include "LineOperations.h"
 #include "LineWindows.h"
 #include "Prompter.h"
@@ -10,6 +10,7 @@
 #include "TFDM.h"
 #include "TFSDM.h"
 #include "TestEnv.h"
+#include "TestSql.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +22,8 @@
 #include <QtTest>
 
 namespace {
+
+using testsql::Number;
 
 const QStringList kSeed = {
     kDepartRestoran,
@@ -34,11 +37,6 @@ const QStringList kSeed = {
     "INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU) VALUES ('01','2',4,0)",
     "INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU) VALUES ('02','9',4,0)",
 };
-
-double Number(const QString &select)
-{
-    return SQLLookupFloat(select);
-}
 
 bool Press(const QList<QToolButton *> &keys, const QString &text)
 {

@@ -2,8 +2,8 @@
 // keypad, the lookups and pickers, the refusals shown in the window, the
 // department rule of the waiter list, and a whole sign-in through
 // RunTerminalLogin.
-#include "../../StdForms/ModalDriver.h"
-#include "../PosTestFixture.h"
+#include "ModalDriver.h"
+#include "PosTestFixture.h"
 #include "Prompter.h"
 #include "TDDSet.h"
 #include "TFDM.h"

@@ -2,8 +2,8 @@
 // states, its start switches and keypad, what it asks of the main window),
 // the move target, the salon editor with the waiter password, and the raw
 // table editor that never shows a password.
-#include "../../StdForms/ModalDriver.h"
-#include "../PosTestFixture.h"
+#include "ModalDriver.h"
+#include "PosTestFixture.h"
 #include "Passwords.h"
 #include "Prompter.h"
 #include "TDDSet.h"

@@ -5,8 +5,8 @@
 // "Oda No " of the room button: check, charge and the reader. With
 // ZIVO_SCREENSHOTS naming a folder (scripts/screenshots.sh) both windows are
 // pictured with an account found.
-#include "../PosTestFixture.h"
-#include "../PtyPeer.h"
+#include "PosTestFixture.h"
+#include "PtyPeer.h"
 #include "AccountPosting.h"
 #include "CardReaders.h"
 #include "Prompter.h"

@@ -1,7 +1,7 @@
 // The payment window "Ödeme" offscreen: the buttons and the keypad write the
 // split of the total into the bill, the window shows the amounts and the
 // currency display, "&Ödeme Al" closes the bill, "&Vazgeç" leaves it as it was.
-#include "../PosTestFixture.h"
+#include "PosTestFixture.h"
 #include "Prompter.h"
 #include "RestaurantPayment.h"
 #include "TFDM.h"

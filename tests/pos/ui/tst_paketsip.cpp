@@ -7,7 +7,7 @@
 // department; a bill that was open before is kept; and another workstation
 // changing the same delivery bill while the window has it (another field, the
 // same field, the same product).
-#include "../PosTestFixture.h"
+#include "PosTestFixture.h"
 #include "CallerId.h"
 #include "Clock.h"
 #include "Delivery.h"
@@ -17,6 +17,7 @@
 #include "TFPaketSip.h"
 #include "TFSDM.h"
 #include "TestEnv.h"
+#include "TestSql.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,6 +33,8 @@
 #include <QtTest>
 
 namespace {
+
+using testsql::Number;
 
 const QStringList kSeed = {
     kDepartRestoran,
@@ -66,11 +69,6 @@ struct Window {
         return QTest::qWaitForWindowExposed(w.get());
     }
 };
-
-double Number(const QString &select)
-{
-    return SQLLookupFloat(select);
-}
 
 // The history row of a product, made the grid's current row.
 bool PickHistory(TFPaketSip &w, const QString &code)

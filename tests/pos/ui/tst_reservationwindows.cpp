@@ -12,8 +12,8 @@
 //
 // With ZIVO_SCREENSHOTS naming a folder (scripts/screenshots.sh) the windows
 // are pictured there, in the touch style.
-#include "../../StdForms/ModalDriver.h"
-#include "../PosTestFixture.h"
+#include "ModalDriver.h"
+#include "PosTestFixture.h"
 #include "ArchiveWindows.h"
 #include "Fr3Engine.h"
 #include "ProgramFolder.h"
@@ -21,6 +21,7 @@
 #include "ReportOutputs.h"
 #include "ReservationWindows.h"
 #include "TouchStyle.h"
+#include "WindowPicture.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -39,13 +40,9 @@
 
 namespace {
 
-const QDate kMonday(2026, 3, 2);
+using testenv::Settle;
 
-void Settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
+const QDate kMonday(2026, 3, 2);
 
 void Picture(QWidget *w, const char *name)
 {

@@ -2,12 +2,13 @@
 // its columns, the group names from URUNGRUP, a filter on the group name
 // through the group table, and editing in its grid, on both engines.
 #include "FormLauncher.h"
-#include "../../StdForms/ModalDriver.h"
+#include "ModalDriver.h"
 #include "Prompter.h"
 #include "StdGrid.h"
 #include "TFSDM.h"
 #include "TFUrunListe.h"
 #include "TestEnv.h"
+#include "TestSql.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -16,14 +17,7 @@
 
 namespace {
 
-bool Exec(const QString &sql)
-{
-    QString err;
-    if (FSDM->DB->Execute(sql, &err))
-        return true;
-    qWarning("%s / %s", qPrintable(err), qPrintable(sql));
-    return false;
-}
+using testsql::Exec;
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 // The X report window: the report at show, the refused password, the Z report
 // from its button, an old Z report; and the business-date window.
-#include "../../reports/DaySeed.h"
-#include "../PosTestFixture.h"
+#include "DaySeed.h"
+#include "PosTestFixture.h"
 #include "Prompter.h"
 #include "TFDM.h"
 #include "TFPrgTarih.h"

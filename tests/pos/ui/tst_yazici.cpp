@@ -1,6 +1,6 @@
 // The printer definitions window: what it shows in each output mode, the
 // switches it writes at once, and the printers it saves for a department.
-#include "../PosTestFixture.h"
+#include "PosTestFixture.h"
 #include "Prompter.h"
 #include "TDDSet.h"
 #include "TFSDM.h"

@@ -7,12 +7,12 @@
 // the memo font and output settings, the grid's HTML and text exports, the
 // memo's line tools and the query dialog's captions in another language.
 #include "ExcelExport.h"
-#include "../FtpPeer.h"
+#include "FtpPeer.h"
 #include "GoldenFile.h"
 #include "FtpUpdater.h"
 #include "Fr3Host.h"
 #include "GridOutputs.h"
-#include "../../StdForms/ModalDriver.h"
+#include "ModalDriver.h"
 #include "StdDataWindow.h"
 #include "Passwords.h"
 #include "Prompter.h"
@@ -111,6 +111,8 @@ class TstReportWindows : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
+    // The workspace lives through every test function: kept when one fails.
+    void cleanup() { testenv::NoteTestOutcome(); }
     void queryDialogRunsCriteria();
     void kindSevenWithoutDesign();
     void menuEntry();
@@ -137,6 +139,7 @@ private:
 
 void TstReportWindows::initTestCase()
 {
+    const testenv::OutcomeNote note;
     m_ws = std::make_unique<testenv::Workspace>();
     QVERIFY2(m_ws->ok(), qPrintable(m_ws->error()));
     QVERIFY(m_ws->start());

@@ -14,6 +14,8 @@
 #include "TFDM.h"
 #include "TFSDM.h"
 
+#include "TestSql.h"
+
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -23,16 +25,7 @@ namespace road {
 
 namespace {
 
-bool Exec(const QString &sql, QString *error, const QVariantList &binds = {})
-{
-    QString err;
-    if (FSDM->DB->Execute(sql, &err, 0, nullptr, binds))
-        return true;
-    if (error)
-        *error = err + QStringLiteral(" / ") + sql;
-    return false;
-}
-
+using testsql::Run;
 
 const QString kPrinterMap = QStringLiteral("Yazici Hedefleri");
 const QStringList kPrinters = {QStringLiteral("MUTFAK"), QStringLiteral("BAR"), QStringLiteral("TATLI"), QStringLiteral("ADISYON")};
@@ -119,15 +112,15 @@ bool Seed(const QStringList &tables, QString *error)
     for (int w = 0; w < 8; ++w)
         rows << QStringLiteral("INSERT INTO GARSON (GKODU,GADI,DEPKODU) VALUES ('%1','GARSON %1','01')").arg(WaiterOf(w));
     for (const QString &r : std::as_const(rows))
-        if (!Exec(r, error))
+        if (!Run(r, error))
             return false;
     for (const Product &p : Products())
-        if (!Exec(QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,DOVIZ,TURU,GGRUP,HYERI,BARKOD,KALAN,ADI4,ADI5,HLISTE) "
+        if (!Run(QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,DOVIZ,TURU,GGRUP,HYERI,BARKOD,KALAN,ADI4,ADI5,HLISTE) "
                                  "VALUES (?,?,?,?,'TL',?,?,?,?,?,'1','1',1)"),
                   error, {p.code, p.name, p.group, p.price, p.type, p.revenueGroup, p.printGroup, p.barcode, kStartStock}))
             return false;
     for (const QString &t : tables)
-        if (!Exec(QStringLiteral("INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU) VALUES ('01',?,4,0)"), error, {t}))
+        if (!Run(QStringLiteral("INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU) VALUES ('01',?,4,0)"), error, {t}))
             return false;
 
     // The settings of the restaurant.

@@ -2,10 +2,13 @@
 // one answers a modal window the way a waiter or a cashier does (keys,
 // buttons, the touch of a list entry) and closes it when the road cannot go
 // on, so a broken step fails the test instead of leaving a window open.
-// Also a network receipt printer on 127.0.0.1.
+// Also a network receipt printer on 127.0.0.1, and the touch of a product
+// button on the main window.
 #pragma once
 
-#include "../StdForms/ModalDriver.h"
+#include "ModalDriver.h"
+#include "TFMain.h"
+#include "TFMainWidgets.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -81,6 +84,29 @@ inline bool Touch(QListWidget *list, int row)
     QListWidgetItem *item = list->item(row);
     list->scrollToItem(item);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+    return true;
+}
+
+// Touches a product group's button on the main window, then the product's
+// button `times` times. False when either button is not on the screen.
+inline bool TouchProduct(TFMain &main, const QString &groupName, const QString &productName, int times = 1)
+{
+    auto cellOf = [](TButtonGrid *grid, const QString &caption) -> QWidget * {
+        for (int r = grid->FirstRecord(); r < grid->FirstRecord() + grid->VisibleRecords(); ++r)
+            if (grid->CellCaption(r) == caption)
+                return grid->CellOf(r);
+        return nullptr;
+    };
+    QWidget *group = cellOf(main.DBCUGrup, groupName);
+    if (!group)
+        return false;
+    QTest::mouseClick(group, Qt::LeftButton);
+    for (int i = 0; i < times; ++i) {
+        QWidget *product = cellOf(main.DCMenu, productName);
+        if (!product)
+            return false;
+        QTest::mouseClick(product, Qt::LeftButton);
+    }
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include "BusinessDate.h"
 #include "TFSDM.h"
+#include "TestSql.h"
 
 #include <QDate>
 #include <QStringList>
@@ -17,14 +18,7 @@ namespace dayseed {
 
 inline const QDate kBusinessDate(2024, 3, 15);
 
-inline bool Exec(const QString &sql)
-{
-    QString err;
-    if (FSDM->DB->Execute(sql, &err))
-        return true;
-    qWarning().noquote() << err << "/" << sql;
-    return false;
-}
+using testsql::Exec;
 
 inline QString Number(double v)
 {
@@ -147,10 +141,6 @@ inline QString Lookup(const QString &sql)
     return SQLLookup(sql);
 }
 
-inline int Count(const QString &table, const QString &where = QString())
-{
-    return SQLLookup(QStringLiteral("SELECT COUNT(*) FROM ") + table + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where))
-        .toInt();
-}
+using testsql::Count;
 
 }  // namespace dayseed

@@ -2,7 +2,8 @@
 // seed rows most of them start from, the bill module's working values put
 // back between test functions, the main() of a test program that also runs as
 // a workstation child, and (with Qt Widgets) a helper for the window tests.
-// Header only; every test source of tests/pos and tests/pos/ui includes it.
+// Header only; every test source of tests/pos and tests/pos/ui includes it, and
+// the end-to-end tests do.
 #pragma once
 
 #include "BillPrinting.h"
@@ -13,6 +14,7 @@
 #include "TFSDM.h"
 #include "TableActions.h"
 #include "TestEnv.h"
+#include "TestSql.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -55,11 +57,7 @@ inline QString Sql(const QString &select)
 }
 
 // The rows of a table, optionally only those of a condition.
-inline int Count(const QString &table, const QString &where = QString())
-{
-    return SQLLookup(QStringLiteral("SELECT COUNT(*) FROM ") + table + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where))
-        .toInt();
-}
+using testsql::Count;
 
 inline QByteArray ReadFile(const QString &path)
 {
