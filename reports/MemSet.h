@@ -1,4 +1,5 @@
-// A data set filled in memory, for the report tests that need no database.
+// A data set filled in memory: rows that come from no database, for the
+// report pictures (ui/reports/shots) and the report tests.
 #pragma once
 
 #include "TDDSet.h"
