@@ -3,7 +3,7 @@
 // A list data set without a command text builds its SELECT from its
 // properties (table, columns, the three filters, order, TOP). ListQuery holds
 // those parts and writes the same text, in the old program's words; the
-// dialect layer (core/SqlDialect.h) makes it run on either engine. From the
+// dialect layer (core/sql/SqlDialect.h) makes it run on either engine. From the
 // same parts it writes the statements a long list needs: one page of rows and
 // the number of rows.
 #pragma once

@@ -1,6 +1,6 @@
 // One file from an FTP site with libcurl: passive mode, binary, a time-out on
 // connecting and on a stalled transfer. Used by the program updater
-// (core/FtpUpdater), the one way the program downloads files.
+// (core/net/FtpUpdater), the one way the program downloads files.
 //
 //     ftptransfer::Account a{host, user, password};
 //     ftptransfer::Transfer t = ftptransfer::FetchReplacing(a, "Rpr/SATIS.RPR", path, now);

@@ -11,7 +11,7 @@
 // checked, a right one too. A right entry clears the count. Each failure
 // writes a LOG row (subject and count, never what was typed).
 //
-// The time is the program clock (core/Clock.h) in milliseconds since 1970,
+// The time is the program clock (core/base/Clock.h) in milliseconds since 1970,
 // or a clock the caller gives, so tests move a clock instead of sleeping.
 #pragma once
 

@@ -1088,7 +1088,7 @@ std::vector<Table> BuildTables()
 
     // GIRISHATA: wrong password entries in a row, per workstation and what was
     // asked (a user's or waiter's code, a password setting); a right entry
-    // removes the row (core/PasswordAttempts).
+    // removes the row (core/session/PasswordAttempts).
     t.push_back({"GIRISHATA",
                  {Why(NN(T("ISTASYON", 50)), "the workstation's name"),
                   Why(NN(T("KONU", 250)), "what was asked: \"USER:code\", \"GARSON:code\", \"CONFIG:section/key\""),

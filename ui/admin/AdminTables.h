@@ -9,7 +9,7 @@
 //  - TFDilCeviri ("Dil Çeviri Tablosu"): LANGCAPT, "&Tüm Formlarda Çevir";
 //  - TFOtel ("Otel Bilgileri"): the firm's facts in OTEL;
 //  - TFGeneric: master and detail tables named by its ".tnm" file.
-// The rules are in core/AdminData.
+// The rules are in core/session/AdminData.
 #pragma once
 
 #include "TFSimple.h"

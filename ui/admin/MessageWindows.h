@@ -1,12 +1,12 @@
 // The small windows of messages, help, SMS and updates:
-//  - TFMesaj ("Mesaj Listesi"): messages between users (core/UserMessages);
+//  - TFMesaj ("Mesaj Listesi"): messages between users (core/rules/UserMessages);
 //    the sign-in opens it when unread messages wait;
 //  - TFSendSMS: a message to a list of mobile numbers through the SMS gateway
-//    (core/SmsGateway);
+//    (core/net/SmsGateway);
 //  - TFHelp ("Help"): the help text and user notes of one window, files under
 //    "Help\";
 //  - TFStdFtp ("ftp bağlantısı"): what arrived and what did not in an update
-//    from the FTP site (core/FtpUpdater), and the setup package download.
+//    from the FTP site (core/net/FtpUpdater), and the setup package download.
 #pragma once
 
 #include "FtpUpdater.h"

@@ -1,6 +1,6 @@
 // The phone book ("Rehber"): a grid data window over REHBER with the import of
 // current-account cards, e-mail and SMS to the selected people, and labels and
-// envelopes. The rules are in core/PhoneBook.
+// envelopes. The rules are in core/rules/PhoneBook.
 #pragma once
 
 #include "TFStdDev.h"

@@ -4,7 +4,7 @@
 // keys, the opening modes of the launchers, the rights, the record-level and
 // form-level script events, and the tab of the main window.
 //
-// The rules live in DataWindowCore (GridCore/); this class shows them. A
+// The rules live in DataWindowCore (grid/); this class shows them. A
 // window class on it (TFStdDev, later the filter-row windows) lays out its own
 // form, hands the base its widgets (BindWidgets), chooses its bars and turns
 // its filter strip into the list query (FiltreUygula).
