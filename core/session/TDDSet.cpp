@@ -7,6 +7,7 @@
 #include "SecretSettings.h"
 #include "TFSDM.h"
 #include "Transaction.h"
+#include "TypedSql.h"
 
 #include <QSet>
 #include <QSqlDriver>
@@ -2085,4 +2086,28 @@ bool TDDSet::RefreshRecord()
     if (m_state != dsBrowse)
         return false;
     return RebaseRecord();
+}
+
+// A data set opened by the typed reads of its connection (TypedSql.h).
+bool typedsql::OpenForReading(TDDSet *ds, QString *error)
+{
+    auto refuse = [error](const QString &text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    TRivuvezDB *db = ds ? ds->Connection() : nullptr;
+    if (!db)
+        return refuse(QStringLiteral("Bağlantı yok."));
+    const QString secret = SecretRefusal(ds->CommandText);
+    if (!secret.isEmpty())
+        return refuse(secret);
+    QString err;
+    if (!db->BeginTypedReads(&err))
+        return refuse(err);
+    struct End {
+        TRivuvezDB *db;
+        ~End() { db->EndTypedReads(); }
+    } end{db};
+    return ds->Open(error);
 }

@@ -4,7 +4,6 @@
 
 #include "Logging.h"
 #include "SqlError.h"
-#include "TDDSet.h"
 #include "TypedSql.h"
 
 #include <QDate>
@@ -365,27 +364,4 @@ std::unique_ptr<QSqlQuery> TRivuvezDB::runServerRead(QSqlDatabase &db, const QSt
     }
     const int affected = QByteArray(PQcmdTuples(r.get())).toInt();
     return std::make_unique<QSqlQuery>(new RowsResult(db.driver(), text, record, std::move(rows), affected));
-}
-
-bool typedsql::OpenForReading(TDDSet *ds, QString *error)
-{
-    auto refuse = [error](const QString &text) {
-        if (error)
-            *error = text;
-        return false;
-    };
-    TRivuvezDB *db = ds ? ds->Connection() : nullptr;
-    if (!db)
-        return refuse(QStringLiteral("Bağlantı yok."));
-    const QString secret = SecretRefusal(ds->CommandText);
-    if (!secret.isEmpty())
-        return refuse(secret);
-    QString err;
-    if (!db->BeginTypedReads(&err))
-        return refuse(err);
-    struct End {
-        TRivuvezDB *db;
-        ~End() { db->EndTypedReads(); }
-    } end{db};
-    return ds->Open(error);
 }
