@@ -2,7 +2,7 @@
 // workstation offers, the waiter's password check, and the session values a
 // successful sign-in sets.
 //
-// Waiter passwords (GARSON.GSIFRE) are salted hashes (core/Passwords.h). The
+// Waiter passwords (GARSON.GSIFRE) are salted hashes (core/session/Passwords.h). The
 // row is read by the waiter's code and the typed password is checked here, so
 // it never stands in a statement. A waiter without a password signs in with an
 // empty entry; an old clear-text password is accepted once and then stored as
@@ -44,7 +44,7 @@ enum class Result {
 // SignedInWaiterCode, CurrentDepartmentName, FSDM->UserCode and RightsCode
 // (the waiter's name), SignedInWaiterName and UserLevel, in that order.
 // A wrong password (or an unknown waiter) counts for the waiter's code on this
-// workstation (core/PasswordAttempts.h); while the wait it imposes runs the
+// workstation (core/session/PasswordAttempts.h); while the wait it imposes runs the
 // result is MustWait and `refusal` says how long.
 Result SignIn(const QString &departmentCode, const QString &waiterCode, const QString &password, TDDSet &departments,
               QString *refusal = nullptr);

@@ -27,7 +27,7 @@ cd "$(dirname "$0")/.."
 BUILD_DIR="${ZIVO_BUILD_DIR:-build}"
 OUT="${1:-$BUILD_DIR/screenshots}"
 SCREEN="${ZIVO_SCREEN:-1280x1024}"
-if [ ! -x "$BUILD_DIR/app/zivo" ] || [ ! -x "$BUILD_DIR/reports/ui/shots/zivo-reportshots" ]; then
+if [ ! -x "$BUILD_DIR/app/zivo" ] || [ ! -x "$BUILD_DIR/ui/reports/shots/zivo-reportshots" ]; then
   bash scripts/setup.sh
 fi
 mkdir -p "$OUT"
@@ -145,5 +145,5 @@ if [ -x "$PICTURES" ]; then
 else
   echo "No pictures of the small windows: $PICTURES is not built (tests off)."
 fi
-xvfb-run -a -s "-screen 0 ${SCREEN}x24" "$BUILD_DIR/reports/ui/shots/zivo-reportshots" --folder "$FOLDER" "$OUT"
+xvfb-run -a -s "-screen 0 ${SCREEN}x24" "$BUILD_DIR/ui/reports/shots/zivo-reportshots" --folder "$FOLDER" "$OUT"
 echo "Screenshots in $OUT"

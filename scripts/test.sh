@@ -42,6 +42,8 @@ if [ $SANITIZE -eq 1 ]; then
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 fi
+# The layer check first: an include against the floors fails the run.
+python3 scripts/layercheck.py
 status=0
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)" "$@" || status=$?
 t2=$(date +%s)
