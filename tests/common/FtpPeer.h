@@ -1,4 +1,4 @@
-// A local FTP peer for the update tests (data/reportquery/ftp_stub.py): a real
+// A local FTP peer for the update tests (tests/common/data/ftp_stub.py): a real
 // FTP server (pyftpdlib) on a folder, or a peer that drops the line at the
 // first transfer. The site's files are written with SiteFile, its checksum
 // list with SiteChecksums.
@@ -20,7 +20,7 @@ struct FtpPeer {
         // Debian's own interpreter carries python3-pyftpdlib.
         p.setProgram(QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
                                                                             : QStringLiteral("python3"));
-        p.setArguments(QStringList{QFINDTESTDATA("data/reportquery/ftp_stub.py")} + args);
+        p.setArguments(QStringList{QStringLiteral(ZIVO_SOURCE_DIR "/tests/common/data/ftp_stub.py")} + args);
         p.start();
         if (!p.waitForStarted(5000) || !p.waitForReadyRead(10000))
             return false;
