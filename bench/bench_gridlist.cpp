@@ -5,6 +5,11 @@
 // Runs on the engine chosen by ZIVO_TEST_ENGINE (sqlite|pg), on a fresh test
 // database, offscreen. Each filter benchmark changes the filter every round
 // (two texts of the same rows), so every round reads the list again.
+//
+// The pair (BM_Pair_*) opens the window and then a plain QTableView over a
+// QSqlQueryModel of the same first page, round after round, and gives the
+// medians and their ratio as counters; ZIVO_BENCH_MEMORY=1 tells the memory
+// each side adds by reading all 100,000 rows.
 #include "DataWindowCore.h"
 #include "FormLauncher.h"
 #include "ListDataSet.h"
