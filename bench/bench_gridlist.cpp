@@ -31,6 +31,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <malloc.h>
+#include <time.h>
 
 namespace {
 
@@ -168,24 +169,41 @@ QString PlainCountStatement()
     return dialect::Rewrite(QStringLiteral("SELECT COUNT(*) FROM [URUN]"), FSDM->DB->Engine());
 }
 
-double OpenProgramMs()
+// This thread's processor time in ms: on a loaded machine the wall time of a
+// round is mostly waiting for a processor; the database server's own work on
+// PostgreSQL is not in it.
+double ThreadCpuMs()
 {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+struct Side {
+    double ms = -1;
+    double cpuMs = -1;
+};
+
+Side OpenProgram()
+{
+    const double cpu = ThreadCpuMs();
     QElapsedTimer t;
     t.start();
     auto *w = new TFUrunListe;
     w->show();
     Flush();
     w->grab();
-    const double ms = double(t.nsecsElapsed()) / 1e6;
+    const Side side{double(t.nsecsElapsed()) / 1e6, ThreadCpuMs() - cpu};
     const bool ok = w->tDBG->RecordCount() == w->tDBG->PageSize;
     delete w;
     Flush();
-    return ok ? ms : -1;
+    return ok ? side : Side();
 }
 
-double OpenPlainMs(bool withCount)
+Side OpenPlain(bool withCount)
 {
     const QString page = PlainPageStatement();
+    const double cpu = ThreadCpuMs();
     QElapsedTimer t;
     t.start();
     auto *view = new QTableView;
@@ -202,11 +220,11 @@ double OpenPlainMs(bool withCount)
     view->show();
     Flush();
     view->grab();
-    const double ms = double(t.nsecsElapsed()) / 1e6;
+    const Side side{double(t.nsecsElapsed()) / 1e6, ThreadCpuMs() - cpu};
     const bool ok = model->rowCount() == TListDataSet().PageSize && (!withCount || count == kProducts);
     delete view;
     Flush();
-    return ok ? ms : -1;
+    return ok ? side : Side();
 }
 
 double Median(std::vector<double> v)
@@ -215,24 +233,31 @@ double Median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// Program, then plain, round after round; the medians and their ratio as counters.
+// Program, then plain, round after round; the medians and their ratio as
+// counters, of the wall time and of this thread's processor time.
 void OpenPair(benchmark::State &state, bool withCount)
 {
-    std::vector<double> program, plain;
+    std::vector<double> program, plain, programCpu, plainCpu;
     for (auto _ : state) {
-        const double a = OpenProgramMs();
-        const double b = OpenPlainMs(withCount);
-        if (a < 0 || b < 0) {
+        const Side a = OpenProgram();
+        const Side b = OpenPlain(withCount);
+        if (a.ms < 0 || b.ms < 0) {
             state.SkipWithError("a side did not open its page");
             return;
         }
-        program.push_back(a);
-        plain.push_back(b);
+        program.push_back(a.ms);
+        plain.push_back(b.ms);
+        programCpu.push_back(a.cpuMs);
+        plainCpu.push_back(b.cpuMs);
     }
     const double p = Median(program), q = Median(plain);
+    const double pc = Median(programCpu), qc = Median(plainCpu);
     state.counters["program_ms"] = p;
     state.counters["plain_ms"] = q;
     state.counters["ratio"] = q > 0 ? p / q : 0;
+    state.counters["program_cpu_ms"] = pc;
+    state.counters["plain_cpu_ms"] = qc;
+    state.counters["cpu_ratio"] = qc > 0 ? pc / qc : 0;
 }
 
 void BM_Pair_OpenProductList_vs_PlainQTableView(benchmark::State &state)
