@@ -104,7 +104,9 @@ bool DataWindowCore::HasListColumn(const QString &column) const
 {
     if (!m_list)
         return false;
-    if (m_list->Active())
+    // A list that reads only the window's columns has the others in its table.
+    auto *lazy = qobject_cast<TListDataSet *>(m_list);
+    if (m_list->Active() && !(lazy && lazy->Narrow()))
         return m_list->FindField(column) >= 0;
     const schema::Table *t = schema::FindTable(Bare(m_list->eTableName));
     return t && schema::FindColumn(*t, column);
@@ -290,6 +292,9 @@ bool DataWindowCore::Clone()
 {
     if (!m_list || !m_list->Active() || m_list->IsEmpty())
         return false;
+    // The copy takes every column of the record.
+    if (auto *lazy = qobject_cast<TListDataSet *>(m_list))
+        lazy->Widen();
     return recordops::InsertCopy(*m_list, recordops::TakeCopy(*m_list));
 }
 
@@ -303,6 +308,13 @@ int DataWindowCore::Delete(QList<int> rows)
                              Translate(QStringLiteral("Adet Seçili Kayıt Silinecektir. Emin misiniz ? "));
     if (AskYesNoCancel3(question) != YesNoCancel::Yes)
         return 0;
+    // The rows are deleted (and their audit rows written) with every column.
+    if (auto *lazy = qobject_cast<TListDataSet *>(m_list)) {
+        const qsizetype asked = rows.size();
+        lazy->Widen(&rows);
+        if (rows.size() != asked)
+            throw SqlError(TDDSet::LostUpdateText());
+    }
     // All or none: each row locked and read again first (RecordOps.h).
     return recordops::DeleteRowsChecked(*m_list, rows);
 }

@@ -3,8 +3,11 @@
 #include "Messages.h"
 #include "ReadOnlyScope.h"
 #include "SchemaCatalogue.h"
+#include "SqlError.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <optional>
 
 namespace {
 
@@ -62,11 +65,33 @@ void TListDataSet::DoBeforeOpen()
             return;
     }
     m_query = q;
+    m_pageQuery = q;
+    m_narrow = false;
+    if (!m_wide && !ShownColumns.isEmpty() && eColumns.trimmed().isEmpty()) {
+        // The table's columns the window reads, in the table's order: its
+        // first column (the one a selection returns) and its key always.
+        QStringList columns;
+        for (size_t i = 0; i < table->columns.size(); ++i) {
+            const QString name = QLatin1String(table->columns[i].name);
+            if (i == 0 || table->primaryKey.contains(name, Qt::CaseInsensitive) ||
+                ShownColumns.contains(name, Qt::CaseInsensitive))
+                columns << name;
+        }
+        // A column the catalogue does not know (added to this database
+        // only) is read by reading every column.
+        bool known = true;
+        for (const QString &c : ShownColumns)
+            known = known && schema::FindColumn(*table, c);
+        if (known && columns.size() < qsizetype(table->columns.size())) {
+            m_pageQuery.columns = columns.join(QStringLiteral(", "));
+            m_narrow = true;
+        }
+    }
     m_keys = table->primaryKey;
     m_top = top;
     m_fullText = CommandText;
     m_firstLimit = top >= 0 ? qMin<qint64>(PageSize, top) : PageSize;
-    m_pageText = q.PageText(0, m_firstLimit, m_keys);
+    m_pageText = m_pageQuery.PageText(0, m_firstLimit, m_keys);
     CommandText = m_pageText;
     m_paged = true;
 }
@@ -76,11 +101,14 @@ void TListDataSet::opened()
     if (!m_pending)
         return;
     m_pending = false;
-    if (!m_paged)
+    if (!m_paged) {
+        m_narrow = false;
         return;
+    }
     CommandText = m_fullText;
     if (!Active()) {
         m_paged = false;
+        m_narrow = false;
         return;
     }
     m_keyFields.clear();
@@ -99,6 +127,9 @@ void TListDataSet::opened()
 void TListDataSet::DoAfterClose()
 {
     m_paged = false;
+    m_narrow = false;
+    if (!m_widening)
+        m_wide = false;
     m_exhausted = true;
     m_seen.clear();
     TDDSet::DoAfterClose();
@@ -109,9 +140,98 @@ void TListDataSet::DoAfterClose()
 // page starts one earlier, and the row read twice is shown once.
 void TListDataSet::DoBeforeDelete()
 {
+    if (m_narrow && (eAllowedUpdateKinds & ukDelete))
+        Widen();
     TDDSet::DoBeforeDelete();
     if (m_paged && m_serverPos > 0)
         --m_serverPos;
+}
+
+// A record is changed with every column in memory (DataWindowCore and the
+// grid widen the list before this; here for any other caller).
+void TListDataSet::DoBeforeEdit()
+{
+    if (m_narrow && (eAllowedUpdateKinds & ukModify))
+        Widen();
+    TDDSet::DoBeforeEdit();
+}
+
+void TListDataSet::DoBeforeInsert()
+{
+    if (m_narrow && (eAllowedUpdateKinds & ukInsert))
+        Widen();
+    TDDSet::DoBeforeInsert();
+}
+
+void TListDataSet::Widen(QList<int> *rows)
+{
+    if (!Active() || !m_narrow || GetState() != dsBrowse)
+        return;
+    const int held = RecordCount();
+    const QString current = m_cur >= 0 && m_cur < held ? keyOf(m_rows[size_t(m_cur)]) : QString();
+    QStringList keys;
+    if (rows)
+        for (int r : std::as_const(*rows))
+            keys << (r >= 0 && r < held ? keyOf(m_rows[size_t(r)]) : QString());
+    m_wide = true;
+    m_widening = true;
+    QString err;
+    bool opened = false;
+    {
+        std::optional<ReadOnlyScope> only;
+        if (ReadOnlyReads)
+            only.emplace(Connection());
+        if (only && !only->Active()) {
+            err = only->Error();
+            m_widening = false;
+        } else {
+            Close();
+            m_widening = false;
+            opened = Open(&err);
+        }
+    }
+    if (!opened) {
+        m_wide = false;
+        throw SqlError(err);
+    }
+    FetchTo(held);
+    if (!m_fetchError.isEmpty())
+        throw SqlError(m_fetchError);
+    QHash<QString, int> at;
+    for (int i = 0; i < RecordCount(); ++i)
+        at.insert(keyOf(m_rows[size_t(i)]), i);
+    if (rows) {
+        rows->clear();
+        for (const QString &k : std::as_const(keys))
+            if (at.contains(k))
+                *rows << at.value(k);
+    }
+    if (current.isEmpty())
+        return;
+    const auto it = at.constFind(current);
+    if (it == at.cend())
+        throw SqlError(LostUpdateText());
+    SetRecNo(*it);
+}
+
+bool TListDataSet::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!m_narrow || !index.isValid() || role != Qt::EditRole || GetState() != dsBrowse ||
+        !(eAllowedUpdateKinds & ukModify) || index.column() >= FieldCount())
+        return TDDSet::setData(index, value, role);
+    const QString field = FieldName(index.column());
+    QList<int> rows{index.row()};
+    try {
+        Widen(&rows);
+    } catch (const SqlError &e) {
+        ShowError(e.message());
+        return false;
+    }
+    if (rows.isEmpty()) {
+        ShowError(LostUpdateText());
+        return false;
+    }
+    return TDDSet::setData(this->index(rows.first(), FindField(field)), value, role);
 }
 
 void TListDataSet::DoBeforePost()
@@ -190,7 +310,7 @@ void TListDataSet::fetchPage(qint64 limit)
     if (only && !only->Active())
         err = only->Error();
     else if (db)
-        q = db->Run(m_query.PageText(m_serverPos, limit, m_keys), &err);
+        q = db->Run(m_pageQuery.PageText(m_serverPos, limit, m_keys), &err);
     if (!q) {
         m_exhausted = true;
         m_fetchError = err;

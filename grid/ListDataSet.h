@@ -12,6 +12,12 @@
 // set: the current record is one of the rows read so far.
 //
 // Any other statement is read whole, as TDDSet does.
+//
+// A window may name the columns it reads (ShownColumns): a paged list whose
+// statement names no columns then reads only those (with the table's key and
+// first column), in the table's order. Before a record is changed, inserted,
+// deleted or copied the list reads every column again (Widen): the audit row,
+// the copy and the checks of a change see the whole record.
 #pragma once
 
 #include "ListQuery.h"
@@ -49,12 +55,30 @@ public:
     // typed. The window opens the list inside such a scope itself.
     bool ReadOnlyReads = false;
 
+    // The columns the window reads from the list (empty: every column). Taken
+    // at the next open.
+    QStringList ShownColumns;
+    // The open list reads only some of its table's columns.
+    bool Narrow() const { return m_narrow; }
+    // Opens a narrow list again with every column, reading as many rows as
+    // it held, at the same record; `rows` (rows of the list) are given their
+    // places in the new rows (a row gone is left out). A list that is not
+    // narrow stays as it is. Throws SqlError when the list cannot be read,
+    // or when the current record is no longer among its rows (changed or
+    // deleted by another workstation).
+    void Widen(QList<int> *rows = nullptr);
+
+    // An edit through the model of a narrow list widens it first and then
+    // changes the same field of the same record.
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
 
 protected:
     void DoBeforeOpen() override;
     void DoBeforeDelete() override;
+    void DoBeforeEdit() override;
+    void DoBeforeInsert() override;
     void DoBeforePost() override;
     void DoAfterClose() override;
 
@@ -65,11 +89,15 @@ private:
     QString keyOf(const QVariantList &row) const;
 
     ListQuery m_query;
+    ListQuery m_pageQuery;        // the columns the pages read
     QStringList m_keys;           // the table's key: the last words of the order
     std::vector<int> m_keyFields;
     QString m_fullText;           // the list's statement
     QString m_pageText;           // the statement of its first page
     bool m_paged = false;
+    bool m_narrow = false;        // the pages read ShownColumns only
+    bool m_wide = false;          // the list was widened: every column until it is closed
+    bool m_widening = false;
     bool m_pending = false;       // an open is under way
     bool m_exhausted = true;
     bool m_fetching = false;      // a read is under way

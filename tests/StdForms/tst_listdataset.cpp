@@ -5,7 +5,9 @@
 // model tester, also through the grid's column model. (The tester is put on
 // after the open: on a reset it reads further rows before its own handler of
 // the reset ran, and then takes the rows inserted for a change made during
-// the reset.)
+// the reset.) A list told the window's columns reads only those, and reads
+// every column again before a record is changed, added, copied or deleted.
+#include "AuditLog.h"
 #include "DataWindowCore.h"
 #include "GridModel.h"
 #include "ListDataSet.h"
@@ -66,6 +68,11 @@ private Q_SLOTS:
     void hundredThousandRows();
     void pagesReadByIndex_data();
     void pagesReadByIndex();
+    void narrowPages_data();
+    void narrowPages();
+    void widenBeforeChanges_data();
+    void widenBeforeChanges();
+    void widenRefusedWhenRowGone();
 };
 
 void TstListDataSet::pagesFollowOneAnother()
@@ -378,6 +385,236 @@ void TstListDataSet::pagesReadByIndex()
         else
             QVERIFY2(!plan.contains(QLatin1String("TEMP B-TREE")), qPrintable(what));
     }
+}
+
+namespace {
+
+QStringList ProductColumns()
+{
+    QStringList all;
+    for (const schema::Column &c : schema::FindTable(QStringLiteral("URUN"))->columns)
+        all << QLatin1String(c.name);
+    return all;
+}
+
+// The column part of a page statement ("SELECT <columns> FROM ...").
+QString PageColumns(const QString &page)
+{
+    const qsizetype from = page.indexOf(QLatin1String(" FROM "));
+    return page.mid(7, from - 7).trimmed();
+}
+
+QString LastLog(const QString &column)
+{
+    return SQLLookup(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM LOG WHERE LOGID=(SELECT MAX(LOGID) FROM LOG)"));
+}
+
+QString Stored(const QString &code, const QString &column)
+{
+    return SQLLookup(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM URUN WHERE KODU=") + SQLQuote(code));
+}
+
+}  // namespace
+
+void TstListDataSet::narrowPages_data()
+{
+    QTest::addColumn<QStringList>("shown");    // the window's columns
+    QTest::addColumn<QString>("listColumns");  // the list's own column list (eColumns)
+    QTest::addColumn<QString>("pageColumns");  // what the pages read ("*": every column)
+    QTest::addColumn<bool>("narrow");
+    const QStringList none;
+    // In the table's order, with its first column and key (both KODU).
+    QTest::newRow("grid columns") << QStringList{QStringLiteral("FIYAT"), QStringLiteral("ADI"), QStringLiteral("GRUP")}
+                                  << QString() << QStringLiteral("KODU, ADI, GRUP, FIYAT") << true;
+    QTest::newRow("key only") << QStringList{QStringLiteral("KODU")} << QString() << QStringLiteral("KODU") << true;
+    QTest::newRow("letter case") << QStringList{QStringLiteral("adi"), QStringLiteral("Kodu")} << QString()
+                                 << QStringLiteral("KODU, ADI") << true;
+    QTest::newRow("a column the catalogue lacks")
+        << QStringList{QStringLiteral("ADI"), QStringLiteral("YOKKOLON")} << QString() << QStringLiteral("*") << false;
+    QTest::newRow("every column") << ProductColumns() << QString() << QStringLiteral("*") << false;
+    QTest::newRow("none named") << none << QString() << QStringLiteral("*") << false;
+    QTest::newRow("the list names its columns")
+        << QStringList{QStringLiteral("ADI")} << QStringLiteral("KODU, ADI, KALAN") << QStringLiteral("KODU, ADI, KALAN")
+        << false;
+}
+
+// The pages read the columns the window names (and the table's first column
+// and key); the count and the list's statement stay those of every column.
+void TstListDataSet::narrowPages()
+{
+    QFETCH(QStringList, shown);
+    QFETCH(QString, listColumns);
+    QFETCH(QString, pageColumns);
+    QFETCH(bool, narrow);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QString err;
+    QVERIFY2(testenv::SeedProducts(300, &err), qPrintable(err));
+    QStringList pages, counts;
+    auto previous = FSDM->DB->WillExecute;
+    FSDM->DB->WillExecute = [&](TRivuvezDB &, const QString &s) {
+        if (s.contains(QLatin1String(" LIMIT ")))
+            pages << s;
+        else if (s.contains(QLatin1String("COUNT(*)")))
+            counts << s;
+    };
+    TListDataSet list;
+    list.eTableName = QStringLiteral("URUN");
+    list.eOrder = QStringLiteral("ADI");
+    list.eColumns = listColumns;
+    list.ShownColumns = shown;
+    list.PageSize = 100;
+    const bool opened = list.Open();
+    list.fetchMore(QModelIndex());
+    const qint64 total = list.TotalCount();
+    FSDM->DB->WillExecute = previous;
+    QVERIFY(opened);
+    QVERIFY(list.Paged());
+    QCOMPARE(list.Narrow(), narrow);
+    QCOMPARE(pages.size(), 2);
+    for (const QString &page : std::as_const(pages))
+        QCOMPARE(PageColumns(page), pageColumns);
+    if (pageColumns == QLatin1String("*"))
+        QCOMPARE(list.FieldNames(), ProductColumns());
+    else
+        QCOMPARE(list.FieldNames().join(QStringLiteral(", ")), pageColumns);
+    QCOMPARE(list.CommandText, QStringLiteral("SELECT ") + (listColumns.isEmpty() ? QStringLiteral(" *") : listColumns) +
+                                   QStringLiteral(" FROM [URUN] ORDER BY ADI "));
+    QCOMPARE(total, qint64(300));
+    QCOMPARE(counts.size(), 1);
+    if (listColumns.isEmpty())
+        QVERIFY2(!counts.first().contains(QLatin1String("TBL1")), qPrintable(counts.first()));
+    QCOMPARE(list.RecordCount(), 200);
+    QCOMPARE(ListKeys(list), AllKeys().mid(0, 200));
+}
+
+void TstListDataSet::widenBeforeChanges_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("edit") << QStringLiteral("edit");
+    QTest::newRow("edit through the model") << QStringLiteral("model");
+    QTest::newRow("insert") << QStringLiteral("insert");
+    QTest::newRow("copy") << QStringLiteral("copy");
+    QTest::newRow("delete") << QStringLiteral("delete");
+}
+
+// A narrow list reads every column before a change, keeps the rows it had
+// and the record it was on (past its first page here), and the change, its
+// copy and its audit row see the columns the window does not show.
+void TstListDataSet::widenBeforeChanges()
+{
+    QFETCH(QString, action);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QString err;
+    QVERIFY2(testenv::SeedProducts(600, &err), qPrintable(err));
+    FSDM->DB->eUserCode = QStringLiteral("ADMIN");
+    struct SignOut {
+        ~SignOut() { FSDM->DB->eUserCode.clear(); }
+    } signOut;
+    TListDataSet list;
+    list.eTableName = QStringLiteral("URUN");
+    list.eOrder = QStringLiteral("ADI");
+    list.ShownColumns = {QStringLiteral("ADI"), QStringLiteral("FIYAT")};
+    list.PageSize = 100;
+    DataWindowCore core(&list);
+    QVERIFY(core.ApplyFilter({}));
+    QVERIFY(list.Narrow());
+    list.FetchTo(250);
+    const int held = list.RecordCount();
+    QVERIFY(held >= 250);
+    list.SetRecNo(230);
+    const QString code = list.AsString(QStringLiteral("KODU"));
+    const QString group = Stored(code, QStringLiteral("GRUP"));
+    const QString place = Stored(code, QStringLiteral("HYERI"));
+    QVERIFY(!group.isEmpty() && !place.isEmpty());
+    const int logs = SQLLookup(QStringLiteral("SELECT COUNT(*) FROM LOG")).toInt();
+
+    if (action == QLatin1String("edit")) {
+        QVERIFY(core.Edit());
+        QCOMPARE(list.AsString(QStringLiteral("KODU")), code);
+        QCOMPARE(list.AsString(QStringLiteral("GRUP")), group);
+        list.SetValue(QStringLiteral("KALAN"), 99);
+        QVERIFY(list.Post());
+        QCOMPARE(Stored(code, QStringLiteral("KALAN")).toInt(), 99);
+    } else if (action == QLatin1String("model")) {
+        // The field of the narrow list's column, written after the widening.
+        QVERIFY(list.setData(list.index(230, list.FindField(QStringLiteral("FIYAT"))), 7.25));
+        QCOMPARE(Stored(code, QStringLiteral("FIYAT")).toDouble(), 7.25);
+        QCOMPARE(list.AsString(QStringLiteral("KODU")), code);
+    } else if (action == QLatin1String("insert")) {
+        QVERIFY(core.Add(false));
+        list.SetValue(QStringLiteral("KODU"), QStringLiteral("YENI1"));
+        list.SetValue(QStringLiteral("ADI"), QStringLiteral("Yeni"));
+        list.SetValue(QStringLiteral("HYERI"), 3);
+        QVERIFY(list.Post());
+        QCOMPARE(Stored(QStringLiteral("YENI1"), QStringLiteral("HYERI")).toInt(), 3);
+    } else if (action == QLatin1String("copy")) {
+        QVERIFY(core.Clone());
+        QCOMPARE(list.GetState(), TDDSet::dsInsert);
+        list.SetValue(QStringLiteral("KODU"), QStringLiteral("KOPYA1"));
+        QVERIFY(list.Post());
+        // The copy has the columns the window does not show.
+        QCOMPARE(Stored(QStringLiteral("KOPYA1"), QStringLiteral("GRUP")), group);
+        QCOMPARE(Stored(QStringLiteral("KOPYA1"), QStringLiteral("HYERI")), place);
+    } else {
+        ws.prompter()->yesNoCancel = {Prompter::Answer::Yes};
+        QCOMPARE(core.Delete({230}), 1);
+        QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM URUN WHERE KODU=") + SQLQuote(code)).toInt(), 0);
+        QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM URUN")).toInt(), 599);
+    }
+    QVERIFY(!list.Narrow());
+    QCOMPARE(list.FieldNames(), ProductColumns());
+    QVERIFY(list.RecordCount() >= held - 1);
+    // The audit row lists every column of the record, shown or not.
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM LOG")).toInt(), logs + 1);
+    const QString listing = LastLog(QStringLiteral("ICERIK1"));
+    if (action != QLatin1String("delete")) {
+        QVERIFY2(listing.contains(audit::ListingName(QStringLiteral("HYERI"))), qPrintable(listing));
+        QVERIFY2(listing.contains(audit::ListingName(QStringLiteral("GRUP"))), qPrintable(listing));
+    }
+    // Filtered again, the list reads the window's columns again.
+    core.SetGridFilter(gridfilter::StripFilter(
+        {{gridfilter::ColumnInfo{QStringLiteral("ADI"), schema::ColType::Text, QString(), std::nullopt}, QStringLiteral("ürün")}}));
+    QVERIFY(core.ApplyFilter({}));
+    QVERIFY(list.Narrow());
+}
+
+// The record a change was asked for is gone from the list read again (another
+// workstation deleted it): the change is refused with the lost-update text and
+// nothing is written.
+void TstListDataSet::widenRefusedWhenRowGone()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QString err;
+    QVERIFY2(testenv::SeedProducts(300, &err), qPrintable(err));
+    TListDataSet list;
+    list.eTableName = QStringLiteral("URUN");
+    list.eOrder = QStringLiteral("ADI");
+    list.ShownColumns = {QStringLiteral("ADI")};
+    list.PageSize = 100;
+    DataWindowCore core(&list);
+    QVERIFY(core.ApplyFilter({}));
+    list.SetRecNo(40);
+    const QString code = list.AsString(QStringLiteral("KODU"));
+    auto other = std::make_unique<TRivuvezDB>();
+    other->SetConnectionString(FSDM->DB->ConnectionString());
+    QVERIFY2(other->Execute(QStringLiteral("DELETE FROM URUN WHERE KODU=") + SQLQuote(code), &err), qPrintable(err));
+    bool refused = false;
+    try {
+        core.Edit();
+    } catch (const SqlError &e) {
+        refused = true;
+        QCOMPARE(e.message(), TDDSet::LostUpdateText());
+    }
+    QVERIFY(refused);
+    QCOMPARE(list.GetState(), TDDSet::dsBrowse);
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM URUN")).toInt(), 299);
+    // The list stays open with every column, its rows read again.
+    QVERIFY(!list.Narrow());
+    QVERIFY(list.Active());
+    QCOMPARE(ListKeys(list), AllKeys().mid(0, list.RecordCount()));
 }
 
 QTEST_MAIN(TstListDataSet)

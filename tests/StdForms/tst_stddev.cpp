@@ -3,6 +3,7 @@
 // reading on as the grid scrolls, the opening modes of the launchers (list,
 // record, new record, selection), editing in the grid, rights on the
 // actions, the label editor, tabs and the keys.
+#include "AuditLog.h"
 #include "FormLauncher.h"
 #include "FrameShell.h"
 #include "RecordOps.h"
@@ -51,6 +52,13 @@ public:
                      gridfilter::Lookup{QStringLiteral("GRUP"), QStringLiteral("KODU"), QStringLiteral("URUNGRUP"),
                                         QStringLiteral("ADI")}}});
     }
+};
+
+// The same list reading only the columns its grid shows.
+class TFTestDar : public TFTestListe
+{
+public:
+    TFTestDar() { SetListReadsShownColumns(true); }
 };
 
 // A product window with a record page.
@@ -170,6 +178,7 @@ private Q_SLOTS:
     void selectionMode_data();
     void selectionMode();
     void editingInTheGrid();
+    void narrowListEditsInTheGrid();
     void rightsOnActions();
     void labelEditor();
     void tabsFromTheRow();
@@ -426,6 +435,51 @@ void TstStdDev::editingInTheGrid()
     // A change in another row is written at once.
     QVERIFY(m->setData(m->index(5, 2), 12.5));
     QCOMPARE(Lookup(QStringLiteral("SELECT FIYAT FROM URUN WHERE KODU=")+ SQLQuote(m->index(5, 0).data().toString())).toDouble(), 12.5);
+    w->close();
+}
+
+// A window that reads only its grid's columns opens a cell editor on the same
+// record after reading every column, and the change keeps the columns it does
+// not show; its audit row lists them.
+void TstStdDev::narrowListEditsInTheGrid()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QString err;
+    QVERIFY2(testenv::SeedProducts(300, &err), qPrintable(err));
+    Shell shell;
+    FSDM->DB->eUserCode = QStringLiteral("ADMIN");
+    struct SignOut {
+        ~SignOut() { FSDM->DB->eUserCode.clear(); }
+    } signOut;
+    auto w = std::make_unique<TFTestDar>();
+    w->show();
+    Settle();
+    QVERIFY(w->tDBG->Narrow());
+    QCOMPARE(w->tDBG->FieldNames(),
+             QStringList({QStringLiteral("KODU"), QStringLiteral("ADI"), QStringLiteral("GRUP"), QStringLiteral("FIYAT")}));
+    QTableView *view = w->Grid()->View();
+    QAbstractItemModel *m = view->model();
+    const int row = 120;
+    const QString code = m->index(row, 0).data().toString();
+    const QString kept = Lookup(QStringLiteral("SELECT HYERI FROM URUN WHERE KODU=") + SQLQuote(code));
+    QVERIFY(!kept.isEmpty());
+    view->setCurrentIndex(m->index(row, 1));
+    view->edit(m->index(row, 1));
+    QVERIFY(!w->tDBG->Narrow());
+    QVERIFY(w->Grid()->EditorOpen());
+    QCOMPARE(m->index(view->currentIndex().row(), 0).data().toString(), code);
+    QCOMPARE(view->currentIndex().column(), 1);
+    const QList<QLineEdit *> editors = view->viewport()->findChildren<QLineEdit *>();
+    QCOMPARE(editors.size(), 1);
+    editors.first()->setText(QStringLiteral("Yayla Çorbası"));
+    QTest::keyClick(editors.first(), Qt::Key_Return);
+    Settle();
+    QCOMPARE(w->tDBG->GetState(), TDDSet::dsBrowse);
+    QCOMPARE(Lookup(QStringLiteral("SELECT ADI FROM URUN WHERE KODU=") + SQLQuote(code)), QStringLiteral("Yayla Çorbası"));
+    QCOMPARE(Lookup(QStringLiteral("SELECT HYERI FROM URUN WHERE KODU=") + SQLQuote(code)), kept);
+    const QString listing = Lookup(QStringLiteral("SELECT ICERIK1 FROM LOG WHERE LOGID=(SELECT MAX(LOGID) FROM LOG)"));
+    QVERIFY2(listing.contains(audit::ListingName(QStringLiteral("HYERI"))), qPrintable(listing));
     w->close();
 }
 

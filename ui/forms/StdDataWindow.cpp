@@ -692,6 +692,7 @@ void TStdDataWindow::openList()
         return;
     if (!List()->eNotClrCT)
         List()->CommandText.clear();
+    chooseListColumns();
     FiltreUygula();
     if (List()->Active())
         return;
@@ -720,17 +721,27 @@ void TStdDataWindow::focusByMode()
     }
 }
 
+bool TStdDataWindow::detailPageKept() const
+{
+    return HasDetailPage() && !m_core.State().settings.detailTable.isEmpty();
+}
+
+// A record page without controls of a descendant (or of the designer) goes.
+bool TStdDataWindow::recordPageKept() const
+{
+    const bool ownControls =
+        m_w.Panel3 && !m_w.Panel3->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).isEmpty();
+    return HasRecordPage() && (m_core.State().settings.recordPageActive || ownControls);
+}
+
 void TStdDataWindow::hideUnusedPages()
 {
     if (!m_w.PC)
         return;
-    const FormSettings &s = m_core.State().settings;
     m_syncing = true;
-    if (m_w.TSD && m_w.PC->indexOf(m_w.TSD) >= 0 && s.detailTable.isEmpty())
+    if (HasDetailPage() && !detailPageKept())
         m_w.PC->removeTab(m_w.PC->indexOf(m_w.TSD));
-    // A record page without controls of a descendant (or of the designer) goes.
-    const bool ownControls = m_w.Panel3 && !m_w.Panel3->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).isEmpty();
-    if (m_w.TSR && m_w.PC->indexOf(m_w.TSR) >= 0 && !s.recordPageActive && !ownControls)
+    if (HasRecordPage() && !recordPageKept())
         m_w.PC->removeTab(m_w.PC->indexOf(m_w.TSR));
     if (m_w.cxStdRGrid)
         m_w.cxStdRGrid->hide();
@@ -806,8 +817,27 @@ DataWindowCore::FilterInputs TStdDataWindow::FilterInputs() const
     return in;
 }
 
+void TStdDataWindow::chooseListColumns()
+{
+    if (!tDBG)
+        return;
+    QStringList columns;
+    const FormSettings &s = m_core.State().settings;
+    // (The list opens before the pages the window does not use are taken away.)
+    if (m_shownColumnsOnly && List() == tDBG && !recordPageKept() && !detailPageKept() && !m_scripted &&
+        tDBG->CalcFields.isEmpty() && DBGColumns && !DBGColumns->Columns().isEmpty()) {
+        for (const GridColumn &c : DBGColumns->Columns())
+            columns << (c.lookup ? c.lookup->keyFields : c.field);
+        for (const QString &f : {s.dateField, s.tabField})
+            if (!f.trimmed().isEmpty())
+                columns << f.trimmed();
+    }
+    tDBG->ShownColumns = columns;
+}
+
 void TStdDataWindow::RunListQuery()
 {
+    chooseListColumns();
     try {
         FiltreUygula();
     } catch (const SqlError &e) {

@@ -172,6 +172,14 @@ protected:
     // Takes the record page's data-bound controls (dynamic property
     // "dataField") again, after controls were added to it.
     void RebindRecordControls();
+    // The list reads only the columns the window uses (its grid's columns and
+    // lookup keys, the date and tab columns, the table's key and first column)
+    // while the window has no record or detail page, no script and no
+    // calculated fields; before a record is changed, added, copied or deleted
+    // it reads every column again (TListDataSet::Widen). Off by default: a
+    // window turns it on when nothing of its own (an AfterScroll, a hook of
+    // the list) reads other columns of the list.
+    void SetListReadsShownColumns(bool on) { m_shownColumnsOnly = on; }
     // Double-clicked labels are renamed and the caption kept in the FORMLAR
     // row (the grid data window); off for windows without such a row.
     void SetLabelCaptionsStored(bool on) { m_labelCaptionsStored = on; }
@@ -235,6 +243,9 @@ private:
     void closeWindow(int result);
     void reopenDetail();
     void detachList();
+    void chooseListColumns();
+    bool recordPageKept() const;
+    bool detailPageKept() const;
 
     TDDSet *m_list = nullptr;
     QList<QMetaObject::Connection> m_listLinks;
@@ -251,4 +262,5 @@ private:
     bool m_refreshing = false;
     bool m_discardOnClose = false;   // the user chose to close without saving
     bool m_labelCaptionsStored = true;
+    bool m_shownColumnsOnly = false;
 };

@@ -2,6 +2,9 @@
 
 #include "GridModel.h"
 #include "GridSummary.h"
+#include "ListDataSet.h"
+#include "Messages.h"
+#include "SqlError.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -25,6 +28,37 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The list view: a list that reads only the columns the window shows reads
+// every column before a cell editor opens (not inside the edit's setData,
+// where the model's columns would change under it).
+class ListView : public QTableView
+{
+public:
+    using QTableView::QTableView;
+
+protected:
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override
+    {
+        auto *grid = qobject_cast<TGridModel *>(model());
+        auto *list = grid ? qobject_cast<TListDataSet *>(grid->DataSet()) : nullptr;
+        if (!list || !list->Narrow() || !index.isValid() || state() == EditingState ||
+            !(index.flags() & Qt::ItemIsEditable) ||
+            (trigger != AllEditTriggers && !(editTriggers() & trigger)))
+            return QTableView::edit(index, trigger, event);
+        const int column = index.column();
+        try {
+            list->SetRecNo(index.row());
+            list->Widen();
+        } catch (const SqlError &e) {
+            ShowError(e.message());
+            return false;
+        }
+        const QModelIndex again = model()->index(list->RecNo(), column);
+        setCurrentIndex(again);
+        return QTableView::edit(again, trigger, event);
+    }
+};
 
 const char *const kFilterHelp =
     "Aramak istediğiniz bilgiyi yazarak Enter a basınız.\n"
@@ -75,7 +109,7 @@ TStdGrid::TStdGrid(QWidget *parent) : QWidget(parent)
     m_bandChooser->setToolTip(QString::fromUtf8(kBandChooser));
     m_bandChooser->setAutoRaise(true);
     connect(m_bandChooser, &QToolButton::clicked, this, [this] { ColumnChooserMenu()->exec(QCursor::pos()); });
-    m_view = new QTableView(this);
+    m_view = new ListView(this);
     m_view->setObjectName(QStringLiteral("DBG"));
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
