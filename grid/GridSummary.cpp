@@ -32,23 +32,6 @@ QString TurkishOrderKey(const QString &text)
     return key;
 }
 
-bool IsNumber(const QVariant &v)
-{
-    switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool IsEmpty(const Cell &c)
 {
     return c.value.isNull() && c.text.isEmpty();
@@ -59,7 +42,7 @@ bool Before(const Cell &a, const Cell &b)
 {
     if (IsEmpty(a) || IsEmpty(b))
         return IsEmpty(a) && !IsEmpty(b);
-    if (IsNumber(a.value) && IsNumber(b.value))
+    if (amounts::IsNumberType(a.value) && amounts::IsNumberType(b.value))
         return a.value.toDouble() < b.value.toDouble();
     const int ta = a.value.metaType().id(), tb = b.value.metaType().id();
     if ((ta == QMetaType::QDate || ta == QMetaType::QDateTime || ta == QMetaType::QTime) && ta == tb)

@@ -2,9 +2,12 @@
 
 #include "Fr3Format.h"
 
+#include "Amounts.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <cmath>
+#include <optional>
 
 namespace fr3 {
 
@@ -37,29 +40,8 @@ bool IsIdentChar(QChar c)
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('#');
 }
 
-bool IsNumeric(const QVariant &v)
-{
-    switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool IsIntegral(const QVariant &v)
-{
-    return IsNumeric(v) && v.metaType().id() != QMetaType::Double && v.metaType().id() != QMetaType::Float;
-}
+using amounts::IsIntegerType;
+using amounts::IsNumberType;
 
 bool IsText(const QVariant &v)
 {
@@ -82,7 +64,7 @@ double Number(const QVariant &v, const QString &op)
 
 qint64 Whole(const QVariant &v, const QString &op)
 {
-    if (IsIntegral(v))
+    if (IsIntegerType(v))
         return v.toLongLong();
     const double d = Number(v, op);
     if (!std::isfinite(d) || std::fabs(d) > 9.0e18)
@@ -103,8 +85,8 @@ int Compare(const QVariant &x, const QVariant &y)
         if (ToDateTime(x, &a) && ToDateTime(y, &b))
             return a < b ? -1 : (a == b ? 0 : 1);
     }
-    const bool xn = IsNumeric(x) || x.metaType().id() == QMetaType::Bool || x.isNull();
-    const bool yn = IsNumeric(y) || y.metaType().id() == QMetaType::Bool || y.isNull();
+    const bool xn = IsNumberType(x) || x.metaType().id() == QMetaType::Bool || x.isNull();
+    const bool yn = IsNumberType(y) || y.metaType().id() == QMetaType::Bool || y.isNull();
     if (xn && yn) {
         double a = 0, b = 0;
         ToNumber(x, &a);
@@ -128,7 +110,7 @@ bool IsTrue(const QVariant &value)
         return false;
     if (value.metaType().id() == QMetaType::Bool)
         return value.toBool();
-    if (IsNumeric(value))
+    if (IsNumberType(value))
         return value.toDouble() != 0;
     const QString t = value.toString().trimmed();
     return t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || t == QLatin1String("1");
@@ -637,12 +619,12 @@ QVariant Arith(const QString &op, const QVariant &x, const QVariant &y)
     if (op == QLatin1String("+")) {
         if (IsText(x) || IsText(y))
             return Text(x) + Text(y);
-        if (IsDateLike(x) && (IsNumeric(y) || y.isNull())) {
+        if (IsDateLike(x) && (IsNumberType(y) || y.isNull())) {
             QDateTime dt;
             ToDateTime(x, &dt);
             return dt.addMSecs(qint64(std::llround(Number(y, op) * 86400000.0)));
         }
-        if (IsIntegral(x) && IsIntegral(y))
+        if (IsIntegerType(x) && IsIntegerType(y))
             return x.toLongLong() + y.toLongLong();
         return Number(x, op) + Number(y, op);
     }
@@ -653,12 +635,12 @@ QVariant Arith(const QString &op, const QVariant &x, const QVariant &y)
             ToDateTime(y, &b);
             return b.msecsTo(a) / 86400000.0;
         }
-        if (IsIntegral(x) && IsIntegral(y))
+        if (IsIntegerType(x) && IsIntegerType(y))
             return x.toLongLong() - y.toLongLong();
         return Number(x, op) - Number(y, op);
     }
     if (op == QLatin1String("*")) {
-        if (IsIntegral(x) && IsIntegral(y)) {
+        if (IsIntegerType(x) && IsIntegerType(y)) {
             qint64 r;
             if (!__builtin_mul_overflow(x.toLongLong(), y.toLongLong(), &r))
                 return r;
@@ -686,7 +668,7 @@ QVariant Arith(const QString &op, const QVariant &x, const QVariant &y)
 QVariant Logic(const QString &op, const QVariant &x, const QVariant &y)
 {
     // Whole numbers combine bit by bit, anything else as true or false.
-    if (IsIntegral(x) && IsIntegral(y)) {
+    if (IsIntegerType(x) && IsIntegerType(y)) {
         const qint64 a = x.toLongLong(), b = y.toLongLong();
         return op == QLatin1String("and") ? (a & b) : op == QLatin1String("or") ? (a | b) : (a ^ b);
     }
@@ -700,7 +682,8 @@ void ArgCount(const ExprNode *n, size_t min, size_t max)
         Throw(QStringLiteral("%1 için argüman sayısı yanlış").arg(n->a));
 }
 
-QVariant CallFunction(const ExprNode *n, ExprContext &ctx)
+// The functions of texts and formats; nothing when `n` calls another.
+std::optional<QVariant> CallTextFunction(const ExprNode *n, ExprContext &ctx)
 {
     const QString &f = n->a;
     auto arg = [&](size_t i) { return Expression::EvaluateNode(n->args.at(i), ctx); };
@@ -761,6 +744,14 @@ QVariant CallFunction(const ExprNode *n, ExprContext &ctx)
         ArgCount(n, 1, 1);
         return ValueText(Number(arg(0), f));
     }
+    return std::nullopt;
+}
+
+// The functions of numbers, dates and times; nothing when `n` calls another.
+std::optional<QVariant> CallNumberFunction(const ExprNode *n, ExprContext &ctx)
+{
+    const QString &f = n->a;
+    auto arg = [&](size_t i) { return Expression::EvaluateNode(n->args.at(i), ctx); };
     if (f == QLatin1String("STRTOINT") || f == QLatin1String("STRTOFLOAT")) {
         ArgCount(n, 1, 1);
         const QVariant v = arg(0);
@@ -805,7 +796,7 @@ QVariant CallFunction(const ExprNode *n, ExprContext &ctx)
     if (f == QLatin1String("ABS")) {
         ArgCount(n, 1, 1);
         const QVariant v = arg(0);
-        if (IsIntegral(v))
+        if (IsIntegerType(v))
             return std::abs(v.toLongLong());
         return std::fabs(Number(v, f));
     }
@@ -813,7 +804,16 @@ QVariant CallFunction(const ExprNode *n, ExprContext &ctx)
         ArgCount(n, 0, 0);
         return ctx.NameValue(f == QLatin1String("NOW") ? QStringLiteral("Now") : f == QLatin1String("DATE") ? QStringLiteral("Date") : QStringLiteral("Time"));
     }
-    Throw(QStringLiteral("bilinmeyen işlev %1").arg(f));
+    return std::nullopt;
+}
+
+QVariant CallFunction(const ExprNode *n, ExprContext &ctx)
+{
+    if (std::optional<QVariant> v = CallTextFunction(n, ctx))
+        return *std::move(v);
+    if (std::optional<QVariant> v = CallNumberFunction(n, ctx))
+        return *std::move(v);
+    Throw(QStringLiteral("bilinmeyen işlev %1").arg(n->a));
 }
 
 }  // namespace
@@ -834,11 +834,11 @@ QVariant Expression::EvaluateNode(const ExprNode *n, ExprContext &ctx)
     case ExprNode::Unary: {
         const QVariant v = EvaluateNode(n->args.at(0), ctx);
         if (n->op == QLatin1String("not")) {
-            if (IsIntegral(v))
+            if (IsIntegerType(v))
                 return ~v.toLongLong();
             return !IsTrue(v);
         }
-        if (IsIntegral(v))
+        if (IsIntegerType(v))
             return -v.toLongLong();
         return -Number(v, QStringLiteral("-"));
     }

@@ -2,6 +2,8 @@
 
 #include "ReportNumber.h"
 
+#include "Amounts.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
@@ -13,41 +15,8 @@ namespace {
 const QChar kDecimal = QLatin1Char(',');
 const QChar kThousands = QLatin1Char('.');
 
-bool IsNumberType(const QVariant &v)
-{
-    switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool IsIntegerType(const QVariant &v)
-{
-    switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return true;
-    default:
-        return false;
-    }
-}
+using amounts::IsIntegerType;
+using amounts::IsNumberType;
 
 // Digits of a number rounded to `decimals` places, with or without thousands
 // separators: ReportDecimal writes "-1.234,50".
@@ -280,6 +249,104 @@ QString ValueText(const QVariant &value)
     return value.toString();
 }
 
+namespace {
+
+// One "%[n:][-][width][.precision]type" of a format, read from its "%".
+struct Specifier {
+    bool left = false;
+    int width = -1, precision = -1;
+    qsizetype typeAt = -1;  // index of the type letter in the format
+};
+
+// False when the format ends before the type letter.
+bool ReadSpecifier(const QString &format, qsizetype percent, Specifier *spec)
+{
+    qsizetype j = percent + 1;
+    // An argument index "n:" is skipped: there is one value.
+    qsizetype k = j;
+    while (k < format.size() && format.at(k).isDigit())
+        ++k;
+    if (k < format.size() && format.at(k) == QLatin1Char(':'))
+        j = k + 1;
+    if (j < format.size() && format.at(j) == QLatin1Char('-')) {
+        spec->left = true;
+        ++j;
+    }
+    qsizetype s = j;
+    while (j < format.size() && format.at(j).isDigit())
+        ++j;
+    if (j > s)
+        spec->width = std::min(format.mid(s, j - s).toInt(), 255);
+    if (j < format.size() && format.at(j) == QLatin1Char('.')) {
+        ++j;
+        s = j;
+        while (j < format.size() && format.at(j).isDigit())
+            ++j;
+        spec->precision = j > s ? std::min(format.mid(s, j - s).toInt(), 18) : 0;
+    }
+    spec->typeAt = j;
+    return j < format.size();
+}
+
+// "%d"/"%u": the value's whole part (a fraction rounded), zero-padded to the precision.
+QString IntegerPiece(const QVariant &value, double v, int precision)
+{
+    qint64 n = qint64(std::trunc(v));
+    if (IsNumberType(value) && !IsIntegerType(value))
+        n = qint64(std::llround(v));
+    QString piece = QString::number(std::abs(n));
+    if (precision > 0)
+        piece = piece.rightJustified(precision, QLatin1Char('0'));
+    if (n < 0)
+        piece.prepend(QLatin1Char('-'));
+    return piece;
+}
+
+// The value as the type letter `type` (lower case) writes it; a value that
+// is no number as its text for the number letters. Empty for an unknown letter.
+QString FormatPiece(QChar type, int precision, const QVariant &value, bool *known)
+{
+    double v = 0;
+    const bool isNumber = ToNumber(value, &v);
+    *known = true;
+    switch (type.unicode()) {
+    case 'd':
+    case 'u':
+        return isNumber ? IntegerPiece(value, v, precision) : ValueText(value);
+    case 'f':
+        return isNumber ? Fixed(v, precision < 0 ? 2 : precision, false) : ValueText(value);
+    case 'n':
+    case 'm':
+        return isNumber ? Fixed(v, precision < 0 ? 2 : precision, true) : ValueText(value);
+    case 'g':
+        return isNumber ? GeneralNumber(v, precision < 0 ? 15 : precision) : ValueText(value);
+    case 'e': {
+        if (!isNumber)
+            return ValueText(value);
+        QString piece = QString::number(v, 'E', precision < 0 ? 14 : std::max(precision - 1, 0));
+        piece.replace(QLatin1Char('.'), kDecimal);
+        return piece;
+    }
+    case 'x': {
+        QString piece = isNumber ? QString::number(qint64(v), 16).toUpper() : ValueText(value);
+        if (precision > 0)
+            piece = piece.rightJustified(precision, QLatin1Char('0'));
+        return piece;
+    }
+    case 's': {
+        QString piece = ValueText(value);
+        if (precision >= 0)
+            piece = piece.left(precision);
+        return piece;
+    }
+    default:
+        *known = false;
+        return QString();
+    }
+}
+
+}  // namespace
+
 QString DelphiFormat(const QString &format, const QVariant &value)
 {
     QString out;
@@ -294,90 +361,17 @@ QString DelphiFormat(const QString &format, const QVariant &value)
             ++i;
             continue;
         }
-        qsizetype j = i + 1;
-        // An argument index "n:" is skipped: there is one value.
-        qsizetype k = j;
-        while (k < format.size() && format.at(k).isDigit())
-            ++k;
-        if (k < format.size() && format.at(k) == QLatin1Char(':'))
-            j = k + 1;
-        bool left = false;
-        if (j < format.size() && format.at(j) == QLatin1Char('-')) {
-            left = true;
-            ++j;
-        }
-        int width = -1, precision = -1;
-        qsizetype s = j;
-        while (j < format.size() && format.at(j).isDigit())
-            ++j;
-        if (j > s)
-            width = std::min(format.mid(s, j - s).toInt(), 255);
-        if (j < format.size() && format.at(j) == QLatin1Char('.')) {
-            ++j;
-            s = j;
-            while (j < format.size() && format.at(j).isDigit())
-                ++j;
-            precision = j > s ? std::min(format.mid(s, j - s).toInt(), 18) : 0;
-        }
-        if (j >= format.size()) {
+        Specifier spec;
+        if (!ReadSpecifier(format, i, &spec)) {
             out += format.mid(i);
             break;
         }
-        const QChar type = format.at(j).toLower();
-        double v = 0;
-        const bool isNumber = ToNumber(value, &v);
-        QString piece;
-        switch (type.unicode()) {
-        case 'd':
-        case 'u': {
-            if (!isNumber) {
-                piece = ValueText(value);
-                break;
-            }
-            qint64 n = qint64(std::trunc(v));
-            if (IsNumberType(value) && !IsIntegerType(value))
-                n = qint64(std::llround(v));
-            piece = QString::number(std::abs(n));
-            if (precision > 0)
-                piece = piece.rightJustified(precision, QLatin1Char('0'));
-            if (n < 0)
-                piece.prepend(QLatin1Char('-'));
-            break;
-        }
-        case 'f':
-            piece = isNumber ? Fixed(v, precision < 0 ? 2 : precision, false) : ValueText(value);
-            break;
-        case 'n':
-        case 'm':
-            piece = isNumber ? Fixed(v, precision < 0 ? 2 : precision, true) : ValueText(value);
-            break;
-        case 'g':
-            piece = isNumber ? GeneralNumber(v, precision < 0 ? 15 : precision) : ValueText(value);
-            break;
-        case 'e': {
-            if (!isNumber) {
-                piece = ValueText(value);
-                break;
-            }
-            piece = QString::number(v, 'E', precision < 0 ? 14 : std::max(precision - 1, 0));
-            piece.replace(QLatin1Char('.'), kDecimal);
-            break;
-        }
-        case 'x':
-            piece = isNumber ? QString::number(qint64(v), 16).toUpper() : ValueText(value);
-            if (precision > 0)
-                piece = piece.rightJustified(precision, QLatin1Char('0'));
-            break;
-        case 's':
-            piece = ValueText(value);
-            if (precision >= 0)
-                piece = piece.left(precision);
-            break;
-        default:
+        const qsizetype j = spec.typeAt;
+        bool known = false;
+        QString piece = FormatPiece(format.at(j).toLower(), spec.precision, value, &known);
+        if (!known)
             piece = format.mid(i, j - i + 1);
-            break;
-        }
-        out += Pad(piece, width, left);
+        out += Pad(piece, spec.width, spec.left);
         i = j;
     }
     return out;

@@ -193,33 +193,11 @@ struct BodySlot {
     bool lineTotal = false;
 };
 
-BodySlot ParseBodySlot(const QString &slot, int start)
+// The mark after "[" (t[1]): the slot's kind and, for "~N" and "|N", its
+// digit; the mark and the digit are blanked in `t`.
+void ReadSlotMark(BodySlot &s, QString &t)
 {
-    BodySlot s;
-    s.start = start;
-    s.width = int(slot.size());
-    s.slotText = slot;
-    QString t = slot;
-    t[0] = QLatin1Char(' ');
-    t[t.size() - 1] = QLatin1Char(' ');
     auto at = [&t](int i) { return i < t.size() ? t.at(i) : QChar(QLatin1Char(' ')); };
-
-    s.rowNumber = at(2) == QLatin1Char('#');
-    if (at(2) == QLatin1Char('&')) {
-        s.ba = t.contains(QLatin1String("BA"));
-        if (at(3) == QLatin1Char('&')) {
-            s.formula = 2;
-            s.colAText = t.mid(4, 2);
-            s.op = at(6);
-            s.colBText = t.mid(7, 2);
-        } else {
-            s.formula = 1;
-            s.colAText = t.mid(3, 2);
-            s.op = at(5);
-            s.colBText = t.mid(6, 2);
-        }
-    }
-    s.scale = TakeScale(t);
     const QChar c = at(1);
     if (c == QLatin1Char('^')) {
         s.kind = Kind::Group;
@@ -252,8 +230,12 @@ BodySlot ParseBodySlot(const QString &slot, int start)
     }
     if (s.kind != Kind::Plain && t.size() > 2)
         t[1] = QLatin1Char(' ');
-    s.name = CleanName(t);
+}
 
+// Alignment, the decimals of rows, of group and subgroup footers and of the
+// totals line, and which totals the slot joins, from its kind and marks.
+void SetSlotLayout(BodySlot &s)
+{
     switch (s.kind) {
     case Kind::Money:
     case Kind::Plus:
@@ -266,7 +248,6 @@ BodySlot ParseBodySlot(const QString &slot, int start)
     default:
         s.align = Align::Left;
     }
-    // Decimals of rows, of group and subgroup footers and of the totals line.
     if (s.kind == Kind::Money)
         s.rowDecimals = 2;
     else if (s.tilde || s.kind == Kind::Right)
@@ -282,6 +263,38 @@ BodySlot ParseBodySlot(const QString &slot, int start)
     s.ownDecimals = s.ownDecimals || s.kind == Kind::Money || s.tilde || s.formula || s.rowNumber;
     s.footerTotal = s.kind == Kind::Money || s.kind == Kind::Plus;
     s.lineTotal = s.kind == Kind::Plus || (s.kind == Kind::Money && !s.euro);
+}
+
+BodySlot ParseBodySlot(const QString &slot, int start)
+{
+    BodySlot s;
+    s.start = start;
+    s.width = int(slot.size());
+    s.slotText = slot;
+    QString t = slot;
+    t[0] = QLatin1Char(' ');
+    t[t.size() - 1] = QLatin1Char(' ');
+    auto at = [&t](int i) { return i < t.size() ? t.at(i) : QChar(QLatin1Char(' ')); };
+
+    s.rowNumber = at(2) == QLatin1Char('#');
+    if (at(2) == QLatin1Char('&')) {
+        s.ba = t.contains(QLatin1String("BA"));
+        if (at(3) == QLatin1Char('&')) {
+            s.formula = 2;
+            s.colAText = t.mid(4, 2);
+            s.op = at(6);
+            s.colBText = t.mid(7, 2);
+        } else {
+            s.formula = 1;
+            s.colAText = t.mid(3, 2);
+            s.op = at(5);
+            s.colBText = t.mid(6, 2);
+        }
+    }
+    s.scale = TakeScale(t);
+    ReadSlotMark(s, t);
+    s.name = CleanName(t);
+    SetSlotLayout(s);
     return s;
 }
 
@@ -322,6 +335,18 @@ private:
     void FillHeaderSlots(QString &line);
     QString HeaderSlotValue(const QString &slot);
     void ExpandBodyLine(int &i);
+    QString TakeBodyTemplate(int &i, int *minRows);
+    void StartBody(const QString &t);
+    struct RowFields {
+        int font = -1, yaz = -1, kodu = -1;
+        bool headerPrinted = false;  // the bill was printed before: lines already printed stay blank
+    };
+    RowFields FindRowFields();
+    void WriteBodyRow(const RowFields &fields, int row, int rowNo);
+    QString SlotText(const BodySlot &s, size_t k, int row, int rowNo);
+    QString FormulaText(const BodySlot &s, size_t k);
+    void FollowGroups(const BodySlot &s, const QString &text);
+    void WriteBodyEnd(int brace, int minRows);
     void WriteGroupFooter(const QString &newValue);
     void WriteSubgroupFooter(const QString &mode);
     QString TotalsLine(const std::vector<ReportDecimal> &values, bool grand) const;
@@ -650,69 +675,16 @@ void TTextReportEngine::WriteSubgroupFooter(const QString &mode)
     m_subRows = 0;
 }
 
+// The body line at `i` (the line with "{...}") becomes the report's rows,
+// group and subgroup footers and totals.
 void TTextReportEngine::ExpandBodyLine(int &i)
 {
-    QString t = m_lines.at(i);
-    const int close = int(t.indexOf(QLatin1Char('}')));
-    const QString after = t.mid(close + 1);
     int minRows = 0;
-    if (after.size() >= 3 && after.at(0).isDigit() && after.at(1).isDigit() && after.at(0).unicode() < 128 &&
-        after.at(1).unicode() < 128)
-        minRows = after.left(2).toInt();
-    t = t.left(close + 1);
-
-    m_header1 = i >= 2 ? m_lines.at(i - 2) : QString();
-    m_header2 = i >= 1 ? m_lines.at(i - 1) : QString();
-
-    if ((m_upper.contains(QLatin1String(".RPR")) || m_upper.contains(QLatin1String(".LST"))) &&
-        !m_ctx.conditionText.isEmpty()) {
-        const int at = std::max(0, i - 2);
-        m_lines.insert(at, QString());
-        m_lines.insert(at, (QLatin1Char(' ') + m_ctx.conditionText.trimmed()).left(std::max(0, int(t.size()) - 1)));
-        i += 2;
-    }
-
-    m_lines[i] = QStringLiteral(" ");
+    const QString t = TakeBodyTemplate(i, &minRows);
     if (!m_linesDs)
         return;
-
     const int brace = int(t.indexOf(QLatin1Char('{')));
-    t[brace] = QLatin1Char(' ');
-    t[close] = QLatin1Char(' ');
-    m_t = t;
-    m_split = int(t.indexOf(kSplitMark));
-
-    m_slots.clear();
-    {
-        int from = 0;
-        for (;;) {
-            const int p1 = int(t.indexOf(QLatin1Char('['), from));
-            if (p1 < 0)
-                break;
-            const int p2 = int(t.indexOf(QLatin1Char(']'), p1));
-            if (p2 < 0)
-                break;
-            m_slots.push_back(ParseBodySlot(t.mid(p1, p2 - p1 + 1), p1));
-            from = p2 + 1;
-        }
-    }
-    const size_t n = m_slots.size();
-    m_cur.assign(n, ReportDecimal());
-    m_sub = m_grp = m_grand = m_addSub = m_addGrp = m_cur;
-    m_hasGroups = m_hasSub = false;
-    for (const BodySlot &s : m_slots) {
-        m_hasGroups |= s.kind == Kind::Group;
-        m_hasSub |= s.kind == Kind::Subgroup;
-    }
-    m_accounting = NameIn(m_upper, {"FMIZAN.LST", "FMIZAN0.LST", "FMIZAN1.LST", "FMIZANKUM0.LST", "FMIZAN2.LST",
-                                    "FMIZAN3.LST", "FMIZANX.LST", "FMUHFISI.RPF", "YEVDEF.RPR"});
-    m_havePrevGroup = m_havePrevSub = false;
-    m_prevGroup.clear();
-    m_prevSub.clear();
-    m_curSub.clear();
-    m_groupRows = m_subRows = m_printed = 0;
-    m_dataEnded = false;
-    m_out.clear();
+    StartBody(t);
 
     // The lines data set goes back to its first record afterwards, also on failure.
     struct BackToFirst {
@@ -728,135 +700,240 @@ void TTextReportEngine::ExpandBodyLine(int &i)
     for (BodySlot &s : m_slots)
         if (IsMoneyField(ds, ResolveField(ds, s.name)))
             ApplyMoneyDecimals(s);
-    const int fontField = ds->FindField(QStringLiteral("Font"));
-    const int yazField = ds->FindField(QStringLiteral("YAZ"));
-    const int koduField = ds->FindField(QStringLiteral("KODU"));
-    bool headerPrinted = false;
+    const RowFields fields = FindRowFields();
+    int rowNo = 1;
+    if (ds->Active()) {
+        for (ds->First(); !ds->Eof(); ds->Next())
+            WriteBodyRow(fields, ds->RecNo(), rowNo++);
+    }
+    WriteBodyEnd(brace, minRows);
+
+    for (const QString &l : std::as_const(m_out))
+        m_lines.insert(i++, l);
+    m_out.clear();
+}
+
+// The body template cut after its "}" (two digits after it are the least
+// number of rows), the two lines above it kept as headers and the filter's
+// text put above them for lists; the body line itself becomes a blank.
+QString TTextReportEngine::TakeBodyTemplate(int &i, int *minRows)
+{
+    QString t = m_lines.at(i);
+    const int close = int(t.indexOf(QLatin1Char('}')));
+    const QString after = t.mid(close + 1);
+    if (after.size() >= 3 && after.at(0).isDigit() && after.at(1).isDigit() && after.at(0).unicode() < 128 &&
+        after.at(1).unicode() < 128)
+        *minRows = after.left(2).toInt();
+    t = t.left(close + 1);
+
+    m_header1 = i >= 2 ? m_lines.at(i - 2) : QString();
+    m_header2 = i >= 1 ? m_lines.at(i - 1) : QString();
+
+    if ((m_upper.contains(QLatin1String(".RPR")) || m_upper.contains(QLatin1String(".LST"))) &&
+        !m_ctx.conditionText.isEmpty()) {
+        const int at = std::max(0, i - 2);
+        m_lines.insert(at, QString());
+        m_lines.insert(at, (QLatin1Char(' ') + m_ctx.conditionText.trimmed()).left(std::max(0, int(t.size()) - 1)));
+        i += 2;
+    }
+
+    m_lines[i] = QStringLiteral(" ");
+    return t;
+}
+
+// The body state for the template `t`: braces blanked, its slots read, every
+// total zero.
+void TTextReportEngine::StartBody(const QString &template_)
+{
+    QString t = template_;
+    t[t.indexOf(QLatin1Char('{'))] = QLatin1Char(' ');
+    t[t.indexOf(QLatin1Char('}'))] = QLatin1Char(' ');
+    m_t = t;
+    m_split = int(t.indexOf(kSplitMark));
+
+    m_slots.clear();
+    int from = 0;
+    for (;;) {
+        const int p1 = int(t.indexOf(QLatin1Char('['), from));
+        if (p1 < 0)
+            break;
+        const int p2 = int(t.indexOf(QLatin1Char(']'), p1));
+        if (p2 < 0)
+            break;
+        m_slots.push_back(ParseBodySlot(t.mid(p1, p2 - p1 + 1), p1));
+        from = p2 + 1;
+    }
+    m_cur.assign(m_slots.size(), ReportDecimal());
+    m_sub = m_grp = m_grand = m_addSub = m_addGrp = m_cur;
+    m_hasGroups = m_hasSub = false;
+    for (const BodySlot &s : m_slots) {
+        m_hasGroups |= s.kind == Kind::Group;
+        m_hasSub |= s.kind == Kind::Subgroup;
+    }
+    m_accounting = NameIn(m_upper, {"FMIZAN.LST", "FMIZAN0.LST", "FMIZAN1.LST", "FMIZANKUM0.LST", "FMIZAN2.LST",
+                                    "FMIZAN3.LST", "FMIZANX.LST", "FMUHFISI.RPF", "YEVDEF.RPR"});
+    m_havePrevGroup = m_havePrevSub = false;
+    m_prevGroup.clear();
+    m_prevSub.clear();
+    m_curSub.clear();
+    m_groupRows = m_subRows = m_printed = 0;
+    m_dataEnded = false;
+    m_out.clear();
+}
+
+TTextReportEngine::RowFields TTextReportEngine::FindRowFields()
+{
+    TDDSet *ds = m_linesDs;
+    RowFields f;
+    f.font = ds->FindField(QStringLiteral("Font"));
+    f.yaz = ds->FindField(QStringLiteral("YAZ"));
+    f.kodu = ds->FindField(QStringLiteral("KODU"));
     if (m_header && m_ctx.billKeepAtTableMode && m_upper != QLatin1String("SIPARIS.RPF")) {
         const int yc = m_header->FindField(QStringLiteral("YAZCOUNT"));
         if (yc >= 0) {
             ReportDecimal d;
-            headerPrinted = ReportDecimal::FromVariant(m_header->Value(m_header->RecNo(), yc), &d) && !d.IsZero();
+            f.headerPrinted = ReportDecimal::FromVariant(m_header->Value(m_header->RecNo(), yc), &d) && !d.IsZero();
         }
     }
-    int rowNo = 1;
+    return f;
+}
 
-    if (ds->Active()) {
-        for (ds->First(); !ds->Eof(); ds->Next()) {
-            const int row = ds->RecNo();
-            std::fill(m_cur.begin(), m_cur.end(), ReportDecimal());
-            std::fill(m_addSub.begin(), m_addSub.end(), ReportDecimal());
-            std::fill(m_addGrp.begin(), m_addGrp.end(), ReportDecimal());
-            if (m_accounting) {
-                if (koduField < 0)
-                    throw Failure{QStringLiteral("KODU isimli alan bulunamadı: ") + m_name};
-                m_koduCounts = ds->DisplayText(row, koduField).size() == 3;
-            }
-            QString line = m_t;
-            for (size_t k = 0; k < n; ++k) {
-                const BodySlot &s = m_slots[k];
-                QString text;
-                if (s.rowNumber) {
-                    text = QString::number(rowNo);
-                } else if (s.formula) {
-                    bool okA = false, okB = false;
-                    const int a = s.colAText.trimmed().toInt(&okA);
-                    const int b = s.colBText.trimmed().toInt(&okB);
-                    if (!okA || !okB)
-                        throw Failure{QStringLiteral("Formül sütun numarası hatalı: ") + s.slotText};
-                    auto column = [this, n](const std::vector<ReportDecimal> &v, int c) {
-                        return c >= 1 && size_t(c) <= n ? v[size_t(c - 1)] : ReportDecimal();
-                    };
-                    ReportDecimal value;
-                    if (s.formula == 1) {
-                        const ReportDecimal va = column(m_cur, a), vb = column(m_cur, b);
-                        switch (s.op.unicode()) {
-                        case '+':
-                            value = va + vb;
-                            break;
-                        case '-':
-                            value = va - vb;
-                            break;
-                        case '*':
-                            value = va.Multiply(vb);
-                            break;
-                        case '/':
-                            value = va.Divide(vb);
-                            break;
-                        default:
-                            break;
-                        }
-                        Accumulate(int(k), value);
-                    } else {
-                        const std::vector<ReportDecimal> &base = m_hasSub ? m_sub : (m_hasGroups ? m_grp : m_grand);
-                        value = column(base, a) - column(base, b);
-                        m_cur[k] = m_sub[k] = m_grp[k] = m_grand[k] = value;
-                    }
-                    text = value.ScaledByPowerOfTen(s.scale).Format(2);
-                    if (s.ba)
-                        text += BASuffix(value);
-                } else {
-                    const int f = ResolveField(ds, s.name);
-                    if (f < 0) {
-                        if (!s.name.startsWith(QLatin1Char('3')) && (!m_askedMissing || m_printed == 0)) {
-                            m_askedMissing = true;
-                            if (AskYesNoCancel3(s.name + Translate(QStringLiteral(" isimli alan hatali ; Devam Edilsin mi ?"))) !=
-                                YesNoCancel::Yes)
-                                throw Abandon{};
-                        }
-                    } else {
-                        const QVariant v = ds->Value(row, f);
-                        ReportDecimal d;
-                        if (IsBodyNumericType(ds->FieldType(f)) && ReportDecimal::FromVariant(v, &d)) {
-                            Accumulate(int(k), d);
-                            text = d.ScaledByPowerOfTen(s.scale).Format(s.rowDecimals);
-                        } else {
-                            text = FieldText(ds, row, f, s.name);
-                        }
-                    }
-                }
-                line.replace(s.start, s.width, Fit(text, s.width, s.align));
-
-                if (s.kind == Kind::Group) {
-                    if (!m_havePrevGroup || text != m_prevGroup) {
-                        if (m_hasSub && m_subRows > 0)
-                            WriteSubgroupFooter(QStringLiteral("No Baslik"));
-                        WriteGroupFooter(text);
-                        m_havePrevSub = false;
-                    }
-                    m_prevGroup = text;
-                    m_havePrevGroup = true;
-                } else if (s.kind == Kind::Subgroup) {
-                    m_curSub = text;
-                }
-            }
-            if (m_hasSub && (!m_havePrevSub || m_curSub != m_prevSub)) {
-                WriteSubgroupFooter(m_groupRows > 0 ? QString() : QStringLiteral("No Toplam"));
-                m_prevSub = m_curSub;
-                m_havePrevSub = true;
-            }
-            ++rowNo;
-
-            if (headerPrinted && yazField >= 0 && TDDSet::ToBool(ds->Value(row, yazField))) {
-                m_out << QString();
-            } else {
-                QStringList parts = Split(line);
-                if (m_ctx.boldByFontField && fontField >= 0) {
-                    ReportDecimal fv;
-                    if (ReportDecimal::FromVariant(ds->Value(row, fontField), &fv) && fv == ReportDecimal::FromInteger(1)) {
-                        parts.first().prepend(QString(kEsc) + RawPrinterByte(m_ctx.boldByte));
-                        parts.last().append(QString(kEsc) + RawPrinterByte(m_ctx.boldOffByte));
-                    }
-                }
-                m_out << parts;
-            }
-            ++m_printed;
-            ++m_groupRows;
-            ++m_subRows;
-        }
+// One record of the lines data set: its slots filled, the footers of the
+// groups it closes written before it.
+void TTextReportEngine::WriteBodyRow(const RowFields &fields, int row, int rowNo)
+{
+    TDDSet *ds = m_linesDs;
+    std::fill(m_cur.begin(), m_cur.end(), ReportDecimal());
+    std::fill(m_addSub.begin(), m_addSub.end(), ReportDecimal());
+    std::fill(m_addGrp.begin(), m_addGrp.end(), ReportDecimal());
+    if (m_accounting) {
+        if (fields.kodu < 0)
+            throw Failure{QStringLiteral("KODU isimli alan bulunamadı: ") + m_name};
+        m_koduCounts = ds->DisplayText(row, fields.kodu).size() == 3;
+    }
+    QString line = m_t;
+    for (size_t k = 0; k < m_slots.size(); ++k) {
+        const BodySlot &s = m_slots[k];
+        const QString text = SlotText(s, k, row, rowNo);
+        line.replace(s.start, s.width, Fit(text, s.width, s.align));
+        FollowGroups(s, text);
+    }
+    if (m_hasSub && (!m_havePrevSub || m_curSub != m_prevSub)) {
+        WriteSubgroupFooter(m_groupRows > 0 ? QString() : QStringLiteral("No Toplam"));
+        m_prevSub = m_curSub;
+        m_havePrevSub = true;
     }
 
-    // End of data.
+    if (fields.headerPrinted && fields.yaz >= 0 && TDDSet::ToBool(ds->Value(row, fields.yaz))) {
+        m_out << QString();
+    } else {
+        QStringList parts = Split(line);
+        if (m_ctx.boldByFontField && fields.font >= 0) {
+            ReportDecimal fv;
+            if (ReportDecimal::FromVariant(ds->Value(row, fields.font), &fv) && fv == ReportDecimal::FromInteger(1)) {
+                parts.first().prepend(QString(kEsc) + RawPrinterByte(m_ctx.boldByte));
+                parts.last().append(QString(kEsc) + RawPrinterByte(m_ctx.boldOffByte));
+            }
+        }
+        m_out << parts;
+    }
+    ++m_printed;
+    ++m_groupRows;
+    ++m_subRows;
+}
+
+// The text of slot `k` on record `row`; numbers go into the totals.
+QString TTextReportEngine::SlotText(const BodySlot &s, size_t k, int row, int rowNo)
+{
+    if (s.rowNumber)
+        return QString::number(rowNo);
+    if (s.formula)
+        return FormulaText(s, k);
+    TDDSet *ds = m_linesDs;
+    const int f = ResolveField(ds, s.name);
+    if (f < 0) {
+        if (!s.name.startsWith(QLatin1Char('3')) && (!m_askedMissing || m_printed == 0)) {
+            m_askedMissing = true;
+            if (AskYesNoCancel3(s.name + Translate(QStringLiteral(" isimli alan hatali ; Devam Edilsin mi ?"))) !=
+                YesNoCancel::Yes)
+                throw Abandon{};
+        }
+        return QString();
+    }
+    const QVariant v = ds->Value(row, f);
+    ReportDecimal d;
+    if (IsBodyNumericType(ds->FieldType(f)) && ReportDecimal::FromVariant(v, &d)) {
+        Accumulate(int(k), d);
+        return d.ScaledByPowerOfTen(s.scale).Format(s.rowDecimals);
+    }
+    return FieldText(ds, row, f, s.name);
+}
+
+// A formula slot: two columns of this row combined (formula 1) or the
+// difference of two columns' running totals (formula 2).
+QString TTextReportEngine::FormulaText(const BodySlot &s, size_t k)
+{
+    const size_t n = m_slots.size();
+    bool okA = false, okB = false;
+    const int a = s.colAText.trimmed().toInt(&okA);
+    const int b = s.colBText.trimmed().toInt(&okB);
+    if (!okA || !okB)
+        throw Failure{QStringLiteral("Formül sütun numarası hatalı: ") + s.slotText};
+    auto column = [n](const std::vector<ReportDecimal> &v, int c) {
+        return c >= 1 && size_t(c) <= n ? v[size_t(c - 1)] : ReportDecimal();
+    };
+    ReportDecimal value;
+    if (s.formula == 1) {
+        const ReportDecimal va = column(m_cur, a), vb = column(m_cur, b);
+        switch (s.op.unicode()) {
+        case '+':
+            value = va + vb;
+            break;
+        case '-':
+            value = va - vb;
+            break;
+        case '*':
+            value = va.Multiply(vb);
+            break;
+        case '/':
+            value = va.Divide(vb);
+            break;
+        default:
+            break;
+        }
+        Accumulate(int(k), value);
+    } else {
+        const std::vector<ReportDecimal> &base = m_hasSub ? m_sub : (m_hasGroups ? m_grp : m_grand);
+        value = column(base, a) - column(base, b);
+        m_cur[k] = m_sub[k] = m_grp[k] = m_grand[k] = value;
+    }
+    QString text = value.ScaledByPowerOfTen(s.scale).Format(2);
+    if (s.ba)
+        text += BASuffix(value);
+    return text;
+}
+
+// A group slot whose value changed closes the open subgroup and group.
+void TTextReportEngine::FollowGroups(const BodySlot &s, const QString &text)
+{
+    if (s.kind == Kind::Group) {
+        if (!m_havePrevGroup || text != m_prevGroup) {
+            if (m_hasSub && m_subRows > 0)
+                WriteSubgroupFooter(QStringLiteral("No Baslik"));
+            WriteGroupFooter(text);
+            m_havePrevSub = false;
+        }
+        m_prevGroup = text;
+        m_havePrevGroup = true;
+    } else if (s.kind == Kind::Subgroup) {
+        m_curSub = text;
+    }
+}
+
+// After the last record: the open footers, the bottom rule, the grand
+// totals, blank rows up to the least number and the listed count.
+void TTextReportEngine::WriteBodyEnd(int brace, int minRows)
+{
     m_dataEnded = true;
     std::fill(m_cur.begin(), m_cur.end(), ReportDecimal());
     std::fill(m_addSub.begin(), m_addSub.end(), ReportDecimal());
@@ -879,7 +956,8 @@ void TTextReportEngine::ExpandBodyLine(int &i)
     m_out << QLatin1Char(' ') + rule + QLatin1Char('=');
 
     if (m_ctx.ledgerBalanceByDifference &&
-        NameIn(m_upper, {"FMIZAN.LST", "FMIZAN2.LST", "FMIZANKUM0.LST", "FMIZAN3.LST", "FMIZANX.LST"}) && n >= 6) {
+        NameIn(m_upper, {"FMIZAN.LST", "FMIZAN2.LST", "FMIZANKUM0.LST", "FMIZAN3.LST", "FMIZANX.LST"}) &&
+        m_slots.size() >= 6) {
         const ReportDecimal d = m_grand[2] - m_grand[3];
         m_grand[4] = d.Sign() < 0 ? ReportDecimal() : d;
         m_grand[5] = d.Sign() > 0 ? ReportDecimal() : -d;
@@ -894,10 +972,6 @@ void TTextReportEngine::ExpandBodyLine(int &i)
         m_out << QStringLiteral(" _______________");
         m_out << Translate(QStringLiteral(" Listelenen")) + QString::asprintf("%5d", m_printed);
     }
-
-    for (const QString &l : std::as_const(m_out))
-        m_lines.insert(i++, l);
-    m_out.clear();
 }
 
 QStringList SplitTemplateText(const QString &text)

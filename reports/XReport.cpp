@@ -362,40 +362,67 @@ void TXReport::CollectXReportTotals()
     t.received = t.cash + t.card + t.ticket[0] + t.ticket[1] + t.ticket[2] + t.ticket[3] + t.openAccount;
 }
 
-void TXReport::WriteXReport()
+namespace {
+
+// The X report's text, section by section, from the totals already collected.
+class XReportText
 {
-    QStringList &L = Lines;
-    L.clear();
-    const XReportTotals &t = Totals;
-    const QString filter = BillFilter();
-    const QString section = QStringLiteral("X Raporu");
-    auto N = [](const char *picture, double v) { return FormatReportValue(QLatin1String(picture), v); };
-    auto S = [](const char *picture, const QString &s) { return FormatReportText(QLatin1String(picture), s); };
-    const QDateTime clock = now();
-    const QDate businessDate = ProgramDate();
+public:
+    XReportText(TXReport &report, const QDateTime &clock, const QDate &businessDate)
+        : x(report), L(report.Lines), t(report.Totals), filter(report.BillFilter()), clock(clock),
+          businessDate(businessDate)
+    {
+    }
+
+    void write()
+    {
+        heading();
+        payments();
+        if (x.GeneralMode)
+            accountPayments();
+        currenciesCardsTickets();
+        discountServiceAverages();
+        billTypes();
+        std::optional<Result> sold = products();
+        foodAndDrink();
+        rawMaterialCost(std::move(sold));
+        waiterSales();
+        nonSaleBills();
+    }
+
+private:
+    static QString N(const char *picture, double v) { return FormatReportValue(QLatin1String(picture), v); }
+    static QString S(const char *picture, const QString &s) { return FormatReportText(QLatin1String(picture), s); }
 
     // 1. Heading.
-    L << kBanner << QString() << QStringLiteral("            TARIH   :") + ShortDate(clock.date())
-      << QStringLiteral("            P.TARIH :") + ShortDate(businessDate)
-      << QStringLiteral("            SAAT    :") + clock.time().toString(dialect::TimeFormat()) << QString()
-      << (GeneralMode ? QStringLiteral("Genel X Raporu") : DepartmentName) << QString();
+    void heading()
+    {
+        L << kBanner << QString() << QStringLiteral("            TARIH   :") + ShortDate(clock.date())
+          << QStringLiteral("            P.TARIH :") + ShortDate(businessDate)
+          << QStringLiteral("            SAAT    :") + clock.time().toString(dialect::TimeFormat()) << QString()
+          << (x.GeneralMode ? QStringLiteral("Genel X Raporu") : x.DepartmentName) << QString();
+    }
 
     // 2.-3. Payments and their shares.
-    L << QStringLiteral("  S A T I S     A N A L I Z I  ") << kDash << QString()
-      << QStringLiteral("TAHSILAT TOPLAMLARI       ORAN%") << kShortDash;
-    const double received = t.received;
-    const std::pair<const char *, double> payments[] = {
-        {"NAKIT   : ", t.cash},      {"K KARTI : ", t.card},      {"TICKET  : ", t.ticket[0]},
-        {"SODEXO  : ", t.ticket[1]}, {"MULTINET: ", t.ticket[2]}, {"BISTRA  : ", t.ticket[3]},
-        {"KREDI   : ", t.openAccount}};
-    for (const auto &[label, v] : payments)
-        L << Row(QLatin1String(label) + N("%13.2N", v), N("%5.0F", Share(v, received)));
-    L << kShortDash << Row(QStringLiteral("ALINAN  : ") + N("%13.2N", received), N("%5.0F%%", Share(received, received)))
-      << kShortDash << QStringLiteral("TOPLAM  : ") + N("%13.2N", t.sales) << kShortDash
-      << QStringLiteral("KALAN   : ") + N("%13.2N", t.sales - received);
+    void payments()
+    {
+        L << QStringLiteral("  S A T I S     A N A L I Z I  ") << kDash << QString()
+          << QStringLiteral("TAHSILAT TOPLAMLARI       ORAN%") << kShortDash;
+        const double received = t.received;
+        const std::pair<const char *, double> payments[] = {
+            {"NAKIT   : ", t.cash},      {"K KARTI : ", t.card},      {"TICKET  : ", t.ticket[0]},
+            {"SODEXO  : ", t.ticket[1]}, {"MULTINET: ", t.ticket[2]}, {"BISTRA  : ", t.ticket[3]},
+            {"KREDI   : ", t.openAccount}};
+        for (const auto &[label, v] : payments)
+            L << Row(QLatin1String(label) + N("%13.2N", v), N("%5.0F", Share(v, received)));
+        L << kShortDash << Row(QStringLiteral("ALINAN  : ") + N("%13.2N", received), N("%5.0F%%", Share(received, received)))
+          << kShortDash << QStringLiteral("TOPLAM  : ") + N("%13.2N", t.sales) << kShortDash
+          << QStringLiteral("KALAN   : ") + N("%13.2N", t.sales - received);
+    }
 
     // 4. Account payments and the cash drawer (general report only).
-    if (GeneralMode) {
+    void accountPayments()
+    {
         const QString day = SQLDate(businessDate);
         L << QString() << QString() << QStringLiteral("CARI ODEMELER ") << kDash;
         Result pay = MustQuery(QStringLiteral("SELECT ENO AS ODEME, SUM(ALACAK) AS TUTAR FROM MUSTISL WHERE TARIH= ") + day +
@@ -409,7 +436,7 @@ void TXReport::WriteXReport()
             if (kind.trimmed().isEmpty() || kind.trimmed() == QLatin1String("NAKIT"))
                 accountCash = amount;   // the one listed later wins
         }
-        Totals.accountCash = accountCash;
+        x.Totals.accountCash = accountCash;
         const Result sum = MustQuery(QStringLiteral("SELECT SUM(ALACAK) AS TUTAR FROM MUSTISL WHERE TARIH= ") + day);
         const double accountTotal = sum.rows.empty() ? 0 : sum.number(0, QStringLiteral("TUTAR"));
         L << kDash << S("%-15S", QStringLiteral("CARI TOPLAM ")) + N("%14.2N", accountTotal) << QString() << QString()
@@ -419,8 +446,10 @@ void TXReport::WriteXReport()
           << S("%-15S", QStringLiteral("TOPLAM NAKIT :")) + N("%14.2N", t.cash + accountCash) << QString() << QString();
     }
 
-    // 5.-7. Currencies, cards, tickets: a failing query ends only its section.
-    auto grouped = [&](const QString &sql, const QString &amountField) {
+    // One amount per group of a query; false when the query failed (its
+    // section ends there).
+    bool grouped(const QString &sql, const QString &amountField)
+    {
         Result r;
         if (!Query(sql, r, nullptr))
             return false;
@@ -429,197 +458,246 @@ void TXReport::WriteXReport()
             L << S("%-15S", r.rows[i].at(0).isNull() ? QString() : r.rows[i].at(0).toString()) +
                      N("%14.2N", r.number(i, amountField));
         return true;
-    };
-    if (On(section, QStringLiteral("Raporda Döviz Analizi Olsun"), QStringLiteral("1"))) {
-        // The amount taken in each currency (DOVIZTOPLAM), not DTOPLAM, which is
-        // the bill's total of other goods.
-        L << QStringLiteral("ALINAN DÖVİZ ANALİZİ ") << kDash;
-        if (grouped(QStringLiteral(" SELECT DTURU,SUM(DOVIZTOPLAM) AS DDTOPLAM FROM ADISYON WHERE TUR='SATIS' AND ") + filter +
-                        QStringLiteral(" AND (ONAKIT > 0) AND (DTURU <>") + QStringLiteral("''") +
-                        QStringLiteral(") AND (DTURU <>") + QStringLiteral("'") + QStringLiteral("TL") +
-                        QStringLiteral("'") + QStringLiteral(") ") + QStringLiteral(" GROUP BY DTURU"),
-                    QStringLiteral("DDTOPLAM")))
-            L << kDash << QString();
-    }
-    if (On(section, QStringLiteral("Raporda Kredi Kartı Analizi Olsun"), QStringLiteral("1"))) {
-        L << QStringLiteral("KREDİ KARTI    ANALİZİ ") << kDash;
-        if (grouped(QStringLiteral(" SELECT KKTURU,SUM(OKK) AS KKTOPLAM FROM ADISYON WHERE TUR='SATIS' AND ") + filter +
-                        QStringLiteral(" AND (OKK > 0)") + QStringLiteral(" GROUP BY KKTURU"),
-                    QStringLiteral("KKTOPLAM")))
-            L << kDash << QString();
-    }
-    if (On(section, QStringLiteral("Raporda Ticket Turu Analizi Olsun"), QStringLiteral("1"))) {
-        L << QStringLiteral("TİCKET    ANALİZİ              ") << kDash;
-        if (grouped(QStringLiteral(" SELECT TICKETTURU,SUM(OTICKET) AS TTOPLAM FROM ADISYON WHERE TUR='SATIS' AND ") +
-                        filter + QStringLiteral(" AND (OTICKET > 0) GROUP BY TICKETTURU"),
-                    QStringLiteral("TTOPLAM")))
-            L << kDash;
     }
 
-    // 8. Discount and service.
-    L << QString() << QStringLiteral("INDIRIM VE SERVIS ANALIZI ORT.%") << kShortDash
-      << Row(QStringLiteral("SERVIS  : ") + N("%13.2N", t.service), N("%5.0F%%", Share(t.service, t.sales)))
-      << Row(QStringLiteral("INDIRIM : ") + N("%13.2N", t.discount), N("%5.0F%%", Share(t.discount, t.sales)))
-      << kShortDash << QString() << QString();
+    // 5.-7. Currencies, cards, tickets: a failing query ends only its section.
+    void currenciesCardsTickets()
+    {
+        if (On(section, QStringLiteral("Raporda Döviz Analizi Olsun"), QStringLiteral("1"))) {
+            // The amount taken in each currency (DOVIZTOPLAM), not DTOPLAM, which is
+            // the bill's total of other goods.
+            L << QStringLiteral("ALINAN DÖVİZ ANALİZİ ") << kDash;
+            if (grouped(QStringLiteral(" SELECT DTURU,SUM(DOVIZTOPLAM) AS DDTOPLAM FROM ADISYON WHERE TUR='SATIS' AND ") + filter +
+                            QStringLiteral(" AND (ONAKIT > 0) AND (DTURU <>") + QStringLiteral("''") +
+                            QStringLiteral(") AND (DTURU <>") + QStringLiteral("'") + QStringLiteral("TL") +
+                            QStringLiteral("'") + QStringLiteral(") ") + QStringLiteral(" GROUP BY DTURU"),
+                        QStringLiteral("DDTOPLAM")))
+                L << kDash << QString();
+        }
+        if (On(section, QStringLiteral("Raporda Kredi Kartı Analizi Olsun"), QStringLiteral("1"))) {
+            L << QStringLiteral("KREDİ KARTI    ANALİZİ ") << kDash;
+            if (grouped(QStringLiteral(" SELECT KKTURU,SUM(OKK) AS KKTOPLAM FROM ADISYON WHERE TUR='SATIS' AND ") + filter +
+                            QStringLiteral(" AND (OKK > 0)") + QStringLiteral(" GROUP BY KKTURU"),
+                        QStringLiteral("KKTOPLAM")))
+                L << kDash << QString();
+        }
+        if (On(section, QStringLiteral("Raporda Ticket Turu Analizi Olsun"), QStringLiteral("1"))) {
+            L << QStringLiteral("TİCKET    ANALİZİ              ") << kDash;
+            if (grouped(QStringLiteral(" SELECT TICKETTURU,SUM(OTICKET) AS TTOPLAM FROM ADISYON WHERE TUR='SATIS' AND ") +
+                            filter + QStringLiteral(" AND (OTICKET > 0) GROUP BY TICKETTURU"),
+                        QStringLiteral("TTOPLAM")))
+                L << kDash;
+        }
+    }
 
-    // 9. Averages.
-    L << QStringLiteral("KISI-ADISYON       ORTALAMA(TL)") << kDash
-      << Row(QStringLiteral("KISI    : ") + N("%6G", t.persons), N("%13.2N", t.sales / (t.persons == 0 ? 1 : t.persons)))
-      << Row(QStringLiteral("ADISYON : ") + N("%6G", t.bills), N("%13.2N", t.sales / (t.bills == 0 ? 1 : t.bills)))
-      << kDash << QString() << QString();
+    // 8.-9. Discount and service; averages.
+    void discountServiceAverages()
+    {
+        L << QString() << QStringLiteral("INDIRIM VE SERVIS ANALIZI ORT.%") << kShortDash
+          << Row(QStringLiteral("SERVIS  : ") + N("%13.2N", t.service), N("%5.0F%%", Share(t.service, t.sales)))
+          << Row(QStringLiteral("INDIRIM : ") + N("%13.2N", t.discount), N("%5.0F%%", Share(t.discount, t.sales)))
+          << kShortDash << QString() << QString();
+
+        L << QStringLiteral("KISI-ADISYON       ORTALAMA(TL)") << kDash
+          << Row(QStringLiteral("KISI    : ") + N("%6G", t.persons), N("%13.2N", t.sales / (t.persons == 0 ? 1 : t.persons)))
+          << Row(QStringLiteral("ADISYON : ") + N("%6G", t.bills), N("%13.2N", t.sales / (t.bills == 0 ? 1 : t.bills)))
+          << kDash << QString() << QString();
+    }
 
     // 10. Bill types.
-    L << QStringLiteral("      TUM ISLEMLER ANALIZI") << kDash << QStringLiteral("ISLEM TOPLAMLARI          ORAN%")
-      << kShortDash;
-    const std::pair<const char *, double> types[] = {{"SATIS   : ", t.typeSale},
-                                                     {"PERSONEL: ", t.typeStaff},
-                                                     {"ODENMEZ : ", t.typeUnpaid},
-                                                     {"IKRAM   : ", t.typeComplimentary},
-                                                     {"ZAYI    : ", t.typeWaste}};
-    for (const auto &[label, v] : types)
-        L << Row(QLatin1String(label) + N("%13.2N", v), N("%5.0F", Share(v, t.sales)));
-    L << kShortDash << Row(QStringLiteral("TOPLAM  : ") + N("%13.2N", t.sales), N("%5.0F", Share(t.sales, t.sales)))
-      << QString() << QString() << QString();
+    void billTypes()
+    {
+        L << QStringLiteral("      TUM ISLEMLER ANALIZI") << kDash << QStringLiteral("ISLEM TOPLAMLARI          ORAN%")
+          << kShortDash;
+        const std::pair<const char *, double> types[] = {{"SATIS   : ", t.typeSale},
+                                                         {"PERSONEL: ", t.typeStaff},
+                                                         {"ODENMEZ : ", t.typeUnpaid},
+                                                         {"IKRAM   : ", t.typeComplimentary},
+                                                         {"ZAYI    : ", t.typeWaste}};
+        for (const auto &[label, v] : types)
+            L << Row(QLatin1String(label) + N("%13.2N", v), N("%5.0F", Share(v, t.sales)));
+        L << kShortDash << Row(QStringLiteral("TOPLAM  : ") + N("%13.2N", t.sales), N("%5.0F", Share(t.sales, t.sales)))
+          << QString() << QString() << QString();
+    }
 
-    // 11.-12. Returned and sold products.
-    auto productRows = [&](Result r) {
+    void productRows(Result r)
+    {
         SortRows(r, {r.col(QStringLiteral("URUNKODU")), r.col(QStringLiteral("BIRIMFIYAT"))});
         for (size_t i = 0; i < r.rows.size(); ++i)
             L << S("%-14.14S", r.text(i, QStringLiteral("URUNADI"))) + N("%5.1F", r.number(i, QStringLiteral("ADETT"))) +
                      N("%10.2N", r.number(i, QStringLiteral("GTOPLAM")));
-    };
-    auto products = [&](const QString &sql) { productRows(MustQuery(sql)); };
+    }
+
     // The sold lines added up per product and price, each with its product's
     // name where the product is listed (LISTED not null): the sold products'
     // section shows the listed ones, the raw-material cost reads them all. Read
     // once for both.
     // A set in a key table names its lines by their bill key alone, without
     // joining the bills.
-    std::optional<Result> sold;
-    const QString soldLines =
-        BillKeyTable.isEmpty()
-            ? QStringLiteral("ADSSATIR,ADISYON WHERE ADSSATIR.FISCOUNTER=ADISYON.FISCOUNTER AND ") + filter
-            : QStringLiteral("ADSSATIR WHERE ADSSATIR.FISCOUNTER IN (SELECT FISCOUNTER FROM ") + BillKeyTable +
-                  QStringLiteral(") ");
-    const QString soldStatement =
-        QStringLiteral("SELECT URUN.KODU AS LISTED, URUN.ADI AS URUNADI, S.URUNKODU AS URUNKODU, S.BIRIMFIYAT AS BIRIMFIYAT, "
-                       "S.ADETT AS ADETT, S.GTOPLAM AS GTOPLAM FROM (SELECT ADSSATIR.URUNKODU, ADSSATIR.BIRIMFIYAT, "
-                       "SUM(ADSSATIR.ADET) AS ADETT, SUM(ADSSATIR.BIRIMFIYAT * ADSSATIR.ADET) AS GTOPLAM FROM ") +
-        soldLines + QStringLiteral(" GROUP BY ADSSATIR.URUNKODU,ADSSATIR.BIRIMFIYAT) S LEFT JOIN URUN ON URUN.KODU=S.URUNKODU ") +
-        QStringLiteral(" ORDER BY S.URUNKODU");
-    const QString productHeading = QStringLiteral("URUN ADI       MIKT      TUTARI");
-    const QString productRule = QStringLiteral("-------------- ---- -----------");
-    if (On(section, QStringLiteral("İade Edilen Ürünler Analizi"), QStringLiteral("1"))) {
-        L << QStringLiteral("       IADE URUNLER ANALIZI") << kDash << productHeading << productRule;
-        products(QStringLiteral("SELECT URUN.ADI AS URUNADI, URUNKODU,BIRIMFIYAT,SUM(ADET) AS ADETT, SUM(BIRIMFIYAT * ADET) "
-                                "AS GTOPLAM FROM ADSIADE,ADISYON,URUN WHERE URUN.KODU=ADSIADE.URUNKODU AND "
-                                "ADSIADE.FISCOUNTER=ADISYON.FISCOUNTER AND ") +
-                 filter + QStringLiteral(" ") + QStringLiteral("GROUP BY URUNKODU,URUN.ADI,BIRIMFIYAT ") +
-                 QStringLiteral(" ORDER BY URUNKODU"));
+    QString soldStatement() const
+    {
+        const QString soldLines =
+            x.BillKeyTable.isEmpty()
+                ? QStringLiteral("ADSSATIR,ADISYON WHERE ADSSATIR.FISCOUNTER=ADISYON.FISCOUNTER AND ") + filter
+                : QStringLiteral("ADSSATIR WHERE ADSSATIR.FISCOUNTER IN (SELECT FISCOUNTER FROM ") + x.BillKeyTable +
+                      QStringLiteral(") ");
+        return QStringLiteral("SELECT URUN.KODU AS LISTED, URUN.ADI AS URUNADI, S.URUNKODU AS URUNKODU, S.BIRIMFIYAT AS BIRIMFIYAT, "
+                              "S.ADETT AS ADETT, S.GTOPLAM AS GTOPLAM FROM (SELECT ADSSATIR.URUNKODU, ADSSATIR.BIRIMFIYAT, "
+                              "SUM(ADSSATIR.ADET) AS ADETT, SUM(ADSSATIR.BIRIMFIYAT * ADSSATIR.ADET) AS GTOPLAM FROM ") +
+               soldLines + QStringLiteral(" GROUP BY ADSSATIR.URUNKODU,ADSSATIR.BIRIMFIYAT) S LEFT JOIN URUN ON URUN.KODU=S.URUNKODU ") +
+               QStringLiteral(" ORDER BY S.URUNKODU");
     }
-    L << kDash << QString();
-    if (On(section, QStringLiteral("Satılan Ürünler Analizi"), QStringLiteral("1"))) {
-        L << QStringLiteral("       URUNLER ANALIZI") << kDash << productHeading << productRule;
-        // The lines are added up per product and price first and the
-        // product's name joined to the sums (the name follows the product's
-        // key, so the groups are the same), so that each line is joined once.
-        sold = MustQuery(soldStatement);
-        Result listed;
-        listed.names = sold->names;
-        const int listedCol = sold->col(QStringLiteral("LISTED"));
-        for (const QVariantList &row : sold->rows)
-            if (!row.at(listedCol).isNull())
-                listed.rows.push_back(row);
-        productRows(std::move(listed));
-        L << kDash << QStringLiteral("SERVIS         +") + N("%13.2N", t.service)
-          << QStringLiteral("INDIRIM        -") + N("%13.2N", t.discount) << kDash
-          << QStringLiteral("TUKETILEN URUN: ") + N("%13.2N", t.sales) << QString();
+
+    // 11.-12. Returned and sold products; the sold lines read (when their
+    // section is on) for the raw-material cost.
+    std::optional<Result> products()
+    {
+        std::optional<Result> sold;
+        const QString productHeading = QStringLiteral("URUN ADI       MIKT      TUTARI");
+        const QString productRule = QStringLiteral("-------------- ---- -----------");
+        if (On(section, QStringLiteral("İade Edilen Ürünler Analizi"), QStringLiteral("1"))) {
+            L << QStringLiteral("       IADE URUNLER ANALIZI") << kDash << productHeading << productRule;
+            productRows(MustQuery(QStringLiteral("SELECT URUN.ADI AS URUNADI, URUNKODU,BIRIMFIYAT,SUM(ADET) AS ADETT, SUM(BIRIMFIYAT * ADET) "
+                                    "AS GTOPLAM FROM ADSIADE,ADISYON,URUN WHERE URUN.KODU=ADSIADE.URUNKODU AND "
+                                    "ADSIADE.FISCOUNTER=ADISYON.FISCOUNTER AND ") +
+                     filter + QStringLiteral(" ") + QStringLiteral("GROUP BY URUNKODU,URUN.ADI,BIRIMFIYAT ") +
+                     QStringLiteral(" ORDER BY URUNKODU")));
+        }
+        L << kDash << QString();
+        if (On(section, QStringLiteral("Satılan Ürünler Analizi"), QStringLiteral("1"))) {
+            L << QStringLiteral("       URUNLER ANALIZI") << kDash << productHeading << productRule;
+            // The lines are added up per product and price first and the
+            // product's name joined to the sums (the name follows the product's
+            // key, so the groups are the same), so that each line is joined once.
+            sold = MustQuery(soldStatement());
+            Result listed;
+            listed.names = sold->names;
+            const int listedCol = sold->col(QStringLiteral("LISTED"));
+            for (const QVariantList &row : sold->rows)
+                if (!row.at(listedCol).isNull())
+                    listed.rows.push_back(row);
+            productRows(std::move(listed));
+            L << kDash << QStringLiteral("SERVIS         +") + N("%13.2N", t.service)
+              << QStringLiteral("INDIRIM        -") + N("%13.2N", t.discount) << kDash
+              << QStringLiteral("TUKETILEN URUN: ") + N("%13.2N", t.sales) << QString();
+        }
+        return sold;
     }
 
     // 13. Food and drink.
-    if (On(section, QStringLiteral("Yiyecek Icecek Analizi"), QStringLiteral("1"))) {
-        const bool salesOnly = On(section, QStringLiteral("Yiyecek Icecek Analizi Sadece Satıs"), QStringLiteral("1"));
-        const QString head = QStringLiteral("SELECT SUM(YTOPLAM) AS YIYTOPLAM,SUM(ITOPLAM) AS ICTOPLAM, "
-                                            "SUM(TOPLAM-YTOPLAM-ITOPLAM) AS DIGTOPLAM FROM ADISYON ");
-        const Result r = MustQuery(head + (salesOnly ? QStringLiteral("WHERE TUR IN ('SATIS','SOLD') AND ")
-                                                     : QStringLiteral("WHERE  1=1 AND ")) +
-                                   filter);
-        const double y = r.rows.empty() ? 0 : r.number(0, QStringLiteral("YIYTOPLAM"));
-        const double i = r.rows.empty() ? 0 : r.number(0, QStringLiteral("ICTOPLAM"));
-        const double d = r.rows.empty() ? 0 : r.number(0, QStringLiteral("DIGTOPLAM"));
-        L << QStringLiteral("   YIYECEK - ICECEK ANALIZI    ") << QStringLiteral("--------------- ---------------")
-          << QStringLiteral("YIYECEK TOPLAMI") + N("%14.2N", y) << QStringLiteral("ICECEK  TOPLAMI") + N("%14.2N", i)
-          << QStringLiteral("DIGER   TOPLAMI") + N("%14.2N", d) << kDash
-          << QStringLiteral("TOPLAM         ") + N("%14.2N", y + i + d) << QString();
+    void foodAndDrink()
+    {
+        if (On(section, QStringLiteral("Yiyecek Icecek Analizi"), QStringLiteral("1"))) {
+            const bool salesOnly = On(section, QStringLiteral("Yiyecek Icecek Analizi Sadece Satıs"), QStringLiteral("1"));
+            const QString head = QStringLiteral("SELECT SUM(YTOPLAM) AS YIYTOPLAM,SUM(ITOPLAM) AS ICTOPLAM, "
+                                                "SUM(TOPLAM-YTOPLAM-ITOPLAM) AS DIGTOPLAM FROM ADISYON ");
+            const Result r = MustQuery(head + (salesOnly ? QStringLiteral("WHERE TUR IN ('SATIS','SOLD') AND ")
+                                                         : QStringLiteral("WHERE  1=1 AND ")) +
+                                       filter);
+            const double y = r.rows.empty() ? 0 : r.number(0, QStringLiteral("YIYTOPLAM"));
+            const double i = r.rows.empty() ? 0 : r.number(0, QStringLiteral("ICTOPLAM"));
+            const double d = r.rows.empty() ? 0 : r.number(0, QStringLiteral("DIGTOPLAM"));
+            L << QStringLiteral("   YIYECEK - ICECEK ANALIZI    ") << QStringLiteral("--------------- ---------------")
+              << QStringLiteral("YIYECEK TOPLAMI") + N("%14.2N", y) << QStringLiteral("ICECEK  TOPLAMI") + N("%14.2N", i)
+              << QStringLiteral("DIGER   TOPLAMI") + N("%14.2N", d) << kDash
+              << QStringLiteral("TOPLAM         ") + N("%14.2N", y + i + d) << QString();
+        }
     }
 
     // 14. Raw-material cost: a failing query ends the section.
-    if (On(section, QStringLiteral("Maliyet Analizi"), QStringLiteral("1"))) {
-        L << QStringLiteral("   HAMMADDE MALİYET ANALIZI") << kDash << QStringLiteral("STOK ADI       MIKT      TUTARI")
-          << productRule;
-        // The sold quantities per product (from the sold lines' sums) times
-        // each of the product's recipe rows, added up per stock item: the
-        // same rows and groups as joining every line to its recipes, without
-        // reading the day's lines again.
-        if (!sold) {
-            Result r;
-            if (Query(soldStatement, r, nullptr))
-                sold = std::move(r);
-        }
-        Result recipes;
-        if (sold && Query(QStringLiteral("SELECT [RECETE].[URUNKODU], [RECETE].[STOKKODU], [STOK].[ADI] AS STOKADI, "
-                                         "[RECETE].[ORAN], [STOK].[SONALISF] FROM RECETE INNER JOIN STOK ON "
-                                         "[RECETE].[STOKKODU]=[STOK].[KODU]"),
-                          recipes, nullptr)) {
-            Result r = RawMaterialCost(*sold, recipes);
-            SortRows(r, {0});
-            double sum = 0;
-            for (size_t i = 0; i < r.rows.size(); ++i) {
-                const double amount = r.number(i, QStringLiteral("TTUTAR"));
-                sum += amount;
-                L << S("%-10.10S", r.text(i, QStringLiteral("STOKADI"))) + N("%9.3F", r.number(i, QStringLiteral("TADET"))) +
-                         N("%10.2N", amount);
+    void rawMaterialCost(std::optional<Result> sold)
+    {
+        const QString productRule = QStringLiteral("-------------- ---- -----------");
+        if (On(section, QStringLiteral("Maliyet Analizi"), QStringLiteral("1"))) {
+            L << QStringLiteral("   HAMMADDE MALİYET ANALIZI") << kDash << QStringLiteral("STOK ADI       MIKT      TUTARI")
+              << productRule;
+            // The sold quantities per product (from the sold lines' sums) times
+            // each of the product's recipe rows, added up per stock item: the
+            // same rows and groups as joining every line to its recipes, without
+            // reading the day's lines again.
+            if (!sold) {
+                Result r;
+                if (Query(soldStatement(), r, nullptr))
+                    sold = std::move(r);
             }
-            L << kDash << QStringLiteral("TUKETILEN HAM.: ") + N("%13.2N", sum) << QString();
+            Result recipes;
+            if (sold && Query(QStringLiteral("SELECT [RECETE].[URUNKODU], [RECETE].[STOKKODU], [STOK].[ADI] AS STOKADI, "
+                                             "[RECETE].[ORAN], [STOK].[SONALISF] FROM RECETE INNER JOIN STOK ON "
+                                             "[RECETE].[STOKKODU]=[STOK].[KODU]"),
+                              recipes, nullptr)) {
+                Result r = RawMaterialCost(*sold, recipes);
+                SortRows(r, {0});
+                double sum = 0;
+                for (size_t i = 0; i < r.rows.size(); ++i) {
+                    const double amount = r.number(i, QStringLiteral("TTUTAR"));
+                    sum += amount;
+                    L << S("%-10.10S", r.text(i, QStringLiteral("STOKADI"))) + N("%9.3F", r.number(i, QStringLiteral("TADET"))) +
+                             N("%10.2N", amount);
+                }
+                L << kDash << QStringLiteral("TUKETILEN HAM.: ") + N("%13.2N", sum) << QString();
+            }
         }
     }
 
     // 15. Waiter sales: a failing query ends the section.
-    if (On(section, QStringLiteral("Garson Performans Analizi"), QStringLiteral("0"))) {
-        L << QStringLiteral("   GARSON PERFORMANS ANALIZI") << kDash << QStringLiteral("GARSON             SATIS TUTARI")
-          << QStringLiteral("--------------- ---------------");
-        Result r;
-        if (Query(QStringLiteral(" SELECT GARSON.GKODU AS GARSONKODU, GARSON.GADI, Sum(ADISYON.TOPLAM) AS GTOPLAM  FROM "
-                                 "ADISYON LEFT JOIN GARSON ON ADISYON.GARSONKODU = GARSON.GKODU  WHERE ") +
-                      filter + QStringLiteral(" GROUP BY GARSON.GKODU, GARSON.GADI "),
-                  r, nullptr)) {
-            SortRows(r, {0, 1});
-            for (size_t i = 0; i < r.rows.size(); ++i)
-                L << S("%-4S", r.text(i, QStringLiteral("GARSONKODU"))) + S("%-10S", r.text(i, QStringLiteral("GADI"))) +
-                         N("%13.2N", r.number(i, QStringLiteral("GTOPLAM")));
-            L << QStringLiteral("--------------- ---------------") << QStringLiteral("SATIS TOPLAMI : ") + N("%13.2N", t.sales)
-              << QString() << QString() << QString();
+    void waiterSales()
+    {
+        if (On(section, QStringLiteral("Garson Performans Analizi"), QStringLiteral("0"))) {
+            L << QStringLiteral("   GARSON PERFORMANS ANALIZI") << kDash << QStringLiteral("GARSON             SATIS TUTARI")
+              << QStringLiteral("--------------- ---------------");
+            Result r;
+            if (Query(QStringLiteral(" SELECT GARSON.GKODU AS GARSONKODU, GARSON.GADI, Sum(ADISYON.TOPLAM) AS GTOPLAM  FROM "
+                                     "ADISYON LEFT JOIN GARSON ON ADISYON.GARSONKODU = GARSON.GKODU  WHERE ") +
+                          filter + QStringLiteral(" GROUP BY GARSON.GKODU, GARSON.GADI "),
+                      r, nullptr)) {
+                SortRows(r, {0, 1});
+                for (size_t i = 0; i < r.rows.size(); ++i)
+                    L << S("%-4S", r.text(i, QStringLiteral("GARSONKODU"))) + S("%-10S", r.text(i, QStringLiteral("GADI"))) +
+                             N("%13.2N", r.number(i, QStringLiteral("GTOPLAM")));
+                L << QStringLiteral("--------------- ---------------") << QStringLiteral("SATIS TOPLAMI : ") + N("%13.2N", t.sales)
+                  << QString() << QString() << QString();
+            }
         }
     }
 
     // 16. Non-sale bills and the closing banner.
-    if (On(section, QStringLiteral("Personel Odenmez Ikram Listesi"), QStringLiteral("1")) && !ReceiptOnly) {
-        L << QStringLiteral("PERSONEL  ODENMEZ IKRAM TOPLAMI") << kDash << QStringLiteral("PERSONEL           HARCA.TUTARI")
-          << QStringLiteral("------------------ ------------");
-        Result r = MustQuery(QStringLiteral(" SELECT MUSTERIKODU,MUSTERIADI,SUM(TOPLAM) AS GTOPLAM FROM ADISYON  WHERE TUR<>'SATIS' AND ") +
-                             filter + QStringLiteral(" GROUP BY MUSTERIKODU,MUSTERIADI "));
-        SortRows(r, {0, 1});
-        double sum = 0;
-        for (size_t i = 0; i < r.rows.size(); ++i) {
-            const double amount = r.number(i, QStringLiteral("GTOPLAM"));
-            sum += amount;
-            L << S("%-4.4S", r.text(i, QStringLiteral("MUSTERIKODU"))) + S("%-14.14S", r.text(i, QStringLiteral("MUSTERIADI"))) +
-                     N("%13.0N", amount);
+    void nonSaleBills()
+    {
+        if (On(section, QStringLiteral("Personel Odenmez Ikram Listesi"), QStringLiteral("1")) && !x.ReceiptOnly) {
+            L << QStringLiteral("PERSONEL  ODENMEZ IKRAM TOPLAMI") << kDash << QStringLiteral("PERSONEL           HARCA.TUTARI")
+              << QStringLiteral("------------------ ------------");
+            Result r = MustQuery(QStringLiteral(" SELECT MUSTERIKODU,MUSTERIADI,SUM(TOPLAM) AS GTOPLAM FROM ADISYON  WHERE TUR<>'SATIS' AND ") +
+                                 filter + QStringLiteral(" GROUP BY MUSTERIKODU,MUSTERIADI "));
+            SortRows(r, {0, 1});
+            double sum = 0;
+            for (size_t i = 0; i < r.rows.size(); ++i) {
+                const double amount = r.number(i, QStringLiteral("GTOPLAM"));
+                sum += amount;
+                L << S("%-4.4S", r.text(i, QStringLiteral("MUSTERIKODU"))) + S("%-14.14S", r.text(i, QStringLiteral("MUSTERIADI"))) +
+                         N("%13.0N", amount);
+            }
+            L << QStringLiteral("------------------ ------------")
+              << S("%15.15S", QStringLiteral("PERSONEL TOPLAMI :")) + N("%14.2N", sum) << QString(kWidth, QLatin1Char(' '))
+              << kBanner;
         }
-        L << QStringLiteral("------------------ ------------")
-          << S("%15.15S", QStringLiteral("PERSONEL TOPLAMI :")) + N("%14.2N", sum) << QString(kWidth, QLatin1Char(' '))
-          << kBanner;
     }
+
+    TXReport &x;
+    QStringList &L;
+    const XReportTotals &t;
+    const QString filter;
+    const QString section = QStringLiteral("X Raporu");
+    const QDateTime clock;
+    const QDate businessDate;
+};
+
+}  // namespace
+
+void TXReport::WriteXReport()
+{
+    Lines.clear();
+    const QDateTime clock = now();
+    XReportText(*this, clock, ProgramDate()).write();
 }
 
 void TXReport::Produce()

@@ -7,31 +7,72 @@
 
 namespace amounts {
 
-bool ParseTyped(const QString &text, double *value)
+bool ParseTyped(const QString &text, double *value, const TypedOptions &options)
 {
     static const QRegularExpression kShape(QStringLiteral("^[+-]?(\\d[\\d.,]*|[.,]\\d+)$"));
+    static const QRegularExpression kExponent(QStringLiteral("[eE][+-]?\\d+$"));
+    static const QRegularExpression kThrees(QStringLiteral("^[+-]?\\d{1,3}(\\.\\d{3})+$"));
     if (value)
         *value = 0;
     QString t = text;
-    t.remove(QLatin1Char(' ')).remove(QChar(0x00A0));
+    if (options.innerBlanks)
+        t.remove(QLatin1Char(' ')).remove(QChar(0x00A0));
     t = t.trimmed();
+    if (options.typographicMinus)
+        t.replace(QChar(0x2212), QLatin1Char('-'));
+    QString exponent;
+    if (options.exponent) {
+        const QRegularExpressionMatch m = kExponent.match(t);
+        if (m.hasMatch()) {
+            exponent = m.captured();
+            t.chop(exponent.size());
+        }
+    }
     if (!kShape.match(t).hasMatch())
         return false;
-    if (t.contains(QLatin1Char(','))) {
-        if (t.count(QLatin1Char(',')) > 1 || t.lastIndexOf(QLatin1Char('.')) > t.indexOf(QLatin1Char(',')))
+    const qsizetype comma = t.indexOf(QLatin1Char(','));
+    if (comma >= 0) {
+        if (t.count(QLatin1Char(',')) > 1 || t.lastIndexOf(QLatin1Char('.')) > comma)
             return false;  // "1,2,3" or "1,234.5": no reading is sure
+        if (options.groupsInThrees && t.contains(QLatin1Char('.')) && !kThrees.match(t.left(comma)).hasMatch())
+            return false;  // "1234.567,5"
         t.remove(QLatin1Char('.'));
         t.replace(QLatin1Char(','), QLatin1Char('.'));
-    } else if (t.count(QLatin1Char('.')) > 1) {
+    } else if (options.groupsInThrees ? kThrees.match(t).hasMatch() : t.count(QLatin1Char('.')) > 1) {
         t.remove(QLatin1Char('.'));
+    } else if (t.count(QLatin1Char('.')) > 1) {
+        return false;  // "1.5.": points that group nothing in threes
     }
     bool ok = false;
-    const double v = QLocale::c().toDouble(t, &ok);
+    const double v = QLocale::c().toDouble(t + exponent, &ok);
     if (!ok || !std::isfinite(v))
         return false;
     if (value)
         *value = v;
     return true;
+}
+
+bool IsIntegerType(const QVariant &value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsNumberType(const QVariant &value)
+{
+    const int type = value.metaType().id();
+    return type == QMetaType::Double || type == QMetaType::Float || IsIntegerType(value);
 }
 
 double RoundHalfAway(double value, int decimals)

@@ -1,5 +1,6 @@
 #include "TFMainWidgets.h"
 
+#include "Amounts.h"
 #include "Messages.h"
 #include "TDDSet.h"
 #include "TFSDM.h"
@@ -53,18 +54,6 @@ bool IsMoneyField(const QString &field)
 QString MoneyText(double value)
 {
     return Turkish().toString(value, 'f', 2);
-}
-
-double ParseNumber(const QString &text, bool *ok)
-{
-    const QString t = text.trimmed();
-    bool good = false;
-    double v = Turkish().toDouble(t, &good);
-    if (!good)
-        v = t.toDouble(&good);
-    if (ok)
-        *ok = good;
-    return good ? v : 0;
 }
 
 // ---- Control grid -------------------------------------------------------------------------
@@ -473,9 +462,8 @@ bool TFieldColumns::setData(const QModelIndex &index, const QVariant &value, int
         return false;
     QVariant v = value;
     if (IsNumberField(m_ds, f) && value.metaType().id() == QMetaType::QString) {
-        bool ok = false;
-        const double n = ParseNumber(value.toString(), &ok);
-        if (ok)
+        double n = 0;
+        if (amounts::ParseTyped(value.toString(), &n, amounts::TypedOptions::GridCell()))
             v = n;
     }
     if (Writer && role == Qt::EditRole) {
@@ -728,9 +716,8 @@ bool TRecordBinding::Write(const QString &field, const QVariant &value)
     const int f = ds->FindField(field);
     QVariant v = value;
     if (IsNumberField(ds, f) && value.metaType().id() == QMetaType::QString && !value.toString().trimmed().isEmpty()) {
-        bool ok = false;
-        const double n = ParseNumber(value.toString(), &ok);
-        if (ok)
+        double n = 0;
+        if (amounts::ParseTyped(value.toString(), &n, amounts::TypedOptions::GridCell()))
             v = n;
     }
     if (Writer) {

@@ -243,6 +243,3 @@ private:
 
 // Money as the totals show it: two decimals, Turkish separators.
 QString MoneyText(double value);
-// A number typed by the user: the Turkish form first ("12,5"), then the plain
-// one ("12.5"); `ok` is false when it is neither.
-double ParseNumber(const QString &text, bool *ok);
