@@ -215,7 +215,7 @@ bool Execute(TDDSet *ds, const QString &statement, bool withTimeout, ErrorMode e
     }
     QString err;
     if (!db) {
-        err = TRivuvezDB::ConnectionLostPrefix() + QStringLiteral("yok.");
+        err = TRivuvezDB::NoConnectionText();
     } else {
         WriteTrace(statement);
         const bool done = db->Execute(statement, &err, timeout);
