@@ -5,6 +5,7 @@
 #include "BusinessDate.h"
 #include "Clock.h"
 #include "CustomerCards.h"
+#include "DbAccess.h"
 #include "Messages.h"
 #include "Money.h"
 #include "Prompter.h"
@@ -28,26 +29,12 @@ bool On(const QString &value)
     return value == QLatin1String("1");
 }
 
-TRivuvezDB &Db()
-{
-    if (!FSDM || !FSDM->DB)
-        throw SqlError(TRivuvezDB::ConnectionLostPrefix() + QStringLiteral("yok."));
-    return *FSDM->DB;
-}
-
-// Runs a statement with bound values; throws SqlError with the database's text.
-std::unique_ptr<QSqlQuery> Run(const QString &sql, const QVariantList &values)
-{
-    QString err;
-    auto q = TDDSet::RunBound(Db(), sql, values, &err);
-    if (!q)
-        throw Db().FailureError(err);
-    return q;
-}
+using dbaccess::Db;
+using dbaccess::Query;
 
 int RunCount(const QString &sql, const QVariantList &values)
 {
-    auto q = Run(sql, values);
+    auto q = Query(sql, values);
     const int rows = q->numRowsAffected();
     q->finish();
     return rows;
@@ -169,9 +156,9 @@ void RemoveBillPostings(const TDDSet &bill)
 {
     const int key = bill.AsInteger(QStringLiteral("FISCOUNTER"));
     const QDate billDate = BillDate(bill), businessDate = ProgramDate();
-    Run(QStringLiteral("DELETE FROM MUSTISL WHERE ACOUNTER=? AND TARIH=?"), {key, billDate});
-    Run(QStringLiteral("DELETE FROM FOLYOISL WHERE ADISYON=? AND (TARIH=? OR TARIH=?)"), {key, billDate, businessDate});
-    Run(QStringLiteral("DELETE FROM PERSISL WHERE ACOUNTER=? AND (TARIH=? OR TARIH=?)"), {key, billDate, businessDate});
+    Query(QStringLiteral("DELETE FROM MUSTISL WHERE ACOUNTER=? AND TARIH=?"), {key, billDate});
+    Query(QStringLiteral("DELETE FROM FOLYOISL WHERE ADISYON=? AND (TARIH=? OR TARIH=?)"), {key, billDate, businessDate});
+    Query(QStringLiteral("DELETE FROM PERSISL WHERE ACOUNTER=? AND (TARIH=? OR TARIH=?)"), {key, billDate, businessDate});
 }
 
 void PostBillToAccounts(const TDDSet &bill, double rate, QStringList *notices)
@@ -202,11 +189,11 @@ void PostToCustomerAccount(const TDDSet &bill, double rate)
     // bill's earlier posting already removed), not by the balance the bill
     // was shown when the customer was chosen.
     cards::CheckCharge(customer, open);
-    Run(QStringLiteral("INSERT INTO MUSTISL (DEPT, TARIH,SAAT,ENO,OSEKLI,KODU, MUSTERIID, BORC,ALACAK,DBORC,DALACAK,YETKILI, ACOUNTER)"
-                       " VALUES (?,?,?,?,'ADISYON',?,?,?,0,?,0,?,?)"),
-        {bill.AsString(QStringLiteral("DEPKODU")), BillDate(bill), Now(), bill.AsString(QStringLiteral("ADISYONNO")),
-         QString::number(customer), customer, open, money::Round(open / rate), FSDM ? FSDM->UserCode : QString(),
-         bill.AsInteger(QStringLiteral("FISCOUNTER"))});
+    Query(QStringLiteral("INSERT INTO MUSTISL (DEPT, TARIH,SAAT,ENO,OSEKLI,KODU, MUSTERIID, BORC,ALACAK,DBORC,DALACAK,YETKILI, ACOUNTER)"
+                         " VALUES (?,?,?,?,'ADISYON',?,?,?,0,?,0,?,?)"),
+          {bill.AsString(QStringLiteral("DEPKODU")), BillDate(bill), Now(), bill.AsString(QStringLiteral("ADISYONNO")),
+           QString::number(customer), customer, open, money::Round(open / rate), FSDM ? FSDM->UserCode : QString(),
+           bill.AsInteger(QStringLiteral("FISCOUNTER"))});
 }
 
 QList<qint64> SplitCents(qint64 totalCents, const QList<double> &weights)
@@ -257,7 +244,7 @@ bool PostToFolio(const TDDSet &bill, QStringList *notices)
     {
         // The stay is locked before its folio is written: two tills charging
         // one folio take their turns, and a limit check sees the other's rows.
-        auto q = Run(QStringLiteral("SELECT ODANO FROM CIN WHERE KNO=?") + Db().LockRowsClause(), {stay});
+        auto q = Query(QStringLiteral("SELECT ODANO FROM CIN WHERE KNO=?") + Db().LockRowsClause(), {stay});
         if (!q->next())
             throw SqlError(accounts::NoGuestAccountText());
         if (q->value(0).toString().startsWith(QLatin1Char('G')))
@@ -284,10 +271,10 @@ bool PostToFolio(const TDDSet &bill, QStringList *notices)
     QMap<QString, Group> groups;
     QStringList missing;
     {
-        auto q = Run(QStringLiteral("SELECT A.URUNKODU, G.KODU, A.ADET, A.BIRIMFIYAT, A.INDORAN FROM ADSSATIR A"
-                                    " LEFT JOIN URUN U ON U.KODU=A.URUNKODU LEFT JOIN GELIRGRUP G ON G.KODU=U.GGRUP"
-                                    " WHERE A.FISCOUNTER=? ORDER BY A.COUNTER"),
-                     {key});
+        auto q = Query(QStringLiteral("SELECT A.URUNKODU, G.KODU, A.ADET, A.BIRIMFIYAT, A.INDORAN FROM ADSSATIR A"
+                                      " LEFT JOIN URUN U ON U.KODU=A.URUNKODU LEFT JOIN GELIRGRUP G ON G.KODU=U.GGRUP"
+                                      " WHERE A.FISCOUNTER=? ORDER BY A.COUNTER"),
+                       {key});
         while (q->next()) {
             const double gross = q->value(2).toDouble() * q->value(3).toDouble();
             const double rate = q->value(4).isNull() ? 0.0 : q->value(4).toDouble();
@@ -361,15 +348,15 @@ void PostToStaffAccount(const TDDSet &bill)
     const QString staff = bill.AsString(QStringLiteral("MUSTERIKODU"));
     {
         // The staff row is locked before the account is written (as the folio's stay).
-        auto q = Run(QStringLiteral("SELECT KODU FROM PERSONEL WHERE KODU=?") + Db().LockRowsClause(), {staff});
+        auto q = Query(QStringLiteral("SELECT KODU FROM PERSONEL WHERE KODU=?") + Db().LockRowsClause(), {staff});
         if (!q->next())
             throw SqlError(accounts::NoStaffAccountText());
     }
-    Run(QStringLiteral("INSERT INTO PERSISL ( DEPT, TARIH,KODU, BORC, ACOUNTER ,YIYECEK,ICECEK, ENO,YETKILI) VALUES (?,?,?,?,?,?,?,?,?)"),
-        {bill.AsString(QStringLiteral("DEPKODU")), ProgramDate(), staff, money::Round(bill.AsFloat(QStringLiteral("OACIK"))),
-         bill.AsInteger(QStringLiteral("FISCOUNTER")), money::Round(bill.AsFloat(QStringLiteral("YTOPLAM"))),
-         money::Round(bill.AsFloat(QStringLiteral("ITOPLAM"))), bill.AsString(QStringLiteral("ADISYONNO")),
-         bill.AsString(QStringLiteral("GARSONKODU"))});
+    Query(QStringLiteral("INSERT INTO PERSISL ( DEPT, TARIH,KODU, BORC, ACOUNTER ,YIYECEK,ICECEK, ENO,YETKILI) VALUES (?,?,?,?,?,?,?,?,?)"),
+          {bill.AsString(QStringLiteral("DEPKODU")), ProgramDate(), staff, money::Round(bill.AsFloat(QStringLiteral("OACIK"))),
+           bill.AsInteger(QStringLiteral("FISCOUNTER")), money::Round(bill.AsFloat(QStringLiteral("YTOPLAM"))),
+           money::Round(bill.AsFloat(QStringLiteral("ITOPLAM"))), bill.AsString(QStringLiteral("ADISYONNO")),
+           bill.AsString(QStringLiteral("GARSONKODU"))});
 }
 
 // ---- Closing a paid bill ---------------------------------------------------------------------
@@ -548,7 +535,7 @@ PaymentButtonOutcome PaymentButtonClick(TFDM &fdm, const PaymentButtonHooks &hoo
     try {
         // A bill nobody put anything on is not paid but removed.
         const int key = bill.AsInteger(QStringLiteral("FISCOUNTER"));
-        auto lines = Run(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE FISCOUNTER=?"), {key});
+        auto lines = Query(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE FISCOUNTER=?"), {key});
         const bool noLines = !lines->next() || lines->value(0).toInt() == 0;
         lines.reset();
         // The deletion itself checks again under the bill's lock: no line
@@ -643,7 +630,7 @@ bool FindCustomerByCard(TDDSet &bill)
     try {
         int customer = 0;
         {
-            auto q = Run(QStringLiteral("SELECT MUSTERIID FROM MUSTERI WHERE IPTAL=0 AND KARTNO=?"), {text});
+            auto q = Query(QStringLiteral("SELECT MUSTERIID FROM MUSTERI WHERE IPTAL=0 AND KARTNO=?"), {text});
             if (!q->next())
                 throw SqlError(accounts::UnknownCardText());
             customer = q->value(0).toInt();
@@ -681,8 +668,8 @@ bool EnterExpense()
     try {
         const QDate day = ProgramDate();
         dateText = QLocale(QLocale::Turkish, QLocale::Turkey).toString(day, QStringLiteral("dd.MM.yyyy"));
-        Run(QStringLiteral(" INSERT INTO MUSTISL ( TARIH, KODU,ENO,DEPT, ALACAK) VALUES (?,?,'NAKIT',?,?)"),
-            {day, account, description.trimmed(), -amount});
+        Query(QStringLiteral(" INSERT INTO MUSTISL ( TARIH, KODU,ENO,DEPT, ALACAK) VALUES (?,?,'NAKIT',?,?)"),
+              {day, account, description.trimmed(), -amount});
     } catch (const SqlError &e) {
         ShowMessage(e.message() + QStringLiteral(" Dikkat : ") + FloatToSQL(amount) + QStringLiteral("  Gider Miktarı ") + dateText +
                     QStringLiteral(" Tarihli Kasaya İşlenmedi.  "));

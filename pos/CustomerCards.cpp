@@ -3,6 +3,7 @@
 #include "BusinessDate.h"
 #include "Clock.h"
 #include "Counters.h"
+#include "DbAccess.h"
 #include "DbError.h"
 #include "Messages.h"
 #include "Money.h"
@@ -22,25 +23,12 @@ namespace cards {
 
 namespace {
 
-TRivuvezDB &Db()
-{
-    if (!FSDM || !FSDM->DB)
-        throw SqlError(TRivuvezDB::ConnectionLostPrefix() + QStringLiteral("yok."));
-    return *FSDM->DB;
-}
-
-std::unique_ptr<QSqlQuery> Run(const QString &sql, const QVariantList &values = {})
-{
-    QString err;
-    auto q = TDDSet::RunBound(Db(), sql, values, &err);
-    if (!q)
-        throw Db().FailureError(err);
-    return q;
-}
+using dbaccess::Db;
+using dbaccess::Query;
 
 bool Exists(const QString &sql, const QVariantList &values)
 {
-    auto q = Run(sql, values);
+    auto q = Query(sql, values);
     return q->next();
 }
 
@@ -184,7 +172,7 @@ bool LimitControlOn()
 
 double Balance(int customerId)
 {
-    auto q = Run(QStringLiteral("SELECT SUM(ALACAK)-SUM(BORC) AS BAKIYE FROM MUSTISL WHERE MUSTERIID=?"), {customerId});
+    auto q = Query(QStringLiteral("SELECT SUM(ALACAK)-SUM(BORC) AS BAKIYE FROM MUSTISL WHERE MUSTERIID=?"), {customerId});
     return q->next() ? money::Round(q->value(0).toDouble()) : 0.0;
 }
 
@@ -202,7 +190,7 @@ QString TillTotalsStatement(const QDate &day)
 QList<TillTotal> TillTotals(const QDate &day)
 {
     QList<TillTotal> out;
-    auto q = Run(TillTotalsStatement(day));
+    auto q = Query(TillTotalsStatement(day));
     while (q->next())
         out.append({q->value(0).toString(), money::Round(q->value(1).toDouble())});
     return out;
@@ -220,7 +208,7 @@ struct StoredCard {
 StoredCard LockCard(int customerId)
 {
     StoredCard c;
-    auto q = Run(QStringLiteral("SELECT IPTAL,HLIMITI FROM MUSTERI WHERE MUSTERIID=?") + Db().LockRowsClause(), {customerId});
+    auto q = Query(QStringLiteral("SELECT IPTAL,HLIMITI FROM MUSTERI WHERE MUSTERIID=?") + Db().LockRowsClause(), {customerId});
     if (q->next()) {
         c.active = !TDDSet::ToBool(q->value(0));
         c.limit = q->value(1);
@@ -268,9 +256,9 @@ void WriteMovement(int customerId, const QString &code, double amount, const QSt
     const QString number = QString::number(NextCounter(QStringLiteral("POSKASA")));
     ScopedTransaction t(Db());
     LockActiveCard(customerId);
-    Run(QStringLiteral("INSERT INTO MUSTISL (KODU,MUSTERIID,BORC,ALACAK,OSEKLI,TARIH,SAAT,YETKILI,ENO,DEPT) "
-                       "VALUES (?,?,0,?,?,?,?,?,?,'KASA')"),
-        {code, customerId, credit, how, ProgramDate(), zclock::TimeOfDay(), UserCode(), number});
+    Query(QStringLiteral("INSERT INTO MUSTISL (KODU,MUSTERIID,BORC,ALACAK,OSEKLI,TARIH,SAAT,YETKILI,ENO,DEPT) "
+                         "VALUES (?,?,0,?,?,?,?,?,?,'KASA')"),
+          {code, customerId, credit, how, ProgramDate(), zclock::TimeOfDay(), UserCode(), number});
     t.Commit();
 }
 
@@ -350,7 +338,7 @@ bool ReturnCard(int customerId)
     try {
         QString way, code;
         {
-            auto q = Run(QStringLiteral("SELECT OSEKLI,KODU,IPTAL FROM MUSTERI WHERE MUSTERIID=?"), {customerId});
+            auto q = Query(QStringLiteral("SELECT OSEKLI,KODU,IPTAL FROM MUSTERI WHERE MUSTERIID=?"), {customerId});
             if (!q->next())
                 throw SqlError(AlreadyReturnedText());
             way = q->value(0).toString();
@@ -381,7 +369,7 @@ bool ReturnCard(int customerId)
             }
             if (refund != 0)
                 WriteMovement(customerId, code, double(refund) / 100.0, way);
-            auto u = Run(QStringLiteral("UPDATE MUSTERI SET IPTAL=1 WHERE MUSTERIID=? AND IPTAL=0"), {customerId});
+            auto u = Query(QStringLiteral("UPDATE MUSTERI SET IPTAL=1 WHERE MUSTERIID=? AND IPTAL=0"), {customerId});
             if (u->numRowsAffected() != 1)
                 throw SqlError(AlreadyReturnedText());
             u.reset();
@@ -442,7 +430,7 @@ void InstallMovementRules(TDDSet &movements, TDDSet &card)
             return;
         }
         const int key = ds.AsInteger(QStringLiteral("COUNTER"));
-        auto q = Run(QStringLiteral("SELECT TARIH,ACOUNTER,OSEKLI FROM MUSTISL WHERE COUNTER=?"), {key});
+        auto q = Query(QStringLiteral("SELECT TARIH,ACOUNTER,OSEKLI FROM MUSTISL WHERE COUNTER=?"), {key});
         if (!q->next())
             return;   // gone: the data set's own rule reports the row
         const QVariant bill = q->value(1);

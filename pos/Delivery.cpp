@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "Counters.h"
+#include "DbAccess.h"
 #include "Messages.h"
 #include "Prompter.h"
 #include "SqlError.h"
@@ -55,34 +56,10 @@ using namespace delivery;
 
 namespace {
 
-TRivuvezDB &Db()
-{
-    if (!FSDM || !FSDM->DB)
-        throw SqlError(TRivuvezDB::ConnectionLostPrefix() + QStringLiteral("yok."));
-    return *FSDM->DB;
-}
-
-std::unique_ptr<QSqlQuery> Query(const QString &sql, const QVariantList &values = {})
-{
-    QString err;
-    auto q = TDDSet::RunBound(Db(), sql, values, &err);
-    if (!q)
-        throw SqlError(err);
-    return q;
-}
-
-void Exec(const QString &sql, const QVariantList &values = {})
-{
-    QString err;
-    if (!Db().Execute(sql, &err, 0, nullptr, values))
-        throw SqlError(err);
-}
-
-QVariant First(const QString &sql, const QVariantList &values = {})
-{
-    auto q = Query(sql, values);
-    return q->next() ? q->value(0) : QVariant();
-}
+using dbaccess::Db;
+using dbaccess::Query;
+using dbaccess::Exec;
+using dbaccess::First;
 
 void Refuse(const QString &text)
 {

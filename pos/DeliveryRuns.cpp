@@ -1,5 +1,6 @@
 #include "DeliveryRuns.h"
 
+#include "DbAccess.h"
 #include "Messages.h"
 #include "Prompter.h"
 #include "SqlError.h"
@@ -67,19 +68,8 @@ struct Refusal {
     QString text;
 };
 
-TRivuvezDB &Db()
-{
-    if (!FSDM || !FSDM->DB)
-        throw SqlError(TRivuvezDB::ConnectionLostPrefix() + QStringLiteral("yok."));
-    return *FSDM->DB;
-}
-
-void Exec(const QString &sql, const QVariantList &values)
-{
-    QString err;
-    if (!Db().Execute(sql, &err, 0, nullptr, values))
-        throw SqlError(err);
-}
+using dbaccess::Db;
+using dbaccess::Exec;
 
 // The run's row, locked to the end of the transaction; refused when gone.
 void LockRun(int runKey)

@@ -1,5 +1,6 @@
 #include "DiscountChoice.h"
 
+#include "DbAccess.h"
 #include "DiscountRules.h"
 #include "Messages.h"
 #include "SqlError.h"
@@ -17,21 +18,8 @@ namespace discountchoice {
 
 namespace {
 
-TRivuvezDB &Db()
-{
-    if (!FSDM || !FSDM->DB)
-        throw SqlError(TRivuvezDB::ConnectionLostPrefix() + QStringLiteral("yok."));
-    return *FSDM->DB;
-}
-
-std::unique_ptr<QSqlQuery> Query(const QString &sql, const QVariantList &values = {})
-{
-    QString err;
-    auto q = TDDSet::RunBound(Db(), sql, values, &err);
-    if (!q)
-        throw SqlError(err);
-    return q;
-}
+using dbaccess::Db;
+using dbaccess::Query;
 
 bool BillOpen(const TFDM &fdm)
 {

@@ -1,5 +1,6 @@
 #include "DiscountRules.h"
 
+#include "DbAccess.h"
 #include "Messages.h"
 #include "Money.h"
 #include "Prompter.h"
@@ -106,28 +107,9 @@ namespace {
 constexpr int kRuleIdsWidth = 200;
 
 
-TRivuvezDB &Db()
-{
-    if (!FSDM || !FSDM->DB)
-        throw SqlError(TRivuvezDB::ConnectionLostPrefix() + QStringLiteral("yok."));
-    return *FSDM->DB;
-}
-
-std::unique_ptr<QSqlQuery> Query(const QString &sql, const QVariantList &values = {})
-{
-    QString err;
-    auto q = TDDSet::RunBound(Db(), sql, values, &err);
-    if (!q)
-        throw SqlError(err);
-    return q;
-}
-
-void Exec(const QString &sql)
-{
-    QString err;
-    if (!Db().Execute(sql, &err))
-        throw SqlError(err);
-}
+using dbaccess::Db;
+using dbaccess::Query;
+using dbaccess::Exec;
 
 QString Text(const QSqlQuery &q, const char *column)
 {

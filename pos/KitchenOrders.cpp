@@ -1,6 +1,7 @@
 #include "KitchenOrders.h"
 
 #include "BillPrinting.h"
+#include "DbAccess.h"
 #include "Messages.h"
 #include "Money.h"
 #include "PrintDispatcher.h"
@@ -27,30 +28,8 @@ QString KeyList(const QList<int> &keys)
     return parts.join(QLatin1Char(','));
 }
 
-// Runs a statement on the shared connection; throws SqlError.
-int Exec(const QString &sql, const QVariantList &binds = {})
-{
-    TRivuvezDB *db = FSDM ? FSDM->DB : nullptr;
-    if (!db)
-        throw SqlError(TRivuvezDB::ConnectionLostPrefix() + QStringLiteral("yok."));
-    QString err;
-    int rows = 0;
-    if (!db->Execute(sql, &err, 0, &rows, binds))
-        throw db->FailureError(err);
-    return rows;
-}
-
-std::unique_ptr<QSqlQuery> Select(const QString &sql, const QVariantList &binds = {})
-{
-    TRivuvezDB *db = FSDM ? FSDM->DB : nullptr;
-    if (!db)
-        throw SqlError(TRivuvezDB::ConnectionLostPrefix() + QStringLiteral("yok."));
-    QString err;
-    auto q = TDDSet::RunBound(*db, sql, binds, &err);
-    if (!q)
-        throw db->FailureError(err);
-    return q;
-}
+using dbaccess::Exec;
+using dbaccess::Query;
 
 }  // namespace
 
@@ -303,10 +282,10 @@ bool TFDM::SendOrders()
     QMap<int, QList<int>> byGroup;
     const bool read = ChangeBill([&] {
         byGroup.clear();
-        auto q = Select(QStringLiteral("SELECT ADSSATIR.COUNTER, URUN.HYERI FROM ADSSATIR LEFT JOIN URUN ON "
-                                       "URUN.KODU=ADSSATIR.URUNKODU WHERE ADSSATIR.FISCOUNTER=? AND "
-                                       "(ADSSATIR.SIP=0 OR ADSSATIR.SIP IS NULL) ORDER BY ADSSATIR.COUNTER"),
-                        {billKey});
+        auto q = Query(QStringLiteral("SELECT ADSSATIR.COUNTER, URUN.HYERI FROM ADSSATIR LEFT JOIN URUN ON "
+                                      "URUN.KODU=ADSSATIR.URUNKODU WHERE ADSSATIR.FISCOUNTER=? AND "
+                                      "(ADSSATIR.SIP=0 OR ADSSATIR.SIP IS NULL) ORDER BY ADSSATIR.COUNTER"),
+                       {billKey});
         while (q->next()) {
             const int g = q->value(1).isNull() ? 0 : q->value(1).toInt();
             byGroup[g >= 1 && g <= 4 ? g : 0] << q->value(0).toInt();
@@ -450,11 +429,11 @@ void MergeEqualLines(int billKey, bool sentOnly)
     const SqlDriver &driver = FSDM->DB->Driver();
     QList<MergeLine> lines;
     {
-        auto q = Select(QStringLiteral("SELECT COUNTER,URUNKODU,ACIKLAMA,ADET,BIRIMFIYAT,TUTAR,YAZ,SIP,GARSONKODU,"
-                                       "BARKOD,H,INDORAN,INDID,GGRUP,HHOUR FROM ADSSATIR WHERE FISCOUNTER=? "
-                                       "ORDER BY COUNTER") +
-                            driver.LockRowsClause(),
-                        {billKey});
+        auto q = Query(QStringLiteral("SELECT COUNTER,URUNKODU,ACIKLAMA,ADET,BIRIMFIYAT,TUTAR,YAZ,SIP,GARSONKODU,"
+                                      "BARKOD,H,INDORAN,INDID,GGRUP,HHOUR FROM ADSSATIR WHERE FISCOUNTER=? "
+                                      "ORDER BY COUNTER") +
+                           driver.LockRowsClause(),
+                       {billKey});
         while (q->next()) {
             MergeLine l;
             l.key = q->value(0).toInt();

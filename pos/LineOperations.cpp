@@ -3,6 +3,7 @@
 #include "AccountPosting.h"
 #include "Amounts.h"
 #include "BusinessDate.h"
+#include "DbAccess.h"
 #include "Messages.h"
 #include "Money.h"
 #include "Prompter.h"
@@ -128,28 +129,9 @@ namespace {
 // Quantities are compared to a millionth (scale quantities have four decimals).
 constexpr double kQuantityEpsilon = 1e-6;
 
-TRivuvezDB &Db()
-{
-    if (!FSDM || !FSDM->DB)
-        throw SqlError(TRivuvezDB::ConnectionLostPrefix() + QStringLiteral("yok."));
-    return *FSDM->DB;
-}
-
-std::unique_ptr<QSqlQuery> Query(const QString &sql, const QVariantList &values = {})
-{
-    QString err;
-    auto q = TDDSet::RunBound(Db(), sql, values, &err);
-    if (!q)
-        throw SqlError(err);
-    return q;
-}
-
-void Exec(const QString &sql, const QVariantList &values = {})
-{
-    QString err;
-    if (!Db().Execute(sql, &err, 0, nullptr, values))
-        throw SqlError(err);
-}
+using dbaccess::Db;
+using dbaccess::Query;
+using dbaccess::Exec;
 
 void Refuse(const QString &text)
 {

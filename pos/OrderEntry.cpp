@@ -1,6 +1,7 @@
 #include "OrderEntry.h"
 
 #include "Amounts.h"
+#include "DbAccess.h"
 #include "DepartmentSession.h"
 #include "Messages.h"
 #include "Money.h"
@@ -9,6 +10,7 @@
 #include "TDDSet.h"
 #include "TFDM.h"
 #include "TFSDM.h"
+#include "TRivuvezDB.h"
 
 #include <QLocale>
 #include <cmath>
@@ -306,10 +308,8 @@ void OrderEntry::changeStock(const QString &code, double taken)
 {
     if (code.isEmpty() || taken == 0)
         return;
-    QString err;
-    if (!FSDM->DB->Execute(QStringLiteral("UPDATE URUN SET KALAN=COALESCE(KALAN,0)-? WHERE KODU=?"), &err, 0, nullptr,
-                           {taken, code}))
-        throw FSDM->DB->FailureError(err);
+    dbaccess::Exec(m_fdm->Connection(), QStringLiteral("UPDATE URUN SET KALAN=COALESCE(KALAN,0)-? WHERE KODU=?"),
+                   {taken, code});
 }
 
 // The menu shows the product's stock as it is now (one row read again).
@@ -441,7 +441,8 @@ QVariant OrderEntry::storedMergeTarget(const NewLine &line, const QVariant &only
         return QVariant();
     // Locked with the bill's lock (on the server the rows themselves): the
     // line's post takes them as read here (TFDM::NoteLockedLine).
-    const QString order = m_fdm->tAdsSatir->eOrder, lock = FSDM->DB->LockRowsClause();
+    TRivuvezDB &db = m_fdm->Connection();
+    const QString order = m_fdm->tAdsSatir->eOrder, lock = db.LockRowsClause();
     if (m_mergeTextsOf != order + QLatin1Char('\n') + lock) {
         m_mergeTextsOf = order + QLatin1Char('\n') + lock;
         for (const bool one : {false, true})
@@ -454,9 +455,9 @@ QVariant OrderEntry::storedMergeTarget(const NewLine &line, const QVariant &only
     if (onlyKey.isValid())
         values.append(onlyKey);
     QString err;
-    auto q = FSDM->DB->RunCached(m_mergeTexts[onlyKey.isValid()], &err, values);
+    auto q = db.RunCached(m_mergeTexts[onlyKey.isValid()], &err, values);
     if (!q)
-        throw FSDM->DB->FailureError(err);
+        throw db.FailureError(err);
     QVariantList row;
     row.reserve(kMergeColumns.size());
     while (q->next()) {
@@ -574,15 +575,13 @@ OrderEntry::Result OrderEntry::addProduct(const QString &code, double quantity, 
         changeStock(code, quantity);
         // A new line: the table has an order.
         if (markTable && result == Result::Added) {
-            QString err;
             // An empty value is the empty text, as the quoted one was.
             const auto text = [&b](const QString &field) {
                 const QString t = b.AsString(field);
                 return t.isNull() ? QStringLiteral("") : t;
             };
-            if (!FSDM->DB->Execute(QStringLiteral("UPDATE MASALAR SET STATU = 1 WHERE MASANO=? AND DEPART = ?"), &err, 0, nullptr,
-                                   {text(QStringLiteral("MASANO")), text(QStringLiteral("DEPKODU"))}))
-                throw FSDM->DB->FailureError(err);
+            dbaccess::Exec(m_fdm->Connection(), QStringLiteral("UPDATE MASALAR SET STATU = 1 WHERE MASANO=? AND DEPART = ?"),
+                           {text(QStringLiteral("MASANO")), text(QStringLiteral("DEPKODU"))});
         }
     }, TFDM::BillReads::StoredOnly);
     if (!ok)
@@ -631,7 +630,7 @@ OrderEntry::Result OrderEntry::PressProduct(const QString &productCode)
     SetQuantityText(QString());
     if (ShowOptionsOnAdd) {
         QString err;
-        auto q2 = FSDM->DB->RunCached(QStringLiteral("SELECT * FROM OZELLIK WHERE KODU = ?"), &err, {productCode});
+        auto q2 = m_fdm->Connection().RunCached(QStringLiteral("SELECT * FROM OZELLIK WHERE KODU = ?"), &err, {productCode});
         if (q2 && q2->next()) {
             q2.reset();
             Options();
@@ -667,7 +666,7 @@ OrderEntry::Result OrderEntry::ScanBarcode(const QString &barcode)
     QString code;
     {
         QString err;
-        auto q = FSDM->DB->RunCached(QStringLiteral("SELECT KODU FROM URUN WHERE BARKOD=?"), &err, {text});
+        auto q = m_fdm->Connection().RunCached(QStringLiteral("SELECT KODU FROM URUN WHERE BARKOD=?"), &err, {text});
         if (!q) {
             HandleError(Translate(QStringLiteral("Query Calismadi")) + QStringLiteral(" : ") + err);
             return Result::Failed;

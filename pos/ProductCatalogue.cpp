@@ -1,5 +1,6 @@
 #include "ProductCatalogue.h"
 
+#include "DbAccess.h"
 #include "SqlError.h"
 #include "TDDSet.h"
 #include "TFSDM.h"
@@ -11,12 +12,7 @@ namespace catalogue {
 
 namespace {
 
-TRivuvezDB &Db()
-{
-    if (!FSDM || !FSDM->DB)
-        throw SqlError(TRivuvezDB::ConnectionLostPrefix() + QStringLiteral("yok."));
-    return *FSDM->DB;
-}
+using dbaccess::Db;
 
 QString Code(const QString &group, qint64 sequence)
 {

@@ -1,5 +1,6 @@
 #include "Reservations.h"
 
+#include "DbAccess.h"
 #include "SqlError.h"
 #include "TFSDM.h"
 #include "TRivuvezDB.h"
@@ -12,10 +13,7 @@ namespace reservations {
 
 namespace {
 
-TRivuvezDB &Db()
-{
-    return *FSDM->DB;
-}
+using dbaccess::Db;
 
 // The first row of a statement, or an empty list; throws on failure.
 QVariantList FirstRow(const QString &statement, const QVariantList &binds = {})

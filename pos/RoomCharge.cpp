@@ -3,6 +3,7 @@
 #include "AccountPosting.h"
 #include "BillPrinting.h"
 #include "BusinessDate.h"
+#include "DbAccess.h"
 #include "DbError.h"
 #include "Fr3Runners.h"
 #include "Messages.h"
@@ -32,26 +33,13 @@ bool On(const QString &v)
     return v.trimmed() == QLatin1String("1");
 }
 
-TRivuvezDB &Db()
-{
-    if (!FSDM || !FSDM->DB)
-        throw SqlError(TRivuvezDB::ConnectionLostPrefix() + QStringLiteral("yok."));
-    return *FSDM->DB;
-}
-
-std::unique_ptr<QSqlQuery> Run(const QString &sql, const QVariantList &values)
-{
-    QString err;
-    auto q = TDDSet::RunBound(Db(), sql, values, &err);
-    if (!q)
-        throw Db().FailureError(err);
-    return q;
-}
+using dbaccess::Db;
+using dbaccess::Query;
 
 // The first row of a statement, upper-case column names; empty when none.
 QVariantMap FirstRow(const QString &sql, const QVariantList &values)
 {
-    auto q = Run(sql, values);
+    auto q = Query(sql, values);
     QVariantMap row;
     if (q->next()) {
         const QSqlRecord r = q->record();
@@ -63,7 +51,7 @@ QVariantMap FirstRow(const QString &sql, const QVariantList &values)
 
 double SumOf(const QString &sql, const QVariantList &values)
 {
-    auto q = Run(sql, values);
+    auto q = Query(sql, values);
     return q->next() ? q->value(0).toDouble() : 0.0;
 }
 
@@ -86,8 +74,8 @@ QString SaleAllowedSetting(const QString &key)
 // of a setting read for the first time).
 bool StoredSetting(const QString &section, const QString &key, QString &value)
 {
-    auto q = Run(QStringLiteral("SELECT VALUESTR FROM CONFIG WHERE PROGNAME=? AND SECTIONSTR=? AND KEYNAME=?"),
-                 {ProgramName, section, key});
+    auto q = Query(QStringLiteral("SELECT VALUESTR FROM CONFIG WHERE PROGNAME=? AND SECTIONSTR=? AND KEYNAME=?"),
+                   {ProgramName, section, key});
     if (!q->next())
         return false;
     value = q->value(0).toString();
@@ -314,8 +302,8 @@ TakenParts PartsOf(const TDDSet &bill)
 
 TakenParts StoredParts(int fisCounter)
 {
-    auto q = Run(QStringLiteral("SELECT ONAKIT,OKK,OTICKET,OTICKET2,OTICKET3,OTICKET4,OACIK FROM ADISYON WHERE FISCOUNTER=?"),
-                 {fisCounter});
+    auto q = Query(QStringLiteral("SELECT ONAKIT,OKK,OTICKET,OTICKET2,OTICKET3,OTICKET4,OACIK FROM ADISYON WHERE FISCOUNTER=?"),
+                   {fisCounter});
     if (!q->next())
         throw BillClosedError();
     auto cents = [&q](int i) { return money::Cents(q->value(i).toDouble()); };
@@ -371,7 +359,7 @@ bool LimitCheckOn()
 
 void CheckFolioLimit(int stay, double charge, int exceptBill)
 {
-    auto q = Run(QStringLiteral("SELECT HLIMITI FROM CIN WHERE KNO=?") + Db().LockRowsClause(), {stay});
+    auto q = Query(QStringLiteral("SELECT HLIMITI FROM CIN WHERE KNO=?") + Db().LockRowsClause(), {stay});
     if (!q->next() || q->value(0).isNull())
         return;
     const double limit = q->value(0).toDouble();
@@ -382,7 +370,7 @@ void CheckFolioLimit(int stay, double charge, int exceptBill)
 
 void CheckStaffLimit(const QString &code, double charge, int exceptBill)
 {
-    auto q = Run(QStringLiteral("SELECT KREDILIMITI FROM PERSONEL WHERE KODU=?") + Db().LockRowsClause(), {code.trimmed()});
+    auto q = Query(QStringLiteral("SELECT KREDILIMITI FROM PERSONEL WHERE KODU=?") + Db().LockRowsClause(), {code.trimmed()});
     if (!q->next() || q->value(0).isNull())
         return;
     const double limit = q->value(0).toDouble();
@@ -872,11 +860,11 @@ TRoomChargePayment::PayResult TRoomChargePayment::Pay()
         if (sale && stay != 0) {
             const double balance = money::Round(SumOf(
                 QStringLiteral("SELECT SUM(BORC) FROM FOLYOISL WHERE FOLYONO=? AND KISINO<>'A'"), {stay}));
-            Run(QStringLiteral("UPDATE ADISYON SET MUSTERIBAKIYE=? WHERE FISCOUNTER=?"), {balance, key});
+            Query(QStringLiteral("UPDATE ADISYON SET MUSTERIBAKIYE=? WHERE FISCOUNTER=?"), {balance, key});
         }
-        Run(QStringLiteral("UPDATE ADSSATIR SET YAZ=1 WHERE FISCOUNTER=?"), {key});
+        Query(QStringLiteral("UPDATE ADSSATIR SET YAZ=1 WHERE FISCOUNTER=?"), {key});
         if (TableServiceMode)
-            Run(QStringLiteral("UPDATE MASALAR SET STATU = ? WHERE MASANO=? AND DEPART = ?"), {dirty ? 3 : 0, table, department});
+            Query(QStringLiteral("UPDATE MASALAR SET STATU = ? WHERE MASANO=? AND DEPART = ?"), {dirty ? 3 : 0, table, department});
     };
     // The parts the stored bill carries, read under its lock before this
     // payment's split is stored: none of them may fall, and they must suit
@@ -1179,8 +1167,8 @@ bool TRoomCharge::BindCard(const QString &roomIn, const QString &cardIn)
             throw SqlError(BindFullText());
         // Written only while the slot is still empty: two workstations binding
         // at once do not overwrite each other's card.
-        auto q = Run(QStringLiteral("UPDATE CIN SET %1=? WHERE KNO=? AND (%1 IS NULL OR %1='')").arg(slot),
-                     {card, row.value(QStringLiteral("KNO"))});
+        auto q = Query(QStringLiteral("UPDATE CIN SET %1=? WHERE KNO=? AND (%1 IS NULL OR %1='')").arg(slot),
+                       {card, row.value(QStringLiteral("KNO"))});
         if (q->numRowsAffected() != 1)
             throw SqlError(BindFullText());
     } catch (const SqlError &e) {

@@ -4,6 +4,7 @@
 #include "BusinessDate.h"
 #include "Clock.h"
 #include "Counters.h"
+#include "DbAccess.h"
 #include "Logging.h"
 #include "Messages.h"
 #include "Money.h"
@@ -117,13 +118,11 @@ QString Money2(double v)
 // statements; throws SqlError.
 CachedQuery Query(const QString &sql, const QVariantList &values)
 {
-    TRivuvezDB *db = FSDM ? FSDM->DB : nullptr;
-    if (!db)
-        throw SqlError(TRivuvezDB::ConnectionLostPrefix() + QStringLiteral("yok."));
+    TRivuvezDB &db = dbaccess::Db();
     QString err;
-    CachedQuery q = db->RunCached(sql, &err, values);
+    CachedQuery q = db.RunCached(sql, &err, values);
     if (!q)
-        throw db->FailureError(err);
+        throw db.FailureError(err);
     return q;
 }
 
@@ -319,6 +318,11 @@ TFDM::~TFDM()
     tAdsSatir->AfterClose = nullptr;
     if (FDM == this)
         FDM = nullptr;
+}
+
+TRivuvezDB &TFDM::Connection() const
+{
+    return dbaccess::Require(tAdisyon->Connection());
 }
 
 void TFDM::DataModuleCreate()
@@ -592,14 +596,12 @@ void TFDM::runBillChange(const std::function<void()> &change, bool closedAllowed
         change();
         return;
     }
-    TRivuvezDB *db = FSDM ? FSDM->DB : nullptr;
-    if (!db)
-        throw SqlError(TRivuvezDB::ConnectionLostPrefix() + QStringLiteral("yok."));
+    TRivuvezDB &db = Connection();
     // Worked out after the transaction ended (committed or rolled back).
     std::optional<CalcAtEnd> calc;
     if (reads == BillReads::StoredOnly)
         calc.emplace(*tAdisyon, m_deferCalc);
-    ScopedTransaction transaction(*db);
+    ScopedTransaction transaction(db);
     Depth inside(m_changeDepth);
     struct Unlocked {
         TFDM &m;
@@ -639,8 +641,8 @@ void TFDM::checkPaidWithinTotal(qint64 paidBefore, qint64 totalBefore)
     for (const QString &part : PaymentParts())
         columns += QLatin1Char(',') + part;
     QString err;
-    auto q = FSDM->DB->Run(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ADISYON WHERE FISCOUNTER=?"), &err,
-                           {b.AsInteger(QStringLiteral("FISCOUNTER"))});
+    auto q = Connection().Run(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ADISYON WHERE FISCOUNTER=?"), &err,
+                              {b.AsInteger(QStringLiteral("FISCOUNTER"))});
     if (!q)
         throw SqlError(err);
     if (!q->next() || q->value(0).toString().startsWith(QLatin1Char('Z')))
@@ -662,8 +664,8 @@ void TFDM::tAdisyonBeforeDelete(TDDSet &ds)
     if (PaidCents(ds) != 0)
         throw SqlError(PaidBillDeleteText());
     QString err;
-    auto q = FSDM->DB->Run(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE FISCOUNTER=?"), &err,
-                           {ds.AsInteger(QStringLiteral("FISCOUNTER"))});
+    auto q = Connection().Run(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE FISCOUNTER=?"), &err,
+                              {ds.AsInteger(QStringLiteral("FISCOUNTER"))});
     if (!q)
         throw SqlError(err);
     if (!q->next())
@@ -683,7 +685,7 @@ void TFDM::lockBill(bool closedAllowed)
     if (!b.Active() || b.IsEmpty() || b.GetState() == TDDSet::dsInsert)
         return;
     QStringList conflicts;
-    if (!b.RebaseRecord(FSDM->DB->LockRowsClause(), &conflicts) ||
+    if (!b.RebaseRecord(Connection().LockRowsClause(), &conflicts) ||
         (!closedAllowed && b.OldValue(QStringLiteral("MASANO")).toString().startsWith(QLatin1Char('Z'))))
         throw BillClosedError();
     // The record's original values are the stored row now, and stay so for
@@ -776,7 +778,7 @@ void TFDM::LockStoredLine(bool deleting)
         stored = noted->values;
     } else {
         auto q = Query(QStringLiteral("SELECT URUNKODU,ADET,BIRIMFIYAT,YAZ,SIP,INDORAN FROM ADSSATIR WHERE COUNTER=? AND FISCOUNTER=?") +
-                           FSDM->DB->LockRowsClause(),
+                           Connection().LockRowsClause(),
                        {key, l.OldValue(QStringLiteral("FISCOUNTER"))});
         if (!q->next())
             throw SqlError(TDDSet::LostUpdateText());
@@ -1715,7 +1717,7 @@ void TFDM::tDepartAfterOpen(TDDSet &ds)
     if (SQLLookup(QStringLiteral("SELECT COUNT(*) FROM DEPART")).toInt() != 0)
         return;
     // Two workstations opening an empty table at once leave the four rows once.
-    const SqlDriver &driver = FSDM->DB->Driver();
+    const SqlDriver &driver = Connection().Driver();
     const QStringList samples = {QStringLiteral("'01','RESTORAN'"), QStringLiteral("'02','BAR'"),
                                  QStringLiteral("'03','LOBBY BAR'"), QStringLiteral("'04','HAVUZ'")};
     for (const QString &s : samples)

@@ -141,6 +141,12 @@ public:
     TDDSet *tHesapIsl;     // account movements
     TDDSet *qSip, *qAdisyon, *qAdsSatir, *qSipVar, *qAdisyonVar;   // scratch sets of the windows
 
+    // The connection the bill module works on: the one its bill's data set
+    // runs on (the shared connection). The rules that work on the bill run
+    // their own statements here, inside the bill's transaction. Throws
+    // SqlError(TRivuvezDB::NoConnectionText()) when there is none.
+    TRivuvezDB &Connection() const;
+
     // ---- Switches read once at start-up (LoadStartSettings) ------------------
     bool DepartmentPrices = false;    // Fiyat/"Departmanlarda Farklı Fiyat Uygula"
     bool CostPriceOnNonSale = false;  // Fiyat/"Personel ve Ödenmezde Maliyet Uygula"

@@ -103,7 +103,7 @@ bool Query(const QString &sql, Result &out, QString *error)
     out = Result();
     if (!FSDM || !FSDM->DB) {
         if (error)
-            *error = TRivuvezDB::ConnectionLostPrefix() + QStringLiteral("yok.");
+            *error = TRivuvezDB::NoConnectionText();
         return false;
     }
     auto q = FSDM->DB->Run(sql, error);

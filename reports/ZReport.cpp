@@ -3,6 +3,7 @@
 #include "BusinessDate.h"
 #include "Clock.h"
 #include "Counters.h"
+#include "DbAccess.h"
 #include "DbError.h"
 #include "Mail.h"
 #include "Messages.h"
@@ -86,19 +87,8 @@ QString ShortDate(const QDate &d)
     return d.toString(dialect::ShortDateFormat());
 }
 
-TRivuvezDB &Db()
-{
-    if (!FSDM || !FSDM->DB)
-        throw SqlError(TRivuvezDB::ConnectionLostPrefix() + QStringLiteral("yok."));
-    return *FSDM->DB;
-}
-
-void Exec(const QString &sql, int *rows = nullptr)
-{
-    QString err;
-    if (!Db().Execute(sql, &err, 0, rows))
-        throw Db().FailureError(err);
-}
+using dbaccess::Db;
+using dbaccess::Exec;
 
 // The first value of the first row (null when there is none).
 QVariant Scalar(const QString &sql)
@@ -755,17 +745,15 @@ void TZReport::DeleteBills()
     const bool allLines =
         file && Scalar(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR")).toLongLong() == qint64(m_fingerprintLines);
     const bool allBills = file && Scalar(QStringLiteral("SELECT COUNT(*) FROM ADISYON")).toLongLong() == m_keys.size();
-    int lines = 0;
-    Exec(allLines ? QStringLiteral(" DELETE FROM ADSSATIR")
-                  : QStringLiteral(" DELETE FROM ADSSATIR WHERE ") + KeyFilter(QStringLiteral("ADSSATIR.FISCOUNTER")),
-         &lines);
+    const int lines =
+        Exec(allLines ? QStringLiteral(" DELETE FROM ADSSATIR")
+                      : QStringLiteral(" DELETE FROM ADSSATIR WHERE ") + KeyFilter(QStringLiteral("ADSSATIR.FISCOUNTER")));
     // The set's lines as they were when it was fixed, and as the report file
     // shows them (the server's check of the lines, see LockBillSet).
     if (lines != m_fingerprintLines)
         throw ConcurrencyError(kSetChanged);
-    int rows = 0;
-    Exec(allBills ? QStringLiteral(" DELETE FROM ADISYON") : QStringLiteral(" DELETE FROM ADISYON WHERE ") + KeyFilter(),
-         &rows);
+    const int rows =
+        Exec(allBills ? QStringLiteral(" DELETE FROM ADISYON") : QStringLiteral(" DELETE FROM ADISYON WHERE ") + KeyFilter());
     // Every bill of the set goes; one that another workstation removed
     // meanwhile is an error.
     if (rows != m_keys.size())

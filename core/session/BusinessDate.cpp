@@ -26,7 +26,7 @@ bool ReadOnce(QDate *date, QString *error)
     *date = QDate();
     if (!FSDM || !FSDM->DB) {
         if (error)
-            *error = TRivuvezDB::ConnectionLostPrefix() + QStringLiteral("yok.");
+            *error = TRivuvezDB::NoConnectionText();
         return false;
     }
     TDDSet ds;

@@ -116,7 +116,7 @@ int NextCounter(const QString &name)
 {
     TRivuvezDB *db = FSDM && FSDM->q ? FSDM->q->Connection() : nullptr;
     if (!db)
-        throw SqlError(counters::DrawErrorText(TRivuvezDB::ConnectionLostPrefix() + QStringLiteral("yok.")));
+        throw SqlError(counters::DrawErrorText(TRivuvezDB::NoConnectionText()));
     return counters::Draw(*db, name);
 }
 
@@ -139,7 +139,7 @@ bool RepairCounter(const QString &name, const QString &keyField, const QString &
     double m1 = 0, m2 = 0;
     bool ok = db != nullptr;
     if (!db)
-        err = TRivuvezDB::ConnectionLostPrefix() + QStringLiteral("yok.");
+        err = TRivuvezDB::NoConnectionText();
     ok = ok && highest(name, keyField, m1) && highest(otherTable, otherKeyField, m2);
     const double m = qMax(m1, m2);
     if (ok) {

@@ -139,6 +139,15 @@ void WriteTrace(const QString &statement)
 
 enum class ErrorMode { Handler, Quiet, Raise };
 
+// How the executors run a statement and report its failure.
+struct ExecOptions {
+    bool timeout = false;                          // with the statement time-out (StatementTimeoutSeconds)
+    ErrorMode execErrors = ErrorMode::Handler;     // a failed statement without a result set
+    ErrorMode openErrors = ErrorMode::Handler;     // a failed query
+    bool forceOpen = false;                        // opened as a query whatever the text says
+    bool infoOnOpenError = false;                  // a failed query told in an information box
+};
+
 // The common body of the executors. Returns true on success.
 // Inside a transaction on the server a failing statement would abort the whole
 // transaction. Each executor call there runs under its own save point, so the
@@ -173,8 +182,7 @@ private:
     std::optional<ScopedTransaction> m_savepoint;
 };
 
-bool Execute(TDDSet *ds, const QString &statement, bool withTimeout, ErrorMode execMode, ErrorMode openMode,
-             bool forceOpen, bool infoOnOpenError)
+bool Execute(TDDSet *ds, const QString &statement, const ExecOptions &options)
 {
     ds->Close();
     BusyCursor();
@@ -182,9 +190,9 @@ bool Execute(TDDSet *ds, const QString &statement, bool withTimeout, ErrorMode e
         ~Restore() { NormalCursor(); }
     } restore;
     TRivuvezDB *db = ds->Connection();
-    const int timeout = withTimeout ? StatementTimeoutSeconds() : 0;
+    const int timeout = options.timeout ? StatementTimeoutSeconds() : 0;
     StatementSavepoint savepoint(db);
-    if (forceOpen || IsSelectText(statement)) {
+    if (options.forceOpen || IsSelectText(statement)) {
         ds->CommandText = statement;
         ds->Parameters.clear();
         ds->CommandTimeout = timeout;
@@ -193,13 +201,13 @@ bool Execute(TDDSet *ds, const QString &statement, bool withTimeout, ErrorMode e
         savepoint.finish(opened);
         if (opened)
             return true;
-        if (openMode == ErrorMode::Quiet) {
-            if (!forceOpen)
+        if (options.openErrors == ErrorMode::Quiet) {
+            if (!options.forceOpen)
                 return false;  // RunSQLQuiet: open errors ignored
             SetStatusText(err, 0);
             return false;
         }
-        if (infoOnOpenError) {
+        if (options.infoOnOpenError) {
             ShowInfo(Translate(kQueryFailed) + QStringLiteral(" : ") + err);
             return false;
         }
@@ -209,13 +217,13 @@ bool Execute(TDDSet *ds, const QString &statement, bool withTimeout, ErrorMode e
         } else {
             HandleError(Translate(kQueryFailed) + QStringLiteral(" : ") + err);
         }
-        if (!forceOpen)
+        if (!options.forceOpen)
             HandleError(err);
         return false;
     }
     QString err;
     if (!db) {
-        err = TRivuvezDB::ConnectionLostPrefix() + QStringLiteral("yok.");
+        err = TRivuvezDB::NoConnectionText();
     } else {
         WriteTrace(statement);
         const bool done = db->Execute(statement, &err, timeout);
@@ -223,7 +231,7 @@ bool Execute(TDDSet *ds, const QString &statement, bool withTimeout, ErrorMode e
         if (done)
             return true;
     }
-    switch (execMode) {
+    switch (options.execErrors) {
     case ErrorMode::Handler:
         HandleError(err + QStringLiteral(" ") + statement);
         break;
@@ -1145,60 +1153,60 @@ int StatementTimeoutSeconds()
 
 void RunSQL(const QString &statement)
 {
-    Execute(FSDM->q, statement, true, ErrorMode::Handler, ErrorMode::Handler, false, false);
+    Execute(FSDM->q, statement, {.timeout = true});
 }
 
 void ExecSQLLine(const QString &statement)
 {
-    Execute(FSDM->qL, statement, false, ErrorMode::Handler, ErrorMode::Handler, false, false);
+    Execute(FSDM->qL, statement, {});
 }
 
 void RunSQLQuiet(const QString &statement)
 {
-    Execute(FSDM->q, statement, false, ErrorMode::Quiet, ErrorMode::Quiet, false, false);
+    Execute(FSDM->q, statement, {.execErrors = ErrorMode::Quiet, .openErrors = ErrorMode::Quiet});
 }
 
 void RunSQL2(const QString &statement)
 {
-    Execute(FSDM->q2, statement, true, ErrorMode::Raise, ErrorMode::Handler, false, true);
+    Execute(FSDM->q2, statement, {.timeout = true, .execErrors = ErrorMode::Raise, .infoOnOpenError = true});
 }
 
 void RunSQL3(const QString &statement)
 {
-    Execute(FSDM->q3, statement, true, ErrorMode::Raise, ErrorMode::Handler, false, true);
+    Execute(FSDM->q3, statement, {.timeout = true, .execErrors = ErrorMode::Raise, .infoOnOpenError = true});
 }
 
 void RunSQL4(const QString &statement)
 {
-    Execute(FSDM->q4, statement, true, ErrorMode::Raise, ErrorMode::Handler, false, true);
+    Execute(FSDM->q4, statement, {.timeout = true, .execErrors = ErrorMode::Raise, .infoOnOpenError = true});
 }
 
 void RunSQL5(const QString &statement)
 {
-    Execute(FSDM->q5, statement, false, ErrorMode::Raise, ErrorMode::Handler, false, true);
+    Execute(FSDM->q5, statement, {.execErrors = ErrorMode::Raise, .infoOnOpenError = true});
 }
 
 bool OpenReportQuery(const QString &select)
 {
-    return Execute(FSDM->qRapor, select, false, ErrorMode::Handler, ErrorMode::Handler, true, false) &&
+    return Execute(FSDM->qRapor, select, {.forceOpen = true}) &&
            !FSDM->qRapor->IsEmpty();
 }
 
 bool OpenReportQuery2(const QString &select)
 {
-    return Execute(FSDM->qRapor2, select, false, ErrorMode::Handler, ErrorMode::Handler, true, false) &&
+    return Execute(FSDM->qRapor2, select, {.forceOpen = true}) &&
            !FSDM->qRapor2->IsEmpty();
 }
 
 bool OpenDateQuery(const QString &select)
 {
-    return Execute(FSDM->qRaporTarih, select, false, ErrorMode::Handler, ErrorMode::Handler, true, false) &&
+    return Execute(FSDM->qRaporTarih, select, {.forceOpen = true}) &&
            !FSDM->qRaporTarih->IsEmpty();
 }
 
 bool OpenReportQueryQuiet(const QString &select)
 {
-    return Execute(FSDM->qRapor, select, false, ErrorMode::Handler, ErrorMode::Quiet, true, false) &&
+    return Execute(FSDM->qRapor, select, {.openErrors = ErrorMode::Quiet, .forceOpen = true}) &&
            !FSDM->qRapor->IsEmpty();
 }
 
@@ -1206,7 +1214,7 @@ bool OpenNewQuery(TDDSet *&dataSet, const QString &select, TRivuvezDB *connectio
 {
     dataSet = new TDDSet();
     dataSet->SetConnection(connection ? connection : MainDB());
-    return Execute(dataSet, select, false, ErrorMode::Handler, ErrorMode::Handler, true, false) && !dataSet->IsEmpty();
+    return Execute(dataSet, select, {.forceOpen = true}) && !dataSet->IsEmpty();
 }
 
 QString SQLQuote(const QString &text)

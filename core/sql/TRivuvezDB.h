@@ -167,6 +167,8 @@ public:
     // Error texts of lost connections begin with this, so that the executors'
     // reconnect rule ("Bağlantı ") applies.
     static QString ConnectionLostPrefix() { return QStringLiteral("Bağlantı "); }
+    // "Bağlantı yok.": there is no connection to run on.
+    static QString NoConnectionText() { return ConnectionLostPrefix() + QStringLiteral("yok."); }
     // What the user is told when the connection was lost inside a change.
     static QString LostTransactionText();
 

@@ -302,7 +302,7 @@ std::unique_ptr<QSqlQuery> TRivuvezDB::runServerRead(QSqlDatabase &db, const QSt
                        : nullptr;
     if (!conn) {
         if (error)
-            *error = ConnectionLostPrefix() + QStringLiteral("yok.");
+            *error = NoConnectionText();
         return nullptr;
     }
     // libpq is already in the process (Qt's driver made the connection); its

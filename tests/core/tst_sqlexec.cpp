@@ -1,10 +1,12 @@
 // The SQL executors, the literal helpers, the error log and the reconnect rule.
 #include "Clock.h"
+#include "DbAccess.h"
 #include "IniFile.h"
 #include "ProgramFolder.h"
 #include "Prompter.h"
 #include "SchemaBuilder.h"
 #include "TFSDM.h"
+#include "TRivuvezDB.h"
 #include "TestEnv.h"
 
 #include <QDir>
@@ -13,6 +15,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
+#include <functional>
 
 class TstSqlExec : public QObject
 {
@@ -23,6 +26,7 @@ private Q_SLOTS:
     void selectDetection_data();
     void selectDetection();
     void executorsAndErrors();
+    void databaseAccess();
     void errorLog();
     void dateAndTimeLiteralsRoundTrip();
     void lostConnectionReconnects();
@@ -138,6 +142,74 @@ void TstSqlExec::executorsAndErrors()
     p->clear();
     RunSQL(QStringLiteral("UPDATE YOKTABLO SET A=1"));
     QVERIFY(p->messages().isEmpty());
+}
+
+// The helper of the rules: the connection given or the one error of none,
+// values bound as given, and failures that carry the statement.
+void TstSqlExec::databaseAccess()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    const auto missing = [](const std::function<void()> &use) {
+        try {
+            use();
+        } catch (const SqlError &e) {
+            return e.message();
+        }
+        return QStringLiteral("(no error)");
+    };
+    QCOMPARE(TRivuvezDB::NoConnectionText(), QStringLiteral("Bağlantı yok."));
+    QCOMPARE(missing([] { dbaccess::Require(nullptr); }), TRivuvezDB::NoConnectionText());
+    QCOMPARE(&dbaccess::Require(FSDM->DB), FSDM->DB);
+    QCOMPARE(&dbaccess::Db(), FSDM->DB);
+    {
+        // No shared connection: every use refuses before any statement.
+        TRivuvezDB *shared = FSDM->DB;
+        FSDM->DB = nullptr;
+        const QString db = missing([] { dbaccess::Db(); });
+        const QString exec = missing([] { dbaccess::Exec(QStringLiteral("DELETE FROM DOVIZ")); });
+        const QString first = missing([] { dbaccess::First(QStringLiteral("SELECT 1")); });
+        FSDM->DB = shared;
+        QCOMPARE(db, TRivuvezDB::NoConnectionText());
+        QCOMPARE(exec, TRivuvezDB::NoConnectionText());
+        QCOMPARE(first, TRivuvezDB::NoConnectionText());
+    }
+    // Values are bound as they are (a quote, a null); Exec counts the rows.
+    QCOMPARE(dbaccess::Exec(QStringLiteral("INSERT INTO DOVIZ (KODU,ADI) VALUES (?,?)"),
+                            {QStringLiteral("EUR"), QStringLiteral("O'Neil; --")}),
+             1);
+    QCOMPARE(dbaccess::Exec(QStringLiteral("INSERT INTO DOVIZ (KODU,ADI) VALUES (?,?)"),
+                            {QStringLiteral("GBP"), QVariant(QMetaType(QMetaType::QString))}),
+             1);
+    QCOMPARE(dbaccess::First(QStringLiteral("SELECT ADI FROM DOVIZ WHERE KODU=?"), {QStringLiteral("EUR")}).toString(),
+             QStringLiteral("O'Neil; --"));
+    QVERIFY(dbaccess::First(QStringLiteral("SELECT ADI FROM DOVIZ WHERE KODU=?"), {QStringLiteral("GBP")}).isNull());
+    QVERIFY(!dbaccess::First(QStringLiteral("SELECT ADI FROM DOVIZ WHERE KODU=?"), {QStringLiteral("YOK")}).isValid());
+    QCOMPARE(dbaccess::Exec(*FSDM->DB, QStringLiteral("UPDATE DOVIZ SET ADI='X' WHERE KODU IN (?,?)"),
+                            {QStringLiteral("EUR"), QStringLiteral("GBP")}),
+             2);
+    auto q = dbaccess::Query(QStringLiteral("SELECT KODU FROM DOVIZ WHERE ADI=? ORDER BY KODU"), {QStringLiteral("X")});
+    QStringList codes;
+    while (q->next())
+        codes << q->value(0).toString();
+    QCOMPARE(codes, (QStringList{QStringLiteral("EUR"), QStringLiteral("GBP")}));
+    q.reset();
+    // A failed statement raises the connection's text with the statement.
+    for (const bool select : {true, false}) {
+        const QString sql = select ? QStringLiteral("SELECT A FROM YOKTABLO") : QStringLiteral("UPDATE YOKTABLO SET A=1");
+        bool raised = false;
+        try {
+            if (select)
+                dbaccess::Query(sql);
+            else
+                dbaccess::Exec(sql);
+        } catch (const SqlError &e) {
+            raised = true;
+            QVERIFY(!e.message().isEmpty());
+            QVERIFY2(e.statement().contains(QLatin1String("YOKTABLO")), qPrintable(e.statement()));
+        }
+        QVERIFY(raised);
+    }
 }
 
 void TstSqlExec::errorLog()

@@ -20,7 +20,6 @@
 QPointer<TFConfig> FConfig;
 QPointer<TFLog> FLog;
 QPointer<TFDilCeviri> FDilCeviri;
-QPointer<TFOtel> FOtel;
 std::function<void(const QString &sql)> TFLog::OpenSqlDesigner;
 
 namespace {
@@ -182,7 +181,6 @@ TFOtel::TFOtel(QWidget *parent) : TFSimple(parent), m_ui(std::make_unique<Ui::TF
     OTELADI = m_ui->OTELADI;
     ODASAYI = m_ui->ODASAYI;
     KISISAYI = m_ui->KISISAYI;
-    FOtel = this;
 }
 
 TFOtel::~TFOtel() = default;

@@ -85,7 +85,6 @@ protected:
 private:
     std::unique_ptr<Ui::TFOtel> m_ui;
 };
-extern QPointer<TFOtel> FOtel;
 
 class TFGeneric : public TFStdDev
 {

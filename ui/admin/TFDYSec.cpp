@@ -19,8 +19,6 @@
 #include <QShowEvent>
 #include <QStackedWidget>
 
-QPointer<TFDYSec> FDYSec;
-
 TFDYSec::TFDYSec(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<Ui::TFDYSec>())
 {
     m_ui->setupUi(this);
@@ -53,7 +51,6 @@ TFDYSec::TFDYSec(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<Ui::T
             DBGrid1->clear();
         });
     ESQLServerName->installEventFilter(this);
-    FDYSec = this;
 }
 
 TFDYSec::~TFDYSec()

@@ -73,7 +73,5 @@ private:
     bool m_listed = false;
 };
 
-extern QPointer<TFDYSec> FDYSec;
-
 // Shows the choice modally; true when a company database was chosen.
 bool OpenCompanyChoice(QWidget *parent);

@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-QPointer<TFLogin> FLogin;
 std::function<void()> EndProgram = [] { QCoreApplication::exit(0); };
 
 namespace {
@@ -54,7 +53,6 @@ TFLogin::TFLogin(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<Ui::T
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
     EUserKodu->installEventFilter(this);
     ESifre->installEventFilter(this);
-    FLogin = this;
 }
 
 TFLogin::~TFLogin()

@@ -53,8 +53,6 @@ private:
     bool m_ending = false;
 };
 
-extern QPointer<TFLogin> FLogin;
-
 // Ends the program after a sign-in that did not happen (the application quits;
 // tests replace it).
 extern std::function<void()> EndProgram;

@@ -2,8 +2,6 @@
 
 #include "ui_TFStdAdo.h"
 
-QPointer<TFStdAdo> FStdAdo;
-
 FilterRowVariant TFStdAdo::Rules()
 {
     return FilterRowVariant();

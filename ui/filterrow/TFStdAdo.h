@@ -29,4 +29,3 @@ private:
     std::unique_ptr<Ui::TFStdAdo> m_ui;
 };
 
-extern QPointer<TFStdAdo> FStdAdo;

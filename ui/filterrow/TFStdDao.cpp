@@ -4,8 +4,6 @@
 #include "TFStdAdo.h"
 #include "ui_TFStdDao.h"
 
-QPointer<TFStdDao> FStdDao;
-
 FilterRowVariant TFStdDao::Rules()
 {
     FilterRowVariant v;

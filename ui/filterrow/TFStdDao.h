@@ -30,7 +30,5 @@ private:
     std::unique_ptr<Ui::TFStdDao> m_ui;
 };
 
-extern QPointer<TFStdDao> FStdDao;
-
 // The filter-row window classes that scripts and stored rows open by name.
 void RegisterFilterRowFormClasses();

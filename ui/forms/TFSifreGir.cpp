@@ -9,8 +9,6 @@
 QString EnteredPassword;
 bool PasswordEntered = false;
 
-QPointer<TFSifreGir> FSifreGir;
-
 namespace {
 
 // The entered password does not outlive the program.

@@ -35,5 +35,3 @@ private:
     std::unique_ptr<Ui::TFSifreGir> m_ui;
 };
 
-// The window's global instance (filled by the launchers, cleared when freed).
-extern QPointer<TFSifreGir> FSifreGir;

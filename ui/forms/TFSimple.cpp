@@ -18,8 +18,6 @@
 std::function<void(const QString &)> OpenHelpWindow;
 std::function<void(TFSimple *)> StartDesignSession;
 
-QPointer<TFSimple> FSimple;
-
 namespace {
 
 const char *const kEditTriggers = "zivoEditTriggers";

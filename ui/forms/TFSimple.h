@@ -117,5 +117,3 @@ private:
 extern std::function<void(const QString &formName)> OpenHelpWindow;
 extern std::function<void(TFSimple *form)> StartDesignSession;
 
-// The window's global instance (filled by the launchers, cleared when freed).
-extern QPointer<TFSimple> FSimple;

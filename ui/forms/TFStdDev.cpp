@@ -35,7 +35,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-QPointer<TFStdDev> FStdDev;
 QPointer<TFKayitGecmisi> FKayitGecmisi;
 std::function<void(const QString &filter)> TFStdDev::OpenTranslationWindow;
 std::function<bool()> TFStdDev::ChooseOutputKind = [] {

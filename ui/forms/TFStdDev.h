@@ -232,9 +232,6 @@ private:
     std::unique_ptr<Ui::TFStdDev> m_ui;
 };
 
-// The window's global instance (filled by the launchers).
-extern QPointer<TFStdDev> FStdDev;
-
 // The change-log rows of one record (LOGLISTESI), read only: what "Kayyt
 // Geçmişi" opens until the change-log window of the administration windows
 // installs itself as TStdDataWindow::OpenHistoryWindow.

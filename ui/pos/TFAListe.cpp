@@ -15,8 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-QPointer<TFAListe> FAListe;
-
 TFAListe::TFAListe(QWidget *parent) : TPosForm(parent), m_ui(std::make_unique<Ui::TFAListe>())
 {
     m_ui->setupUi(this);
@@ -41,7 +39,6 @@ TFAListe::TFAListe(QWidget *parent) : TPosForm(parent), m_ui(std::make_unique<Ui
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { BitBtn1Click(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
-    FAListe = this;
 }
 
 TFAListe::~TFAListe() = default;

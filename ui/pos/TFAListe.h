@@ -68,4 +68,3 @@ private:
     int m_chosen = 0;
 };
 
-extern QPointer<TFAListe> FAListe;

@@ -6,15 +6,12 @@
 
 #include <QPushButton>
 
-QPointer<TFDepartSec> FDepartSec;
-
 TFDepartSec::TFDepartSec(QWidget *parent) : TFSimple(parent), m_ui(std::make_unique<Ui::TFDepartSec>())
 {
     SetupContent(*m_ui);
     DBCtrlGrid1 = m_ui->DBCtrlGrid1;
     BtnPost->setText(QStringLiteral("&Seç"));
     connect(DBCtrlGrid1, &TDBCtrlGrid::chosen, this, [this] { BtnPostClick(); });
-    FDepartSec = this;
 }
 
 TFDepartSec::~TFDepartSec() = default;

@@ -30,4 +30,3 @@ private:
     std::unique_ptr<Ui::TFDepartSec> m_ui;
 };
 
-extern QPointer<TFDepartSec> FDepartSec;

@@ -10,8 +10,6 @@
 #include <QPushButton>
 #include <QToolButton>
 
-QPointer<TFGYetki> FGYetki;
-
 TFGYetki::TFGYetki(QWidget *parent) : TPosForm(parent), m_ui(std::make_unique<Ui::TFGYetki>())
 {
     m_ui->setupUi(this);
@@ -29,7 +27,6 @@ TFGYetki::TFGYetki(QWidget *parent) : TPosForm(parent), m_ui(std::make_unique<Ui
     connect(KeySil, &QToolButton::clicked, ESifre, &QLineEdit::clear);
     connect(SelectRec, &QPushButton::clicked, this, [this] { SelectRecClick(); });
     connect(BtnPost, &QPushButton::clicked, this, [this] { BtnPostClick(); });
-    FGYetki = this;
 }
 
 TFGYetki::~TFGYetki()

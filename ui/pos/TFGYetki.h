@@ -51,8 +51,6 @@ private:
     std::unique_ptr<Ui::TFGYetki> m_ui;
 };
 
-extern QPointer<TFGYetki> FGYetki;
-
 // Shows the waiter code check modally for CurrentWaiterCode (empty: any
 // waiter may take over and becomes current); returns the modal result, 1
 // when accepted.

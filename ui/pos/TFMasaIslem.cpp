@@ -13,7 +13,6 @@
 #include <QToolButton>
 
 TableWindowHooks MasaIslemHooks;
-QPointer<TFMasaIslem> FMasaIslem;
 
 namespace {
 
@@ -57,7 +56,6 @@ TFMasaIslem::TFMasaIslem(QWidget *parent) : TPosForm(parent), m_ui(std::make_uni
     connect(SpeedButton3, &QPushButton::clicked, this, [this] { SpeedButton3Click(); });
     connect(SpeedButton4, &QPushButton::clicked, this, [this] { SpeedButton4Click(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
-    FMasaIslem = this;
 }
 
 TFMasaIslem::~TFMasaIslem() = default;

@@ -70,8 +70,6 @@ private:
     std::unique_ptr<Ui::TFMasaIslem> m_ui;
 };
 
-extern QPointer<TFMasaIslem> FMasaIslem;
-
 // Creates the table window with the table number and the waiter (either may
 // be empty), shows it modally and frees it; returns the modal result.
 int ShowTableWindow(QWidget *parent, const QString &tableNo, const QString &waiterCode);

@@ -10,8 +10,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-QPointer<TFMasaT> FMasaT;
-
 TFMasaT::TFMasaT(QWidget *parent) : TPosForm(parent), m_ui(std::make_unique<Ui::TFMasaT>())
 {
     m_ui->setupUi(this);
@@ -43,7 +41,6 @@ TFMasaT::TFMasaT(QWidget *parent) : TPosForm(parent), m_ui(std::make_unique<Ui::
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
-    FMasaT = this;
 }
 
 TFMasaT::~TFMasaT()

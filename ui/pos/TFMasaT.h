@@ -46,4 +46,3 @@ private:
     std::unique_ptr<Ui::TFMasaT> m_ui;
 };
 
-extern QPointer<TFMasaT> FMasaT;

@@ -23,8 +23,6 @@
 #include <QPushButton>
 #include <QToolButton>
 
-QPointer<TFPaketSip> FPaketSip;
-
 namespace {
 
 // The bill columns of the typed fields.
@@ -68,7 +66,6 @@ TFPaketSip::TFPaketSip(QWidget *parent) : TFSimple(parent), m_ui(std::make_uniqu
     RZD = m_ui->RZD;
     DBGrid1 = m_ui->DBGrid1;
     BtnPost->setText(QStringLiteral("&Siparişe Devam"));
-    FPaketSip = this;
 
     qGecmis = new TDDSet(this);
     qGecmis->setObjectName(QStringLiteral("qGecmis"));

@@ -99,7 +99,5 @@ private:
     bool m_showing = false;     // the edits are being filled from the bill
 };
 
-extern QPointer<TFPaketSip> FPaketSip;
-
 // "Paket Siparişi Al": the window, modally; its result (1 when the order goes on).
 int TakeDeliveryOrder(QWidget *parent);

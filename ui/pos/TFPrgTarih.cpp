@@ -8,14 +8,11 @@
 #include <QDateEdit>
 #include <QPushButton>
 
-QPointer<TFPrgTarih> FPrgTarih;
-
 TFPrgTarih::TFPrgTarih(QWidget *parent) : TFSimple(parent), m_ui(std::make_unique<Ui::TFPrgTarih>())
 {
     SetupContent(*m_ui);
     DTP = m_ui->DTP;
     BtnPost->setText(QStringLiteral("&Değiştir"));
-    FPrgTarih = this;
 }
 
 TFPrgTarih::~TFPrgTarih() = default;

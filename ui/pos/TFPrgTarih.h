@@ -31,4 +31,3 @@ private:
     std::unique_ptr<Ui::TFPrgTarih> m_ui;
 };
 
-extern QPointer<TFPrgTarih> FPrgTarih;

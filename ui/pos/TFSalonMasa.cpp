@@ -10,8 +10,6 @@
 #include <QGroupBox>
 #include <QPushButton>
 
-QPointer<TFSalonMasa> FSalonMasa;
-
 TFSalonMasa::TFSalonMasa(QWidget *parent) : TPosForm(parent), m_ui(std::make_unique<Ui::TFSalonMasa>())
 {
     m_ui->setupUi(this);
@@ -72,7 +70,6 @@ TFSalonMasa::TFSalonMasa(QWidget *parent) : TPosForm(parent), m_ui(std::make_uni
 
     connect(BtnGarsonSifre, &QPushButton::clicked, this, [this] { BtnGarsonSifreClick(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
-    FSalonMasa = this;
 }
 
 TFSalonMasa::~TFSalonMasa()

@@ -45,8 +45,6 @@ private:
     std::unique_ptr<Ui::TFSalonMasa> m_ui;
 };
 
-extern QPointer<TFSalonMasa> FSalonMasa;
-
 // Asks the operation password "Salon Masa Garson" and shows the editor
 // modally. False when the password was refused.
 bool OpenSalonSetup(QWidget *parent = nullptr);

@@ -15,8 +15,6 @@
 #include <QPushButton>
 #include <QToolButton>
 
-QPointer<TFTSLogin> FTSLogin;
-
 namespace {
 
 // The row of a data set whose field holds exactly this text; -1 when none.
@@ -82,7 +80,6 @@ TFTSLogin::TFTSLogin(QWidget *parent) : TPosForm(parent), m_ui(std::make_unique<
     connect(EGarsonKodu, &QLineEdit::textChanged, this, [this] { EGarsonKoduChange(); });
     connect(DBDepKodu, &QComboBox::activated, this, [this] { DBDepKoduClick(); });
     connect(DBGarsonKodu, &QComboBox::activated, this, [this] { DBGarsonKoduClick(); });
-    FTSLogin = this;
 }
 
 TFTSLogin::~TFTSLogin()

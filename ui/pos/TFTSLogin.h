@@ -80,5 +80,3 @@ private:
     QString m_waiterFilter;
 };
 
-// The window's global instance (set while it is open).
-extern QPointer<TFTSLogin> FTSLogin;

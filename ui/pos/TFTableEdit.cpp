@@ -11,8 +11,6 @@
 #include <QTabBar>
 #include <algorithm>
 
-QPointer<TFTableEdit> FTableEdit;
-
 namespace {
 
 // Password columns whose values are hashes: typed values are hashed.
@@ -46,7 +44,6 @@ TFTableEdit::TFTableEdit(QWidget *parent) : TPosForm(parent), m_ui(std::make_uni
     connect(tableTab, &QTabBar::currentChanged, this, [this](int index) { tableTabChange(index); });
     connect(tableCB, &QComboBox::activated, this, [this] { tableCBCloseUp(); });
     tableCB->installEventFilter(this);
-    FTableEdit = this;
 }
 
 TFTableEdit::~TFTableEdit() = default;

@@ -45,4 +45,3 @@ private:
     std::unique_ptr<Ui::TFTableEdit> m_ui;
 };
 
-extern QPointer<TFTableEdit> FTableEdit;

@@ -12,8 +12,6 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 
-QPointer<TFYazici> FYazici;
-
 std::function<QStringList()> TFYazici::RawPrinterList = [] { return InstalledPrinters(); };
 std::function<QStringList()> TFYazici::PagePrinterList = [] { return QPrinterInfo::availablePrinterNames(); };
 

@@ -82,4 +82,3 @@ private:
     bool m_shown = false;
 };
 
-extern QPointer<TFYazici> FYazici;

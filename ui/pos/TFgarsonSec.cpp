@@ -6,15 +6,12 @@
 
 #include <QPushButton>
 
-QPointer<TFgarsonSec> FgarsonSec;
-
 TFgarsonSec::TFgarsonSec(QWidget *parent) : TFSimple(parent), m_ui(std::make_unique<Ui::TFgarsonSec>())
 {
     SetupContent(*m_ui);
     DBCtrlGrid1 = m_ui->DBCtrlGrid1;
     BtnPost->setText(QStringLiteral("&Seç"));
     connect(DBCtrlGrid1, &TDBCtrlGrid::chosen, this, [this] { BtnPostClick(); });
-    FgarsonSec = this;
 }
 
 TFgarsonSec::~TFgarsonSec() = default;

@@ -30,4 +30,3 @@ private:
     std::unique_ptr<Ui::TFgarsonSec> m_ui;
 };
 
-extern QPointer<TFgarsonSec> FgarsonSec;

@@ -7,8 +7,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-QPointer<TFDosCikti> FDosCikti;
-
 TFDosCikti::TFDosCikti(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<Ui::TFDosCikti>())
 {
     m_ui->setupUi(this);

@@ -40,4 +40,3 @@ private:
     std::unique_ptr<Ui::TFDosCikti> m_ui;
 };
 
-extern QPointer<TFDosCikti> FDosCikti;

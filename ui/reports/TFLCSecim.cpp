@@ -7,8 +7,6 @@
 #include <QListWidget>
 #include <QPushButton>
 
-QPointer<TFLCSecim> FLCSecim;
-
 TFLCSecim::TFLCSecim(QWidget *parent) : TFSimple(parent), m_ui(std::make_unique<Ui::TFLCSecim>())
 {
     SetupContent(*m_ui);
@@ -64,7 +62,6 @@ bool PickFromCheckListWindow(const QStringList &items, QList<bool> &checked)
 {
     QWidget *parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
     TFLCSecim dialog(parent);
-    FLCSecim = &dialog;
     dialog.SetItems(items, checked);
     dialog.setWindowModality(Qt::ApplicationModal);
     if (dialog.exec() != 1)

@@ -43,8 +43,6 @@ private:
     std::unique_ptr<Ui::TFLCSecim> m_ui;
 };
 
-extern QPointer<TFLCSecim> FLCSecim;
-
 // The check list over the active window: true (with `checked` changed) when
 // the items were taken, false (and `checked` as it was) when closed.
 bool PickFromCheckListWindow(const QStringList &items, QList<bool> &checked);

@@ -9,8 +9,6 @@
 #include <QPushButton>
 #include <QToolButton>
 
-QPointer<TFRPFSec> FRPFSec;
-
 TFRPFSec::TFRPFSec(QWidget *parent) : TFSimple(parent), m_ui(std::make_unique<Ui::TFRPFSec>())
 {
     SetupContent(*m_ui);

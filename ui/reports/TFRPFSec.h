@@ -41,4 +41,3 @@ private:
     std::unique_ptr<Ui::TFRPFSec> m_ui;
 };
 
-extern QPointer<TFRPFSec> FRPFSec;

@@ -7,8 +7,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-QPointer<TFRSor> FRSor;
-
 TFRSor::TFRSor(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<Ui::TFRSor>())
 {
     m_ui->setupUi(this);
@@ -60,7 +58,6 @@ int AskReportRunWindow(const QString &reportName)
 {
     QWidget *parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
     TFRSor dialog(parent);
-    FRSor = &dialog;
     dialog.SetReportName(reportName);
     dialog.setWindowModality(Qt::ApplicationModal);
     const int result = dialog.exec();

@@ -39,7 +39,5 @@ private:
     std::unique_ptr<Ui::TFRSor> m_ui;
 };
 
-extern QPointer<TFRSor> FRSor;
-
 // Shows the question modally over the active window; its result.
 int AskReportRunWindow(const QString &reportName);

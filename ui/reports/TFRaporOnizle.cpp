@@ -19,8 +19,6 @@
 #include <QSpinBox>
 #include <QToolButton>
 
-QPointer<TFRaporOnizle> FRaporOnizle;
-
 // The page at the preview's scale on white paper with a shadow.
 class TFRaporOnizle::PageView : public QWidget
 {
@@ -268,7 +266,6 @@ bool ShowReportPreview(const fr3::PreparedReport &report, const QString &caption
 {
     QWidget *parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
     TFRaporOnizle dialog(parent);
-    FRaporOnizle = &dialog;
     dialog.SetReport(report, caption, hasScript);
     dialog.SetPrinterName(printerName);
     dialog.setWindowModality(Qt::ApplicationModal);

@@ -74,8 +74,6 @@ private:
     PageView *m_view = nullptr;
 };
 
-extern QPointer<TFRaporOnizle> FRaporOnizle;
-
 // Shows the preview modally over the active window.
 bool ShowReportPreview(const fr3::PreparedReport &report, const QString &caption, bool hasScript = false,
                        const QString &printerName = QString());

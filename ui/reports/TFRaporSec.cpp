@@ -22,8 +22,6 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 
-QPointer<TFRaporSec> FRaporSec;
-
 namespace {
 
 // The design panel of users from this level on.
@@ -290,7 +288,6 @@ int ShowReportChooser(const QString &windowName, TFFastReport3 &host, QAbstractI
 {
     QWidget *parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
     TFRaporSec dialog(parent);
-    FRaporSec = &dialog;
     const QString folder = progfolder::EnsureFolder(QStringLiteral("RPRTSR\\") + windowName);
     dialog.SetFolder(folder);
     dialog.SetPrinters(SystemPrinters());

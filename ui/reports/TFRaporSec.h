@@ -101,8 +101,6 @@ private:
     bool m_loadErrorShown = false;
 };
 
-extern QPointer<TFRaporSec> FRaporSec;
-
 // The printers of the system.
 QStringList SystemPrinters();
 // Opens the chooser of a list window modally: the folder "RPRTSR\" + window

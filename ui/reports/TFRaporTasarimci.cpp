@@ -26,8 +26,6 @@
 #include <QSpinBox>
 #include <QTreeWidget>
 
-QPointer<TFRaporTasarimci> FRaporTasarimci;
-
 namespace {
 
 using fr3::Band;
@@ -598,7 +596,6 @@ bool ShowReportDesigner(TFFastReport3 &host)
 {
     QWidget *parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
     TFRaporTasarimci dialog(host, parent);
-    FRaporTasarimci = &dialog;
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.exec();
     return dialog.Saved();

@@ -101,7 +101,5 @@ private:
     Canvas *m_canvas = nullptr;
 };
 
-extern QPointer<TFRaporTasarimci> FRaporTasarimci;
-
 // Opens the designer modally on the host's design; true when it was saved.
 bool ShowReportDesigner(TFFastReport3 &host);

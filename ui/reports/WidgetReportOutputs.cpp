@@ -88,7 +88,6 @@ bool TWidgetReportOutputs::ShowReportText(const QString &caption, const QStringL
 bool TWidgetReportOutputs::ChoosePrinter(const QStringList &printers, const QString &preselected, QString &chosen)
 {
     std::unique_ptr<TFDosCikti> dialog(new TFDosCikti(DialogParent()));
-    FDosCikti = dialog.get();
     dialog->SetPrinters(printers, preselected);
     dialog->setWindowModality(Qt::ApplicationModal);
     if (dialog->exec() != QDialog::Accepted)
