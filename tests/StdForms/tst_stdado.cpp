@@ -300,6 +300,10 @@ private Q_SLOTS:
     void phoneBookKeys();
     void lookupBoxKeys_data();
     void lookupBoxKeys();
+    void movingKeys_data();
+    void movingKeys();
+    void escapeKeys_data();
+    void escapeKeys();
 };
 
 void TstStdAdo::firstAndSecondShow()
@@ -1419,6 +1423,148 @@ void TstStdAdo::lookupBoxKeys()
         QTest::keyClick(group, Qt::Key_Delete);
         QVERIFY(!w->tDBG->Modified());
         w->BtnVazgecClick();
+    }
+    QVERIFY(ws.prompter()->messages().isEmpty());
+    delete w;
+}
+
+namespace {
+// The newer window (the customers, 4 rows) or the older one (the till
+// movements, 6 rows), open, on its list or its record page.
+TStdFilterRowWindow *OpenKeyWindow(bool older, bool recordPage)
+{
+    if (older) {
+        for (int i = 0; i < 6; ++i)
+            if (!Exec(QStringLiteral("INSERT INTO MUSTISL (MUSTERIID,KODU,TARIH,ALACAK) VALUES (?,?,?,?)"),
+                      {i, QStringLiteral("K%1").arg(i), zclock::Today(), 10 * i}))
+                return nullptr;
+    } else if (!SeedCustomers()) {
+        return nullptr;
+    }
+    TStdFilterRowWindow *w = older ? static_cast<TStdFilterRowWindow *>(Open(FTestKasa)) : Open(FTestAdo);
+    if (recordPage) {
+        if (!older)
+            w->RFOlustur();   // the customers' generated record page
+        w->AGorExecute();
+        Settle();
+    }
+    return w;
+}
+
+QWidget *KeyTarget(TStdFilterRowWindow *w, const QString &name)
+{
+    if (name == QLatin1String("EAra"))
+        return w->EAra;
+    if (name == QLatin1String("DBG"))
+        return w->DBG;
+    return w->findChild<QLineEdit *>(name);
+}
+}   // namespace
+
+void TstStdAdo::movingKeys_data()
+{
+    QTest::addColumn<bool>("older");        // the older window, on its record page
+    QTest::addColumn<QString>("focus");     // the search box, the list grid or an edit of the record page
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("mods");
+    QTest::addColumn<int>("from");          // the current record before the key
+    QTest::addColumn<int>("to");            // and after it
+    const int none = Qt::NoModifier;
+    const QString search = QStringLiteral("EAra"), grid = QStringLiteral("DBG"), edit = QStringLiteral("EKODU");
+    QTest::newRow("search box End") << false << search << int(Qt::Key_End) << none << 0 << 3;
+    QTest::newRow("search box Home") << false << search << int(Qt::Key_Home) << none << 3 << 0;
+    QTest::newRow("search box Down") << false << search << int(Qt::Key_Down) << none << 0 << 1;
+    QTest::newRow("search box Up") << false << search << int(Qt::Key_Up) << none << 2 << 1;
+    QTest::newRow("list End") << false << grid << int(Qt::Key_End) << none << 0 << 3;
+    QTest::newRow("list Home") << false << grid << int(Qt::Key_Home) << none << 3 << 0;
+    QTest::newRow("Ctrl+Del taken, nothing deleted") << false << grid << int(Qt::Key_Delete) << int(Qt::ControlModifier)
+                                                     << 1 << 1;
+    QTest::newRow("older record page PgDn") << true << edit << int(Qt::Key_PageDown) << none << 0 << 1;
+    QTest::newRow("older record page PgUp") << true << edit << int(Qt::Key_PageUp) << none << 2 << 1;
+}
+
+// The keys that move in the list (the search box, the list grid) and through
+// the records (the older window's record page): the record moves, the page,
+// the rows and the database stay, nothing is said.
+void TstStdAdo::movingKeys()
+{
+    QFETCH(bool, older);
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(int, mods);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    Shell shell;
+    TStdFilterRowWindow *w = OpenKeyWindow(older, false);
+    QVERIFY(w);
+    TDDSet *ds = w->List();
+    const int rows = ds->RecordCount();
+    QCOMPARE(rows, older ? 6 : 4);
+    ds->SetRecNo(from);
+    if (older) {
+        w->AGorExecute();
+        Settle();
+        QCOMPARE(w->CurrentPage(), int(TStdDataWindow::RecordPage));
+    }
+    QCOMPARE(ds->RecNo(), from);
+    const int page = w->CurrentPage();
+    QWidget *target = KeyTarget(w, focus);
+    QVERIFY2(target, qPrintable(focus));
+    target->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(mods));
+    Settle();
+    QCOMPARE(ds->RecNo(), to);
+    QCOMPARE(ds->RecordCount(), rows);
+    QCOMPARE(w->CurrentPage(), page);
+    QVERIFY(w->isVisible());
+    QCOMPARE(testsql::Count(older ? QStringLiteral("MUSTISL") : QStringLiteral("MUSTERI")), rows);
+    QVERIFY(ws.prompter()->messages().isEmpty());
+    delete w;
+}
+
+void TstStdAdo::escapeKeys_data()
+{
+    QTest::addColumn<bool>("older");
+    QTest::addColumn<bool>("recordPage");   // the record page shown (not in edit), else the list
+    QTest::addColumn<int>("result");        // the window's result when the key closed it, else -1
+    QTest::addColumn<int>("page");          // the page shown when it stays open
+    QTest::newRow("Esc on the list") << false << false << int(mrCancel) << -1;
+    QTest::newRow("Esc on the older list") << true << false << int(mrOk) << -1;
+    QTest::newRow("Esc on the record page") << false << true << -1
+                                            << int(TStdDataWindow::ListPage);
+    QTest::newRow("Esc on the older record page") << true << true << -1
+                                                  << int(TStdDataWindow::ListPage);
+}
+
+// Esc leaves the page or the window: the list closes the window (the older
+// window as if "Tamam" was pressed), the record page in browse goes back to
+// the list.
+void TstStdAdo::escapeKeys()
+{
+    QFETCH(bool, older);
+    QFETCH(bool, recordPage);
+    QFETCH(int, result);
+    QFETCH(int, page);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    Shell shell;
+    QPointer<TStdFilterRowWindow> w = OpenKeyWindow(older, recordPage);
+    QVERIFY(w);
+    QCOMPARE(w->CurrentPage(), int(recordPage ? TStdDataWindow::RecordPage : TStdDataWindow::ListPage));
+    QWidget *target = recordPage ? static_cast<QWidget *>(w.data()) : w->DBG;
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key_Escape);
+    Settle();
+    if (result >= 0) {
+        QVERIFY(!w || !w->isVisible());
+        if (w)
+            QCOMPARE(w->result(), result);
+    } else {
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(w->CurrentPage(), page);
     }
     QVERIFY(ws.prompter()->messages().isEmpty());
     delete w;

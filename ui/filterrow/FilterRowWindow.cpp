@@ -2480,229 +2480,333 @@ void TStdFilterRowWindow::HepsiniSe1Click()
 
 // ---- Keys ---------------------------------------------------------------------------------------------------------------
 
+// What a key rule did with the key: took it, left it to the focused control,
+// or was not the rule for it (the next rule is asked).
+enum class TStdFilterRowWindow::KeyOutcome { Taken, Passed, NotMine };
+
+// What the rules see of a key press, read once before the first rule.
+struct TStdFilterRowWindow::KeyContext {
+    int key = 0;                       // Enter of the keypad as Return
+    QWidget *focused = nullptr;        // the control the key goes to (the window may not be the active one)
+    TDDSet *ds = nullptr;              // the list
+    bool editing = false;              // the list is in edit or insert
+    bool older = false;                // the older ("Dao") variant
+    QLineEdit *filterEdit = nullptr;   // an editor of the grid's filter row, when it has the focus
+    bool inPicker = false;             // the focus is in the date picker of the filter row
+    bool listActive() const { return ds && ds->Active(); }
+};
+
+// A key with exactly these modifiers (the keypad's aside), when the condition
+// holds (none: always), runs the action. The first rule that takes or passes
+// the key ends the search.
+struct TStdFilterRowWindow::KeyRule {
+    int key;
+    Qt::KeyboardModifiers mods;
+    bool (*when)(TStdFilterRowWindow &w, const KeyContext &c);
+    KeyOutcome (*act)(TStdFilterRowWindow &w, const KeyContext &c);
+};
+
+namespace {
+constexpr Qt::KeyboardModifiers NoMods = Qt::NoModifier;
+constexpr Qt::KeyboardModifiers Ctrl = Qt::ControlModifier;
+constexpr Qt::KeyboardModifiers CtrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+
+// The lookup box (a list of keys shown by their names) that has the focus, else null.
+QComboBox *LookupBox(QWidget *focused)
+{
+    auto *combo = qobject_cast<QComboBox *>(focused);
+    return combo && combo->property("dataKeys").toBool() ? combo : nullptr;
+}
+}   // namespace
+
+std::span<const TStdFilterRowWindow::KeyRule> TStdFilterRowWindow::keyRules()
+{
+    using W = TStdFilterRowWindow;
+    using C = KeyContext;
+    // The search box, over an open list.
+    static constexpr auto inSearch = [](W &w, const C &c) { return c.focused && c.focused == w.EAra && c.listActive(); };
+    // The list page, the focus in no line edit, over an open list.
+    static constexpr auto onListPage = [](W &w, const C &c) {
+        return w.CurrentPage() == ListPage && !qobject_cast<QLineEdit *>(c.focused) && c.listActive();
+    };
+    // A date of the filter row.
+    static constexpr auto inDateFilter = [](W &, const C &c) {
+        return c.filterEdit && c.filterEdit->property("tag").toInt() == 99;
+    };
+    // The record page over an open list, the focus outside the search panel ("GBALt").
+    static constexpr auto onRecordPage = [](W &w, const C &c) {
+        const bool inSearchPanel = c.focused && c.focused->parentWidget() &&
+                                   c.focused->parentWidget()->objectName() == QLatin1String("GBALt");
+        return !inSearchPanel && w.CurrentPage() == RecordPage && c.listActive();
+    };
+    static constexpr auto olderOnRecordPage = [](W &w, const C &c) { return c.older && onRecordPage(w, c); };
+    // A lookup box (a list of keys shown by their names) whose list is closed.
+    static constexpr auto closedLookup = [](W &, const C &c) {
+        auto *combo = LookupBox(c.focused);
+        return combo && !combo->view()->isVisible();
+    };
+    static constexpr auto dropLookup = [](W &, const C &c) {
+        LookupBox(c.focused)->showPopup();
+        return KeyOutcome::Taken;
+    };
+    static constexpr auto lastRecord = [](W &, const C &c) {
+        if (auto *lazy = qobject_cast<TListDataSet *>(c.ds))
+            lazy->FetchAll();
+        c.ds->Last();
+        return KeyOutcome::Taken;
+    };
+    static constexpr auto firstRecord = [](W &, const C &c) {
+        c.ds->First();
+        return KeyOutcome::Taken;
+    };
+    static constexpr auto stepDate = [](W &w, const C &c) { return w.stepFilterDate(c); };
+
+    static const KeyRule rules[] = {
+        // Ctrl+Del (a grid's delete of a record) is taken and does nothing.
+        {Qt::Key_Delete, Ctrl, nullptr, [](W &, const C &) { return KeyOutcome::Taken; }},
+        {Qt::Key_F12, CtrlShift, nullptr,
+         [](W &, const C &) {
+             RunCalculator();
+             return KeyOutcome::Taken;
+         }},
+        {Qt::Key_F11, CtrlShift, nullptr,
+         [](W &, const C &) {
+             if (OpenPhoneBook)
+                 OpenPhoneBook();
+             else
+                 ShowInfo(NotConnected(QStringLiteral("Telefon rehberi (\"Rehber\" penceresi)")));
+             return KeyOutcome::Taken;
+         }},
+        // The search box: Enter searches for its text; the others move in the list.
+        {Qt::Key_Return, NoMods, [](W &w, const C &c) { return inSearch(w, c) && !w.EAra->text().isEmpty(); },
+         [](W &w, const C &) {
+             w.Bul();
+             return KeyOutcome::Taken;
+         }},
+        {Qt::Key_End, NoMods, inSearch, lastRecord},
+        {Qt::Key_Home, NoMods, inSearch, firstRecord},
+        {Qt::Key_Up, NoMods, inSearch,
+         [](W &, const C &c) {
+             c.ds->Prior();
+             return KeyOutcome::Taken;
+         }},
+        {Qt::Key_Down, NoMods, inSearch,
+         [](W &, const C &c) {
+             if (auto *lazy = qobject_cast<TListDataSet *>(c.ds); lazy && c.ds->RecNo() >= c.ds->RecordCount() - 1)
+                 lazy->FetchTo(c.ds->RecordCount() + 1);
+             c.ds->Next();
+             return KeyOutcome::Taken;
+         }},
+        {Qt::Key_Escape, NoMods, nullptr, [](W &w, const C &c) { return w.escapeKey(c); }},
+        {Qt::Key_End, NoMods, onListPage, lastRecord},
+        {Qt::Key_Home, NoMods, onListPage, firstRecord},
+        // A date of the filter row steps by a day.
+        {Qt::Key_Up, NoMods, inDateFilter, stepDate},
+        {Qt::Key_Down, NoMods, inDateFilter, stepDate},
+        // Enter in the filter row lists again.
+        {Qt::Key_Return, NoMods, [](W &, const C &c) { return c.filterEdit || c.inPicker; },
+         [](W &w, const C &c) {
+             if (c.inPicker)
+                 w.dtpEFiltreCloseUp();
+             else
+                 w.runListQuery(true);
+             return KeyOutcome::Taken;
+         }},
+        // The record page: Ctrl+Ins saves and starts a new record; the older
+        // variant steps through the list with PgUp and PgDn.
+        {Qt::Key_Insert, Ctrl, onRecordPage,
+         [](W &w, const C &c) {
+             if (c.ds->GetState() == TDDSet::dsBrowse && !c.ds->IsEmpty())
+                 c.ds->Edit();
+             if (w.SaveRecord())
+                 w.NewRecClick();
+             return KeyOutcome::Taken;
+         }},
+        {Qt::Key_PageUp, NoMods, olderOnRecordPage, [](W &w, const C &c) { return w.stepRecord(c, false); }},
+        {Qt::Key_PageDown, NoMods, olderOnRecordPage, [](W &w, const C &c) { return w.stepRecord(c, true); }},
+        // A lookup box: Up or Down drops its list when it is closed; Del
+        // clears the key it holds.
+        {Qt::Key_Up, NoMods, closedLookup, dropLookup},
+        {Qt::Key_Down, NoMods, closedLookup, dropLookup},
+        {Qt::Key_Delete, NoMods, [](W &, const C &c) { return LookupBox(c.focused) != nullptr; },
+         [](W &w, const C &c) { return w.clearLookupKey(c); }},
+        // A key value of the grid cleared with Del.
+        {Qt::Key_Delete, NoMods,
+         [](W &w, const C &c) { return c.listActive() && !c.ds->IsEmpty() && c.focused == w.DBG && w.DBGGrid->Editing(); },
+         [](W &w, const C &c) { return w.clearGridKey(c); }},
+        {Qt::Key_Return, NoMods, nullptr, [](W &w, const C &c) { return w.enterKey(c); }},
+    };
+    return rules;
+}
+
 bool TStdFilterRowWindow::FormKeyDown(QKeyEvent *event)
 {
+    KeyContext c;
+    c.key = event->key() == Qt::Key_Enter ? int(Qt::Key_Return) : event->key();
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-    const int key = event->key();
-    const bool enter = (key == Qt::Key_Return || key == Qt::Key_Enter) && mods == Qt::NoModifier;
-    // The control the key goes to (the window may not be the active one).
-    QWidget *focused = m_keyTarget && isAncestorOf(m_keyTarget) ? m_keyTarget.data() : focusWidget();
-    TDDSet *ds = List();
-    const bool editing = IsEditing(ds);
-    const bool older = m_variant.kind == filterrow::Variant::Dao;
-    auto *filterEdit = qobject_cast<QLineEdit *>(focused);
-    if (filterEdit && !DBGGrid->isAncestorOf(filterEdit))
-        filterEdit = nullptr;
-    const bool inPicker = focused && m_datePicker && (focused == m_datePicker || m_datePicker->isAncestorOf(focused));
+    c.focused = m_keyTarget && isAncestorOf(m_keyTarget) ? m_keyTarget.data() : focusWidget();
+    c.ds = List();
+    c.editing = IsEditing(c.ds);
+    c.older = m_variant.kind == filterrow::Variant::Dao;
+    c.filterEdit = qobject_cast<QLineEdit *>(c.focused);
+    if (c.filterEdit && !DBGGrid->isAncestorOf(c.filterEdit))
+        c.filterEdit = nullptr;
+    c.inPicker = c.focused && m_datePicker && (c.focused == m_datePicker || m_datePicker->isAncestorOf(c.focused));
+    for (const KeyRule &rule : keyRules()) {
+        if (rule.key != c.key || rule.mods.toInt() != mods.toInt() || (rule.when && !rule.when(*this, c)))
+            continue;
+        const KeyOutcome outcome = rule.act(*this, c);
+        if (outcome != KeyOutcome::NotMine)
+            return outcome == KeyOutcome::Taken;
+    }
+    return false;
+}
 
-    // 1., 2.
-    if (key == Qt::Key_Delete && mods == Qt::ControlModifier)
-        return true;
-    if (key == Qt::Key_F12 && mods == (Qt::ControlModifier | Qt::ShiftModifier)) {
-        RunCalculator();
-        return true;
+// Esc: on the record page in edit it gives the change up, after asking when
+// something was changed (never saved by a key); otherwise it leaves the page
+// or the window. An open cell editor or the date picker takes its own Esc.
+TStdFilterRowWindow::KeyOutcome TStdFilterRowWindow::escapeKey(const KeyContext &c)
+{
+    if (DBGGrid->EditorOpen() || c.inPicker)
+        return KeyOutcome::Passed;
+    if (c.editing) {
+        if (CurrentPage() == RecordPage && HasRecordPage()) {
+            if (c.ds->Modified() &&
+                !CurrentPrompter()->question(QStringLiteral("Kaydetmeden Çıkıyorsunuz !"),
+                                             QStringLiteral("Yaptığınız değişiklikler kaydedilmeyecek ! Emin misiniz ?")))
+                return KeyOutcome::Taken;
+            BtnVazgecClick();
+        }
+        return KeyOutcome::Taken;
     }
-    if (key == Qt::Key_F11 && mods == (Qt::ControlModifier | Qt::ShiftModifier)) {
-        if (OpenPhoneBook)
-            OpenPhoneBook();
+    if (CurrentPage() == ListPage) {
+        if (c.older)
+            BtnPostClick();
         else
-            ShowInfo(NotConnected(QStringLiteral("Telefon rehberi (\"Rehber\" penceresi)")));
-        return true;
-    }
-    // The search box.
-    if (focused && focused == EAra && mods == Qt::NoModifier && ds && ds->Active()) {
-        if (enter && !EAra->text().isEmpty()) {
-            Bul();
-            return true;
-        }
-        switch (key) {
-        case Qt::Key_End:
-            if (auto *lazy = qobject_cast<TListDataSet *>(ds))
-                lazy->FetchAll();
-            ds->Last();
-            return true;
-        case Qt::Key_Home:
-            ds->First();
-            return true;
-        case Qt::Key_Up:
-            ds->Prior();
-            return true;
-        case Qt::Key_Down:
-            if (auto *lazy = qobject_cast<TListDataSet *>(ds); lazy && ds->RecNo() >= ds->RecordCount() - 1)
-                lazy->FetchTo(ds->RecordCount() + 1);
-            ds->Next();
-            return true;
-        default:
-            break;
-        }
-    }
-    // 3. Esc.
-    if (key == Qt::Key_Escape && mods == Qt::NoModifier) {
-        if (DBGGrid->EditorOpen() || inPicker)
-            return false;
-        if (editing) {
-            // On the record page Esc gives the change up, after asking when
-            // something was changed (never saved by a key).
-            if (CurrentPage() == RecordPage && HasRecordPage()) {
-                if (ds->Modified() &&
-                    !CurrentPrompter()->question(QStringLiteral("Kaydetmeden Çıkıyorsunuz !"),
-                                                 QStringLiteral("Yaptığınız değişiklikler kaydedilmeyecek ! Emin misiniz ?")))
-                    return true;
-                BtnVazgecClick();
-            }
-            return true;
-        }
-        if (CurrentPage() == ListPage) {
-            if (older)
-                BtnPostClick();
-            else
-                done(mrCancel);
-        } else if (Core().State().mode < 1) {
-            ShowPage(ListPage);
-        } else {
             done(mrCancel);
-        }
-        return true;
+    } else if (Core().State().mode < 1) {
+        ShowPage(ListPage);
+    } else {
+        done(mrCancel);
     }
-    // 4. End and Home on the list page.
-    if ((key == Qt::Key_End || key == Qt::Key_Home) && mods == Qt::NoModifier && CurrentPage() == ListPage &&
-        !filterEdit && !qobject_cast<QLineEdit *>(focused) && ds && ds->Active()) {
-        if (key == Qt::Key_End) {
-            if (auto *lazy = qobject_cast<TListDataSet *>(ds))
-                lazy->FetchAll();
-            ds->Last();
-        } else {
-            ds->First();
-        }
-        return true;
-    }
-    // 5. A date of the filter row steps by a day.
-    if (filterEdit && (key == Qt::Key_Up || key == Qt::Key_Down) && mods == Qt::NoModifier &&
-        filterEdit->property("tag").toInt() == 99) {
-        const QDateTime at = filterrow::ReadDateEntry(filterEdit->text(), zclock::Today());
-        QDate d = at.isValid() && !filterEdit->text().isEmpty() ? at.date() : zclock::Today();
-        if (!filterEdit->text().isEmpty())
-            d = d.addDays(key == Qt::Key_Up ? -1 : 1);
-        filterEdit->setText(d.toString(QStringLiteral("dd.MM.yyyy")));
-        return true;
-    }
-    // 6. Enter in the filter row lists again.
-    if (enter && (filterEdit || inPicker)) {
-        if (inPicker)
-            dtpEFiltreCloseUp();
+    return KeyOutcome::Taken;
+}
+
+// Up and Down in a date of the filter row: a day back or on (an empty date
+// becomes today).
+TStdFilterRowWindow::KeyOutcome TStdFilterRowWindow::stepFilterDate(const KeyContext &c)
+{
+    QLineEdit *edit = c.filterEdit;
+    const QDateTime at = filterrow::ReadDateEntry(edit->text(), zclock::Today());
+    QDate d = at.isValid() && !edit->text().isEmpty() ? at.date() : zclock::Today();
+    if (!edit->text().isEmpty())
+        d = d.addDays(c.key == Qt::Key_Up ? -1 : 1);
+    edit->setText(d.toString(QStringLiteral("dd.MM.yyyy")));
+    return KeyOutcome::Taken;
+}
+
+// PgUp and PgDn on the record page of the older variant: the record before or after.
+TStdFilterRowWindow::KeyOutcome TStdFilterRowWindow::stepRecord(const KeyContext &c, bool forward)
+{
+    try {
+        if (forward)
+            c.ds->Next();
         else
-            runListQuery(true);
-        return true;
+            c.ds->Prior();
+    } catch (const SqlError &e) {
+        ShowRefusal(e.message());
     }
-    // 7. Keys of the record page.
-    const bool outsideSearch = !(focused && focused->parentWidget() &&
-                                 focused->parentWidget()->objectName() == QLatin1String("GBALt"));
-    if (outsideSearch && CurrentPage() == RecordPage && ds && ds->Active()) {
-        if (key == Qt::Key_Insert && mods == Qt::ControlModifier) {
-            if (ds->GetState() == TDDSet::dsBrowse && !ds->IsEmpty())
-                ds->Edit();
-            if (SaveRecord())
-                NewRecClick();
-            return true;
-        }
-        if (older && (key == Qt::Key_PageUp || key == Qt::Key_PageDown) && mods == Qt::NoModifier) {
+    return KeyOutcome::Taken;
+}
+
+// Del in a lookup box clears a key it holds (the record put into edit); a box
+// bound to no field of the list just loses its choice. Nothing to clear: not
+// this rule's key.
+TStdFilterRowWindow::KeyOutcome TStdFilterRowWindow::clearLookupKey(const KeyContext &c)
+{
+    QComboBox *combo = LookupBox(c.focused);
+    TDDSet *ds = c.ds;
+    const QString field = combo->property("dataField").toString();
+    const bool bound = !field.isEmpty() && ds && ds->Active() && ds->FindField(field) >= 0;
+    if (!bound) {
+        if (combo->currentIndex() < 0)
+            return KeyOutcome::NotMine;
+        combo->setCurrentIndex(-1);
+        return KeyOutcome::Taken;
+    }
+    if (ds->IsEmpty() || ds->Value(field).toString().isEmpty())
+        return KeyOutcome::NotMine;
+    try {
+        if (!IsEditing(ds))
+            ds->Edit();
+        ds->SetValue(field, QVariant());
+        combo->setCurrentIndex(-1);
+    } catch (const SqlError &e) {
+        ShowRefusal(e.message());
+    }
+    return KeyOutcome::Taken;
+}
+
+// Del in a lookup column of the grid in edit clears the key it holds.
+TStdFilterRowWindow::KeyOutcome TStdFilterRowWindow::clearGridKey(const KeyContext &c)
+{
+    TDDSet *ds = c.ds;
+    const int column = DBG->currentIndex().column();
+    if (column < 0 || column >= DBGColumns->columnCount() || !DBGColumns->Columns().at(column).lookup)
+        return KeyOutcome::NotMine;
+    const QString keyField = DBGColumns->Columns().at(column).lookup->keyFields;
+    if (ds->FindField(keyField) < 0 || ds->Value(keyField).isNull())
+        return KeyOutcome::NotMine;
+    try {
+        if (!IsEditing(ds))
+            ds->Edit();
+        ds->SetValue(keyField, QVariant());
+    } catch (const SqlError &e) {
+        ShowRefusal(e.message());
+    }
+    return KeyOutcome::Taken;
+}
+
+// Enter: on the list page while choosing, the "Seç" button chooses; in the grid
+// the next visible column, past the last one (in edit) a new row; in a control
+// that keeps its own Enter or on a button the control takes it; elsewhere the
+// focus goes to the next control.
+TStdFilterRowWindow::KeyOutcome TStdFilterRowWindow::enterKey(const KeyContext &c)
+{
+    TDDSet *ds = c.ds;
+    if (CurrentPage() == ListPage && Core().State().selecting && SelectRec && c.focused == SelectRec) {
+        Core().State().selecting = false;
+        done(mrOk);
+        return KeyOutcome::Taken;
+    }
+    if (c.focused == DBG) {
+        if (DBGGrid->EditorOpen())
+            return KeyOutcome::Passed;
+        const QModelIndex current = DBG->currentIndex();
+        int next = current.isValid() ? current.column() + 1 : 0;
+        while (next < DBGColumns->columnCount() && DBG->isColumnHidden(next))
+            ++next;
+        if (next < DBGColumns->columnCount() && current.isValid()) {
+            DBG->setCurrentIndex(DBGColumns->index(current.row(), next));
+        } else if (DBGGrid->Editing() && ds && ds->Active()) {
             try {
-                if (key == Qt::Key_PageUp)
-                    ds->Prior();
-                else
-                    ds->Next();
+                if (ds->Append())
+                    DBGGrid->FocusRow(ds->RecNo());
             } catch (const SqlError &e) {
                 ShowRefusal(e.message());
             }
-            return true;
+            DBG->setCurrentIndex(DBGColumns->index(qMax(0, ds->RecNo()), 0));
         }
+        if (CurrentPage() == ListPage)
+            RecordNoShow();
+        return KeyOutcome::Taken;
     }
-    // A lookup box (a list of keys shown by their names): Up or Down drops
-    // its list when it is closed; Del clears a key it holds (the record put
-    // into edit; a box bound to no field of the list just loses its choice).
-    if (auto *combo = qobject_cast<QComboBox *>(focused);
-        combo && combo->property("dataKeys").toBool() && mods == Qt::NoModifier) {
-        if ((key == Qt::Key_Up || key == Qt::Key_Down) && !combo->view()->isVisible()) {
-            combo->showPopup();
-            return true;
-        }
-        if (key == Qt::Key_Delete) {
-            const QString field = combo->property("dataField").toString();
-            const bool bound = !field.isEmpty() && ds && ds->Active() && ds->FindField(field) >= 0;
-            if (!bound) {
-                if (combo->currentIndex() >= 0) {
-                    combo->setCurrentIndex(-1);
-                    return true;
-                }
-            } else if (!ds->IsEmpty() && !ds->Value(field).toString().isEmpty()) {
-                try {
-                    if (!IsEditing(ds))
-                        ds->Edit();
-                    ds->SetValue(field, QVariant());
-                    combo->setCurrentIndex(-1);
-                } catch (const SqlError &e) {
-                    ShowRefusal(e.message());
-                }
-                return true;
-            }
-        }
-    }
-    // A key value of the grid cleared with Del.
-    if (key == Qt::Key_Delete && mods == Qt::NoModifier && ds && ds->Active() && !ds->IsEmpty()) {
-        if (focused == DBG && DBGGrid->Editing()) {
-            const int c = DBG->currentIndex().column();
-            if (c >= 0 && c < DBGColumns->columnCount() && DBGColumns->Columns().at(c).lookup) {
-                const QString keyField = DBGColumns->Columns().at(c).lookup->keyFields;
-                if (ds->FindField(keyField) >= 0 && !ds->Value(keyField).isNull()) {
-                    try {
-                        if (!IsEditing(ds))
-                            ds->Edit();
-                        ds->SetValue(keyField, QVariant());
-                    } catch (const SqlError &e) {
-                        ShowRefusal(e.message());
-                    }
-                    return true;
-                }
-            }
-        }
-    }
-    // 8. Enter.
-    if (enter) {
-        if (CurrentPage() == ListPage && Core().State().selecting && SelectRec && focused == SelectRec) {
-            Core().State().selecting = false;
-            done(mrOk);
-            return true;
-        }
-        if (focused == DBG) {
-            if (DBGGrid->EditorOpen())
-                return false;
-            const QModelIndex current = DBG->currentIndex();
-            int next = current.isValid() ? current.column() + 1 : 0;
-            while (next < DBGColumns->columnCount() && DBG->isColumnHidden(next))
-                ++next;
-            if (next < DBGColumns->columnCount() && current.isValid()) {
-                DBG->setCurrentIndex(DBGColumns->index(current.row(), next));
-            } else if (DBGGrid->Editing() && ds && ds->Active()) {
-                try {
-                    if (ds->Append())
-                        DBGGrid->FocusRow(ds->RecNo());
-                } catch (const SqlError &e) {
-                    ShowRefusal(e.message());
-                }
-                DBG->setCurrentIndex(DBGColumns->index(qMax(0, ds->RecNo()), 0));
-            }
-            if (CurrentPage() == ListPage)
-                RecordNoShow();
-            return true;
-        }
-        if (KeepsOwnEnter(focused))
-            return false;
-        if (qobject_cast<QAbstractButton *>(focused))
-            return false;   // a button takes its own Enter
-        focusNextChild();
-        return true;
-    }
-    return false;
+    if (KeepsOwnEnter(c.focused))
+        return KeyOutcome::Passed;
+    if (qobject_cast<QAbstractButton *>(c.focused))
+        return KeyOutcome::Passed;   // a button takes its own Enter
+    focusNextChild();
+    return KeyOutcome::Taken;
 }
 
 bool TStdFilterRowWindow::eventFilter(QObject *watched, QEvent *event)

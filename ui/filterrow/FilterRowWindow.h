@@ -34,6 +34,7 @@
 #include "TnmFile.h"
 
 #include <QPointer>
+#include <span>
 
 class QAbstractButton;
 class QCheckBox;
@@ -286,6 +287,19 @@ private:
     void buildPopupMenu();
     bool askSystemPassword() const;
     QString listTitle() const;
+
+    // The keys of FormKeyDown: a table of {key, modifiers, condition, action}
+    // (FilterRowWindow.cpp) walked in order.
+    enum class KeyOutcome;
+    struct KeyContext;
+    struct KeyRule;
+    static std::span<const KeyRule> keyRules();
+    KeyOutcome escapeKey(const KeyContext &c);
+    KeyOutcome enterKey(const KeyContext &c);
+    KeyOutcome stepFilterDate(const KeyContext &c);
+    KeyOutcome stepRecord(const KeyContext &c, bool forward);
+    KeyOutcome clearLookupKey(const KeyContext &c);
+    KeyOutcome clearGridKey(const KeyContext &c);
 
     FilterRowVariant m_variant;
     tnm::TnmFile m_tnm;

@@ -471,105 +471,120 @@ const QHash<QString, QString> &MenuReportFiles()
     return files;
 }
 
-void TFMain::connectMenuItems()
+// ---- The wiring: menu items and buttons as tables --------------------------------------------
+
+// A menu item of MM, DBGM or MasaMenu by its component name, and what it does.
+struct TFMain::MenuItemAction {
+    const char *name;
+    void (*run)(TFMain &w);
+    // What the item needs: the bill data module (without it the item is left to
+    // the "not connected" handler), nothing, or an open bill (else
+    // SelectTableText()).
+    enum class Need { BillModule, Nothing, OpenBill } need = Need::BillModule;
+};
+
+namespace {
+template <bool (OrderEntry::*Operation)()>
+void LineItem(TFMain &w)
 {
-    // The items of this window's own work; the windows of later steps say so.
-    auto line = [this](bool (OrderEntry::*operation)()) {
-        return [this, operation] { withBill([this, operation] { LineOperation(operation); }); };
-    };
-    auto onBill = [this](const std::function<void()> &action) { return [this, action] { withBill(action); }; };
-    auto design = [](BillDesign d) { return [d] { OpenBillDesign(d); }; };
-    QHash<QString, std::function<void()>> own = {
-        {QStringLiteral("Kapat1"), [this] { Kapat1Click(); }},
-        {QStringLiteral("simdenOdaBul1"), [this] { ShowRoomSearch(this); }},
+    w.LineOperation(Operation);
+}
+
+template <BillDesign Design>
+void DesignItem(TFMain &)
+{
+    OpenBillDesign(Design);
+}
+}   // namespace
+
+std::span<const TFMain::MenuItemAction> TFMain::menuItemActions()
+{
+    using Need = MenuItemAction::Need;
+    static const MenuItemAction items[] = {
+        {"Kapat1", [](TFMain &w) { w.Kapat1Click(); }, Need::Nothing},
+        {"simdenOdaBul1", [](TFMain &w) { ShowRoomSearch(&w); }},
         // The card reader on COM1.
-        {QStringLiteral("AyarlarGoster1"), [] { cardreader::RunTerminalCommand(cardreader::TerminalCommand::ShowSettings); }},
-        {QStringLiteral("Ayarla1"), [] { cardreader::RunTerminalCommand(cardreader::TerminalCommand::Configure); }},
-        {QStringLiteral("KartOku1"), [] { cardreader::RunTerminalCommand(cardreader::TerminalCommand::ReadCard); }},
-        {QStringLiteral("XRaporu1"), [] { ShowXReportWindow(false); }},
-        {QStringLiteral("GenelXRaporu1"), [] { ShowXReportWindow(true); }},
-        {QStringLiteral("ProgramTarihiDeitir1"),
-         [this] {
-             TFPrgTarih w(this);
-             w.exec();
+        {"AyarlarGoster1", [](TFMain &) { cardreader::RunTerminalCommand(cardreader::TerminalCommand::ShowSettings); }},
+        {"Ayarla1", [](TFMain &) { cardreader::RunTerminalCommand(cardreader::TerminalCommand::Configure); }},
+        {"KartOku1", [](TFMain &) { cardreader::RunTerminalCommand(cardreader::TerminalCommand::ReadCard); }},
+        {"XRaporu1", [](TFMain &) { ShowXReportWindow(false); }},
+        {"GenelXRaporu1", [](TFMain &) { ShowXReportWindow(true); }},
+        {"ProgramTarihiDeitir1",
+         [](TFMain &w) {
+             TFPrgTarih dialog(&w);
+             dialog.exec();
          }},
         // "Adisyon Böl" has no action of its own; it says where a bill is split.
-        {QStringLiteral("AdisyonBl1"), [] { ShowInfo(NoActionText()); }},
-        {QStringLiteral("AdisyonA1"), [this] { AdisyonA1Click(); }},
-        {QStringLiteral("DepartmanDeitir1"), [this] { DepartmanDeitir1Click(); }},
-        {QStringLiteral("MasayTut1"), [this] { Session->EnterPlacementMode(); }},
-        {QStringLiteral("MasayBrak1"), [this] { Session->LeavePlacementMode(); }},
-        {QStringLiteral("EkSipariGir1"), [this] { RMasaDblClick(RMasa->currentRow()); }},
-        {QStringLiteral("almaParemetreleri1"),
-         [this] {
+        {"AdisyonBl1", [](TFMain &) { ShowInfo(NoActionText()); }, Need::Nothing},
+        {"AdisyonA1", [](TFMain &w) { w.AdisyonA1Click(); }},
+        {"DepartmanDeitir1", [](TFMain &w) { w.DepartmanDeitir1Click(); }},
+        {"MasayTut1", [](TFMain &w) { w.Session->EnterPlacementMode(); }},
+        {"MasayBrak1", [](TFMain &w) { w.Session->LeavePlacementMode(); }},
+        {"EkSipariGir1", [](TFMain &w) { w.RMasaDblClick(w.RMasa->currentRow()); }},
+        {"almaParemetreleri1",
+         [](TFMain &w) {
              if (OpenConfigEditor)
                  EditConfig();
              else
-                 NotReady(QStringLiteral("Ayar düzenleyicisi"));
+                 w.NotReady(QStringLiteral("Ayar düzenleyicisi"));
          }},
-        {QStringLiteral("Terminalzellikleri1"),
-         [this] {
+        {"Terminalzellikleri1",
+         [](TFMain &w) {
              if (OpenConfigEditor)
                  EditStationConfig();
              else
-                 NotReady(QStringLiteral("Ayar düzenleyicisi"));
+                 w.NotReady(QStringLiteral("Ayar düzenleyicisi"));
          }},
         // "Genel Firmayı Seç": the company database, after the system password;
         // the window's lists come from the chosen company.
-        {QStringLiteral("GenelFirmaySe1"),
-         [this] {
-             if (!AskSystemPassword() || !OpenCompanyChoice(this))
+        {"GenelFirmaySe1",
+         [](TFMain &w) {
+             if (!AskSystemPassword() || !OpenCompanyChoice(&w))
                  return;
-             FDM->RefreshLookups();
-             LoadDepartmentTabs();
-             RefreshTableMap();
+             w.reloadLookups();
          }},
-        {QStringLiteral("YazcTanmlar1"),
-         [this] {
+        {"YazcTanmlar1",
+         [](TFMain &w) {
              if (!AskSystemPassword())
                  return;
-             TFYazici w(this);
-             w.exec();
+             TFYazici dialog(&w);
+             dialog.exec();
          }},
-        {QStringLiteral("SalonMasaveGarson1"),
-         [this] {
-             if (!OpenSalonSetup(this))
+        {"SalonMasaveGarson1",
+         [](TFMain &w) {
+             if (!OpenSalonSetup(&w))
                  return;
              // Salons, tables and waiters may have changed.
-             FDM->RefreshLookups();
-             LoadDepartmentTabs();
-             RefreshTableMap();
+             w.reloadLookups();
          }},
-        {QStringLiteral("GenelTablolar1"),
-         [this] {
+        {"GenelTablolar1",
+         [](TFMain &w) {
              if (!AskSystemPassword())
                  return;
              {
-                 TFTableEdit w(this);
-                 w.exec();
+                 TFTableEdit dialog(&w);
+                 dialog.exec();
              }
-             FDM->RefreshLookups();
-             LoadDepartmentTabs();
-             RefreshTableMap();
+             w.reloadLookups();
          }},
-        {QStringLiteral("rnKartveGruplar1"), [] { OpenProductEditor(); }},
-        {QStringLiteral("DepartmasalrnFiyatListesi1"), [] { OpenDepartmentPrices(); }},
-        {QStringLiteral("ndirimTablosuKullan1"), [] { OpenDiscountRules(); }},
-        {QStringLiteral("simdenUyendirimBul1"), [] { OpenMemberSearch(); }},
-        {QStringLiteral("GiderKayd1"), [] { EnterExpense(); }},
-        {QStringLiteral("GiderListesi1"), [] { OpenExpenseList(); }},
-        {QStringLiteral("AktifCariKartlar1"), [] { OpenActiveCards(); }},
-        {QStringLiteral("EskiCariKartlar1"), [] { OpenReturnedCards(); }},
-        {QStringLiteral("TmCariKartlar1"), [] { OpenAllCards(); }},
-        {QStringLiteral("KartSat1"), [] { SellCard(); }},
-        {QStringLiteral("Kasa1"), [] { OpenTillList(); }},
+        {"rnKartveGruplar1", [](TFMain &) { OpenProductEditor(); }},
+        {"DepartmasalrnFiyatListesi1", [](TFMain &) { OpenDepartmentPrices(); }},
+        {"ndirimTablosuKullan1", [](TFMain &) { OpenDiscountRules(); }},
+        {"simdenUyendirimBul1", [](TFMain &) { OpenMemberSearch(); }},
+        {"GiderKayd1", [](TFMain &) { EnterExpense(); }},
+        {"GiderListesi1", [](TFMain &) { OpenExpenseList(); }},
+        {"AktifCariKartlar1", [](TFMain &) { OpenActiveCards(); }},
+        {"EskiCariKartlar1", [](TFMain &) { OpenReturnedCards(); }},
+        {"TmCariKartlar1", [](TFMain &) { OpenAllCards(); }},
+        {"KartSat1", [](TFMain &) { SellCard(); }},
+        {"Kasa1", [](TFMain &) { OpenTillList(); }},
         // Bill files, rates, till totals, the payment plan and the stock count.
-        {QStringLiteral("AdisyonDosyasnKaydet1"), [this] { SendBillFile(this, FrontOfficeHooksOf(this)); }},
-        {QStringLiteral("AdisyonDosyasnOku1"), [this] { ReceiveBillFile(this, FrontOfficeHooksOf(this)); }},
-        {QStringLiteral("EskiXRaporlar1"), [this] { OpenOldXReports(this); }},
-        {QStringLiteral("DvizTanmlar1"), [] { OpenCurrencyList(); }},
-        {QStringLiteral("GnlkKurGirii1"),
-         [] {
+        {"AdisyonDosyasnKaydet1", [](TFMain &w) { SendBillFile(&w, FrontOfficeHooksOf(&w)); }},
+        {"AdisyonDosyasnOku1", [](TFMain &w) { ReceiveBillFile(&w, FrontOfficeHooksOf(&w)); }},
+        {"EskiXRaporlar1", [](TFMain &w) { OpenOldXReports(&w); }},
+        {"DvizTanmlar1", [](TFMain &) { OpenCurrencyList(); }},
+        {"GnlkKurGirii1",
+         [](TFMain &) {
              OpenDailyRates();
              try {
                  const QDate day = ProgramDate();
@@ -579,141 +594,185 @@ void TFMain::connectMenuItems()
                  // shown by the date read
              }
          }},
-        {QStringLiteral("demeTahsilatPlan1"),
-         [] {
+        {"demeTahsilatPlan1",
+         [](TFMain &) {
              if (AskSystemPassword())
                  OpenPaymentPlan();
          }},
-        {QStringLiteral("KasaHesap1"),
-         [] {
+        {"KasaHesap1",
+         [](TFMain &) {
              if (AskSystemPassword())
                  OpenTillTotals();
          }},
-        {QStringLiteral("rnAdetGir1"), [] { OpenStockCount(); }},
+        {"rnAdetGir1", [](TFMain &) { OpenStockCount(); }},
         // Reservations, the bill archive and the change log.
-        {QStringLiteral("Rezervasyonlar1"), [] { OpenRestaurantReservations(); }},
-        {QStringLiteral("AdisyonArivi1"), [] { OpenBillArchive(); }},
-        {QStringLiteral("LogTablosu1"),
-         [] {
+        {"Rezervasyonlar1", [](TFMain &) { OpenRestaurantReservations(); }},
+        {"AdisyonArivi1", [](TFMain &) { OpenBillArchive(); }},
+        {"LogTablosu1",
+         [](TFMain &) {
              if (AskOperationPassword(QStringLiteral("Log Tablosu")))
                  ShowStdForm(FLog, omList, true);
          }},
-        {QStringLiteral("RaporTasarm1"),
-         [this] {
+        {"RaporTasarm1",
+         [](TFMain &w) {
              if (OpenReportDesignerHook)
-                 OpenReportDesignerHook(this);
+                 OpenReportDesignerHook(&w);
              else
-                 ShowReportDesigner(QString(), this);
+                 ShowReportDesigner(QString(), &w);
          }},
-        // "Raporla": a report file of "RPR" chosen and run.
-        {QStringLiteral("Raporla1"),
-         [this] {
-             if (!RunUserReportHook) {
-                 NotReady(QStringLiteral("Rapor çalıştırıcı"));
-                 return;
-             }
-             const QString folder = progfolder::EnsureFolder(QStringLiteral("RPR\\"));
-             FolderFileRequest request;
-             request.caption = QStringLiteral("Raporla");
-             request.folder = folder;
-             request.nameFilters = {QStringLiteral("RAPORLAR (*)")};
-             const QString file = ChooseFileInFolder(this, request);
-             if (!file.isEmpty())
-                 RunUserReportHook(FileNamePart(file));
-         }},
-        {QStringLiteral("mrnlerAktif1"), [this] { Entry->SetAllProductsActive(true); }},
-        {QStringLiteral("mrnlerPasif1"), [this] { Entry->SetAllProductsActive(false); }},
-        {QStringLiteral("AdisyonTasarm1"), design(BillDesign::Bill)},
-        {QStringLiteral("SipariTasarm1"), design(BillDesign::Order)},
-        {QStringLiteral("FaturaTasarm1"), design(BillDesign::Invoice)},
-        {QStringLiteral("AdisyonHesapKapamaTasarm1"), design(BillDesign::BillClosing)},
-        {QStringLiteral("MasayaBraklanAdisyonlkSiparisTasarm1"), design(BillDesign::TableFirst)},
-        {QStringLiteral("MasayaBraklanAdisyonAraSiparisTasarm1"), design(BillDesign::TableBetween)},
-        {QStringLiteral("MasayaBraklanAdisyonKapamaTasarm1"), design(BillDesign::TableClosing)},
+        {"Raporla1", [](TFMain &w) { w.chooseAndRunReport(); }},
+        {"mrnlerAktif1", [](TFMain &w) { w.Entry->SetAllProductsActive(true); }},
+        {"mrnlerPasif1", [](TFMain &w) { w.Entry->SetAllProductsActive(false); }},
+        {"AdisyonTasarm1", &DesignItem<BillDesign::Bill>},
+        {"SipariTasarm1", &DesignItem<BillDesign::Order>},
+        {"FaturaTasarm1", &DesignItem<BillDesign::Invoice>},
+        {"AdisyonHesapKapamaTasarm1", &DesignItem<BillDesign::BillClosing>},
+        {"MasayaBraklanAdisyonlkSiparisTasarm1", &DesignItem<BillDesign::TableFirst>},
+        {"MasayaBraklanAdisyonAraSiparisTasarm1", &DesignItem<BillDesign::TableBetween>},
+        {"MasayaBraklanAdisyonKapamaTasarm1", &DesignItem<BillDesign::TableClosing>},
         // "Masa İşlemleri" and the bill grid's menu.
-        {QStringLiteral("b1"), line(&OrderEntry::ChangePrice)},
-        {QStringLiteral("oplamFiyattanBirimFiyatBul1"), line(&OrderEntry::TotalToUnitPrice)},
-        {QStringLiteral("SatrAdelerineBl1"), line(&OrderEntry::SplitLine)},
-        {QStringLiteral("AdediArtr1"), line(&OrderEntry::PlusOne)},
-        {QStringLiteral("AdediAzalt1"), line(&OrderEntry::MinusOne)},
-        {QStringLiteral("Sil1"), line(&OrderEntry::DeleteLine)},
-        {QStringLiteral("kramEtFiyatSfrla1"), line(&OrderEntry::Complimentary)},
-        {QStringLiteral("adeEt1"), line(&OrderEntry::Return)},
-        {QStringLiteral("EkzellikleriGir1"), line(&OrderEntry::Options)},
-        {QStringLiteral("KiiHesabnaYaz1"), line(&OrderEntry::SetLinePerson)},
-        {QStringLiteral("AkAdisyonlarYaz1"),
-         [this] {
+        {"b1", &LineItem<&OrderEntry::ChangePrice>, Need::OpenBill},
+        {"oplamFiyattanBirimFiyatBul1", &LineItem<&OrderEntry::TotalToUnitPrice>, Need::OpenBill},
+        {"SatrAdelerineBl1", &LineItem<&OrderEntry::SplitLine>, Need::OpenBill},
+        {"AdediArtr1", &LineItem<&OrderEntry::PlusOne>, Need::OpenBill},
+        {"AdediAzalt1", &LineItem<&OrderEntry::MinusOne>, Need::OpenBill},
+        {"Sil1", &LineItem<&OrderEntry::DeleteLine>, Need::OpenBill},
+        {"kramEtFiyatSfrla1", &LineItem<&OrderEntry::Complimentary>, Need::OpenBill},
+        {"adeEt1", &LineItem<&OrderEntry::Return>, Need::OpenBill},
+        {"EkzellikleriGir1", &LineItem<&OrderEntry::Options>, Need::OpenBill},
+        {"KiiHesabnaYaz1", &LineItem<&OrderEntry::SetLinePerson>, Need::OpenBill},
+        {"AkAdisyonlarYaz1",
+         [](TFMain &w) {
              if (PrintOpenBills() == 0 && SQLLookup(QStringLiteral("SELECT COUNT(*) FROM ADISYON WHERE DEPKODU=") +
                                                     SQLQuote(CurrentDepartmentCode)) == QLatin1String("0"))
                  ShowInfo(QStringLiteral("Bu departmanda açık adisyon yok."));
-             ShowWorkPage();
+             w.ShowWorkPage();
          }},
-        {QStringLiteral("AdisyonNosunuYaz1"), onBill([] { EnterBillNumber(); })},
-        {QStringLiteral("KaptanOrderNolarYaz1"), onBill([] { EnterCaptainOrderNumbers(); })},
-        {QStringLiteral("AdisyonBalYazdr1"), onBill([] { PrintBillHeader(); })},
-        {QStringLiteral("AdisyoneriiniYazdr1"), onBill([] { PrintBillContent(); })},
-        {QStringLiteral("RuloPrinterdanAdisyonYazdr1"), onBill([] { PrintBillOnRollPrinter(); })},
-        {QStringLiteral("Fili1"), onBill([] { ToggleBillReceipt(); })},
-        {QStringLiteral("ArademeAl1"), [this] { ArademeAl1Click(); }},
-        {QStringLiteral("ArademeAl2"), [this] { ArademeAl1Click(); }},
-        {QStringLiteral("BakaSalonaTransfer1"), [this] { BakaSalonaTransfer1Click(); }},
-        {QStringLiteral("BakaMasayaTransferEt1"), [this] { BakaMasayaTransfer1Click(); }},
-        {QStringLiteral("MasaBirletir1"), [this] { MasaBirletir1Click(); }},
-        {QStringLiteral("BakaMasayaAktar1"), [this] { BtnAktarClick(); }},
-        {QStringLiteral("CallerID1"), [] { OpenCallLog(); }},
-        {QStringLiteral("PaketDatmlarYap1"), [] { OpenDeliveryRuns(); }},
-        // "F4  Masa Listesi": the open bill's new lines sent and the bill
-        // closed, then the open-bill list; a chosen bill is open for a line.
-        {QStringLiteral("F4MasaListesi1"),
-         [this] {
-             if (BillOpen()) {
-                 BtnSiparisClick();
-                 FDM->CloseBillDataSets();
-             }
-             TFAListe list(this);
-             list.SetBillModule(FDM);
-             const bool chosen = list.exec() == QDialog::Accepted && BillOpen();
-             for (QWidget *b : {static_cast<QWidget *>(BtnSiparis), static_cast<QWidget *>(BtnAdisyon),
-                                static_cast<QWidget *>(Btnfatura)})
-                 b->setVisible(true);
-             if (chosen) {
-                 ShowWorkPage();
-                 SBEkleClick();
-             } else {
-                 RefreshTableMap();
-             }
-         }},
+        {"AdisyonNosunuYaz1", [](TFMain &) { EnterBillNumber(); }, Need::OpenBill},
+        {"KaptanOrderNolarYaz1", [](TFMain &) { EnterCaptainOrderNumbers(); }, Need::OpenBill},
+        {"AdisyonBalYazdr1", [](TFMain &) { PrintBillHeader(); }, Need::OpenBill},
+        {"AdisyoneriiniYazdr1", [](TFMain &) { PrintBillContent(); }, Need::OpenBill},
+        {"RuloPrinterdanAdisyonYazdr1", [](TFMain &) { PrintBillOnRollPrinter(); }, Need::OpenBill},
+        {"Fili1", [](TFMain &) { ToggleBillReceipt(); }, Need::OpenBill},
+        {"ArademeAl1", [](TFMain &w) { w.ArademeAl1Click(); }},
+        {"ArademeAl2", [](TFMain &w) { w.ArademeAl1Click(); }},
+        {"BakaSalonaTransfer1", [](TFMain &w) { w.BakaSalonaTransfer1Click(); }},
+        {"BakaMasayaTransferEt1", [](TFMain &w) { w.BakaMasayaTransfer1Click(); }},
+        {"MasaBirletir1", [](TFMain &w) { w.MasaBirletir1Click(); }},
+        {"BakaMasayaAktar1", [](TFMain &w) { w.BtnAktarClick(); }},
+        {"CallerID1", [](TFMain &) { OpenCallLog(); }},
+        {"PaketDatmlarYap1", [](TFMain &) { OpenDeliveryRuns(); }},
+        {"F4MasaListesi1", [](TFMain &w) { w.openBillList(); }},
         // "Paket Siparişi Al": the delivery order window; the bill it leaves
         // open goes on in the window.
-        {QStringLiteral("PaketSipariiAl1"),
-         [this] {
-             TakeDeliveryOrder(this);
-             ShowWorkPage();
+        {"PaketSipariiAl1",
+         [](TFMain &w) {
+             TakeDeliveryOrder(&w);
+             w.ShowWorkPage();
          }},
-        {QStringLiteral("TmMasalarTemizle1"),
-         [this] {
+        {"TmMasalarTemizle1",
+         [](TFMain &w) {
              if (tableops::FreeAllTables())
                  ShowInfo(tableops::TablesFreedText());
-             RefreshTableMap();
+             w.RefreshTableMap();
          }},
-        {QStringLiteral("MasalarKapanncaKirliGsterme1"),
-         [] {
+        {"MasalarKapanncaKirliGsterme1",
+         [](TFMain &) {
              tableops::DirtyTablesOff();
              ShowInfo(tableops::DirtyOffText());
          }},
-        {QStringLiteral("BuAdisyonasimveyaNoVer1"),
-         [this] {
-             if (openChosenTable(FullTableText()) && tableops::NameBill(*FDM))
-                 RefreshTableMap();
+        {"BuAdisyonasimveyaNoVer1",
+         [](TFMain &w) {
+             if (w.openChosenTable(FullTableText()) && tableops::NameBill(*FDM))
+                 w.RefreshTableMap();
          }},
     };
-    if (!Session) {
-        // Without the bill data module only the items that need nothing of it.
-        for (const QString &name : own.keys())
-            if (name != QLatin1String("Kapat1") && name != QLatin1String("AdisyonBl1"))
-                own.remove(name);
+    return items;
+}
+
+
+// The lists of a company: after a change of company, salons, tables or waiters.
+void TFMain::reloadLookups()
+{
+    FDM->RefreshLookups();
+    LoadDepartmentTabs();
+    RefreshTableMap();
+}
+
+// "Raporla": a report file of "RPR" chosen and run.
+void TFMain::chooseAndRunReport()
+{
+    if (!RunUserReportHook) {
+        NotReady(QStringLiteral("Rapor çalıştırıcı"));
+        return;
+    }
+    const QString folder = progfolder::EnsureFolder(QStringLiteral("RPR\\"));
+    FolderFileRequest request;
+    request.caption = QStringLiteral("Raporla");
+    request.folder = folder;
+    request.nameFilters = {QStringLiteral("RAPORLAR (*)")};
+    const QString file = ChooseFileInFolder(this, request);
+    if (!file.isEmpty())
+        RunUserReportHook(FileNamePart(file));
+}
+
+// "F4  Masa Listesi": the open bill's new lines sent and the bill closed, then
+// the open-bill list; a chosen bill is open for a line.
+void TFMain::openBillList()
+{
+    if (BillOpen()) {
+        BtnSiparisClick();
+        FDM->CloseBillDataSets();
+    }
+    TFAListe list(this);
+    list.SetBillModule(FDM);
+    const bool chosen = list.exec() == QDialog::Accepted && BillOpen();
+    for (QWidget *b : {static_cast<QWidget *>(BtnSiparis), static_cast<QWidget *>(BtnAdisyon),
+                       static_cast<QWidget *>(Btnfatura)})
+        b->setVisible(true);
+    if (chosen) {
+        ShowWorkPage();
+        SBEkleClick();
+    } else {
+        RefreshTableMap();
+    }
+}
+
+// The handler of a menu item: its row of the menu table, else its report file
+// of the menu "Raporlar", else the item says it has no action here.
+std::function<void()> TFMain::menuItemHandler(const QAction *item)
+{
+    static const QHash<QString, const MenuItemAction *> rows = [] {
+        QHash<QString, const MenuItemAction *> byName;
+        for (const MenuItemAction &row : menuItemActions())
+            byName.insert(QLatin1String(row.name), &row);
+        return byName;
+    }();
+    const QString name = item->objectName();
+    const MenuItemAction *row = rows.value(name);
+    // Without the bill data module only the items that need nothing of it.
+    if (row && (Session || row->need == MenuItemAction::Need::Nothing)) {
+        if (row->need == MenuItemAction::Need::OpenBill)
+            return [this, run = row->run] { withBill([this, run] { run(*this); }); };
+        return [this, run = row->run] { run(*this); };
     }
     const QHash<QString, QString> &reports = MenuReportFiles();
+    if (reports.contains(name))
+        return [this, file = reports.value(name)] {
+            if (RunUserReportHook)
+                RunUserReportHook(file);
+            else
+                NotReady(QStringLiteral("Rapor çalıştırıcı"));
+        };
+    // An item this window has no action for: said, never silent.
+    const QString what = QStringLiteral("\"") + item->text() + QStringLiteral("\" menüsünün işlevi");
+    return [this, what] { NotReady(what); };
+}
+
+// Every item of the main menu and the two popups (their submenus too, but
+// the user reports' menu, which RaporMenu fills) gets its handler.
+void TFMain::connectMenuItems()
+{
     QList<QWidget *> menus = {MM, DBGM, MasaMenu};
     while (!menus.isEmpty()) {
         QWidget *m = menus.takeFirst();
@@ -725,206 +784,205 @@ void TFMain::connectMenuItems()
                     menus << sub;
                 continue;
             }
-            const QString name = a->objectName();
-            std::function<void()> handler = own.value(name);
-            if (!handler && reports.contains(name))
-                handler = [this, file = reports.value(name)] {
-                    if (RunUserReportHook)
-                        RunUserReportHook(file);
-                    else
-                        NotReady(QStringLiteral("Rapor çalıştırıcı"));
-                };
-            if (!handler) {
-                // An item this window has no action for: said, never silent.
-                const QString what = QStringLiteral("\"") + a->text() + QStringLiteral("\" menüsünün işlevi");
-                handler = [this, what] { NotReady(what); };
-            }
-            connect(a, &QAction::triggered, this, handler);
+            connect(a, &QAction::triggered, this, menuItemHandler(a));
         }
     }
 }
 
-void TFMain::connectHandlers()
+// A button of the window, and what a click does.
+struct TFMain::ButtonAction {
+    QAbstractButton *(*button)(TFMain &w);
+    void (*run)(TFMain &w);
+    // Without the bill data module (no order entry) the button says so instead.
+    bool needsBillModule = false;
+};
+
+namespace {
+template <auto Member>
+QAbstractButton *ButtonOf(TFMain &w)
 {
-    connectMenuItems();
-    // "Vazgeç" (fast sale): the unprinted bill is cancelled, a printed one closed.
-    connect(SBVazgec, &QAbstractButton::clicked, this, [this] {
-        if (!FDM || !BillOpen())
-            return;
-        tableops::CancelBill(*FDM);
-        if (TableServiceMode)
-            RefreshTableMap();
-    });
-    // The workstation's caller-ID source (Caller ID/"Kaynak"): every call goes
-    // into the call log from now on, whatever window is open.
-    callerid::TCallerIdHub::instance().waiter = [] { return CurrentWaiterCode; };
-    QString callerIdError;
-    if (!callerid::TCallerIdHub::instance().startFromSettings(&callerIdError))
-        ShowError(callerIdError);
-    // "Bul": the guests in the house by name.
-    connect(BBul, &QAbstractButton::clicked, this, [this] { ShowRoomSearch(this); });
-    // "Oda": the room window; a charged bill changes the folio list.
-    connect(BtnOdaNo, &QAbstractButton::clicked, this, [this] {
-        withBill([this] {
-            if (ShowRoomWindow() == QDialog::Accepted)
-                openIntegrationSets();
-        });
-    });
-    connect(BtnKartOku, &QAbstractButton::clicked, this, &TFMain::BtnKartOkuClick);
-    // The handheld-order timer prints what the handhelds ordered.
-    connect(tSipAd, &QTimer::timeout, this, [this] { HandheldTimerTick(tSipAd, LSaat, FrontOfficeHooksOf(this)); });
-    // "IndSor": the member search.
-    connect(SpeedButton4, &QAbstractButton::clicked, this, [] { OpenMemberSearch(); });
-    connect(BtnAktar, &QAbstractButton::clicked, this, &TFMain::BtnAktarClick);
-    if (FDM) {
-        // "Bul" is enabled exactly while a bill is open.
-        auto follow = [this] { BtnKartOku->setEnabled(FDM->tAdisyon->Active()); };
-        connect(FDM->tAdisyon, &TDDSet::stateChanged, this, follow);
-        follow();
+    return w.*Member;
+}
+}   // namespace
+
+std::span<const TFMain::ButtonAction> TFMain::buttonActions()
+{
+    static const ButtonAction buttons[] = {
+        // "Vazgeç" (fast sale): the unprinted bill is cancelled, a printed one closed.
+        {&ButtonOf<&TFMain::SBVazgec>,
+         [](TFMain &w) {
+             if (!FDM || !BillOpen())
+                 return;
+             tableops::CancelBill(*FDM);
+             if (TableServiceMode)
+                 w.RefreshTableMap();
+         }},
+        // "Bul": the guests in the house by name.
+        {&ButtonOf<&TFMain::BBul>, [](TFMain &w) { ShowRoomSearch(&w); }},
+        // "Oda": the room window; a charged bill changes the folio list.
+        {&ButtonOf<&TFMain::BtnOdaNo>,
+         [](TFMain &w) {
+             w.withBill([&w] {
+                 if (ShowRoomWindow() == QDialog::Accepted)
+                     w.openIntegrationSets();
+             });
+         }},
+        {&ButtonOf<&TFMain::BtnKartOku>, [](TFMain &w) { w.BtnKartOkuClick(); }},
+        // "IndSor": the member search.
+        {&ButtonOf<&TFMain::SpeedButton4>, [](TFMain &) { OpenMemberSearch(); }},
+        {&ButtonOf<&TFMain::BtnAktar>, [](TFMain &w) { w.BtnAktarClick(); }},
+        {&ButtonOf<&TFMain::UEkle>, [](TFMain &w) { w.UEkleClick(); }},
+        // The code panel, the person button and the line buttons.
+        {&ButtonOf<&TFMain::SBEkle>, [](TFMain &w) { w.SBEkleClick(); }, true},
+        {&ButtonOf<&TFMain::BtnKisi>, [](TFMain &w) { w.BtnKisiClick(); }, true},
+        {&ButtonOf<&TFMain::BtnSil>, &LineItem<&OrderEntry::DeleteLine>, true},
+        {&ButtonOf<&TFMain::BtnAzalt>, &LineItem<&OrderEntry::MinusOne>, true},
+        {&ButtonOf<&TFMain::BtnArtir>, &LineItem<&OrderEntry::PlusOne>, true},
+        {&ButtonOf<&TFMain::BtnIkram>, &LineItem<&OrderEntry::Complimentary>, true},
+        {&ButtonOf<&TFMain::BtnIade>, &LineItem<&OrderEntry::Return>, true},
+        {&ButtonOf<&TFMain::BtnEk>, &LineItem<&OrderEntry::Options>, true},
+        // The bill buttons.
+        {&ButtonOf<&TFMain::BtnSiparis>, [](TFMain &w) { w.BtnSiparisClick(); }, true},
+        {&ButtonOf<&TFMain::BtnAdisyon>, [](TFMain &w) { w.BtnAdisyonClick(); }, true},
+        {&ButtonOf<&TFMain::BtnOdemeAl>, [](TFMain &w) { w.BtnOdemeAlClick(); }, true},
+        {&ButtonOf<&TFMain::Btnfatura>, [](TFMain &w) { w.BtnfaturaClick(); }, true},
+    };
+    return buttons;
+}
+
+void TFMain::connectButtons()
+{
+    // The order entry exists exactly when the program gave the bill data module.
+    for (const ButtonAction &row : buttonActions()) {
+        QAbstractButton *b = row.button(*this);
+        if (row.needsBillModule && !Entry)
+            connect(b, &QAbstractButton::clicked, this, [this] { NotReady(QStringLiteral("Adisyon veri modülü")); });
+        else
+            connect(b, &QAbstractButton::clicked, this, [this, run = row.run] { run(*this); });
     }
-    // A person tab puts its number into the person box.
-    connect(HTab, &QTabBar::currentChanged, this, [this](int i) {
-        if (i >= 0)
-            CHBol->setCurrentText(HTab->tabText(i));
-    });
+    for (auto *key : Panel12->findChildren<QToolButton *>()) {
+        if (Entry)
+            connect(key, &QAbstractButton::clicked, this, [this, key] { KeypadClick(key); });
+        else
+            connect(key, &QAbstractButton::clicked, this, [this] { NotReady(QStringLiteral("Adisyon veri modülü")); });
+    }
     // Buttons a finger touches leave the focus where it is (in the barcode
     // box, where a scanner types).
     for (QAbstractButton *b : Content()->findChildren<QAbstractButton *>())
         if (!qobject_cast<QCheckBox *>(b))
             b->setFocusPolicy(Qt::TabFocus);
-    if (Entry) {
-        connect(SBEkle, &QAbstractButton::clicked, this, &TFMain::SBEkleClick);
-        connect(BtnKisi, &QAbstractButton::clicked, this, &TFMain::BtnKisiClick);
-        // New lines and the person button take the person of the box.
-        connect(CHBol, &QComboBox::currentTextChanged, this, [this](const QString &t) { Entry->PersonText = t; });
-        Entry->PersonText = CHBol->currentText();
-        // The code panel's product, quantity and price go through the order
-        // entry, so the stock follows them and a void, a decrease or a price
-        // change asks its password.
-        m_lineBinding->Writer = [this](const QString &field, const QVariant &value) -> std::optional<bool> {
-            if (field != QLatin1String("URUNKODU") && field != QLatin1String("ADET") && field != QLatin1String("BIRIMFIYAT"))
-                return std::nullopt;
-            return Entry->WriteLineField(field, value);
-        };
-        // So do the grid's.
-        RDBDColumns->Writer = [this](int row, const QString &field, const QVariant &value) -> std::optional<bool> {
-            if (field != QLatin1String("URUNKODU") && field != QLatin1String("ADET") && field != QLatin1String("BIRIMFIYAT"))
-                return std::nullopt;
-            TDDSet *l = FDM->tAdsSatir;
-            if (row != l->RecNo()) {
-                try {
-                    l->SetRecNo(row);
-                } catch (const SqlError &e) {
-                    ShowError(e.message());
-                    return false;
-                } catch (const AbortOperation &) {
-                    return false;
-                }
-            }
-            return Entry->WriteLineField(field, value);
-        };
-        for (auto *key : Panel12->findChildren<QToolButton *>())
-            connect(key, &QAbstractButton::clicked, this, [this, key] { KeypadClick(key); });
-        connect(BtnSil, &QAbstractButton::clicked, this, [this] { LineOperation(&OrderEntry::DeleteLine); });
-        connect(BtnAzalt, &QAbstractButton::clicked, this, [this] { LineOperation(&OrderEntry::MinusOne); });
-        connect(BtnArtir, &QAbstractButton::clicked, this, [this] { LineOperation(&OrderEntry::PlusOne); });
-        connect(BtnIkram, &QAbstractButton::clicked, this, [this] { LineOperation(&OrderEntry::Complimentary); });
-        connect(BtnIade, &QAbstractButton::clicked, this, [this] { LineOperation(&OrderEntry::Return); });
-        connect(BtnEk, &QAbstractButton::clicked, this, [this] { LineOperation(&OrderEntry::Options); });
-        connect(TAdet, &QLineEdit::textEdited, Entry, &OrderEntry::SetQuantityText);
-        connect(Entry, &OrderEntry::QuantityTextChanged, this, [this](const QString &t) {
-            if (TAdet->text() != t)
-                TAdet->setText(t);
-        });
-        connect(Entry, &OrderEntry::BarcodeTaken, EBarkod, &QLineEdit::clear);
-        connect(Entry, &OrderEntry::BarcodeNotFound, EBarkod, &QLineEdit::selectAll);
-        connect(DCMenu, &TButtonGrid::RecordClicked, this, &TFMain::ProductClicked);
-        connect(DBCUGrup, &TButtonGrid::RecordClicked, this, &TFMain::GroupClicked);
-    } else {
-        for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{BtnSil, BtnAzalt, BtnArtir, BtnIkram, BtnIade, BtnEk,
-                                                                           SBEkle, BtnKisi, BtnAdisyon, BtnSiparis,
-                                                                           BtnOdemeAl, Btnfatura})
-            connect(b, &QAbstractButton::clicked, this, [this] { NotReady(QStringLiteral("Adisyon veri modülü")); });
-        for (auto *key : Panel12->findChildren<QToolButton *>())
-            connect(key, &QAbstractButton::clicked, this, [this] { NotReady(QStringLiteral("Adisyon veri modülü")); });
-    }
-    if (FDM) {
-        connect(BtnSiparis, &QAbstractButton::clicked, this, &TFMain::BtnSiparisClick);
-        connect(BtnAdisyon, &QAbstractButton::clicked, this, &TFMain::BtnAdisyonClick);
-        connect(BtnOdemeAl, &QAbstractButton::clicked, this, &TFMain::BtnOdemeAlClick);
-        connect(Btnfatura, &QAbstractButton::clicked, this, &TFMain::BtnfaturaClick);
-    }
-    if (Session) {
-        // What the session decides, shown.
-        connect(Session, &DepartmentSession::ModeChanged, this, &TFMain::ApplyModeButtons);
-        connect(Session, &DepartmentSession::DepartmentChanged, this, [this] {
-            UpdateDepartmentLabel();
-            fillDepartmentTabs();
-        });
-        connect(Session, &DepartmentSession::DepartmentLayoutChanged, this, &TFMain::ApplyDepartmentLayout);
-        connect(Session, &DepartmentSession::TableMapRebuilt, this, &TFMain::DrawTableMap);
-        connect(Session, &DepartmentSession::TilesChanged, this, &TFMain::DrawTiles);
-        connect(Session, &DepartmentSession::PageRequested, this, [this](int page) {
-            // The session refreshes what the page shows itself.
-            {
-                const QSignalBlocker block(MR);
-                MR->setCurrentIndex(page);
-            }
-            Session->MapVisible = page == 0;
-        });
-        connect(Session, &DepartmentSession::SummaryCheckedChanged, this, [this](bool on) {
-            const QSignalBlocker block(CBDetay);
-            CBDetay->setChecked(on);
-        });
-        connect(Session, &DepartmentSession::PersonTabReset, this, [this] { HTab->setCurrentIndex(0); });
-        connect(Session, &DepartmentSession::TableButtonsShown, this, [this] {
-            BtnSiparis->setVisible(m_stationOrderButton);
-            BtnAdisyon->setVisible(m_stationBillButton);
-            Btnfatura->setVisible(m_stationInvoiceButton);
-        });
-        connect(Session, &DepartmentSession::WaitersChanged, this, [this] {
-            RGarson->clear();
-            for (const WaiterItem &w : Session->Waiters()) {
-                auto *item = new QListWidgetItem(style()->standardIcon(QStyle::SP_DirHomeIcon), w.caption);
-                item->setData(Qt::UserRole, w.code);
-                RGarson->addItem(item);
-            }
-        });
-        connect(Session, &DepartmentSession::PlacementModeChanged, this, [this](bool on) {
-            TableMoveMode = on;
-            RMasa->viewport()->setCursor(on ? Qt::OpenHandCursor : Qt::ArrowCursor);
-        });
-        // The switches of the product menu are the session's.
-        connect(cbuRUN, &QAbstractButton::clicked, this, [this](bool on) {
-            if (Session->ActiveChecked == on)
-                LoadMenuProducts();
-            else
-                Session->SetActiveChecked(on);
-        });
-        connect(CBDetay, &QAbstractButton::clicked, this, [this](bool on) {
-            if (Session->SummaryChecked == on)
-                LoadMenuProducts();
-            else
-                Session->SetSummaryChecked(on);
-        });
-        connect(RMasa, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { TableClicked(RMasa->row(item)); });
-        connect(RMasa, &QListWidget::itemDoubleClicked, this,
-                [this](QListWidgetItem *item) { RMasaDblClick(RMasa->row(item)); });
-        connect(RGarson, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { WaiterClicked(RGarson->row(item)); });
-    }
-    connect(UEkle, &QAbstractButton::clicked, this, &TFMain::UEkleClick);
+}
 
-    connect(DepartTab, &QTabBar::tabBarClicked, this, [this](int index) {
-        // A touch on the tab already shown changes nothing (currentChanged
-        // follows a touch on another one), unless the tab is not the
-        // department in force.
-        if (index >= 0 && index == DepartTab->currentIndex() &&
-            DepartmentSession::CaptionCode(DepartTab->tabText(index)) != CurrentDepartmentCode)
-            DepartTabChange(index);
+// The order entry's fields and signals: the person box, the quantity box, the
+// barcode box, the product and group buttons, and the writes of the code
+// panel and the grid.
+void TFMain::connectOrderEntry()
+{
+    // New lines and the person button take the person of the box.
+    connect(CHBol, &QComboBox::currentTextChanged, this, [this](const QString &t) { Entry->PersonText = t; });
+    Entry->PersonText = CHBol->currentText();
+    // The code panel's product, quantity and price go through the order
+    // entry, so the stock follows them and a void, a decrease or a price
+    // change asks its password.
+    m_lineBinding->Writer = [this](const QString &field, const QVariant &value) -> std::optional<bool> {
+        if (field != QLatin1String("URUNKODU") && field != QLatin1String("ADET") && field != QLatin1String("BIRIMFIYAT"))
+            return std::nullopt;
+        return Entry->WriteLineField(field, value);
+    };
+    // So do the grid's.
+    RDBDColumns->Writer = [this](int row, const QString &field, const QVariant &value) -> std::optional<bool> {
+        if (field != QLatin1String("URUNKODU") && field != QLatin1String("ADET") && field != QLatin1String("BIRIMFIYAT"))
+            return std::nullopt;
+        TDDSet *l = FDM->tAdsSatir;
+        if (row != l->RecNo()) {
+            try {
+                l->SetRecNo(row);
+            } catch (const SqlError &e) {
+                ShowError(e.message());
+                return false;
+            } catch (const AbortOperation &) {
+                return false;
+            }
+        }
+        return Entry->WriteLineField(field, value);
+    };
+    connect(TAdet, &QLineEdit::textEdited, Entry, &OrderEntry::SetQuantityText);
+    connect(Entry, &OrderEntry::QuantityTextChanged, this, [this](const QString &t) {
+        if (TAdet->text() != t)
+            TAdet->setText(t);
     });
-    connect(DepartTab, &QTabBar::currentChanged, this, &TFMain::DepartTabChange);
-    connect(MR, &QTabWidget::currentChanged, this, &TFMain::MRChange);
+    connect(Entry, &OrderEntry::BarcodeTaken, EBarkod, &QLineEdit::clear);
+    connect(Entry, &OrderEntry::BarcodeNotFound, EBarkod, &QLineEdit::selectAll);
+    connect(DCMenu, &TButtonGrid::RecordClicked, this, &TFMain::ProductClicked);
+    connect(DBCUGrup, &TButtonGrid::RecordClicked, this, &TFMain::GroupClicked);
+}
 
+// What the department session decides, shown; the product menu's switches
+// and the table map's and waiter list's touches go to it.
+void TFMain::connectSession()
+{
+    // What the session decides, shown.
+    connect(Session, &DepartmentSession::ModeChanged, this, &TFMain::ApplyModeButtons);
+    connect(Session, &DepartmentSession::DepartmentChanged, this, [this] {
+        UpdateDepartmentLabel();
+        fillDepartmentTabs();
+    });
+    connect(Session, &DepartmentSession::DepartmentLayoutChanged, this, &TFMain::ApplyDepartmentLayout);
+    connect(Session, &DepartmentSession::TableMapRebuilt, this, &TFMain::DrawTableMap);
+    connect(Session, &DepartmentSession::TilesChanged, this, &TFMain::DrawTiles);
+    connect(Session, &DepartmentSession::PageRequested, this, [this](int page) {
+        // The session refreshes what the page shows itself.
+        {
+            const QSignalBlocker block(MR);
+            MR->setCurrentIndex(page);
+        }
+        Session->MapVisible = page == 0;
+    });
+    connect(Session, &DepartmentSession::SummaryCheckedChanged, this, [this](bool on) {
+        const QSignalBlocker block(CBDetay);
+        CBDetay->setChecked(on);
+    });
+    connect(Session, &DepartmentSession::PersonTabReset, this, [this] { HTab->setCurrentIndex(0); });
+    connect(Session, &DepartmentSession::TableButtonsShown, this, [this] {
+        BtnSiparis->setVisible(m_stationOrderButton);
+        BtnAdisyon->setVisible(m_stationBillButton);
+        Btnfatura->setVisible(m_stationInvoiceButton);
+    });
+    connect(Session, &DepartmentSession::WaitersChanged, this, [this] {
+        RGarson->clear();
+        for (const WaiterItem &w : Session->Waiters()) {
+            auto *item = new QListWidgetItem(style()->standardIcon(QStyle::SP_DirHomeIcon), w.caption);
+            item->setData(Qt::UserRole, w.code);
+            RGarson->addItem(item);
+        }
+    });
+    connect(Session, &DepartmentSession::PlacementModeChanged, this, [this](bool on) {
+        TableMoveMode = on;
+        RMasa->viewport()->setCursor(on ? Qt::OpenHandCursor : Qt::ArrowCursor);
+    });
+    // The switches of the product menu are the session's.
+    connect(cbuRUN, &QAbstractButton::clicked, this, [this](bool on) {
+        if (Session->ActiveChecked == on)
+            LoadMenuProducts();
+        else
+            Session->SetActiveChecked(on);
+    });
+    connect(CBDetay, &QAbstractButton::clicked, this, [this](bool on) {
+        if (Session->SummaryChecked == on)
+            LoadMenuProducts();
+        else
+            Session->SetSummaryChecked(on);
+    });
+    connect(RMasa, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { TableClicked(RMasa->row(item)); });
+    connect(RMasa, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem *item) { RMasaDblClick(RMasa->row(item)); });
+    connect(RGarson, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { WaiterClicked(RGarson->row(item)); });
+}
+
+// The bill grid's current row and the bill lines' current record follow each
+// other; the grid and the table map open their popup menus.
+void TFMain::connectBillGrid()
+{
     // Popup menus.
     connect(RDBD, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { DBGM->popup(RDBD->viewport()->mapToGlobal(p)); });
@@ -954,6 +1012,46 @@ void TFMain::connectHandlers()
     };
     connect(RDBDColumns, &QAbstractItemModel::modelReset, this, follow);
     connect(RDBDColumns, &QAbstractItemModel::dataChanged, this, follow);
+}
+
+void TFMain::connectHandlers()
+{
+    connectMenuItems();
+    connectButtons();
+    if (Entry)
+        connectOrderEntry();
+    if (Session)
+        connectSession();
+    connectBillGrid();
+    // The workstation's caller-ID source (Caller ID/"Kaynak"): every call goes
+    // into the call log from now on, whatever window is open.
+    callerid::TCallerIdHub::instance().waiter = [] { return CurrentWaiterCode; };
+    QString callerIdError;
+    if (!callerid::TCallerIdHub::instance().startFromSettings(&callerIdError))
+        ShowError(callerIdError);
+    // The handheld-order timer prints what the handhelds ordered.
+    connect(tSipAd, &QTimer::timeout, this, [this] { HandheldTimerTick(tSipAd, LSaat, FrontOfficeHooksOf(this)); });
+    if (FDM) {
+        // "Bul" is enabled exactly while a bill is open.
+        auto follow = [this] { BtnKartOku->setEnabled(FDM->tAdisyon->Active()); };
+        connect(FDM->tAdisyon, &TDDSet::stateChanged, this, follow);
+        follow();
+    }
+    // A person tab puts its number into the person box.
+    connect(HTab, &QTabBar::currentChanged, this, [this](int i) {
+        if (i >= 0)
+            CHBol->setCurrentText(HTab->tabText(i));
+    });
+    connect(DepartTab, &QTabBar::tabBarClicked, this, [this](int index) {
+        // A touch on the tab already shown changes nothing (currentChanged
+        // follows a touch on another one), unless the tab is not the
+        // department in force.
+        if (index >= 0 && index == DepartTab->currentIndex() &&
+            DepartmentSession::CaptionCode(DepartTab->tabText(index)) != CurrentDepartmentCode)
+            DepartTabChange(index);
+    });
+    connect(DepartTab, &QTabBar::currentChanged, this, &TFMain::DepartTabChange);
+    connect(MR, &QTabWidget::currentChanged, this, &TFMain::MRChange);
 }
 
 // The hooks through which the rules and the other windows reach this window.

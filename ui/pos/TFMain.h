@@ -47,6 +47,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <span>
 
 class QAction;
 class QCheckBox;
@@ -308,8 +309,25 @@ protected:
 
 private:
     void bindComponents();
+    // The wiring. The menu items and the buttons are tables of {component,
+    // handler}, each walked by one loop: a menu item's row names its
+    // component, and items without a row say what is missing (NotReady).
+    struct MenuItemAction;
+    struct ButtonAction;
+    static std::span<const MenuItemAction> menuItemActions();
+    static std::span<const ButtonAction> buttonActions();
+    std::function<void()> menuItemHandler(const QAction *item);
     void connectHandlers();
     void connectMenuItems();
+    void connectButtons();
+    void connectOrderEntry();
+    void connectSession();
+    void connectBillGrid();
+    // Handlers of menu items: the company's lists read again, "Raporla",
+    // "F4  Masa Listesi".
+    void reloadLookups();
+    void chooseAndRunReport();
+    void openBillList();
     void installHooks();
     void removeHooks();
     // Runs an item that needs the open bill; without one: SelectTableText().
