@@ -138,10 +138,13 @@ void TListDataSet::DoAfterClose()
 // A deleted row, or a changed one that may now sort among the rows not read
 // yet, moves the rows after it up by one in the database's order: the next
 // page starts one earlier, and the row read twice is shown once.
+// A narrow list is widened before a delete (DataWindowCore::Delete): not here,
+// where the delete has already taken its snapshot of the record to put back
+// should it fail.
 void TListDataSet::DoBeforeDelete()
 {
-    if (m_narrow && (eAllowedUpdateKinds & ukDelete))
-        Widen();
+    if (m_narrow)
+        throw SqlError(QStringLiteral("Kayıt silinemez: liste bütün sütunlarıyla okunmadı."));
     TDDSet::DoBeforeDelete();
     if (m_paged && m_serverPos > 0)
         --m_serverPos;
@@ -168,11 +171,24 @@ void TListDataSet::Widen(QList<int> *rows)
     if (!Active() || !m_narrow || GetState() != dsBrowse)
         return;
     const int held = RecordCount();
-    const QString current = m_cur >= 0 && m_cur < held ? keyOf(m_rows[size_t(m_cur)]) : QString();
+    // The key values of the records the caller stands on, by their key text.
+    QHash<QString, QVariantList> keyValues;
+    auto keyAt = [&](int r) {
+        if (r < 0 || r >= held)
+            return QString();
+        const QVariantList &row = m_rows[size_t(r)];
+        QVariantList values;
+        for (int f : m_keyFields)
+            values << row.value(f);
+        const QString k = keyOf(row);
+        keyValues.insert(k, values);
+        return k;
+    };
+    const QString current = keyAt(m_cur);
     QStringList keys;
     if (rows)
         for (int r : std::as_const(*rows))
-            keys << (r >= 0 && r < held ? keyOf(m_rows[size_t(r)]) : QString());
+            keys << keyAt(r);
     m_wide = true;
     m_widening = true;
     QString err;
@@ -200,6 +216,25 @@ void TListDataSet::Widen(QList<int> *rows)
     QHash<QString, int> at;
     for (int i = 0; i < RecordCount(); ++i)
         at.insert(keyOf(m_rows[size_t(i)]), i);
+    // Rows another workstation added before them push the wanted records
+    // past the rows held: the stored rows decide. One still there is read on
+    // to; a record that is gone is not looked for.
+    QStringList wanted = keys;
+    if (!current.isEmpty())
+        wanted << current;
+    wanted.removeAll(QString());
+    wanted.removeIf([&](const QString &k) { return at.contains(k) || !storedRowExists(keyValues.value(k)); });
+    while (!wanted.isEmpty() && canFetchMore(QModelIndex())) {
+        const int from = RecordCount();
+        fetchPage(m_nextPage);
+        if (!m_fetchError.isEmpty())
+            throw SqlError(m_fetchError);
+        for (int i = from; i < RecordCount(); ++i) {
+            const QString k = keyOf(m_rows[size_t(i)]);
+            at.insert(k, i);
+            wanted.removeAll(k);
+        }
+    }
     if (rows) {
         rows->clear();
         for (const QString &k : std::as_const(keys))
@@ -212,6 +247,23 @@ void TListDataSet::Widen(QList<int> *rows)
     if (it == at.cend())
         throw SqlError(LostUpdateText());
     SetRecNo(*it);
+}
+
+bool TListDataSet::storedRowExists(const QVariantList &keyValues) const
+{
+    TRivuvezDB *db = Connection();
+    if (!db || keyValues.size() != m_keys.size())
+        return false;
+    QStringList where;
+    for (const QString &k : m_keys)
+        where << QStringLiteral("[") + k + QStringLiteral("]=?");
+    QString err;
+    auto q = RunBound(*db, QStringLiteral("SELECT 1 FROM [") + TableName(eTableName) + QStringLiteral("]") +
+                               QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
+                      keyValues, &err);
+    if (!q)
+        throw SqlError(err);
+    return q->next();
 }
 
 bool TListDataSet::setData(const QModelIndex &index, const QVariant &value, int role)

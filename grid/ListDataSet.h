@@ -85,6 +85,8 @@ protected:
 private:
     void opened();
     void rowsChanged(int first, int last);
+    // True when the table still holds the record of these key values.
+    bool storedRowExists(const QVariantList &keyValues) const;
     void fetchPage(qint64 limit);
     QString keyOf(const QVariantList &row) const;
 

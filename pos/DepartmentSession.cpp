@@ -371,10 +371,8 @@ bool DepartmentSession::RefreshTableMap()
                         QStringLiteral(" FROM MASALAR LEFT JOIN ADISYON ON ADISYON.MASANO=MASALAR.MASANO"
                                        " AND ADISYON.DEPKODU=? WHERE MASALAR.DEPART=? ORDER BY MASALAR.MASANO");
 
-    // Room for as many tiles as the map held (a map built again after it was
-    // cleared keeps its list's room), so the rows are not moved while read.
     QVector<TableTile> tiles;
-    tiles.reserve(std::max(m_tiles.size(), m_tiles.capacity()));
+    tiles.reserve(m_tiles.size());
     {
         QString err;
         CachedQuery q;

@@ -49,10 +49,10 @@ QVariantMap FirstRow(const QString &sql, const QVariantList &values)
     return row;
 }
 
+// A sum read from the database (nothing to add up is 0).
 double SumOf(const QString &sql, const QVariantList &values)
 {
-    auto q = Query(sql, values);
-    return q->next() ? q->value(0).toDouble() : 0.0;
+    return dbaccess::First(sql, values).toDouble();
 }
 
 QString Text(const QVariantMap &row, const char *column)

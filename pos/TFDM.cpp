@@ -116,9 +116,8 @@ QString Money2(double v)
 
 // Runs a statement with bound values through the connection's prepared
 // statements; throws SqlError.
-CachedQuery Query(const QString &sql, const QVariantList &values)
+CachedQuery Query(TRivuvezDB &db, const QString &sql, const QVariantList &values)
 {
-    TRivuvezDB &db = dbaccess::Db();
     QString err;
     CachedQuery q = db.RunCached(sql, &err, values);
     if (!q)
@@ -777,7 +776,7 @@ void TFDM::LockStoredLine(bool deleting)
     if (noted && m_changeDepth > 0 && noted->bill == bill && noted->key.toLongLong() == key.toLongLong()) {
         stored = noted->values;
     } else {
-        auto q = Query(QStringLiteral("SELECT URUNKODU,ADET,BIRIMFIYAT,YAZ,SIP,INDORAN FROM ADSSATIR WHERE COUNTER=? AND FISCOUNTER=?") +
+        auto q = Query(Connection(), QStringLiteral("SELECT URUNKODU,ADET,BIRIMFIYAT,YAZ,SIP,INDORAN FROM ADSSATIR WHERE COUNTER=? AND FISCOUNTER=?") +
                            Connection().LockRowsClause(),
                        {key, l.OldValue(QStringLiteral("FISCOUNTER"))});
         if (!q->next())
@@ -844,7 +843,7 @@ void TFDM::computeTotals(bool perType)
     TDDSet &b = *tAdisyon;
     LineSums sums;
     {
-        auto q = Query(kBillLines, {b.AsInteger(QStringLiteral("FISCOUNTER"))});
+        auto q = Query(Connection(), kBillLines, {b.AsInteger(QStringLiteral("FISCOUNTER"))});
         while (q->next())
             sums += LineSums::Of(q->value(0).toDouble(), q->value(1).toDouble(), q->value(2).toDouble(), q->value(3).toString());
     }
@@ -874,7 +873,7 @@ bool TFDM::applyLineChange()
             stored << b.OldValue(f);
         }
     } else {
-        auto q = Query(QStringLiteral("SELECT STOPLAM,SATIRNET,SATIRIND,SATIRY,SATIRI FROM ADISYON WHERE FISCOUNTER=?"),
+        auto q = Query(Connection(), QStringLiteral("SELECT STOPLAM,SATIRNET,SATIRIND,SATIRY,SATIRI FROM ADISYON WHERE FISCOUNTER=?"),
                        {change->bill});
         if (!q->next())
             return false;
@@ -899,7 +898,7 @@ bool TFDM::applyLineChange()
 
 QString TFDM::productKind(const QString &code)
 {
-    auto q = Query(QStringLiteral("SELECT TURU FROM URUN WHERE KODU=?"), {code});
+    auto q = Query(Connection(), QStringLiteral("SELECT TURU FROM URUN WHERE KODU=?"), {code});
     return q->next() ? q->value(0).toString() : QString();
 }
 
@@ -1159,7 +1158,7 @@ void TFDM::tAdisyonCalcFields(TDDSet &ds)
         if (it == m_stayDates.constEnd()) {
             StayDates dates;
             try {
-                auto q = Query(QStringLiteral("SELECT CITARIHI,COUTTARIHI FROM CIN WHERE KNO=?"), {stay});
+                auto q = Query(Connection(), QStringLiteral("SELECT CITARIHI,COUTTARIHI FROM CIN WHERE KNO=?"), {stay});
                 if (q->next()) {
                     dates.in = TDDSet::ToDate(q->value(0));
                     dates.out = TDDSet::ToDate(q->value(1));
@@ -1410,7 +1409,7 @@ void TFDM::loadDepartmentNames()
     m_departmentNames.clear();
     m_departmentsLoaded = true;
     try {
-        auto q = Query(QStringLiteral("SELECT KODU,ADI FROM DEPART"), {});
+        auto q = Query(Connection(), QStringLiteral("SELECT KODU,ADI FROM DEPART"), {});
         while (q->next())
             m_departmentNames.insert(q->value(0).toString(), q->value(1).toString());
     } catch (const SqlError &) {
@@ -1423,7 +1422,7 @@ void TFDM::loadWaiterNames()
     m_waiterNames.clear();
     m_waitersLoaded = true;
     try {
-        auto q = Query(QStringLiteral("SELECT GKODU,GADI FROM GARSON"), {});
+        auto q = Query(Connection(), QStringLiteral("SELECT GKODU,GADI FROM GARSON"), {});
         while (q->next())
             m_waiterNames.insert(q->value(0).toString(), q->value(1).toString());
     } catch (const SqlError &) {
@@ -1528,7 +1527,7 @@ double TFDM::price(const QString &code, TDDSet *line)
     } else {
         CachedQuery q;
         try {
-            q = Query(kProductForLine, {code});
+            q = Query(Connection(), kProductForLine, {code});
         } catch (const SqlError &e) {
             // A lost connection is what it is, not an unknown product.
             if (e.message().startsWith(TRivuvezDB::ConnectionLostPrefix()))
@@ -1579,7 +1578,7 @@ double TFDM::price(const QString &code, TDDSet *line)
     double unit = listPrice * rate;
     if (DepartmentPrices) {
         double p = 0;
-        auto q = Query(QStringLiteral("SELECT FIYAT FROM UFIYAT WHERE DEPART=? AND URUN=?"), {CurrentDepartmentCode, code});
+        auto q = Query(Connection(), QStringLiteral("SELECT FIYAT FROM UFIYAT WHERE DEPART=? AND URUN=?"), {CurrentDepartmentCode, code});
         if (q->next())
             p = q->value(0).toDouble();
         // A department price is in the product's own currency, as its list

@@ -69,14 +69,9 @@ struct XlsxApi {
     decltype(&::lxw_strerror) lxw_strerror;
 };
 
-struct XlsxLoaded {
-    XlsxApi api{};
-    QString error;
-};
-
-const XlsxLoaded &LoadXlsx()
+const lazylib::Loaded<XlsxApi> &LoadXlsx()
 {
-    static const XlsxLoaded loaded = [] {
+    static const lazylib::Loaded<XlsxApi> loaded = [] {
         static const char *const names[] = {
             "workbook_new_opt",
             "workbook_add_worksheet",
@@ -103,8 +98,8 @@ const XlsxLoaded &LoadXlsx()
             "lxw_rowcol_to_cell",
             "lxw_strerror",
         };
-        XlsxLoaded l;
-        l.error = lazylib::Resolve("xlsxwriter", 4, names, QStringLiteral("Excel dosyası yazma"), l.api);
+        lazylib::Loaded<XlsxApi> l;
+        l.error = lazylib::Resolve("xlsxwriter", 4, names, QStringLiteral("Excel dosyası yazma"), l.table);
         return l;
     }();
     return loaded;
@@ -113,7 +108,7 @@ const XlsxLoaded &LoadXlsx()
 // Only once WriteBook found the library loaded.
 const XlsxApi &Xlsx()
 {
-    return LoadXlsx().api;
+    return LoadXlsx().table;
 }
 
 

@@ -125,18 +125,26 @@ private:
         double height;   // a line's, with that space
     };
 
+    // The colour goes with the pen, so fonts differing only in it are one.
+    static Font Face(Font f)
+    {
+        f.color = QColor();
+        return f;
+    }
+
     const Cached &Use(const Font &f)
     {
-        if (m_current >= 0 && m_fonts.at(m_current).key == f)
+        const Font face = Face(f);
+        if (m_current >= 0 && m_fonts.at(m_current).key == face)
             return m_fonts.at(m_current);
         int i = 0;
-        while (i < int(m_fonts.size()) && !(m_fonts.at(i).key == f))
+        while (i < int(m_fonts.size()) && !(m_fonts.at(i).key == face))
             ++i;
         if (i == int(m_fonts.size())) {
             const QFont q(ToQFont(f), m_p.device());
             const QFontMetricsF fm(q, m_p.device());
             const double lead = std::max(0.0, std::ceil(fm.leading()));
-            m_fonts.push_back({f, q, fm, lead, lead + fm.height()});
+            m_fonts.push_back({face, q, fm, lead, lead + fm.height()});
         }
         m_current = i;
         m_p.setFont(m_fonts.at(i).font);

@@ -433,26 +433,30 @@ Value IndexE::eval(Ctx &c) const
 
 Value *IndexE::ref(Ctx &c) const
 {
+    // The indexes are read before the element's place is taken: an index
+    // that calls a routine may grow or shrink the array, which moves its
+    // items.
+    const int n = int(idx.size());
+    if (n == 1) {
+        const Value *peeked = idx[0]->peek(c);
+        const Value index = peeked ? *peeked : idx[0]->eval(c);
+        Value *p = base->ref(c);
+        if (!p)
+            return nullptr;
+        if (p->t == VType::Ref)
+            p = p->ref;
+        ArrayObj *a = AsArray(*p);
+        if (!a)
+            Fail(QStringLiteral("Değişken gerekli: yalnız dizinin öğesi aktarılabilir"));
+        return &a->items[ArrayIndex(a, index)];
+    }
+    ArgBuffer buf(n);
+    EvalArgs(idx, c, buf.data());
     Value *p = base->ref(c);
     if (!p)
         return nullptr;
     if (p->t == VType::Ref)
         p = p->ref;
-    const int n = int(idx.size());
-    if (n == 1) {
-        const Value *index = idx[0]->peek(c);
-        Value held;
-        if (!index) {
-            held = idx[0]->eval(c);
-            index = &held;
-        }
-        ArrayObj *a = AsArray(*p);
-        if (!a)
-            Fail(QStringLiteral("Değişken gerekli: yalnız dizinin öğesi aktarılabilir"));
-        return &a->items[ArrayIndex(a, *index)];
-    }
-    ArgBuffer buf(n);
-    EvalArgs(idx, c, buf.data());
     for (int k = 0; k < n; ++k) {
         ArrayObj *a = AsArray(*p);
         if (!a)
@@ -605,21 +609,19 @@ Flow IndexAssignS::exec(Ctx &c) const
     const int n = int(idx.size());
     if (n == 1 && base->addressable()) {
         // "a[i] := v" on an array variable: the element takes the value.
-        const Value *index = idx[0]->peek(c);
-        Value held;
-        if (!index) {
-            held = idx[0]->eval(c);
-            index = &held;
-        }
+        // The index is copied before the base is reached: a routine the base
+        // calls may change the index's variable or move its storage.
+        const Value *peeked = idx[0]->peek(c);
+        const Value index = peeked ? *peeked : idx[0]->eval(c);
         Value *p = base->ref(c);
         if (p->t == VType::Ref)
             p = p->ref;
         if (ArrayObj *a = AsArray(*p)) {
-            Value &item = a->items[ArrayIndex(a, *index)];
+            Value &item = a->items[ArrayIndex(a, index)];
             item = Owned(std::move(v));
             return Flow::Normal;
         }
-        IndexAssign(*p, index, 1, v);
+        IndexAssign(*p, &index, 1, v);
         return Flow::Normal;
     }
     ArgBuffer buf(n);

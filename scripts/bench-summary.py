@@ -31,10 +31,12 @@ def split_name(name):
 
 
 def runs_of(data):
-    """name -> (real ns, cpu ns, counters), medians where there are repetitions."""
-    medians, plain = {}, {}
+    """name -> (real ns, cpu ns, counters), medians where there are repetitions; and
+    a line for each run that failed (SkipWithError), so that none vanishes."""
+    medians, plain, errors = {}, {}, []
     for b in data.get("benchmarks", []):
         if b.get("error_occurred"):
+            errors.append(f"  ERROR {b.get('run_name', b.get('name'))}: {b.get('error_message', '')}")
             continue
         name = b.get("run_name", b["name"])
         scale = UNIT_NS.get(b.get("time_unit", "ns"), 1.0)
@@ -53,7 +55,7 @@ def runs_of(data):
         else:
             out[name] = (statistics.median(e[0] for e in entries), statistics.median(e[1] for e in entries),
                          entries[-1][2])
-    return out
+    return out, errors
 
 
 def fmt(ns):
@@ -68,8 +70,8 @@ def fmt(ns):
 
 def gbench_summary(path):
     with open(path, encoding="utf-8") as f:
-        runs = runs_of(json.load(f))
-    lines = []
+        runs, errors = runs_of(json.load(f))
+    lines = list(errors)
     for name, (real, cpu, counters) in runs.items():
         extra = "".join(f"  {k} {v:.2f}" for k, v in counters.items())
         lines.append(f"  {name:<52} {fmt(real):>10}  (cpu {fmt(cpu)}){extra}")
@@ -102,8 +104,15 @@ def main():
                 print("  FAILED:", open(failed, encoding="utf-8").read().strip())
             js = os.path.join(out, f"{name}.{tag}.json")
             runs = {}
+            lines = None
             if os.path.exists(js) and os.path.getsize(js) > 0:
-                lines, runs = gbench_summary(js)
+                try:
+                    lines, runs = gbench_summary(js)
+                except ValueError:
+                    # Cut short (the program crashed): its own output says what it got.
+                    print("  ERROR: the results file is incomplete; the program's output follows")
+                    runs = {}
+            if lines is not None:
                 print("\n".join(lines))
             else:
                 with open(os.path.join(out, f"{name}.{tag}.txt"), encoding="utf-8", errors="replace") as f:

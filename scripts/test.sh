@@ -42,7 +42,9 @@ if [ $SANITIZE -eq 1 ]; then
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 fi
-# The layer check first: an include against the floors fails the run.
+# The layer check before the tests (setup.sh has installed python3): an
+# include against the floors fails the run (ctest runs it again as
+# "layercheck").
 python3 scripts/layercheck.py
 status=0
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)" "$@" || status=$?

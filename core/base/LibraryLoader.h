@@ -7,12 +7,15 @@
 //     Api api{};
 //     const QString why = lazylib::Resolve("name", 1, names, "Bir işlem", api);
 //
-// Used for libcurl and libpq (LazyLibraries.h) and libxlsxwriter (the
-// report layer's Excel books).
+// Used for libcurl (core/net/CurlLibrary.h), libpq (core/sql/LazyLibraries.h)
+// and libxlsxwriter (the report layer's Excel books).
 #pragma once
 
 #include <QLibrary>
 #include <QString>
+
+#include <cstring>
+#include <type_traits>
 
 namespace lazylib {
 
@@ -24,18 +27,39 @@ template <class Table, size_t N>
 QString Resolve(const char *name, int version, const char *const (&names)[N], const QString &needFor, Table &table)
 {
     static_assert(sizeof(Table) == N * sizeof(QFunctionPointer), "one name for each function of the table");
+    static_assert(std::is_trivially_copyable_v<Table>, "a table of function pointers only");
     QLibrary lib(QString::fromLatin1(name), version);
     if (!lib.load())
         return QStringLiteral("lib%1 kitaplığı yüklenemedi (%2). %3 için bu kitaplık kurulu olmalıdır.")
             .arg(QString::fromLatin1(name), lib.errorString(), needFor);
-    auto *entries = reinterpret_cast<QFunctionPointer *>(&table);
+    QFunctionPointer entries[N];
     for (size_t i = 0; i < N; ++i) {
         entries[i] = lib.resolve(names[i]);
         if (!entries[i])
             return QStringLiteral("lib%1 kitaplığında %2 işlevi yok (kitaplık sürümü eski). %3 yapılamaz.")
                 .arg(QString::fromLatin1(name), QString::fromLatin1(names[i]), needFor);
     }
+    // Copied, not written through a pointer of another function type.
+    std::memcpy(static_cast<void *>(&table), entries, sizeof table);
     return QString();
 }
+
+// A library's table once loaded, or the reason it could not be: kept in a
+// function's static so the library is loaded (and the reason found) once.
+template <class Table>
+struct Loaded {
+    Table table{};
+    QString error;
+
+    // The table, or nullptr with the reason in `why`.
+    const Table *Answer(QString *why) const
+    {
+        if (error.isEmpty())
+            return &table;
+        if (why)
+            *why = error;
+        return nullptr;
+    }
+};
 
 }  // namespace lazylib

@@ -1,6 +1,6 @@
 #include "FtpTransfer.h"
 
-#include "LazyLibraries.h"
+#include "CurlLibrary.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "Mail.h"
 
-#include "LazyLibraries.h"
+#include "CurlLibrary.h"
 
 #include "Clock.h"
 #include "TextCodec.h"

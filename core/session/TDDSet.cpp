@@ -2098,7 +2098,7 @@ bool typedsql::OpenForReading(TDDSet *ds, QString *error)
     };
     TRivuvezDB *db = ds ? ds->Connection() : nullptr;
     if (!db)
-        return refuse(QStringLiteral("Bağlantı yok."));
+        return refuse(TRivuvezDB::NoConnectionText());
     const QString secret = SecretRefusal(ds->CommandText);
     if (!secret.isEmpty())
         return refuse(secret);

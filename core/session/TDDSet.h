@@ -372,3 +372,13 @@ private:
 // Closes and opens the data set; the SELECT is built again from the current
 // properties when eNotClrCT is off and both eTableName and eFilter are set.
 void ReopenDataSet(TDDSet *dataSet);
+
+namespace typedsql {
+
+// Opens `ds` on its statement (CommandText) as typed SQL (TypedSql.h):
+// refused when it names a secret table (SecretRefusal), and read through the
+// connection's typed reading (one reading statement that cannot write).
+// False with the message in `error`.
+bool OpenForReading(TDDSet *ds, QString *error);
+
+}  // namespace typedsql

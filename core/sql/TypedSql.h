@@ -18,7 +18,6 @@
 #include <QString>
 #include <QStringList>
 
-class TDDSet;
 
 namespace typedsql {
 
@@ -67,10 +66,6 @@ QString SecretTablesText();
 // comments) numbered for the server ($1, $2, …).
 QString NumberedPlaceholders(const QString &sql);
 
-// Opens `ds` on its statement (CommandText) as typed SQL: refused when it
-// names a secret table (SecretRefusal), and read through the connection's
-// typed reading (one reading statement that cannot write). False with the
-// message in `error`.
-bool OpenForReading(TDDSet *ds, QString *error);
+// Opening a data set as typed SQL: typedsql::OpenForReading in TDDSet.h.
 
 }  // namespace typedsql

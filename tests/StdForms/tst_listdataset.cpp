@@ -73,6 +73,7 @@ private Q_SLOTS:
     void widenBeforeChanges_data();
     void widenBeforeChanges();
     void widenRefusedWhenRowGone();
+    void widenFollowsRowPushedDown();
 };
 
 void TstListDataSet::pagesFollowOneAnother()
@@ -615,6 +616,41 @@ void TstListDataSet::widenRefusedWhenRowGone()
     QVERIFY(!list.Narrow());
     QVERIFY(list.Active());
     QCOMPARE(ListKeys(list), AllKeys().mid(0, list.RecordCount()));
+}
+
+// Another workstation adds rows that sort before the last row held: the
+// record the user stands on moves past the rows read before, yet it is still
+// stored, so the change goes ahead on it (the stored row decides, not where
+// the row sat in this workstation's copy).
+void TstListDataSet::widenFollowsRowPushedDown()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QString err;
+    QVERIFY2(testenv::SeedProducts(300, &err), qPrintable(err));
+    TListDataSet list;
+    list.eTableName = QStringLiteral("URUN");
+    list.eOrder = QStringLiteral("ADI");
+    list.ShownColumns = {QStringLiteral("ADI")};
+    list.PageSize = 100;
+    DataWindowCore core(&list);
+    QVERIFY(core.ApplyFilter({}));
+    list.FetchTo(250);
+    QCOMPARE(list.RecordCount(), 250);
+    list.SetRecNo(249);
+    const QString code = list.AsString(QStringLiteral("KODU"));
+    auto other = std::make_unique<TRivuvezDB>();
+    other->SetConnectionString(FSDM->DB->ConnectionString());
+    for (int i = 0; i < 5; ++i)
+        QVERIFY2(other->Execute(QStringLiteral("INSERT INTO URUN (KODU, ADI) VALUES ('A%1', 'AAA %1')").arg(i), &err),
+                 qPrintable(err));
+    core.Edit();
+    QCOMPARE(list.GetState(), TDDSet::dsEdit);
+    QVERIFY(!list.Narrow());
+    QCOMPARE(list.AsString(QStringLiteral("KODU")), code);
+    // Every column is there for the change.
+    QVERIFY(list.FindField(QStringLiteral("HYERI")) >= 0);
+    list.Cancel();
 }
 
 QTEST_MAIN(TstListDataSet)

@@ -157,11 +157,6 @@ void NoteTestOutcome()
         ++g_notedFailures;
 }
 
-int NotedFailures()
-{
-    return g_notedFailures;
-}
-
 Workspace::Workspace()
     : m_failuresAtStart(g_notedFailures)
 {
@@ -196,7 +191,7 @@ Workspace::~Workspace()
     m_fsdm.reset();
     if (m_prompter && CurrentPrompter() == m_prompter.get())
         SetPrompter(nullptr);
-    if (m_dir.isValid() && (m_keep || testFailed())) {
+    if (m_dir.isValid() && testFailed()) {
         // The evidence of a failed test: the program folder (its settings,
         // logs, printed files and, on SQLite, the database) and the
         // PostgreSQL database stay. A later run makes new ones.

@@ -63,17 +63,12 @@ public:
     TFSDM *fsdm() const { return m_fsdm.get(); }
     ScriptedPrompter *prompter() const { return m_prompter.get(); }
 
-    // Keeps the folder and the database whatever the test's outcome (and
-    // says where).
-    void keep() { m_keep = true; }
-
 private:
     bool testFailed() const;
 
     QTemporaryDir m_dir;
     QString m_dbName;
     bool m_dbMade = false;
-    bool m_keep = false;
     int m_failuresAtStart = 0;
     QString m_error;
     std::unique_ptr<ScriptedPrompter> m_prompter;
@@ -91,8 +86,6 @@ struct OutcomeNote {
     OutcomeNote &operator=(const OutcomeNote &) = delete;
     ~OutcomeNote() { NoteTestOutcome(); }
 };
-// The failed test functions NoteTestOutcome has seen.
-int NotedFailures();
 
 // Starts this test program again as a child: ZIVO_CHILD = mode, ZIVO_FOLDER =
 // the program folder, and the further environment values given (ZIVO_WORKER,

@@ -10,6 +10,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <limits>
+#include <optional>
+
 namespace testsql {
 
 bool Exec(const QString &sql, const QVariantList &binds, TRivuvezDB *db)
@@ -65,15 +68,35 @@ QString One(const QString &sql, const QVariantList &binds)
     return Rows(sql, binds).value(0);
 }
 
+namespace {
+
+// The first value of the first row (null when there is none); nothing (with
+// a warning naming the statement) when the statement fails, so that a
+// mistyped name is no 0.
+std::optional<QVariant> First(const QString &sql)
+{
+    QString err;
+    auto q = TDDSet::RunBound(*FSDM->DB, sql, {}, &err);
+    if (!q) {
+        qWarning() << err << sql;
+        return std::nullopt;
+    }
+    return q->next() ? q->value(0) : QVariant();
+}
+
+}  // namespace
+
 int Count(const QString &table, const QString &where)
 {
-    return SQLLookup(QStringLiteral("SELECT COUNT(*) FROM ") + table + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where))
-        .toInt();
+    const auto v =
+        First(QStringLiteral("SELECT COUNT(*) FROM ") + table + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where));
+    return v ? v->toInt() : -1;
 }
 
 double Number(const QString &select)
 {
-    return SQLLookupFloat(select);
+    const auto v = First(select);
+    return v ? v->toDouble() : std::numeric_limits<double>::quiet_NaN();
 }
 
 bool InjectFailure(const QString &table, const QString &when, const QString &event)
@@ -81,8 +104,9 @@ bool InjectFailure(const QString &table, const QString &when, const QString &eve
     if (testenv::IsServer()) {
         const QString cond = when.isEmpty() ? QStringLiteral("TRUE") : when;
         return Raw(QStringLiteral("CREATE OR REPLACE FUNCTION zivo_fail_%1() RETURNS trigger AS $f$ BEGIN IF %2 THEN RAISE EXCEPTION "
-                                  "'injected failure'; END IF; RETURN NEW; END $f$ LANGUAGE plpgsql")
-                       .arg(table.toLower(), cond.toLower())) &&
+                                  "'injected failure'; END IF; IF TG_OP = 'DELETE' THEN RETURN OLD; END IF; RETURN NEW; END $f$ "
+                                  "LANGUAGE plpgsql")
+                       .arg(table.toLower(), cond)) &&
                Raw(QStringLiteral("CREATE TRIGGER zivo_fail_%1 BEFORE %2 ON %1 FOR EACH ROW EXECUTE FUNCTION zivo_fail_%1()")
                        .arg(table.toLower(), event));
     }

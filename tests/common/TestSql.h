@@ -31,10 +31,12 @@ QStringList Rows(const QString &sql, const QVariantList &binds = {});
 // The first row of Rows (empty when there is none).
 QString One(const QString &sql, const QVariantList &binds = {});
 
-// The rows of a table, optionally only those of a condition.
+// The rows of a table, optionally only those of a condition; -1 (and a
+// warning with the statement) when the statement fails.
 int Count(const QString &table, const QString &where = QString());
 
-// The number a query reads (0 when it reads none).
+// The number a query reads (0 when it reads none or null); NaN (and a
+// warning) when the statement fails.
 double Number(const QString &select);
 
 // A failure in the middle of a posting or a save: every insert (or the event

@@ -544,6 +544,17 @@ void TstPascal::arrayElements_data()
            "begin p.X := 1; i := 1; a[i] := p; p.X := 2; a[i].X := a[i].X + 10; p := a[i]; a[i].X := 0;\n"
            "  R := p.X; end."
         << "11";
+    QTest::newRow("an element set in a row that a routine picks after the index was read")
+        << "var m: array[0..0] of array[0..2] of Integer; i: Integer; R;\n"
+           "function F: Integer; begin i := 2; Result := 0; end;\n"
+           "begin i := 1; m[F()][i] := 5; R := m[0][1] * 10 + m[0][2]; end."
+        << "50";
+    QTest::newRow("an element handed over whose index regrows the outer array")
+        << "type TRow = array[0..2] of Integer;\nvar m: array of TRow; R;\n"
+           "procedure Put(var x: Integer); begin x := 7; end;\n"
+           "function Grow: Integer; begin SetLength(m, 100000); Result := 2; end;\n"
+           "begin SetLength(m, 2); Put(m[1][Grow()]); R := m[1][2] + Length(m); end."
+        << "100007";
     QTest::newRow("a character of a text variable")
         << "var s: string; i: Integer; R;\nbegin s := 'abc'; i := 2; s[i] := 'x'; R := s + s[i]; end." << "'axcx'";
 }

@@ -176,7 +176,8 @@ protected:
     // lookup keys, the date and tab columns, the table's key and first column)
     // while the window has no record or detail page, no script and no
     // calculated fields; before a record is changed, added, copied or deleted
-    // it reads every column again (TListDataSet::Widen). Off by default: a
+    // it reads every column again (TListDataSet::Widen), and so does the
+    // template print ("Yazdır" with the report windows). Off by default: a
     // window turns it on when nothing of its own (an AfterScroll, a hook of
     // the list) reads other columns of the list.
     void SetListReadsShownColumns(bool on) { m_shownColumnsOnly = on; }

@@ -1,5 +1,7 @@
 #include "TFStdDev.h"
 
+#include "ListDataSet.h"
+
 #include "FormLauncher.h"
 #include "Messages.h"
 #include "RecordOps.h"
@@ -807,6 +809,21 @@ void TFStdDev::AYazdirExecute()
         if (List()->GetState() != TDDSet::dsBrowse)
             return;   // the save was refused and said why
     }
+    // The report designs see every column of the list, not only those the
+    // grid shows (a narrow list reads the rest now).
+    if (gridout::OpenReportChooser)
+        if (auto *lazy = qobject_cast<TListDataSet *>(List())) {
+            try {
+                lazy->Widen();
+            } catch (const SqlError &e) {
+                // The record the grid stood on is gone: the print goes on
+                // over the list as it is now.
+                if (!lazy->Active() || lazy->Narrow()) {
+                    ShowError(e.message());
+                    return;
+                }
+            }
+        }
     // The report covers the whole list, whatever the grid has read.
     if (!gridout::ReadWholeList(List()))
         return;

@@ -14,7 +14,8 @@ TFUrunListe::TFUrunListe(QWidget *parent) : TFStdDev(parent)
     resize(1200, 720);
     tDBG->eTableName = QStringLiteral("URUN");
     tDBG->eOrder = QStringLiteral("ADI");
-    // Nothing of this window reads a column its grid does not show.
+    // Nothing of this window reads a column its grid does not show (its
+    // template print widens the list first, for the report designs).
     SetListReadsShownColumns(true);
     const gridfilter::Lookup group{QStringLiteral("GRUP"), QStringLiteral("KODU"), QStringLiteral("URUNGRUP"),
                                    QStringLiteral("ADI")};

@@ -1,5 +1,5 @@
 // The drawing surface of the chart window TFGrafik. It lives in a module of
-// its own (reports/ui/chart, built as zivochart) that links Qt Charts and
+// its own (ui/reports/chart, built as zivochart) that links Qt Charts and
 // its OpenGL libraries: the program starts without them and loads the module
 // when the first chart window opens. The interface carries only Qt types, so
 // the module holds no state of the program.

@@ -58,6 +58,8 @@ TFGrafik::TFGrafik(TDDSet *query, QWidget *parent)
     }
     holder->addWidget(GChart);
     Report = m_ui->Report;
+    // The label in the chart's place says why there is nothing to print.
+    Report->setEnabled(m_canvas != nullptr);
     tcDetayOzet->addTab(QStringLiteral("DETAY"));
     tcDetayOzet->addTab(QStringLiteral("ÖZET"));
     tcDetayOzet->setDrawBase(false);
@@ -167,16 +169,15 @@ void TFGrafik::DrawChart()
 
 bool TFGrafik::PrintChart(QPrinter &printer)
 {
+    // Without the chart module there is nothing to draw: no blank page.
+    if (!m_canvas)
+        return false;
     printer.setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
     const QRect target(0, 0, page.width(), page.height());
-    if (!m_canvas) {
-        painter.end();
-        return false;
-    }
     m_canvas->Render(&painter, target);
     return painter.end();
 }
