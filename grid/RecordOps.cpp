@@ -150,25 +150,14 @@ QString ReferencedRowText(const QString &table)
 
 QString ReferencingTable(TRivuvezDB &db, const QString &table)
 {
-    // The server names the referring table in its own text.
+    // Where the engine names the referring table in its own text, that one.
     const dberror::Error &last = db.LastFailure();
-    if (db.IsServer() && last.kind == dberror::Kind::ForeignKey) {
-        static const QRegularExpression onTable(QStringLiteral("on table \"([^\"]+)\""));
-        QString found;
-        for (auto it = onTable.globalMatch(last.engineText); it.hasNext();)
-            found = it.next().captured(1);
+    if (last.kind == dberror::Kind::ForeignKey) {
+        const QString found = db.Driver().ReferringTableInMessage(last.engineText);
         if (!found.isEmpty() && found.compare(table, Qt::CaseInsensitive) != 0)
             return found.toUpper();
     }
-    QString sql;
-    if (db.IsServer())
-        sql = QStringLiteral("SELECT c.conrelid::regclass::text FROM pg_constraint c WHERE c.contype='f' AND "
-                             "c.confrelid = to_regclass(") +
-              SQLQuote(table.toLower()) + QStringLiteral(") ORDER BY 1");
-    else
-        sql = QStringLiteral("SELECT m.name FROM sqlite_master m, pragma_foreign_key_list(m.name) p WHERE "
-                             "m.type='table' AND lower(p.\"table\")=lower(") +
-              SQLQuote(table) + QStringLiteral(") ORDER BY 1");
+    const QString sql = db.Driver().ReferringTablesStatement(table);
     QString err;
     auto q = db.Run(sql, &err);
     if (!q || !q->next())

@@ -268,15 +268,13 @@ int CopyRatesToDay(const QDate &from, const QDate &to)
     TRivuvezDB *db = FSDM->DB;
     // One statement: the rows of the day that the business date lacks; the
     // unique key turns a row another workstation copied meanwhile into nothing.
-    const QString insert =
-        SqlServerMode ? QStringLiteral("INSERT INTO DOVIZISL (TARIH,KODU,KUR1,KUR2,KUR3,KUR4) SELECT ")
-                      : QStringLiteral("INSERT OR IGNORE INTO DOVIZISL (TARIH,KODU,KUR1,KUR2,KUR3,KUR4) SELECT ");
-    const QString sql = insert + SQLDate(to) +
-                        QStringLiteral(",S.KODU,MAX(S.KUR1),MAX(S.KUR2),MAX(S.KUR3),MAX(S.KUR4) FROM DOVIZISL S WHERE S.TARIH=") +
-                        SQLDate(from) +
-                        QStringLiteral(" AND S.KODU IS NOT NULL AND NOT EXISTS (SELECT 1 FROM DOVIZISL D WHERE D.TARIH=") +
-                        SQLDate(to) + QStringLiteral(" AND D.KODU=S.KODU) GROUP BY S.KODU") +
-                        (SqlServerMode ? QStringLiteral(" ON CONFLICT DO NOTHING") : QString());
+    const QString select =
+        QStringLiteral("SELECT ") + SQLDate(to) +
+        QStringLiteral(",S.KODU,MAX(S.KUR1),MAX(S.KUR2),MAX(S.KUR3),MAX(S.KUR4) FROM DOVIZISL S WHERE S.TARIH=") +
+        SQLDate(from) + QStringLiteral(" AND S.KODU IS NOT NULL AND NOT EXISTS (SELECT 1 FROM DOVIZISL D WHERE D.TARIH=") +
+        SQLDate(to) + QStringLiteral(" AND D.KODU=S.KODU) GROUP BY S.KODU");
+    const QString sql = db->Driver().InsertSelectUnlessPresent(QStringLiteral("DOVIZISL"),
+                                                              QStringLiteral("TARIH,KODU,KUR1,KUR2,KUR3,KUR4"), select);
     QString err;
     int rows = 0;
     if (!db->Execute(sql, &err, 0, &rows)) {

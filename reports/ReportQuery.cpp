@@ -1,5 +1,6 @@
 #include "ReportQuery.h"
 
+#include "SqlDriver.h"
 #include "SqlError.h"
 #include "IniFile.h"
 #include "Messages.h"
@@ -517,8 +518,7 @@ QString ExpandReportMacros(const QString &statement)
 {
     QString s = statement;
     s.replace(QLatin1String("BUGUN"), SQLProgramDate());
-    if (!SqlServerMode)
-        s.replace(QLatin1String("DATEDIFF(d"), QStringLiteral("DATEDIFF(\"d\""), Qt::CaseInsensitive);
+    s = SqlDriver::ForServer(SqlServerMode).QuoteDateDiffUnit(s);
     s.replace(QLatin1Char('"'), QLatin1Char('\''));
     s.replace(QLatin1String("*'"), QLatin1String("%'"));
     return s;
@@ -825,8 +825,7 @@ QString DesignerGuard(const QString &statement, int userLevel)
     const QString secret = typedsql::SecretRefusal(first);
     if (!secret.isEmpty())
         return secret;
-    const SqlEngine engine = SqlServerMode ? SqlEngine::PostgreSQL : SqlEngine::SQLite;
-    const QString single = typedsql::SingleStatementRefusal(first, engine);
+    const QString single = typedsql::SingleStatementRefusal(first, SqlDriver::ForServer(SqlServerMode).Engine());
     if (!single.isEmpty())
         return single;
     if (IsCrosstab(first))

@@ -269,8 +269,8 @@ void TZReport::fillKeyTable()
     Exec(QStringLiteral("DELETE FROM ") + kKeyTable);
     Exec(QStringLiteral("INSERT INTO ") + kKeyTable + QStringLiteral(" (FISCOUNTER) SELECT FISCOUNTER FROM ADISYON WHERE ") +
          ZFilter() + QStringLiteral(" AND (MASANO LIKE 'Z%' OR MASANO IS NULL)"));
-    if (Db().IsServer())
-        Exec(QStringLiteral("ANALYZE ") + kKeyTable);   // the planner knows how many
+    for (const QString &statement : Db().Driver().RefreshStatistics(kKeyTable))
+        Exec(statement);   // the planner knows how many
     m_keyTable = true;
 }
 
@@ -843,11 +843,11 @@ TZReport::Result TZReport::RunAnswered()
     }
     bool collided = false;
     try {
-        // The server sorts the archive's lines and keeps the stock lines'
-        // RETURNING rows in its memory for this transaction (at its usual 4 MB
-        // a day of 500,000 lines goes through temporary files).
-        if (db.IsServer())
-            Exec(QStringLiteral("SET LOCAL work_mem = '64MB'"));
+        // The archive's lines are sorted and the stock lines' RETURNING rows
+        // kept in memory for this transaction: room for them where the engine
+        // has a setting for it.
+        for (const QString &statement : db.Driver().LargeSortMemory())
+            Exec(statement);
         LockBillSet();
         ArchiveBills();
         step(QStringLiteral("archive"));

@@ -1,6 +1,13 @@
 #include "SqlDriver.h"
 
+#include <QRegularExpression>
+
 namespace {
+
+QString TextLiteral(QString text)
+{
+    return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
 
 class SqliteDriver final : public SqlDriver
 {
@@ -13,7 +20,22 @@ public:
         return QStringLiteral("INSERT OR IGNORE INTO ") + table + QStringLiteral(" (") + columns +
                QStringLiteral(") VALUES (") + values + QLatin1Char(')');
     }
+    QString InsertSelectUnlessPresent(const QString &table, const QString &columns, const QString &select) const override
+    {
+        return QStringLiteral("INSERT OR IGNORE INTO ") + table + QStringLiteral(" (") + columns + QStringLiteral(") ") + select;
+    }
     QString FlagLiteral(bool on) const override { return on ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
+    QString QuoteDateDiffUnit(const QString &statement) const override
+    {
+        QString s = statement;
+        return s.replace(QLatin1String("DATEDIFF(d"), QStringLiteral("DATEDIFF(\"d\""), Qt::CaseInsensitive);
+    }
+    QString ReferringTablesStatement(const QString &table) const override
+    {
+        return QStringLiteral("SELECT m.name FROM sqlite_master m, pragma_foreign_key_list(m.name) p WHERE "
+                              "m.type='table' AND lower(p.\"table\")=lower(") +
+               TextLiteral(table) + QStringLiteral(") ORDER BY 1");
+    }
 };
 
 class PostgresDriver final : public SqlDriver
@@ -37,7 +59,30 @@ public:
     }
     // Unquoted names come back in lower case.
     QString ColumnName(const QString &engineName) const override { return engineName.toUpper(); }
+    QString InsertSelectUnlessPresent(const QString &table, const QString &columns, const QString &select) const override
+    {
+        return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns + QStringLiteral(") ") + select +
+               QStringLiteral(" ON CONFLICT DO NOTHING");
+    }
     QString FlagLiteral(bool on) const override { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+    // The server's text: ... violates foreign key constraint "..." on table "LINES" (the last "on table").
+    QString ReferringTableInMessage(const QString &engineText) const override
+    {
+        static const QRegularExpression onTable(QStringLiteral("on table \"([^\"]+)\""));
+        QString found;
+        for (auto it = onTable.globalMatch(engineText); it.hasNext();)
+            found = it.next().captured(1);
+        return found;
+    }
+    QString ReferringTablesStatement(const QString &table) const override
+    {
+        return QStringLiteral("SELECT c.conrelid::regclass::text FROM pg_constraint c WHERE c.contype='f' AND "
+                              "c.confrelid = to_regclass(") +
+               TextLiteral(table.toLower()) + QStringLiteral(") ORDER BY 1");
+    }
+    QStringList RefreshStatistics(const QString &table) const override { return {QStringLiteral("ANALYZE ") + table}; }
+    // At the usual 4 MB a day of 500,000 bill lines goes through temporary files.
+    QStringList LargeSortMemory() const override { return {QStringLiteral("SET LOCAL work_mem = '64MB'")}; }
 };
 
 }  // namespace
@@ -45,6 +90,11 @@ public:
 QStringList SqlDriver::LockTable(const QString &, TableLock) const
 {
     return {};
+}
+
+QString SqlDriver::ReferringTableInMessage(const QString &) const
+{
+    return QString();
 }
 
 const SqlDriver &SqlDriver::Of(SqlEngine engine)

@@ -50,6 +50,8 @@ public:
     // The INSERT of a row that is left out when it repeats a unique key (two
     // workstations adding the same row at once leave one).
     virtual QString InsertUnlessPresent(const QString &table, const QString &columns, const QString &values) const = 0;
+    // The same for the rows of a SELECT (`select` is the whole SELECT text).
+    virtual QString InsertSelectUnlessPresent(const QString &table, const QString &columns, const QString &select) const = 0;
     // The name the program reads for a result column (upper case, as the old
     // engines gave it).
     virtual QString ColumnName(const QString &engineName) const { return engineName; }
@@ -57,6 +59,28 @@ public:
     // 0 on the server, Access TRUE and FALSE on the file engine.
     virtual QString FlagLiteral(bool on) const = 0;
 
+    // ---- Texts of the old statements and of the engine ---------------------------
+    // The old report texts write DATEDIFF's unit bare (DATEDIFF(d, ...)); the
+    // file engine's reports read it quoted, "d".
+    virtual QString QuoteDateDiffUnit(const QString &statement) const { return statement; }
+    // The table a refused delete's foreign-key message names as the one whose
+    // rows still refer to the deleted row (empty where the engine's message
+    // names none).
+    virtual QString ReferringTableInMessage(const QString &engineText) const;
+    // The SELECT that lists the tables with a foreign key to `table` (one
+    // column, the table's name, in name order).
+    virtual QString ReferringTablesStatement(const QString &table) const = 0;
+
+    // ---- Statistics and memory -------------------------------------------------
+    // The statements that tell the planner how many rows a work table now holds
+    // (none where the planner does not need them).
+    virtual QStringList RefreshStatistics(const QString &) const { return {}; }
+    // The statements that give the current transaction room to sort a large set
+    // in memory (none where the engine has no such setting).
+    virtual QStringList LargeSortMemory() const { return {}; }
+
     // The driver of an engine (one shared object each).
     static const SqlDriver &Of(SqlEngine engine);
+    // The driver of the engine the session was set up for (server or file).
+    static const SqlDriver &ForServer(bool server) { return Of(server ? SqlEngine::PostgreSQL : SqlEngine::SQLite); }
 };

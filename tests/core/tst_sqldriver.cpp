@@ -2,6 +2,7 @@
 // engine (a failed statement spoils the transaction exactly where it says so,
 // its statements run, a repeated row is left out, its flag literal stores a
 // true flag), and the values written into statements stay values.
+#include "DbError.h"
 #include "SqlDriver.h"
 #include "TDDSet.h"
 #include "TFSDM.h"
@@ -20,6 +21,10 @@ private Q_SLOTS:
     void flagLiteral();
     void lockTableAndRows();
     void valuesStayValues();
+    void insertSelectUnlessPresent();
+    void referringTables();
+    void dateDiffUnit();
+    void statisticsAndSortMemory();
 };
 
 void TstSqlDriver::driverOfTheConnection()
@@ -113,6 +118,104 @@ void TstSqlDriver::valuesStayValues()
     q = TDDSet::RunBound(db, QStringLiteral("SELECT ADI FROM DOVIZ WHERE KODU=? AND ADI<>'?'"), {QStringLiteral("X?")}, &err);
     QVERIFY2(q && q->next(), qPrintable(err));
     QCOMPARE(q->value(0).toString(), name);
+}
+
+// The rows of a SELECT: those that repeat a key are left out, the rest go in,
+// and the count says how many went in.
+void TstSqlDriver::insertSelectUnlessPresent()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    TRivuvezDB &db = *FSDM->DB;
+    QString err;
+    QVERIFY2(db.Execute(QStringLiteral("INSERT INTO DOVIZ (KODU,ADI) VALUES ('USD','Dolar')"), &err), qPrintable(err));
+    const QString insert = db.Driver().InsertSelectUnlessPresent(
+        QStringLiteral("DOVIZ"), QStringLiteral("KODU,ADI"),
+        QStringLiteral("SELECT 'EUR','Avro' UNION ALL SELECT 'USD','Başka'"));
+    int rows = -1;
+    QVERIFY2(db.Execute(insert, &err, 0, &rows), qPrintable(err));
+    QCOMPARE(rows, 1);
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT ADI FROM DOVIZ WHERE KODU='USD'")), QStringLiteral("Dolar"));
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT ADI FROM DOVIZ WHERE KODU='EUR'")), QStringLiteral("Avro"));
+    QVERIFY2(db.Execute(insert, &err, 0, &rows), qPrintable(err));
+    QCOMPARE(rows, 0);
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM DOVIZ WHERE KODU IN ('USD','EUR')")), QStringLiteral("2"));
+}
+
+// A delete refused for the rows that refer to it: the engine's message names
+// the referring table where it does, and the catalogue lists them all.
+void TstSqlDriver::referringTables()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    TRivuvezDB &db = *FSDM->DB;
+    QString err;
+    if (!db.IsServer())
+        QVERIFY(db.Execute(QStringLiteral("PRAGMA foreign_keys = ON"), &err));
+    for (const char *sql : {"CREATE TABLE TGRUPX (KODU NVARCHAR(10) NOT NULL PRIMARY KEY)",
+                            "CREATE TABLE TURUNX (KODU NVARCHAR(10) NOT NULL PRIMARY KEY, GRUP NVARCHAR(10) REFERENCES TGRUPX (KODU))",
+                            "CREATE TABLE TBAGX (KODU NVARCHAR(10) NOT NULL PRIMARY KEY, GRUP NVARCHAR(10) REFERENCES TGRUPX (KODU))",
+                            "INSERT INTO TGRUPX (KODU) VALUES ('G1')", "INSERT INTO TURUNX (KODU,GRUP) VALUES ('U1','G1')"})
+        QVERIFY2(db.Execute(QString::fromLatin1(sql), &err), qPrintable(err));
+    QVERIFY(!db.Execute(QStringLiteral("DELETE FROM TGRUPX WHERE KODU='G1'"), &err));
+    QCOMPARE(db.LastFailure().kind, dberror::Kind::ForeignKey);
+    const QString named = db.Driver().ReferringTableInMessage(db.LastFailure().engineText);
+    QCOMPARE(named.toUpper(), db.IsServer() ? QStringLiteral("TURUNX") : QString());
+    QCOMPARE(db.Driver().ReferringTableInMessage(QStringLiteral("no table here")), QString());
+
+    QStringList found;
+    auto q = db.Run(db.Driver().ReferringTablesStatement(QStringLiteral("TGRUPX")), &err);
+    QVERIFY2(q, qPrintable(err));
+    while (q->next())
+        found << q->value(0).toString().remove(QLatin1Char('"')).toUpper();
+    q.reset();
+    QCOMPARE(found, (QStringList{QStringLiteral("TBAGX"), QStringLiteral("TURUNX")}));
+    // A name with a quote stays a value.
+    q = db.Run(db.Driver().ReferringTablesStatement(QStringLiteral("T'X")), &err);
+    QVERIFY2(q, qPrintable(err));
+    QVERIFY(!q->next());
+}
+
+// The old reports' bare unit: quoted where the file engine's reports need it,
+// and the statement gives the days on both engines.
+void TstSqlDriver::dateDiffUnit()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    TRivuvezDB &db = *FSDM->DB;
+    const QString bare = QStringLiteral("SELECT DATEDIFF(d, '2026-05-01', '2026-05-03') AS A, datediff(d,'2026-05-03','2026-05-01') AS B");
+    const QString written = db.Driver().QuoteDateDiffUnit(bare);
+    QCOMPARE(written.contains(QLatin1String("(\"d\"")), !db.IsServer());
+    QCOMPARE(SqlDriver::ForServer(true).QuoteDateDiffUnit(bare), bare);
+    QCOMPARE(SqlDriver::ForServer(false).QuoteDateDiffUnit(bare).count(QLatin1String("(\"d\"")), 2);
+    QString err;
+    auto q = db.Run(written, &err);
+    QVERIFY2(q && q->next(), qPrintable(err));
+    QCOMPARE(q->value(0).toInt(), 2);
+    QCOMPARE(q->value(1).toInt(), -2);
+}
+
+// The statements run inside the transaction that asks for them; the memory
+// setting ends with it.
+void TstSqlDriver::statisticsAndSortMemory()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    TRivuvezDB &db = *FSDM->DB;
+    QCOMPARE(db.Driver().RefreshStatistics(QStringLiteral("ADISYON")).isEmpty(), !db.IsServer());
+    QCOMPARE(db.Driver().LargeSortMemory().isEmpty(), !db.IsServer());
+    QString err;
+    const QString before = db.IsServer() ? SQLLookup(QStringLiteral("SHOW work_mem")) : QString();
+    {
+        ScopedTransaction t(db);
+        for (const QString &s : db.Driver().RefreshStatistics(QStringLiteral("ADISYON")) + db.Driver().LargeSortMemory())
+            QVERIFY2(db.Execute(s, &err), qPrintable(err));
+        if (db.IsServer())
+            QCOMPARE(SQLLookup(QStringLiteral("SHOW work_mem")), QStringLiteral("64MB"));
+        t.Commit();
+    }
+    if (db.IsServer())
+        QCOMPARE(SQLLookup(QStringLiteral("SHOW work_mem")), before);
 }
 
 QTEST_GUILESS_MAIN(TstSqlDriver)

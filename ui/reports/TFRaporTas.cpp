@@ -8,6 +8,7 @@
 #include "ReportOutputs.h"
 #include "ReportQuery.h"
 #include "SchemaCatalogue.h"
+#include "SqlDriver.h"
 #include "SqlError.h"
 #include "TDDSet.h"
 #include "TFAlanSec.h"
@@ -339,8 +340,7 @@ bool TFRaporTas::N2RaporuYkle1Click()
     }
     QString statement = first;
     statement.replace(QLatin1String("BUGUN"), SQLProgramDate());
-    if (!SqlServerMode)
-        statement.replace(QLatin1String("DATEDIFF(d"), QStringLiteral("DATEDIFF(\"d\""), Qt::CaseInsensitive);
+    statement = SqlDriver::ForServer(SqlServerMode).QuoteDateDiffUnit(statement);
     QString error;
     if (!rq::IsSelectStatement(statement)) {
         if (!AskSystemPassword()) {
