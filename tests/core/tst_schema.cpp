@@ -6,6 +6,7 @@
 #include "Prompter.h"
 #include "SchemaBuilder.h"
 #include "SchemaRepair.h"
+#include "SchemaSteps.h"
 #include "TDDSet.h"
 #include "TFSDM.h"
 #include "TestEnv.h"
@@ -136,6 +137,7 @@ private Q_SLOTS:
     void structureRepair();
     void oneTimeSteps();
     void oneTimeStepsTwoWorkstations();
+    void deliveryRunTableStep();
     void scriptBatches_data();
     void scriptBatches();
     void companyCodes_data();
@@ -504,6 +506,46 @@ void TstSchema::oneTimeSteps()
     QVERIFY(CreateViewOnce(QStringLiteral("2"), QStringLiteral("ZTESTV"), QStringLiteral("SELECT ADI, TUTAR FROM ZTEST")));
     QCOMPARE(schema::ColumnNames(db, QStringLiteral("ZTESTV")), (QStringList{QStringLiteral("ADI"), QStringLiteral("TUTAR")}));
     QCOMPARE(Flag(QStringLiteral("Guncelleme"), QStringLiteral("ZTESTV 2 Olusturuldu")), QStringLiteral("1"));
+}
+
+// The delivery-run table's step: a database that has the table is only
+// marked; one that lacks it gets it as the catalogue declares it; a step done
+// touches nothing.
+void TstSchema::deliveryRunTableStep()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    TRivuvezDB &db = *FSDM->DB;
+    const QString section = QStringLiteral("Sistem"), key = QStringLiteral("33082007 tarihli guncelleme yapildi");
+    const QString table = QStringLiteral("SIPDAGITIM");
+    QString err;
+    QVERIFY(schema::TableExists(db, table));
+    {
+        StatementCounter counter(&db);
+        QVERIFY2(schema::RunDeliveryRunTableStep(db, &err), qPrintable(err));
+        QVERIFY2(!counter.sent.join(QLatin1Char('\n')).contains(QLatin1String("CREATE"), Qt::CaseInsensitive),
+                 qPrintable(counter.sent.join(QLatin1Char('\n'))));
+    }
+    QCOMPARE(Flag(section, key), QStringLiteral("1"));
+
+    const QStringList columns = schema::ColumnNames(db, table);
+    WriteConfig(section, key, QStringLiteral("0"));
+    QVERIFY2(db.Execute(QStringLiteral("DROP TABLE ") + table, &err), qPrintable(err));
+    QVERIFY2(schema::RunDeliveryRunTableStep(db, &err), qPrintable(err));
+    QVERIFY(schema::TableExists(db, table));
+    QCOMPARE(schema::ColumnNames(db, table), columns);
+    QCOMPARE(Flag(section, key), QStringLiteral("1"));
+
+    QVERIFY2(db.Execute(QStringLiteral("DROP TABLE ") + table, &err), qPrintable(err));
+    {
+        StatementCounter counter(&db);
+        QVERIFY2(schema::RunDeliveryRunTableStep(db, &err), qPrintable(err));
+        // The setting is read; nothing is made.
+        for (const QString &sent : counter.sent)
+            QVERIFY2(sent.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive), qPrintable(sent));
+    }
+    QVERIFY(!schema::TableExists(db, table));
+    QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(ws.prompter()->messages().join(QLatin1Char('\n'))));
 }
 
 void TstSchema::oneTimeStepsTwoWorkstations()

@@ -9,6 +9,7 @@
 #include "AccountPosting.h"
 #include "CustomerCards.h"
 #include "FastSalePayment.h"
+#include "EmptyBills.h"
 #include "Money.h"
 #include "MoneyChecks.h"
 #include "Passwords.h"
@@ -128,6 +129,8 @@ private Q_SLOTS:
     void discountAboveTheLimit();
     void cancelLeavesTheBill();
     void counterBillOnCash();
+    void emptyBillsOnClose_data();
+    void emptyBillsOnClose();
 
 private:
     bool setUp(testenv::Workspace &ws);
@@ -601,6 +604,62 @@ static int RunCounterChild()
         fprintf(stdout, "refused: %s\n", qPrintable(station.prompter()->messages().join(QLatin1Char('|'))));
     fflush(stdout);
     return 0;
+}
+
+// The empty bills a fast-sale workstation deletes as it closes: only its
+// department's bills without a line and without a payment part; a line
+// written by another workstation before the delete keeps its bill.
+void TstFastSale::emptyBillsOnClose_data()
+{
+    QTest::addColumn<bool>("tableService");
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<bool>("deletes");
+    QTest::newRow("fast sale, on") << false << QStringLiteral("1") << true;
+    QTest::newRow("fast sale, off") << false << QStringLiteral("0") << false;
+    QTest::newRow("table service, on") << true << QStringLiteral("1") << false;
+}
+
+void TstFastSale::emptyBillsOnClose()
+{
+    QFETCH(bool, tableService);
+    QFETCH(QString, setting);
+    QFETCH(bool, deletes);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    WriteConfig(QStringLiteral("Adisyon"), QStringLiteral("Cikarken Bos Adisyonlari Sil"), setting);
+    QCOMPARE(emptybills::DeleteOnClose(tableService), deletes);
+    if (!deletes)
+        return;
+    // Empty (A1, and A2 with its payment parts written as zero), with a line
+    // (B1), with a cash part (C1), on an open account (C2), with a line another
+    // workstation writes (D1), of another department (E1).
+    const QList<QPair<int, const char *>> bills = {{9001, "'01','A1',NULL,NULL"}, {9002, "'01','A2',0,0"},
+                                                   {9003, "'01','B1',NULL,NULL"}, {9004, "'01','C1',20,NULL"},
+                                                   {9005, "'01','C2',NULL,15"},   {9006, "'01','D1',NULL,NULL"},
+                                                   {9007, "'02','E1',NULL,NULL"}};
+    for (const auto &b : bills)
+        QVERIFY(testsql::Exec(QStringLiteral("INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,ONAKIT,OACIK,KISI,TOPLAM) "
+                                             "VALUES (%1,%2,1,50)")
+                                  .arg(b.first)
+                                  .arg(QString::fromLatin1(b.second))));
+    QVERIFY(testsql::Exec(QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ADET,BIRIMFIYAT,TUTAR) VALUES (9003,'K1',1,50,50)")));
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
+    {
+        TRivuvezDB other;
+        other.SetConnectionString(FSDM->DB->ConnectionString());
+        QString err;
+        QVERIFY2(other.Execute(QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ADET,BIRIMFIYAT,TUTAR) "
+                                              "VALUES (9006,'K1',1,50,50)"),
+                               &err),
+                 qPrintable(err));
+        other.Close();
+    }
+    emptybills::Delete(QStringLiteral("01"));
+    QCOMPARE(testsql::Rows(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER BETWEEN 9001 AND 9007 ORDER BY MASANO")),
+             (QStringList{QStringLiteral("B1"), QStringLiteral("C1"), QStringLiteral("C2"), QStringLiteral("D1"),
+                          QStringLiteral("E1")}));
+    QVERIFY2(m_prompter->messages().isEmpty(), qPrintable(m_prompter->messages().join(QLatin1Char('\n'))));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
 }
 
 ZIVO_TEST_MAIN_WITH_CHILD(TstFastSale, "counter", RunCounterChild)

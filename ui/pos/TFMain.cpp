@@ -54,6 +54,8 @@
 #include "Rights.h"
 #include "SchemaBuilder.h"
 #include "SchemaRepair.h"
+#include "SchemaSteps.h"
+#include "EmptyBills.h"
 #include "TDDSet.h"
 #include "TFDM.h"
 #include "TableActions.h"
@@ -1302,24 +1304,14 @@ void TFMain::readStartSettings()
     FDM->CostPriceOnNonSale = costPrice;
 }
 
-// The delivery-run table of the one-time step is part of the schema: it is
-// made (as the catalogue declares it) only when a database lacks it, and the
-// step counts as done once the table is there.
+// The one-time schema step (the delivery-run table), see SchemaSteps.h.
 void TFMain::oneTimeSchemaStep()
 {
-    const QString section = QStringLiteral("Sistem"), key = QStringLiteral("33082007 tarihli guncelleme yapildi");
-    if (ReadParam(section, key, QStringLiteral("0")) != QLatin1String("0") || !FSDM || !FSDM->DB)
+    if (!FSDM || !FSDM->DB)
         return;
-    TRivuvezDB &db = *FSDM->DB;
-    if (!schema::TableExists(db, QStringLiteral("SIPDAGITIM"))) {
-        if (const schema::Table *t = schema::FindTable(QStringLiteral("SIPDAGITIM"))) {
-            QString err;
-            if (!schema::ExecuteDdl(db, schema::CreateTableText(*t, db.IsServer()), &err))
-                HandleError(err);
-        }
-    }
-    if (schema::TableExists(db, QStringLiteral("SIPDAGITIM")))
-        WriteConfig(section, key, QStringLiteral("1"));
+    QString err;
+    if (!schema::RunDeliveryRunTableStep(*FSDM->DB, &err))
+        HandleError(err);
 }
 
 void TFMain::testOpenBillTables()
@@ -2361,14 +2353,9 @@ void TFMain::FormClose()
     tSipAd->stop();
     tMust->Close();
     tFolyo->Close();
-    // Fast sale: the department's bills that have no line at this moment go.
-    // One statement, so a line written meanwhile by another workstation keeps
-    // its bill.
-    if (!TableServiceMode &&
-        On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Cikarken Bos Adisyonlari Sil"), QStringLiteral("0"))))
-        RunSQL(QStringLiteral("DELETE FROM ADISYON WHERE DEPKODU=") + SQLQuote(CurrentDepartmentCode) +
-               QStringLiteral(" AND NOT EXISTS (SELECT ADSSATIR.FISCOUNTER FROM ADSSATIR WHERE "
-                              "ADSSATIR.FISCOUNTER=ADISYON.FISCOUNTER)"));
+    // Fast sale: the department's empty bills go.
+    if (emptybills::DeleteOnClose(TableServiceMode))
+        emptybills::Delete(CurrentDepartmentCode);
 }
 
 void TFMain::Kapat1Click()
