@@ -33,7 +33,7 @@
 #include "StdForms.h"
 #include "TFDM.h"
 #include "TFMain.h"
-#include "TFMainSeed.h"
+#include "DemoSeed.h"
 #include "TFSDM.h"
 #include "TerminalLogin.h"
 #include "TouchStyle.h"

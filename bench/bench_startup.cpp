@@ -21,7 +21,7 @@
 // build's by default).
 #include "AdminData.h"
 #include "ProgramFolder.h"
-#include "TFMainSeed.h"
+#include "DemoSeed.h"
 #include "TFSDM.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "KitchenOrders.h"
 #include "Prompter.h"
 #include "TFDM.h"
-#include "TFMainSeed.h"
+#include "DemoSeed.h"
 #include "TFSDM.h"
 #include "TestEnv.h"
 

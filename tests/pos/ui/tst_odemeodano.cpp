@@ -15,7 +15,7 @@
 #include "TFOdaNo.h"
 #include "TFOdemeOdaNo.h"
 #include "TFodaSor2.h"
-#include "TFMainSeed.h"
+#include "DemoSeed.h"
 #include "TFSDM.h"
 #include "TestEnv.h"
 

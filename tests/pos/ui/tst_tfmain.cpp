@@ -30,7 +30,7 @@
 #include "TerminalLoginLogic.h"
 #include "BillRoadWindows.h"
 #include "PosTestFixture.h"
-#include "TFMainSeed.h"
+#include "DemoSeed.h"
 #include "TFMainWidgets.h"
 #include "TFCikti.h"
 #include "TouchStyle.h"

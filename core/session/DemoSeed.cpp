@@ -1,4 +1,4 @@
-#include "TFMainSeed.h"
+#include "DemoSeed.h"
 
 #include "Messages.h"
 #include "Passwords.h"
