@@ -451,6 +451,18 @@ private:
     enum class Outcome { Done, Failed, Fatal };
     Outcome tryInSavepoint(const QStringList &sqls, QString *failure, QString *error);
 
+    void findRetypedTables();
+    QSet<const View *> viewsToRemake(const std::vector<const View *> &order,
+                                     const QHash<const View *, QList<const View *>> &readers) const;
+    bool dropViews(const std::vector<const View *> &order, const QSet<const View *> &remake, QSet<const View *> &kept,
+                   QString *error);
+    bool buildTables(QString *error);
+    bool createTable(const Table &t, QString *error);
+    bool buildIndexes(QString *error);
+    bool createIndex(const Table &t, const Index &ix, QString *error);
+    bool buildKeyIndexes(QString *error);
+    bool buildViews(const std::vector<const View *> &order, const QSet<const View *> &remake,
+                    const QSet<const View *> &kept, QString *error);
     bool repairTable(const Table &t, TableInfo &ti, QString *error);
     bool addColumn(const Table &t, const Column &c, QString *error);
     bool rebuildSqliteTable(const Table &t, const TableInfo &ti, QString *error);
@@ -493,24 +505,48 @@ bool Builder::run(QString *error)
         return false;
     if (!ReadExisting(m_db, m_server, m_ex, error))
         return false;
-
-    // On the server a column's type cannot change while a view reads it: the
-    // views over tables whose text columns are widened are made again.
-    if (m_server) {
-        for (const Table &t : Tables()) {
-            auto it = m_ex.tables.constFind(QString::fromLatin1(t.name).toLower());
-            if (it == m_ex.tables.constEnd())
-                continue;
-            for (const Column &c : t.columns)
-                if (NeedsWidening(c, it->column(QLatin1String(c.name))))
-                    m_retypedTables.insert(QString::fromLatin1(t.name).toLower());
-        }
-    }
-
-    // Views to make: missing, changed, reading a retyped table, or reading a view
-    // that is made again.
+    if (m_server)
+        findRetypedTables();
     QHash<const View *, QList<const View *>> readers;
     const std::vector<const View *> order = ViewsInOrder(Views(), readers);
+    const QSet<const View *> remake = viewsToRemake(order, readers);
+    QSet<const View *> kept;  // views that could not be dropped keep their old form
+    if (!dropViews(order, remake, kept, error) || !buildTables(error) || !buildIndexes(error))
+        return false;
+    if (m_server && !buildKeyIndexes(error))
+        return false;
+    if (!buildViews(order, remake, kept, error))
+        return false;
+    // Generated keys on the server never fall behind the keys stored (rows
+    // copied with their keys would otherwise collide with the next new row).
+    if (m_server) {
+        for (const Table &t : Tables())
+            if (const Column *key = GeneratedKey(t))
+                if (!syncServerSequence(t, *key, error))
+                    return false;
+    }
+    return true;
+}
+
+// On the server a column's type cannot change while a view reads it: the
+// views over tables whose text columns are widened are made again.
+void Builder::findRetypedTables()
+{
+    for (const Table &t : Tables()) {
+        auto it = m_ex.tables.constFind(QString::fromLatin1(t.name).toLower());
+        if (it == m_ex.tables.constEnd())
+            continue;
+        for (const Column &c : t.columns)
+            if (NeedsWidening(c, it->column(QLatin1String(c.name))))
+                m_retypedTables.insert(QString::fromLatin1(t.name).toLower());
+    }
+}
+
+// Views to make: missing, changed, reading a retyped table, or reading a view
+// that is made again.
+QSet<const View *> Builder::viewsToRemake(const std::vector<const View *> &order,
+                                          const QHash<const View *, QList<const View *>> &readers) const
+{
     QSet<const View *> remake;
     for (const View *v : order) {
         auto it = m_ex.views.constFind(QString::fromLatin1(v->name).toLower());
@@ -530,8 +566,14 @@ bool Builder::run(QString *error)
                         grew = true;
                     }
     }
-    // The existing ones are dropped first, readers before what they read.
-    QSet<const View *> kept;
+    return remake;
+}
+
+// The existing views to make again are dropped first, readers before what
+// they read; one that cannot be dropped is kept (in `kept`) and reported.
+bool Builder::dropViews(const std::vector<const View *> &order, const QSet<const View *> &remake,
+                        QSet<const View *> &kept, QString *error)
+{
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         const View *v = *it;
         if (!remake.contains(v) || !m_ex.views.contains(QString::fromLatin1(v->name).toLower()))
@@ -547,30 +589,45 @@ bool Builder::run(QString *error)
             kept.insert(v);
         }
     }
+    return true;
+}
 
-    // Tables.
+// Missing tables are made, the others repaired.
+bool Builder::buildTables(QString *error)
+{
     for (const Table &t : Tables()) {
         auto it = m_ex.tables.find(QString::fromLatin1(t.name).toLower());
         if (it == m_ex.tables.end()) {
-            if (!Exec(m_db, CreateTableText(t, m_server), error))
-                return false;
-            m_changes << QStringLiteral("table ") + QLatin1String(t.name);
-            // A new database starts its business date today, so its first
-            // start finds the date row in place.
-            if (qstrcmp(t.name, "PTARIH") == 0 &&
-                !Exec(m_db,
-                      QStringLiteral("INSERT INTO ") + QuoteName(QStringLiteral("PTARIH"), m_server) +
-                          QStringLiteral(" (") + QuoteName(QStringLiteral("TARIH"), m_server) + QStringLiteral(") VALUES ('") +
-                          zclock::Today().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("')"),
-                      error))
+            if (!createTable(t, error))
                 return false;
             continue;
         }
         if (!repairTable(t, *it, error))
             return false;
     }
+    return true;
+}
 
-    // Indexes.
+bool Builder::createTable(const Table &t, QString *error)
+{
+    if (!Exec(m_db, CreateTableText(t, m_server), error))
+        return false;
+    m_changes << QStringLiteral("table ") + QLatin1String(t.name);
+    // A new database starts its business date today, so its first
+    // start finds the date row in place.
+    if (qstrcmp(t.name, "PTARIH") != 0)
+        return true;
+    return Exec(m_db,
+                QStringLiteral("INSERT INTO ") + QuoteName(QStringLiteral("PTARIH"), m_server) + QStringLiteral(" (") +
+                    QuoteName(QStringLiteral("TARIH"), m_server) + QStringLiteral(") VALUES ('") +
+                    zclock::Today().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("')"),
+                error);
+}
+
+// The catalogue's missing indexes; a unique one over repeated values is
+// reported instead of made.
+bool Builder::buildIndexes(QString *error)
+{
     for (const Table &t : Tables()) {
         for (const Index &ix : t.indexes) {
             if (m_ex.indexes.contains(QString::fromLatin1(ix.name).toLower()))
@@ -584,44 +641,58 @@ bool Builder::run(QString *error)
                     continue;
                 }
             }
-            QStringList cols;
-            for (const QString &c : ix.columns)
-                cols << QuoteName(c, m_server) + (m_server && ServesOrder(ix) ? QStringLiteral(" NULLS FIRST") : QString());
-            const QString sql = QStringLiteral("CREATE ") + (ix.unique ? QStringLiteral("UNIQUE ") : QString()) +
-                                QStringLiteral("INDEX ") + QuoteName(QLatin1String(ix.name), m_server) + QStringLiteral(" ON ") +
-                                QuoteName(QLatin1String(t.name), m_server) + QStringLiteral(" (") + cols.join(QLatin1Char(',')) +
-                                QLatin1Char(')') + (ix.where ? QStringLiteral(" WHERE ") + QLatin1String(ix.where) : QString());
-            if (!Exec(m_db, sql, error))
+            if (!createIndex(t, ix, error))
                 return false;
-            m_ex.indexes.insert(QString::fromLatin1(ix.name).toLower());
-            m_changes << QStringLiteral("index ") + QLatin1String(ix.name);
         }
     }
+    return true;
+}
 
-    // The server's searches by name: a LIKE compares case-blind keys
-    // (zv_fold(ADI) LIKE zv_fold('text%')), which an index over the key
-    // answers instead of folding every row. The file engine folds in its own
-    // like() and has no such index.
-    if (m_server) {
-        static const struct {
-            const char *name, *table, *column;
-        } kKeyIndexes[] = {{"IX_URUN_ADI_KEY", "URUN", "ADI"},
-                           // the Z report's open-bill check (outside the closed bills' key range)
-                           {"IX_ADISYON_MASANO_KEY", "ADISYON", "MASANO"}};
-        for (const auto &k : kKeyIndexes) {
-            if (m_ex.indexes.contains(QString::fromLatin1(k.name).toLower()))
-                continue;
-            const QString sql = QStringLiteral("CREATE INDEX ") + QuoteName(QLatin1String(k.name), true) +
-                                QStringLiteral(" ON ") + QuoteName(QLatin1String(k.table), true) + QStringLiteral(" (zv_fold(") +
-                                QuoteName(QLatin1String(k.column), true) + QStringLiteral(") text_pattern_ops)");
-            if (!Exec(m_db, sql, error))
-                return false;
-            m_ex.indexes.insert(QString::fromLatin1(k.name).toLower());
-            m_changes << QStringLiteral("index ") + QLatin1String(k.name);
-        }
+bool Builder::createIndex(const Table &t, const Index &ix, QString *error)
+{
+    QStringList cols;
+    for (const QString &c : ix.columns)
+        cols << QuoteName(c, m_server) + (m_server && ServesOrder(ix) ? QStringLiteral(" NULLS FIRST") : QString());
+    const QString sql = QStringLiteral("CREATE ") + (ix.unique ? QStringLiteral("UNIQUE ") : QString()) +
+                        QStringLiteral("INDEX ") + QuoteName(QLatin1String(ix.name), m_server) + QStringLiteral(" ON ") +
+                        QuoteName(QLatin1String(t.name), m_server) + QStringLiteral(" (") + cols.join(QLatin1Char(',')) +
+                        QLatin1Char(')') + (ix.where ? QStringLiteral(" WHERE ") + QLatin1String(ix.where) : QString());
+    if (!Exec(m_db, sql, error))
+        return false;
+    m_ex.indexes.insert(QString::fromLatin1(ix.name).toLower());
+    m_changes << QStringLiteral("index ") + QLatin1String(ix.name);
+    return true;
+}
+
+// The server's searches by name: a LIKE compares case-blind keys
+// (zv_fold(ADI) LIKE zv_fold('text%')), which an index over the key
+// answers instead of folding every row. The file engine folds in its own
+// like() and has no such index.
+bool Builder::buildKeyIndexes(QString *error)
+{
+    static const struct {
+        const char *name, *table, *column;
+    } kKeyIndexes[] = {{"IX_URUN_ADI_KEY", "URUN", "ADI"},
+                       // the Z report's open-bill check (outside the closed bills' key range)
+                       {"IX_ADISYON_MASANO_KEY", "ADISYON", "MASANO"}};
+    for (const auto &k : kKeyIndexes) {
+        if (m_ex.indexes.contains(QString::fromLatin1(k.name).toLower()))
+            continue;
+        const QString sql = QStringLiteral("CREATE INDEX ") + QuoteName(QLatin1String(k.name), true) +
+                            QStringLiteral(" ON ") + QuoteName(QLatin1String(k.table), true) + QStringLiteral(" (zv_fold(") +
+                            QuoteName(QLatin1String(k.column), true) + QStringLiteral(") text_pattern_ops)");
+        if (!Exec(m_db, sql, error))
+            return false;
+        m_ex.indexes.insert(QString::fromLatin1(k.name).toLower());
+        m_changes << QStringLiteral("index ") + QLatin1String(k.name);
     }
+    return true;
+}
 
-    // Views, each after the views it reads.
+// Views, each after the views it reads; one that cannot be made is reported.
+bool Builder::buildViews(const std::vector<const View *> &order, const QSet<const View *> &remake,
+                         const QSet<const View *> &kept, QString *error)
+{
     for (const View *v : order) {
         if (!remake.contains(v) || kept.contains(v))
             continue;
@@ -638,15 +709,6 @@ bool Builder::run(QString *error)
             continue;
         }
         m_changes << QStringLiteral("view ") + QLatin1String(v->name);
-    }
-
-    // Generated keys on the server never fall behind the keys stored (rows
-    // copied with their keys would otherwise collide with the next new row).
-    if (m_server) {
-        for (const Table &t : Tables())
-            if (const Column *key = GeneratedKey(t))
-                if (!syncServerSequence(t, *key, error))
-                    return false;
     }
     return true;
 }

@@ -17,6 +17,8 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace {
 
@@ -800,6 +802,104 @@ QDateTime TDDSet::AsDateTime(const QString &name) const
     return ToDateTime(Value(name));
 }
 
+namespace {
+
+SqlError InvalidValue(const QVariant &value, const QString &field)
+{
+    return SqlError(QStringLiteral("'") + value.toString() + QStringLiteral("' ") + field +
+                    QStringLiteral(" alanı için geçerli bir değer değil."));
+}
+
+// A number written as text. "inf" and "nan" (signed too) read as numbers but
+// are none: they are refused like any other text that is not a number.
+std::optional<double> FiniteNumber(const QString &text)
+{
+    bool ok = false;
+    const double d = text.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
+
+// A whole number written as text; a fraction is cut off ("12,7" -> 12). A
+// number beyond the whole numbers' range is refused.
+std::optional<qlonglong> IntegerOfText(const QString &text)
+{
+    bool ok = false;
+    const qlonglong n = text.toLongLong(&ok);
+    if (ok)
+        return n;
+    const std::optional<double> d = FiniteNumber(QString(text).replace(QLatin1Char(','), QLatin1Char('.')));
+    if (!d || *d < -9223372036854775808.0 || *d >= 9223372036854775808.0)
+        return std::nullopt;
+    return qlonglong(*d);
+}
+
+std::optional<QVariant> CoercedInteger(const QVariant &value, bool isText, const QString &text)
+{
+    if (isText) {
+        const std::optional<qlonglong> n = IntegerOfText(text);
+        return n ? std::optional<QVariant>(*n) : std::nullopt;
+    }
+    if (value.metaType().id() == QMetaType::Bool)
+        return qlonglong(value.toBool() ? 1 : 0);
+    return value.toLongLong();
+}
+
+// A text takes "." as the decimal point, or "," when it has no ".".
+std::optional<QVariant> CoercedFloat(const QVariant &value, bool isText, const QString &text)
+{
+    if (!isText)
+        return value.toDouble();
+    QString t = text;
+    if (!t.contains(QLatin1Char('.')))
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+    const std::optional<double> d = FiniteNumber(t);
+    return d ? std::optional<QVariant>(*d) : std::nullopt;
+}
+
+template <typename T>
+std::optional<QVariant> ValidOrRefused(const T &v)
+{
+    return v.isValid() ? std::optional<QVariant>(v) : std::nullopt;
+}
+
+// A value (not null, not a blank text where blank means null) in a column's
+// kind; nothing when it is not a value of that kind.
+std::optional<QVariant> CoercedValue(schema::ColType type, const QVariant &value, bool isText, const QString &text)
+{
+    switch (type) {
+    case schema::ColType::AutoInc:
+    case schema::ColType::Int:
+    case schema::ColType::SmallInt:
+        return CoercedInteger(value, isText, text);
+    case schema::ColType::Flag:
+        return TDDSet::ToBool(value) ? 1 : 0;
+    case schema::ColType::Float:
+        return CoercedFloat(value, isText, text);
+    case schema::ColType::Date:
+        return ValidOrRefused(TDDSet::ToDate(value));
+    case schema::ColType::Time:
+        return ValidOrRefused(TDDSet::ToTime(value));
+    case schema::ColType::DateTime:
+        return ValidOrRefused(TDDSet::ToDateTime(value));
+    case schema::ColType::Text:
+    case schema::ColType::Memo:
+        return value.toString();
+    case schema::ColType::Blob:
+        return value.toByteArray();
+    }
+    return value;
+}
+
+// Kinds whose blank text is no value (null); texts and blobs keep a blank.
+bool BlankIsNull(schema::ColType type)
+{
+    return type != schema::ColType::Text && type != schema::ColType::Memo && type != schema::ColType::Blob;
+}
+
+}  // namespace
+
 // A value given for a field, in the field's kind.
 QVariant TDDSet::coerce(int field, const QVariant &value) const
 {
@@ -811,82 +911,15 @@ QVariant TDDSet::coerce(int field, const QVariant &value) const
         return QVariant();
     if (field < 0 || field >= int(m_info.size()) || !m_info[size_t(field)].known)
         return value;
+    const schema::ColType type = m_info[size_t(field)].type;
     const bool isText = value.metaType().id() == QMetaType::QString;
     const QString text = isText ? value.toString().trimmed() : QString();
-    auto invalid = [&]() {
-        return SqlError(QStringLiteral("'") + value.toString() + QStringLiteral("' ") + m_fields.at(field) +
-                        QStringLiteral(" alanı için geçerli bir değer değil."));
-    };
-    switch (m_info[size_t(field)].type) {
-    case schema::ColType::AutoInc:
-    case schema::ColType::Int:
-    case schema::ColType::SmallInt: {
-        if (isText) {
-            if (text.isEmpty())
-                return QVariant();
-            bool ok = false;
-            const qlonglong n = text.toLongLong(&ok);
-            if (ok)
-                return n;
-            const double d = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-            if (!ok)
-                throw invalid();
-            return qlonglong(d);
-        }
-        if (value.metaType().id() == QMetaType::Bool)
-            return qlonglong(value.toBool() ? 1 : 0);
-        return value.toLongLong();
-    }
-    case schema::ColType::Flag:
-        if (isText && text.isEmpty())
-            return QVariant();
-        return ToBool(value) ? 1 : 0;
-    case schema::ColType::Float: {
-        if (isText) {
-            if (text.isEmpty())
-                return QVariant();
-            QString t = text;
-            if (!t.contains(QLatin1Char('.')))
-                t.replace(QLatin1Char(','), QLatin1Char('.'));
-            bool ok = false;
-            const double d = t.toDouble(&ok);
-            if (!ok)
-                throw invalid();
-            return d;
-        }
-        return value.toDouble();
-    }
-    case schema::ColType::Date: {
-        if (isText && text.isEmpty())
-            return QVariant();
-        const QDate d = ToDate(value);
-        if (!d.isValid())
-            throw invalid();
-        return d;
-    }
-    case schema::ColType::Time: {
-        if (isText && text.isEmpty())
-            return QVariant();
-        const QTime t = ToTime(value);
-        if (!t.isValid())
-            throw invalid();
-        return t;
-    }
-    case schema::ColType::DateTime: {
-        if (isText && text.isEmpty())
-            return QVariant();
-        const QDateTime d = ToDateTime(value);
-        if (!d.isValid())
-            throw invalid();
-        return d;
-    }
-    case schema::ColType::Text:
-    case schema::ColType::Memo:
-        return value.toString();
-    case schema::ColType::Blob:
-        return value.toByteArray();
-    }
-    return value;
+    if (isText && text.isEmpty() && BlankIsNull(type))
+        return QVariant();
+    const std::optional<QVariant> v = CoercedValue(type, value, isText, text);
+    if (!v)
+        throw InvalidValue(value, m_fields.at(field));
+    return *v;
 }
 
 bool TDDSet::sameValue(int field, const QVariant &a, const QVariant &b) const
@@ -1390,6 +1423,116 @@ void TDDSet::postInsert(TRivuvezDB &db, bool audit)
     writeChange(db, sql, values, returned, auditRow);
 }
 
+namespace {
+
+bool Holds(const std::vector<int> &fields, int f)
+{
+    return std::find(fields.begin(), fields.end(), f) != fields.end();
+}
+
+}  // namespace
+
+// Whether an UPDATE compares a changed column's original value: a row changed
+// meanwhile by another workstation is not met. Times and blobs are not
+// compared (the engines keep them finer than they are read back).
+bool TDDSet::comparedOnUpdate(int field) const
+{
+    switch (m_info[size_t(field)].type) {
+    case schema::ColType::Time:
+    case schema::ColType::DateTime:
+    case schema::ColType::Blob:
+        return false;
+    case schema::ColType::Float:
+        return true;
+    default:
+        return m_info[size_t(field)].known;
+    }
+}
+
+// UPDATE table SET changed=? ... WHERE key=? ... AND the changed columns'
+// original values, for the statement's shape.
+QString TDDSet::updateText(const QByteArray &shape, const QVariantList &orig, const QList<int> &changed) const
+{
+    const WriteTarget &target = writeTarget();
+    return statementText(shape, [&] {
+        QStringList sets, where;
+        for (int f : changed)
+            sets << Bracket(m_fields.at(f)) + QStringLiteral("=?");
+        for (size_t k = 0; k < target.keyFields.size(); ++k)
+            where << Bracket(target.keys.at(qsizetype(k))) +
+                         (orig.at(target.keyFields[k]).isNull() ? QStringLiteral(" IS NULL") : QStringLiteral("=?"));
+        for (int f : changed) {
+            if (Holds(target.keyFields, f))
+                continue;
+            const QString col = Bracket(m_fields.at(f));
+            if (orig.at(f).isNull())
+                where << col + QStringLiteral(" IS NULL");
+            else if (!comparedOnUpdate(f))
+                continue;
+            else if (m_info[size_t(f)].type == schema::ColType::Float)
+                where << QStringLiteral("ABS(") + col + QStringLiteral(" - ?) < 0.000001");
+            else
+                where << col + QStringLiteral("=?");
+        }
+        return QStringLiteral("UPDATE ") + Bracket(target.table) + QStringLiteral(" SET ") + sets.join(QLatin1Char(',')) +
+               QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    });
+}
+
+// The audit row of a change of the row `orig` into the buffer: the texts
+// before and after (the statement changes nothing of the row this
+// workstation holds); none when no text differs.
+std::function<QStringList()> TDDSet::updateAuditRow(const QVariantList &orig) const
+{
+    const qsizetype n = m_fields.size();
+    QStringList oldTexts, newTexts;
+    oldTexts.reserve(n);
+    newTexts.reserve(n);
+    bool anyText = false;
+    for (int f = 0; f < n; ++f) {
+        oldTexts << fieldText(f, orig.at(f));
+        newTexts << fieldText(f, m_buffer.at(f));
+        if (m_info[size_t(f)].type != schema::ColType::Blob && !m_info[size_t(f)].calculated &&
+            oldTexts.at(f) != newTexts.at(f))
+            anyText = true;
+    }
+    if (!anyText)
+        return nullptr;
+    // A secret setting's value is masked when it was secret before or after.
+    std::vector<bool> masked(size_t(n), false);
+    for (int f = 0; f < n; ++f)
+        masked[size_t(f)] = m_info[size_t(f)].secret || secretSetting(f, orig) || secretSetting(f, m_buffer);
+    return [this, oldTexts, newTexts, masked]() {
+        QString summary = QStringLiteral("BP : ");
+        QString listing;
+        listing.reserve(m_fields.size() * 40);
+        for (int f = 0; f < m_fields.size(); ++f) {
+            if (m_info[size_t(f)].type == schema::ColType::Blob || m_info[size_t(f)].calculated)
+                continue;
+            const QString &name = m_fields.at(f);
+            const QString &oldText = oldTexts.at(f), &newText = newTexts.at(f);
+            const bool differs = oldText != newText;
+            const bool secret = masked[size_t(f)];
+            // The row keeps the summary's start only.
+            if (differs && summary.size() < audit::kChangeWidth) {
+                summary += name;
+                summary += QLatin1Char(':');
+                summary += secret ? audit::MaskedValue() : oldText;
+                summary += QLatin1String("->");
+                summary += secret ? audit::MaskedValue() : newText;
+                summary += QLatin1String(" / ");
+            }
+            if (secret)
+                continue;
+            if (differs)
+                audit::AppendListingLine(listing, name, oldText, newText);
+            else
+                audit::AppendListingLine(listing, name, newText);
+        }
+        return QStringList{QStringLiteral("YENILE"), newTexts.value(0), summary, listing};
+    };
+}
+
 void TDDSet::postUpdate(TRivuvezDB &db, bool audit)
 {
     const QVariantList &orig = m_rows[size_t(m_cur)];
@@ -1416,108 +1559,17 @@ void TDDSet::postUpdate(TRivuvezDB &db, bool audit)
         else
             values << orig.at(f);
     }
-    // The original values of the changed columns: a row changed meanwhile by
-    // another workstation is not met. Times and blobs are not compared (the
-    // engines keep them finer than they are read back).
-    auto compared = [&](int f) {
-        switch (m_info[size_t(f)].type) {
-        case schema::ColType::Time:
-        case schema::ColType::DateTime:
-        case schema::ColType::Blob:
-            return false;
-        case schema::ColType::Float:
-            return true;
-        default:
-            return m_info[size_t(f)].known;
-        }
-    };
-    auto isKey = [&](int f) {
-        return std::find(target.keyFields.begin(), target.keyFields.end(), f) != target.keyFields.end();
-    };
+    // The original values of the changed columns that the statement compares.
     for (int f : changed) {
-        if (isKey(f) || orig.at(f).isNull() || !compared(f))
+        if (Holds(target.keyFields, f) || orig.at(f).isNull() || !comparedOnUpdate(f))
             continue;
         if (m_info[size_t(f)].type == schema::ColType::Float)
             values << orig.at(f).toDouble();
         else
             values << orig.at(f);
     }
-    const QString sql = statementText(shape, [&] {
-        QStringList sets, where;
-        for (int f : changed)
-            sets << Bracket(m_fields.at(f)) + QStringLiteral("=?");
-        for (size_t k = 0; k < target.keyFields.size(); ++k)
-            where << Bracket(target.keys.at(qsizetype(k))) +
-                         (orig.at(target.keyFields[k]).isNull() ? QStringLiteral(" IS NULL") : QStringLiteral("=?"));
-        for (int f : changed) {
-            if (isKey(f))
-                continue;
-            const QString col = Bracket(m_fields.at(f));
-            if (orig.at(f).isNull())
-                where << col + QStringLiteral(" IS NULL");
-            else if (!compared(f))
-                continue;
-            else if (m_info[size_t(f)].type == schema::ColType::Float)
-                where << QStringLiteral("ABS(") + col + QStringLiteral(" - ?) < 0.000001");
-            else
-                where << col + QStringLiteral("=?");
-        }
-        return QStringLiteral("UPDATE ") + Bracket(target.table) + QStringLiteral(" SET ") + sets.join(QLatin1Char(',')) +
-               QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    });
-    std::function<QStringList()> auditRow;
-    if (audit) {
-        // The texts before and after the change (the statement changes
-        // nothing of the row this workstation holds).
-        const qsizetype n = m_fields.size();
-        QStringList oldTexts, newTexts;
-        oldTexts.reserve(n);
-        newTexts.reserve(n);
-        bool anyText = false;
-        for (int f = 0; f < n; ++f) {
-            oldTexts << fieldText(f, orig.at(f));
-            newTexts << fieldText(f, m_buffer.at(f));
-            if (m_info[size_t(f)].type != schema::ColType::Blob && !m_info[size_t(f)].calculated &&
-                oldTexts.at(f) != newTexts.at(f))
-                anyText = true;
-        }
-        if (anyText) {
-            // A secret setting's value is masked when it was secret before or after.
-            std::vector<bool> masked(size_t(n), false);
-            for (int f = 0; f < n; ++f)
-                masked[size_t(f)] = m_info[size_t(f)].secret || secretSetting(f, orig) || secretSetting(f, m_buffer);
-            auditRow = [this, oldTexts, newTexts, masked]() {
-                QString summary = QStringLiteral("BP : ");
-                QString listing;
-                listing.reserve(m_fields.size() * 40);
-                for (int f = 0; f < m_fields.size(); ++f) {
-                    if (m_info[size_t(f)].type == schema::ColType::Blob || m_info[size_t(f)].calculated)
-                        continue;
-                    const QString &name = m_fields.at(f);
-                    const QString &oldText = oldTexts.at(f), &newText = newTexts.at(f);
-                    const bool differs = oldText != newText;
-                    const bool secret = masked[size_t(f)];
-                    // The row keeps the summary's start only.
-                    if (differs && summary.size() < audit::kChangeWidth) {
-                        summary += name;
-                        summary += QLatin1Char(':');
-                        summary += secret ? audit::MaskedValue() : oldText;
-                        summary += QLatin1String("->");
-                        summary += secret ? audit::MaskedValue() : newText;
-                        summary += QLatin1String(" / ");
-                    }
-                    if (secret)
-                        continue;
-                    if (differs)
-                        audit::AppendListingLine(listing, name, oldText, newText);
-                    else
-                        audit::AppendListingLine(listing, name, newText);
-                }
-                return QStringList{QStringLiteral("YENILE"), newTexts.value(0), summary, listing};
-            };
-        }
-    }
-    writeChange(db, sql, values, {}, auditRow);
+    const QString sql = updateText(shape, orig, changed);
+    writeChange(db, sql, values, {}, audit ? updateAuditRow(orig) : nullptr);
 }
 
 bool TDDSet::Delete()

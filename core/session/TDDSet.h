@@ -290,6 +290,9 @@ private:
     bool secretSettingAt(int row, int field) const;
     void postInsert(TRivuvezDB &db, bool audit);
     void postUpdate(TRivuvezDB &db, bool audit);
+    bool comparedOnUpdate(int field) const;
+    QString updateText(const QByteArray &shape, const QVariantList &orig, const QList<int> &changed) const;
+    std::function<QStringList()> updateAuditRow(const QVariantList &orig) const;
     void writeChange(TRivuvezDB &db, const QString &statement, const QVariantList &values,
                      const std::vector<int> &returned, const std::function<QStringList()> &auditRow);
 

@@ -744,99 +744,125 @@ void DateLiteralAgainstCall(List &l, int op, const Literal &lit)
     ReplaceRange(l, lit.start, lit.end, {Node::string(v)});
 }
 
-void Comparisons(Ctx &c, List &l)
+// col BETWEEN a AND b: both literals take the column's type.
+void BetweenLiterals(Ctx &c, List &l, int i)
 {
-    const QSet<int> assigns = SetAssignments(l);
-    // Walk backwards so that replacements keep the earlier indexes valid.
-    for (int i = int(l.size()) - 1; i >= 0; --i) {
-        Node &op = l[size_t(i)];
-        if (IsWord(op, "BETWEEN")) {
-            std::vector<int> col;
-            if (!ColumnBefore(l, i, &col))
-                continue;
-            const schema::Column *cc = ColumnOf(c, l, col);
-            if (!cc)
-                continue;
-            const Literal a = LiteralAfter(l, i);
-            if (a.kind == Literal::None)
-                continue;
-            const int andIdx = NextSig(l, a.end);
-            if (andIdx < 0 || !IsWord(l[size_t(andIdx)], "AND"))
-                continue;
-            const Literal b = LiteralAfter(l, andIdx);
-            if (b.kind != Literal::None) {
-                const List rb = TypedLiteral(c, cc->type, b, false);
-                if (!rb.empty())
-                    ReplaceRange(l, b.start, b.end, rb);
-            }
-            const List ra = TypedLiteral(c, cc->type, a, false);
-            if (!ra.empty())
-                ReplaceRange(l, a.start, a.end, ra);
-            continue;
-        }
-        if (!IsComparison(op))
-            continue;
-        const bool assign = assigns.contains(i);
-        const bool eqOrNe = op.text == QLatin1String("=") || op.text == QLatin1String("<>") || op.text == QLatin1String("!=");
-        std::vector<int> col;
-        Literal lit;
-        bool colLeft = true;
-        if (ColumnBefore(l, i, &col) && (lit = LiteralAfter(l, i)).kind != Literal::None) {
-            colLeft = true;
-        } else if (!assign && ColumnAfter(l, i, &col) && (lit = LiteralBefore(l, i)).kind != Literal::None) {
-            colLeft = false;
-        } else {
-            // TRUE/FALSE against any expression.
-            lit = LiteralAfter(l, i);
-            if (!c.pg && lit.kind == Literal::String)
-                DateLiteralAgainstCall(l, i, lit);
-            if (lit.kind != Literal::True && lit.kind != Literal::False)
-                continue;
-            col.clear();
-        }
-        const schema::Column *cc = col.empty() ? nullptr : ColumnOf(c, l, col);
-        const bool boolLit = lit.kind == Literal::True || lit.kind == Literal::False;
-        const bool flag = cc && cc->type == schema::ColType::Flag;
-        if (boolLit || (flag && lit.kind == Literal::Number)) {
-            const bool truthy = lit.kind == Literal::True || (lit.kind == Literal::Number && lit.number != 0);
-            if (assign) {
-                ReplaceRange(l, lit.start, lit.end, {Node::number(truthy ? QStringLiteral("1") : QStringLiteral("0"))});
-            } else if (eqOrNe) {
-                // Any non-zero value is true: "= TRUE", "= -1", "= 1" all
-                // become "<> 0", so rows written as -1 by the old program count.
-                const bool eq = op.text == QLatin1String("=");
-                const QString newOp = truthy ? (eq ? QStringLiteral("<>") : QStringLiteral("=")) : op.text;
-                const List zero = {Node::number(QStringLiteral("0"))};
-                if (colLeft) {
-                    ReplaceRange(l, lit.start, lit.end, zero);
-                    l[size_t(i)].text = newOp;
-                } else {
-                    // literal op column -> column op 0
-                    const List colNodes = Slice(l, col.front(), col.back() + 1);
-                    ReplaceRange(l, col.front(), col.back() + 1, zero);
-                    l[size_t(i)].text = newOp;
-                    ReplaceRange(l, lit.start, lit.end, colNodes);
-                }
-            } else if (boolLit) {
-                ReplaceRange(l, lit.start, lit.end,
-                             {Node::number(lit.kind == Literal::True ? QStringLiteral("1") : QStringLiteral("0"))});
-            }
-            continue;
-        }
-        if (!cc)
-            continue;
-        if (!assign && IsTextType(cc->type) && lit.kind == Literal::Number) {
-            // A text column compared with a number: the old engine compared
-            // as numbers ('012' = 12).
-            const List colNodes = Slice(l, col.front(), col.back() + 1);
-            ReplaceRange(l, col.front(), col.back() + 1, Template(QStringLiteral("ZV_NUM(@1)"), {colNodes}));
-            continue;
-        }
-        const List r = TypedLiteral(c, cc->type, lit, assign);
-        if (!r.empty())
-            ReplaceRange(l, lit.start, lit.end, r);
+    std::vector<int> col;
+    if (!ColumnBefore(l, i, &col))
+        return;
+    const schema::Column *cc = ColumnOf(c, l, col);
+    if (!cc)
+        return;
+    const Literal a = LiteralAfter(l, i);
+    if (a.kind == Literal::None)
+        return;
+    const int andIdx = NextSig(l, a.end);
+    if (andIdx < 0 || !IsWord(l[size_t(andIdx)], "AND"))
+        return;
+    const Literal b = LiteralAfter(l, andIdx);
+    if (b.kind != Literal::None) {
+        const List rb = TypedLiteral(c, cc->type, b, false);
+        if (!rb.empty())
+            ReplaceRange(l, b.start, b.end, rb);
     }
-    // Whatever TRUE/FALSE is left is a value.
+    const List ra = TypedLiteral(c, cc->type, a, false);
+    if (!ra.empty())
+        ReplaceRange(l, a.start, a.end, ra);
+}
+
+// The two sides of a comparison: a column (its nodes) and a literal.
+struct Compared {
+    std::vector<int> col;  // empty for TRUE/FALSE against an expression
+    Literal lit;
+    bool colLeft = true;
+};
+
+// The column and literal that the comparison at i sets side by side; false
+// when it compares nothing this pass rewrites.
+bool FindCompared(Ctx &c, List &l, int i, bool assign, Compared &p)
+{
+    if (ColumnBefore(l, i, &p.col) && (p.lit = LiteralAfter(l, i)).kind != Literal::None) {
+        p.colLeft = true;
+        return true;
+    }
+    if (!assign && ColumnAfter(l, i, &p.col) && (p.lit = LiteralBefore(l, i)).kind != Literal::None) {
+        p.colLeft = false;
+        return true;
+    }
+    // TRUE/FALSE against any expression.
+    p.lit = LiteralAfter(l, i);
+    if (!c.pg && p.lit.kind == Literal::String)
+        DateLiteralAgainstCall(l, i, p.lit);
+    if (p.lit.kind != Literal::True && p.lit.kind != Literal::False)
+        return false;
+    p.col.clear();
+    return true;
+}
+
+// A truth value (TRUE/FALSE, or a number against a flag column) assigned or compared.
+void TruthComparison(List &l, int i, bool assign, const Compared &p, bool boolLit)
+{
+    const Literal &lit = p.lit;
+    const QString opText = l[size_t(i)].text;
+    const bool eqOrNe = opText == QLatin1String("=") || opText == QLatin1String("<>") || opText == QLatin1String("!=");
+    const bool truthy = lit.kind == Literal::True || (lit.kind == Literal::Number && lit.number != 0);
+    if (assign) {
+        ReplaceRange(l, lit.start, lit.end, {Node::number(truthy ? QStringLiteral("1") : QStringLiteral("0"))});
+    } else if (eqOrNe) {
+        // Any non-zero value is true: "= TRUE", "= -1", "= 1" all
+        // become "<> 0", so rows written as -1 by the old program count.
+        const bool eq = opText == QLatin1String("=");
+        const QString newOp = truthy ? (eq ? QStringLiteral("<>") : QStringLiteral("=")) : opText;
+        const List zero = {Node::number(QStringLiteral("0"))};
+        if (p.colLeft) {
+            ReplaceRange(l, lit.start, lit.end, zero);
+            l[size_t(i)].text = newOp;
+        } else {
+            // literal op column -> column op 0
+            const List colNodes = Slice(l, p.col.front(), p.col.back() + 1);
+            ReplaceRange(l, p.col.front(), p.col.back() + 1, zero);
+            l[size_t(i)].text = newOp;
+            ReplaceRange(l, lit.start, lit.end, colNodes);
+        }
+    } else if (boolLit) {
+        ReplaceRange(l, lit.start, lit.end,
+                     {Node::number(lit.kind == Literal::True ? QStringLiteral("1") : QStringLiteral("0"))});
+    }
+}
+
+// A column compared with or assigned a literal: the literal takes the column's type.
+void TypedComparison(Ctx &c, List &l, bool assign, const Compared &p, const schema::Column &cc)
+{
+    if (!assign && IsTextType(cc.type) && p.lit.kind == Literal::Number) {
+        // A text column compared with a number: the old engine compared
+        // as numbers ('012' = 12).
+        const List colNodes = Slice(l, p.col.front(), p.col.back() + 1);
+        ReplaceRange(l, p.col.front(), p.col.back() + 1, Template(QStringLiteral("ZV_NUM(@1)"), {colNodes}));
+        return;
+    }
+    const List r = TypedLiteral(c, cc.type, p.lit, assign);
+    if (!r.empty())
+        ReplaceRange(l, p.lit.start, p.lit.end, r);
+}
+
+// The comparison (or SET assignment) at i.
+void Comparison(Ctx &c, List &l, int i, bool assign)
+{
+    Compared p;
+    if (!FindCompared(c, l, i, assign, p))
+        return;
+    const schema::Column *cc = p.col.empty() ? nullptr : ColumnOf(c, l, p.col);
+    const bool boolLit = p.lit.kind == Literal::True || p.lit.kind == Literal::False;
+    const bool flag = cc && cc->type == schema::ColType::Flag;
+    if (boolLit || (flag && p.lit.kind == Literal::Number))
+        TruthComparison(l, i, assign, p, boolLit);
+    else if (cc)
+        TypedComparison(c, l, assign, p, *cc);
+}
+
+// Whatever TRUE/FALSE is left is a value.
+void TruthWordsAsNumbers(List &l)
+{
     for (int i = 0; i < int(l.size()); ++i) {
         Node &n = l[size_t(i)];
         if (!IsWord(n, "TRUE") && !IsWord(n, "FALSE"))
@@ -848,6 +874,20 @@ void Comparisons(Ctx &c, List &l)
             continue;
         n = Node::number(IsWord(n, "TRUE") ? QStringLiteral("1") : QStringLiteral("0"));
     }
+}
+
+void Comparisons(Ctx &c, List &l)
+{
+    const QSet<int> assigns = SetAssignments(l);
+    // Walk backwards so that replacements keep the earlier indexes valid.
+    for (int i = int(l.size()) - 1; i >= 0; --i) {
+        const Node &op = l[size_t(i)];
+        if (IsWord(op, "BETWEEN"))
+            BetweenLiterals(c, l, i);
+        else if (IsComparison(op))
+            Comparison(c, l, i, assigns.contains(i));
+    }
+    TruthWordsAsNumbers(l);
 }
 
 // ---------------------------------------------------------------------------
@@ -1371,107 +1411,133 @@ List AndJoin(Ctx &c, const std::vector<List> &conds)
     return out;
 }
 
-// UPDATE forms of T-SQL and Access.
-void UpdateForms(Ctx &c, List &l)
-{
-    const int up = NextSig(l, 0);
-    if (up < 0 || !IsWord(l[size_t(up)], "UPDATE"))
-        return;
-    const int set = FindWord(l, "SET", up + 1);
-    if (set < 0)
-        return;
-    int end = int(l.size());
-    const int semi = [&] {
-        for (int i = set; i < int(l.size()); ++i)
-            if (IsOp(l[size_t(i)], ";"))
-                return i;
-        return -1;
-    }();
-    if (semi >= 0)
-        end = semi;
-    const int from = FindWord(l, "FROM", set + 1, end);
-    const int where = FindWord(l, "WHERE", from >= 0 ? from + 1 : set + 1, end);
-    const int setEnd = from >= 0 ? from : (where >= 0 ? where : end);
-
-    // Target and (Access) joins between UPDATE and SET.
-    const std::vector<int> head = SigIndexes(l, up + 1, set);
-    if (head.empty() || !IsNameNode(l[size_t(head[0])]))
-        return;
-    const QString target = l[size_t(head[0])].text;
+// The parts of an UPDATE statement, as places in its list, and what the
+// rewrite gathers from them.
+struct UpdateParts {
+    int up = -1;             // UPDATE
+    int set = -1;            // SET
+    int end = 0;             // the ";" that ends it, or the end of the list
+    int from = -1;           // FROM, or -1
+    int where = -1;          // WHERE, or -1
+    int setEnd = 0;          // where the SET list ends
+    std::vector<int> head;   // the significant nodes between UPDATE and SET
+    QString target;          // the updated table
     std::vector<List> fromItems;
-    std::vector<List> conds;
+    std::vector<List> conds;  // joined with AND into the WHERE
     bool restructure = false;
-    if (head.size() > 1) {
-        // UPDATE a [INNER] JOIN b ON cond [INNER JOIN c ON cond2] SET ...
-        int k = 1;
-        while (k < int(head.size())) {
-            int j = k;
-            if (IsWord(l[size_t(head[size_t(j)])], "INNER"))
-                ++j;
-            if (j >= int(head.size()) || !IsWord(l[size_t(head[size_t(j)])], "JOIN"))
-                return;
-            const int tableStart = head[size_t(j)] + 1;
-            const int on = FindWord(l, "ON", tableStart, set);
-            if (on < 0)
-                return;
-            int next = set;
-            for (int m = on + 1; m < set; ++m)
-                if (IsWord(l[size_t(m)], "INNER") || IsWord(l[size_t(m)], "JOIN") || IsWord(l[size_t(m)], "LEFT")) {
-                    next = m;
-                    break;
-                }
-            if (next < set && IsWord(l[size_t(next)], "LEFT"))
-                return;
-            fromItems.push_back(Trimmed(Slice(l, tableStart, on)));
-            conds.push_back(Trimmed(Slice(l, on + 1, next)));
-            k = 0;
-            while (k < int(head.size()) && head[size_t(k)] < next)
-                ++k;
-            if (next == set)
-                break;
+};
+
+// Finds the parts; false when the statement is no UPDATE ... SET of a named table.
+bool FindUpdateParts(const List &l, UpdateParts &u)
+{
+    u.up = NextSig(l, 0);
+    if (u.up < 0 || !IsWord(l[size_t(u.up)], "UPDATE"))
+        return false;
+    u.set = FindWord(l, "SET", u.up + 1);
+    if (u.set < 0)
+        return false;
+    u.end = int(l.size());
+    for (int i = u.set; i < int(l.size()); ++i)
+        if (IsOp(l[size_t(i)], ";")) {
+            u.end = i;
+            break;
         }
-        restructure = true;
+    u.from = FindWord(l, "FROM", u.set + 1, u.end);
+    u.where = FindWord(l, "WHERE", u.from >= 0 ? u.from + 1 : u.set + 1, u.end);
+    u.setEnd = u.from >= 0 ? u.from : (u.where >= 0 ? u.where : u.end);
+    u.head = SigIndexes(l, u.up + 1, u.set);
+    if (u.head.empty() || !IsNameNode(l[size_t(u.head[0])]))
+        return false;
+    u.target = l[size_t(u.head[0])].text;
+    return true;
+}
+
+// The first join word in [from, to) (RIGHT too when asked), or `to`.
+int NextJoinWord(const List &l, int from, int to, bool right)
+{
+    for (int m = from; m < to; ++m)
+        if (IsWord(l[size_t(m)], "INNER") || IsWord(l[size_t(m)], "JOIN") || IsWord(l[size_t(m)], "LEFT") ||
+            (right && IsWord(l[size_t(m)], "RIGHT")))
+            return m;
+    return to;
+}
+
+// Access: UPDATE a [INNER] JOIN b ON cond [INNER JOIN c ON cond2] SET ...
+// The joined tables become FROM items and their conditions WHERE conditions;
+// false when the joins take a form that is left as written.
+bool HeadJoins(const List &l, UpdateParts &u)
+{
+    const std::vector<int> &head = u.head;
+    int k = 1;
+    while (k < int(head.size())) {
+        int j = k;
+        if (IsWord(l[size_t(head[size_t(j)])], "INNER"))
+            ++j;
+        if (j >= int(head.size()) || !IsWord(l[size_t(head[size_t(j)])], "JOIN"))
+            return false;
+        const int tableStart = head[size_t(j)] + 1;
+        const int on = FindWord(l, "ON", tableStart, u.set);
+        if (on < 0)
+            return false;
+        const int next = NextJoinWord(l, on + 1, u.set, false);
+        if (next < u.set && IsWord(l[size_t(next)], "LEFT"))
+            return false;
+        u.fromItems.push_back(Trimmed(Slice(l, tableStart, on)));
+        u.conds.push_back(Trimmed(Slice(l, on + 1, next)));
+        k = 0;
+        while (k < int(head.size()) && head[size_t(k)] < next)
+            ++k;
+        if (next == u.set)
+            break;
     }
-    if (from >= 0) {
-        const int fromEnd = where >= 0 ? where : end;
-        for (const auto &item : SplitByComma(l, from + 1, fromEnd)) {
-            const std::vector<int> s = SigIndexes(l, item.first, item.second);
-            if (s.empty())
-                continue;
-            const bool isTarget = IsNameNode(l[size_t(s[0])]) &&
-                                  l[size_t(s[0])].text.compare(target, Qt::CaseInsensitive) == 0;
-            if (isTarget && s.size() == 1) {
-                restructure = true;
-                continue;  // the target itself: PostgreSQL and SQLite name it once
-            }
-            if (isTarget && s.size() > 1 &&
-                (IsWord(l[size_t(s[1])], "INNER") || IsWord(l[size_t(s[1])], "JOIN"))) {
-                // FROM T INNER JOIN U ON c1 ... -> FROM U ... WHERE c1
-                int j = IsWord(l[size_t(s[1])], "INNER") ? s[2] : s[1];
-                const int on = FindWord(l, "ON", j + 1, item.second);
-                if (on < 0) {
-                    fromItems.push_back(Trimmed(Slice(l, item.first, item.second)));
-                    continue;
-                }
-                int next = item.second;
-                for (int m = on + 1; m < item.second; ++m)
-                    if (IsWord(l[size_t(m)], "INNER") || IsWord(l[size_t(m)], "JOIN") || IsWord(l[size_t(m)], "LEFT") ||
-                        IsWord(l[size_t(m)], "RIGHT")) {
-                        next = m;
-                        break;
-                    }
-                List rest = Trimmed(Slice(l, j + 1, on));
-                const List tail = Slice(l, next, item.second);
-                rest.insert(rest.end(), tail.begin(), tail.end());
-                fromItems.push_back(Trimmed(rest));
-                conds.push_back(Trimmed(Slice(l, on + 1, next)));
-                restructure = true;
-                continue;
-            }
-            fromItems.push_back(Trimmed(Slice(l, item.first, item.second)));
-        }
+    u.restructure = true;
+    return true;
+}
+
+// FROM T INNER JOIN U ON c1 ... -> FROM U ... WHERE c1, for the FROM item
+// [first, last) that starts with the target; s are its significant nodes.
+void TargetJoin(const List &l, UpdateParts &u, const std::vector<int> &s, int first, int last)
+{
+    // "INNER" as the item's last word joins nothing: the item stays as written.
+    const bool inner = IsWord(l[size_t(s[1])], "INNER");
+    const int j = !inner ? s[1] : (s.size() > 2 ? s[2] : last);
+    const int on = FindWord(l, "ON", j + 1, last);
+    if (on < 0) {
+        u.fromItems.push_back(Trimmed(Slice(l, first, last)));
+        return;
     }
-    // SET targets lose their qualifier.
+    const int next = NextJoinWord(l, on + 1, last, true);
+    List rest = Trimmed(Slice(l, j + 1, on));
+    const List tail = Slice(l, next, last);
+    rest.insert(rest.end(), tail.begin(), tail.end());
+    u.fromItems.push_back(Trimmed(rest));
+    u.conds.push_back(Trimmed(Slice(l, on + 1, next)));
+    u.restructure = true;
+}
+
+// The T-SQL FROM list: the target itself goes (PostgreSQL and SQLite name it
+// once), a join from the target is unfolded, any other item is kept.
+void UpdateFromItems(const List &l, UpdateParts &u)
+{
+    const int fromEnd = u.where >= 0 ? u.where : u.end;
+    for (const auto &item : SplitByComma(l, u.from + 1, fromEnd)) {
+        const std::vector<int> s = SigIndexes(l, item.first, item.second);
+        if (s.empty())
+            continue;
+        const bool isTarget =
+            IsNameNode(l[size_t(s[0])]) && l[size_t(s[0])].text.compare(u.target, Qt::CaseInsensitive) == 0;
+        if (isTarget && s.size() == 1)
+            u.restructure = true;
+        else if (isTarget && (IsWord(l[size_t(s[1])], "INNER") || IsWord(l[size_t(s[1])], "JOIN")))
+            TargetJoin(l, u, s, item.first, item.second);
+        else
+            u.fromItems.push_back(Trimmed(Slice(l, item.first, item.second)));
+    }
+}
+
+// The SET list [set + 1, setEnd) with its targets' qualifiers dropped (T.a = 1 -> a = 1).
+List UnqualifiedSetList(const List &l, int set, int setEnd)
+{
     List setList = Slice(l, set + 1, setEnd);
     for (const auto &item : SplitByComma(setList, 0, int(setList.size()))) {
         const std::vector<int> s = SigIndexes(setList, item.first, item.second);
@@ -1483,44 +1549,62 @@ void UpdateForms(Ctx &c, List &l)
             setList[size_t(s[1])].text.clear();
         }
     }
-    if (!restructure) {
-        ReplaceRange(l, set + 1, setEnd, setList);
-        return;
-    }
+    return setList;
+}
+
+// UPDATE target SET ... [FROM items] [WHERE conditions], and what followed the statement.
+List RebuiltUpdate(Ctx &c, const List &l, UpdateParts &u, const List &setList)
+{
     List out;
-    out.push_back(Node::word(l[size_t(up)].text));
+    out.push_back(Node::word(l[size_t(u.up)].text));
     out.push_back(Node::space());
-    out.push_back(l[size_t(head[0])]);
+    out.push_back(l[size_t(u.head[0])]);
     out.push_back(Node::space());
-    out.push_back(l[size_t(set)]);
-    setList = Trimmed(setList);
+    out.push_back(l[size_t(u.set)]);
     out.push_back(Node::space());
     out.insert(out.end(), setList.begin(), setList.end());
-    if (!fromItems.empty()) {
+    if (!u.fromItems.empty()) {
         out.push_back(Node::space());
         out.push_back(Node::word(QStringLiteral("FROM")));
         out.push_back(Node::space());
-        for (size_t k = 0; k < fromItems.size(); ++k) {
+        for (size_t k = 0; k < u.fromItems.size(); ++k) {
             if (k > 0) {
                 out.push_back(Node::op(QStringLiteral(",")));
                 out.push_back(Node::space());
             }
-            out.insert(out.end(), fromItems[k].begin(), fromItems[k].end());
+            out.insert(out.end(), u.fromItems[k].begin(), u.fromItems[k].end());
         }
     }
-    if (where >= 0)
-        conds.push_back(Trimmed(Slice(l, where + 1, end)));
-    if (!conds.empty()) {
+    if (u.where >= 0)
+        u.conds.push_back(Trimmed(Slice(l, u.where + 1, u.end)));
+    if (!u.conds.empty()) {
         out.push_back(Node::space());
         out.push_back(Node::word(QStringLiteral("WHERE")));
         out.push_back(Node::space());
-        const List w = conds.size() == 1 && where >= 0 && conds.size() == 1 ? Trimmed(Slice(l, where + 1, end))
-                                                                             : AndJoin(c, conds);
+        const List w = u.conds.size() == 1 && u.where >= 0 ? Trimmed(Slice(l, u.where + 1, u.end)) : AndJoin(c, u.conds);
         out.insert(out.end(), w.begin(), w.end());
     }
-    const List tail = Slice(l, end, int(l.size()));
+    const List tail = Slice(l, u.end, int(l.size()));
     out.insert(out.end(), tail.begin(), tail.end());
-    l = out;
+    return out;
+}
+
+// UPDATE forms of T-SQL and Access.
+void UpdateForms(Ctx &c, List &l)
+{
+    UpdateParts u;
+    if (!FindUpdateParts(l, u))
+        return;
+    if (u.head.size() > 1 && !HeadJoins(l, u))
+        return;
+    if (u.from >= 0)
+        UpdateFromItems(l, u);
+    const List setList = UnqualifiedSetList(l, u.set, u.setEnd);
+    if (!u.restructure) {
+        ReplaceRange(l, u.set + 1, u.setEnd, setList);
+        return;
+    }
+    l = RebuiltUpdate(c, l, u, Trimmed(setList));
 }
 
 // DELETE * FROM T, DELETE T.* FROM T (Access), DELETE T WHERE (T-SQL).
@@ -1796,6 +1880,112 @@ bool CreateTable(Ctx &c, List &l, bool ifNotExists, QString *out)
     return true;
 }
 
+// An ALTER TABLE statement as the steps below read it.
+struct AlterStatement {
+    const List &l;
+    const std::vector<int> &s;  // its significant nodes
+    const schema::Table *t;     // the catalogue's table, or null
+    QString head;               // ALTER TABLE "name"
+};
+
+// ALTER TABLE name ADD [COLUMN] definitions | constraint
+bool AlterAdd(Ctx &c, const AlterStatement &a, bool ifNotExists, QString *out)
+{
+    const List &l = a.l;
+    const std::vector<int> &s = a.s;
+    size_t k = 4;
+    if (k < s.size() && IsWord(l[size_t(s[k])], "COLUMN"))
+        ++k;
+    if (k >= s.size())
+        return false;
+    if (IsConstraintStart(l[size_t(s[k])])) {
+        // Keys of catalogue tables are made with the table; SQLite cannot
+        // add a constraint to a table that exists.
+        if (a.t || !c.pg) {
+            *out = kNoOp;
+            return true;
+        }
+        return false;  // the general passes write it
+    }
+    const auto items = SplitByComma(l, s[k], int(l.size()));
+    QStringList adds;
+    bool allKnown = true;
+    for (const auto &it : items) {
+        const std::vector<int> d = SigIndexes(l, it.first, it.second);
+        if (d.empty())
+            continue;
+        if (!(a.t && schema::FindColumn(*a.t, l[size_t(d[0])].text)))
+            allKnown = false;
+        adds << ColumnDefinition(l, it.first, it.second, c.pg, false, true);
+    }
+    if (allKnown) {
+        // The catalogue has these columns (the schema builder added them).
+        *out = kNoOp;
+        return true;
+    }
+    if (!c.pg && adds.size() != 1)
+        return false;
+    QStringList clauses;
+    for (const QString &add : adds)
+        clauses << QStringLiteral("ADD COLUMN ") + (ifNotExists && c.pg ? QStringLiteral("IF NOT EXISTS ") : QString()) + add;
+    *out = a.head + QLatin1Char(' ') + clauses.join(QStringLiteral(", "));
+    return true;
+}
+
+// ALTER TABLE name ALTER [COLUMN] col type [NOT NULL]
+bool AlterColumn(Ctx &c, const AlterStatement &a, QString *out)
+{
+    const List &l = a.l;
+    const std::vector<int> &s = a.s;
+    size_t k = 4;
+    if (IsWord(l[size_t(s[k])], "COLUMN"))
+        ++k;
+    if (k + 1 >= s.size())
+        return false;
+    const QString col = l[size_t(s[k])].text;
+    if (a.t && schema::FindColumn(*a.t, col)) {
+        *out = kNoOp;  // the catalogue decides the column's type
+        return true;
+    }
+    if (!c.pg)
+        return false;
+    const TypeInfo ti = ParseType(l, s, k + 1);
+    const QString type = MapType(ti, true);
+    QString r = a.head + QStringLiteral(" ALTER COLUMN ") + QuoteName(col, true) + QStringLiteral(" TYPE ") + type +
+                QStringLiteral(" USING CAST(") + QuoteName(col, true) + QStringLiteral(" AS ") + type + QLatin1Char(')');
+    const size_t after = k + 1 + size_t(ti.consumed);
+    if (after + 1 < s.size() && IsWord(l[size_t(s[after])], "NOT") && IsWord(l[size_t(s[after + 1])], "NULL"))
+        r += QStringLiteral(", ALTER COLUMN ") + QuoteName(col, true) + QStringLiteral(" SET NOT NULL");
+    *out = r;
+    return true;
+}
+
+// ALTER TABLE name DROP [COLUMN] col | CONSTRAINT name
+bool AlterDrop(Ctx &c, const AlterStatement &a, QString *out)
+{
+    const List &l = a.l;
+    const std::vector<int> &s = a.s;
+    size_t k = 4;
+    if (IsWord(l[size_t(s[k])], "COLUMN"))
+        ++k;
+    else if (IsWord(l[size_t(s[k])], "CONSTRAINT")) {
+        if (a.t || !c.pg) {
+            *out = kNoOp;
+            return true;
+        }
+        return false;
+    }
+    if (k >= s.size())
+        return false;
+    if (a.t && schema::FindColumn(*a.t, l[size_t(s[k])].text)) {
+        // A catalogue column stays: dropping it and adding it again (as the
+        // old upgrade steps do) would lose its data.
+        *out = kNoOp;
+        return true;
+    }
+    return false;
+}
+
 // ALTER TABLE name ...
 bool AlterTable(Ctx &c, List &l, bool ifNotExists, QString *out)
 {
@@ -1805,92 +1995,14 @@ bool AlterTable(Ctx &c, List &l, bool ifNotExists, QString *out)
         !IsNameNode(l[size_t(s[2])]))
         return false;
     const QString table = l[size_t(s[2])].text;
-    const schema::Table *t = schema::FindTable(table);
+    const AlterStatement a{l, s, schema::FindTable(table), QStringLiteral("ALTER TABLE ") + QuoteName(table, c.pg)};
     const Node &verb = l[size_t(s[3])];
-    const QString head = QStringLiteral("ALTER TABLE ") + QuoteName(table, c.pg);
-    if (IsWord(verb, "ADD")) {
-        size_t k = 4;
-        if (k < s.size() && IsWord(l[size_t(s[k])], "COLUMN"))
-            ++k;
-        if (k >= s.size())
-            return false;
-        if (IsConstraintStart(l[size_t(s[k])])) {
-            // Keys of catalogue tables are made with the table; SQLite cannot
-            // add a constraint to a table that exists.
-            if (t || !c.pg) {
-                *out = kNoOp;
-                return true;
-            }
-            return false;  // the general passes write it
-        }
-        const auto items = SplitByComma(l, s[k], int(l.size()));
-        QStringList adds;
-        bool allKnown = true;
-        for (const auto &it : items) {
-            const std::vector<int> d = SigIndexes(l, it.first, it.second);
-            if (d.empty())
-                continue;
-            if (!(t && schema::FindColumn(*t, l[size_t(d[0])].text)))
-                allKnown = false;
-            adds << ColumnDefinition(l, it.first, it.second, c.pg, false, true);
-        }
-        if (allKnown) {
-            // The catalogue has these columns (the schema builder added them).
-            *out = kNoOp;
-            return true;
-        }
-        if (!c.pg && adds.size() != 1)
-            return false;
-        QStringList clauses;
-        for (const QString &a : adds)
-            clauses << QStringLiteral("ADD COLUMN ") + (ifNotExists && c.pg ? QStringLiteral("IF NOT EXISTS ") : QString()) + a;
-        *out = head + QLatin1Char(' ') + clauses.join(QStringLiteral(", "));
-        return true;
-    }
-    if (IsWord(verb, "ALTER") && s.size() >= 6) {
-        size_t k = 4;
-        if (IsWord(l[size_t(s[k])], "COLUMN"))
-            ++k;
-        if (k + 1 >= s.size())
-            return false;
-        const QString col = l[size_t(s[k])].text;
-        if (t && schema::FindColumn(*t, col)) {
-            *out = kNoOp;  // the catalogue decides the column's type
-            return true;
-        }
-        if (!c.pg)
-            return false;
-        const TypeInfo ti = ParseType(l, s, k + 1);
-        const QString type = MapType(ti, true);
-        QString r = head + QStringLiteral(" ALTER COLUMN ") + QuoteName(col, true) + QStringLiteral(" TYPE ") + type +
-                    QStringLiteral(" USING CAST(") + QuoteName(col, true) + QStringLiteral(" AS ") + type + QLatin1Char(')');
-        const size_t after = k + 1 + size_t(ti.consumed);
-        if (after + 1 < s.size() && IsWord(l[size_t(s[after])], "NOT") && IsWord(l[size_t(s[after + 1])], "NULL"))
-            r += QStringLiteral(", ALTER COLUMN ") + QuoteName(col, true) + QStringLiteral(" SET NOT NULL");
-        *out = r;
-        return true;
-    }
-    if (IsWord(verb, "DROP") && s.size() >= 5) {
-        size_t k = 4;
-        if (IsWord(l[size_t(s[k])], "COLUMN"))
-            ++k;
-        else if (IsWord(l[size_t(s[k])], "CONSTRAINT")) {
-            if (t || !c.pg) {
-                *out = kNoOp;
-                return true;
-            }
-            return false;
-        }
-        if (k >= s.size())
-            return false;
-        if (t && schema::FindColumn(*t, l[size_t(s[k])].text)) {
-            // A catalogue column stays: dropping it and adding it again (as the
-            // old upgrade steps do) would lose its data.
-            *out = kNoOp;
-            return true;
-        }
-        return false;
-    }
+    if (IsWord(verb, "ADD"))
+        return AlterAdd(c, a, ifNotExists, out);
+    if (IsWord(verb, "ALTER") && s.size() >= 6)
+        return AlterColumn(c, a, out);
+    if (IsWord(verb, "DROP") && s.size() >= 5)
+        return AlterDrop(c, a, out);
     return false;
 }
 
@@ -2046,6 +2158,94 @@ QString CatalogueSelect(const Ctx &c, const CatalogueQuery &q, const QString &li
     return QString();
 }
 
+// IF [NOT] EXISTS (...) DROP TABLE|VIEW name, after the condition: `rest`
+// with its significant nodes r.
+bool DropIfExists(Ctx &c, const List &rest, const std::vector<int> &r, QString *out)
+{
+    const QString name = rest[size_t(r[2])].text;
+    if (IsWord(rest[size_t(r[1])], "VIEW") && IsCatalogueView(name)) {
+        *out = kNoOp;
+        return true;
+    }
+    *out = QStringLiteral("DROP ") + rest[size_t(r[1])].text.toUpper() + QStringLiteral(" IF EXISTS ") +
+           QuoteName(name, c.pg);
+    return true;
+}
+
+// IF [NOT] EXISTS (...) CREATE TABLE | ALTER TABLE | DROP TABLE|VIEW
+bool IfExistsStatement(Ctx &c, const List &l, const std::vector<int> &s, QString *out)
+{
+    size_t k = 1;
+    bool negated = false;
+    if (IsWord(l[size_t(s[k])], "NOT")) {
+        negated = true;
+        ++k;
+    }
+    if (k + 1 >= s.size() || !IsWord(l[size_t(s[k])], "EXISTS") || l[size_t(s[k + 1])].kind != NK::Group)
+        return false;
+    List rest = Slice(l, s[k + 1] + 1, int(l.size()));
+    const std::vector<int> r = SigIndexes(rest, 0, int(rest.size()));
+    if (r.size() < 2)
+        return false;
+    if (negated && IsWord(rest[size_t(r[0])], "CREATE") && IsWord(rest[size_t(r[1])], "TABLE"))
+        return CreateTable(c, rest, true, out);
+    if (negated && IsWord(rest[size_t(r[0])], "ALTER") && IsWord(rest[size_t(r[1])], "TABLE"))
+        return AlterTable(c, rest, true, out);
+    if (!negated && IsWord(rest[size_t(r[0])], "DROP") && r.size() >= 3 &&
+        (IsWord(rest[size_t(r[1])], "TABLE") || IsWord(rest[size_t(r[1])], "VIEW")))
+        return DropIfExists(c, rest, r, out);
+    return false;
+}
+
+// CREATE TABLE | VIEW | [UNIQUE] [CLUSTERED|NONCLUSTERED] INDEX
+bool CreateStatement(Ctx &c, List &l, const std::vector<int> &s, QString *out)
+{
+    const Node &what = l[size_t(s[1])];
+    if (IsWord(what, "TABLE"))
+        return CreateTable(c, l, false, out);
+    if (IsWord(what, "VIEW") && IsCatalogueView(l[size_t(s[2])].text)) {
+        *out = kNoOp;  // the schema builder keeps the catalogue's views
+        return true;
+    }
+    // CREATE [UNIQUE] [CLUSTERED|NONCLUSTERED] INDEX name ON ...
+    size_t k = 1;
+    if (IsWord(l[size_t(s[k])], "UNIQUE"))
+        ++k;
+    if (k < s.size() && (IsWord(l[size_t(s[k])], "CLUSTERED") || IsWord(l[size_t(s[k])], "NONCLUSTERED")))
+        ++k;
+    if (k + 1 < s.size() && IsWord(l[size_t(s[k])], "INDEX")) {
+        if (IsCatalogueIndex(l[size_t(s[k + 1])].text)) {
+            *out = kNoOp;
+            return true;
+        }
+        StripStorageWords(l);
+        return false;
+    }
+    return false;
+}
+
+// SELECT [TOP n] ... over the old server's catalogue (syscolumns, sysobjects,
+// sysdatabases) as the engine's own catalogue query.
+bool CatalogueStatement(Ctx &c, const List &l, const std::vector<int> &s, QString *out)
+{
+    CatalogueQuery q;
+    ScanCatalogue(l, q);
+    if (!q.syscolumns && !q.sysobjects && !q.sysdatabases)
+        return false;
+    QString limit;
+    const int k = NextSig(l, s[0] + 1);
+    if (k >= 0 && IsWord(l[size_t(k)], "TOP")) {
+        const int v = NextSig(l, k + 1);
+        if (v >= 0 && l[size_t(v)].kind == NK::Number)
+            limit = l[size_t(v)].text;
+    }
+    const QString text = CatalogueSelect(c, q, limit);
+    if (text.isEmpty())
+        return false;
+    *out = text;
+    return true;
+}
+
 // Schema and catalogue statements; true with the text to run.
 bool SchemaStatement(Ctx &c, List &l, QString *out)
 {
@@ -2054,84 +2254,18 @@ bool SchemaStatement(Ctx &c, List &l, QString *out)
     if (s.empty())
         return false;
     const Node &first = l[size_t(s[0])];
-    if (IsWord(first, "IF") && s.size() >= 3) {
-        size_t k = 1;
-        bool negated = false;
-        if (IsWord(l[size_t(s[k])], "NOT")) {
-            negated = true;
-            ++k;
-        }
-        if (k + 1 >= s.size() || !IsWord(l[size_t(s[k])], "EXISTS") || l[size_t(s[k + 1])].kind != NK::Group)
-            return false;
-        List rest = Slice(l, s[k + 1] + 1, int(l.size()));
-        const std::vector<int> r = SigIndexes(rest, 0, int(rest.size()));
-        if (r.size() < 2)
-            return false;
-        if (negated && IsWord(rest[size_t(r[0])], "CREATE") && IsWord(rest[size_t(r[1])], "TABLE"))
-            return CreateTable(c, rest, true, out);
-        if (negated && IsWord(rest[size_t(r[0])], "ALTER") && IsWord(rest[size_t(r[1])], "TABLE"))
-            return AlterTable(c, rest, true, out);
-        if (!negated && IsWord(rest[size_t(r[0])], "DROP") && r.size() >= 3 &&
-            (IsWord(rest[size_t(r[1])], "TABLE") || IsWord(rest[size_t(r[1])], "VIEW"))) {
-            const QString name = rest[size_t(r[2])].text;
-            if (IsWord(rest[size_t(r[1])], "VIEW") && IsCatalogueView(name)) {
-                *out = kNoOp;
-                return true;
-            }
-            *out = QStringLiteral("DROP ") + rest[size_t(r[1])].text.toUpper() + QStringLiteral(" IF EXISTS ") +
-                   QuoteName(name, c.pg);
-            return true;
-        }
-        return false;
-    }
-    if (IsWord(first, "CREATE") && s.size() >= 3) {
-        const Node &what = l[size_t(s[1])];
-        if (IsWord(what, "TABLE"))
-            return CreateTable(c, l, false, out);
-        if (IsWord(what, "VIEW") && IsCatalogueView(l[size_t(s[2])].text)) {
-            *out = kNoOp;  // the schema builder keeps the catalogue's views
-            return true;
-        }
-        // CREATE [UNIQUE] [CLUSTERED|NONCLUSTERED] INDEX name ON ...
-        size_t k = 1;
-        if (IsWord(l[size_t(s[k])], "UNIQUE"))
-            ++k;
-        if (k < s.size() && (IsWord(l[size_t(s[k])], "CLUSTERED") || IsWord(l[size_t(s[k])], "NONCLUSTERED")))
-            ++k;
-        if (k + 1 < s.size() && IsWord(l[size_t(s[k])], "INDEX")) {
-            if (IsCatalogueIndex(l[size_t(s[k + 1])].text)) {
-                *out = kNoOp;
-                return true;
-            }
-            StripStorageWords(l);
-            return false;
-        }
-        return false;
-    }
+    if (IsWord(first, "IF") && s.size() >= 3)
+        return IfExistsStatement(c, l, s, out);
+    if (IsWord(first, "CREATE") && s.size() >= 3)
+        return CreateStatement(c, l, s, out);
     if (IsWord(first, "ALTER") && s.size() >= 2 && IsWord(l[size_t(s[1])], "TABLE"))
         return AlterTable(c, l, false, out);
     if (IsWord(first, "DROP") && s.size() >= 3 && IsWord(l[size_t(s[1])], "VIEW") && IsCatalogueView(l[size_t(s[2])].text)) {
         *out = kNoOp;
         return true;
     }
-    if (IsWord(first, "SELECT")) {
-        CatalogueQuery q;
-        ScanCatalogue(l, q);
-        if (!q.syscolumns && !q.sysobjects && !q.sysdatabases)
-            return false;
-        QString limit;
-        int k = NextSig(l, s[0] + 1);
-        if (k >= 0 && IsWord(l[size_t(k)], "TOP")) {
-            const int v = NextSig(l, k + 1);
-            if (v >= 0 && l[size_t(v)].kind == NK::Number)
-                limit = l[size_t(v)].text;
-        }
-        const QString text = CatalogueSelect(c, q, limit);
-        if (text.isEmpty())
-            return false;
-        *out = text;
-        return true;
-    }
+    if (IsWord(first, "SELECT"))
+        return CatalogueStatement(c, l, s, out);
     return false;
 }
 

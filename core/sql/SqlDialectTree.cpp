@@ -47,183 +47,292 @@ QString AccessDateLiteral(QStringView body)
 class Lexer
 {
 public:
-    explicit Lexer(QStringView s) : m_s(s) {}
+    explicit Lexer(QStringView s) : m_s(s), m_n(s.size()) {}
 
     List run()
     {
-        std::vector<List> stack(1);
-        const qsizetype n = m_s.size();
-        qsizetype i = 0;
-        auto prevSig = [&]() -> const Node * {
-            const List &l = stack.back();
-            for (auto it = l.rbegin(); it != l.rend(); ++it)
-                if (!IsTrivia(*it))
-                    return &*it;
-            return nullptr;
-        };
-        while (i < n) {
-            const QChar c = m_s[i];
+        m_stack.assign(1, List());
+        m_i = 0;
+        while (m_i < m_n) {
             Node tok;
-            if (c.isSpace()) {
-                qsizetype j = i;
-                while (j < n && m_s[j].isSpace())
-                    ++j;
-                tok.kind = NK::Space;
-                tok.text = m_s.mid(i, j - i).toString();
-                i = j;
-            } else if (c == QLatin1Char('-') && i + 1 < n && m_s[i + 1] == QLatin1Char('-')) {
-                // "--" glued between a value and a number is two minus signs (a
-                // negative value appended after "-", as in "TOPLAM-" + "-5"),
-                // not a comment that would swallow the rest of the statement.
-                // Anywhere else "--" begins a comment, also before a digit
-                // ("--1 ...").
-                const bool number = i + 2 < n && (IsDigit(m_s[i + 2]) ||
-                                                  (m_s[i + 2] == QLatin1Char('.') && i + 3 < n && IsDigit(m_s[i + 3])));
-                const bool glued = i > 0 && !m_s[i - 1].isSpace() && isValue(prevSig());
-                if (number && glued) {
-                    stack.back().push_back(Node::op(QStringLiteral("-")));
-                    tok = Node::space();  // written "- -5", never "--5"
-                    i += 1;
-                } else {
-                    qsizetype j = i;
-                    while (j < n && m_s[j] != QLatin1Char('\n') && m_s[j] != QLatin1Char('\r'))
-                        ++j;
-                    tok.kind = NK::Comment;
-                    tok.text = m_s.mid(i, j - i).toString();
-                    i = j;
-                }
-            } else if (c == QLatin1Char('/') && i + 1 < n && m_s[i + 1] == QLatin1Char('*')) {
-                qsizetype j = m_s.indexOf(QLatin1String("*/"), i + 2);
-                j = j < 0 ? n : j + 2;
-                tok.kind = NK::Comment;
-                tok.text = m_s.mid(i, j - i).toString();
-                i = j;
-            } else if (c == QLatin1Char('\'')) {
-                const qsizetype j = quoteEnd(i, QLatin1Char('\''));
-                tok.kind = NK::String;
-                tok.text = m_s.mid(i, j - i).toString();
-                i = j;
-            } else if ((c == QLatin1Char('N') || c == QLatin1Char('n')) && i + 1 < n && m_s[i + 1] == QLatin1Char('\'') &&
-                       (i == 0 || !IsIdentChar(m_s[i - 1]))) {
-                const qsizetype j = quoteEnd(i + 1, QLatin1Char('\''));
-                tok.kind = NK::String;
-                tok.text = m_s.mid(i + 1, j - i - 1).toString();
-                i = j;
-            } else if (c == QLatin1Char('"')) {
-                const qsizetype j = quoteEnd(i, QLatin1Char('"'));
-                tok.kind = NK::Name;
-                QString t = m_s.mid(i + 1, j - i - 1).toString();
-                if (t.endsWith(QLatin1Char('"')))
-                    t.chop(1);
-                tok.text = t.replace(QLatin1String("\"\""), QLatin1String("\""));
-                i = j;
-            } else if (c == QLatin1Char('[')) {
-                if (isDerivedTable(i)) {
-                    // Access derived table: [SELECT ...]. AS T
-                    const qsizetype j = bracketEnd(i);
-                    Lexer inner(m_s.mid(i + 1, j - i - 1));
-                    tok = Node::group(inner.run());
-                    i = j + 1;
-                    if (i < n && m_s[i] == QLatin1Char('.'))
-                        ++i;
-                } else {
-                    qsizetype j = i + 1;
-                    QString name;
-                    while (j < n) {
-                        if (m_s[j] == QLatin1Char(']')) {
-                            if (j + 1 < n && m_s[j + 1] == QLatin1Char(']')) {
-                                name += QLatin1Char(']');
-                                j += 2;
-                                continue;
-                            }
-                            break;
-                        }
-                        name += m_s[j];
-                        ++j;
-                    }
-                    tok.kind = NK::Name;
-                    tok.bracketed = true;
-                    tok.text = name;
-                    i = j < n ? j + 1 : n;
-                }
-            } else if (c == QLatin1Char('#') && i + 1 < n && IsDigit(m_s[i + 1])) {
-                const qsizetype j = m_s.indexOf(QLatin1Char('#'), i + 1);
-                const QString iso = j > 0 ? AccessDateLiteral(m_s.mid(i + 1, j - i - 1).trimmed()) : QString();
-                if (!iso.isEmpty()) {
-                    tok = Node::string(iso);
-                    i = j + 1;
-                } else {
-                    tok = Node::op(QStringLiteral("#"));
-                    ++i;
-                }
-            } else if (IsDigit(c) || (c == QLatin1Char('.') && i + 1 < n && IsDigit(m_s[i + 1]) && !afterName(prevSig()))) {
-                qsizetype j = i;
-                while (j < n && IsDigit(m_s[j]))
-                    ++j;
-                if (j < n && m_s[j] == QLatin1Char('.')) {
-                    ++j;
-                    while (j < n && IsDigit(m_s[j]))
-                        ++j;
-                }
-                if (j + 1 < n && (m_s[j] == QLatin1Char('e') || m_s[j] == QLatin1Char('E')) &&
-                    (IsDigit(m_s[j + 1]) || ((m_s[j + 1] == QLatin1Char('+') || m_s[j + 1] == QLatin1Char('-')) &&
-                                             j + 2 < n && IsDigit(m_s[j + 2])))) {
-                    j += 2;
-                    while (j < n && IsDigit(m_s[j]))
-                        ++j;
-                }
-                tok = Node::number(m_s.mid(i, j - i).toString());
-                i = j;
-            } else if (IsIdentStart(c)) {
-                qsizetype j = i + 1;
-                while (j < n && IsIdentChar(m_s[j]))
-                    ++j;
-                tok = Node::word(m_s.mid(i, j - i).toString());
-                i = j;
-            } else if (c == QLatin1Char(':') && i + 1 < n && (m_s[i + 1].isLetter() || m_s[i + 1] == QLatin1Char('_'))) {
-                qsizetype j = i + 1;
-                while (j < n && IsIdentChar(m_s[j]))
-                    ++j;
-                tok.kind = NK::Param;
-                tok.text = m_s.mid(i, j - i).toString();
-                i = j;
-            } else if (c == QLatin1Char('(')) {
-                stack.emplace_back();
-                ++i;
-                continue;
-            } else if (c == QLatin1Char(')')) {
-                ++i;
-                if (stack.size() > 1) {
-                    Node g = Node::group(std::move(stack.back()));
-                    stack.pop_back();
-                    stack.back().push_back(std::move(g));
-                    continue;
-                }
-                tok = Node::op(QStringLiteral(")"));
-            } else {
-                static const char *const two[] = {"<>", "<=", ">=", "!=", "!<", "!>", "||", "::"};
-                tok.kind = NK::Op;
-                tok.text = QString(c);
-                if (i + 1 < n) {
-                    const QString pair = m_s.mid(i, 2).toString();
-                    for (const char *t : two)
-                        if (pair == QLatin1String(t))
-                            tok.text = pair;
-                }
-                i += tok.text.size();
-            }
-            stack.back().push_back(std::move(tok));
+            if (next(tok))
+                m_stack.back().push_back(std::move(tok));
         }
-        while (stack.size() > 1) {
-            Node g = Node::group(std::move(stack.back()));
+        while (m_stack.size() > 1) {
+            Node g = Node::group(std::move(m_stack.back()));
             g.closed = false;
-            stack.pop_back();
-            stack.back().push_back(std::move(g));
+            m_stack.pop_back();
+            m_stack.back().push_back(std::move(g));
         }
-        return std::move(stack.front());
+        return std::move(m_stack.front());
     }
 
 private:
+    // Reads the token at m_i into tok and moves past it; false when the
+    // character only opened or closed a group (nothing to append).
+    bool next(Node &tok)
+    {
+        const QChar c = m_s[m_i];
+        if (c.isSpace())
+            tok = spaces();
+        else if (at(0, '-') && at(1, '-'))
+            tok = dashes();
+        else if (at(0, '/') && at(1, '*'))
+            tok = blockComment();
+        else if (c == QLatin1Char('\''))
+            tok = quotedString();
+        else if (startsNationalString())
+            tok = nationalString();
+        else if (c == QLatin1Char('"'))
+            tok = quotedName();
+        else if (c == QLatin1Char('['))
+            tok = isDerivedTable(m_i) ? derivedTable() : bracketedName();
+        else if (c == QLatin1Char('#') && digitAt(1))
+            tok = accessDate();
+        else if (startsNumber())
+            tok = number();
+        else if (IsIdentStart(c))
+            tok = word();
+        else if (startsParam())
+            tok = param();
+        else if (c == QLatin1Char('('))
+            return openGroup();
+        else if (c == QLatin1Char(')'))
+            return closeGroup(tok);
+        else
+            tok = op();
+        return true;
+    }
+
+    bool at(qsizetype k, char ch) const { return m_i + k < m_n && m_s[m_i + k] == QLatin1Char(ch); }
+    bool digitAt(qsizetype k) const { return m_i + k < m_n && IsDigit(m_s[m_i + k]); }
+
+    bool startsNationalString() const
+    {
+        const QChar c = m_s[m_i];
+        return (c == QLatin1Char('N') || c == QLatin1Char('n')) && at(1, '\'') &&
+               (m_i == 0 || !IsIdentChar(m_s[m_i - 1]));
+    }
+
+    bool startsNumber() const
+    {
+        return IsDigit(m_s[m_i]) || (at(0, '.') && digitAt(1) && !afterName(prevSig()));
+    }
+
+    bool startsParam() const
+    {
+        return at(0, ':') && m_i + 1 < m_n && (m_s[m_i + 1].isLetter() || m_s[m_i + 1] == QLatin1Char('_'));
+    }
+
+    // The last node of the open group that is not a blank or a comment.
+    const Node *prevSig() const
+    {
+        const List &l = m_stack.back();
+        for (auto it = l.rbegin(); it != l.rend(); ++it)
+            if (!IsTrivia(*it))
+                return &*it;
+        return nullptr;
+    }
+
+    // A token of the given kind holding the text from m_i to end; m_i moves to end.
+    Node take(NK kind, qsizetype end)
+    {
+        Node tok;
+        tok.kind = kind;
+        tok.text = m_s.mid(m_i, end - m_i).toString();
+        m_i = end;
+        return tok;
+    }
+
+    qsizetype lineEnd() const
+    {
+        qsizetype j = m_i;
+        while (j < m_n && m_s[j] != QLatin1Char('\n') && m_s[j] != QLatin1Char('\r'))
+            ++j;
+        return j;
+    }
+
+    Node spaces()
+    {
+        qsizetype j = m_i;
+        while (j < m_n && m_s[j].isSpace())
+            ++j;
+        return take(NK::Space, j);
+    }
+
+    // "--" glued between a value and a number is two minus signs (a negative
+    // value appended after "-", as in "TOPLAM-" + "-5"), not a comment that
+    // would swallow the rest of the statement. Anywhere else "--" begins a
+    // comment, also before a digit ("--1 ...").
+    Node dashes()
+    {
+        const bool number = digitAt(2) || (at(2, '.') && digitAt(3));
+        const bool glued = m_i > 0 && !m_s[m_i - 1].isSpace() && isValue(prevSig());
+        if (!(number && glued))
+            return take(NK::Comment, lineEnd());
+        m_stack.back().push_back(Node::op(QStringLiteral("-")));
+        m_i += 1;
+        return Node::space();  // written "- -5", never "--5"
+    }
+
+    Node blockComment()
+    {
+        qsizetype j = m_s.indexOf(QLatin1String("*/"), m_i + 2);
+        j = j < 0 ? m_n : j + 2;
+        return take(NK::Comment, j);
+    }
+
+    Node quotedString() { return take(NK::String, quoteEnd(m_i, QLatin1Char('\''))); }
+
+    // N'...': the string without its prefix.
+    Node nationalString()
+    {
+        const qsizetype j = quoteEnd(m_i + 1, QLatin1Char('\''));
+        m_i += 1;
+        return take(NK::String, j);
+    }
+
+    Node quotedName()
+    {
+        const qsizetype j = quoteEnd(m_i, QLatin1Char('"'));
+        Node tok;
+        tok.kind = NK::Name;
+        QString t = m_s.mid(m_i + 1, j - m_i - 1).toString();
+        if (t.endsWith(QLatin1Char('"')))
+            t.chop(1);
+        tok.text = t.replace(QLatin1String("\"\""), QLatin1String("\""));
+        m_i = j;
+        return tok;
+    }
+
+    // Access derived table: [SELECT ...]. AS T
+    Node derivedTable()
+    {
+        const qsizetype j = bracketEnd(m_i);
+        Lexer inner(m_s.mid(m_i + 1, j - m_i - 1));
+        Node tok = Node::group(inner.run());
+        m_i = j + 1;
+        if (m_i < m_n && m_s[m_i] == QLatin1Char('.'))
+            ++m_i;
+        return tok;
+    }
+
+    // [name], "]]" standing for one "]".
+    Node bracketedName()
+    {
+        qsizetype j = m_i + 1;
+        QString name;
+        while (j < m_n) {
+            if (m_s[j] == QLatin1Char(']')) {
+                if (j + 1 < m_n && m_s[j + 1] == QLatin1Char(']')) {
+                    name += QLatin1Char(']');
+                    j += 2;
+                    continue;
+                }
+                break;
+            }
+            name += m_s[j];
+            ++j;
+        }
+        Node tok;
+        tok.kind = NK::Name;
+        tok.bracketed = true;
+        tok.text = name;
+        m_i = j < m_n ? j + 1 : m_n;
+        return tok;
+    }
+
+    // #mm/dd/yyyy# as an ISO string; a "#" that starts no date stays an operator.
+    Node accessDate()
+    {
+        const qsizetype j = m_s.indexOf(QLatin1Char('#'), m_i + 1);
+        const QString iso = j > 0 ? AccessDateLiteral(m_s.mid(m_i + 1, j - m_i - 1).trimmed()) : QString();
+        if (iso.isEmpty()) {
+            ++m_i;
+            return Node::op(QStringLiteral("#"));
+        }
+        m_i = j + 1;
+        return Node::string(iso);
+    }
+
+    qsizetype digitsEnd(qsizetype j) const
+    {
+        while (j < m_n && IsDigit(m_s[j]))
+            ++j;
+        return j;
+    }
+
+    // Digits, an optional fraction and an optional exponent (e5, E+5, e-5).
+    Node number()
+    {
+        qsizetype j = digitsEnd(m_i);
+        if (j < m_n && m_s[j] == QLatin1Char('.'))
+            j = digitsEnd(j + 1);
+        if (j + 1 < m_n && (m_s[j] == QLatin1Char('e') || m_s[j] == QLatin1Char('E'))) {
+            const QChar sign = m_s[j + 1];
+            const bool signedExp = (sign == QLatin1Char('+') || sign == QLatin1Char('-')) && j + 2 < m_n && IsDigit(m_s[j + 2]);
+            if (IsDigit(sign) || signedExp)
+                j = digitsEnd(j + 2);
+        }
+        const Node tok = Node::number(m_s.mid(m_i, j - m_i).toString());
+        m_i = j;
+        return tok;
+    }
+
+    qsizetype identEnd(qsizetype j) const
+    {
+        while (j < m_n && IsIdentChar(m_s[j]))
+            ++j;
+        return j;
+    }
+
+    Node word()
+    {
+        const qsizetype j = identEnd(m_i + 1);
+        const Node tok = Node::word(m_s.mid(m_i, j - m_i).toString());
+        m_i = j;
+        return tok;
+    }
+
+    Node param() { return take(NK::Param, identEnd(m_i + 1)); }
+
+    bool openGroup()
+    {
+        m_stack.emplace_back();
+        ++m_i;
+        return false;
+    }
+
+    // ")" closes the open group; with none open it stays an operator.
+    bool closeGroup(Node &tok)
+    {
+        ++m_i;
+        if (m_stack.size() > 1) {
+            Node g = Node::group(std::move(m_stack.back()));
+            m_stack.pop_back();
+            m_stack.back().push_back(std::move(g));
+            return false;
+        }
+        tok = Node::op(QStringLiteral(")"));
+        return true;
+    }
+
+    // One character, or one of the two-character operators.
+    Node op()
+    {
+        static const char *const two[] = {"<>", "<=", ">=", "!=", "!<", "!>", "||", "::"};
+        Node tok;
+        tok.kind = NK::Op;
+        tok.text = QString(m_s[m_i]);
+        if (m_i + 1 < m_n) {
+            const QString pair = m_s.mid(m_i, 2).toString();
+            for (const char *t : two)
+                if (pair == QLatin1String(t))
+                    tok.text = pair;
+        }
+        m_i += tok.text.size();
+        return tok;
+    }
     // A node that ends a value (so a "-" after it subtracts).
     static bool isValue(const Node *p)
     {
@@ -289,6 +398,9 @@ private:
     }
 
     QStringView m_s;
+    qsizetype m_n = 0;
+    qsizetype m_i = 0;
+    std::vector<List> m_stack;
 };
 
 }  // namespace

@@ -339,6 +339,50 @@ bool ChangesSchema(const QString &statement)
            w == QLatin1String("TRUNCATE");
 }
 
+bool HasKey(const PreparedStatements::Key *key)
+{
+    return key && !key->isEmpty();
+}
+
+// The server's statement time-out for this session, in seconds; false when the server refused it.
+bool SetServerTimeout(QSqlDatabase &db, int timeoutSeconds)
+{
+    QSqlQuery t(db);
+    return t.exec(QStringLiteral("SET statement_timeout = %1").arg(qint64(timeoutSeconds) * 1000));
+}
+
+// Runs `text` on q, or q's kept statement when it was kept prepared, with the
+// values bound; recompileRefused tells that SQLite refused to compile a kept
+// statement again.
+bool RunQuery(QSqlQuery &q, const QString &text, const QVariantList &binds, SqlEngine engine, bool prepared,
+              bool cached, bool *recompileRefused)
+{
+    if (!cached && binds.isEmpty())
+        return q.exec(text);
+    if (!prepared && !q.prepare(text))
+        return false;
+    for (int i = 0; i < binds.size(); ++i)
+        q.bindValue(i, dialect::ToStorage(binds.at(i), engine));
+    if (!(prepared && engine == SqlEngine::SQLite))
+        return q.exec();
+    // Should the schema have changed since the query was kept, SQLite may
+    // not compile it again under Qt's feet (see SqliteKeptRun).
+    dialect::SqliteKeptRun run;
+    const bool ok = q.exec();
+    *recompileRefused = !ok && run.Refused();
+    return ok;
+}
+
+// The table changed under a kept statement (another workstation repaired the
+// schema): worth preparing again, once. The server's failure aborts an open
+// transaction, so only outside one; SQLite's refused compile ran nothing.
+bool KeptPlanOutdated(const QSqlError &e, bool recompileRefused, bool prepared, bool lost, int transDepth)
+{
+    return recompileRefused ||
+           (prepared && !lost && transDepth == 0 &&
+            e.databaseText().contains(QLatin1String("cached plan must not change result type")));
+}
+
 }  // namespace
 
 bool TRivuvezDB::keepsPrepared(const QString &statement, const QVariantList &binds)
@@ -394,7 +438,7 @@ std::unique_ptr<QSqlQuery> TRivuvezDB::runStatement(const QString &statement, QS
     if (typed && cacheKey)
         cacheKey->clear();
     std::unique_ptr<QSqlQuery> q;
-    if (!typed && !HoldsNul(binds) && cacheKey && !cacheKey->isEmpty())
+    if (!typed && !HoldsNul(binds) && HasKey(cacheKey))
         q = m_prepared->Take(*cacheKey);
     const bool prepared = bool(q);
     if (!prepared && (HoldsNul(binds) || statement.contains(QChar(0)))) {
@@ -406,7 +450,7 @@ std::unique_ptr<QSqlQuery> TRivuvezDB::runStatement(const QString &statement, QS
     }
     if (!prepared && cacheKey && !keepsPrepared(statement, binds))
         cacheKey->clear();
-    const bool cached = cacheKey && !cacheKey->isEmpty();
+    const bool cached = HasKey(cacheKey);
     if (generation)
         *generation = m_prepared->Generation();
     if (!q) {
@@ -418,56 +462,23 @@ std::unique_ptr<QSqlQuery> TRivuvezDB::runStatement(const QString &statement, QS
     // discard the rows a forward-only query has not fetched yet). A rollback
     // takes back a change made inside the transaction: RollbackTrans forgets
     // the value then, so it is set again here.
-    if (engine == SqlEngine::PostgreSQL && timeoutSeconds != m_sessionTimeout) {
-        QSqlQuery t(db);
-        if (t.exec(QStringLiteral("SET statement_timeout = %1").arg(qint64(timeoutSeconds) * 1000)))
-            m_sessionTimeout = timeoutSeconds;
-        else
-            m_sessionTimeout = kUnknownTimeout;
-    }
+    if (engine == SqlEngine::PostgreSQL && timeoutSeconds != m_sessionTimeout)
+        m_sessionTimeout = SetServerTimeout(db, timeoutSeconds) ? timeoutSeconds : kUnknownTimeout;
     if (typed)
         return runTypedRead(db, statement, error, binds, timeoutSeconds);
     if (engine == SqlEngine::SQLite)
         dialect::SetSqliteTimeout(db, timeoutSeconds);
-    bool ok = true;
-    bool recompileRefused = false;
-    QString text;
-    if (!prepared) {
-        text = dialect::Rewrite(statement, engine);
-    }
+    const QString text = prepared ? QString() : dialect::Rewrite(statement, engine);
     // Every run: the text as rewritten, or as written when it was kept prepared.
     qCDebug(lcSql).noquote() << (prepared ? statement : text);
-    if (!cached && binds.isEmpty()) {
-        ok = q->exec(text);
-    } else {
-        if (!prepared)
-            ok = q->prepare(text);
-        if (ok) {
-            for (int i = 0; i < binds.size(); ++i)
-                q->bindValue(i, dialect::ToStorage(binds.at(i), engine));
-            if (prepared && engine == SqlEngine::SQLite) {
-                // Should the schema have changed since the query was kept,
-                // SQLite may not compile it again under Qt's feet
-                // (see SqliteKeptRun).
-                dialect::SqliteKeptRun run;
-                ok = q->exec();
-                recompileRefused = !ok && run.Refused();
-            } else {
-                ok = q->exec();
-            }
-        }
-    }
+    bool recompileRefused = false;
+    const bool ok = RunQuery(*q, text, binds, engine, prepared, cached, &recompileRefused);
     if (engine == SqlEngine::SQLite && timeoutSeconds > 0)
         dialect::SetSqliteTimeout(db, 0);
     if (!ok) {
         const QSqlError e = q->lastError();
         const bool lost = IsConnectionLost(e, db) || !db.isOpen();
-        // The table changed under a kept statement (another workstation
-        // repaired the schema): prepared again, once. The server's failure
-        // aborts an open transaction; SQLite's refused compile ran nothing.
-        if (recompileRefused ||
-            (prepared && !lost && m_transDepth == 0 &&
-             e.databaseText().contains(QLatin1String("cached plan must not change result type")))) {
+        if (KeptPlanOutdated(e, recompileRefused, prepared, lost, m_transDepth)) {
             q.reset();
             m_prepared->Clear();
             return runStatement(statement, error, binds, timeoutSeconds, cacheKey, generation);

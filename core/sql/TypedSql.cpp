@@ -91,176 +91,215 @@ QString UnterminatedText()
     return QStringLiteral("SQL metni tamamlanmamış: kapanmamış bir tırnak, ad ya da açıklama var.");
 }
 
+// The tokens of one statement, one method per kind of token. Each method
+// takes the position where its token starts and gives back where the next
+// one starts, or -1 when a quote, a name or a comment never closes.
+class Lexer
+{
+public:
+    Lexer(const QString &s, SqlEngine engine) : m_s(s), m_n(int(s.size())), m_pg(engine == SqlEngine::PostgreSQL) {}
+
+    Lexed run()
+    {
+        int i = 0;
+        while (i < m_n) {
+            i = step(i);
+            if (i < 0) {
+                m_out.error = UnterminatedText();
+                break;
+            }
+        }
+        return std::move(m_out);
+    }
+
+private:
+    int step(int i)
+    {
+        const QChar c = m_s.at(i);
+        const QChar next = charAt(i + 1);
+        if (c.isSpace())
+            return i + 1;
+        if (c == QLatin1Char('-') && next == QLatin1Char('-'))
+            return lineComment(i);
+        if (c == QLatin1Char('/') && next == QLatin1Char('*'))
+            return blockComment(i);
+        if (c == QLatin1Char(';'))
+            return add(Token::Separator, QStringLiteral(";"), i, i + 1);
+        if (c == QLatin1Char('\''))
+            return quoted(Token::Text, i);
+        if (c == QLatin1Char('"') || (!m_pg && c == QLatin1Char('`')))
+            return quoted(Token::QuotedName, i);
+        if (!m_pg && c == QLatin1Char('['))
+            return bracketedName(i);
+        if (m_pg && c == QLatin1Char('$'))
+            return dollar(i);
+        if (!m_pg && (c == QLatin1Char('$') || c == QLatin1Char(':') || c == QLatin1Char('@')) &&
+            (NameStart(next) || next.isDigit()))
+            return namedParameter(i);
+        if (c == QLatin1Char('?'))
+            return questionMark(i);
+        if (NameStart(c))
+            return word(i);
+        if (c.isDigit() || (c == QLatin1Char('.') && next.isDigit()))
+            return number(i);
+        return add(Token::Symbol, QString(c), i, i + 1);
+    }
+
+    QChar charAt(int i) const { return i < m_n ? m_s.at(i) : QChar(); }
+
+    // Appends the token that runs from `pos` to `end`; gives back `end`.
+    int add(Token::Kind kind, const QString &text, int pos, int end)
+    {
+        m_out.tokens.push_back(Token{kind, text, pos, end - pos});
+        return end;
+    }
+
+    int lineComment(int i) const
+    {
+        const int e = int(m_s.indexOf(QLatin1Char('\n'), i));
+        return e < 0 ? m_n : e + 1;
+    }
+
+    // The server nests comments; SQLite ends one at the first "*/".
+    int blockComment(int i) const
+    {
+        int depth = 1;
+        int j = i + 2;
+        while (j < m_n && depth > 0) {
+            if (m_pg && m_s.at(j) == QLatin1Char('/') && charAt(j + 1) == QLatin1Char('*')) {
+                ++depth;
+                j += 2;
+            } else if (m_s.at(j) == QLatin1Char('*') && charAt(j + 1) == QLatin1Char('/')) {
+                --depth;
+                j += 2;
+            } else {
+                ++j;
+            }
+        }
+        return depth > 0 ? -1 : j;
+    }
+
+    // '…', "…" or `…` with doubled quotes inside.
+    int quoted(Token::Kind kind, int i)
+    {
+        const QChar q = m_s.at(i);
+        const int e = QuotedEnd(m_s, i, q, false);
+        if (e < 0)
+            return -1;
+        return add(kind, Unquoted(m_s, i, e, q), i, e);
+    }
+
+    // [name] (SQLite).
+    int bracketedName(int i)
+    {
+        const int e = int(m_s.indexOf(QLatin1Char(']'), i + 1));
+        if (e < 0)
+            return -1;
+        return add(Token::QuotedName, m_s.mid(i + 1, e - i - 1), i, e + 1);
+    }
+
+    // On the server "$" starts a parameter ($1) or a dollar-quoted string
+    // ($$…$$, $f$…$f$); any other "$" is a symbol.
+    int dollar(int i)
+    {
+        if (charAt(i + 1).isDigit()) {
+            int j = i + 1;
+            while (j < m_n && m_s.at(j).isDigit())
+                ++j;
+            return add(Token::Parameter, m_s.mid(i, j - i), i, j);
+        }
+        const QString tag = DollarTag(m_s, i);
+        if (tag.isEmpty())
+            return add(Token::Symbol, QString(m_s.at(i)), i, i + 1);
+        const int e = int(m_s.indexOf(tag, i + tag.size()));
+        if (e < 0)
+            return -1;
+        return add(Token::Text, m_s.mid(i + tag.size(), e - i - tag.size()), i, e + int(tag.size()));
+    }
+
+    // $name, :name, @name (SQLite).
+    int namedParameter(int i)
+    {
+        int j = i + 1;
+        while (j < m_n && NamePart(m_s.at(j)))
+            ++j;
+        return add(Token::Parameter, m_s.mid(i, j - i), i, j);
+    }
+
+    // "?", and on SQLite "?NNN".
+    int questionMark(int i)
+    {
+        int j = i + 1;
+        if (!m_pg)
+            while (j < m_n && m_s.at(j).isDigit())
+                ++j;
+        return add(Token::Parameter, m_s.mid(i, j - i), i, j);
+    }
+
+    // A word, or the prefix of a prefixed string: E'…' (backslash escapes,
+    // server), U&'…' and U&"…" (server), B'…', X'…', N'…'.
+    int word(int i)
+    {
+        int j = i;
+        while (j < m_n && NamePart(m_s.at(j)))
+            ++j;
+        const QString w = m_s.mid(i, j - i);
+        if (isUnicodePrefix(w, j))
+            return unicodeQuoted(i, j + 1);
+        if (charAt(j) == QLatin1Char('\'') && w.size() == 1) {
+            const bool escapes = m_pg && w.compare(QLatin1String("E"), Qt::CaseInsensitive) == 0;
+            if (escapes || QStringLiteral("BbXxNn").contains(w.at(0)))
+                return prefixedText(i, j, escapes);
+        }
+        return add(Token::Word, w, i, j);
+    }
+
+    bool isUnicodePrefix(const QString &w, int j) const
+    {
+        const QChar quote = charAt(j + 1);
+        return m_pg && charAt(j) == QLatin1Char('&') && w.compare(QLatin1String("U"), Qt::CaseInsensitive) == 0 &&
+               (quote == QLatin1Char('\'') || quote == QLatin1Char('"'));
+    }
+
+    // U&'…' or U&"…" whose quote is at `open`.
+    int unicodeQuoted(int i, int open)
+    {
+        const QChar q = m_s.at(open);
+        const int e = QuotedEnd(m_s, open, q, false);
+        if (e < 0)
+            return -1;
+        const QString inside = UnicodeUnescaped(Unquoted(m_s, open, e, q));
+        return add(q == QLatin1Char('"') ? Token::QuotedName : Token::Text, inside, i, e);
+    }
+
+    // The string after a one-letter prefix whose quote is at `open`.
+    int prefixedText(int i, int open, bool escapes)
+    {
+        const int e = QuotedEnd(m_s, open, QLatin1Char('\''), escapes);
+        if (e < 0)
+            return -1;
+        return add(Token::Text, m_s.mid(open + 1, e - open - 2), i, e);
+    }
+
+    int number(int i)
+    {
+        int j = i;
+        while (j < m_n && (m_s.at(j).isLetterOrNumber() || m_s.at(j) == QLatin1Char('.') || m_s.at(j) == QLatin1Char('_')))
+            ++j;
+        return add(Token::Number, m_s.mid(i, j - i), i, j);
+    }
+
+    const QString &m_s;
+    const int m_n;
+    const bool m_pg;
+    Lexed m_out;
+};
+
 }  // namespace
 
 Lexed Lex(const QString &s, SqlEngine engine)
 {
-    const bool pg = engine == SqlEngine::PostgreSQL;
-    Lexed out;
-    auto add = [&out](Token::Kind kind, const QString &text, int pos, int length) {
-        out.tokens.push_back(Token{kind, text, pos, length});
-    };
-    int i = 0;
-    const int n = int(s.size());
-    while (i < n) {
-        const QChar c = s.at(i);
-        const QChar next = i + 1 < n ? s.at(i + 1) : QChar();
-        if (c.isSpace()) {
-            ++i;
-            continue;
-        }
-        if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
-            const int e = int(s.indexOf(QLatin1Char('\n'), i));
-            i = e < 0 ? n : e + 1;
-            continue;
-        }
-        if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
-            // The server nests comments; SQLite ends one at the first "*/".
-            int depth = 1;
-            int j = i + 2;
-            while (j < n && depth > 0) {
-                if (pg && s.at(j) == QLatin1Char('/') && j + 1 < n && s.at(j + 1) == QLatin1Char('*')) {
-                    ++depth;
-                    j += 2;
-                } else if (s.at(j) == QLatin1Char('*') && j + 1 < n && s.at(j + 1) == QLatin1Char('/')) {
-                    --depth;
-                    j += 2;
-                } else {
-                    ++j;
-                }
-            }
-            if (depth > 0) {
-                out.error = UnterminatedText();
-                return out;
-            }
-            i = j;
-            continue;
-        }
-        if (c == QLatin1Char(';')) {
-            add(Token::Separator, QStringLiteral(";"), i, 1);
-            ++i;
-            continue;
-        }
-        if (c == QLatin1Char('\'')) {
-            const int e = QuotedEnd(s, i, c, false);
-            if (e < 0) {
-                out.error = UnterminatedText();
-                return out;
-            }
-            add(Token::Text, Unquoted(s, i, e, c), i, e - i);
-            i = e;
-            continue;
-        }
-        if (c == QLatin1Char('"') || (!pg && c == QLatin1Char('`'))) {
-            const int e = QuotedEnd(s, i, c, false);
-            if (e < 0) {
-                out.error = UnterminatedText();
-                return out;
-            }
-            add(Token::QuotedName, Unquoted(s, i, e, c), i, e - i);
-            i = e;
-            continue;
-        }
-        if (!pg && c == QLatin1Char('[')) {
-            const int e = int(s.indexOf(QLatin1Char(']'), i + 1));
-            if (e < 0) {
-                out.error = UnterminatedText();
-                return out;
-            }
-            add(Token::QuotedName, s.mid(i + 1, e - i - 1), i, e - i + 1);
-            i = e + 1;
-            continue;
-        }
-        if (pg && c == QLatin1Char('$')) {
-            if (next.isDigit()) {
-                int j = i + 1;
-                while (j < n && s.at(j).isDigit())
-                    ++j;
-                add(Token::Parameter, s.mid(i, j - i), i, j - i);
-                i = j;
-                continue;
-            }
-            const QString tag = DollarTag(s, i);
-            if (!tag.isEmpty()) {
-                const int e = int(s.indexOf(tag, i + tag.size()));
-                if (e < 0) {
-                    out.error = UnterminatedText();
-                    return out;
-                }
-                add(Token::Text, s.mid(i + tag.size(), e - i - tag.size()), i, e + int(tag.size()) - i);
-                i = e + int(tag.size());
-                continue;
-            }
-        }
-        if (!pg && (c == QLatin1Char('$') || c == QLatin1Char(':') || c == QLatin1Char('@')) &&
-            (NameStart(next) || next.isDigit())) {
-            int j = i + 1;
-            while (j < n && NamePart(s.at(j)))
-                ++j;
-            add(Token::Parameter, s.mid(i, j - i), i, j - i);
-            i = j;
-            continue;
-        }
-        if (c == QLatin1Char('?')) {
-            int j = i + 1;
-            if (!pg)
-                while (j < n && s.at(j).isDigit())
-                    ++j;
-            add(Token::Parameter, s.mid(i, j - i), i, j - i);
-            i = j;
-            continue;
-        }
-        if (NameStart(c)) {
-            int j = i;
-            while (j < n && NamePart(s.at(j)))
-                ++j;
-            const QString word = s.mid(i, j - i);
-            const QChar after = j < n ? s.at(j) : QChar();
-            // Prefixed strings: E'…' (backslash escapes, server), U&'…' and
-            // U&"…" (server), B'…', X'…', N'…'.
-            if (pg && after == QLatin1Char('&') && word.compare(QLatin1String("U"), Qt::CaseInsensitive) == 0 &&
-                j + 1 < n && (s.at(j + 1) == QLatin1Char('\'') || s.at(j + 1) == QLatin1Char('"'))) {
-                const QChar q = s.at(j + 1);
-                const int e = QuotedEnd(s, j + 1, q, false);
-                if (e < 0) {
-                    out.error = UnterminatedText();
-                    return out;
-                }
-                const QString inside = UnicodeUnescaped(Unquoted(s, j + 1, e, q));
-                add(q == QLatin1Char('"') ? Token::QuotedName : Token::Text, inside, i, e - i);
-                i = e;
-                continue;
-            }
-            if (after == QLatin1Char('\'') && word.size() == 1) {
-                const bool escapes = pg && word.compare(QLatin1String("E"), Qt::CaseInsensitive) == 0;
-                const bool prefix = escapes || QStringLiteral("BbXxNn").contains(word.at(0));
-                if (prefix) {
-                    const int e = QuotedEnd(s, j, after, escapes);
-                    if (e < 0) {
-                        out.error = UnterminatedText();
-                        return out;
-                    }
-                    add(Token::Text, s.mid(j + 1, e - j - 2), i, e - i);
-                    i = e;
-                    continue;
-                }
-            }
-            add(Token::Word, word, i, j - i);
-            i = j;
-            continue;
-        }
-        if (c.isDigit() || (c == QLatin1Char('.') && next.isDigit())) {
-            int j = i;
-            while (j < n && (s.at(j).isLetterOrNumber() || s.at(j) == QLatin1Char('.') || s.at(j) == QLatin1Char('_')))
-                ++j;
-            add(Token::Number, s.mid(i, j - i), i, j - i);
-            i = j;
-            continue;
-        }
-        add(Token::Symbol, QString(c), i, 1);
-        ++i;
-    }
-    return out;
+    return Lexer(s, engine).run();
 }
 
 QString SingleStatementRefusal(const QString &sql, SqlEngine engine)

@@ -73,6 +73,8 @@ private Q_SLOTS:
     void postWritesWhatWasSet();
     void dateOfValue_data();
     void dateOfValue();
+    void numberTexts_data();
+    void numberTexts();
     void findRow();
 };
 
@@ -902,6 +904,63 @@ void TstDataSet::dateOfValue()
     QFETCH(QDate, date);
     QCOMPARE(TDDSet::ToDate(value), date);
     QCOMPARE(TDDSet::ToDate(value), TDDSet::ToDateTime(value).date());
+}
+
+// A number typed as text into a number field: what is stored, or the
+// field's refusal. "inf" and "nan" read as numbers by the text reader but are
+// none, so they are refused like any other non-number.
+void TstDataSet::numberTexts_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("stored");  // "" = refused
+    QTest::newRow("decimal comma") << "HLIMITI" << "1250,50" << "1250.5";
+    QTest::newRow("point and blanks") << "HLIMITI" << " -12.25 " << "-12.25";
+    QTest::newRow("blank, posted as 0") << "HLIMITI" << "  " << "0";
+    QTest::newRow("point and comma") << "HLIMITI" << "1.250,50" << "";
+    QTest::newRow("word") << "HLIMITI" << "abc" << "";
+    QTest::newRow("inf") << "HLIMITI" << "inf" << "";
+    QTest::newRow("signed inf") << "HLIMITI" << "-INF" << "";
+    QTest::newRow("plus inf") << "HLIMITI" << "+inf" << "";
+    QTest::newRow("nan") << "HLIMITI" << "NaN" << "";
+    QTest::newRow("too large") << "HLIMITI" << "1e400" << "";
+    QTest::newRow("whole") << "EKN1" << "42" << "42";
+    QTest::newRow("fraction cut") << "EKN1" << "12,7" << "12";
+    QTest::newRow("whole word") << "EKN1" << "x" << "";
+    QTest::newRow("whole signed inf") << "EKN1" << "-inf" << "";
+    QTest::newRow("whole nan") << "EKN1" << "nan" << "";
+    QTest::newRow("whole beyond range") << "EKN1" << "1e30" << "";
+}
+
+void TstDataSet::numberTexts()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, stored);
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    QVERIFY(Exec(QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,HLIMITI,EKN1) VALUES (1,'M1',7,7)")));
+    TDDSet ds;
+    ds.eTableName = QStringLiteral("MUSTERI");
+    QVERIFY(ds.Open());
+    QVERIFY(ds.Edit());
+    QString message;
+    try {
+        ds.SetValue(field, text);
+    } catch (const SqlError &e) {
+        message = e.message();
+    }
+    if (stored.isEmpty()) {
+        QCOMPARE(message, QStringLiteral("'") + text + QStringLiteral("' ") + field +
+                              QStringLiteral(" alanı için geçerli bir değer değil."));
+        QCOMPARE(ds.AsFloat(field), 7.0);  // the buffer keeps the value it had
+        ds.Cancel();
+        QCOMPARE(Count(QStringLiteral("MUSTERI WHERE ") + field + QStringLiteral("=7")), 1);
+        return;
+    }
+    QVERIFY2(message.isEmpty(), qPrintable(message));
+    QVERIFY(ds.Post());
+    QCOMPARE(Count(QStringLiteral("MUSTERI WHERE MUSTERIID=1 AND ") + field + QStringLiteral("=") + stored), 1);
 }
 
 // The first row whose value reads as a text: numbers as their text, the
