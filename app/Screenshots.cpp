@@ -159,62 +159,89 @@ void InstallScreenshotSignIn(const QString &folder)
     };
 }
 
-bool TakeScreenshots(TFMain &w, const QString &folder)
-{
-    QDir dir(folder);
-    if (!dir.mkpath(QStringLiteral(".")))
-        return false;
-    if (!w.ShowFinished() || !w.Session || !w.Entry) {
-        Say(QStringLiteral("the main window did not start"));
-        return false;
-    }
+namespace {
+
+// The walk through the main window's pictures: what its steps share.
+struct Walk {
+    TFMain &w;
+    QDir dir;
     bool ok = true;
-    auto fail = [&ok](const QString &why) {
+    QStringList unexpected;
+    int table = -1;   // the tile of the table the walk uses
+
+    void fail(const QString &why)
+    {
         Say(QStringLiteral("step failed: ") + why);
         ok = false;
-    };
-    QStringList unexpected;
-    // The print language window and the invoice card are pictured by their
-    // own test; the walk prints and pays without them.
-    WriteConfig(QStringLiteral("Dil"), QStringLiteral("Adisyon Dil Seçenekleri Sunulsun"), QStringLiteral("0"));
-    WriteConfig(QStringLiteral("Fatura"), QStringLiteral("Adisyon Hesap Kapattan Sonra Fatura Kessin"), QStringLiteral("0"));
+    }
+    void save(QWidget *widget, const QString &name) { ok &= Save(widget, dir, name); }
+    // Runs `open`, answering the modal window `cls` it shows with `act`.
+    void modal(const char *cls, const std::function<void()> &open, std::function<void(QWidget *)> act,
+               const QString &whenMissing)
+    {
+        ModalStep step(dir, cls, std::move(act));
+        open();
+        unexpected << step.Unexpected;
+        if (!step.Done())
+            fail(whenMissing);
+    }
+    // A window of the bill's lines pictured on the current line and left.
+    void picture(const char *cls, const QString &name, const std::function<void()> &open,
+                 const std::function<void(QWidget *)> &leave)
+    {
+        modal(
+            cls, open,
+            [this, name, leave](QWidget *m) {
+                save(m, name);
+                leave(m);
+            },
+            QLatin1String(cls) + QStringLiteral(" did not open"));
+    }
+};
 
-    // The table map.
-    w.ShowWorkPage();
-    ok &= Save(&w, dir, QStringLiteral("02-masalar.png"));
+// The table map.
+bool StepTableMap(Walk &k)
+{
+    k.w.ShowWorkPage();
+    k.save(&k.w, QStringLiteral("02-masalar.png"));
+    return true;
+}
 
-    // The table window on the first free table: a waiter, two persons, "&Adisyon Aç".
-    int table = -1;
-    const QVector<TableTile> &tiles = w.Session->Tiles();
-    for (int i = 0; i < tiles.size() && table < 0; ++i)
+// The table window on the first free table: a waiter, two persons, "&Adisyon Aç".
+bool StepTableWindow(Walk &k)
+{
+    const QVector<TableTile> &tiles = k.w.Session->Tiles();
+    for (int i = 0; i < tiles.size() && k.table < 0; ++i)
         if (tiles.at(i).status == 0 && tiles.at(i).billPersons <= 0 && !DepartmentSession::IsCounterSaleTable(tiles.at(i).tableNo))
-            table = i;
-    if (table < 0) {
-        fail(QStringLiteral("no free table on the map"));
+            k.table = i;
+    if (k.table < 0) {
+        k.fail(QStringLiteral("no free table on the map"));
         return false;
     }
-    {
-        ModalStep step(dir, "TFMasaIslem", [&dir, &ok](QWidget *modal) {
+    k.modal(
+        "TFMasaIslem", [&k] { k.w.TableClicked(k.table); },
+        [&k](QWidget *modal) {
             auto *t = static_cast<TFMasaIslem *>(modal);
             if (t->CBGarson->count() > 0)
                 t->CBGarson->setCurrentIndex(0);
             t->EKisiS->setCurrentText(QStringLiteral("2"));
-            ok &= Save(t, dir, QStringLiteral("03-masa-islem.png"));
+            k.save(t, QStringLiteral("03-masa-islem.png"));
             t->AdisyonAc->click();
-        });
-        w.TableClicked(table);
-        unexpected << step.Unexpected;
-        if (!step.Done())
-            fail(QStringLiteral("the table window did not open"));
-    }
+        },
+        QStringLiteral("the table window did not open"));
     if (!BillOpen()) {
-        fail(QStringLiteral("no bill was opened on the table"));
+        k.fail(QStringLiteral("no bill was opened on the table"));
         return false;
     }
-    if (w.MR->currentIndex() == 2 && w.RGarson->count() > 0)
-        w.WaiterClicked(0);
+    if (k.w.MR->currentIndex() == 2 && k.w.RGarson->count() > 0)
+        k.w.WaiterClicked(0);
+    return true;
+}
 
-    // Order entry: two of the first product, one each of the next two.
+// Order entry: two of the first product, one each of the next two.
+bool StepOrder(Walk &k)
+{
+    TFMain &w = k.w;
     w.MR->setCurrentIndex(1);
     if (w.DBCUGrup->VisibleRecords() > 0)
         w.DBCUGrup->ClickRecord(0);
@@ -224,92 +251,131 @@ bool TakeScreenshots(TFMain &w, const QString &folder)
     for (int r = 0; r < 3 && r < w.DCMenu->VisibleRecords(); ++r)
         w.DCMenu->ClickRecord(r);
     if (FDM->tAdsSatir->RecordCount() == 0)
-        fail(QStringLiteral("no line on the bill"));
-    ok &= Save(&w, dir, QStringLiteral("04-siparis.png"));
+        k.fail(QStringLiteral("no line on the bill"));
+    k.save(&w, QStringLiteral("04-siparis.png"));
+    return true;
+}
 
-    // The windows of the bill's lines, each pictured on the current line and
-    // left with "Vazgeç" (or "&Kapat"): return, options, move, partial
-    // payment, merge.
-    auto picture = [&](const char *cls, const QString &name, const std::function<void()> &open,
-                       const std::function<void(QWidget *)> &leave) {
-        ModalStep step(dir, cls, [&dir, &ok, name, leave](QWidget *modal) {
-            ok &= Save(modal, dir, name);
-            leave(modal);
-        });
-        open();
-        unexpected << step.Unexpected;
-        if (!step.Done())
-            fail(QLatin1String(cls) + QStringLiteral(" did not open"));
-    };
-    picture("TFIade", QStringLiteral("09-iade.png"), [&w] { w.BtnIade->click(); },
-            [](QWidget *m) { static_cast<TFIade *>(m)->BtnVazgec->click(); });
-    picture("TFOzellik", QStringLiteral("10-ek.png"), [&w] { w.BtnEk->click(); },
-            [](QWidget *m) { static_cast<TFOzellik *>(m)->BtnKapat->click(); });
-    picture("TFUrunAktar", QStringLiteral("11-urun-aktar.png"), [&w] { w.BtnAktar->click(); },
-            [](QWidget *m) { static_cast<TFUrunAktar *>(m)->BitBtn2->click(); });
-    picture("TFEKODEME", QStringLiteral("12-ara-odeme.png"), [&w] { w.MenuAction(QStringLiteral("ArademeAl1"))->trigger(); },
-            [](QWidget *m) { static_cast<TFEKODEME *>(m)->BtnVazgec->click(); });
-    picture("TFMasaBir", QStringLiteral("13-masa-birlestir.png"), [&w] { w.MergeTables(); },
-            [](QWidget *m) { static_cast<TFMasaBir *>(m)->BitBtn2->click(); });
+// The windows of the bill's lines, each pictured on the current line and
+// left with "Vazgeç" (or "&Kapat"): return, options, move, partial payment,
+// merge.
+bool StepLineWindows(Walk &k)
+{
+    TFMain &w = k.w;
+    k.picture("TFIade", QStringLiteral("09-iade.png"), [&w] { w.BtnIade->click(); },
+              [](QWidget *m) { static_cast<TFIade *>(m)->BtnVazgec->click(); });
+    k.picture("TFOzellik", QStringLiteral("10-ek.png"), [&w] { w.BtnEk->click(); },
+              [](QWidget *m) { static_cast<TFOzellik *>(m)->BtnKapat->click(); });
+    k.picture("TFUrunAktar", QStringLiteral("11-urun-aktar.png"), [&w] { w.BtnAktar->click(); },
+              [](QWidget *m) { static_cast<TFUrunAktar *>(m)->BitBtn2->click(); });
+    k.picture("TFEKODEME", QStringLiteral("12-ara-odeme.png"), [&w] { w.MenuAction(QStringLiteral("ArademeAl1"))->trigger(); },
+              [](QWidget *m) { static_cast<TFEKODEME *>(m)->BtnVazgec->click(); });
+    k.picture("TFMasaBir", QStringLiteral("13-masa-birlestir.png"), [&w] { w.MergeTables(); },
+              [](QWidget *m) { static_cast<TFMasaBir *>(m)->BitBtn2->click(); });
+    return true;
+}
 
-    // "Sipariş", then the table's bill printed with "&Adisyon".
-    w.BtnSiparis->click();
-    w.TableClicked(table);
+// "Sipariş", then the table's bill printed with "&Adisyon".
+bool StepBillPrinted(Walk &k)
+{
+    k.w.BtnSiparis->click();
+    k.w.TableClicked(k.table);
     if (!BillOpen())
-        fail(QStringLiteral("the table's bill did not open again"));
-    w.BtnAdisyon->click();
+        k.fail(QStringLiteral("the table's bill did not open again"));
+    k.w.BtnAdisyon->click();
+    return true;
+}
 
-    // The payment: the table's bill, "&Ödeme Al", the total in cash.
-    w.TableClicked(table);
-    {
-        ModalStep step(dir, "TFOdemeRest", [&dir, &ok](QWidget *modal) {
+// The payment: the table's bill, "&Ödeme Al", the total in cash.
+bool StepPayment(Walk &k)
+{
+    k.w.TableClicked(k.table);
+    k.modal(
+        "TFOdemeRest", [&k] { k.w.BtnOdemeAl->click(); },
+        [&k](QWidget *modal) {
             auto *p = static_cast<TFOdemeRest *>(modal);
             p->BtnNakit2->click();   // "Bakiye": the rest in cash
-            ok &= Save(p, dir, QStringLiteral("05-odeme.png"));
+            k.save(p, QStringLiteral("05-odeme.png"));
             p->BtnOk->click();
-        });
-        w.BtnOdemeAl->click();
-        unexpected << step.Unexpected;
-        if (!step.Done())
-            fail(QStringLiteral("the payment window did not open"));
-    }
+        },
+        QStringLiteral("the payment window did not open"));
+    return true;
+}
 
-    // The X report of the day.
-    {
-        ModalStep step(dir, "TFXRaporu", [&dir, &ok](QWidget *modal) {
-            ok &= Save(modal, dir, QStringLiteral("06-x-raporu.png"));
+// The X report of the day.
+bool StepXReport(Walk &k)
+{
+    k.modal(
+        "TFXRaporu", [&k] { k.w.MenuAction(QStringLiteral("XRaporu1"))->trigger(); },
+        [&k](QWidget *modal) {
+            k.save(modal, QStringLiteral("06-x-raporu.png"));
             static_cast<TFXRaporu *>(modal)->BtnVazgec->click();
-        });
-        w.MenuAction(QStringLiteral("XRaporu1"))->trigger();
-        unexpected << step.Unexpected;
-        if (!step.Done())
-            fail(QStringLiteral("the X report window did not open"));
-    }
+        },
+        QStringLiteral("the X report window did not open"));
+    return true;
+}
 
-    // The password dialog as an operation's password is asked (masked).
-    {
-        TFSifreGir password(&w);
-        password.setWindowTitle(QStringLiteral("Adisyon Satir Sil Giriniz"));
-        password.show();
-        password.ESifre->setText(QStringLiteral("gizli"));
-        ok &= Save(&password, dir, QStringLiteral("07-sifre.png"));
-        password.close();
-    }
-    // The product list ("Ürün Kart ve Grupları"), a name part typed into its
-    // filter strip.
-    {
-        ModalStep step(dir, "TFUrunGiris", [&dir, &ok](QWidget *modal) {
+// The password dialog as an operation's password is asked (masked).
+bool StepPassword(Walk &k)
+{
+    TFSifreGir password(&k.w);
+    password.setWindowTitle(QStringLiteral("Adisyon Satir Sil Giriniz"));
+    password.show();
+    password.ESifre->setText(QStringLiteral("gizli"));
+    k.save(&password, QStringLiteral("07-sifre.png"));
+    password.close();
+    return true;
+}
+
+// The product list ("Ürün Kart ve Grupları"), a name part typed into its
+// filter strip.
+bool StepProductEditor(Walk &k)
+{
+    k.modal(
+        "TFUrunGiris", [&k] { k.w.MenuAction(QStringLiteral("rnKartveGruplar1"))->trigger(); },
+        [&k](QWidget *modal) {
             auto *editor = static_cast<TFUrunGiris *>(modal);
-            ok &= Save(editor, dir, QStringLiteral("08-urun-giris.png"));
+            k.save(editor, QStringLiteral("08-urun-giris.png"));
             editor->BitBtn1->click();
-        });
-        w.MenuAction(QStringLiteral("rnKartveGruplar1"))->trigger();
-        unexpected << step.Unexpected;
-        if (!step.Done())
-            fail(QStringLiteral("the product editor did not open"));
+        },
+        QStringLiteral("the product editor did not open"));
+    return true;
+}
+
+// The steps of the walk in their order; one that returns false ends it.
+bool (*const kSteps[])(Walk &) = {
+    StepTableMap,
+    StepTableWindow,
+    StepOrder,
+    StepLineWindows,
+    StepBillPrinted,
+    StepPayment,
+    StepXReport,
+    StepPassword,
+    StepProductEditor,
+};
+
+}  // namespace
+
+bool TakeScreenshots(TFMain &w, const QString &folder)
+{
+    QDir dir(folder);
+    if (!dir.mkpath(QStringLiteral(".")))
+        return false;
+    if (!w.ShowFinished() || !w.Session || !w.Entry) {
+        Say(QStringLiteral("the main window did not start"));
+        return false;
     }
-    if (!unexpected.isEmpty())
-        fail(QStringLiteral("unexpected windows: ") + unexpected.join(QStringLiteral(", ")));
+    // The print language window and the invoice card are pictured by their
+    // own test; the walk prints and pays without them.
+    WriteConfig(QStringLiteral("Dil"), QStringLiteral("Adisyon Dil Seçenekleri Sunulsun"), QStringLiteral("0"));
+    WriteConfig(QStringLiteral("Fatura"), QStringLiteral("Adisyon Hesap Kapattan Sonra Fatura Kessin"), QStringLiteral("0"));
+    Walk walk{w, dir};
+    for (const auto step : kSteps)
+        if (!step(walk))
+            return false;
+    if (!walk.unexpected.isEmpty())
+        walk.fail(QStringLiteral("unexpected windows: ") + walk.unexpected.join(QStringLiteral(", ")));
     Settle(100);
-    return ok;
+    return walk.ok;
 }

@@ -536,6 +536,148 @@ double MovedOf(double lineQuantity, double entered, bool all)
     return std::min(entered, lineQuantity);
 }
 
+// The window's checks of a move request: the quantity (unless "Hepsi"),
+// the department and the table. Sets `entered`; refuses and returns false on
+// the first that fails.
+bool MoveRequestValid(const TFDM &fdm, const lineops::MoveRequest &request, double &entered)
+{
+    entered = 0;
+    if (!request.all) {
+        if (request.quantityText.trimmed().isEmpty()) {
+            Refuse(MoveQuantityMissingText());
+            return false;
+        }
+        const std::optional<double> q = ReadTypedQuantity(request.quantityText);
+        if (!q) {
+            Refuse(MoveQuantityNumberText());
+            return false;
+        }
+        entered = *q;
+        const SeenLine current = Seen(fdm, request.currentKey ? request.currentKey : request.lineKeys.first());
+        if (current.row >= 0 && entered > current.quantity + kQuantityEpsilon) {
+            Refuse(MoveTooManyText());
+            return false;
+        }
+    }
+    if (request.department.trimmed().isEmpty()) {
+        Refuse(NoDepartmentText());
+        return false;
+    }
+    if (request.table.trimmed().isEmpty()) {
+        Refuse(NoTableText());
+        return false;
+    }
+    return true;
+}
+
+// The target table's open bill inside the move's transaction; a table
+// without one gets a new bill. Another workstation may open the table at the
+// same moment: its bill is the table's one then.
+int TargetBillOfTable(const lineops::MoveRequest &request, const QString &waiter)
+{
+    int target = OpenBillOfTable(request.department, request.table);
+    if (target != 0)
+        return target;
+    ScopedTransaction opening(Db());
+    try {
+        target = NewTargetBill(request.department, request.table, waiter);
+        opening.Commit();
+    } catch (const SqlError &) {
+        opening.Rollback();
+        target = OpenBillOfTable(request.department, request.table);
+        if (target == 0)
+            throw;
+    }
+    return target;
+}
+
+// One chosen line as it moves: its key, its stored quantity and what moves.
+struct LineMove {
+    int key;
+    double quantity;
+    double moved;
+};
+
+// The moves of the chosen lines as stored now, from the last chosen to the
+// first; `change` gets what moves of each goods. A line changed since this
+// workstation saw it refuses the whole move.
+QList<LineMove> PlanMoves(const TFDM &fdm, const lineops::MoveRequest &request, const QList<SeenLine> &chosen, double entered,
+                          std::map<Goods, double> &change)
+{
+    QList<LineMove> moves;
+    const int currentKey = request.currentKey ? request.currentKey : request.lineKeys.first();
+    for (int i = 0; i < request.lineKeys.size(); ++i) {
+        const int key = request.lineKeys.at(i);
+        const SeenLine stored = Seen(fdm, key);
+        const SeenLine &seen = chosen.at(i);
+        if (stored.row < 0 || seen.row < 0 || stored.code != seen.code || !money::Same(stored.price, seen.price))
+            throw SqlError(TDDSet::LostUpdateText());
+        if (!request.all && key == currentKey && entered > stored.quantity + kQuantityEpsilon)
+            throw SqlError(MoveTooManyText());
+        const double quantity = MovedOf(stored.quantity, entered, request.all);
+        if (std::fabs(quantity) < kQuantityEpsilon)
+            continue;
+        moves.prepend({key, stored.quantity, quantity});
+        change[Goods{stored.code, money::Cents(stored.price)}] += quantity;
+    }
+    if (moves.isEmpty())
+        throw SqlError(TDDSet::LostUpdateText());
+    return moves;
+}
+
+// No bill is left holding more returned than sold of goods that move, unless
+// it did before.
+void CheckReturnedUnits(const std::map<Goods, double> &change, int source, int target)
+{
+    const std::map<Goods, double> fromHeld = Holdings(source), toHeld = Holdings(target);
+    for (const auto &[goods, quantity] : change) {
+        const auto f = fromHeld.find(goods);
+        const auto t = toHeld.find(goods);
+        const double from = f == fromHeld.end() ? 0 : f->second, to = t == toHeld.end() ? 0 : t->second;
+        if ((quantity > 0 && from - quantity < -kQuantityEpsilon) || (quantity < 0 && to + quantity < -kQuantityEpsilon))
+            throw SqlError(ReturnedUnitsText());
+    }
+}
+
+// The target's lines, as the source lines are, with the quantity moved (at
+// the source's price, not the target department's).
+void AppendMovedLines(TDDSet &l, TDDSet &t, const QList<LineMove> &moves)
+{
+    for (const LineMove &m : moves) {
+        if (!l.Locate(QStringLiteral("COUNTER"), m.key))
+            throw SqlError(TDDSet::LostUpdateText());
+        if (!t.Append())
+            throw AbortOperation();
+        t.SetValue(QStringLiteral("URUNKODU"), l.Value(QStringLiteral("URUNKODU")));
+        t.SetValue(QStringLiteral("ADET"), m.moved);
+        for (const char *f : {"BIRIMFIYAT", "ACIKLAMA", "YAZ", "SIP", "GARSONKODU", "H", "INDORAN", "INDID", "GGRUP", "HHOUR",
+                              "BARKOD"})
+            t.SetValue(QLatin1String(f), l.Value(QLatin1String(f)));
+        if (!t.Post())
+            throw AbortOperation();
+    }
+}
+
+// The source lines give the quantity; an empty one goes.
+void ShrinkSourceLines(TDDSet &l, const QList<LineMove> &moves)
+{
+    for (const LineMove &m : moves) {
+        if (!l.Locate(QStringLiteral("COUNTER"), m.key))
+            throw SqlError(TDDSet::LostUpdateText());
+        const double left = m.quantity - m.moved;
+        if (std::fabs(left) < kQuantityEpsilon) {
+            if (!l.Delete())
+                throw AbortOperation();
+        } else {
+            if (!l.Edit())
+                throw AbortOperation();
+            l.SetValue(QStringLiteral("ADET"), left);
+            if (!l.Post())
+                throw AbortOperation();
+        }
+    }
+}
+
 }  // namespace
 
 QStringList lineops::MovePreview(const TFDM &fdm, const QList<int> &lineKeys, const QString &quantityText, bool all)
@@ -556,31 +698,8 @@ MoveOutcome lineops::MoveLines(TFDM &fdm, const MoveRequest &request)
         return MoveOutcome::Refused;
     // 1. The checks of the window.
     double entered = 0;
-    if (!request.all) {
-        if (request.quantityText.trimmed().isEmpty()) {
-            Refuse(MoveQuantityMissingText());
-            return MoveOutcome::Refused;
-        }
-        const std::optional<double> q = ReadTypedQuantity(request.quantityText);
-        if (!q) {
-            Refuse(MoveQuantityNumberText());
-            return MoveOutcome::Refused;
-        }
-        entered = *q;
-        const SeenLine current = Seen(fdm, request.currentKey ? request.currentKey : request.lineKeys.first());
-        if (current.row >= 0 && entered > current.quantity + kQuantityEpsilon) {
-            Refuse(MoveTooManyText());
-            return MoveOutcome::Refused;
-        }
-    }
-    if (request.department.trimmed().isEmpty()) {
-        Refuse(NoDepartmentText());
+    if (!MoveRequestValid(fdm, request, entered))
         return MoveOutcome::Refused;
-    }
-    if (request.table.trimmed().isEmpty()) {
-        Refuse(NoTableText());
-        return MoveOutcome::Refused;
-    }
     if (!Settled(fdm))
         return MoveOutcome::Failed;
     const int source = BillKey(fdm);
@@ -601,21 +720,7 @@ MoveOutcome lineops::MoveLines(TFDM &fdm, const MoveRequest &request)
             return MoveOutcome::Declined;
         const QString waiter = fdm.tAdisyon->AsString(QStringLiteral("GARSONKODU"));
         ScopedTransaction transaction(Db());
-        target = OpenBillOfTable(request.department, request.table);
-        if (target == 0) {
-            // Another workstation may open the table at the same moment: its
-            // bill is the table's one then.
-            ScopedTransaction opening(Db());
-            try {
-                target = NewTargetBill(request.department, request.table, waiter);
-                opening.Commit();
-            } catch (const SqlError &) {
-                opening.Rollback();
-                target = OpenBillOfTable(request.department, request.table);
-                if (target == 0)
-                    throw;
-            }
-        }
+        target = TargetBillOfTable(request, waiter);
         if (target == source)
             throw SqlError(SameBillText());
         // 3. Both stored bills, in the order of their keys.
@@ -625,73 +730,12 @@ MoveOutcome lineops::MoveLines(TFDM &fdm, const MoveRequest &request)
             Raised editable(SentLinesEditable);
             // The stored lines decide.
             fdm.ReloadLines();
-            TDDSet &l = *fdm.tAdsSatir;
-            struct Move {
-                int key;
-                double quantity;
-                double moved;
-            };
-            QList<Move> moves;
             std::map<Goods, double> change;
-            const int currentKey = request.currentKey ? request.currentKey : request.lineKeys.first();
-            for (int i = 0; i < request.lineKeys.size(); ++i) {
-                const int key = request.lineKeys.at(i);
-                const SeenLine stored = Seen(fdm, key);
-                const SeenLine &seen = chosen.at(i);
-                if (stored.row < 0 || seen.row < 0 || stored.code != seen.code || !money::Same(stored.price, seen.price))
-                    throw SqlError(TDDSet::LostUpdateText());
-                if (!request.all && key == currentKey && entered > stored.quantity + kQuantityEpsilon)
-                    throw SqlError(MoveTooManyText());
-                const double quantity = MovedOf(stored.quantity, entered, request.all);
-                if (std::fabs(quantity) < kQuantityEpsilon)
-                    continue;
-                moves.prepend({key, stored.quantity, quantity});   // from the last chosen to the first
-                change[Goods{stored.code, money::Cents(stored.price)}] += quantity;
-            }
-            if (moves.isEmpty())
-                throw SqlError(TDDSet::LostUpdateText());
-            // No bill is left holding more returned than sold of goods that
-            // move, unless it did before.
-            const std::map<Goods, double> fromHeld = Holdings(source), toHeld = Holdings(target);
-            for (const auto &[goods, quantity] : change) {
-                const auto f = fromHeld.find(goods);
-                const auto t = toHeld.find(goods);
-                const double from = f == fromHeld.end() ? 0 : f->second, to = t == toHeld.end() ? 0 : t->second;
-                if ((quantity > 0 && from - quantity < -kQuantityEpsilon) || (quantity < 0 && to + quantity < -kQuantityEpsilon))
-                    throw SqlError(ReturnedUnitsText());
-            }
-            // 4. The target's lines, as the source lines are, with the quantity
-            // moved (at the source's price, not the target department's).
-            TDDSet &t = *other->tAdsSatir;
-            for (const Move &m : std::as_const(moves)) {
-                if (!l.Locate(QStringLiteral("COUNTER"), m.key))
-                    throw SqlError(TDDSet::LostUpdateText());
-                if (!t.Append())
-                    throw AbortOperation();
-                t.SetValue(QStringLiteral("URUNKODU"), l.Value(QStringLiteral("URUNKODU")));
-                t.SetValue(QStringLiteral("ADET"), m.moved);
-                for (const char *f : {"BIRIMFIYAT", "ACIKLAMA", "YAZ", "SIP", "GARSONKODU", "H", "INDORAN", "INDID", "GGRUP", "HHOUR",
-                                      "BARKOD"})
-                    t.SetValue(QLatin1String(f), l.Value(QLatin1String(f)));
-                if (!t.Post())
-                    throw AbortOperation();
-            }
-            // 5. The source lines give the quantity; an empty one goes.
-            for (const Move &m : std::as_const(moves)) {
-                if (!l.Locate(QStringLiteral("COUNTER"), m.key))
-                    throw SqlError(TDDSet::LostUpdateText());
-                const double left = m.quantity - m.moved;
-                if (std::fabs(left) < kQuantityEpsilon) {
-                    if (!l.Delete())
-                        throw AbortOperation();
-                } else {
-                    if (!l.Edit())
-                        throw AbortOperation();
-                    l.SetValue(QStringLiteral("ADET"), left);
-                    if (!l.Post())
-                        throw AbortOperation();
-                }
-            }
+            const QList<LineMove> moves = PlanMoves(fdm, request, chosen, entered, change);
+            CheckReturnedUnits(change, source, target);
+            // 4. The target's lines; 5. the source lines.
+            AppendMovedLines(*fdm.tAdsSatir, *other->tAdsSatir, moves);
+            ShrinkSourceLines(*fdm.tAdsSatir, moves);
             // 6. Both totals from their lines, with the line discounts.
             other->RecalcBillTotals();
             fdm.RecalcBillTotals();

@@ -184,7 +184,18 @@ TFDM::TFDM(QObject *parent) : QObject(parent)
     qSipVar = make(QStringLiteral("qSipVar"));
     qAdisyonVar = make(QStringLiteral("qAdisyonVar"));
 
-    // The bill.
+    wireBill();
+    wireLines();
+    wireLists();
+
+    Clock = [] { return zclock::Now(); };
+    if (!FDM)
+        FDM = this;
+    DataModuleCreate();
+}
+
+void TFDM::wireBill()
+{
     tAdisyon->eTableName = QStringLiteral("ADISYON");
     using schema::ColType;
     for (const char *f : {"USDTOPLAM", "EUROTOPLAM", "USDTOPLAMF", "EUROTOPLAMF", "PUSTU", "YKDV", "IKDV", "DKDV",
@@ -219,8 +230,10 @@ TFDM::TFDM(QObject *parent) : QObject(parent)
         tAdsSatir->Close();
         Q_EMIT BillOpenChanged(false);
     };
+}
 
-    // The lines.
+void TFDM::wireLines()
+{
     tAdsSatir->eTableName = QStringLiteral("ADSSATIR");
     tAdsSatir->eOrder = QStringLiteral("H,COUNTER");
     tAdsSatir->BeforeOpen = [this](TDDSet &ds) {
@@ -276,8 +289,10 @@ TFDM::TFDM(QObject *parent) : QObject(parent)
     tAdsSatir->WriteScope = [this](TDDSet::WriteKind kind, const std::function<void()> &write) {
         runBillChange(write, kind == TDDSet::WriteKind::Delete);
     };
+}
 
-    // Products, departments, waiters, tables, rooms, customers.
+void TFDM::wireLists()
+{
     tLUrun->CommandText = QStringLiteral("SELECT KODU,ADI,ADI2,ADI3,ADI4,ADI5,FIYAT,GRUP,TURU FROM URUN ORDER BY ADI");
     tLUrun->eNotClrCT = true;
     tUrun->CommandText = QStringLiteral("SELECT KODU,ADI,FIYAT,GRUP FROM URUN");
@@ -303,11 +318,6 @@ TFDM::TFDM(QObject *parent) : QObject(parent)
     tMasaRez->eTableName = QStringLiteral("MASAREZ");
     tMasaRez->eOrder = QStringLiteral("TARIH,SAAT");
     tHesapIsl->eTableName = QStringLiteral("CARIISL");
-
-    Clock = [] { return zclock::Now(); };
-    if (!FDM)
-        FDM = this;
-    DataModuleCreate();
 }
 
 TFDM::~TFDM()

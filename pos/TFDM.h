@@ -332,6 +332,11 @@ Q_SIGNALS:
     void BillOpenChanged(bool open);
 
 private:
+    // The constructor's wiring of the data sets: the bill, its lines, the
+    // lists (products, departments, waiters, tables, rooms, customers).
+    void wireBill();
+    void wireLines();
+    void wireLists();
     enum class OpenResult { Opened, NoBill, Failed };
     OpenResult openBill(const QString &tableNo, int fisCounter, QString *error);
     void openLines();

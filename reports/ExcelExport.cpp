@@ -291,6 +291,156 @@ QString NewBookPath(const QString &folder, const QString &title)
     return path;
 }
 
+namespace {
+
+// Rows 1 to 3: font sizes across A to Z, the heading texts.
+// (Rows are written in order: a book of constant memory writes a row out
+// once the next one is begun.)
+void WriteHeading(lxw_worksheet *sheet, const Formats &fm, const BookOptions &options, int lastCol)
+{
+    Xlsx().worksheet_set_row(sheet, 0, LXW_DEF_ROW_HEIGHT, fm.small);
+    Xlsx().worksheet_write_string(sheet, 0, 0, "Rivuvez", fm.small);
+    lxw_datetime now = ToLxw(options.now);
+    Xlsx().worksheet_write_datetime(sheet, 0, lxw_col_t(lastCol), &now, fm.smallDate);
+    Xlsx().worksheet_set_row(sheet, 1, LXW_DEF_ROW_HEIGHT, fm.small);
+    Xlsx().worksheet_write_string(sheet, 1, 0, options.firmName.toUtf8().constData(), fm.small);
+    Xlsx().worksheet_write_datetime(sheet, 1, lxw_col_t(lastCol), &now, fm.smallTime);
+    Xlsx().worksheet_set_row(sheet, 2, 18.75, fm.title);
+    const QByteArray title = options.title.trimmed().toUtf8();
+    if (lastCol > 0)
+        Xlsx().worksheet_merge_range(sheet, 2, 0, 2, lxw_col_t(lastCol), title.constData(), fm.title);
+    else
+        Xlsx().worksheet_write_string(sheet, 2, 0, title.constData(), fm.title);
+}
+
+// What the book keeps of each column while the rows are written.
+struct ColumnState {
+    std::vector<int> widths;
+    std::vector<Kind> kinds;
+    std::vector<bool> summed;
+    std::vector<double> totals;
+};
+
+// Column titles; widths follow the longest text of each column.
+ColumnState WriteColumnTitles(lxw_worksheet *sheet, const Formats &fm, TDDSet *ds, const QList<int> &fields,
+                              const BookOptions &options)
+{
+    const int columns = int(fields.size());
+    ColumnState cs{std::vector<int>(size_t(columns), 0), std::vector<Kind>(size_t(columns), Kind::Text),
+                   std::vector<bool>(size_t(columns), false), std::vector<double>(size_t(columns), 0.0)};
+    for (int c = 0; c < columns; ++c) {
+        const int f = fields.at(c);
+        QString heading = options.columnTitles.value(c);
+        if (heading.isEmpty() && ds && f >= 0 && f < ds->FieldCount())
+            heading = ds->FieldName(f);
+        cs.widths[size_t(c)] = int(heading.size());
+        if (ds && f >= 0 && f < ds->FieldCount()) {
+            cs.kinds[size_t(c)] = KindOf(ds->FieldType(f));
+            cs.summed[size_t(c)] = Summed(ds->FieldType(f));
+        }
+        Xlsx().worksheet_write_string(sheet, kTitleRow, lxw_col_t(c), heading.toUtf8().constData(), fm.heading);
+    }
+    return cs;
+}
+
+// Writes one value that is not null as its kind; adds a number to `total`.
+// Returns the length of its text (for the column's width).
+int WriteCell(lxw_worksheet *sheet, const Formats &fm, lxw_row_t row, lxw_col_t col, Kind kind, const QVariant &v,
+              double &total)
+{
+    int length = 0;
+    switch (kind) {
+    case Kind::Integer:
+    case Kind::Flag: {
+        const double n = kind == Kind::Flag ? (TDDSet::ToBool(v) ? 1 : 0) : v.toDouble();
+        Xlsx().worksheet_write_number(sheet, row, col, n, fm.integer);
+        total += n;
+        length = int(QString::number(qint64(n)).size());
+        break;
+    }
+    case Kind::Float: {
+        const double n = v.toDouble();
+        Xlsx().worksheet_write_number(sheet, row, col, n, fm.number);
+        total += n;
+        length = int(QString::number(n, 'f', 2).size()) + 2;
+        break;
+    }
+    case Kind::Date: {
+        // (A date read as a date or as "yyyy-MM-dd" is taken as it
+        // stands: the general reading makes a local date-time first.)
+        QDate d;
+        if (v.metaType().id() == QMetaType::QDate)
+            d = v.toDate();
+        else if (v.metaType().id() == QMetaType::QString && v.toString().size() == 10)
+            d = QDate::fromString(v.toString(), Qt::ISODate);
+        if (!d.isValid())
+            d = TDDSet::ToDate(v);
+        if (!d.isValid()) {
+            Xlsx().worksheet_write_blank(sheet, row, col, fm.text);
+            break;
+        }
+        lxw_datetime dt = ToLxw(d, QTime(0, 0));
+        Xlsx().worksheet_write_datetime(sheet, row, col, &dt, fm.date);
+        length = 10;
+        break;
+    }
+    case Kind::Time: {
+        const QTime t = TDDSet::ToTime(v);
+        lxw_datetime dt{};
+        dt.hour = t.hour();
+        dt.min = t.minute();
+        dt.sec = t.second();
+        Xlsx().worksheet_write_datetime(sheet, row, col, &dt, fm.time);
+        length = 8;
+        break;
+    }
+    case Kind::DateTime: {
+        const QDateTime d = v.metaType().id() == QMetaType::QDateTime ? v.toDateTime() : TDDSet::ToDateTime(v);
+        if (!d.isValid()) {
+            Xlsx().worksheet_write_blank(sheet, row, col, fm.text);
+            break;
+        }
+        lxw_datetime dt = ToLxw(d);
+        Xlsx().worksheet_write_datetime(sheet, row, col, &dt, fm.dateTime);
+        length = 16;
+        break;
+    }
+    case Kind::Text: {
+        const QString s = v.toString();
+        const QByteArray utf8 = s.toUtf8();
+        Xlsx().worksheet_write_string(sheet, row, col, utf8.constData(), fm.text);
+        length = int(s.size());
+        break;
+    }
+    }
+    return length;
+}
+
+// The sum row: a formula over the data of each summed column, its value
+// rounded to cents.
+void WriteSumRow(lxw_worksheet *sheet, const Formats &fm, const ColumnState &cs, int rows)
+{
+    const int columns = int(cs.summed.size());
+    if (rows <= 0)
+        return;
+    const lxw_row_t row = lxw_row_t(kFirstDataRow + rows);
+    for (int c = 0; c < columns; ++c) {
+        if (!cs.summed[size_t(c)]) {
+            Xlsx().worksheet_write_blank(sheet, row, lxw_col_t(c), fm.sumText);
+            continue;
+        }
+        double total = cs.totals[size_t(c)];
+        char first[16], lastCell[16];
+        Xlsx().lxw_rowcol_to_cell(first, kFirstDataRow, lxw_col_t(c));
+        Xlsx().lxw_rowcol_to_cell(lastCell, lxw_row_t(kFirstDataRow + rows - 1), lxw_col_t(c));
+        const QString formula = QStringLiteral("=SUM(%1:%2)").arg(QLatin1String(first), QLatin1String(lastCell));
+        total = std::round(total * 100) / 100;
+        Xlsx().worksheet_write_formula_num(sheet, row, lxw_col_t(c), formula.toLatin1().constData(), fm.sum, total);
+    }
+}
+
+}  // namespace
+
 bool WriteBook(TDDSet *ds, const QString &path, const BookOptions &options, QString *error, int *rowsWritten)
 {
     if (rowsWritten)
@@ -328,142 +478,29 @@ bool WriteBook(TDDSet *ds, const QString &path, const BookOptions &options, QStr
         sheet = Xlsx().workbook_add_worksheet(book, "Rivuvez");
     const Formats fm = MakeFormats(book);
 
-    // Rows 1 to 3: font sizes across A to Z, the heading texts.
-    // (Rows are written in order: a book of constant memory writes a row out
-    // once the next one is begun.)
-    Xlsx().worksheet_set_row(sheet, 0, LXW_DEF_ROW_HEIGHT, fm.small);
-    Xlsx().worksheet_write_string(sheet, 0, 0, "Rivuvez", fm.small);
-    lxw_datetime now = ToLxw(options.now);
-    Xlsx().worksheet_write_datetime(sheet, 0, lxw_col_t(lastCol), &now, fm.smallDate);
-    Xlsx().worksheet_set_row(sheet, 1, LXW_DEF_ROW_HEIGHT, fm.small);
-    Xlsx().worksheet_write_string(sheet, 1, 0, options.firmName.toUtf8().constData(), fm.small);
-    Xlsx().worksheet_write_datetime(sheet, 1, lxw_col_t(lastCol), &now, fm.smallTime);
-    Xlsx().worksheet_set_row(sheet, 2, 18.75, fm.title);
-    const QByteArray title = options.title.trimmed().toUtf8();
-    if (lastCol > 0)
-        Xlsx().worksheet_merge_range(sheet, 2, 0, 2, lxw_col_t(lastCol), title.constData(), fm.title);
-    else
-        Xlsx().worksheet_write_string(sheet, 2, 0, title.constData(), fm.title);
-
-    // Column titles; widths follow the longest text of each column.
-    std::vector<int> widths(size_t(columns), 0);
-    std::vector<Kind> kinds(size_t(columns), Kind::Text);
-    std::vector<bool> summed(size_t(columns), false);
-    std::vector<double> totals(size_t(columns), 0.0);
-    for (int c = 0; c < columns; ++c) {
-        const int f = fields.at(c);
-        QString heading = options.columnTitles.value(c);
-        if (heading.isEmpty() && ds && f >= 0 && f < ds->FieldCount())
-            heading = ds->FieldName(f);
-        widths[size_t(c)] = int(heading.size());
-        if (ds && f >= 0 && f < ds->FieldCount()) {
-            kinds[size_t(c)] = KindOf(ds->FieldType(f));
-            summed[size_t(c)] = Summed(ds->FieldType(f));
-        }
-        Xlsx().worksheet_write_string(sheet, kTitleRow, lxw_col_t(c), heading.toUtf8().constData(), fm.heading);
-    }
+    WriteHeading(sheet, fm, options, lastCol);
+    ColumnState cs = WriteColumnTitles(sheet, fm, ds, fields, options);
 
     // Data.
     const int rows = ds && ds->Active() ? std::min(ds->RecordCount(), kMaxRows - kFirstDataRow - 1) : 0;
-    QByteArray utf8;
     for (int r = 0; r < rows; ++r) {
         const lxw_row_t row = lxw_row_t(kFirstDataRow + r);
         for (int c = 0; c < columns; ++c) {
             const lxw_col_t col = lxw_col_t(c);
             const QVariant v = ds->Value(r, fields.at(c));
-            int length = 0;
             if (v.isNull()) {
                 Xlsx().worksheet_write_blank(sheet, row, col, fm.text);
                 continue;
             }
-            switch (kinds[size_t(c)]) {
-            case Kind::Integer:
-            case Kind::Flag: {
-                const double n = kinds[size_t(c)] == Kind::Flag ? (TDDSet::ToBool(v) ? 1 : 0) : v.toDouble();
-                Xlsx().worksheet_write_number(sheet, row, col, n, fm.integer);
-                totals[size_t(c)] += n;
-                length = int(QString::number(qint64(n)).size());
-                break;
-            }
-            case Kind::Float: {
-                const double n = v.toDouble();
-                Xlsx().worksheet_write_number(sheet, row, col, n, fm.number);
-                totals[size_t(c)] += n;
-                length = int(QString::number(n, 'f', 2).size()) + 2;
-                break;
-            }
-            case Kind::Date: {
-                // (A date read as a date or as "yyyy-MM-dd" is taken as it
-                // stands: the general reading makes a local date-time first.)
-                QDate d;
-                if (v.metaType().id() == QMetaType::QDate)
-                    d = v.toDate();
-                else if (v.metaType().id() == QMetaType::QString && v.toString().size() == 10)
-                    d = QDate::fromString(v.toString(), Qt::ISODate);
-                if (!d.isValid())
-                    d = TDDSet::ToDate(v);
-                if (!d.isValid()) {
-                    Xlsx().worksheet_write_blank(sheet, row, col, fm.text);
-                    break;
-                }
-                lxw_datetime dt = ToLxw(d, QTime(0, 0));
-                Xlsx().worksheet_write_datetime(sheet, row, col, &dt, fm.date);
-                length = 10;
-                break;
-            }
-            case Kind::Time: {
-                const QTime t = TDDSet::ToTime(v);
-                lxw_datetime dt{};
-                dt.hour = t.hour();
-                dt.min = t.minute();
-                dt.sec = t.second();
-                Xlsx().worksheet_write_datetime(sheet, row, col, &dt, fm.time);
-                length = 8;
-                break;
-            }
-            case Kind::DateTime: {
-                const QDateTime d = v.metaType().id() == QMetaType::QDateTime ? v.toDateTime() : TDDSet::ToDateTime(v);
-                if (!d.isValid()) {
-                    Xlsx().worksheet_write_blank(sheet, row, col, fm.text);
-                    break;
-                }
-                lxw_datetime dt = ToLxw(d);
-                Xlsx().worksheet_write_datetime(sheet, row, col, &dt, fm.dateTime);
-                length = 16;
-                break;
-            }
-            case Kind::Text: {
-                const QString s = v.toString();
-                utf8 = s.toUtf8();
-                Xlsx().worksheet_write_string(sheet, row, col, utf8.constData(), fm.text);
-                length = int(s.size());
-                break;
-            }
-            }
-            if (length > widths[size_t(c)])
-                widths[size_t(c)] = length;
+            const int length = WriteCell(sheet, fm, row, col, cs.kinds[size_t(c)], v, cs.totals[size_t(c)]);
+            if (length > cs.widths[size_t(c)])
+                cs.widths[size_t(c)] = length;
         }
     }
 
-    // The sum row.
-    if (rows > 0) {
-        const lxw_row_t row = lxw_row_t(kFirstDataRow + rows);
-        for (int c = 0; c < columns; ++c) {
-            if (!summed[size_t(c)]) {
-                Xlsx().worksheet_write_blank(sheet, row, lxw_col_t(c), fm.sumText);
-                continue;
-            }
-            double total = totals[size_t(c)];
-            char first[16], lastCell[16];
-            Xlsx().lxw_rowcol_to_cell(first, kFirstDataRow, lxw_col_t(c));
-            Xlsx().lxw_rowcol_to_cell(lastCell, lxw_row_t(kFirstDataRow + rows - 1), lxw_col_t(c));
-            const QString formula = QStringLiteral("=SUM(%1:%2)").arg(QLatin1String(first), QLatin1String(lastCell));
-            total = std::round(total * 100) / 100;
-            Xlsx().worksheet_write_formula_num(sheet, row, lxw_col_t(c), formula.toLatin1().constData(), fm.sum, total);
-        }
-    }
+    WriteSumRow(sheet, fm, cs, rows);
     for (int c = 0; c < columns; ++c)
-        Xlsx().worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), std::clamp(widths[size_t(c)] + 2, 6, 60), nullptr);
+        Xlsx().worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), std::clamp(cs.widths[size_t(c)] + 2, 6, 60), nullptr);
 
     const lxw_error e = Xlsx().workbook_close(book);
     if (e != LXW_NO_ERROR) {

@@ -181,6 +181,15 @@ struct PagePlan {
     std::vector<DataNode *> roots;
 };
 
+// The bands of a page's flow met so far while its plan is made: a header and
+// group headers wait for the data band they belong to.
+struct FlowState {
+    Band *pendingHeader = nullptr;
+    std::vector<GroupNode> pendingGroups;
+    DataNode *lastAtLevel[3] = {nullptr, nullptr, nullptr};
+    std::vector<DataNode *> created;
+};
+
 struct Total {
     const AggregateCall *call = nullptr;
     Band *owner = nullptr;
@@ -249,6 +258,10 @@ private:
 
     void buildSources();
     void buildPlans();
+    void planBand(PagePlan &plan, FlowState &flow, Band *b);
+    GroupNode groupOf(Band *b);
+    void planDataBand(PagePlan &plan, FlowState &flow, Band *b);
+    void planGroupFooter(FlowState &flow, Band *b);
     void parseObject(const Object *o, Band *owner);
     void resolveTotals();
     void run(int totalPages);
@@ -415,104 +428,12 @@ void Engine::Impl::buildPlans()
                 if (Band *c = m_design.FindBand(b->child); c && c != b)
                     children.insert(c);
 
-        Band *pendingHeader = nullptr;
-        std::vector<GroupNode> pendingGroups;
-        DataNode *lastAtLevel[3] = {nullptr, nullptr, nullptr};
-        std::vector<DataNode *> created;
+        FlowState flow;
         for (Band *b : bands) {
             for (const auto &o : b->objects)
                 parseObject(o.get(), b);
-            if (children.contains(b))
-                continue;
-            switch (b->kind) {
-            case BandKind::ReportTitle:
-                if (!plan.title)
-                    plan.title = b;
-                break;
-            case BandKind::ReportSummary:
-                if (!plan.summary)
-                    plan.summary = b;
-                break;
-            case BandKind::PageHeader:
-                if (!plan.pageHeader)
-                    plan.pageHeader = b;
-                break;
-            case BandKind::PageFooter:
-                if (!plan.pageFooter)
-                    plan.pageFooter = b;
-                break;
-            case BandKind::Overlay:
-                plan.overlays.push_back(b);
-                break;
-            case BandKind::Header:
-                pendingHeader = b;
-                break;
-            case BandKind::GroupHeader: {
-                GroupNode g;
-                g.header = b;
-                const QString cond = b->condition.trimmed();
-                if (!cond.isEmpty()) {
-                    QString err;
-                    g.condition = Expression::Parse(cond, &err);
-                    if (!g.condition)
-                        fail(b->name, QStringLiteral("grup koşulu hatalı ") + err);
-                }
-                pendingGroups.push_back(g);
-                break;
-            }
-            case BandKind::MasterData:
-            case BandKind::DetailData:
-            case BandKind::SubdetailData: {
-                auto node = std::make_unique<DataNode>();
-                node->band = b;
-                node->header = pendingHeader;
-                node->groups = std::move(pendingGroups);
-                pendingGroups.clear();
-                pendingHeader = nullptr;
-                node->level = b->kind == BandKind::MasterData ? 0 : (b->kind == BandKind::DetailData ? 1 : 2);
-                if (!b->dataSet.isEmpty()) {
-                    node->source = m_sourceByName.value(b->dataSet.toUpper());
-                    if (!node->source)
-                        fail(b->name, QStringLiteral("veri kaynağı \"%1\" tanımlı değil").arg(b->dataSet));
-                }
-                DataNode *parent = nullptr;
-                for (int l = node->level - 1; l >= 0 && !parent; --l)
-                    parent = lastAtLevel[l];
-                if (parent)
-                    parent->children.push_back(node.get());
-                else
-                    plan.roots.push_back(node.get());
-                lastAtLevel[node->level] = node.get();
-                for (int l = node->level + 1; l < 3; ++l)
-                    lastAtLevel[l] = nullptr;
-                created.push_back(node.get());
-                m_dataNodeOf.insert(b, node.get());
-                m_nodes.push_back(std::move(node));
-                break;
-            }
-            case BandKind::Footer:
-                for (auto it = created.rbegin(); it != created.rend(); ++it)
-                    if (!(*it)->footer) {
-                        (*it)->footer = b;
-                        m_footerOwner.insert(b, *it);
-                        break;
-                    }
-                break;
-            case BandKind::GroupFooter: {
-                bool placed = false;
-                for (auto it = created.rbegin(); it != created.rend() && !placed; ++it)
-                    for (int g = int((*it)->groups.size()) - 1; g >= 0; --g)
-                        if (!(*it)->groups[size_t(g)].footer) {
-                            (*it)->groups[size_t(g)].footer = b;
-                            m_groupFooterOwner.insert(b, {*it, g});
-                            placed = true;
-                            break;
-                        }
-                break;
-            }
-            default:
-                break;
-            }
+            if (!children.contains(b))
+                planBand(plan, flow, b);
         }
         // Child bands' objects are parsed too.
         for (const Band *c : children)
@@ -523,6 +444,115 @@ void Engine::Impl::buildPlans()
             parseObject(o.get(), nullptr);
         m_plans.push_back(std::move(plan));
     }
+}
+
+// One band of the page's flow, in the order of their tops: the page's own
+// bands (the first of each kind), or a part of the data tree.
+void Engine::Impl::planBand(PagePlan &plan, FlowState &flow, Band *b)
+{
+    switch (b->kind) {
+    case BandKind::ReportTitle:
+        if (!plan.title)
+            plan.title = b;
+        break;
+    case BandKind::ReportSummary:
+        if (!plan.summary)
+            plan.summary = b;
+        break;
+    case BandKind::PageHeader:
+        if (!plan.pageHeader)
+            plan.pageHeader = b;
+        break;
+    case BandKind::PageFooter:
+        if (!plan.pageFooter)
+            plan.pageFooter = b;
+        break;
+    case BandKind::Overlay:
+        plan.overlays.push_back(b);
+        break;
+    case BandKind::Header:
+        flow.pendingHeader = b;
+        break;
+    case BandKind::GroupHeader:
+        flow.pendingGroups.push_back(groupOf(b));
+        break;
+    case BandKind::MasterData:
+    case BandKind::DetailData:
+    case BandKind::SubdetailData:
+        planDataBand(plan, flow, b);
+        break;
+    case BandKind::Footer:
+        for (auto it = flow.created.rbegin(); it != flow.created.rend(); ++it)
+            if (!(*it)->footer) {
+                (*it)->footer = b;
+                m_footerOwner.insert(b, *it);
+                break;
+            }
+        break;
+    case BandKind::GroupFooter:
+        planGroupFooter(flow, b);
+        break;
+    default:
+        break;
+    }
+}
+
+GroupNode Engine::Impl::groupOf(Band *b)
+{
+    GroupNode g;
+    g.header = b;
+    const QString cond = b->condition.trimmed();
+    if (!cond.isEmpty()) {
+        QString err;
+        g.condition = Expression::Parse(cond, &err);
+        if (!g.condition)
+            fail(b->name, QStringLiteral("grup koşulu hatalı ") + err);
+    }
+    return g;
+}
+
+// A data band: the header and groups met before it are its own; it hangs
+// under the last data band of a higher level, else it is a root.
+void Engine::Impl::planDataBand(PagePlan &plan, FlowState &flow, Band *b)
+{
+    auto node = std::make_unique<DataNode>();
+    node->band = b;
+    node->header = flow.pendingHeader;
+    node->groups = std::move(flow.pendingGroups);
+    flow.pendingGroups.clear();
+    flow.pendingHeader = nullptr;
+    node->level = b->kind == BandKind::MasterData ? 0 : (b->kind == BandKind::DetailData ? 1 : 2);
+    if (!b->dataSet.isEmpty()) {
+        node->source = m_sourceByName.value(b->dataSet.toUpper());
+        if (!node->source)
+            fail(b->name, QStringLiteral("veri kaynağı \"%1\" tanımlı değil").arg(b->dataSet));
+    }
+    DataNode *parent = nullptr;
+    for (int l = node->level - 1; l >= 0 && !parent; --l)
+        parent = flow.lastAtLevel[l];
+    if (parent)
+        parent->children.push_back(node.get());
+    else
+        plan.roots.push_back(node.get());
+    flow.lastAtLevel[node->level] = node.get();
+    for (int l = node->level + 1; l < 3; ++l)
+        flow.lastAtLevel[l] = nullptr;
+    flow.created.push_back(node.get());
+    m_dataNodeOf.insert(b, node.get());
+    m_nodes.push_back(std::move(node));
+}
+
+// A group footer closes the innermost group without one, of the last data
+// band that has such a group.
+void Engine::Impl::planGroupFooter(FlowState &flow, Band *b)
+{
+    for (auto it = flow.created.rbegin(); it != flow.created.rend(); ++it)
+        for (int g = int((*it)->groups.size()) - 1; g >= 0; --g)
+            if (!(*it)->groups[size_t(g)].footer) {
+                (*it)->groups[size_t(g)].footer = b;
+                m_groupFooterOwner.insert(b, {*it, g});
+                return;
+            }
 }
 
 void Engine::Impl::resolveTotals()

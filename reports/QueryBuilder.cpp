@@ -358,168 +358,229 @@ bool ConditionSql(const QString &table, const QString &field, const QString &fun
     return true;
 }
 
-Built BuildSelect(const Query &q, int top)
+namespace {
+
+// The query's tables and columns as the wizard offers them; the error of the
+// first that is not, else empty. `grouping`: a column is summed or grouped.
+QString QueryError(const Query &q, bool &grouping)
 {
-    Built b;
-    if (q.tables.isEmpty()) {
-        b.error = QStringLiteral("Önce bir tablo ekleyiniz.");
-        return b;
-    }
+    if (q.tables.isEmpty())
+        return QStringLiteral("Önce bir tablo ekleyiniz.");
     for (const TableRef &t : q.tables) {
-        if (!Offered(t.table)) {
-            b.error = t.table + QStringLiteral(" tablosu sorgu sihirbazında kullanılamaz.");
-            return b;
-        }
+        if (!Offered(t.table))
+            return t.table + QStringLiteral(" tablosu sorgu sihirbazında kullanılamaz.");
     }
-    QStringList items, where, having, groupBy, orderBy;
-    QSet<QString> outputNames;
-    bool grouping = false;
+    grouping = false;
     for (const ColumnRow &c : q.columns) {
-        if (!ColumnOf(q, c.alias, c.field)) {
-            b.error = c.alias + QLatin1Char('.') + c.field + QStringLiteral(" alanı bulunamadı.");
-            return b;
-        }
-        if (!Functions().contains(c.function)) {
-            b.error = c.function + QStringLiteral(" bir toplama işlevi değil.");
-            return b;
-        }
+        if (!ColumnOf(q, c.alias, c.field))
+            return c.alias + QLatin1Char('.') + c.field + QStringLiteral(" alanı bulunamadı.");
+        if (!Functions().contains(c.function))
+            return c.function + QStringLiteral(" bir toplama işlevi değil.");
         grouping = grouping || !c.function.isEmpty() || c.group;
     }
+    return QString();
+}
+
+// The clauses of the statement but FROM, gathered from the columns.
+struct Clauses {
+    QStringList items, where, having, groupBy, orderBy;
+};
+
+// The name a listed column has in the result: its field (with the function
+// before it), numbered when an earlier column took that name.
+QString OutputItem(const ColumnRow &c, const QString &expr, QSet<QString> &outputNames)
+{
+    const QString base = c.function.isEmpty() ? c.field : c.function + QLatin1Char('_') + c.field;
+    QString name = base;
+    const bool renamed = !c.function.isEmpty() || outputNames.contains(name.toUpper());
+    for (int n = 2; outputNames.contains(name.toUpper()); ++n)
+        name = base + QLatin1Char('_') + QString::number(n);
+    outputNames.insert(name.toUpper());
+    return renamed ? expr + QStringLiteral(" AS ") + Name(name) : expr;
+}
+
+bool ColumnClauses(const Query &q, bool grouping, Clauses &out, QString &error)
+{
+    QSet<QString> outputNames;
     for (const ColumnRow &c : q.columns) {
         const QString column = Expression(c.alias, c.field);
         const QString expr = c.function.isEmpty() ? column : c.function + QLatin1Char('(') + column + QLatin1Char(')');
-        if (c.visible) {
-            QString name = c.function.isEmpty() ? c.field : c.function + QLatin1Char('_') + c.field;
-            const bool renamed = !c.function.isEmpty() || outputNames.contains(name.toUpper());
-            for (int n = 2; outputNames.contains(name.toUpper()); ++n)
-                name = (c.function.isEmpty() ? c.field : c.function + QLatin1Char('_') + c.field) + QLatin1Char('_') +
-                       QString::number(n);
-            outputNames.insert(name.toUpper());
-            items << (renamed ? expr + QStringLiteral(" AS ") + Name(name) : expr);
-        }
+        if (c.visible)
+            out.items << OutputItem(c, expr, outputNames);
         if (!c.where.trimmed().isEmpty()) {
             const TableRef *t = FindAlias(q, c.alias);
             QString cond;
-            if (!ConditionSql(t->table, c.field, c.function, c.where, expr, cond, &b.error))
-                return b;
-            (c.function.isEmpty() ? where : having) << cond;
+            if (!ConditionSql(t->table, c.field, c.function, c.where, expr, cond, &error))
+                return false;
+            (c.function.isEmpty() ? out.where : out.having) << cond;
         }
         if (grouping && c.function.isEmpty() && (c.visible || c.group || c.sort != Sort::None) &&
-            !groupBy.contains(column))
-            groupBy << column;
+            !out.groupBy.contains(column))
+            out.groupBy << column;
         if (c.sort != Sort::None)
-            orderBy << expr + (c.sort == Sort::Descending ? QStringLiteral(" DESC") : QString());
+            out.orderBy << expr + (c.sort == Sort::Descending ? QStringLiteral(" DESC") : QString());
     }
-    if (items.isEmpty()) {
-        b.error = QStringLiteral("Listelenecek en az bir alan seçiniz.");
-        return b;
-    }
+    return true;
+}
 
-    // FROM: each group of joined tables nests its joins from the left, as
-    // "(A INNER JOIN B ON ..) LEFT JOIN C ON ..". A LEFT join's own table
-    // comes first, so no RIGHT join is ever needed.
-    auto tableText = [](const TableRef &t) {
-        return t.alias == t.table ? Name(t.table) : Name(t.table) + QStringLiteral(" AS ") + Name(t.alias);
-    };
-    auto joinText = [](const Join &j) {
-        return Expression(j.leftAlias, j.leftField) + QStringLiteral(" = ") + Expression(j.rightAlias, j.rightField);
-    };
-    QList<TableRef> remaining = q.tables;
-    QSet<QString> placed;
-    QList<bool> used(q.joins.size(), false);
-    QStringList fromParts;
-    auto isRemaining = [&remaining](const QString &alias) {
-        for (const TableRef &t : remaining)
+QString TableText(const TableRef &t)
+{
+    return t.alias == t.table ? Name(t.table) : Name(t.table) + QStringLiteral(" AS ") + Name(t.alias);
+}
+
+QString JoinText(const Join &j)
+{
+    return Expression(j.leftAlias, j.leftField) + QStringLiteral(" = ") + Expression(j.rightAlias, j.rightField);
+}
+
+// FROM: each group of joined tables nests its joins from the left, as
+// "(A INNER JOIN B ON ..) LEFT JOIN C ON ..". A LEFT join's own table comes
+// first, so no RIGHT join is ever needed.
+class FromClause
+{
+public:
+    explicit FromClause(const Query &q) : m_q(q), m_remaining(q.tables), m_used(q.joins.size(), false) {}
+
+    QStringList parts()
+    {
+        QStringList fromParts;
+        while (!m_remaining.isEmpty()) {
+            const QString start = startAlias();
+            QString text = TableText(take(start));
+            m_placed.insert(start);
+            for (int joined = 0; joinNext(text, joined); ++joined) {
+            }
+            fromParts << text;
+        }
+        return fromParts;
+    }
+    bool used(int k) const { return m_used.at(k); }
+
+private:
+    bool isRemaining(const QString &alias) const
+    {
+        for (const TableRef &t : m_remaining)
             if (t.alias == alias)
                 return true;
         return false;
-    };
-    auto take = [&remaining](const QString &alias) {
-        for (int i = 0; i < remaining.size(); ++i)
-            if (remaining.at(i).alias == alias)
-                return remaining.takeAt(i);
-        return TableRef();
-    };
-    while (!remaining.isEmpty()) {
-        // Start with a table that no pending LEFT join has to come after.
-        QString start = remaining.first().alias;
-        for (const TableRef &t : remaining) {
-            bool mustFollow = false;
-            for (const Join &j : q.joins)
-                mustFollow = mustFollow || (j.outer && j.rightAlias == t.alias && isRemaining(j.leftAlias));
-            if (!mustFollow) {
-                start = t.alias;
-                break;
-            }
-        }
-        QString text = tableText(take(start));
-        placed.insert(start);
-        int joined = 0;
-        for (bool progress = true; progress;) {
-            progress = false;
-            for (int k = 0; k < q.joins.size(); ++k) {
-                if (used.at(k))
-                    continue;
-                const Join &j = q.joins.at(k);
-                QString next;
-                if (placed.contains(j.leftAlias) && isRemaining(j.rightAlias))
-                    next = j.rightAlias;
-                else if (!j.outer && placed.contains(j.rightAlias) && isRemaining(j.leftAlias))
-                    next = j.leftAlias;
-                else
-                    continue;
-                const bool outer = j.outer;
-                QStringList on;
-                // Every join between the new table and those placed goes into its ON.
-                for (int m = 0; m < q.joins.size(); ++m) {
-                    const Join &o = q.joins.at(m);
-                    if (used.at(m) || o.outer != outer)
-                        continue;
-                    const bool fits = (placed.contains(o.leftAlias) && o.rightAlias == next) ||
-                                      (!o.outer && placed.contains(o.rightAlias) && o.leftAlias == next);
-                    if (fits) {
-                        on << joinText(o);
-                        used[m] = true;
-                    }
-                }
-                if (joined > 0)
-                    text = QLatin1Char('(') + text + QLatin1Char(')');
-                text += (outer ? QStringLiteral(" LEFT JOIN ") : QStringLiteral(" INNER JOIN ")) + tableText(take(next)) +
-                        QStringLiteral(" ON ") + on.join(QStringLiteral(" AND "));
-                placed.insert(next);
-                ++joined;
-                progress = true;
-                break;
-            }
-        }
-        fromParts << text;
     }
-    // Joins left over link tables placed already: an inner one is a
-    // condition like any other; a LEFT one cannot be kept.
-    for (int k = 0; k < q.joins.size(); ++k) {
-        if (used.at(k))
-            continue;
-        if (q.joins.at(k).outer) {
-            b.error = QStringLiteral("Bu dış bağlantı tabloların sırasıyla kurulamıyor: ") + joinText(q.joins.at(k));
-            return b;
+    TableRef take(const QString &alias)
+    {
+        for (int i = 0; i < m_remaining.size(); ++i)
+            if (m_remaining.at(i).alias == alias)
+                return m_remaining.takeAt(i);
+        return TableRef();
+    }
+    // A table that no pending LEFT join has to come after.
+    QString startAlias() const
+    {
+        for (const TableRef &t : m_remaining) {
+            bool mustFollow = false;
+            for (const Join &j : m_q.joins)
+                mustFollow = mustFollow || (j.outer && j.rightAlias == t.alias && isRemaining(j.leftAlias));
+            if (!mustFollow)
+                return t.alias;
         }
-        where.prepend(joinText(q.joins.at(k)));
+        return m_remaining.first().alias;
+    }
+    // Every join of the kind between the new table and those placed: its ON.
+    QStringList onOf(const QString &next, bool outer)
+    {
+        QStringList on;
+        for (int m = 0; m < m_q.joins.size(); ++m) {
+            const Join &o = m_q.joins.at(m);
+            if (m_used.at(m) || o.outer != outer)
+                continue;
+            const bool fits = (m_placed.contains(o.leftAlias) && o.rightAlias == next) ||
+                              (!o.outer && m_placed.contains(o.rightAlias) && o.leftAlias == next);
+            if (fits) {
+                on << JoinText(o);
+                m_used[m] = true;
+            }
+        }
+        return on;
+    }
+    // Joins the next table linked to those placed onto `text`; false when
+    // none is left.
+    bool joinNext(QString &text, int joined)
+    {
+        for (int k = 0; k < m_q.joins.size(); ++k) {
+            if (m_used.at(k))
+                continue;
+            const Join &j = m_q.joins.at(k);
+            QString next;
+            if (m_placed.contains(j.leftAlias) && isRemaining(j.rightAlias))
+                next = j.rightAlias;
+            else if (!j.outer && m_placed.contains(j.rightAlias) && isRemaining(j.leftAlias))
+                next = j.leftAlias;
+            else
+                continue;
+            const bool outer = j.outer;
+            const QStringList on = onOf(next, outer);
+            if (joined > 0)
+                text = QLatin1Char('(') + text + QLatin1Char(')');
+            text += (outer ? QStringLiteral(" LEFT JOIN ") : QStringLiteral(" INNER JOIN ")) + TableText(take(next)) +
+                    QStringLiteral(" ON ") + on.join(QStringLiteral(" AND "));
+            m_placed.insert(next);
+            return true;
+        }
+        return false;
     }
 
+    const Query &m_q;
+    QList<TableRef> m_remaining;
+    QSet<QString> m_placed;
+    QList<bool> m_used;
+};
+
+QString Statement(const Clauses &c, const QStringList &fromParts, int top)
+{
     QString s = QStringLiteral("SELECT ");
     if (top > 0)
         s += QStringLiteral("TOP ") + QString::number(top) + QLatin1Char(' ');
-    s += items.join(QStringLiteral(", "));
+    s += c.items.join(QStringLiteral(", "));
     s += QStringLiteral("\nFROM ") + fromParts.join(QStringLiteral(", "));
-    if (!where.isEmpty())
-        s += QStringLiteral("\nWHERE ") + where.join(QStringLiteral(" AND "));
-    if (!groupBy.isEmpty())
-        s += QStringLiteral("\nGROUP BY ") + groupBy.join(QStringLiteral(", "));
-    if (!having.isEmpty())
-        s += QStringLiteral("\nHAVING ") + having.join(QStringLiteral(" AND "));
-    if (!orderBy.isEmpty())
-        s += QStringLiteral("\nORDER BY ") + orderBy.join(QStringLiteral(", "));
-    b.statement = s;
+    if (!c.where.isEmpty())
+        s += QStringLiteral("\nWHERE ") + c.where.join(QStringLiteral(" AND "));
+    if (!c.groupBy.isEmpty())
+        s += QStringLiteral("\nGROUP BY ") + c.groupBy.join(QStringLiteral(", "));
+    if (!c.having.isEmpty())
+        s += QStringLiteral("\nHAVING ") + c.having.join(QStringLiteral(" AND "));
+    if (!c.orderBy.isEmpty())
+        s += QStringLiteral("\nORDER BY ") + c.orderBy.join(QStringLiteral(", "));
+    return s;
+}
+
+}  // namespace
+
+Built BuildSelect(const Query &q, int top)
+{
+    Built b;
+    bool grouping = false;
+    b.error = QueryError(q, grouping);
+    if (!b.error.isEmpty())
+        return b;
+    Clauses c;
+    if (!ColumnClauses(q, grouping, c, b.error))
+        return b;
+    if (c.items.isEmpty()) {
+        b.error = QStringLiteral("Listelenecek en az bir alan seçiniz.");
+        return b;
+    }
+    FromClause from(q);
+    const QStringList fromParts = from.parts();
+    // Joins left over link tables placed already: an inner one is a
+    // condition like any other; a LEFT one cannot be kept.
+    for (int k = 0; k < q.joins.size(); ++k) {
+        if (from.used(k))
+            continue;
+        if (q.joins.at(k).outer) {
+            b.error = QStringLiteral("Bu dış bağlantı tabloların sırasıyla kurulamıyor: ") + JoinText(q.joins.at(k));
+            return b;
+        }
+        c.where.prepend(JoinText(q.joins.at(k)));
+    }
+    b.statement = Statement(c, fromParts, top);
     return b;
 }
 

@@ -597,6 +597,167 @@ QString AliasExpression(const QString &statement, const QString &column)
     return QString();
 }
 
+namespace {
+
+// One row of the criteria as a condition: the column (or the expression its
+// alias stands for) between, from or up to the values given.
+bool RowCondition(const ReportFile &report, const CriteriaRow &row, QString &condition, QString &error)
+{
+    const QString column = row.column.trimmed();
+    const QString first = row.first.trimmed();
+    const QString last = row.last.trimmed();
+    if (!IsPlainName(column)) {
+        error = QStringLiteral("Geçersiz alan adı: ") + column;
+        return false;
+    }
+    QString target = column;
+    const QString expr = AliasExpression(report.statement, column);
+    if (!expr.isEmpty()) {
+        if (HasAggregate(expr)) {
+            error = column + QStringLiteral(" alanı bir toplam (") + expr + QStringLiteral(") olduğu için koşul olarak verilemez.");
+            return false;
+        }
+        target = QLatin1Char('(') + expr + QLatin1Char(')');
+    }
+    QString op;
+    QString values;
+    QString v1;
+    QString v2;
+    if (!first.isEmpty() && !ValueText(report, column, first, v1, error))
+        return false;
+    if (!last.isEmpty() && !ValueText(report, column, last, v2, error))
+        return false;
+    if (!first.isEmpty() && !last.isEmpty()) {
+        op = QStringLiteral(" BETWEEN ");
+        values = v1 + QStringLiteral(" AND ") + v2;
+    } else if (!first.isEmpty()) {
+        op = QStringLiteral(" >= ");
+        values = v1;
+    } else {
+        op = QStringLiteral(" <= ");
+        values = v2;
+    }
+    condition = target + QStringLiteral("  ") + op + values + QStringLiteral("  ");
+    return true;
+}
+
+// The rows' conditions joined by AND / OR, in parentheses; the dialog's
+// text of them into `b.conditionText`.
+bool RowsWhere(const ReportFile &report, const Criteria &criteria, BuiltStatement &b, QString &where)
+{
+    int used = 0;
+    for (const CriteriaRow &row : criteria.rows) {
+        const QString column = row.column.trimmed();
+        const QString first = row.first.trimmed();
+        const QString last = row.last.trimmed();
+        if (column.isEmpty() || (first.isEmpty() && last.isEmpty()))
+            continue;
+        QString condition;
+        if (!RowCondition(report, row, condition, b.error))
+            return false;
+        if (used > 0)
+            where += row.orJoin ? QStringLiteral("  OR  ") : QStringLiteral("  AND  ");
+        if (b.conditionText.isEmpty())
+            b.conditionText = QStringLiteral(" Koşullar : ");
+        b.conditionText += column + QStringLiteral(": ") + first + QStringLiteral(" .. ") + last + QStringLiteral(", ");
+        where += condition;
+        ++used;
+    }
+    if (used > 0)
+        where = QLatin1Char('(') + where.trimmed() + QLatin1Char(')');
+    return true;
+}
+
+// The extra condition: SQL by design; a leading AND is dropped and the text
+// kept in parentheses so that an OR stays inside it.
+bool AddExtraCondition(const QString &extraText, QString &where, QString &error)
+{
+    QString extra = extraText.trimmed();
+    static const QRegularExpression leadingAnd(QStringLiteral("^AND\\b\\s*"), QRegularExpression::CaseInsensitiveOption);
+    extra.remove(leadingAnd);
+    if (extra.isEmpty())
+        return true;
+    if (extra.contains(QLatin1Char(';'))) {
+        error = QStringLiteral("Ek koşulda ';' kullanılamaz.");
+        return false;
+    }
+    extra = QLatin1Char('(') + ExpandReportMacros(extra) + QLatin1Char(')');
+    where = where.isEmpty() ? extra : where + QStringLiteral(" AND ") + extra;
+    return true;
+}
+
+// Marks the slot of `group` in the line as the group's (the line's old mark
+// goes).
+void MarkGroupSlot(QString &line, const QString &group)
+{
+    const int caret = line.indexOf(QLatin1Char('^'));
+    if (caret >= 0)
+        line.remove(caret, 1);
+    int p = 0;
+    while ((p = line.indexOf(QLatin1Char('['), p)) >= 0) {
+        const int e = line.indexOf(QLatin1Char(']'), p + 1);
+        if (e < 0)
+            break;
+        QString slot = line.mid(p + 1, e - p - 1);
+        const int colon = slot.indexOf(QLatin1Char(':'));
+        if (colon >= 0)
+            slot.remove(colon, 2);
+        for (QChar c : {QLatin1Char('~'), QLatin1Char('>'), QLatin1Char('+'), QLatin1Char('^'), QLatin1Char(' '), QLatin1Char('$')})
+            slot.remove(c);
+        if (slot.compare(group, Qt::CaseInsensitive) == 0) {
+            line.insert(p + 1, QLatin1Char('^'));
+            break;
+        }
+        p = e + 1;
+    }
+}
+
+// The template with the group mark moved to the chosen slot of its last
+// line of slots.
+QStringList GroupedTemplate(const ReportFile &report, const QString &group)
+{
+    QStringList tpl = report.lines.mid(1);
+    if (report.kindLine && !tpl.isEmpty())
+        tpl.removeFirst();
+    for (int i = int(tpl.size()) - 1; i >= 0; --i) {
+        QString &line = tpl[i];
+        if (!line.contains(QLatin1Char('{')) || !line.contains(QLatin1Char('}')))
+            continue;
+        MarkGroupSlot(line, group);
+        break;
+    }
+    return tpl;
+}
+
+// The statement's own ORDER BY (at the top level) replaced by `order`.
+bool ApplyOrder(const QString &order, QString &run, QString &error)
+{
+    // Each item is a name with an optional direction.
+    static const QRegularExpression item(
+        QStringLiteral("^\\s*([A-Za-z_ÇĞİÖŞÜçğıöşü][A-Za-z0-9_.ÇĞİÖŞÜçğıöşü]*)(\\s+(ASC|DESC))?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList items;
+    for (const QString &part : order.split(QLatin1Char(','))) {
+        const auto m = item.match(part);
+        if (!m.hasMatch()) {
+            error = QStringLiteral("Geçersiz sıralama: ") + order;
+            return false;
+        }
+        items << m.captured(1) + m.captured(2);
+    }
+    const QList<bool> mask = QuotedMask(run);
+    for (const KeywordHit &h : FindKeyword(run, QStringLiteral("ORDER"), mask)) {
+        if (h.depth == 0) {
+            run = run.left(h.pos).trimmed();
+            break;
+        }
+    }
+    run += QStringLiteral(" ORDER BY ") + items.join(QLatin1Char(','));
+    return true;
+}
+
+}  // namespace
+
 BuiltStatement BuildCriteria(const ReportFile &report, const Criteria &criteria)
 {
     BuiltStatement b;
@@ -608,71 +769,9 @@ BuiltStatement BuildCriteria(const ReportFile &report, const Criteria &criteria)
                                  "raporu GROUP BY ile yazınız.");
         return b;
     }
-
     QString where;
-    int used = 0;
-    for (const CriteriaRow &row : criteria.rows) {
-        const QString column = row.column.trimmed();
-        const QString first = row.first.trimmed();
-        const QString last = row.last.trimmed();
-        if (column.isEmpty() || (first.isEmpty() && last.isEmpty()))
-            continue;
-        if (!IsPlainName(column)) {
-            b.error = QStringLiteral("Geçersiz alan adı: ") + column;
-            return b;
-        }
-        QString target = column;
-        const QString expr = AliasExpression(statement, column);
-        if (!expr.isEmpty()) {
-            if (HasAggregate(expr)) {
-                b.error = column + QStringLiteral(" alanı bir toplam (") + expr +
-                          QStringLiteral(") olduğu için koşul olarak verilemez.");
-                return b;
-            }
-            target = QLatin1Char('(') + expr + QLatin1Char(')');
-        }
-        QString op;
-        QString values;
-        QString v1;
-        QString v2;
-        if (!first.isEmpty() && !ValueText(report, column, first, v1, b.error))
-            return b;
-        if (!last.isEmpty() && !ValueText(report, column, last, v2, b.error))
-            return b;
-        if (!first.isEmpty() && !last.isEmpty()) {
-            op = QStringLiteral(" BETWEEN ");
-            values = v1 + QStringLiteral(" AND ") + v2;
-        } else if (!first.isEmpty()) {
-            op = QStringLiteral(" >= ");
-            values = v1;
-        } else {
-            op = QStringLiteral(" <= ");
-            values = v2;
-        }
-        if (used > 0)
-            where += row.orJoin ? QStringLiteral("  OR  ") : QStringLiteral("  AND  ");
-        if (b.conditionText.isEmpty())
-            b.conditionText = QStringLiteral(" Koşullar : ");
-        b.conditionText += column + QStringLiteral(": ") + first + QStringLiteral(" .. ") + last + QStringLiteral(", ");
-        where += target + QStringLiteral("  ") + op + values + QStringLiteral("  ");
-        ++used;
-    }
-    if (used > 0)
-        where = QLatin1Char('(') + where.trimmed() + QLatin1Char(')');
-
-    // The extra condition: SQL by design; a leading AND is dropped and the
-    // text kept in parentheses so that an OR stays inside it.
-    QString extra = criteria.extra.trimmed();
-    static const QRegularExpression leadingAnd(QStringLiteral("^AND\\b\\s*"), QRegularExpression::CaseInsensitiveOption);
-    extra.remove(leadingAnd);
-    if (!extra.isEmpty()) {
-        if (extra.contains(QLatin1Char(';'))) {
-            b.error = QStringLiteral("Ek koşulda ';' kullanılamaz.");
-            return b;
-        }
-        extra = QLatin1Char('(') + ExpandReportMacros(extra) + QLatin1Char(')');
-        where = where.isEmpty() ? extra : where + QStringLiteral(" AND ") + extra;
-    }
+    if (!RowsWhere(report, criteria, b, where) || !AddExtraCondition(criteria.extra, where, b.error))
+        return b;
     b.whereText = where;
 
     QString run = ExpandReportMacros(statement);
@@ -687,37 +786,7 @@ BuiltStatement BuildCriteria(const ReportFile &report, const Criteria &criteria)
             b.error = QStringLiteral("Geçersiz alan adı: ") + group;
             return b;
         }
-        QStringList tpl = report.lines.mid(1);
-        if (report.kindLine && !tpl.isEmpty())
-            tpl.removeFirst();
-        for (int i = int(tpl.size()) - 1; i >= 0; --i) {
-            QString &line = tpl[i];
-            if (!line.contains(QLatin1Char('{')) || !line.contains(QLatin1Char('}')))
-                continue;
-            const int caret = line.indexOf(QLatin1Char('^'));
-            if (caret >= 0)
-                line.remove(caret, 1);
-            int p = 0;
-            while ((p = line.indexOf(QLatin1Char('['), p)) >= 0) {
-                const int e = line.indexOf(QLatin1Char(']'), p + 1);
-                if (e < 0)
-                    break;
-                QString slot = line.mid(p + 1, e - p - 1);
-                const int colon = slot.indexOf(QLatin1Char(':'));
-                if (colon >= 0)
-                    slot.remove(colon, 2);
-                for (QChar c : {QLatin1Char('~'), QLatin1Char('>'), QLatin1Char('+'), QLatin1Char('^'), QLatin1Char(' '),
-                                QLatin1Char('$')})
-                    slot.remove(c);
-                if (slot.compare(group, Qt::CaseInsensitive) == 0) {
-                    line.insert(p + 1, QLatin1Char('^'));
-                    break;
-                }
-                p = e + 1;
-            }
-            break;
-        }
-        b.templateLines = tpl;
+        b.templateLines = GroupedTemplate(report, group);
         const QStringList parts = order.split(QLatin1Char(','), Qt::SkipEmptyParts);
         bool named = false;
         for (const QString &part : parts)
@@ -725,29 +794,8 @@ BuiltStatement BuildCriteria(const ReportFile &report, const Criteria &criteria)
         if (!named)
             order = order.isEmpty() ? group : group + QLatin1Char(',') + order;
     }
-    if (!order.isEmpty()) {
-        // Each item is a name with an optional direction.
-        static const QRegularExpression item(
-            QStringLiteral("^\\s*([A-Za-z_ÇĞİÖŞÜçğıöşü][A-Za-z0-9_.ÇĞİÖŞÜçğıöşü]*)(\\s+(ASC|DESC))?\\s*$"),
-            QRegularExpression::CaseInsensitiveOption);
-        QStringList items;
-        for (const QString &part : order.split(QLatin1Char(','))) {
-            const auto m = item.match(part);
-            if (!m.hasMatch()) {
-                b.error = QStringLiteral("Geçersiz sıralama: ") + order;
-                return b;
-            }
-            items << m.captured(1) + m.captured(2);
-        }
-        const QList<bool> mask = QuotedMask(run);
-        for (const KeywordHit &h : FindKeyword(run, QStringLiteral("ORDER"), mask)) {
-            if (h.depth == 0) {
-                run = run.left(h.pos).trimmed();
-                break;
-            }
-        }
-        run += QStringLiteral(" ORDER BY ") + items.join(QLatin1Char(','));
-    }
+    if (!order.isEmpty() && !ApplyOrder(order, run, b.error))
+        return b;
     b.statement = run;
     return b;
 }

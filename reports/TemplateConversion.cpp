@@ -210,18 +210,12 @@ QByteArray BaseDesign()
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-bool BuildReportObjects(TFFastReport3 &host, const TemplateScan &scan, QString *error)
-{
-    using namespace fr3;
-    const int total = TotalWidth(scan);
-    if (total <= 0) {
-        if (error)
-            *error = QStringLiteral("Şablonun liste satırında alan adı olan sütun yok: ") + host.TemplateName;
-        return false;
-    }
+namespace {
 
-    // 1. The base design: the program folder's, else the program's own put there.
-    Design &fr = host.fr;
+// The base design: the program folder's, else the program's own put there
+// (or, when that cannot be written, read from the program itself).
+bool LoadBaseDesign(fr3::Design &fr, QString *error)
+{
     QString ignored;
     const QString basePath = progfolder::ResolvePath(QStringLiteral("FR3\\Sablon.FR3"));
     bool loaded = false;
@@ -229,7 +223,7 @@ bool BuildReportObjects(TFFastReport3 &host, const TemplateScan &scan, QString *
         loaded = fr.LoadFromFile(basePath, &ignored);
     } else {
         QDir().mkpath(QFileInfo(basePath).absolutePath());
-        Design own;
+        fr3::Design own;
         if (own.LoadFromData(BaseDesign(), &ignored) && own.SaveToFile(basePath, &ignored, true))
             loaded = fr.LoadFromFile(basePath, &ignored);
     }
@@ -238,28 +232,28 @@ bool BuildReportObjects(TFFastReport3 &host, const TemplateScan &scan, QString *
             *error = ignored;
         return false;
     }
+    return true;
+}
 
-    // 2. The group.
-    const QString field = [](const QString &name) {
-        return QStringLiteral("frDB.\"") + name + QLatin1Char('"');
-    }(scan.groupFieldName);
-    if (!scan.groupFieldName.isEmpty()) {
-        if (Band *g = fr.FindBand(QStringLiteral("GroupHeader1")))
+// The group band follows the group field; without one the group bands go.
+void SetGroup(fr3::Design &fr, const QString &groupFieldName)
+{
+    const QString field = QStringLiteral("frDB.\"") + groupFieldName + QLatin1Char('"');
+    if (!groupFieldName.isEmpty()) {
+        if (fr3::Band *g = fr.FindBand(QStringLiteral("GroupHeader1")))
             g->condition = field;
-        if (Object *m = fr.FindObject(QStringLiteral("GMemo")))
+        if (fr3::Object *m = fr.FindObject(QStringLiteral("GMemo")))
             m->text = QLatin1Char('[') + field + QLatin1Char(']');
     } else {
         fr.RemoveBand(QStringLiteral("GroupHeader1"));
         fr.RemoveBand(QStringLiteral("GroupFooter1"));
     }
+}
 
-    // 3. and 4. Orientation and scale.
-    if (total > 139)
-        if (Page *p = fr.FindPage(QStringLiteral("Page1")))
-            p->SetLandscape(true);
-    const double scale = ColumnScale(scan);
-
-    // 5. and 6. The standard objects.
+// The title, the user, the conditions and the firm's name.
+void SetStandardObjects(fr3::Design &fr, const TemplateScan &scan)
+{
+    using namespace fr3;
     if (Object *o = fr.FindObject(QStringLiteral("Memo1")))
         o->text = scan.title;
     if (Object *o = fr.FindObject(QStringLiteral("Yetkili")))
@@ -282,85 +276,149 @@ bool BuildReportObjects(TFFastReport3 &host, const TemplateScan &scan, QString *
     }
     if (firm)
         firm->text = QStringLiteral("Rivuvez \r\n") + GetFirmName();
+}
 
-    // 7. The columns.
-    Band *header = fr.FindBand(QStringLiteral("Header1"));
-    Band *data = fr.FindBand(QStringLiteral("MasterData1"));
-    Band *footer = fr.FindBand(QStringLiteral("Footer1"));
-    Band *groupFooter = scan.groupFieldName.isEmpty() ? nullptr : fr.FindBand(QStringLiteral("GroupFooter1"));
-    TDDSet *ds = host.DataSet(1);
+// The bands the columns go into.
+struct ColumnBands {
+    fr3::Band *header = nullptr;
+    fr3::Band *data = nullptr;
+    fr3::Band *footer = nullptr;
+    fr3::Band *groupFooter = nullptr;
+};
+
+// What one column shows and how, as the data set has its field.
+struct ColumnLayout {
+    double x = 0;
+    double w = 0;
+    fr3::HAlign align = fr3::HAlign::Left;
+    bool rowNumber = false;
+    QString name;
+    int field = -1;
+    schema::ColType type = schema::ColType::Text;
+    bool floating = false;
+    QString numberFormat;
+};
+
+void AddDataMemo(fr3::Design &fr, fr3::Band *data, const TemplateColumn &col, const ColumnLayout &c)
+{
+    using namespace fr3;
+    Object *m = fr.AddMemo(data);
+    if (!m)
+        return;
+    m->left = c.x;
+    m->top = 2;
+    m->width = c.w;
+    m->height = 15;
+    // The row-number slot shows the list's line number.
+    m->text = c.rowNumber ? QStringLiteral("[Line#]") : QStringLiteral("[frDB.\"") + c.name + QStringLiteral("\"]");
+    if (c.field >= 0 &&
+        (c.type == schema::ColType::DateTime || c.type == schema::ColType::Date || c.type == schema::ColType::Time)) {
+        m->formatKind = FormatKind::DateTime;
+        if ((c.name.contains(QLatin1String("TIME")) || c.name.contains(QLatin1String("Time")) ||
+             c.name.contains(QLatin1String("SAAT"))) &&
+            !c.name.contains(QLatin1String("Date")) && !c.name.contains(QLatin1String("Tarih")) &&
+            !c.name.contains(QStringLiteral("Tarıh")))
+            m->formatStr = QStringLiteral("HH:MM");
+    }
+    if (!col.displayFormat.isEmpty() && c.floating) {
+        m->formatKind = FormatKind::Numeric;
+        m->formatStr = c.numberFormat;
+    }
+    m->wordWrap = false;
+    m->font = SmallFont();
+    m->hAlign = c.align;
+}
+
+void AddSumMemos(fr3::Design &fr, const ColumnBands &bands, const TemplateColumn &col, const ColumnLayout &c)
+{
+    using namespace fr3;
+    const QString sum = QStringLiteral("[SUM(<frDB.\"") + c.name + QStringLiteral("\">,MasterData1)]");
+    for (Band *band : {bands.footer, bands.groupFooter}) {
+        Object *m = fr.AddMemo(band);
+        if (!m)
+            continue;
+        m->left = c.x;
+        m->top = 2;
+        m->width = c.w;
+        m->height = 16;
+        m->text = sum;
+        if (band == bands.groupFooter) {
+            m->formatKind = FormatKind::Numeric;
+            m->formatStr = QStringLiteral("%2.2f");
+        } else if (!col.displayFormat.isEmpty() && c.floating) {
+            m->formatKind = FormatKind::Numeric;
+            m->formatStr = c.numberFormat;
+        }
+        m->font = SmallFont();
+        m->hAlign = c.align;
+    }
+}
+
+// The columns: a title, a data memo and, for a totalled column, its sums.
+void AddColumns(fr3::Design &fr, const TemplateScan &scan, TDDSet *ds, double scale)
+{
+    using namespace fr3;
+    ColumnBands bands;
+    bands.header = fr.FindBand(QStringLiteral("Header1"));
+    bands.data = fr.FindBand(QStringLiteral("MasterData1"));
+    bands.footer = fr.FindBand(QStringLiteral("Footer1"));
+    bands.groupFooter = scan.groupFieldName.isEmpty() ? nullptr : fr.FindBand(QStringLiteral("GroupFooter1"));
     double x = 0;
     for (const TemplateColumn &col : scan.columns) {
         if (col.fieldName.isEmpty())
             continue;
-        const double w = std::nearbyint(col.width * scale);
-        const HAlign align = col.alignment == QLatin1String("Right") ? HAlign::Right : HAlign::Left;
-        const bool rowNumber = col.fieldName == QLatin1String("#");
-        const QString name = rowNumber ? QStringLiteral("LINE#") : col.fieldName;
-        const int f = ds && !rowNumber ? ds->FindField(name) : -1;
-        const schema::ColType type = f >= 0 ? ds->FieldType(f) : schema::ColType::Text;
-        const bool floating = f >= 0 && type == schema::ColType::Float;
-        const QString numberFormat = col.displayFormat.contains(QLatin1Char('.')) ? QStringLiteral("%2.2f")
-                                                                                  : QStringLiteral("%2.0f");
-        if (Object *m = fr.AddMemo(header)) {
-            m->left = x;
+        ColumnLayout c;
+        c.x = x;
+        c.w = std::nearbyint(col.width * scale);
+        c.align = col.alignment == QLatin1String("Right") ? HAlign::Right : HAlign::Left;
+        c.rowNumber = col.fieldName == QLatin1String("#");
+        c.name = c.rowNumber ? QStringLiteral("LINE#") : col.fieldName;
+        c.field = ds && !c.rowNumber ? ds->FindField(c.name) : -1;
+        c.type = c.field >= 0 ? ds->FieldType(c.field) : schema::ColType::Text;
+        c.floating = c.field >= 0 && c.type == schema::ColType::Float;
+        c.numberFormat = col.displayFormat.contains(QLatin1Char('.')) ? QStringLiteral("%2.2f") : QStringLiteral("%2.0f");
+        if (Object *m = fr.AddMemo(bands.header)) {
+            m->left = c.x;
             m->top = 1;
-            m->width = w;
+            m->width = c.w;
             m->height = 16;
             m->text = col.caption;
             m->color = QColor(128, 0, 0);
             m->font = SmallFont(Qt::white);
             m->wordWrap = false;
         }
-        if (Object *m = fr.AddMemo(data)) {
-            m->left = x;
-            m->top = 2;
-            m->width = w;
-            m->height = 15;
-            // The row-number slot shows the list's line number.
-            m->text = rowNumber ? QStringLiteral("[Line#]")
-                                : QStringLiteral("[frDB.\"") + name + QStringLiteral("\"]");
-            if (f >= 0 && (type == schema::ColType::DateTime || type == schema::ColType::Date ||
-                           type == schema::ColType::Time)) {
-                m->formatKind = FormatKind::DateTime;
-                if ((name.contains(QLatin1String("TIME")) || name.contains(QLatin1String("Time")) ||
-                     name.contains(QLatin1String("SAAT"))) &&
-                    !name.contains(QLatin1String("Date")) && !name.contains(QLatin1String("Tarih")) &&
-                    !name.contains(QStringLiteral("Tarıh")))
-                    m->formatStr = QStringLiteral("HH:MM");
-            }
-            if (!col.displayFormat.isEmpty() && floating) {
-                m->formatKind = FormatKind::Numeric;
-                m->formatStr = numberFormat;
-            }
-            m->wordWrap = false;
-            m->font = SmallFont();
-            m->hAlign = align;
-        }
-        if (col.totalled) {
-            const QString sum = QStringLiteral("[SUM(<frDB.\"") + name + QStringLiteral("\">,MasterData1)]");
-            for (Band *band : {footer, groupFooter}) {
-                Object *m = fr.AddMemo(band);
-                if (!m)
-                    continue;
-                m->left = x;
-                m->top = 2;
-                m->width = w;
-                m->height = 16;
-                m->text = sum;
-                if (band == groupFooter) {
-                    m->formatKind = FormatKind::Numeric;
-                    m->formatStr = QStringLiteral("%2.2f");
-                } else if (!col.displayFormat.isEmpty() && floating) {
-                    m->formatKind = FormatKind::Numeric;
-                    m->formatStr = numberFormat;
-                }
-                m->font = SmallFont();
-                m->hAlign = align;
-            }
-        }
-        x += w + 3;
+        AddDataMemo(fr, bands.data, col, c);
+        if (col.totalled)
+            AddSumMemos(fr, bands, col, c);
+        x += c.w + 3;
     }
+}
+
+}  // namespace
+
+bool BuildReportObjects(TFFastReport3 &host, const TemplateScan &scan, QString *error)
+{
+    const int total = TotalWidth(scan);
+    if (total <= 0) {
+        if (error)
+            *error = QStringLiteral("Şablonun liste satırında alan adı olan sütun yok: ") + host.TemplateName;
+        return false;
+    }
+    // 1. The base design.
+    fr3::Design &fr = host.fr;
+    if (!LoadBaseDesign(fr, error))
+        return false;
+    // 2. The group.
+    SetGroup(fr, scan.groupFieldName);
+    // 3. and 4. Orientation and scale.
+    if (total > 139)
+        if (fr3::Page *p = fr.FindPage(QStringLiteral("Page1")))
+            p->SetLandscape(true);
+    const double scale = ColumnScale(scan);
+    // 5. and 6. The standard objects.
+    SetStandardObjects(fr, scan);
+    // 7. The columns.
+    AddColumns(fr, scan, host.DataSet(1), scale);
     return true;
 }
 

@@ -228,6 +228,10 @@ private:
     SlotInit parseType();
     SlotInit parseRecord(const QString &name);
     void parseRoutine();
+    Routine *routineNamed(const Token &nameTok, const QString &name);
+    void parseRoutineParams(Routine *r);
+    bool parseDirectives(Routine *r);
+    void enterRoutine(RoutineCtx &ctx, const Token &nameTok, const SlotInit &resultInit);
     void parseParams(Routine *r);
 
     // ---- Statements ----
@@ -256,6 +260,12 @@ private:
     ExprP parseFactor();
     ExprP parseDesignator();
     ExprP parseName();
+    ExprP callOf(Routine *r, const Token &t, const QString &calledName);
+    ExprP nameInWith(const Token &t);
+    ExprP nameInRoutines(const Token &t);
+    ExprP nameOfScript(const Token &t);
+    ExprP nameOfHost(const Token &t);
+    ExprP nameOfSelf(const Token &t);
     std::vector<ExprP> parseArgs(const char *close);
     ExprP binary(const Token &op, ExprP a, ExprP b);
     ExprP fold(ExprP e);
@@ -775,17 +785,13 @@ void Parser::parseParams(Routine *r)
         fail(QStringLiteral("Çok fazla parametre"));
 }
 
-void Parser::parseRoutine()
+// The routine a heading names: declared inside the routine being read, a
+// name of that routine only (made here); else the script's, found by the
+// prescan. A name defined twice is refused.
+Routine *Parser::routineNamed(const Token &nameTok, const QString &name)
 {
-    const bool isFunction = isKw("FUNCTION");
-    next();
-    const Token nameTok = cur();
-    const QString name = expectName();
-    if (isSym("."))
-        fail(QStringLiteral("Sınıf yöntemi tanımı desteklenmiyor"));
     Routine *r = nullptr;
     if (m_rc && !m_rc->isMain) {
-        // Declared inside the routine being read: a name of that routine only.
         r = m_rc->nested.value(nameTok.upper);
         if (!r) {
             if (findLocal(nameTok.upper))
@@ -806,33 +812,36 @@ void Parser::parseRoutine()
         failAt(QStringLiteral("'%1' iki kez tanımlanmış").arg(name), nameTok);
     if (m_p->globalIndex.contains(nameTok.upper) || m_globalConsts.contains(nameTok.upper))
         failAt(QStringLiteral("'%1' iki kez tanımlanmış").arg(name), nameTok);
-    r->isFunction = isFunction;
-    r->line = nameTok.line;
+    return r;
+}
+
+// The parameters of a heading. A body after a forward declaration may
+// repeat them without their defaults; the declaration's defaults stay.
+void Parser::parseRoutineParams(Routine *r)
+{
     const bool declared = !r->params.empty() || r->frameSize > 0;
-    if (isSym("(") || !declared) {
-        // A body after a forward declaration may repeat the parameters
-        // without their defaults; the declaration's defaults stay.
-        const std::vector<Param> before = r->params;
-        parseParams(r);
-        if (declared && before.size() == r->params.size()) {
-            for (size_t k = 0; k < before.size(); ++k) {
-                if (before[k].hasDefault && !r->params[k].hasDefault) {
-                    r->params[k].hasDefault = true;
-                    r->params[k].def = before[k].def;
-                }
-            }
+    if (!isSym("(") && declared)
+        return;
+    const std::vector<Param> before = r->params;
+    parseParams(r);
+    if (!declared || before.size() != r->params.size())
+        return;
+    for (size_t k = 0; k < before.size(); ++k) {
+        if (before[k].hasDefault && !r->params[k].hasDefault) {
+            r->params[k].hasDefault = true;
+            r->params[k].def = before[k].def;
         }
     }
-    SlotInit resultInit;
-    if (isFunction && acceptSym(":"))
-        resultInit = parseType();
-    expectSym(";");
-    // Directives.
+}
+
+// The directives after a heading; true for "forward" (no body follows).
+bool Parser::parseDirectives(Routine *r)
+{
     while (true) {
         if (acceptKw("FORWARD")) {
             expectSym(";");
             r->frameSize = std::max<int>(r->frameSize, int(r->params.size()) + 1);
-            return;
+            return true;
         }
         if (cur().kind == Tok::Name &&
             (cur().upper == QLatin1String("OVERLOAD") || cur().upper == QLatin1String("STDCALL") ||
@@ -842,11 +851,15 @@ void Parser::parseRoutine()
             expectSym(";");
             continue;
         }
-        break;
+        return false;
     }
+}
 
-    RoutineCtx ctx;
-    ctx.routine = r;
+// The routine's body is read from now on: its frame starts empty and holds
+// the parameters, then a function's Result.
+void Parser::enterRoutine(RoutineCtx &ctx, const Token &nameTok, const SlotInit &resultInit)
+{
+    Routine *r = ctx.routine;
     ctx.scopes.emplace_back();
     RoutineCtx *outer = m_rc;
     ctx.outer = outer && !outer->isMain ? outer : nullptr;
@@ -864,7 +877,7 @@ void Parser::parseRoutine()
         s.slot = newSlot(p.name);
         ctx.scopes.back().insert(upper, s);
     }
-    if (isFunction) {
+    if (r->isFunction) {
         r->resultSlot = newSlot(QStringLiteral("Result"));
         Sym s;
         s.slot = r->resultSlot;
@@ -874,6 +887,31 @@ void Parser::parseRoutine()
         }
         ctx.scopes.back().insert(QStringLiteral("RESULT"), s);
     }
+}
+
+void Parser::parseRoutine()
+{
+    const bool isFunction = isKw("FUNCTION");
+    next();
+    const Token nameTok = cur();
+    const QString name = expectName();
+    if (isSym("."))
+        fail(QStringLiteral("Sınıf yöntemi tanımı desteklenmiyor"));
+    Routine *r = routineNamed(nameTok, name);
+    r->isFunction = isFunction;
+    r->line = nameTok.line;
+    parseRoutineParams(r);
+    SlotInit resultInit;
+    if (isFunction && acceptSym(":"))
+        resultInit = parseType();
+    expectSym(";");
+    if (parseDirectives(r))
+        return;
+
+    RoutineCtx ctx;
+    ctx.routine = r;
+    RoutineCtx *outer = m_rc;
+    enterRoutine(ctx, nameTok, resultInit);
     while (true) {
         if (acceptKw("VAR"))
             parseVarSection(false);
@@ -1724,37 +1762,26 @@ bool Parser::memberIsMethod(const Value &v, const QString &upper)
     }
 }
 
-ExprP Parser::parseName()
+// A call of a routine of the script (nested or global), its arguments read.
+ExprP Parser::callOf(Routine *r, const Token &t, const QString &calledName)
 {
-    const Token t = cur();
-    if (t.kind != Tok::Name)
-        fail(QStringLiteral("Ad bekleniyordu, '%1' bulundu").arg(Describe(t)));
-    next();
+    auto e = std::make_unique<CallE>(r);
+    e->line = t.line;
+    if (acceptSym("("))
+        e->args = parseArgs(")");
+    setDepth(e.get(), maxDepth(e->args));
+    m_pending.push_back({e.get(), t});
+    noteCall(calledName);
+    return e;
+}
+
+// The members of the objects of the "with" statements around, innermost first.
+// Over a record its fields win, as in Pascal; over a host object the
+// script's own names come first (the Qt side of a control has many more
+// members than the old one had: "x", "y", "size" ...).
+ExprP Parser::nameInWith(const Token &t)
+{
     const QString &upper = t.upper;
-    // A call of a routine of the script (nested or global), its arguments read.
-    auto callOf = [&](Routine *r, const QString &calledName) -> ExprP {
-        auto e = std::make_unique<CallE>(r);
-        e->line = t.line;
-        if (acceptSym("("))
-            e->args = parseArgs(")");
-        setDepth(e.get(), maxDepth(e->args));
-        m_pending.push_back({e.get(), t});
-        noteCall(calledName);
-        return e;
-    };
-
-    // "inherited" (alone, or "inherited Name(args)"): the library routine.
-    if (upper == QLatin1String("INHERITED") && cur().kind == Tok::Name) {
-        // The inherited call's name and arguments are read and left out.
-        next();
-        if (acceptSym("("))
-            parseArgs(")");
-    }
-
-    // The members of the objects of the "with" statements around, innermost first.
-    // Over a record its fields win, as in Pascal; over a host object the
-    // script's own names come first (the Qt side of a control has many more
-    // members than the old one had: "x", "y", "size" ...).
     for (auto it = m_rc->withs.rbegin(); it != m_rc->withs.rend(); ++it) {
         if (!it->has(upper) || (!it->record && isScriptName(upper)))
             continue;
@@ -1774,8 +1801,14 @@ ExprP Parser::parseName()
         setDepth(e.get(), maxDepth(e->args));
         return e;
     }
+    return nullptr;
+}
 
-    // Locals, parameters, local constants.
+// Locals, parameters, local constants; routines declared in this routine or
+// in the routines around it, and the variables of the routines around it.
+ExprP Parser::nameInRoutines(const Token &t)
+{
+    const QString &upper = t.upper;
     if (const Sym *s = findLocal(upper)) {
         ExprP e;
         if (s->kind == Sym::Const)
@@ -1787,8 +1820,6 @@ ExprP Parser::parseName()
         e->line = t.line;
         return e;
     }
-    // Routines declared in this routine or in the routines around it, and the
-    // variables of the routines around it.
     for (RoutineCtx *rc = m_rc; rc && !rc->isMain; rc = rc->outer) {
         if (rc != m_rc) {
             for (auto it = rc->scopes.rbegin(); it != rc->scopes.rend(); ++it) {
@@ -1809,9 +1840,15 @@ ExprP Parser::parseName()
             }
         }
         if (Routine *r = rc->nested.value(upper))
-            return callOf(r, t.text);
+            return callOf(r, t, t.text);
     }
-    // Globals.
+    return nullptr;
+}
+
+// Globals, routines of the script and components of the context.
+ExprP Parser::nameOfScript(const Token &t)
+{
+    const QString &upper = t.upper;
     if (m_globalConsts.contains(upper)) {
         auto e = std::make_unique<ConstE>(m_globalConsts.value(upper));
         e->line = t.line;
@@ -1822,10 +1859,8 @@ ExprP Parser::parseName()
         e->line = t.line;
         return e;
     }
-    // Routines of the script.
     if (Routine *r = m_p->routineIndex.value(upper))
-        return callOf(r, r->name);
-    // Components of the context.
+        return callOf(r, t, r->name);
     if (m_s.ComponentLookup() && !upper.startsWith(QLatin1String("QT_"))) {
         auto it = m_componentCache.constFind(upper);
         if (it == m_componentCache.constEnd())
@@ -1839,6 +1874,14 @@ ExprP Parser::parseName()
             return e;
         }
     }
+    return nullptr;
+}
+
+// The host's functions (their arguments counted and checked), constants,
+// objects and classes.
+ExprP Parser::nameOfHost(const Token &t)
+{
+    const QString &upper = t.upper;
     const TPascalScripter::Names &names = m_s.HostNames();
     if (const auto f = names.functions.value(upper)) {
         auto e = std::make_unique<NativeE>(f);
@@ -1878,7 +1921,13 @@ ExprP Parser::parseName()
         e->line = t.line;
         return e;
     }
-    // "Self" and the members of the context object.
+    return nullptr;
+}
+
+// "Self" and the members of the context object.
+ExprP Parser::nameOfSelf(const Token &t)
+{
+    const QString &upper = t.upper;
     const Value self = m_s.Self();
     if (upper == QLatin1String("SELF") && self.t == VType::Obj) {
         auto e = std::make_unique<SelfE>();
@@ -1886,25 +1935,49 @@ ExprP Parser::parseName()
         e->scripter = &m_s;
         return e;
     }
-    if (self.t == VType::Obj && self.o && self.o->classInfo()) {
-        if (const Member *m = self.o->classInfo()->find(upper, self.o)) {
-            auto selfNode = std::make_unique<SelfE>();
-            selfNode->scripter = &m_s;
-            selfNode->line = t.line;
-            auto e = std::make_unique<MemberE>();
-            e->line = t.line;
-            e->base = std::move(selfNode);
-            e->name = t.text;
-            e->upper = upper;
-            if (acceptSym("(")) {
-                e->args = parseArgs(")");
-                e->parens = true;
-            }
-            if (m->kind == Member::Method)
-                noteCall(t.text);
-            setDepth(e.get(), maxDepth(e->args));
+    if (self.t != VType::Obj || !self.o || !self.o->classInfo())
+        return nullptr;
+    const Member *m = self.o->classInfo()->find(upper, self.o);
+    if (!m)
+        return nullptr;
+    auto selfNode = std::make_unique<SelfE>();
+    selfNode->scripter = &m_s;
+    selfNode->line = t.line;
+    auto e = std::make_unique<MemberE>();
+    e->line = t.line;
+    e->base = std::move(selfNode);
+    e->name = t.text;
+    e->upper = upper;
+    if (acceptSym("(")) {
+        e->args = parseArgs(")");
+        e->parens = true;
+    }
+    if (m->kind == Member::Method)
+        noteCall(t.text);
+    setDepth(e.get(), maxDepth(e->args));
+    return e;
+}
+
+ExprP Parser::parseName()
+{
+    const Token t = cur();
+    if (t.kind != Tok::Name)
+        fail(QStringLiteral("Ad bekleniyordu, '%1' bulundu").arg(Describe(t)));
+    next();
+    const QString &upper = t.upper;
+
+    // "inherited" (alone, or "inherited Name(args)"): the library routine.
+    if (upper == QLatin1String("INHERITED") && cur().kind == Tok::Name) {
+        // The inherited call's name and arguments are read and left out.
+        next();
+        if (acceptSym("("))
+            parseArgs(")");
+    }
+    // The names in the order they hide each other.
+    for (ExprP (Parser::*find)(const Token &) :
+         {&Parser::nameInWith, &Parser::nameInRoutines, &Parser::nameOfScript, &Parser::nameOfHost, &Parser::nameOfSelf}) {
+        if (ExprP e = (this->*find)(t))
             return e;
-        }
     }
     if (upper == QLatin1String("RESULT") && !m_rc->isMain && !m_rc->routine->isFunction)
         failAt(QStringLiteral("'Result' yalnız bir fonksiyonun içinde kullanılır"), t);

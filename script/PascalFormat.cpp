@@ -285,14 +285,145 @@ QString FormatFloat(const QString &format, double value)
     return FormatSection(ParseSection(sections.at(0)), value, value < 0);
 }
 
+namespace {
+
+ScriptError BadFormat(const QString &format)
+{
+    return ScriptError(QStringLiteral("Biçim '%1' geçersiz ya da bağımsız değişkenlerle uyuşmuyor").arg(format),
+                       QStringLiteral("EConvertError"));
+}
+
+// One "%[index:][-][width][.prec]type" of a format, its parts.
+struct FormatSpec {
+    bool left = false;
+    int width = -1;
+    int prec = -1;
+    QChar type;
+};
+
+// Reads the format's specifiers one by one, taking the arguments a "*" or an
+// index names.
+class FormatReader
+{
+public:
+    FormatReader(const QString &format, const std::vector<Value> &args) : m_format(format), m_args(args) {}
+
+    // The specifier after the "%" at `k` (k ends on its type letter).
+    FormatSpec spec(qsizetype &k)
+    {
+        FormatSpec f;
+        int first = -1;
+        const qsizetype save = k;
+        if (number(k, first) && k < m_format.size() && m_format.at(k) == QLatin1Char(':')) {
+            m_next = size_t(first);
+            ++k;
+        } else {
+            k = save;
+        }
+        if (k < m_format.size() && m_format.at(k) == QLatin1Char('-')) {
+            f.left = true;
+            ++k;
+        }
+        number(k, f.width);
+        if (k < m_format.size() && m_format.at(k) == QLatin1Char('.')) {
+            ++k;
+            if (!number(k, f.prec))
+                f.prec = 0;
+        }
+        if (k >= m_format.size())
+            throw BadFormat(m_format);
+        f.type = m_format.at(k).toLower();
+        return f;
+    }
+    const Value &nextArg()
+    {
+        if (m_next >= m_args.size())
+            throw BadFormat(m_format);
+        return m_args[m_next++];
+    }
+
+private:
+    // A width or precision: digits, or "*" for the next argument.
+    bool number(qsizetype &k, int &value)
+    {
+        if (k < m_format.size() && m_format.at(k) == QLatin1Char('*')) {
+            value = int(nextArg().toInt());
+            ++k;
+            return true;
+        }
+        const qsizetype s = k;
+        while (k < m_format.size() && m_format.at(k).isDigit())
+            ++k;
+        if (k == s)
+            return false;
+        value = m_format.mid(s, k - s).left(6).toInt();
+        return true;
+    }
+
+    const QString &m_format;
+    const std::vector<Value> &m_args;
+    size_t m_next = 0;
+};
+
+// One argument as its specifier's type shows it (before the width).
+QString FormatArgument(const QString &format, const FormatSpec &f, const Value &a)
+{
+    const int prec = f.prec;
+    QString s;
+    switch (f.type.unicode()) {
+    case 'd':
+    case 'u': {
+        if (a.t == VType::Float || a.t == VType::Date)
+            throw BadFormat(format);
+        const int64_t v = a.toInt();
+        const uint64_t magnitude = v < 0 ? uint64_t(-(v + 1)) + 1 : uint64_t(v);
+        s = QString::number(magnitude);
+        if (prec > 0)
+            s = s.rightJustified(prec, QLatin1Char('0'));
+        if (v < 0)
+            s.prepend(QLatin1Char('-'));
+        break;
+    }
+    case 'x': {
+        if (a.t == VType::Float || a.t == VType::Date)
+            throw BadFormat(format);
+        s = QString::number(uint64_t(a.toInt()), 16).toUpper();
+        if (prec > 0)
+            s = s.rightJustified(prec, QLatin1Char('0'));
+        break;
+    }
+    case 'f':
+        s = Fixed(a.toFloat(), prec < 0 ? 2 : std::min(prec, 18), false);
+        break;
+    case 'n':
+        s = Fixed(a.toFloat(), prec < 0 ? 2 : std::min(prec, 18), true);
+        break;
+    case 'm':
+        s = Fixed(a.toFloat(), prec < 0 ? 2 : std::min(prec, 18), true) + QStringLiteral(" TL");
+        break;
+    case 'e':
+        s = Scientific(a.toFloat(), prec < 0 ? 15 : std::min(prec, 18), 3, true);
+        break;
+    case 'g':
+        s = FloatToText(a.toFloat());
+        break;
+    case 's':
+        s = a.toString();
+        if (prec >= 0)
+            s.truncate(prec);
+        break;
+    default:
+        throw BadFormat(format);
+    }
+    return s;
+}
+
+}  // namespace
+
 QString FormatText(const QString &format, const std::vector<Value> &args)
 {
     QString out;
-    size_t next = 0;
-    auto bad = [&] {
-        return ScriptError(QStringLiteral("Biçim '%1' geçersiz ya da bağımsız değişkenlerle uyuşmuyor").arg(format),
-                           QStringLiteral("EConvertError"));
-    };
+    FormatReader reader(format, args);
     for (qsizetype k = 0; k < format.size(); ++k) {
         const QChar c = format.at(k);
         if (c != QLatin1Char('%')) {
@@ -300,102 +431,15 @@ QString FormatText(const QString &format, const std::vector<Value> &args)
             continue;
         }
         if (++k >= format.size())
-            throw bad();
+            throw BadFormat(format);
         if (format.at(k) == QLatin1Char('%')) {
             out += QLatin1Char('%');
             continue;
         }
-        // [index:][-][width][.prec]type
-        auto number = [&](int &value) {
-            if (k < format.size() && format.at(k) == QLatin1Char('*')) {
-                if (next >= args.size())
-                    throw bad();
-                value = int(args[next++].toInt());
-                ++k;
-                return true;
-            }
-            const qsizetype s = k;
-            while (k < format.size() && format.at(k).isDigit())
-                ++k;
-            if (k == s)
-                return false;
-            value = format.mid(s, k - s).left(6).toInt();
-            return true;
-        };
-        int first = -1;
-        const qsizetype save = k;
-        if (number(first) && k < format.size() && format.at(k) == QLatin1Char(':')) {
-            next = size_t(first);
-            ++k;
-        } else {
-            k = save;
-        }
-        bool left = false;
-        if (k < format.size() && format.at(k) == QLatin1Char('-')) {
-            left = true;
-            ++k;
-        }
-        int width = -1, prec = -1;
-        number(width);
-        if (k < format.size() && format.at(k) == QLatin1Char('.')) {
-            ++k;
-            if (!number(prec))
-                prec = 0;
-        }
-        if (k >= format.size())
-            throw bad();
-        const QChar type = format.at(k).toLower();
-        if (next >= args.size())
-            throw bad();
-        const Value &a = args[next++];
-        QString s;
-        switch (type.unicode()) {
-        case 'd':
-        case 'u': {
-            if (a.t == VType::Float || a.t == VType::Date)
-                throw bad();
-            const int64_t v = a.toInt();
-            const uint64_t magnitude = v < 0 ? uint64_t(-(v + 1)) + 1 : uint64_t(v);
-            s = QString::number(magnitude);
-            if (prec > 0)
-                s = s.rightJustified(prec, QLatin1Char('0'));
-            if (v < 0)
-                s.prepend(QLatin1Char('-'));
-            break;
-        }
-        case 'x': {
-            if (a.t == VType::Float || a.t == VType::Date)
-                throw bad();
-            s = QString::number(uint64_t(a.toInt()), 16).toUpper();
-            if (prec > 0)
-                s = s.rightJustified(prec, QLatin1Char('0'));
-            break;
-        }
-        case 'f':
-            s = Fixed(a.toFloat(), prec < 0 ? 2 : std::min(prec, 18), false);
-            break;
-        case 'n':
-            s = Fixed(a.toFloat(), prec < 0 ? 2 : std::min(prec, 18), true);
-            break;
-        case 'm':
-            s = Fixed(a.toFloat(), prec < 0 ? 2 : std::min(prec, 18), true) + QStringLiteral(" TL");
-            break;
-        case 'e':
-            s = Scientific(a.toFloat(), prec < 0 ? 15 : std::min(prec, 18), 3, true);
-            break;
-        case 'g':
-            s = FloatToText(a.toFloat());
-            break;
-        case 's':
-            s = a.toString();
-            if (prec >= 0)
-                s.truncate(prec);
-            break;
-        default:
-            throw bad();
-        }
-        if (width > 0 && s.size() < width)
-            s = left ? s.leftJustified(width) : s.rightJustified(width);
+        const FormatSpec f = reader.spec(k);
+        QString s = FormatArgument(format, f, reader.nextArg());
+        if (f.width > 0 && s.size() < f.width)
+            s = f.left ? s.leftJustified(f.width) : s.rightJustified(f.width);
         out += s;
     }
     return out;

@@ -1148,6 +1148,103 @@ void TFToolForm::storeControl(QWidget *c)
         throw SqlError(error);
 }
 
+namespace {
+
+using StoredDesign = TRivuvezDesigner::StoredDesign;
+
+// What another workstation changed since this one last read the design,
+// among what this save writes: the rows of `names`, the script and the event
+// lines (each only when written and stored otherwise than both).
+QStringList ChangedElsewhere(const StoredDesign &known, const StoredDesign &now, const QStringList &names, bool writeScript,
+                             const QString &script, bool writeEvents, const QString &events)
+{
+    QStringList elsewhere;
+    for (const QString &n : names) {
+        const QString key = n.toUpper();
+        if (known.rows.contains(key) != now.rows.contains(key) || known.rows.value(key) != now.rows.value(key))
+            elsewhere << n;
+    }
+    if (writeScript && now.script != known.script && now.script != script)
+        elsewhere << QStringLiteral("script");
+    if (writeEvents && now.events != known.events && now.events != events)
+        elsewhere << QStringLiteral("olaylar");
+    return elsewhere;
+}
+
+void DeleteDesignRows(TRivuvezDB &db, const QString &quotedForm, const QStringList &deleted)
+{
+    if (deleted.isEmpty())
+        return;
+    QStringList quoted;
+    for (const QString &n : deleted)
+        quoted << Quoted(n);
+    QString error;
+    if (!db.Execute(QStringLiteral("DELETE FROM FORMDETAY WHERE FORMADI=") + quotedForm + QStringLiteral(" AND OBJEADI IN (") +
+                        quoted.join(QLatin1Char(',')) + QStringLiteral(") "),
+                    &error))
+        throw SqlError(error);
+}
+
+// The window's row: made when missing, so that its script is kept (true
+// then). A script or event lines this session did not change are left as
+// stored (another workstation may have changed them).
+bool WriteFormRow(TRivuvezDB &db, bool rowStored, const QString &formName, bool writeScript, const QString &script,
+                  bool writeEvents, const QString &events)
+{
+    QString error;
+    if (!rowStored) {
+        if (!db.Execute(QStringLiteral("INSERT INTO FORMLAR (FORMADI, FSCRIPT, SCRIPTEVENTS) VALUES (?,?,?)"), &error, 0,
+                        nullptr, {formName, script, events}))
+            throw SqlError(error);
+        return true;
+    }
+    if (writeScript &&
+        !db.Execute(QStringLiteral("UPDATE FORMLAR SET FSCRIPT=? WHERE FORMADI=?"), &error, 0, nullptr, {script, formName}))
+        throw SqlError(error);
+    if (writeEvents &&
+        !db.Execute(QStringLiteral("UPDATE FORMLAR SET SCRIPTEVENTS=? WHERE FORMADI=?"), &error, 0, nullptr, {events, formName}))
+        throw SqlError(error);
+    return false;
+}
+
+void WriteWindowState(TRivuvezDB &db, const QWidget *window, const QString &quotedForm)
+{
+    QString error;
+    const bool ok = window->isMaximized()
+                        ? db.Execute(QStringLiteral("UPDATE FORMLAR SET WSTATE=2 WHERE FORMADI=") + quotedForm, &error)
+                        : db.Execute(QStringLiteral("UPDATE FORMLAR SET WSTATE=1,WIDTH=") + QString::number(window->width()) +
+                                         QStringLiteral(",HEIGHT=") + QString::number(window->height()) +
+                                         QStringLiteral(" WHERE FORMADI=") + quotedForm,
+                                     &error);
+    if (!ok)
+        throw SqlError(error);
+}
+
+// What this workstation knows after a save: the rows it wrote or deleted and
+// the script columns it wrote; the others stay as it read them.
+void RememberSaved(StoredDesign &known, const StoredDesign &after, const QStringList &names, bool scriptWritten,
+                   bool eventsWritten)
+{
+    if (!known.read) {
+        known = after;
+        return;
+    }
+    for (const QString &n : names) {
+        const QString key = n.toUpper();
+        if (after.rows.contains(key))
+            known.rows.insert(key, after.rows.value(key));
+        else
+            known.rows.remove(key);
+    }
+    if (scriptWritten)
+        known.script = after.script;
+    if (eventsWritten)
+        known.events = after.events;
+    known.formRow = true;
+}
+
+}  // namespace
+
 bool TFToolForm::SaveDesign(bool closing)
 {
     // The design holds the window's script: stored only with the design right.
@@ -1205,16 +1302,8 @@ bool TFToolForm::SaveDesign(bool closing)
         if (!TRivuvezDesigner::ReadStoredDesign(*db, formName, true, now, &error))
             throw SqlError(error);
         if (known.read) {
-            QStringList elsewhere;
-            for (const QString &n : deleted + storedNames) {
-                const QString key = n.toUpper();
-                if (known.rows.contains(key) != now.rows.contains(key) || known.rows.value(key) != now.rows.value(key))
-                    elsewhere << n;
-            }
-            if (writeScript && now.script != known.script && now.script != script)
-                elsewhere << QStringLiteral("script");
-            if (writeEvents && now.events != known.events && now.events != events)
-                elsewhere << QStringLiteral("olaylar");
+            const QStringList elsewhere =
+                ChangedElsewhere(known, now, deleted + storedNames, writeScript, script, writeEvents, events);
             if (!elsewhere.isEmpty()) {
                 t.Rollback();
                 ShowError(QStringLiteral("Bu pencerenin tasarımı başka bir iş istasyonunda değiştirildi (%1).\n"
@@ -1223,43 +1312,11 @@ bool TFToolForm::SaveDesign(bool closing)
                 return false;
             }
         }
-        if (!deleted.isEmpty()) {
-            QStringList quoted;
-            for (const QString &n : std::as_const(deleted))
-                quoted << Quoted(n);
-            if (!db->Execute(QStringLiteral("DELETE FROM FORMDETAY WHERE FORMADI=") + name +
-                                 QStringLiteral(" AND OBJEADI IN (") + quoted.join(QLatin1Char(',')) +
-                                 QStringLiteral(") "),
-                             &error))
-                throw SqlError(error);
-        }
+        DeleteDesignRows(*db, name, deleted);
         for (QWidget *c : std::as_const(controls))
             storeControl(c);
-        // The window's row: made when missing, so that its script is kept.
-        // A script or event lines this session did not change are left as
-        // stored (another workstation may have changed them).
-        if (!now.formRow) {
-            rowMade = true;
-            if (!db->Execute(QStringLiteral("INSERT INTO FORMLAR (FORMADI, FSCRIPT, SCRIPTEVENTS) VALUES (?,?,?)"), &error,
-                             0, nullptr, {formName, script, events}))
-                throw SqlError(error);
-        } else {
-            if (writeScript && !db->Execute(QStringLiteral("UPDATE FORMLAR SET FSCRIPT=? WHERE FORMADI=?"), &error, 0,
-                                            nullptr, {script, formName}))
-                throw SqlError(error);
-            if (writeEvents && !db->Execute(QStringLiteral("UPDATE FORMLAR SET SCRIPTEVENTS=? WHERE FORMADI=?"), &error,
-                                            0, nullptr, {events, formName}))
-                throw SqlError(error);
-        }
-        const QWidget *window = m_form->window();
-        const bool ok = window->isMaximized()
-                            ? db->Execute(QStringLiteral("UPDATE FORMLAR SET WSTATE=2 WHERE FORMADI=") + name, &error)
-                            : db->Execute(QStringLiteral("UPDATE FORMLAR SET WSTATE=1,WIDTH=") +
-                                              QString::number(window->width()) + QStringLiteral(",HEIGHT=") +
-                                              QString::number(window->height()) + QStringLiteral(" WHERE FORMADI=") + name,
-                                          &error);
-        if (!ok)
-            throw SqlError(error);
+        rowMade = WriteFormRow(*db, now.formRow, formName, writeScript, script, writeEvents, events);
+        WriteWindowState(*db, m_form->window(), name);
         if (!TRivuvezDesigner::ReadStoredDesign(*db, formName, false, after, &error))
             throw SqlError(error);
         t.Commit();
@@ -1267,24 +1324,7 @@ bool TFToolForm::SaveDesign(bool closing)
         ShowError(QStringLiteral("Tasarım kaydedilemedi; hiçbir değişiklik yazılmadı.\n") + QString::fromUtf8(e.what()));
         return false;
     }
-    // What this workstation knows now: the rows it wrote or deleted and the
-    // script columns it wrote; the others stay as it read them.
-    if (known.read) {
-        for (const QString &n : deleted + storedNames) {
-            const QString key = n.toUpper();
-            if (after.rows.contains(key))
-                known.rows.insert(key, after.rows.value(key));
-            else
-                known.rows.remove(key);
-        }
-        if (writeScript || rowMade)
-            known.script = after.script;
-        if (writeEvents || rowMade)
-            known.events = after.events;
-        known.formRow = true;
-    } else {
-        known = after;
-    }
+    RememberSaved(known, after, deleted + storedNames, writeScript || rowMade, writeEvents || rowMade);
     // The deleted rows are gone: deleting their names again at a later save
     // could only remove rows stored since (by a new control of that name on
     // another workstation).
