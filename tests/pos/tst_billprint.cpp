@@ -933,7 +933,10 @@ void TstBillPrint::defaultTemplates()
         QVERIFY(own.open(QIODevice::WriteOnly));
         own.write("KENDI [MASANO]\r\n");
     }
-    QCOMPARE(EnsureDefaultTemplates(), QStringList({QStringLiteral("ADISYON.RPF"), QStringLiteral("MVFatura.RPF")}));
+    QCOMPARE(EnsureDefaultTemplates(),
+             QStringList({QStringLiteral("ADISYON.RPF"), QStringLiteral("MVFatura.RPF"), QStringLiteral("ADSBAS.RPF"),
+                          QStringLiteral("ADSARA.RPF"), QStringLiteral("ADSSON.RPF"), QStringLiteral("ODENMEZ.RPF"),
+                          QStringLiteral("ADISSON.RPF")}));
     QCOMPARE(EnsureDefaultTemplates(), QStringList());
     QCOMPARE(ReadFile(ws.path(QStringLiteral("Tsr/Siparis.rpf"))), QByteArray("KENDI [MASANO]\r\n"));
     QCOMPARE(ReadFile(ws.path(QStringLiteral("Tsr/ADISYON.RPF"))), DefaultTemplateText(QStringLiteral("ADISYON.RPF"), columns));
