@@ -6,7 +6,6 @@
 #include "BillPrinting.h"
 #include "DaySeed.h"
 #include "DefaultDesigns.h"
-#include "MoneyChecks.h"
 #include "ProgramFolder.h"
 #include "Prompter.h"
 #include "ReportQuery.h"
@@ -67,6 +66,17 @@ bool SeedReportDay()
         if (!Exec(r))
             return false;
     return true;
+}
+
+// What a report must leave as it was (it only reads): the bills, their lines
+// and the account movements.
+QString State()
+{
+    QStringList parts;
+    for (const char *table : {"ADISYON", "ADSSATIR", "FISARSIV", "FSSTRARV", "MUSTISL", "MUSTERI"})
+        parts << QString::number(Count(QLatin1String(table)));
+    parts << Lookup(QStringLiteral("SELECT SUM(TOPLAM) FROM ADISYON")) << Lookup(QStringLiteral("SELECT SUM(ALACAK) FROM MUSTISL"));
+    return parts.join(QLatin1Char('|'));
 }
 
 qint64 Cents(double v)
@@ -180,7 +190,7 @@ void TstShippedReports::reports()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     QVERIFY(SeedReportDay());
-    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
+    const QString kept = State();
     QVERIFY(EnsureDefaultUserReports().contains(report));
 
     rq::ReportFile f;
@@ -210,13 +220,16 @@ void TstShippedReports::reports()
     ds.First();
     const TExpandedReport r = ExpandTextTemplate(report, &ds, &ds, context);
     QCOMPARE(int(r.status), int(ExpandStatus::Done));
-    QVERIFY2(ws.prompter()->said.empty(), qPrintable(report));
+    QStringList said;
+    for (const auto &x : ws.prompter()->said)
+        said << x.what + QStringLiteral(": ") + x.title + QStringLiteral(" ") + x.text;
+    QVERIFY2(said.isEmpty(), qPrintable(said.join(QLatin1Char('\n'))));
     const QString printed = r.lines.join(QLatin1Char('\n'));
     QVERIFY2(!printed.contains(QStringLiteral("UNDEFINED")), qPrintable(printed));
     QVERIFY2(printed.contains(text), qPrintable(text + QStringLiteral(" not in\n") + printed));
     QVERIFY2(printed.contains(QStringLiteral("ÇINAR LOKANTASI")), qPrintable(printed));
     QVERIFY2(printed.contains(Typed(kBusinessDate)), qPrintable(printed));
-    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
+    QCOMPARE(State(), kept);
 }
 
 // A new program folder gets every shipped user report and bill template at
