@@ -892,6 +892,7 @@ void TstBillPrint::defaultTemplatesPrinted()
     TDDSet &b = *m_fdm->tAdisyon;
     QVERIFY(b.Edit());
     b.SetValue(QStringLiteral("TARIH"), QDate(2026, 3, 14));
+    b.SetValue(QStringLiteral("ASAATI"), QStringLiteral("19:30"));
     b.SetValue(QStringLiteral("KSAATI"), QStringLiteral("19:45"));
     b.SetValue(QStringLiteral("KISI"), 3);
     b.SetValue(QStringLiteral("FISNO"), 42);
