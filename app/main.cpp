@@ -19,9 +19,12 @@
 // the time from the start to the sign-in window can be measured.
 #include "AdminTables.h"
 #include "AdminWindows.h"
+#include "BillPrinting.h"
 #include "BusinessDate.h"
 #include "CommandLine.h"
+#include "DefaultDesigns.h"
 #include "DesignHost.h"
+#include "ErrorLog.h"
 #include "FormLauncher.h"
 #include "InvoiceWindows.h"
 #include "Fr3Runners.h"
@@ -89,6 +92,19 @@ int Refuse(int &argc, char **argv, const QString &text, bool withUsage)
         QMessageBox::critical(nullptr, QStringLiteral("ZIVO"), text);
     }
     return 2;
+}
+
+// The user reports and the bill templates the program ships go into a new
+// program folder ("Rpr\", "Tsr\"; the templates in the workstation's width);
+// a file the folder already holds is kept. One that cannot be written is
+// logged: its menu entry says the file is missing when it is chosen.
+void ShipReportFiles()
+{
+    QStringList failed;
+    EnsureDefaultUserReports(&failed);
+    EnsureDefaultTemplates();
+    for (const QString &path : failed)
+        errorlog::Write(QString(), path + QStringLiteral(" yazılamadı"));
 }
 
 }  // namespace
@@ -160,6 +176,7 @@ int main(int argc, char *argv[])
     if (!fsdm.DataModuleCreate())
         return 1;
     LoadDemoSeedIfPresent();
+    ShipReportFiles();
     // A marker file copied into a real folder does not make its database a
     // demo one.
     if (!screenshotDir.isEmpty())

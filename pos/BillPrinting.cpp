@@ -546,7 +546,9 @@ bool KeepBillAtTable()
 
 QStringList DefaultTemplateNames()
 {
-    return {QStringLiteral("ADISYON.RPF"), QStringLiteral("SIPARIS.RPF"), QStringLiteral("MVFatura.RPF")};
+    return {QStringLiteral("ADISYON.RPF"), QStringLiteral("SIPARIS.RPF"), QStringLiteral("MVFatura.RPF"),
+            QStringLiteral("ADSBAS.RPF"),  QStringLiteral("ADSARA.RPF"),  QStringLiteral("ADSSON.RPF"),
+            QStringLiteral("ODENMEZ.RPF"), QStringLiteral("ADISSON.RPF")};
 }
 
 QByteArray DefaultTemplateText(const QString &name, int columns)
@@ -954,6 +956,7 @@ bool PrintBillHeader()
 {
     if (!BillOpen())
         return false;
+    EnsureDefaultTemplates();
     return PrintReport(QStringLiteral("ADSBAS.RPF"), &Bill(), &Lines(), BillPrinterName()).sent;
 }
 
@@ -961,6 +964,7 @@ bool PrintBillContent()
 {
     if (!BillOpen())
         return false;
+    EnsureDefaultTemplates();
     return PrintReport(QStringLiteral("ADISSON.RPF"), &Bill(), &Lines(), BillPrinterName()).sent;
 }
 

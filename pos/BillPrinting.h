@@ -15,9 +15,11 @@
 //   "MVFatura.RPF"  the invoice
 //   "SIPARIS.RPF"   the kitchen order ticket (KitchenOrders.cpp)
 //
-// The program ships default templates of the bill, the order ticket and the
-// invoice (40 and 32 columns); EnsureDefaultTemplates copies a missing one
-// into "Tsr\".
+// The program ships default templates of the bill, the order ticket, the
+// invoice, the table copies (a heading with the lines first, later prints
+// leave the heading's place and the lines printed before blank, the final one
+// adds the totals), the non-sale copy and the bill's content (40 and 32
+// columns); EnsureDefaultTemplates copies a missing one into "Tsr\".
 //
 // Printer of each role: setting section "Yazici Ayarlari", key department
 // code + " Nolu Departman Adisyon Yazıcısı" (bill), "... Fatura Yazıcısı"

@@ -1,5 +1,7 @@
 #include "DefaultDesigns.h"
 
+#include "ProgramFolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -36,8 +38,16 @@ QStringList DefaultDesignNames()
 
 QStringList DefaultUserReportNames()
 {
-    return {QStringLiteral("RestRezList.RPR"), QStringLiteral("GnlkRestTop.RPR"), QStringLiteral("RestVerAnalizi.RPR"),
-            QStringLiteral("SIPDAG001.RPR"), QStringLiteral("SIPDAG002.RPR"), QStringLiteral("SIPDAG003.RPR")};
+    return {QStringLiteral("RestRezList.RPR"),     QStringLiteral("GnlkRestTop.RPR"),     QStringLiteral("RestVerAnalizi.RPR"),
+            QStringLiteral("SIPDAG001.RPR"),       QStringLiteral("SIPDAG002.RPR"),       QStringLiteral("SIPDAG003.RPR"),
+            QStringLiteral("MVXRap.RPR"),          QStringLiteral("GUNLUKSAATSATIS.RPR"), QStringLiteral("GUNLUKKASSATIS.RPR"),
+            QStringLiteral("SAATLIKSATISGUN.RPR"), QStringLiteral("SAATLIKSATIS.RPR"),    QStringLiteral("MVAAL.RPR"),
+            QStringLiteral("MVGAL.RPR"),           QStringLiteral("MVETAL.RPR"),          QStringLiteral("MVGDG.RPR"),
+            QStringLiteral("MVEGADG.RPR"),         QStringLiteral("MVGarson.RPR"),        QStringLiteral("MVGPA.RPR"),
+            QStringLiteral("MVKOT.RPR"),           QStringLiteral("MVXTahs.RPR"),         QStringLiteral("MVXUrunSat.RPR"),
+            QStringLiteral("MVXDept.RPR"),         QStringLiteral("MVCariBA.RPR"),        QStringLiteral("MVACAL.RPR"),
+            QStringLiteral("PGKASA101.Rpr"),       QStringLiteral("PGKASA102.Rpr"),       QStringLiteral("PGKASA103.Rpr"),
+            QStringLiteral("PGKASA104.Rpr"),       QStringLiteral("PGKASA105.Rpr")};
 }
 
 QByteArray DefaultDesign(const QString &name)
@@ -62,4 +72,21 @@ bool EnsureDefaultDesign(const QString &name, const QString &path)
         return false;
     f.write(data);
     return f.commit();
+}
+
+QStringList EnsureDefaultUserReports(QStringList *failed)
+{
+    QStringList written;
+    progfolder::EnsureFolder(QStringLiteral("Rpr\\"));
+    for (const QString &name : DefaultUserReportNames()) {
+        // ResolvePath finds the program folder's own file whatever its letter case.
+        const QString path = progfolder::ResolvePath(QStringLiteral("Rpr\\") + name);
+        if (QFileInfo::exists(path))
+            continue;
+        if (EnsureDefaultDesign(name, path))
+            written << name;
+        else if (failed)
+            *failed << path;
+    }
+    return written;
 }

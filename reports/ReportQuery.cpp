@@ -811,6 +811,9 @@ bool OpenReadOnly(TDDSet *ds, const QString &statement, QString *error)
             *error = secret;
         return false;
     }
+    // Read before the scope: a setting read for the first time writes its
+    // default, which the read-only connection refuses.
+    const int timeout = StatementTimeoutSeconds();
     ReadOnlyScope only(db);
     if (!only.Active()) {
         if (error)
@@ -819,7 +822,7 @@ bool OpenReadOnly(TDDSet *ds, const QString &statement, QString *error)
     }
     ds->Close();
     ds->CommandText = statement;
-    ds->CommandTimeout = StatementTimeoutSeconds();
+    ds->CommandTimeout = timeout;
     return ds->Open(error);
 }
 

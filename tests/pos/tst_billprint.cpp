@@ -892,6 +892,7 @@ void TstBillPrint::defaultTemplatesPrinted()
     TDDSet &b = *m_fdm->tAdisyon;
     QVERIFY(b.Edit());
     b.SetValue(QStringLiteral("TARIH"), QDate(2026, 3, 14));
+    b.SetValue(QStringLiteral("ASAATI"), QStringLiteral("19:30"));
     b.SetValue(QStringLiteral("KSAATI"), QStringLiteral("19:45"));
     b.SetValue(QStringLiteral("KISI"), 3);
     b.SetValue(QStringLiteral("FISNO"), 42);
@@ -933,7 +934,10 @@ void TstBillPrint::defaultTemplates()
         QVERIFY(own.open(QIODevice::WriteOnly));
         own.write("KENDI [MASANO]\r\n");
     }
-    QCOMPARE(EnsureDefaultTemplates(), QStringList({QStringLiteral("ADISYON.RPF"), QStringLiteral("MVFatura.RPF")}));
+    QCOMPARE(EnsureDefaultTemplates(),
+             QStringList({QStringLiteral("ADISYON.RPF"), QStringLiteral("MVFatura.RPF"), QStringLiteral("ADSBAS.RPF"),
+                          QStringLiteral("ADSARA.RPF"), QStringLiteral("ADSSON.RPF"), QStringLiteral("ODENMEZ.RPF"),
+                          QStringLiteral("ADISSON.RPF")}));
     QCOMPARE(EnsureDefaultTemplates(), QStringList());
     QCOMPARE(ReadFile(ws.path(QStringLiteral("Tsr/Siparis.rpf"))), QByteArray("KENDI [MASANO]\r\n"));
     QCOMPARE(ReadFile(ws.path(QStringLiteral("Tsr/ADISYON.RPF"))), DefaultTemplateText(QStringLiteral("ADISYON.RPF"), columns));
