@@ -256,7 +256,7 @@ bool HandheldOrders::PrintBill(int billKey)
         // discounts; an unsent line (its order printer failed) keeps waiting
         // for its order. The totals follow the stored lines by the bill's own
         // rule: a merge never moves them, a handheld's bill gets them here.
-        MergeEqualLines(billKey, true);
+        MergeEqualLines(db, billKey, true);
         bill.RecalcBillTotals();
         TDDSet header, lines;
         OpenSet(db, header, QStringLiteral("SELECT  DEPART.ADI AS DEPADI,ADISYON.* FROM ADISYON,DEPART WHERE "
