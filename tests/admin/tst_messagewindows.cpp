@@ -461,8 +461,8 @@ void TstMessageWindows::phoneBook()
         QVERIFY2(FSDM->DB->Execute(QStringLiteral("INSERT INTO CARI (UNVANI,GSM,EMAIL) VALUES (?,?,?)"), &e, 0, nullptr,
                                    {QString::fromUtf8(name), QString::fromUtf8(gsm), QStringLiteral("a@b.c")}),
                  qPrintable(e));
-    QCOMPARE(phonebook::ImportCustomers(&e), 2);
-    QCOMPARE(phonebook::ImportCustomers(&e), 0);
+    QCOMPARE(phonebook::ImportCustomers(FSDM->DB, &e), 2);
+    QCOMPARE(phonebook::ImportCustomers(FSDM->DB, &e), 0);
     QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM REHBER WHERE ADISOYADI='O''Brien Ltd'")), QStringLiteral("1"));
     QCOMPARE(SQLLookup(QStringLiteral("SELECT CEPTEL FROM REHBER WHERE ADISOYADI='Çağ Gıda'")), QStringLiteral("0532"));
 

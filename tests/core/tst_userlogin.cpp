@@ -505,8 +505,8 @@ void TstUserLogin::allModulesTwice()
     // exists gets its plain row only.
     RunSQLRaising(FSDM->q2, QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE) VALUES ('MUDUR','Giderler',0)"));
     RunSQLRaising(FSDM->q2, QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE) VALUES ('MUDUR','Menüsü Olan Menu',0)"));
-    QCOMPARE(rightsedit::AddAllModules(QStringLiteral("MUDUR"), 2, captions), 3);
-    QCOMPARE(rightsedit::AddAllModules(QStringLiteral("MUDUR"), 2, captions), 0);
+    QCOMPARE(rightsedit::AddAllModules(FSDM->DB, QStringLiteral("MUDUR"), 2, captions), 3);
+    QCOMPARE(rightsedit::AddAllModules(FSDM->DB, QStringLiteral("MUDUR"), 2, captions), 0);
     QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM USERD WHERE KODU='MUDUR'")), QStringLiteral("5"));
     QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM USERD WHERE FORM='Giderler Menu'")), QStringLiteral("0"));
     QCOMPARE(SQLLookup(QStringLiteral("SELECT LISTE FROM USERD WHERE FORM='Menüsü Olan Menu'")), QStringLiteral("0"));
@@ -521,7 +521,7 @@ void TstUserLogin::allModulesTwice()
     QCOMPARE(flags(QStringLiteral("Döviz Tanımları")), QStringLiteral("1,1,0,0,1,1,1,1,1"));
     QCOMPARE(flags(QStringLiteral("Döviz Tanımları Menu")), QStringLiteral("1,1,1,1,1,1,1,1,1"));
     // Another group is seeded on its own.
-    QCOMPARE(rightsedit::AddAllModules(QStringLiteral("KASA"), 0, {QStringLiteral("Giderler")}), 2);
+    QCOMPARE(rightsedit::AddAllModules(FSDM->DB, QStringLiteral("KASA"), 0, {QStringLiteral("Giderler")}), 2);
     QCOMPARE(flags(QStringLiteral("Giderler"), QStringLiteral("KASA")), QStringLiteral("0,0,0,0,1,1,1,1,1"));
 }
 
@@ -531,7 +531,7 @@ void TstUserLogin::allModulesUnsetRights()
     ws.start();
     ws.prompter()->clear();
     WriteConfig(QStringLiteral("Yetkilendirme"), QStringLiteral("Hakların Sil haric hepsi TRUE gelsin"), QStringLiteral("0"));
-    QCOMPARE(rightsedit::AddAllModules(QStringLiteral("G"), 7, {QStringLiteral("Giderler")}), 2);
+    QCOMPARE(rightsedit::AddAllModules(FSDM->DB, QStringLiteral("G"), 7, {QStringLiteral("Giderler")}), 2);
     QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM USERD WHERE FORM='Giderler' AND LISTE IS NULL AND RAPOR IS NULL")),
              QStringLiteral("1"));
     QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM USERD WHERE FORM='Giderler Menu' AND LISTE=1 AND RAPOR=1")),
