@@ -163,7 +163,7 @@ void TstMessageWindows::messageWrittenAndRead()
     QCOMPARE(w.ui()->Grid->rowCount(), 0);
     w.ui()->CBHEPSI->setChecked(true);
     QCOMPARE(w.ui()->Grid->rowCount(), 1);
-    QCOMPARE(usermessages::UnreadCount(QStringLiteral("VELI")), 0);
+    QCOMPARE(usermessages::UnreadCount(*FSDM->DB, QStringLiteral("VELI")), 0);
 }
 
 // The sign-in of a user with unread messages, when the setting asks for it:
@@ -194,8 +194,8 @@ void TstMessageWindows::signInHookOpensList()
     AddUser(QStringLiteral("VELI"));
     WriteConfig(QStringLiteral("Mesaj"), QStringLiteral("Login Yaptığında Mesajları Kontrol Et"), QStringLiteral("1"));
     QString e;
-    QVERIFY(usermessages::Send(QStringLiteral("VELI"), QStringLiteral("ALI"), QStringLiteral("Akşam toplantı"), zclock::Now(), &e));
-    QVERIFY(usermessages::Send(QStringLiteral("ALI"), QStringLiteral("VELI"), QStringLiteral("başkasına"), zclock::Now(), &e));
+    QVERIFY(usermessages::Send(*FSDM->DB, QStringLiteral("VELI"), QStringLiteral("ALI"), QStringLiteral("Akşam toplantı"), zclock::Now(), &e));
+    QVERIFY(usermessages::Send(*FSDM->DB, QStringLiteral("ALI"), QStringLiteral("VELI"), QStringLiteral("başkasına"), zclock::Now(), &e));
 
     p->clear();
     p->yesNoCancel = {Prompter::Answer(answer)};
@@ -221,7 +221,7 @@ void TstMessageWindows::signInHookOpensList()
     // Read there, it leaves the unread list.
     list->OpenCurrent();
     list->BtnKaydetClick();
-    QCOMPARE(usermessages::UnreadCount(QStringLiteral("ALI")), 0);
+    QCOMPARE(usermessages::UnreadCount(*FSDM->DB, QStringLiteral("ALI")), 0);
     QPointer<TFMesaj> gone(list);
     list->close();
     QTRY_VERIFY(gone.isNull());
