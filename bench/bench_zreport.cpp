@@ -505,7 +505,7 @@ void BM_XReport(benchmark::State &state)
         return;
     }
     for (auto _ : state) {
-        TXReport x;
+        TXReport x(FSDM->DB);
         x.DepartmentCode = QStringLiteral("01");
         x.DepartmentName = QStringLiteral("RESTORAN");
         x.Clock = [] { return kNow; };

@@ -149,7 +149,7 @@ FormSettings ReadFormValues(const FormDefaults &defaults)
     if (s.found)
         return s;
     try {
-        RunSQL2(DefaultRowStatement(defaults));
+        RunSQLRaising(FSDM->q2, DefaultRowStatement(defaults));
     } catch (const SqlError &e) {
         // Another workstation may have inserted it in the meantime.
         s = ReadFormRow(defaults.name);

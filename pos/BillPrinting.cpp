@@ -133,7 +133,7 @@ bool PrintBillFR3()
     QString last = QStringLiteral("-9999");
     bool all = true;
     for (int part = 1;; ++part) {
-        RunSQL2(QStringLiteral("SELECT TOP ") + top +
+        RunSQLRaising(FSDM->q2, QStringLiteral("SELECT TOP ") + top +
                 QStringLiteral(" (ADSSATIR.ADET*ADSSATIR.BIRIMFIYAT) AS TUTAR,URUN.ADI AS URUNADI,ADSSATIR.*  FROM ADSSATIR,URUN  "
                                "WHERE URUN.KODU=URUNKODU AND FISCOUNTER=0") +
                 key + QStringLiteral(" AND COUNTER > ") + last + QStringLiteral(" ORDER BY COUNTER"));
@@ -147,7 +147,7 @@ bool PrintBillFR3()
             ok = PrintFR3(QStringLiteral("ADISYONPSON.FR3"), &b, FSDM->q2);
         }
         all = all && ok;
-        RunSQL3(QStringLiteral(" SELECT TOP ") + top + QStringLiteral(" * FROM ADSSATIR WHERE COUNTER > ") + last +
+        RunSQLRaising(FSDM->q3, QStringLiteral(" SELECT TOP ") + top + QStringLiteral(" * FROM ADSSATIR WHERE COUNTER > ") + last +
                 QStringLiteral(" AND FISCOUNTER=0") + key + QStringLiteral(" ORDER BY COUNTER "));
         TDDSet *q3 = FSDM->q3;
         // Lines removed meanwhile end the parts early.

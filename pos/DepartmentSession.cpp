@@ -340,8 +340,8 @@ void DepartmentSession::storePlace(const QString &tableNo, const QPoint &at)
 {
     const QString where = QStringLiteral(" WHERE MASANO=") + SQLQuote(tableNo) + QStringLiteral(" AND MASALAR.DEPART=") +
                           SQLQuote(CurrentDepartmentCode);
-    RunSQL2(QStringLiteral("UPDATE MASALAR SET XPOS=") + QString::number(at.x()) + where);
-    RunSQL2(QStringLiteral("UPDATE MASALAR SET YPOS=") + QString::number(at.y()) + where);
+    RunSQLRaising(FSDM->q2, QStringLiteral("UPDATE MASALAR SET XPOS=") + QString::number(at.x()) + where);
+    RunSQLRaising(FSDM->q2, QStringLiteral("UPDATE MASALAR SET YPOS=") + QString::number(at.y()) + where);
 }
 
 bool DepartmentSession::RefreshTableMap()

@@ -3,6 +3,7 @@
 #include "BillPrinting.h"
 #include "Clock.h"
 #include "Counters.h"
+#include "DbAccess.h"
 #include "KitchenOrders.h"
 #include "PrintDispatcher.h"
 #include "RawPrinting.h"
@@ -21,10 +22,10 @@ namespace {
 
 const QString kPrinterSection = QStringLiteral("Yazici Ayarlari");
 
-void Exec(const QString &sql, const QVariantList &binds = {})
+void Exec(TRivuvezDB &db, const QString &sql, const QVariantList &binds = {})
 {
     QString err;
-    if (!FSDM->DB->Execute(sql, &err, 0, nullptr, binds))
+    if (!db.Execute(sql, &err, 0, nullptr, binds))
         throw SqlError(err + QStringLiteral(" ") + sql);
 }
 
@@ -56,9 +57,10 @@ QString Print(const QString &report, TDDSet &header, TDDSet &lines, const QStrin
     return last.isEmpty() ? QStringLiteral("yazdırılamadı") : last;
 }
 
-bool OpenSet(TDDSet &ds, const QString &sql)
+bool OpenSet(TRivuvezDB &db, TDDSet &ds, const QString &sql)
 {
     ds.Close();
+    ds.SetConnection(&db);
     ds.CommandText = sql;
     QString err;
     if (!ds.Open(&err))
@@ -68,6 +70,13 @@ bool OpenSet(TDDSet &ds, const QString &sql)
 
 }  // namespace
 
+HandheldOrders::HandheldOrders(TRivuvezDB *db) : m_db(db) {}
+
+TRivuvezDB &HandheldOrders::Db() const
+{
+    return dbaccess::Require(m_db);
+}
+
 QString HandheldOrders::BillPrinterKey(const QString &department)
 {
     return department + QStringLiteral(" Nolu Departman Adisyon Yazıcısı");
@@ -76,6 +85,10 @@ QString HandheldOrders::BillPrinterKey(const QString &department)
 void HandheldOrders::Run(int openBillKey)
 {
     Failures.clear();
+    if (!m_db) {
+        Failures << TRivuvezDB::NoConnectionText();
+        return;
+    }
     // The order ticket and the bill print with the shipped templates when the
     // installation has none of its own.
     EnsureDefaultTemplates();
@@ -90,16 +103,18 @@ void HandheldOrders::Run(int openBillKey)
 
 void HandheldOrders::GiveCashAccount()
 {
-    Exec(QStringLiteral("UPDATE ADISYON SET MUSTERIKODU='T9999' WHERE MUSTERIKODU IS NULL"));
-    Exec(QStringLiteral("UPDATE ADISYON SET MODANO='T9999' WHERE MODANO IS NULL"));
+    TRivuvezDB &db = Db();
+    Exec(db, QStringLiteral("UPDATE ADISYON SET MUSTERIKODU='T9999' WHERE MUSTERIKODU IS NULL"));
+    Exec(db, QStringLiteral("UPDATE ADISYON SET MODANO='T9999' WHERE MODANO IS NULL"));
 }
 
 QList<int> HandheldOrders::SendPendingOrders(int openBillKey)
 {
+    TRivuvezDB &db = Db();
     QList<int> keys, sent;
     QString err;
     {
-        auto q = FSDM->DB->Run(QStringLiteral("SELECT DISTINCT FISCOUNTER FROM ADSSATIR WHERE SIP=0 ORDER BY FISCOUNTER"), &err);
+        auto q = db.Run(QStringLiteral("SELECT DISTINCT FISCOUNTER FROM ADSSATIR WHERE SIP=0 ORDER BY FISCOUNTER"), &err);
         if (!q) {
             Failures << err;
             return sent;
@@ -123,9 +138,10 @@ QList<int> HandheldOrders::SendPendingOrders(int openBillKey)
 
 void HandheldOrders::SendBillOrders(int billKey)
 {
+    TRivuvezDB &db = Db();
     const QString key = QString::number(billKey);
     TDDSet header;
-    if (!OpenSet(header, QStringLiteral("SELECT *,(SELECT ADI FROM DEPART WHERE DEPART.KODU=ADISYON.DEPKODU) AS DEPADI "
+    if (!OpenSet(db, header, QStringLiteral("SELECT *,(SELECT ADI FROM DEPART WHERE DEPART.KODU=ADISYON.DEPKODU) AS DEPADI "
                                         "FROM ADISYON  WHERE FISCOUNTER=") +
                              key))
         return;   // the bill is gone
@@ -135,7 +151,7 @@ void HandheldOrders::SendBillOrders(int billKey)
     QHash<int, int> groupOf;
     {
         TDDSet lines;
-        OpenSet(lines, QStringLiteral("SELECT ADSSATIR.COUNTER AS COUNTER, URUN.HYERI AS HYERI FROM ADSSATIR LEFT JOIN URUN "
+        OpenSet(db, lines, QStringLiteral("SELECT ADSSATIR.COUNTER AS COUNTER, URUN.HYERI AS HYERI FROM ADSSATIR LEFT JOIN URUN "
                                       "ON ADSSATIR.URUNKODU=URUN.KODU WHERE SIP=0 AND FISCOUNTER=") +
                            key);
         for (int r = 0; r < lines.RecordCount(); ++r)
@@ -156,7 +172,7 @@ void HandheldOrders::SendBillOrders(int billKey)
         if (keys.isEmpty())
             continue;
         TDDSet q;
-        OpenSet(q, QStringLiteral("SELECT URUN.ADI AS URUNADI, ADSSATIR.*, (ADSSATIR.ADET*ADSSATIR.BIRIMFIYAT) AS TUTAR FROM "
+        OpenSet(db, q, QStringLiteral("SELECT URUN.ADI AS URUNADI, ADSSATIR.*, (ADSSATIR.ADET*ADSSATIR.BIRIMFIYAT) AS TUTAR FROM "
                                   "ADSSATIR,URUN  WHERE ADSSATIR.URUNKODU=URUN.KODU AND ADSSATIR.COUNTER IN (") +
                        KeyList(keys) + QStringLiteral(") ORDER BY ADSSATIR.COUNTER"));
         const QString failure = Print(QStringLiteral("SIPARIS.RPF"), header, q, printer);
@@ -172,20 +188,21 @@ void HandheldOrders::SendBillOrders(int billKey)
     for (auto it = groupOf.cbegin(); it != groupOf.cend(); ++it)
         if (!failedGroups.contains(it.value()))
             done << it.key();
-    ScopedTransaction t(*FSDM->DB);
+    ScopedTransaction t(db);
     if (!done.isEmpty())
-        Exec(QStringLiteral("UPDATE ADSSATIR SET SIP=1 WHERE COUNTER IN (") + KeyList(done) + QLatin1Char(')'));
-    Exec(QStringLiteral("UPDATE MASALAR SET STATU = 1 WHERE MASANO=? AND DEPART=?"),
+        Exec(db, QStringLiteral("UPDATE ADSSATIR SET SIP=1 WHERE COUNTER IN (") + KeyList(done) + QLatin1Char(')'));
+    Exec(db, QStringLiteral("UPDATE MASALAR SET STATU = 1 WHERE MASANO=? AND DEPART=?"),
          {header.AsString(QStringLiteral("MASANO")), department});
     t.Commit();
 }
 
 QList<int> HandheldOrders::PrintPendingBills()
 {
+    TRivuvezDB &db = Db();
     QList<int> keys, printed;
     QString err;
     {
-        auto q = FSDM->DB->Run(QStringLiteral("SELECT FISCOUNTER FROM ADISYON WHERE DIRTY = 0 ORDER BY FISCOUNTER"), &err);
+        auto q = db.Run(QStringLiteral("SELECT FISCOUNTER FROM ADISYON WHERE DIRTY = 0 ORDER BY FISCOUNTER"), &err);
         if (!q) {
             Failures << err;
             return printed;
@@ -209,23 +226,23 @@ QList<int> HandheldOrders::PrintPendingBills()
 bool HandheldOrders::PrintBill(int billKey)
 {
     const QString key = QString::number(billKey);
-    TRivuvezDB *db = FSDM->DB;
-    ScopedTransaction t(*db);
+    TRivuvezDB &db = Db();
+    ScopedTransaction t(db);
     // The bill under its lock: still asking to be printed, and open. A bill
     // closed meanwhile (paid, or closed on another workstation after it was
     // picked) is never changed; only its mark is cleared, so that it is not
     // picked again.
     {
         QString err;
-        const QString sql = QStringLiteral("SELECT DIRTY,MASANO FROM ADISYON WHERE FISCOUNTER=") + key + db->LockRowsClause();
-        auto q = db->Run(sql, &err);
+        const QString sql = QStringLiteral("SELECT DIRTY,MASANO FROM ADISYON WHERE FISCOUNTER=") + key + db.LockRowsClause();
+        auto q = db.Run(sql, &err);
         if (!q)
             throw SqlError(err + QStringLiteral(" ") + sql);
         if (!q->next() || q->value(0).toInt() != 0)
             return false;   // gone, or printed by another workstation meanwhile
         if (q->value(1).toString().startsWith(QLatin1Char('Z'))) {
             q.reset();
-            Exec(QStringLiteral("UPDATE ADISYON SET DIRTY=1 WHERE DIRTY=0 AND FISCOUNTER=") + key);
+            Exec(db, QStringLiteral("UPDATE ADISYON SET DIRTY=1 WHERE DIRTY=0 AND FISCOUNTER=") + key);
             t.Commit();
             return false;
         }
@@ -239,10 +256,10 @@ bool HandheldOrders::PrintBill(int billKey)
         // discounts; an unsent line (its order printer failed) keeps waiting
         // for its order. The totals follow the stored lines by the bill's own
         // rule: a merge never moves them, a handheld's bill gets them here.
-        MergeEqualLines(billKey, true);
+        MergeEqualLines(db, billKey, true);
         bill.RecalcBillTotals();
         TDDSet header, lines;
-        OpenSet(header, QStringLiteral("SELECT  DEPART.ADI AS DEPADI,ADISYON.* FROM ADISYON,DEPART WHERE "
+        OpenSet(db, header, QStringLiteral("SELECT  DEPART.ADI AS DEPADI,ADISYON.* FROM ADISYON,DEPART WHERE "
                                        "ADISYON.DEPKODU=DEPART.KODU AND FISCOUNTER=0") +
                             key);
         const QString department = header.AsString(QStringLiteral("DEPKODU"));
@@ -252,19 +269,19 @@ bool HandheldOrders::PrintBill(int billKey)
             throw SqlError(QStringLiteral("\"") + BillPrinterKey(department) + QStringLiteral("\" tanımlı değil; adisyon yazdırılmadı."));
         // The receipt number of the bill's department.
         const int number = NextCounter(QStringLiteral("AdisyonFisNo ") + department);
-        Exec(QStringLiteral("UPDATE ADISYON SET FISNO = ? WHERE FISCOUNTER=") + key, {number});
+        Exec(db, QStringLiteral("UPDATE ADISYON SET FISNO = ? WHERE FISCOUNTER=") + key, {number});
         const QString headerText = header.CommandText;
-        OpenSet(header, headerText);
-        OpenSet(lines, QStringLiteral("SELECT URUN.ADI AS URUNADI,ADSSATIR.* FROM ADSSATIR,URUN WHERE "
+        OpenSet(db, header, headerText);
+        OpenSet(db, lines, QStringLiteral("SELECT URUN.ADI AS URUNADI,ADSSATIR.* FROM ADSSATIR,URUN WHERE "
                                       "ADSSATIR.URUNKODU=URUN.KODU AND FISCOUNTER=0") +
                            key);
         const QString failure = Print(QStringLiteral("ADISYON.RPF"), header, lines, printer);
         if (!failure.isEmpty())
             throw SqlError(failure);
-        Exec(QStringLiteral("UPDATE MASALAR SET STATU = 2 WHERE MASANO=? AND DEPART=?"),
+        Exec(db, QStringLiteral("UPDATE MASALAR SET STATU = 2 WHERE MASANO=? AND DEPART=?"),
              {header.AsString(QStringLiteral("MASANO")), department});
-        Exec(QStringLiteral("UPDATE ADSSATIR SET YAZ=1 WHERE FISCOUNTER=") + key);
-        Exec(QStringLiteral("UPDATE ADISYON SET DIRTY=1,KSAATI=? WHERE FISCOUNTER=") + key, {zclock::TimeOfDay()});
+        Exec(db, QStringLiteral("UPDATE ADSSATIR SET YAZ=1 WHERE FISCOUNTER=") + key);
+        Exec(db, QStringLiteral("UPDATE ADISYON SET DIRTY=1,KSAATI=? WHERE FISCOUNTER=") + key, {zclock::TimeOfDay()});
     });
     t.Commit();
     return true;

@@ -28,9 +28,15 @@
 #include <QStringList>
 #include <functional>
 
+class TRivuvezDB;
+
 class HandheldOrders
 {
 public:
+    // `db`: the connection the orders and bills are read and written on. Without
+    // one a run fails with TRivuvezDB::NoConnectionText() and the steps throw it.
+    explicit HandheldOrders(TRivuvezDB *db);
+
     // `openBillKey`: the bill open at this workstation (0: none).
     void Run(int openBillKey);
 
@@ -54,4 +60,8 @@ public:
 
     // The bill printer of a department: "Yazici Ayarlari"/ code + " Nolu Departman Adisyon Yazıcısı".
     static QString BillPrinterKey(const QString &department);
+
+private:
+    TRivuvezDB &Db() const;
+    TRivuvezDB *m_db;
 };

@@ -144,10 +144,12 @@ bool WriteCustomerCard(TFDM &fdm)
         return false;
     QString err;
     try {
-        ScopedTransaction transaction(*FSDM->DB);
+        TRivuvezDB &db = fdm.Connection();
+        ScopedTransaction transaction(db);
         TDDSet card;
         card.eTableName = QStringLiteral("MUSTERI");
-        card.CommandText = QStringLiteral("SELECT * FROM MUSTERI WHERE KODU=?") + FSDM->DB->LockRowsClause();
+        card.SetConnection(&db);
+        card.CommandText = QStringLiteral("SELECT * FROM MUSTERI WHERE KODU=?") + db.LockRowsClause();
         card.Parameters = {code};
         if (!card.Open(&err))
             throw SqlError(err);

@@ -42,10 +42,11 @@ void SetBillLineFlag(const QString &flag, int billKey, const QList<int> &keys)
     if (!FDM || !FDM->tAdisyon->Active() || FDM->tAdisyon->IsEmpty() ||
         FDM->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")) != billKey)
         throw SqlError(QStringLiteral("Adisyon açık değil; satırlar işaretlenemedi."));
-    const QString value = FSDM->DB->Driver().FlagLiteral(true);
+    TRivuvezDB &db = FDM->Connection();
+    const QString value = db.Driver().FlagLiteral(true);
     FDM->RunBillChange([&] {
         for (qsizetype from = 0; from < keys.size(); from += 400)
-            Exec(QStringLiteral("UPDATE ADSSATIR SET ") + flag + QLatin1Char('=') + value +
+            Exec(db, QStringLiteral("UPDATE ADSSATIR SET ") + flag + QLatin1Char('=') + value +
                  QStringLiteral(" WHERE FISCOUNTER=") + QString::number(billKey) + QStringLiteral(" AND (") + flag +
                  QStringLiteral("=0 OR ") + flag + QStringLiteral(" IS NULL) AND COUNTER IN (") +
                  KeyList(keys.mid(from, 400)) + QLatin1Char(')'));
@@ -209,7 +210,7 @@ bool PrintTicket(TFDM &fdm, int group, const QString &printerName, const QList<i
 void MarkAllUnsent(const TFDM &fdm)
 {
     const QString key = QString::number(fdm.tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")));
-    Exec(QStringLiteral("UPDATE ADSSATIR SET SIP=") + FSDM->DB->Driver().FlagLiteral(true) +
+    Exec(fdm.Connection(), QStringLiteral("UPDATE ADSSATIR SET SIP=") + fdm.Connection().Driver().FlagLiteral(true) +
          QStringLiteral(" WHERE FISCOUNTER=") + key + QStringLiteral(" AND (SIP=0 OR SIP IS NULL)"));
 }
 
@@ -282,7 +283,7 @@ bool TFDM::SendOrders()
     QMap<int, QList<int>> byGroup;
     const bool read = ChangeBill([&] {
         byGroup.clear();
-        auto q = Query(QStringLiteral("SELECT ADSSATIR.COUNTER, URUN.HYERI FROM ADSSATIR LEFT JOIN URUN ON "
+        auto q = Query(Connection(), QStringLiteral("SELECT ADSSATIR.COUNTER, URUN.HYERI FROM ADSSATIR LEFT JOIN URUN ON "
                                       "URUN.KODU=ADSSATIR.URUNKODU WHERE ADSSATIR.FISCOUNTER=? AND "
                                       "(ADSSATIR.SIP=0 OR ADSSATIR.SIP IS NULL) ORDER BY ADSSATIR.COUNTER"),
                        {billKey});
@@ -322,9 +323,9 @@ bool TFDM::SendOrders()
     int changed = 0;
     const auto mark = [&] {
         changed = 0;
-        const QString on = FSDM->DB->Driver().FlagLiteral(true);
+        const QString on = Connection().Driver().FlagLiteral(true);
         for (const TicketLine &l : std::as_const(printed))
-            if (Exec(QStringLiteral("UPDATE ADSSATIR SET SIP=") + on +
+            if (Exec(Connection(), QStringLiteral("UPDATE ADSSATIR SET SIP=") + on +
                          QStringLiteral(" WHERE COUNTER=? AND FISCOUNTER=? AND (SIP=0 OR SIP IS NULL) AND URUNKODU=? "
                                         "AND ABS(ADET-?)<0.0000001"),
                      {l.key, billKey, l.code, l.quantity}) != 1)
@@ -424,12 +425,12 @@ bool MergeKeepsCents(const QList<MergeLine> &lines, const QList<int> &members, d
 
 }  // namespace
 
-void MergeEqualLines(int billKey, bool sentOnly)
+void MergeEqualLines(TRivuvezDB &db, int billKey, bool sentOnly)
 {
-    const SqlDriver &driver = FSDM->DB->Driver();
+    const SqlDriver &driver = db.Driver();
     QList<MergeLine> lines;
     {
-        auto q = Query(QStringLiteral("SELECT COUNTER,URUNKODU,ACIKLAMA,ADET,BIRIMFIYAT,TUTAR,YAZ,SIP,GARSONKODU,"
+        auto q = Query(db, QStringLiteral("SELECT COUNTER,URUNKODU,ACIKLAMA,ADET,BIRIMFIYAT,TUTAR,YAZ,SIP,GARSONKODU,"
                                       "BARKOD,H,INDORAN,INDID,GGRUP,HHOUR FROM ADSSATIR WHERE FISCOUNTER=? "
                                       "ORDER BY COUNTER") +
                            driver.LockRowsClause(),
@@ -489,7 +490,7 @@ void MergeEqualLines(int billKey, bool sentOnly)
                 if (!lines.at(i).printed || !lines.at(i).sent)
                     keys << lines.at(i).key;
             for (int key : std::as_const(keys))
-                if (Exec(QStringLiteral("UPDATE ADSSATIR SET YAZ=") + flagOn + QStringLiteral(", SIP=") + flagOn +
+                if (Exec(db, QStringLiteral("UPDATE ADSSATIR SET YAZ=") + flagOn + QStringLiteral(", SIP=") + flagOn +
                              QStringLiteral(" WHERE COUNTER=? AND FISCOUNTER=?"),
                          {key, billKey}) != 1)
                     throw SqlError(QStringLiteral("Adisyon satırı başka bir istasyonda silinmiş; satırlar birleştirilemedi."));
@@ -498,20 +499,20 @@ void MergeEqualLines(int billKey, bool sentOnly)
         QList<int> keys;
         for (int i : members)
             keys << lines.at(i).key;
-        Exec(QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ACIKLAMA,ADET,BIRIMFIYAT,TUTAR,YAZ,SIP,"
+        Exec(db, QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ACIKLAMA,ADET,BIRIMFIYAT,TUTAR,YAZ,SIP,"
                             "GARSONKODU,BARKOD,H,INDORAN,INDID,GGRUP,HHOUR) VALUES (?,?,?,?,?,?,") +
                  flagOn + QLatin1Char(',') + flagOn + QStringLiteral(",?,?,?,?,?,?,?)"),
              {billKey, first.code, notes.isEmpty() ? first.note : QVariant(note), quantity, price,
               money::Round(quantity * price), first.waiter, first.barcode, first.person.isNull() ? QVariant(0) : first.person,
               first.discount.isNull() ? QVariant(0.0) : first.discount, first.discountId, first.revenueGroup,
               TDDSet::ToBool(first.happyHour) ? 1 : 0});
-        const int removed = Exec(QStringLiteral("DELETE FROM ADSSATIR WHERE FISCOUNTER=") + QString::number(billKey) +
+        const int removed = Exec(db, QStringLiteral("DELETE FROM ADSSATIR WHERE FISCOUNTER=") + QString::number(billKey) +
                                  QStringLiteral(" AND COUNTER IN (") + KeyList(keys) + QLatin1Char(')'));
         if (removed != keys.size())
             throw SqlError(QStringLiteral("Adisyon satırları başka bir istasyonda değişmiş; satırlar birleştirilemedi."));
         // The stored line sums are the same, but they were written by
         // statements of their own: they are added up again on the bill's next change.
-        Exec(QStringLiteral("UPDATE ADISYON SET SATIRNET=NULL WHERE FISCOUNTER=?"), {billKey});
+        Exec(db, QStringLiteral("UPDATE ADISYON SET SATIRNET=NULL WHERE FISCOUNTER=?"), {billKey});
     }
 }
 
@@ -555,7 +556,7 @@ bool TFDM::MergeBillLines()
         // One change of the bill: the stored bill is locked first (a closed
         // bill refuses), the lines are read inside it (and locked on the
         // server), and only the lines read here are replaced.
-        RunBillChange([&] { MergeEqualLines(billKey, ticketsOn); });
+        RunBillChange([&] { MergeEqualLines(Connection(), billKey, ticketsOn); });
     } catch (const SqlError &e) {
         SetStatusText(e.message(), 0);
         return false;

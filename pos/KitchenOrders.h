@@ -27,6 +27,8 @@
 #include <QList>
 #include <QString>
 
+class TRivuvezDB;
+
 // The setting key of a group's order printer (after the department code).
 QString GroupPrinterKey(int group);
 // The message after a group was sent: group + " Nolu Gruba ait " + count +
@@ -54,4 +56,4 @@ void SetBillLineFlag(const QString &flag, int billKey, const QList<int> &lineKey
 // cents (amount and discount) as its parts, so the bill's total never moves.
 // The caller holds the lock of the stored bill inside its transaction and has
 // seen it open. Throws SqlError.
-void MergeEqualLines(int billKey, bool sentOnly);
+void MergeEqualLines(TRivuvezDB &db, int billKey, bool sentOnly);

@@ -48,10 +48,10 @@ void Refuse(const QString &text)
     CurrentPrompter()->message(Prompter::Kind::Error, ApplicationTitle(), text);
 }
 
-int Lines(int billKey, bool printedOnly)
+int Lines(TRivuvezDB &db, int billKey, bool printedOnly)
 {
     QString err;
-    auto q = TDDSet::RunBound(*FSDM->DB,
+    auto q = TDDSet::RunBound(db,
                               QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE FISCOUNTER=?") +
                                   (printedOnly ? QStringLiteral(" AND YAZ<>0") : QString()),
                               {billKey}, &err);
@@ -68,10 +68,10 @@ bool Open(const TFDM &fdm)
 
 }  // namespace
 
-bool FreeAllTables()
+bool FreeAllTables(TRivuvezDB *db)
 {
-    QString err;
-    if (FSDM && FSDM->DB && FSDM->DB->Execute(QStringLiteral("UPDATE MASALAR SET STATU=0"), &err))
+    QString err = TRivuvezDB::NoConnectionText();
+    if (db && db->Execute(QStringLiteral("UPDATE MASALAR SET STATU=0"), &err))
         return true;
     Refuse(err);
     return false;
@@ -113,9 +113,10 @@ CancelOutcome CancelBill(TFDM &fdm)
     TDDSet &lines = *fdm.tAdsSatir;
     CancelOutcome outcome = CancelOutcome::Kept;
     try {
+        TRivuvezDB &db = fdm.Connection();
         const int key = bill.AsInteger(QStringLiteral("FISCOUNTER"));
         const bool closed = bill.AsString(QStringLiteral("MASANO")).startsWith(QLatin1Char('Z'));
-        if (!closed && Lines(key, true) == 0) {
+        if (!closed && Lines(db, key, true) == 0) {
             if (!AskYesNo(CancelQuestion())) {
                 outcome = CancelOutcome::Declined;
             } else {
@@ -138,12 +139,12 @@ CancelOutcome CancelBill(TFDM &fdm)
                             throw AbortOperation();
                         if (!code.isEmpty() && quantity != 0) {
                             QString err;
-                            if (!FSDM->DB->Execute(QStringLiteral("UPDATE URUN SET KALAN=COALESCE(KALAN,0)+? WHERE KODU=?"),
-                                                   &err, 0, nullptr, {quantity, code}))
+                            if (!db.Execute(QStringLiteral("UPDATE URUN SET KALAN=COALESCE(KALAN,0)+? WHERE KODU=?"),
+                                            &err, 0, nullptr, {quantity, code}))
                                 throw SqlError(err);
                         }
                     }
-                    if (Lines(key, false) > 0) {
+                    if (Lines(db, key, false) > 0) {
                         fdm.RecalcBillTotals();
                     } else {
                         if (!bill.Delete())

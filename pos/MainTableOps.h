@@ -7,6 +7,7 @@
 #include <QString>
 
 class TFDM;
+class TRivuvezDB;
 
 namespace tableops {
 
@@ -18,8 +19,9 @@ QString TablesFreedText();       // told after "Tüm Masaları Temizle "
 QString DirtyOffText();          // told after "Masaları Kapanınca Kirli Gösterme"
 
 // "Tüm Masaları Temizle ": every table of every department free (STATU 0);
-// bills are not touched.
-bool FreeAllTables();
+// bills are not touched. Without a connection it fails with
+// TRivuvezDB::NoConnectionText().
+bool FreeAllTables(TRivuvezDB *db);
 // "Masaları Kapanınca Kirli Gösterme": Masa İşlem/"Masa Kalkınca Masayı
 // Kirli Statüsüne Koy" := "0".
 void DirtyTablesOff();

@@ -1,5 +1,6 @@
 #include "StockCount.h"
 
+#include "DbAccess.h"
 #include "Messages.h"
 #include "SqlError.h"
 #include "TDDSet.h"
@@ -9,17 +10,17 @@ namespace {
 const QString kCount = QStringLiteral("KALAN");
 }
 
-void StoreStockCount(const QString &productCode, const QVariant &shown, const QVariant &counted)
+void StoreStockCount(TRivuvezDB &db, const QString &productCode, const QVariant &shown, const QVariant &counted)
 {
     QString err;
     int rows = 0;
     bool ok;
     if (counted.isNull() || !counted.isValid()) {
-        ok = FSDM->DB->Execute(QStringLiteral("UPDATE URUN SET KALAN=NULL WHERE KODU=?"), &err, 0, &rows, {productCode});
+        ok = db.Execute(QStringLiteral("UPDATE URUN SET KALAN=NULL WHERE KODU=?"), &err, 0, &rows, {productCode});
     } else {
         const double before = shown.isNull() ? 0.0 : shown.toDouble();
-        ok = FSDM->DB->Execute(QStringLiteral("UPDATE URUN SET KALAN=COALESCE(KALAN,0)+? WHERE KODU=?"), &err, 0, &rows,
-                               {counted.toDouble() - before, productCode});
+        ok = db.Execute(QStringLiteral("UPDATE URUN SET KALAN=COALESCE(KALAN,0)+? WHERE KODU=?"), &err, 0, &rows,
+                        {counted.toDouble() - before, productCode});
     }
     if (!ok)
         throw SqlError(err);
@@ -90,7 +91,7 @@ bool StockCount::Store()
         return true;
     const QString code = m_menu.AsString(QStringLiteral("KODU"));
     try {
-        StoreStockCount(code, m_menu.OldValue(kCount), m_menu.Value(kCount));
+        StoreStockCount(dbaccess::Require(m_menu.Connection()), code, m_menu.OldValue(kCount), m_menu.Value(kCount));
     } catch (const SqlError &e) {
         ShowError(e.message());
         return false;

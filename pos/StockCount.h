@@ -14,11 +14,12 @@
 #include <QVariant>
 
 class TDDSet;
+class TRivuvezDB;
 
 // Adds counted - shown to the stored KALAN of the product (an empty KALAN
 // counts as 0), or empties it when `counted` is null. Throws SqlError; a
 // product that is gone is an error.
-void StoreStockCount(const QString &productCode, const QVariant &shown, const QVariant &counted);
+void StoreStockCount(TRivuvezDB &db, const QString &productCode, const QVariant &shown, const QVariant &counted);
 
 class StockCount
 {

@@ -557,7 +557,7 @@ void TFDM::CheckTableOwnership(const QString &tableNo)
 {
     if (!On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Garson Sadece Kendi Masalarini Gorebilsin"), QStringLiteral("0"))))
         return;
-    RunSQL4(QStringLiteral("SELECT * FROM ADISYON WHERE DEPKODU=") + SQLQuote(CurrentDepartmentCode) +
+    RunSQLRaising(FSDM->q4, QStringLiteral("SELECT * FROM ADISYON WHERE DEPKODU=") + SQLQuote(CurrentDepartmentCode) +
             QStringLiteral(" AND MASANO=") + SQLQuote(tableNo));
     TDDSet *q = FSDM->q4;
     const bool foreign = q->Active() && !q->IsEmpty() && q->AsString(QStringLiteral("YETKILIKODU")) != SignedInWaiterCode;

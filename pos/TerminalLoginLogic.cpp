@@ -102,12 +102,12 @@ QString WrongCodeText()
 }
 
 namespace {
-WaiterCode checkWaiterCode(const QString &code, QString &currentWaiterCode);
+WaiterCode checkWaiterCode(TRivuvezDB &db, const QString &code, QString &currentWaiterCode);
 }  // namespace
 
-WaiterCode CheckWaiterCode(const QString &code, QString &currentWaiterCode, QString *refusal)
+WaiterCode CheckWaiterCode(TRivuvezDB *db, const QString &code, QString &currentWaiterCode, QString *refusal)
 {
-    if (code.isEmpty() || !FSDM || !FSDM->DB)
+    if (code.isEmpty() || !db)
         return WaiterCode::Unknown;
     const QString subject = pwattempts::WaiterCodeSubject(currentWaiterCode);
     if (const int wait = pwattempts::Process().WaitSeconds(subject); wait > 0) {
@@ -116,7 +116,7 @@ WaiterCode CheckWaiterCode(const QString &code, QString &currentWaiterCode, QStr
         return WaiterCode::MustWait;
     }
     const QString current = currentWaiterCode;
-    const WaiterCode result = checkWaiterCode(code, currentWaiterCode);
+    const WaiterCode result = checkWaiterCode(*db, code, currentWaiterCode);
     if (result == WaiterCode::Accepted)
         pwattempts::Process().Succeeded(subject);
     else
@@ -126,7 +126,7 @@ WaiterCode CheckWaiterCode(const QString &code, QString &currentWaiterCode, QStr
 
 namespace {
 
-WaiterCode checkWaiterCode(const QString &code, QString &currentWaiterCode)
+WaiterCode checkWaiterCode(TRivuvezDB &db, const QString &code, QString &currentWaiterCode)
 {
     // The stored passwords are hashes: every waiter's row is read and the
     // code checked against it here, so the code never stands in a statement.
@@ -136,7 +136,7 @@ WaiterCode checkWaiterCode(const QString &code, QString &currentWaiterCode)
     QList<Row> rows;
     {
         QString err;
-        auto q = FSDM->DB->Run(QStringLiteral("SELECT GKODU,GSIFRE FROM GARSON"), &err);
+        auto q = db.Run(QStringLiteral("SELECT GKODU,GSIFRE FROM GARSON"), &err);
         if (!q) {
             WriteErrorLog(QStringLiteral("GARSON: ") + err);
             return WaiterCode::Unknown;
@@ -144,14 +144,14 @@ WaiterCode checkWaiterCode(const QString &code, QString &currentWaiterCode)
         while (q->next())
             rows.append({q->value(0).toString(), q->value(1).toString()});
     }
-    auto matches = [&code](const Row &r) {
+    auto matches = [&db, &code](const Row &r) {
         bool wasClear = false;
         if (r.stored.isEmpty() || !VerifyPassword(code, r.stored, &wasClear))
             return false;
         if (wasClear) {
             QString err;
-            if (!FSDM->DB->Execute(QStringLiteral("UPDATE GARSON SET GSIFRE=? WHERE GKODU=? AND GSIFRE=?"), &err, 0, nullptr,
-                                   {HashPassword(code), r.code, r.stored}))
+            if (!db.Execute(QStringLiteral("UPDATE GARSON SET GSIFRE=? WHERE GKODU=? AND GSIFRE=?"), &err, 0, nullptr,
+                            {HashPassword(code), r.code, r.stored}))
                 WriteErrorLog(QStringLiteral("GARSON GSIFRE: ") + err);
         }
         return true;

@@ -12,6 +12,7 @@
 #include <QString>
 
 class TDDSet;
+class TRivuvezDB;
 
 namespace terminallogin {
 
@@ -68,14 +69,15 @@ int WaiterUserLevel(const QString &waiterCode);
 // replaced by its hash. A query that fails counts as an unknown code. A code
 // that is not accepted counts as a failure of this workstation's check for the
 // current waiter; while the wait it imposes runs the result is MustWait and
-// `refusal` says how long.
+// `refusal` says how long. Checked on `db`; without a connection every code
+// is unknown.
 enum class WaiterCode {
     Accepted,      // the code is the current waiter's, or (none set) a waiter's
     Unknown,       // the code is no waiter's: "Tanımsız Kod ! ..."
     OtherWaiter,   // the code is another waiter's: "Yanlış Kod ! ..."
     MustWait,      // repeated failures: nothing was checked
 };
-WaiterCode CheckWaiterCode(const QString &code, QString &currentWaiterCode, QString *refusal = nullptr);
+WaiterCode CheckWaiterCode(TRivuvezDB *db, const QString &code, QString &currentWaiterCode, QString *refusal = nullptr);
 QString UnknownCodeText();   // "Tanımsız Kod ! Lütfen Yeniden Deneyiniz..."
 QString WrongCodeText();     // "Yanlış Kod ! Lütfen Yeniden Deneyiniz..."
 

@@ -1,6 +1,7 @@
 #include "XReport.h"
 
 #include "Clock.h"
+#include "DbAccess.h"
 #include "Messages.h"
 #include "Prompter.h"
 #include "RawPrinting.h"
@@ -98,15 +99,15 @@ struct Result {
     }
 };
 
-bool Query(const QString &sql, Result &out, QString *error)
+bool Query(TRivuvezDB *db, const QString &sql, Result &out, QString *error)
 {
     out = Result();
-    if (!FSDM || !FSDM->DB) {
+    if (!db) {
         if (error)
             *error = TRivuvezDB::NoConnectionText();
         return false;
     }
-    auto q = FSDM->DB->Run(sql, error);
+    auto q = db->Run(sql, error);
     if (!q)
         return false;
     const QSqlRecord rec = q->record();
@@ -123,12 +124,12 @@ bool Query(const QString &sql, Result &out, QString *error)
 }
 
 // A query whose failure ends the run.
-Result MustQuery(const QString &sql)
+Result MustQuery(TRivuvezDB *db, const QString &sql)
 {
     Result r;
     QString err;
-    if (!Query(sql, r, &err))
-        throw FSDM && FSDM->DB ? FSDM->DB->FailureError(err) : SqlError(err);
+    if (!Query(db, sql, r, &err))
+        throw db ? db->FailureError(err) : SqlError(err);
     return r;
 }
 
@@ -252,7 +253,7 @@ QString FormatReportText(const QString &pictureText, const QString &text)
 
 // ---- TXReport ---------------------------------------------------------------------
 
-TXReport::TXReport()
+TXReport::TXReport(TRivuvezDB *db) : m_db(db)
 {
     GeneralMode = GeneralXReportMode;
 }
@@ -312,7 +313,7 @@ QString TXReport::BillFilter() const
     QString f = GeneralMode ? QStringLiteral(" 1=1 ")
                             : QStringLiteral(" ADISYON.DEPKODU=") + SQLQuote(DepartmentCode) + QStringLiteral(" ");
     if (ReceiptOnly)
-        f += QStringLiteral(" AND FISLI=") + FSDM->DB->Driver().FlagLiteral(true);
+        f += QStringLiteral(" AND FISLI=") + dbaccess::Require(m_db).Driver().FlagLiteral(true);
     return f;
 }
 
@@ -325,7 +326,7 @@ void TXReport::ClearXReportTotals()
 
 void TXReport::CollectXReportTotals()
 {
-    const Result bills = MustQuery(QStringLiteral("SELECT TUR,ONAKIT,OKK,OTICKET,OTICKET2,OTICKET3,OTICKET4,OACIK,"
+    const Result bills = MustQuery(m_db, QStringLiteral("SELECT TUR,ONAKIT,OKK,OTICKET,OTICKET2,OTICKET3,OTICKET4,OACIK,"
                                                   "TOPLAM,INDTOPLAM,SERVISTUTAR,KISI FROM ADISYON WHERE ") +
                                    BillFilter());
     if (bills.rows.empty() && RefuseWithoutBills)
@@ -425,7 +426,7 @@ private:
     {
         const QString day = SQLDate(businessDate);
         L << QString() << QString() << QStringLiteral("CARI ODEMELER ") << kDash;
-        Result pay = MustQuery(QStringLiteral("SELECT ENO AS ODEME, SUM(ALACAK) AS TUTAR FROM MUSTISL WHERE TARIH= ") + day +
+        Result pay = MustQuery(x.Connection(), QStringLiteral("SELECT ENO AS ODEME, SUM(ALACAK) AS TUTAR FROM MUSTISL WHERE TARIH= ") + day +
                                QStringLiteral(" GROUP BY ENO HAVING SUM(ALACAK)<>0"));
         SortRows(pay, {0});
         double accountCash = 0;
@@ -437,7 +438,7 @@ private:
                 accountCash = amount;   // the one listed later wins
         }
         x.Totals.accountCash = accountCash;
-        const Result sum = MustQuery(QStringLiteral("SELECT SUM(ALACAK) AS TUTAR FROM MUSTISL WHERE TARIH= ") + day);
+        const Result sum = MustQuery(x.Connection(), QStringLiteral("SELECT SUM(ALACAK) AS TUTAR FROM MUSTISL WHERE TARIH= ") + day);
         const double accountTotal = sum.rows.empty() ? 0 : sum.number(0, QStringLiteral("TUTAR"));
         L << kDash << S("%-15S", QStringLiteral("CARI TOPLAM ")) + N("%14.2N", accountTotal) << QString() << QString()
           << QStringLiteral("NAKIT KASA TOPLAM ") << kDash
@@ -451,7 +452,7 @@ private:
     bool grouped(const QString &sql, const QString &amountField)
     {
         Result r;
-        if (!Query(sql, r, nullptr))
+        if (!Query(x.Connection(), sql, r, nullptr))
             return false;
         SortRows(r, {0});
         for (size_t i = 0; i < r.rows.size(); ++i)
@@ -557,7 +558,7 @@ private:
         const QString productRule = QStringLiteral("-------------- ---- -----------");
         if (On(section, QStringLiteral("İade Edilen Ürünler Analizi"), QStringLiteral("1"))) {
             L << QStringLiteral("       IADE URUNLER ANALIZI") << kDash << productHeading << productRule;
-            productRows(MustQuery(QStringLiteral("SELECT URUN.ADI AS URUNADI, URUNKODU,BIRIMFIYAT,SUM(ADET) AS ADETT, SUM(BIRIMFIYAT * ADET) "
+            productRows(MustQuery(x.Connection(), QStringLiteral("SELECT URUN.ADI AS URUNADI, URUNKODU,BIRIMFIYAT,SUM(ADET) AS ADETT, SUM(BIRIMFIYAT * ADET) "
                                     "AS GTOPLAM FROM ADSIADE,ADISYON,URUN WHERE URUN.KODU=ADSIADE.URUNKODU AND "
                                     "ADSIADE.FISCOUNTER=ADISYON.FISCOUNTER AND ") +
                      filter + QStringLiteral(" ") + QStringLiteral("GROUP BY URUNKODU,URUN.ADI,BIRIMFIYAT ") +
@@ -569,7 +570,7 @@ private:
             // The lines are added up per product and price first and the
             // product's name joined to the sums (the name follows the product's
             // key, so the groups are the same), so that each line is joined once.
-            sold = MustQuery(soldStatement());
+            sold = MustQuery(x.Connection(), soldStatement());
             Result listed;
             listed.names = sold->names;
             const int listedCol = sold->col(QStringLiteral("LISTED"));
@@ -591,7 +592,7 @@ private:
             const bool salesOnly = On(section, QStringLiteral("Yiyecek Icecek Analizi Sadece Satıs"), QStringLiteral("1"));
             const QString head = QStringLiteral("SELECT SUM(YTOPLAM) AS YIYTOPLAM,SUM(ITOPLAM) AS ICTOPLAM, "
                                                 "SUM(TOPLAM-YTOPLAM-ITOPLAM) AS DIGTOPLAM FROM ADISYON ");
-            const Result r = MustQuery(head + (salesOnly ? QStringLiteral("WHERE TUR IN ('SATIS','SOLD') AND ")
+            const Result r = MustQuery(x.Connection(), head + (salesOnly ? QStringLiteral("WHERE TUR IN ('SATIS','SOLD') AND ")
                                                          : QStringLiteral("WHERE  1=1 AND ")) +
                                        filter);
             const double y = r.rows.empty() ? 0 : r.number(0, QStringLiteral("YIYTOPLAM"));
@@ -617,11 +618,11 @@ private:
             // reading the day's lines again.
             if (!sold) {
                 Result r;
-                if (Query(soldStatement(), r, nullptr))
+                if (Query(x.Connection(), soldStatement(), r, nullptr))
                     sold = std::move(r);
             }
             Result recipes;
-            if (sold && Query(QStringLiteral("SELECT [RECETE].[URUNKODU], [RECETE].[STOKKODU], [STOK].[ADI] AS STOKADI, "
+            if (sold && Query(x.Connection(), QStringLiteral("SELECT [RECETE].[URUNKODU], [RECETE].[STOKKODU], [STOK].[ADI] AS STOKADI, "
                                              "[RECETE].[ORAN], [STOK].[SONALISF] FROM RECETE INNER JOIN STOK ON "
                                              "[RECETE].[STOKKODU]=[STOK].[KODU]"),
                               recipes, nullptr)) {
@@ -646,7 +647,7 @@ private:
             L << QStringLiteral("   GARSON PERFORMANS ANALIZI") << kDash << QStringLiteral("GARSON             SATIS TUTARI")
               << QStringLiteral("--------------- ---------------");
             Result r;
-            if (Query(QStringLiteral(" SELECT GARSON.GKODU AS GARSONKODU, GARSON.GADI, Sum(ADISYON.TOPLAM) AS GTOPLAM  FROM "
+            if (Query(x.Connection(), QStringLiteral(" SELECT GARSON.GKODU AS GARSONKODU, GARSON.GADI, Sum(ADISYON.TOPLAM) AS GTOPLAM  FROM "
                                      "ADISYON LEFT JOIN GARSON ON ADISYON.GARSONKODU = GARSON.GKODU  WHERE ") +
                           filter + QStringLiteral(" GROUP BY GARSON.GKODU, GARSON.GADI "),
                       r, nullptr)) {
@@ -666,7 +667,7 @@ private:
         if (On(section, QStringLiteral("Personel Odenmez Ikram Listesi"), QStringLiteral("1")) && !x.ReceiptOnly) {
             L << QStringLiteral("PERSONEL  ODENMEZ IKRAM TOPLAMI") << kDash << QStringLiteral("PERSONEL           HARCA.TUTARI")
               << QStringLiteral("------------------ ------------");
-            Result r = MustQuery(QStringLiteral(" SELECT MUSTERIKODU,MUSTERIADI,SUM(TOPLAM) AS GTOPLAM FROM ADISYON  WHERE TUR<>'SATIS' AND ") +
+            Result r = MustQuery(x.Connection(), QStringLiteral(" SELECT MUSTERIKODU,MUSTERIADI,SUM(TOPLAM) AS GTOPLAM FROM ADISYON  WHERE TUR<>'SATIS' AND ") +
                                  filter + QStringLiteral(" GROUP BY MUSTERIKODU,MUSTERIADI "));
             SortRows(r, {0, 1});
             double sum = 0;

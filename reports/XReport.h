@@ -54,10 +54,15 @@ struct XReportTotals {
     double typeSale = 0, typeStaff = 0, typeUnpaid = 0, typeComplimentary = 0, typeWaste = 0;
 };
 
+class TRivuvezDB;
+
 class TXReport
 {
 public:
-    TXReport();
+    // `db`: the connection the totals are read on. Without one a run fails
+    // with TRivuvezDB::NoConnectionText().
+    explicit TXReport(TRivuvezDB *db);
+    TRivuvezDB *Connection() const { return m_db; }
 
     // What the run covers (taken from the process-wide values by the window).
     bool GeneralMode = false;
@@ -105,4 +110,5 @@ public:
 
 private:
     QDateTime now() const;
+    TRivuvezDB *m_db;
 };

@@ -807,7 +807,7 @@ TZReport::Result TZReport::RunAnswered()
     try {
         CheckOpenTableBills();
         FixBillSet();
-        TXReport x;
+        TXReport x(FSDM ? FSDM->DB : nullptr);
         x.GeneralMode = GeneralMode;
         x.DepartmentCode = DepartmentCode;
         x.DepartmentName = DepartmentName;

@@ -39,10 +39,15 @@ QStringList LoadPickList(const QString &relative, const QStringList &builtIn)
     return builtIn;
 }
 
-int ImportCustomers(QString *error)
+int ImportCustomers(TRivuvezDB *db, QString *error)
 {
+    if (!db) {
+        if (error)
+            *error = TRivuvezDB::NoConnectionText();
+        return -1;
+    }
     int rows = 0;
-    if (!FSDM->DB->Execute(
+    if (!db->Execute(
             QStringLiteral("INSERT INTO REHBER ( ADISOYADI, ISADRES, ISADRES2, EMAIL, CEPTEL, ISFAXNO, ISTEL, ISTEL2,GRUBU,ISADRES3 )  "
                            "SELECT CARI.UNVANI, CARI.ADRES1, CARI.ADRES2, CARI.EMAIL, CARI.GSM, CARI.FAX, CARI.TEL1, "
                            "CARI.TEL2,CARI.GRUBU,CARI.STATUSU FROM CARI WHERE  CARI.UNVANI NOT IN (SELECT ADISOYADI FROM REHBER "

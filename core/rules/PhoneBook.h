@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class TRivuvezDB;
+
 namespace phonebook {
 
 QStringList DefaultGroups();   // "VIP", "TOP VIP", ...
@@ -15,7 +17,8 @@ QStringList DefaultSexes();    // "Bay", "Bayan"
 QStringList LoadPickList(const QString &relative, const QStringList &builtIn);
 
 // Adds every current-account card whose title is not yet a name in the phone
-// book. The number of rows added, -1 on failure (`error` says why).
-int ImportCustomers(QString *error);
+// book, on `db`. The number of rows added, -1 on failure (`error` says why;
+// without a connection TRivuvezDB::NoConnectionText()).
+int ImportCustomers(TRivuvezDB *db, QString *error);
 
 }  // namespace phonebook

@@ -63,11 +63,11 @@ const QStringList &RightColumns()
     return columns;
 }
 
-int AddAllModules(const QString &groupCode, int groupLevel, const QStringList &captions)
+int AddAllModules(TRivuvezDB *connection, const QString &groupCode, int groupLevel, const QStringList &captions)
 {
-    if (!FSDM || !FSDM->DB || groupCode.isEmpty())
+    if (!connection || groupCode.isEmpty())
         return 0;
-    TRivuvezDB &db = *FSDM->DB;
+    TRivuvezDB &db = *connection;
     const bool byLevel = ReadParam(QStringLiteral("Yetkilendirme"), QStringLiteral("Hakların Sil haric hepsi TRUE gelsin"),
                                    QStringLiteral("1"))
                              .trimmed() == QLatin1String("1");

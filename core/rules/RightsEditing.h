@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class TDDSet;
+class TRivuvezDB;
 
 namespace rightsedit {
 
@@ -34,8 +35,8 @@ const QStringList &RightColumns();
 // always; otherwise unset), and a row of caption + " Menu" with all rights
 // (unless there is one already). A caption whose plain row exists gets
 // nothing. A failed row is left out and the rest go on. Returns the number of
-// rows added; running it again adds nothing.
-int AddAllModules(const QString &groupCode, int groupLevel, const QStringList &captions);
+// rows added; running it again adds nothing. Nothing without a connection.
+int AddAllModules(TRivuvezDB *connection, const QString &groupCode, int groupLevel, const QStringList &captions);
 
 // "Grupları Ekle" / "Kullanıcıları Ekle": every group (or user) without a row
 // for `caption` gets one with all rights. Runs through RunSQL.

@@ -23,11 +23,11 @@ QString NoReceiverText()
     return QStringLiteral("Lütfen Mesajı ALacak Olanın Adını Giriniz.");
 }
 
-QList<Message> List(const QString &userCode, bool showRead, QString *error)
+QList<Message> List(TRivuvezDB &db, const QString &userCode, bool showRead, QString *error)
 {
     QList<Message> out;
     QString e;
-    auto q = FSDM->DB->Run(
+    auto q = db.Run(
         QStringLiteral("SELECT M.ID, M.TARIH, M.GONDEREN, G.ADI, M.ALAN, A.ADI, M.MESAJ, M.OKUNDU FROM (MESAJ M "
                        "LEFT JOIN [USER] G ON G.KODU = M.GONDEREN) LEFT JOIN [USER] A ON A.KODU = M.ALAN "
                        "WHERE M.ALAN = ?") +
@@ -50,53 +50,53 @@ QList<Message> List(const QString &userCode, bool showRead, QString *error)
     return out;
 }
 
-qlonglong UnreadCount(const QString &userCode, QString *error)
+qlonglong UnreadCount(TRivuvezDB &db, const QString &userCode, QString *error)
 {
-    auto q = FSDM->DB->Run(QStringLiteral("SELECT COUNT(*) FROM MESAJ WHERE ALAN=? AND OKUNDU = 0 "), error, {userCode});
+    auto q = db.Run(QStringLiteral("SELECT COUNT(*) FROM MESAJ WHERE ALAN=? AND OKUNDU = 0 "), error, {userCode});
     return q && q->next() ? q->value(0).toLongLong() : 0;
 }
 
 namespace {
 
-bool UserExists(const QString &code, QString *error)
+bool UserExists(TRivuvezDB &db, const QString &code, QString *error)
 {
-    auto q = FSDM->DB->Run(QStringLiteral("SELECT COUNT(*) FROM [USER] WHERE KODU=?"), error, {code});
+    auto q = db.Run(QStringLiteral("SELECT COUNT(*) FROM [USER] WHERE KODU=?"), error, {code});
     return q && q->next() && q->value(0).toLongLong() > 0;
 }
 
-bool Insert(const QString &from, const QString &to, const QString &text, const QDateTime &when, QString *error)
+bool Insert(TRivuvezDB &db, const QString &from, const QString &to, const QString &text, const QDateTime &when, QString *error)
 {
-    return FSDM->DB->Execute(QStringLiteral("INSERT INTO MESAJ (TARIH,GONDEREN,ALAN,MESAJ,OKUNDU) VALUES (?,?,?,?,0)"),
-                             error, 0, nullptr, {when, from, to, text.trimmed()});
+    return db.Execute(QStringLiteral("INSERT INTO MESAJ (TARIH,GONDEREN,ALAN,MESAJ,OKUNDU) VALUES (?,?,?,?,0)"),
+                      error, 0, nullptr, {when, from, to, text.trimmed()});
 }
 
 }  // namespace
 
-bool Send(const QString &from, const QString &to, const QString &text, const QDateTime &when, QString *error)
+bool Send(TRivuvezDB &db, const QString &from, const QString &to, const QString &text, const QDateTime &when, QString *error)
 {
     QString e;
-    if (to.trimmed().isEmpty() || !UserExists(to.trimmed(), &e)) {
+    if (to.trimmed().isEmpty() || !UserExists(db, to.trimmed(), &e)) {
         if (error)
             *error = e.isEmpty() ? NoReceiverText() : e;
         return false;
     }
-    return Insert(from, to.trimmed(), text, when, error);
+    return Insert(db, from, to.trimmed(), text, when, error);
 }
 
-int SendToAll(const QString &from, const QString &text, const QDateTime &when, QString *error)
+int SendToAll(TRivuvezDB &db, const QString &from, const QString &text, const QDateTime &when, QString *error)
 {
     try {
-        ScopedTransaction t(*FSDM->DB);
+        ScopedTransaction t(db);
         QStringList codes;
         QString e;
-        auto q = FSDM->DB->Run(QStringLiteral("SELECT KODU FROM [USER] ORDER BY KODU"), &e);
+        auto q = db.Run(QStringLiteral("SELECT KODU FROM [USER] ORDER BY KODU"), &e);
         while (q && q->next())
             codes << q->value(0).toString();
         q.reset();
         if (!e.isEmpty())
             throw SqlError(e);
         for (const QString &code : codes)
-            if (!Insert(from, code, text, when, &e))
+            if (!Insert(db, from, code, text, when, &e))
                 throw SqlError(e);
         t.Commit();
         return int(codes.size());
@@ -107,10 +107,10 @@ int SendToAll(const QString &from, const QString &text, const QDateTime &when, Q
     }
 }
 
-bool MarkRead(qlonglong id, QString *error)
+bool MarkRead(TRivuvezDB &db, qlonglong id, QString *error)
 {
     int rows = 0;
-    if (!FSDM->DB->Execute(QStringLiteral("UPDATE MESAJ SET OKUNDU=1 WHERE ID=?"), error, 0, &rows, {id}))
+    if (!db.Execute(QStringLiteral("UPDATE MESAJ SET OKUNDU=1 WHERE ID=?"), error, 0, &rows, {id}))
         return false;
     if (rows == 0) {
         if (error)

@@ -7,6 +7,9 @@
 #include <QList>
 #include <QString>
 
+class TRivuvezDB;
+
+// Every function works on the connection `db` it is given.
 namespace usermessages {
 
 struct Message {
@@ -25,20 +28,20 @@ struct Message {
 QString ListFilter(const QString &userCode, bool showRead);
 
 // The messages addressed to `userCode`, newest first.
-QList<Message> List(const QString &userCode, bool showRead, QString *error = nullptr);
-qlonglong UnreadCount(const QString &userCode, QString *error = nullptr);
+QList<Message> List(TRivuvezDB &db, const QString &userCode, bool showRead, QString *error = nullptr);
+qlonglong UnreadCount(TRivuvezDB &db, const QString &userCode, QString *error = nullptr);
 
 QString NoReceiverText();   // "Lütfen Mesajı ALacak Olanın Adını Giriniz."
 
 // Posts one message (text trimmed). An empty receiver is refused with
 // NoReceiverText(); an unknown one too.
-bool Send(const QString &from, const QString &to, const QString &text, const QDateTime &when, QString *error);
+bool Send(TRivuvezDB &db, const QString &from, const QString &to, const QString &text, const QDateTime &when, QString *error);
 
 // One message to every row of USER (the sender and the groups included), in
 // one transaction: all of them or none. The number sent, -1 on failure.
-int SendToAll(const QString &from, const QString &text, const QDateTime &when, QString *error);
+int SendToAll(TRivuvezDB &db, const QString &from, const QString &text, const QDateTime &when, QString *error);
 
 // Marks a message read; a message removed meanwhile is an error.
-bool MarkRead(qlonglong id, QString *error);
+bool MarkRead(TRivuvezDB &db, qlonglong id, QString *error);
 
 }  // namespace usermessages

@@ -217,7 +217,7 @@ void UserBeforeDelete(const QString &userCode)
 {
     if (!AskYesNo(QStringLiteral("Kullanıcı Yetkileriyle Birlikte Silinecektir; Emin misiniz ?")))
         throw SqlError(Translate(QStringLiteral("İşlem iptal Edildi")));
-    RunSQL2(QStringLiteral("DELETE FROM USERD WHERE KODU=") + SQLQuote(userCode));
+    RunSQLRaising(FSDM->q2, QStringLiteral("DELETE FROM USERD WHERE KODU=") + SQLQuote(userCode));
 }
 
 void tUserNewRecord(TDDSet &tUser)

@@ -68,7 +68,7 @@ bool RunStepStatement(const QString &statement, bool loud, bool native = false)
             if (!schema::ExecuteDdl(db, statement, &err))
                 throw SqlError(err.isEmpty() ? QStringLiteral("?") : err);
         } else {
-            RunSQL2(statement);
+            RunSQLRaising(FSDM->q2, statement);
         }
         savepoint->Commit();
         return true;

@@ -639,8 +639,9 @@ double TFSDM::SumDifference(const QString &field, const QString &table, const QS
     auto sumOf = [&](const QString &f) -> double {
         if (f.isEmpty())
             return 0;
-        RunSQL5(QStringLiteral("SELECT SUM(") + f + QStringLiteral(") AS TUTAR FROM ") + table + QStringLiteral(" ") +
-                condition);
+        Execute(q5, QStringLiteral("SELECT SUM(") + f + QStringLiteral(") AS TUTAR FROM ") + table + QStringLiteral(" ") +
+                        condition,
+                {.execErrors = ErrorMode::Raise, .infoOnOpenError = true});
         const double v = q5->AsFloat(QStringLiteral("TUTAR"));
         q5->Close();
         return v;
@@ -1166,24 +1167,9 @@ void RunSQLQuiet(const QString &statement)
     Execute(FSDM->q, statement, {.execErrors = ErrorMode::Quiet, .openErrors = ErrorMode::Quiet});
 }
 
-void RunSQL2(const QString &statement)
+void RunSQLRaising(TDDSet *dataSet, const QString &statement)
 {
-    Execute(FSDM->q2, statement, {.timeout = true, .execErrors = ErrorMode::Raise, .infoOnOpenError = true});
-}
-
-void RunSQL3(const QString &statement)
-{
-    Execute(FSDM->q3, statement, {.timeout = true, .execErrors = ErrorMode::Raise, .infoOnOpenError = true});
-}
-
-void RunSQL4(const QString &statement)
-{
-    Execute(FSDM->q4, statement, {.timeout = true, .execErrors = ErrorMode::Raise, .infoOnOpenError = true});
-}
-
-void RunSQL5(const QString &statement)
-{
-    Execute(FSDM->q5, statement, {.execErrors = ErrorMode::Raise, .infoOnOpenError = true});
+    Execute(dataSet, statement, {.timeout = true, .execErrors = ErrorMode::Raise, .infoOnOpenError = true});
 }
 
 bool OpenReportQuery(const QString &select)

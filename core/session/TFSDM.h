@@ -253,11 +253,11 @@ void EditStationConfig();
 void RunSQL(const QString &statement);
 void ExecSQLLine(const QString &statement);
 void RunSQLQuiet(const QString &statement);
-// These raise a SqlError to the caller when a statement fails.
-void RunSQL2(const QString &statement);
-void RunSQL3(const QString &statement);
-void RunSQL4(const QString &statement);
-void RunSQL5(const QString &statement);
+// Runs the statement on `dataSet` (one of FSDM's scratch data sets, where a
+// query leaves its rows) with the statement time-out, and raises a SqlError to
+// the caller when the statement fails; a failed query is told in an
+// information box.
+void RunSQLRaising(TDDSet *dataSet, const QString &statement);
 bool OpenReportQuery(const QString &select);
 bool OpenReportQuery2(const QString &select);
 bool OpenDateQuery(const QString &select);

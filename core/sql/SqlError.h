@@ -1,4 +1,4 @@
-// The error raised by the executors that raise (RunSQL2..RunSQL5), by the data
+// The error raised by the executors that raise (RunSQLRaising), by the data
 // sets and by the refusals of the business rules. Its message is the text the
 // user sees. An error of a failed statement also carries the statement and
 // what the program was doing (dberror::Intent) for the error log; a refusal

@@ -74,7 +74,7 @@ struct Dialog {
 
 void AddRights(const QString &subject, const QString &caption, bool ekle)
 {
-    RunSQL2(QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,DETAY,RAPOR) VALUES (") +
+    RunSQLRaising(FSDM->q2, QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,DETAY,RAPOR) VALUES (") +
             SQLQuote(subject) + QLatin1Char(',') + SQLQuote(caption) + QStringLiteral(",1,") +
             (ekle ? QStringLiteral("1") : QStringLiteral("0")) + QStringLiteral(",1,1,1,1,1,1,1)"));
 }

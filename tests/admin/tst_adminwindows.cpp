@@ -324,7 +324,7 @@ void TstAdminWindows::companyChoiceFails()
     QVERIFY(DatabaseUsable);
     QCOMPARE(FSDM->DB->ConnectionString(), connection);
     QCOMPARE(SQLLookup(QStringLiteral("SELECT ADI FROM [USER] WHERE KODU='ALI'")), QStringLiteral("ALI Adı"));
-    RunSQL2(QStringLiteral("UPDATE [USER] SET ADI='Ali Yeni' WHERE KODU='ALI'"));
+    RunSQLRaising(FSDM->q2, QStringLiteral("UPDATE [USER] SET ADI='Ali Yeni' WHERE KODU='ALI'"));
     QCOMPARE(SQLLookup(QStringLiteral("SELECT ADI FROM [USER] WHERE KODU='ALI'")), QStringLiteral("Ali Yeni"));
 }
 

@@ -163,7 +163,7 @@ void TstMessageWindows::messageWrittenAndRead()
     QCOMPARE(w.ui()->Grid->rowCount(), 0);
     w.ui()->CBHEPSI->setChecked(true);
     QCOMPARE(w.ui()->Grid->rowCount(), 1);
-    QCOMPARE(usermessages::UnreadCount(QStringLiteral("VELI")), 0);
+    QCOMPARE(usermessages::UnreadCount(*FSDM->DB, QStringLiteral("VELI")), 0);
 }
 
 // The sign-in of a user with unread messages, when the setting asks for it:
@@ -194,8 +194,8 @@ void TstMessageWindows::signInHookOpensList()
     AddUser(QStringLiteral("VELI"));
     WriteConfig(QStringLiteral("Mesaj"), QStringLiteral("Login Yaptığında Mesajları Kontrol Et"), QStringLiteral("1"));
     QString e;
-    QVERIFY(usermessages::Send(QStringLiteral("VELI"), QStringLiteral("ALI"), QStringLiteral("Akşam toplantı"), zclock::Now(), &e));
-    QVERIFY(usermessages::Send(QStringLiteral("ALI"), QStringLiteral("VELI"), QStringLiteral("başkasına"), zclock::Now(), &e));
+    QVERIFY(usermessages::Send(*FSDM->DB, QStringLiteral("VELI"), QStringLiteral("ALI"), QStringLiteral("Akşam toplantı"), zclock::Now(), &e));
+    QVERIFY(usermessages::Send(*FSDM->DB, QStringLiteral("ALI"), QStringLiteral("VELI"), QStringLiteral("başkasına"), zclock::Now(), &e));
 
     p->clear();
     p->yesNoCancel = {Prompter::Answer(answer)};
@@ -221,7 +221,7 @@ void TstMessageWindows::signInHookOpensList()
     // Read there, it leaves the unread list.
     list->OpenCurrent();
     list->BtnKaydetClick();
-    QCOMPARE(usermessages::UnreadCount(QStringLiteral("ALI")), 0);
+    QCOMPARE(usermessages::UnreadCount(*FSDM->DB, QStringLiteral("ALI")), 0);
     QPointer<TFMesaj> gone(list);
     list->close();
     QTRY_VERIFY(gone.isNull());
@@ -461,8 +461,8 @@ void TstMessageWindows::phoneBook()
         QVERIFY2(FSDM->DB->Execute(QStringLiteral("INSERT INTO CARI (UNVANI,GSM,EMAIL) VALUES (?,?,?)"), &e, 0, nullptr,
                                    {QString::fromUtf8(name), QString::fromUtf8(gsm), QStringLiteral("a@b.c")}),
                  qPrintable(e));
-    QCOMPARE(phonebook::ImportCustomers(&e), 2);
-    QCOMPARE(phonebook::ImportCustomers(&e), 0);
+    QCOMPARE(phonebook::ImportCustomers(FSDM->DB, &e), 2);
+    QCOMPARE(phonebook::ImportCustomers(FSDM->DB, &e), 0);
     QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM REHBER WHERE ADISOYADI='O''Brien Ltd'")), QStringLiteral("1"));
     QCOMPARE(SQLLookup(QStringLiteral("SELECT CEPTEL FROM REHBER WHERE ADISOYADI='Çağ Gıda'")), QStringLiteral("0532"));
 

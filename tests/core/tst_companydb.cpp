@@ -130,7 +130,7 @@ void TstCompanyDb::createAndChoose()
         testenv::DropPgDatabase(name.toLower(), nullptr);
 
     // The signed-in user of the first company.
-    RunSQL2(QStringLiteral("INSERT INTO [USER] (KODU,ADI,SIFRESI,YETKISI) VALUES ('ALI','Ali',") +
+    RunSQLRaising(FSDM->q2, QStringLiteral("INSERT INTO [USER] (KODU,ADI,SIFRESI,YETKISI) VALUES ('ALI','Ali',") +
             SQLQuote(HashPassword(QStringLiteral("P"))) + QStringLiteral(",3)"));
     QCOMPARE(int(userlogin::SignIn(QStringLiteral("ALI"), QStringLiteral("P")).result), int(userlogin::Result::Accepted));
 
@@ -225,7 +225,7 @@ void TstCompanyDb::failedChoiceChangesNothing()
             f.write("bu dosya bozuk, veritabanı değil\r\n");
     }
     const QByteArray damaged = FileBytes(ws.path(QStringLiteral("DB/KIRIK.MDB")));
-    RunSQL2(QStringLiteral("INSERT INTO [USER] (KODU,ADI,YETKISI) VALUES ('ALI','Ali',3)"));
+    RunSQLRaising(FSDM->q2, QStringLiteral("INSERT INTO [USER] (KODU,ADI,YETKISI) VALUES ('ALI','Ali',3)"));
     const QString iniPath = ws.path(QStringLiteral("Database.Ini"));
     const QByteArray ini = FileBytes(iniPath);
     QVERIFY(!ini.isEmpty());
@@ -256,7 +256,7 @@ void TstCompanyDb::failedChoiceChangesNothing()
     QCOMPARE(FSDM->DB->ConnectionString(), connection);
     QVERIFY(FSDM->DB->Connected());
     QCOMPARE(SQLLookup(QStringLiteral("SELECT ADI FROM [USER] WHERE KODU='ALI'")), QStringLiteral("Ali"));
-    RunSQL2(QStringLiteral("UPDATE [USER] SET ADI='Ali Veli' WHERE KODU='ALI'"));
+    RunSQLRaising(FSDM->q2, QStringLiteral("UPDATE [USER] SET ADI='Ali Veli' WHERE KODU='ALI'"));
     QCOMPARE(SQLLookup(QStringLiteral("SELECT ADI FROM [USER] WHERE KODU='ALI'")), QStringLiteral("Ali Veli"));
 
     // A good choice (the database in use, named as the file or server page

@@ -277,7 +277,7 @@ void TstDbErrors::executorsShowTheTurkishText()
     QCOMPARE(ws.prompter()->messages(), QStringList{dberror::Text(Kind::Unique) + QLatin1Char(' ') + insert});
     bool raised = false;
     try {
-        RunSQL2(insert);
+        RunSQLRaising(FSDM->q2, insert);
     } catch (const SqlError &e) {
         raised = true;
         QCOMPARE(e.message(), dberror::Text(Kind::Unique));
@@ -398,7 +398,7 @@ void TstDbErrors::nulInStatementRefused()
     QCOMPARE(err, refusal);
     bool raised = false;
     try {
-        RunSQL2(QStringLiteral("INSERT INTO DOVIZ (KODU,ADI) VALUES ('USD',") + SQLQuote(name) + QStringLiteral(")"));
+        RunSQLRaising(FSDM->q2, QStringLiteral("INSERT INTO DOVIZ (KODU,ADI) VALUES ('USD',") + SQLQuote(name) + QStringLiteral(")"));
     } catch (const SqlError &e) {
         raised = true;
         QCOMPARE(e.message(), refusal);
@@ -407,7 +407,7 @@ void TstDbErrors::nulInStatementRefused()
     QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM DOVIZ WHERE KODU='USD'")), QStringLiteral("0"));
     // The connection is still there for the next statement.
     QVERIFY(FSDM->DB->Connected());
-    RunSQL2(QStringLiteral("INSERT INTO DOVIZ (KODU,ADI) VALUES ('USD','Dolar')"));
+    RunSQLRaising(FSDM->q2, QStringLiteral("INSERT INTO DOVIZ (KODU,ADI) VALUES ('USD','Dolar')"));
     QCOMPARE(SQLLookup(QStringLiteral("SELECT ADI FROM DOVIZ WHERE KODU='USD'")), QStringLiteral("Dolar"));
 }
 

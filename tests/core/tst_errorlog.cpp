@@ -170,7 +170,7 @@ void TstErrorLog::errorsSayWhatWasBeingDone()
     // An executor that raises carries them too.
     try {
         const dberror::Intent what(QStringLiteral("gün sonu"));
-        RunSQL2(QStringLiteral("DELETE FROM YOKTABLO"));
+        RunSQLRaising(FSDM->q2, QStringLiteral("DELETE FROM YOKTABLO"));
         QFAIL("a missing table must raise");
     } catch (const SqlError &e) {
         QCOMPARE(e.statement(), QStringLiteral("DELETE FROM YOKTABLO"));

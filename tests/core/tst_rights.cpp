@@ -19,7 +19,7 @@ void AddRow(const QString &subject, const QString &caption, const QList<int> &fl
     QStringList v;
     for (int f : flags)
         v << QString::number(f);
-    RunSQL2(QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,DETAY,RAPOR) VALUES (") +
+    RunSQLRaising(FSDM->q2, QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,DETAY,RAPOR) VALUES (") +
             SQLQuote(subject) + QLatin1Char(',') + SQLQuote(caption) + QLatin1Char(',') + v.join(QLatin1Char(',')) +
             QLatin1Char(')'));
 }

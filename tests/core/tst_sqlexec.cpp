@@ -117,18 +117,18 @@ void TstSqlExec::executorsAndErrors()
     RunSQLQuiet(QStringLiteral("UPDATE YOKTABLO SET A=1"));
     QVERIFY(p->messages().isEmpty());
     QVERIFY(!p->statusLine[0].isEmpty());
-    // RunSQL2..5 raise execute errors to the caller.
+    // RunSQLRaising raises execute errors to the caller.
     p->clear();
     bool raised = false;
     try {
-        RunSQL2(QStringLiteral("UPDATE YOKTABLO SET A=1"));
+        RunSQLRaising(FSDM->q2, QStringLiteral("UPDATE YOKTABLO SET A=1"));
     } catch (const SqlError &) {
         raised = true;
     }
     QVERIFY(raised);
     QVERIFY(p->messages().isEmpty());
     // ... and show query errors in an information box.
-    RunSQL5(QStringLiteral("SELECT * FROM YOKTABLO"));
+    RunSQLRaising(FSDM->q5, QStringLiteral("SELECT * FROM YOKTABLO"));
     QCOMPARE(p->said.back().kind, Prompter::Kind::Information);
     QVERIFY(p->lastMessage().startsWith(QLatin1String("Query Calismadi : ")));
     // OpenNewQuery gives the caller its own data set.
@@ -347,7 +347,7 @@ void TstSqlExec::errorInsideTransactionLetsCallerGoOn()
     RunSQL(QStringLiteral("INSERT INTO DOVIZ (KODU,ADI) VALUES ('USD','DOLAR')"));
     bool raised = false;
     try {
-        RunSQL2(QStringLiteral("DELETE FROM YOKTABLO"));
+        RunSQLRaising(FSDM->q2, QStringLiteral("DELETE FROM YOKTABLO"));
     } catch (const SqlError &) {
         raised = true;
     }

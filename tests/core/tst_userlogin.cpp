@@ -104,8 +104,8 @@ void TstUserLogin::firstUserOnce()
     QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM [USER]")), QStringLiteral("2"));
 
     // A user table that cannot be read is an error, never an empty table.
-    RunSQL2(QStringLiteral("DELETE FROM [USER]"));
-    RunSQL2(QStringLiteral("ALTER TABLE [USER] RENAME TO USER_ESKI"));
+    RunSQLRaising(FSDM->q2, QStringLiteral("DELETE FROM [USER]"));
+    RunSQLRaising(FSDM->q2, QStringLiteral("ALTER TABLE [USER] RENAME TO USER_ESKI"));
     p->clear();
     const Outcome broken = SignIn(QStringLiteral("S"), QString(), c.throttle);
     QCOMPARE(int(broken.result), int(Result::Failed));
@@ -365,7 +365,7 @@ void TstUserLogin::languageAndMessages()
     ws.start();
     ScriptedPrompter *p = ws.prompter();
     AddUser(QStringLiteral("ALI"), QString(), QString(), 3);
-    RunSQL2(QStringLiteral("UPDATE [USER] SET DIL='ENGLISH' WHERE KODU='ALI'"));
+    RunSQLRaising(FSDM->q2, QStringLiteral("UPDATE [USER] SET DIL='ENGLISH' WHERE KODU='ALI'"));
     FakeClock c;
     TranslateTexts = false;
     QCOMPARE(int(SignIn(QStringLiteral("ALI"), QString(), c.throttle).result), int(Result::Accepted));
@@ -375,7 +375,7 @@ void TstUserLogin::languageAndMessages()
     WriteConfig(QStringLiteral("DIL"), QStringLiteral("Program Dili Kullanıcıya Göre Değişsin"), QStringLiteral("1"));
     QCOMPARE(int(SignIn(QStringLiteral("ALI"), QString(), c.throttle).result), int(Result::Accepted));
     QVERIFY(TranslateTexts);
-    RunSQL2(QStringLiteral("UPDATE [USER] SET DIL=NULL WHERE KODU='ALI'"));
+    RunSQLRaising(FSDM->q2, QStringLiteral("UPDATE [USER] SET DIL=NULL WHERE KODU='ALI'"));
     QCOMPARE(int(SignIn(QStringLiteral("ALI"), QString(), c.throttle).result), int(Result::Accepted));
     QCOMPARE(SessionLanguage, QStringLiteral("TURKISH"));
     QVERIFY(!TranslateTexts);
@@ -384,7 +384,7 @@ void TstUserLogin::languageAndMessages()
     // the user's messages; read ones and other users' do not count.
     WriteConfig(QStringLiteral("Mesaj"), QStringLiteral("Login Yaptığında Mesajları Kontrol Et"), QStringLiteral("1"));
     for (const char *row : {"'ALI',0", "'ALI',0", "'ALI',1", "'VELI',0"})
-        RunSQL2(QStringLiteral("INSERT INTO MESAJ (ALAN,OKUNDU) VALUES (") + QLatin1String(row) + QLatin1Char(')'));
+        RunSQLRaising(FSDM->q2, QStringLiteral("INSERT INTO MESAJ (ALAN,OKUNDU) VALUES (") + QLatin1String(row) + QLatin1Char(')'));
     QString filter;
     OpenMessageList = [&filter](const QString &f) { filter = f; };
     p->clear();
@@ -430,7 +430,7 @@ void TstUserLogin::upgradeOnce()
     QCOMPARE(ReadParam(QStringLiteral("Guncelleme"), QStringLiteral("User Tablosu 4Guncellendi"), QStringLiteral("0")),
              QStringLiteral("1"));
     // Once only: a module permission emptied later stays empty.
-    RunSQL2(QStringLiteral("UPDATE [USER] SET BVX=NULL"));
+    RunSQLRaising(FSDM->q2, QStringLiteral("UPDATE [USER] SET BVX=NULL"));
     UpgradeUserTableOnce();
     QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM [USER] WHERE BVX IS NULL")), QStringLiteral("1"));
 }
@@ -484,13 +484,13 @@ void TstUserLogin::recheckAfterCompanyChange()
     QCOMPARE(UserLevel, 2);
     QCOMPARE(FSDM->RightsCode, QStringLiteral("GRUP"));
     // A row without a password is accepted whatever the session had.
-    RunSQL2(QStringLiteral("UPDATE [USER] SET SIFRESI=NULL WHERE KODU='ALI'"));
+    RunSQLRaising(FSDM->q2, QStringLiteral("UPDATE [USER] SET SIFRESI=NULL WHERE KODU='ALI'"));
     QVERIFY(RecheckAfterCompanyChange());
     // Another password: sign in again.
-    RunSQL2(QStringLiteral("UPDATE [USER] SET SIFRESI=") + SQLQuote(HashPassword(QStringLiteral("P"))) +
+    RunSQLRaising(FSDM->q2, QStringLiteral("UPDATE [USER] SET SIFRESI=") + SQLQuote(HashPassword(QStringLiteral("P"))) +
             QStringLiteral(" WHERE KODU='ALI'"));
     QVERIFY(!RecheckAfterCompanyChange());
-    RunSQL2(QStringLiteral("DELETE FROM [USER] WHERE KODU='ALI'"));
+    RunSQLRaising(FSDM->q2, QStringLiteral("DELETE FROM [USER] WHERE KODU='ALI'"));
     QVERIFY(!RecheckAfterCompanyChange());
 }
 
@@ -503,10 +503,10 @@ void TstUserLogin::allModulesTwice()
                                   QStringLiteral("Menüsü Olan")};
     // A caption whose plain row exists gets nothing; one whose " Menu" row
     // exists gets its plain row only.
-    RunSQL2(QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE) VALUES ('MUDUR','Giderler',0)"));
-    RunSQL2(QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE) VALUES ('MUDUR','Menüsü Olan Menu',0)"));
-    QCOMPARE(rightsedit::AddAllModules(QStringLiteral("MUDUR"), 2, captions), 3);
-    QCOMPARE(rightsedit::AddAllModules(QStringLiteral("MUDUR"), 2, captions), 0);
+    RunSQLRaising(FSDM->q2, QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE) VALUES ('MUDUR','Giderler',0)"));
+    RunSQLRaising(FSDM->q2, QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE) VALUES ('MUDUR','Menüsü Olan Menu',0)"));
+    QCOMPARE(rightsedit::AddAllModules(FSDM->DB, QStringLiteral("MUDUR"), 2, captions), 3);
+    QCOMPARE(rightsedit::AddAllModules(FSDM->DB, QStringLiteral("MUDUR"), 2, captions), 0);
     QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM USERD WHERE KODU='MUDUR'")), QStringLiteral("5"));
     QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM USERD WHERE FORM='Giderler Menu'")), QStringLiteral("0"));
     QCOMPARE(SQLLookup(QStringLiteral("SELECT LISTE FROM USERD WHERE FORM='Menüsü Olan Menu'")), QStringLiteral("0"));
@@ -521,7 +521,7 @@ void TstUserLogin::allModulesTwice()
     QCOMPARE(flags(QStringLiteral("Döviz Tanımları")), QStringLiteral("1,1,0,0,1,1,1,1,1"));
     QCOMPARE(flags(QStringLiteral("Döviz Tanımları Menu")), QStringLiteral("1,1,1,1,1,1,1,1,1"));
     // Another group is seeded on its own.
-    QCOMPARE(rightsedit::AddAllModules(QStringLiteral("KASA"), 0, {QStringLiteral("Giderler")}), 2);
+    QCOMPARE(rightsedit::AddAllModules(FSDM->DB, QStringLiteral("KASA"), 0, {QStringLiteral("Giderler")}), 2);
     QCOMPARE(flags(QStringLiteral("Giderler"), QStringLiteral("KASA")), QStringLiteral("0,0,0,0,1,1,1,1,1"));
 }
 
@@ -531,7 +531,7 @@ void TstUserLogin::allModulesUnsetRights()
     ws.start();
     ws.prompter()->clear();
     WriteConfig(QStringLiteral("Yetkilendirme"), QStringLiteral("Hakların Sil haric hepsi TRUE gelsin"), QStringLiteral("0"));
-    QCOMPARE(rightsedit::AddAllModules(QStringLiteral("G"), 7, {QStringLiteral("Giderler")}), 2);
+    QCOMPARE(rightsedit::AddAllModules(FSDM->DB, QStringLiteral("G"), 7, {QStringLiteral("Giderler")}), 2);
     QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM USERD WHERE FORM='Giderler' AND LISTE IS NULL AND RAPOR IS NULL")),
              QStringLiteral("1"));
     QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM USERD WHERE FORM='Giderler Menu' AND LISTE=1 AND RAPOR=1")),
@@ -547,7 +547,7 @@ void TstUserLogin::addMissingSubjects()
     AddUser(QStringLiteral("G2"), QString(), QString(), 5, true);
     AddUser(QStringLiteral("U1"), QString(), QString(), 3);
     const QString caption = QStringLiteral("Müşteri's Kartı");
-    RunSQL2(QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE) VALUES ('G1',") + SQLQuote(caption) + QStringLiteral(",0)"));
+    RunSQLRaising(FSDM->q2, QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE) VALUES ('G1',") + SQLQuote(caption) + QStringLiteral(",0)"));
     rightsedit::AddMissingSubjects(caption, true);
     // G1 keeps its row as it was; G2 gets all rights; the user nothing yet.
     QCOMPARE(SQLLookup(QStringLiteral("SELECT LISTE FROM USERD WHERE KODU='G1' AND FORM=") + SQLQuote(caption)),
@@ -571,8 +571,8 @@ void TstUserLogin::setAllRights()
     rights.CommandText = QStringLiteral("SELECT  * FROM [USERD] WHERE KODU='G' ORDER BY FORM");
     QVERIFY(rights.Open());
     QVERIFY(!rightsedit::SetAllRights(rights, true));
-    RunSQL2(QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE,SIL) VALUES ('G','A',0,0)"));
-    RunSQL2(QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE,SIL) VALUES ('G','B',1,1)"));
+    RunSQLRaising(FSDM->q2, QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE,SIL) VALUES ('G','A',0,0)"));
+    RunSQLRaising(FSDM->q2, QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE,SIL) VALUES ('G','B',1,1)"));
     QVERIFY(rights.Open());
     // Repeated clicks walk down the list.
     QVERIFY(rightsedit::SetAllRights(rights, true));

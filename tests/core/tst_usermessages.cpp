@@ -41,13 +41,13 @@ void TstUserMessages::sentAndRead()
     AddUser(QStringLiteral("O'NEIL"));
     const QDateTime t1(QDate(2026, 12, 1), QTime(10, 0, 0));
     QString e;
-    QVERIFY2(Send(QStringLiteral("ALI"), QStringLiteral("O'NEIL"), QStringLiteral("  Yarın 'saat' 9'da; -- gel  \n"), t1, &e),
+    QVERIFY2(Send(*FSDM->DB, QStringLiteral("ALI"), QStringLiteral("O'NEIL"), QStringLiteral("  Yarın 'saat' 9'da; -- gel  \n"), t1, &e),
              qPrintable(e));
-    QVERIFY(Send(QStringLiteral("ALI"), QStringLiteral("O'NEIL"), QStringLiteral("ikinci"), t1.addSecs(60), &e));
-    QCOMPARE(UnreadCount(QStringLiteral("O'NEIL")), 2);
-    QCOMPARE(UnreadCount(QStringLiteral("ALI")), 0);
+    QVERIFY(Send(*FSDM->DB, QStringLiteral("ALI"), QStringLiteral("O'NEIL"), QStringLiteral("ikinci"), t1.addSecs(60), &e));
+    QCOMPARE(UnreadCount(*FSDM->DB, QStringLiteral("O'NEIL")), 2);
+    QCOMPARE(UnreadCount(*FSDM->DB, QStringLiteral("ALI")), 0);
 
-    QList<Message> l = List(QStringLiteral("O'NEIL"), false, &e);
+    QList<Message> l = List(*FSDM->DB, QStringLiteral("O'NEIL"), false, &e);
     QVERIFY2(e.isEmpty(), qPrintable(e));
     QCOMPARE(l.size(), 2);
     QCOMPARE(l.at(0).text, QStringLiteral("ikinci"));
@@ -55,16 +55,16 @@ void TstUserMessages::sentAndRead()
     QCOMPARE(l.at(1).from, QStringLiteral("ALI"));
     QCOMPARE(l.at(1).fromName, QStringLiteral("ALI Adı"));
     QCOMPARE(l.at(1).when, t1);
-    QVERIFY(List(QStringLiteral("ALI"), true).isEmpty());
+    QVERIFY(List(*FSDM->DB, QStringLiteral("ALI"), true).isEmpty());
 
-    QVERIFY2(MarkRead(l.at(1).id, &e), qPrintable(e));
-    QCOMPARE(List(QStringLiteral("O'NEIL"), false).size(), 1);
-    const QList<Message> all = List(QStringLiteral("O'NEIL"), true);
+    QVERIFY2(MarkRead(*FSDM->DB, l.at(1).id, &e), qPrintable(e));
+    QCOMPARE(List(*FSDM->DB, QStringLiteral("O'NEIL"), false).size(), 1);
+    const QList<Message> all = List(*FSDM->DB, QStringLiteral("O'NEIL"), true);
     QCOMPARE(all.size(), 2);
     QVERIFY(all.at(1).read);
 
     QVERIFY(FSDM->DB->Execute(QStringLiteral("DELETE FROM MESAJ WHERE ID=?"), &e, 0, nullptr, {l.at(0).id}));
-    QVERIFY(!MarkRead(l.at(0).id, &e));
+    QVERIFY(!MarkRead(*FSDM->DB, l.at(0).id, &e));
     QVERIFY(!e.isEmpty());
 }
 
@@ -76,10 +76,10 @@ void TstUserMessages::toEveryone()
     AddUser(QStringLiteral("VELI"));
     AddUser(QStringLiteral("GENEL"), true);
     QString e;
-    const int n = SendToAll(QStringLiteral("ALI"), QStringLiteral("Toplantı & 5'te"), zclock::Now(), &e);
+    const int n = SendToAll(*FSDM->DB, QStringLiteral("ALI"), QStringLiteral("Toplantı & 5'te"), zclock::Now(), &e);
     QVERIFY2(n == 3, qPrintable(e));
     for (const QString &u : {QStringLiteral("ALI"), QStringLiteral("VELI"), QStringLiteral("GENEL")}) {
-        const QList<Message> l = List(u, false);
+        const QList<Message> l = List(*FSDM->DB, u, false);
         QCOMPARE(l.size(), 1);
         QCOMPARE(l.first().text, QStringLiteral("Toplantı & 5'te"));
         QCOMPARE(l.first().from, QStringLiteral("ALI"));
@@ -92,9 +92,9 @@ void TstUserMessages::refusedReceiver()
     ws.start();
     AddUser(QStringLiteral("ALI"));
     QString e;
-    QVERIFY(!Send(QStringLiteral("ALI"), QStringLiteral(""), QStringLiteral("x"), zclock::Now(), &e));
+    QVERIFY(!Send(*FSDM->DB, QStringLiteral("ALI"), QStringLiteral(""), QStringLiteral("x"), zclock::Now(), &e));
     QCOMPARE(e, NoReceiverText());
-    QVERIFY(!Send(QStringLiteral("ALI"), QStringLiteral("YOK' OR '1'='1"), QStringLiteral("x"), zclock::Now(), &e));
+    QVERIFY(!Send(*FSDM->DB, QStringLiteral("ALI"), QStringLiteral("YOK' OR '1'='1"), QStringLiteral("x"), zclock::Now(), &e));
     QCOMPARE(e, NoReceiverText());
     auto q = FSDM->DB->Run(QStringLiteral("SELECT COUNT(*) FROM MESAJ"));
     QVERIFY(q && q->next());

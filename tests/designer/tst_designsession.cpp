@@ -778,7 +778,7 @@ void TstDesignSession::newField()
     QVERIFY(DesignFieldNames(&ds).contains(QStringLiteral("YENI"), Qt::CaseInsensitive));
     if (!ds.PersistentFields.isEmpty())
         QCOMPARE(ds.PersistentFields.last().size, size);
-    RunSQL2(QStringLiteral("UPDATE DSGMUSTERI SET YENI=") + value + QStringLiteral(" WHERE KODU=1"));
+    RunSQLRaising(FSDM->q2, QStringLiteral("UPDATE DSGMUSTERI SET YENI=") + value + QStringLiteral(" WHERE KODU=1"));
     QVERIFY(!Lookup(QStringLiteral("SELECT YENI FROM DSGMUSTERI WHERE KODU=1")).isNull());
     (void)size;
 }
@@ -847,7 +847,7 @@ void TstDesignSession::newFieldThroughInspector()
     });
     QVERIFY(inspector->SetValue(QStringLiteral("DataBinding.DataField"), QStringLiteral("<Yeni Alan>")));
     QCOMPARE(w.find(QStringLiteral("cxDBTextEdit1"))->property("dataField").toString(), QStringLiteral("SEHIR"));
-    RunSQL2(QStringLiteral("UPDATE DSGMUSTERI SET SEHIR='İzmir'"));
+    RunSQLRaising(FSDM->q2, QStringLiteral("UPDATE DSGMUSTERI SET SEHIR='İzmir'"));
     QVERIFY(tool->SaveDesign());
     QCOMPARE(Lookup(QStringLiteral("SELECT ALANADI FROM FORMDETAY WHERE OBJEADI='cxDBTextEdit1'")).toString(),
              QStringLiteral("SEHIR"));

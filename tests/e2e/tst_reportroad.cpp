@@ -115,7 +115,7 @@ void TstReportRoad::userReportToViewerPdfAndExcel()
                 {"B1", "Su", QDate(2026, 2, 3), 40},            {"B2", "O'Brien", QDate(2026, 2, 28), 75},
                 {"B3", "Mart kirası", QDate(2026, 3, 2), 300}};
     for (const auto &r : rows)
-        RunSQL2(QStringLiteral("INSERT INTO CARIISL (KODU,ACIKLAMA,TARIHI,BORC,ALACAK) VALUES (") +
+        RunSQLRaising(FSDM->q2, QStringLiteral("INSERT INTO CARIISL (KODU,ACIKLAMA,TARIHI,BORC,ALACAK) VALUES (") +
                 SQLQuote(QString::fromUtf8(r.kodu)) + QLatin1Char(',') + SQLQuote(QString::fromUtf8(r.aciklama)) +
                 QLatin1Char(',') + SQLDate(r.tarih) + QLatin1Char(',') + FloatToSQL(r.borc) + QStringLiteral(",0)"));
     // The report file and its entry in this computer's report menu.

@@ -793,7 +793,7 @@ QString Walker::tick()
                 return QStringLiteral("handheld write failed: ") + err;
         }
     }
-    HandheldOrders run;
+    HandheldOrders run(FSDM->DB);
     run.Run(0);
     return run.Failures.isEmpty() ? QStringLiteral("ran") : QStringLiteral("failures: ") + Short(run.Failures.join(QLatin1Char('|')));
 }

@@ -131,6 +131,7 @@ private Q_SLOTS:
     void movedBillClosedBeforeTheTimer_data();
     void movedBillClosedBeforeTheTimer();
     void movedBillOpenKeepsItsDiscounts();
+    void withoutConnectionNothingRuns();
 
 private:
     bool setUp(testenv::Workspace &ws, const QString &kitchen, const QString &till);
@@ -161,6 +162,25 @@ bool TstHandheld::setUp(testenv::Workspace &ws, const QString &kitchen, const QS
     return true;
 }
 
+// Without a connection a run changes and prints nothing: it fails with the one
+// text of a connection missing, and the steps throw it.
+void TstHandheld::withoutConnectionNothingRuns()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws, QStringLiteral("file:") + ws.path(QStringLiteral("mutfak.prn")),
+                  QStringLiteral("file:") + ws.path(QStringLiteral("kasa.prn"))));
+    QVERIFY(Seed(HandheldBill(10, QStringLiteral("01"), QStringLiteral("5"), 0, {{QStringLiteral("K1"), 1}})));
+    HandheldOrders none(nullptr);
+    none.Run(0);
+    QCOMPARE(none.Failures, QStringList{TRivuvezDB::NoConnectionText()});
+    QVERIFY_THROWS_EXCEPTION(SqlError, none.GiveCashAccount());
+    QVERIFY_THROWS_EXCEPTION(SqlError, none.PrintBill(10));
+    QVERIFY(!QFile::exists(ws.path(QStringLiteral("mutfak.prn"))));
+    QVERIFY(!QFile::exists(ws.path(QStringLiteral("kasa.prn"))));
+    QCOMPARE(Sql(QStringLiteral("SELECT DIRTY FROM ADISYON WHERE FISCOUNTER=10")), QStringLiteral("0"));
+    QCOMPARE(Count(QStringLiteral("ADSSATIR"), QStringLiteral("SIP=0")), 1);
+}
+
 // Two lines of the same product and price and a drink of a group without a
 // printer: the kitchen gets its ticket, every line is sent, the two lines are
 // one of 3, the bill has its number and total, is printed, DIRTY 1, the table 2.
@@ -173,7 +193,7 @@ void TstHandheld::handheldBillPrinted()
                               {{QStringLiteral("K1"), 1}, {QStringLiteral("K1"), 2}, {QStringLiteral("I1"), 1}})));
     // The books from the moment the terminal wrote its bill.
     const moneychecks::Snapshot start = moneychecks::Take(*FSDM->DB);
-    HandheldOrders run;
+    HandheldOrders run(FSDM->DB);
     run.Run(0);
     QVERIFY2(run.Failures.isEmpty(), qPrintable(run.Failures.join(QLatin1Char('\n'))));
     ZIVO_MONEY_CHECKS(*FSDM->DB, &start);
@@ -194,7 +214,7 @@ void TstHandheld::handheldBillPrinted()
     QVERIFY2(bill.contains("ADISYON Masa:5"), bill.constData());
     QVERIFY(bill.contains("160.00") || bill.contains("160,00"));
     // A second run finds nothing to do.
-    HandheldOrders again;
+    HandheldOrders again(FSDM->DB);
     again.Run(0);
     QCOMPARE(ReadFile(ws.path(QStringLiteral("mutfak.prn"))), ticket);
     QCOMPARE(ReadFile(ws.path(QStringLiteral("kasa.prn"))), bill);
@@ -207,7 +227,7 @@ void TstHandheld::openBillLeftToItsWaiter()
     QVERIFY(setUp(ws, QStringLiteral("file:") + ws.path(QStringLiteral("mutfak.prn")),
                   QStringLiteral("file:") + ws.path(QStringLiteral("kasa.prn"))));
     QVERIFY(Seed(HandheldBill(11, QStringLiteral("01"), QStringLiteral("6"), 1, {{QStringLiteral("K1"), 1}})));
-    HandheldOrders run;
+    HandheldOrders run(FSDM->DB);
     QVERIFY(run.SendPendingOrders(11).isEmpty());
     QCOMPARE(Count(QStringLiteral("ADSSATIR"), QStringLiteral("SIP=0")), 1);
     QVERIFY(!QFile::exists(ws.path(QStringLiteral("mutfak.prn"))));
@@ -228,7 +248,7 @@ void TstHandheld::failingPrintersKeepTheirWork()
                               {{QStringLiteral("K1"), 1}, {QStringLiteral("K1"), 2}, {QStringLiteral("I1"), 1}})));
     QVERIFY(Seed(HandheldBill(12, QStringLiteral("02"), QStringLiteral("3"), 0, {{QStringLiteral("I1"), 2}})));
     const moneychecks::Snapshot start = moneychecks::Take(*FSDM->DB);
-    HandheldOrders run;
+    HandheldOrders run(FSDM->DB);
     run.Run(0);
     QVERIFY(!run.Failures.isEmpty());
     QCOMPARE(Count(QStringLiteral("ADSSATIR"), QStringLiteral("FISCOUNTER=10 AND SIP=0")), 2);
@@ -239,7 +259,7 @@ void TstHandheld::failingPrintersKeepTheirWork()
     QVERIFY(ReadFile(ws.path(QStringLiteral("barkasa.prn"))).contains("ADISYON Masa:3"));
     // Without a bill printer the bill waits and the printer setting is named.
     WriteConfig(QStringLiteral("Yazici Ayarlari"), HandheldOrders::BillPrinterKey(QStringLiteral("01")), QString());
-    HandheldOrders again;
+    HandheldOrders again(FSDM->DB);
     QVERIFY(again.PrintPendingBills().isEmpty());
     QVERIFY(again.Failures.join(QLatin1Char(' ')).contains(HandheldOrders::BillPrinterKey(QStringLiteral("01"))));
     QCOMPARE(Sql(QStringLiteral("SELECT DIRTY FROM ADISYON WHERE FISCOUNTER=10")), QStringLiteral("0"));
@@ -260,7 +280,7 @@ void TstHandheld::billPrintsWhileItsOrdersWait()
     QVERIFY(Seed(HandheldBill(10, QStringLiteral("01"), QStringLiteral("5"), 0,
                               {{QStringLiteral("K1"), 1}, {QStringLiteral("K1"), 2}, {QStringLiteral("I1"), 1}})));
     const moneychecks::Snapshot start = moneychecks::Take(*FSDM->DB);
-    HandheldOrders run;
+    HandheldOrders run(FSDM->DB);
     run.Run(0);
     QCOMPARE(run.Failures.size(), 1);
     QCOMPARE(Sql(QStringLiteral("SELECT DIRTY FROM ADISYON WHERE FISCOUNTER=10")), QStringLiteral("1"));
@@ -270,7 +290,7 @@ void TstHandheld::billPrintsWhileItsOrdersWait()
     ZIVO_MONEY_CHECKS(*FSDM->DB, &start);
     // The kitchen printer back: the order goes out, and only then the lines count as sent.
     WriteStationConfig(QStringLiteral("Yazici Hedefleri"), QStringLiteral("MUTFAK"), QStringLiteral("file:") + kitchen);
-    HandheldOrders again;
+    HandheldOrders again(FSDM->DB);
     again.Run(0);
     QVERIFY2(again.Failures.isEmpty(), qPrintable(again.Failures.join(QLatin1Char('\n'))));
     QCOMPARE(ReadFile(kitchen).count("KOFTE"), 2);
@@ -327,7 +347,7 @@ void TstHandheld::movedBillClosedBeforeTheTimer()
     QCOMPARE(Sql(QStringLiteral("SELECT TOPLAM FROM ADISYON WHERE FISCOUNTER=") + QString::number(key)).toDouble(), 90.0);
     ZIVO_MONEY_CHECKS(*FSDM->DB, &start);
 
-    HandheldOrders timer;
+    HandheldOrders timer(FSDM->DB);
     QString closedBy;
     if (betweenPickAndWork) {
         timer.BeforeBillWork = [&](int picked) {
@@ -366,7 +386,7 @@ void TstHandheld::movedBillClosedBeforeTheTimer()
     // Asked no more: the next run leaves it, and the books hold.
     QCOMPARE(Sql(QStringLiteral("SELECT DIRTY FROM ADISYON WHERE FISCOUNTER=") + QString::number(key)), QStringLiteral("1"));
     const QString after = Stored(key);
-    HandheldOrders again;
+    HandheldOrders again(FSDM->DB);
     again.Run(0);
     QCOMPARE(Stored(key), after);
     QVERIFY(!QFile::exists(till));
@@ -386,7 +406,7 @@ void TstHandheld::movedBillOpenKeepsItsDiscounts()
     const int key = moveToFreeTable(ws, fdm);
     QVERIFY(key != 0);
     const QString where = QStringLiteral(" FROM ADISYON WHERE FISCOUNTER=") + QString::number(key);
-    HandheldOrders timer;
+    HandheldOrders timer(FSDM->DB);
     timer.Run(0);
     QVERIFY2(timer.Failures.isEmpty(), qPrintable(timer.Failures.join(QLatin1Char('\n'))));
     QCOMPARE(Count(QStringLiteral("ADSSATIR"), QStringLiteral("FISCOUNTER=") + QString::number(key)), 1);

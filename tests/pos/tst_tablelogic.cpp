@@ -197,7 +197,7 @@ void TstTableLogic::waiterEntriesSlowed()
             return r == Result::Accepted ? 0 : r == Result::MustWait ? 2 : 1;
         }
         QString current = QStringLiteral("01");
-        const auto r = terminallogin::CheckWaiterCode(typed, current, refusal);
+        const auto r = terminallogin::CheckWaiterCode(FSDM->DB, typed, current, refusal);
         return r == terminallogin::WaiterCode::Accepted ? 0 : r == terminallogin::WaiterCode::MustWait ? 2 : 1;
     };
     QString refusal;

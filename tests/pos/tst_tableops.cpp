@@ -43,7 +43,7 @@ void TstTableOps::freeAllAndDirtyOff()
     QVERIFY(Seed(kSeed));
     TFDM fdm;
     QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("1")));
-    QVERIFY(tableops::FreeAllTables());
+    QVERIFY(tableops::FreeAllTables(FSDM->DB));
     QCOMPARE(Count(QStringLiteral("MASALAR"), QStringLiteral("STATU<>0")), 0);
     QCOMPARE(Count(QStringLiteral("ADISYON")), 1);   // bills are not touched
     WriteConfig(QStringLiteral("Masa İşlem"), QStringLiteral("Masa Kalkınca Masayı Kirli Statüsüne Koy"), QStringLiteral("1"));

@@ -370,10 +370,10 @@ void TstExcelExport::exportsOnTheDatabase()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
-    RunSQL2(QStringLiteral("INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,KISI,TOPLAM) VALUES (1,'01','Z12',3,70.01)"));
+    RunSQLRaising(FSDM->q2, QStringLiteral("INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,KISI,TOPLAM) VALUES (1,'01','Z12',3,70.01)"));
     for (const QString &line : {QStringLiteral("'KÖFTE',12.5,3,37.5"), QStringLiteral("'AYRAN',2.005,2,4.01"),
                                 QStringLiteral("'ÇAY',7.125,4,28.5")})
-        RunSQL2(QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,ACIKLAMA,BIRIMFIYAT,ADET,TUTAR) VALUES (1,") + line +
+        RunSQLRaising(FSDM->q2, QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,ACIKLAMA,BIRIMFIYAT,ADET,TUTAR) VALUES (1,") + line +
                 QLatin1Char(')'));
     TDDSet lines;
     lines.CommandText = QStringLiteral("SELECT ACIKLAMA,BIRIMFIYAT,ADET,TUTAR FROM ADSSATIR ORDER BY COUNTER");

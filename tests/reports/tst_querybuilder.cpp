@@ -77,13 +77,13 @@ void TstQueryBuilder::initTestCase()
     m_ws = std::make_unique<testenv::Workspace>();
     QVERIFY2(m_ws->ok(), qPrintable(m_ws->error()));
     QVERIFY(m_ws->start());
-    RunSQL2(QStringLiteral("INSERT INTO URUNGRUP (KODU,ADI) VALUES ('G1','Yemek')"));
-    RunSQL2(QStringLiteral("INSERT INTO URUNGRUP (KODU,ADI) VALUES ('G2','İçecek')"));
-    RunSQL2(QStringLiteral("INSERT INTO GELIRGRUP (KODU,ADI) VALUES ('R1','Mutfak')"));
-    RunSQL2(QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,GGRUP,FIYAT) VALUES ('P1','Köfte','G1','R1',10.5)"));
-    RunSQL2(QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,GGRUP,FIYAT) VALUES ('P2','O''Brien Tost','G1',NULL,20)"));
-    RunSQL2(QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,GGRUP,FIYAT) VALUES ('P3','Ayran','G2','R1',5)"));
-    RunSQL2(QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,GGRUP,FIYAT) VALUES ('P4','Su',NULL,NULL,7)"));
+    RunSQLRaising(FSDM->q2, QStringLiteral("INSERT INTO URUNGRUP (KODU,ADI) VALUES ('G1','Yemek')"));
+    RunSQLRaising(FSDM->q2, QStringLiteral("INSERT INTO URUNGRUP (KODU,ADI) VALUES ('G2','İçecek')"));
+    RunSQLRaising(FSDM->q2, QStringLiteral("INSERT INTO GELIRGRUP (KODU,ADI) VALUES ('R1','Mutfak')"));
+    RunSQLRaising(FSDM->q2, QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,GGRUP,FIYAT) VALUES ('P1','Köfte','G1','R1',10.5)"));
+    RunSQLRaising(FSDM->q2, QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,GGRUP,FIYAT) VALUES ('P2','O''Brien Tost','G1',NULL,20)"));
+    RunSQLRaising(FSDM->q2, QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,GGRUP,FIYAT) VALUES ('P3','Ayran','G2','R1',5)"));
+    RunSQLRaising(FSDM->q2, QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,GGRUP,FIYAT) VALUES ('P4','Su',NULL,NULL,7)"));
 }
 
 void TstQueryBuilder::conditions_data()

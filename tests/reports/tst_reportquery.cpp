@@ -56,7 +56,7 @@ void Seed()
                 {"B1", "Su", QDate(2026, 2, 3), 40},       {"B2", "O'Brien", QDate(2026, 2, 28), 75},
                 {"C1", "Sıfır", QDate(2026, 3, 1), 0}};
     for (const auto &r : rows)
-        RunSQL2(QStringLiteral("INSERT INTO CARIISL (KODU,ACIKLAMA,TARIHI,BORC,ALACAK) VALUES (") +
+        RunSQLRaising(FSDM->q2, QStringLiteral("INSERT INTO CARIISL (KODU,ACIKLAMA,TARIHI,BORC,ALACAK) VALUES (") +
                 SQLQuote(QString::fromUtf8(r.kodu)) + QLatin1Char(',') + SQLQuote(QString::fromUtf8(r.aciklama)) +
                 QLatin1Char(',') + SQLDate(r.tarih) + QLatin1Char(',') + FloatToSQL(r.borc) + QStringLiteral(",0)"));
 }
@@ -246,7 +246,7 @@ void TstReportQuery::extraConditionStaysReadOnly()
     QVERIFY(!rq::OpenReadOnly(&ds, QStringLiteral("DELETE FROM CARIISL"), &err));
     QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM CARIISL")), QStringLiteral("5"));
     // And the connection writes again afterwards.
-    RunSQL2(QStringLiteral("UPDATE CARIISL SET ALACAK=0 WHERE KODU='A1'"));
+    RunSQLRaising(FSDM->q2, QStringLiteral("UPDATE CARIISL SET ALACAK=0 WHERE KODU='A1'"));
 }
 
 void TstReportQuery::loadingKindsAndSbl()

@@ -97,10 +97,10 @@ void TstReportsDb::billPrint()
     QFETCH(QString, name);
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
-    RunSQL2(QStringLiteral("INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,KISI,TOPLAM) VALUES (1,'01','Z12',3,70.01)"));
+    RunSQLRaising(FSDM->q2, QStringLiteral("INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,KISI,TOPLAM) VALUES (1,'01','Z12',3,70.01)"));
     for (const QString &line : {QStringLiteral("'KÖFTE',12.5,3,37.5"), QStringLiteral("'AYRAN',2.005,2,4.01"),
                                 QStringLiteral("'ÇAY',7.125,4,28.5")})
-        RunSQL2(QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,ACIKLAMA,BIRIMFIYAT,ADET,TUTAR) VALUES (1,") + line +
+        RunSQLRaising(FSDM->q2, QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,ACIKLAMA,BIRIMFIYAT,ADET,TUTAR) VALUES (1,") + line +
                 QLatin1Char(')'));
     TDDSet bill, lines;
     bill.CommandText = QStringLiteral("SELECT * FROM ADISYON WHERE FISCOUNTER=1");
@@ -119,11 +119,11 @@ void TstReportsDb::makeTable()
 {
     const bool server = testenv::IsServer();
     schema::Column d{"TARIH", schema::ColType::Date};
-    RunSQL2(QStringLiteral("CREATE TABLE RAPORDENEME (GRUP VARCHAR(20), ADI VARCHAR(20), ADET INTEGER, TUTAR FLOAT, TARIH ") +
+    RunSQLRaising(FSDM->q2, QStringLiteral("CREATE TABLE RAPORDENEME (GRUP VARCHAR(20), ADI VARCHAR(20), ADET INTEGER, TUTAR FLOAT, TARIH ") +
             schema::EngineType(d, server) + QStringLiteral(")"));
     const QDate day = ProgramDate();
     auto add = [](const char *g, const QString &a, int n, double t, const QDate &on) {
-        RunSQL2(QStringLiteral("INSERT INTO RAPORDENEME (GRUP,ADI,ADET,TUTAR,TARIH) VALUES (%1,%2,%3,%4,%5)")
+        RunSQLRaising(FSDM->q2, QStringLiteral("INSERT INTO RAPORDENEME (GRUP,ADI,ADET,TUTAR,TARIH) VALUES (%1,%2,%3,%4,%5)")
                     .arg(SQLQuote(QLatin1String(g)), SQLQuote(a), QString::number(n), FloatToSQL(t), SQLDate(on)));
     };
     add("ICECEK", QStringLiteral("Çay"), 3, 15.0, day);

@@ -18,7 +18,7 @@ const QDateTime kNow(QDate(2024, 3, 16), QTime(0, 45, 10));
 
 TXReport Report(bool general, bool receiptOnly)
 {
-    TXReport x;
+    TXReport x(FSDM->DB);
     x.GeneralMode = general;
     x.ReceiptOnly = receiptOnly;
     x.DepartmentCode = QStringLiteral("01");

@@ -147,7 +147,7 @@ void TstZReport::departmentReport()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     QVERIFY(SeedDay());
-    TXReport x;
+    TXReport x(FSDM->DB);
     x.DepartmentCode = QStringLiteral("01");
     x.DepartmentName = QStringLiteral("RESTORAN");
     x.Clock = [] { return kNow; };

@@ -104,7 +104,7 @@ void TFMesaj::showEvent(QShowEvent *e)
 void TFMesaj::Reopen()
 {
     QString e;
-    m_rows = usermessages::List(FSDM->UserCode, m_ui->CBHEPSI->isChecked(), &e);
+    m_rows = usermessages::List(*FSDM->DB, FSDM->UserCode, m_ui->CBHEPSI->isChecked(), &e);
     if (!e.isEmpty())
         ShowError(e);
     QTableWidget *g = m_ui->Grid;
@@ -179,18 +179,18 @@ void TFMesaj::BtnKaydetClick()
 {
     QString e;
     if (!m_writing) {
-        if (m_currentId != 0 && !usermessages::MarkRead(m_currentId, &e)) {
+        if (m_currentId != 0 && !usermessages::MarkRead(*FSDM->DB, m_currentId, &e)) {
             ShowError(e);
             return;
         }
     } else if (m_ui->chkAll->isChecked()) {
-        if (usermessages::SendToAll(FSDM->UserCode, m_ui->MemoMesaj->toPlainText(), zclock::Now(), &e) < 0) {
+        if (usermessages::SendToAll(*FSDM->DB, FSDM->UserCode, m_ui->MemoMesaj->toPlainText(), zclock::Now(), &e) < 0) {
             ShowError(e);
             return;
         }
     } else {
         const QString to = m_ui->dblkcbbALANKODU->currentText();
-        if (!usermessages::Send(FSDM->UserCode, to, m_ui->MemoMesaj->toPlainText(), zclock::Now(), &e)) {
+        if (!usermessages::Send(*FSDM->DB, FSDM->UserCode, to, m_ui->MemoMesaj->toPlainText(), zclock::Now(), &e)) {
             if (e == usermessages::NoReceiverText())
                 ShowWarning(e);
             else

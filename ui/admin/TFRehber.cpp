@@ -123,7 +123,7 @@ void TFRehber::MCariClick()
     if (!AskYesNo(QStringLiteral("Rehberde Olmayan Cari Kartlar Eklenecektir; Emin misiniz ?")))
         return;
     QString e;
-    if (phonebook::ImportCustomers(&e) < 0)
+    if (phonebook::ImportCustomers(List() ? List()->Connection() : nullptr, &e) < 0)
         ShowError(e);
     ReopenList();
 }

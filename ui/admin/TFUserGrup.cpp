@@ -138,6 +138,6 @@ void TFUserGrup::AddAllModules()
     }
     if (!groupStored())
         return;
-    rightsedit::AddAllModules(groupCode(), List()->AsInteger(QStringLiteral("YETKISI")), ReadUsersCfg());
+    rightsedit::AddAllModules(List()->Connection(), groupCode(), List()->AsInteger(QStringLiteral("YETKISI")), ReadUsersCfg());
     ReopenRights();
 }

@@ -147,7 +147,7 @@ void HandheldTimerTick(QTimer *timer, QLabel *clock, const FrontOfficeHooks &hoo
         timer->stop();
     if (clock)
         clock->setText(zclock::TimeOfDay().toString(QStringLiteral("HH:mm:ss")));
-    HandheldOrders run;
+    HandheldOrders run(FSDM ? FSDM->DB : nullptr);
     run.Run(hooks.OpenBillKey);
     if (hooks.OpenBillKey == 0 && hooks.RefreshTableMap)
         hooks.RefreshTableMap();

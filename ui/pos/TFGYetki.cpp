@@ -1,6 +1,7 @@
 #include "TFGYetki.h"
 
 #include "TFDM.h"
+#include "TFSDM.h"
 #include "TerminalLoginLogic.h"
 #include "ui_TFGYetki.h"
 
@@ -56,7 +57,7 @@ void TFGYetki::SelectRecClick()
         return;
     using terminallogin::WaiterCode;
     QString refusal;
-    const WaiterCode result = terminallogin::CheckWaiterCode(code, CurrentWaiterCode, &refusal);
+    const WaiterCode result = terminallogin::CheckWaiterCode(FSDM ? FSDM->DB : nullptr, code, CurrentWaiterCode, &refusal);
     if (result == WaiterCode::Accepted) {
         ESifre->clear();
         done(1);

@@ -674,7 +674,7 @@ std::span<const TFMain::MenuItemAction> TFMain::menuItemActions()
          }},
         {"TmMasalarTemizle1",
          [](TFMain &w) {
-             if (tableops::FreeAllTables())
+             if (tableops::FreeAllTables(FSDM ? FSDM->DB : nullptr))
                  ShowInfo(tableops::TablesFreedText());
              w.RefreshTableMap();
          }},

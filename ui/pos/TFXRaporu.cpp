@@ -110,7 +110,7 @@ void TFXRaporu::setZButtons(bool on)
 
 void TFXRaporu::RunXReport()
 {
-    TXReport x;
+    TXReport x(FSDM ? FSDM->DB : nullptr);
     x.GeneralMode = GeneralXReportMode;
     x.DepartmentCode = CurrentDepartmentCode;
     x.DepartmentName = CurrentDepartmentName;

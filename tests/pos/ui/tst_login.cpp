@@ -394,7 +394,7 @@ void TstLogin::waiterCodeCheck()
     QVERIFY(setUp(ws));
     EXEC(QStringLiteral("INSERT INTO GARSON (GKODU,GADI,GSIFRE,DEPKODU) VALUES ('04','CAN','555','01')"));
     QString waiter = current;
-    QCOMPARE(int(terminallogin::CheckWaiterCode(code, waiter)), result);
+    QCOMPARE(int(terminallogin::CheckWaiterCode(FSDM->DB, code, waiter)), result);
     QCOMPARE(waiter, currentAfter);
     const QString stored = Sql(QStringLiteral("SELECT GSIFRE FROM GARSON WHERE GKODU='04'"));
     if (code == QLatin1String("555")) {

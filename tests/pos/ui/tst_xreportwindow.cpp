@@ -44,7 +44,7 @@ void TstXReportWindow::reportAtShow()
     TFXRaporu w;
     w.show();
     QCOMPARE(ws.prompter()->said.front().title, QStringLiteral("X Raporu Şifresini Giriniz"));
-    TXReport x;
+    TXReport x(FSDM->DB);
     x.DepartmentCode = CurrentDepartmentCode;
     x.DepartmentName = CurrentDepartmentName;
     x.Produce();

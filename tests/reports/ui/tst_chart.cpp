@@ -34,7 +34,7 @@ QList<double> Values(const QList<chart::Point> &points)
 
 void AddMessage(const QDateTime &when, const char *from, int points)
 {
-    RunSQL2(QStringLiteral("INSERT INTO MESAJ (TARIH,GONDEREN,ALAN,MESAJ,OKUNDU) VALUES (%1,%2,'A','m',%3)")
+    RunSQLRaising(FSDM->q2, QStringLiteral("INSERT INTO MESAJ (TARIH,GONDEREN,ALAN,MESAJ,OKUNDU) VALUES (%1,%2,'A','m',%3)")
                 .arg(QLatin1Char('\'') + when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char('\''), SQLQuote(QString::fromUtf8(from)), QString::number(points)));
 }
 

@@ -146,7 +146,7 @@ void TstReportWindows::initTestCase()
     SetReportOutputs(&m_outputs);
     for (const QString &v : {QStringLiteral("'A1','Kira',100"), QStringLiteral("'A2','Elektrik',250"),
                              QStringLiteral("'B1','Su',40"), QStringLiteral("'B2','Gaz',75")})
-        RunSQL2(QStringLiteral("INSERT INTO CARIISL (KODU,ACIKLAMA,BORC) VALUES (") + v + QLatin1Char(')'));
+        RunSQLRaising(FSDM->q2, QStringLiteral("INSERT INTO CARIISL (KODU,ACIKLAMA,BORC) VALUES (") + v + QLatin1Char(')'));
     WriteFile(progfolder::ResolvePath(QStringLiteral("Rpr\\CARI.RPR")),
               {QStringLiteral("SELECT KODU,ACIKLAMA,BORC FROM CARIISL WHERE BORC>0 ORDER BY KODU"), QStringLiteral("0"),
                QStringLiteral("   CARİ LİSTESİ"), QStringLiteral("{[KODU ] [ACIKLAMA  ] [$BORC:N ]}")});
@@ -302,7 +302,7 @@ void TstReportWindows::reportPasswordsOnEveryPath()
         QVERIFY(w.RaporlaClick());
         QCOMPARE(SQLLookup(QStringLiteral("SELECT ACIKLAMA FROM CARIISL WHERE KODU='A1'")), QStringLiteral("Değişti"));
     }
-    RunSQL2(QStringLiteral("UPDATE CARIISL SET ACIKLAMA='Kira' WHERE KODU='A1'"));
+    RunSQLRaising(FSDM->q2, QStringLiteral("UPDATE CARIISL SET ACIKLAMA='Kira' WHERE KODU='A1'"));
     WriteConfig(QStringLiteral("Sistem"), QStringLiteral("Raporlama Şifresi"), QString());
     UserLevel = 1;
 }
@@ -499,7 +499,7 @@ void TstReportWindows::queryDialogTranslated()
     for (const auto &[tr, en] : {std::pair{"Çıktı Şekli", "Output"}, std::pair{"Ekran I", "Screen I"},
                                  std::pair{"&Raporla", "&Run"}, std::pair{"Alan Adı", "Field"},
                                  std::pair{"&Tasarım", "&Design"}, std::pair{"Dosya Adi :", "File :"}})
-        RunSQL2(QStringLiteral("INSERT INTO LANG (LANG,SENTENCE,TRANSLATION) VALUES ('ENGLISH',") +
+        RunSQLRaising(FSDM->q2, QStringLiteral("INSERT INTO LANG (LANG,SENTENCE,TRANSLATION) VALUES ('ENGLISH',") +
                 SQLQuote(QString::fromUtf8(tr)) + QLatin1Char(',') + SQLQuote(QString::fromUtf8(en)) + QLatin1Char(')'));
     SessionLanguage = QStringLiteral("ENGLISH");
     {
@@ -530,7 +530,7 @@ void TstReportWindows::listEditing()
     ScriptedPrompter *p = m_ws->prompter();
     p->clear();
     for (const char *v : {"'E1','Bir',10", "'E2','İki',20", "'E3','Üç',30", "'E4','Dört',40"})
-        RunSQL2(QStringLiteral("INSERT INTO CARIISL (KODU,ACIKLAMA,BORC) VALUES (") + QString::fromUtf8(v) + QLatin1Char(')'));
+        RunSQLRaising(FSDM->q2, QStringLiteral("INSERT INTO CARIISL (KODU,ACIKLAMA,BORC) VALUES (") + QString::fromUtf8(v) + QLatin1Char(')'));
     auto borc = [](const char *kodu) {
         return SQLLookup(QStringLiteral("SELECT BORC FROM CARIISL WHERE KODU='") + QLatin1String(kodu) +
                          QLatin1Char('\'')).toDouble();
@@ -562,17 +562,17 @@ void TstReportWindows::listEditing()
     QVERIFY(m->setData(m->index(0, 2), 11));
     QCOMPARE(borc("E1"), 11.0);
     // Another workstation changed this row's value meanwhile: refused, kept.
-    RunSQL2(QStringLiteral("UPDATE CARIISL SET BORC=21 WHERE KODU='E2'"));
+    RunSQLRaising(FSDM->q2, QStringLiteral("UPDATE CARIISL SET BORC=21 WHERE KODU='E2'"));
     QVERIFY(!m->setData(m->index(1, 2), 22));
     QCOMPARE(p->lastMessage(), TDDSet::LostUpdateText());
     QCOMPARE(borc("E2"), 21.0);
     // ... changed another of its columns: the row is read again and the change goes in.
-    RunSQL2(QStringLiteral("UPDATE CARIISL SET KODU='E3X' WHERE KODU='E3'"));
+    RunSQLRaising(FSDM->q2, QStringLiteral("UPDATE CARIISL SET KODU='E3X' WHERE KODU='E3'"));
     QVERIFY(m->setData(m->index(2, 2), 33));
     QCOMPARE(borc("E3X"), 33.0);
     QCOMPARE(m->data(m->index(2, 1)).toString(), QStringLiteral("E3X"));
     // ... deleted it: refused.
-    RunSQL2(QStringLiteral("DELETE FROM CARIISL WHERE KODU='E4'"));
+    RunSQLRaising(FSDM->q2, QStringLiteral("DELETE FROM CARIISL WHERE KODU='E4'"));
     QVERIFY(!m->setData(m->index(3, 2), 44));
     QCOMPARE(p->lastMessage(), TDDSet::LostUpdateText());
     // A new row through the navigator; deleting one asks first.
@@ -605,7 +605,7 @@ void TstReportWindows::listEditing()
     edit->trigger();
     QVERIFY(!edit->isChecked());
     QCOMPARE(w.DBG->editTriggers(), QAbstractItemView::NoEditTriggers);
-    RunSQL2(QStringLiteral("DELETE FROM CARIISL WHERE KODU LIKE 'E%'"));
+    RunSQLRaising(FSDM->q2, QStringLiteral("DELETE FROM CARIISL WHERE KODU LIKE 'E%'"));
     UserLevel = 1;
 }
 
@@ -647,7 +647,7 @@ void TstReportWindows::stockCountStartsAtLastCount()
 {
     for (const QString &v : {SQLDate(QDate(2026, 3, 1)) + QStringLiteral(",2"), SQLDate(QDate(2026, 4, 9)) + QStringLiteral(",2"),
                              SQLDate(QDate(2026, 5, 1)) + QStringLiteral(",3")})
-        RunSQL2(QStringLiteral("INSERT INTO SAYIM2 (TARIH,SUBEID) VALUES (") + v + QLatin1Char(')'));
+        RunSQLRaising(FSDM->q2, QStringLiteral("INSERT INTO SAYIM2 (TARIH,SUBEID) VALUES (") + v + QLatin1Char(')'));
     WriteFile(progfolder::ResolvePath(QStringLiteral("Rpr\\SAYIM.RPR")),
               {QStringLiteral("SELECT TARIH,SUBEID FROM QBVX_SAYIM2 WHERE SUBEID>0"), QStringLiteral("SAYIM LİSTESİ"),
                QStringLiteral("{[TARIH:D ] [>SUBEID:N]}")});
