@@ -1,6 +1,7 @@
 #include "AccountPosting.h"
 
 #include "Amounts.h"
+#include "BillPayment.h"
 #include "BillPrinting.h"
 #include "BusinessDate.h"
 #include "Clock.h"
@@ -24,10 +25,7 @@ namespace {
 
 const QString kSale = QStringLiteral("SATIS");
 
-bool On(const QString &value)
-{
-    return value == QLatin1String("1");
-}
+using billpay::On;
 
 using dbaccess::Db;
 using dbaccess::Query;
@@ -61,14 +59,6 @@ qint64 CentsOf(const TDDSet &bill, const char *column)
 double FromCents(qint64 cents)
 {
     return double(cents) / 100.0;
-}
-
-QString NegativePartMessage(const TDDSet &bill)
-{
-    for (const QString &part : TFDM::PaymentParts())
-        if (money::Cents(bill.AsFloat(part)) < 0)
-            return accounts::NegativePartText();
-    return QString();
 }
 
 // What the postings read besides the bill, read before a transaction begins
@@ -391,7 +381,7 @@ QList<QPair<QString, QVariant>> PendingEdit(const TDDSet &bill)
 void RestoreBill(TDDSet &bill, const QList<QPair<QString, QVariant>> &pending, bool reapply)
 {
     try {
-        if (bill.GetState() == TDDSet::dsEdit || bill.GetState() == TDDSet::dsInsert)
+        if (billpay::Editing(bill))
             bill.Cancel();
         if (!bill.RefreshRecord())
             return;
@@ -423,8 +413,8 @@ SettleResult CloseBillWithPostings(TFDM &fdm, double rate, bool quiet, const std
             ShowError(result.error);
         return result;
     }
-    const QString negative = NegativePartMessage(bill);
-    if (!negative.isEmpty()) {
+    if (billpay::AnyNegativePart(bill, TFDM::PaymentParts())) {
+        const QString negative = accounts::NegativePartText();
         result.error = negative;
         if (!quiet)
             ShowMessage(negative);

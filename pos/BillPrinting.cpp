@@ -341,18 +341,8 @@ bool ChoosePrinterFirst(const QString &design, QString &printer)
 {
     if (!IsRaw(Decide(design)))
         return true;
-    const QStringList printers = InstalledPrinters();
-    if (!printer.isEmpty()) {
-        if (printers.contains(printer) || IsExplicitDestination(printer))
-            return true;
-        for (auto it = printers.crbegin(); it != printers.crend(); ++it)
-            if (it->contains(printer)) {
-                printer = *it;
-                return true;
-            }
-    }
     QString chosen;
-    if (!ReportOutputs()->ChoosePrinter(printers, DefaultPrinter(), chosen) || chosen.isEmpty())
+    if (!ChooseRawPrinter(printer, chosen))
         return false;
     printer = chosen;
     return true;

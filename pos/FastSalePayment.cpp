@@ -1,6 +1,7 @@
 #include "FastSalePayment.h"
 
 #include "AccountPosting.h"
+#include "BillPayment.h"
 #include "BillPrinting.h"
 #include "CustomerCards.h"
 #include "DbError.h"
@@ -14,23 +15,14 @@
 
 namespace {
 
-const QString kSale = QStringLiteral("SATIS");
+using billpay::On;
 
-bool On(const QString &value)
+QStringList PartColumns()
 {
-    return value == QLatin1String("1");
-}
-
-void Call(const std::function<void()> &f)
-{
-    if (!f)
-        return;
-    try {
-        f();
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-    } catch (const AbortOperation &) {
-    }
+    QStringList columns;
+    for (TFastSalePayment::Part p : TFastSalePayment::Parts())
+        columns << TFastSalePayment::Column(p);
+    return columns;
 }
 
 }  // namespace
@@ -68,7 +60,7 @@ QString TFastSalePayment::NoCustomerText()
 
 QString TFastSalePayment::NonSaleText()
 {
-    return QStringLiteral("Adisyon Türü Satış Değilse Ödeme Alınamaz; Sadece Kredi Kullanılmalıdır.");
+    return billpay::NonSaleText();
 }
 
 QString TFastSalePayment::CardReturnedText()
@@ -101,20 +93,14 @@ QStringList TFastSalePayment::BuiltInBanks()
 bool TFastSalePayment::Start()
 {
     TDDSet &b = Bill();
-    if (!b.Active() || b.IsEmpty())
-        return false;
-    try {
-        if (b.GetState() == TDDSet::dsEdit || b.GetState() == TDDSet::dsInsert)
-            b.Post();
+    const bool started = billpay::StartEditing(b, [&] {
         ensureEditing();
         if (b.AsString(QStringLiteral("MASANO")) == QLatin1String("9999"))
             PayAll(Part::Cash);
-    } catch (const SqlError &e) {
-        ShowError(e.message());
+        return true;
+    });
+    if (!started)
         return false;
-    } catch (const AbortOperation &) {
-        return false;
-    }
     Banks = TRestaurantPayment::LoadChoices(QStringLiteral("KKBanka.Txt"), BuiltInBanks());
     m_started = true;
     Q_EMIT amountsChanged();
@@ -123,11 +109,7 @@ bool TFastSalePayment::Start()
 
 void TFastSalePayment::ensureEditing()
 {
-    TDDSet &b = Bill();
-    if (b.GetState() == TDDSet::dsEdit || b.GetState() == TDDSet::dsInsert)
-        return;
-    if (!b.Edit())
-        throw SqlError(QStringLiteral("Adisyon düzenlenemedi."));
+    billpay::EnsureEditing(Bill());
 }
 
 // ---- Amounts ----------------------------------------------------------------------------------
@@ -153,29 +135,7 @@ void TFastSalePayment::SetAmount(Part part, double value)
 
 void TFastSalePayment::setParts(const QList<qint64> &cents)
 {
-    TDDSet &b = Bill();
-    const QList<Part> parts = Parts();
-    QList<double> was;
-    for (Part p : parts)
-        was << Amount(p);
-    try {
-        ensureEditing();
-        // The parts that become zero first, so that a rule of the bill (the
-        // customer's limit on the open account) sees the final split.
-        for (int pass = 0; pass < 2; ++pass)
-            for (int i = 0; i < parts.size(); ++i)
-                if ((cents.at(i) == 0) == (pass == 0) && cents.at(i) != money::Cents(was.at(i)))
-                    b.SetValue(Column(parts.at(i)), double(cents.at(i)) / 100.0);
-    } catch (const SqlError &e) {
-        for (int i = 0; i < parts.size(); ++i) {
-            try {
-                if (money::Cents(was.at(i)) != money::Cents(Amount(parts.at(i))))
-                    b.SetValue(Column(parts.at(i)), was.at(i));
-            } catch (const SqlError &) {
-            }
-        }
-        ShowError(e.message());
-    }
+    billpay::SetPartsZeroFirst(Bill(), PartColumns(), cents);
     Q_EMIT amountsChanged();
 }
 
@@ -222,12 +182,7 @@ double TFastSalePayment::Change() const
 
 void TFastSalePayment::SetBillValue(const QString &column, const QVariant &value)
 {
-    try {
-        ensureEditing();
-        Bill().SetValue(column, value);
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-    }
+    billpay::SetBillValue(Bill(), column, value);
     Q_EMIT amountsChanged();
 }
 
@@ -335,20 +290,15 @@ TFastSalePayment::PayResult TFastSalePayment::TakePayment()
         return PayResult::Refused;
     if (!m_fdm.CheckPaymentTotal())
         return PayResult::Refused;
-    for (Part p : Parts())
-        if (money::Cents(Amount(p)) < 0) {
-            ShowMessage(accounts::NegativePartText());
-            return PayResult::Refused;
-        }
+    if (!billpay::NoNegativePart(b, PartColumns()))
+        return PayResult::Refused;
     const bool onAccount = money::Cents(Amount(Part::Credit)) > 0;
     if (onAccount && !hasRealCustomer()) {
         ShowMessage(NoCustomerText());
         return PayResult::Refused;
     }
-    if (b.AsString(QStringLiteral("TUR")) != kSale && money::Cents(Total()) != money::Cents(Amount(Part::Credit))) {
-        ShowMessage(NonSaleText());
+    if (!billpay::SaleOrAllOnCredit(b, Column(Part::Credit)))
         return PayResult::Refused;
-    }
     // The card the account part goes to is read again under its lock in the
     // closing transaction (still active, within its limit): the posting does it.
     const SettleResult r = CloseBillWithPostings(m_fdm, 1, false);
@@ -365,14 +315,13 @@ TFastSalePayment::PayResult TFastSalePayment::TakePayment()
     Q_EMIT amountsChanged();
     if (On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Ödeme Aldan Sonra Adisyon Tekrar Yazsın"), QStringLiteral("0"))) ||
         On(ReadParam(QStringLiteral("Direk Satış"), QStringLiteral("Ödeme Aldan Sonra Adisyon Bas"), QStringLiteral("0"))))
-        Call(PaymentMainHooks.PrintBill ? PaymentMainHooks.PrintBill : [] { PrintBill(); });
+        billpay::Guarded(PaymentMainHooks.PrintBill ? PaymentMainHooks.PrintBill : [] { PrintBill(); });
     return PayResult::Closed;
 }
 
 void TFastSalePayment::Cancel()
 {
-    TDDSet &b = Bill();
-    if (!m_settled && m_started && b.Active() && (b.GetState() == TDDSet::dsEdit || b.GetState() == TDDSet::dsInsert))
-        b.Cancel();
+    if (!m_settled && m_started)
+        billpay::DropPendingEdit(Bill());
     m_started = false;
 }

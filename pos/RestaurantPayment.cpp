@@ -2,6 +2,7 @@
 
 #include "AccountPosting.h"
 #include "Amounts.h"
+#include "BillPayment.h"
 #include "BillPrinting.h"
 #include "BusinessDate.h"
 #include "Clock.h"
@@ -26,9 +27,15 @@ namespace {
 
 const QString kSale = QStringLiteral("SATIS");
 
-bool On(const QString &value)
+using billpay::On;
+
+QStringList PartColumns()
 {
-    return value == QLatin1String("1");
+    QStringList columns;
+    for (auto p : {TRestaurantPayment::Part::Cash, TRestaurantPayment::Part::Card, TRestaurantPayment::Part::Ticket,
+                   TRestaurantPayment::Part::Credit})
+        columns << TRestaurantPayment::Column(p);
+    return columns;
 }
 
 QLocale Turkish()
@@ -39,18 +46,6 @@ QLocale Turkish()
 QString Amount2(double v)
 {
     return Turkish().toString(v, 'f', 2);
-}
-
-void Call(const std::function<void()> &f)
-{
-    if (!f)
-        return;
-    try {
-        f();
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-    } catch (const AbortOperation &) {
-    }
 }
 
 }  // namespace
@@ -123,7 +118,7 @@ QString TRestaurantPayment::Column(Part part)
 
 QString TRestaurantPayment::NonSaleText()
 {
-    return QStringLiteral("Adisyon Türü Satış Değilse Ödeme Alınamaz; Sadece Kredi Kullanılmalıdır.");
+    return billpay::NonSaleText();
 }
 
 QString TRestaurantPayment::MovementLockedText()
@@ -147,23 +142,16 @@ TRestaurantPayment::GroupsVisible TRestaurantPayment::ReadGroupsVisible()
 bool TRestaurantPayment::Start()
 {
     TDDSet &b = Bill();
-    if (!b.Active() || b.IsEmpty())
-        return false;
-    try {
-        // What the main window left unsaved belongs to the bill as it was.
-        if (b.GetState() == TDDSet::dsEdit || b.GetState() == TDDSet::dsInsert)
-            b.Post();
+    const bool started = billpay::StartEditing(b, [&] {
         m_tableNo = b.AsString(QStringLiteral("MASANO"));
         m_department = CurrentDepartmentCode.isEmpty() ? b.AsString(QStringLiteral("DEPKODU")) : CurrentDepartmentCode;
         ensureEditing();
         if (m_tableNo == QLatin1String("9999"))
             b.SetValue(QStringLiteral("ONAKIT"), b.AsFloat(QStringLiteral("TOPLAM")));
-    } catch (const SqlError &e) {
-        ShowError(e.message());
+        return true;
+    });
+    if (!started)
         return false;
-    } catch (const AbortOperation &) {
-        return false;
-    }
     m_started = true;
     RecalcCurrency();
     Banks = LoadChoices(QStringLiteral("KKBanka.Txt"), BuiltInBanks());
@@ -177,11 +165,7 @@ bool TRestaurantPayment::Start()
 
 void TRestaurantPayment::ensureEditing()
 {
-    TDDSet &b = Bill();
-    if (b.GetState() == TDDSet::dsEdit || b.GetState() == TDDSet::dsInsert)
-        return;
-    if (!b.Edit())
-        throw SqlError(QStringLiteral("Adisyon düzenlenemedi."));
+    billpay::EnsureEditing(Bill());
 }
 
 // ---- List files --------------------------------------------------------------------------
@@ -309,29 +293,10 @@ void TRestaurantPayment::SetAmount(Part part, double value)
 
 void TRestaurantPayment::setParts(double cash, double card, double ticket, double credit)
 {
-    TDDSet &b = Bill();
-    const double was[4] = {Amount(Part::Cash), Amount(Part::Card), Amount(Part::Ticket), Amount(Part::Credit)};
-    const Part parts[4] = {Part::Cash, Part::Card, Part::Ticket, Part::Credit};
-    const double now[4] = {cash, card, ticket, credit};
-    try {
-        ensureEditing();
-        // The parts that become zero first, so that a rule of the bill sees the
-        // final split when it checks the part that is set.
-        for (int pass = 0; pass < 2; ++pass)
-            for (int i = 0; i < 4; ++i)
-                if ((money::Cents(now[i]) == 0) == (pass == 0) && money::Cents(now[i]) != money::Cents(Amount(parts[i])))
-                    b.SetValue(Column(parts[i]), money::Round(now[i]));
-    } catch (const SqlError &e) {
-        for (int i = 0; i < 4; ++i) {
-            try {
-                if (money::Cents(was[i]) != money::Cents(Amount(parts[i])))
-                    b.SetValue(Column(parts[i]), was[i]);
-            } catch (const SqlError &) {
-            }
-        }
-        ShowError(e.message());
-    }
-    if (money::Cents(was[0]) != money::Cents(Amount(Part::Cash)))
+    const qint64 cashBefore = money::Cents(Amount(Part::Cash));
+    billpay::SetPartsZeroFirst(Bill(), PartColumns(),
+                               {money::Cents(cash), money::Cents(card), money::Cents(ticket), money::Cents(credit)});
+    if (cashBefore != money::Cents(Amount(Part::Cash)))
         CashChanged();
     RecalcCurrency();
     Q_EMIT amountsChanged();
@@ -396,12 +361,7 @@ void TRestaurantPayment::CashChanged()
 
 void TRestaurantPayment::SetBillValue(const QString &column, const QVariant &value)
 {
-    try {
-        ensureEditing();
-        Bill().SetValue(column, value);
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-    }
+    billpay::SetBillValue(Bill(), column, value);
     RecalcCurrency();
     Q_EMIT amountsChanged();
 }
@@ -425,15 +385,8 @@ TRestaurantPayment::PayResult TRestaurantPayment::TakePayment()
             return PayResult::Refused;
         if (!m_fdm.CheckPaymentTotal())
             return PayResult::Refused;
-        for (Part p : {Part::Cash, Part::Card, Part::Ticket, Part::Credit})
-            if (money::Cents(Amount(p)) < 0) {
-                ShowMessage(accounts::NegativePartText());
-                return PayResult::Refused;
-            }
-        if (b.AsString(QStringLiteral("TUR")) != kSale && money::Cents(Total()) != money::Cents(Amount(Part::Credit))) {
-            ShowMessage(NonSaleText());
+        if (!billpay::NoNegativePart(b, PartColumns()) || !billpay::SaleOrAllOnCredit(b, Column(Part::Credit)))
             return PayResult::Refused;
-        }
         // The table is freed in the transaction that closes the bill, unless
         // the window may stop before that for the account-closed printout.
         std::function<void()> release;
@@ -449,7 +402,7 @@ TRestaurantPayment::PayResult TRestaurantPayment::TakePayment()
         const SettleResult r = CloseBillWithPostings(m_fdm, m_rate, false, release);
         if (r.alreadyClosed) {
             m_started = false;
-            Call(PaymentMainHooks.RefreshTableMap);
+            billpay::Guarded(PaymentMainHooks.RefreshTableMap);
             return PayResult::ClosedElsewhere;
         }
         if (!r.ok) {
@@ -461,10 +414,10 @@ TRestaurantPayment::PayResult TRestaurantPayment::TakePayment()
         m_releasedInClose = static_cast<bool>(release);
         Q_EMIT amountsChanged();
         if (On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Ödeme Aldan Sonra Adisyon Tekrar Yazsın"), QStringLiteral("0"))))
-            Call(PaymentMainHooks.PrintBill ? PaymentMainHooks.PrintBill : [] { PrintBill(); });
+            billpay::Guarded(PaymentMainHooks.PrintBill ? PaymentMainHooks.PrintBill : [] { PrintBill(); });
         if (b.Active() && !b.IsEmpty() && b.AsInteger(QStringLiteral("YAZCOUNT")) == 0 &&
             AskYesNo(QStringLiteral("Adisyon Yazdırılacaktır; Lütfen Onaylayınız")))
-            Call(PaymentMainHooks.BillButton ? PaymentMainHooks.BillButton : [] { BillButton(); });
+            billpay::Guarded(PaymentMainHooks.BillButton ? PaymentMainHooks.BillButton : [] { BillButton(); });
     }
     const QString printer = ReadParam(QStringLiteral("Yazici Ayarlari"),
                                       m_department + QStringLiteral(" Nolu Departman Adisyon Yazıcısı"), QString());
@@ -473,7 +426,7 @@ TRestaurantPayment::PayResult TRestaurantPayment::TakePayment()
         if (!AskYesNo(QStringLiteral("Hesap Kapatmak İçin Adisyonu Tekrar Takınız")))
             return PayResult::Waiting;
         TDDSet *lines = m_fdm.tAdsSatir;
-        Call([&] {
+        billpay::Guarded([&] {
             if (PaymentMainHooks.PrintReport)
                 PaymentMainHooks.PrintReport(QStringLiteral("AdsHKapat.Rpf"), &b, lines, printer);
             else
@@ -504,7 +457,7 @@ void TRestaurantPayment::finish()
     if (!m_releasedInClose)
         releaseTable();
     m_releasedInClose = false;
-    Call(PaymentMainHooks.RefreshTableMap);
+    billpay::Guarded(PaymentMainHooks.RefreshTableMap);
     m_started = false;
     CloseCustomerPage();
 }
@@ -517,9 +470,8 @@ void TRestaurantPayment::Cancel()
             finish();
         return;
     }
-    TDDSet &b = Bill();
-    if (m_started && b.Active() && (b.GetState() == TDDSet::dsEdit || b.GetState() == TDDSet::dsInsert))
-        b.Cancel();
+    if (m_started)
+        billpay::DropPendingEdit(Bill());
     m_started = false;
     CloseCustomerPage();
 }
@@ -616,8 +568,8 @@ QList<QPair<int, QString>> TRestaurantPayment::CustomerChoices() const
 void TRestaurantPayment::PrintStatement()
 {
     if (!PaymentMainHooks.RunFR3Report) {
-        Call([this] { RunFR3Report(QStringLiteral("RestMustEks.FR3"), {tMust, tMustIsl}, false); });
+        billpay::Guarded([this] { RunFR3Report(QStringLiteral("RestMustEks.FR3"), {tMust, tMustIsl}, false); });
         return;
     }
-    Call([this] { PaymentMainHooks.RunFR3Report(QStringLiteral("RestMustEks.FR3"), tMust, tMustIsl); });
+    billpay::Guarded([this] { PaymentMainHooks.RunFR3Report(QStringLiteral("RestMustEks.FR3"), tMust, tMustIsl); });
 }

@@ -1,6 +1,7 @@
 #include "RoomCharge.h"
 
 #include "AccountPosting.h"
+#include "BillPayment.h"
 #include "BillPrinting.h"
 #include "BusinessDate.h"
 #include "DbAccess.h"
@@ -315,6 +316,19 @@ TakenParts StoredParts(int fisCounter)
     return t;
 }
 
+// The parts the stored bill carries when a window opens on it; none may be
+// below zero nor add up to more than the total.
+TakenParts TakenSoFar(const TDDSet &bill)
+{
+    const qint64 total = CentsOf(bill, QStringLiteral("TOPLAM"));
+    const TakenParts taken = StoredParts(bill.AsInteger(QStringLiteral("FISCOUNTER")));
+    if (taken.cash < 0 || taken.card < 0 || taken.tickets < 0 || taken.open < 0)
+        throw SqlError(accounts::NegativePartText());
+    if (taken.Sum() > total)
+        throw SqlError(TFDM::PaidAboveTotalText(double(taken.Sum()) / 100, double(total) / 100));
+    return taken;
+}
+
 QString KeptPartsRefusal(const TakenParts &taken, qint64 total, const QString &type, bool folio)
 {
     if (taken.cash < 0 || taken.card < 0 || taken.tickets < 0 || taken.open < 0)
@@ -476,40 +490,26 @@ QString TRoomChargePayment::Column(Part part)
 
 void TRoomChargePayment::ensureEditing()
 {
-    TDDSet &b = Bill();
-    if (b.GetState() == TDDSet::dsEdit || b.GetState() == TDDSet::dsInsert)
-        return;
-    if (!b.Edit())
-        throw SqlError(QStringLiteral("Adisyon düzenlenemedi."));
+    billpay::EnsureEditing(Bill());
 }
 
 bool TRoomChargePayment::Start()
 {
     TDDSet &b = Bill();
-    if (!b.Active() || b.IsEmpty())
-        return false;
-    try {
-        if (b.GetState() == TDDSet::dsEdit || b.GetState() == TDDSet::dsInsert)
-            b.Post();
+    const bool started = billpay::StartEditing(b, [&] {
         m_tableNo = b.AsString(QStringLiteral("MASANO"));
         m_department = CurrentDepartmentCode.isEmpty() ? b.AsString(QStringLiteral("DEPKODU")) : CurrentDepartmentCode;
         // What was already taken stays (cash, card, tickets and an open-account
         // part); the folio takes what the till's parts leave of the total.
         const qint64 total = CentsOf(b, QStringLiteral("TOPLAM"));
-        const TakenParts taken = StoredParts(b.AsInteger(QStringLiteral("FISCOUNTER")));
-        if (taken.cash < 0 || taken.card < 0 || taken.tickets < 0 || taken.open < 0)
-            throw SqlError(accounts::NegativePartText());
-        if (taken.Sum() > total)
-            throw SqlError(TFDM::PaidAboveTotalText(double(taken.Sum()) / 100, double(total) / 100));
+        const TakenParts taken = TakenSoFar(b);
         m_taken = taken;
         ensureEditing();
         setParts(double(taken.cash) / 100, double(taken.card) / 100, double(total - taken.InTill()) / 100);
-    } catch (const SqlError &e) {
-        ShowError(e.message());
+        return true;
+    });
+    if (!started)
         return false;
-    } catch (const AbortOperation &) {
-        return false;
-    }
     m_started = true;
     m_printEnabled = false;
     return true;
@@ -784,41 +784,32 @@ void TRoomChargePayment::SetAmount(Part part, double value)
 
 void TRoomChargePayment::SetBillValue(const QString &column, const QVariant &value)
 {
-    try {
-        ensureEditing();
-        Bill().SetValue(column, value);
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-    }
+    billpay::SetBillValue(Bill(), column, value);
     Q_EMIT amountsChanged();
 }
 
-TRoomChargePayment::PayResult TRoomChargePayment::Pay()
+// "&Yazdır" refused before anything is written: the parts must add up to the
+// total (the tickets taken earlier count with the window's three parts) and
+// the bill number may be required.
+bool TRoomChargePayment::payChecks()
 {
-    const dberror::Intent intent(QStringLiteral("oda hesabına ödeme alınıyor"));
-    TDDSet &b = Bill();
-    if (!m_started || !b.Active() || b.IsEmpty())
-        return PayResult::Refused;
-    // The tickets taken earlier count with the window's three parts.
+    const TDDSet &b = Bill();
     if (PartsOf(b).Sum() != CentsOf(b, QStringLiteral("TOPLAM"))) {
         m_fdm.ShowMessageDialog(PaymentNetText(), false, 20, kRed);
-        return PayResult::Refused;
+        return false;
     }
     if (On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Adisyon No Zorunlu"), QStringLiteral("0"))) &&
         b.AsString(QStringLiteral("ADISYONNO")).trimmed().isEmpty()) {
         m_fdm.ShowMessageDialog(BillNumberRequiredText(), false, 20, kRed);
-        return PayResult::Refused;
+        return false;
     }
-    m_printEnabled = false;
-    // Settings read before the transaction begins.
-    const bool limits = LimitCheckOn();
-    const bool printAfter = On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Odeme Alda Adisyonu Yazdir"), QStringLiteral("1")));
-    const bool dirty =
-        On(ReadParam(QStringLiteral("Masa İşlem"), QStringLiteral("Masa Kalkınca Masayı Kirli Statüsüne Koy"), QStringLiteral("1")));
-    const bool autoInvoice = On(ReadParam(QStringLiteral("Fatura"), QStringLiteral("Peşin Ödemede Otomatik Fatura"), QStringLiteral("1")));
-    const bool direct = ReadParam(CurrentDepartmentName + QStringLiteral("Adisyon"), QStringLiteral("Adisyonu Direkt Yazdir F.R."),
-                                  QStringLiteral("1")) != QLatin1String("0");
-    CashAccountRoom();
+    return true;
+}
+
+// The total in words (FYAZIYLA), cut to the column's width.
+bool TRoomChargePayment::writeAmountInWords()
+{
+    TDDSet &b = Bill();
     try {
         ensureEditing();
         QString words = MoneyInWords(b.AsFloat(QStringLiteral("TOPLAM")));
@@ -829,28 +820,23 @@ TRoomChargePayment::PayResult TRoomChargePayment::Pay()
         b.SetValue(QStringLiteral("FYAZIYLA"), words);
     } catch (const SqlError &e) {
         ShowError(e.message());
-        m_printEnabled = true;
-        return PayResult::Refused;
+        return false;
     }
-    // The kitchen gets the lines not sent yet while the bill is still open.
-    if (printAfter) {
-        m_fdm.SendOrders();
-        m_fdm.MergeBillLines();
-    }
-    const double total = b.AsFloat(QStringLiteral("TOPLAM"));
-    const double cashShare = total != 0 ? b.AsFloat(QStringLiteral("ONAKIT")) / total : 0;
-    const double cardShare = total != 0 ? b.AsFloat(QStringLiteral("OKK")) / total : 0;
-    const QString table = m_tableNo, department = m_department;
+    return true;
+}
 
-    auto before = [&b] {
-        if (b.AsInteger(QStringLiteral("FISNO")) == 0)
-            AssignBillNumber();
-    };
-    auto after = [&b, limits, dirty, table, department] {
+// In the closing transaction, after the postings: the account's limit, the
+// folio balance on the bill, the lines marked printed and the table's state.
+std::function<void()> TRoomChargePayment::afterPostings(const PaySettings &settings) const
+{
+    TDDSet *bill = &Bill();
+    const QString table = m_tableNo, department = m_department;
+    return [bill, settings, table, department] {
+        const TDDSet &b = *bill;
         const int key = b.AsInteger(QStringLiteral("FISCOUNTER"));
         const bool sale = b.AsString(QStringLiteral("TUR")) == kSale;
         const int stay = b.AsInteger(QStringLiteral("MKNO"));
-        if (limits) {
+        if (settings.limits) {
             // The account as it stands with this bill posted: debits less credits.
             if (sale && stay != 0 && CentsOf(b, QStringLiteral("OACIK")) != 0)
                 CheckFolioLimit(stay, 0);
@@ -864,13 +850,20 @@ TRoomChargePayment::PayResult TRoomChargePayment::Pay()
         }
         Query(QStringLiteral("UPDATE ADSSATIR SET YAZ=1 WHERE FISCOUNTER=?"), {key});
         if (TableServiceMode)
-            Query(QStringLiteral("UPDATE MASALAR SET STATU = ? WHERE MASANO=? AND DEPART = ?"), {dirty ? 3 : 0, table, department});
+            Query(QStringLiteral("UPDATE MASALAR SET STATU = ? WHERE MASANO=? AND DEPART = ?"),
+                  {settings.dirty ? 3 : 0, table, department});
     };
-    // The parts the stored bill carries, read under its lock before this
-    // payment's split is stored: none of them may fall, and they must suit
-    // the account.
+}
+
+// The parts the stored bill carries, read under its lock before this
+// payment's split is stored: none of them may fall, and they must suit the
+// account.
+std::function<void()> TRoomChargePayment::whileStored() const
+{
+    const TDDSet *bill = &Bill();
     const bool folio = m_folioEnabled;
-    auto whileStored = [&b, folio] {
+    return [bill, folio] {
+        const TDDSet &b = *bill;
         const TakenParts stored = StoredParts(b.AsInteger(QStringLiteral("FISCOUNTER")));
         const QString refusal = KeptPartsRefusal(stored, CentsOf(b, QStringLiteral("TOPLAM")), b.AsString(QStringLiteral("TUR")), folio);
         if (!refusal.isEmpty())
@@ -885,34 +878,34 @@ TRoomChargePayment::PayResult TRoomChargePayment::Pay()
         if (now.open < stored.open)
             throw SqlError(TakenPartLoweredText(QStringLiteral("Açık hesap"), double(stored.open) / 100));
     };
-    const SettleResult r = CloseBillWithPostings(m_fdm, 1, true, after, before, whileStored);
+}
+
+// The close did not happen: closed by another workstation, or refused (the
+// bill is open as before and "&Yazdır" may be pressed again).
+TRoomChargePayment::PayResult TRoomChargePayment::payRefused(const SettleResult &r)
+{
     if (r.alreadyClosed) {
         m_fdm.ShowMessageDialog(r.error, false, 20, kRed);
         m_started = false;
         return PayResult::ClosedElsewhere;
     }
-    if (!r.ok) {
-        if (!r.error.isEmpty())
-            m_fdm.ShowMessageDialog(StoppedText(r.error), false, 20, kRed);
-        m_printEnabled = true;
-        Q_EMIT amountsChanged();
-        return PayResult::Refused;
-    }
-    for (const QString &n : r.notices)
-        ShowMessage(n);
-    auto guarded = [](const std::function<void()> &f) {
-        try {
-            f();
-        } catch (const SqlError &e) {
-            ShowError(e.message());
-        } catch (const AbortOperation &) {
-        }
-    };
-    if (printAfter)
-        guarded(PrintBill ? PrintBill : [] { ::PrintBill(); });
-    if (autoInvoice && TableServiceMode && (cashShare > 0 || cardShare > 0)) {
+    if (!r.error.isEmpty())
+        m_fdm.ShowMessageDialog(StoppedText(r.error), false, 20, kRed);
+    m_printEnabled = true;
+    Q_EMIT amountsChanged();
+    return PayResult::Refused;
+}
+
+// After the close: the bill printed and, for a bill paid partly in the till
+// of a table-service department, the invoice.
+void TRoomChargePayment::printAfterPayment(const PaySettings &settings, bool paidInTill)
+{
+    if (settings.printAfter)
+        billpay::Guarded(PrintBill ? PrintBill : [] { ::PrintBill(); });
+    if (settings.autoInvoice && TableServiceMode && paidInTill) {
         m_fdm.ShowMessageDialog(InvoiceText(), false, 20, kMaroon);
-        guarded([&] {
+        const bool direct = settings.direct;
+        billpay::Guarded([&] {
             if (PrintInvoice)
                 PrintInvoice(direct);
             else if (direct)
@@ -921,6 +914,49 @@ TRoomChargePayment::PayResult TRoomChargePayment::Pay()
                 RunFR3Report(QStringLiteral("AdsFatura.FR3"), {m_fdm.tAdisyon, m_fdm.tAdsSatir}, false);
         });
     }
+}
+
+TRoomChargePayment::PayResult TRoomChargePayment::Pay()
+{
+    const dberror::Intent intent(QStringLiteral("oda hesabına ödeme alınıyor"));
+    TDDSet &b = Bill();
+    if (!m_started || !b.Active() || b.IsEmpty())
+        return PayResult::Refused;
+    if (!payChecks())
+        return PayResult::Refused;
+    m_printEnabled = false;
+    // Settings read before the transaction begins.
+    PaySettings settings;
+    settings.limits = LimitCheckOn();
+    settings.printAfter = On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Odeme Alda Adisyonu Yazdir"), QStringLiteral("1")));
+    settings.dirty =
+        On(ReadParam(QStringLiteral("Masa İşlem"), QStringLiteral("Masa Kalkınca Masayı Kirli Statüsüne Koy"), QStringLiteral("1")));
+    settings.autoInvoice = On(ReadParam(QStringLiteral("Fatura"), QStringLiteral("Peşin Ödemede Otomatik Fatura"), QStringLiteral("1")));
+    settings.direct = ReadParam(CurrentDepartmentName + QStringLiteral("Adisyon"), QStringLiteral("Adisyonu Direkt Yazdir F.R."),
+                                QStringLiteral("1")) != QLatin1String("0");
+    CashAccountRoom();
+    if (!writeAmountInWords()) {
+        m_printEnabled = true;
+        return PayResult::Refused;
+    }
+    // The kitchen gets the lines not sent yet while the bill is still open.
+    if (settings.printAfter) {
+        m_fdm.SendOrders();
+        m_fdm.MergeBillLines();
+    }
+    const double total = b.AsFloat(QStringLiteral("TOPLAM"));
+    const double cashShare = total != 0 ? b.AsFloat(QStringLiteral("ONAKIT")) / total : 0;
+    const double cardShare = total != 0 ? b.AsFloat(QStringLiteral("OKK")) / total : 0;
+    auto before = [&b] {
+        if (b.AsInteger(QStringLiteral("FISNO")) == 0)
+            AssignBillNumber();
+    };
+    const SettleResult r = CloseBillWithPostings(m_fdm, 1, true, afterPostings(settings), before, whileStored());
+    if (r.alreadyClosed || !r.ok)
+        return payRefused(r);
+    for (const QString &n : r.notices)
+        ShowMessage(n);
+    printAfterPayment(settings, cashShare > 0 || cardShare > 0);
     m_fdm.CloseBillDataSets();
     m_started = false;
     if (ShowWorkPage)
@@ -930,9 +966,8 @@ TRoomChargePayment::PayResult TRoomChargePayment::Pay()
 
 void TRoomChargePayment::Cancel()
 {
-    TDDSet &b = Bill();
-    if (m_started && b.Active() && (b.GetState() == TDDSet::dsEdit || b.GetState() == TDDSet::dsInsert))
-        b.Cancel();
+    if (m_started)
+        billpay::DropPendingEdit(Bill());
     m_started = false;
 }
 
@@ -943,29 +978,16 @@ TRoomCharge::TRoomCharge(TFDM &fdm, QObject *parent) : QObject(parent), m_fdm(fd
 bool TRoomCharge::Start()
 {
     TDDSet &b = *m_fdm.tAdisyon;
-    if (!b.Active() || b.IsEmpty())
-        return false;
-    try {
-        if (b.GetState() == TDDSet::dsEdit || b.GetState() == TDDSet::dsInsert)
-            b.Post();
+    return billpay::StartEditing(b, [&] {
         // What was already taken stays; the folio takes what the till's parts
         // (cash, card, tickets) leave of the total.
         const qint64 total = CentsOf(b, QStringLiteral("TOPLAM"));
-        const TakenParts taken = StoredParts(b.AsInteger(QStringLiteral("FISCOUNTER")));
-        if (taken.cash < 0 || taken.card < 0 || taken.tickets < 0 || taken.open < 0)
-            throw SqlError(accounts::NegativePartText());
-        if (taken.Sum() > total)
-            throw SqlError(TFDM::PaidAboveTotalText(double(taken.Sum()) / 100, double(total) / 100));
+        const TakenParts taken = TakenSoFar(b);
         if (!b.Edit())
             return false;
         b.SetValue(QStringLiteral("OACIK"), double(total - taken.InTill()) / 100);
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-        return false;
-    } catch (const AbortOperation &) {
-        return false;
-    }
-    return true;
+        return true;
+    });
 }
 
 bool TRoomCharge::check(const QString &roomIn, const QString &cardIn, QString *refusal)

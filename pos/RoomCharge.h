@@ -27,6 +27,8 @@
 #include <QtGlobal>
 #include <functional>
 
+struct SettleResult;
+
 class TDDSet;
 class TFDM;
 
@@ -117,6 +119,9 @@ struct TakenParts {
 TakenParts PartsOf(const TDDSet &bill);
 // As stored; read inside a transaction that holds the bill's lock.
 TakenParts StoredParts(int fisCounter);
+// As stored when a window opens on the bill: SqlError when a part is below
+// zero or the parts add up to more than the total.
+TakenParts TakenSoFar(const TDDSet &bill);
 // Why the parts `taken` cannot stay on a bill of `total` charged to an account
 // of `type` ("SATIS" or a staff type); `folio` false: the cash account, whose
 // folio part stays 0. Empty: they can.
@@ -246,6 +251,17 @@ Q_SIGNALS:
     void accountChanged();
 
 private:
+    // What the payment reads of the settings before its transaction begins.
+    struct PaySettings {
+        bool limits = false, printAfter = true, dirty = true, autoInvoice = true, direct = true;
+    };
+    bool payChecks();
+    bool writeAmountInWords();
+    std::function<void()> afterPostings(const PaySettings &settings) const;
+    std::function<void()> whileStored() const;
+    PayResult payRefused(const SettleResult &r);
+    void printAfterPayment(const PaySettings &settings, bool paidInTill);
+
     void ensureEditing();
     void clearAccount();
     void showAccount(const roomcharge::TAccount &a);

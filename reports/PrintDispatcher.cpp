@@ -168,22 +168,8 @@ bool PrintReportDos(const QString &reportName, const QStringList &lines, const Q
                     const QString &header2, const QString &printerName, bool longBill)
 {
     QString chosen;
-    const QStringList printers = InstalledPrinters();
-    if (!printerName.isEmpty()) {
-        if (printers.contains(printerName) || IsExplicitDestination(printerName)) {
-            chosen = printerName;
-        } else {
-            for (auto it = printers.crbegin(); it != printers.crend(); ++it)
-                if (it->contains(printerName)) {
-                    chosen = *it;
-                    break;
-                }
-        }
-    }
-    if (chosen.isEmpty()) {
-        if (!ReportOutputs()->ChoosePrinter(printers, DefaultPrinter(), chosen) || chosen.isEmpty())
-            return false;
-    }
+    if (!ChooseRawPrinter(printerName, chosen))
+        return false;
     if (longBill && reportName.toUpper() == QLatin1String("ADISYON.RPF"))
         return PrintBillDos(lines, header1, header2, chosen);
     return PrintTextDos(lines, header1, header2, chosen);

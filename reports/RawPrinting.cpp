@@ -3,6 +3,7 @@
 #include "Logging.h"
 #include "Messages.h"
 #include "ProgramFolder.h"
+#include "ReportOutputs.h"
 #include "TDDSet.h"
 #include "TFSDM.h"
 #include "TextCodec.h"
@@ -306,6 +307,24 @@ QString DefaultPrinter()
     const int p = int(text.indexOf(QLatin1Char(':')));
     return p >= 0 && text.startsWith(QLatin1String("system default destination")) ? text.mid(p + 1).trimmed()
                                                                                    : QString();
+}
+
+bool ChooseRawPrinter(const QString &name, QString &chosen)
+{
+    chosen.clear();
+    const QStringList printers = InstalledPrinters();
+    if (!name.isEmpty()) {
+        if (printers.contains(name) || IsExplicitDestination(name)) {
+            chosen = name;
+            return true;
+        }
+        for (auto it = printers.crbegin(); it != printers.crend(); ++it)
+            if (it->contains(name)) {
+                chosen = *it;
+                return true;
+            }
+    }
+    return ReportOutputs()->ChoosePrinter(printers, DefaultPrinter(), chosen) && !chosen.isEmpty();
 }
 
 // ---- TTranPrn ------------------------------------------------------------------

@@ -63,6 +63,11 @@ TPrinterDestination ResolvePrinter(const QString &printerName);
 QStringList InstalledPrinters();
 // CUPS's default printer, empty when none is known.
 QString DefaultPrinter();
+// The raw printer a print goes to: `name` itself when it is listed or an
+// explicit destination, else the last listed name that contains it, else
+// (also for an empty name) the user's choice in the printer window, the
+// default printer preselected. False when that was cancelled.
+bool ChooseRawPrinter(const QString &name, QString &chosen);
 
 // ---- The byte sender ---------------------------------------------------------
 

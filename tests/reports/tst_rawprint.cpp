@@ -4,6 +4,7 @@
 #include "ProgramFolder.h"
 #include "Prompter.h"
 #include "RawPrinting.h"
+#include "ReportOutputs.h"
 #include "TextTemplate.h"
 
 #include <QElapsedTimer>
@@ -79,6 +80,8 @@ private Q_SLOTS:
     void deadNetworkPrinter();
     void deviceFile();
     void cupsQueue();
+    void rawPrinterChoice_data();
+    void rawPrinterChoice();
 
 private:
     QString outFile() const { return m_dir.path() + QStringLiteral("/out.prn"); }
@@ -459,6 +462,69 @@ void TstRawPrint::cupsQueue()
     QVERIFY(!PrintTextDos({QStringLiteral("x")}, QString(), QString(), QStringLiteral("Kasa"), DosPrintSettings(), &error));
     QVERIFY2(error.startsWith(QStringLiteral("Error:OpenPrinter! ")), qPrintable(error));
     QVERIFY(InstalledPrinters().isEmpty());
+}
+
+void TstRawPrint::rawPrinterChoice_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("answer");     // what the printer window answers; empty: cancelled
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<bool>("asked");
+
+    const QString kitchen = QStringLiteral("Mutfak Yazicisi");
+    QTest::newRow("listed") << kitchen << QString() << true << kitchen << false;
+    QTest::newRow("explicit destination") << QStringLiteral("file:/tmp/x.prn") << QString() << true
+                                          << QStringLiteral("file:/tmp/x.prn") << false;
+    // A part of a name: the last listed name that holds it.
+    QTest::newRow("part, last listed") << QStringLiteral("Yazici") << QString() << true << QStringLiteral("Bar Yazicisi") << false;
+    QTest::newRow("unknown, chosen") << QStringLiteral("Yok") << QStringLiteral("Kasa") << true << QStringLiteral("Kasa") << true;
+    QTest::newRow("unknown, cancelled") << QStringLiteral("Yok") << QString() << false << QString() << true;
+    QTest::newRow("no name, chosen") << QString() << kitchen << true << kitchen << true;
+}
+
+void TstRawPrint::rawPrinterChoice()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, answer);
+    QFETCH(bool, ok);
+    QFETCH(QString, chosen);
+    QFETCH(bool, asked);
+
+    const QString bin = m_dir.path() + QStringLiteral("/bin");
+    QDir().mkpath(bin);
+    WriteScript(bin + QStringLiteral("/lpstat"),
+                "case \"$1\" in\n -e) printf 'Kasa\\nMutfak Yazicisi\\nBar Yazicisi\\n';;\n"
+                " -d) echo 'system default destination: Kasa';;\n *) exit 1;;\nesac\n");
+    qputenv("PATH", QFile::encodeName(bin) + ":" + m_oldPath);
+
+    struct Window : TReportOutputs {
+        QString answer, preselected;
+        QStringList offered;
+        bool asked = false;
+        bool ChoosePrinter(const QStringList &printers, const QString &pre, QString &out) override
+        {
+            asked = true;
+            offered = printers;
+            preselected = pre;
+            out = answer;
+            return !answer.isEmpty();
+        }
+    } window;
+    window.answer = answer;
+    SetReportOutputs(&window);
+    QString got = QStringLiteral("stale");
+    const bool result = ChooseRawPrinter(name, got);
+    SetReportOutputs(nullptr);
+
+    QCOMPARE(result, ok);
+    if (ok)
+        QCOMPARE(got, chosen);
+    QCOMPARE(window.asked, asked);
+    if (asked) {
+        QCOMPARE(window.offered, (QStringList{QStringLiteral("Kasa"), QStringLiteral("Mutfak Yazicisi"), QStringLiteral("Bar Yazicisi")}));
+        QCOMPARE(window.preselected, QStringLiteral("Kasa"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstRawPrint)

@@ -28,23 +28,6 @@ namespace {
 
 using Part = TFastSalePayment::Part;
 
-// Amounts as the display format "###,###.##" shows them: no trailing zeros
-// of the cents, nothing for zero; the edits without thousands separators.
-QString AmountText(double v, bool grouped = false)
-{
-    if (money::Cents(v) == 0)
-        return QString();
-    QLocale tr(QLocale::Turkish, QLocale::Turkey);
-    if (!grouped)
-        tr.setNumberOptions(QLocale::OmitGroupSeparator);
-    QString s = tr.toString(v, 'f', 2);
-    while (s.endsWith(QLatin1Char('0')))
-        s.chop(1);
-    if (s.endsWith(tr.decimalPoint()))
-        s.chop(1);
-    return s;
-}
-
 QString Money2(double v)
 {
     return QLocale(QLocale::Turkish, QLocale::Turkey).toString(v, 'f', 2);
@@ -52,7 +35,7 @@ QString Money2(double v)
 
 }  // namespace
 
-TFOdemeFastF::TFOdemeFastF(QWidget *parent) : TPosForm(parent), m_ui(std::make_unique<Ui::TFOdemeFastF>())
+TFOdemeFastF::TFOdemeFastF(QWidget *parent) : TPaymentForm(parent), m_ui(std::make_unique<Ui::TFOdemeFastF>())
 {
     m_ui->setupUi(this);
     Ui::TFOdemeFastF &u = *m_ui;
@@ -102,11 +85,9 @@ TFOdemeFastF::TFOdemeFastF(QWidget *parent) : TPosForm(parent), m_ui(std::make_u
     u.TCVParaLayout->addWidget(TCVPara);
 
     m_pay = std::make_unique<TFastSalePayment>(*FDM);
-    const QRegularExpression number(QStringLiteral("-?[0-9., ]*"));
-    for (QLineEdit *e : {DBEdit1, DBEdit2, DBedit3, DBEdit5, DBEdit6, DBEdit4, DBVPara}) {
-        e->setValidator(new QRegularExpressionValidator(number, e));
+    acceptNumbers({DBEdit1, DBEdit2, DBedit3, DBEdit5, DBEdit6, DBEdit4, DBVPara});
+    for (QLineEdit *e : {DBEdit1, DBEdit2, DBedit3, DBEdit5, DBEdit6, DBEdit4, DBVPara})
         connect(e, &QLineEdit::textEdited, this, [this, e] { amountEdited(e); });
-    }
     struct Group {
         QPushButton *all, *rest;
         Part part;
@@ -116,16 +97,9 @@ TFOdemeFastF::TFOdemeFastF(QWidget *parent) : TPosForm(parent), m_ui(std::make_u
                            Group{SpeedButton18, SpeedButton23, Part::Ticket, DBedit3},
                            Group{SpeedButton26, SpeedButton27, Part::Sodexo, DBEdit5},
                            Group{SpeedButton3, SpeedButton29, Part::Multinet, DBEdit6},
-                           Group{SpeedButton30, SpeedButton31, Part::Credit, DBEdit4}}) {
-        connect(g.all, &QPushButton::clicked, this, [this, g] {
-            DBToplam->setFocus();
-            m_pay->PayAll(g.part);
-        });
-        connect(g.rest, &QPushButton::clicked, this, [this, g] {
-            g.edit->setFocus();
-            m_pay->PayRemainder(g.part);
-        });
-    }
+                           Group{SpeedButton30, SpeedButton31, Part::Credit, DBEdit4}})
+        connectPartButtons(g.all, g.rest, g.edit, DBToplam, [this, g] { m_pay->PayAll(g.part); },
+                           [this, g] { m_pay->PayRemainder(g.part); });
     connect(BtnKartOku, &QPushButton::clicked, this, [this] { m_pay->FindCustomer(); });
     connect(KKBANKA, &QComboBox::currentTextChanged, this, [this](const QString &text) {
         if (!m_showing)
@@ -157,9 +131,7 @@ TFOdemeFastF::TFOdemeFastF(QWidget *parent) : TPosForm(parent), m_ui(std::make_u
         m_pay->SetDiscountRate(50);
         m_pay->Recalculate();
     });
-    for (QToolButton *k : std::as_const(Keys))
-        connect(k, &QToolButton::clicked, this, [this, k] { keyClick(k); });
-    connect(KeySil, &QToolButton::clicked, this, [this] { keyClick(KeySil); });
+    connectKeypad(Keys, KeySil, [this](QToolButton *k) { keyClick(k); });
     connect(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
     connect(m_pay.get(), &TFastSalePayment::amountsChanged, this, [this] { showBill(); });
@@ -176,8 +148,7 @@ TFOdemeFastF::~TFOdemeFastF()
 void TFOdemeFastF::FormShow()
 {
     if (!m_pay->Start()) {
-        m_ended = true;
-        QTimer::singleShot(0, this, [this] { done(QDialog::Rejected); });
+        startRefused();
         return;
     }
     m_showing = true;
@@ -188,21 +159,14 @@ void TFOdemeFastF::FormShow()
     DBEdit1->setFocus();
 }
 
-void TFOdemeFastF::done(int result)
+bool TFOdemeFastF::paymentSettled() const
 {
-    if (!m_ended) {
-        m_ended = true;
-        const bool paid = m_pay->Settled();
-        m_pay->Cancel();
-        if (paid)
-            result = QDialog::Accepted;
-    }
-    TPosForm::done(result);
+    return m_pay->Settled();
 }
 
-void TFOdemeFastF::reject()
+void TFOdemeFastF::cancelPayment()
 {
-    BitBtn2Click();
+    m_pay->Cancel();
 }
 
 bool TFOdemeFastF::eventFilter(QObject *watched, QEvent *event)
@@ -213,7 +177,7 @@ bool TFOdemeFastF::eventFilter(QObject *watched, QEvent *event)
             if (!m_ended && m_pay->Started())
                 m_pay->Recalculate();
         });
-    return TPosForm::eventFilter(watched, event);
+    return TPaymentForm::eventFilter(watched, event);
 }
 
 // ---- Showing the bill ---------------------------------------------------------------------------
@@ -270,12 +234,7 @@ void TFOdemeFastF::amountEdited(QLineEdit *edit)
     if (m_showing)
         return;
     const QString column = edit->property("dataField").toString();
-    QPointer<QLineEdit> was = m_typing;
-    m_typing = edit;
-    struct Restore {
-        QPointer<QLineEdit> &typing, was;
-        ~Restore() { typing = was; }
-    } restore{m_typing, was};
+    const TypingIn typing(m_typing, edit);
     double value = 0;
     if (edit->text().trimmed().isEmpty())
         value = 0;
@@ -300,13 +259,11 @@ void TFOdemeFastF::amountEdited(QLineEdit *edit)
 
 void TFOdemeFastF::keyClick(QToolButton *key)
 {
-    QLineEdit *edit = FocusedTextEdit(this);
-    if (!edit || edit == DBToplam || edit->isReadOnly())
+    // The total is read-only: the keypad writes into the parts, the money
+    // handed over and the rates.
+    QLineEdit *edit = typeKey(key, KeySil, true);
+    if (!edit)
         return;
-    if (key == KeySil)
-        edit->clear();
-    else
-        edit->setText(edit->text() + key->text());
     for (QLineEdit *e : {DBEdit1, DBEdit2, DBedit3, DBEdit5, DBEdit6, DBEdit4, DBVPara})
         if (e == edit)
             amountEdited(e);
@@ -338,27 +295,15 @@ void TFOdemeFastF::BtnOkClick()
 {
     switch (m_pay->TakePayment()) {
     case TFastSalePayment::PayResult::Closed:
-        m_ended = true;
-        done(QDialog::Accepted);
+        endAfterPayment(QDialog::Accepted);
         break;
     case TFastSalePayment::PayResult::ClosedElsewhere:
-        m_ended = true;
-        done(QDialog::Rejected);
+        endAfterPayment(QDialog::Rejected);
         break;
     case TFastSalePayment::PayResult::Refused:
         showBill();
         break;
     }
-}
-
-void TFOdemeFastF::BitBtn2Click()
-{
-    const bool paid = m_pay->Settled();
-    if (!m_ended) {
-        m_ended = true;
-        m_pay->Cancel();
-    }
-    TPosForm::done(paid ? QDialog::Accepted : QDialog::Rejected);
 }
 
 int ShowFastSalePayment()

@@ -12,7 +12,7 @@
 // Modal result: 1 when the bill was paid and closed here, 2 otherwise.
 #pragma once
 
-#include "PosWidgets.h"
+#include "PaymentForm.h"
 
 #include <QPointer>
 #include <memory>
@@ -28,7 +28,7 @@ namespace Ui {
 class TFOdemeFastF;
 }
 
-class TFOdemeFastF : public TPosForm
+class TFOdemeFastF : public TPaymentForm
 {
     Q_OBJECT
 public:
@@ -61,13 +61,12 @@ public:
     QPushButton *BitBtn2 = nullptr;                      // "&Vazgeç"
 
     virtual void BtnOkClick();
-    virtual void BitBtn2Click();
-    void reject() override;
-    void done(int result) override;
 
 protected:
     void FormShow() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool paymentSettled() const override;
+    void cancelPayment() override;
 
 private:
     void showBill();
@@ -77,9 +76,6 @@ private:
 
     std::unique_ptr<Ui::TFOdemeFastF> m_ui;
     std::unique_ptr<TFastSalePayment> m_pay;
-    bool m_showing = false;
-    QPointer<QLineEdit> m_typing;
-    bool m_ended = false;
 };
 
 extern QPointer<TFOdemeFastF> FOdemeFastF;

@@ -37,7 +37,8 @@ bool On(const QString &v)
     return v.trimmed() == QLatin1String("1");
 }
 
-QString AmountText(double v)
+// Amounts with their two decimals, without thousands separators.
+QString CentsText(double v)
 {
     QLocale tr(QLocale::Turkish, QLocale::Turkey);
     tr.setNumberOptions(QLocale::OmitGroupSeparator);
@@ -68,7 +69,7 @@ bool IsEnterKey(const QKeyEvent *e)
 
 }  // namespace
 
-TFOdemeOdaNo::TFOdemeOdaNo(QWidget *parent) : TPosForm(parent), m_ui(std::make_unique<Ui::TFOdemeOdaNo>())
+TFOdemeOdaNo::TFOdemeOdaNo(QWidget *parent) : TPaymentForm(parent), m_ui(std::make_unique<Ui::TFOdemeOdaNo>())
 {
     m_ui->setupUi(this);
     Ui::TFOdemeOdaNo &u = *m_ui;
@@ -214,8 +215,7 @@ void TFOdemeOdaNo::FormShow()
     GBOdeme->setVisible(On(ReadParam(view, QStringLiteral("Ödeme Opsiyonları Aktif"), QStringLiteral("1"))));
     startCardReader();
     if (!m_pay->Start()) {
-        m_ended = true;
-        QTimer::singleShot(0, this, [this] { done(QDialog::Rejected); });
+        startRefused();
         return;
     }
     // The room field: the hotel's card-only switch first, then its own key
@@ -277,20 +277,23 @@ void TFOdemeOdaNo::startCardReader()
 
 void TFOdemeOdaNo::done(int result)
 {
-    if (!m_ended) {
-        m_ended = true;
-        m_pay->Cancel();
-    }
+    cancelOnce();
     if (m_reader)
         m_reader->Close();
     if (auto *mifare = cardreader::TMifareReader::Instance())
         disconnect(mifare, nullptr, this, nullptr);
-    TPosForm::done(result);
+    TPaymentForm::done(result);
 }
 
-void TFOdemeOdaNo::reject()
+// The payment is settled only by "&Yazdır", which closes the window itself.
+bool TFOdemeOdaNo::paymentSettled() const
 {
-    BitBtn2Click();
+    return false;
+}
+
+void TFOdemeOdaNo::cancelPayment()
+{
+    m_pay->Cancel();
 }
 
 // ---- Showing --------------------------------------------------------------------------------------
@@ -304,7 +307,7 @@ void TFOdemeOdaNo::showBill()
     QWidget *focused = m_typing;
     auto amount = [&](QLineEdit *e, const QString &column) {
         if (e != focused)
-            e->setText(AmountText(b.AsFloat(column)));
+            e->setText(CentsText(b.AsFloat(column)));
     };
     amount(DBNAKIT, QStringLiteral("ONAKIT"));
     amount(DBKK, QStringLiteral("OKK"));
@@ -361,10 +364,8 @@ void TFOdemeOdaNo::applyTyped(QLineEdit *edit, bool rewrite)
         return;
     if (edit == DBEdit1) {
         if (edit->text() != m_pay->Bill().AsString(QStringLiteral("ADISYONNO"))) {
-            QPointer<QLineEdit> was = m_typing;
-            m_typing = edit;
+            const TypingIn typing(m_typing, edit);
             m_pay->SetBillValue(QStringLiteral("ADISYONNO"), edit->text().trimmed());
-            m_typing = was;
         }
         return;
     }
@@ -375,29 +376,22 @@ void TFOdemeOdaNo::applyTyped(QLineEdit *edit, bool rewrite)
         return;
     }
     if (!rewrite) {
-        // The edit being typed in keeps its text while the others follow the bill.
-        QPointer<QLineEdit> was = m_typing;
-        m_typing = edit;
+        const TypingIn typing(m_typing, edit);
         m_pay->SetAmount(part, value);
-        m_typing = was;
         return;
     }
     if (money::Cents(value) != money::Cents(m_pay->Amount(part)))
         m_pay->SetAmount(part, value);
     m_showing = true;
-    edit->setText(AmountText(m_pay->Amount(part)));
+    edit->setText(CentsText(m_pay->Amount(part)));
     m_showing = false;
 }
 
 void TFOdemeOdaNo::keyClick(QToolButton *key)
 {
-    QLineEdit *edit = FocusedTextEdit(this);
-    if (!edit || edit->isReadOnly())
+    QLineEdit *edit = typeKey(key, KeySil, true);
+    if (!edit)
         return;
-    if (key == KeySil)
-        edit->clear();
-    else
-        edit->setText(edit->text() + key->text());
     // The keypad's typing counts at once (the edit keeps what was typed).
     if (edit == DBNAKIT || edit == DBKK || edit == DBFOLYO || edit == DBEdit1)
         applyTyped(edit, false);
@@ -414,7 +408,7 @@ bool TFOdemeOdaNo::FormKeyDown(QKeyEvent *event)
         SBOKClick();
         return true;
     }
-    return TPosForm::FormKeyDown(event);
+    return TPaymentForm::FormKeyDown(event);
 }
 
 // ---- Buttons ------------------------------------------------------------------------------------------
@@ -439,15 +433,13 @@ void TFOdemeOdaNo::BtnYazClick(bool thenLogin)
         applyTyped(e);
     switch (m_pay->Pay()) {
     case TRoomChargePayment::PayResult::Paid:
-        m_ended = true;
-        done(QDialog::Accepted);
+        endAfterPayment(QDialog::Accepted);
         // Once the payment button has finished with the paid bill.
         if (thenLogin && NextWaiterLogin)
             QTimer::singleShot(0, QCoreApplication::instance(), NextWaiterLogin);
         break;
     case TRoomChargePayment::PayResult::ClosedElsewhere:
-        m_ended = true;
-        done(QDialog::Rejected);
+        endAfterPayment(QDialog::Rejected);
         break;
     case TRoomChargePayment::PayResult::Refused:
         showBill();
@@ -458,20 +450,14 @@ void TFOdemeOdaNo::BtnYazClick(bool thenLogin)
 
 void TFOdemeOdaNo::BAraCiktiClick()
 {
-    if (!m_ended) {
-        m_ended = true;
-        m_pay->Cancel();
-    }
+    cancelOnce();
     FDM->CloseBillDataSets();
     done(QDialog::Rejected);
 }
 
 void TFOdemeOdaNo::BitBtn2Click()
 {
-    if (!m_ended) {
-        m_ended = true;
-        m_pay->Cancel();
-    }
+    cancelOnce();
     done(QDialog::Rejected);
 }
 

@@ -8,7 +8,7 @@
 // Modal result: 1 when the bill was paid and closed here, 2 otherwise.
 #pragma once
 
-#include "PosWidgets.h"
+#include "PaymentForm.h"
 
 #include <QPointer>
 #include <functional>
@@ -29,7 +29,7 @@ namespace Ui {
 class TFOdemeOdaNo;
 }
 
-class TFOdemeOdaNo : public TPosForm
+class TFOdemeOdaNo : public TPaymentForm
 {
     Q_OBJECT
 public:
@@ -69,16 +69,17 @@ public:
     // Handlers.
     void SBOKClick();
     void BtnYazClick(bool thenLogin = false);
-    void BitBtn2Click();
+    void BitBtn2Click() override;
     void BAraCiktiClick();
     // A card number from the reader.
     void CardRead(const QString &number);
-    void reject() override;
     void done(int result) override;
 
 protected:
     void FormShow() override;
     bool FormKeyDown(QKeyEvent *event) override;
+    bool paymentSettled() const override;
+    void cancelPayment() override;
 
 private:
     void startCardReader();
@@ -92,9 +93,6 @@ private:
     std::unique_ptr<Ui::TFOdemeOdaNo> m_ui;
     std::unique_ptr<TRoomChargePayment> m_pay;
     std::unique_ptr<cardreader::THaefeleReader> m_reader;
-    bool m_showing = false;
-    QPointer<QLineEdit> m_typing;   // the edit whose typing is being written into the bill
-    bool m_ended = false;
     bool m_hafeleActive = false;
     int m_person = 1;
 };

@@ -28,23 +28,6 @@ namespace {
 
 using Part = TRestaurantPayment::Part;
 
-// Amounts as the display format "###,###.##" shows them: no trailing zeros
-// of the cents, nothing for zero; the edits without thousands separators.
-QString AmountText(double v, bool grouped = false)
-{
-    if (qRound64(v * 100) == 0)
-        return QString();
-    QLocale tr(QLocale::Turkish, QLocale::Turkey);
-    if (!grouped)
-        tr.setNumberOptions(QLocale::OmitGroupSeparator);
-    QString s = tr.toString(v, 'f', 2);
-    while (s.endsWith(QLatin1Char('0')))
-        s.chop(1);
-    if (s.endsWith(tr.decimalPoint()))
-        s.chop(1);
-    return s;
-}
-
 bool IsEnterKey(const QKeyEvent *e)
 {
     return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
@@ -78,7 +61,7 @@ private:
 
 }  // namespace
 
-TFOdemeRest::TFOdemeRest(QWidget *parent) : TPosForm(parent), m_ui(std::make_unique<Ui::TFOdemeRest>())
+TFOdemeRest::TFOdemeRest(QWidget *parent) : TPaymentForm(parent), m_ui(std::make_unique<Ui::TFOdemeRest>())
 {
     m_ui->setupUi(this);
     Ui::TFOdemeRest &u = *m_ui;
@@ -140,9 +123,7 @@ TFOdemeRest::TFOdemeRest(QWidget *parent) : TPosForm(parent), m_ui(std::make_uni
 
     m_pay = std::make_unique<TRestaurantPayment>(*FDM);
 
-    const QRegularExpression number(QStringLiteral("-?[0-9., ]*"));
-    for (QLineEdit *e : {DBEdit1, DBEdit2, DBEdit3, DBEdit4, DTUTAR, DBEdit7, DBEdit9})
-        e->setValidator(new QRegularExpressionValidator(number, e));
+    acceptNumbers({DBEdit1, DBEdit2, DBEdit3, DBEdit4, DTUTAR, DBEdit7, DBEdit9});
     for (QLineEdit *e : {DBEdit1, DBEdit2, DBEdit3, DBEdit4, DTUTAR, DBEdit7, DBEdit9, DBEdit5, DBEdit6})
         connect(e, &QLineEdit::textEdited, this, [this, e] { amountEdited(e); });
 
@@ -152,13 +133,9 @@ TFOdemeRest::TFOdemeRest(QWidget *parent) : TPosForm(parent), m_ui(std::make_uni
         QLineEdit *edit;
     };
     for (const Group &g : {Group{BtnNakit, BtnNakit2, Part::Cash, DBEdit1}, Group{BtnKKarti, BtnKKarti2, Part::Card, DBEdit2},
-                           Group{BtnBilet, BtnBilet2, Part::Ticket, DBEdit3}, Group{BtnKredi, BtnKredi2, Part::Credit, DBEdit4}}) {
-        connect(g.all, &QPushButton::clicked, this, [this, g] { m_pay->PayAll(g.part); });
-        connect(g.rest, &QPushButton::clicked, this, [this, g] {
-            g.edit->setFocus();
-            m_pay->PayRemainder(g.part);
-        });
-    }
+                           Group{BtnBilet, BtnBilet2, Part::Ticket, DBEdit3}, Group{BtnKredi, BtnKredi2, Part::Credit, DBEdit4}})
+        connectPartButtons(g.all, g.rest, g.edit, nullptr, [this, g] { m_pay->PayAll(g.part); },
+                           [this, g] { m_pay->PayRemainder(g.part); });
     auto comboColumn = [this](QComboBox *combo, const QString &column) {
         connect(combo, &QComboBox::currentTextChanged, this, [this, column](const QString &text) {
             if (!m_showing)
@@ -181,9 +158,7 @@ TFOdemeRest::TFOdemeRest(QWidget *parent) : TPosForm(parent), m_ui(std::make_uni
             m_pay->SetCurrency(TDoviz->tabText(index));
         showCurrency();
     });
-    for (QToolButton *k : std::as_const(Keys))
-        connect(k, &QToolButton::clicked, this, [this, k] { keyClick(k); });
-    connect(KeySil, &QToolButton::clicked, this, [this] { keyClick(KeySil); });
+    connectKeypad(Keys, KeySil, [this](QToolButton *k) { keyClick(k); });
     connect(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) { pageChanged(index); });
@@ -223,8 +198,7 @@ void TFOdemeRest::FormShow()
     PageControl1->setCurrentIndex(0);
     m_page = 0;
     if (!m_pay->Start()) {
-        m_ended = true;
-        QTimer::singleShot(0, this, [this] { done(QDialog::Rejected); });
+        startRefused();
         return;
     }
     m_showing = true;
@@ -284,22 +258,14 @@ void TFOdemeRest::FormClose()
     m_pay->CloseCustomerPage();
 }
 
-void TFOdemeRest::done(int result)
+bool TFOdemeRest::paymentSettled() const
 {
-    if (!m_ended) {
-        // Closed any other way than through the buttons: as "&Vazgeç".
-        m_ended = true;
-        const bool paid = m_pay->Settled();
-        m_pay->Cancel();
-        if (paid)
-            result = QDialog::Accepted;
-    }
-    TPosForm::done(result);
+    return m_pay->Settled();
 }
 
-void TFOdemeRest::reject()
+void TFOdemeRest::cancelPayment()
 {
-    BitBtn2Click();
+    m_pay->Cancel();
 }
 
 // ---- Showing the bill ------------------------------------------------------------------------
@@ -371,13 +337,7 @@ void TFOdemeRest::amountEdited(QLineEdit *edit)
     if (m_showing)
         return;
     const QString column = edit->property("dataField").toString();
-    // The edit being typed in keeps its text while the others follow the bill.
-    QPointer<QLineEdit> was = m_typing;
-    m_typing = edit;
-    struct Restore {
-        QPointer<QLineEdit> &typing, was;
-        ~Restore() { typing = was; }
-    } restore{m_typing, was};
+    const TypingIn typing(m_typing, edit);
     if (edit == DBEdit5 || edit == DBEdit6) {
         m_pay->SetBillValue(column, edit->text());
         return;
@@ -406,13 +366,9 @@ void TFOdemeRest::amountEdited(QLineEdit *edit)
 
 void TFOdemeRest::keyClick(QToolButton *key)
 {
-    QLineEdit *edit = FocusedTextEdit(this);
+    QLineEdit *edit = typeKey(key, KeySil, false);
     if (!edit)
         return;
-    if (key == KeySil)
-        edit->clear();
-    else
-        edit->setText(edit->text() + key->text());
     for (QLineEdit *e : {DBEdit1, DBEdit2, DBEdit3, DBEdit4, DTUTAR, DBEdit7, DBEdit9, DBEdit5, DBEdit6})
         if (e == edit)
             amountEdited(e);
@@ -426,28 +382,16 @@ void TFOdemeRest::BtnOkClick()
         return;
     switch (m_pay->TakePayment()) {
     case TRestaurantPayment::PayResult::Closed:
-        m_ended = true;
-        done(QDialog::Accepted);
+        endAfterPayment(QDialog::Accepted);
         break;
     case TRestaurantPayment::PayResult::ClosedElsewhere:
-        m_ended = true;
-        done(QDialog::Rejected);
+        endAfterPayment(QDialog::Rejected);
         break;
     case TRestaurantPayment::PayResult::Waiting:
     case TRestaurantPayment::PayResult::Refused:
         showBill();
         break;
     }
-}
-
-void TFOdemeRest::BitBtn2Click()
-{
-    const bool paid = m_pay->Settled();
-    if (!m_ended) {
-        m_ended = true;
-        m_pay->Cancel();
-    }
-    TPosForm::done(paid ? QDialog::Accepted : QDialog::Rejected);
 }
 
 // ---- Customer page ---------------------------------------------------------------------------------
@@ -494,7 +438,7 @@ bool TFOdemeRest::FormKeyDown(QKeyEvent *event)
         searchCustomer();
         return true;
     }
-    return TPosForm::FormKeyDown(event);
+    return TPaymentForm::FormKeyDown(event);
 }
 
 int ShowRestaurantPayment()

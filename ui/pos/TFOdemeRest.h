@@ -8,7 +8,7 @@
 // ("&Vazgeç", or another workstation closed the bill first).
 #pragma once
 
-#include "PosWidgets.h"
+#include "PaymentForm.h"
 
 #include <QPointer>
 #include <memory>
@@ -27,7 +27,7 @@ namespace Ui {
 class TFOdemeRest;
 }
 
-class TFOdemeRest : public TPosForm
+class TFOdemeRest : public TPaymentForm
 {
     Q_OBJECT
 public:
@@ -70,14 +70,13 @@ public:
 
     // Handlers.
     virtual void BtnOkClick();
-    virtual void BitBtn2Click();
-    void reject() override;
-    void done(int result) override;
 
 protected:
     void FormShow() override;
     void FormClose() override;
     bool FormKeyDown(QKeyEvent *event) override;
+    bool paymentSettled() const override;
+    void cancelPayment() override;
 
 private:
     void showBill();
@@ -91,9 +90,6 @@ private:
 
     std::unique_ptr<Ui::TFOdemeRest> m_ui;
     std::unique_ptr<TRestaurantPayment> m_pay;
-    bool m_showing = false;      // the window writes the bill's values into its controls
-    QPointer<QLineEdit> m_typing;   // the edit whose typing is being written into the bill
-    bool m_ended = false;        // paid or cancelled: nothing more to undo
     int m_page = 0;
 };
 

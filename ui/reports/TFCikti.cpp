@@ -314,7 +314,7 @@ void TFCikti::ToolButton7Click()
 void TFCikti::ToolButton4Click()
 {
     QString chosen;
-    if (!ReportOutputs()->ChoosePrinter(InstalledPrinters(), DefaultPrinter(), chosen) || chosen.isEmpty())
+    if (!ChooseRawPrinter(QString(), chosen))
         return;
     QString header1, header2;
     LastPageHeader(&header1, &header2);
