@@ -370,7 +370,7 @@ bool TakeScreenshots(TFMain &w, const QString &folder)
     // own test; the walk prints and pays without them.
     WriteConfig(QStringLiteral("Dil"), QStringLiteral("Adisyon Dil Seçenekleri Sunulsun"), QStringLiteral("0"));
     WriteConfig(QStringLiteral("Fatura"), QStringLiteral("Adisyon Hesap Kapattan Sonra Fatura Kessin"), QStringLiteral("0"));
-    Walk walk{w, dir};
+    Walk walk{w, dir, true, {}, -1};
     for (const auto step : kSteps)
         if (!step(walk))
             return false;
