@@ -42,10 +42,11 @@ if [ $SANITIZE -eq 1 ]; then
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 fi
-# The layer check before the tests (setup.sh has installed python3): an
-# include against the floors fails the run (ctest runs it again as
-# "layercheck").
+# The layer and function-size checks before the tests (setup.sh has
+# installed python3): an include against the floors or a function over the
+# limits fails the run (ctest runs them again as "layercheck" and "funcsize").
 python3 scripts/layercheck.py
+python3 scripts/funcsize.py
 status=0
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)" "$@" || status=$?
 t2=$(date +%s)
