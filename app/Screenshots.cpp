@@ -133,7 +133,7 @@ QString CheckDemoFolder(const QString &folder)
 QString CheckDemoDatabase()
 {
     const QString mark = SQLLookup(
-        QStringLiteral("SELECT VALUESTR FROM CONFIG WHERE PROGNAME=") + SQLQuote(ProgramName) +
+        QStringLiteral("SELECT VALUESTR FROM CONFIG WHERE PROGNAME=") + SQLQuote(CoreValues.ProgramName) +
         QStringLiteral(" AND SECTIONSTR='Demo' AND KEYNAME=") + SQLQuote(QStringLiteral("Örnek Veritabanı")));
     if (mark.trimmed() == QLatin1String("1"))
         return QString();

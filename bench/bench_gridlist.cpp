@@ -358,9 +358,9 @@ int main(int argc, char **argv)
         fprintf(stderr, "products: %s\n", qPrintable(err));
         return 1;
     }
-    RightsActive = false;
-    UserLevel = 7;
-    TabbedWindows = false;
+    CoreValues.RightsActive = false;
+    CoreValues.UserLevel = 7;
+    CoreValues.TabbedWindows = false;
     fprintf(stderr, "engine: %s\n", qPrintable(testenv::EngineName()));
     CountOpeningStatements("first window");
     CountOpeningStatements("second window");

@@ -279,8 +279,8 @@ int main(int argc, char **argv)
         fprintf(stderr, "start-up failed\n");
         return 1;
     }
-    RightsActive = false;
-    UserLevel = 9;
+    CoreValues.RightsActive = false;
+    CoreValues.UserLevel = 9;
     TFDM fdm;
     g_fdm = &fdm;
     TFMain main;

@@ -117,7 +117,7 @@ FormSettings ReadFormRow(const QString &name)
 QString DefaultRowStatement(const FormDefaults &d)
 {
     bool ok = false;
-    int limit = ListRecordLimit.trimmed().toInt(&ok);
+    int limit = CoreValues.ListRecordLimit.trimmed().toInt(&ok);
     if (!ok || limit < 0)
         limit = 1000;
     const QString caption = SQLQuote(Cut(d.caption, 50));

@@ -28,12 +28,12 @@ WindowRights FromRow(const FormRights &row, int level)
 
 WindowRights ForCaption(const QString &subject, const QString &caption)
 {
-    if (!RightsActive)
+    if (!CoreValues.RightsActive)
         return {};
     SetStatusText(QStringLiteral("User : ") + subject + QStringLiteral("    Form : ") + caption + QStringLiteral("  ve  ") +
                       caption + QStringLiteral(" Menu "),
                   0);
-    return FromRow(ReadFormRights(subject, caption), UserLevel);
+    return FromRow(ReadFormRights(subject, caption), CoreValues.UserLevel);
 }
 
 bool MenuItemEnabled(const FormRights &menuRow, int index, int level)

@@ -316,7 +316,7 @@ bool PostToFolio(const TDDSet &bill, QStringList *notices)
             const double discount = money::Round(share * (g.discount + g.net * billRate / 100));
             QString err;
             auto q = TDDSet::RunBound(Db(), insert,
-                                      {it.key(), folio, department, amount, amount, MainCurrency, discount,
+                                      {it.key(), folio, department, amount, amount, CoreValues.MainCurrency, discount,
                                        money::Cents(g.gross) > 0 ? QStringLiteral("") : QStringLiteral("E"), businessDate, key,
                                        person, time, CurrentWaiterCode, document},
                                       &err);

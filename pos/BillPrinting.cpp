@@ -1047,12 +1047,12 @@ bool OpenBillDesign(BillDesign design)
     };
     switch (design) {
     case BillDesign::Bill:
-        UserLevel = 7;
+        CoreValues.UserLevel = 7;
         if (fr3(QStringLiteral("Adisyon Cıktısında FR3 Kullan")))
             return runFR3(QStringLiteral("ADISYON.FR3"));
         return OpenInNotepad(QStringLiteral("Tsr\\Adisyon.Rpf"));
     case BillDesign::Invoice:
-        UserLevel = 7;
+        CoreValues.UserLevel = 7;
         if (fr3(QStringLiteral("Fatura Cıktısında FR3 Kullan")))
             return runFR3(QStringLiteral("MVFatura.FR3"));
         return OpenInNotepad(QStringLiteral("Tsr\\MVFatura.Rpf"));

@@ -155,7 +155,7 @@ QString RackStatement(int restaurant, const QDate &day)
                                         "TBL.ADISOYADI, TBL.KISI, TBL.CCK,TBL.RESTREZID AS RESID  FROM RESTMASA LEFT JOIN ");
     const QString tail = QStringLiteral(" AS TBL ON RESTMASA.MASANO = TBL.MASA WHERE RESTMASA.SALONID=") +
                          QString::number(restaurant) + QStringLiteral(" ORDER BY RESTMASA.MASANO");
-    if (SqlServerMode)
+    if (CoreValues.SqlServerMode)
         return head + QStringLiteral("(") + inner + QStringLiteral(")") + tail;
     return head + QStringLiteral("[") + inner + QStringLiteral("].") + tail;
 }

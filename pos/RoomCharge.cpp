@@ -76,7 +76,7 @@ QString SaleAllowedSetting(const QString &key)
 bool StoredSetting(const QString &section, const QString &key, QString &value)
 {
     auto q = Query(QStringLiteral("SELECT VALUESTR FROM CONFIG WHERE PROGNAME=? AND SECTIONSTR=? AND KEYNAME=?"),
-                   {ProgramName, section, key});
+                   {CoreValues.ProgramName, section, key});
     if (!q->next())
         return false;
     value = q->value(0).toString();

@@ -233,7 +233,7 @@ Result SignIn(const QString &departmentCode, const QString &waiterCode, const QS
     // The waiter's changes are audited under the waiter, as a user's are.
     SetAuditUser();
     SignedInWaiterName = waiter.name;
-    UserLevel = WaiterUserLevel(waiter.code);
+    CoreValues.UserLevel = WaiterUserLevel(waiter.code);
     return Result::Accepted;
 }
 

@@ -40,12 +40,12 @@ bool TillTotals::SetReceiptOnly(bool on)
     }
     if (!m_receiptOnly)
         return true;
-    if (SettingPasswordWaitRefused(ProgramName, QStringLiteral("X Raporu")))
+    if (SettingPasswordWaitRefused(CoreValues.ProgramName, QStringLiteral("X Raporu")))
         return false;
     QString entered;
     if (!CurrentPrompter()->inputPassword(Translate(PasswordCaption()), entered))
         entered.clear();   // a cancelled dialog is an empty entry
-    const bool right = SettingPasswordMatches(ProgramName, QStringLiteral("X Raporu"), QString(), entered);
+    const bool right = SettingPasswordMatches(CoreValues.ProgramName, QStringLiteral("X Raporu"), QString(), entered);
     entered.fill(QLatin1Char(' '));
     if (!right) {
         ShowError(Translate(WrongPasswordText()));

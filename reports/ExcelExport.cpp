@@ -521,7 +521,7 @@ namespace {
 QString Export(TDDSet *dataSet, const QString &title, excel::BookOptions options, bool open, int *writtenOut = nullptr)
 {
     options.title = title;
-    options.firmName = FirmName;
+    options.firmName = CoreValues.FirmName;
     options.now = zclock::Now();
     const QString folder = progfolder::EnsureFolder(QStringLiteral("Excel"));
     const QString path = excel::NewBookPath(folder, title);

@@ -119,7 +119,7 @@ void TFFastReport3::FillStandardObjects(const StandardObjects &objects)
     }
     if (objects.firmTitles) {
         setText(QStringLiteral("Unvan1"), GetFirmName());
-        setText(QStringLiteral("Unvan2"), StandardTitle2);
+        setText(QStringLiteral("Unvan2"), CoreValues.StandardTitle2);
     }
     if (objects.conditionAndTitle) {
         if (!ReportConditionText.isEmpty())

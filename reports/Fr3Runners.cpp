@@ -93,7 +93,7 @@ bool LoadOrCreate(TFFastReport3 &host, const QString &folder, const QString &rep
         return true;
     }
     // No design: only a user who may design gets an empty one.
-    if (UserLevel < kPowerUserLevel) {
+    if (CoreValues.UserLevel < kPowerUserLevel) {
         ShowError(path + QLatin1Char(' ') + Translate(QStringLiteral("Dosyası Bulunamadı")));
         return false;
     }
@@ -184,7 +184,7 @@ bool RunDetail(const QString &reportName, TDDSet *master, bool fr2)
             BindBranchTable(host);
         int choice = RunnerShow;
         const bool askable = !fr2 ? !(ReportQueryDialogIsOpen && ReportQueryDialogIsOpen()) : true;
-        if (UserLevel >= kPowerUserLevel && askable)
+        if (CoreValues.UserLevel >= kPowerUserLevel && askable)
             choice = ReportOutputs()->AskReportRun(reportName);
         if (choice == RunnerDesign) {
             if (DesignPasswordPasses())
@@ -235,7 +235,7 @@ bool RunFR2Report(const QString &reportName, const QList<TDDSet *> &dataSets, bo
     if (!LoadOrCreate(host, FolderOf(true), reportName, Missing::CreateAndDesign))
         return false;
     int choice = print ? RunnerPrint : RunnerShow;
-    if (!print && UserLevel >= kPowerUserLevel)
+    if (!print && CoreValues.UserLevel >= kPowerUserLevel)
         choice = ReportOutputs()->AskReportRun(reportName);
     if (choice == RunnerCancel)
         return false;
@@ -293,7 +293,7 @@ bool RunFR3Report(const QString &reportName, const QList<TDDSet *> &dataSets, bo
     if (!LoadOrCreate(*host, FolderOf(false), reportName, Missing::CreateAndDesign))
         return false;
     int choice = print ? RunnerPrint : RunnerShow;
-    if (!print && UserLevel >= kPowerUserLevel)
+    if (!print && CoreValues.UserLevel >= kPowerUserLevel)
         choice = ReportOutputs()->AskReportRun(reportName);
     if (choice == RunnerCancel)
         return false;
@@ -356,8 +356,8 @@ void RunUserReport(const QString &reportName)
     }
     // The dialog's statements are traced while it is open, also when it fails.
     struct TraceOn {
-        TraceOn() { SqlTraceActive = true; }
-        ~TraceOn() { SqlTraceActive = false; }
+        TraceOn() { CoreValues.SqlTraceActive = true; }
+        ~TraceOn() { CoreValues.SqlTraceActive = false; }
     } trace;
     ReportOutputs()->RunReportQuery(reportName);
 }

@@ -23,7 +23,7 @@ PrintReportSettings PrintReportSettings::Read(const QString &reportName)
 {
     const QString upper = reportName.toUpper();
     PrintReportSettings s;
-    s.listOutputKind = ListOutputKind;
+    s.listOutputKind = CoreValues.ListOutputKind;
     if (upper.contains(QLatin1String(".RPF")))
         s.rpfDirectDos = ReadParam(QStringLiteral("Yazici"), QStringLiteral("Siparis ve Adisyon Direk Dos Ciktisi Ver"),
                                    QStringLiteral("1")) == QLatin1String("1");

@@ -286,8 +286,8 @@ QStringList InstalledPrinters()
     if (FSDM && FSDM->DB) {
         TDDSet ds;
         ds.SetConnection(FSDM->DB);
-        ds.CommandText = QStringLiteral("SELECT KEYNAME FROM CONFIG WHERE PROGNAME=") + SQLQuote(ProgramName) +
-                         QStringLiteral(" AND SECTIONSTR=") + SQLQuote(ComputerName + QLatin1Char('-') + kMapSection) +
+        ds.CommandText = QStringLiteral("SELECT KEYNAME FROM CONFIG WHERE PROGNAME=") + SQLQuote(CoreValues.ProgramName) +
+                         QStringLiteral(" AND SECTIONSTR=") + SQLQuote(CoreValues.ComputerName + QLatin1Char('-') + kMapSection) +
                          QStringLiteral(" AND VALUESTR IS NOT NULL AND VALUESTR<>'' ORDER BY KEYNAME");
         if (ds.Open())
             for (ds.First(); !ds.Eof(); ds.Next())

@@ -353,7 +353,7 @@ QString ResolveReportPath(const QString &name)
         const QString path = progfolder::ResolvePath(n);
         return progfolder::IsInside(path, root) ? path : QString();
     }
-    if (SqlServerMode) {
+    if (CoreValues.SqlServerMode) {
         const QString ss = progfolder::ResolvePath(QStringLiteral("RprSS\\") + n);
         if (progfolder::IsInside(ss, progfolder::ResolvePath(QStringLiteral("RprSS\\"))) && QFileInfo(ss).isFile())
             return ss;
@@ -484,7 +484,7 @@ bool CheckReportTables(const QString &statement, QString *error)
             return false;
         }
     }
-    if (!RightsActive)
+    if (!CoreValues.RightsActive)
         return true;
     for (const QString &n : names) {
         if (IsFolioTable(n) &&
@@ -518,7 +518,7 @@ QString ExpandReportMacros(const QString &statement)
 {
     QString s = statement;
     s.replace(QLatin1String("BUGUN"), SQLProgramDate());
-    s = SqlDriver::ForServer(SqlServerMode).QuoteDateDiffUnit(s);
+    s = SqlDriver::ForServer(CoreValues.SqlServerMode).QuoteDateDiffUnit(s);
     s.replace(QLatin1Char('"'), QLatin1Char('\''));
     s.replace(QLatin1String("*'"), QLatin1String("%'"));
     return s;
@@ -828,7 +828,7 @@ bool OpenReadOnly(TDDSet *ds, const QString &statement, QString *error)
 
 bool AppendToReportMenu(const QString &caption, const QString &fileName, QString *error)
 {
-    if (ReportMenuFile.isEmpty()) {
+    if (CoreValues.ReportMenuFile.isEmpty()) {
         if (error)
             *error = QStringLiteral("Rapor menüsü dosyası belirlenmemiş.");
         return false;
@@ -837,13 +837,13 @@ bool AppendToReportMenu(const QString &caption, const QString &fileName, QString
     // One line per entry: no line breaks, and "=" only as the separator.
     entry.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     entry.replace(QLatin1Char('='), QLatin1Char('-'));
-    QDir().mkpath(QFileInfo(ReportMenuFile).absolutePath());
-    QFile f(ReportMenuFile);
+    QDir().mkpath(QFileInfo(CoreValues.ReportMenuFile).absolutePath());
+    QFile f(CoreValues.ReportMenuFile);
     QByteArray old;
     if (f.exists()) {
         if (!f.open(QIODevice::ReadOnly)) {
             if (error)
-                *error = ReportMenuFile + QStringLiteral(" okunamadı.");
+                *error = CoreValues.ReportMenuFile + QStringLiteral(" okunamadı.");
             return false;
         }
         old = f.readAll();
@@ -853,10 +853,10 @@ bool AppendToReportMenu(const QString &caption, const QString &fileName, QString
     if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')))
         text += QStringLiteral("\r\n");
     text += entry + QLatin1Char('=') + fileName.trimmed() + QStringLiteral("\r\n");
-    QSaveFile out(ReportMenuFile);
+    QSaveFile out(CoreValues.ReportMenuFile);
     if (!out.open(QIODevice::WriteOnly) || out.write(text.toUtf8()) < 0 || !out.commit()) {
         if (error)
-            *error = ReportMenuFile + QStringLiteral(" yazılamadı.");
+            *error = CoreValues.ReportMenuFile + QStringLiteral(" yazılamadı.");
         return false;
     }
     return true;
@@ -876,7 +876,7 @@ QString DesignerGuard(const QString &statement, int userLevel)
     const QString secret = typedsql::SecretRefusal(first);
     if (!secret.isEmpty())
         return secret;
-    const QString single = typedsql::SingleStatementRefusal(first, SqlDriver::ForServer(SqlServerMode).Engine());
+    const QString single = typedsql::SingleStatementRefusal(first, SqlDriver::ForServer(CoreValues.SqlServerMode).Engine());
     if (!single.isEmpty())
         return single;
     if (IsCrosstab(first))

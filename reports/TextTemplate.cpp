@@ -1040,11 +1040,11 @@ TemplateContext TemplateContext::FromProgram()
         return ReadParam(QStringLiteral("Rapor Baslik"), db, db);
     };
     c.userCode = FSDM ? FSDM->UserCode : QString();
-    c.firmName = FirmName;
-    c.title2 = StandardTitle2;
+    c.firmName = CoreValues.FirmName;
+    c.title2 = CoreValues.StandardTitle2;
     c.conditionText = ReportConditionText;
     c.whereCondition = ReportQueryWhereCondition ? ReportQueryWhereCondition() : QString();
-    c.ledgerBalanceByDifference = LedgerBalanceByDifference;
+    c.ledgerBalanceByDifference = CoreValues.LedgerBalanceByDifference;
     c.billKeepAtTableMode = BillKeepAtTableModeSource && BillKeepAtTableModeSource();
     c.boldByFontField =
         ReadStationConfig(QStringLiteral("Printer"), QStringLiteral("FONT Alanina Göre Koyu Yaz"), QStringLiteral("0")) ==

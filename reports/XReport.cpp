@@ -268,21 +268,21 @@ TXReport::Access TXReport::PasswordAccess(const QString &entered)
     // One entry checked against both passwords: its failures count once,
     // under "X Raporu"; inside their wait nothing is checked.
     const QString counted = QStringLiteral("X Raporu");
-    if (SettingPasswordWaitRefused(ProgramName, counted))
+    if (SettingPasswordWaitRefused(CoreValues.ProgramName, counted))
         return Access::Denied;
     Access access = Access::Denied;
-    if (SettingPasswordIs(ProgramName, QStringLiteral("X Raporu Sadece Fişliler"), QStringLiteral("738"), entered))
+    if (SettingPasswordIs(CoreValues.ProgramName, QStringLiteral("X Raporu Sadece Fişliler"), QStringLiteral("738"), entered))
         access = Access::ReceiptOnly;
-    else if (SettingPasswordIs(ProgramName, counted, QString(), entered))
+    else if (SettingPasswordIs(CoreValues.ProgramName, counted, QString(), entered))
         access = Access::Full;
-    CountSettingPasswordEntry(ProgramName, counted, access != Access::Denied);
+    CountSettingPasswordEntry(CoreValues.ProgramName, counted, access != Access::Denied);
     return access;
 }
 
 bool TXReport::CheckXReportPassword()
 {
     // After repeated failures the box is not shown until the wait has passed.
-    if (SettingPasswordWaitRefused(ProgramName, QStringLiteral("X Raporu")))
+    if (SettingPasswordWaitRefused(CoreValues.ProgramName, QStringLiteral("X Raporu")))
         return false;
     QString entered;
     if (!CurrentPrompter()->inputPassword(QStringLiteral("X Raporu Şifresini Giriniz"), entered))

@@ -906,7 +906,7 @@ bool TZReport::CloseBusinessDay()
             !db.LockTable(QStringLiteral("ADISYON"), SqlDriver::TableLock::ChangesWait, &lockError))
             throw SqlError(lockError);
         QString err;
-        if (BusinessDateFromTable) {
+        if (CoreValues.BusinessDateFromTable) {
             if (!ReadProgramDate(&business, &err))
                 throw SqlError(err);
         } else {

@@ -193,12 +193,12 @@ class SessionBeforeChoice
 public:
     SessionBeforeChoice()
         : m_iniPath(progfolder::ResolvePath(QStringLiteral("Database.Ini"))),
-          m_mode(SqlServerMode),
-          m_usable(DatabaseUsable),
-          m_database(DatabaseName),
-          m_server(ServerName),
-          m_login(LoginName),
-          m_password(DatabasePassword),
+          m_mode(CoreValues.SqlServerMode),
+          m_usable(CoreValues.DatabaseUsable),
+          m_database(CoreValues.DatabaseName),
+          m_server(CoreValues.ServerName),
+          m_login(CoreValues.LoginName),
+          m_password(CoreValues.DatabasePassword),
           m_args(progfolder::DatabaseArguments())
     {
         QFile f(m_iniPath);
@@ -222,12 +222,12 @@ public:
         } else {
             QFile::remove(m_iniPath);
         }
-        SqlServerMode = m_mode;
-        DatabaseUsable = m_usable;
-        DatabaseName = m_database;
-        ServerName = m_server;
-        LoginName = m_login;
-        DatabasePassword = m_password;
+        CoreValues.SqlServerMode = m_mode;
+        CoreValues.DatabaseUsable = m_usable;
+        CoreValues.DatabaseName = m_database;
+        CoreValues.ServerName = m_server;
+        CoreValues.LoginName = m_login;
+        CoreValues.DatabasePassword = m_password;
         progfolder::SetDatabaseArguments(m_args);
         ClearConfigCache();
         if (FSDM && FSDM->DB) {
@@ -284,7 +284,7 @@ bool ApplyChoice(const Choice &choice, QString *error)
         FSDM->DB->Close();
     WriteDatabaseIni(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"),
                      choice.server ? QStringLiteral("1") : QStringLiteral("0"));
-    SqlServerMode = choice.server;
+    CoreValues.SqlServerMode = choice.server;
     // A choice made here rules over database arguments of the command line.
     progfolder::SetDatabaseArguments({});
     if (choice.server) {
@@ -295,19 +295,19 @@ bool ApplyChoice(const Choice &choice, QString *error)
         WriteDatabaseIni(params, QStringLiteral("Numeric Pswd Encrypted"), choice.password);
     } else {
         QDir::setCurrent(progfolder::ProgramFolder());
-        WriteDatabaseIni(AccessIniSection, QStringLiteral("Veri Tabanı Dosyası"),
+        WriteDatabaseIni(CoreValues.AccessIniSection, QStringLiteral("Veri Tabanı Dosyası"),
                          QStringLiteral("DB\\") + QFileInfo(choice.name).fileName());
     }
-    DatabaseUsable = true;
+    CoreValues.DatabaseUsable = true;
     ClearConfigCache();
-    if (!LoadDatabaseSettings() || !DatabaseUsable || !FSDM || !FSDM->DB)
+    if (!LoadDatabaseSettings() || !CoreValues.DatabaseUsable || !FSDM || !FSDM->DB)
         return fail(QStringLiteral("\"Database.Ini\" okunamadı."));
-    BuildConnectionString(*FSDM->DB, DatabaseName);
+    BuildConnectionString(*FSDM->DB, CoreValues.DatabaseName);
     QString err;
     if (!FSDM->DB->Open(&err))
         return fail(err.isEmpty() ? TRivuvezDB::ConnectionLostPrefix() + QStringLiteral("kurulamadı.") : err);
     ClearConfigCache();
-    RightsActive = ReadParam(QStringLiteral("Yetkilendirme"), QStringLiteral("Güvenlik Sistemi Devrede"), QStringLiteral("0"))
+    CoreValues.RightsActive = ReadParam(QStringLiteral("Yetkilendirme"), QStringLiteral("Güvenlik Sistemi Devrede"), QStringLiteral("0"))
                        .trimmed() == QLatin1String("1");
     UpdateSessionCaption();
     return true;
@@ -345,7 +345,7 @@ bool CreateCompanyDatabase(const QString &typed, bool server, QString *made, QSt
     // The server keeps unquoted names in lower case.
     const QString lower = name.toLower();
     {
-        MaintenanceConnection c(ServerName, LoginName, DatabasePassword);
+        MaintenanceConnection c(CoreValues.ServerName, CoreValues.LoginName, CoreValues.DatabasePassword);
         if (!c.ok()) {
             if (error)
                 *error = c.error();
@@ -374,7 +374,7 @@ bool CreateCompanyDatabase(const QString &typed, bool server, QString *made, QSt
     }
     if (!ok) {
         // Nothing half made stays behind.
-        MaintenanceConnection c(ServerName, LoginName, DatabasePassword);
+        MaintenanceConnection c(CoreValues.ServerName, CoreValues.LoginName, CoreValues.DatabasePassword);
         if (c.ok()) {
             QSqlQuery q(c.db());
             q.exec(QStringLiteral("DROP DATABASE IF EXISTS \"") + lower + QStringLiteral("\" WITH (FORCE)"));

@@ -119,7 +119,7 @@ bool ReadProgramDate(QDate *date, QString *error)
 
 QDate ProgramDate()
 {
-    if (!BusinessDateFromTable)
+    if (!CoreValues.BusinessDateFromTable)
         return zclock::Today();
     for (int attempt = 0; attempt < 2; ++attempt) {
         QDate d;

@@ -23,7 +23,7 @@ bool EnsureBaseCurrencyRow()
     if (!FSDM || !FSDM->DB)
         return false;
     QString err;
-    if (!InsertCurrency(FSDM->DB, BaseCurrencyCode, QStringLiteral("TURK LIRASI"), &err)) {
+    if (!InsertCurrency(FSDM->DB, CoreValues.BaseCurrencyCode, QStringLiteral("TURK LIRASI"), &err)) {
         SetStatusText(err, 0);
         return false;
     }

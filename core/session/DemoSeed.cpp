@@ -24,8 +24,8 @@ constexpr int kSeedLock = 727105;
 QString FillNames(QString line)
 {
     auto quoted = [](QString text) { return text.replace(QLatin1Char('\''), QStringLiteral("''")); };
-    line.replace(QStringLiteral("{PROGNAME}"), quoted(ProgramName));
-    line.replace(QStringLiteral("{COMPUTERNAME}"), quoted(ComputerName));
+    line.replace(QStringLiteral("{PROGNAME}"), quoted(CoreValues.ProgramName));
+    line.replace(QStringLiteral("{COMPUTERNAME}"), quoted(CoreValues.ComputerName));
     return line;
 }
 

@@ -21,7 +21,7 @@ QString g_title = QStringLiteral("ZIVO");
 
 bool TranslatingLanguage()
 {
-    return !SessionLanguage.isEmpty() && SessionLanguage != QLatin1String("TURKISH");
+    return !CoreValues.SessionLanguage.isEmpty() && CoreValues.SessionLanguage != QLatin1String("TURKISH");
 }
 
 // The longest sentence LANG can keep.
@@ -37,7 +37,7 @@ int SentenceWidth()
 
 QString TranslatedWhenOn(const QString &text)
 {
-    return TranslateTexts ? Translate(text) : text;
+    return CoreValues.TranslateTexts ? Translate(text) : text;
 }
 
 // The property that shows a component's caption, or null when it has none.
@@ -126,7 +126,7 @@ QString Translate(const QString &text)
     // cannot be kept there and is shown as it stands.
     if (text.isEmpty() || text.size() > SentenceWidth())
         return text;
-    const QString lang = SessionLanguage;
+    const QString lang = CoreValues.SessionLanguage;
     const QString where = QStringLiteral(" WHERE LANG=") + SQLQuote(lang) + QStringLiteral(" AND SENTENCE=") + SQLQuote(text);
     TRivuvezDB *db = FSDM->DB;
     TDDSet *ds = FSDM->qLang;
@@ -259,20 +259,20 @@ QList<QObject *> MenuItems(QObject *menuOrItem)
 
 void TranslateMenu(QObject *window, const QString &menuName)
 {
-    if (!window || SessionLanguage.isEmpty())
+    if (!window || CoreValues.SessionLanguage.isEmpty())
         return;
     QObject *menu = FindComponent(window, menuName);
     if (!menu)
         return;
     // The file name is made of component names; it stays inside "Lng".
-    QString base = ProgramName + window->objectName() + menuName + QStringLiteral(".Ln2");
+    QString base = CoreValues.ProgramName + window->objectName() + menuName + QStringLiteral(".Ln2");
     base.remove(QLatin1Char('/'));
     base.remove(QLatin1Char('\\'));
     progfolder::EnsureFolder(QStringLiteral("Lng\\"));
     IniFile ini(progfolder::ResolvePath(QStringLiteral("Lng\\") + base));
     if (!ini.load())
         return;
-    const QString section = SessionLanguage;
+    const QString section = CoreValues.SessionLanguage;
     static const char *const prefixes[] = {"Menu ", "..Menu ", "...Menu ", "....Menu "};
     bool changed = false;
     std::function<void(QObject *, int)> walk = [&](QObject *parent, int level) {
@@ -341,7 +341,7 @@ bool WriteAuditRow(const QString &table, const QString &recordNo, const QString 
     QString c = change;
     c.remove(QLatin1Char('\''));
     c.remove(QLatin1Char('"'));
-    const QString user = FSDM->UserCode.left(5) + QLatin1Char('(') + ComputerName.left(8) + QLatin1Char(')');
+    const QString user = FSDM->UserCode.left(5) + QLatin1Char('(') + CoreValues.ComputerName.left(8) + QLatin1Char(')');
     // Prepared once per connection; the date and the time from one reading
     // of the clock.
     static const QString kInsert =
@@ -386,7 +386,7 @@ void SetAuditUser()
         !FSDM->UserCode.isEmpty() &&
                 ReadParam(QStringLiteral("Log"), QStringLiteral("Database LogTut Aktif"), QStringLiteral("1")).trimmed() ==
                     QLatin1String("1")
-            ? FSDM->UserCode + QStringLiteral(" (") + HostName + QStringLiteral(")")
+            ? FSDM->UserCode + QStringLiteral(" (") + CoreValues.HostName + QStringLiteral(")")
             : QString();
 }
 

@@ -28,7 +28,7 @@ TRivuvezDB *Db()
 
 QString Station()
 {
-    return ComputerName.left(50);
+    return CoreValues.ComputerName.left(50);
 }
 
 QString Subject(const char *kind, const QString &code)

@@ -61,7 +61,7 @@ bool Check(Flag flag, const QString &subject, const QString &caption)
             allowed = r.sec;
         }
     } else {
-        allowed = UserLevel > (flag == Flag::Liste ? 0 : 2);
+        allowed = CoreValues.UserLevel > (flag == Flag::Liste ? 0 : 2);
     }
     if (flag == Flag::Liste)
         SetStatusText(subject + QStringLiteral(" İçin ") + caption + QStringLiteral(" Formunda Listeleme Yetkisi Kontrol Edildi"), 0);
@@ -141,7 +141,7 @@ bool CanSelect(const QString &subject, const QString &caption)
 
 bool RightsAllow(RightsNeed need, const QString &caption)
 {
-    if (!RightsActive)
+    if (!CoreValues.RightsActive)
         return true;
     const QString subject = Subject();
     switch (need) {
@@ -156,8 +156,8 @@ bool RightsAllow(RightsNeed need, const QString &caption)
 
 QString FormRefusalText(const QString &caption, bool turkishLetters)
 {
-    if (!NoRightsMessage.isEmpty())
-        return NoRightsMessage;
+    if (!CoreValues.NoRightsMessage.isEmpty())
+        return CoreValues.NoRightsMessage;
     if (turkishLetters)
         return Subject() + QStringLiteral(" Kodlu Grup veya Kullanıcının ") + caption + QStringLiteral(" Formunu Açma Yetkisi Yok");
     return Subject() + QStringLiteral(" Kodlu Grup veya Kullanicinin ") + caption + QStringLiteral(" Formunu Acma Yetkisi Yok");
@@ -165,7 +165,7 @@ QString FormRefusalText(const QString &caption, bool turkishLetters)
 
 QString NoRightsText()
 {
-    return NoRightsMessage.isEmpty() ? QStringLiteral("Bu İşlemi Yapmak İçin Yetkiniz Yok !") : NoRightsMessage;
+    return CoreValues.NoRightsMessage.isEmpty() ? QStringLiteral("Bu İşlemi Yapmak İçin Yetkiniz Yok !") : CoreValues.NoRightsMessage;
 }
 
 // ---- Users.Cfg ---------------------------------------------------------------
@@ -200,7 +200,7 @@ void AddToUsersCfg(const QString &caption)
 
 void CaptureFormName(const QString &caption)
 {
-    if (FormNameCaptureMode)
+    if (CoreValues.FormNameCaptureMode)
         AddToUsersCfg(caption);
 }
 
@@ -208,9 +208,9 @@ void CaptureFormName(const QString &caption)
 
 void UpdateUserBranchCondition()
 {
-    UserBranchCondition = UserBranchId.isEmpty()
+    CoreValues.UserBranchCondition = CoreValues.UserBranchId.isEmpty()
                               ? QStringLiteral(" 1=1 ")
-                              : QStringLiteral(" (SUBEID=0") + UserBranchId + QStringLiteral(" OR SUBEID IS NULL OR SUBEID=0) ");
+                              : QStringLiteral(" (SUBEID=0") + CoreValues.UserBranchId + QStringLiteral(" OR SUBEID IS NULL OR SUBEID=0) ");
 }
 
 void UserBeforeDelete(const QString &userCode)

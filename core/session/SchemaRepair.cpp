@@ -41,7 +41,7 @@ QString StoredFlag(TRivuvezDB &db, const QString &section, const QString &key)
 {
     QString err;
     auto q = db.Run(QStringLiteral("SELECT VALUESTR FROM CONFIG WHERE PROGNAME=? AND SECTIONSTR=? AND KEYNAME=?"), &err,
-                    {ProgramName, section, key});
+                    {CoreValues.ProgramName, section, key});
     if (q && q->next())
         return q->value(0).toString();
     return QStringLiteral("0");
@@ -499,7 +499,7 @@ bool CreateTemplateDatabase(const QString &file, QString *error)
 
 bool CreateServerDatabase()
 {
-    if (!SqlServerMode) {
+    if (!CoreValues.SqlServerMode) {
         const bool made = CreateAccessDatabase();
         LoadDatabaseSettings();
         return made;
@@ -527,8 +527,8 @@ bool CreateServerDatabase()
         admin.setHostName(p.host);
         if (p.port > 0)
             admin.setPort(p.port);
-        admin.setUserName(LoginName);
-        admin.setPassword(DatabasePassword);
+        admin.setUserName(CoreValues.LoginName);
+        admin.setPassword(CoreValues.DatabasePassword);
         admin.setDatabaseName(QStringLiteral("postgres"));
         if (!admin.open()) {
             const dberror::Error e{dberror::Kind::CannotOpen, QString(), admin.lastError().text(), QString(), QString()};
@@ -601,11 +601,11 @@ bool CreateAccessDatabase()
         ShowError(name + QStringLiteral(" ") + Translate(QStringLiteral("Kodlu Database Zaten Var !")));
         return false;
     }
-    const QString templ = progfolder::ResolvePath(QStringLiteral("DB\\") + TemplateDatabaseName);
+    const QString templ = progfolder::ResolvePath(QStringLiteral("DB\\") + CoreValues.TemplateDatabaseName);
     if (!QFileInfo::exists(templ)) {
         QString err;
         if (!CreateTemplateDatabase(templ, &err)) {
-            ShowError(Translate(QStringLiteral("DB\\") + TemplateDatabaseName + QStringLiteral(" Bulunamadi ; Database Yaratilmaz.")) +
+            ShowError(Translate(QStringLiteral("DB\\") + CoreValues.TemplateDatabaseName + QStringLiteral(" Bulunamadi ; Database Yaratilmaz.")) +
                       QStringLiteral(" ") + err);
             return false;
         }
@@ -615,7 +615,7 @@ bool CreateAccessDatabase()
     if (FSDM && FSDM->DB)
         FSDM->DB->Close();
     if (AskYesNo(QStringLiteral("Bu sirketin tüm sistemde kullanilan sirket olmasini ister misiniz?")))
-        WriteDatabaseIni(AccessIniSection, QStringLiteral("Veri Tabanı Dosyası"), relative);
+        WriteDatabaseIni(CoreValues.AccessIniSection, QStringLiteral("Veri Tabanı Dosyası"), relative);
     if (!QFile::copy(templ, file)) {
         ShowError(file + QStringLiteral(": ") + Translate(QStringLiteral("Kopyalanamadı")));
         return false;

@@ -38,45 +38,6 @@ void ResetCoreValues()
     CoreValues = TCoreValues();
 }
 
-QString &AccessIniSection = CoreValues.AccessIniSection;
-QString &TemplateDatabaseName = CoreValues.TemplateDatabaseName;
-QString &ProgramName = CoreValues.ProgramName;
-int &ProductCode = CoreValues.ProductCode;
-bool &SqlServerMode = CoreValues.SqlServerMode;
-bool &DatabaseUsable = CoreValues.DatabaseUsable;
-bool &BusinessDateFromTable = CoreValues.BusinessDateFromTable;
-QString &DatabaseName = CoreValues.DatabaseName;
-QString &ServerName = CoreValues.ServerName;
-QString &LoginName = CoreValues.LoginName;
-QString &DatabasePassword = CoreValues.DatabasePassword;
-QString &ComputerName = CoreValues.ComputerName;
-QString &WindowsUserName = CoreValues.WindowsUserName;
-QString &HostName = CoreValues.HostName;
-QString &ReportMenuFile = CoreValues.ReportMenuFile;
-int &ListOutputKind = CoreValues.ListOutputKind;
-bool &RightsActive = CoreValues.RightsActive;
-bool &ConfigCacheActive = CoreValues.ConfigCacheActive;
-bool &SqlTraceActive = CoreValues.SqlTraceActive;
-QString &ListRecordLimit = CoreValues.ListRecordLimit;
-QString &NoRightsMessage = CoreValues.NoRightsMessage;
-bool &FormNameCaptureMode = CoreValues.FormNameCaptureMode;
-bool &LedgerBalanceByDifference = CoreValues.LedgerBalanceByDifference;
-bool &ScreenOutputLocked = CoreValues.ScreenOutputLocked;
-bool &TabbedWindows = CoreValues.TabbedWindows;
-QString &BaseCurrencyCode = CoreValues.BaseCurrencyCode;
-QString &MainCurrency = CoreValues.MainCurrency;
-QString &StandardTitle2 = CoreValues.StandardTitle2;
-QString &FirmName = CoreValues.FirmName;
-QString &SessionLanguage = CoreValues.SessionLanguage;
-bool &TranslateTexts = CoreValues.TranslateTexts;
-int &UserLevel = CoreValues.UserLevel;
-QString &UserBranchId = CoreValues.UserBranchId;
-QString &UserBranchCode = CoreValues.UserBranchCode;
-QString &UserBranchCodes = CoreValues.UserBranchCodes;
-QString &UserBranchCondition = CoreValues.UserBranchCondition;
-GridRowStyle &StdGridRowStyle = CoreValues.StdGridRowStyle;
-bool &ExcelBackgroundColours = CoreValues.ExcelBackgroundColours;
-
 TFSDM *FSDM = nullptr;
 
 std::function<void()> OpenDatabaseSelection;
@@ -122,7 +83,7 @@ TRivuvezDB *MainDB()
 
 void WriteTrace(const QString &statement)
 {
-    if (!SqlTraceActive)
+    if (!CoreValues.SqlTraceActive)
         return;
     // The trace never stops a statement: an unreadable business date names the
     // file after today.
@@ -314,7 +275,7 @@ bool ErrorSwitch(const QString &key)
 {
     const QString section = QStringLiteral("Error Handling");
     const QString name = CacheName(section, key);
-    if (ConfigCacheActive && FSDM) {
+    if (CoreValues.ConfigCacheActive && FSDM) {
         auto it = FSDM->ConfigCache.constFind(name);
         if (it != FSDM->ConfigCache.constEnd())
             return On(it.value());
@@ -324,7 +285,7 @@ bool ErrorSwitch(const QString &key)
         return true;
     QString err;
     auto q = db->Run(QStringLiteral("SELECT VALUESTR FROM CONFIG WHERE PROGNAME=? AND SECTIONSTR=? AND KEYNAME=?"), &err,
-                     {ProgramName, section, key});
+                     {CoreValues.ProgramName, section, key});
     if (!q)
         return true;  // the default; nothing is cached, the next error reads again
     if (!q->next()) {
@@ -332,7 +293,7 @@ bool ErrorSwitch(const QString &key)
         return On(ReadParam(section, key, QStringLiteral("1")));  // stored with its default
     }
     const QString v = q->value(0).toString();
-    if (ConfigCacheActive && FSDM)
+    if (CoreValues.ConfigCacheActive && FSDM)
         FSDM->ConfigCache.insert(name, v);
     return On(v);
 }
@@ -403,16 +364,16 @@ void TFSDM::DataModuleDestroy()
 bool TFSDM::DataModuleCreate()
 {
     StartupError.clear();
-    ListRecordLimit = QStringLiteral("1000");
-    UserLevel = 0;
+    CoreValues.ListRecordLimit = QStringLiteral("1000");
+    CoreValues.UserLevel = 0;
     // The workstation's names come first: the schema repair and the one-time
     // steps below already read workstation settings, whose section begins
     // with the computer name.
-    ComputerName = DefaultComputerName();
-    WindowsUserName = qEnvironmentVariable("USER").left(50);
+    CoreValues.ComputerName = DefaultComputerName();
+    CoreValues.WindowsUserName = qEnvironmentVariable("USER").left(50);
 
     LoadDatabaseSettings();
-    if (!DatabaseUsable)
+    if (!CoreValues.DatabaseUsable)
         return false;
 
     // A database that cannot be reached, or that takes no changes, stops the
@@ -426,7 +387,7 @@ bool TFSDM::DataModuleCreate()
             return false;
         }
         if (DB->ReadOnly()) {
-            StartupError = ReadOnlyDatabaseText(SqlServerMode ? DatabaseName : CurrentDatabaseName());
+            StartupError = ReadOnlyDatabaseText(CoreValues.SqlServerMode ? CoreValues.DatabaseName : CurrentDatabaseName());
             ShowError(StartupError);
             WriteErrorLog(StartupError);
             DB->Close();
@@ -447,7 +408,7 @@ bool TFSDM::DataModuleCreate()
     }
     errorlog::SetDetailsEnabled(ErrorSwitch(QStringLiteral("Error Mesajlarini Kaydet")));
     // The change log's view, a one-time step on the server.
-    if (SqlServerMode)
+    if (CoreValues.SqlServerMode)
         CreateViewOnce(QStringLiteral("2"), QStringLiteral("LOGLISTESI"),
                        QStringLiteral(" SELECT LOGID,TARIH,SAAT,[USER] AS KULLANICI,ISLEM,[TABLE] AS TABLOADI,ICERIK1,"
                                       "KAYITNO,DEGISIKLIK FROM [LOG] "));
@@ -455,28 +416,28 @@ bool TFSDM::DataModuleCreate()
     {
         QString host, address, err;
         if (GetLocalAddress(host, address, err))
-            HostName = host;
+            CoreValues.HostName = host;
     }
 
     // Settings read in this order.
-    ExcelBackgroundColours = On(ReadParam(QStringLiteral("Excel"), QStringLiteral("Excelde Background Renkleri Kullan"),
+    CoreValues.ExcelBackgroundColours = On(ReadParam(QStringLiteral("Excel"), QStringLiteral("Excelde Background Renkleri Kullan"),
                                           QStringLiteral("1")));
     {
         bool ok = false;
-        ListOutputKind = ReadStationConfig(QStringLiteral("Printer"),
+        CoreValues.ListOutputKind = ReadStationConfig(QStringLiteral("Printer"),
                                            QStringLiteral("Listeden Çıktı Türü (0:EkranI 1:EkranII 2:Excel 3:Dosya 5:XML 9:Yazici)"),
                                            QStringLiteral("0"))
                              .toInt(&ok);
         if (!ok)
-            ListOutputKind = 0;
+            CoreValues.ListOutputKind = 0;
     }
     const bool menuByUser = On(ReadParam(QStringLiteral("Menu"),
                                          QStringLiteral("Kullanıcı Tanımlı Raporlar Network User Name Gore"),
                                          QStringLiteral("0")));
-    StdGridRowStyle.bold = On(ReadParam(QStringLiteral("Gorunum"), QStringLiteral("Std Formda Koyu Yazi"), QStringLiteral("1")));
-    StdGridRowStyle.changeFontSize =
+    CoreValues.StdGridRowStyle.bold = On(ReadParam(QStringLiteral("Gorunum"), QStringLiteral("Std Formda Koyu Yazi"), QStringLiteral("1")));
+    CoreValues.StdGridRowStyle.changeFontSize =
         On(ReadParam(QStringLiteral("Gorunum"), QStringLiteral("Std Formda Yazi Buyuklugu Degissin"), QStringLiteral("1")));
-    if (StdGridRowStyle.changeFontSize) {
+    if (CoreValues.StdGridRowStyle.changeFontSize) {
         const QString size = ReadParam(QStringLiteral("Gorunum"), QStringLiteral("Std Formda Yazi Fontu"), QStringLiteral("9"));
         bool ok = false;
         const int n = size.trimmed().toInt(&ok);
@@ -485,12 +446,12 @@ bool TFSDM::DataModuleCreate()
             ShowError(StartupError);
             return false;
         }
-        StdGridRowStyle.fontSize = n;
+        CoreValues.StdGridRowStyle.fontSize = n;
     }
 
     // The user report menu file.
     const QString mnu = progfolder::EnsureFolder(QStringLiteral("MNU\\"));
-    ReportMenuFile = mnu + (menuByUser ? WindowsUserName : ComputerName) + QStringLiteral(".MNU");
+    CoreValues.ReportMenuFile = mnu + (menuByUser ? CoreValues.WindowsUserName : CoreValues.ComputerName) + QStringLiteral(".MNU");
 
     // The business date is read once, which repairs PTARIH when needed.
     try {
@@ -501,30 +462,30 @@ bool TFSDM::DataModuleCreate()
 
     // The base currency.
     WriteConfig(QStringLiteral("TL"), QStringLiteral("TL Kodu"), QStringLiteral("TL"));
-    BaseCurrencyCode = ReadParam(QStringLiteral("TL"), QStringLiteral("TL Kodu"), QStringLiteral("TL")).toUpper();
-    MainCurrency = ReadParam(QStringLiteral("TL"), QStringLiteral("Ana Para Birimi"), BaseCurrencyCode);
+    CoreValues.BaseCurrencyCode = ReadParam(QStringLiteral("TL"), QStringLiteral("TL Kodu"), QStringLiteral("TL")).toUpper();
+    CoreValues.MainCurrency = ReadParam(QStringLiteral("TL"), QStringLiteral("Ana Para Birimi"), CoreValues.BaseCurrencyCode);
     EnsureBaseCurrencyRow();
 
-    SessionLanguage = QStringLiteral("TURKISH");
-    TranslateTexts = false;
+    CoreValues.SessionLanguage = QStringLiteral("TURKISH");
+    CoreValues.TranslateTexts = false;
     progfolder::EnsureFolder(QStringLiteral("RPR\\"));
     progfolder::EnsureFolder(QStringLiteral("TSR\\"));
-    SqlTraceActive = false;
-    FirmName = GetFirmName();
-    StandardTitle2 = ReadDatabaseIni(QStringLiteral("Rapor Tasarim"), QStringLiteral("Raporda Standart Unvan2"), QString());
+    CoreValues.SqlTraceActive = false;
+    CoreValues.FirmName = GetFirmName();
+    CoreValues.StandardTitle2 = ReadDatabaseIni(QStringLiteral("Rapor Tasarim"), QStringLiteral("Raporda Standart Unvan2"), QString());
 
-    NoRightsMessage = ReadParam(QStringLiteral("Sistem"), QStringLiteral("Ozel Yetkiniz Yok Mesajı"), QString());
-    RightsActive = On(ReadParam(QStringLiteral("Yetkilendirme"), QStringLiteral("Güvenlik Sistemi Devrede"), QStringLiteral("0")));
-    ConfigCacheActive = true;
-    ConfigCacheActive = On(ReadParam(QStringLiteral("Sistem"), QStringLiteral("Parametreleri Hafızada Tut"), QStringLiteral("1")));
-    ListRecordLimit = ReadParam(QStringLiteral("DataSet"), QStringLiteral("Listelerde Std Kayit Sayisi"), QStringLiteral("1000"));
-    FormNameCaptureMode = On(ReadParam(QStringLiteral("Sistem"), QStringLiteral("Form Adı Kaydet Modu"), QStringLiteral("0")));
-    LedgerBalanceByDifference = On(ReadParam(QStringLiteral("Genel Tanimlar"),
+    CoreValues.NoRightsMessage = ReadParam(QStringLiteral("Sistem"), QStringLiteral("Ozel Yetkiniz Yok Mesajı"), QString());
+    CoreValues.RightsActive = On(ReadParam(QStringLiteral("Yetkilendirme"), QStringLiteral("Güvenlik Sistemi Devrede"), QStringLiteral("0")));
+    CoreValues.ConfigCacheActive = true;
+    CoreValues.ConfigCacheActive = On(ReadParam(QStringLiteral("Sistem"), QStringLiteral("Parametreleri Hafızada Tut"), QStringLiteral("1")));
+    CoreValues.ListRecordLimit = ReadParam(QStringLiteral("DataSet"), QStringLiteral("Listelerde Std Kayit Sayisi"), QStringLiteral("1000"));
+    CoreValues.FormNameCaptureMode = On(ReadParam(QStringLiteral("Sistem"), QStringLiteral("Form Adı Kaydet Modu"), QStringLiteral("0")));
+    CoreValues.LedgerBalanceByDifference = On(ReadParam(QStringLiteral("Genel Tanimlar"),
                                              QStringLiteral("Mizanda Bakiye Sutunlarini Fark Alarak Hesapla"),
                                              QStringLiteral("0")));
-    ScreenOutputLocked = On(ReadParam(QStringLiteral("Rapor Tasarim"), QStringLiteral("Ekran Ciktisina Mudahale Edilemesin"),
+    CoreValues.ScreenOutputLocked = On(ReadParam(QStringLiteral("Rapor Tasarim"), QStringLiteral("Ekran Ciktisina Mudahale Edilemesin"),
                                       QStringLiteral("1")));
-    TabbedWindows = On(ReadParam(QStringLiteral("Sistem"), QStringLiteral("MDI Sistem Std Olarak Aktif"), QStringLiteral("1")));
+    CoreValues.TabbedWindows = On(ReadParam(QStringLiteral("Sistem"), QStringLiteral("MDI Sistem Std Olarak Aktif"), QStringLiteral("1")));
 
     HashClearPasswordSettings();
     UpgradeAccessAndFirmTables();
@@ -544,7 +505,7 @@ void HashClearPasswordSettings()
     QString err;
     {
         auto q = db.Run(QStringLiteral("SELECT CONFIGID,SECTIONSTR,KEYNAME,VALUESTR FROM CONFIG WHERE PROGNAME=?"), &err,
-                        {ProgramName});
+                        {CoreValues.ProgramName});
         if (!q) {
             WriteErrorLog(QStringLiteral("CONFIG şifreleri okunamadı: ") + err);
             return;
@@ -570,22 +531,22 @@ void TFSDM::DBBeforeConnect(TRivuvezDB &db)
     // The choice is made once per connect (ApplyConnectionSettings would make it
     // again). When "Database.Ini" cannot be read, the connection keeps the
     // database it had: the choice is never replaced by defaults.
-    if (LoadDatabaseSettings() && DatabaseUsable)
-        BuildConnectionString(db, DatabaseName);
+    if (LoadDatabaseSettings() && CoreValues.DatabaseUsable)
+        BuildConnectionString(db, CoreValues.DatabaseName);
 }
 
 void TFSDM::DBWillExecute(TRivuvezDB &, const QString &statement)
 {
-    if (UserLevel <= 5)
+    if (CoreValues.UserLevel <= 5)
         return;
     SetStatusText(zclock::TimeOfDay().toString(dialect::TimeFormat()) + QStringLiteral(" : ") + statement, 0);
 }
 
 void TFSDM::DBEntBeforeConnect(TRivuvezDB &db)
 {
-    if (UserBranchId.isEmpty())
+    if (CoreValues.UserBranchId.isEmpty())
         throw SqlError(QStringLiteral("Kullanıcı Şubesi Belirlenmemiş ! Ent DB Açılamaz."));
-    db.SetConnectionString(SQLLookup(QStringLiteral("SELECT HOTELCONNSTR FROM SUBELER WHERE SUBEID=0") + UserBranchId));
+    db.SetConnectionString(SQLLookup(QStringLiteral("SELECT HOTELCONNSTR FROM SUBELER WHERE SUBEID=0") + CoreValues.UserBranchId));
 }
 
 void TFSDM::DBEntAfterConnect(TRivuvezDB &db)
@@ -676,67 +637,67 @@ bool LoadDatabaseSettings()
         DatabaseIniReader ini;
         if (!ini.readable()) {
             // Nothing of the choice changes: no defaults, no other database.
-            ShowError(UnreadableDatabaseIniText(ini.path(), DatabaseUsable));
+            ShowError(UnreadableDatabaseIniText(ini.path(), CoreValues.DatabaseUsable));
             return false;
         }
-        SqlServerMode = On(ini.value(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"), QStringLiteral("1")));
-        DatabasePassword = ini.value(QStringLiteral("SQL Server Params"), QStringLiteral("Numeric Pswd Encrypted"), QString());
-        ServerName = ini.value(QStringLiteral("SQL Server Params"), QStringLiteral("Server Name"), QString());
-        LoginName = ini.value(QStringLiteral("SQL Server Params"), QStringLiteral("Login Name"), QStringLiteral("SA"));
-        BusinessDateFromTable = On(ini.value(QStringLiteral("Otel"),
+        CoreValues.SqlServerMode = On(ini.value(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"), QStringLiteral("1")));
+        CoreValues.DatabasePassword = ini.value(QStringLiteral("SQL Server Params"), QStringLiteral("Numeric Pswd Encrypted"), QString());
+        CoreValues.ServerName = ini.value(QStringLiteral("SQL Server Params"), QStringLiteral("Server Name"), QString());
+        CoreValues.LoginName = ini.value(QStringLiteral("SQL Server Params"), QStringLiteral("Login Name"), QStringLiteral("SA"));
+        CoreValues.BusinessDateFromTable = On(ini.value(QStringLiteral("Otel"),
                                              QStringLiteral("Program Tarihi Gece Raporu Alınca Değişsin"),
                                              QStringLiteral("1")));
-        if (SqlServerMode) {
-            DatabaseName = ini.value(QStringLiteral("SQL Server Params"), QStringLiteral("Database Name"),
+        if (CoreValues.SqlServerMode) {
+            CoreValues.DatabaseName = ini.value(QStringLiteral("SQL Server Params"), QStringLiteral("Database Name"),
                                      QStringLiteral("RIVUVEZ"));
             ini.finish();  // written before the selection window may write it again
-            if (ServerName.isEmpty()) {
+            if (CoreValues.ServerName.isEmpty()) {
                 if (OpenDatabaseSelection)
                     OpenDatabaseSelection();
                 else
                     ShowWarning(QStringLiteral("\"Database.Ini\" dosyasında sunucu adı (\"Server Name\") yok. "
                                                "Veritabanını \"Database.Ini\" dosyasında seçip programı yeniden başlatınız."));
             } else {
-                DatabaseUsable = true;
+                CoreValues.DatabaseUsable = true;
             }
         } else {
-            DatabaseName = ini.value(AccessIniSection, QStringLiteral("Veri Tabanı Dosyası"), QStringLiteral("DB\\RIVUVEZ.MDB"));
+            CoreValues.DatabaseName = ini.value(CoreValues.AccessIniSection, QStringLiteral("Veri Tabanı Dosyası"), QStringLiteral("DB\\RIVUVEZ.MDB"));
             ini.finish();  // written before the selection window may write it again
-            if (!QFileInfo::exists(progfolder::ResolvePath(DatabaseName))) {
+            if (!QFileInfo::exists(progfolder::ResolvePath(CoreValues.DatabaseName))) {
                 if (OpenDatabaseSelection)
                     OpenDatabaseSelection();
                 else
-                    ShowWarning(QStringLiteral("Veritabanı dosyası bulunamadı: ") + DatabaseName +
+                    ShowWarning(QStringLiteral("Veritabanı dosyası bulunamadı: ") + CoreValues.DatabaseName +
                                 QStringLiteral(". Veritabanını \"Database.Ini\" dosyasında seçip programı yeniden başlatınız."));
             } else {
-                DatabaseUsable = true;
+                CoreValues.DatabaseUsable = true;
             }
         }
         return true;
     }
-    BusinessDateFromTable = true;
+    CoreValues.BusinessDateFromTable = true;
     const QString first = args.at(0);
     if (first.toUpper().contains(QLatin1String(".MDB"))) {
-        SqlServerMode = false;
+        CoreValues.SqlServerMode = false;
         const bool absolute = QDir::isAbsolutePath(first);
         const QString direct = absolute ? first : progfolder::ResolvePath(first);
         if (QFileInfo::exists(direct)) {
-            DatabaseName = first;
-            DatabaseUsable = true;
+            CoreValues.DatabaseName = first;
+            CoreValues.DatabaseUsable = true;
         } else if (!absolute && QFileInfo::exists(progfolder::ResolvePath(QStringLiteral("DB\\") + first))) {
-            DatabaseName = QStringLiteral("DB\\") + first;
-            DatabaseUsable = true;
+            CoreValues.DatabaseName = QStringLiteral("DB\\") + first;
+            CoreValues.DatabaseUsable = true;
         } else {
             ShowInfo(QStringLiteral("Database db\\rivuvez.mdb seklinde Exe den sonra yazılmalıdır."));
         }
         return true;
     }
-    SqlServerMode = true;
-    DatabaseName = args.value(0);
-    ServerName = args.value(1);
-    LoginName = args.value(2);
-    DatabasePassword = args.value(3);
-    DatabaseUsable = true;
+    CoreValues.SqlServerMode = true;
+    CoreValues.DatabaseName = args.value(0);
+    CoreValues.ServerName = args.value(1);
+    CoreValues.LoginName = args.value(2);
+    CoreValues.DatabasePassword = args.value(3);
+    CoreValues.DatabaseUsable = true;
     return true;
 }
 
@@ -759,13 +720,13 @@ void BuildConnectionString(TRivuvezDB &connection, const QString &databaseName)
     connection.Close();
     QDir::setCurrent(progfolder::ProgramFolder());
     connection.SetConnectionString(
-        ConnectionStringFor(SqlServerMode, databaseName, ServerName, LoginName, DatabasePassword));
+        ConnectionStringFor(CoreValues.SqlServerMode, databaseName, CoreValues.ServerName, CoreValues.LoginName, CoreValues.DatabasePassword));
 }
 
 void ApplyConnectionSettings(TRivuvezDB &connection)
 {
     LoadDatabaseSettings();
-    BuildConnectionString(connection, DatabaseName);
+    BuildConnectionString(connection, CoreValues.DatabaseName);
 }
 
 static QString DataSourceOf(const QString &cs)
@@ -818,7 +779,7 @@ bool GetLocalAddress(QString &hostName, QString &address, QString &errorText)
 
 void UpgradeAccessAndFirmTables()
 {
-    if (!SqlServerMode)
+    if (!CoreValues.SqlServerMode)
         return;
     if (ReadParam(QStringLiteral("Guncelleme"), QStringLiteral("ERISIM Tablosu 1Yaratildi"), QStringLiteral("0")) != QLatin1String("0"))
         return;
@@ -829,7 +790,7 @@ void UpgradeAccessAndFirmTables()
 
 void TrackUserAccess(const QString &status)
 {
-    if (!SqlServerMode)
+    if (!CoreValues.SqlServerMode)
         return;
     UpgradeAccessAndFirmTables();
     if (!On(ReadParam(QStringLiteral("Sistem"), QStringLiteral("Erisimleri izle"), QStringLiteral("1"))))
@@ -840,7 +801,7 @@ void TrackUserAccess(const QString &status)
     id.toLongLong(&ok);
     if (!ok)
         id.clear();
-    QString branch = UserBranchId;
+    QString branch = CoreValues.UserBranchId;
     branch.toLongLong(&ok);
     if (!ok)
         branch.clear();
@@ -861,18 +822,18 @@ void UpdateSessionCaption()
     const QString date = ProgramDate().toString(dialect::ShortDateFormat());
     const QString user = FSDM ? FSDM->UserCode : QString();
     QString text;
-    if (SqlServerMode) {
-        QString branch = UserBranchCode.isEmpty() ? QStringLiteral(" Tüm Şubeler ")
-                                                  : QStringLiteral(" Şube : ") + UserBranchCode + QStringLiteral(" ");
-        if (!UserBranchCodes.isEmpty())
-            branch += QStringLiteral(" Şubeler : ") + UserBranchCodes;
-        text = date + QStringLiteral(" : ") + user + QStringLiteral(" (") + QString::number(UserLevel) +
-               QStringLiteral(") Logged In ") + DatabaseName + branch + QStringLiteral(" ") + MainCurrency +
-               QStringLiteral(" ") + SessionLanguage;
+    if (CoreValues.SqlServerMode) {
+        QString branch = CoreValues.UserBranchCode.isEmpty() ? QStringLiteral(" Tüm Şubeler ")
+                                                  : QStringLiteral(" Şube : ") + CoreValues.UserBranchCode + QStringLiteral(" ");
+        if (!CoreValues.UserBranchCodes.isEmpty())
+            branch += QStringLiteral(" Şubeler : ") + CoreValues.UserBranchCodes;
+        text = date + QStringLiteral(" : ") + user + QStringLiteral(" (") + QString::number(CoreValues.UserLevel) +
+               QStringLiteral(") Logged In ") + CoreValues.DatabaseName + branch + QStringLiteral(" ") + CoreValues.MainCurrency +
+               QStringLiteral(" ") + CoreValues.SessionLanguage;
     } else {
-        text = date + QStringLiteral(" : ") + user + QStringLiteral(" (") + QString::number(UserLevel) +
-               QStringLiteral(") Logged In ") + CurrentDatabaseName() + QStringLiteral(" ") + MainCurrency +
-               QStringLiteral(" ") + SessionLanguage;
+        text = date + QStringLiteral(" : ") + user + QStringLiteral(" (") + QString::number(CoreValues.UserLevel) +
+               QStringLiteral(") Logged In ") + CurrentDatabaseName() + QStringLiteral(" ") + CoreValues.MainCurrency +
+               QStringLiteral(" ") + CoreValues.SessionLanguage;
     }
     SetStatusText(text, 1);
 }
@@ -882,7 +843,7 @@ void UpdateSessionCaption()
 QString ReadConfig(const QString &section, const QString &key, const QString &def)
 {
     const QString name = CacheName(section, key);
-    if (ConfigCacheActive && FSDM) {
+    if (CoreValues.ConfigCacheActive && FSDM) {
         auto it = FSDM->ConfigCache.constFind(name);
         if (it != FSDM->ConfigCache.constEnd())
             return it.value();
@@ -893,7 +854,7 @@ QString ReadConfig(const QString &section, const QString &key, const QString &de
     TDDSet *qc = FSDM->qConfig;
     qc->Close();
     qc->CommandText = QStringLiteral("SELECT SECTIONSTR,KEYNAME,VALUESTR FROM CONFIG WHERE PROGNAME=") +
-                      SQLQuote(ProgramName) + QStringLiteral(" AND SECTIONSTR=") + SQLQuote(section) +
+                      SQLQuote(CoreValues.ProgramName) + QStringLiteral(" AND SECTIONSTR=") + SQLQuote(section) +
                       QStringLiteral(" AND KEYNAME=") + SQLQuote(key);
     qc->Parameters.clear();
     QString err;
@@ -917,13 +878,13 @@ QString ReadConfig(const QString &section, const QString &key, const QString &de
         const QString stored = secretsettings::StoredValue(section, key, def);
         const QString insert = db->Driver().InsertUnlessPresent(
             QStringLiteral("CONFIG"), QStringLiteral("PROGNAME,SECTIONSTR,KEYNAME,VALUESTR"), QStringLiteral("?,?,?,?"));
-        if (!db->Execute(insert, &err, 0, nullptr, {ProgramName, section, key, stored})) {
+        if (!db->Execute(insert, &err, 0, nullptr, {CoreValues.ProgramName, section, key, stored})) {
             SetStatusText(QStringLiteral("Config tablosuna yazilamadi: ") + err, 0);
             known = false;
         }
         result = stored;
     }
-    if (known && ConfigCacheActive && !FSDM->ConfigCache.contains(name))
+    if (known && CoreValues.ConfigCacheActive && !FSDM->ConfigCache.contains(name))
         FSDM->ConfigCache.insert(name, result);
     qc->Close();
     return result;
@@ -936,7 +897,7 @@ QString ReadParam(const QString &section, const QString &key, const QString &def
 
 QString ReadStationConfig(const QString &section, const QString &key, const QString &def)
 {
-    return ReadParam(ComputerName + QLatin1Char('-') + section, key, def);
+    return ReadParam(CoreValues.ComputerName + QLatin1Char('-') + section, key, def);
 }
 
 static void DropCacheEntry(const QString &section, const QString &key)
@@ -961,7 +922,7 @@ void WriteConfigRow(const QString &section, const QString &key, const QString &v
     QString err;
     // A checked password is stored as its hash. The values are bound: a
     // secret never stands in a statement text, so no error log shows one.
-    const QVariantList names{ProgramName, section, key};
+    const QVariantList names{CoreValues.ProgramName, section, key};
     // Delete and insert in one transaction, so no reader finds the row missing.
     try {
         ScopedTransaction transaction(*db);
@@ -985,7 +946,7 @@ void WriteConfig(const QString &section, const QString &key, const QString &valu
 
 void WriteStationConfig(const QString &section, const QString &key, const QString &value)
 {
-    WriteConfig(ComputerName + QLatin1Char('-') + section, key, value);
+    WriteConfig(CoreValues.ComputerName + QLatin1Char('-') + section, key, value);
 }
 
 void ClearConfigCache()
@@ -1000,7 +961,7 @@ QString ReadIniValue(const QString &iniName, const QString &section, const QStri
     const QString s = Xxx(section), k = Xxx(key);
     const bool cacheable = !iniName.toUpper().startsWith(QLatin1String("DATA"));
     const QString name = IniCacheName(iniName, s, k);
-    if (cacheable && ConfigCacheActive && FSDM) {
+    if (cacheable && CoreValues.ConfigCacheActive && FSDM) {
         auto it = FSDM->ConfigCache.constFind(name);
         if (it != FSDM->ConfigCache.constEnd())
             return it.value();
@@ -1017,7 +978,7 @@ QString ReadIniValue(const QString &iniName, const QString &section, const QStri
     }
     if (secret)
         progfolder::MakeOwnerOnly(path);
-    if (cacheable && ConfigCacheActive && FSDM && !FSDM->ConfigCache.contains(name))
+    if (cacheable && CoreValues.ConfigCacheActive && FSDM && !FSDM->ConfigCache.contains(name))
         FSDM->ConfigCache.insert(name, value);
     return value;
 }
@@ -1108,7 +1069,7 @@ static bool CheckPasswordEntry(const QString &caption, const QString &section, c
     QString typed;
     if (CurrentPrompter()->inputPassword(caption, typed) && SettingPasswordMatches(section, key, QString(), typed))
         return true;
-    ShowInfo(NoRightsMessage.isEmpty() ? kNoRights : NoRightsMessage);
+    ShowInfo(CoreValues.NoRightsMessage.isEmpty() ? kNoRights : CoreValues.NoRightsMessage);
     return false;
 }
 
@@ -1129,7 +1090,7 @@ void EditConfig()
     if (!AskSystemPassword())
         return;
     if (OpenConfigEditor)
-        OpenConfigEditor(QStringLiteral("PROGNAME=") + SQLQuote(ProgramName));
+        OpenConfigEditor(QStringLiteral("PROGNAME=") + SQLQuote(CoreValues.ProgramName));
     ClearConfigCache();
 }
 
@@ -1138,8 +1099,8 @@ void EditStationConfig()
     if (!AskSystemPassword())
         return;
     if (OpenConfigEditor)
-        OpenConfigEditor(QStringLiteral("PROGNAME=") + SQLQuote(ProgramName) + QStringLiteral(" AND SECTIONSTR LIKE ") +
-                         SQLQuote(ComputerName + QLatin1Char('%')));
+        OpenConfigEditor(QStringLiteral("PROGNAME=") + SQLQuote(CoreValues.ProgramName) + QStringLiteral(" AND SECTIONSTR LIKE ") +
+                         SQLQuote(CoreValues.ComputerName + QLatin1Char('%')));
     ClearConfigCache();
 }
 
@@ -1212,14 +1173,14 @@ QString SQLQuote(const QString &text)
 
 QString SQLDate(const QDate &date)
 {
-    if (SqlServerMode)
+    if (CoreValues.SqlServerMode)
         return QLatin1Char('\'') + date.toString(QStringLiteral("MM.dd.yyyy")) + QLatin1Char('\'');
     return QStringLiteral("DATEVALUE('") + date.toString(dialect::ShortDateFormat()) + QStringLiteral("')");
 }
 
 QString SQLTime(const QTime &time)
 {
-    if (SqlServerMode)
+    if (CoreValues.SqlServerMode)
         return QLatin1Char('\'') + time.toString(QStringLiteral("HH:mm:ss")) + QLatin1Char('\'');
     return QStringLiteral("TIMEVALUE('") + time.toString(dialect::TimeFormat()) + QStringLiteral("')");
 }
@@ -1382,9 +1343,9 @@ QString PickCodesFromList(const QString &select, const QString &current)
 QString PickBranches(const QString &current)
 {
     QString select;
-    if (!UserBranchCodes.isEmpty())
+    if (!CoreValues.UserBranchCodes.isEmpty())
         select = QStringLiteral("SELECT SUBEKODU+' '+SUBEADI FROM SUBELER WHERE CHARINDEX(','+SUBEKODU+',',") +
-                 SQLQuote(UserBranchCodes) + QStringLiteral(")>0");
+                 SQLQuote(CoreValues.UserBranchCodes) + QStringLiteral(")>0");
     else
         select = QStringLiteral("SELECT SUBEKODU+' '+SUBEADI FROM SUBELER ");
     return PickCodesFromList(select, current);

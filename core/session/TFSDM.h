@@ -91,45 +91,6 @@ extern TCoreValues CoreValues;
 // Puts every process-wide value of the shared services back to its start value.
 void ResetCoreValues();
 
-extern QString &AccessIniSection;
-extern QString &TemplateDatabaseName;
-extern QString &ProgramName;
-extern int &ProductCode;
-extern bool &SqlServerMode;
-extern bool &DatabaseUsable;
-extern bool &BusinessDateFromTable;
-extern QString &DatabaseName;
-extern QString &ServerName;
-extern QString &LoginName;
-extern QString &DatabasePassword;
-extern QString &ComputerName;
-extern QString &WindowsUserName;
-extern QString &HostName;
-extern QString &ReportMenuFile;
-extern int &ListOutputKind;
-extern bool &RightsActive;
-extern bool &ConfigCacheActive;
-extern bool &SqlTraceActive;
-extern QString &ListRecordLimit;
-extern QString &NoRightsMessage;
-extern bool &FormNameCaptureMode;
-extern bool &LedgerBalanceByDifference;
-extern bool &ScreenOutputLocked;
-extern bool &TabbedWindows;
-extern QString &BaseCurrencyCode;
-extern QString &MainCurrency;
-extern QString &StandardTitle2;
-extern QString &FirmName;
-extern QString &SessionLanguage;
-extern bool &TranslateTexts;
-extern int &UserLevel;
-extern QString &UserBranchId;
-extern QString &UserBranchCode;
-extern QString &UserBranchCodes;
-extern QString &UserBranchCondition;
-extern GridRowStyle &StdGridRowStyle;
-extern bool &ExcelBackgroundColours;
-
 // ---- The shared data module ---------------------------------------------
 
 class TFSDM : public QObject

@@ -63,7 +63,7 @@ void StoreAsHash(const QString &code, const QString &password, const QString &st
 void LogFailure(const QString &code, const QString &why)
 {
     WriteActionLog(QStringLiteral("LOGIN.ACT"), QStringLiteral("Hatalı giriş: ") + code + QStringLiteral(" (") +
-                                                    ComputerName + QStringLiteral(") ") + why);
+                                                    CoreValues.ComputerName + QStringLiteral(") ") + why);
 }
 
 }  // namespace
@@ -127,7 +127,7 @@ QString BeginLogin()
     const QString previous = FSDM ? FSDM->UserCode : QString();
     UpdateSessionCaption();
     TrackUserAccess(QStringLiteral("P"));
-    UserLevel = 0;
+    CoreValues.UserLevel = 0;
     if (FSDM) {
         FSDM->UserCode.clear();
         FSDM->RightsCode.clear();
@@ -219,7 +219,7 @@ bool AddFirstUser(QString *error)
 Outcome SignIn(const QString &typedCode, const QString &password, LoginThrottle &throttle)
 {
     Outcome out;
-    UserLevel = 0;
+    CoreValues.UserLevel = 0;
     const QString code = typedCode.trimmed();
     if (code.isEmpty()) {
         out.result = Result::EmptyCode;
@@ -284,30 +284,30 @@ Outcome SignIn(const QString &typedCode, const QString &password, LoginThrottle 
         stored = ReadUser(row.code, nullptr).stored;
     }
 
-    SessionLanguage = QStringLiteral("TURKISH");
+    CoreValues.SessionLanguage = QStringLiteral("TURKISH");
     FSDM->UserCode = row.code;
     SetAuditUser();
     if (!row.language.trimmed().isEmpty())
-        SessionLanguage = row.language.trimmed();
+        CoreValues.SessionLanguage = row.language.trimmed();
     FSDM->RightsCode = row.group.trimmed().isEmpty() ? FSDM->UserCode : row.group.trimmed();
     FSDM->UserPassword = stored;
     {
         // The level is the rights subject's: the group's when the user has one.
         const UserRow subject = FSDM->RightsCode == row.code ? row : ReadUser(FSDM->RightsCode, nullptr);
-        UserLevel = subject.found ? subject.level : 0;
+        CoreValues.UserLevel = subject.found ? subject.level : 0;
     }
-    UserBranchCodes = row.branchCodes;
+    CoreValues.UserBranchCodes = row.branchCodes;
     FSDM->DB->eSUBEID.clear();
-    UserBranchId.clear();
-    UserBranchCode.clear();
+    CoreValues.UserBranchId.clear();
+    CoreValues.UserBranchCode.clear();
     UpdateUserBranchCondition();
     FSDM->UserFullName = row.name;
     LoginDone = true;
 
     if (IsOne(ReadParam(QStringLiteral("DIL"), QStringLiteral("Program Dili Kullanıcıya Göre Değişsin"), QStringLiteral("0")))) {
         const QString language = row.language.trimmed();
-        SessionLanguage = language.isEmpty() ? QStringLiteral("TURKISH") : language;
-        TranslateTexts = SessionLanguage != QLatin1String("TURKISH");
+        CoreValues.SessionLanguage = language.isEmpty() ? QStringLiteral("TURKISH") : language;
+        CoreValues.TranslateTexts = CoreValues.SessionLanguage != QLatin1String("TURKISH");
     }
 
     if (IsOne(ReadParam(QStringLiteral("Mesaj"), QStringLiteral("Login Yaptığında Mesajları Kontrol Et"), QStringLiteral("0")))) {
@@ -349,7 +349,7 @@ bool RecheckAfterCompanyChange()
         return false;
     FSDM->RightsCode = row.group.trimmed().isEmpty() ? FSDM->UserCode : row.group.trimmed();
     FSDM->UserFullName = row.name;
-    UserLevel = row.level;
+    CoreValues.UserLevel = row.level;
     return true;
 }
 

@@ -107,8 +107,8 @@ void TstConverter::window()
 
     TMainFrame frame;
     SetMainForm(&frame);
-    TabbedWindows = true;
-    RightsActive = false;
+    CoreValues.TabbedWindows = true;
+    CoreValues.RightsActive = false;
     QCOMPARE(ShowStdForm(FYTLCevir, omList, false), 0);
     QVERIFY(FYTLCevir);
     QCOMPARE(FYTLCevir->windowTitle(), QStringLiteral("TL-YTL Dönüşüm"));

@@ -303,7 +303,7 @@ void TstFilterRow::conditions()
     condition.replace(QStringLiteral("{NOW}"), zclock::Today().toString(QStringLiteral("MM.dd.yyyy")));
 
     filterrow::Options o;
-    o.sqlServer = SqlServerMode;
+    o.sqlServer = CoreValues.SqlServerMode;
     o.today = zclock::Today();
     bool bad = false;
     const QString got = filterrow::Condition(Col(field.toLatin1().constData(), schema::ColType(type)), typed, o, &bad);
@@ -321,7 +321,7 @@ void TstFilterRow::dayOfADateWithTime()
     QVERIFY(ws.start());
     QVERIFY(SeedCustomers());
     filterrow::Options o;
-    o.sqlServer = SqlServerMode;
+    o.sqlServer = CoreValues.SqlServerMode;
     o.today = zclock::Today();
     // Any other date-time column compares with the day's start.
     const QString plain = filterrow::Condition(Col("BAS", schema::ColType::DateTime), QStringLiteral("31.05.2008"), o);
@@ -331,7 +331,7 @@ void TstFilterRow::dayOfADateWithTime()
     o.dateFilterField = QStringLiteral("BAS");
     o.dateFieldHasTime = true;
     const QString byDay = filterrow::Condition(Col("BAS", schema::ColType::DateTime), QStringLiteral("31.05.2008"), o);
-    QCOMPARE(byDay, SqlServerMode ? QStringLiteral("CAST(CONVERT(NVARCHAR(10),[BAS],126) AS DATETIME)  = ") +
+    QCOMPARE(byDay, CoreValues.SqlServerMode ? QStringLiteral("CAST(CONVERT(NVARCHAR(10),[BAS],126) AS DATETIME)  = ") +
                                         SQLDate(QDate(2008, 5, 31))
                                   : QStringLiteral("CDate(Int([BAS]))  = ") + SQLDate(QDate(2008, 5, 31)));
     QCOMPARE(Codes(byDay), QStringList{QStringLiteral("M002")});

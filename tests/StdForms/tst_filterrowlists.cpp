@@ -76,8 +76,8 @@ void TstFilterRowLists::expenseList()
     QVERIFY(SeedMovements());
     TMainFrame frame;
     SetMainForm(&frame);
-    TabbedWindows = false;
-    RightsActive = false;
+    CoreValues.TabbedWindows = false;
+    CoreValues.RightsActive = false;
     for (int show = 0; show < 2; ++show) {
         QStringList seen;
         testenv::OnNextModal([&](QWidget *m) {
@@ -115,8 +115,8 @@ void TstFilterRowLists::tillList()
     QVERIFY(SeedMovements());
     TMainFrame frame;
     SetMainForm(&frame);
-    TabbedWindows = false;
-    RightsActive = false;
+    CoreValues.TabbedWindows = false;
+    CoreValues.RightsActive = false;
     int result = -1;
     testenv::OnNextModal([&](QWidget *m) {
         auto *w = qobject_cast<TFMVKasa *>(m);

@@ -510,8 +510,8 @@ void TstGridCore::rightsFromRows()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
-    RightsActive = true;
-    UserLevel = 7;
+    CoreValues.RightsActive = true;
+    CoreValues.UserLevel = 7;
     QVERIFY(Exec(QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,RAPOR,DETAY) "
                                 "VALUES ('KASA','ÜRÜN LİSTESİ',1,1,0,0,1,-1,0,1,0)")));
     QVERIFY(Exec(QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,RAPOR,DETAY) "
@@ -542,7 +542,7 @@ void TstGridCore::rightsFromRows()
     // A quote in the subject stays a value: no row is found, the level decides.
     w.core.ApplyRights(QStringLiteral("X' OR KODU='KASA"));
     QVERIFY(w.core.State().rights.del);
-    RightsActive = false;
+    CoreValues.RightsActive = false;
     w.core.ApplyRights(QStringLiteral("KASA"));
     QVERIFY(w.core.State().rights.del);
 }
@@ -748,7 +748,7 @@ void TstGridCore::formRow()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
-    ListRecordLimit = QStringLiteral("500");
+    CoreValues.ListRecordLimit = QStringLiteral("500");
     FormDefaults d;
     d.name = QStringLiteral("FUrunListe");
     d.caption = QStringLiteral("Ürün Listesi");

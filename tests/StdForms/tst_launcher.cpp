@@ -303,7 +303,7 @@ void TstLauncher::notTabbedRunsModally()
     ws.start();
     ws.prompter()->clear();
     Shell shell;
-    TabbedWindows = false;
+    CoreValues.TabbedWindows = false;
     bool modal = false;
     testenv::OnNextModal([&modal](QWidget *w) {
         modal = FTestList == w && FTestList->modal;
@@ -313,7 +313,7 @@ void TstLauncher::notTabbedRunsModally()
     QVERIFY(modal);
     QVERIFY(!FTestList);
     QVERIFY(!FormTabs());
-    TabbedWindows = true;
+    CoreValues.TabbedWindows = true;
 }
 
 void TstLauncher::selectForm()
@@ -337,12 +337,12 @@ void TstLauncher::selectForm()
     QCOMPARE(ShowSelectForm(FTestList, QStringLiteral("KODU='TL'")), int(mrCancel));
     // Refused: the text without Turkish letters, nothing shown.
     ws.fsdm()->RightsCode = QStringLiteral("U1");
-    RightsActive = true;
-    UserLevel = 0;
+    CoreValues.RightsActive = true;
+    CoreValues.UserLevel = 0;
     QCOMPARE(ShowSelectForm(FTestList), 0);
     QCOMPARE(ws.prompter()->lastMessage(),
              QStringLiteral("U1 Kodlu Grup veya Kullanicinin Test Listesi Formunu Acma Yetkisi Yok"));
-    RightsActive = false;
+    CoreValues.RightsActive = false;
 }
 
 void TstLauncher::rights_data()
@@ -376,10 +376,10 @@ void TstLauncher::rights()
     ws.prompter()->clear();
     Shell shell;
     ws.fsdm()->RightsCode = QStringLiteral("U1");
-    RightsActive = active;
-    UserLevel = level;
+    CoreValues.RightsActive = active;
+    CoreValues.UserLevel = level;
     const int r = converter ? ShowStdForm(FYTLCevirVar, mode, false) : ShowStdForm(FTestList, mode, false);
-    RightsActive = false;
+    CoreValues.RightsActive = false;
     QCOMPARE(r, 0);
     QWidget *w = converter ? static_cast<QWidget *>(FYTLCevirVar.data()) : FTestList.data();
     QCOMPARE(w != nullptr, opens);
@@ -397,8 +397,8 @@ void TstLauncher::modalByPage()
     ws.prompter()->clear();
     Shell shell;
     ws.fsdm()->RightsCode = QStringLiteral("U1");
-    RightsActive = true;
-    UserLevel = 1;
+    CoreValues.RightsActive = true;
+    CoreValues.UserLevel = 1;
     // Page 0 needs the list right (level 1 is enough) ...
     bool shown = false;
     testenv::OnNextModal([&shown](QWidget *w) {
@@ -413,7 +413,7 @@ void TstLauncher::modalByPage()
     QCOMPARE(ws.prompter()->lastMessage(),
              QStringLiteral("U1 Kodlu Grup veya Kullanicinin TL-YTL Dönüşüm Formunu Acma Yetkisi Yok"));
     QVERIFY(!FYTLCevirVar);
-    RightsActive = false;
+    CoreValues.RightsActive = false;
 }
 
 void TstLauncher::byNameAndDynamic()
@@ -456,10 +456,10 @@ void TstLauncher::byNameAndDynamic()
     QCOMPARE(shell.tabTexts(), QStringList());
     // Refused while rights are on.
     ws.fsdm()->RightsCode = QStringLiteral("U1");
-    RightsActive = true;
-    UserLevel = 0;
+    CoreValues.RightsActive = true;
+    CoreValues.UserLevel = 0;
     OpenDynamicForm(QStringLiteral("OZEL"), omList, true);
-    RightsActive = false;
+    CoreValues.RightsActive = false;
     QCOMPARE(p->lastMessage(), QStringLiteral("OZEL Adlı Formu Açma Yetkiniz Yok"));
     QVERIFY(!FindOpenForm(QStringLiteral("OZEL")));
     CreateDynamicForm = nullptr;

@@ -42,8 +42,8 @@ void TstRecordLaunch::missingTableIsMade()
     struct Unset {
         ~Unset() { SetMainForm(nullptr); }
     } unset;
-    TabbedWindows = true;
-    RightsActive = false;
+    CoreValues.TabbedWindows = true;
+    CoreValues.RightsActive = false;
     QString err;
     QVERIFY2(FSDM->DB->Execute(QStringLiteral("DROP TABLE REHBER"), &err), qPrintable(err));
     QVERIFY(!schema::TableExists(*FSDM->DB, QStringLiteral("REHBER")));

@@ -325,8 +325,8 @@ void TstStdAdo::firstAndSecondShow()
                           QStringLiteral("HLIMITI"), QStringLiteral("BAS"), QStringLiteral("GRUPADI")}));
     QCOMPARE(file.Value(QStringLiteral("Alanlar"), QStringLiteral("UNVAN")), QStringLiteral("Ünvanı,220"));
     QCOMPARE(file.Keys(QStringLiteral("Zorunlu Alanlar")), QStringList{QStringLiteral("UNVAN")});
-    QCOMPARE(file.Value(QStringLiteral("Max"), QStringLiteral("Açılırken Max Kayıt")), ListRecordLimit);
-    QCOMPARE(w->tDBG->CommandText, QStringLiteral("SELECT TOP ") + ListRecordLimit + QStringLiteral("  * FROM [MUSTERI] ORDER BY KODU "));
+    QCOMPARE(file.Value(QStringLiteral("Max"), QStringLiteral("Açılırken Max Kayıt")), CoreValues.ListRecordLimit);
+    QCOMPARE(w->tDBG->CommandText, QStringLiteral("SELECT TOP ") + CoreValues.ListRecordLimit + QStringLiteral("  * FROM [MUSTERI] ORDER BY KODU "));
     QCOMPARE(w->tDBG->RecordCount(), 4);
     w->close();
     delete w;
@@ -469,7 +469,7 @@ void TstStdAdo::malformedSettings()
     // A width that cannot be read counts as 30; an unreadable limit is the program's.
     if (QTest::currentDataTag() == QLatin1String("unreadable widths")) {
         QCOMPARE(w->DBG->columnWidth(0), 30);
-        QCOMPARE(w->ListLimit(), ListRecordLimit);
+        QCOMPARE(w->ListLimit(), CoreValues.ListRecordLimit);
     }
     delete w;
     // The file can be read again afterwards.
@@ -506,7 +506,7 @@ void TstStdAdo::listLimitStaysTheWindows()
         QVERIFY(Exec(QStringLiteral("INSERT INTO MUSTISL (MUSTERIID,KODU,ALACAK) VALUES (?,?,?)"),
                      {i, QStringLiteral("K%1").arg(i), 10 * i}));
     Shell shell;
-    const QString before = ListRecordLimit;
+    const QString before = CoreValues.ListRecordLimit;
     limit.replace(QStringLiteral("{PROGRAM}"), before);
     progfolder::EnsureFolder(QStringLiteral("Tnm"));
     const QByteArray file = "[Max]\r\nAçılırken Max Kayıt=" + written + "\r\n";
@@ -529,7 +529,7 @@ void TstStdAdo::listLimitStaysTheWindows()
     QCOMPARE(w->CountText(), limit == QLatin1String("3") ? QStringLiteral("İlk 3 Kayıt ... Hepsi İçin % İle Filitreleyiniz... ")
                                                          : QStringLiteral("Toplam : 4 Kayıt"));
     // The process-wide limit of the other windows is untouched.
-    QCOMPARE(ListRecordLimit, before);
+    QCOMPARE(CoreValues.ListRecordLimit, before);
     delete w;
 }
 
@@ -566,7 +566,7 @@ void TstStdAdo::filterRow()
     Type(w, field, typed);
     QCOMPARE(w->tDBG->eFilterUser, condition);
     // Any condition lists every matching row; none gives back the limit.
-    QCOMPARE(w->tDBG->eTop, condition.isEmpty() ? ListRecordLimit : QString());
+    QCOMPARE(w->tDBG->eTop, condition.isEmpty() ? CoreValues.ListRecordLimit : QString());
     QCOMPARE(Codes(w->tDBG), codes);
     if (condition.isEmpty())
         QCOMPARE(w->DBGGrid->findChild<QLineEdit *>(field)->property("invalid").toBool(), true);
@@ -895,7 +895,7 @@ void TstStdAdo::listTemplateAndPrint()
     SetReportOutputs(&outputs);
     const auto chooseOutputKind = TStdFilterRowWindow::ChooseOutputKind;
     TStdFilterRowWindow::ChooseOutputKind = [] {
-        ListOutputKind = 0;
+        CoreValues.ListOutputKind = 0;
         return true;
     };
     TFTestAdo *w = Open(FTestAdo);
@@ -925,13 +925,13 @@ void TstStdAdo::listTemplateAndPrint()
     QVERIFY(outputs.shown.isEmpty());
     // The output kind window refused by the user's rights prints nothing either.
     TStdFilterRowWindow::ChooseOutputKind = chooseOutputKind;
-    RightsActive = true;
-    UserLevel = 0;
+    CoreValues.RightsActive = true;
+    CoreValues.UserLevel = 0;
     ws.prompter()->said.clear();
     ws.prompter()->yesNoCancel = {Prompter::Answer::Yes};
     w->ReportClick();
-    RightsActive = false;
-    UserLevel = 7;
+    CoreValues.RightsActive = false;
+    CoreValues.UserLevel = 7;
     QVERIFY2(ws.prompter()->lastMessage().contains(QStringLiteral("Yetkisi Yok")), qPrintable(ws.prompter()->lastMessage()));
     QVERIFY(outputs.shown.isEmpty());
     SetReportOutputs(nullptr);
@@ -1236,8 +1236,8 @@ void TstStdAdo::rightsOnButtons()
     QVERIFY(ws.start());
     QVERIFY(SeedCustomers());
     Shell shell;
-    RightsActive = true;
-    UserLevel = 2;
+    CoreValues.RightsActive = true;
+    CoreValues.UserLevel = 2;
     TFTestKart *w = Open(FTestKart);
     // No USERD row: a level-2 user may add but not change or delete.
     QVERIFY(w->NewRec->isEnabled());
@@ -1247,8 +1247,8 @@ void TstStdAdo::rightsOnButtons()
     w->EditRecClick();
     QCOMPARE(w->tDBG->GetState(), TDDSet::dsBrowse);
     delete w;
-    RightsActive = false;
-    UserLevel = 7;
+    CoreValues.RightsActive = false;
+    CoreValues.UserLevel = 7;
 }
 
 void TstStdAdo::saveAndNewAndEscape()
@@ -1323,11 +1323,11 @@ void TstStdAdo::popupTools()
     QVERIFY(!rows.join(QLatin1Char('\n')).contains(QStringLiteral("gizli")));
     QVERIFY(info.startsWith(QString::number(rows.size()) + QStringLiteral(" parametre hafızada")));
     // With the cache off every read goes to the database: the window says so.
-    const bool cacheWas = ConfigCacheActive;
-    ConfigCacheActive = false;
+    const bool cacheWas = CoreValues.ConfigCacheActive;
+    CoreValues.ConfigCacheActive = false;
     rows.clear();
     readWindow(rows, info);
-    ConfigCacheActive = cacheWas;
+    CoreValues.ConfigCacheActive = cacheWas;
     QVERIFY(info.contains(QStringLiteral("hafızada tutulmuyor")));
 
     // The SQL report designer, the program's own window, with the statement.

@@ -492,7 +492,7 @@ void TstStdDev::rightsOnActions()
     QVERIFY(Exec(QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,RAPOR,DETAY) "
                                 "VALUES ('KASA','TEST LİSTESİ',1,0,1,0,1,0,0,0,0)")));
     Shell shell;
-    RightsActive = true;
+    CoreValues.RightsActive = true;
     FSDM->RightsCode = QStringLiteral("KASA");
     ShowStdForm(FTestListe, omList, false);
     QVERIFY(FTestListe);
@@ -509,7 +509,7 @@ void TstStdDev::rightsOnActions()
     Action(w, "AEkle")->activate(QAction::Trigger);
     QCOMPARE(w->tDBG->GetState(), TDDSet::dsBrowse);
     w->close();
-    RightsActive = false;
+    CoreValues.RightsActive = false;
 }
 
 void TstStdDev::labelEditor()
@@ -815,7 +815,7 @@ void TstStdDev::gridRights()
     QVERIFY(Exec(QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,RAPOR,DETAY) "
                                 "VALUES ('KASA','TEST LİSTESİ',1,%1,%2,0,1,0,0,0,1)").arg(add).arg(edit)));
     Shell shell;
-    RightsActive = true;
+    CoreValues.RightsActive = true;
     FSDM->RightsCode = QStringLiteral("KASA");
     ShowStdForm(FTestListe, omList, false);
     QVERIFY(FTestListe);
@@ -861,7 +861,7 @@ void TstStdDev::gridRights()
     QCOMPARE(Lookup(QStringLiteral("SELECT ADI FROM OZELLIK WHERE KODU='C01'")),
              detailEditable ? QStringLiteral("Naneli") : QStringLiteral("Acılı"));
     w->close();
-    RightsActive = false;
+    CoreValues.RightsActive = false;
 }
 
 // "Kapa&t" of a window opened modally in record mode is a cancel: the opener

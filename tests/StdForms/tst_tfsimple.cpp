@@ -101,9 +101,9 @@ private Q_SLOTS:
 
 void TstTFSimple::init()
 {
-    RightsActive = false;
-    TabbedWindows = true;
-    UserLevel = 7;
+    CoreValues.RightsActive = false;
+    CoreValues.TabbedWindows = true;
+    CoreValues.UserLevel = 7;
 }
 
 void TstTFSimple::showAndCloseRunScriptEvents()
@@ -196,11 +196,11 @@ void TstTFSimple::rights()
     ws.fsdm()->RightsCode = QStringLiteral("U1");
     if (row >= 0)
         AddRights(QStringLiteral("U1"), QStringLiteral("deneme"), row == 1);  // any letter case
-    RightsActive = active;
-    UserLevel = level;
+    CoreValues.RightsActive = active;
+    CoreValues.UserLevel = level;
     Dialog dlg;
     dlg.d->show();
-    RightsActive = false;
+    CoreValues.RightsActive = false;
     QCOMPARE(dlg.d->BtnPost->isEnabled(), post);
     QCOMPARE(dlg.bound->isEnabled(), post);
     QCOMPARE(dlg.grid->editTriggers() == QAbstractItemView::NoEditTriggers, !post);
@@ -215,12 +215,12 @@ void TstTFSimple::rights()
     // Rights given back at the next show restore the grid's own editing.
     if (!post) {
         dlg.d->hide();
-        RightsActive = false;
-        UserLevel = 7;
+        CoreValues.RightsActive = false;
+        CoreValues.UserLevel = 7;
         RunSQL(QStringLiteral("DELETE FROM USERD"));
-        RightsActive = true;
+        CoreValues.RightsActive = true;
         dlg.d->show();
-        RightsActive = false;
+        CoreValues.RightsActive = false;
         QVERIFY(dlg.d->BtnPost->isEnabled());
         QCOMPARE(dlg.grid->editTriggers(), QAbstractItemView::DoubleClicked);
     }

@@ -119,7 +119,7 @@ void TstAdminWindows::loginFirstUser()
     QCOMPARE(w.result(), int(QDialog::Accepted));
     QVERIFY(userlogin::LoginDone);
     QCOMPARE(FSDM->UserCode, QStringLiteral("S"));
-    QCOMPARE(UserLevel, 7);
+    QCOMPARE(CoreValues.UserLevel, 7);
 }
 
 void TstAdminWindows::loginWrongPassword()
@@ -152,7 +152,7 @@ void TstAdminWindows::loginWrongPassword()
     QCOMPARE(w.LMsg->text(), userlogin::WrongPasswordText());
     QVERIFY(!w.BtnOk->isEnabled());
     QVERIFY(!userlogin::LoginDone);
-    QCOMPARE(UserLevel, 0);
+    QCOMPARE(CoreValues.UserLevel, 0);
     // Escape and Alt+F4 do not close it.
     QTest::keyClick(&w, Qt::Key_Escape);
     QTest::keyClick(&w, Qt::Key_F4, Qt::AltModifier);
@@ -164,7 +164,7 @@ void TstAdminWindows::loginWrongPassword()
     QTest::keyClick(w.ESifre, Qt::Key_Return);
     QCOMPARE(w.result(), int(QDialog::Accepted));
     QCOMPARE(FSDM->UserCode, QStringLiteral("ALI"));
-    QCOMPARE(UserLevel, 4);
+    QCOMPARE(CoreValues.UserLevel, 4);
     userlogin::ProcessThrottle().Succeeded(QStringLiteral("ALI"));
 }
 
@@ -209,7 +209,7 @@ void TstAdminWindows::companyChoice()
     w.show();
     Settle();
     QCOMPARE(w.Engine(), server ? 1 : 0);
-    QVERIFY(!DatabaseUsable);
+    QVERIFY(!CoreValues.DatabaseUsable);
     if (server) {
         // The boxes come from the settings and the list opens at once, on the
         // current database.
@@ -265,7 +265,7 @@ void TstAdminWindows::companyChoice()
     w.BtnPostClick();
     QCOMPARE(w.result(), int(QDialog::Accepted));
     QCOMPARE(ended, 0);
-    QVERIFY(DatabaseUsable);
+    QVERIFY(CoreValues.DatabaseUsable);
     QCOMPARE(ConnectionDatabaseName(*FSDM->DB), made);
     QCOMPARE(FSDM->UserCode, QStringLiteral("S"));
     QCOMPARE(FSDM->RightsCode, QStringLiteral("GENEL"));
@@ -321,7 +321,7 @@ void TstAdminWindows::companyChoiceFails()
     QVERIFY(stayed);
     QVERIFY(!iniShown.isEmpty());
     QCOMPARE(iniAfterChoice, iniShown);
-    QVERIFY(DatabaseUsable);
+    QVERIFY(CoreValues.DatabaseUsable);
     QCOMPARE(FSDM->DB->ConnectionString(), connection);
     QCOMPARE(SQLLookup(QStringLiteral("SELECT ADI FROM [USER] WHERE KODU='ALI'")), QStringLiteral("ALI Adı"));
     RunSQLRaising(FSDM->q2, QStringLiteral("UPDATE [USER] SET ADI='Ali Yeni' WHERE KODU='ALI'"));
@@ -366,7 +366,7 @@ void TstAdminWindows::startupAsksDatabase()
     OpenDatabaseSelection = nullptr;
     QVERIFY(shown);
     QVERIFY(fsdm->StartupError.isEmpty());
-    QVERIFY(DatabaseUsable);
+    QVERIFY(CoreValues.DatabaseUsable);
     QVERIFY(FSDM->DB->Connected());
     QVERIFY(schema::TableExists(*FSDM->DB, QStringLiteral("USER")));
     IniFile ini(ws.path(QStringLiteral("Database.Ini")));
@@ -384,9 +384,9 @@ void TstAdminWindows::userCard()
     AddUser(QStringLiteral("MUDUR"), QString(), QString(), 6, true);
     AddUser(QStringLiteral("ALI"), QStringLiteral("ESKI"), QString(), 3);
     const QString before = Stored(QStringLiteral("ALI"));
-    TabbedWindows = false;
-    RightsActive = false;
-    UserLevel = 7;
+    CoreValues.TabbedWindows = false;
+    CoreValues.RightsActive = false;
+    CoreValues.UserLevel = 7;
     p->clear();
     TFUser w;
     w.show();
@@ -446,7 +446,7 @@ void TstAdminWindows::userCard()
     // The new password signs in.
     QCOMPARE(int(userlogin::SignIn(QStringLiteral("ALI"), QStringLiteral("YENİ1")).result),
              int(userlogin::Result::Accepted));
-    QCOMPARE(UserLevel, 6);
+    QCOMPARE(CoreValues.UserLevel, 6);
     w.close();
 }
 
@@ -457,8 +457,8 @@ void TstAdminWindows::groupCardAllModules()
     ScriptedPrompter *p = ws.prompter();
     AddUser(QStringLiteral("KASA"), QString(), QString(), 2, true);
     AddUser(QStringLiteral("ALI"), QString(), QString(), 3);
-    TabbedWindows = false;
-    RightsActive = false;
+    CoreValues.TabbedWindows = false;
+    CoreValues.RightsActive = false;
     p->clear();
     TFUserGrup w;
     w.show();
@@ -499,9 +499,9 @@ void TstAdminWindows::rightsRuleNextLaunch()
     AddUser(QStringLiteral("KASA"), QString(), QString(), 7, true);
     TMainFrame frame;
     SetMainForm(&frame);
-    TabbedWindows = false;
-    RightsActive = true;
-    UserLevel = 7;
+    CoreValues.TabbedWindows = false;
+    CoreValues.RightsActive = true;
+    CoreValues.UserLevel = 7;
     FSDM->RightsCode = QStringLiteral("KASA");
     const QString caption = QStringLiteral("Grup Tanımları");
     p->clear();
@@ -570,7 +570,7 @@ void TstAdminWindows::rightsRuleNextLaunch()
     });
     ShowStdForm(FUserGrup, omList, false);
     QVERIFY(opened);
-    RightsActive = false;
+    CoreValues.RightsActive = false;
     SetMainForm(nullptr);
 }
 
@@ -585,9 +585,9 @@ void TstAdminWindows::rightsItemOfDataWindows()
     InstallAdminWindows();
     TMainFrame frame;
     SetMainForm(&frame);
-    TabbedWindows = false;
-    RightsActive = false;
-    UserLevel = 7;
+    CoreValues.TabbedWindows = false;
+    CoreValues.RightsActive = false;
+    CoreValues.UserLevel = 7;
     RightsFormCaption.clear();
     QStringList opened;
     auto openRightsFrom = [&](auto &var) {

@@ -450,7 +450,7 @@ void TstMessageWindows::phoneBook()
     TMainFrame frame;
     SetMainForm(&frame);
     frame.show();
-    RightsActive = false;
+    CoreValues.RightsActive = false;
     QString e;
     // A nameless row in the phone book does not stop the import.
     QVERIFY2(FSDM->DB->Execute(QStringLiteral("INSERT INTO REHBER (CEPTEL) VALUES (?)"), &e, 0, nullptr, {QStringLiteral("0500")}),
@@ -495,7 +495,7 @@ void TstMessageWindows::manual()
     TMainFrame frame;
     SetMainForm(&frame);
     frame.show();
-    RightsActive = false;
+    CoreValues.RightsActive = false;
     QString e;
     QVERIFY2(FSDM->DB->Execute(QStringLiteral("INSERT INTO MANUAL (KONUNO,KONU,SAYFANO,METIN) VALUES (?,?,?,?)"), &e, 0, nullptr,
                                {QStringLiteral("1.2"), QStringLiteral("Adisyon açma"), 3, QStringLiteral("Masaya dokunun.")}),

@@ -27,10 +27,10 @@ struct FrameShell {
         if (options.shown)
             frame.show();
         if (options.tabbed)
-            TabbedWindows = *options.tabbed;
-        RightsActive = false;
+            CoreValues.TabbedWindows = *options.tabbed;
+        CoreValues.RightsActive = false;
         if (options.userLevel)
-            UserLevel = *options.userLevel;
+            CoreValues.UserLevel = *options.userLevel;
     }
     ~FrameShell() { SetMainForm(nullptr); }
     FrameShell(const FrameShell &) = delete;

@@ -154,7 +154,7 @@ bool Station::Start(const QString &waiter, int merge)
     const QString folder = progfolder::ProgramFolder();
     for (const QString &p : kPrinters)
         WriteStationConfig(kPrinterMap, p,
-                           QStringLiteral("file:") + folder + QLatin1Char('/') + ComputerName + QLatin1Char('-') + p +
+                           QStringLiteral("file:") + folder + QLatin1Char('/') + CoreValues.ComputerName + QLatin1Char('-') + p +
                                QStringLiteral(".prn"));
     m_fdm = std::make_unique<TFDM>();
     if (FDM != m_fdm.get())

@@ -238,7 +238,7 @@ TFSDM *Workspace::start()
 {
     progfolder::SetProgramFolder(m_dir.path());
     progfolder::SetDatabaseArguments({});
-    DatabaseUsable = false;
+    CoreValues.DatabaseUsable = false;
     m_prompter = std::make_unique<ScriptedPrompter>();
     SetPrompter(m_prompter.get());
     m_fsdm.reset();

@@ -314,7 +314,7 @@ void TstAuditLog::explicitRowGoesWithItsChange()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     FSDM->UserCode = QStringLiteral("GARSON1");
-    const QString user = QStringLiteral("GARSO(") + ComputerName.left(8) + QLatin1Char(')');
+    const QString user = QStringLiteral("GARSO(") + CoreValues.ComputerName.left(8) + QLatin1Char(')');
     const QString hostile = QStringLiteral("x'); DELETE FROM LOG; -- \"y\" ") + QString(120, QLatin1Char('z'));
     QVERIFY(WriteAuditLog(QStringLiteral("ADSSATIR"), QStringLiteral("7"), QStringLiteral("SATIR SIL"), hostile));
     QCOMPARE(Count(QStringLiteral("LOG")), 1);

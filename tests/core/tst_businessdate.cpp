@@ -69,7 +69,7 @@ void TstBusinessDate::dateFromTable()
 {
     ZIVO_WORKSPACE(ws);
     StartQuiet(ws);
-    QVERIFY(BusinessDateFromTable);
+    QVERIFY(CoreValues.BusinessDateFromTable);
     // The day before today stays the business date until it is moved on.
     const QDate yesterday = zclock::Today().addDays(-1);
     StoreDate(yesterday);
@@ -80,9 +80,9 @@ void TstBusinessDate::dateFromTable()
     QCOMPARE(ProgramDate(), QDate(2026, 3, 10));
     QVERIFY(ws.prompter()->said.empty());
     // With the option off the business date is today.
-    BusinessDateFromTable = false;
+    CoreValues.BusinessDateFromTable = false;
     QCOMPARE(ProgramDate(), zclock::Today());
-    BusinessDateFromTable = true;
+    CoreValues.BusinessDateFromTable = true;
 }
 
 void TstBusinessDate::emptyTableIsRepaired()

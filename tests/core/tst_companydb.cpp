@@ -178,7 +178,7 @@ void TstCompanyDb::createAndChoose()
     QVERIFY2(ApplyChoice(back, &err), qPrintable(err));
     FSDM->UserPassword = SQLLookup(QStringLiteral("SELECT SIFRESI FROM [USER] WHERE KODU='ALI'"));
     QVERIFY(userlogin::RecheckAfterCompanyChange());
-    QCOMPARE(UserLevel, 3);
+    QCOMPARE(CoreValues.UserLevel, 3);
 
     FSDM->DB->Close();
     if (server)
@@ -230,8 +230,8 @@ void TstCompanyDb::failedChoiceChangesNothing()
     const QByteArray ini = FileBytes(iniPath);
     QVERIFY(!ini.isEmpty());
     const QString connection = FSDM->DB->ConnectionString();
-    const bool mode = SqlServerMode;
-    const QString database = DatabaseName;
+    const bool mode = CoreValues.SqlServerMode;
+    const QString database = CoreValues.DatabaseName;
 
     Choice c;
     c.server = server;
@@ -250,9 +250,9 @@ void TstCompanyDb::failedChoiceChangesNothing()
     QCOMPARE(FileBytes(iniPath), ini);
     QCOMPARE(FileBytes(ws.path(QStringLiteral("DB/KIRIK.MDB"))), damaged);
     QVERIFY(!QFileInfo::exists(ws.path(QStringLiteral("DB/YOK.MDB"))));
-    QVERIFY(DatabaseUsable);
-    QCOMPARE(SqlServerMode, mode);
-    QCOMPARE(DatabaseName, database);
+    QVERIFY(CoreValues.DatabaseUsable);
+    QCOMPARE(CoreValues.SqlServerMode, mode);
+    QCOMPARE(CoreValues.DatabaseName, database);
     QCOMPARE(FSDM->DB->ConnectionString(), connection);
     QVERIFY(FSDM->DB->Connected());
     QCOMPARE(SQLLookup(QStringLiteral("SELECT ADI FROM [USER] WHERE KODU='ALI'")), QStringLiteral("Ali"));

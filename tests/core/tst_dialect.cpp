@@ -89,7 +89,7 @@ void TstDialect::initTestCase()
     m_ws = std::make_unique<testenv::Workspace>();
     QVERIFY2(m_ws->ok(), qPrintable(m_ws->error()));
     QVERIFY(m_ws->start());
-    QCOMPARE(SqlServerMode, testenv::IsServer());
+    QCOMPARE(CoreValues.SqlServerMode, testenv::IsServer());
 }
 
 void TstDialect::cleanupTestCase()

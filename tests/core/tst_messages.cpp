@@ -44,13 +44,13 @@ QString StoredTranslation(const QString &sentence)
 struct Session {
     Session(const QString &language, bool translate)
     {
-        SessionLanguage = language;
-        TranslateTexts = translate;
+        CoreValues.SessionLanguage = language;
+        CoreValues.TranslateTexts = translate;
     }
     ~Session()
     {
-        SessionLanguage = QStringLiteral("TURKISH");
-        TranslateTexts = false;
+        CoreValues.SessionLanguage = QStringLiteral("TURKISH");
+        CoreValues.TranslateTexts = false;
     }
 };
 
@@ -167,7 +167,7 @@ void TstMessages::translationIsCollected()
     QVERIFY(p->said.empty());
     QCOMPARE(LangRows(), 1);
     // Each language has its own rows.
-    SessionLanguage = QStringLiteral("GERMAN");
+    CoreValues.SessionLanguage = QStringLiteral("GERMAN");
     QCOMPARE(Translate(text), text);
     QCOMPARE(LangRows(), 2);
     // A text longer than the table keeps is shown as it stands, untouched.
@@ -333,7 +333,7 @@ void TstMessages::auditRow()
     ZIVO_WORKSPACE(ws);
     TFSDM *sdm = StartQuiet(ws);
     sdm->UserCode = QStringLiteral("GARSON1");
-    ComputerName = QStringLiteral("KASA-BILGISAYARI");
+    CoreValues.ComputerName = QStringLiteral("KASA-BILGISAYARI");
     const QString change = QStringLiteral("'\"") + QString(120, QLatin1Char('d')) + QStringLiteral("'");
     const QString operation = QStringLiteral("Masa Değiştirme İşlemi Yapıldı (uzun)");
     WriteAuditLog(QStringLiteral("ADISYON"), QStringLiteral("A-1'2"), operation, change);

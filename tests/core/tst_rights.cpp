@@ -110,7 +110,7 @@ void TstRights::checks()
     // Another subject's row and another caption's row play no part.
     AddRow(QStringLiteral("MUDUR"), kCaption, QList<int>(9, 1));
     AddRow(QStringLiteral("KASA"), QStringLiteral("Başka Form"), QList<int>(9, 1));
-    UserLevel = level;
+    CoreValues.UserLevel = level;
     QCOMPARE(Run(Check(check), QStringLiteral("KASA"), kCaption), allowed);
     QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(ws.prompter()->messages().join('\n')));
 }
@@ -122,15 +122,15 @@ void TstRights::rightsOffAllowsEverything()
     ws.prompter()->clear();
     ws.fsdm()->RightsCode = QStringLiteral("KASA");
     AddRow(QStringLiteral("KASA"), kCaption, QList<int>(9, 0));
-    UserLevel = 0;
-    RightsActive = false;
+    CoreValues.UserLevel = 0;
+    CoreValues.RightsActive = false;
     QVERIFY(RightsAllow(RightsNeed::List, kCaption));
     QVERIFY(RightsAllow(RightsNeed::Update, kCaption));
     QVERIFY(RightsAllow(RightsNeed::UpdateOrSelect, QStringLiteral("Satırı Olmayan")));
-    RightsActive = true;
+    CoreValues.RightsActive = true;
     QVERIFY(!RightsAllow(RightsNeed::List, kCaption));
     QVERIFY(!RightsAllow(RightsNeed::UpdateOrSelect, QStringLiteral("Satırı Olmayan")));
-    RightsActive = false;
+    CoreValues.RightsActive = false;
 }
 
 void TstRights::launcherNeeds()
@@ -139,14 +139,14 @@ void TstRights::launcherNeeds()
     ws.start();
     ws.prompter()->clear();
     ws.fsdm()->RightsCode = QStringLiteral("GRUP1");
-    RightsActive = true;
-    UserLevel = 0;
+    CoreValues.RightsActive = true;
+    CoreValues.UserLevel = 0;
     // Update or select: either flag opens the window on a record.
     AddRow(QStringLiteral("GRUP1"), kCaption, Only(4));
     QVERIFY(RightsAllow(RightsNeed::UpdateOrSelect, kCaption));
     QVERIFY(!RightsAllow(RightsNeed::Update, kCaption));
     QVERIFY(!RightsAllow(RightsNeed::List, kCaption));
-    RightsActive = false;
+    CoreValues.RightsActive = false;
 }
 
 void TstRights::statusTextsAndEmptySubject()
@@ -155,7 +155,7 @@ void TstRights::statusTextsAndEmptySubject()
     ws.start();
     ws.prompter()->clear();
     ScriptedPrompter *p = ws.prompter();
-    UserLevel = 3;  // above 5 the statement trace would take the status line
+    CoreValues.UserLevel = 3;  // above 5 the statement trace would take the status line
     QVERIFY(CanList(QStringLiteral("KASA"), kCaption));
     QCOMPARE(p->statusLine[0], QStringLiteral("KASA İçin Döviz Tanımları Formunda Listeleme Yetkisi Kontrol Edildi"));
     QVERIFY(CanUpdate(QStringLiteral("KASA"), kCaption));
@@ -174,7 +174,7 @@ void TstRights::quotesInCaptionsAndCodes()
     ZIVO_WORKSPACE(ws);
     ws.start();
     ws.prompter()->clear();
-    UserLevel = 0;
+    CoreValues.UserLevel = 0;
     const QString caption = QStringLiteral("Müşteri'nin Kartı");
     const QString subject = QStringLiteral("O'NEIL");
     AddRow(subject, caption, Only(0));
@@ -224,11 +224,11 @@ void TstRights::usersCfg()
     ws.start();
     ws.prompter()->clear();
     const QString path = ws.path(QStringLiteral("Users.Cfg"));
-    FormNameCaptureMode = false;
+    CoreValues.FormNameCaptureMode = false;
     CaptureFormName(QStringLiteral("Ürün Kartı"));
     QVERIFY(!QFile::exists(path));
-    FormNameCaptureMode = true;
-    UserLevel = 1;
+    CoreValues.FormNameCaptureMode = true;
+    CoreValues.UserLevel = 1;
     CanList(QStringLiteral("KASA"), QStringLiteral("Ürün Kartı"));
     CaptureFormName(QStringLiteral("ÜRÜN KARTI"));  // the same caption in other letters
     CaptureFormName(QStringLiteral("Döviz Tanımları"));
@@ -244,7 +244,7 @@ void TstRights::usersCfg()
     CaptureFormName(QStringLiteral("Kasa"));
     QCOMPARE(ReadUsersCfg(),
              QStringList({QStringLiteral("Şube Tanımları"), QStringLiteral("İndirimler"), QStringLiteral("Kasa")}));
-    FormNameCaptureMode = false;
+    CoreValues.FormNameCaptureMode = false;
 }
 
 void TstRights::refusalTexts()
@@ -253,16 +253,16 @@ void TstRights::refusalTexts()
     ws.start();
     ws.prompter()->clear();
     ws.fsdm()->RightsCode = QStringLiteral("GARSON");
-    NoRightsMessage.clear();
+    CoreValues.NoRightsMessage.clear();
     QCOMPARE(FormRefusalText(kCaption, true),
              QStringLiteral("GARSON Kodlu Grup veya Kullanıcının Döviz Tanımları Formunu Açma Yetkisi Yok"));
     QCOMPARE(FormRefusalText(kCaption, false),
              QStringLiteral("GARSON Kodlu Grup veya Kullanicinin Döviz Tanımları Formunu Acma Yetkisi Yok"));
     QCOMPARE(NoRightsText(), QStringLiteral("Bu İşlemi Yapmak İçin Yetkiniz Yok !"));
-    NoRightsMessage = QStringLiteral("Yöneticinize başvurunuz");
-    QCOMPARE(FormRefusalText(kCaption, true), NoRightsMessage);
-    QCOMPARE(NoRightsText(), NoRightsMessage);
-    NoRightsMessage.clear();
+    CoreValues.NoRightsMessage = QStringLiteral("Yöneticinize başvurunuz");
+    QCOMPARE(FormRefusalText(kCaption, true), CoreValues.NoRightsMessage);
+    QCOMPARE(NoRightsText(), CoreValues.NoRightsMessage);
+    CoreValues.NoRightsMessage.clear();
 }
 
 void TstRights::userDeleteTakesRights()

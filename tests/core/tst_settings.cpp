@@ -30,10 +30,10 @@ void InsertOldRow(const QString &section, const QString &key, const QString &val
 {
     QString err;
     QVERIFY2(FSDM->DB->Execute(QStringLiteral("DELETE FROM CONFIG WHERE PROGNAME=? AND SECTIONSTR=? AND KEYNAME=?"), &err, 0,
-                               nullptr, {ProgramName, section, key}) &&
+                               nullptr, {CoreValues.ProgramName, section, key}) &&
                  FSDM->DB->Execute(
                      QStringLiteral("INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES (?,?,?,?)"), &err, 0,
-                     nullptr, {ProgramName, section, key, value}),
+                     nullptr, {CoreValues.ProgramName, section, key, value}),
              qPrintable(err));
     ClearConfigCache();
 }
@@ -116,9 +116,9 @@ void TstSettings::firstReadInsertsOnce()
     QCOMPARE(CountRows(section, key), 1);
     // Read again, with and without the cache: still one row, still the stored value.
     QCOMPARE(ReadParam(section, key, QStringLiteral("0")), QStringLiteral("1"));
-    ConfigCacheActive = false;
+    CoreValues.ConfigCacheActive = false;
     QCOMPARE(ReadParam(section, key, QStringLiteral("0")), QStringLiteral("1"));
-    ConfigCacheActive = true;
+    CoreValues.ConfigCacheActive = true;
     QCOMPARE(CountRows(section, key), 1);
     QCOMPARE(SQLLookup(QStringLiteral("SELECT VALUESTR FROM CONFIG WHERE KEYNAME=") + SQLQuote(key)), QStringLiteral("1"));
 }
@@ -127,7 +127,7 @@ void TstSettings::stationSection()
 {
     ZIVO_WORKSPACE(ws);
     ws.start();
-    ComputerName = QStringLiteral("KASA1");
+    CoreValues.ComputerName = QStringLiteral("KASA1");
     QCOMPARE(ReadStationConfig(QStringLiteral("Printer"), QStringLiteral("Adisyon Yazicisi"), QStringLiteral("LPT1")),
              QStringLiteral("LPT1"));
     QCOMPARE(CountRows(QStringLiteral("KASA1-Printer"), QStringLiteral("Adisyon Yazicisi")), 1);
@@ -135,7 +135,7 @@ void TstSettings::stationSection()
     QCOMPARE(ReadStationConfig(QStringLiteral("Printer"), QStringLiteral("Adisyon Yazicisi"), QStringLiteral("LPT1")),
              QStringLiteral("kasa"));
     // Another workstation has its own row.
-    ComputerName = QStringLiteral("KASA2");
+    CoreValues.ComputerName = QStringLiteral("KASA2");
     QCOMPARE(ReadStationConfig(QStringLiteral("Printer"), QStringLiteral("Adisyon Yazicisi"), QStringLiteral("LPT1")),
              QStringLiteral("LPT1"));
 }
@@ -144,7 +144,7 @@ void TstSettings::writeThenReadWithCache()
 {
     ZIVO_WORKSPACE(ws);
     ws.start();
-    QVERIFY(ConfigCacheActive);
+    QVERIFY(CoreValues.ConfigCacheActive);
     QCOMPARE(ReadParam(QStringLiteral("Sistem"), QStringLiteral("Deneme"), QStringLiteral("a")), QStringLiteral("a"));
     WriteConfig(QStringLiteral("Sistem"), QStringLiteral("Deneme"), QStringLiteral("b"));
     QCOMPARE(ReadParam(QStringLiteral("Sistem"), QStringLiteral("Deneme"), QStringLiteral("a")), QStringLiteral("b"));
@@ -485,7 +485,7 @@ void TstSettings::passwordFailuresSlowed()
     QVERIFY(p->messages().contains(pwattempts::WaitText(1)));
     QCOMPARE(FailureRows(key), 3);
     // Another workstation's count is its own.
-    QCOMPARE(SQLLookup(QStringLiteral("SELECT HATA FROM GIRISHATA WHERE ISTASYON=") + SQLQuote(ComputerName)),
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT HATA FROM GIRISHATA WHERE ISTASYON=") + SQLQuote(CoreValues.ComputerName)),
              QStringLiteral("3"));
     // A fourth failure after the wait doubles it.
     clock.move(1);

@@ -39,10 +39,10 @@ private Q_SLOTS:
 void TstSqlExec::literals()
 {
     QCOMPARE(SQLQuote(QStringLiteral("O'Neil")), QStringLiteral("'O''Neil'"));
-    SqlServerMode = true;
+    CoreValues.SqlServerMode = true;
     QCOMPARE(SQLDate(QDate(2026, 3, 5)), QStringLiteral("'03.05.2026'"));
     QCOMPARE(SQLTime(QTime(14, 7, 9)), QStringLiteral("'14:07:09'"));
-    SqlServerMode = false;
+    CoreValues.SqlServerMode = false;
     QCOMPARE(SQLDate(QDate(2026, 3, 5)), QStringLiteral("DATEVALUE('05.03.2026')"));
     QCOMPARE(SQLTime(QTime(14, 7, 9)), QStringLiteral("TIMEVALUE('14:07:09')"));
     QCOMPARE(FloatToSQL(1234.5), QStringLiteral("1234.5"));

@@ -114,10 +114,10 @@ void TstStartup::choiceWithoutArguments()
     LoadDatabaseSettings();
     OpenDatabaseSelection = nullptr;
 
-    QCOMPARE(DatabaseUsable, usable);
-    QCOMPARE(SqlServerMode, server);
-    QCOMPARE(DatabaseName, dbName);
-    QCOMPARE(BusinessDateFromTable, fromTable);
+    QCOMPARE(CoreValues.DatabaseUsable, usable);
+    QCOMPARE(CoreValues.SqlServerMode, server);
+    QCOMPARE(CoreValues.DatabaseName, dbName);
+    QCOMPARE(CoreValues.BusinessDateFromTable, fromTable);
     QCOMPARE(selectionOpened, usable ? 0 : 1);
     // Missing keys were written back with their defaults.
     IniFile written(dir.filePath(QStringLiteral("Database.Ini")));
@@ -170,17 +170,17 @@ void TstStartup::choiceFromArguments()
     LoadDatabaseSettings();
     progfolder::SetDatabaseArguments({});
 
-    QCOMPARE(DatabaseUsable, usable);
-    QCOMPARE(SqlServerMode, server);
-    QCOMPARE(BusinessDateFromTable, true);
+    QCOMPARE(CoreValues.DatabaseUsable, usable);
+    QCOMPARE(CoreValues.SqlServerMode, server);
+    QCOMPARE(CoreValues.BusinessDateFromTable, true);
     if (usable)
-        QCOMPARE(DatabaseName, dbName);
+        QCOMPARE(CoreValues.DatabaseName, dbName);
     else
         QCOMPARE(p.lastMessage(), QStringLiteral("Database db\\rivuvez.mdb seklinde Exe den sonra yazılmalıdır."));
     if (server) {
-        QCOMPARE(ServerName, QStringLiteral("SUNUCU"));
-        QCOMPARE(LoginName, QStringLiteral("sa"));
-        QCOMPARE(DatabasePassword, QStringLiteral("gizli"));
+        QCOMPARE(CoreValues.ServerName, QStringLiteral("SUNUCU"));
+        QCOMPARE(CoreValues.LoginName, QStringLiteral("sa"));
+        QCOMPARE(CoreValues.DatabasePassword, QStringLiteral("gizli"));
     }
     // No "Database.Ini" is needed when the command line names the database.
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("Database.Ini"))));
@@ -193,10 +193,10 @@ void TstStartup::connectionStrings()
     TRivuvezDB db;
     QCOMPARE(CurrentDatabaseName(), QStringLiteral("No Database Selected"));
 
-    SqlServerMode = true;
-    LoginName = QStringLiteral("sa");
-    ServerName = QStringLiteral("SUNUCU");
-    DatabasePassword = QStringLiteral("gizli");
+    CoreValues.SqlServerMode = true;
+    CoreValues.LoginName = QStringLiteral("sa");
+    CoreValues.ServerName = QStringLiteral("SUNUCU");
+    CoreValues.DatabasePassword = QStringLiteral("gizli");
     BuildConnectionString(db, QStringLiteral("OTEL"));
     QCOMPARE(db.ConnectionString(),
              QStringLiteral("Provider=PostgreSQL;User ID=sa;Password=gizli;Persist Security Info=True;Initial Catalog=OTEL;"
@@ -206,8 +206,8 @@ void TstStartup::connectionStrings()
     QCOMPARE(p.password, QStringLiteral("gizli"));
     QCOMPARE(p.host, QStringLiteral("SUNUCU"));
 
-    DatabasePassword.clear();
-    ServerName = QStringLiteral("/run/pg,5433");
+    CoreValues.DatabasePassword.clear();
+    CoreValues.ServerName = QStringLiteral("/run/pg,5433");
     BuildConnectionString(db, QStringLiteral("OTEL"));
     QVERIFY(db.ConnectionString().contains(QLatin1String(";Persist Security Info=False;")));
     QVERIFY(!db.ConnectionString().contains(QLatin1String("Password=")));
@@ -215,7 +215,7 @@ void TstStartup::connectionStrings()
     QCOMPARE(p2.host, QStringLiteral("/run/pg"));
     QCOMPARE(p2.port, 5433);
 
-    SqlServerMode = false;
+    CoreValues.SqlServerMode = false;
     BuildConnectionString(db, QStringLiteral("DB\\RIVUVEZ.MDB"));
     QCOMPARE(db.ConnectionString(), QStringLiteral("Provider=SQLite;Data Source=") + QDir(dir.path()).absolutePath() +
                                         QStringLiteral("/DB/RIVUVEZ.MDB;Persist Security Info=False"));
@@ -227,17 +227,17 @@ void TstStartup::startOnDatabase()
     ZIVO_WORKSPACE(ws);
     TFSDM *sdm = ws.start();
     QVERIFY2(sdm->StartupError.isEmpty(), qPrintable(sdm->StartupError));
-    QVERIFY(DatabaseUsable);
-    QCOMPARE(SqlServerMode, testenv::IsServer());
+    QVERIFY(CoreValues.DatabaseUsable);
+    QCOMPARE(CoreValues.SqlServerMode, testenv::IsServer());
     // The base currency row, the folders and the settings of the start-up.
     QCOMPARE(SQLLookup(QStringLiteral("SELECT ADI FROM DOVIZ WHERE KODU='TL'")), QStringLiteral("TURK LIRASI"));
     for (const char *f : {"MNU", "RPR", "TSR"})
         QVERIFY2(QDir(ws.path(QLatin1String(f))).exists(), f);
-    QCOMPARE(ReportMenuFile, ws.path(QStringLiteral("MNU/")) + ComputerName + QStringLiteral(".MNU"));
+    QCOMPARE(CoreValues.ReportMenuFile, ws.path(QStringLiteral("MNU/")) + CoreValues.ComputerName + QStringLiteral(".MNU"));
     QCOMPARE(ReadParam(QStringLiteral("Sistem"), QStringLiteral("MDI Sistem Std Olarak Aktif"), QStringLiteral("x")),
              QStringLiteral("1"));
-    QVERIFY(TabbedWindows);
-    QCOMPARE(ListRecordLimit, QStringLiteral("1000"));
+    QVERIFY(CoreValues.TabbedWindows);
+    QCOMPARE(CoreValues.ListRecordLimit, QStringLiteral("1000"));
     // A new database starts its business date today.
     QCOMPARE(ProgramDate(), zclock::Today());
     QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM PTARIH")), QStringLiteral("1"));
@@ -257,41 +257,41 @@ void TstStartup::processValuesResetAtOnce()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
-    QVERIFY(DatabaseUsable);
-    QCOMPARE(SqlServerMode, testenv::IsServer());
-    QVERIFY(!ComputerName.isEmpty());
-    QVERIFY(!ReportMenuFile.isEmpty());
-    UserLevel = 9;
-    UserBranchId = QStringLiteral("3");
+    QVERIFY(CoreValues.DatabaseUsable);
+    QCOMPARE(CoreValues.SqlServerMode, testenv::IsServer());
+    QVERIFY(!CoreValues.ComputerName.isEmpty());
+    QVERIFY(!CoreValues.ReportMenuFile.isEmpty());
+    CoreValues.UserLevel = 9;
+    CoreValues.UserBranchId = QStringLiteral("3");
     UpdateUserBranchCondition();
-    QCOMPARE(CoreValues.UserBranchCondition, UserBranchCondition);
-    QVERIFY(UserBranchCondition.contains(QStringLiteral("SUBEID=03")));
-    ListRecordLimit = QStringLiteral("50");
+    QCOMPARE(CoreValues.UserBranchCondition, CoreValues.UserBranchCondition);
+    QVERIFY(CoreValues.UserBranchCondition.contains(QStringLiteral("SUBEID=03")));
+    CoreValues.ListRecordLimit = QStringLiteral("50");
     ResetCoreValues();
-    QVERIFY(!DatabaseUsable);
-    QVERIFY(!SqlServerMode);
-    QVERIFY(DatabaseName.isEmpty());
-    QVERIFY(ComputerName.isEmpty());
-    QVERIFY(ReportMenuFile.isEmpty());
-    QCOMPARE(UserLevel, 0);
-    QVERIFY(UserBranchId.isEmpty());
-    QCOMPARE(UserBranchCondition, QStringLiteral(" 1=1 "));
-    QCOMPARE(ListRecordLimit, QStringLiteral("1000"));
-    QCOMPARE(ProgramName, QStringLiteral("ZIVO"));
-    QCOMPARE(BaseCurrencyCode, QStringLiteral("TL"));
+    QVERIFY(!CoreValues.DatabaseUsable);
+    QVERIFY(!CoreValues.SqlServerMode);
+    QVERIFY(CoreValues.DatabaseName.isEmpty());
+    QVERIFY(CoreValues.ComputerName.isEmpty());
+    QVERIFY(CoreValues.ReportMenuFile.isEmpty());
+    QCOMPARE(CoreValues.UserLevel, 0);
+    QVERIFY(CoreValues.UserBranchId.isEmpty());
+    QCOMPARE(CoreValues.UserBranchCondition, QStringLiteral(" 1=1 "));
+    QCOMPARE(CoreValues.ListRecordLimit, QStringLiteral("1000"));
+    QCOMPARE(CoreValues.ProgramName, QStringLiteral("ZIVO"));
+    QCOMPARE(CoreValues.BaseCurrencyCode, QStringLiteral("TL"));
 }
 
 void TstStartup::computerNameKnownBeforeFirstSetting()
 {
     ZIVO_WORKSPACE(ws);
-    ComputerName.clear();
+    CoreValues.ComputerName.clear();
     qputenv("ZIVO_COMPUTERNAME", "KASA9");
     struct Unset {
         ~Unset() { qunsetenv("ZIVO_COMPUTERNAME"); }
     } unset;
     TFSDM *sdm = ws.start();
     QVERIFY2(sdm->StartupError.isEmpty(), qPrintable(sdm->StartupError));
-    QCOMPARE(ComputerName, QStringLiteral("KASA9"));
+    QCOMPARE(CoreValues.ComputerName, QStringLiteral("KASA9"));
     QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM CONFIG WHERE SECTIONSTR LIKE '-%'")), QStringLiteral("0"));
     QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM CONFIG WHERE SECTIONSTR='KASA9-Printer'")), QStringLiteral("1"));
     if (testenv::IsServer())
@@ -389,13 +389,13 @@ void TstStartup::databaseIniKeys()
     ScriptedPrompter p;
     PrompterGuard guard(&p);
     QVERIFY(LoadDatabaseSettings());
-    QVERIFY(DatabaseUsable);
-    QCOMPARE(DatabaseName, dbName);
-    QCOMPARE(LoginName, login);
-    QCOMPARE(BusinessDateFromTable, !ini.contains(QStringLiteral("DEĞİŞSİN=0")));
+    QVERIFY(CoreValues.DatabaseUsable);
+    QCOMPARE(CoreValues.DatabaseName, dbName);
+    QCOMPARE(CoreValues.LoginName, login);
+    QCOMPARE(CoreValues.BusinessDateFromTable, !ini.contains(QStringLiteral("DEĞİŞSİN=0")));
     // The keys that were there were found: none of them was added again.
     IniFile written(path);
-    QCOMPARE(written.keys(AccessIniSection).size(), 1);
+    QCOMPARE(written.keys(CoreValues.AccessIniSection).size(), 1);
     QCOMPARE(written.keys(QStringLiteral("Database")).size(), 1);
     QCOMPARE(written.keys(QStringLiteral("Otel")).size(), 1);
     QCOMPARE(written.keys(QStringLiteral("SQL Server Params")).size(), 3);
@@ -540,7 +540,7 @@ static int RunChild(const QString &role)
         ScriptedPrompter p;
         PrompterGuard guard(&p);
         const bool loaded = LoadDatabaseSettings();
-        printf("loaded=%d usable=%d\n", loaded ? 1 : 0, DatabaseUsable ? 1 : 0);
+        printf("loaded=%d usable=%d\n", loaded ? 1 : 0, CoreValues.DatabaseUsable ? 1 : 0);
         for (const QString &m : p.messages())
             printf("%s\n", qPrintable(m));
         return 0;

@@ -88,7 +88,7 @@ void TstUserLogin::firstUserOnce()
     QCOMPARE(FSDM->UserCode, QStringLiteral("S"));
     QCOMPARE(FSDM->RightsCode, QStringLiteral("GENEL"));
     QCOMPARE(FSDM->UserFullName, QStringLiteral("Supervisor"));
-    QCOMPARE(UserLevel, 7);
+    QCOMPARE(CoreValues.UserLevel, 7);
     QVERIFY(LoginDone);
     QCOMPARE(SQLLookup(QStringLiteral("SELECT YGRUBU FROM [USER] WHERE KODU='GENEL'")), QStringLiteral("1"));
     QCOMPARE(SQLLookup(QStringLiteral("SELECT QUADRIMO FROM [USER] WHERE KODU='GENEL'")), QStringLiteral("1"));
@@ -110,7 +110,7 @@ void TstUserLogin::firstUserOnce()
     const Outcome broken = SignIn(QStringLiteral("S"), QString(), c.throttle);
     QCOMPARE(int(broken.result), int(Result::Failed));
     QVERIFY(!broken.firstUserAdded);
-    QCOMPARE(UserLevel, 0);
+    QCOMPARE(CoreValues.UserLevel, 0);
     QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM USER_ESKI")), QStringLiteral("0"));
 }
 
@@ -170,11 +170,11 @@ void TstUserLogin::passwords()
     if (result == int(Result::Accepted)) {
         QCOMPARE(FSDM->UserCode, code);
         QCOMPARE(FSDM->RightsCode, code);
-        QCOMPARE(UserLevel, code == QLatin1String("ALI") ? 3 : 4);
+        QCOMPARE(CoreValues.UserLevel, code == QLatin1String("ALI") ? 3 : 4);
         QCOMPARE(FSDM->UserPassword, stored.isNull() ? QString() : stored);
         QVERIFY(LoginDone);
     } else {
-        QCOMPARE(UserLevel, 0);
+        QCOMPARE(CoreValues.UserLevel, 0);
         QVERIFY(!o.message.isEmpty());
     }
     // Whatever happened, the stored password is what it was.
@@ -236,7 +236,7 @@ void TstUserLogin::levelOfGroup()
     FakeClock c;
     QCOMPARE(int(SignIn(QStringLiteral("KASA1"), QStringLiteral("K"), c.throttle).result), int(Result::Accepted));
     QCOMPARE(FSDM->RightsCode, rightsCode);
-    QCOMPARE(UserLevel, level);
+    QCOMPARE(CoreValues.UserLevel, level);
     QCOMPARE(FSDM->UserCode, QStringLiteral("KASA1"));
 }
 
@@ -314,7 +314,7 @@ void TstUserLogin::failuresSurviveRestart()
     auto restart = [&](int after) {
         auto child = testenv::StartChild(
             QStringLiteral("signin"), ws.folder(),
-            {{QStringLiteral("ZIVO_COMPUTERNAME"), ComputerName},
+            {{QStringLiteral("ZIVO_COMPUTERNAME"), CoreValues.ComputerName},
              {QString::fromLatin1(zclock::StartVariable()), last.addSecs(after).toString(Qt::ISODate)}});
         if (!child->waitForFinished(120000) || child->exitCode() != 0)
             return QStringLiteral("child failed: ") + QString::fromUtf8(child->readAllStandardError());
@@ -367,18 +367,18 @@ void TstUserLogin::languageAndMessages()
     AddUser(QStringLiteral("ALI"), QString(), QString(), 3);
     RunSQLRaising(FSDM->q2, QStringLiteral("UPDATE [USER] SET DIL='ENGLISH' WHERE KODU='ALI'"));
     FakeClock c;
-    TranslateTexts = false;
+    CoreValues.TranslateTexts = false;
     QCOMPARE(int(SignIn(QStringLiteral("ALI"), QString(), c.throttle).result), int(Result::Accepted));
-    QCOMPARE(SessionLanguage, QStringLiteral("ENGLISH"));
-    QVERIFY(!TranslateTexts);
+    QCOMPARE(CoreValues.SessionLanguage, QStringLiteral("ENGLISH"));
+    QVERIFY(!CoreValues.TranslateTexts);
     // With the language per user the translation follows it.
     WriteConfig(QStringLiteral("DIL"), QStringLiteral("Program Dili Kullanıcıya Göre Değişsin"), QStringLiteral("1"));
     QCOMPARE(int(SignIn(QStringLiteral("ALI"), QString(), c.throttle).result), int(Result::Accepted));
-    QVERIFY(TranslateTexts);
+    QVERIFY(CoreValues.TranslateTexts);
     RunSQLRaising(FSDM->q2, QStringLiteral("UPDATE [USER] SET DIL=NULL WHERE KODU='ALI'"));
     QCOMPARE(int(SignIn(QStringLiteral("ALI"), QString(), c.throttle).result), int(Result::Accepted));
-    QCOMPARE(SessionLanguage, QStringLiteral("TURKISH"));
-    QVERIFY(!TranslateTexts);
+    QCOMPARE(CoreValues.SessionLanguage, QStringLiteral("TURKISH"));
+    QVERIFY(!CoreValues.TranslateTexts);
 
     // Unread messages: the count is asked about and "yes" opens the list of
     // the user's messages; read ones and other users' do not count.
@@ -407,13 +407,13 @@ void TstUserLogin::beginLoginEmptiesSession()
     FSDM->UserCode = QStringLiteral("ONCEKI");
     FSDM->RightsCode = QStringLiteral("GRUP");
     FSDM->UserFullName = QStringLiteral("Önceki");
-    UserLevel = 7;
+    CoreValues.UserLevel = 7;
     LoginDone = true;
     QCOMPARE(BeginLogin(), QStringLiteral("ONCEKI"));
     QVERIFY(FSDM->UserCode.isEmpty());
     QVERIFY(FSDM->RightsCode.isEmpty());
     QVERIFY(FSDM->UserFullName.isEmpty());
-    QCOMPARE(UserLevel, 0);
+    QCOMPARE(CoreValues.UserLevel, 0);
     QVERIFY(!LoginDone);
 }
 
@@ -478,10 +478,10 @@ void TstUserLogin::recheckAfterCompanyChange()
     AddUser(QStringLiteral("ALI"), hash, QStringLiteral("GRUP"), 2);
     FakeClock c;
     QCOMPARE(int(SignIn(QStringLiteral("ALI"), QStringLiteral("P"), c.throttle).result), int(Result::Accepted));
-    QCOMPARE(UserLevel, 7);
+    QCOMPARE(CoreValues.UserLevel, 7);
     // The same row: the user's own level, not the group's.
     QVERIFY(RecheckAfterCompanyChange());
-    QCOMPARE(UserLevel, 2);
+    QCOMPARE(CoreValues.UserLevel, 2);
     QCOMPARE(FSDM->RightsCode, QStringLiteral("GRUP"));
     // A row without a password is accepted whatever the session had.
     RunSQLRaising(FSDM->q2, QStringLiteral("UPDATE [USER] SET SIFRESI=NULL WHERE KODU='ALI'"));

@@ -808,13 +808,13 @@ void TstDesignSession::newFieldRefused()
     QVERIFY(error.startsWith(QStringLiteral("Alan tabloya eklenemedi")));
     QCOMPARE(missing.PersistentFields.size(), 1);
     // Without the design right nothing is asked of the database.
-    const bool rights = RightsActive;
-    const int level = UserLevel;
-    RightsActive = true;
-    UserLevel = 1;
+    const bool rights = CoreValues.RightsActive;
+    const int level = CoreValues.UserLevel;
+    CoreValues.RightsActive = true;
+    CoreValues.UserLevel = 1;
     const bool added = AddDesignField(FSDM->DB, &ds, QStringLiteral("YENI"), QStringLiteral("String"), &error);
-    RightsActive = rights;
-    UserLevel = level;
+    CoreValues.RightsActive = rights;
+    CoreValues.UserLevel = level;
     QVERIFY(!added);
     QCOMPARE(error, QStringLiteral("Yeni alan eklemek için tasarım yetkiniz yok."));
 }
@@ -1426,16 +1426,16 @@ void TstDesignSession::designStoresNeedTheDesignRight()
                           "VALUES ('FGridHak','BtnEski','TBitBtn',8,200,75,25,1)"));
     RunSQL(QStringLiteral("INSERT INTO FORMLAR (FORMADI, FSCRIPT) VALUES ('FGridHak', 'begin end.')"));
     struct RightsGuard {
-        bool rights = RightsActive;
-        int level = UserLevel;
+        bool rights = CoreValues.RightsActive;
+        int level = CoreValues.UserLevel;
         ~RightsGuard()
         {
-            RightsActive = rights;
-            UserLevel = level;
+            CoreValues.RightsActive = rights;
+            CoreValues.UserLevel = level;
         }
     } guard;
-    RightsActive = true;
-    UserLevel = 2;
+    CoreValues.RightsActive = true;
+    CoreValues.UserLevel = 2;
     auto count = [](const QString &sql) { return Lookup(sql).toInt(); };
     const QString menuRefused = NoDesignRightText(QStringLiteral("Menü tasarımı"));
     const QString designRefused = NoDesignRightText(QStringLiteral("Form tasarımı"));
@@ -1491,11 +1491,11 @@ void TstDesignSession::designStoresNeedTheDesignRight()
         QCOMPARE(d.result(), int(QDialog::Rejected));
         QCOMPARE(ws.prompter()->messages(), QStringList{menuRefused});
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TDMENU WHERE FORMADI='FMenuHak'")), 0);
-        UserLevel = 3;
+        CoreValues.UserLevel = 3;
         ws.prompter()->yesNo = {true};
         d.accept();
         QCOMPARE(d.result(), int(QDialog::Accepted));
-        UserLevel = 2;
+        CoreValues.UserLevel = 2;
     }
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TDMENU WHERE FORMADI='FMenuHak' AND CAPTION='Sil Hepsini'")), 1);
     // Opened by its function without the right: refused before it shows.
@@ -1507,22 +1507,22 @@ void TstDesignSession::designStoresNeedTheDesignRight()
     // save refuses and writes nothing; with the right again it is saved.
     {
         Window w(QStringLiteral("FDsgnHak"));
-        UserLevel = 3;
+        CoreValues.UserLevel = 3;
         TRivuvezDesigner *d = Prepare(w);
         TFToolForm *tool = StartSession(w, d);
         QVERIFY(tool);
         Drag(tool->Overlay(), CenterOf(w.edit, w.root), QPoint(16, 0));
-        UserLevel = 2;
+        CoreValues.UserLevel = 2;
         ws.prompter()->clear();
         QVERIFY(!tool->SaveDesign());
         QCOMPARE(ws.prompter()->messages(), QStringList{designRefused});
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM FORMDETAY WHERE FORMADI='FDsgnHak'")), 0);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM FORMLAR WHERE FORMADI='FDsgnHak'")), 0);
-        UserLevel = 3;
+        CoreValues.UserLevel = 3;
         QVERIFY(tool->SaveDesign());
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM FORMDETAY WHERE FORMADI='FDsgnHak' AND OBJEADI='Edit1'")), 1);
         d->CloseDesigner();
-        UserLevel = 2;
+        CoreValues.UserLevel = 2;
     }
 
     // The form list (the windows' scripts) is only shown without the right.

@@ -339,7 +339,7 @@ void TstBackOffice::managersDayBesideTheFrontOffice()
 
     // 2. The manager signs in to the back office: code, Enter, password, Enter.
     QVERIFY2(managerSignsIn(), qPrintable(said()));
-    QCOMPARE(UserLevel, 7);
+    QCOMPARE(CoreValues.UserLevel, 7);
     QCOMPARE(m_ended, 0);
 
     // 3. The product editor: the group TATLILAR and its first product, the

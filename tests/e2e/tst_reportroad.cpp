@@ -130,8 +130,8 @@ void TstReportRoad::userReportToViewerPdfAndExcel()
                                " ------ ------------- ------------ ----------\r\n"
                                "{[KODU  ] [ACIKLAMA    ] [TARIHI:D   ] [$BORC:N  ]}\r\n")
                     .toUtf8());
-        QDir().mkpath(QFileInfo(ReportMenuFile).absolutePath());
-        QFile menu(ReportMenuFile);
+        QDir().mkpath(QFileInfo(CoreValues.ReportMenuFile).absolutePath());
+        QFile menu(CoreValues.ReportMenuFile);
         QVERIFY(menu.open(QIODevice::WriteOnly));
         menu.write(QStringLiteral("Cari Hareketleri=CARIHAR.RPR\r\n").toUtf8());
     }

@@ -99,7 +99,7 @@ private Q_SLOTS:
     {
         ResetWorkingValues();
         ResetTableSwitches();
-        TabbedWindows = false;
+        CoreValues.TabbedWindows = false;
     }
     void cleanup()
     {

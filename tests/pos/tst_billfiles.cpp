@@ -121,7 +121,7 @@ void TstBillFiles::roundTripToOtherEngine()
         EngineSwitch other(home == "pg" ? QByteArray("sqlite") : QByteArray("pg"));
         ZIVO_WORKSPACE(b);
         QVERIFY(b.start());
-        QCOMPARE(SqlServerMode, home != "pg");
+        QCOMPARE(CoreValues.SqlServerMode, home != "pg");
         QVERIFY(Seed(kSeed));
         // A bill of its own, so the new keys must go above it.
         QVERIFY(Seed({QStringLiteral("INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,TOPLAM) VALUES (500,'01','9',0)")}));

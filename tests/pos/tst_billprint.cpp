@@ -154,7 +154,7 @@ void TstBillPrint::cleanup()
     m_fdm.reset();
     BillPrintHooks = TBillPrintHooks();
     SetReportOutputs(nullptr);
-    ListOutputKind = 0;
+    CoreValues.ListOutputKind = 0;
 }
 
 bool TstBillPrint::setUp(testenv::Workspace &ws, const QString &table)
@@ -602,7 +602,7 @@ void TstBillPrint::viewerAfterTheCommit()
     QVERIFY(setUp(ws));
     const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     WriteConfig(QStringLiteral("Yazici"), QStringLiteral("Siparis ve Adisyon Direk Dos Ciktisi Ver"), QStringLiteral("0"));
-    ListOutputKind = 0;
+    CoreValues.ListOutputKind = 0;
     RecordingOutputs outputs;
     SetReportOutputs(&outputs);
     AddLines(*m_fdm, QStringLiteral("K1"), 1);

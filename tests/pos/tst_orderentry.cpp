@@ -105,7 +105,7 @@ bool SignInAli()
 // What an explicit audit row names as its user: the signed-in user and the workstation.
 QString AuditRowUser()
 {
-    return FSDM->UserCode.left(5) + QLatin1Char('(') + ComputerName.left(8) + QLatin1Char(')');
+    return FSDM->UserCode.left(5) + QLatin1Char('(') + CoreValues.ComputerName.left(8) + QLatin1Char(')');
 }
 
 // The LOG rows of an operation, as "user|record|change" texts.
@@ -1276,7 +1276,7 @@ void TstOrderEntry::waiterSessionAuditRows()
     WriteConfig(QStringLiteral("Log"), QStringLiteral("Database LogTut Aktif"), logSetting);
     QVERIFY(SignInAli());
     QCOMPARE(FSDM->UserCode, QStringLiteral("ALI"));
-    const QString dataSetUser = logSetting == QLatin1String("1") ? QStringLiteral("ALI (") + HostName + QLatin1Char(')') : QString();
+    const QString dataSetUser = logSetting == QLatin1String("1") ? QStringLiteral("ALI (") + CoreValues.HostName + QLatin1Char(')') : QString();
     QCOMPARE(FSDM->DB->eUserCode, dataSetUser);
     OrderEntry &e = *pos.entry;
     QVERIFY(pos.fdm->OpenOrCreateTableBill(QStringLiteral("1")));

@@ -566,7 +566,7 @@ void TstPayment::folioShares()
     if (open != 0)
         QCOMPARE(money::Cents(One(QStringLiteral("SELECT SUM(BORC) FROM FOLYOISL WHERE FOLYONO=501")).toDouble()), money::Cents(open));
     QCOMPARE(Rows(QStringLiteral("SELECT DISTINCT DEPT,DOVIZKODU,KISINO,YETKILI,ENO,ADISYON FROM FOLYOISL")),
-             QStringList{QStringLiteral("01|") + MainCurrency + QStringLiteral("|1|01|77|") + QString::number(billKey())});
+             QStringList{QStringLiteral("01|") + CoreValues.MainCurrency + QStringLiteral("|1|01|77|") + QString::number(billKey())});
     QCOMPARE(TDDSet::ToDate(Rows(QStringLiteral("SELECT DISTINCT TARIH FROM FOLYOISL")).value(0)), ProgramDate());
     ZIVO_MONEY_CHECKS(*FSDM->DB, nullptr);
 }

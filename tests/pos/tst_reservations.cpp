@@ -388,7 +388,7 @@ void TstReservations::archiveDeleteFailsWhole()
     QVERIFY(Seed(kBills));
     // The last step (the archive's bill row) fails.
     QString err;
-    if (SqlServerMode) {
+    if (CoreValues.SqlServerMode) {
         QVERIFY2(FSDM->DB->Execute(QStringLiteral("CREATE FUNCTION nodelete() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION "
                                                   "'no'; END $$ LANGUAGE plpgsql"),
                                    &err),

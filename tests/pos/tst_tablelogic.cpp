@@ -162,13 +162,13 @@ void TstTableLogic::sessionValues()
     QCOMPARE(SignedInWaiterName, QStringLiteral("ALI"));
     QCOMPARE(FSDM->UserCode, QStringLiteral("ALI"));
     QCOMPARE(FSDM->RightsCode, QStringLiteral("ALI"));
-    QCOMPARE(UserLevel, 3);
+    QCOMPARE(CoreValues.UserLevel, 3);
     // No USER row, or a level of 0: level 7.
     QCOMPARE(terminallogin::SignIn(QStringLiteral("01"), QStringLiteral("02"), QString(), *m_fdm->tDepart), Result::Accepted);
-    QCOMPARE(UserLevel, 7);
+    QCOMPARE(CoreValues.UserLevel, 7);
     QCOMPARE(SignedInWaiterName, QStringLiteral("VELI"));
     QCOMPARE(terminallogin::SignIn(QStringLiteral("01"), QStringLiteral("05"), QStringLiteral("5"), *m_fdm->tDepart), Result::Accepted);
-    QCOMPARE(UserLevel, 7);
+    QCOMPARE(CoreValues.UserLevel, 7);
 }
 
 // The waiter's sign-in and the waiter code check slow down after repeated

@@ -143,7 +143,7 @@ void TstTillTotals::receiptBoxPassword()
     QVERIFY(Seed(kSeed));
     QVERIFY(Seed(kBills));
     if (!stored.isEmpty())
-        WriteConfig(ProgramName, QStringLiteral("X Raporu"), stored);
+        WriteConfig(CoreValues.ProgramName, QStringLiteral("X Raporu"), stored);
     ws.prompter()->passwords.push_back(entered);
     TillTotals t;
     QCOMPARE(t.SetReceiptOnly(false), widened);

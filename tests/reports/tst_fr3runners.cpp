@@ -84,7 +84,7 @@ public:
     bool RunReportQuery(const QString &name) override
     {
         calls << QStringLiteral("query:") + name;
-        traceDuringQuery = SqlTraceActive;
+        traceDuringQuery = CoreValues.SqlTraceActive;
         return true;
     }
 };
@@ -206,16 +206,16 @@ void TstFr3Runners::init()
 {
     m_out = RecordingOutputs();
     SetReportOutputs(&m_out);
-    UserLevel = 5;
+    CoreValues.UserLevel = 5;
     ReportConditionText.clear();
     ReportTitleText.clear();
-    StandardTitle2.clear();
+    CoreValues.StandardTitle2.clear();
 }
 
 void TstFr3Runners::cleanup()
 {
     SetReportOutputs(nullptr);
-    UserLevel = 0;
+    CoreValues.UserLevel = 0;
     ReportQueryDialogIsOpen = nullptr;
     BillPrintHooks = TBillPrintHooks();
 }
@@ -414,7 +414,7 @@ void TstFr3Runners::questionByUserLevel()
     TDDSet bills;
     bills.CommandText = QStringLiteral("SELECT MASANO FROM ADISYON ORDER BY FISCOUNTER");
     QVERIFY(bills.Open());
-    UserLevel = level;
+    CoreValues.UserLevel = level;
     if (answer)
         m_out.answers.push_back(answer);
     QCOMPARE(RunFR3Report(QStringLiteral("LISTE.FR3"), {&bills}, printFlag), result);
@@ -430,7 +430,7 @@ void TstFr3Runners::designRefusedWithoutPassword()
     QVERIFY(ws.start());
     WriteDesign(ws, QStringLiteral("LISTE.FR3"), StandardDesign());
     WriteConfig(QStringLiteral("Sistem"), QStringLiteral("FR Rapor Tasarım"), HashPassword(QStringLiteral("gizli")));
-    UserLevel = 7;
+    CoreValues.UserLevel = 7;
     m_out.answers = {13, 13};
     ws.prompter()->clear();
     ws.prompter()->passwords = {QStringLiteral("yanlış"), QStringLiteral("gizli")};
@@ -465,7 +465,7 @@ void TstFr3Runners::missingDesign()
     QFETCH(QStringList, calls);
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
-    UserLevel = level;
+    CoreValues.UserLevel = level;
     ws.prompter()->clear();
     const QString folder = runner == QLatin1String("RunFR2Report") ? QStringLiteral("FRF") : QStringLiteral("FR3");
     bool r;
@@ -494,7 +494,7 @@ void TstFr3Runners::missingDetailDesignAsksFirst()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
-    UserLevel = 6;
+    CoreValues.UserLevel = 6;
     ws.prompter()->clear();
     ws.prompter()->yesNo = {false, true};
     QVERIFY(!RunFR3DetailReport(QStringLiteral("YENI.FR3"), nullptr));
@@ -519,7 +519,7 @@ void TstFr3Runners::missingDetailDesignAsksFirst()
         if (s.what == QLatin1String("question"))
             asked << s.text;
     QCOMPARE(asked, QStringList{QStringLiteral("FRF dizaynı bulunmadı; şimdi siz oluşturmak ister misiniz ? ")});
-    UserLevel = 5;
+    CoreValues.UserLevel = 5;
     ws.prompter()->clear();
     QVERIFY(!RunFR2DetailReport(QStringLiteral("YENI2.FRF"), nullptr));
     QCOMPARE(ws.prompter()->messages(),
@@ -565,7 +565,7 @@ void TstFr3Runners::documentsPageByPage()
     TDDSet bills;
     bills.CommandText = QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER<=%1 ORDER BY FISCOUNTER").arg(rows);
     QVERIFY(bills.Open());
-    UserLevel = 9;   // never asked
+    CoreValues.UserLevel = 9;   // never asked
     m_out.prompter = ws.prompter();
     ws.prompter()->clear();
     QVERIFY(PrintFR3Document(name, {&bills}, pageByPage));
@@ -623,7 +623,7 @@ void TstFr3Runners::standardObjects()
     QImage logo(8, 4, QImage::Format_RGB32);
     logo.fill(Qt::red);
     QVERIFY(logo.save(ws.path(QStringLiteral("LOGO/LOGO.JPG")), "PNG"));
-    StandardTitle2 = QStringLiteral("Şube İki");
+    CoreValues.StandardTitle2 = QStringLiteral("Şube İki");
     ReportConditionText = QStringLiteral("TARIH=[01.03.2026]");
     ReportTitleText = QStringLiteral("Satışlar");
     FSDM->UserFullName = QStringLiteral("Ayşe Yılmaz");
@@ -634,7 +634,7 @@ void TstFr3Runners::standardObjects()
              (QStringList{QStringLiteral("Şube İki"), QStringLiteral("TARIH=[01.03.2026]"), QStringLiteral("Satışlar"),
                           QStringLiteral("Ayşe Yılmaz")}));
     // An empty standard title empties Unvan2; unset texts leave their objects.
-    StandardTitle2.clear();
+    CoreValues.StandardTitle2.clear();
     ReportConditionText.clear();
     ReportTitleText.clear();
     FSDM->UserFullName.clear();
@@ -671,7 +671,7 @@ void TstFr3Runners::detailRunnerClearsTexts()
     WriteDesign(ws, QStringLiteral("STD.FR3"), StandardDesign());
     ReportConditionText = QStringLiteral("koşul");
     ReportTitleText = QStringLiteral("başlık");
-    UserLevel = 6;
+    CoreValues.UserLevel = 6;
     m_out.answers = {12};
     QVERIFY(!RunFR3DetailReport(QStringLiteral("STD.FR3"), nullptr));
     QVERIFY(ReportConditionText.isEmpty());
@@ -689,7 +689,7 @@ void TstFr3Runners::queryDialogOpenAsksNothing()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     WriteDesign(ws, QStringLiteral("STD.FR3"), StandardDesign());
-    UserLevel = 8;
+    CoreValues.UserLevel = 8;
     ReportQueryDialogIsOpen = [] { return true; };
     QVERIFY(RunFR3DetailReport(QStringLiteral("STD.FR3"), nullptr));
     QCOMPARE(m_out.calls, QStringList{QStringLiteral("preview:STD.FR3")});
@@ -721,7 +721,7 @@ void TstFr3Runners::userReports()
     RunUserReport(QStringLiteral("SATIS.RPR"));
     QCOMPARE(m_out.calls, QStringList{QStringLiteral("query:SATIS.RPR")});
     QVERIFY(m_out.traceDuringQuery);
-    QVERIFY(!SqlTraceActive);
+    QVERIFY(!CoreValues.SqlTraceActive);
     // The report password refused: nothing opens.
     WriteConfig(QStringLiteral("Sistem"), QStringLiteral("Raporlama Şifresi"), HashPassword(QStringLiteral("r")));
     ws.prompter()->passwords = {QStringLiteral("x")};

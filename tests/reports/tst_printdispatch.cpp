@@ -122,7 +122,7 @@ void TstPrintDispatch::init()
     m_guard = std::make_unique<PrompterGuard>(&m_prompter);
     m_out = RecordingOutputs();
     SetReportOutputs(&m_out);
-    ListOutputKind = 0;
+    CoreValues.ListOutputKind = 0;
     if (m_ds.FieldCount() == 0) {
         m_ds.Field(QStringLiteral("ADI"), schema::ColType::Text).Field(QStringLiteral("TUTAR"), schema::ColType::Float);
         m_ds.Row({QStringLiteral("Çay"), 7.5});
@@ -136,7 +136,7 @@ void TstPrintDispatch::cleanup()
 {
     SetReportOutputs(nullptr);
     m_guard.reset();
-    ListOutputKind = 0;
+    CoreValues.ListOutputKind = 0;
 }
 
 void TstPrintDispatch::decisionTable_data()
@@ -229,13 +229,13 @@ void TstPrintDispatch::listsAndSheets()
     QCOMPARE(m_out.shownLines.value(1), QStringLiteral(" Çay         7,50 "));
 
     m_out.calls.clear();
-    ListOutputKind = 5;
+    CoreValues.ListOutputKind = 5;
     r = PrintReport(QStringLiteral("liste.lst"), &m_ds, &m_ds);
     QCOMPARE(m_out.calls, QStringList{QStringLiteral("fr3:LISTE.FR3")});
 
     // Kind 9 with a list expands the template and sends nothing.
     m_out.calls.clear();
-    ListOutputKind = 9;
+    CoreValues.ListOutputKind = 9;
     r = PrintReport(QStringLiteral("LISTE.LST"), &m_ds, &m_ds);
     QVERIFY(r.expanded);
     QVERIFY(!r.sent);
@@ -259,7 +259,7 @@ void TstPrintDispatch::billsGoStraightToThePrinter()
                                       " \r\n"
                                       "\x0c\r\n"));
     // A list printed afterwards still uses ListOutputKind.
-    QCOMPARE(ListOutputKind, 0);
+    QCOMPARE(CoreValues.ListOutputKind, 0);
     PrintReport(QStringLiteral("LISTE.LST"), &m_ds, &m_ds);
     QCOMPARE(m_out.calls, QStringList{QStringLiteral("text:LISTE.LST")});
 }
@@ -286,7 +286,7 @@ void TstPrintDispatch::withoutTemplate()
 {
     // Kind 2 with a user report exports the data set without loading a template
     // (there is none).
-    ListOutputKind = 2;
+    CoreValues.ListOutputKind = 2;
     const PrintReportResult r = PrintReport(QStringLiteral("YOK.RPR"), &m_ds, &m_ds);
     QVERIFY(!r.expanded);
     QCOMPARE(m_out.calls, QStringList{QStringLiteral("excel:YOK.RPR:2")});
@@ -296,7 +296,7 @@ void TstPrintDispatch::withoutTemplate()
 void TstPrintDispatch::editingTemplate()
 {
     // Kind 4 with a list and no password set: the editor only.
-    ListOutputKind = 4;
+    CoreValues.ListOutputKind = 4;
     const PrintReportResult r = PrintReport(QStringLiteral("LISTE.LST"), &m_ds, &m_ds);
     QVERIFY(!r.expanded);
     QCOMPARE(m_out.calls, QStringList{QStringLiteral("edit:LISTE.LST")});
@@ -305,7 +305,7 @@ void TstPrintDispatch::editingTemplate()
 
 void TstPrintDispatch::textFile()
 {
-    ListOutputKind = 3;
+    CoreValues.ListOutputKind = 3;
     m_out.saveFile = m_dir.path() + QStringLiteral("/liste.txt");
     PrintReportResult r = PrintReport(QStringLiteral("LISTE.LST"), &m_ds, &m_ds);
     QVERIFY(r.sent);
@@ -338,7 +338,7 @@ void TstPrintDispatch::notAvailableYet()
     QFETCH(QString, message);
     WriteTemplate(m_dir.path(), QStringLiteral("SATIS.RPR"), QStringLiteral("SELECT 1\nSatış\n{[ADI  ][$TUTAR ]}\n"));
     SetReportOutputs(nullptr);
-    ListOutputKind = kind;
+    CoreValues.ListOutputKind = kind;
     const PrintReportResult r = PrintReport(report, &m_ds, &m_ds);
     QVERIFY(!r.sent);
     QCOMPARE(m_prompter.messages().size(), 1);
@@ -351,8 +351,8 @@ void TstPrintDispatch::notAvailableYet()
 void TstPrintDispatch::designOfTheListOnTheEngine()
 {
     SetReportOutputs(nullptr);
-    UserLevel = 1;
-    ListOutputKind = 5;
+    CoreValues.UserLevel = 1;
+    CoreValues.ListOutputKind = 5;
     const PrintReportResult r = PrintReport(QStringLiteral("LISTE.LST"), &m_ds, &m_ds);
     QVERIFY(!r.sent);
     QCOMPARE(r.decision.step, ReportStep::FR3Design);

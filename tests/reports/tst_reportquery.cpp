@@ -398,16 +398,16 @@ void TstReportQuery::typedStatementsWriteNothing()
 
 void TstReportQuery::menuFilePerComputer()
 {
-    const QString saved = ReportMenuFile;
+    const QString saved = CoreValues.ReportMenuFile;
     const QString kasa1 = m_ws->path(QStringLiteral("MNU/KASA1.MNU"));
     const QString kasa2 = m_ws->path(QStringLiteral("MNU/KASA2.MNU"));
     QString err;
-    ReportMenuFile = kasa1;
+    CoreValues.ReportMenuFile = kasa1;
     QVERIFY(rq::AppendToReportMenu(QStringLiteral("  Cari Hareket Listesi "), QStringLiteral("CARI.RPR"), &err));
     QVERIFY(rq::AppendToReportMenu(QString(), QStringLiteral("GRUP.RPR"), &err));
-    ReportMenuFile = kasa2;
+    CoreValues.ReportMenuFile = kasa2;
     QVERIFY(rq::AppendToReportMenu(QStringLiteral("Satır\nİki=Üç"), QStringLiteral("YEDI.RPR"), &err));
-    ReportMenuFile = saved;
+    CoreValues.ReportMenuFile = saved;
     QCOMPARE(golden::Read(kasa1), (QStringList{"Cari Hareket Listesi=CARI.RPR", "GRUP.RPR=GRUP.RPR"}));
     QCOMPARE(golden::Read(kasa2), (QStringList{"Satır İki-Üç=YEDI.RPR"}));
 }

@@ -234,7 +234,7 @@ void TstReportsDb::refusedEditPasswordRunsNoQuery()
     WriteConfig(QStringLiteral("Sistem"), QStringLiteral("Liste Çıktı Tasarımı"), HashPassword(QStringLiteral("gizli")));
     RecordingOutputs out;
     SetReportOutputs(&out);
-    ListOutputKind = 4;
+    CoreValues.ListOutputKind = 4;
 
     FSDM->q->Close();
     ws.prompter()->clear();
@@ -250,7 +250,7 @@ void TstReportsDb::refusedEditPasswordRunsNoQuery()
     QCOMPARE(out.calls, QStringList{QStringLiteral("edit:GUNLUK.LST")});
     QVERIFY(!FSDM->q->Active());
 
-    ListOutputKind = 0;
+    CoreValues.ListOutputKind = 0;
     SetReportOutputs(nullptr);
 }
 

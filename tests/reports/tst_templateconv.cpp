@@ -488,7 +488,7 @@ void TstTemplateConv::printedAsKindOne()
     FillSales(ds);
     RecordingOutputs out;
     SetReportOutputs(&out);
-    ListOutputKind = 1;
+    CoreValues.ListOutputKind = 1;
     PrintReportResult r = PrintReport(QStringLiteral("SATIS.RPR"), &ds, &ds);
     QVERIFY(r.sent);
     QCOMPARE(out.calls, QStringList{QStringLiteral("preview:SATIS.RPR")});
@@ -508,7 +508,7 @@ void TstTemplateConv::printedAsKindOne()
     QVERIFY(PrintReport(QStringLiteral("LISTE.LST"), &ds, &ds).sent);
     QVERIFY(QFileInfo::exists(m_dir.path() + QStringLiteral("/FR3/LISTE.FR3")));
     SetReportOutputs(nullptr);
-    ListOutputKind = 0;
+    CoreValues.ListOutputKind = 0;
 }
 
 QTEST_GUILESS_MAIN(TstTemplateConv)

@@ -140,11 +140,11 @@ void TstXReport::passwords()
     QFETCH(int, access);
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
-    WriteConfig(ProgramName, QStringLiteral("X Raporu"), fullPassword);
+    WriteConfig(CoreValues.ProgramName, QStringLiteral("X Raporu"), fullPassword);
     QCOMPARE(int(TXReport::PasswordAccess(entered)), access);
     QCOMPARE(int(TXReport::PasswordAccess(entered)), access);
     if (access == int(TXReport::Access::ReceiptOnly))
-        QVERIFY(IsPasswordHash(ReadParam(ProgramName, QStringLiteral("X Raporu Sadece Fişliler"), QString())));
+        QVERIFY(IsPasswordHash(ReadParam(CoreValues.ProgramName, QStringLiteral("X Raporu Sadece Fişliler"), QString())));
 
     // A wrong entry: "Yetkiniz Yok" and no report.
     if (access == int(TXReport::Access::Denied)) {

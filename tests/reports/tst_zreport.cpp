@@ -1013,7 +1013,7 @@ void TstZReport::auditRowOfTheReport()
     log.CommandText = QStringLiteral("SELECT [USER],[TABLE],DEGISIKLIK FROM LOG WHERE ISLEM='Z RAPORU'");
     QVERIFY(log.Open());
     QCOMPARE(log.RecordCount(), 1);
-    QCOMPARE(log.Value(0, 0).toString(), QStringLiteral("ALI(") + ComputerName.left(8) + QLatin1Char(')'));
+    QCOMPARE(log.Value(0, 0).toString(), QStringLiteral("ALI(") + CoreValues.ComputerName.left(8) + QLatin1Char(')'));
     QCOMPARE(log.Value(0, 1).toString(), QStringLiteral("ADISYON"));
     QVERIFY2(log.Value(0, 2).toString().startsWith(QStringLiteral("5 adisyon, toplam ")), qPrintable(log.Value(0, 2).toString()));
     QCOMPARE(Keys(QStringLiteral("FISARSIV")).size(), 5);
@@ -1050,7 +1050,7 @@ void TstZReport::businessDateByHand()
     // The move is in LOG too, with the user and the workstation.
     QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM LOG WHERE ISLEM='PROGRAM TARIHI' AND DEGISIKLIK='15.03.2024 -> "
                                       "20.03.2024' AND [USER]=") +
-                       SQLQuote(QStringLiteral("U1(") + ComputerName.left(8) + QLatin1Char(')')))
+                       SQLQuote(QStringLiteral("U1(") + CoreValues.ComputerName.left(8) + QLatin1Char(')')))
                  .toInt(),
              changed ? 1 : 0);
 }

@@ -29,7 +29,7 @@ void TFBekle::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     // In another session language the form goes to the translation hook.
-    if (!event->spontaneous() && SessionLanguage != QLatin1String("TURKISH") && TranslateFormHook)
+    if (!event->spontaneous() && CoreValues.SessionLanguage != QLatin1String("TURKISH") && TranslateFormHook)
         TranslateFormHook(this);
 }
 

@@ -78,17 +78,17 @@ void TFDYSec::showEvent(QShowEvent *event)
 
 void TFDYSec::FormShow()
 {
-    DatabaseUsable = false;
-    ESQLServerName->setText(ServerName);
-    ESQLServerUser->setText(LoginName);
-    ESQLServerPsd->setText(DatabasePassword);
+    CoreValues.DatabaseUsable = false;
+    ESQLServerName->setText(CoreValues.ServerName);
+    ESQLServerUser->setText(CoreValues.LoginName);
+    ESQLServerPsd->setText(CoreValues.DatabasePassword);
     const int engine = ReadDatabaseIni(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"), QStringLiteral("1"))
                                .trimmed() == QLatin1String("1")
                            ? 1
                            : 0;
     (engine == 1 ? RGDBServer : RGDBAccess)->setChecked(true);
     PC->setCurrentIndex(engine);
-    refreshFiles(QFileInfo(ReadDatabaseIni(AccessIniSection, QStringLiteral("Veri Tabanı Dosyası"), QString())
+    refreshFiles(QFileInfo(ReadDatabaseIni(CoreValues.AccessIniSection, QStringLiteral("Veri Tabanı Dosyası"), QString())
                                .replace(QLatin1Char('\\'), QLatin1Char('/')))
                      .fileName());
     if (engine == 1 && !ESQLServerName->text().isEmpty() && !ESQLServerUser->text().isEmpty()) {
@@ -232,12 +232,12 @@ void TFDYSec::YSKurClick()
     code = code.trimmed();
     // The new database is made on the server of the boxes; the settings of
     // this workstation change only when it is chosen.
-    const QString keepServer = ServerName, keepLogin = LoginName, keepPassword = DatabasePassword;
-    const bool keepMode = SqlServerMode;
+    const QString keepServer = CoreValues.ServerName, keepLogin = CoreValues.LoginName, keepPassword = CoreValues.DatabasePassword;
+    const bool keepMode = CoreValues.SqlServerMode;
     if (server) {
-        ServerName = ESQLServerName->text().trimmed();
-        LoginName = ESQLServerUser->text().trimmed();
-        DatabasePassword = ESQLServerPsd->text();
+        CoreValues.ServerName = ESQLServerName->text().trimmed();
+        CoreValues.LoginName = ESQLServerUser->text().trimmed();
+        CoreValues.DatabasePassword = ESQLServerPsd->text();
     }
     QString made, err;
     bool ok;
@@ -245,10 +245,10 @@ void TFDYSec::YSKurClick()
         PleaseWait wait(QStringLiteral("Yeni Şirket Kuruluyor; Lütfen Bekleyiniz..."), this);
         ok = companydb::CreateCompanyDatabase(code, server, &made, &err);
     }
-    ServerName = keepServer;
-    LoginName = keepLogin;
-    DatabasePassword = keepPassword;
-    SqlServerMode = keepMode;
+    CoreValues.ServerName = keepServer;
+    CoreValues.LoginName = keepLogin;
+    CoreValues.DatabasePassword = keepPassword;
+    CoreValues.SqlServerMode = keepMode;
     if (!ok) {
         ShowError(err);
         return;
@@ -269,10 +269,10 @@ void TFDYSec::YSKurClick()
 bool OpenCompanyChoice(QWidget *parent)
 {
     TFDYSec w(parent);
-    const bool usable = DatabaseUsable;
+    const bool usable = CoreValues.DatabaseUsable;
     const bool chosen = w.exec() == QDialog::Accepted;
     // "&Vazgeç" from a working session changes nothing.
     if (!chosen && usable)
-        DatabaseUsable = true;
+        CoreValues.DatabaseUsable = true;
     return chosen;
 }

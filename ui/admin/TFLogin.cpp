@@ -133,7 +133,7 @@ void TFLogin::holdFor(int seconds)
 
 void TFLogin::BitBtn2Click()
 {
-    UserLevel = 0;
+    CoreValues.UserLevel = 0;
     if (!AskYesNo(userlogin::QuitQuestionText()))
         return;
     m_ending = true;

@@ -66,7 +66,7 @@ TFFormList::TFFormList(QWidget *parent) : TFStdDev(parent)
 void TFFormList::tDBGNewRecord(TDDSet &row)
 {
     row.SetValue(QStringLiteral("CLASSNAME"), QStringLiteral("TFStdDev"));
-    row.SetValue(QStringLiteral("MAXKAYIT"), ListRecordLimit.toInt() > 0 ? ListRecordLimit.toInt() : 1000);
+    row.SetValue(QStringLiteral("MAXKAYIT"), CoreValues.ListRecordLimit.toInt() > 0 ? CoreValues.ListRecordLimit.toInt() : 1000);
     row.SetValue(QStringLiteral("TASARIMAKTIF"), 1);
 }
 

@@ -26,7 +26,7 @@ QHash<QString, QPair<QString, QString>> ConfigNames()
     TDDSet q;
     q.SetConnection(FSDM->DB);
     q.CommandText = QStringLiteral("SELECT SECTIONSTR,KEYNAME FROM CONFIG WHERE PROGNAME=?");
-    q.Parameters = {ProgramName};
+    q.Parameters = {CoreValues.ProgramName};
     if (!q.Open())
         return out;   // the names stay as the cache keeps them
     for (; !q.Eof(); q.Next()) {
@@ -119,7 +119,7 @@ void TFAktifParametreler::Fill()
             Liste->setItem(r, c, new QTableWidgetItem(cells[c]));
     }
     Liste->resizeColumnsToContents();
-    if (!ConfigCacheActive)
+    if (!CoreValues.ConfigCacheActive)
         LBilgi->setText(QStringLiteral("Parametreler hafızada tutulmuyor (Sistem / \"Parametreleri Hafızada Tut\" = 0): "
                                        "her ayar okunduğu anda veritabanından alınıyor."));
     else

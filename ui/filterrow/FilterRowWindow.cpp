@@ -464,11 +464,11 @@ void TStdFilterRowWindow::ReadConfiguration()
         setWindowState(windowState() | Qt::WindowMaximized);
     // The window's own row limit: it does not change the limit of the
     // windows opened after it.
-    const QString limit = m_tnm.ValueWritten(QStringLiteral("Max"), QStringLiteral("Açılırken Max Kayıt"), ListRecordLimit);
+    const QString limit = m_tnm.ValueWritten(QStringLiteral("Max"), QStringLiteral("Açılırken Max Kayıt"), CoreValues.ListRecordLimit);
     bool ok = false;
     const int n = limit.trimmed().toInt(&ok);
     if (!ok)   // the older window's own fallback is 100
-        m_listLimit = m_variant.kind == filterrow::Variant::Dao ? QStringLiteral("100") : ListRecordLimit;
+        m_listLimit = m_variant.kind == filterrow::Variant::Dao ? QStringLiteral("100") : CoreValues.ListRecordLimit;
     else       // 0 (or less) lists without a limit
         m_listLimit = n > 0 ? QString::number(n) : QString();
     m_tnm.Save();
@@ -522,7 +522,7 @@ void TStdFilterRowWindow::FormShow()
         FocusFirstIn(Panel3);
     ApplyRights();
     setSearchColumn();
-    if (TranslateTexts)
+    if (CoreValues.TranslateTexts)
         setWindowTitle(QStringLiteral("SARVO"));
     if (auto *b = findChild<QToolButton *>(QStringLiteral("GuvenlikImage")))
         b->setVisible(ReadParam(QStringLiteral("Yetkilendirme"), QStringLiteral("Güvenlik Sistemi Devrede"),
@@ -654,7 +654,7 @@ void TStdFilterRowWindow::setSearchColumn()
         return;
     LBul->setText(columns.first().field);
     const QString title = columns.first().title.isEmpty() ? columns.first().field : columns.first().title;
-    BBul->setText((TranslateTexts ? QStringLiteral("&Find ") : QStringLiteral("&Bul  ")) + title);
+    BBul->setText((CoreValues.TranslateTexts ? QStringLiteral("&Find ") : QStringLiteral("&Bul  ")) + title);
 }
 
 // ---- Rights and buttons --------------------------------------------------------------------------
@@ -663,11 +663,11 @@ void TStdFilterRowWindow::ApplyRights()
 {
     const QString subject = FSDM ? FSDM->RightsCode : QString();
     Core().ApplyRights(subject);
-    if (RightsActive && StdMenu) {
+    if (CoreValues.RightsActive && StdMenu) {
         const FormRights menu = ReadMenuRights(subject, windowTitle());
         const QList<QAction *> items = StdMenu->actions();
         for (int i = 0; i < items.size(); ++i)
-            items.at(i)->setEnabled(gridrights::MenuItemEnabled(menu, i, UserLevel));
+            items.at(i)->setEnabled(gridrights::MenuItemEnabled(menu, i, CoreValues.UserLevel));
     }
     StdMenu->setVisible(!StdMenu->actions().isEmpty());
     const WindowRights &r = Core().State().rights;
@@ -1129,7 +1129,7 @@ void TStdFilterRowWindow::FiltreUygula()
     // The filter row's conditions.
     filterrow::Options o;
     o.variant = m_variant.kind;
-    o.sqlServer = SqlServerMode;
+    o.sqlServer = CoreValues.SqlServerMode;
     o.today = zclock::Today();
     if (m_variant.dateFilterInRow && m_dateFilter) {
         o.dateFilterField = m_dateField;
@@ -1247,7 +1247,7 @@ void TStdFilterRowWindow::RecordNoShow()
     } else if (auto *lazy = qobject_cast<TListDataSet *>(ds)) {
         n = lazy->TotalCount();
     }
-    LCount->setText(filterrow::RecordCountText(n, ds->eTop, TranslateTexts));
+    LCount->setText(filterrow::RecordCountText(n, ds->eTop, CoreValues.TranslateTexts));
 }
 
 // ---- Pages ----------------------------------------------------------------------------------------------------------
@@ -1810,8 +1810,8 @@ void TStdFilterRowWindow::BitBtn8Click()
                             f >= 0 && IsNumberKind(m_detail->FieldType(f))});
         }
         listtemplate::Header h;
-        h.english = SessionLanguage.compare(QLatin1String("TURKISH"), Qt::CaseInsensitive) != 0 && !SessionLanguage.isEmpty();
-        h.pipeNumbers = TranslateTexts;
+        h.english = CoreValues.SessionLanguage.compare(QLatin1String("TURKISH"), Qt::CaseInsensitive) != 0 && !CoreValues.SessionLanguage.isEmpty();
+        h.pipeNumbers = CoreValues.TranslateTexts;
         listtemplate::WriteIfMissing(progfolder::EnsureFolder(QStringLiteral("Tsr")) + name,
                                      listtemplate::ListLines(columns, title + QStringLiteral(" Raporu"), h));
         if (AskYesNoCancel(title + QLatin1Char(' ') + Translate(QStringLiteral("Yazdırılacaktır. Emin misiniz ? "))))
@@ -1873,7 +1873,7 @@ void TStdFilterRowWindow::PrintRecClick()
                                      listtemplate::RecordLines(ds->FieldNames()));
         if (!AskYesNo(QStringLiteral("Kayıt Yazdırılacaktır. Emin misiniz ? ")))
             return;
-        ListOutputKind = 0;
+        CoreValues.ListOutputKind = 0;
         if (report.toUpper().contains(QLatin1String("FRF"))) {
             // A design prints once, through its runner only.
             if (RunReportDesign)
@@ -1962,9 +1962,9 @@ void TStdFilterRowWindow::ReportClick()
                         f >= 0 && IsNumberKind(ds->FieldType(f))});
     }
     listtemplate::Header h;
-    h.company = TranslateTexts && !older ? QStringLiteral("Rivuvez") : QStringLiteral("Rivuvez Bilisim");
-    h.english = TranslateTexts;
-    h.pipeNumbers = TranslateTexts;
+    h.company = CoreValues.TranslateTexts && !older ? QStringLiteral("Rivuvez") : QStringLiteral("Rivuvez Bilisim");
+    h.english = CoreValues.TranslateTexts;
+    h.pipeNumbers = CoreValues.TranslateTexts;
     listtemplate::WriteIfMissing(progfolder::EnsureFolder(QStringLiteral("Tsr")) + ListTemplateName(),
                                  listtemplate::ListLines(columns, older ? windowTitle() : title, h));
     if (!AskYesNoCancel(title + QLatin1Char(' ') + Translate(QStringLiteral("Yazdırılacaktır. Emin misiniz ? "))))
@@ -2006,10 +2006,10 @@ void TStdFilterRowWindow::ListektsnOtomaikDizaynEt1Click()
                         f >= 0 && IsNumberKind(ds->FieldType(f))});
     }
     listtemplate::Header h;
-    h.company = TranslateTexts && m_variant.kind == filterrow::Variant::Ado ? QStringLiteral("Rivuvez")
+    h.company = CoreValues.TranslateTexts && m_variant.kind == filterrow::Variant::Ado ? QStringLiteral("Rivuvez")
                                                                             : QStringLiteral("Rivuvez Bilisim");
-    h.english = TranslateTexts;
-    h.pipeNumbers = TranslateTexts;
+    h.english = CoreValues.TranslateTexts;
+    h.pipeNumbers = CoreValues.TranslateTexts;
     const QString title = m_variant.kind == filterrow::Variant::Dao ? windowTitle() : Core().State().settings.listTitle;
     if (!listtemplate::Write(path, listtemplate::ListLines(columns, title, h))) {
         ShowError(QStringLiteral("Liste çıktı dizaynı yazılamadı: ") + path);
@@ -2863,7 +2863,7 @@ void TStdFilterRowWindow::FormClose()
         ShowInfo(e.message() + QStringLiteral(" : Table Kapatılamıyor"));
     }
     Core().State().selecting = false;
-    if (TabbedWindows && FormTabs()) {
+    if (CoreValues.TabbedWindows && FormTabs()) {
         const bool hadTab = HasFormTab(objectName());
         RemoveFormTab(objectName());
         if (hadTab && !isModal()) {

@@ -5,7 +5,7 @@
 
 bool HasDesignRight()
 {
-    return !RightsActive || UserLevel > 2;
+    return !CoreValues.RightsActive || CoreValues.UserLevel > 2;
 }
 
 QString NoDesignRightText(const QString &what)

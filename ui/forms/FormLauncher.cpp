@@ -351,7 +351,7 @@ int ShowStdForm(const QMetaObject &cls, const FormFactory &make, const FormVaria
                 const QString &filter)
 {
     const QString name = FormNameOfClass(cls);
-    const bool tabbed = !modal && TabbedWindows;
+    const bool tabbed = !modal && CoreValues.TabbedWindows;
     if (tabbed) {
         EnsureFormTabs();
         if (QWidget *open = FindOpenForm(name)) {
@@ -386,7 +386,7 @@ int ShowStdForm(const QMetaObject &cls, const FormFactory &make, const FormVaria
     const bool generic = IsGenericList(sw);
     if (generic) {
         sw->SetOpenMode(std::abs(mode));
-        sw->SetModalMode(modal || !TabbedWindows);
+        sw->SetModalMode(modal || !CoreValues.TabbedWindows);
     }
 
     const QString caption = w->windowTitle();
@@ -416,7 +416,7 @@ int ShowFormModal(const QMetaObject &cls, const FormFactory &make, const FormVar
     std::unique_ptr<QDialog> owner(w);
     var(w);
     w->setObjectName(FormNameOfClass(cls));
-    if (QLatin1String(cls.className()) == QLatin1String("TFUser") && UserLevel < 5)
+    if (QLatin1String(cls.className()) == QLatin1String("TFUser") && CoreValues.UserLevel < 5)
         throw SqlError(QStringLiteral("Yetki Seviyeniz 4 ten büyük olmalıdır"));
 
     IStdWindow *sw = StdWindowOf(w);
@@ -506,7 +506,7 @@ void OpenDynamicForm(const QString &name, int mode, bool labels)
         return;
     }
     const QString subject = FSDM ? FSDM->RightsCode : QString();
-    const bool allowed = !RightsActive || (mode == omList && CanList(subject, name)) ||
+    const bool allowed = !CoreValues.RightsActive || (mode == omList && CanList(subject, name)) ||
                          (mode == omRecord && (CanUpdate(subject, name) || CanSelect(subject, name)));
     if (!allowed) {
         ShowInfo(name + QStringLiteral(" Adlı Formu Açma Yetkiniz Yok"));

@@ -48,7 +48,7 @@ QString NotInstalled(const QString &window)
 
 QString Translated(const QString &text)
 {
-    return TranslateTexts ? Translate(text) : text;
+    return CoreValues.TranslateTexts ? Translate(text) : text;
 }
 
 // The value a data-bound control shows for a field.
@@ -672,7 +672,7 @@ void TStdDataWindow::FormShow()
         ~Restore() { NormalCursor(); }
     } restore;
     if (m_w.BESubeler && m_w.branchBar && !m_w.branchBar->isHidden())
-        m_w.BESubeler->setText(UserBranchCodes);
+        m_w.BESubeler->setText(CoreValues.UserBranchCodes);
     openList();
     focusByMode();
     m_core.State().chosen = false;
@@ -760,11 +760,11 @@ void TStdDataWindow::applyRights()
 {
     const QString subject = FSDM ? FSDM->RightsCode : QString();
     m_core.ApplyRights(subject);
-    if (RightsActive && m_w.StdMenu) {
+    if (CoreValues.RightsActive && m_w.StdMenu) {
         const FormRights menu = ReadMenuRights(subject, windowTitle());
         const QList<QAction *> items = m_w.StdMenu->actions();
         for (int i = 0; i < items.size(); ++i)
-            items.at(i)->setEnabled(gridrights::MenuItemEnabled(menu, i, UserLevel));
+            items.at(i)->setEnabled(gridrights::MenuItemEnabled(menu, i, CoreValues.UserLevel));
     }
     // Without a record page the list grid is where records are changed. A
     // grid that edits in place ("Listeden Giriş", or no record page) changes
@@ -790,7 +790,7 @@ void TStdDataWindow::applyRights()
 
 void TStdDataWindow::applyLanguage()
 {
-    const QString lang = SessionLanguage.toUpper();
+    const QString lang = CoreValues.SessionLanguage.toUpper();
     if (lang == QLatin1String("ENGLISH"))
         ApplyCaptionTranslation(this, QStringLiteral("1"));
     else if (lang == QLatin1String("GERMAN"))
@@ -813,7 +813,7 @@ DataWindowCore::FilterInputs TStdDataWindow::FilterInputs() const
     in.branchBoxShown = m_w.branchBar && !m_w.branchBar->isHidden() && m_w.BESubeler;
     if (in.branchBoxShown)
         in.branchBoxCodes = m_w.BESubeler->text();
-    in.userBranchCodes = UserBranchCodes;
+    in.userBranchCodes = CoreValues.UserBranchCodes;
     return in;
 }
 
@@ -1386,7 +1386,7 @@ void TStdDataWindow::FormClose()
     SetStatusText(QString(), 0);
     TDBD->Close();
     m_core.State().selecting = false;
-    if (TabbedWindows && FormTabs()) {
+    if (CoreValues.TabbedWindows && FormTabs()) {
         const bool hadTab = HasFormTab(objectName());
         RemoveFormTab(objectName());
         if (hadTab && !isModal()) {

@@ -138,13 +138,13 @@ void TFSimple::RunScriptEvent(const QString &routine, bool showErrors)
 
 void TFSimple::ApplyRights(const QString &userCode, const QString &caption)
 {
-    if (!RightsActive)
+    if (!CoreValues.RightsActive)
         return;
     SetStatusText(QStringLiteral("User : ") + userCode + QStringLiteral("    Form : ") + caption + QStringLiteral("  ve  ") +
                       caption + QStringLiteral(" Menu "),
                   0);
     const FormRights r = ReadFormRights(userCode, caption);
-    BtnPost->setEnabled(r.found ? r.ekle : UserLevel >= 1);
+    BtnPost->setEnabled(r.found ? r.ekle : CoreValues.UserLevel >= 1);
     const bool on = BtnPost->isEnabled();
     const auto widgets = findChildren<QWidget *>();
     for (QWidget *w : widgets) {
@@ -189,7 +189,7 @@ void TFSimple::reject()
 void TFSimple::FormClose()
 {
     RunScriptEvent(QStringLiteral("onFormBeforeClose"), false);
-    if (!TabbedWindows)
+    if (!CoreValues.TabbedWindows)
         return;
     if (FormTabs()) {
         const bool hadTab = HasFormTab(objectName());

@@ -259,7 +259,7 @@ void TFStdDev::AdoptRecordPage(QWidget *content)
 void TFStdDev::FormShow()
 {
     // The branch box is shown where the list can be filtered by branch.
-    const bool branches = FSDM && !UserBranchCodes.isEmpty();
+    const bool branches = FSDM && !CoreValues.UserBranchCodes.isEmpty();
     W().branchBar->setVisible(branches && (Core().HasListColumn(QStringLiteral("SUBEID")) ||
                                            Core().HasListColumn(QStringLiteral("SUBEKODU")) ||
                                            Core().HasListColumn(QStringLiteral("KSKODU")) ||
@@ -909,8 +909,8 @@ QStringList TFStdDev::listTemplateLines(const QTableView *view, const TGridModel
                         f >= 0 && ds && IsNumberField(ds->FieldType(f))});
     }
     listtemplate::Header h;
-    h.english = !SessionLanguage.isEmpty() && SessionLanguage.compare(QLatin1String("TURKISH"), Qt::CaseInsensitive) != 0;
-    h.pipeNumbers = TranslateTexts;
+    h.english = !CoreValues.SessionLanguage.isEmpty() && CoreValues.SessionLanguage.compare(QLatin1String("TURKISH"), Qt::CaseInsensitive) != 0;
+    h.pipeNumbers = CoreValues.TranslateTexts;
     return listtemplate::ListLines(columns, TitleLine(), h);
 }
 

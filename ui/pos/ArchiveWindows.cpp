@@ -186,10 +186,10 @@ TFRaporM::~TFRaporM() = default;
 void TFRaporM::FormShow()
 {
     TFSimple::FormShow();
-    QFile f(progfolder::ResolvePath(ReportMenuFile));
-    if (ReportMenuFile.isEmpty() || !f.open(QIODevice::ReadOnly)) {
+    QFile f(progfolder::ResolvePath(CoreValues.ReportMenuFile));
+    if (CoreValues.ReportMenuFile.isEmpty() || !f.open(QIODevice::ReadOnly)) {
         MM->clear();
-        ShowMessage(Translate(QStringLiteral("Konfig Dosyası Bulunamıyor")) + QStringLiteral(" : ") + ReportMenuFile);
+        ShowMessage(Translate(QStringLiteral("Konfig Dosyası Bulunamıyor")) + QStringLiteral(" : ") + CoreValues.ReportMenuFile);
         return;
     }
     MM->setPlainText(textcodec::DecodeLegacyText(f.readAll()));
@@ -197,13 +197,13 @@ void TFRaporM::FormShow()
 
 void TFRaporM::BtnPostClick()
 {
-    const QString path = progfolder::ResolvePath(ReportMenuFile);
+    const QString path = progfolder::ResolvePath(CoreValues.ReportMenuFile);
     QSaveFile f(path);
     QString text = MM->toPlainText();
     if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')))
         text += QLatin1Char('\n');
-    if (ReportMenuFile.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0 || !f.commit()) {
-        ShowError(QStringLiteral("Rapor menüsü kaydedilemedi: ") + ReportMenuFile);
+    if (CoreValues.ReportMenuFile.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0 || !f.commit()) {
+        ShowError(QStringLiteral("Rapor menüsü kaydedilemedi: ") + CoreValues.ReportMenuFile);
         return;
     }
     TFSimple::BtnPostClick();

@@ -79,7 +79,7 @@ TFFBilgi::~TFFBilgi() = default;
 
 void TFFBilgi::FormShow()
 {
-    if (!SessionLanguage.isEmpty() && SessionLanguage != QLatin1String("TURKISH")) {
+    if (!CoreValues.SessionLanguage.isEmpty() && CoreValues.SessionLanguage != QLatin1String("TURKISH")) {
         setWindowTitle(Translate(windowTitle()));
         for (QLabel *l : findChildren<QLabel *>())
             if (!l->text().isEmpty() && l->objectName().startsWith(QLatin1Char('L')))

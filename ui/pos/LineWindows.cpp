@@ -31,7 +31,7 @@ namespace {
 // its labels, buttons and boxes in that language.
 void TranslateCaptions(QDialog *window)
 {
-    if (SessionLanguage.isEmpty() || SessionLanguage == QLatin1String("TURKISH"))
+    if (CoreValues.SessionLanguage.isEmpty() || CoreValues.SessionLanguage == QLatin1String("TURKISH"))
         return;
     window->setWindowTitle(Translate(window->windowTitle()));
     for (QLabel *l : window->findChildren<QLabel *>())

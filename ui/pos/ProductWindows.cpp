@@ -87,7 +87,7 @@ void TFUrunGiris::readRevenueNames()
 
 void TFUrunGiris::FormShow()
 {
-    if (!SessionLanguage.isEmpty() && SessionLanguage != QLatin1String("TURKISH")) {
+    if (!CoreValues.SessionLanguage.isEmpty() && CoreValues.SessionLanguage != QLatin1String("TURKISH")) {
         m_ui->GroupGruplar->setTitle(Translate(QStringLiteral("Ürün Grupları")));
         m_ui->GroupUrunler->setTitle(Translate(QStringLiteral("Ürünler")));
         m_ui->GroupOzellik->setTitle(Translate(QStringLiteral("Özellikleri")));

@@ -374,7 +374,7 @@ void TFRestRezerv::showPopup(QTableWidget *grid, const QPoint &pos)
 
 void TFRestRezerv::translateCaptions()
 {
-    if (SessionLanguage.compare(QLatin1String("TURKISH"), Qt::CaseInsensitive) == 0)
+    if (CoreValues.SessionLanguage.compare(QLatin1String("TURKISH"), Qt::CaseInsensitive) == 0)
         return;
     for (QAction *a : MainMenu1->actions())
         a->setText(Translate(a->text()));

@@ -56,7 +56,7 @@ void TFAListe::FormShow()
                                       {QStringLiteral("GARSONKODU"), QStringLiteral("Garson")},
                                       {QStringLiteral("TOPLAM"), QStringLiteral("Toplam")},
                                       {QStringLiteral("MUSTERIADI"), QStringLiteral("Müşteri")}});
-    if (SessionLanguage != QLatin1String("TURKISH")) {
+    if (CoreValues.SessionLanguage != QLatin1String("TURKISH")) {
         CBKapali->setText(Translate(CBKapali->text()));
         Panel1->setText(Translate(Panel1->text()));
         setWindowTitle(Translate(windowTitle()));

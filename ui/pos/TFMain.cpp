@@ -1559,7 +1559,7 @@ void TFMain::FormShow()
     if (DefaultCustomerCode.isEmpty())
         DefaultCustomerCode = QStringLiteral("T9999");
     // 9.
-    UserLevel = 1;
+    CoreValues.UserLevel = 1;
     // 10. The waiter: terminal login, or the first waiter.
     if (On(ReadParam(QStringLiteral("Acılıs"), QStringLiteral("Acılısta Departman ve Garson Sor"), QStringLiteral("1")))) {
         TDDSet waiters;
@@ -2262,10 +2262,10 @@ void TFMain::RaporMenu()
 {
     QStringList lines;
     {
-        QFile f(ReportMenuFile);
+        QFile f(CoreValues.ReportMenuFile);
         if (!f.open(QIODevice::ReadOnly)) {
             // A missing file is made empty.
-            QFile empty(ReportMenuFile);
+            QFile empty(CoreValues.ReportMenuFile);
             if (empty.open(QIODevice::WriteOnly | QIODevice::Truncate))
                 empty.close();
         } else {
@@ -2329,7 +2329,7 @@ void TFMain::OpenMenuForm(QAction *item)
     if (!item)
         return;
     const QString caption = item->data().toString();
-    if (RightsActive && !CanList(FSDM ? FSDM->RightsCode : QString(), caption)) {
+    if (CoreValues.RightsActive && !CanList(FSDM ? FSDM->RightsCode : QString(), caption)) {
         ShowMessage((FSDM ? FSDM->UserCode : QString()) + QStringLiteral(": ") + caption +
                     Translate(QStringLiteral("Kodlu Kullanıcının Formu Açma Yetkisi Yok ")));
         return;

@@ -85,7 +85,7 @@ void TFMasaIslem::FormShow()
         if (at < 0)
             CBGarson->setEditText(given);
     }
-    if (!SessionLanguage.isEmpty() && SessionLanguage != QLatin1String("TURKISH")) {
+    if (!CoreValues.SessionLanguage.isEmpty() && CoreValues.SessionLanguage != QLatin1String("TURKISH")) {
         Panel1->setText(Translate(QStringLiteral("İstediğiniz İşlemi Seçiniz")));
         AdisyonAc->setText(Translate(QStringLiteral("&Adisyon Aç")));
         SpeedButton2->setText(Translate(QStringLiteral("Masa &Rezerv")));

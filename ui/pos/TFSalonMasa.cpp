@@ -133,7 +133,7 @@ void TFSalonMasa::FormShow()
     for (TDDSet *ds : {tMaster, tGarson})
         if (!ds->Open(&err))
             ShowError(err);
-    if (!SessionLanguage.isEmpty() && SessionLanguage != QLatin1String("TURKISH")) {
+    if (!CoreValues.SessionLanguage.isEmpty() && CoreValues.SessionLanguage != QLatin1String("TURKISH")) {
         m_ui->GroupBox1->setTitle(Translate(QStringLiteral("Salonlar")));
         m_ui->GroupBox2->setTitle(Translate(QStringLiteral("Masalar")));
         m_ui->GroupBox3->setTitle(Translate(QStringLiteral("Garsonlar")));

@@ -141,7 +141,7 @@ void TFPlan::FormShow()
     TFStdDao::FormShow();
     if (Panel1)
         Panel1->setText(QStringLiteral("Planlama"));
-    if (SessionLanguage != QLatin1String("TURKISH"))
+    if (CoreValues.SessionLanguage != QLatin1String("TURKISH"))
         TranslateMenu(this, QStringLiteral("StdMenu"));
 }
 

@@ -180,7 +180,7 @@ void TFCikti::FormShow()
     EFB->setText(PrinterSetting(QStringLiteral("Windows Çıktısındaki Font Büyüklüğü"), QStringLiteral("9")));
     M->setFont(ScreenFont(PrinterSetting(QStringLiteral("Ekran Çıktı Font Adı"), QStringLiteral("Courier")),
                           PrinterSetting(QStringLiteral("Ekran Çıktı Font Büyüklüğü"), QStringLiteral("9"))));
-    M->setReadOnly(ScreenOutputLocked && EditedFile.isEmpty());
+    M->setReadOnly(CoreValues.ScreenOutputLocked && EditedFile.isEmpty());
     M->setFocus();
 }
 

@@ -53,7 +53,7 @@ QString RowsPerPage()
 // A caption in the session's language (as it stands in Turkish).
 QString Caption(const QString &text)
 {
-    return SessionLanguage.compare(QLatin1String("TURKISH"), Qt::CaseInsensitive) == 0 ? text : Translate(text);
+    return CoreValues.SessionLanguage.compare(QLatin1String("TURKISH"), Qt::CaseInsensitive) == 0 ? text : Translate(text);
 }
 
 }  // namespace
@@ -149,7 +149,7 @@ void TFFilitre::FormShow()
 
 void TFFilitre::TranslateCaptions()
 {
-    if (SessionLanguage.compare(QLatin1String("TURKISH"), Qt::CaseInsensitive) == 0)
+    if (CoreValues.SessionLanguage.compare(QLatin1String("TURKISH"), Qt::CaseInsensitive) == 0)
         return;
     m_ui->RGCiktiTuru->setTitle(Translate(QStringLiteral("Çıktı Şekli")));
     static const char *const kinds[] = {"Ekran I", "Ekran II", "Excele Gönder", "Dosyaya Ekle", "Grafik Çiz", "XML Oluştur"};
@@ -218,7 +218,7 @@ bool TFFilitre::LoadReport()
         if (TableCB.at(1)->itemText(0) != QLatin1String("TARIH"))
             TableCB.at(1)->setEditText(QStringLiteral("TARIH"));
         bool numeric = false;
-        const qlonglong branch = UserBranchId.trimmed().toLongLong(&numeric);
+        const qlonglong branch = CoreValues.UserBranchId.trimmed().toLongLong(&numeric);
         TDDSet last;
         last.CommandText = QStringLiteral("SELECT MAX(TARIH) AS MAXTAR FROM SAYIM2 WHERE SUBEID=") +
                            QString::number(numeric ? branch : 0);
@@ -263,7 +263,7 @@ void TFFilitre::SetOutputKind(int kind)
 
 void TFFilitre::RGCiktiTuruClick()
 {
-    if (UserLevel > 5)
+    if (CoreValues.UserLevel > 5)
         BDizayn->setVisible(OutputKind() == 7);
 }
 
@@ -303,7 +303,7 @@ bool TFFilitre::runReport(const rq::BuiltStatement &b)
                    QStringLiteral("0")) == QLatin1String("1"))
         ShowMessage(b.statement);
     if (!rq::IsSelectStatement(b.statement)) {
-        const QString refusal = rq::DesignerGuard(b.statement, UserLevel);
+        const QString refusal = rq::DesignerGuard(b.statement, CoreValues.UserLevel);
         if (!refusal.isEmpty()) {
             ShowError(refusal);
             return false;
@@ -331,7 +331,7 @@ bool TFFilitre::runReport(const rq::BuiltStatement &b)
         return false;
     }
     const int kind = OutputKind();
-    ListOutputKind = kind;
+    CoreValues.ListOutputKind = kind;
     bool done = true;
     switch (kind) {
     case 4:

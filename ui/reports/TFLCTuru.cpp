@@ -38,7 +38,7 @@ void TFLCTuru::SetItemIndex(int index)
 void TFLCTuru::FormShow()
 {
     TFSimple::FormShow();
-    SetItemIndex(ListOutputKind);
+    SetItemIndex(CoreValues.ListOutputKind);
     if (QAbstractButton *b = m_group->checkedButton())
         b->setFocus();
 }
@@ -46,7 +46,7 @@ void TFLCTuru::FormShow()
 void TFLCTuru::RaporlaClick()
 {
     if (ItemIndex() >= 0)
-        ListOutputKind = ItemIndex();
+        CoreValues.ListOutputKind = ItemIndex();
     done(1);
 }
 

@@ -83,7 +83,7 @@ void TFPrnSetup::FormShow()
     DosSatS->setEditText(Setting(QStringLiteral("DOS Çıktı Satır Sayısı"), QStringLiteral("55")));
     DosKoyu->setText(Setting(QStringLiteral("DOS Çıktı Koyu Yazı Komutu"), QStringLiteral("027014")));
     DosDar->setText(Setting(QStringLiteral("DOS Çıktı Dar Yazı Modu"), QStringLiteral("027015")));
-    SetItemIndex(ListOutputKind);
+    SetItemIndex(CoreValues.ListOutputKind);
 }
 
 void TFPrnSetup::BtnPostClick()
@@ -104,7 +104,7 @@ void TFPrnSetup::BtnPostClick()
     // With a kind the group does not offer (5, 9) selected, nothing is chosen
     // and the kind in force stays.
     if (ItemIndex() >= 0)
-        ListOutputKind = ItemIndex();
+        CoreValues.ListOutputKind = ItemIndex();
     ClearConfigCache();
     TFSimple::BtnPostClick();
 

@@ -29,7 +29,7 @@ constexpr int kDesignLevel = 5;
 
 QString StdPrinterKey()
 {
-    return ComputerName + QStringLiteral(" Std Yazıcı");
+    return CoreValues.ComputerName + QStringLiteral(" Std Yazıcı");
 }
 
 // A view's row in the model the data set is: through proxy models.
@@ -121,7 +121,7 @@ void TFRaporSec::FormShow()
         if (!std.isEmpty() && at >= 0)
             CBPrinter->setCurrentIndex(at);
     }
-    if (UserLevel < kDesignLevel && TasPanel->isVisibleTo(this)) {
+    if (CoreValues.UserLevel < kDesignLevel && TasPanel->isVisibleTo(this)) {
         const int h = TasPanel->sizeHint().height();
         TasPanel->hide();
         resize(width(), std::max(minimumSizeHint().height(), height() - h));

@@ -333,14 +333,14 @@ bool TFRaporTas::N2RaporuYkle1Click()
     cb1->setChecked(false);
     setResult(std::make_unique<TDDSet>());
     const QString first = MM->toPlainText().section(QLatin1Char('\n'), 0, 0).trimmed();
-    const QString refusal = rq::DesignerGuard(first, UserLevel);
+    const QString refusal = rq::DesignerGuard(first, CoreValues.UserLevel);
     if (!refusal.isEmpty()) {
         ShowError(refusal);
         return false;
     }
     QString statement = first;
     statement.replace(QLatin1String("BUGUN"), SQLProgramDate());
-    statement = SqlDriver::ForServer(SqlServerMode).QuoteDateDiffUnit(statement);
+    statement = SqlDriver::ForServer(CoreValues.SqlServerMode).QuoteDateDiffUnit(statement);
     QString error;
     if (!rq::IsSelectStatement(statement)) {
         if (!AskSystemPassword()) {
@@ -676,7 +676,7 @@ void TFRaporTas::applyEditing()
 
 bool TFRaporTas::ListeyiEditEt1Click()
 {
-    if (UserLevel <= 6) {
+    if (CoreValues.UserLevel <= 6) {
         applyEditing();
         ShowError(QStringLiteral("Yetki Seviyeni Yetersiz !"));
         return false;

@@ -95,9 +95,9 @@ void TstCardWindows::init()
     PaymentMainHooks.PrintBill = [] {};
     m_frame = std::make_unique<TMainFrame>();
     SetMainForm(m_frame.get());
-    TabbedWindows = false;
-    RightsActive = false;
-    UserLevel = 7;
+    CoreValues.TabbedWindows = false;
+    CoreValues.RightsActive = false;
+    CoreValues.UserLevel = 7;
 }
 
 void TstCardWindows::cleanup()

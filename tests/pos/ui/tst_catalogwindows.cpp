@@ -103,9 +103,9 @@ private Q_SLOTS:
     {
         ResetWorkingValues();
         ResetTableSwitches();
-        RightsActive = false;
-        UserLevel = 7;
-        TabbedWindows = false;
+        CoreValues.RightsActive = false;
+        CoreValues.UserLevel = 7;
+        CoreValues.TabbedWindows = false;
     }
     void cleanup()
     {

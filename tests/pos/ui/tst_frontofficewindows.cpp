@@ -162,7 +162,7 @@ void TstFrontOfficeWindows::tillTotals()
                                  "(1,'01','Z5','01',1,100,20,120)"),
                   QStringLiteral("INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,GARSONKODU,FISLI,ONAKIT,TOPLAM) VALUES "
                                  "(2,'01','Z6','01',0,30,30)")}));
-    WriteConfig(ProgramName, QStringLiteral("X Raporu"), QStringLiteral("4711"));
+    WriteConfig(CoreValues.ProgramName, QStringLiteral("X Raporu"), QStringLiteral("4711"));
     SignedInWaiterName = QStringLiteral("ALI");
     TFKasaHesap w;
     w.show();

@@ -216,7 +216,7 @@ void TstLogin::signInThroughWindow()
     QCOMPARE(SignedInWaiterName, QStringLiteral("ALI"));
     QCOMPARE(FSDM->UserCode, QStringLiteral("ALI"));
     QCOMPARE(FSDM->RightsCode, QStringLiteral("ALI"));
-    QCOMPARE(UserLevel, 4);
+    QCOMPARE(CoreValues.UserLevel, 4);
     QVERIFY(!m_fdm->tGarson->Active());   // closed with the window
     QVERIFY(FinishTerminalLogin());
     QVERIFY(!m_fdm->tAdisyon->Active());
@@ -362,7 +362,7 @@ void TstLogin::pickers()
     QTest::mouseClick(w.BtnOk, Qt::LeftButton);
     QVERIFY(w.LoginAccepted());
     QCOMPARE(CurrentWaiterCode, QStringLiteral("02"));
-    QCOMPARE(UserLevel, 7);
+    QCOMPARE(CoreValues.UserLevel, 7);
 }
 
 // The waiter code check: the code is a waiter's password (hashed); with a

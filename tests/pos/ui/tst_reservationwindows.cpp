@@ -262,24 +262,24 @@ void TstReservationWindows::reportMenu()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
-    QVERIFY(!ReportMenuFile.isEmpty());
-    QFile::remove(progfolder::ResolvePath(ReportMenuFile));
+    QVERIFY(!CoreValues.ReportMenuFile.isEmpty());
+    QFile::remove(progfolder::ResolvePath(CoreValues.ReportMenuFile));
     {
         TFRaporM w;
         w.show();
         Settle();
-        QCOMPARE(ws.prompter()->lastMessage(), QStringLiteral("Konfig Dosyası Bulunamıyor : ") + ReportMenuFile);
+        QCOMPARE(ws.prompter()->lastMessage(), QStringLiteral("Konfig Dosyası Bulunamıyor : ") + CoreValues.ReportMenuFile);
         QVERIFY(w.MM->toPlainText().isEmpty());
         // Saving the empty memo writes an empty menu.
         w.BtnPost->click();
-        QCOMPARE(QFileInfo(progfolder::ResolvePath(ReportMenuFile)).size(), 0);
+        QCOMPARE(QFileInfo(progfolder::ResolvePath(CoreValues.ReportMenuFile)).size(), 0);
     }
     TFRaporM w;
     w.show();
     w.MM->setPlainText(QStringLiteral("Satışlar=SATIS.RPR\nMüşteri Formu=Müşteri Listesi"));
     Picture(&w, "63-raporlar-menusu.png");
     w.BtnPost->click();
-    QCOMPARE(ReadFile(progfolder::ResolvePath(ReportMenuFile)),
+    QCOMPARE(ReadFile(progfolder::ResolvePath(CoreValues.ReportMenuFile)),
              QStringLiteral("Satışlar=SATIS.RPR\nMüşteri Formu=Müşteri Listesi\n").toUtf8());
 }
 
@@ -492,9 +492,9 @@ void TstReservationWindows::translatedCaptions()
                   QStringLiteral("INSERT INTO LANG VALUES ('ENGLISH','Fiş','Ticket')"),
                   QStringLiteral("INSERT INTO LANG VALUES ('ENGLISH','Restoran Verimlilik Analizi','Restaurant efficiency')")}));
     struct LanguageGuard {
-        ~LanguageGuard() { SessionLanguage = QStringLiteral("TURKISH"); }
+        ~LanguageGuard() { CoreValues.SessionLanguage = QStringLiteral("TURKISH"); }
     } guard;
-    SessionLanguage = QStringLiteral("ENGLISH");
+    CoreValues.SessionLanguage = QStringLiteral("ENGLISH");
     TFRestRezerv w;
     w.show();
     Settle();

@@ -103,8 +103,8 @@ void ResetMainWindowValues()
     ResetWorkingValues(QString(), QString(), QString());
     BillKeepAtTableMode = false;
     ProgramEnglishMode = false;
-    RightsActive = false;
-    UserLevel = 9;
+    CoreValues.RightsActive = false;
+    CoreValues.UserLevel = 9;
 }
 
 // Answers every modal window that shows while it lives: `act` for the window
@@ -234,7 +234,7 @@ void TstTFMain::cleanup()
     TerminalLoginHook = nullptr;
     TerminateApplicationHook = nullptr;
     RunUserReportHook = nullptr;
-    RightsActive = false;
+    CoreValues.RightsActive = false;
 }
 
 void TstTFMain::loginAs(const QString &department, const QString &waiter, bool accept)
@@ -329,7 +329,7 @@ void TstTFMain::startupSettings()
     TFMain &w = *m_main;
     QVERIFY(w.ShowFinished());
     QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(ws.prompter()->messages().join(QLatin1Char('\n'))));
-    QCOMPARE(UserLevel, 1);
+    QCOMPARE(CoreValues.UserLevel, 1);
 
     if (check == QLatin1String("defaults")) {
         QCOMPARE(w.BtnAdisyon->text(), QStringLiteral("&Adisyon"));
@@ -368,7 +368,7 @@ void TstTFMain::startupSettings()
         // Missing rows were stored with their defaults, workstation rows under the computer name.
         QCOMPARE(StoredSetting(QStringLiteral("Acılıs"), QStringLiteral("Acılısta Departman ve Garson Sor")), QStringLiteral("1"));
         QCOMPARE(StoredSetting(QStringLiteral("Menu"), QStringLiteral("Menu Satır Sayısı")), QStringLiteral("6"));
-        QCOMPARE(StoredSetting(ComputerName + QStringLiteral("-Görünüm"), QStringLiteral("Sil Butuno Aktif")), QStringLiteral("1"));
+        QCOMPARE(StoredSetting(CoreValues.ComputerName + QStringLiteral("-Görünüm"), QStringLiteral("Sil Butuno Aktif")), QStringLiteral("1"));
         QCOMPARE(StoredSetting(QStringLiteral("Dil"), QStringLiteral("Program Dili")), QStringLiteral("TURKISH"));
         // The department from the sign-in.
         QCOMPARE(w.LDept->text(), QStringLiteral("01:RESTORAN"));
@@ -687,7 +687,7 @@ void TstTFMain::reportMenu()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     {
-        QFile f(ReportMenuFile);
+        QFile f(CoreValues.ReportMenuFile);
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(QStringLiteral("Satışlar=Rpr\\SATIS.RPR\r\nMüşteri Formu=Müşteri Listesi\r\nBozuk satır\r\n").toUtf8());
     }
@@ -711,13 +711,13 @@ void TstTFMain::reportMenu()
     QCOMPARE(reports, QStringList{QStringLiteral("SATIS.RPR")});
     // A caption with "Form" in it opens a window, not a report; without the
     // right to list it, the refusal.
-    RightsActive = true;
-    UserLevel = 0;
+    CoreValues.RightsActive = true;
+    CoreValues.UserLevel = 0;
     FSDM->UserCode = QStringLiteral("ALI");
     items.at(3)->trigger();
     QCOMPARE(reports.size(), 1);
     QCOMPARE(ws.prompter()->lastMessage(), QStringLiteral("ALI: Müşteri ListesiKodlu Kullanıcının Formu Açma Yetkisi Yok "));
-    RightsActive = false;
+    CoreValues.RightsActive = false;
     {
         // With the right: the generic master-detail window of the caption.
         ModalWatch watch;
@@ -737,10 +737,10 @@ void TstTFMain::missingReportMenuFile()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
-    QFile::remove(ReportMenuFile);
+    QFile::remove(CoreValues.ReportMenuFile);
     QVERIFY(showWindow());
-    QVERIFY(QFileInfo::exists(ReportMenuFile));
-    QCOMPARE(QFileInfo(ReportMenuFile).size(), 0);
+    QVERIFY(QFileInfo::exists(CoreValues.ReportMenuFile));
+    QCOMPARE(QFileInfo(CoreValues.ReportMenuFile).size(), 0);
     QCOMPARE(m_main->RaporDesign->actions().size(), 2);
     // "Rapor Menüsü Oluştur": the file edited in "Raporlar Menusu" makes the menu again.
     ModalWatch watch;
@@ -779,7 +779,7 @@ void TstTFMain::language()
     auto write = [](const QString &menu, const QString &body) {
         QFile f(progfolder::ResolvePath(QStringLiteral("Lng\\ZIVOFMain") + menu + QStringLiteral(".Ln2")));
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write((QStringLiteral("[") + SessionLanguage + QStringLiteral("]\n") + body).toUtf8());
+        f.write((QStringLiteral("[") + CoreValues.SessionLanguage + QStringLiteral("]\n") + body).toUtf8());
     };
     write(QStringLiteral("MM"), QStringLiteral("Menu Kapat1=Close\n..Menu Ayarlar1=Settings\n"));
     write(QStringLiteral("DBGM"), QStringLiteral("Menu Sil1=Delete\n"));
@@ -801,8 +801,8 @@ void TstTFMain::language()
         // Untranslated captions were written to the file, ready to translate.
         IniFile ini(progfolder::ResolvePath(QStringLiteral("Lng\\ZIVOFMainMM.Ln2")));
         QVERIFY(ini.load());
-        QCOMPARE(ini.value(SessionLanguage, QStringLiteral("Menu Sistem1")), QStringLiteral("Sistem"));
-        QCOMPARE(ini.value(SessionLanguage, QStringLiteral("...Menu GenelFirmaySe1")), QStringLiteral("Genel Firmayı Seç"));
+        QCOMPARE(ini.value(CoreValues.SessionLanguage, QStringLiteral("Menu Sistem1")), QStringLiteral("Sistem"));
+        QCOMPARE(ini.value(CoreValues.SessionLanguage, QStringLiteral("...Menu GenelFirmaySe1")), QStringLiteral("Genel Firmayı Seç"));
     }
 }
 

@@ -32,9 +32,9 @@ void TstUrunListe::opensWithGroupNames()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
-    RightsActive = false;
-    UserLevel = 7;
-    TabbedWindows = true;
+    CoreValues.RightsActive = false;
+    CoreValues.UserLevel = 7;
+    CoreValues.TabbedWindows = true;
     QVERIFY(Exec(QStringLiteral("INSERT INTO URUNGRUP (KODU,ADI) VALUES ('CORBA','Çorbalar')")));
     QVERIFY(Exec(QStringLiteral("INSERT INTO URUNGRUP (KODU,ADI) VALUES ('ICECEK','İçecekler')")));
     QVERIFY(Exec(QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT) VALUES ('C01','Mercimek Çorbası','CORBA',60)")));

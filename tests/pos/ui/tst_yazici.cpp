@@ -21,7 +21,7 @@ const QString kSection = QStringLiteral("Yazici Ayarlari");
 // A setting as stored; null when there is no row.
 QString Stored(const QString &section, const QString &key)
 {
-    const QString where = QStringLiteral(" FROM CONFIG WHERE PROGNAME=") + SQLQuote(ProgramName) +
+    const QString where = QStringLiteral(" FROM CONFIG WHERE PROGNAME=") + SQLQuote(CoreValues.ProgramName) +
                           QStringLiteral(" AND SECTIONSTR=") + SQLQuote(section) + QStringLiteral(" AND KEYNAME=") +
                           SQLQuote(key);
     if (SQLLookup(QStringLiteral("SELECT COUNT(*)") + where).toInt() == 0)

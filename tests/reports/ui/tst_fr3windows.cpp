@@ -194,8 +194,8 @@ void TstFr3Windows::init()
     m_outHolder = std::make_unique<RecordingWidgetOutputs>();
     m_out = m_outHolder.get();
     SetReportOutputs(m_out);
-    UserLevel = 5;
-    ListOutputKind = 0;
+    CoreValues.UserLevel = 5;
+    CoreValues.ListOutputKind = 0;
     m_oldDialog = ReportPrintDialog;
 }
 
@@ -204,8 +204,8 @@ void TstFr3Windows::cleanup()
     SetReportOutputs(nullptr);
     m_outHolder.reset();
     m_ws.reset();
-    UserLevel = 0;
-    ListOutputKind = 0;
+    CoreValues.UserLevel = 0;
+    CoreValues.ListOutputKind = 0;
     ReportPrintDialog = m_oldDialog;
 }
 
@@ -246,7 +246,7 @@ void TstFr3Windows::runnerThroughTheRealWindows()
     WriteFile(m_ws->path(QStringLiteral("FR3/SAYFA.FR3")), RowDesign(true));
     TMemSet ds;
     Tables(ds);
-    UserLevel = 6;
+    CoreValues.UserLevel = 6;
     int pages = -1;
     testenv::OnNextModal([&pages](QWidget *w) {
         auto *q = qobject_cast<TFRSor *>(w);
@@ -267,7 +267,7 @@ void TstFr3Windows::runnerThroughTheRealWindows()
 
 void TstFr3Windows::outputKind()
 {
-    ListOutputKind = 3;
+    CoreValues.ListOutputKind = 3;
     {
         TFLCTuru w;
         w.show();
@@ -275,7 +275,7 @@ void TstFr3Windows::outputKind()
         w.findChild<QRadioButton *>(QStringLiteral("RB5"))->click();
         w.BtnPost->click();
         QCOMPARE(w.result(), 1);
-        QCOMPARE(ListOutputKind, 5);
+        QCOMPARE(CoreValues.ListOutputKind, 5);
     }
     {
         TFLCTuru w;
@@ -284,7 +284,7 @@ void TstFr3Windows::outputKind()
         w.findChild<QRadioButton *>(QStringLiteral("RB0"))->click();
         w.BtnVazgec->click();
         QCOMPARE(w.result(), 2);
-        QCOMPARE(ListOutputKind, 5);
+        QCOMPARE(CoreValues.ListOutputKind, 5);
         QCOMPARE(w.RGCiktiTuru->title(), QStringLiteral("Çıktı Şekli"));
     }
 }
@@ -362,7 +362,7 @@ void TstFr3Windows::chooserByUserLevel()
 {
     QFETCH(int, level);
     QFETCH(bool, designPanel);
-    UserLevel = level;
+    CoreValues.UserLevel = level;
     TFRaporSec w;
     w.SetFolder(m_ws->path(QStringLiteral("RPRTSR/FUrun")));
     w.resize(560, 520);
@@ -440,7 +440,7 @@ void TstFr3Windows::chooserPrinters()
         w.CBPrinter->setCurrentIndex(1);
         w.BtnSabitle->click();
     }
-    QCOMPARE(ReadStationConfig(QStringLiteral("StdPrinter"), ComputerName + QStringLiteral(" Std Yazıcı"), QString()),
+    QCOMPARE(ReadStationConfig(QStringLiteral("StdPrinter"), CoreValues.ComputerName + QStringLiteral(" Std Yazıcı"), QString()),
              QStringLiteral("Kasa"));
     TFRaporSec again;
     again.SetFolder(folder);

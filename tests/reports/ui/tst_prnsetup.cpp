@@ -33,8 +33,8 @@ const QString kListKind = QStringLiteral("Listeden Çıktı Türü (0:EkranI 1:E
 // A workstation setting of section "Printer" as stored; null when there is no row.
 QString Stored(const QString &key)
 {
-    const QString where = QStringLiteral(" FROM CONFIG WHERE PROGNAME=") + SQLQuote(ProgramName) +
-                          QStringLiteral(" AND SECTIONSTR=") + SQLQuote(ComputerName + QStringLiteral("-Printer")) +
+    const QString where = QStringLiteral(" FROM CONFIG WHERE PROGNAME=") + SQLQuote(CoreValues.ProgramName) +
+                          QStringLiteral(" AND SECTIONSTR=") + SQLQuote(CoreValues.ComputerName + QStringLiteral("-Printer")) +
                           QStringLiteral(" AND KEYNAME=") + SQLQuote(key);
     if (SQLLookup(QStringLiteral("SELECT COUNT(*)") + where).toInt() == 0)
         return QString();
@@ -67,13 +67,13 @@ private Q_SLOTS:
 
 void TstPrnSetup::init()
 {
-    RightsActive = false;
-    ListOutputKind = 0;
+    CoreValues.RightsActive = false;
+    CoreValues.ListOutputKind = 0;
 }
 
 void TstPrnSetup::cleanup()
 {
-    ListOutputKind = 0;
+    CoreValues.ListOutputKind = 0;
 }
 
 void TstPrnSetup::shownValues()
@@ -157,14 +157,14 @@ void TstPrnSetup::outputKind()
     ZIVO_WORKSPACE(ws);
     ws.start();
     const QString startKind = ReadStationConfig(QStringLiteral("Printer"), kListKind, QStringLiteral("0"));
-    ListOutputKind = kind;
+    CoreValues.ListOutputKind = kind;
     Setup s;
     QCOMPARE(s.w->ItemIndex(), item);
     if (choose >= 0)
         s.w->RGCikti->findChildren<QRadioButton *>().at(choose)->click();
     s.w->BtnPost->click();
     QCOMPARE(s.w->result(), 1);
-    QCOMPARE(ListOutputKind, after);
+    QCOMPARE(CoreValues.ListOutputKind, after);
     // Only for this run: the workstation's start-up setting is not written.
     QCOMPARE(Stored(kListKind), startKind);
 }

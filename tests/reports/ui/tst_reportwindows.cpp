@@ -166,7 +166,7 @@ void TstReportWindows::queryDialogRunsCriteria()
     const QString text = m_outputs.shown.join(QLatin1Char('\n'));
     QVERIFY2(text.contains(QStringLiteral("Elektrik")) && text.contains(QStringLiteral("Su")), qPrintable(text));
     QVERIFY(!text.contains(QStringLiteral("Kira")));
-    QCOMPARE(ListOutputKind, 0);
+    QCOMPARE(CoreValues.ListOutputKind, 0);
     QCOMPARE(ReportConditionText, QStringLiteral(" Koşullar : KODU: A2 .. B1, "));
     // A value that tries to be SQL is a value: nothing matches, nothing breaks.
     w.EDeger.at(0)->setText(QStringLiteral("' OR 1=1 --"));
@@ -195,9 +195,9 @@ void TstReportWindows::menuEntry()
     p->clear();
     p->yesNo = {true};
     TFFilitre w(QStringLiteral("CARI.RPR"));
-    QFile::remove(ReportMenuFile);
+    QFile::remove(CoreValues.ReportMenuFile);
     w.BitBtn1Click();
-    QFile f(ReportMenuFile);
+    QFile f(CoreValues.ReportMenuFile);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(f.readAll()).trimmed(), QStringLiteral("CARİ LİSTESİ=CARI.RPR"));
     QCOMPARE(p->lastMessage(), QStringLiteral("Seçtiğiniz Rapor Raporlar Menüsüne Eklendi."));
@@ -207,7 +207,7 @@ void TstReportWindows::designerRunsAndRefuses()
 {
     ScriptedPrompter *p = m_ws->prompter();
     p->clear();
-    UserLevel = 1;
+    CoreValues.UserLevel = 1;
     TFRaporTas w;
     const int logs = SQLLookup(QStringLiteral("SELECT COUNT(*) FROM LOG")).toInt();
     w.MM->setPlainText(QStringLiteral("SELECT KODU,BORC FROM CARIISL ORDER BY KODU"));
@@ -226,12 +226,12 @@ void TstReportWindows::designerRunsAndRefuses()
     QVERIFY(!w.N2RaporuYkle1Click());
     QCOMPARE(p->lastMessage(), QStringLiteral("Yetki Seviyeni Yetersiz !"));
     // Users are never reached.
-    UserLevel = 9;
+    CoreValues.UserLevel = 9;
     w.MM->setPlainText(QStringLiteral("SELECT * FROM [USER]"));
     QVERIFY(!w.N2RaporuYkle1Click());
     QCOMPARE(p->lastMessage(), QStringLiteral("Bu tablolarla bu islemler yapilamaz"));
     QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM CARIISL")), QStringLiteral("4"));
-    UserLevel = 1;
+    CoreValues.UserLevel = 1;
 }
 
 void TstReportWindows::designerTypedSql_data()
@@ -258,7 +258,7 @@ void TstReportWindows::designerTypedSql()
     QFETCH(QString, message);
     ScriptedPrompter *p = m_ws->prompter();
     p->clear();
-    UserLevel = 2;
+    CoreValues.UserLevel = 2;
     TFRaporTas w;
     const int logs = SQLLookup(QStringLiteral("SELECT COUNT(*) FROM LOG")).toInt();
     w.MM->setPlainText(statement);
@@ -271,7 +271,7 @@ void TstReportWindows::designerTypedSql()
     }
     QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM CARIISL")), QStringLiteral("4"));
     QVERIFY(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM LOG")).toInt() >= logs);
-    UserLevel = 1;
+    CoreValues.UserLevel = 1;
 }
 
 void TstReportWindows::reportPasswordsOnEveryPath()
@@ -288,7 +288,7 @@ void TstReportWindows::reportPasswordsOnEveryPath()
         QVERIFY(w.N3RaporuGster1Click().isEmpty());
     }
     // A change statement of the report dialog asks the system password, at any level.
-    UserLevel = 9;
+    CoreValues.UserLevel = 9;
     WriteFile(progfolder::ResolvePath(QStringLiteral("Rpr\\DEGIS.RPR")),
               {QStringLiteral("UPDATE CARIISL SET ACIKLAMA='Değişti' WHERE KODU='A1'"), QStringLiteral("0"),
                QStringLiteral("{[KODU]}")});
@@ -304,7 +304,7 @@ void TstReportWindows::reportPasswordsOnEveryPath()
     }
     RunSQLRaising(FSDM->q2, QStringLiteral("UPDATE CARIISL SET ACIKLAMA='Kira' WHERE KODU='A1'"));
     WriteConfig(QStringLiteral("Sistem"), QStringLiteral("Raporlama Şifresi"), QString());
-    UserLevel = 1;
+    CoreValues.UserLevel = 1;
 }
 
 void TstReportWindows::designerShowWithoutUser()
@@ -501,7 +501,7 @@ void TstReportWindows::queryDialogTranslated()
                                  std::pair{"&Tasarım", "&Design"}, std::pair{"Dosya Adi :", "File :"}})
         RunSQLRaising(FSDM->q2, QStringLiteral("INSERT INTO LANG (LANG,SENTENCE,TRANSLATION) VALUES ('ENGLISH',") +
                 SQLQuote(QString::fromUtf8(tr)) + QLatin1Char(',') + SQLQuote(QString::fromUtf8(en)) + QLatin1Char(')'));
-    SessionLanguage = QStringLiteral("ENGLISH");
+    CoreValues.SessionLanguage = QStringLiteral("ENGLISH");
     {
         TFFilitre w(QStringLiteral("CARI.RPR"));
         w.show();
@@ -518,7 +518,7 @@ void TstReportWindows::queryDialogTranslated()
         QCOMPARE(w.Raporla->text(), QStringLiteral("&Run"));
         w.close();
     }
-    SessionLanguage = QStringLiteral("TURKISH");
+    CoreValues.SessionLanguage = QStringLiteral("TURKISH");
     TFFilitre w(QStringLiteral("CARI.RPR"));
     w.show();
     QCOMPARE(w.Raporla->text(), QStringLiteral("&Raporla"));
@@ -540,12 +540,12 @@ void TstReportWindows::listEditing()
     QVERIFY(w.N2RaporuYkle1Click());
     QAction *edit = w.ListeyiEditEt1;
     // Level 6 and below: refused; a wrong system password: refused.
-    UserLevel = 6;
+    CoreValues.UserLevel = 6;
     edit->trigger();
     QCOMPARE(p->lastMessage(), QStringLiteral("Yetki Seviyeni Yetersiz !"));
     QVERIFY(!edit->isChecked());
     QCOMPARE(w.DBG->editTriggers(), QAbstractItemView::NoEditTriggers);
-    UserLevel = 9;
+    CoreValues.UserLevel = 9;
     WriteConfig(QStringLiteral("Sistem"), QStringLiteral("Sistem Şifresi"), HashPassword(QStringLiteral("42")));
     p->passwords = {QStringLiteral("0")};
     edit->trigger();
@@ -606,7 +606,7 @@ void TstReportWindows::listEditing()
     QVERIFY(!edit->isChecked());
     QCOMPARE(w.DBG->editTriggers(), QAbstractItemView::NoEditTriggers);
     RunSQLRaising(FSDM->q2, QStringLiteral("DELETE FROM CARIISL WHERE KODU LIKE 'E%'"));
-    UserLevel = 1;
+    CoreValues.UserLevel = 1;
 }
 
 void TstReportWindows::rightsAndPrintPreview()
@@ -651,7 +651,7 @@ void TstReportWindows::stockCountStartsAtLastCount()
     WriteFile(progfolder::ResolvePath(QStringLiteral("Rpr\\SAYIM.RPR")),
               {QStringLiteral("SELECT TARIH,SUBEID FROM QBVX_SAYIM2 WHERE SUBEID>0"), QStringLiteral("SAYIM LİSTESİ"),
                QStringLiteral("{[TARIH:D ] [>SUBEID:N]}")});
-    UserBranchId = QStringLiteral("2");
+    CoreValues.UserBranchId = QStringLiteral("2");
     {
         TFFilitre w(QStringLiteral("SAYIM.RPR"));
         QCOMPARE(w.TableCB.at(1)->currentText(), QStringLiteral("TARIH"));
@@ -659,11 +659,11 @@ void TstReportWindows::stockCountStartsAtLastCount()
         QCOMPARE(w.EDegerS.at(1)->text(), QStringLiteral("09.04.2026"));
     }
     // A branch that is no number counts as none: no count, the values stay empty.
-    UserBranchId = QStringLiteral("2 OR 1=1");
+    CoreValues.UserBranchId = QStringLiteral("2 OR 1=1");
     TFFilitre w(QStringLiteral("SAYIM.RPR"));
     QCOMPARE(w.TableCB.at(1)->currentText(), QStringLiteral("TARIH"));
     QVERIFY(w.EDeger.at(1)->text().isEmpty());
-    UserBranchId.clear();
+    CoreValues.UserBranchId.clear();
 }
 
 void TstReportWindows::designButton()

@@ -75,8 +75,8 @@ QString Quote(const QString &s)
 // missing row from an empty value.
 QString Stored(const QString &key, bool *exists = nullptr)
 {
-    const QString where = QStringLiteral(" FROM CONFIG WHERE PROGNAME=") + Quote(ProgramName) +
-                          QStringLiteral(" AND SECTIONSTR=") + Quote(ComputerName + QStringLiteral("-Printer")) +
+    const QString where = QStringLiteral(" FROM CONFIG WHERE PROGNAME=") + Quote(CoreValues.ProgramName) +
+                          QStringLiteral(" AND SECTIONSTR=") + Quote(CoreValues.ComputerName + QStringLiteral("-Printer")) +
                           QStringLiteral(" AND KEYNAME=") + Quote(key);
     if (exists)
         *exists = SQLLookup(QStringLiteral("SELECT COUNT(*)") + where).toInt() > 0;
@@ -196,15 +196,15 @@ private:
 
 void TstTextViewer::init()
 {
-    m_locked = ScreenOutputLocked;
-    RightsActive = false;
-    ListOutputKind = 0;
+    m_locked = CoreValues.ScreenOutputLocked;
+    CoreValues.RightsActive = false;
+    CoreValues.ListOutputKind = 0;
 }
 
 void TstTextViewer::cleanup()
 {
-    ScreenOutputLocked = m_locked;
-    ListOutputKind = 0;
+    CoreValues.ScreenOutputLocked = m_locked;
+    CoreValues.ListOutputKind = 0;
     SetLastPageHeader(QString(), QString());
 }
 
@@ -241,7 +241,7 @@ void TstTextViewer::formShow()
     ws.start();
     for (int i = 0; i + 1 < settings.size(); i += 2)
         SetPrinterSetting(settings[i], settings[i + 1]);
-    ScreenOutputLocked = locked;
+    CoreValues.ScreenOutputLocked = locked;
     const QStringList lines{QStringLiteral("Müşteri Listesi"), QString(), QStringLiteral(" Çağrı  10,00")};
     Viewer viewer(lines, QStringLiteral("MUSTERIL.Lst"));
     TFCikti *v = viewer.v.get();
@@ -374,7 +374,7 @@ void TstTextViewer::programFileEditor()
         HookGuard() { OpenInNotepadHook = [](const QString &path) { return ShowTextFileEditor(path); }; }
         ~HookGuard() { OpenInNotepadHook = nullptr; }
     } hook;
-    ScreenOutputLocked = true;
+    CoreValues.ScreenOutputLocked = true;
     QDir(ws.folder()).mkpath(QStringLiteral("Lng"));
     const QString file = ws.path(QStringLiteral("Lng/FX.Lng"));
     WriteFile(file, textcodec::Encode(QStringLiteral("Kaydet=Save\r\nÇık=Exit\r\n"), QStringLiteral("CP1254")));
@@ -487,7 +487,7 @@ void TstTextViewer::rawPrint()
     SetPrinterSetting(QStringLiteral("DOS Çıktısında Dar Yazı Komutu Gönder"), QStringLiteral("0"));
     // The page header pair of the last expansion heads every later page.
     SetLastPageHeader(QStringLiteral(" Adı   Tutar"), QStringLiteral(" ----- -----"));
-    ScreenOutputLocked = false;
+    CoreValues.ScreenOutputLocked = false;
     Viewer viewer(Numbered(15));
     // What stands in the viewer is printed, edits included.
     viewer.v->M->appendPlainText(QStringLiteral(" son satır"));
@@ -747,7 +747,7 @@ void TstTextViewer::saveDialog()
     TMemSet ds;
     ds.Field(QStringLiteral("ADI"), schema::ColType::Text);
     ds.Row({QStringLiteral("Işık")});
-    ListOutputKind = 3;
+    CoreValues.ListOutputKind = 3;
     QString folder;
     QStringList filters;
     testenv::OnNextModal([&](QWidget *w) {
@@ -790,11 +790,11 @@ void TstTextViewer::outputsWithoutEngine()
         opened << path;
         return true;
     };
-    ListOutputKind = 2;
+    CoreValues.ListOutputKind = 2;
     PrintReport(QStringLiteral("LISTE.LST"), &ds, &ds);
     excel::OpenExportedFile = open;
     QCOMPARE(opened, QStringList{ws.path(QStringLiteral("Excel/LISTE.LST.xlsx"))});
-    ListOutputKind = 5;
+    CoreValues.ListOutputKind = 5;
     PrintReport(QStringLiteral("LISTE.LST"), &ds, &ds);
     // The list's design runs on the report engine; this one is not there.
     const QStringList said = ws.prompter()->messages();

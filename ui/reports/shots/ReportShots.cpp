@@ -369,7 +369,7 @@ int main(int argc, char **argv)
         return 1;
     TWidgetReportOutputs outputs;
     SetReportOutputs(&outputs);
-    UserLevel = 9;
+    CoreValues.UserLevel = 9;
 
     TDDSet products;
     products.CommandText = QStringLiteral("SELECT KODU,ADI,FIYAT FROM URUN ORDER BY ADI");
