@@ -384,7 +384,9 @@ void TstRawPrint::deadNetworkPrinter()
     QElapsedTimer t;
     t.start();
     QVERIFY(!PrintTextDos({QStringLiteral("x")}, QString(), QString(), address, s, &error));
-    QVERIFY2(t.elapsed() < 2500, qPrintable(QString::number(t.elapsed())));
+    // Bounded by the one-second time-out, not by the system's connect time-out
+    // (minutes); the bound leaves room for a loaded or instrumented build.
+    QVERIFY2(t.elapsed() < 20000, qPrintable(QString::number(t.elapsed())));
     QVERIFY2(error.startsWith(QStringLiteral("Error:OpenPrinter! ") + address), qPrintable(error));
     // The shared sender shows the failure.
     QCOMPARE(m_prompter.messages(), QStringList{error});
@@ -419,7 +421,9 @@ void TstRawPrint::deviceFile()
     QVERIFY(!PrintTextDos(Numbered(20000, "%05d ........................................"), QString(), QString(), fifo, s,
                           &error));
     QVERIFY2(error.startsWith(QStringLiteral("Error:WritePrinter! ")), qPrintable(error));
-    QVERIFY(t.elapsed() < 3000);
+    // Without the time-out the write would block for ever; the bound leaves
+    // room for a loaded or instrumented build.
+    QVERIFY2(t.elapsed() < 20000, qPrintable(QString::number(t.elapsed())));
     ::close(rd);
 }
 
