@@ -236,10 +236,14 @@ bool IniFile::AppendEntry(const QString &path, const QString &section, const QSt
     QDir().mkpath(QFileInfo(path).absolutePath());
     // Read, add and write under the lock, so two writers never both add to the
     // same old contents. A lock that cannot be had (a folder without write
-    // rights, a writer that hangs) does not stop the entry.
+    // rights, a writer that hangs) does not stop the entry. The wait is longer
+    // than the stale time: busy writers on a loaded machine keep a waiter out
+    // for seconds (it polls ever more slowly), and writing unlocked then would
+    // lose their entries; a hung writer's lock turns stale and is taken.
+    constexpr int staleMs = 30000;
     QLockFile lock(path + QStringLiteral(".lck"));
-    lock.setStaleLockTime(30000);
-    const bool locked = lock.tryLock(10000);
+    lock.setStaleLockTime(staleMs);
+    const bool locked = lock.tryLock(staleMs + 5000);
     IniFile ini(path);
     QString k = key;
     for (int n = 2; ini.contains(section, k); ++n)
