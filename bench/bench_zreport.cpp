@@ -204,7 +204,7 @@ bool SeedDay(int billCount = kBills, int openElsewhere = 0)
 // bills left, leave it open).
 bool RunZ(benchmark::State &state, bool billsLeft = false)
 {
-    TZReport z;
+    TZReport z(FSDM->DB);
     z.GeneralMode = false;
     z.DepartmentCode = QStringLiteral("01");
     z.DepartmentName = QStringLiteral("RESTORAN");

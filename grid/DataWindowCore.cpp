@@ -41,8 +41,10 @@ QString FirstFieldText(const TDDSet *ds)
 
 void DataWindowCore::ReadConfiguration(const FormDefaults &defaults)
 {
-    formconfig::CreateConfigTables();
-    formconfig::UpgradeFormlarTable();
+    // The one-time steps of the configuration tables, on the list's connection.
+    TRivuvezDB *db = m_list ? m_list->Connection() : nullptr;
+    formconfig::CreateConfigTables(db);
+    formconfig::UpgradeFormlarTable(db);
     m_state.settings = formconfig::ReadFormValues(defaults);
     FormSettings &s = m_state.settings;
     if (!s.found)

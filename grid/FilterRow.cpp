@@ -106,12 +106,8 @@ QString PlainCondition(const QString &name, ColType type, const Entry &entry, co
                    at.toString(QStringLiteral("MM.dd.yyyy HH:mm")) + QLatin1Char('\'');
         const bool byDay = o.variant == Variant::Ado && o.dateFieldHasTime &&
                            name.compare(o.dateFilterField, Qt::CaseInsensitive) == 0;
-        if (byDay) {
-            if (o.sqlServer)
-                return QStringLiteral("CAST(CONVERT(NVARCHAR(10),") + column + QStringLiteral(",126) AS DATETIME) ") + op +
-                       SQLDate(at.date());
-            return QStringLiteral("CDate(Int(") + column + QStringLiteral(")) ") + op + SQLDate(at.date());
-        }
+        if (byDay)
+            return o.driver->DayOfColumn(column) + QLatin1Char(' ') + op + SQLDate(at.date());
         return column + QLatin1Char(' ') + op + SQLDate(at.date());
     }
 

@@ -25,6 +25,7 @@
 
 #include "GridFilter.h"
 #include "SchemaCatalogue.h"
+#include "SqlDriver.h"
 
 #include <QDate>
 #include <QString>
@@ -52,7 +53,8 @@ struct Column {
 
 struct Options {
     Variant variant = Variant::Ado;
-    bool sqlServer = false;        // SqlServerMode
+    // The engine's texts (the day of a date-and-time field).
+    const SqlDriver *driver = &SqlDriver::ForServer(false);
     // The date filter's field, and whether that field holds a time too
     // (compared by day).
     QString dateFilterField;

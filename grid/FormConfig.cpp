@@ -69,9 +69,9 @@ QString Cut(const QString &text, int width)
 
 }  // namespace
 
-void CreateConfigTables()
+void CreateConfigTables(TRivuvezDB *db)
 {
-    if (!FSDM || !FSDM->DB || !FSDM->DB->IsServer())
+    if (!db || !db->IsServer())
         return;
     // The catalogue gives each of them its columns.
     CreateTableOnce(QStringLiteral("FORMLAR"), QStringLiteral("FORMADI"), QString());
@@ -81,9 +81,9 @@ void CreateConfigTables()
     CreateTableOnce(QStringLiteral("TDCONNSTR"), QStringLiteral("TDCONNSTRID"), QString());
 }
 
-void UpgradeFormlarTable()
+void UpgradeFormlarTable(TRivuvezDB *db)
 {
-    if (!FSDM || !FSDM->DB)
+    if (!db)
         return;
     if (ReadConfig(kUpgradeSection, kUpgradeKey, QStringLiteral("0")) != QLatin1String("0"))
         return;
@@ -94,7 +94,7 @@ void UpgradeFormlarTable()
         {"KAYITSAYFASIAKTIF", "INT"}, {"EFILTER", "NVARCHAR(150)"}, {"DETAYTABLO", "NVARCHAR(30)"},
         {"DETAYKEY", "NVARCHAR(30)"}, {"MASTERKEY", "NVARCHAR(30)"}, {"FSCRIPT", "NTEXT"},
         {"SCRIPTEVENTS", "NTEXT"}};
-    const QStringList present = schema::ColumnNames(*FSDM->DB, QStringLiteral("FORMLAR"));
+    const QStringList present = schema::ColumnNames(*db, QStringLiteral("FORMLAR"));
     if (!present.isEmpty()) {
         for (const auto &c : columns)
             if (!present.contains(QLatin1String(c[0])))

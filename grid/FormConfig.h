@@ -15,6 +15,8 @@
 #include <QString>
 #include <QStringList>
 
+class TRivuvezDB;
+
 class TDDSet;
 
 struct FormSettings {
@@ -55,13 +57,14 @@ struct FormDefaults {
 namespace formconfig {
 
 // On the server: FORMLAR, FORMDETAY, LANGCAPT, TDMENU and TDCONNSTR, each
-// created once when missing. Nothing on the file engine.
-void CreateConfigTables();
+// created once when missing. Nothing on the file engine. The two steps look at
+// `db` (nothing happens without a connection).
+void CreateConfigTables(TRivuvezDB *db);
 // The one-time upgrade of FORMLAR (flag "Formlar Tablosu Yenilendi" of
 // section "Guncelleme"): the columns added over the years are added when
 // missing, and design-active is set where it is empty. Stored filters of
 // dynamic lists are kept. Failures are only noted; the flag is then "1".
-void UpgradeFormlarTable();
+void UpgradeFormlarTable(TRivuvezDB *db);
 
 // The row of `name`; found is false when there is none (a failing query has
 // been reported by the query routine).

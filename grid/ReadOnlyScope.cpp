@@ -5,7 +5,7 @@
 ReadOnlyScope::ReadOnlyScope(TRivuvezDB *db) : m_db(db)
 {
     if (!m_db) {
-        m_error = QStringLiteral("Bağlantı yok.");
+        m_error = TRivuvezDB::NoConnectionText();
         return;
     }
     m_on = m_db->BeginTypedReads(&m_error);

@@ -83,11 +83,13 @@ QString NotDeletedText()
     return QStringLiteral("Adisyon Silinmedi!");
 }
 
-QString DeleteBill(int bill)
+QString DeleteBill(TRivuvezDB *connection, int bill)
 {
     if (!AskSystemPassword())
         return NotDeletedText();
-    TRivuvezDB &db = *FSDM->DB;
+    if (!connection)
+        return TRivuvezDB::NoConnectionText();
+    TRivuvezDB &db = *connection;
     int lines = 0, bills = 0;
     try {
         ScopedTransaction t(db);

@@ -12,6 +12,8 @@
 
 #include <QString>
 
+class TRivuvezDB;
+
 namespace billarchive {
 
 enum class Source {
@@ -39,8 +41,9 @@ QString BillNotFoundText();
 // True when the bill is in the source's bill table.
 bool BillExists(Source s, int bill);
 // Asks the system password; refused, returns NotDeletedText() and deletes
-// nothing. Otherwise deletes the bill and its lines in one transaction and
-// returns an empty text, or the failure's text with everything left in place.
-QString DeleteBill(int bill);
+// nothing. Otherwise deletes the bill and its lines on `db` in one transaction
+// and returns an empty text, or the failure's text with everything left in
+// place (TRivuvezDB::NoConnectionText() without a connection).
+QString DeleteBill(TRivuvezDB *db, int bill);
 
 }  // namespace billarchive

@@ -1,6 +1,7 @@
 #include "BillFiles.h"
 
 #include "Counters.h"
+#include "DbAccess.h"
 #include "Messages.h"
 #include "SchemaCatalogue.h"
 #include "SqlError.h"
@@ -155,10 +156,10 @@ QString FileError(const QString &path, const QString &why)
 }
 
 // The rows of a statement, by the catalogue's columns of `table`.
-QList<QVariantMap> ReadRows(const QString &statement, const schema::Table &table)
+QList<QVariantMap> ReadRows(TRivuvezDB &db, const QString &statement, const schema::Table &table)
 {
     QString err;
-    std::unique_ptr<QSqlQuery> q = FSDM->DB->Run(statement, &err);
+    std::unique_ptr<QSqlQuery> q = db.Run(statement, &err);
     if (!q)
         throw SqlError(err);
     QList<QVariantMap> rows;
@@ -185,7 +186,7 @@ QString KeyList(const QList<int> &keys)
 
 // Inserts one row with its values bound; `skip` names the columns the
 // database gives (the line key).
-void InsertRow(const QString &table, const QVariantMap &row, const QString &skip = QString())
+void InsertRow(TRivuvezDB &db, const QString &table, const QVariantMap &row, const QString &skip = QString())
 {
     QStringList cols, marks;
     QVariantList binds;
@@ -197,9 +198,9 @@ void InsertRow(const QString &table, const QVariantMap &row, const QString &skip
         binds << it.value();
     }
     QString err;
-    if (!FSDM->DB->Execute(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + cols.join(QLatin1Char(',')) +
-                               QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
-                           &err, 0, nullptr, binds))
+    if (!db.Execute(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + cols.join(QLatin1Char(',')) +
+                        QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                    &err, 0, nullptr, binds))
         throw SqlError(err);
 }
 
@@ -360,9 +361,13 @@ bool ReadRowset(const QString &path, const QString &tableName, Rowset *rowset, Q
     return true;
 }
 
-ExportResult ExportBills(const QString &path)
+ExportResult ExportBills(TRivuvezDB *db, const QString &path)
 {
     ExportResult result;
+    if (!db) {
+        result.error = TRivuvezDB::NoConnectionText();
+        return result;
+    }
     const schema::Table *bills = schema::FindTable(QStringLiteral("ADISYON"));
     const schema::Table *lines = schema::FindTable(QStringLiteral("ADSSATIR"));
     Rowset b, l;
@@ -380,12 +385,12 @@ ExportResult ExportBills(const QString &path)
     }
     try {
         // One snapshot of the bills and their lines.
-        ScopedTransaction t(*FSDM->DB);
-        b.rows = ReadRows(QStringLiteral("SELECT * FROM ADISYON ORDER BY FISCOUNTER"), *bills);
+        ScopedTransaction t(*db);
+        b.rows = ReadRows(*db, QStringLiteral("SELECT * FROM ADISYON ORDER BY FISCOUNTER"), *bills);
         for (const QVariantMap &row : b.rows)
             result.billKeys << row.value(QStringLiteral("FISCOUNTER")).toInt();
         if (!result.billKeys.isEmpty())
-            l.rows = ReadRows(QStringLiteral("SELECT * FROM ADSSATIR WHERE FISCOUNTER IN (") + KeyList(result.billKeys) +
+            l.rows = ReadRows(*db, QStringLiteral("SELECT * FROM ADSSATIR WHERE FISCOUNTER IN (") + KeyList(result.billKeys) +
                                   QStringLiteral(") ORDER BY FISCOUNTER,COUNTER"),
                               *lines);
         t.Commit();
@@ -412,23 +417,23 @@ QString ChangedSinceExportText()
                           "silinmedi. Adisyonları yeniden aktarın.");
 }
 
-bool DeleteExportedBills(const ExportResult &exported, QString *error)
+bool DeleteExportedBills(TRivuvezDB *db, const ExportResult &exported, QString *error)
 {
     const QList<int> &billKeys = exported.billKeys;
     if (billKeys.isEmpty())
         return true;
     try {
-        ScopedTransaction t(*FSDM->DB);
+        ScopedTransaction t(dbaccess::Require(db));
         const QString keys = KeyList(billKeys);
         // The bills as they stand now, locked against every change of theirs
         // until the delete ends (each change of a bill locks the bill first).
         const QList<QVariantMap> bills =
-            ReadRows(QStringLiteral("SELECT * FROM ADISYON WHERE FISCOUNTER IN (") + keys +
-                         QStringLiteral(") ORDER BY FISCOUNTER") + FSDM->DB->LockRowsClause(),
+            ReadRows(*db, QStringLiteral("SELECT * FROM ADISYON WHERE FISCOUNTER IN (") + keys +
+                              QStringLiteral(") ORDER BY FISCOUNTER") + db->LockRowsClause(),
                      *schema::FindTable(QStringLiteral("ADISYON")));
         const QList<QVariantMap> lines =
-            ReadRows(QStringLiteral("SELECT * FROM ADSSATIR WHERE FISCOUNTER IN (") + keys +
-                         QStringLiteral(") ORDER BY FISCOUNTER,COUNTER"),
+            ReadRows(*db, QStringLiteral("SELECT * FROM ADSSATIR WHERE FISCOUNTER IN (") + keys +
+                              QStringLiteral(") ORDER BY FISCOUNTER,COUNTER"),
                      *schema::FindTable(QStringLiteral("ADSSATIR")));
         if (bills != exported.billRows || lines != exported.lineRows)
             throw SqlError(ChangedSinceExportText());
@@ -439,7 +444,7 @@ bool DeleteExportedBills(const ExportResult &exported, QString *error)
                                        keys + QStringLiteral("))"),
                                    QStringLiteral("DELETE FROM ADSSATIR WHERE FISCOUNTER IN (") + keys + QLatin1Char(')'),
                                    QStringLiteral("DELETE FROM ADISYON WHERE FISCOUNTER IN (") + keys + QLatin1Char(')')})
-            if (!FSDM->DB->Execute(sql, &err))
+            if (!db->Execute(sql, &err))
                 throw SqlError(err);
         // Each bill that left the database is told, with its going.
         for (int key : billKeys)
@@ -454,9 +459,13 @@ bool DeleteExportedBills(const ExportResult &exported, QString *error)
     return true;
 }
 
-ImportResult ImportBills(const QString &path, const std::function<bool(const QString &error)> &onRowError)
+ImportResult ImportBills(TRivuvezDB *db, const QString &path, const std::function<bool(const QString &error)> &onRowError)
 {
     ImportResult result;
+    if (!db) {
+        result.error = TRivuvezDB::NoConnectionText();
+        return result;
+    }
     Rowset bills, lines;
     if (!ReadRowset(path, QStringLiteral("ADISYON"), &bills, &result.error) ||
         !ReadRowset(LinesFileName(path), QStringLiteral("ADSSATIR"), &lines, &result.error))
@@ -490,7 +499,6 @@ ImportResult ImportBills(const QString &path, const std::function<bool(const QSt
     // The bill keys drawn below start above every key in use.
     RepairCounter(QStringLiteral("ADISYON"), QStringLiteral("FISCOUNTER"), QStringLiteral("ADSSATIR"),
                   QStringLiteral("FISCOUNTER"));
-    TRivuvezDB *db = FSDM->DB;
     try {
         ScopedTransaction t(*db);
         QString err;
@@ -515,7 +523,7 @@ ImportResult ImportBills(const QString &path, const std::function<bool(const QSt
                 newKey = NextCounter(QStringLiteral("ADISYON"));
                 QVariantMap b = bill;
                 b.insert(QStringLiteral("FISCOUNTER"), newKey);
-                InsertRow(QStringLiteral("ADISYON"), b);
+                InsertRow(*db, QStringLiteral("ADISYON"), b);
                 for (const QVariantMap &line : lines.rows) {
                     if (line.value(QStringLiteral("FISCOUNTER")).toInt() != oldKey)
                         continue;
@@ -523,7 +531,7 @@ ImportResult ImportBills(const QString &path, const std::function<bool(const QSt
                     l.insert(QStringLiteral("FISCOUNTER"), newKey);
                     try {
                         ScopedTransaction oneLine(*db);
-                        InsertRow(QStringLiteral("ADSSATIR"), l, QStringLiteral("COUNTER"));
+                        InsertRow(*db, QStringLiteral("ADSSATIR"), l, QStringLiteral("COUNTER"));
                         oneLine.Commit();
                         ++billLines;
                     } catch (const SqlError &e) {

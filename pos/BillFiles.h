@@ -19,6 +19,8 @@
 #include <QVariantMap>
 #include <functional>
 
+class TRivuvezDB;
+
 namespace billfiles {
 
 // The setting "Adisyon Aktarim"/"Dosya Adı" (default "c:\adisyon").
@@ -46,15 +48,18 @@ struct ExportResult {
     int lines = 0;
     QList<QVariantMap> billRows, lineRows;  // what was written, as read
 };
+// The three below work on `db`; without a connection they do nothing and
+// give TRivuvezDB::NoConnectionText().
+//
 // "Adisyon Dosyasını Gönder": every bill in ADISYON and every line of those
 // bills, written to `path` and its lines file.
-ExportResult ExportBills(const QString &path);
+ExportResult ExportBills(TRivuvezDB *db, const QString &path);
 // After the export, on the user's yes: the exported bills and their lines are
 // deleted and the tables are freed, in one transaction. Bills opened after the
 // export are not touched. The bills are locked and read again first: when one
 // of them or its lines changed since the export (a line added, a payment taken
 // on another workstation), nothing is deleted, as the file lacks the change.
-bool DeleteExportedBills(const ExportResult &exported, QString *error);
+bool DeleteExportedBills(TRivuvezDB *db, const ExportResult &exported, QString *error);
 QString ChangedSinceExportText();
 
 struct ImportResult {
@@ -68,7 +73,7 @@ struct ImportResult {
 // "Adisyon Dosyasını Al". `onRowError` is asked when a bill or line cannot be
 // written (the error text given): true stops the import, and then nothing of
 // it stays; false skips that row (a skipped bill takes its lines with it).
-ImportResult ImportBills(const QString &path, const std::function<bool(const QString &error)> &onRowError);
+ImportResult ImportBills(TRivuvezDB *db, const QString &path, const std::function<bool(const QString &error)> &onRowError);
 
 // The texts of the windows' questions and messages.
 QString DeleteQuestionText();     // "Aktarım Başarıyla Tamamlandı; Veriler Silinsin mi"

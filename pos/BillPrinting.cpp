@@ -250,8 +250,9 @@ bool RunOnBill(const std::function<void()> &change, bool printRecordOfClosed, co
     QString err;
     try {
         if (closed && printRecordOfClosed) {
-            ScopedTransaction transaction(*FSDM->DB);
-            if (!Bill().RebaseRecord(FSDM->DB->LockRowsClause()))
+            TRivuvezDB &db = FDM->Connection();
+            ScopedTransaction transaction(db);
+            if (!Bill().RebaseRecord(db.LockRowsClause()))
                 throw BillClosedError();
             if (!IsClosedBill())
                 throw SqlError(TDDSet::LostUpdateText());
@@ -259,7 +260,7 @@ bool RunOnBill(const std::function<void()> &change, bool printRecordOfClosed, co
             transaction.Commit();
         } else {
             FDM->RunBillChange([&] {
-                ScopedTransaction own(*FSDM->DB);
+                ScopedTransaction own(FDM->Connection());
                 change();
                 own.Commit();
             });
@@ -620,7 +621,7 @@ bool CalcTotalsByProductType()
             {
                 QString err;
                 auto q = TDDSet::RunBound(
-                    *FSDM->DB,
+                    FDM->Connection(),
                     QStringLiteral("SELECT SUM(ADSSATIR.ADET*ADSSATIR.BIRIMFIYAT*(1-COALESCE(ADSSATIR.INDORAN,0))) AS TOPLAM, "
                                    "URUN.TURU AS URUNTURU FROM ADSSATIR INNER JOIN URUN ON ADSSATIR.URUNKODU = URUN.KODU "
                                    "WHERE (((ADSSATIR.FISCOUNTER)=?)) GROUP BY URUN.TURU"),

@@ -376,8 +376,10 @@ bool DepartmentSession::RefreshTableMap()
     {
         QString err;
         CachedQuery q;
-        if (FSDM && FSDM->DB)
-            q = FSDM->DB->RunCached(sql, &err, {CurrentDepartmentCode, CurrentDepartmentCode});
+        if (TRivuvezDB *db = m_fdm->tAdisyon->Connection())
+            q = db->RunCached(sql, &err, {CurrentDepartmentCode, CurrentDepartmentCode});
+        else
+            err = TRivuvezDB::NoConnectionText();
         if (!q) {
             ReportQueryFailure(err);
             return false;
@@ -437,7 +439,7 @@ bool DepartmentSession::RefreshTableMap()
     }
     if (!toStore.isEmpty()) {
         try {
-            ScopedTransaction transaction(*FSDM->DB);
+            ScopedTransaction transaction(m_fdm->Connection());
             for (int i : toStore)
                 storePlace(tiles.at(i).tableNo, tiles.at(i).position);
             transaction.Commit();
@@ -677,7 +679,7 @@ bool DepartmentSession::DropTable(const QPoint &at)
     if (!AskYesNo(MoveQuestionText(SelectedTableNo)))
         return false;
     try {
-        ScopedTransaction transaction(*FSDM->DB);
+        ScopedTransaction transaction(m_fdm->Connection());
         storePlace(SelectedTableNo, at);
         transaction.Commit();
     } catch (const SqlError &e) {

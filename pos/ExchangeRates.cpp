@@ -158,7 +158,7 @@ StoredRates RatesOf(double r, const TransferSettings &s)
     return out;
 }
 
-TransferResult TransferRates(const QDate &date, const PageRates &page, const TransferSettings &settings)
+TransferResult TransferRates(TRivuvezDB *db, const QDate &date, const PageRates &page, const TransferSettings &settings)
 {
     TransferResult result;
     // Every rate is read before anything is written.
@@ -185,7 +185,10 @@ TransferResult TransferRates(const QDate &date, const PageRates &page, const Tra
         }
         values.insert(code, *v);
     }
-    TRivuvezDB *db = FSDM->DB;
+    if (!db) {
+        result.message = TRivuvezDB::NoConnectionText();
+        return result;
+    }
     try {
         ScopedTransaction t(*db);
         QString err;
@@ -259,13 +262,16 @@ QString CopyOnSameDayText()
     return QStringLiteral("Kurları almak istediğiniz güne gidiniz!");
 }
 
-int CopyRatesToDay(const QDate &from, const QDate &to)
+int CopyRatesToDay(TRivuvezDB *db, const QDate &from, const QDate &to)
 {
     if (from == to) {
         ShowError(Translate(CopyOnSameDayText()));
         return -1;
     }
-    TRivuvezDB *db = FSDM->DB;
+    if (!db) {
+        ShowError(TRivuvezDB::NoConnectionText());
+        return -1;
+    }
     // One statement: the rows of the day that the business date lacks; the
     // unique key turns a row another workstation copied meanwhile into nothing.
     const QString select =

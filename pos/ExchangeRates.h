@@ -23,6 +23,7 @@
 
 class QNetworkAccessManager;
 class TDDSet;
+class TRivuvezDB;
 class QNetworkReply;
 class QTimer;
 
@@ -83,8 +84,9 @@ struct TransferResult {
 // first; one that cannot be read refuses the whole transfer with the
 // currency's name and nothing is written. Then, in one transaction, the
 // missing currencies are added to DOVIZ and each currency without a row of
-// that day gets its row; rows already there are never changed.
-TransferResult TransferRates(const QDate &date, const PageRates &page, const TransferSettings &settings);
+// that day gets its row; rows already there are never changed. Written on
+// `db`; without a connection nothing is, with TRivuvezDB::NoConnectionText().
+TransferResult TransferRates(TRivuvezDB *db, const QDate &date, const PageRates &page, const TransferSettings &settings);
 
 // The rate columns of DOVIZISL.
 const QStringList &RateColumns();   // KUR1, KUR2, KUR3, KUR4
@@ -100,9 +102,11 @@ void GuardRateRows(TDDSet &rates);
 
 // "F2 : Kurları Bugüne Kopyala": the rates of `from` copied to the business
 // date `to`, one row per currency that `to` does not have yet. Refused with
-// CopyOnSameDayText() when both are the same day. Returns the rows copied, or
-// -1 on a refusal or failure (the message has been shown).
-int CopyRatesToDay(const QDate &from, const QDate &to);
+// CopyOnSameDayText() when both are the same day, and with
+// TRivuvezDB::NoConnectionText() without a connection (`db`, where the rows
+// are copied). Returns the rows copied, or -1 on a refusal or failure (the
+// message has been shown).
+int CopyRatesToDay(TRivuvezDB *db, const QDate &from, const QDate &to);
 QString CopyOnSameDayText();   // "Kurları almak istediğiniz güne gidiniz!"
 
 // The page addresses.

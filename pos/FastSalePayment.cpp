@@ -276,7 +276,7 @@ bool TFastSalePayment::hasRealCustomer() const
     if (id <= 0)
         return false;
     QString err;
-    auto q = TDDSet::RunBound(*FSDM->DB, QStringLiteral("SELECT IPTAL FROM MUSTERI WHERE MUSTERIID=?"), {id}, &err);
+    auto q = TDDSet::RunBound(m_fdm.Connection(), QStringLiteral("SELECT IPTAL FROM MUSTERI WHERE MUSTERIID=?"), {id}, &err);
     return q && q->next() && !TDDSet::ToBool(q->value(0));
 }
 

@@ -393,10 +393,11 @@ TRestaurantPayment::PayResult TRestaurantPayment::TakePayment()
         if (!On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Ödeme Aldan Sonra Sadece Hesap Kapat Bilgisi Tekrar Yazsın"),
                           QStringLiteral("0")))) {
             const QString statement = releaseStatement();
-            release = [statement] {
+            release = [this, statement] {
+                TRivuvezDB &db = m_fdm.Connection();
                 QString err;
-                if (!FSDM->DB->Execute(statement, &err))
-                    throw FSDM->DB->FailureError(err);
+                if (!db.Execute(statement, &err))
+                    throw db.FailureError(err);
             };
         }
         const SettleResult r = CloseBillWithPostings(m_fdm, m_rate, false, release);

@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 
 #include <cmath>
+#include <memory>
 
 namespace terminallogin {
 
@@ -53,19 +54,22 @@ QString WaiterFilter(const QString &departmentCode)
     return QStringLiteral("DEPKODU LIKE ") + SQLQuote(QLatin1Char('%') + departmentCode + QLatin1Char('%'));
 }
 
-bool CheckWaiterPassword(const QString &waiterCode, const QString &password, WaiterRow *row)
+bool CheckWaiterPassword(TRivuvezDB *db, const QString &waiterCode, const QString &password, WaiterRow *row)
 {
-    if (!OpenReportQuery(QStringLiteral("SELECT GKODU,GADI,GSIFRE,DEPKODU FROM GARSON WHERE GKODU=") + SQLQuote(waiterCode))) {
-        FSDM->qRapor->Close();
+    if (!db)
         return false;
-    }
-    TDDSet *q = FSDM->qRapor;
+    // A data set of its own: the stored value stays in no shared one.
+    TDDSet *raw = nullptr;
+    const bool found =
+        OpenNewQuery(raw, QStringLiteral("SELECT GKODU,GADI,GSIFRE,DEPKODU FROM GARSON WHERE GKODU=") + SQLQuote(waiterCode), db);
+    std::unique_ptr<TDDSet> q(raw);
+    if (!found)
+        return false;
     const QString code = q->AsString(QStringLiteral("GKODU"));
     const QString name = q->AsString(QStringLiteral("GADI"));
     const QString departments = q->AsString(QStringLiteral("DEPKODU"));
     const QString stored = q->AsString(QStringLiteral("GSIFRE"));
-    // The stored value does not stay in the shared scratch set.
-    q->Close();
+    q.reset();
 
     bool ok = false;
     bool wasClear = false;
@@ -79,8 +83,8 @@ bool CheckWaiterPassword(const QString &waiterCode, const QString &password, Wai
         // An old clear-text password is replaced by its hash, unless another
         // workstation changed it meanwhile.
         QString err;
-        if (!FSDM->DB->Execute(QStringLiteral("UPDATE GARSON SET GSIFRE=? WHERE GKODU=? AND GSIFRE=?"), &err, 0, nullptr,
-                               {HashPassword(password), code, stored}))
+        if (!db->Execute(QStringLiteral("UPDATE GARSON SET GSIFRE=? WHERE GKODU=? AND GSIFRE=?"), &err, 0, nullptr,
+                         {HashPassword(password), code, stored}))
             WriteErrorLog(QStringLiteral("GARSON GSIFRE: ") + err);
     }
     if (row) {
@@ -199,7 +203,7 @@ Result SignIn(const QString &departmentCode, const QString &waiterCode, const QS
         return Result::MustWait;
     }
     WaiterRow waiter;
-    if (!CheckWaiterPassword(waiterCode, password, &waiter)) {
+    if (!CheckWaiterPassword(departments.Connection(), waiterCode, password, &waiter)) {
         pwattempts::Process().Failed(subject, {QStringLiteral("GARSON"), waiterCode});
         return Result::Refused;
     }

@@ -38,8 +38,9 @@ enum class Result {
     MustWait,            // repeated wrong passwords of the waiter: nothing was checked
 };
 
-// The sign-in: the waiter and password first, then the department, which must
-// be a row of `departments` (exact match on KODU). With
+// The sign-in: the waiter and password first (on the connection of
+// `departments`), then the department, which must be a row of `departments`
+// (exact match on KODU). With
 // WaitersOnlyInTheirDepartment() the waiter's DEPKODU must contain the code.
 // On acceptance sets CurrentDepartmentCode, CurrentWaiterCode,
 // SignedInWaiterCode, CurrentDepartmentName, FSDM->UserCode and RightsCode
@@ -51,12 +52,13 @@ Result SignIn(const QString &departmentCode, const QString &waiterCode, const QS
               QString *refusal = nullptr);
 
 // True when the password is the waiter's (an empty one for a waiter without a
-// password). Sets the waiter's row values when found. An old clear-text
-// password that matches is replaced by its hash.
+// password), read on `db` (false without a connection). Sets the waiter's row
+// values when found. An old clear-text password that matches is replaced by
+// its hash.
 struct WaiterRow {
     QString code, name, departments;
 };
-bool CheckWaiterPassword(const QString &waiterCode, const QString &password, WaiterRow *row = nullptr);
+bool CheckWaiterPassword(TRivuvezDB *db, const QString &waiterCode, const QString &password, WaiterRow *row = nullptr);
 
 // The level of a waiter: USER.YETKISI of the row whose KODU is the waiter's
 // code, rounded; 7 when there is no row or it is 0.

@@ -244,10 +244,11 @@ bool RunFR2Report(const QString &reportName, const QList<TDDSet *> &dataSets, bo
             Design(host);
         return false;
     }
-    // The older runner's logo: the branch's own, else the common one.
+    // The older runner's logo: the own one of the branch the report's data
+    // set reads, else the common one.
     TFFastReport3::StandardObjects objects = TFFastReport3::RunnerObjects(false);
-    if (FSDM && FSDM->DB) {
-        const QString own = progfolder::ResolvePath(QStringLiteral("LOGO\\LOGO") + FSDM->DB->eSUBEID + QStringLiteral(".JPG"));
+    if (const TRivuvezDB *db = dataSets.value(0) ? dataSets.value(0)->Connection() : nullptr) {
+        const QString own = progfolder::ResolvePath(QStringLiteral("LOGO\\LOGO") + db->eSUBEID + QStringLiteral(".JPG"));
         if (QFileInfo::exists(own))
             objects.logoFile = own;
     }

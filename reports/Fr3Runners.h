@@ -33,6 +33,10 @@
 // With the page-by-page flag, an "ADISYON.FR3" or "ADSFATURA.FR3" of several
 // pages is printed one page at a time after "n/m sayfayı takınız.".
 //
+// The logo is "LOGO\LOGO.JPG"; RunFR2Report takes "LOGO\LOGO" + the branch +
+// ".JPG" instead when it is there, the branch (eSUBEID) of the connection its
+// first data set reads on.
+//
 // Scripts inside designs are not run; the preview and the designer say so,
 // and a direct print notes it in the error log.
 //

@@ -1008,12 +1008,11 @@ QString GridEditRefusal(const QString &statement, const QStringList &fields)
     return SelectListRefusal(first, mask, selects.first().pos + 6, froms.first().pos, *t);
 }
 
-bool ExecuteChangeStatement(const QString &statement, QString *error)
+bool ExecuteChangeStatement(TRivuvezDB *db, const QString &statement, QString *error)
 {
-    TRivuvezDB *db = FSDM ? FSDM->DB : nullptr;
     if (!db) {
         if (error)
-            *error = QStringLiteral("Bağlantı yok.");
+            *error = TRivuvezDB::NoConnectionText();
         return false;
     }
     // One statement only: the server would run every one of a text sent

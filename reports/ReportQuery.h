@@ -20,6 +20,7 @@
 #include <functional>
 
 class TDDSet;
+class TRivuvezDB;
 
 namespace rq {
 
@@ -120,9 +121,10 @@ bool AppendToReportMenu(const QString &caption, const QString &fileName, QString
 // The designer's guards on a statement: forbidden tables, and statements that
 // change data only for users above level 6. Empty when it may run.
 QString DesignerGuard(const QString &statement, int userLevel);
-// Runs a statement that changes data: in a transaction, written to the audit
-// log. False with the message.
-bool ExecuteChangeStatement(const QString &statement, QString *error);
+// Runs a statement that changes data on `db`: in a transaction, written to the
+// audit log. False with the message (TRivuvezDB::NoConnectionText() without a
+// connection).
+bool ExecuteChangeStatement(TRivuvezDB *db, const QString &statement, QString *error);
 
 // Why the designer's result grid cannot be edited (empty when it can): a
 // SELECT of one table of the catalogue, not grouped, summed or joined, with

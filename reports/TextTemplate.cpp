@@ -1030,14 +1030,14 @@ QString BadPrinterCodeMessage()
     return QStringLiteral("Yazıcı Komutları Hatalı; Formatı <027015> Şeklinde Olmalı");
 }
 
-TemplateContext TemplateContext::FromProgram()
+TemplateContext TemplateContext::FromProgram(const TRivuvezDB *db)
 {
     TemplateContext c;
     c.businessDate = [] { return ProgramDate(); };
     c.now = [] { return zclock::Now(); };
-    c.reportHeading = [] {
-        const QString db = FSDM && FSDM->DB ? ConnectionDatabaseName(*FSDM->DB) : CurrentDatabaseName();
-        return ReadParam(QStringLiteral("Rapor Baslik"), db, db);
+    c.reportHeading = [db] {
+        const QString name = db ? ConnectionDatabaseName(*db) : CurrentDatabaseName();
+        return ReadParam(QStringLiteral("Rapor Baslik"), name, name);
     };
     c.userCode = FSDM ? FSDM->UserCode : QString();
     c.firmName = CoreValues.FirmName;
@@ -1083,7 +1083,10 @@ bool IsInReportFolder(const QString &path)
 
 TExpandedReport ExpandTextTemplate(const QString &reportName, TDDSet *header, TDDSet *lines)
 {
-    return ExpandTextTemplate(reportName, header, lines, TemplateContext::FromProgram());
+    // The heading names the database the report reads: its header's, else its
+    // lines', else that of the shared report data set its own query runs on.
+    const TDDSet *source = header ? header : lines ? lines : FSDM ? FSDM->q : nullptr;
+    return ExpandTextTemplate(reportName, header, lines, TemplateContext::FromProgram(source ? source->Connection() : nullptr));
 }
 
 TExpandedReport ExpandTextTemplate(const QString &reportName, TDDSet *header, TDDSet *lines,

@@ -40,6 +40,7 @@
 #include <functional>
 
 class TDDSet;
+class TRivuvezDB;
 
 // The character that stands for a printer byte in a report line.
 QChar RawPrinterByte(int byte);
@@ -55,7 +56,9 @@ QString DecodePrinterCodes(const QString &codes, bool *ok);
 QString BadPrinterCodeMessage();   // "Yazıcı Komutları Hatalı; Formatı <027015> Şeklinde Olmalı"
 
 // What the engine reads from the rest of the program. FromProgram() takes the
-// process-wide values and the workstation settings; tests build their own.
+// process-wide values and the workstation settings, and the name of the
+// database `db` works on for the report heading (without a connection, the
+// process's database name); tests build their own.
 struct TemplateContext {
     std::function<QDate()> businessDate;       // "BUGUN" (ProgramDate)
     std::function<QDateTime()> now;            // "GTARIH", "BUSAAT"
@@ -72,7 +75,7 @@ struct TemplateContext {
     int boldOffByte = 72;                      // Printer / "Dos Çıktısında Koyu Yazı Modu İptali"
     bool writeListedCount = true;              // Rapor Ciktisi / "Listelenen Kismi Yazsin"
 
-    static TemplateContext FromProgram();
+    static TemplateContext FromProgram(const TRivuvezDB *db);
 };
 
 enum class ExpandStatus {
@@ -92,7 +95,8 @@ struct TExpandedReport {
 };
 
 // Loads "Tsr\" + reportName under the program folder and expands it. The data
-// sets are left on their first record. Also keeps the page header pair for
+// sets are left on their first record. Without a context, the program's
+// (FromProgram) on the connection of the data set the report reads. Also keeps the page header pair for
 // LastPageHeader(). A template query runs only when the template lies in one
 // of the program's report folders ("Tsr\", "Rpr\", "RprSS\", "RprX\", "RPRTSR\").
 TExpandedReport ExpandTextTemplate(const QString &reportName, TDDSet *header, TDDSet *lines);

@@ -74,9 +74,9 @@ bool IsCollision(const QString &message)
 // A failure inside the transaction that the user must not be asked about
 // ends the whole Z report: the connection went with the transaction, or
 // another workstation collided.
-void RethrowWhenNotOwnError(const SqlError &e)
+void RethrowWhenNotOwnError(TRivuvezDB &db, const SqlError &e)
 {
-    if (FSDM && FSDM->DB && FSDM->DB->TransactionLost())
+    if (db.TransactionLost())
         throw SqlError(TRivuvezDB::LostTransactionText());
     if (IsCollision(e.message()))
         throw ConcurrencyError(kCollided);
@@ -87,25 +87,24 @@ QString ShortDate(const QDate &d)
     return d.toString(dialect::ShortDateFormat());
 }
 
-using dbaccess::Db;
 using dbaccess::Exec;
 
 // The first value of the first row (null when there is none).
-QVariant Scalar(const QString &sql)
+QVariant Scalar(TRivuvezDB &db, const QString &sql)
 {
     QString err;
-    auto q = Db().Run(sql, &err);
+    auto q = db.Run(sql, &err);
     if (!q)
-        throw Db().FailureError(err);
+        throw db.FailureError(err);
     return q->next() ? q->value(0) : QVariant();
 }
 
-bool Exists(const QString &sql, const QVariantList &binds = {})
+bool Exists(TRivuvezDB &db, const QString &sql, const QVariantList &binds = {})
 {
     QString err;
-    auto q = Db().Run(sql, &err, binds);
+    auto q = db.Run(sql, &err, binds);
     if (!q)
-        throw Db().FailureError(err);
+        throw db.FailureError(err);
     return q->next();
 }
 
@@ -123,8 +122,13 @@ QString BillColumnList(const QString &prefix)
 
 }  // namespace
 
-TZReport::TZReport() = default;
+TZReport::TZReport(TRivuvezDB *db) : m_db(db) {}
 TZReport::~TZReport() = default;
+
+TRivuvezDB &TZReport::connection() const
+{
+    return dbaccess::Require(m_db);
+}
 
 QDateTime TZReport::now() const
 {
@@ -167,7 +171,8 @@ QString TZReport::billSetStatement(const QString &extra, const QString &suffix) 
 // The lines of the bills in the key table (server).
 int TZReport::keyTableLines() const
 {
-    return Scalar(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE ") + KeyFilter(QStringLiteral("ADSSATIR.FISCOUNTER")))
+    return Scalar(connection(), QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE ") +
+                                    KeyFilter(QStringLiteral("ADSSATIR.FISCOUNTER")))
         .toInt();
 }
 
@@ -176,9 +181,9 @@ QList<TZReport::SetBill> TZReport::readBillSet(const QString &statement) const
 {
     QList<SetBill> bills;
     QString err;
-    auto q = Db().Run(statement, &err);
+    auto q = connection().Run(statement, &err);
     if (!q)
-        throw Db().FailureError(err);
+        throw connection().FailureError(err);
     while (q->next())
         bills.push_back({q->value(0).toInt(), std::llround(q->value(1).toDouble() * 100.0)});
     return bills;
@@ -190,6 +195,7 @@ void TZReport::EnsureArchiveTables()
 {
     for (const QString &table : {QStringLiteral("FISARSIV"), QStringLiteral("FSSTRARV")}) {
         TDDSet ds;
+        ds.SetConnection(m_db);
         ds.eTableName = table;
         ds.CommandText = QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE 1=0");
         if (!ds.Open())
@@ -247,11 +253,12 @@ QString TZReport::OpenBillCondition(bool server, const QString &filter)
 void TZReport::CheckOpenTableBills()
 {
     QString err;
-    auto q = Db().Run(QStringLiteral("SELECT * FROM ADISYON WHERE ") + OpenBillCondition(Db().IsServer(), ZFilter()) +
-                          QStringLiteral(" ORDER BY MASANO"),
-                      &err);
+    auto q =
+        connection().Run(QStringLiteral("SELECT * FROM ADISYON WHERE ") +
+                             OpenBillCondition(connection().IsServer(), ZFilter()) + QStringLiteral(" ORDER BY MASANO"),
+                         &err);
     if (!q)
-        throw Db().FailureError(err);
+        throw connection().FailureError(err);
     if (q->next()) {
         const QString department = q->value(QStringLiteral("DEPKODU")).toString();
         const QString table = q->value(QStringLiteral("MASANO")).toString();
@@ -265,12 +272,14 @@ void TZReport::CheckOpenTableBills()
 void TZReport::fillKeyTable()
 {
     m_keyTable = false;
-    Exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ") + kKeyTable + QStringLiteral(" (FISCOUNTER INTEGER PRIMARY KEY)"));
-    Exec(QStringLiteral("DELETE FROM ") + kKeyTable);
-    Exec(QStringLiteral("INSERT INTO ") + kKeyTable + QStringLiteral(" (FISCOUNTER) SELECT FISCOUNTER FROM ADISYON WHERE ") +
-         ZFilter() + QStringLiteral(" AND (MASANO LIKE 'Z%' OR MASANO IS NULL)"));
-    for (const QString &statement : Db().Driver().RefreshStatistics(kKeyTable))
-        Exec(statement);   // the planner knows how many
+    Exec(connection(), QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ") + kKeyTable +
+                           QStringLiteral(" (FISCOUNTER INTEGER PRIMARY KEY)"));
+    Exec(connection(), QStringLiteral("DELETE FROM ") + kKeyTable);
+    Exec(connection(), QStringLiteral("INSERT INTO ") + kKeyTable +
+                           QStringLiteral(" (FISCOUNTER) SELECT FISCOUNTER FROM ADISYON WHERE ") + ZFilter() +
+                           QStringLiteral(" AND (MASANO LIKE 'Z%' OR MASANO IS NULL)"));
+    for (const QString &statement : connection().Driver().RefreshStatistics(kKeyTable))
+        Exec(connection(), statement);   // the planner knows how many
     m_keyTable = true;
 }
 
@@ -391,7 +400,7 @@ void TZReport::SendZReportMail(const QString &file)
 
 void TZReport::runInSavepoint(const std::function<void()> &work, const std::function<void(const QString &)> &onError)
 {
-    TRivuvezDB &db = Db();
+    TRivuvezDB &db = connection();
     const int outer = db.TransactionDepth();
     QString err;
     try {
@@ -406,7 +415,7 @@ void TZReport::runInSavepoint(const std::function<void()> &work, const std::func
         // the step stays. A lost connection or a collision with another
         // workstation ends the whole report; only an error of the step itself
         // is put to the user.
-        RethrowWhenNotOwnError(e);
+        RethrowWhenNotOwnError(db, e);
         if (db.TransactionDepth() != outer)
             throw;
         err = e.message();
@@ -437,7 +446,7 @@ void TZReport::LockBillSet()
     // again; every bill of the fixed set must be among them with the same
     // fingerprint, and a bill closed since the set was fixed is taken out
     // again (it waits for the next report).
-    TRivuvezDB &db = Db();
+    TRivuvezDB &db = connection();
     fillKeyTable();
     const QSet<int> fixed(m_keys.cbegin(), m_keys.cend());
     qint64 cents = 0;
@@ -455,8 +464,8 @@ void TZReport::LockBillSet()
     if (found != m_keys.size() || cents != m_fingerprintCents)
         throw ConcurrencyError(kSetChanged);
     for (qsizetype i = 0; i < later.size(); i += 500)
-        Exec(QStringLiteral("DELETE FROM ") + kKeyTable + QStringLiteral(" WHERE FISCOUNTER IN (") +
-             later.mid(i, 500).join(QLatin1Char(',')) + QLatin1Char(')'));
+        Exec(connection(), QStringLiteral("DELETE FROM ") + kKeyTable + QStringLiteral(" WHERE FISCOUNTER IN (") +
+                               later.mid(i, 500).join(QLatin1Char(',')) + QLatin1Char(')'));
     // The set's lines are counted now that its bills are locked (a change of
     // a bill's lines locks the bill first; the file engine's transaction
     // holds the file) and the bills closed since are out of the key table.
@@ -473,7 +482,7 @@ void TZReport::dropKeyTable()
     if (!m_keyTable)
         return;
     m_keyTable = false;
-    Exec(QStringLiteral("DELETE FROM ") + kKeyTable);
+    Exec(connection(), QStringLiteral("DELETE FROM ") + kKeyTable);
 }
 
 void TZReport::ArchiveBills()
@@ -487,16 +496,19 @@ void TZReport::ArchiveBills()
     // go to the end of the archive's key index without a search each. The
     // file engine reads each bill's lines in their order already.
     const QString archiveLineOrder =
-        Db().IsServer() ? QStringLiteral(" ORDER BY ADSSATIR.FISCOUNTER, ADSSATIR.COUNTER") : QString();
+        connection().IsServer() ? QStringLiteral(" ORDER BY ADSSATIR.FISCOUNTER, ADSSATIR.COUNTER") : QString();
     runInSavepoint(
         [this, &archiveLineOrder] {
-            Exec(QStringLiteral(" INSERT INTO FISARSIV (") + BillColumnList(QString()) + QStringLiteral(") SELECT ") +
-                 BillColumnList(QStringLiteral("ADISYON.")) + QStringLiteral(" FROM ADISYON WHERE ") + KeyFilter());
-            Exec(QStringLiteral(" INSERT INTO FSSTRARV (FISCOUNTER, URUNKODU, ACIKLAMA, ADET, BIRIMFIYAT, TUTAR, YAZ, "
-                                "GARSONKODU, BARKOD)  SELECT ADSSATIR.FISCOUNTER, ADSSATIR.URUNKODU, ADSSATIR.ACIKLAMA, "
-                                "ADSSATIR.ADET, ADSSATIR.BIRIMFIYAT,  ADSSATIR.TUTAR, ADSSATIR.YAZ, ADSSATIR.GARSONKODU, "
-                                "ADSSATIR.BARKOD FROM ADISYON,ADSSATIR  WHERE ADISYON.FISCOUNTER = ADSSATIR.FISCOUNTER AND ") +
-                 KeyFilter() + archiveLineOrder);
+            Exec(connection(), QStringLiteral(" INSERT INTO FISARSIV (") + BillColumnList(QString()) +
+                                   QStringLiteral(") SELECT ") + BillColumnList(QStringLiteral("ADISYON.")) +
+                                   QStringLiteral(" FROM ADISYON WHERE ") + KeyFilter());
+            Exec(connection(),
+                 QStringLiteral(
+                     " INSERT INTO FSSTRARV (FISCOUNTER, URUNKODU, ACIKLAMA, ADET, BIRIMFIYAT, TUTAR, YAZ, "
+                     "GARSONKODU, BARKOD)  SELECT ADSSATIR.FISCOUNTER, ADSSATIR.URUNKODU, ADSSATIR.ACIKLAMA, "
+                     "ADSSATIR.ADET, ADSSATIR.BIRIMFIYAT,  ADSSATIR.TUTAR, ADSSATIR.YAZ, ADSSATIR.GARSONKODU, "
+                     "ADSSATIR.BARKOD FROM ADISYON,ADSSATIR  WHERE ADISYON.FISCOUNTER = ADSSATIR.FISCOUNTER AND ") +
+                     KeyFilter() + archiveLineOrder);
         },
         [](const QString &error) {
             if (!AskYesNo(QStringLiteral("ADISYON ARSIVE KALDIRMA ISLEMINDE HATA OLUSTU BUNA RAGMEN DEVAM ETMEK ISTER "
@@ -511,9 +523,10 @@ void TZReport::PostBillsToStock()
     if (!m_stockOn)
         return;
     QString err;
-    auto q = Db().Run(QStringLiteral("SELECT DEPOY AS Y,DEPOI AS I FROM DEPART WHERE KODU=") + SQLQuote(DepartmentCode), &err);
+    auto q = connection().Run(
+        QStringLiteral("SELECT DEPOY AS Y,DEPOI AS I FROM DEPART WHERE KODU=") + SQLQuote(DepartmentCode), &err);
     if (!q)
-        throw Db().FailureError(err);
+        throw connection().FailureError(err);
     m_depotFood.clear();
     m_depotDrink.clear();
     if (q->next()) {
@@ -529,12 +542,12 @@ void TZReport::PostBillsToStock()
     // (the set is locked: no step changes a bill's type); the file engine
     // counts each type in its step.
     m_billsPerType.reset();
-    if (Db().IsServer()) {
-        q = Db().Run(QStringLiteral("SELECT ADISYON.TUR, COUNT(*) AS ADET FROM ADISYON WHERE ") + KeyFilter() +
-                         QStringLiteral(" GROUP BY ADISYON.TUR"),
-                     &err);
+    if (connection().IsServer()) {
+        q = connection().Run(QStringLiteral("SELECT ADISYON.TUR, COUNT(*) AS ADET FROM ADISYON WHERE ") + KeyFilter() +
+                                 QStringLiteral(" GROUP BY ADISYON.TUR"),
+                             &err);
         if (!q)
-            throw Db().FailureError(err);
+            throw connection().FailureError(err);
         QHash<QString, int> counts;
         while (q->next())
             counts.insert(q->value(0).toString(), q->value(1).toInt());
@@ -544,9 +557,10 @@ void TZReport::PostBillsToStock()
     // The days of the set's bills per bill type, read once for the slip
     // numbers' check (a new slip is dated by its bills).
     m_setDays.clear();
-    q = Db().Run(QStringLiteral("SELECT DISTINCT ADISYON.TUR, ADISYON.TARIH FROM ADISYON WHERE ") + KeyFilter(), &err);
+    q = connection().Run(QStringLiteral("SELECT DISTINCT ADISYON.TUR, ADISYON.TARIH FROM ADISYON WHERE ") + KeyFilter(),
+                         &err);
     if (!q)
-        throw Db().FailureError(err);
+        throw connection().FailureError(err);
     while (q->next())
         if (!q->value(1).isNull())
             m_setDays[q->value(0).toString()] << q->value(1);
@@ -576,7 +590,7 @@ int TZReport::DrawSlipNumber(const QString &billType, QString *statement)
     int n = NextCounter(QStringLiteral("URUNFIS"));
     for (;;) {
         *statement = QStringLiteral("SELECT * FROM URUNFIS WHERE ") + days + QStringLiteral(" AND COUNTER=") + QString::number(n);
-        if (!m_slipNumbers.contains(n) && !Exists(*statement, setDays)) {
+        if (!m_slipNumbers.contains(n) && !Exists(connection(), *statement, setDays)) {
             m_slipNumbers.insert(n);
             return n;
         }
@@ -595,7 +609,7 @@ int TZReport::DrawSlipNumber(const QString &billType, QString *statement)
 // type, which put the failing type to the user and post the others.
 bool TZReport::PostAllBillTypesAtOnce(const QStringList &types)
 {
-    if (!Db().IsServer() || !m_billsPerType)
+    if (!connection().IsServer() || !m_billsPerType)
         return false;
     QStringList posted;
     for (const QString &type : types)
@@ -624,21 +638,27 @@ bool TZReport::PostAllBillTypesAtOnce(const QStringList &types)
                                 QLatin1Char(')');
             }
             const QString department = SQLQuote(DepartmentCode);
-            Exec(QStringLiteral("WITH L AS (INSERT INTO URUNISL (KODU,TARIH,SAAT,CDEPART,ISLEMTURU,ADET,FIYAT,FISCOUNTER,SDEPART,"
-                                "PKODU) SELECT ADSSATIR.URUNKODU, ADISYON.TARIH, ADISYON.ASAATI, CASE WHEN URUN.TURU='1' THEN ") +
-                 SQLQuote(m_depotFood) + QStringLiteral(" ELSE ") + SQLQuote(m_depotDrink) +
-                 QStringLiteral(" END, T.TUR, ADSSATIR.ADET, (BIRIMFIYAT*(1-(ADISYON.INDORAN/100))), CASE WHEN URUN.TURU='1' "
-                                "THEN T.NY ELSE T.NI END, ") +
-                 department + QStringLiteral(", ADISYON.MODANO ") + kStockFrom + QStringLiteral(" INNER JOIN (VALUES ") +
-                 typeRows.join(QStringLiteral(", ")) +
-                 QStringLiteral(") AS T(TUR, NY, NI) ON ADISYON.TUR = T.TUR WHERE ") + KeyFilter() +
-                 QStringLiteral(" RETURNING FISCOUNTER, TARIH, SAAT, FIYAT, ADET) "
-                                "INSERT INTO URUNFIS ([COUNTER],TARIH,ISLEMTURU,SAAT,CDEPART,TOPLAM,YETKILI,SDEPART) "
-                                "SELECT F.N, S.TARIH, F.TUR, S.SAAT, F.DEPO, ROUND(S.TUTAR,2), ") +
-                 SQLQuote(UserCode) + QStringLiteral(", ") + department + QStringLiteral(" FROM (VALUES ") +
-                 slipRows.join(QStringLiteral(", ")) +
-                 QStringLiteral(") AS F(N, TUR, DEPO, SIRA) LEFT JOIN (SELECT FISCOUNTER, MAX(TARIH) AS TARIH, MAX(SAAT) AS SAAT, "
-                                "SUM(FIYAT*ADET) AS TUTAR FROM L GROUP BY FISCOUNTER) S ON S.FISCOUNTER = F.N ORDER BY F.SIRA"));
+            Exec(
+                connection(),
+                QStringLiteral(
+                    "WITH L AS (INSERT INTO URUNISL (KODU,TARIH,SAAT,CDEPART,ISLEMTURU,ADET,FIYAT,FISCOUNTER,SDEPART,"
+                    "PKODU) SELECT ADSSATIR.URUNKODU, ADISYON.TARIH, ADISYON.ASAATI, CASE WHEN URUN.TURU='1' THEN ") +
+                    SQLQuote(m_depotFood) + QStringLiteral(" ELSE ") + SQLQuote(m_depotDrink) +
+                    QStringLiteral(
+                        " END, T.TUR, ADSSATIR.ADET, (BIRIMFIYAT*(1-(ADISYON.INDORAN/100))), CASE WHEN URUN.TURU='1' "
+                        "THEN T.NY ELSE T.NI END, ") +
+                    department + QStringLiteral(", ADISYON.MODANO ") + kStockFrom +
+                    QStringLiteral(" INNER JOIN (VALUES ") + typeRows.join(QStringLiteral(", ")) +
+                    QStringLiteral(") AS T(TUR, NY, NI) ON ADISYON.TUR = T.TUR WHERE ") + KeyFilter() +
+                    QStringLiteral(
+                        " RETURNING FISCOUNTER, TARIH, SAAT, FIYAT, ADET) "
+                        "INSERT INTO URUNFIS ([COUNTER],TARIH,ISLEMTURU,SAAT,CDEPART,TOPLAM,YETKILI,SDEPART) "
+                        "SELECT F.N, S.TARIH, F.TUR, S.SAAT, F.DEPO, ROUND(S.TUTAR,2), ") +
+                    SQLQuote(UserCode) + QStringLiteral(", ") + department + QStringLiteral(" FROM (VALUES ") +
+                    slipRows.join(QStringLiteral(", ")) +
+                    QStringLiteral(
+                        ") AS F(N, TUR, DEPO, SIRA) LEFT JOIN (SELECT FISCOUNTER, MAX(TARIH) AS TARIH, MAX(SAAT) AS SAAT, "
+                        "SUM(FIYAT*ADET) AS TUTAR FROM L GROUP BY FISCOUNTER) S ON S.FISCOUNTER = F.N ORDER BY F.SIRA"));
             written = true;
         },
         [&](const QString &) { m_slipNumbers = numbersBefore; });
@@ -653,20 +673,20 @@ void TZReport::PostStockForBillType(const QString &billType)
     const QString keys = KeyFilter();
     const QString type = SQLQuote(billType);
     const QString department = SQLQuote(DepartmentCode);
-    auto run = [&current](const QString &sql) {
+    auto run = [this, &current](const QString &sql) {
         current = sql;
-        Exec(sql);
+        Exec(connection(), sql);
     };
     auto slipNumber = [this, &current, &billType]() { return DrawSlipNumber(billType, &current); };
     runInSavepoint(
         [&] {
             current = QStringLiteral("SELECT COUNT(*) AS ADET FROM ADISYON WHERE ADISYON.TUR=") + type +
                       QStringLiteral(" AND ") + keys;
-            if ((m_billsPerType ? m_billsPerType->value(billType) : Scalar(current).toInt()) == 0)
+            if ((m_billsPerType ? m_billsPerType->value(billType) : Scalar(connection(), current).toInt()) == 0)
                 return;
             // Food goes on a slip of depot DEPOY, drinks and the rest on one
             // of depot DEPOI.
-            if (!Db().IsServer()) {
+            if (!connection().IsServer()) {
                 // The file engine inserts each slip's lines with a statement of
                 // its own (one statement that does both kinds is slower there,
                 // as its rows alternate between the slips in the slip-number
@@ -687,8 +707,8 @@ void TZReport::PostStockForBillType(const QString &billType)
                         QStringLiteral(" , ") + department + QStringLiteral(", ADISYON.MODANO ") + kStockFrom +
                         QStringLiteral("  WHERE  ") + keys + kind + QStringLiteral(" AND ADISYON.TUR=") + type;
                     current = lines;   // a failure of the row number's read is the lines'
-                    const QString before =
-                        QString::number(Scalar(QStringLiteral("SELECT MAX(ROWID) FROM URUNISL")).toLongLong());
+                    const QString before = QString::number(
+                        Scalar(connection(), QStringLiteral("SELECT MAX(ROWID) FROM URUNISL")).toLongLong());
                     run(lines);
                     run(QStringLiteral("INSERT INTO URUNFIS ([COUNTER],TARIH,ISLEMTURU,SAAT,CDEPART,TOPLAM,YETKILI,SDEPART)  "
                                        "SELECT  ") +
@@ -741,19 +761,20 @@ void TZReport::DeleteBills()
     // LockBillSet read and checked inside this transaction, which holds the
     // database file since, so equal counts mean no line of another bill (or
     // of none) is there.
-    const bool file = !Db().IsServer();
-    const bool allLines =
-        file && Scalar(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR")).toLongLong() == qint64(m_fingerprintLines);
-    const bool allBills = file && Scalar(QStringLiteral("SELECT COUNT(*) FROM ADISYON")).toLongLong() == m_keys.size();
-    const int lines =
-        Exec(allLines ? QStringLiteral(" DELETE FROM ADSSATIR")
-                      : QStringLiteral(" DELETE FROM ADSSATIR WHERE ") + KeyFilter(QStringLiteral("ADSSATIR.FISCOUNTER")));
+    const bool file = !connection().IsServer();
+    const bool allLines = file && Scalar(connection(), QStringLiteral("SELECT COUNT(*) FROM ADSSATIR")).toLongLong() ==
+                                      qint64(m_fingerprintLines);
+    const bool allBills =
+        file && Scalar(connection(), QStringLiteral("SELECT COUNT(*) FROM ADISYON")).toLongLong() == m_keys.size();
+    const int lines = Exec(connection(), allLines ? QStringLiteral(" DELETE FROM ADSSATIR")
+                                                  : QStringLiteral(" DELETE FROM ADSSATIR WHERE ") +
+                                                        KeyFilter(QStringLiteral("ADSSATIR.FISCOUNTER")));
     // The set's lines as they were when it was fixed, and as the report file
     // shows them (the server's check of the lines, see LockBillSet).
     if (lines != m_fingerprintLines)
         throw ConcurrencyError(kSetChanged);
-    const int rows =
-        Exec(allBills ? QStringLiteral(" DELETE FROM ADISYON") : QStringLiteral(" DELETE FROM ADISYON WHERE ") + KeyFilter());
+    const int rows = Exec(connection(), allBills ? QStringLiteral(" DELETE FROM ADISYON")
+                                                 : QStringLiteral(" DELETE FROM ADISYON WHERE ") + KeyFilter());
     // Every bill of the set goes; one that another workstation removed
     // meanwhile is an error.
     if (rows != m_keys.size())
@@ -807,7 +828,7 @@ TZReport::Result TZReport::RunAnswered()
     try {
         CheckOpenTableBills();
         FixBillSet();
-        TXReport x(FSDM ? FSDM->DB : nullptr);
+        TXReport x(m_db);
         x.GeneralMode = GeneralMode;
         x.DepartmentCode = DepartmentCode;
         x.DepartmentName = DepartmentName;
@@ -829,7 +850,7 @@ TZReport::Result TZReport::RunAnswered()
     readSettings();
     m_slipNumbers.clear();
     BusyCursor();
-    TRivuvezDB &db = *FSDM->DB;
+    TRivuvezDB &db = connection();
     if (db.TransactionDepth() == 0)
         db.Close();
     std::optional<ScopedTransaction> transaction;
@@ -847,7 +868,7 @@ TZReport::Result TZReport::RunAnswered()
         // kept in memory for this transaction: room for them where the engine
         // has a setting for it.
         for (const QString &statement : db.Driver().LargeSortMemory())
-            Exec(statement);
+            Exec(connection(), statement);
         LockBillSet();
         ArchiveBills();
         step(QStringLiteral("archive"));
@@ -898,7 +919,7 @@ bool TZReport::CloseBusinessDay()
     readSettings();
     QDate business, next;
     try {
-        TRivuvezDB &db = Db();
+        TRivuvezDB &db = connection();
         ScopedTransaction transaction(db);
         // No other workstation moves the date or starts a bill meanwhile.
         QString lockError;
@@ -913,11 +934,12 @@ bool TZReport::CloseBusinessDay()
             business = zclock::Today();
         }
         const QDate today = now().date();
-        if (!business.isValid() || business == today || Exists(QStringLiteral("SELECT FISCOUNTER FROM ADISYON")))
+        if (!business.isValid() || business == today ||
+            Exists(connection(), QStringLiteral("SELECT FISCOUNTER FROM ADISYON")))
             return false;   // the transaction's scope rolls it back
         next = business.addDays(1);
         if (m_resetCounters)
-            Exec(QStringLiteral("UPDATE SAYACLAR SET SIRANO = 1 WHERE [TABLENAME] LIKE 'AdisyonFisNo%'"));
+            Exec(connection(), QStringLiteral("UPDATE SAYACLAR SET SIRANO = 1 WHERE [TABLENAME] LIKE 'AdisyonFisNo%'"));
         // Last, so that its copies in the INI files follow a change that stands.
         if (!SetProgramDate(next))
             throw SqlError(QString());   // shown already

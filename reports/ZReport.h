@@ -64,11 +64,17 @@ namespace mail {
 class TSmtpClient;
 }
 
+class TRivuvezDB;
+
 class TZReport
 {
 public:
-    TZReport();
+    // `db`: the connection the report reads, archives and closes the day on
+    // (its X report too). Without one the report fails at its first check
+    // with TRivuvezDB::NoConnectionText() and nothing is written.
+    explicit TZReport(TRivuvezDB *db);
     ~TZReport();
+    TRivuvezDB *Connection() const { return m_db; }
 
     // What the report covers and who takes it (the window fills these from the
     // process-wide values).
@@ -150,6 +156,7 @@ public:
     static QString ZReportFolder();
 
 private:
+    TRivuvezDB &connection() const;   // m_db, or SqlError(TRivuvezDB::NoConnectionText())
     QDateTime now() const;
     void step(const QString &name);
     void runInSavepoint(const std::function<void()> &work, const std::function<void(const QString &error)> &onError);
@@ -174,6 +181,7 @@ private:
     void fillKeyTable();
     void dropKeyTable();
     std::unique_ptr<mail::TSmtpClient> m_smtp;
+    TRivuvezDB *m_db;
 };
 
 // The business date set by hand (TFPrgTarih.BtnPostClick after its inherited

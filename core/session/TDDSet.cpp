@@ -24,7 +24,7 @@ namespace {
 
 const QString kLostUpdate = QStringLiteral("Kayıt başka bir kullanıcı tarafından değiştirilmiş veya silinmiş.");
 const QString kNotEditing = QStringLiteral("Kayıt düzenleme durumunda değil.");
-const QString kNoConnection = QStringLiteral("Bağlantı yok.");
+const QString kNoConnection = TRivuvezDB::NoConnectionText();
 
 struct AuditFailed {};
 

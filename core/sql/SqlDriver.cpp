@@ -30,6 +30,10 @@ public:
         QString s = statement;
         return s.replace(QLatin1String("DATEDIFF(d"), QStringLiteral("DATEDIFF(\"d\""), Qt::CaseInsensitive);
     }
+    QString DayOfColumn(const QString &column) const override
+    {
+        return QStringLiteral("CDate(Int(") + column + QStringLiteral("))");
+    }
     QString ReferringTablesStatement(const QString &table) const override
     {
         return QStringLiteral("SELECT m.name FROM sqlite_master m, pragma_foreign_key_list(m.name) p WHERE "
@@ -65,6 +69,10 @@ public:
                QStringLiteral(" ON CONFLICT DO NOTHING");
     }
     QString FlagLiteral(bool on) const override { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+    QString DayOfColumn(const QString &column) const override
+    {
+        return QStringLiteral("CAST(CONVERT(NVARCHAR(10),") + column + QStringLiteral(",126) AS DATETIME)");
+    }
     // The server's text: ... violates foreign key constraint "..." on table "LINES" (the last "on table").
     QString ReferringTableInMessage(const QString &engineText) const override
     {

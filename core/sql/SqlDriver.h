@@ -63,6 +63,10 @@ public:
     // The old report texts write DATEDIFF's unit bare (DATEDIFF(d, ...)); the
     // file engine's reports read it quoted, "d".
     virtual QString QuoteDateDiffUnit(const QString &statement) const { return statement; }
+    // The day of a date-and-time column (its time dropped), as the old
+    // statement texts write it: T-SQL CAST(CONVERT(...,126) AS DATETIME) on
+    // the server, Access CDate(Int(...)) on the file engine.
+    virtual QString DayOfColumn(const QString &column) const = 0;
     // The table a refused delete's foreign-key message names as the one whose
     // rows still refer to the deleted row (empty where the engine's message
     // names none).

@@ -303,7 +303,7 @@ void TstFilterRow::conditions()
     condition.replace(QStringLiteral("{NOW}"), zclock::Today().toString(QStringLiteral("MM.dd.yyyy")));
 
     filterrow::Options o;
-    o.sqlServer = CoreValues.SqlServerMode;
+    o.driver = &FSDM->DB->Driver();
     o.today = zclock::Today();
     bool bad = false;
     const QString got = filterrow::Condition(Col(field.toLatin1().constData(), schema::ColType(type)), typed, o, &bad);
@@ -321,7 +321,7 @@ void TstFilterRow::dayOfADateWithTime()
     QVERIFY(ws.start());
     QVERIFY(SeedCustomers());
     filterrow::Options o;
-    o.sqlServer = CoreValues.SqlServerMode;
+    o.driver = &FSDM->DB->Driver();
     o.today = zclock::Today();
     // Any other date-time column compares with the day's start.
     const QString plain = filterrow::Condition(Col("BAS", schema::ColType::DateTime), QStringLiteral("31.05.2008"), o);

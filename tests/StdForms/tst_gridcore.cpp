@@ -827,15 +827,19 @@ void TstGridCore::formUpgradeKeepsFilters()
     QVERIFY(ws.start());
     QVERIFY(Exec(QStringLiteral("INSERT INTO FORMLAR (FORMADI,ETABLENAME,EFILTER) VALUES ('FDin','URUN','GRUP=''10''')")));
     WriteConfig(QStringLiteral("Guncelleme"), QStringLiteral("Formlar Tablosu Yenilendi"), QStringLiteral("0"));
-    formconfig::CreateConfigTables();
-    formconfig::UpgradeFormlarTable();
+    // Without a connection the upgrade waits for one: its flag stays unset.
+    formconfig::UpgradeFormlarTable(nullptr);
+    QCOMPARE(ReadConfig(QStringLiteral("Guncelleme"), QStringLiteral("Formlar Tablosu Yenilendi"), QStringLiteral("0")),
+             QStringLiteral("0"));
+    formconfig::CreateConfigTables(FSDM->DB);
+    formconfig::UpgradeFormlarTable(FSDM->DB);
     QCOMPARE(SQLLookup(QStringLiteral("SELECT EFILTER FROM FORMLAR WHERE FORMADI='FDin'")), QStringLiteral("GRUP='10'"));
     QCOMPARE(SQLLookup(QStringLiteral("SELECT TASARIMAKTIF FROM FORMLAR WHERE FORMADI='FDin'")).toInt(), 1);
     QCOMPARE(ReadConfig(QStringLiteral("Guncelleme"), QStringLiteral("Formlar Tablosu Yenilendi"), QStringLiteral("0")),
              QStringLiteral("1"));
     // Once done it does nothing.
     QVERIFY(Exec(QStringLiteral("UPDATE FORMLAR SET TASARIMAKTIF=NULL")));
-    formconfig::UpgradeFormlarTable();
+    formconfig::UpgradeFormlarTable(FSDM->DB);
     QVERIFY(SQLLookup(QStringLiteral("SELECT TASARIMAKTIF FROM FORMLAR WHERE FORMADI='FDin'")).isEmpty());
     // Null counts as design active.
     QVERIFY(formconfig::ReadFormRow(QStringLiteral("FDin")).designActive);

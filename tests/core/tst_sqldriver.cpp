@@ -24,6 +24,8 @@ private Q_SLOTS:
     void insertSelectUnlessPresent();
     void referringTables();
     void dateDiffUnit();
+    void dayOfColumn_data();
+    void dayOfColumn();
     void statisticsAndSortMemory();
 };
 
@@ -193,6 +195,49 @@ void TstSqlDriver::dateDiffUnit()
     QVERIFY2(q && q->next(), qPrintable(err));
     QCOMPARE(q->value(0).toInt(), 2);
     QCOMPARE(q->value(1).toInt(), -2);
+}
+
+// The day of a date-and-time column compares with a date as the day, on the
+// engine under test: the first and the last minute of a day belong to it, the
+// day before and after do not.
+void TstSqlDriver::dayOfColumn_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<QStringList>("codes");
+    QTest::newRow("equal: midnight and the last minute") << " = " << QDate(2008, 5, 31) << QStringList{"M2", "M3"};
+    QTest::newRow("equal: a day with one row") << " = " << QDate(2008, 6, 1) << QStringList{"M4"};
+    QTest::newRow("equal: a day without rows") << " = " << QDate(2008, 5, 29) << QStringList{};
+    QTest::newRow("from the day on") << " >= " << QDate(2008, 5, 31) << QStringList{"M2", "M3", "M4"};
+    QTest::newRow("before the day") << " < " << QDate(2008, 5, 31) << QStringList{"M1"};
+    QTest::newRow("up to the day") << " <= " << QDate(2008, 5, 31) << QStringList{"M1", "M2", "M3"};
+}
+
+void TstSqlDriver::dayOfColumn()
+{
+    QFETCH(QString, op);
+    QFETCH(QDate, day);
+    QFETCH(QStringList, codes);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    TRivuvezDB &db = *FSDM->DB;
+    const QDateTime times[] = {QDateTime(QDate(2008, 5, 30), QTime(23, 59)), QDateTime(QDate(2008, 5, 31), QTime(0, 0)),
+                               QDateTime(QDate(2008, 5, 31), QTime(23, 59, 59)), QDateTime(QDate(2008, 6, 1), QTime(0, 1))};
+    QString err;
+    for (int i = 0; i < 4; ++i)
+        QVERIFY2(db.Execute(QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,UNVAN,BAS) VALUES (?,?,?,?)"), &err, 0, nullptr,
+                            {i + 1, QStringLiteral("M%1").arg(i + 1), QStringLiteral("Müşteri"), times[i]}),
+                 qPrintable(err));
+    const QString column = QStringLiteral("[BAS]");
+    QCOMPARE(db.Driver().DayOfColumn(column).startsWith(QLatin1String("CAST(CONVERT(")), db.IsServer());
+    auto q = db.Run(QStringLiteral("SELECT KODU FROM MUSTERI WHERE ") + db.Driver().DayOfColumn(column) + op + SQLDate(day) +
+                        QStringLiteral(" ORDER BY KODU"),
+                    &err);
+    QVERIFY2(q, qPrintable(err));
+    QStringList got;
+    while (q->next())
+        got << q->value(0).toString();
+    QCOMPARE(got, codes);
 }
 
 // The statements run inside the transaction that asks for them; the memory

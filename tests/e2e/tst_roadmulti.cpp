@@ -102,7 +102,7 @@ void TstRoadMulti::workstationsAtOnce()
     QVERIFY2(road::CheckStock().isEmpty(), qPrintable(road::CheckStock().join(QLatin1Char('\n'))));
 
     // One Z report of every department.
-    TZReport z;
+    TZReport z(FSDM->DB);
     z.GeneralMode = true;
     z.DepartmentCode = road::kDepartment;
     z.DepartmentName = QStringLiteral("RESTORAN");

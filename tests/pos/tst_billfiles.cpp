@@ -72,7 +72,7 @@ int ChildMain()
     if (!w.start())
         return 2;
     const billfiles::ImportResult r =
-        billfiles::ImportBills(qEnvironmentVariable("ZIVO_FOLDER") + QStringLiteral("/adisyon"), nullptr);
+        billfiles::ImportBills(FSDM->DB, qEnvironmentVariable("ZIVO_FOLDER") + QStringLiteral("/adisyon"), nullptr);
     printf("%s\n", r.ok ? "read" : (r.alreadyRead ? "already" : qPrintable(r.error)));
     return r.ok || r.alreadyRead ? 0 : 1;
 }
@@ -108,7 +108,7 @@ void TstBillFiles::roundTripToOtherEngine()
         QVERIFY(a.start());
         QVERIFY(Seed(kSeed));
         QVERIFY(SeedBills());
-        const billfiles::ExportResult r = billfiles::ExportBills(path);
+        const billfiles::ExportResult r = billfiles::ExportBills(FSDM->DB, path);
         QVERIFY2(r.ok, qPrintable(r.error));
         QCOMPARE(r.billKeys, (QList<int>{41, 42}));
         QCOMPARE(r.lines, 2);
@@ -125,7 +125,7 @@ void TstBillFiles::roundTripToOtherEngine()
         QVERIFY(Seed(kSeed));
         // A bill of its own, so the new keys must go above it.
         QVERIFY(Seed({QStringLiteral("INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,TOPLAM) VALUES (500,'01','9',0)")}));
-        const billfiles::ImportResult r = billfiles::ImportBills(path, nullptr);
+        const billfiles::ImportResult r = billfiles::ImportBills(FSDM->DB, path, nullptr);
         QVERIFY2(r.ok, qPrintable(r.error));
         QCOMPARE(r.newBillKeys.size(), 2);
         QCOMPARE(r.lines, 2);
@@ -133,7 +133,7 @@ void TstBillFiles::roundTripToOtherEngine()
             QVERIFY(k > 500);
         // Read back through a second export of the other installation.
         const QString again = QDir(files.path()).filePath(QStringLiteral("geri"));
-        QVERIFY(billfiles::ExportBills(again).ok);
+        QVERIFY(billfiles::ExportBills(FSDM->DB, again).ok);
         billfiles::Rowset gotBills, gotLines;
         QString err;
         QVERIFY(billfiles::ReadRowset(again, QStringLiteral("ADISYON"), &gotBills, &err));
@@ -155,13 +155,26 @@ void TstBillFiles::readTwiceMakesOneBill()
     QVERIFY(Seed(kSeed));
     QVERIFY(SeedBills());
     const QString path = ws.path(QStringLiteral("adisyon"));
-    const billfiles::ExportResult exported = billfiles::ExportBills(path);
+    const billfiles::ExportResult exported = billfiles::ExportBills(FSDM->DB, path);
     QVERIFY(exported.ok);
-    QVERIFY(billfiles::DeleteExportedBills(exported, nullptr));
+    // Without a connection nothing is written, deleted or read, and each says why.
+    const billfiles::ExportResult unsent = billfiles::ExportBills(nullptr, ws.path(QStringLiteral("bos")));
+    QVERIFY(!unsent.ok);
+    QCOMPARE(unsent.error, TRivuvezDB::NoConnectionText());
+    QVERIFY(!QFile::exists(ws.path(QStringLiteral("bos"))));
+    QString err;
+    QVERIFY(!billfiles::DeleteExportedBills(nullptr, exported, &err));
+    QCOMPARE(err, TRivuvezDB::NoConnectionText());
+    QCOMPARE(Count(QStringLiteral("ADISYON")), 2);
+    QVERIFY(billfiles::DeleteExportedBills(FSDM->DB, exported, nullptr));
     QCOMPARE(Count(QStringLiteral("ADISYON")), 0);
-    const billfiles::ImportResult first = billfiles::ImportBills(path, nullptr);
+    const billfiles::ImportResult unread = billfiles::ImportBills(nullptr, path, nullptr);
+    QVERIFY(!unread.ok);
+    QCOMPARE(unread.error, TRivuvezDB::NoConnectionText());
+    QCOMPARE(Count(QStringLiteral("ADISYON")), 0);
+    const billfiles::ImportResult first = billfiles::ImportBills(FSDM->DB, path, nullptr);
     QVERIFY2(first.ok, qPrintable(first.error));
-    const billfiles::ImportResult second = billfiles::ImportBills(path, nullptr);
+    const billfiles::ImportResult second = billfiles::ImportBills(FSDM->DB, path, nullptr);
     QVERIFY(!second.ok);
     QVERIFY(second.alreadyRead);
     QVERIFY(second.error.contains(QLatin1String("adisyon")));
@@ -177,9 +190,9 @@ void TstBillFiles::twoWorkstationsReadOnePair()
     QVERIFY(ws.start());
     QVERIFY(Seed(kSeed));
     QVERIFY(SeedBills());
-    const billfiles::ExportResult exported = billfiles::ExportBills(ws.path(QStringLiteral("adisyon")));
+    const billfiles::ExportResult exported = billfiles::ExportBills(FSDM->DB, ws.path(QStringLiteral("adisyon")));
     QVERIFY(exported.ok);
-    QVERIFY(billfiles::DeleteExportedBills(exported, nullptr));
+    QVERIFY(billfiles::DeleteExportedBills(FSDM->DB, exported, nullptr));
     QList<QByteArray> outputs;
     QString err;
     QVERIFY2(testenv::RunChildren(ws, QStringLiteral("import"), 2, &outputs, &err), qPrintable(err));
@@ -213,9 +226,9 @@ void TstBillFiles::malformedFilesRefusedWhole()
     QVERIFY(Seed(kSeed));
     QVERIFY(SeedBills());
     const QString path = ws.path(QStringLiteral("adisyon"));
-    const billfiles::ExportResult exported = billfiles::ExportBills(path);
+    const billfiles::ExportResult exported = billfiles::ExportBills(FSDM->DB, path);
     QVERIFY(exported.ok);
-    QVERIFY(billfiles::DeleteExportedBills(exported, nullptr));
+    QVERIFY(billfiles::DeleteExportedBills(FSDM->DB, exported, nullptr));
     const QString target = which == QLatin1String("bills") ? path : billfiles::LinesFileName(path);
     QByteArray bytes = ReadFile(target);
     if (damage == QLatin1String("truncate"))
@@ -233,7 +246,7 @@ void TstBillFiles::malformedFilesRefusedWhole()
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(bytes);
     }
-    const billfiles::ImportResult r = billfiles::ImportBills(path, nullptr);
+    const billfiles::ImportResult r = billfiles::ImportBills(FSDM->DB, path, nullptr);
     QVERIFY(!r.ok);
     QVERIFY2(r.error.contains(QFileInfo(target).fileName()), qPrintable(r.error));
     QCOMPARE(Count(QStringLiteral("ADISYON")), 0);
@@ -250,12 +263,12 @@ void TstBillFiles::deleteTakesOnlyExportedBills()
     QVERIFY(Seed(kSeed));
     QVERIFY(SeedBills());
     QVERIFY(Seed({QStringLiteral("INSERT INTO MASALAR (MASANO,DEPART,STATU) VALUES ('9','01',1)")}));
-    const billfiles::ExportResult r = billfiles::ExportBills(ws.path(QStringLiteral("adisyon")));
+    const billfiles::ExportResult r = billfiles::ExportBills(FSDM->DB, ws.path(QStringLiteral("adisyon")));
     QVERIFY(r.ok);
     QVERIFY(Seed({QStringLiteral("INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,TOPLAM) VALUES (43,'01','9',0)"),
                   QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ADET,BIRIMFIYAT,TUTAR) VALUES (43,'K1',1,50,50)")}));
     QString err;
-    QVERIFY2(billfiles::DeleteExportedBills(r, &err), qPrintable(err));
+    QVERIFY2(billfiles::DeleteExportedBills(FSDM->DB, r, &err), qPrintable(err));
     QCOMPARE(Sql(QStringLiteral("SELECT FISCOUNTER FROM ADISYON")), QStringLiteral("43"));
     QCOMPARE(Count(QStringLiteral("ADSSATIR")), 1);
     QCOMPARE(Count(QStringLiteral("MASALAR"), QStringLiteral("STATU=0")), 2);
@@ -281,14 +294,14 @@ void TstBillFiles::deleteRefusedWhenChangedSinceExport()
     QVERIFY(ws.start());
     QVERIFY(Seed(kSeed));
     QVERIFY(SeedBills());
-    const billfiles::ExportResult r = billfiles::ExportBills(ws.path(QStringLiteral("adisyon")));
+    const billfiles::ExportResult r = billfiles::ExportBills(FSDM->DB, ws.path(QStringLiteral("adisyon")));
     QVERIFY(r.ok);
     const QString billsBefore = Sql(QStringLiteral("SELECT COUNT(*) FROM ADISYON"));
     QVERIFY(Seed({change}));
     const QString bills = Sql(QStringLiteral("SELECT COUNT(*) FROM ADISYON"));
     const QString lines = Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR"));
     QString err;
-    QVERIFY(!billfiles::DeleteExportedBills(r, &err));
+    QVERIFY(!billfiles::DeleteExportedBills(FSDM->DB, r, &err));
     QCOMPARE(err, billfiles::ChangedSinceExportText());
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADISYON")), bills);
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR")), lines);
@@ -306,13 +319,13 @@ void TstBillFiles::rowErrorStopsOrSkips()
     QVERIFY(Seed(kSeed));
     QVERIFY(SeedBills());
     const QString path = ws.path(QStringLiteral("adisyon"));
-    const billfiles::ExportResult exported = billfiles::ExportBills(path);
+    const billfiles::ExportResult exported = billfiles::ExportBills(FSDM->DB, path);
     QVERIFY(exported.ok);
-    QVERIFY(billfiles::DeleteExportedBills(exported, nullptr));
+    QVERIFY(billfiles::DeleteExportedBills(FSDM->DB, exported, nullptr));
     // Table 5 has an open bill here: the file's bill of table 5 cannot come in.
     QVERIFY(Seed({QStringLiteral("INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,TOPLAM) VALUES (60,'01','5',0)")}));
     QStringList asked;
-    const billfiles::ImportResult stop = billfiles::ImportBills(path, [&asked](const QString &e) {
+    const billfiles::ImportResult stop = billfiles::ImportBills(FSDM->DB, path, [&asked](const QString &e) {
         asked << e;
         return true;
     });
@@ -320,7 +333,7 @@ void TstBillFiles::rowErrorStopsOrSkips()
     QCOMPARE(asked.size(), 1);
     QCOMPARE(Count(QStringLiteral("ADISYON")), 1);
     QCOMPARE(Count(QStringLiteral("ADSAKTARIM")), 0);
-    const billfiles::ImportResult skip = billfiles::ImportBills(path, [](const QString &) { return false; });
+    const billfiles::ImportResult skip = billfiles::ImportBills(FSDM->DB, path, [](const QString &) { return false; });
     QVERIFY2(skip.ok, qPrintable(skip.error));
     QCOMPARE(skip.skipped, 1);
     QCOMPARE(skip.newBillKeys.size(), 1);

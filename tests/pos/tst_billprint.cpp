@@ -902,7 +902,7 @@ void TstBillPrint::defaultTemplatesPrinted()
     QVERIFY(b.Post());
     m_fdm->RecalcBillTotals();
     QVERIFY(CalcTotalsByProductType());
-    TemplateContext context = TemplateContext::FromProgram();
+    TemplateContext context = TemplateContext::FromProgram(FSDM->DB);
     context.now = [] { return QDateTime(QDate(2026, 3, 14), QTime(19, 52, 7)); };
     context.firmName = QStringLiteral("ÇINAR LOKANTASI");
     context.title2 = QStringLiteral("İskele Şubesi");

@@ -398,7 +398,7 @@ void TstDeliveryRuns::reports()
     TDDSet rows;
     QVERIFY2(rq::OpenReadOnly(&rows, built.statement, &err), qPrintable(err + QStringLiteral(" / ") + built.statement));
     QVERIFY(rows.RecordCount() > 0);
-    TemplateContext context = TemplateContext::FromProgram();
+    TemplateContext context = TemplateContext::FromProgram(FSDM->DB);
     const TExpandedReport out = ExpandTextTemplate(report, nullptr, &rows, context);
     QCOMPARE(out.status, ExpandStatus::Done);
     const QString text = out.lines.join(QLatin1Char('\n'));

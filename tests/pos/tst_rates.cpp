@@ -111,7 +111,7 @@ int ChildMain()
     testenv::ChildWorkstation w;
     if (!w.start())
         return 2;
-    const rates::TransferResult r = rates::TransferRates(kDay, CutOf(Page()), rates::TransferSettings());
+    const rates::TransferResult r = rates::TransferRates(FSDM->DB, kDay, CutOf(Page()), rates::TransferSettings());
     if (!r.ok) {
         printf("%s\n", qPrintable(r.message));
         return 1;
@@ -210,7 +210,8 @@ void TstRates::fetchAndTransfer()
     QVERIFY2(rates::RatePageFetcher::FetchNow(rates::RatePageUrl(http.Base(), zclock::Today(), zclock::Today()),
                                               5000, &text, &err),
              qPrintable(err));
-    const rates::TransferResult r = rates::TransferRates(kDay, rates::CutPageRates(text), rates::ReadTransferSettings());
+    const rates::TransferResult r =
+        rates::TransferRates(FSDM->DB, kDay, rates::CutPageRates(text), rates::ReadTransferSettings());
     QVERIFY2(r.ok, qPrintable(r.message));
     QCOMPARE(r.stored.size(), 7);
     QCOMPARE(Rate(QStringLiteral("USD"), QStringLiteral("KUR1"), kDay), 1.4563);
@@ -219,7 +220,8 @@ void TstRates::fetchAndTransfer()
     QCOMPARE(Rate(QStringLiteral("USD"), QStringLiteral("KUR4"), kDay), 1.5);
     QCOMPARE(GetRate(QStringLiteral("EURO"), QStringLiteral("KUR3"), kDay), 1.7);
     QCOMPARE(Count(QStringLiteral("DOVIZ"), QStringLiteral("KODU='NOK'")), 1);
-    const rates::TransferResult again = rates::TransferRates(kDay, CutOf(Page(QStringLiteral("9.9"))), rates::ReadTransferSettings());
+    const rates::TransferResult again =
+        rates::TransferRates(FSDM->DB, kDay, CutOf(Page(QStringLiteral("9.9"))), rates::ReadTransferSettings());
     QVERIFY(again.ok);
     QVERIFY(again.stored.isEmpty());
     QCOMPARE(again.present.size(), 7);
@@ -260,13 +262,14 @@ void TstRates::unreadableRateStoresNothing()
     const int currencies = Count(QStringLiteral("DOVIZ"));
     rates::PageRates page = CutOf(Page());
     page[QStringLiteral("GBP")][0] = QStringLiteral("2,0x");
-    const rates::TransferResult r = rates::TransferRates(kDay, page, rates::TransferSettings());
+    const rates::TransferResult r = rates::TransferRates(FSDM->DB, kDay, page, rates::TransferSettings());
     QVERIFY(!r.ok);
     QVERIFY2(r.message.contains(QLatin1String("INGILIZ PUANI")), qPrintable(r.message));
     QCOMPARE(Count(QStringLiteral("DOVIZISL")), 0);
     QCOMPARE(Count(QStringLiteral("DOVIZ")), currencies);
     // A currency the page lacks is left out, the others stored.
-    const rates::TransferResult partial = rates::TransferRates(kDay, CutOf(Page(QStringLiteral("1.5"), true)), rates::TransferSettings());
+    const rates::TransferResult partial =
+        rates::TransferRates(FSDM->DB, kDay, CutOf(Page(QStringLiteral("1.5"), true)), rates::TransferSettings());
     QVERIFY(partial.ok);
     QCOMPARE(partial.missing, QStringList{QStringLiteral("NOK")});
     QCOMPARE(Count(QStringLiteral("DOVIZISL")), 6);
@@ -282,7 +285,7 @@ void TstRates::chosenColumn()
     const rates::TransferSettings s = rates::ReadTransferSettings();
     QCOMPARE(s.rateColumn, 3);
     QCOMPARE(s.commissionPercent, 3);
-    QVERIFY(rates::TransferRates(kDay, CutOf(Page()), s).ok);
+    QVERIFY(rates::TransferRates(FSDM->DB, kDay, CutOf(Page()), s).ok);
     QCOMPARE(Rate(QStringLiteral("USD"), QStringLiteral("KUR3"), kDay), 1.45);
     QCOMPARE(Rate(QStringLiteral("GBP"), QStringLiteral("KUR4"), kDay), 1.99);
 }
@@ -309,17 +312,28 @@ void TstRates::copyToBusinessDate()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     const QDate today = ProgramDate();
-    QVERIFY(rates::TransferRates(kDay, CutOf(Page()), rates::TransferSettings()).ok);
+    QVERIFY(rates::TransferRates(FSDM->DB, kDay, CutOf(Page()), rates::TransferSettings()).ok);
     // The business date already has its own USD rate: it stays.
     QVERIFY(Seed({QStringLiteral("INSERT INTO DOVIZISL (TARIH,KODU,KUR1,KUR2,KUR3,KUR4) VALUES (") + SQLDate(today) +
                   QStringLiteral(",'USD',9,9,9,9)")}));
-    QCOMPARE(rates::CopyRatesToDay(kDay, today), 6);
-    QCOMPARE(rates::CopyRatesToDay(kDay, today), 0);
+    QCOMPARE(rates::CopyRatesToDay(FSDM->DB, kDay, today), 6);
+    QCOMPARE(rates::CopyRatesToDay(FSDM->DB, kDay, today), 0);
     QCOMPARE(Count(QStringLiteral("DOVIZISL"), QStringLiteral("TARIH=") + SQLDate(today)), 7);
     QCOMPARE(Rate(QStringLiteral("USD"), QStringLiteral("KUR3"), today), 9.0);
     QCOMPARE(Rate(QStringLiteral("EURO"), QStringLiteral("KUR2"), today), Rate(QStringLiteral("EURO"), QStringLiteral("KUR2"), kDay));
     // On the business date itself: refused.
-    QCOMPARE(rates::CopyRatesToDay(today, today), -1);
+    QCOMPARE(rates::CopyRatesToDay(FSDM->DB, today, today), -1);
+    // Without a connection: refused with its text, nothing copied.
+    ws.prompter()->clear();
+    QVERIFY(Seed({QStringLiteral("DELETE FROM DOVIZISL WHERE KODU='GBP' AND TARIH=") + SQLDate(today)}));
+    QCOMPARE(rates::CopyRatesToDay(nullptr, kDay, today), -1);
+    QCOMPARE(ws.prompter()->messages(), QStringList{TRivuvezDB::NoConnectionText()});
+    QCOMPARE(Count(QStringLiteral("DOVIZISL"), QStringLiteral("TARIH=") + SQLDate(today)), 6);
+    // Nor does a transfer write anything without one.
+    const rates::TransferResult none = rates::TransferRates(nullptr, today, CutOf(Page()), rates::TransferSettings());
+    QVERIFY(!none.ok);
+    QCOMPARE(none.message, TRivuvezDB::NoConnectionText());
+    QCOMPARE(Count(QStringLiteral("DOVIZISL"), QStringLiteral("TARIH=") + SQLDate(today)), 6);
 }
 
 // A typed rate through every path that stores one, and a stored one through
@@ -362,7 +376,8 @@ void TstRates::typedRates()
 
     // The page, USD's rate of the chosen column: stored as it is, or the
     // whole transfer refused with the currency's name.
-    const rates::TransferResult page = rates::TransferRates(kDay, CutOf(Page(typed)), rates::TransferSettings());
+    const rates::TransferResult page =
+        rates::TransferRates(FSDM->DB, kDay, CutOf(Page(typed)), rates::TransferSettings());
     QCOMPARE(page.ok, rate != 0);
     if (rate != 0) {
         QCOMPARE(Rate(QStringLiteral("USD"), QStringLiteral("KUR3"), kDay), rate);

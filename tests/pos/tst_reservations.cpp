@@ -362,23 +362,27 @@ void TstReservations::archiveDelete()
     QVERIFY(Seed(kBills));
     // A cancelled password keeps the bill.
     ws.prompter()->passwords.push_back(QString());
-    QCOMPARE(billarchive::DeleteBill(3), billarchive::NotDeletedText());
+    QCOMPARE(billarchive::DeleteBill(FSDM->DB, 3), billarchive::NotDeletedText());
+    QCOMPARE(Count(QStringLiteral("FISARSIV")), 1);
+    // Without a connection nothing goes, and the caller is told why.
+    ws.prompter()->passwords.push_back(QStringLiteral(""));
+    QCOMPARE(billarchive::DeleteBill(nullptr, 3), TRivuvezDB::NoConnectionText());
     QCOMPARE(Count(QStringLiteral("FISARSIV")), 1);
     // The archived bill and its lines go; the day's bills stay.
     ws.prompter()->passwords.push_back(QStringLiteral(""));
-    QCOMPARE(billarchive::DeleteBill(3), QString());
+    QCOMPARE(billarchive::DeleteBill(FSDM->DB, 3), QString());
     QCOMPARE(Count(QStringLiteral("FISARSIV")) + Count(QStringLiteral("FSSTRARV")), 0);
     QCOMPARE(Count(QStringLiteral("TUMADS")), 2);
     QCOMPARE(Count(QStringLiteral("ADSSATIR")), 2);
     QVERIFY(ReadFile(ws.path(QStringLiteral("Actions/ADISYON.ACT"))).contains("FISCOUNTER=3"));
     // A day's bill listed through the view is deleted from its table.
     ws.prompter()->passwords.push_back(QStringLiteral(""));
-    QCOMPARE(billarchive::DeleteBill(2), QString());
+    QCOMPARE(billarchive::DeleteBill(FSDM->DB, 2), QString());
     QCOMPARE(Count(QStringLiteral("ADISYON")), 1);
     QCOMPARE(Count(QStringLiteral("ADSSATIR")), 1);
     // Gone meanwhile: refused.
     ws.prompter()->passwords.push_back(QStringLiteral(""));
-    QVERIFY(!billarchive::DeleteBill(2).isEmpty());
+    QVERIFY(!billarchive::DeleteBill(FSDM->DB, 2).isEmpty());
 }
 
 void TstReservations::archiveDeleteFailsWhole()
@@ -404,7 +408,7 @@ void TstReservations::archiveDeleteFailsWhole()
                  qPrintable(err));
     }
     ws.prompter()->passwords.push_back(QStringLiteral(""));
-    QVERIFY(!billarchive::DeleteBill(3).isEmpty());
+    QVERIFY(!billarchive::DeleteBill(FSDM->DB, 3).isEmpty());
     QCOMPARE(Count(QStringLiteral("FISARSIV")), 1);
     QCOMPARE(Count(QStringLiteral("FSSTRARV")), 2);
     QVERIFY(!QFile::exists(ws.path(QStringLiteral("Actions/ADISYON.ACT"))));

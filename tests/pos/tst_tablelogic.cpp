@@ -223,16 +223,18 @@ void TstTableLogic::clearTextPasswordUpgraded()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
-    QVERIFY(!terminallogin::CheckWaiterPassword(QStringLiteral("04"), QStringLiteral("739")));
+    QVERIFY(!terminallogin::CheckWaiterPassword(FSDM->DB, QStringLiteral("04"), QStringLiteral("739")));
+    // Without a connection no password is right, and nothing is written.
+    QVERIFY(!terminallogin::CheckWaiterPassword(nullptr, QStringLiteral("04"), QStringLiteral("738")));
     QCOMPARE(Sql(QStringLiteral("SELECT GSIFRE FROM GARSON WHERE GKODU='04'")), QStringLiteral("738"));
-    QVERIFY(terminallogin::CheckWaiterPassword(QStringLiteral("04"), QStringLiteral("738")));
+    QVERIFY(terminallogin::CheckWaiterPassword(FSDM->DB, QStringLiteral("04"), QStringLiteral("738")));
     const QString stored = Sql(QStringLiteral("SELECT GSIFRE FROM GARSON WHERE GKODU='04'"));
     QVERIFY(IsPasswordHash(stored));
     // No part of the stored text is the clear password (a random salt or key
     // may well hold its digits somewhere).
     QVERIFY(!stored.split(QLatin1Char('$')).contains(QStringLiteral("738")));
-    QVERIFY(terminallogin::CheckWaiterPassword(QStringLiteral("04"), QStringLiteral("738")));
-    QVERIFY(!terminallogin::CheckWaiterPassword(QStringLiteral("04"), QStringLiteral("739")));
+    QVERIFY(terminallogin::CheckWaiterPassword(FSDM->DB, QStringLiteral("04"), QStringLiteral("738")));
+    QVERIFY(!terminallogin::CheckWaiterPassword(FSDM->DB, QStringLiteral("04"), QStringLiteral("739")));
     QCOMPARE(Sql(QStringLiteral("SELECT GSIFRE FROM GARSON WHERE GKODU='04'")), stored);
 }
 

@@ -195,6 +195,7 @@ private Q_SLOTS:
     void listRight();
     void detailRunnerClearsTexts();
     void queryDialogOpenAsksNothing();
+    void olderRunnerBranchLogo();
     void userReports();
     void billThroughTheEngine();
 
@@ -644,6 +645,41 @@ void TstFr3Runners::standardObjects()
     FSDM->UserFullName = QStringLiteral("Ayşe Yılmaz");
     QVERIFY(PrintFR3Document(QStringLiteral("STD.FR3"), {}, false));
     QVERIFY(!m_out.last.TextLines(0).contains(QStringLiteral("Ayşe Yılmaz")));
+}
+
+// The older runner takes the logo of the branch its data set's connection
+// works for when there is one, else the common logo.
+void TstFr3Runners::olderRunnerBranchLogo()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    WriteDesign(ws, QStringLiteral("STD.FRF"), StandardDesign(), QStringLiteral("FRF"));
+    QDir(ws.folder()).mkpath(QStringLiteral("LOGO"));
+    QImage logo(8, 4, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    QVERIFY(logo.save(ws.path(QStringLiteral("LOGO/LOGO.JPG")), "PNG"));
+    QVERIFY(logo.scaled(6, 3).save(ws.path(QStringLiteral("LOGO/LOGO07.JPG")), "PNG"));
+    TDDSet bills;
+    bills.SetConnection(FSDM->DB);
+    bills.CommandText = QStringLiteral("SELECT MASANO FROM ADISYON");
+    QVERIFY(bills.Open());
+    const auto picture = [this] {
+        for (const QString &line : m_out.last.DumpLines())
+            if (line.contains(QLatin1String("picture Picture1")))
+                return line.section(QLatin1Char(' '), -1);
+        return QString();
+    };
+    const struct {
+        const char *branch;
+        bool withDataSet;
+        const char *image;
+    } cases[] = {{"07", true, "image=6x3"}, {"08", true, "image=8x4"}, {"07", false, "image=8x4"}};
+    for (const auto &c : cases) {
+        FSDM->DB->eSUBEID = QLatin1String(c.branch);
+        QVERIFY(RunFR2Report(QStringLiteral("STD.FRF"), c.withDataSet ? QList<TDDSet *>{&bills} : QList<TDDSet *>{}, false));
+        QCOMPARE(picture(), QLatin1String(c.image));
+    }
+    FSDM->DB->eSUBEID.clear();
 }
 
 void TstFr3Runners::listRight()

@@ -389,7 +389,7 @@ void TstReportQuery::typedStatementsWriteNothing()
         QVERIFY(!err.isEmpty());
     ds.Close();
     // A change statement of several statements runs none of them.
-    QVERIFY(!rq::ExecuteChangeStatement(QStringLiteral("UPDATE CARIISL SET ACIKLAMA='HACK'; ") + statement, &err));
+    QVERIFY(!rq::ExecuteChangeStatement(FSDM->DB, QStringLiteral("UPDATE CARIISL SET ACIKLAMA='HACK'; ") + statement, &err));
     const QString after = SQLLookup(QStringLiteral("SELECT COUNT(*) FROM LOG")) + QLatin1Char('|') +
                           SQLLookup(QStringLiteral("SELECT COUNT(*) FROM CARIISL WHERE ACIKLAMA='HACK'")) +
                           QLatin1Char('|') + SQLLookup(QStringLiteral("SELECT COUNT(*) FROM CARIISL"));
@@ -448,14 +448,19 @@ void TstReportQuery::changeStatementAudited()
 {
     const int before = SQLLookup(QStringLiteral("SELECT COUNT(*) FROM LOG")).toInt();
     QString err;
-    QVERIFY2(rq::ExecuteChangeStatement(QStringLiteral("UPDATE CARIISL SET ALACAK=1 WHERE KODU='C1'"), &err),
+    QVERIFY2(rq::ExecuteChangeStatement(FSDM->DB, QStringLiteral("UPDATE CARIISL SET ALACAK=1 WHERE KODU='C1'"), &err),
              qPrintable(err));
     QCOMPARE(SQLLookup(QStringLiteral("SELECT ALACAK FROM CARIISL WHERE KODU='C1'")).toDouble(), 1.0);
     QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM LOG")).toInt(), before + 1);
     QCOMPARE(SQLLookup(QStringLiteral("SELECT ISLEM FROM LOG WHERE [TABLE]='SQL'")), QStringLiteral("UPDDEL"));
     // A failing one changes nothing and writes no audit row.
-    QVERIFY(!rq::ExecuteChangeStatement(QStringLiteral("UPDATE CARIISL SET YOKALAN=1"), &err));
+    QVERIFY(!rq::ExecuteChangeStatement(FSDM->DB, QStringLiteral("UPDATE CARIISL SET YOKALAN=1"), &err));
     QVERIFY(!err.isEmpty());
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM LOG")).toInt(), before + 1);
+    // Without a connection nothing runs, and the caller hears why.
+    QVERIFY(!rq::ExecuteChangeStatement(nullptr, QStringLiteral("UPDATE CARIISL SET ALACAK=2 WHERE KODU='C1'"), &err));
+    QCOMPARE(err, TRivuvezDB::NoConnectionText());
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT ALACAK FROM CARIISL WHERE KODU='C1'")).toDouble(), 1.0);
     QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM LOG")).toInt(), before + 1);
 }
 

@@ -175,7 +175,7 @@ void TstReportsDb::templateQuery()
     QCOMPARE(r.lines, expected);
 
     // The query dialog's condition goes in front of every WHERE.
-    TemplateContext c = TemplateContext::FromProgram();
+    TemplateContext c = TemplateContext::FromProgram(FSDM->DB);
     c.whereCondition = QStringLiteral("GRUP=") + SQLQuote(QStringLiteral("YEMEK"));
     r = ExpandTextTemplate(QStringLiteral("GUNLUK.RPR"), nullptr, nullptr, c);
     QCOMPARE(r.status, ExpandStatus::Done);

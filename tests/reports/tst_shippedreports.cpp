@@ -214,7 +214,7 @@ void TstShippedReports::reports()
         QCOMPARE(Cents(sum), cents);
     }
 
-    TemplateContext context = TemplateContext::FromProgram();
+    TemplateContext context = TemplateContext::FromProgram(FSDM->DB);
     context.firmName = QStringLiteral("ÇINAR LOKANTASI");
     context.whereCondition = b.whereText;
     ds.First();

@@ -157,7 +157,7 @@ void TstZReport::departmentReport()
     // payment parts): the report must break no further one.
     const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
     QStringList broken = moneychecks::Violations(*FSDM->DB);
-    TZReport z;
+    TZReport z(FSDM->DB);
     Configure(z, false);
     QStringList titles;
     z.OnTitle = [&titles](const QString &t) { titles << t; };
@@ -272,7 +272,7 @@ void TstZReport::rowsOutsideTheSetStay()
     for (const QString &sql : before)
         QVERIFY(Exec(sql));
     const int archived = Count(QStringLiteral("ADISYON")) - int(bills.size());
-    TZReport z;
+    TZReport z(FSDM->DB);
     Configure(z, general);
     Answer(ws.prompter(), general);
     const TZReport::Result r = z.Run();
@@ -308,7 +308,7 @@ void TstZReport::slipsAddUpOnlyTheirLines()
     QVERIFY(AddLine(101, QStringLiteral("K1"), 0.5, 33.33) && AddLine(101, QStringLiteral("I1"), 3, 2.35));
     QVERIFY(Exec(QStringLiteral("UPDATE ADISYON SET ASAATI=") + SQLTime(QTime(13, 5, 0)) +
                  QStringLiteral(" WHERE FISCOUNTER=102")));
-    TZReport z;
+    TZReport z(FSDM->DB);
     Configure(z, false);
     Answer(ws.prompter(), false);
     QCOMPARE(int(z.Run().outcome), int(TZReport::Outcome::Committed));
@@ -379,7 +379,7 @@ void TstZReport::archivedLinesKeepTheirOrder()
     for (int bill : {101, 102, 103, 104, 107})
         before[bill] = lines(QStringLiteral("ADSSATIR"), bill);
     QCOMPARE(before.value(101).size(), 5);
-    TZReport z;
+    TZReport z(FSDM->DB);
     Configure(z, false);
     Answer(ws.prompter(), false);
     QCOMPARE(int(z.Run().outcome), int(TZReport::Outcome::Committed));
@@ -400,7 +400,7 @@ void TstZReport::generalReportClosesDay()
     QVERIFY(Exec(QStringLiteral("INSERT INTO SAYACLAR (TABLENAME,SIRANO) VALUES ('ADISYON',500)")));
     const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
     QStringList broken = moneychecks::Violations(*FSDM->DB);
-    TZReport z;
+    TZReport z(FSDM->DB);
     Configure(z, true);
     Answer(ws.prompter(), true);
     const TZReport::Result r = z.Run();
@@ -428,17 +428,19 @@ void TstZReport::refusals_data()
     QTest::addColumn<QList<bool>>("answers");
     QTest::addColumn<bool>("general");
     QTest::addColumn<QString>("openTable");  // department of an open table bill
+    QTest::addColumn<bool>("connected");     // false: the report is given no connection
     QTest::addColumn<QString>("message");    // empty: nothing is said
-    QTest::newRow("wrong password") << "739" << QList<bool>{true} << false << "" << "";
-    QTest::newRow("entry cancelled") << QString() << QList<bool>{true} << false << "" << "";
-    QTest::newRow("not finished") << "738" << QList<bool>{false} << false << "" << "";
-    QTest::newRow("general not confirmed") << "738" << QList<bool>{true, false} << true << ""
+    QTest::newRow("wrong password") << "739" << QList<bool>{true} << false << "" << true << "";
+    QTest::newRow("entry cancelled") << QString() << QList<bool>{true} << false << "" << true << "";
+    QTest::newRow("not finished") << "738" << QList<bool>{false} << false << "" << true << "";
+    QTest::newRow("general not confirmed") << "738" << QList<bool>{true, false} << true << "" << true
                                            << "İşlem Durduruldu !";
-    QTest::newRow("open table") << "738" << QList<bool>{true} << false << "01"
+    QTest::newRow("open table") << "738" << QList<bool>{true} << false << "01" << true
                                 << "01 Departmanında 5 nolu masa adisyonu kapanmamış. Z raporu alınamaz..";
     QTest::newRow("open table elsewhere, general")
-        << "738" << QList<bool>{true, true} << true << "02"
+        << "738" << QList<bool>{true, true} << true << "02" << true
         << "02 Departmanında 5 nolu masa adisyonu kapanmamış. Z raporu alınamaz..";
+    QTest::newRow("no connection") << "738" << QList<bool>{true} << false << "" << false << TRivuvezDB::NoConnectionText();
 }
 
 // Refused: no file, no mail, no change.
@@ -448,6 +450,7 @@ void TstZReport::refusals()
     QFETCH(QList<bool>, answers);
     QFETCH(bool, general);
     QFETCH(QString, openTable);
+    QFETCH(bool, connected);
     QFETCH(QString, message);
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
@@ -456,7 +459,7 @@ void TstZReport::refusals()
         QVERIFY(AddBill({110, openTable, "5", "SATIS", 1, false, 0, 0, 0, 10, 0, 0, 0, 0, 0, "", 0, "", "", 10, 0, "01",
                          "T9999", "GENEL"}));
     const int bills = Count(QStringLiteral("ADISYON"));
-    TZReport z;
+    TZReport z(connected ? FSDM->DB : nullptr);
     Configure(z, general);
     ws.prompter()->passwords.push_back(password);
     for (bool a : answers)
@@ -481,7 +484,7 @@ void TstZReport::passwordSlowedAfterFailures()
     const QDateTime moment(QDate(2026, 3, 14), QTime(10, 0, 0));
     zclock::SetFixed(moment);
     const int bills = Count(QStringLiteral("ADISYON"));
-    TZReport z;
+    TZReport z(FSDM->DB);
     Configure(z, false);
     for (int i = 0; i < 3; ++i) {
         ws.prompter()->passwords.push_back(QStringLiteral("111"));
@@ -536,7 +539,7 @@ void TstZReport::failures()
     QVERIFY(ws.start());
     QVERIFY(SeedDay());
     QVERIFY(DropTable(broken));
-    TZReport z;
+    TZReport z(FSDM->DB);
     Configure(z, false);
     Answer(ws.prompter(), false);
     // One answer per question: the archive asks once, the stock once per bill type.
@@ -604,7 +607,7 @@ void TstZReport::failedBillTypeGoesOn()
                             .arg(failing)),
                  qPrintable(q.lastError().text()));
     }
-    TZReport z;
+    TZReport z(FSDM->DB);
     Configure(z, false);
     Answer(ws.prompter(), false);
     ws.prompter()->yesNo.push_back(false);   // do not cancel the Z report
@@ -678,7 +681,7 @@ void TstZReport::otherWorkstations()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     QVERIFY(SeedDay());
-    TZReport z;
+    TZReport z(FSDM->DB);
     Configure(z, false);
     z.OnReportText = [&meanwhile](const QStringList &) {
         // Another workstation, between the report file and the transaction.
@@ -739,7 +742,7 @@ void TstZReport::dayClose()
     QVERIFY(SetProgramDate(business));
     QVERIFY(Exec(QStringLiteral("INSERT INTO SAYACLAR (TABLENAME,SIRANO) VALUES ('AdisyonFisNo01',57)")));
     WriteConfig(QStringLiteral("Fis Noları"), QStringLiteral("Gun Sonunda Sıfırlansın"), reset);
-    TZReport z;
+    TZReport z(FSDM->DB);
     Configure(z, general);
     z.IntegrationMode = integration;
     Answer(ws.prompter(), general);
@@ -780,7 +783,7 @@ void TstZReport::slipNumbersSkipTodaysSlips()
                  SQLDate(kBusinessDate.addDays(-1)) + QStringLiteral(",'X')")));
     QVERIFY(Exec(QStringLiteral("INSERT INTO URUNFIS (COUNTER,TARIH,ISLEMTURU) VALUES (9,") + SQLDate(kBusinessDate) +
                  QStringLiteral(",'X')")));
-    TZReport z;
+    TZReport z(FSDM->DB);
     Configure(z, false);
     Answer(ws.prompter(), false);
     const TZReport::Result r = z.Run();
@@ -803,7 +806,7 @@ void TstZReport::switchedOff()
     QVERIFY(SeedDay());
     WriteConfig(QStringLiteral("Z Raporu"), QStringLiteral("Adisyonları Arsive Kaydet"), QStringLiteral("0"));
     WriteConfig(QStringLiteral("Z Raporu"), QStringLiteral("Adisyonları Stoktan Düş"), QStringLiteral("0"));
-    TZReport z;
+    TZReport z(FSDM->DB);
     Configure(z, false);
     Answer(ws.prompter(), false);
     QCOMPARE(int(z.Run().outcome), int(TZReport::Outcome::Committed));
@@ -818,7 +821,7 @@ void TstZReport::archiveTablesRepaired()
     QVERIFY(ws.start());
     QVERIFY(SeedDay());
     QVERIFY(DropTable(QStringLiteral("FISARSIV")));
-    TZReport z;
+    TZReport z(FSDM->DB);
     Configure(z, false);
     Answer(ws.prompter(), false);
     QCOMPARE(int(z.RunWithArchiveCheck().outcome), int(TZReport::Outcome::Committed));
@@ -843,7 +846,7 @@ void TstZReport::mail()
     WriteConfig(s, QStringLiteral("Smtp Server Password"), secret);
     WriteConfig(s, QStringLiteral("Smtp Server Mail Adres"), QStringLiteral("z@otel.test"));
     WriteConfig(s, QStringLiteral("Mail Gonderilecek Adres"), QStringLiteral("mudur@otel.test; muhasebe@otel.test"));
-    TZReport z;
+    TZReport z(FSDM->DB);
     Configure(z, true);
     Answer(ws.prompter(), true);
     const TZReport::Result r = z.Run();
@@ -906,7 +909,7 @@ void TstZReport::mailFailureStopsBeforeTransaction()
     WriteConfig(s, QStringLiteral("Smtp Server Port"), QString::number(closedPort));
     WriteConfig(s, QStringLiteral("Smtp Server Mail Adres"), QStringLiteral("z@otel.test"));
     WriteConfig(s, QStringLiteral("Mail Gonderilecek Adres"), QStringLiteral("mudur@otel.test"));
-    TZReport z;
+    TZReport z(FSDM->DB);
     Configure(z, false);
     Answer(ws.prompter(), false);
     const TZReport::Result r = z.Run();
@@ -925,7 +928,7 @@ void TstZReport::mailDefaults()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     WriteConfig(QStringLiteral("X Raporu"), QStringLiteral("Mail Gonder"), QStringLiteral("1"));
-    TZReport z;
+    TZReport z(FSDM->DB);
     Configure(z, false);
     z.ReportLines = QStringList{QStringLiteral("X")};
     QVERIFY(!z.BtnKaydetClick());
@@ -1005,7 +1008,7 @@ void TstZReport::auditRowOfTheReport()
     // As the terminal's sign-in leaves it: the waiter's name is the user.
     FSDM->UserCode = QStringLiteral("ALI");
     SetAuditUser();
-    TZReport z;
+    TZReport z(FSDM->DB);
     Configure(z, false);
     Answer(ws.prompter(), false);
     QCOMPARE(int(z.Run().outcome), int(TZReport::Outcome::Committed));
@@ -1103,7 +1106,7 @@ void TstZReport::twoAtOnce()
     // A report on a department without bills first: the settings and the
     // password's hash are stored before the two workstations read them.
     {
-        TZReport warmUp;
+        TZReport warmUp(FSDM->DB);
         Configure(warmUp, false);
         warmUp.DepartmentCode = QStringLiteral("99");
         warmUp.IntegrationMode = QStringLiteral("0");
@@ -1190,7 +1193,7 @@ void TstZReport::collisionInStep()
                             .arg(table)),
                  qPrintable(q.lastError().text()));
     }
-    TZReport z;
+    TZReport z(FSDM->DB);
     Configure(z, false);
     Answer(ws.prompter(), false);
     // Were the step put to the user, these would go on without it.
@@ -1217,7 +1220,7 @@ static int RunRaceChild()
     testenv::ChildWorkstation ws;
     if (!ws.start())
         return 2;
-    TZReport z;
+    TZReport z(FSDM->DB);
     Configure(z, true);
     const QDir barrier(qEnvironmentVariable("ZIVO_FOLDER") + QStringLiteral("/zrace"));
     bool waited = true;
@@ -1314,7 +1317,7 @@ void TstZReport::openBillCheckServedByIndex()
         }
     }
 
-    TZReport z;
+    TZReport z(FSDM->DB);
     Configure(z, false);
     QVERIFY_THROWS_EXCEPTION(SqlError, z.CheckOpenTableBills());
     QVERIFY(Exec(QStringLiteral("DELETE FROM ADISYON WHERE ") + condition));  // the open ones
@@ -1329,7 +1332,7 @@ static int RunChild()
     testenv::ChildWorkstation ws;
     if (!ws.start())
         return 2;
-    TZReport z;
+    TZReport z(FSDM->DB);
     Configure(z, true);
     Answer(ws.prompter(), true);
     const TZReport::Result r = z.Run();

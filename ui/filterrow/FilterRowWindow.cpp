@@ -1129,7 +1129,7 @@ void TStdFilterRowWindow::FiltreUygula()
     // The filter row's conditions.
     filterrow::Options o;
     o.variant = m_variant.kind;
-    o.sqlServer = CoreValues.SqlServerMode;
+    o.driver = &SqlDriver::ForServer(CoreValues.SqlServerMode);
     o.today = zclock::Today();
     if (m_variant.dateFilterInRow && m_dateFilter) {
         o.dateFilterField = m_dateField;

@@ -164,7 +164,7 @@ void TFTAdisyonL::DeleteClick()
     const int bill = CurrentBill();
     if (!bill)
         return;
-    const QString failure = billarchive::DeleteBill(bill);
+    const QString failure = billarchive::DeleteBill(FSDM ? FSDM->DB : nullptr, bill);
     if (!failure.isEmpty()) {
         ShowError(failure);
         return;

@@ -56,7 +56,8 @@ void SendBillFile(QWidget *parent, const FrontOfficeHooks &hooks)
     const QString path = ChooseBillFile(parent);
     if (path.isEmpty())
         return;
-    const billfiles::ExportResult r = billfiles::ExportBills(path);
+    TRivuvezDB *db = FSDM ? FSDM->DB : nullptr;
+    const billfiles::ExportResult r = billfiles::ExportBills(db, path);
     if (!r.ok) {
         ShowError(r.error);
         return;
@@ -64,7 +65,7 @@ void SendBillFile(QWidget *parent, const FrontOfficeHooks &hooks)
     if (!AskYesNo(billfiles::DeleteQuestionText()))
         return;
     QString err;
-    if (!billfiles::DeleteExportedBills(r, &err)) {
+    if (!billfiles::DeleteExportedBills(db, r, &err)) {
         ShowError(err);
         return;
     }
@@ -80,7 +81,7 @@ void ReceiveBillFile(QWidget *parent, const FrontOfficeHooks &hooks)
     const QString path = ChooseBillFile(parent);
     if (path.isEmpty())
         return;
-    const billfiles::ImportResult r = billfiles::ImportBills(path, [](const QString &error) {
+    const billfiles::ImportResult r = billfiles::ImportBills(FSDM ? FSDM->DB : nullptr, path, [](const QString &error) {
         if (AskYesNo(error + Translate(billfiles::CancelQuestionSuffix())))
             return true;
         ShowInfo(billfiles::SkippedText());

@@ -122,7 +122,7 @@ void TFKurOku::BtnKurAktarClick()
             texts << (e ? e->text() : QString());
         page.insert(it.key(), texts);
     }
-    const rates::TransferResult r = rates::TransferRates(date, page, rates::ReadTransferSettings());
+    const rates::TransferResult r = rates::TransferRates(FSDM ? FSDM->DB : nullptr, date, page, rates::ReadTransferSettings());
     LMesaj->setText(r.message);
     if (!r.ok)
         ShowError(r.message);
@@ -193,7 +193,7 @@ void TFKurGir::KopyalaClick()
     }
     if (!tKurGir->CheckBrowseMode())
         return;
-    const int copied = rates::CopyRatesToDay(DTP->date(), today);
+    const int copied = rates::CopyRatesToDay(tKurGir->Connection(), DTP->date(), today);
     if (copied >= 0)
         ShowInfo(QString::number(copied) + QStringLiteral(" kur ") + today.toString(QStringLiteral("dd.MM.yyyy")) +
                  QStringLiteral(" tarihine kopyalandı."));

@@ -22,7 +22,7 @@
 QPointer<TFXRaporu> FXRaporu;
 
 TFXRaporu::TFXRaporu(QWidget *parent)
-    : TFSimple(parent), m_ui(std::make_unique<Ui::TFXRaporu>()), m_z(std::make_unique<TZReport>())
+    : TFSimple(parent), m_ui(std::make_unique<Ui::TFXRaporu>()), m_z(std::make_unique<TZReport>(FSDM ? FSDM->DB : nullptr))
 {
     SetupContent(*m_ui);
     MX1 = m_ui->MX1;

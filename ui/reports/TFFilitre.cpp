@@ -315,7 +315,7 @@ bool TFFilitre::runReport(const rq::BuiltStatement &b)
             return false;
         }
         QString error;
-        if (!rq::ExecuteChangeStatement(b.statement, &error)) {
+        if (!rq::ExecuteChangeStatement(m_q->Connection(), b.statement, &error)) {
             ShowError(error);
             return false;
         }

@@ -348,7 +348,7 @@ bool TFRaporTas::N2RaporuYkle1Click()
             return false;
         }
         BusyCursor();
-        const bool done = rq::ExecuteChangeStatement(statement, &error);
+        const bool done = rq::ExecuteChangeStatement(m_q->Connection(), statement, &error);
         NormalCursor();
         if (!done) {
             ShowError(error);
@@ -385,7 +385,7 @@ void TFRaporTas::setResult(std::unique_ptr<TDDSet> q)
     m_q->WriteScope = [ds](TDDSet::WriteKind, const std::function<void()> &write) {
         TRivuvezDB *db = ds->Connection();
         if (!db)
-            throw SqlError(QStringLiteral("Bağlantı yok."));
+            throw SqlError(TRivuvezDB::NoConnectionText());
         ScopedTransaction t(*db);
         QStringList conflicts;
         if (!ds->RebaseRecord(db->LockRowsClause(), &conflicts) || !conflicts.isEmpty())
