@@ -821,7 +821,7 @@ void TstBillPrint::rollPrinterRecordsTaxAndReceipt_data()
     QTest::addColumn<bool>("reachable");  // the roll printer can be written
     QTest::newRow("no receipt number yet: one is drawn") << 0 << true;
     QTest::newRow("a receipt number: kept") << 7 << true;
-    QTest::newRow("printer not reachable: nothing recorded") << 0 << false;
+    QTest::newRow("printer not reachable: no receipt number") << 0 << false;
 }
 
 // The roll print shows the bill's tax and receipt number: a bill that was
