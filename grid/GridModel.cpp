@@ -55,6 +55,12 @@ void TGridModel::rebuild()
         for (const QString &f : m_ds->FieldNames())
             m_shown.append(GridColumn{f, QString(), 0, QString(), std::nullopt});
     }
+    // The data set learns the captions of its fields (its exports head their
+    // columns with them).
+    if (m_ds)
+        for (const GridColumn &c : std::as_const(m_declared))
+            if (!c.lookup && !c.title.trimmed().isEmpty())
+                m_ds->DisplayLabels.insert(c.field.toUpper(), c.title);
     for (const GridColumn &c : std::as_const(m_shown)) {
         const bool open = m_ds && m_ds->Active();
         m_fields.push_back(open && !c.lookup ? m_ds->FindField(c.field) : -1);

@@ -959,14 +959,62 @@ bool PrintBillContent()
     return PrintReport(QStringLiteral("ADISSON.RPF"), &Bill(), &Lines(), BillPrinterName()).sent;
 }
 
+// The bill in full on the roll printer. It prints what is stored, so the
+// bill's tax (by product kind, as for the bill print) and, when it has none
+// yet, a receipt number are recorded first, in the print's transaction on
+// the locked bill (the print before the commit): a roll print that does not
+// go out leaves the bill and the receipt counter as they were. The count of
+// bill prints and the printed marks of the lines are the bill print's and
+// stay as they are.
 bool PrintBillOnRollPrinter()
 {
     if (!BillOpen())
         return false;
     EnsureDefaultTemplates();
-    const QString printer = RollPrinterName();
+    if (!StorePendingEdits())
+        return false;
     KeepModeOff off;
-    return PrintReport(QStringLiteral("ADISYON.RPF"), &Bill(), &Lines(), printer).sent;
+    const QString design = QStringLiteral("ADISYON.RPF");
+    QString printer = RollPrinterName();
+    if (!ChoosePrinterFirst(design, printer))
+        return false;
+    // The totals as the lines give them (a closed bill keeps its own).
+    if (!IsClosedBill() && !RunOnBill([] { FDM->RecalcBillTotals(); }, false, ShowFailure))
+        return false;
+    if (!CalcTotalsByProductType())
+        return false;
+    TDDSet &b = Bill();
+    // The viewer and the raw printer print inside the transaction; any other
+    // output (a design, Excel, a file) after the values are stored.
+    const PrintDecision decision = Decide(design);
+    const bool inside = decision.step == ReportStep::ShowText || IsRaw(decision);
+    QStringList viewer;
+    const bool printed = RunOnBill(
+        [&] {
+            viewer.clear();
+            FDM->ReloadLines();
+            b.CalculateFields();
+            BillValues values{
+                {QStringLiteral("MATRAH"), money::Round(b.AsFloat(QStringLiteral("YMATRAH")) + b.AsFloat(QStringLiteral("IMATRAH")) +
+                                                        b.AsFloat(QStringLiteral("DMATRAH")))},
+                {QStringLiteral("KDV"), money::Round(b.AsFloat(QStringLiteral("YKDV")) + b.AsFloat(QStringLiteral("IKDV")) +
+                                                     b.AsFloat(QStringLiteral("DKDV")))}};
+            if (b.AsInteger(QStringLiteral("FISNO")) == 0)
+                values << qMakePair(QStringLiteral("FISNO"), QVariant(DrawReceiptNumber()));
+            WriteBill(values);
+            QString error;
+            if (inside && !PrintDesign(design, printer, viewer, error))
+                PrintFailed(error);
+        },
+        true, ShowFailure);
+    if (!printed)
+        return false;
+    ReopenLines();
+    if (!inside)
+        return PrintReport(design, &b, &Lines(), printer).sent;
+    if (!viewer.isEmpty())
+        ReportOutputs()->ShowReportText(design, viewer);
+    return true;
 }
 
 int PrintOpenBills()

@@ -170,10 +170,24 @@ bool LimitControlOn()
 
 // ---- Balance and till totals --------------------------------------------------------------------
 
+// A movement without a debit or a credit counts 0 for it (a card with loads
+// only has its loads, not an empty balance).
 double Balance(int customerId)
 {
-    auto q = Query(QStringLiteral("SELECT SUM(ALACAK)-SUM(BORC) AS BAKIYE FROM MUSTISL WHERE MUSTERIID=?"), {customerId});
+    auto q = Query(QStringLiteral("SELECT SUM(COALESCE(ALACAK,0))-SUM(COALESCE(BORC,0)) AS BAKIYE FROM MUSTISL "
+                                  "WHERE MUSTERIID=?"),
+                   {customerId});
     return q->next() ? money::Round(q->value(0).toDouble()) : 0.0;
+}
+
+QHash<int, double> Balances()
+{
+    QHash<int, double> out;
+    auto q = Query(QStringLiteral("SELECT MUSTERIID, SUM(COALESCE(ALACAK,0))-SUM(COALESCE(BORC,0)) AS BAKIYE FROM MUSTISL "
+                                  "WHERE MUSTERIID IS NOT NULL GROUP BY MUSTERIID"));
+    while (q->next())
+        out.insert(q->value(0).toInt(), money::Round(q->value(1).toDouble()));
+    return out;
 }
 
 QString BalanceText(double balance)

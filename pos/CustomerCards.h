@@ -20,6 +20,7 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -61,6 +62,8 @@ bool LimitControlOn();
 // ---- Balance and till totals --------------------------------------------------------------------
 // SUM(ALACAK) - SUM(BORC) of the card, rounded to cents (0 without movements).
 double Balance(int customerId);
+// The balance of every card with movements, by MUSTERIID (one statement).
+QHash<int, double> Balances();
 
 // ---- The card as stored, under its lock ---------------------------------------------------------
 // Both run inside the caller's transaction (a write needs one) and lock the

@@ -148,9 +148,11 @@ bool BillShown(const TFDM &fdm)
 
 // Prints the unsent lines of one group (only those of `lineKeys` when given)
 // and gives the lines as the ticket printed them; false when the print failed
-// (the failure is in OrderFailures).
+// (the failure is in OrderFailures). The waiter's message of a sent ticket
+// goes to `sentTexts` when given (one message for a whole order), else it is
+// shown at once.
 bool PrintTicket(TFDM &fdm, int group, const QString &printerName, const QList<int> &lineKeys,
-                 QList<TicketLine> *printed)
+                 QList<TicketLine> *printed, QStringList *sentTexts = nullptr)
 {
     if (printed)
         printed->clear();
@@ -201,8 +203,12 @@ bool PrintTicket(TFDM &fdm, int group, const QString &printerName, const QList<i
     }
     if (printed)
         *printed = lines;
-    if (On(ReadParam(QStringLiteral("Sipariş"), QStringLiteral("Gönderince Garsona Mesaj Ver"), QStringLiteral("1"))))
-        ShowInfo(OrderSentText(group, int(lines.size()), printerName));
+    if (On(ReadParam(QStringLiteral("Sipariş"), QStringLiteral("Gönderince Garsona Mesaj Ver"), QStringLiteral("1")))) {
+        if (sentTexts)
+            *sentTexts << OrderSentText(group, int(lines.size()), printerName);
+        else
+            ShowInfo(OrderSentText(group, int(lines.size()), printerName));
+    }
     return true;
 }
 
@@ -299,6 +305,8 @@ bool TFDM::SendOrders()
     QList<TicketLine> printed;
     QList<int> withoutTicket = byGroup.value(0);
     QStringList noPrinter;
+    // What went out, told once for the whole order (not a box per group).
+    QStringList sentTexts;
     for (int group = 1; group <= 4; ++group) {
         QString printer;
         const QList<int> keys = byGroup.value(group);
@@ -312,7 +320,7 @@ bool TFDM::SendOrders()
         if (keys.isEmpty())
             continue;
         QList<TicketLine> lines;
-        if (PrintTicket(*this, group, printer, keys, &lines))
+        if (PrintTicket(*this, group, printer, keys, &lines, &sentTexts))
             printed << lines;
     }
     OrderGroup = 0;
@@ -343,7 +351,7 @@ bool TFDM::SendOrders()
     }
     ReopenLines(tAdsSatir);
 
-    QStringList said;
+    QStringList said = sentTexts;
     if (!printerFailures.isEmpty()) {
         said << printerFailures
              << QStringLiteral("Gönderilemeyen ürünler gönderilmemiş olarak kaldı; yazıcıyı kontrol edip siparişi "
@@ -364,8 +372,10 @@ bool TFDM::SendOrders()
         ShowError(said.join(QLatin1Char('\n')));
         return false;
     }
-    if (!said.isEmpty())
+    if (said.size() > sentTexts.size())
         ShowWarning(said.join(QLatin1Char('\n')));
+    else if (!said.isEmpty())
+        ShowInfo(said.join(QLatin1Char('\n')));
     return true;
 }
 

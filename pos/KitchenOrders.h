@@ -15,7 +15,9 @@
 // printed is not marked (and named to the waiter), and a printer that fails
 // keeps its lines unsent for the next try. Lines of a group without a printer
 // are marked sent without a ticket, and the waiter is told which groups had
-// no printer. Network and device printers are given up after their time-out
+// no printer. The waiter gets one message for the whole order: the tickets
+// sent (when "Sipariş" / "Gönderince Garsona Mesaj Ver" is on), then what
+// failed or went without a ticket. Network and device printers are given up after their time-out
 // ("Printer" / "Ağ Yazıcısı Zaman Aşımı (sn)") while the window keeps
 // painting.
 //

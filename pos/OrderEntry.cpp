@@ -111,6 +111,11 @@ QString OrderEntry::NegativePriceText()
     return QStringLiteral("Fiyat sıfırdan küçük olamaz.");
 }
 
+QString OrderEntry::UnknownBarcodeText(const QString &barcode)
+{
+    return QStringLiteral("Bu Barkoda Ait Ürün Bulunamadı : ") + barcode;
+}
+
 QString OrderEntry::QuantityPassword(bool newLine, double before, double after)
 {
     // A negative new line takes back what the bill holds of a product: it is
@@ -675,6 +680,9 @@ OrderEntry::Result OrderEntry::ScanBarcode(const QString &barcode)
             code = q->value(0).toString();
     }
     if (code.isEmpty()) {
+        // Told, never dropped: a scan that adds nothing would pass unnoticed.
+        CurrentPrompter()->beep();
+        CurrentPrompter()->message(Prompter::Kind::Warning, ApplicationTitle(), UnknownBarcodeText(barcode));
         Q_EMIT BarcodeNotFound();
         return Result::NotFound;
     }

@@ -119,6 +119,7 @@ public:
     static QString ClosedReturnText();    // "Kapalı Adisyonda  İade Kullanılamaz"
     static QString SplitWholeText();      // a quantity that is not whole cannot be split
     static QString NegativePriceText();   // a price below zero is refused
+    static QString UnknownBarcodeText(const QString &barcode);   // a scan no product carries
 
     // The operation password a typed quantity asks: a new line with a
     // negative quantity (a void) asks the delete's, a stored line's quantity
@@ -127,7 +128,8 @@ public:
 
 Q_SIGNALS:
     void QuantityTextChanged(const QString &text);
-    // A barcode without a product: its text stays selected for the next scan.
+    // A barcode without a product (the user has been told, with the warning
+    // sound): its text stays selected for the next scan.
     void BarcodeNotFound();
     // A barcode was taken: the field is emptied.
     void BarcodeTaken();

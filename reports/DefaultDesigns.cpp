@@ -47,7 +47,8 @@ QStringList DefaultUserReportNames()
             QStringLiteral("MVKOT.RPR"),           QStringLiteral("MVXTahs.RPR"),         QStringLiteral("MVXUrunSat.RPR"),
             QStringLiteral("MVXDept.RPR"),         QStringLiteral("MVCariBA.RPR"),        QStringLiteral("MVACAL.RPR"),
             QStringLiteral("PGKASA101.Rpr"),       QStringLiteral("PGKASA102.Rpr"),       QStringLiteral("PGKASA103.Rpr"),
-            QStringLiteral("PGKASA104.Rpr"),       QStringLiteral("PGKASA105.Rpr")};
+            QStringLiteral("PGKASA104.Rpr"),       QStringLiteral("PGKASA105.Rpr"),       QStringLiteral("MVOdemeTah.RPR"),
+            QStringLiteral("MVYaslan.RPR")};
 }
 
 QByteArray DefaultDesign(const QString &name)

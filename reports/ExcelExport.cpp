@@ -158,10 +158,21 @@ Kind KindOf(schema::ColType t)
     }
 }
 
-// A key (AutoInc) is a number but no amount: it gets no sum.
-bool Summed(schema::ColType t)
+// A number that is a key is no amount: a generated key (AutoInc), and the
+// numbers that name a row rather than count, which the catalogue names with
+// "ID", "COUNTER" or "NO" at the end (MUSTERIID, FISCOUNTER, ACOUNTER,
+// FISNO, FOLYONO, KNO). Their sum means nothing, so they get none.
+bool IsKeyName(const QString &field)
 {
-    return t == schema::ColType::Int || t == schema::ColType::SmallInt || t == schema::ColType::Float;
+    const QString name = field.trimmed().toUpper();
+    return name.endsWith(QLatin1String("ID")) || name.endsWith(QLatin1String("COUNTER")) ||
+           name.endsWith(QLatin1String("NO"));
+}
+
+bool Summed(schema::ColType t, const QString &field)
+{
+    const bool number = t == schema::ColType::Int || t == schema::ColType::SmallInt || t == schema::ColType::Float;
+    return number && !IsKeyName(field);
 }
 
 // (From a date and a time: a date-time of local time made for a plain date
@@ -332,11 +343,11 @@ ColumnState WriteColumnTitles(lxw_worksheet *sheet, const Formats &fm, TDDSet *d
         const int f = fields.at(c);
         QString heading = options.columnTitles.value(c);
         if (heading.isEmpty() && ds && f >= 0 && f < ds->FieldCount())
-            heading = ds->FieldName(f);
+            heading = ds->DisplayLabel(f);
         cs.widths[size_t(c)] = int(heading.size());
         if (ds && f >= 0 && f < ds->FieldCount()) {
             cs.kinds[size_t(c)] = KindOf(ds->FieldType(f));
-            cs.summed[size_t(c)] = Summed(ds->FieldType(f));
+            cs.summed[size_t(c)] = Summed(ds->FieldType(f), ds->FieldName(f));
         }
         Xlsx().worksheet_write_string(sheet, kTitleRow, lxw_col_t(c), heading.toUtf8().constData(), fm.heading);
     }

@@ -8,8 +8,12 @@
 //   4  (empty)
 //   5  column titles: Arial 10 bold, white on RGB(0, 64, 128), framed
 //   6  data rows: Arial 8 on RGB(255, 255, 204), thin frames
-//   .. the sum row under the data: a SUM of every number column, Arial 11
-//      bold white on RGB(128, 0, 64), double frame
+//   .. the sum row under the data: a SUM of every number column that is no
+//      key (ids, counters, numbers naming a row), Arial 11 bold white on
+//      RGB(128, 0, 64), double frame
+//
+// A column's title is the one given, else the caption a grid gave its field
+// (TDDSet::DisplayLabels), else the field's name.
 //
 // L is the last exported column (ExcelColumnName of the number of columns);
 // rows 1 and 2 are 8 pt and row 3 is 14 pt navy across A to Z whatever the
@@ -58,7 +62,7 @@ struct BookOptions {
     QString firmName;               // row 2
     QDateTime now = zclock::Now();
     QList<int> fields;              // the data set's fields to export, in order; empty: all
-    QStringList columnTitles;       // titles of those columns; empty or missing: field names
+    QStringList columnTitles;       // titles of those columns; empty or missing: the fields' captions
 };
 
 // Writes the rows of the data set (from the first, whatever its current row;

@@ -115,6 +115,7 @@ void ScriptedPrompter::clear()
     passwords.clear();
     statusLine[0].clear();
     statusLine[1].clear();
+    beeps = 0;
 }
 
 PrompterGuard::PrompterGuard(Prompter *p) : m_previous(g_current)

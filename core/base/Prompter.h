@@ -28,6 +28,8 @@ public:
     virtual bool inputPassword(const QString &caption, QString &value) = 0;
     // A line of the main window's status bar (panel 0 or 1).
     virtual void statusText(int panel, const QString &text) { (void)panel; (void)text; }
+    // The workstation's warning sound (a scan that found nothing).
+    virtual void beep() {}
 };
 
 // The prompter in force (never null: a quiet one that answers "no" when none is set).
@@ -52,6 +54,7 @@ public:
     bool inputText(const QString &caption, const QString &prompt, QString &value) override;
     bool inputPassword(const QString &caption, QString &value) override;
     void statusText(int panel, const QString &text) override;
+    void beep() override { ++beeps; }
 
     // Answers used in order; when a queue is empty: question no, question3 cancel,
     // inputs cancelled.
@@ -61,6 +64,7 @@ public:
     std::deque<QString> passwords;     // a null QString cancels
 
     std::vector<Said> said;
+    int beeps = 0;                     // warning sounds given
     QStringList messages() const;      // texts of message() calls, in order
     QString lastMessage() const;
     QString statusLine[2];

@@ -679,6 +679,15 @@ int TDDSet::FindField(const QString &name) const
     return slot.field;
 }
 
+QString TDDSet::DisplayLabel(int field) const
+{
+    if (field < 0 || field >= FieldCount())
+        return QString();
+    const QString name = m_fields.at(field);
+    const QString label = DisplayLabels.value(name.toUpper());
+    return label.isEmpty() ? name : label;
+}
+
 schema::ColType TDDSet::FieldType(int field) const
 {
     if (field < 0 || field >= int(m_info.size()))

@@ -148,6 +148,11 @@ public:
     // The kind of a field: from the schema catalogue when the table is known,
     // else from what the engine reports.
     schema::ColType FieldType(int field) const;
+    // Captions of fields as the grids over the data set title them (field name
+    // in upper case -> caption); exports and printouts head their columns with
+    // them. Empty until a grid names its columns.
+    QHash<QString, QString> DisplayLabels;
+    QString DisplayLabel(int field) const;
     QVariant Value(const QString &name) const;
     QVariant Value(int field) const;
     QVariant Value(int row, int field) const;

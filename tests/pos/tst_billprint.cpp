@@ -131,6 +131,8 @@ private Q_SLOTS:
     void printLanguage_data();
     void printLanguage();
     void rollPrinter();
+    void rollPrinterRecordsTaxAndReceipt_data();
+    void rollPrinterRecordsTaxAndReceipt();
     void invoice_data();
     void invoice();
     void defaultTemplates_data();
@@ -810,6 +812,80 @@ void TstBillPrint::rollPrinter()
     const QByteArray table = ReadFile(ws.path(QStringLiteral("masa.prn")));
     QVERIFY(!table.isEmpty());
     QVERIFY(!table.contains("K\x99" "FTE"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
+}
+
+void TstBillPrint::rollPrinterRecordsTaxAndReceipt_data()
+{
+    QTest::addColumn<int>("receipt");     // the bill's receipt number before the print
+    QTest::addColumn<bool>("reachable");  // the roll printer can be written
+    QTest::newRow("no receipt number yet: one is drawn") << 0 << true;
+    QTest::newRow("a receipt number: kept") << 7 << true;
+    QTest::newRow("printer not reachable: no receipt number") << 0 << false;
+}
+
+// The roll print shows the bill's tax and receipt number: a bill that was
+// never printed had both 0. They are recorded with the print (a number is
+// drawn only for a bill without one); a print that fails draws no number. The bill's print count and lines stay as they were.
+void TstBillPrint::rollPrinterRecordsTaxAndReceipt()
+{
+    QFETCH(int, receipt);
+    QFETCH(bool, reachable);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    const QString file = reachable ? ws.path(QStringLiteral("rulo.prn")) : ws.path(QStringLiteral("yok/rulo.prn"));
+    WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01 Nolu Departman Rulo Adisyon Yazıcısı"),
+                QStringLiteral("file:") + file);
+    AddLines(*m_fdm, QStringLiteral("K1"), 2);
+    AddLines(*m_fdm, QStringLiteral("I1"), 1, 3);
+    TDDSet &b = *m_fdm->tAdisyon;
+    if (receipt != 0) {
+        QVERIFY(b.Edit());
+        b.SetValue(QStringLiteral("FISNO"), receipt);
+        QVERIFY(b.Post());
+    }
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
+    QCOMPARE(b.AsFloat(QStringLiteral("KDV")), 0.0);
+    ws.prompter()->clear();
+    QCOMPARE(PrintBillOnRollPrinter(), reachable);
+    const int key = b.AsInteger(QStringLiteral("FISCOUNTER"));
+    const auto stored = [key](const char *column) {
+        return Sql(QStringLiteral("SELECT ") + QLatin1String(column) + QStringLiteral(" FROM ADISYON WHERE FISCOUNTER=") +
+                   QString::number(key));
+    };
+    QCOMPARE(stored("YAZCOUNT").toInt(), 0);
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE YAZ<>0")), QStringLiteral("0"));
+    if (!reachable) {
+        // (The totals by product kind, which the lines give, are stored
+        // before the print as for the bill print; the print's record is not.)
+        QCOMPARE(stored("FISNO").toInt(), 0);
+        QCOMPARE(ws.prompter()->messages().size(), 1);
+        // The counter was not moved: the bill print draws number 1.
+        QVERIFY(PrintBill());
+        QCOMPARE(b.AsInteger(QStringLiteral("FISNO")), 1);
+        ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
+        return;
+    }
+    const int number = receipt != 0 ? receipt : 1;
+    QCOMPARE(stored("FISNO").toInt(), number);
+    const double tax = stored("KDV").toDouble();
+    QVERIFY2(tax > 0, qPrintable(QString::number(tax)));
+    QCOMPARE(b.AsFloat(QStringLiteral("KDV")), tax);
+    // What printed is what is stored.
+    const QList<QByteArray> printed = ReadFile(file).split('\n');
+    const QByteArray taxText = QString::number(tax, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')).toLatin1();
+    bool taxLine = false, receiptLine = false;
+    for (const QByteArray &raw : printed) {
+        const QByteArray l = raw.trimmed();
+        if (l.startsWith("KDV"))
+            taxLine = l.endsWith(" " + taxText);
+        if (l.startsWith("Masa"))
+            receiptLine = l.endsWith(" " + QByteArray::number(number));
+    }
+    QVERIFY2(taxLine && receiptLine, ReadFile(file).constData());
+    // A second roll print keeps the number.
+    QVERIFY(PrintBillOnRollPrinter());
+    QCOMPARE(stored("FISNO").toInt(), number);
     ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 

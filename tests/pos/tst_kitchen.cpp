@@ -224,13 +224,15 @@ void TstKitchen::ticketsOnTwoPrinters()
     QTRY_COMPARE(bar.data, Ticket({{QByteArray("AYRAN"), 3}}));
     QCOMPARE(bar.jobs, 1);
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE SIP=0 OR SIP IS NULL")), QStringLiteral("0"));
-    // The group without a printer is named; the product without a group is not.
+    // One message for the order: the groups sent, then the group without a
+    // printer; the product without a group is not named.
     QCOMPARE(ws.prompter()->messages(),
-             QStringList({QStringLiteral("1 Nolu Gruba ait 2 Adet Ürün MUTFAK Adlı Yazıcıya Gönderildi."),
-                          QStringLiteral("2 Nolu Gruba ait 1 Adet Ürün BAR Adlı Yazıcıya Gönderildi."),
-                          QStringLiteral("3 Nolu Grubun sipariş yazıcısı tanımlı değil; bu gruba ait 1 Adet Ürün için "
+             QStringList({QStringLiteral("1 Nolu Gruba ait 2 Adet Ürün MUTFAK Adlı Yazıcıya Gönderildi.\n"
+                                         "2 Nolu Gruba ait 1 Adet Ürün BAR Adlı Yazıcıya Gönderildi.\n"
+                                         "3 Nolu Grubun sipariş yazıcısı tanımlı değil; bu gruba ait 1 Adet Ürün için "
                                          "fiş basılmadı, ürünler gönderildi olarak işaretlendi.\nYazıcıları \"Yazıcı "
                                          "Tanımları\" menüsünden tanımlayabilirsiniz.")}));
+    QCOMPARE(int(ws.prompter()->said.front().kind), int(Prompter::Kind::Warning));
     // The lines data set shows the marks.
     for (int r = 0; r < m_fdm->tAdsSatir->RecordCount(); ++r)
         QVERIFY(TDDSet::ToBool(m_fdm->tAdsSatir->Value(r, m_fdm->tAdsSatir->FindField(QStringLiteral("SIP")))));
@@ -408,10 +410,13 @@ void TstKitchen::groupsWithoutPrinterNamed_data()
     const QChar nl(QLatin1Char('\n'));
     QTest::newRow("no printer at all") << QString() << true
                                        << QStringList{none1 + nl + none2 + nl + none3 + nl + where};
-    QTest::newRow("kitchen only") << QStringLiteral("1") << true << QStringList{sent1, none2 + nl + none3 + nl + where};
+    QTest::newRow("kitchen only") << QStringLiteral("1") << true << QStringList{sent1 + nl + none2 + nl + none3 + nl + where};
     QTest::newRow("kitchen only, sent messages off") << QStringLiteral("1") << false
                                                      << QStringList{none2 + nl + none3 + nl + where};
-    QTest::newRow("all groups with lines") << QStringLiteral("1,2,3") << true << QStringList{sent1, sent2, sent3};
+    // Every group sent: one information message listing them.
+    QTest::newRow("all groups with lines") << QStringLiteral("1,2,3") << true
+                                           << QStringList{sent1 + nl + sent2 + nl + sent3};
+    QTest::newRow("all groups, sent messages off") << QStringLiteral("1,2,3") << false << QStringList();
 }
 
 // The demo as shipped had no printer at all: "Sipariş" marked every line
@@ -446,6 +451,10 @@ void TstKitchen::groupsWithoutPrinterNamed()
             e.replace(QStringLiteral("{grup") + QLatin1String(g) + QLatin1Char('}'),
                       QStringLiteral("file:") + ws.path(QStringLiteral("grup") + QLatin1String(g) + QStringLiteral(".prn")));
     QCOMPARE(ws.prompter()->messages(), expected);
+    // Tickets that all went out are news; a group without a ticket a warning.
+    if (!expected.isEmpty())
+        QCOMPARE(int(ws.prompter()->said.back().kind),
+                 int(printers == QLatin1String("1,2,3") ? Prompter::Kind::Information : Prompter::Kind::Warning));
     ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 

@@ -587,8 +587,14 @@ void TstOrderEntry::barcodes()
     QVERIFY(pos.fdm->OpenOrCreateTableBill(QStringLiteral("1")));
     QSignalSpy notFoundSpy(&e, &OrderEntry::BarcodeNotFound);
     QSignalSpy taken(&e, &OrderEntry::BarcodeTaken);
+    ws.prompter()->clear();
     QCOMPARE(int(e.ScanBarcode(barcode)), result);
-    QCOMPARE(notFoundSpy.count(), result == int(OrderEntry::Result::NotFound) ? 1 : 0);
+    const bool unknown = result == int(OrderEntry::Result::NotFound);
+    QCOMPARE(notFoundSpy.count(), unknown ? 1 : 0);
+    // An unknown barcode is told with the warning sound, the scan as it was
+    // read; an ignored one (too short, not a scale code) says nothing.
+    QCOMPARE(ws.prompter()->messages(), unknown ? QStringList{OrderEntry::UnknownBarcodeText(barcode)} : QStringList());
+    QCOMPARE(ws.prompter()->beeps, unknown ? 1 : 0);
     if (result != int(OrderEntry::Result::Added)) {
         QCOMPARE(pos.lines().RecordCount(), 0);
         QCOMPARE(taken.count(), 0);
@@ -1402,6 +1408,8 @@ void TstOrderEntry::quotedCodes()
     QCOMPARE(e.ScanBarcode(QStringLiteral("x' OR '1'='1")), OrderEntry::Result::Ignored);
     e.BarcodeMinLength = 5;
     QCOMPARE(e.ScanBarcode(QStringLiteral("x' OR '1'='1")), OrderEntry::Result::NotFound);
+    QCOMPARE(ws.prompter()->messages(), QStringList{OrderEntry::UnknownBarcodeText(QStringLiteral("x' OR '1'='1"))});
+    ws.prompter()->clear();
     ws.prompter()->yesNo = {true};
     QVERIFY(e.DeleteLine());
     QCOMPARE(Stock(QStringLiteral("K'1")), 100.0);

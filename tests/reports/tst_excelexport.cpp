@@ -3,6 +3,7 @@
 // sheet and file names; the exports of a database list on both engines with
 // the setting that keeps the book closed.
 #include "ExcelExport.h"
+#include "GridModel.h"
 #include "MemSet.h"
 #include "ProgramFolder.h"
 #include "Prompter.h"
@@ -93,6 +94,9 @@ private Q_SLOTS:
     void headingColumns();
     void emptyAndClosed();
     void exportsOnTheDatabase();
+    void keysNotSummed_data();
+    void keysNotSummed();
+    void gridCaptionsAndKeys();
 };
 
 void TstExcelExport::columnName_data()
@@ -427,6 +431,86 @@ void TstExcelExport::exportsOnTheDatabase()
     QVERIFY(xlsx::Read(path).ok);
     QCOMPARE(lines.RecordCount(), 3);   // the list is left open as it was
     QVERIFY(lines.Active());
+}
+
+void TstExcelExport::keysNotSummed_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("summed");
+    using schema::ColType;
+    QTest::newRow("amount") << "TUTAR" << int(ColType::Float) << true;
+    QTest::newRow("count") << "KISI" << int(ColType::Int) << true;
+    QTest::newRow("small count") << "YAZCOUNT" << int(ColType::SmallInt) << true;
+    QTest::newRow("generated key") << "SAYI" << int(ColType::AutoInc) << false;
+    QTest::newRow("id") << "MUSTERIID" << int(ColType::Int) << false;
+    QTest::newRow("id, lower case") << "sipdagitimid" << int(ColType::Int) << false;
+    QTest::newRow("counter of a bill") << "ACOUNTER" << int(ColType::Int) << false;
+    QTest::newRow("bill key") << "FISCOUNTER" << int(ColType::Float) << false;
+    QTest::newRow("receipt number") << "FISNO" << int(ColType::Int) << false;
+    QTest::newRow("folio number") << "FOLYONO" << int(ColType::Float) << false;
+    QTest::newRow("stay number") << "KNO" << int(ColType::Int) << false;
+    QTest::newRow("text") << "ACIKLAMA" << int(ColType::Text) << false;
+    QTest::newRow("flag") << "AKTIF" << int(ColType::Flag) << false;
+}
+
+// The sum row sums amounts and counts, never a key: ids, counters and
+// numbers that name a row carry no meaning summed.
+void TstExcelExport::keysNotSummed()
+{
+    QFETCH(QString, field);
+    QFETCH(int, type);
+    QFETCH(bool, summed);
+    TMemSet ds;
+    ds.Field(QStringLiteral("ADI"), schema::ColType::Text).Field(field, schema::ColType(type));
+    ds.Row({QStringLiteral("A"), 3}).Row({QStringLiteral("B"), 4});
+    QTemporaryDir dir;
+    excel::BookOptions o;
+    o.title = QStringLiteral("Toplamlar");
+    o.now = kNow;
+    const xlsx::Book b = WriteAndRead(&ds, o, dir.filePath(QStringLiteral("t.xlsx")));
+    QVERIFY(b.ok);
+    QCOMPARE(Text(b, QStringLiteral("B5")), field);
+    QCOMPARE(b.sheet.cells.value(QStringLiteral("B8")).formula, summed ? QStringLiteral("SUM(B6:B7)") : QString());
+    if (summed)
+        QCOMPARE(Num(b, QStringLiteral("B8")), 7.0);
+}
+
+// The export of a list or detail grid's data set is headed with the grid's
+// column captions (a field the grid does not title keeps its name), whatever
+// called it; the keys of the bill get no sum while its persons and total do.
+void TstExcelExport::gridCaptionsAndKeys()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    for (const char *row : {"(101,'01','Z1',7,2,3,40.5)", "(102,'01','Z2',8,2,1,9.25)"})
+        RunSQLRaising(FSDM->q2, QStringLiteral("INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,FISNO,MUSTERIID,KISI,TOPLAM) "
+                                               "VALUES ") + QLatin1String(row));
+    TDDSet bills;
+    bills.CommandText = QStringLiteral("SELECT FISCOUNTER,FISNO,MASANO,KISI,MUSTERIID,TOPLAM FROM ADISYON ORDER BY FISCOUNTER");
+    QVERIFY(bills.Open());
+    TGridModel grid;
+    grid.SetDataSet(&bills);
+    grid.SetColumns({{QStringLiteral("FISCOUNTER"), QStringLiteral("Adisyon"), 80, QString(), std::nullopt},
+                     {QStringLiteral("FISNO"), QStringLiteral("Fiş No"), 60, QString(), std::nullopt},
+                     {QStringLiteral("MASANO"), QString(), 60, QString(), std::nullopt},
+                     {QStringLiteral("KISI"), QStringLiteral("Kişi"), 40, QString(), std::nullopt},
+                     {QStringLiteral("TOPLAM"), QStringLiteral("Toplam"), 90, QString(), std::nullopt}});
+    OpenedFiles opened;
+    const QString path = ExportToExcel(&bills, QStringLiteral("Adisyonlar"));
+    QCOMPARE(opened.paths, QStringList{path});
+    const xlsx::Book b = xlsx::Read(path);
+    QVERIFY(b.ok);
+    QStringList titles;
+    for (const char *c : {"A5", "B5", "C5", "D5", "E5", "F5"})
+        titles << Text(b, QLatin1String(c));
+    QCOMPARE(titles, (QStringList{"Adisyon", "Fiş No", "MASANO", "Kişi", "MUSTERIID", "Toplam"}));
+    QStringList sums;
+    for (const char *c : {"A8", "B8", "C8", "D8", "E8", "F8"})
+        sums << b.sheet.cells.value(QLatin1String(c)).formula;
+    QCOMPARE(sums, (QStringList{"", "", "", "SUM(D6:D7)", "", "SUM(F6:F7)"}));
+    QCOMPARE(Num(b, QStringLiteral("D8")), 4.0);
+    QCOMPARE(Num(b, QStringLiteral("F8")), 49.75);
 }
 
 QTEST_GUILESS_MAIN(TstExcelExport)

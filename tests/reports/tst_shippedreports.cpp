@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <optional>
 
 using namespace dayseed;
 
@@ -62,6 +63,21 @@ bool SeedReportDay()
         QStringLiteral("INSERT INTO MUSTISL (TARIH,KODU,ENO,DEPT,ALACAK) VALUES (") + day +
             QStringLiteral(",'GIDER','NAKIT','EKMEK',-35)"),
     };
+    // The payment plan: due dates around the ages' edges (0, 30, 31, 90 and
+    // 91 days past due, one due tomorrow, one without a due date), debits to
+    // collect and credits to pay, and an account code without a card.
+    const struct {
+        const char *account;
+        std::optional<int> daysPast;
+        int debit, credit;
+    } plan[] = {{"M1", -1, 100, 0}, {"M1", 30, 200, 0}, {"M2", 31, 0, 50}, {"M2", 90, 70, 0},
+                {"X9", 91, 30, 0},  {"M1", {}, 5, 0},   {"M1", 0, 0, 20}};
+    for (const auto &p : plan)
+        if (!Exec(QStringLiteral("INSERT INTO PLAN (VADE,KKODU,BORC,ALACAK,ACIKLAMA) VALUES (") +
+                  (p.daysPast ? SQLDate(kBusinessDate.addDays(-*p.daysPast)) : QStringLiteral("NULL")) +
+                  QStringLiteral(",'") + QLatin1String(p.account) + QStringLiteral("',") + QString::number(p.debit) +
+                  QLatin1Char(',') + QString::number(p.credit) + QStringLiteral(",'TAKSIT')")))
+            return false;
     for (const QString &r : rows)
         if (!Exec(r))
             return false;
@@ -105,7 +121,8 @@ void TstShippedReports::everyReportListed()
                              "SAATLIKSATIS.RPR", "MVAAL.RPR", "MVGAL.RPR", "MVETAL.RPR", "MVGDG.RPR", "MVEGADG.RPR",
                              "MVGarson.RPR", "MVGPA.RPR", "MVKOT.RPR", "MVXTahs.RPR", "MVXUrunSat.RPR", "MVXDept.RPR",
                              "MVCariBA.RPR", "MVACAL.RPR", "PGKASA101.Rpr", "PGKASA102.Rpr", "PGKASA103.Rpr",
-                             "PGKASA104.Rpr", "PGKASA105.Rpr", "RestRezList.RPR", "GnlkRestTop.RPR", "RestVerAnalizi.RPR"})
+                             "PGKASA104.Rpr", "PGKASA105.Rpr", "RestRezList.RPR", "GnlkRestTop.RPR", "RestVerAnalizi.RPR",
+                             "MVOdemeTah.RPR", "MVYaslan.RPR"})
         QVERIFY2(shipped.contains(QLatin1String(menu)), menu);
     for (const QString &name : shipped)
         QVERIFY2(!DefaultDesign(name).isEmpty(), qPrintable(name));
@@ -169,6 +186,22 @@ void TstShippedReports::reports_data()
     QTest::newRow("day's till book") << "PGKASA103.Rpr" << "" << "" << 6 << "GIRIS" << qint64(86000) << "EKMEK";
     QTest::newRow("active cards") << "PGKASA104.Rpr" << "" << "" << 2 << "KALAN" << qint64(-8000) << "AYŞE ÇINAR";
     QTest::newRow("returned cards") << "PGKASA105.Rpr" << "" << "" << 1 << "KALAN" << qint64(0) << "IADE KART";
+    // The payment plan: 335,00 to collect, 70,00 to pay; between 31 days
+    // before the business date and the business date, by due date: 200 - 50 - 20.
+    QTest::newRow("plan") << "MVOdemeTah.RPR" << "" << "" << 7 << "NET" << qint64(33500) << "ÖDEME TAHSİLAT PLANI RAPORU";
+    QTest::newRow("plan, to collect") << "MVOdemeTah.RPR" << "" << "" << 7 << "TAHSILAT" << qint64(40500) << "AYŞE ÇINAR";
+    QTest::newRow("plan, to pay") << "MVOdemeTah.RPR" << "" << "" << 7 << "ODEME" << qint64(7000) << "TAKSIT";
+    QTest::newRow("plan, due dates") << "MVOdemeTah.RPR" << Typed(kBusinessDate.addDays(-31)) << day << 3 << "NET"
+                                     << qint64(13000) << "-50,00";
+    // Ageing by days past due on the business date, per account: M1 105 not
+    // due (one tomorrow, one without a date) and 180 in 0-30 (30 days and
+    // today); M2 -50 in 31-60 and 70 in 61-90 (90 days); X9 30 past 90.
+    QTest::newRow("ageing, not due") << "MVYaslan.RPR" << "" << "" << 3 << "VADESIZ" << qint64(10500) << "YAŞLANDIRMA";
+    QTest::newRow("ageing, 0-30") << "MVYaslan.RPR" << "" << "" << 3 << "GUN30" << qint64(18000) << "AYŞE ÇINAR";
+    QTest::newRow("ageing, 31-60") << "MVYaslan.RPR" << "" << "" << 3 << "GUN60" << qint64(-5000) << "-50,00";
+    QTest::newRow("ageing, 61-90") << "MVYaslan.RPR" << "" << "" << 3 << "GUN90" << qint64(7000) << "70,00";
+    QTest::newRow("ageing, past 90") << "MVYaslan.RPR" << "" << "" << 3 << "GUN90UST" << qint64(3000) << "X9";
+    QTest::newRow("ageing, total") << "MVYaslan.RPR" << "" << "" << 3 << "TOPLAM" << qint64(33500) << "285,00";
     for (const char *name : {"RestRezList.RPR", "GnlkRestTop.RPR", "RestVerAnalizi.RPR", "SIPDAG001.RPR", "SIPDAG002.RPR",
                              "SIPDAG003.RPR"})
         QTest::newRow(name) << name << "" << "" << 0 << "" << qint64(0) << "Tarih";
@@ -199,8 +232,10 @@ void TstShippedReports::reports()
     QVERIFY2(!f.heading.isEmpty(), qPrintable(report));
     rq::Criteria c;
     if (!from.isEmpty() || !to.isEmpty()) {
-        QVERIFY2(f.IsDate(QStringLiteral("TARIH")), "the dialog must read TARIH as a date");
-        c.rows << rq::CriteriaRow{QStringLiteral("TARIH"), from, to, false};
+        // The date a report is read by: TARIH, or the due date of the plan.
+        const QString dated = report == QLatin1String("MVOdemeTah.RPR") ? QStringLiteral("VADE") : QStringLiteral("TARIH");
+        QVERIFY2(f.IsDate(dated), qPrintable(QStringLiteral("the dialog must read ") + dated + QStringLiteral(" as a date")));
+        c.rows << rq::CriteriaRow{dated, from, to, false};
     }
     const rq::BuiltStatement b = rq::BuildCriteria(f, c);
     QVERIFY2(b.error.isEmpty(), qPrintable(b.error));

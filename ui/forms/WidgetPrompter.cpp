@@ -61,6 +61,11 @@ void WidgetPrompter::message(Kind kind, const QString &title, const QString &tex
     Ask(icon, title, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
+void WidgetPrompter::beep()
+{
+    QApplication::beep();
+}
+
 bool WidgetPrompter::question(const QString &title, const QString &text)
 {
     return Ask(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==

@@ -13,4 +13,5 @@ public:
     Answer questionYesNoCancel(const QString &title, const QString &text) override;
     bool inputText(const QString &caption, const QString &prompt, QString &value) override;
     bool inputPassword(const QString &caption, QString &value) override;
+    void beep() override;
 };

@@ -51,7 +51,7 @@ TFMustC::TFMustC(QWidget *parent) : TFStdAdo(parent)
                 {QStringLiteral("UNVAN"), QStringLiteral("Ünvanı"), 220, QString(), std::nullopt},
                 {QStringLiteral("KARTNO"), QStringLiteral("Kart No"), 120, QString(), std::nullopt},
                 {QStringLiteral("TUR"), QStringLiteral("Kart Türü"), 80, QString(), std::nullopt},
-                {QStringLiteral("BAKIYE"), QStringLiteral("Bakiye"), 90, QString(), std::nullopt},
+                {QStringLiteral("KALANKREDI"), QStringLiteral("Bakiye"), 90, QString(), std::nullopt},
                 {QStringLiteral("HLIMITI"), QStringLiteral("Limit"), 80, QString(), std::nullopt},
                 {QStringLiteral("INDORAN"), QStringLiteral("İnd %"), 60, QString(), std::nullopt},
                 {QStringLiteral("TEL"), QStringLiteral("Telefon"), 110, QString(), std::nullopt}});
@@ -61,7 +61,10 @@ TFMustC::TFMustC(QWidget *parent) : TFStdAdo(parent)
     const TDDSet::Hook before = tDBG->BeforePost, after = tDBG->AfterPost, beforeDelete = tDBG->BeforeDelete;
     cards::InstallCardRules(*tDBG);
     tDBG->BeforePost = Chain(before, tDBG->BeforePost);
-    tDBG->AfterPost = Chain(Chain(tDBG->AfterPost, after), [this](TDDSet &) { ShowTillTotals(); });
+    tDBG->AfterPost = Chain(Chain(tDBG->AfterPost, after), [this](TDDSet &) {
+        refreshBalance();
+        ShowTillTotals();
+    });
     tDBG->BeforeDelete = Chain(beforeDelete, tDBG->BeforeDelete);
     // A card opened for a change shows its balance as its movements give it.
     tDBG->AfterEdit = [](TDDSet &ds) {
@@ -71,14 +74,32 @@ TFMustC::TFMustC(QWidget *parent) : TFStdAdo(parent)
         }
     };
 
+    // "Bakiye" of the list and the record page is the card's balance as its
+    // movements give it (credit - debit, what the detail page's "Kalan Kredi"
+    // shows), read for every card with the list: the stored BAKIYE is only
+    // refreshed when a card is opened for a change, so a card loaded or
+    // charged since showed an old balance (0 for a new card).
+    tDBG->CalcFields.append({QStringLiteral("KALANKREDI"), schema::ColType::Float});
+    tDBG->BeforeOpen = Chain(tDBG->BeforeOpen, [this](TDDSet &) { readBalances(); });
+    tDBG->OnCalcFields = [this](TDDSet &ds) {
+        const int id = ds.AsInteger(QStringLiteral("MUSTERIID"));
+        ds.SetValue(QStringLiteral("KALANKREDI"), m_balances.value(id, 0.0));
+    };
+
     // The movements of the card.
     tMustIsl = new TDDSet(this);
     tMustIsl->setObjectName(QStringLiteral("tMustIsl"));
     tMustIsl->eTableName = QStringLiteral("MUSTISL");
     tMustIsl->eOrder = QStringLiteral("TARIH");
     cards::InstallMovementRules(*tMustIsl, *tDBG);
-    tMustIsl->AfterPost = [this](TDDSet &) { ShowBalance(); };
-    tMustIsl->AfterDelete = [this](TDDSet &) { ShowBalance(); };
+    tMustIsl->AfterPost = [this](TDDSet &) {
+        ShowBalance();
+        refreshBalance();
+    };
+    tMustIsl->AfterDelete = [this](TDDSet &) {
+        ShowBalance();
+        refreshBalance();
+    };
     SetDetailDataSet(tMustIsl, QStringLiteral("MUSTERIID"), QStringLiteral("MUSTERIID"));
     DBDColumns->SetColumns({{QStringLiteral("TARIH"), QStringLiteral("Tarih"), 90, QString(), std::nullopt},
                             {QStringLiteral("SAAT"), QStringLiteral("Saat"), 60, QString(), std::nullopt},
@@ -109,7 +130,7 @@ TFMustC::TFMustC(QWidget *parent) : TFStdAdo(parent)
         {QStringLiteral("KODU"), QStringLiteral("Kısa Ad")},         {QStringLiteral("UNVAN"), QStringLiteral("Ünvanı")},
         {QStringLiteral("KARTNO"), QStringLiteral("Kart No")},        {QStringLiteral("TUR"), QStringLiteral("Kart Türü")},
         {QStringLiteral("OSEKLI"), QStringLiteral("Ödeme Şekli")},    {QStringLiteral("ODEME"), QStringLiteral("Yüklenecek Tutar")},
-        {QStringLiteral("BAKIYE"), QStringLiteral("Bakiye")},         {QStringLiteral("HLIMITI"), QStringLiteral("Kredi Limiti")},
+        {QStringLiteral("KALANKREDI"), QStringLiteral("Bakiye")},     {QStringLiteral("HLIMITI"), QStringLiteral("Kredi Limiti")},
         {QStringLiteral("INDORAN"), QStringLiteral("İndirim %")},     {QStringLiteral("TEL"), QStringLiteral("Telefon")},
         {QStringLiteral("ADRES1"), QStringLiteral("Adres")},          {QStringLiteral("NOTE"), QStringLiteral("Not")}};
     for (const auto &f : fields) {
@@ -117,7 +138,7 @@ TFMustC::TFMustC(QWidget *parent) : TFStdAdo(parent)
         e->setObjectName(QStringLiteral("E") + f.first);
         e->setProperty("dataField", f.first);
         e->setMinimumHeight(34);
-        if (f.first == QLatin1String("BAKIYE"))
+        if (f.first == QLatin1String("KALANKREDI"))
             e->setReadOnly(true);
         form->addRow(f.second, e);
     }
@@ -212,6 +233,30 @@ void TFMustC::ShowBalance()
         DBakiye->setText(QStringLiteral("Bakiye Hesaplanamadı "));
         Q_UNUSED(e);
     }
+}
+
+void TFMustC::readBalances()
+{
+    m_balances.clear();
+    try {
+        m_balances = cards::Balances();
+    } catch (const SqlError &e) {
+        ShowError(e.message());
+    }
+}
+
+void TFMustC::refreshBalance()
+{
+    const int id = currentCard();
+    if (id == 0 || tDBG->GetState() != TDDSet::dsBrowse)
+        return;
+    try {
+        m_balances.insert(id, cards::Balance(id));
+    } catch (const SqlError &e) {
+        ShowError(e.message());
+        return;
+    }
+    tDBG->CalculateFields();
 }
 
 void TFMustC::ShowTillTotals()

@@ -12,6 +12,7 @@
 
 #include "TFStdAdo.h"
 
+#include <QHash>
 #include <QPointer>
 
 class QLabel;
@@ -40,6 +41,12 @@ protected:
     void FormShow() override;
 
 private:
+    // The balances of every card (MUSTERIID -> credit - debit), read with
+    // the list; one card's read again after its movements changed.
+    void readBalances();
+    void refreshBalance();
+    QHash<int, double> m_balances;
+
     void buildMenu();
     void runReport(const QString &file);
     int currentCard() const;

@@ -13,6 +13,7 @@
 #include "ArchiveWindows.h"
 #include "BusinessDate.h"
 #include "CustomerCards.h"
+#include "ExcelExport.h"
 #include "FastSalePayment.h"
 #include "FormLauncher.h"
 #include "MainFrame.h"
@@ -27,7 +28,9 @@
 #include "TestEnv.h"
 #include "TouchStyle.h"
 #include "WindowPicture.h"
+#include "XlsxReader.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -37,6 +40,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -72,6 +76,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void cardWindow();
+    void listBalanceAndMovementsExport();
     void fastSaleCashWithChange();
     void fastSaleOnACard();
     void fastSaleDiscountPassword();
@@ -220,6 +225,98 @@ void TstCardWindows::cardWindow()
     QCOMPARE(cards::Balance(id), 0.0);
     QCOMPARE(w->CurrentPage(), int(TStdDataWindow::ListPage));
     QCOMPARE(w->GKasa->item(0, 1)->text(), QStringLiteral("0,00"));
+    delete w;
+}
+
+// "Bakiye" of the card list is the balance the card's movements give, the
+// same as "Kalan Kredi" on its detail page, for cards whose stored balance
+// was never refreshed (loaded and charged elsewhere, a load without a debit,
+// no movement at all); a charge written by another workstation shows once
+// the list is read again. The movements go to Excel under the detail grid's
+// captions, their keys without a sum.
+void TstCardWindows::listBalanceAndMovementsExport()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    m_prompter = ws.prompter();
+    const QStringList rows = {
+        QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,UNVAN,TUR,BAKIYE,IPTAL) VALUES (1,'A','ALİ KART','GUNLUK',0,0)"),
+        QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,UNVAN,TUR,BAKIYE,IPTAL) VALUES (2,'B','BANU KART','GUNLUK',0,0)"),
+        QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,UNVAN,TUR,BAKIYE,IPTAL) VALUES (3,'C','CEM KART','GUNLUK',0,0)"),
+        QStringLiteral("INSERT INTO MUSTISL (MUSTERIID,KODU,TARIH,OSEKLI,BORC,ALACAK) VALUES (1,'A',") + SQLProgramDate() +
+            QStringLiteral(",'NAKIT',0,400)"),
+        QStringLiteral("INSERT INTO MUSTISL (MUSTERIID,KODU,TARIH,OSEKLI,BORC,ALACAK,ACOUNTER) VALUES (1,'1',") +
+            SQLProgramDate() + QStringLiteral(",'ADISYON',90,0,7001)"),
+        QStringLiteral("INSERT INTO MUSTISL (MUSTERIID,KODU,TARIH,OSEKLI,ALACAK) VALUES (2,'B',") + SQLProgramDate() +
+            QStringLiteral(",'KK',25)"),
+    };
+    QVERIFY(Seed(rows));
+    auto *w = new TFMustC;
+    FMustC = w;
+    w->SetOpenMode(omList);
+    w->show();
+    Settle();
+    QAbstractItemModel *m = w->DBG->model();
+    int column = -1;
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (m->headerData(c, Qt::Horizontal).toString() == QLatin1String("Bakiye"))
+            column = c;
+    QVERIFY(column >= 0);
+    const auto listed = [&](int id) {
+        const int row = w->tDBG->FindRow(w->tDBG->FindField(QStringLiteral("MUSTERIID")), QString::number(id));
+        return row < 0 ? -1.0 : m->data(m->index(row, column), Qt::EditRole).toDouble();
+    };
+    const struct {
+        int id;
+        double balance;
+        const char *shown;
+    } cards[] = {{1, 310, "Kalan Kredi : 310,00"}, {2, 25, "Kalan Kredi : 25,00"}, {3, 0, "Kalan Kredi : 0,00"}};
+    for (const auto &c : cards) {
+        QCOMPARE(listed(c.id), c.balance);
+        QCOMPARE(cards::Balance(c.id), c.balance);
+        QVERIFY(w->tDBG->Locate(QStringLiteral("MUSTERIID"), c.id));
+        w->BtnDetayClick();
+        QCOMPARE(w->DBakiye->text(), QLatin1String(c.shown));
+        w->BitBtn1Click();
+    }
+    // Another workstation charges card 1: the list read again shows it.
+    EXEC(QStringLiteral("INSERT INTO MUSTISL (MUSTERIID,KODU,TARIH,OSEKLI,BORC,ALACAK,ACOUNTER) VALUES (1,'1',") +
+         SQLProgramDate() + QStringLiteral(",'ADISYON',10.5,0,7002)"));
+    w->tDBG->Close();
+    QVERIFY(w->tDBG->Open());
+    QCOMPARE(listed(1), 299.5);
+
+    // The movements of card 1 in Excel: the detail grid's captions; the
+    // amounts summed, the bill number and the keys not.
+    QVERIFY(w->tDBG->Locate(QStringLiteral("MUSTERIID"), 1));
+    w->BtnDetayClick();
+    QCOMPARE(w->tMustIsl->RecordCount(), 3);
+    QStringList opened;
+    const auto saved = excel::OpenExportedFile;
+    excel::OpenExportedFile = [&opened](const QString &p) {
+        opened << p;
+        return true;
+    };
+    m_prompter->clear();
+    w->BitBtn8->click();
+    excel::OpenExportedFile = saved;
+    QCOMPARE(opened.size(), 1);
+    const xlsx::Book b = xlsx::Read(opened.first());
+    QVERIFY(b.ok);
+    QHash<QString, QString> columnOf;   // title -> column letter
+    for (auto it = b.sheet.cells.begin(); it != b.sheet.cells.end(); ++it)
+        if (it.key().size() >= 2 && it.key().endsWith(QLatin1Char('5')) && !it.key().at(it.key().size() - 2).isDigit())
+            columnOf.insert(it.value().value, it.key().chopped(1));
+    for (const char *title : {"Tarih", "Ödeme Şekli", "Adisyon", "Harcama", "Yükleme"})
+        QVERIFY2(columnOf.contains(QString::fromUtf8(title)), qPrintable(QStringList(columnOf.keys()).join('|')));
+    QVERIFY(!columnOf.contains(QStringLiteral("BORC")) && !columnOf.contains(QStringLiteral("ALACAK")));
+    const auto sumOf = [&](const QString &title) { return b.sheet.cells.value(columnOf.value(title) + QStringLiteral("9")); };
+    QCOMPARE(sumOf(QStringLiteral("Harcama")).formula, QStringLiteral("SUM(%1:%2)").arg(columnOf.value(QStringLiteral("Harcama")) + "6", columnOf.value(QStringLiteral("Harcama")) + "8"));
+    QCOMPARE(sumOf(QStringLiteral("Harcama")).value.toDouble(), 100.5);
+    QCOMPARE(sumOf(QStringLiteral("Yükleme")).value.toDouble(), 400.0);
+    for (const char *key : {"Adisyon", "COUNTER", "MUSTERIID"})
+        if (columnOf.contains(QLatin1String(key)))
+            QVERIFY2(sumOf(QLatin1String(key)).formula.isEmpty(), key);
     delete w;
 }
 

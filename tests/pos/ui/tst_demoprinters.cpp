@@ -59,8 +59,10 @@ void TstDemoPrinters::ticketsAndBillInPrinterFolder()
     QVERIFY(AddLine(fdm, QStringLiteral("T01"), 1));
     ws.prompter()->clear();
     QVERIFY(fdm.SendOrders());
+    // One message for the three tickets.
     QCOMPARE(ws.prompter()->messages(),
-             QStringList({OrderSentText(1, 1, QStringLiteral("MUTFAK")), OrderSentText(2, 1, QStringLiteral("BAR")),
+             QStringList({OrderSentText(1, 1, QStringLiteral("MUTFAK")) + QLatin1Char('\n') +
+                          OrderSentText(2, 1, QStringLiteral("BAR")) + QLatin1Char('\n') +
                           OrderSentText(3, 1, QStringLiteral("TATLI"))}));
     const QByteArray kitchen = ReadFile(printers + QStringLiteral("/Mutfak.txt"));
     QVERIFY2(kitchen.contains(QStringLiteral("Mercimek Çorbası").toUtf8()), kitchen.constData());
