@@ -229,6 +229,10 @@ void DepartmentSession::DepartTabChange(const QString &tabCaption)
     DepartSec(tabCaption);
     SetupDepartment();
     RefreshTableMap();
+    // The work page of the department's mode: a fast-sale department its
+    // product page, table service (its bill closed) the table map.
+    if (!TableServiceMode || CurrentPage != 0)
+        ShowWorkPage();
 }
 
 void DepartmentSession::ChangeDepartment()
@@ -254,12 +258,14 @@ void DepartmentSession::ChangeDepartment()
     }
     g->Close();
     LoadDepartmentTabs();
-    SetupDepartment();
-    CurrentPage = 0;
-    Q_EMIT PageRequested(0);
-    MRChange(0);
-    Q_EMIT DepartmentLayoutChanged();
+    // The bill of the department left is closed before the new one is set
+    // up: a fast-sale department then opens its waiter's standing bill and
+    // shows its product page at once (products and barcodes go on that
+    // bill); a table-service department shows its table map.
     m_fdm->CloseBillDataSets();
+    SetupDepartment();
+    Q_EMIT DepartmentLayoutChanged();
+    ShowWorkPage();
 }
 
 // ---- Pages ---------------------------------------------------------------------------------

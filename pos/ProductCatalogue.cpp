@@ -6,7 +6,10 @@
 #include "TFSDM.h"
 #include "TRivuvezDB.h"
 
+#include <QList>
 #include <QSqlQuery>
+
+#include <utility>
 
 namespace catalogue {
 
@@ -48,6 +51,42 @@ QString NewProductCode(const QString &groupCode)
         if (taken->value(0).toInt() == 0)
             return code;
     }
+}
+
+ProductDefaults NewProductDefaults(const QString &groupCode)
+{
+    ProductDefaults d;
+    QString err;
+    auto q = TDDSet::RunBound(Db(), QStringLiteral("SELECT TURU,HYERI FROM URUN WHERE GRUP=? ORDER BY KODU"),
+                              {groupCode.trimmed()}, &err);
+    if (!q)
+        throw SqlError(err);
+    // Counted here in code order, so the first of equal counts wins.
+    QList<std::pair<QString, int>> seen;
+    QList<int> counts;
+    while (q->next()) {
+        const QString kind = q->value(0).toString().trimmed();
+        const int place = q->value(1).toInt();
+        // A product without a kind or place says nothing about the group.
+        if (kind.isEmpty() || place <= 0)
+            continue;
+        const qsizetype at = seen.indexOf(std::pair<QString, int>(kind, place));
+        if (at < 0) {
+            seen.append({kind, place});
+            counts.append(1);
+        } else {
+            ++counts[at];
+        }
+    }
+    qsizetype best = -1;
+    for (qsizetype i = 0; i < counts.size(); ++i)
+        if (best < 0 || counts.at(i) > counts.at(best))
+            best = i;
+    if (best >= 0) {
+        d.kind = seen.at(best).first;
+        d.place = seen.at(best).second;
+    }
+    return d;
 }
 
 QString AddProductsQuestion(const QString &department)

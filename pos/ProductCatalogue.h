@@ -19,6 +19,21 @@ namespace catalogue {
 // is passed over. Throws SqlError.
 QString NewProductCode(const QString &groupCode);
 
+// What a new product of a group takes from the group: the kind (TURU: "1"
+// food, "2" drink, other values the rest, which the bill totals as alcohol)
+// and the preparation place (HYERI, the print group of the order printers)
+// that most of the group's products have (of equal counts, the one of the
+// lowest product code); in a group without products, food prepared at place
+// 1. A new product is on the summary menu and active (ADI4 and ADI5 "1"), so
+// it has its button whether "Özet" and "Aktif" are on or not. Throws SqlError.
+struct ProductDefaults {
+    QString kind = QStringLiteral("1");
+    int place = 1;
+    QString summary = QStringLiteral("1");
+    QString active = QStringLiteral("1");
+};
+ProductDefaults NewProductDefaults(const QString &groupCode);
+
 // The question of "&Ürünleri Ekle".
 QString AddProductsQuestion(const QString &department);
 // Adds a price row in the department for every product that has none, with

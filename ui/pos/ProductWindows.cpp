@@ -153,6 +153,12 @@ void TFUrunGiris::tDetailNewRecord(TDDSet &ds)
     ds.SetValue(QStringLiteral("KODU"), catalogue::NewProductCode(group));
     if (TGELIRGRUP->Active() && !TGELIRGRUP->IsEmpty())
         ds.SetValue(QStringLiteral("GGRUP"), TGELIRGRUP->AsString(QStringLiteral("KODU")));
+    // The group's kind and preparation place; on the summary menu and active.
+    const catalogue::ProductDefaults d = catalogue::NewProductDefaults(group);
+    ds.SetValue(QStringLiteral("TURU"), d.kind);
+    ds.SetValue(QStringLiteral("HYERI"), d.place);
+    ds.SetValue(QStringLiteral("ADI4"), d.summary);
+    ds.SetValue(QStringLiteral("ADI5"), d.active);
 }
 
 // ---- "Ürün Fiyat Listesi" -------------------------------------------------------------------------

@@ -34,6 +34,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimeEdit>
+#include <QToolBar>
 
 using namespace reservations;
 
@@ -262,16 +263,41 @@ TFRestMasa::TFRestMasa(QWidget *parent) : TFStdDev(parent)
                 {QStringLiteral("KAPALIGUN"), QStringLiteral("Kapalı Gün"), 80, QString(), std::nullopt},
                 {QStringLiteral("CCKKABUL"), QStringLiteral("Çocuk Kabul"), 80, QString(), std::nullopt}});
     FRestMasa = this;
+    // The detail page's own buttons: a table of the chosen restaurant added,
+    // the chosen tables deleted.
+    ADEkle = new QAction(QStringLiteral("&Ekle"), this);
+    ADEkle->setObjectName(QStringLiteral("ADEkle"));
+    ADSil = new QAction(QStringLiteral("&Sil"), this);
+    ADSil->setObjectName(QStringLiteral("ADSil"));
+    connect(ADEkle, &QAction::triggered, this, [this] { BtnDEkleClick(); });
+    connect(ADSil, &QAction::triggered, this, [this] { BtnDSilClick(); });
+    if (auto *bar = findChild<QToolBar *>(QStringLiteral("BMBarDetay"))) {
+        QAction *first = bar->actions().isEmpty() ? nullptr : bar->actions().constFirst();
+        bar->insertAction(first, ADEkle);
+        bar->insertAction(first, ADSil);
+    }
+    // "Ekle" of the window's bar adds what the page shows: a restaurant on
+    // the list, a table of the chosen restaurant on the detail page.
+    disconnect(AEkle, &QAction::triggered, this, nullptr);
+    connect(AEkle, &QAction::triggered, this, [this] {
+        if (CurrentPage() == DetailPage)
+            BtnDEkleClick();
+        else
+            AEkleExecute();
+    });
 }
 
 void TFRestMasa::FormShow()
 {
     EnsureCreated();
-    // The chosen restaurant's tables on the detail page.
+    // The chosen restaurant's tables on the detail page, edited there.
     FormSettings &s = Core().State().settings;
     s.detailTable = QStringLiteral("RESTMASA");
     s.detailKey = QStringLiteral("SALONID");
     s.masterKey = QStringLiteral("RESTID");
+    s.detailEditing = true;
+    if (s.detailTitle.trimmed().isEmpty())
+        s.detailTitle = QStringLiteral(":RESTADI Masaları");
     TFStdDev::FormShow();
 }
 

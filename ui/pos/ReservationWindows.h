@@ -87,6 +87,8 @@ class TFRestMasa : public TFStdDev
     Q_OBJECT
 public:
     explicit TFRestMasa(QWidget *parent = nullptr);
+    // The detail page's "&Ekle" (a table of the chosen restaurant) and "&Sil".
+    QAction *ADEkle = nullptr, *ADSil = nullptr;
 
 protected:
     void FormShow() override;

@@ -568,8 +568,15 @@ std::span<const TFMain::MenuItemAction> TFMain::menuItemActions()
                  dialog.exec();
              }
              w.reloadLookups();
+             // Its tabs edit the product groups and products too.
+             w.ReloadProductGroups();
          }},
-        {"rnKartveGruplar1", [](TFMain &) { OpenProductEditor(); }},
+        {"rnKartveGruplar1",
+         [](TFMain &w) {
+             // Groups and products may have changed: their buttons follow.
+             if (OpenProductEditor())
+                 w.ReloadProductGroups();
+         }},
         {"DepartmasalrnFiyatListesi1", [](TFMain &) { OpenDepartmentPrices(); }},
         {"ndirimTablosuKullan1", [](TFMain &) { OpenDiscountRules(); }},
         {"simdenUyendirimBul1", [](TFMain &) { OpenMemberSearch(); }},
@@ -2012,6 +2019,17 @@ void TFMain::LoadProductGroups()
         if (!tUGrup->Open(&err))
             ShowError(err);
     }
+}
+
+void TFMain::ReloadProductGroups()
+{
+    if (!Session || !tUGrup->Active())
+        return;
+    const QString shown = tUGrup->IsEmpty() ? QString() : tUGrup->AsString(QStringLiteral("KODU"));
+    LoadProductGroups();
+    if (!shown.isEmpty() && tUGrup->Active())
+        tUGrup->Locate(QStringLiteral("KODU"), shown);
+    LoadMenuProducts();
 }
 
 void TFMain::LoadMenuProducts()

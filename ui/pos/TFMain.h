@@ -264,6 +264,10 @@ public:
     void RefreshTableMap();
     void RefreshWaiterList();
     void LoadProductGroups();
+    // The group buttons read again (after the product editor: a group added
+    // or renamed has its button at once), on the group shown before, and
+    // that group's product buttons.
+    void ReloadProductGroups();
     // The product buttons of the group, department and switches; then the
     // focus goes to the barcode box (where a scanner types).
     void LoadMenuProducts();

@@ -115,6 +115,8 @@ private Q_SLOTS:
         BillPrintHooks = TBillPrintHooks();
     }
     void productEditor();
+    void newProductDefaults_data();
+    void newProductDefaults();
     void departmentPrices();
     void discountRulesEditor();
     void handChoice();
@@ -185,6 +187,68 @@ void TstCatalogWindows::productEditor()
     QCOMPARE(Sql("SELECT GGRUP FROM URUN WHERE KODU='10011'"), QStringLiteral("Y"));
     QCOMPARE(Sql("SELECT ADI FROM OZELLIK WHERE KODU='10011'"), QStringLiteral("LİMONLU"));
     QCOMPARE(m_fdm->tLUrun->RecordCount(), lookups + 1);
+}
+
+// A new product in the editor takes the kind and preparation place most of
+// its group's products have (of equal counts, those of the lowest code; rows
+// without a kind or a place count for nothing), food at place 1 in a group
+// without them, and is on the summary menu and active; what the navigator
+// filled in is stored.
+void TstCatalogWindows::newProductDefaults_data()
+{
+    QTest::addColumn<QStringList>("products");   // "code:kind:place"
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("place");
+    QTest::newRow("boş grup") << QStringList{} << "1" << 1;
+    QTest::newRow("içecekler") << QStringList{"30A:2:2", "30B:2:2", "30C:1:1"} << "2" << 2;
+    QTest::newRow("alkollü") << QStringList{"30A:3:3"} << "3" << 3;
+    QTest::newRow("eşit sayı, ilk kod") << QStringList{"30B:1:1", "30A:3:2"} << "3" << 2;
+    QTest::newRow("türü ya da yeri boş") << QStringList{"30A::0", "30B:2:0", "30C::2"} << "1" << 1;
+}
+
+void TstCatalogWindows::newProductDefaults()
+{
+    QFETCH(QStringList, products);
+    QFETCH(QString, kind);
+    QFETCH(int, place);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(start(ws, false));
+    EXEC("INSERT INTO URUNGRUP (KODU,ADI) VALUES ('30','TATLILAR')");
+    for (const QString &p : products) {
+        const QStringList f = p.split(QLatin1Char(':'));
+        EXEC(QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,TURU,HYERI) VALUES (") + SQLQuote(f.at(0)) +
+             QStringLiteral(",'X','30',10,") + (f.at(1).isEmpty() ? QStringLiteral("NULL") : SQLQuote(f.at(1))) +
+             QLatin1Char(',') + f.at(2) + QLatin1Char(')'));
+    }
+    QString code, failure;
+    testenv::OnNextModal([&](QWidget *modal) {
+        auto *w = qobject_cast<TFUrunGiris *>(modal);
+        if (!w)
+            return;
+        if (!w->tMaster->Locate(QStringLiteral("KODU"), QStringLiteral("30")))
+            failure = QStringLiteral("no group 30");
+        w->DBGrid1->FollowDataSet();
+        w->DBNavigator2->BtnClick(TDBNavigator::nbInsert);
+        code = w->tDetail->AsString(QStringLiteral("KODU"));
+        const QString shown = w->tDetail->AsString(QStringLiteral("TURU")) + QLatin1Char('/') +
+                              w->tDetail->AsString(QStringLiteral("HYERI")) + QLatin1Char('/') +
+                              w->tDetail->AsString(QStringLiteral("ADI4")) + QLatin1Char('/') +
+                              w->tDetail->AsString(QStringLiteral("ADI5"));
+        if (failure.isEmpty() && shown != kind + QLatin1Char('/') + QString::number(place) + QStringLiteral("/1/1"))
+            failure = QStringLiteral("new row: ") + shown;
+        w->tDetail->SetValue(QStringLiteral("ADI"), QStringLiteral("KÜNEFE"));
+        w->DBNavigator2->BtnClick(TDBNavigator::nbPost);
+        QTest::mouseClick(w->BitBtn1, Qt::LeftButton);
+    });
+    QVERIFY(OpenProductEditor());
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QVERIFY(!code.isEmpty());
+    const QString of = QStringLiteral(" FROM URUN WHERE KODU=") + SQLQuote(code);
+    QCOMPARE(Sql(QStringLiteral("SELECT ADI") + of), QStringLiteral("KÜNEFE"));
+    QCOMPARE(Sql(QStringLiteral("SELECT TURU") + of), kind);
+    QCOMPARE(Sql(QStringLiteral("SELECT HYERI") + of).toInt(), place);
+    QCOMPARE(Sql(QStringLiteral("SELECT ADI4") + of), QStringLiteral("1"));
+    QCOMPARE(Sql(QStringLiteral("SELECT ADI5") + of), QStringLiteral("1"));
 }
 
 // "&Ürünleri Ekle" after its question: every product priced once in the

@@ -8,18 +8,23 @@
 // shipped reports put in place), its pop-up menu on the rack, the list
 // sorted by a click on its column title, the list design "RestRezList.FR3"
 // shown with the day's reservations; the notes window; the bill of a card
-// movement alone in the archive list.
+// movement alone in the archive list. The restaurant's tables defined on the
+// detail page of "Restoran ve Masalar" and booked by a double click in the
+// rack; two workstations booking the same table for the same day.
 //
 // With ZIVO_SCREENSHOTS naming a folder (scripts/screenshots.sh) the windows
 // are pictured there, in the touch style.
 #include "ModalDriver.h"
 #include "PosTestFixture.h"
 #include "ArchiveWindows.h"
+#include "Clock.h"
 #include "Fr3Engine.h"
 #include "ProgramFolder.h"
 #include "Prompter.h"
 #include "ReportOutputs.h"
 #include "ReservationWindows.h"
+#include "SqlError.h"
+#include "TestEnv.h"
 #include "TouchStyle.h"
 #include "WindowPicture.h"
 
@@ -36,7 +41,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QToolBar>
 #include <QtTest>
+#include <cstdio>
 
 namespace {
 
@@ -127,6 +134,43 @@ const QStringList kSeed = {
     QStringLiteral("INSERT INTO RESTMASA (SALONID,MASANO,KISIS) VALUES (1,'A3',2)"),
 };
 
+// A double click on the rack's cell of `table`; false when the rack has none.
+bool DoubleClickTable(TFRestRezerv &w, const QString &table)
+{
+    for (int i = 0; i < w.Rack().size(); ++i) {
+        if (w.Rack().at(i).first != table)
+            continue;
+        QTableWidgetItem *item = w.DBCMasa->item(i / 10, i % 10);
+        if (!item)
+            return false;
+        const QPoint at = w.DBCMasa->visualItemRect(item).center();
+        QTest::mouseClick(w.DBCMasa->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(w.DBCMasa->viewport(), Qt::LeftButton, {}, at);
+        return true;
+    }
+    return false;
+}
+
+// The other workstation: books table A1 of restaurant 1 on the Monday.
+int BookOnOtherWorkstation()
+{
+    testenv::ChildWorkstation w;
+    if (!w.start())
+        return 2;
+    try {
+        reservations::Reservation r =
+            reservations::NewReservation(1, kMonday, QStringLiteral("A1"), QStringLiteral("KASA2"), zclock::Now());
+        r.Name = QStringLiteral("DİĞER KASA");
+        r.Adults = 2;
+        const QString refusal = reservations::Save(r);
+        printf("%s\n", refusal.isEmpty() ? "saved" : qPrintable(refusal));
+    } catch (const SqlError &e) {
+        printf("error %s\n", qPrintable(e.message()));
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 class TstReservationWindows : public QObject
@@ -147,6 +191,8 @@ private Q_SLOTS:
     void notes();
     void cardMovementBill();
     void translatedCaptions();
+    void tablesDefinedThenBooked();
+    void sameTableTwoWorkstations();
 };
 
 void TstReservationWindows::rackAndDialog()
@@ -509,5 +555,136 @@ void TstReservationWindows::translatedCaptions()
     QCOMPARE(w.findChild<QPushButton *>(QStringLiteral("BitBtn2"))->text(), QStringLiteral("Menuyu Kaydet"));
 }
 
-QTEST_MAIN(TstReservationWindows)
+// A restaurant without tables: the rack refuses; "Restoran ve Masalar" opens
+// the definitions, whose detail page adds the restaurant's tables by its own
+// "&Ekle" and by the window's "Ekle" (a table there, not a restaurant); back
+// in the rack, a double click on a free table opens the reservation dialog on
+// it, and its "&Kaydet" stores the reservation.
+void TstReservationWindows::tablesDefinedThenBooked()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(Seed({kSeed.first()}));
+    WriteConfig(QStringLiteral("Restoran"), QStringLiteral("Rezervasyon Sonrası Oto Fis Ver"), QStringLiteral("0"));
+    TFRestRezerv w;
+    w.show();
+    w.MC->setSelectedDate(kMonday);
+    Settle();
+    QVERIFY(w.Rack().isEmpty());
+    ws.prompter()->clear();
+    // (What a double click on the empty rack runs: no table under it.)
+    w.OpenTable(QString(), 0);
+    QCOMPARE(ws.prompter()->lastMessage(), reservations::NoTablesText());
+
+    QString failure;
+    bool defined = false;
+    testenv::OnNextModal([&](QWidget *modal) {
+        auto *m = qobject_cast<TFRestMasa *>(modal);
+        if (!m)
+            return;
+        defined = true;
+        const auto fail = [&](const QString &why) {
+            failure = why;
+            m->close();
+        };
+        m->ADetay->trigger();
+        Settle();
+        auto *bar = m->findChild<QToolBar *>(QStringLiteral("BMBarDetay"));
+        if (!bar || !bar->actions().contains(m->ADEkle) || !bar->actions().contains(m->ADSil) || !bar->isVisible())
+            return fail(QStringLiteral("detay sayfasında Ekle / Sil yok"));
+        // The page's own "&Ekle", then the window's "Ekle": a table each.
+        for (QAction *add : {m->ADEkle, m->AEkle}) {
+            add->trigger();
+            if (m->TDBD->GetState() != TDDSet::dsInsert)
+                return fail(add->objectName() + QStringLiteral(": yeni masa açılmadı"));
+            if (m->TDBD->AsString(QStringLiteral("SALONID")) != QLatin1String("1"))
+                return fail(add->objectName() + QStringLiteral(": restoran ") + m->TDBD->AsString(QStringLiteral("SALONID")));
+            m->TDBD->SetValue(QStringLiteral("MASANO"), add == m->ADEkle ? QStringLiteral("A1") : QStringLiteral("A2"));
+            m->TDBD->SetValue(QStringLiteral("KISIS"), 4);
+            if (!m->TDBD->Post())
+                return fail(add->objectName() + QStringLiteral(": kaydedilmedi"));
+        }
+        Picture(m, "61b-restoran-masalari.png");
+        m->close();
+    });
+    w.RestoranveMasalar1->trigger();
+    QVERIFY(defined);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure + QLatin1Char(' ') + ws.prompter()->lastMessage()));
+    QCOMPARE(Count(QStringLiteral("RESTTANIM")), 1);
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM RESTMASA WHERE SALONID=1 AND MASANO IN ('A1','A2')")),
+             QStringLiteral("2"));
+    QCOMPARE(w.Rack().size(), 2);
+
+    // The rack: a double click on the free table A2 opens its reservation.
+    QString table;
+    testenv::OnNextModal([&](QWidget *modal) {
+        auto *d = qobject_cast<TFYeniRez *>(modal);
+        if (!d)
+            return;
+        table = d->MASA->text();
+        d->ADISOYADI->setText(QStringLiteral("ŞULE KAYA"));
+        d->KISI->setCurrentIndex(2);
+        d->BtnPost->click();
+    }, &w);
+    ws.prompter()->clear();
+    QVERIFY(DoubleClickTable(w, QStringLiteral("A2")));
+    QCOMPARE(table, QStringLiteral("A2"));
+    QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(ws.prompter()->lastMessage()));
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT ADISOYADI FROM RESTREZERV WHERE MASA='A2' AND RESTID=1")),
+             QStringLiteral("ŞULE KAYA"));
+    QCOMPARE(w.LMasaKisi->text(), QStringLiteral("2 / 4"));
+}
+
+// The rack shows table A1 free; meanwhile the other workstation books it for
+// the day. The double click here opens the dialog on the stale rack, and its
+// save is refused with the reason; the other workstation's booking stays.
+void TstReservationWindows::sameTableTwoWorkstations()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(Seed(kSeed));
+    WriteConfig(QStringLiteral("Restoran"), QStringLiteral("Rezervasyon Sonrası Oto Fis Ver"), QStringLiteral("0"));
+    TFRestRezerv w;
+    w.show();
+    w.MC->setSelectedDate(kMonday);
+    Settle();
+    QCOMPARE(w.Rack().size(), 3);
+    QCOMPARE(w.Rack().at(0), (QPair<QString, int>{QStringLiteral("A1"), 0}));
+
+    QList<QByteArray> outputs;
+    QString err;
+    QVERIFY2(testenv::RunChildren(ws, QStringLiteral("other"), 1, &outputs, &err), qPrintable(err));
+    QCOMPARE(outputs.value(0).trimmed(), QByteArray("saved"));
+
+    QString refusal;
+    testenv::OnNextModal([&](QWidget *modal) {
+        auto *d = qobject_cast<TFYeniRez *>(modal);
+        if (!d)
+            return;
+        d->ADISOYADI->setText(QStringLiteral("ALİ VELİ"));
+        d->KISI->setCurrentIndex(1);
+        ws.prompter()->clear();
+        d->BtnPost->click();
+        refusal = ws.prompter()->lastMessage();
+        if (d->isVisible())
+            d->BtnVazgec->click();
+    }, &w);
+    QVERIFY(DoubleClickTable(w, QStringLiteral("A1")));
+    QCOMPARE(refusal, QStringLiteral("Bu masanın bu güne ait başka rezervasyonu var."));
+    QCOMPARE(Count(QStringLiteral("RESTREZERV")), 1);
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT ADISOYADI FROM RESTREZERV")), QStringLiteral("DİĞER KASA"));
+    // The rack shows the other workstation's booking now.
+    QVERIFY(w.Rack().at(0).second > 0);
+}
+
+int main(int argc, char **argv)
+{
+    if (testenv::ChildMode() == QLatin1String("other")) {
+        QCoreApplication app(argc, argv);
+        return BookOnOtherWorkstation();
+    }
+    QApplication app(argc, argv);
+    TstReservationWindows t;
+    return QTest::qExec(&t, argc, argv);
+}
 #include "tst_reservationwindows.moc"

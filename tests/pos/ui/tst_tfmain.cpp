@@ -30,6 +30,8 @@
 #include "TerminalLoginLogic.h"
 #include "BillRoadWindows.h"
 #include "PosTestFixture.h"
+#include "PosWidgets.h"
+#include "ProductWindows.h"
 #include "DemoSeed.h"
 #include "TFMainWidgets.h"
 #include "TFCikti.h"
@@ -185,6 +187,7 @@ private Q_SLOTS:
     void summaryByTime();
     void activeSwitchShowsCheckBoxes();
     void departmentChangeToFastSale();
+    void productEditorReachesTheMenu();
     void openingWaiterRule();
     void newTableSendsThroughOrderRoutine();
     void tableWindowOnOccupiedTable();
@@ -1781,14 +1784,23 @@ void TstTFMain::activeSwitchShowsCheckBoxes()
 
 // "Departman Değiştir" from a table-service department to a fast-sale one
 // through the real login window: the mode buttons, the department tabs and
-// the layout follow; a touch on the old department's tab goes back to it.
+// the layout follow, and the fast-sale screen is there at once: the product
+// page on the waiter's standing bill, a product button and a scanned barcode
+// selling on it. A touch on the old department's tab goes back to its map.
 void TstTFMain::departmentChangeToFastSale()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     QVERIFY(Seed({kDepartRestoran, kDepartBar, QStringLiteral("INSERT INTO GARSON (GKODU,GADI,GSIFRE) VALUES ('05','MEHMET',?)"),
-                  QStringLiteral("INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU) VALUES ('01','1',4,0)")},
+                  QStringLiteral("INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU) VALUES ('01','1',4,0)"),
+                  QStringLiteral("INSERT INTO URUNGRUP (KODU,ADI) VALUES ('I','ICECEK')"),
+                  QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,DOVIZ,TURU,HYERI,KALAN,BARKOD) "
+                                 "VALUES ('B1','BIRA','I',60,'TL','3',2,50,'8690000000017')"),
+                  QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,DOVIZ,TURU,HYERI,KALAN) "
+                                 "VALUES ('S1','SU','I',10,'TL','2',2,50)")},
                  PasswordHashBinds(QStringLiteral("4321"))));
+    WriteSetting(kSummaryNotByHour);
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
     WriteSetting(QStringLiteral("Adisyon|Departmanlarda Secilen(0)/ZIVO(1)/KUVA(2)/ Aktif|0"));
     WriteSetting(QStringLiteral("Adisyon|02 Nolu Departmanda ZIVO Aktif|0"));
     ResetMainWindowValues();
@@ -1839,8 +1851,22 @@ void TstTFMain::departmentChangeToFastSale()
     QVERIFY(w.RDBD->editTriggers() != QAbstractItemView::NoEditTriggers);
     QVERIFY(w.tMust->Active());
     QCOMPARE(w.PCEnt->currentWidget(), w.TSRestoran);
-    QCOMPARE(w.MR->currentIndex(), 0);
-    QCOMPARE(w.RMasa->count(), 0);   // the bar has no tables
+    // The fast-sale screen: the product page on the waiter's standing bill.
+    QCOMPARE(w.MR->currentIndex(), 1);
+    QVERIFY(BillOpen());
+    QCOMPARE(FDM->tAdisyon->AsString(QStringLiteral("MASANO")), QStringLiteral("05"));
+    QCOMPARE(FDM->tAdisyon->AsString(QStringLiteral("DEPKODU")), QStringLiteral("02"));
+    // A product button and a scanned barcode sell on it.
+    QVERIFY2(MenuRecord(QStringLiteral("S1")) >= 0, qPrintable(NotInMenu(QStringLiteral("S1"))));
+    w.DCMenu->ClickRecord(MenuRecord(QStringLiteral("S1")));
+    w.EBarkod->setText(QStringLiteral("8690000000017"));
+    w.UEkle->click();
+    QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(Said(*ws.prompter())));
+    const QString ofBill = QStringLiteral(" WHERE FISCOUNTER=") + FDM->tAdisyon->AsString(QStringLiteral("FISCOUNTER"));
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR") + ofBill), QStringLiteral("2"));
+    QCOMPARE(Sql(QStringLiteral("SELECT SUM(ADET*BIRIMFIYAT) FROM ADSSATIR") + ofBill).toDouble(), 70.0);
+    QCOMPARE(Sql(QStringLiteral("SELECT TOPLAM FROM ADISYON") + ofBill).toDouble(), 70.0);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
 
     // The restaurant's tab takes the terminal back to table service.
     const int restaurant = 0;
@@ -1851,8 +1877,113 @@ void TstTFMain::departmentChangeToFastSale()
     QVERIFY(!w.BtnSiparis->isHidden());
     QVERIFY(w.SBVazgec->isHidden());
     QCOMPARE(w.LDept->text(), QStringLiteral("01:RESTORAN"));
+    QCOMPARE(w.MR->currentIndex(), 0);
     QCOMPARE(w.RMasa->count(), 1);
+    QVERIFY(!BillOpen());
+    // The standing bill keeps its lines for the bar's next turn.
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR") + ofBill), QStringLiteral("2"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
     TerminalLoginHook = nullptr;
+}
+
+// The product editor ("Ürün Kart ve Grupları") opened from the menu while a
+// bill is open with "Özet" on: a new group and a new product of it, and a new
+// product of the drinks group, are on the order screen as soon as the editor
+// closes (the group's button, the products' buttons with the summary switch
+// on), with the kind and preparation place of their group; both sell on the
+// open bill.
+void TstTFMain::productEditorReachesTheMenu()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    SeedSmallRestaurant();
+    QVERIFY(Seed({QStringLiteral("INSERT INTO URUNGRUP (KODU,ADI) VALUES ('I','ICECEK')"),
+                  QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,DOVIZ,TURU,HYERI,ADI4,ADI5) "
+                                 "VALUES ('I000','AYRAN','I',15,'TL','2',2,'1','1')"),
+                  QStringLiteral("UPDATE URUN SET ADI4='1', ADI5='1'")}));
+    WriteSetting(QStringLiteral("Adisyon|Hepsi Secenegi Aktif|0"));
+    WriteSetting(QStringLiteral("Adisyon|Hizli Liste Aktif|0"));
+    QVERIFY(showWindow());
+    TFMain &w = *m_main;
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
+    QVERIFY(OpenBillOn(QStringLiteral("1")));
+    FDM->CloseBillDataSets();
+    w.RefreshTableMap();
+    QVERIFY(billroad::Touch(w.RMasa, billroad::RowOfKey(w.RMasa, QStringLiteral("1"))));
+    QVERIFY(BillOpen());
+    w.CBDetay->click();
+    QVERIFY(w.Session->SummaryChecked);
+    const auto groupRecord = [&w](const QString &name) {
+        TDDSet *g = w.tUGrup;
+        for (int r = 0; r < g->RecordCount(); ++r)
+            if (g->Value(r, g->FindField(QStringLiteral("ADI"))).toString() == name)
+                return r;
+        return -1;
+    };
+    QCOMPARE(groupRecord(QStringLiteral("TATLI")), -1);
+    w.DBCUGrup->ClickRecord(groupRecord(QStringLiteral("ICECEK")));
+
+    QString failure;
+    bool shown = false;
+    testenv::OnNextModal([&](QWidget *modal) {
+        auto *e = qobject_cast<TFUrunGiris *>(modal);
+        shown = e != nullptr;
+        if (!e)
+            return;
+        const auto fail = [&](const QString &why) {
+            failure = why;
+            QTest::mouseClick(e->BitBtn1, Qt::LeftButton);
+        };
+        // A new group, and its first product with nothing but name and price.
+        e->DBNavigator1->BtnClick(TDBNavigator::nbInsert);
+        e->tMaster->SetValue(QStringLiteral("KODU"), QStringLiteral("T"));
+        e->tMaster->SetValue(QStringLiteral("ADI"), QStringLiteral("TATLI"));
+        e->DBNavigator1->BtnClick(TDBNavigator::nbPost);
+        if (!e->tMaster->Locate(QStringLiteral("KODU"), QStringLiteral("T")))
+            return fail(QStringLiteral("grup kaydedilmedi"));
+        e->DBGrid1->FollowDataSet();
+        e->DBNavigator2->BtnClick(TDBNavigator::nbInsert);
+        e->tDetail->SetValue(QStringLiteral("ADI"), QStringLiteral("SUTLAC"));
+        e->tDetail->SetValue(QStringLiteral("FIYAT"), 35);
+        e->DBNavigator2->BtnClick(TDBNavigator::nbPost);
+        // A drink in the drinks group.
+        if (!e->tMaster->Locate(QStringLiteral("KODU"), QStringLiteral("I")))
+            return fail(QStringLiteral("içecek grubu yok"));
+        e->DBGrid1->FollowDataSet();
+        e->DBNavigator2->BtnClick(TDBNavigator::nbInsert);
+        e->tDetail->SetValue(QStringLiteral("ADI"), QStringLiteral("KOLA"));
+        e->tDetail->SetValue(QStringLiteral("FIYAT"), 25);
+        e->DBNavigator2->BtnClick(TDBNavigator::nbPost);
+        QTest::mouseClick(e->BitBtn1, Qt::LeftButton);
+    }, &w);
+    w.MenuAction(QStringLiteral("rnKartveGruplar1"))->trigger();
+    QVERIFY(shown);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(Said(*ws.prompter())));
+    // Stored with their group's kind and place (an empty group: food, place 1).
+    QCOMPARE(Sql(QStringLiteral("SELECT TURU FROM URUN WHERE KODU='I001'")), QStringLiteral("2"));
+    QCOMPARE(Sql(QStringLiteral("SELECT HYERI FROM URUN WHERE KODU='I001'")), QStringLiteral("2"));
+    QCOMPARE(Sql(QStringLiteral("SELECT TURU FROM URUN WHERE KODU='T000'")), QStringLiteral("1"));
+    QCOMPARE(Sql(QStringLiteral("SELECT HYERI FROM URUN WHERE KODU='T000'")), QStringLiteral("1"));
+
+    // The order screen: still on the drinks, the new drink there with
+    // "Özet" on, and the new group's button.
+    QVERIFY(w.CBDetay->isChecked());
+    QCOMPARE(w.tUGrup->AsString(QStringLiteral("ADI")), QStringLiteral("ICECEK"));
+    QVERIFY2(MenuRecord(QStringLiteral("I001")) >= 0, qPrintable(NotInMenu(QStringLiteral("I001"))));
+    w.DCMenu->ClickRecord(MenuRecord(QStringLiteral("I001")));
+    const int sweets = groupRecord(QStringLiteral("TATLI"));
+    QVERIFY(sweets >= 0);
+    QVERIFY(w.DBCUGrup->CellOf(sweets));
+    w.DBCUGrup->ClickRecord(sweets);
+    QVERIFY2(MenuRecord(QStringLiteral("T000")) >= 0, qPrintable(NotInMenu(QStringLiteral("T000"))));
+    w.DCMenu->ClickRecord(MenuRecord(QStringLiteral("T000")));
+    QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(Said(*ws.prompter())));
+    const QString ofBill = QStringLiteral(" WHERE FISCOUNTER=") + FDM->tAdisyon->AsString(QStringLiteral("FISCOUNTER"));
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR") + ofBill + QStringLiteral(" AND URUNKODU IN ('I001','T000')")),
+             QStringLiteral("2"));
+    QCOMPARE(Sql(QStringLiteral("SELECT TOPLAM FROM ADISYON") + ofBill).toDouble(), 60.0);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
 }
 
 // Only the waiter who opened a table continues it: a touch asks for the
