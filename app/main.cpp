@@ -58,13 +58,20 @@
 
 namespace {
 
-// Ends the program when the sign-in window is first painted (start-up benchmark).
+// Ends the program when the sign-in window is first painted (start-up benchmark
+// and the demo folder's start test), or with 3 when the firm facts come first.
 class ExitAtLogin : public QObject
 {
 public:
     using QObject::QObject;
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // The firm facts asked before the login: said, and the start ends there.
+        if (event->type() == QEvent::Paint && watched->isWidgetType() && watched->inherits("TFOtel")) {
+            std::printf("firm facts asked\n");
+            std::fflush(stdout);
+            std::_Exit(3);
+        }
         if (event->type() == QEvent::Paint && watched->isWidgetType() && watched->inherits("TFTSLogin")) {
             int objects = 0;
             dl_iterate_phdr([](dl_phdr_info *, size_t, void *n) { return ++*static_cast<int *>(n), 0; }, &objects);
@@ -157,8 +164,6 @@ int main(int argc, char *argv[])
     if (screenshotDir.isEmpty()) {
         SetPrompter(&prompter);
         TerminalLoginHook = [](QWidget *parent) { return RunTerminalLogin(parent); };
-        // A firm without a name is asked for its facts (not during a picture run).
-        AskFirmFactsHook = [] { OpenFirmFacts(); };
     } else {
         InstallScreenshotSignIn(screenshotDir);
     }
@@ -177,6 +182,12 @@ int main(int argc, char *argv[])
         return 1;
     LoadDemoSeedIfPresent();
     ShipReportFiles();
+    // A firm without a name is asked for its facts (not during a picture
+    // run), once the demo data, which names its firm, is in.
+    if (screenshotDir.isEmpty()) {
+        AskFirmFactsHook = [] { OpenFirmFacts(); };
+        CoreValues.FirmName = GetFirmName();
+    }
     // A marker file copied into a real folder does not make its database a
     // demo one.
     if (!screenshotDir.isEmpty())

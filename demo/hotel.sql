@@ -6,6 +6,8 @@
 -- Room cards (the card number a reader sends, or typed): 101 holds 1001 and
 -- 1002, 102 holds 2001; staff cards 5001 (staff), 5002 (lost card: waste
 -- bills) and 5003 (complimentary).
+-- The firm is a hotel: its name, rooms and beds.
+UPDATE OTEL SET OTELADI='ZIVO DEMO OTEL',ODASAYI=40,KISISAYI=80;
 INSERT INTO GELIRGRUP (KODU,ADI) VALUES ('YIYECEK','Yiyecek');
 INSERT INTO GELIRGRUP (KODU,ADI) VALUES ('ICECEK','İçecek');
 INSERT INTO GELIRGRUP (KODU,ADI) VALUES ('TATLI','Tatlı');

@@ -20,6 +20,13 @@ QString NoDepartmentText()
     return QStringLiteral("Paket Departman Kodu  Tanımsız ; Lütfen Tanımlayınız");
 }
 
+// "Bu Adresi Kaydet" without a number: a customer is stored under the
+// caller's number, and there is none yet.
+QString NoPhoneText()
+{
+    return QStringLiteral("Adresi Kaydetmek İçin Telefon No Giriniz");
+}
+
 QString CourierBusyText()
 {
     return QStringLiteral("Bu Dağıtıcı İçin Daha Dönüşü Açık Olan Siparişler Var Yenisi Eklenemez");
@@ -89,7 +96,11 @@ namespace delivery {
 QString DeliveryDepartment()
 {
     const QString first = First(QStringLiteral("SELECT KODU FROM DEPART WHERE ADI LIKE 'PAKET%' ORDER BY KODU")).toString();
-    return ReadParam(QStringLiteral("Paket"), QStringLiteral("Paket Departman Kodu"), first).trimmed();
+    const QString chosen = ReadParam(QStringLiteral("Paket"), QStringLiteral("Paket Departman Kodu"), first).trimmed();
+    // The first read stores its default: read before any delivery department
+    // existed, that is an empty value, which chooses nothing. The first
+    // "PAKET" department added since is then the delivery department.
+    return chosen.isEmpty() ? first.trimmed() : chosen;
 }
 
 QString FreeDeliveryTable(const QString &department)
@@ -124,6 +135,9 @@ bool OpenDeliveryBill(TFDM &fdm, const QString &department)
         bill.SetValue(QStringLiteral("DEPKODU"), department);
         bill.SetValue(QStringLiteral("KISI"), 1);
         bill.SetValue(QStringLiteral("MASANO"), table);
+        // The customer code of a delivery is the caller's telephone number:
+        // the box starts empty instead of with the cash account's code.
+        bill.SetValue(QStringLiteral("MUSTERIKODU"), QString());
         if (!bill.Post())
             throw SqlError(bill.LastError());
         key = bill.AsInteger(QStringLiteral("FISCOUNTER"));

@@ -32,6 +32,7 @@ namespace delivery {
 
 // ---- Texts ----------------------------------------------------------------------
 QString NoDepartmentText();        // "Paket Departman Kodu  Tanımsız ; Lütfen Tanımlayınız"
+QString NoPhoneText();             // "Adresi Kaydetmek İçin Telefon No Giriniz"
 QString CourierBusyText();         // "Bu Dağıtıcı İçin Daha Dönüşü Açık Olan Siparişler Var Yenisi Eklenemez"
 QString ReturnKmText();            // "Lütfen Dönüş Km. sini Yazınız"
 QString CustomerUpdatedText(const QString &code);   // code + " Listede Vardı Güncelleştirildi"
@@ -40,8 +41,8 @@ QString BillCountText(int count);                  // count + " Adisyon"
 QString CallerPanelText(const QString &line, const QString &number, const QString &name);
 
 // ---- Delivery bills ----------------------------------------------------------------
-// Paket/"Paket Departman Kodu", else the first department whose name begins
-// with "PAKET"; empty when there is none.
+// Paket/"Paket Departman Kodu", else (also when that is stored empty) the
+// first department whose name begins with "PAKET"; empty when there is none.
 QString DeliveryDepartment();
 // The first delivery table of the department without a bill, "PAKET01" when
 // every one is taken (a read; the choice that counts is OpenDeliveryBill's).

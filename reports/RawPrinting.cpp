@@ -283,18 +283,25 @@ QStringList InstalledPrinters()
                 names << first;
         }
     }
-    if (FSDM && FSDM->DB) {
-        TDDSet ds;
-        ds.SetConnection(FSDM->DB);
-        ds.CommandText = QStringLiteral("SELECT KEYNAME FROM CONFIG WHERE PROGNAME=") + SQLQuote(CoreValues.ProgramName) +
-                         QStringLiteral(" AND SECTIONSTR=") + SQLQuote(CoreValues.ComputerName + QLatin1Char('-') + kMapSection) +
-                         QStringLiteral(" AND VALUESTR IS NOT NULL AND VALUESTR<>'' ORDER BY KEYNAME");
-        if (ds.Open())
-            for (ds.First(); !ds.Eof(); ds.Next())
-                names << ds.AsString(QStringLiteral("KEYNAME"));
-    }
+    names << MappedPrinterNames();
     names.removeAll(QStringLiteral("Rendering Subsystem"));
     names.removeDuplicates();
+    return names;
+}
+
+QStringList MappedPrinterNames()
+{
+    QStringList names;
+    if (!FSDM || !FSDM->DB)
+        return names;
+    TDDSet ds;
+    ds.SetConnection(FSDM->DB);
+    ds.CommandText = QStringLiteral("SELECT KEYNAME FROM CONFIG WHERE PROGNAME=") + SQLQuote(CoreValues.ProgramName) +
+                     QStringLiteral(" AND SECTIONSTR=") + SQLQuote(CoreValues.ComputerName + QLatin1Char('-') + kMapSection) +
+                     QStringLiteral(" AND VALUESTR IS NOT NULL AND VALUESTR<>'' ORDER BY KEYNAME");
+    if (ds.Open())
+        for (ds.First(); !ds.Eof(); ds.Next())
+            names << ds.AsString(QStringLiteral("KEYNAME"));
     return names;
 }
 

@@ -61,6 +61,9 @@ TPrinterDestination ResolvePrinter(const QString &printerName);
 
 // The printers to choose from ("Rendering Subsystem" never listed).
 QStringList InstalledPrinters();
+// The printer names this workstation sends to a destination of its own
+// ("Yazici Hedefleri" with a value: the demo's file printers, say), in order.
+QStringList MappedPrinterNames();
 // CUPS's default printer, empty when none is known.
 QString DefaultPrinter();
 // The raw printer a print goes to: `name` itself when it is listed or an

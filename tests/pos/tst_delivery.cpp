@@ -137,6 +137,21 @@ void TstDelivery::deliveryDepartment()
     QCOMPARE(delivery::DeliveryDepartment(), QStringLiteral("05"));
     WriteConfig(QStringLiteral("Paket"), QStringLiteral("Paket Departman Kodu"), QStringLiteral("01"));
     QCOMPARE(delivery::DeliveryDepartment(), QStringLiteral("01"));
+    // Read first while no department was a delivery one: the empty value was
+    // stored (as every first read stores its default). The delivery
+    // department added afterwards is found all the same, without the setting
+    // being typed; one typed later still wins.
+    EXEC(QStringLiteral("DELETE FROM CONFIG WHERE SECTIONSTR='Paket'"));
+    EXEC(QStringLiteral("UPDATE DEPART SET ADI='EV SERVISI' WHERE KODU='05'"));
+    ClearConfigCache();
+    QCOMPARE(delivery::DeliveryDepartment(), QString());
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM CONFIG WHERE SECTIONSTR='Paket' AND KEYNAME='Paket Departman Kodu' "
+                                "AND (VALUESTR IS NULL OR VALUESTR='')")),
+             QStringLiteral("1"));
+    EXEC(QStringLiteral("UPDATE DEPART SET ADI='PAKET SERVIS' WHERE KODU='05'"));
+    QCOMPARE(delivery::DeliveryDepartment(), QStringLiteral("05"));
+    WriteConfig(QStringLiteral("Paket"), QStringLiteral("Paket Departman Kodu"), QStringLiteral("01"));
+    QCOMPARE(delivery::DeliveryDepartment(), QStringLiteral("01"));
     ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
@@ -151,6 +166,9 @@ void TstDelivery::deliveryTableChoice()
     QVERIFY(delivery::OpenDeliveryBill(*p.fdm, QStringLiteral("05")));
     QCOMPARE(p.fdm->tAdisyon->AsString(QStringLiteral("MASANO")), QStringLiteral("PAKET01"));
     QCOMPARE(p.fdm->tAdisyon->AsString(QStringLiteral("DEPKODU")), QStringLiteral("05"));
+    // The customer code is the caller's number, not yet known: not the cash
+    // account's code, which the telephone box would show.
+    QCOMPARE(p.fdm->tAdisyon->AsString(QStringLiteral("MUSTERIKODU")), QString());
     QCOMPARE(Sql(QStringLiteral("SELECT STATU FROM MASALAR WHERE MASANO='PAKET01'")), QStringLiteral("1"));
     // The first in use: the second.
     QVERIFY(delivery::OpenDeliveryBill(*p.fdm, QStringLiteral("05")));

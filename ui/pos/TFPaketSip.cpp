@@ -276,6 +276,11 @@ void TFPaketSip::GuncelleClick()
 {
     if (!billOpen())
         return;
+    if (FDM->tAdisyon->AsString(QLatin1String(kPhone)).trimmed().isEmpty()) {
+        Tell(delivery::NoPhoneText());
+        DBEdit6->setFocus();
+        return;
+    }
     const QString text = delivery::SaveAddress(*FDM);
     if (text.isEmpty())
         return;

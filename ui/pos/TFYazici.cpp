@@ -13,7 +13,14 @@
 #include <QPushButton>
 
 std::function<QStringList()> TFYazici::RawPrinterList = [] { return InstalledPrinters(); };
-std::function<QStringList()> TFYazici::PagePrinterList = [] { return QPrinterInfo::availablePrinterNames(); };
+// The system's printers, then the names this workstation sends elsewhere
+// (a file, a network printer): printing resolves those in either mode.
+std::function<QStringList()> TFYazici::PagePrinterList = [] {
+    QStringList names = QPrinterInfo::availablePrinterNames();
+    names << MappedPrinterNames();
+    names.removeDuplicates();
+    return names;
+};
 
 namespace {
 

@@ -106,6 +106,7 @@ private Q_SLOTS:
     void cleanup();
     void orderOfAKnownCaller();
     void unknownCallerStoredThenGivenUp();
+    void phoneTypedIntoAnEmptyBox();
     void callBeforeTheWindow();
     void noDeliveryDepartment();
     void noCustomersYet();
@@ -323,6 +324,37 @@ void TstPaketSip::callBeforeTheWindow()
     }
     QCOMPARE(Count(QStringLiteral("ADISYON")), 0);
     QCOMPARE(Count(QStringLiteral("CALLS")), 2);
+}
+
+// Without a call the telephone box starts empty and has the focus: the
+// number typed is the number (nothing of the cash account's code before it),
+// and an address is stored only under a number (without one it is said).
+void TstPaketSip::phoneTypedIntoAnEmptyBox()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(start(ws));
+    Window win;
+    QVERIFY(win.show());
+    TFPaketSip &w = *win.w;
+    QCOMPARE(w.DBEdit6->text(), QString());
+    QCOMPARE(w.focusWidget(), static_cast<QWidget *>(w.DBEdit6));
+    QVERIFY(Focus(w.DBEdit1));
+    Type(w.DBEdit1, QStringLiteral("can demir"));
+    QTest::mouseClick(w.Guncelle, Qt::LeftButton);
+    QCOMPARE(ws.prompter()->messages(), QStringList{delivery::NoPhoneText()});
+    QCOMPARE(Count(QStringLiteral("MUSTERI")), 2);
+    ws.prompter()->clear();
+    QVERIFY(Focus(w.DBEdit6));
+    Type(w.DBEdit6, QStringLiteral("05551234567"));
+    QCOMPARE(w.DBEdit6->text(), QStringLiteral("05551234567"));
+    QTest::mouseClick(w.Guncelle, Qt::LeftButton);
+    QCOMPARE(w.LMsg->text(), QStringLiteral("05551234567 Listeye Eklendi"));
+    QCOMPARE(Sql(QStringLiteral("SELECT UNVAN FROM MUSTERI WHERE KODU='05551234567'")), QStringLiteral("CAN DEMİR"));
+    QCOMPARE(w.DBEdit7->text(), QStringLiteral("PAKET01"));
+    QTest::mouseClick(w.BtnPost, Qt::LeftButton);
+    QVERIFY(!w.isVisible());
+    QCOMPARE(Sql(QStringLiteral("SELECT MUSTERIKODU FROM ADISYON WHERE MASANO='PAKET01'")), QStringLiteral("05551234567"));
+    QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(Said(ws.prompter())));
 }
 
 void TstPaketSip::noDeliveryDepartment()

@@ -1169,8 +1169,12 @@ void TstTFMain::demoSeed()
     QString err;
     QVERIFY2(LoadDemoSeed(seed, &loaded, &err), qPrintable(err));
     QVERIFY(loaded);
-    QCOMPARE(Count(QStringLiteral("DEPART")), 2);
-    QCOMPARE(Count(QStringLiteral("MASALAR")), 12);
+    // The restaurant, the bar, the delivery department and the counter.
+    QCOMPARE(Count(QStringLiteral("DEPART")), 4);
+    QCOMPARE(Count(QStringLiteral("MASALAR")), 17);
+    QCOMPARE(Count(QStringLiteral("MASALAR"), QStringLiteral("DEPART='03' AND MASANO LIKE 'PAKET%'")), 5);
+    QCOMPARE(Count(QStringLiteral("RESTMASA")), 6);
+    QCOMPARE(Sql(QStringLiteral("SELECT OTELADI FROM OTEL")), QStringLiteral("ZIVO DEMO RESTORAN"));
     QVERIFY(Count(QStringLiteral("URUNGRUP")) >= 4);
     QVERIFY(Count(QStringLiteral("URUN")) >= 12);
     QCOMPARE(Count(QStringLiteral("URUN WHERE FIYAT<=0 OR HYERI IS NULL OR GRUP NOT IN (SELECT KODU FROM URUNGRUP)")), 0);
@@ -1182,16 +1186,16 @@ void TstTFMain::demoSeed()
     // Once only.
     QVERIFY(LoadDemoSeed(seed, &loaded, &err));
     QVERIFY(!loaded);
-    QCOMPARE(Count(QStringLiteral("DEPART")), 2);
+    QCOMPARE(Count(QStringLiteral("DEPART")), 4);
     // From the program folder, only into a database without departments.
     QVERIFY(QFile::copy(seed, progfolder::ResolvePath(QStringLiteral("seed.sql"))));
     QVERIFY(!LoadDemoSeedIfPresent());
-    QCOMPARE(Count(QStringLiteral("MASALAR")), 12);
+    QCOMPARE(Count(QStringLiteral("MASALAR")), 17);
 
     // The window starts on it with the first department and its waiter.
     CurrentDepartmentCode = QStringLiteral("01");
     QVERIFY(showWindow());
-    QCOMPARE(m_main->DepartTab->count(), 2);
+    QCOMPARE(m_main->DepartTab->count(), 4);
     QCOMPARE(m_main->LDept->text(), QStringLiteral("01:RESTORAN"));
     // Its products carry barcodes: the barcode box is there.
     QVERIFY(!m_main->PBarkod->isHidden());

@@ -1,0 +1,274 @@
+// The demo program folder as scripts/run-demo.sh makes it, on both engines: the
+// program's first start on it comes to the login without asking for the
+// firm's facts (a folder without the demo data still asks); a delivery order
+// is taken in the demo's delivery department from the first start, sent to
+// the kitchen with the caller's name and address, printed and paid; the
+// printer definitions window offers the demo's printers; the reservation
+// restaurant has its tables and the counter works in fast sale.
+#include "PosTestFixture.h"
+#include "BillPrinting.h"
+#include "Delivery.h"
+#include "DemoSeed.h"
+#include "DepartmentSession.h"
+#include "MoneyChecks.h"
+#include "Prompter.h"
+#include "RestaurantPayment.h"
+#include "TFDM.h"
+#include "TFPaketSip.h"
+#include "TFSDM.h"
+#include "TFYazici.h"
+#include "TestEnv.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+// The demo folder laid out in the workspace, keeping the workspace's own
+// database settings (the engine under test).
+bool MakeDemoFolder(const testenv::Workspace &ws, QString *error)
+{
+    QProcess setUp;
+    setUp.start(QStringLiteral("bash"), {QStringLiteral(ZIVO_SOURCE_DIR "/scripts/demo-folder.sh"), ws.folder()});
+    if (!setUp.waitForFinished(60000) || setUp.exitStatus() != QProcess::NormalExit || setUp.exitCode() != 0) {
+        *error = QString::fromUtf8(setUp.readAllStandardError());
+        return false;
+    }
+    return true;
+}
+
+// The program started on the folder until its first window: 0 and "login
+// shown" at the sign-in window, 3 and "firm facts asked" at "Otel Bilgileri".
+struct Started {
+    int code = -1;
+    QString out, err;
+};
+
+Started StartProgram(const QString &folder)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("ZIVO_BENCH_EXIT_AT_LOGIN"), QStringLiteral("1"));
+    env.remove(QStringLiteral("ZIVO_FOLDER"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(ZIVO_BINARY), {QStringLiteral("--folder"), folder});
+    Started s;
+    // Not a measure of speed: a start that never reaches a window is the fault.
+    if (!p.waitForFinished(240000)) {
+        p.kill();
+        p.waitForFinished();
+        s.err = QStringLiteral("no window came");
+        return s;
+    }
+    s.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    s.out = QString::fromUtf8(p.readAllStandardOutput());
+    s.err = QString::fromUtf8(p.readAllStandardError());
+    return s;
+}
+
+void Type(QWidget *w, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+QStringList Items(const QComboBox *box)
+{
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    return items;
+}
+
+const QStringList kDemoPrinters = {QStringLiteral("BAR"), QStringLiteral("FATURA"), QStringLiteral("KASA"),
+                                   QStringLiteral("MUTFAK"), QStringLiteral("TATLI")};
+
+}  // namespace
+
+class TstDemoFolder : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { ResetWorkingValues(); }
+    void firstStart_data();
+    void firstStart();
+    void deliveryFromTheFirstStart();
+    void printerListsOfferTheDemoPrinters_data();
+    void printerListsOfferTheDemoPrinters();
+    void reservationRestaurantAndCounter();
+};
+
+// The demo data names its firm: the first start comes to the login. A new
+// folder (no demo data) asks for the firm's facts before anything else.
+void TstDemoFolder::firstStart_data()
+{
+    QTest::addColumn<bool>("demoData");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("demo folder") << true << 0 << "login shown";
+    QTest::newRow("new folder without demo data") << false << 3 << "firm facts asked";
+}
+
+void TstDemoFolder::firstStart()
+{
+    QFETCH(bool, demoData);
+    QFETCH(int, code);
+    QFETCH(QString, said);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QString error;
+    QVERIFY2(MakeDemoFolder(ws, &error), qPrintable(error));
+    if (!demoData)
+        QVERIFY(QFile::remove(ws.path(QStringLiteral("seed.sql"))));
+    const Started s = StartProgram(ws.folder());
+    QVERIFY2(s.code == code && s.out.startsWith(said), qPrintable(QString::number(s.code) + QLatin1Char(' ') + s.out + s.err));
+    ClearConfigCache();
+    if (demoData) {
+        // Loaded by the program's start: the firm, the four departments, the
+        // delivery department named in the settings.
+        QCOMPARE(Sql(QStringLiteral("SELECT OTELADI FROM OTEL")), QStringLiteral("ZIVO DEMO RESTORAN"));
+        QCOMPARE(Count(QStringLiteral("DEPART")), 4);
+        QCOMPARE(ReadParam(QStringLiteral("Paket"), QStringLiteral("Paket Departman Kodu"), QString()), QStringLiteral("03"));
+    } else {
+        QCOMPARE(Count(QStringLiteral("OTEL")), 0);
+        QCOMPARE(Count(QStringLiteral("DEPART")), 0);
+    }
+}
+
+// "Paket Siparişi Al" on the demo: the delivery department is there, the
+// telephone box starts empty, the order goes to the kitchen with the caller's
+// name and address, the bill is printed and paid in cash. Paying asks nothing
+// but the payment itself and the invoice question.
+void TstDemoFolder::deliveryFromTheFirstStart()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QString error;
+    QVERIFY2(MakeDemoFolder(ws, &error), qPrintable(error));
+    QVERIFY(LoadDemoSeedIfPresent());
+    const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
+    QCOMPARE(delivery::DeliveryDepartment(), QStringLiteral("03"));
+    TFDM fdm;
+    LoadBillSwitches();
+
+    TFPaketSip w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(ws.prompter()->messages().join(QLatin1Char('|'))));
+    QVERIFY(w.BtnPost->isEnabled());
+    QCOMPARE(w.DBEdit7->text(), QStringLiteral("PAKET01"));
+    QCOMPARE(w.DBEdit6->text(), QString());
+    QVERIFY(Focus(w.DBEdit6));
+    Type(w.DBEdit6, QStringLiteral("05321112233"));
+    QVERIFY(Focus(w.DBEdit1));
+    Type(w.DBEdit1, QStringLiteral("elif kaya"));
+    QVERIFY(Focus(w.DBEdit2));
+    Type(w.DBEdit2, QStringLiteral("lale sk 5"));
+    QVERIFY(Focus(w.DBEdit3));
+    Type(w.DBEdit3, QStringLiteral("moda zil 3"));
+    QTest::mouseClick(w.BtnPost, Qt::LeftButton);
+    QVERIFY(!w.isVisible());
+    QVERIFY(fdm.tAdisyon->Active() && !fdm.tAdisyon->IsEmpty());
+    const QString ofBill = QStringLiteral(" WHERE FISCOUNTER=") + fdm.tAdisyon->AsString(QStringLiteral("FISCOUNTER"));
+    QCOMPARE(Sql(QStringLiteral("SELECT DEPKODU FROM ADISYON") + ofBill), QStringLiteral("03"));
+    QCOMPARE(Sql(QStringLiteral("SELECT MUSTERIKODU FROM ADISYON") + ofBill), QStringLiteral("05321112233"));
+
+    // A soup for the kitchen, two teas for the bar.
+    QVERIFY(AddLine(fdm, QStringLiteral("C01"), 1));
+    QVERIFY(AddLine(fdm, QStringLiteral("S01"), 2));
+    QVERIFY(fdm.SendOrders());
+    const QString printers = ws.path(QStringLiteral("Yazıcı"));
+    const QString kitchen = QString::fromUtf8(ReadFile(printers + QStringLiteral("/Mutfak.txt")));
+    for (const QString &text : {QStringLiteral("Mercimek Çorbası"), QStringLiteral("ELİF KAYA"), QStringLiteral("LALE SK 5"),
+                                QStringLiteral("MODA ZİL 3")})
+        QVERIFY2(kitchen.contains(text), qPrintable(text + QStringLiteral(" / ") + kitchen));
+    QVERIFY(QString::fromUtf8(ReadFile(printers + QStringLiteral("/Bar.txt"))).contains(QStringLiteral("ELİF KAYA")));
+    QVERIFY(PrintBill());
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
+
+    ws.prompter()->clear();
+    TRestaurantPayment pay(fdm);
+    QVERIFY(pay.Start());
+    QCOMPARE(pay.Total(), 100.0);
+    pay.PayRemainder(TRestaurantPayment::Part::Cash);
+    QCOMPARE(int(pay.TakePayment()), int(TRestaurantPayment::PayResult::Closed));
+    QCOMPARE(Sql(QStringLiteral("SELECT MASANO FROM ADISYON") + ofBill), QStringLiteral("ZPAKET01"));
+    QCOMPARE(SQLLookupFloat(QStringLiteral("SELECT ONAKIT FROM ADISYON") + ofBill), 100.0);
+    QCOMPARE(Sql(QStringLiteral("SELECT STATU FROM MASALAR WHERE DEPART='03' AND MASANO='PAKET01'")), QStringLiteral("0"));
+    QVERIFY2(ws.prompter()->messages().size() <= 1, qPrintable(ws.prompter()->messages().join(QLatin1Char('|'))));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
+}
+
+// "Yazıcı Tanımları" offers the demo's printers (which write to files) in
+// every list, in the system's printing mode and in the raw text mode.
+void TstDemoFolder::printerListsOfferTheDemoPrinters_data()
+{
+    QTest::addColumn<QString>("dos");
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("system printing") << "0" << "Windows Çıktı Modu";
+    QTest::newRow("raw text") << "1" << "Dos Çıktı Modu";
+}
+
+void TstDemoFolder::printerListsOfferTheDemoPrinters()
+{
+    QFETCH(QString, dos);
+    QFETCH(QString, mode);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QString error;
+    QVERIFY2(MakeDemoFolder(ws, &error), qPrintable(error));
+    QVERIFY(LoadDemoSeedIfPresent());
+    WriteConfig(QStringLiteral("Printer"), QStringLiteral("Dos Çıktısı Kullan"), dos);
+    TFYazici w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.LCiktiTuru->text(), mode);
+    QCOMPARE(w.DBDepart->count(), 4);
+    for (QComboBox *box : w.PrinterBoxes()) {
+        const QStringList items = Items(box);
+        for (const QString &printer : kDemoPrinters)
+            QVERIFY2(items.contains(printer), qPrintable(box->objectName() + QStringLiteral(": ") + items.join(QLatin1Char(','))));
+        // The stored names are not preselected.
+        QCOMPARE(box->currentText(), QString());
+    }
+}
+
+// The reservation restaurant has its tables; the counter (04) works in fast
+// sale, the other departments serve tables.
+void TstDemoFolder::reservationRestaurantAndCounter()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QString error;
+    QVERIFY2(MakeDemoFolder(ws, &error), qPrintable(error));
+    QVERIFY(LoadDemoSeedIfPresent());
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM RESTMASA WHERE SALONID=(SELECT RESTID FROM RESTTANIM WHERE "
+                                "RESTADI='A LA CARTE')")),
+             QStringLiteral("6"));
+    TFDM fdm;
+    for (const auto &[department, tables] : {std::pair{QStringLiteral("01"), true}, std::pair{QStringLiteral("03"), true},
+                                             std::pair{QStringLiteral("04"), false}}) {
+        ResetWorkingValues(department, QString());
+        DepartmentSession session(&fdm);
+        session.SetupDepartment();
+        QVERIFY2(TableServiceMode == tables, qPrintable(department));
+    }
+    // The counter's waiter has the standing bill of fast sale.
+    QCOMPARE(Count(QStringLiteral("ADISYON"), QStringLiteral("DEPKODU='04' AND MASANO='01'")), 1);
+    QCOMPARE(Count(QStringLiteral("ADISYON")), 1);
+}
+
+QTEST_MAIN(TstDemoFolder)
+
+#include "tst_demofolder.moc"
