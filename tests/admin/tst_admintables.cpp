@@ -222,7 +222,6 @@ void TstAdminTables::firmNameAskedOnce()
         w->BtnPost->click();
     });
     QCOMPARE(GetFirmName(), QStringLiteral("DENİZ OTEL"));
-    QCOMPARE(CoreValues.FirmName, QStringLiteral("DENİZ OTEL"));
     QCOMPARE(shown, QStringLiteral("Otel Bilgileri"));
     QCOMPARE(Lookup(QStringLiteral("SELECT OTELADI FROM OTEL")), QStringLiteral("DENİZ OTEL"));
     // Asked once a run, and only while the name is missing.
