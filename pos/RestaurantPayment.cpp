@@ -252,8 +252,12 @@ void TRestaurantPayment::RecalcCurrency()
             rate = SettingsRate(ReadParam(QStringLiteral("Döviz"), m_currency + QStringLiteral(" Kuru"), QStringLiteral("1.700.000")));
         else
             rate = GetRate(m_currency, PaymentRateColumn.isEmpty() ? QStringLiteral("KUR3") : PaymentRateColumn, ProgramDate());
-        if (!ValidRate(rate))
+        if (!ValidRate(rate) || rate == 1) {
+            // No rate for the tab's currency (a missing rate reads as 1): the
+            // amounts stay the bill's own, and so does their label.
             rate = 1;
+            m_display.unit = CoreValues.BaseCurrencyCode.isEmpty() ? QStringLiteral("TL") : CoreValues.BaseCurrencyCode;
+        }
         m_rate = rate;
         const TDDSet &b = Bill();
         if (!b.Active() || b.IsEmpty())

@@ -309,5 +309,7 @@ QString GetFirmName()
         if (admin::ReadFirmFacts().Name.trimmed().isEmpty())
             AskFirmFactsHook();
     }
-    return QString();
+    if (!FSDM || !FSDM->DB)
+        return QString();
+    return admin::ReadFirmFacts().Name.trimmed();
 }

@@ -1,10 +1,12 @@
 #include "TDDSet.h"
 
+#include "Amounts.h"
 #include "AuditLog.h"
 #include "Counters.h"
 #include "Messages.h"
 #include "SchemaBuilder.h"
 #include "SecretSettings.h"
+#include "ShownNumbers.h"
 #include "TFSDM.h"
 #include "Transaction.h"
 #include "TypedSql.h"
@@ -1789,8 +1791,18 @@ QVariant TDDSet::data(const QModelIndex &index, int role) const
     if (!index.isValid())
         return QVariant();
     const int r = index.row(), f = index.column();
-    if (role == Qt::DisplayRole)
+    if (role == Qt::DisplayRole) {
+        // A fraction in the program's Turkish form ("12,5"); dates, times and
+        // the rest as the field shows them.
+        const QVariant v = Value(r, f);
+        const bool floatField = f >= 0 && f < int(m_info.size()) && m_info[size_t(f)].known &&
+                                m_info[size_t(f)].type == schema::ColType::Float;
+        const int id = v.metaType().id();
+        if (!v.isNull() && !secretSettingAt(r, f) &&
+            (id == QMetaType::Double || id == QMetaType::Float || (floatField && amounts::IsNumberType(v))))
+            return amounts::ShownNumber(v.toDouble());
         return DisplayText(r, f);
+    }
     if (role != Qt::EditRole)
         return QVariant();
     // A secret setting is set, never shown: its editor starts from the mask.

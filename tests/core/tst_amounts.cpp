@@ -1,5 +1,6 @@
 // Numbers as users type them and the balance text of the account lists.
 #include "Amounts.h"
+#include "ShownNumbers.h"
 
 #include <QtTest>
 
@@ -15,6 +16,8 @@ private Q_SLOTS:
     void numberTypes();
     void formatBalance_data();
     void formatBalance();
+    void shownNumbers_data();
+    void shownNumbers();
 };
 
 void TstAmounts::parseTyped_data()
@@ -169,6 +172,32 @@ void TstAmounts::formatBalance()
     QFETCH(double, value);
     QFETCH(QString, text);
     QCOMPARE(amounts::FormatBalance(decimals, value), text);
+}
+
+// Numbers and money as the windows show them: the Turkish marks, whatever the
+// machine's own locale.
+void TstAmounts::shownNumbers_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("money");
+    QTest::newRow("fraction") << 12.5 << QStringLiteral("12,5") << QStringLiteral("12,50");
+    QTest::newRow("whole") << 750.0 << QStringLiteral("750") << QStringLiteral("750,00");
+    QTest::newRow("thousands") << 1234.5 << QStringLiteral("1.234,5") << QStringLiteral("1.234,50");
+    QTest::newRow("negative") << -0.25 << QStringLiteral("-0,25") << QStringLiteral("-0,25");
+    QTest::newRow("zero and minus zero") << -0.0 << QStringLiteral("0") << QStringLiteral("0,00");
+    QTest::newRow("binary fraction noise") << 0.1 + 0.2 << QStringLiteral("0,3") << QStringLiteral("0,30");
+    QTest::newRow("money half away from zero") << 1.005 << QStringLiteral("1,005") << QStringLiteral("1,01");
+    QTest::newRow("rounds to zero") << -0.004 << QStringLiteral("-0,004") << QStringLiteral("0,00");
+}
+
+void TstAmounts::shownNumbers()
+{
+    QFETCH(double, value);
+    QFETCH(QString, number);
+    QFETCH(QString, money);
+    QCOMPARE(amounts::ShownNumber(value), number);
+    QCOMPARE(amounts::ShownMoney(value), money);
 }
 
 QTEST_GUILESS_MAIN(TstAmounts)

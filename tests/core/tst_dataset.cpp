@@ -642,7 +642,7 @@ void TstDataSet::itemModel()
     ZIVO_WORKSPACE(ws);
     ws.start();
     QVERIFY(Exec(QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,UNVAN,HLIMITI,BAS) VALUES (1,'M1','Bir',10,NULL)")));
-    QVERIFY(Exec(QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,UNVAN,HLIMITI) VALUES (2,'M2','Iki',20)")));
+    QVERIFY(Exec(QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,UNVAN,HLIMITI) VALUES (2,'M2','Iki',1234.5)")));
     TDDSet ds;
     ds.eTableName = QStringLiteral("MUSTERI");
     ds.eColumns = QStringLiteral("MUSTERIID,KODU,UNVAN,HLIMITI,BAS");
@@ -653,6 +653,9 @@ void TstDataSet::itemModel()
     QCOMPARE(ds.headerData(2, Qt::Horizontal).toString(), QStringLiteral("UNVAN"));
     QCOMPARE(ds.data(ds.index(1, 2)).toString(), QStringLiteral("Iki"));
     QCOMPARE(ds.data(ds.index(0, 3)).toString(), QStringLiteral("10"));
+    // A fraction in the program's Turkish form, whatever the engine hands.
+    QCOMPARE(ds.data(ds.index(1, 3)).toString(), QStringLiteral("1.234,5"));
+    QCOMPARE(ds.data(ds.index(1, 3), Qt::EditRole).toDouble(), 1234.5);
     QVERIFY(ds.flags(ds.index(0, 2)) & Qt::ItemIsEditable);
 
     // An edit of a cell posts at once.

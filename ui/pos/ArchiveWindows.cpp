@@ -1,9 +1,12 @@
 #include "ArchiveWindows.h"
 
+#include "Amounts.h"
 #include "FormLauncher.h"
 #include "Messages.h"
 #include "PrintDispatcher.h"
 #include "ProgramFolder.h"
+#include "ShownNumbers.h"
+#include "SqlDialect.h"
 #include "TDDSet.h"
 #include "TFSDM.h"
 #include "TextCodec.h"
@@ -23,6 +26,28 @@ namespace ba = billarchive;
 
 namespace {
 
+// A cell in the program's Turkish forms: the day "13.12.2026", money with two
+// decimals "1.234,50", a quantity "2,5"; whatever engine the row came from
+// (the file engine hands dates as texts).
+QString CellText(const QVariant &v, const QString &field)
+{
+    if (v.isNull() || !v.isValid())
+        return QString();
+    if (field == QLatin1String("TARIH")) {
+        const QDate d = TDDSet::ToDate(v);
+        return d.isValid() ? d.toString(dialect::ShortDateFormat()) : v.toString();
+    }
+    if (!amounts::IsNumberType(v))
+        return v.toString();
+    static const QStringList money = {QStringLiteral("TOPLAM"), QStringLiteral("ONAKIT"), QStringLiteral("OKK"),
+                                      QStringLiteral("OACIK"),  QStringLiteral("BIRIMFIYAT"), QStringLiteral("TUTARH")};
+    if (field == QLatin1String("ADET"))
+        return amounts::ShownNumber(v.toDouble());
+    if (money.contains(field) || !amounts::IsIntegerType(v))
+        return amounts::ShownMoney(v.toDouble());
+    return v.toString();
+}
+
 void Fill(QTableWidget *grid, TDDSet &q, const QStringList &fields, const QStringList &titles)
 {
     grid->clear();
@@ -33,10 +58,7 @@ void Fill(QTableWidget *grid, TDDSet &q, const QStringList &fields, const QStrin
         for (int c = 0; c < fields.size(); ++c) {
             const int f = q.FindField(fields.at(c));
             const QVariant v = f >= 0 ? q.Value(r, f) : QVariant();
-            QString text = v.toString();
-            if (v.typeId() == QMetaType::Double)
-                text = QString::number(v.toDouble(), 'f', 2);
-            auto *item = new QTableWidgetItem(text);
+            auto *item = new QTableWidgetItem(CellText(v, fields.at(c)));
             item->setData(Qt::UserRole, q.Value(r, q.FindField(QStringLiteral("FISCOUNTER"))).toInt());
             grid->setItem(r, c, item);
         }
@@ -131,7 +153,7 @@ void TFTAdisyonL::showLines()
           QStringLiteral("TUTARH")},
          {QStringLiteral("Kodu"), QStringLiteral("Adı"), QStringLiteral("Adet"), QStringLiteral("Birim Fiyat"),
           QStringLiteral("Tutar")});
-    DBakiye->setText(QLocale(QLocale::Turkish).toString(billarchive::BillLinesTotal(m_source, CurrentBill()), 'f', 2));
+    DBakiye->setText(amounts::ShownMoney(billarchive::BillLinesTotal(m_source, CurrentBill())));
 }
 
 void TFTAdisyonL::BtnDetayClick()

@@ -1,6 +1,7 @@
 #include "PaymentForm.h"
 
 #include "Money.h"
+#include "ShownNumbers.h"
 
 #include <QLineEdit>
 #include <QLocale>
@@ -12,6 +13,11 @@
 TPaymentForm::TPaymentForm(QWidget *parent) : TPosForm(parent) {}
 
 TPaymentForm::~TPaymentForm() = default;
+
+QString TPaymentForm::MoneyText(double v)
+{
+    return amounts::ShownMoney(v);
+}
 
 QString TPaymentForm::AmountText(double v, bool grouped)
 {

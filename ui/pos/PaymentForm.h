@@ -34,6 +34,9 @@ public:
     // Amounts as the display format "###,###.##" shows them: no trailing zeros
     // of the cents, nothing for zero; the edits without thousands separators.
     static QString AmountText(double v, bool grouped = false);
+    // A sum shown, not typed (the bill's total): money with two decimals and
+    // Turkish separators, zero as "0,00" ("750,00", "1.234,50").
+    static QString MoneyText(double v);
 
 protected:
     // The rules below the window: the bill was paid and closed here; drop

@@ -193,7 +193,7 @@ void TFOdemeFastF::showBill()
         if (e != focused)
             e->setText(b.IsNull(column) ? QString() : AmountText(b.AsFloat(column)));
     };
-    DBToplam->setText(AmountText(m_pay->Total(), true));
+    DBToplam->setText(MoneyText(m_pay->Total()));
     number(DBEdit1, QStringLiteral("ONAKIT"));
     number(DBEdit2, QStringLiteral("OKK"));
     number(DBedit3, QStringLiteral("OTICKET"));

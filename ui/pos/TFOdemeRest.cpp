@@ -118,6 +118,10 @@ TFOdemeRest::TFOdemeRest(QWidget *parent) : TPaymentForm(parent), m_ui(std::make
     TDoviz->setObjectName(QStringLiteral("TDoviz"));
     for (const QString &c : TRestaurantPayment::CurrencyTabs())
         TDoviz->addTab(c);
+    // Each currency's name whole ("JPY", never "JP…"): the bar scrolls when
+    // the tabs are wider than the panel.
+    TDoviz->setElideMode(Qt::ElideNone);
+    TDoviz->setUsesScrollButtons(true);
     u.TDovizLayout->addWidget(TDoviz);
     DBLM->setEditable(false);
 
@@ -285,7 +289,7 @@ void TFOdemeRest::showBill()
         if (e != focused)
             e->setText(b.AsString(column));
     };
-    DBEdit8->setText(AmountText(b.AsFloat(QStringLiteral("TOPLAM")), true));
+    DBEdit8->setText(MoneyText(b.AsFloat(QStringLiteral("TOPLAM"))));
     number(DBEdit1, QStringLiteral("ONAKIT"));
     number(DBEdit2, QStringLiteral("OKK"));
     number(DBEdit3, QStringLiteral("OTICKET"));

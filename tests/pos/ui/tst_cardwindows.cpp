@@ -326,7 +326,7 @@ void TstCardWindows::fastSaleCashWithChange()
     QVERIFY(setUp(ws));
     TFOdemeFastF *w = open();
     QCOMPARE(w->windowTitle(), QStringLiteral("Odeme"));
-    QCOMPARE(w->DBToplam->text(), QStringLiteral("87,5"));
+    QCOMPARE(w->DBToplam->text(), QStringLiteral("87,50"));
     QCOMPARE(w->TCVPara->count(), 9);
     // 100 handed over: the change 12,50.
     w->TCVPara->tabBarClicked(6);

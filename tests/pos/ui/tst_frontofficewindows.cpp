@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
@@ -146,6 +147,11 @@ void TstFrontOfficeWindows::dailyRates()
     QCOMPARE(ws.prompter()->lastMessage(), rates::CopyOnSameDayText());
     w.DTP->setDate(before);
     QCOMPARE(w.tKurGir->RecordCount(), 1);
+    // The grid writes the day and the rates in the program's Turkish forms.
+    const QAbstractItemModel *m = w.DBGrid1->model();
+    const int day = w.tKurGir->FindField(QStringLiteral("TARIH")), rate = w.tKurGir->FindField(QStringLiteral("KUR1"));
+    QCOMPARE(m->index(0, day).data().toString(), before.toString(QStringLiteral("dd.MM.yyyy")));
+    QCOMPARE(m->index(0, rate).data().toString(), QStringLiteral("30,1"));
     w.BtnKopyala->click();
     QCOMPARE(GetRate(QStringLiteral("USD"), QStringLiteral("KUR3"), today), 30.5);
     w.BtnKopyala->click();

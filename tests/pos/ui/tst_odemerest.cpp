@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -102,13 +103,15 @@ void TstOdemeRest::cashPaymentThroughButtons()
     QVERIFY(setUp(ws));
     TFOdemeRest *w = open();
     QCOMPARE(w->windowTitle(), QStringLiteral("Ödeme"));
-    QCOMPARE(w->DBEdit8->text(), QStringLiteral("189"));
+    // The total shown as money, with its decimals.
+    QCOMPARE(w->DBEdit8->text(), QStringLiteral("189,00"));
     QCOMPARE(w->LFISCOUNTER->text(), QString::number(m_key));
     QVERIFY(!w->LDOVIZ->isVisible());
     QVERIFY(!w->KKBANKA->isVisible());
     QCOMPARE(w->KKBANKA->count(), 12);
     QCOMPARE(w->TDoviz->count(), 7);
-    QCOMPARE(w->UnitLabels.first()->text(), QStringLiteral("EURO"));
+    // No EURO rate: the amounts are the bill's own, and so is their label.
+    QCOMPARE(w->UnitLabels.first()->text(), QStringLiteral("TL"));
     w->BtnNakit->click();
     QCOMPARE(w->DBEdit1->text(), QStringLiteral("189"));
     QCOMPARE(w->DBEdit2->text(), QString());
@@ -222,7 +225,9 @@ void TstOdemeRest::currencyTabs()
                                &err),
              qPrintable(err));
     TFOdemeRest *w = open();
+    QCOMPARE(w->TDoviz->tabText(0), QStringLiteral("EURO"));
     QCOMPARE(w->LToplam->text(), QStringLiteral("189,00"));
+    QCOMPARE(w->UnitLabels.first()->text(), QStringLiteral("TL"));
     w->TDoviz->setCurrentIndex(1);
     for (QLabel *l : std::as_const(w->UnitLabels))
         QCOMPARE(l->text(), QStringLiteral("USD"));
@@ -230,6 +235,21 @@ void TstOdemeRest::currencyTabs()
     w->BtnKKarti->click();
     QCOMPARE(w->LKK->text(), QStringLiteral("5,00"));
     QCOMPARE(w->LNakit->text(), QStringLiteral("0,00"));
+    // A currency without a rate shows the bill's amounts under the bill's
+    // currency, never under the tab's.
+    w->TDoviz->setCurrentIndex(2);
+    QCOMPARE(w->TDoviz->tabText(2), QStringLiteral("GBP"));
+    for (QLabel *l : std::as_const(w->UnitLabels))
+        QCOMPARE(l->text(), QStringLiteral("TL"));
+    QCOMPARE(w->LToplam->text(), QStringLiteral("189,00"));
+    // Every tab shows its currency whole, also when the bar is narrower than
+    // the seven tabs (it scrolls then, never cuts a name to "JP…").
+    w->TDoviz->setFixedWidth(150);
+    QApplication::processEvents();
+    const QFontMetrics fm(w->TDoviz->font());
+    for (int i = 0; i < w->TDoviz->count(); ++i)
+        QVERIFY2(w->TDoviz->tabRect(i).width() >= fm.horizontalAdvance(w->TDoviz->tabText(i)),
+                 qPrintable(w->TDoviz->tabText(i)));
 }
 
 void TstOdemeRest::hiddenGroupsAndCustomerPage()

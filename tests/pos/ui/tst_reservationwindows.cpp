@@ -275,7 +275,8 @@ void TstReservationWindows::billList()
     QVERIFY(Seed({QStringLiteral("INSERT INTO URUN (KODU,ADI,FIYAT) VALUES ('K1','KÖFTE',50)"),
                   QStringLiteral("INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,TOPLAM) VALUES (1,'01','5',100)"),
                   QStringLiteral("INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,TOPLAM) VALUES (2,'01','Z12',50)"),
-                  QStringLiteral("INSERT INTO FISARSIV (FISCOUNTER,DEPKODU,MASANO,TOPLAM) VALUES (3,'01','Z3',75.5)"),
+                  QStringLiteral("INSERT INTO FISARSIV (FISCOUNTER,DEPKODU,MASANO,TOPLAM,TARIH) VALUES (3,'01','Z3',75.5,") +
+                      SQLDate(QDate(2026, 12, 13)) + QLatin1Char(')'),
                   QStringLiteral("INSERT INTO FSSTRARV (FISCOUNTER,URUNKODU,ADET,BIRIMFIYAT) VALUES (3,'K1',1,50)"),
                   QStringLiteral("INSERT INTO FSSTRARV (FISCOUNTER,URUNKODU,ADET,BIRIMFIYAT) VALUES (3,'K1',1,25.5)")}));
     TFTAdisyonL w;
@@ -289,8 +290,16 @@ void TstReservationWindows::billList()
     QCOMPARE(w.DBGrid1->rowCount(), 3);
     w.DBGrid1->setCurrentCell(2, 0);
     QCOMPARE(w.CurrentBill(), 3);
+    // The day and the sums in the program's Turkish forms.
+    QCOMPARE(w.DBGrid1->item(2, 4)->text(), QStringLiteral("13.12.2026"));
+    QCOMPARE(w.DBGrid1->item(2, 6)->text(), QStringLiteral("75,50"));
     w.BtnDetayClick();
     QCOMPARE(w.DBGrid2->rowCount(), 2);
+    QStringList lineCells;
+    for (int r = 0; r < w.DBGrid2->rowCount(); ++r)
+        lineCells << w.DBGrid2->item(r, 2)->text() + QLatin1Char('|') + w.DBGrid2->item(r, 3)->text();
+    lineCells.sort();
+    QCOMPARE(lineCells, (QStringList{QStringLiteral("1|25,50"), QStringLiteral("1|50,00")}));
     QCOMPARE(w.DBakiye->text(), QStringLiteral("75,50"));
     Picture(&w, "62-adisyon-listesi.png");
     // A refused password keeps the bill.
