@@ -557,13 +557,13 @@ TTableMap::TTableMap(QWidget *parent) : QListWidget(parent)
 QRect TTableMap::PictureRect(const QRect &cell, const QSize &iconSize)
 {
     const QSize size = iconSize.boundedTo(cell.size() - QSize(4, 4));
-    return QRect(cell.x() + (cell.width() - size.width()) / 2, cell.y() + 2, size.width(), size.height());
+    return QRect(cell.x() + (cell.width() - size.width()) / 2, cell.y() + 1, size.width(), size.height());
 }
 
 QRect TTableMap::CaptionRect(const QRect &cell, const QSize &iconSize)
 {
     const QRect picture = PictureRect(cell, iconSize);
-    return QRect(cell.x() + 2, picture.bottom() + 2, cell.width() - 4, qMax(0, cell.bottom() - picture.bottom() - 3));
+    return QRect(cell.x() + 2, picture.bottom() + 1, cell.width() - 4, qMax(0, cell.bottom() - picture.bottom() - 1));
 }
 
 int TTableMap::CaptionFlags()
