@@ -47,6 +47,11 @@ QString PortOpenFailedText(const QString &portName, const QString &device, const
     return text;
 }
 
+QString NoReplyText(const QString &portName)
+{
+    return QStringLiteral("Kart okuyucu cevap vermedi: ") + portName;
+}
+
 // ---- Ports ---------------------------------------------------------------------------
 
 QString PortName(int number)
@@ -450,6 +455,12 @@ THaefeleTerminal::Outcome THaefeleTerminal::ReadCard()
     purgeInputIfWaiting();
     const QByteArray reply = send("?") ? read(25) : QByteArray();
     m_port.close();
+    // The port opened but nothing answered on it: no reader (or one that is
+    // off), never an empty key.
+    if (reply.isEmpty()) {
+        o.errors << NoReplyText(m_portName);
+        return o;
+    }
     const QByteArray data = reply.left(qMax<qsizetype>(0, reply.size() - 2));
     o.text = QStringLiteral("Anahtar bilgisi: ") + QString::fromLatin1(data).trimmed();
     const QString digits = QString::fromLatin1(reply.mid(1, 10));

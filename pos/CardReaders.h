@@ -37,6 +37,8 @@ QString BadMessageText(const QByteArray &message);   // "Kart okuyucudan hatalı
 QString NotStartedText();                            // "Çalıştırılamadı !"
 // A port that could not be opened: the name, the device it maps to and why.
 QString PortOpenFailedText(const QString &portName, const QString &device, const QString &why);
+// The port opened but no reader answered on it: "Kart okuyucu cevap vermedi: " + the name.
+QString NoReplyText(const QString &portName);
 
 // ---- Ports ---------------------------------------------------------------------
 

@@ -37,6 +37,7 @@ private Q_SLOTS:
     void terminalSequences_data();
     void terminalSequences();
     void terminalWrongReply();
+    void terminalReadCardWithoutReader();
     void mifareOnPty();
 };
 
@@ -283,6 +284,19 @@ void TstCardReaders::terminalSequences()
     QVERIFY(o.ok);
     QCOMPARE(o.text, QStringLiteral("Anahtar bilgisi: K0001234567ABCDEFGHIJKL\r\nKart anahtar kodu: 1234567"));
     pty.stopPeer();
+}
+
+// "Kart Oku" on a port where no reader answers says so, never an empty key.
+void TstCardReaders::terminalReadCardWithoutReader()
+{
+    Pty pty;
+    QVERIFY(pty.ok());
+    THaefeleTerminal terminal(pty.device());
+    terminal.InterCharMs = 100;
+    const auto o = terminal.ReadCard();
+    QVERIFY(!o.ok);
+    QCOMPARE(o.errors, QStringList{NoReplyText(pty.device())});
+    QVERIFY2(o.text.isEmpty(), qPrintable(o.text));
 }
 
 void TstCardReaders::terminalWrongReply()

@@ -1,6 +1,7 @@
 #include "FilterRowWindow.h"
 
 #include "ActiveParameters.h"
+#include "FlowLayout.h"
 #include "Clock.h"
 #include "Fr3Runners.h"
 #include "FormLauncher.h"
@@ -165,6 +166,26 @@ TStdFilterRowWindow::TStdFilterRowWindow(const FilterRowVariant &variant, QWidge
 
 TStdFilterRowWindow::~TStdFilterRowWindow() = default;
 
+namespace {
+// The bars of these buttons wrap into a second row where the window is too
+// narrow for them (1024x768), when they hold nothing but buttons.
+void WrapButtonBars(std::initializer_list<QPushButton *> members)
+{
+    for (QPushButton *member : members) {
+        QWidget *bar = member ? member->parentWidget() : nullptr;
+        QLayout *row = bar ? bar->layout() : nullptr;
+        if (!row)
+            continue;
+        bool buttonsOnly = true;
+        for (int i = 0; i < row->count(); ++i)
+            if (QWidget *w = row->itemAt(i)->widget(); w && !qobject_cast<QAbstractButton *>(w))
+                buttonsOnly = false;
+        if (buttonsOnly)
+            WrapBar(bar);
+    }
+}
+}   // namespace
+
 void TStdFilterRowWindow::BindForm()
 {
     auto take = [this](auto *&member, const char *name) {
@@ -208,6 +229,7 @@ void TStdFilterRowWindow::BindForm()
     take(cbTarihFilter, "cbTarihFilter");
     take(dtpTarihFilter, "dtpTarihFilter");
     take(StdMenu, "StdMenu");
+    WrapButtonBars({NewRec, BitBtn10, BtnKaydet, BitBtn3});
     DBG = DBGGrid ? DBGGrid->View() : nullptr;
     if (RDBD)
         RDBD->setModel(RDBDColumns);

@@ -14,7 +14,8 @@ namespace {
 
 // Sizes in pixels for a touch screen of 1024x768 and up: whatever a finger
 // must hit (buttons, edits, combo boxes and their lists, check boxes, tabs,
-// menu bar and menu items, grid rows) is at least 44 px high.
+// menu bar and menu items, grid rows) is at least 44 px high; a check box's
+// box too (a touch ticks it only on the box or its caption).
 const char *const kStyleSheet = R"(
 QWidget { font-size: 12pt; }
 QPushButton, QToolButton {
@@ -33,7 +34,8 @@ QLineEdit:disabled, QComboBox:disabled { background: #eceff2; color: #7a838b; }
 QComboBox::drop-down { width: 36px; }
 QComboBox QAbstractItemView::item { min-height: 44px; }
 QCheckBox, QRadioButton { min-height: 44px; spacing: 10px; }
-QCheckBox::indicator, QRadioButton::indicator { width: 28px; height: 28px; }
+QRadioButton::indicator { width: 28px; height: 28px; }
+QCheckBox::indicator { width: 44px; height: 44px; }
 QScrollBar:vertical { width: 26px; }
 QScrollBar:horizontal { height: 26px; }
 QHeaderView::section { min-height: 32px; padding: 2px 6px; }

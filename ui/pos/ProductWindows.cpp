@@ -1,5 +1,6 @@
 #include "ProductWindows.h"
 
+#include "FlowLayout.h"
 #include "FormLauncher.h"
 #include "Messages.h"
 #include "ProductCatalogue.h"
@@ -184,12 +185,14 @@ TFUrunFiyat::TFUrunFiyat(QWidget *parent) : TFStdAdo(parent)
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setAutoDefault(false);
     if (BtnDetay && BtnDetay->parentWidget() && BtnDetay->parentWidget()->layout()) {
-        auto *box = qobject_cast<QBoxLayout *>(BtnDetay->parentWidget()->layout());
-        const int at = box ? box->indexOf(BtnDetay) : -1;
-        if (box && at >= 0)
+        QLayout *bar = BtnDetay->parentWidget()->layout();
+        const int at = bar->indexOf(BtnDetay);
+        if (auto *box = qobject_cast<QBoxLayout *>(bar); box && at >= 0)
             box->insertWidget(at + 1, BitBtn2);
+        else if (auto *flow = dynamic_cast<TFlowLayout *>(bar); flow && at >= 0)
+            flow->insertWidget(at + 1, BitBtn2);
         else
-            BtnDetay->parentWidget()->layout()->addWidget(BitBtn2);
+            bar->addWidget(BitBtn2);
     }
     connect(BitBtn2, &QAbstractButton::clicked, this, [this] { UrunleriEkleClick(); });
 }

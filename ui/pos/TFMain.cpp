@@ -118,7 +118,7 @@ QWidget#MainContent QToolButton { min-width: 0px; min-height: 44px; padding: 0px
 QWidget#MainContent QToolButton[role="key"] { min-height: 44px; font-size: 14pt; }
 QWidget#MainContent QLineEdit, QWidget#MainContent QComboBox { min-height: 42px; padding: 0px 4px; }
 QWidget#MainContent QCheckBox { min-height: 44px; spacing: 6px; }
-QWidget#MainContent QCheckBox::indicator { width: 28px; height: 28px; }
+QWidget#MainContent QCheckBox::indicator { width: 44px; height: 44px; }
 QLabel#LDept { font-size: 12pt; font-weight: bold; color: #2d5d8a; }
 QLineEdit[role="total"] { font-size: 13pt; font-weight: bold; }
 QFrame[role="cell"] { background: #f3f5f8; border: 1px solid #9aa6b2; border-radius: 5px; }
@@ -649,7 +649,7 @@ std::span<const TFMain::MenuItemAction> TFMain::menuItemActions()
         {"kramEtFiyatSfrla1", &LineItem<&OrderEntry::Complimentary>, Need::OpenBill},
         {"adeEt1", &LineItem<&OrderEntry::Return>, Need::OpenBill},
         {"EkzellikleriGir1", &LineItem<&OrderEntry::Options>, Need::OpenBill},
-        {"KiiHesabnaYaz1", &LineItem<&OrderEntry::SetLinePerson>, Need::OpenBill},
+        {"KiiHesabnaYaz1", [](TFMain &w) { w.WriteLinePerson(); }, Need::OpenBill},
         {"AkAdisyonlarYaz1",
          [](TFMain &w) {
              if (PrintOpenBills() == 0 && SQLLookup(QStringLiteral("SELECT COUNT(*) FROM ADISYON WHERE DEPKODU=") +
@@ -664,7 +664,7 @@ std::span<const TFMain::MenuItemAction> TFMain::menuItemActions()
         {"RuloPrinterdanAdisyonYazdr1", [](TFMain &) { PrintBillOnRollPrinter(); }, Need::OpenBill},
         {"Fili1", [](TFMain &) { ToggleBillReceipt(); }, Need::OpenBill},
         {"ArademeAl1", [](TFMain &w) { w.ArademeAl1Click(); }},
-        {"ArademeAl2", [](TFMain &w) { w.ArademeAl1Click(); }},
+        {"ArademeAl2", [](TFMain &w) { w.ArademeAl2Click(); }},
         {"BakaSalonaTransfer1", [](TFMain &w) { w.BakaSalonaTransfer1Click(); }},
         {"BakaMasayaTransferEt1", [](TFMain &w) { w.BakaMasayaTransfer1Click(); }},
         {"MasaBirletir1", [](TFMain &w) { w.MasaBirletir1Click(); }},
@@ -804,6 +804,8 @@ struct TFMain::ButtonAction {
     void (*run)(TFMain &w);
     // Without the bill data module (no order entry) the button says so instead.
     bool needsBillModule = false;
+    // Without an open bill the button says NoBillText() instead.
+    bool needsBill = false;
 };
 
 namespace {
@@ -825,7 +827,8 @@ std::span<const TFMain::ButtonAction> TFMain::buttonActions()
              tableops::CancelBill(*FDM);
              if (TableServiceMode)
                  w.RefreshTableMap();
-         }},
+         },
+         false, true},
         // "Bul": the guests in the house by name.
         {&ButtonOf<&TFMain::BBul>, [](TFMain &w) { ShowRoomSearch(&w); }},
         // "Oda": the room window; a charged bill changes the folio list.
@@ -841,20 +844,21 @@ std::span<const TFMain::ButtonAction> TFMain::buttonActions()
         {&ButtonOf<&TFMain::SpeedButton4>, [](TFMain &) { OpenMemberSearch(); }},
         {&ButtonOf<&TFMain::BtnAktar>, [](TFMain &w) { w.BtnAktarClick(); }},
         {&ButtonOf<&TFMain::UEkle>, [](TFMain &w) { w.UEkleClick(); }},
-        // The code panel, the person button and the line buttons.
+        // The code panel (without a bill: "F5 Yeni Masa"), the person button
+        // and the line buttons.
         {&ButtonOf<&TFMain::SBEkle>, [](TFMain &w) { w.SBEkleClick(); }, true},
-        {&ButtonOf<&TFMain::BtnKisi>, [](TFMain &w) { w.BtnKisiClick(); }, true},
-        {&ButtonOf<&TFMain::BtnSil>, &LineItem<&OrderEntry::DeleteLine>, true},
-        {&ButtonOf<&TFMain::BtnAzalt>, &LineItem<&OrderEntry::MinusOne>, true},
-        {&ButtonOf<&TFMain::BtnArtir>, &LineItem<&OrderEntry::PlusOne>, true},
-        {&ButtonOf<&TFMain::BtnIkram>, &LineItem<&OrderEntry::Complimentary>, true},
-        {&ButtonOf<&TFMain::BtnIade>, &LineItem<&OrderEntry::Return>, true},
-        {&ButtonOf<&TFMain::BtnEk>, &LineItem<&OrderEntry::Options>, true},
+        {&ButtonOf<&TFMain::BtnKisi>, [](TFMain &w) { w.BtnKisiClick(); }, true, true},
+        {&ButtonOf<&TFMain::BtnSil>, &LineItem<&OrderEntry::DeleteLine>, true, true},
+        {&ButtonOf<&TFMain::BtnAzalt>, &LineItem<&OrderEntry::MinusOne>, true, true},
+        {&ButtonOf<&TFMain::BtnArtir>, &LineItem<&OrderEntry::PlusOne>, true, true},
+        {&ButtonOf<&TFMain::BtnIkram>, &LineItem<&OrderEntry::Complimentary>, true, true},
+        {&ButtonOf<&TFMain::BtnIade>, &LineItem<&OrderEntry::Return>, true, true},
+        {&ButtonOf<&TFMain::BtnEk>, &LineItem<&OrderEntry::Options>, true, true},
         // The bill buttons.
-        {&ButtonOf<&TFMain::BtnSiparis>, [](TFMain &w) { w.BtnSiparisClick(); }, true},
-        {&ButtonOf<&TFMain::BtnAdisyon>, [](TFMain &w) { w.BtnAdisyonClick(); }, true},
-        {&ButtonOf<&TFMain::BtnOdemeAl>, [](TFMain &w) { w.BtnOdemeAlClick(); }, true},
-        {&ButtonOf<&TFMain::Btnfatura>, [](TFMain &w) { w.BtnfaturaClick(); }, true},
+        {&ButtonOf<&TFMain::BtnSiparis>, [](TFMain &w) { w.BtnSiparisClick(); }, true, true},
+        {&ButtonOf<&TFMain::BtnAdisyon>, [](TFMain &w) { w.BtnAdisyonClick(); }, true, true},
+        {&ButtonOf<&TFMain::BtnOdemeAl>, [](TFMain &w) { w.BtnOdemeAlClick(); }, true, true},
+        {&ButtonOf<&TFMain::Btnfatura>, [](TFMain &w) { w.BtnfaturaClick(); }, true, true},
     };
     return buttons;
 }
@@ -866,6 +870,8 @@ void TFMain::connectButtons()
         QAbstractButton *b = row.button(*this);
         if (row.needsBillModule && !Entry)
             connect(b, &QAbstractButton::clicked, this, [this] { NotReady(QStringLiteral("Adisyon veri modülü")); });
+        else if (row.needsBill)
+            connect(b, &QAbstractButton::clicked, this, [this, run = row.run] { withBill([this, run] { run(*this); }); });
         else
             connect(b, &QAbstractButton::clicked, this, [this, run = row.run] { run(*this); });
     }
@@ -995,8 +1001,15 @@ void TFMain::connectBillGrid()
     // Popup menus.
     connect(RDBD, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { DBGM->popup(RDBD->viewport()->mapToGlobal(p)); });
-    connect(RMasa, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { MasaMenu->popup(RMasa->viewport()->mapToGlobal(p)); });
+    // The table map's menu works on the table it was opened on (none on the
+    // empty map).
+    connect(RMasa, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        {
+            const QSignalBlocker block(RMasa);
+            RMasa->setCurrentRow(RMasa->indexAt(p).row());
+        }
+        MasaMenu->popup(RMasa->viewport()->mapToGlobal(p));
+    });
 
     // The grid's current row is the current line.
     connect(RDBD->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [](const QModelIndex &current) {
@@ -1173,10 +1186,25 @@ void TFMain::NotReady(const QString &window)
     ShowInfo(NotReadyText(window));
 }
 
+QString TFMain::NoBillText()
+{
+    return TableServiceMode ? SelectTableText() : QStringLiteral("Açık Adisyon Yok.");
+}
+
+QString TFMain::ChooseLineText()
+{
+    return QStringLiteral("Lütfen Önce Bir Satır Seçiniz");
+}
+
+QString TFMain::PersonWrittenText(const QString &product, int person)
+{
+    return product + QStringLiteral(" Satırı ") + QString::number(person) + QStringLiteral(" Nolu Kişinin Hesabına Yazıldı.");
+}
+
 void TFMain::withBill(const std::function<void()> &action)
 {
     if (!BillOpen()) {
-        ShowInfo(SelectTableText());
+        ShowInfo(NoBillText());
         return;
     }
     action();
@@ -2193,6 +2221,12 @@ void TFMain::ArademeAl1Click()
     });
 }
 
+void TFMain::ArademeAl2Click()
+{
+    if (openChosenTable(FullTableText()))
+        ArademeAl1Click();
+}
+
 void TFMain::BakaSalonaTransfer1Click()
 {
     withBill([this] {
@@ -2257,10 +2291,38 @@ void TFMain::MergeTables()
     });
 }
 
-void TFMain::LineOperation(bool (OrderEntry::*operation)())
+namespace {
+bool LineChosen()
 {
-    if (Entry)
-        (Entry->*operation)();
+    const TDDSet *l = FDM ? FDM->tAdsSatir : nullptr;
+    return l && l->Active() && !l->IsEmpty() && l->RecNo() >= 0;
+}
+}   // namespace
+
+bool TFMain::LineOperation(bool (OrderEntry::*operation)())
+{
+    if (!Entry)
+        return false;
+    if (!BillOpen()) {
+        ShowInfo(NoBillText());
+        return false;
+    }
+    if (!LineChosen()) {
+        ShowInfo(ChooseLineText());
+        return false;
+    }
+    return (Entry->*operation)();
+}
+
+void TFMain::WriteLinePerson()
+{
+    if (!LineOperation(&OrderEntry::SetLinePerson) || !LineChosen())
+        return;
+    // Without the person column the grid would not show it.
+    const int column = RDBDColumns->ColumnOf(QStringLiteral("H"));
+    if (column < 0 || RDBD->isColumnHidden(column))
+        ShowInfo(PersonWrittenText(FDM->tAdsSatir->AsString(QStringLiteral("URUNADI")),
+                                   FDM->tAdsSatir->AsInteger(QStringLiteral("H"))));
 }
 
 // After a table with a bill was chosen the code panel waits with a new line;
@@ -2510,8 +2572,7 @@ void TFMain::SBEkleClick()
 
 void TFMain::BtnKisiClick()
 {
-    if (Entry)
-        Entry->SetLinePerson();
+    WriteLinePerson();
 }
 
 void TFMain::BtnKartOkuClick()

@@ -223,6 +223,9 @@ public:
     QList<int> ChosenLineKeys() const;
     // "Ara Ödeme Al" (F6 and the table map's menu), only while a bill is open.
     void ArademeAl1Click();
+    // "Ara Ödeme Al" of the table map's menu: the table the menu was opened
+    // on ("Dolu Bir Masayı Seçiniz" when it has no bill), then the payment.
+    void ArademeAl2Click();
     // "Başka Salona Transfer": the open bill to another salon and table ("Masa Değiştir").
     void BakaSalonaTransfer1Click();
     // "Başka Masaya Transfer Et": the same for the table chosen on the map.
@@ -293,15 +296,25 @@ public:
     void BtnAdisyonClick();
     void BtnfaturaClick();
     void BtnOdemeAlClick();
-    // The line buttons and their menu twins. Without an open bill the menu
-    // items say "Lütfen Önce Masayı Seçiniz".
-    void LineOperation(bool (OrderEntry::*operation)());
+    // The line buttons and their menu twins. Without an open bill the buttons
+    // and the menu items say NoBillText(), without a line ChooseLineText().
+    bool LineOperation(bool (OrderEntry::*operation)());
+    // "Kişi Hesabına Yaz" and the person button: the current line to the
+    // person of the box; where the grid does not show the person column the
+    // window says what was written.
+    void WriteLinePerson();
 
     // The texts of the window.
     static QString NotReadyText();                      // "Bu işlem bu programa bağlı değil."
     // What this window was not given, named: "Rapor çalıştırıcı bu programa bağlı değil."
     static QString NotReadyText(const QString &window);
     static QString SelectTableText();                   // "Lütfen Önce Masayı Seçiniz"
+    // Without an open bill: SelectTableText() in table service, "Açık Adisyon
+    // Yok." in fast sale (there is no table to choose).
+    static QString NoBillText();
+    static QString ChooseLineText();                    // "Lütfen Önce Bir Satır Seçiniz"
+    // "KÖFTE Satırı 2 Nolu Kişinin Hesabına Yazıldı."
+    static QString PersonWrittenText(const QString &product, int person);
     static QString NoActionText();                      // "Adisyon Böl": the item has no action of its own
     static QString CloseQuestionText();                 // "Programı Kapatmak İstediğinize Emin misiniz ?"
     static QString TerminateText();                     // "Program Kapanacaktır."

@@ -5,6 +5,7 @@
 #include "TDDSet.h"
 #include "TFSDM.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
@@ -499,7 +501,9 @@ namespace {
 
 // An icon of the map is as large as the grid's cell. The list asks every
 // item's size when it lays out and again whenever an item's data changes; the
-// styled delegate would lay out each caption's text for that.
+// styled delegate would lay out each caption's text for that. In the icon
+// mode the caption stands under the picture in the rest of the cell, wrapped
+// and in a smaller font where it needs it (TTableMap::CaptionFont), never cut.
 class TableMapDelegate : public QStyledItemDelegate
 {
 public:
@@ -507,12 +511,39 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        if (m_view->viewMode() == QListView::IconMode && m_view->gridSize().isValid())
+        if (iconCells())
             return m_view->gridSize();
         return QStyledItemDelegate::sizeHint(option, index);
     }
 
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (!iconCells()) {
+            QStyledItemDelegate::paint(p, option, index);
+            return;
+        }
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
+        // The selection and the focus as the style draws them.
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, p, opt.widget);
+        const QRect cell = opt.rect;
+        const QRect picture = TTableMap::PictureRect(cell, opt.decorationSize);
+        const QIcon::Mode mode = !(opt.state & QStyle::State_Enabled) ? QIcon::Disabled
+                                 : (opt.state & QStyle::State_Selected) ? QIcon::Selected
+                                                                         : QIcon::Normal;
+        opt.icon.paint(p, picture, Qt::AlignCenter, mode);
+        const QRect room = TTableMap::CaptionRect(cell, opt.decorationSize);
+        p->save();
+        p->setFont(TTableMap::CaptionFont(opt.text, room.size(), opt.font));
+        const QPalette::ColorRole role = (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
+        p->setPen(opt.palette.color(role));
+        p->drawText(room, TTableMap::CaptionFlags(), opt.text);
+        p->restore();
+    }
+
 private:
+    bool iconCells() const { return m_view->viewMode() == QListView::IconMode && m_view->gridSize().isValid(); }
     QListView *m_view;
 };
 
@@ -521,6 +552,37 @@ private:
 TTableMap::TTableMap(QWidget *parent) : QListWidget(parent)
 {
     setItemDelegate(new TableMapDelegate(this));
+}
+
+QRect TTableMap::PictureRect(const QRect &cell, const QSize &iconSize)
+{
+    const QSize size = iconSize.boundedTo(cell.size() - QSize(4, 4));
+    return QRect(cell.x() + (cell.width() - size.width()) / 2, cell.y() + 1, size.width(), size.height());
+}
+
+QRect TTableMap::CaptionRect(const QRect &cell, const QSize &iconSize)
+{
+    const QRect picture = PictureRect(cell, iconSize);
+    return QRect(cell.x() + 2, picture.bottom() + 1, cell.width() - 4, qMax(0, cell.bottom() - picture.bottom() - 1));
+}
+
+int TTableMap::CaptionFlags()
+{
+    return Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
+}
+
+QFont TTableMap::CaptionFont(const QString &text, const QSize &room, QFont font)
+{
+    // From the list's own size down to the smallest that is still read.
+    constexpr qreal smallest = 6.0;
+    qreal size = font.pointSizeF() > 0 ? font.pointSizeF() : 9.0;
+    for (;; size -= 0.5) {
+        font.setPointSizeF(qMax(size, smallest));
+        const QRect needed =
+            QFontMetrics(font).boundingRect(QRect(0, 0, room.width(), 10000), CaptionFlags(), text);
+        if (size <= smallest || (needed.width() <= room.width() && needed.height() <= room.height()))
+            return font;
+    }
 }
 
 // ---- Data-aware controls -------------------------------------------------------------------------

@@ -187,6 +187,13 @@ public:
     explicit TTableMap(QWidget *parent = nullptr);
     // Puts the icon of a row at a place of the contents (free movement only).
     void PlaceAt(int row, const QPoint &at) { setPositionForIndex(at, model()->index(row, 0)); }
+    // Where a tile's picture and caption stand in its cell, and the font in
+    // which its caption fits the room (wrapped at words; smaller, down to
+    // 6 pt, where it needs it).
+    static QRect PictureRect(const QRect &cell, const QSize &iconSize);
+    static QRect CaptionRect(const QRect &cell, const QSize &iconSize);
+    static int CaptionFlags();
+    static QFont CaptionFont(const QString &text, const QSize &room, QFont font);
 };
 
 // ---- Data-aware controls --------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "TFRaporTas.h"
 
 #include "ExcelExport.h"
+#include "FlowLayout.h"
 #include "FolderFileDialog.h"
 #include "GridOutputs.h"
 #include "Messages.h"
@@ -43,6 +44,8 @@
 #include <QSaveFile>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -144,6 +147,30 @@ const QStringList &SortTexts()
 
 }  // namespace
 
+namespace {
+// The widgets of a page go into a scroll area that fills the page.
+void ScrollPage(QWidget *page)
+{
+    QLayout *outer = page->layout();
+    if (!outer)
+        return;
+    auto *inner = new QWidget;
+    auto *rows = new QVBoxLayout(inner);
+    rows->setContentsMargins(0, 0, 0, 0);
+    while (QLayoutItem *item = outer->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            rows->addWidget(w);
+        delete item;
+    }
+    auto *scroll = new QScrollArea(page);
+    scroll->setObjectName(page->objectName() + QStringLiteral("Scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(inner);
+    outer->addWidget(scroll);
+}
+}   // namespace
+
 TFRaporTas::TFRaporTas(QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::TFRaporTas>()), m_q(std::make_unique<TDDSet>())
 {
@@ -170,6 +197,12 @@ TFRaporTas::TFRaporTas(QWidget *parent)
     for (const schema::Table &t : schema::Tables())
         tableCB->addItem(QString::fromLatin1(t.name));
     tableCB->setCurrentIndex(-1);
+    // The tool bars wrap into a second row on a narrow screen; the query
+    // builder's page scrolls where the screen is lower than its lists.
+    for (QWidget *bar : {static_cast<QWidget *>(m_ui->ToolBar1), static_cast<QWidget *>(m_ui->CiktiBar),
+                         static_cast<QWidget *>(m_ui->JoinBar), static_cast<QWidget *>(m_ui->GridBar)})
+        WrapBar(bar);
+    ScrollPage(m_ui->SQLSihirbazi);
 
     connect(m_ui->BtnYeni, &QPushButton::clicked, this, &TFRaporTas::YeniRaporaBala1Click);
     connect(m_ui->BtnAc, &QPushButton::clicked, this, &TFRaporTas::RaporuYkle1Click);
@@ -441,8 +474,21 @@ bool TFRaporTas::TasarmHazrla1Click()
     return true;
 }
 
+QString TFRaporTas::NoTemplateText()
+{
+    return QStringLiteral("Rapor şablonu henüz oluşturulmadı: önce \"F3 Şablonu Oluştur\".");
+}
+
 QString TFRaporTas::N3RaporuGster1Click()
 {
+    // Line 1 is the statement; a report without a template below it would
+    // print an empty page.
+    const QStringList lines = MM->toPlainText().split(QLatin1Char('\n'));
+    if (std::all_of(lines.begin() + qMin<qsizetype>(1, lines.size()), lines.end(),
+                    [](const QString &line) { return line.trimmed().isEmpty(); })) {
+        ShowError(NoTemplateText());
+        return QString();
+    }
     // The report dialog opened from here asks what the report menu asks.
     if (!AskOperationPassword(QStringLiteral("Raporlama Şifresi")))
         return QString();

@@ -54,8 +54,10 @@ public:
     bool N2RaporuYkle1Click();
     // F3.
     bool TasarmHazrla1Click();
-    // F4: the report name used.
+    // F4: the report name used; without a template under the statement
+    // NoTemplateText() and nothing is shown.
     QString N3RaporuGster1Click();
+    static QString NoTemplateText();
     void RaporuYkle1Click();
     void N4RaporTasarmnKaydet1Click();
     void YeniRaporaBala1Click();

@@ -7,6 +7,9 @@
 #include "TFCalls.h"
 #include "TFSDM.h"
 #include "TestEnv.h"
+#include "TouchStyle.h"
+#include "CaptionFit.h"
+#include "WindowPicture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,6 +26,8 @@ class TstCallsWindow : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void callReachesTheWindow();
+    void captionsFit_data();
+    void captionsFit();
 };
 
 void TstCallsWindow::callReachesTheWindow()
@@ -83,6 +88,49 @@ void TstCallsWindow::callReachesTheWindow()
     w->close();
     delete w;
     hub.setSource(nullptr);
+}
+
+// With the touch style at 1280x1024 and 1024x768 the call log fits the
+// screen and cuts no caption (its buttons, the caller panel, the count), and
+// its check boxes are at least 44 px.
+void TstCallsWindow::captionsFit_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("1280x1024") << QSize(1280, 1024);
+    QTest::newRow("1024x768") << QSize(1024, 768);
+}
+
+void TstCallsWindow::captionsFit()
+{
+    QFETCH(QSize, screen);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    EXEC(QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,UNVAN,TEL,IPTAL) VALUES (7,'AYSE','AYSE YILMAZ','05321112233',0)"));
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    const QString sheet = app->styleSheet();
+    const QFont font = QApplication::font();
+    ApplyTouchStyle(*app);
+    QStringList cut, small;
+    QSize size;
+    {
+        TFCalls w;
+        w.resize(screen);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.RZD->setText(QStringLiteral("2 : 05321112233 AYSE YILMAZ"));
+        testenv::Settle();
+        size = w.size();
+        cut = captionfit::CutCaptions(&w);
+        small = captionfit::SmallCheckBoxes(&w);
+        testenv::Picture(&w, qPrintable(QStringLiteral("arayanlar-%1x%2.png").arg(screen.width()).arg(screen.height())));
+        w.close();
+    }
+    app->setStyleSheet(sheet);
+    QApplication::setFont(font);
+    QVERIFY2(size.width() <= screen.width() && size.height() <= screen.height(),
+             qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+    QVERIFY2(small.isEmpty(), qPrintable(small.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TstCallsWindow)

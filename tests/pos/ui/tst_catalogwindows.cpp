@@ -20,6 +20,7 @@
 #include "ReportOutputs.h"
 #include "TFMustC.h"
 #include "TouchStyle.h"
+#include "CaptionFit.h"
 #include "WindowPicture.h"
 
 #include <QComboBox>
@@ -124,6 +125,8 @@ private Q_SLOTS:
     void invoiceCard();
     void printLanguage_data();
     void printLanguage();
+    void priceListCaptionsFit_data();
+    void priceListCaptionsFit();
 
 private:
     bool start(testenv::Workspace &ws, bool bill);
@@ -541,6 +544,50 @@ void TstCatalogWindows::printLanguage()
     } else {
         QVERIFY2(out.startsWith(printed), out.constData());
     }
+}
+
+// With the touch style at 1280x1024 and 1024x768 the department price list
+// fits the screen and cuts no caption ("&Ürünleri Ekle" among its buttons),
+// and its check boxes are at least 44 px.
+void TstCatalogWindows::priceListCaptionsFit_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("1280x1024") << QSize(1280, 1024);
+    QTest::newRow("1024x768") << QSize(1024, 768);
+}
+
+void TstCatalogWindows::priceListCaptionsFit()
+{
+    QFETCH(QSize, screen);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(start(ws, false));
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    const QString sheet = app->styleSheet();
+    const QFont font = QApplication::font();
+    ApplyTouchStyle(*app);
+    QStringList cut, small;
+    QSize size;
+    bool addShown = false;
+    {
+        TFUrunFiyat w;
+        w.resize(screen);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        testenv::Settle();
+        size = w.size();
+        addShown = w.BitBtn2->isVisible();
+        cut = captionfit::CutCaptions(&w);
+        small = captionfit::SmallCheckBoxes(&w);
+        Picture(&w, qPrintable(QStringLiteral("urun-fiyat-%1x%2.png").arg(screen.width()).arg(screen.height())));
+        w.close();
+    }
+    app->setStyleSheet(sheet);
+    QApplication::setFont(font);
+    QVERIFY(addShown);
+    QVERIFY2(size.width() <= screen.width() && size.height() <= screen.height(),
+             qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+    QVERIFY2(small.isEmpty(), qPrintable(small.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TstCatalogWindows)

@@ -38,6 +38,7 @@
 #include "TouchStyle.h"
 #include "TFSDM.h"
 #include "TestEnv.h"
+#include "WindowPicture.h"
 
 #include <QPlainTextEdit>
 #include <QAction>
@@ -46,6 +47,7 @@
 #include <QPointer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -57,6 +59,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyleOptionButton>
 #include <QSignalSpy>
 #include <QMenu>
 #include <QMenuBar>
@@ -199,6 +202,13 @@ private Q_SLOTS:
     void emptyMapAndSelection();
     void scanAfterProductTouch();
     void billButtonAppliesDiscountTable();
+    void billButtonsAnswerWithoutBill_data();
+    void billButtonsAnswerWithoutBill();
+    void personItemSaysWhatItWrote_data();
+    void personItemSaysWhatItWrote();
+    void tableMenuTakesRightClickedTable();
+    void tileCaptionsFit_data();
+    void tileCaptionsFit();
     void touchTargets_data();
     void touchTargets();
     void demoSeed();
@@ -2479,8 +2489,13 @@ void TstTFMain::touchTargets()
             small << what + QStringLiteral(": ") + QString::number(height);
     };
     check(QStringLiteral("bill row"), w.RDBD->rowHeight(0));
-    for (QCheckBox *b : {w.cbuRUN, w.CBDetay, w.DBC})
+    for (QCheckBox *b : {w.cbuRUN, w.CBDetay, w.DBC}) {
         check(b->objectName(), b->height());
+        // A touch ticks a check box on its box or caption only: the box too.
+        QStyleOptionButton o;
+        o.initFrom(b);
+        check(b->objectName() + QStringLiteral(" box"), b->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &o, b).height());
+    }
     for (QComboBox *c : {w.DBComboBox3, w.DBCInd, w.DBCServis, w.DBLM, w.CHBol})
         if (c->isVisible())
             check(c->objectName(), c->height());
@@ -2588,6 +2603,229 @@ void TstTFMain::billButtonAppliesDiscountTable()
     QCOMPARE(Sql(QStringLiteral("SELECT INDID FROM ADSSATIR")), QStringLiteral("1#"));
     QCOMPARE(SQLLookupFloat(QStringLiteral("SELECT TOPLAM FROM ADISYON")), 80.0);
     QVERIFY2(ReadFile(ws.path(QStringLiteral("kasa.prn"))).contains("80,00"), ReadFile(ws.path(QStringLiteral("kasa.prn"))).constData());
+}
+
+// The bill and line buttons of the order page never do nothing: without an
+// open bill each says so (table service: choose a table; fast sale: no open
+// bill), on an empty bill the line buttons ask for a line; "Bul" is disabled
+// without a bill. Nothing is opened and no bill is made or changed.
+void TstTFMain::billButtonsAnswerWithoutBill_data()
+{
+    QTest::addColumn<bool>("fastSale");
+    QTest::addColumn<bool>("emptyBill");   // an open bill without lines
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("expected");   // the message, or "disabled"
+    const QString table = TFMain::SelectTableText();
+    for (const char *button : {"BtnSil", "BtnAzalt", "BtnArtir", "BtnIkram", "BtnIade", "BtnEk", "BtnKisi", "BtnAktar",
+                               "BtnOdaNo", "BtnSiparis", "BtnAdisyon", "BtnOdemeAl", "Btnfatura"})
+        QTest::newRow(button) << false << false << QString::fromLatin1(button) << table;
+    QTest::newRow("BtnKartOku") << false << false << "BtnKartOku" << "disabled";
+    QTest::newRow("fast sale: BtnOdemeAl") << true << false << "BtnOdemeAl" << "Açık Adisyon Yok.";
+    QTest::newRow("fast sale: BtnSil") << true << false << "BtnSil" << "Açık Adisyon Yok.";
+    QTest::newRow("fast sale: SBVazgec") << true << false << "SBVazgec" << "Açık Adisyon Yok.";
+    for (const char *button : {"BtnSil", "BtnArtir", "BtnIkram", "BtnKisi"})
+        QTest::newRow(qPrintable(QStringLiteral("empty bill: ") + QLatin1String(button)))
+            << false << true << QString::fromLatin1(button) << TFMain::ChooseLineText();
+}
+
+void TstTFMain::billButtonsAnswerWithoutBill()
+{
+    QFETCH(bool, fastSale);
+    QFETCH(bool, emptyBill);
+    QFETCH(QString, button);
+    QFETCH(QString, expected);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    SeedSmallRestaurant();
+    if (fastSale)
+        WriteSetting(QStringLiteral("Adisyon|Departmanlarda Secilen(0)/ZIVO(1)/KUVA(2)/ Aktif|2"));
+    QVERIFY(showWindow());
+    TFMain &w = *m_main;
+    QCOMPARE(TableServiceMode, !fastSale);
+    FDM->CloseBillDataSets();
+    if (emptyBill) {
+        QVERIFY(OpenBillOn(QStringLiteral("1")));
+        QVERIFY(BillOpen());
+    }
+    w.MR->setCurrentIndex(1);
+    auto *b = w.findChild<QAbstractButton *>(button);
+    QVERIFY2(b, qPrintable(button));
+    const int bills = Count(QStringLiteral("ADISYON"));
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
+    ws.prompter()->clear();
+    if (expected == QLatin1String("disabled")) {
+        QVERIFY(!b->isEnabled());
+        return;
+    }
+    QVERIFY(b->isEnabled());
+    ModalWatch watch;
+    b->click();
+    QCOMPARE(ws.prompter()->messages(), QStringList{expected});
+    QCOMPARE(watch.seen, QStringList());
+    QCOMPARE(Count(QStringLiteral("ADISYON")), bills);
+    QCOMPARE(Count(QStringLiteral("ADSSATIR")), 0);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
+}
+
+// "Kişi Hesabına Yaz" writes the person of the box on the line; where the
+// grid hides the person column (person tabs off) the window says what it
+// wrote, with the tabs on the grid shows it.
+void TstTFMain::personItemSaysWhatItWrote_data()
+{
+    QTest::addColumn<bool>("personTabs");
+    QTest::newRow("person tabs off") << false;
+    QTest::newRow("person tabs on") << true;
+}
+
+void TstTFMain::personItemSaysWhatItWrote()
+{
+    QFETCH(bool, personTabs);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    SeedSmallRestaurant();
+    WriteSetting(QStringLiteral("Gorunum|KisiNo Tabi Gorunsun|") + (personTabs ? QStringLiteral("1") : QStringLiteral("0")));
+    QVERIFY(showWindow());
+    TFMain &w = *m_main;
+    QVERIFY(OpenBillOn(QStringLiteral("1")));
+    QVERIFY(AddLine(*FDM, QStringLiteral("K1"), 1));
+    FDM->CloseBillDataSets();
+    w.RefreshTableMap();
+    QVERIFY(billroad::Touch(w.RMasa, billroad::RowOfKey(w.RMasa, QStringLiteral("1"))));
+    QVERIFY(BillOpen());
+    w.CHBol->setCurrentText(QStringLiteral("3"));
+    ws.prompter()->clear();
+    w.MenuAction(QStringLiteral("KiiHesabnaYaz1"))->trigger();
+    QCOMPARE(Sql(QStringLiteral("SELECT H FROM ADSSATIR WHERE URUNKODU='K1'")).toInt(), 3);
+    QCOMPARE(ws.prompter()->messages(),
+             personTabs ? QStringList() : QStringList{TFMain::PersonWrittenText(QStringLiteral("KOFTE"), 3)});
+}
+
+// "Ara Ödeme Al" of the table map's menu takes the table the menu was opened
+// on, whatever bill was open before; on a table without a bill it says so
+// and opens nothing.
+void TstTFMain::tableMenuTakesRightClickedTable()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    SeedSmallRestaurant();
+    EXEC(QStringLiteral("INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU,XPOS,YPOS) VALUES ('01','3',2,0,600,20)"));
+    QVERIFY(showWindow());
+    TFMain &w = *m_main;
+    w.resize(1024, 768);
+    for (const char *table : {"1", "2"}) {
+        QVERIFY(OpenBillOn(QLatin1String(table)));
+        QVERIFY(AddLine(*FDM, QStringLiteral("K1"), 1));
+        FDM->CloseBillDataSets();
+    }
+    w.RefreshTableMap();
+    testenv::Settle();
+    auto rightClick = [&w](const QString &table) {
+        const int row = billroad::RowOfKey(w.RMasa, table);
+        const QPoint at = w.RMasa->visualRect(w.RMasa->model()->index(row, 0)).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, w.RMasa->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(w.RMasa->viewport(), &event);
+        w.MasaMenu->hide();
+    };
+    struct Case {
+        QString open;      // the bill open before ("" none)
+        QString clicked;   // the table right-clicked
+        bool payment;      // the partial payment window opens on it
+    };
+    const Case cases[] = {{QString(), QStringLiteral("2"), true},
+                          {QStringLiteral("1"), QStringLiteral("2"), true},
+                          {QStringLiteral("1"), QStringLiteral("3"), false}};
+    for (const Case &c : cases) {
+        FDM->CloseBillDataSets();
+        w.MR->setCurrentIndex(0);
+        if (!c.open.isEmpty())
+            QVERIFY(billroad::Touch(w.RMasa, billroad::RowOfKey(w.RMasa, c.open)));
+        rightClick(c.clicked);
+        QString tableInWindow;
+        ModalWatch watch;
+        watch.act = [&tableInWindow](QWidget *) {
+            tableInWindow = FDM->tAdisyon->Active() ? FDM->tAdisyon->AsString(QStringLiteral("MASANO")) : QString();
+            return false;
+        };
+        ws.prompter()->clear();
+        w.MenuAction(QStringLiteral("ArademeAl2"))->trigger();
+        const QString what = c.open + QStringLiteral(" -> ") + c.clicked;
+        if (c.payment) {
+            QVERIFY2(watch.seen == QStringList{QStringLiteral("TFEKODEME")}, qPrintable(what));
+            QCOMPARE(tableInWindow, c.clicked);
+            QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(Said(*ws.prompter())));
+        } else {
+            QVERIFY2(watch.seen.isEmpty(), qPrintable(what));
+            QCOMPARE(ws.prompter()->messages(), QStringList{TFMain::FullTableText()});
+        }
+    }
+    QCOMPARE(Count(QStringLiteral("ADISYON")), 2);
+}
+
+// The table map's captions are never cut: a long table name or a bill's
+// number wraps or takes a smaller font in its tile, in the large and the
+// small icons, at 1280x1024 and 1024x768.
+void TstTFMain::tileCaptionsFit_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<bool>("large");
+    QTest::newRow("1280x1024, large icons") << QSize(1280, 1024) << true;
+    QTest::newRow("1024x768, large icons") << QSize(1024, 768) << true;
+    QTest::newRow("1024x768, small icons") << QSize(1024, 768) << false;
+}
+
+void TstTFMain::tileCaptionsFit()
+{
+    QFETCH(QSize, screen);
+    QFETCH(bool, large);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    SeedSmallRestaurant();
+    WriteSetting(QStringLiteral("Icons|Masa Resimleri Büyük / Küçük (1/0)|") + (large ? QStringLiteral("1") : QStringLiteral("0")));
+    for (const char *table : {"BAR-CASH", "PAKET01", "BAHCE-TERAS-12"})
+        EXEC(QStringLiteral("INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU,XPOS,YPOS) VALUES ('01','%1',4,0,0,0)")
+                 .arg(QLatin1String(table)));
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    const QString sheet = app->styleSheet();
+    ApplyTouchStyle(*app);
+    QVERIFY(showWindow());
+    TFMain &w = *m_main;
+    w.resize(screen);
+    QVERIFY(OpenBillOn(QStringLiteral("PAKET01")));
+    EXEC(QStringLiteral("UPDATE ADISYON SET ADISYONNO='AHMET YILMAZ' WHERE MASANO='PAKET01'"));
+    FDM->CloseBillDataSets();
+    w.MR->setCurrentIndex(0);
+    w.RefreshTableMap();
+    testenv::Settle();
+    QStringList cut;
+    QStringList captions;
+    for (int row = 0; row < w.RMasa->count(); ++row) {
+        const QModelIndex index = w.RMasa->model()->index(row, 0);
+        const QString caption = index.data().toString();
+        captions << caption;
+        const QRect cell = w.RMasa->visualRect(index);
+        const QRect room = TTableMap::CaptionRect(cell, w.RMasa->iconSize());
+        const QFont font = TTableMap::CaptionFont(caption, room.size(), w.RMasa->font());
+        const QRect needed = QFontMetrics(font).boundingRect(QRect(QPoint(), room.size()), TTableMap::CaptionFlags(), caption);
+        if (needed.width() > room.width() || needed.height() > room.height() || font.pointSizeF() < 6)
+            cut << QStringLiteral("%1: %2x%3 in %4x%5 at %6 pt")
+                       .arg(caption)
+                       .arg(needed.width())
+                       .arg(needed.height())
+                       .arg(room.width())
+                       .arg(room.height())
+                       .arg(font.pointSizeF());
+        // The picture and the caption stay in the tile.
+        if (!cell.contains(room) || !cell.contains(TTableMap::PictureRect(cell, w.RMasa->iconSize())))
+            cut << caption + QStringLiteral(": outside its tile");
+    }
+    testenv::Picture(&w, qPrintable(QStringLiteral("masa-haritasi-%1x%2-%3.png")
+                                         .arg(screen.width())
+                                         .arg(screen.height())
+                                         .arg(large ? QStringLiteral("buyuk") : QStringLiteral("kucuk"))));
+    app->setStyleSheet(sheet);
+    QVERIFY2(captions.contains(QStringLiteral("PAKET01:(2 AHMET YILMAZ)")), qPrintable(captions.join(QLatin1Char(','))));
+    QVERIFY2(captions.contains(QStringLiteral("BAR-CASH:(4)")), qPrintable(captions.join(QLatin1Char(','))));
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TstTFMain)

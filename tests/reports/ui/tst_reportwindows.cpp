@@ -25,10 +25,14 @@
 #include "TFRaporTas.h"
 #include "TFSDM.h"
 #include "TestEnv.h"
+#include "TouchStyle.h"
+#include "CaptionFit.h"
+#include "WindowPicture.h"
 
 #include <QApplication>
 #include <QAction>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QMimeData>
@@ -41,6 +45,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QStandardItemModel>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
@@ -131,6 +136,11 @@ private Q_SLOTS:
     void stockCountStartsAtLastCount();
     void designButton();
     void updateFromSite();
+    void designerShowWithoutTemplate_data();
+    void designerShowWithoutTemplate();
+    // Last: it leaves the touch style's widget style in place.
+    void designerCaptionsFit_data();
+    void designerCaptionsFit();
 
 private:
     std::unique_ptr<testenv::Workspace> m_ws;
@@ -757,6 +767,97 @@ void TstReportWindows::updateFromSite()
     QCOMPARE(golden::Read(design), QStringList{"<TfrxReport Name=\"eski\"/>"});
     // The editor page was read again from the updated file.
     QVERIFY2(w.MMTasarim->toPlainText().contains(QStringLiteral("GÜNCEL")), qPrintable(w.MMTasarim->toPlainText()));
+}
+
+// "Raporu Göster" before "Şablonu Oluştur": the designer says the template is
+// not made yet; no report file is written and no dialog opens.
+void TstReportWindows::designerShowWithoutTemplate_data()
+{
+    QTest::addColumn<QString>("memo");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("empty memo") << "" << false;
+    QTest::newRow("statement only") << "SELECT KODU FROM CARIISL" << false;
+    QTest::newRow("statement and blank lines") << "SELECT KODU FROM CARIISL\n\n   \n" << false;
+    QTest::newRow("statement and template") << "SELECT KODU FROM CARIISL\n{[KODU]}" << true;
+}
+
+void TstReportWindows::designerShowWithoutTemplate()
+{
+    QFETCH(QString, memo);
+    QFETCH(bool, shown);
+    ScriptedPrompter *p = m_ws->prompter();
+    p->clear();
+    const QString user = FSDM->UserCode;
+    FSDM->UserCode = QStringLiteral("SABLON");
+    const QString file = progfolder::ResolvePath(QStringLiteral("Rpr\\SABLON"));
+    QFile::remove(file);
+    TFRaporTas w;
+    w.MM->setPlainText(memo);
+    QStringList dialogs;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&dialogs] {
+        if (QWidget *m = QApplication::activeModalWidget(); m && m->isVisible()) {
+            dialogs << QString::fromLatin1(m->metaObject()->className());
+            m->close();
+        }
+    });
+    closer.start(10);
+    const QString name = w.N3RaporuGster1Click();
+    closer.stop();
+    FSDM->UserCode = user;
+    QCOMPARE(!name.isEmpty(), shown);
+    QCOMPARE(QFileInfo::exists(file), shown);
+    QCOMPARE(dialogs.isEmpty(), !shown);
+    QCOMPARE(p->messages(), shown ? QStringList() : QStringList{TFRaporTas::NoTemplateText()});
+}
+
+// With the touch style at 1280x1024 and 1024x768 the designer fits the
+// screen, cuts no caption of its buttons and labels, and its check boxes are
+// at least 44 px (indicator and row).
+void TstReportWindows::designerCaptionsFit_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("1280x1024") << QSize(1280, 1024);
+    QTest::newRow("1024x768") << QSize(1024, 768);
+}
+
+void TstReportWindows::designerCaptionsFit()
+{
+    QFETCH(QSize, screen);
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    const QString sheet = app->styleSheet();
+    const QFont font = QApplication::font();
+    ApplyTouchStyle(*app);
+    QStringList cut, small;
+    QSize size;
+    {
+        TFRaporTas w;
+        w.resize(screen);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        testenv::Settle();
+        size = w.size();
+        // Label1 is the column ruler over the memo: it runs off as the
+        // memo's own lines do.
+        cut = captionfit::CutCaptions(&w, {QStringLiteral("Label1")});
+        small = captionfit::SmallCheckBoxes(&w);
+        // The query builder's page too.
+        auto *pages = w.findChild<QTabWidget *>(QStringLiteral("PC"));
+        QVERIFY(pages);
+        pages->setCurrentIndex(1);
+        testenv::Settle();
+        cut += captionfit::CutCaptions(&w);
+        small += captionfit::SmallCheckBoxes(&w);
+        size = size.expandedTo(w.size());
+        testenv::Picture(&w, qPrintable(QStringLiteral("rapor-tasarim-%1x%2.png").arg(screen.width()).arg(screen.height())));
+        w.close();
+    }
+    app->setStyleSheet(sheet);
+    QApplication::setFont(font);
+    QVERIFY2(size.width() <= screen.width() && size.height() <= screen.height(),
+             qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+    QVERIFY2(small.isEmpty(), qPrintable(small.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TstReportWindows)
