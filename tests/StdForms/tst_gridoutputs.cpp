@@ -959,8 +959,8 @@ void TstGridOutputs::grouping()
     QVERIFY(grid->View()->isColumnHidden(3));
     QCOMPARE(TreeLines(grid->GroupModel()),
              (QStringList{QStringLiteral("Grup: (Boş) (1)"), QStringLiteral("  U0000003|Ürün 0003|4"),
-                          QStringLiteral("Grup: İçecek (2)"), QStringLiteral("  U0000001|Ürün 0001|1.25"),
-                          QStringLiteral("  U0000002|") + kName2 + QStringLiteral("|2.5")}));
+                          QStringLiteral("Grup: İçecek (2)"), QStringLiteral("  U0000001|Ürün 0001|1,25"),
+                          QStringLiteral("  U0000002|") + kName2 + QStringLiteral("|2,5")}));
     QCOMPARE(grid->GroupModel()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Kodu"));
 
     // Group footers close each group; the list's footer adds the grand total.
@@ -969,7 +969,7 @@ void TstGridOutputs::grouping()
     QCOMPARE(TreeLines(grid->GroupModel()),
              (QStringList{QStringLiteral("Grup: (Boş) (1)"), QStringLiteral("  U0000003|Ürün 0003|4"),
                           QStringLiteral("  1 kayıt||4,00"), QStringLiteral("Grup: İçecek (2)"),
-                          QStringLiteral("  U0000001|Ürün 0001|1.25"), QStringLiteral("  U0000002|") + kName2 + QStringLiteral("|2.5"),
+                          QStringLiteral("  U0000001|Ürün 0001|1,25"), QStringLiteral("  U0000002|") + kName2 + QStringLiteral("|2,5"),
                           QStringLiteral("  2 kayıt||3,75"), QStringLiteral("3 kayıt||7,75")}));
 
     if (!qEnvironmentVariableIsEmpty("ZIVO_SCREENSHOTS")) {

@@ -15,6 +15,9 @@
 #include <QStyleOptionButton>
 #include <QToolButton>
 #include <QWidget>
+#include <QtTest>
+
+#include "TouchStyle.h"
 
 namespace captionfit {
 
@@ -121,4 +124,64 @@ inline QStringList SmallCheckBoxes(QWidget *root, int least = 44)
     return small;
 }
 
+// The two till screens a window must fit, as the rows of a test's data.
+inline void ScreenSizes()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("1280x1024") << QSize(1280, 1024);
+    QTest::newRow("1024x768") << QSize(1024, 768);
+}
+
+// The touch style for one test; the application's own sheet and font come
+// back when it ends, so the other tests of the program are not touched.
+class TouchStyleScope
+{
+public:
+    TouchStyleScope()
+        : m_app(qobject_cast<QApplication *>(QCoreApplication::instance())), m_sheet(m_app->styleSheet()),
+          m_font(QApplication::font())
+    {
+        ApplyTouchStyle(*m_app);
+    }
+    ~TouchStyleScope()
+    {
+        m_app->setStyleSheet(m_sheet);
+        QApplication::setFont(m_font);
+    }
+    TouchStyleScope(const TouchStyleScope &) = delete;
+    TouchStyleScope &operator=(const TouchStyleScope &) = delete;
+
+private:
+    QApplication *m_app;
+    QString m_sheet;
+    QFont m_font;
+};
+
+// What a shown window gives away on a screen: its size, the captions it cuts
+// and the check boxes under 44 px, gathered over one or more of its pages.
+struct Fit
+{
+    QSize size;
+    QStringList cut;
+    QStringList small;
+
+    void Take(QWidget *w, const QStringList &notCaptions = {})
+    {
+        size = size.expandedTo(w->size());
+        cut += CutCaptions(w, notCaptions);
+        small += SmallCheckBoxes(w);
+    }
+    QString Size() const { return QStringLiteral("%1x%2").arg(size.width()).arg(size.height()); }
+};
+
 }  // namespace captionfit
+
+// Fails the test when the window gathered in FIT is larger than SCREEN, cuts a
+// caption or has a small check box.
+#define ZIVO_VERIFY_FITS(fit, screen)                                                                             \
+    do {                                                                                                         \
+        QVERIFY2((fit).size.width() <= (screen).width() && (fit).size.height() <= (screen).height(),            \
+                 qPrintable((fit).Size()));                                                                      \
+        QVERIFY2((fit).cut.isEmpty(), qPrintable((fit).cut.join(QLatin1Char('\n'))));                           \
+        QVERIFY2((fit).small.isEmpty(), qPrintable((fit).small.join(QLatin1Char('\n'))));                       \
+    } while (false)

@@ -886,12 +886,15 @@ void TstPayment::currencyDisplay_data()
     QTest::addColumn<QString>("stored");    // the Döviz setting, or the KUR3 rate ("" none)
     QTest::addColumn<double>("rate");
     QTest::addColumn<QString>("total");
-    QTest::newRow("rate of the day") << false << QStringLiteral("40") << 40.0 << QStringLiteral("50,00");
-    QTest::newRow("no rate") << false << QString() << 1.0 << QStringLiteral("2.000,00");
-    QTest::newRow("zero rate") << false << QStringLiteral("0") << 1.0 << QStringLiteral("2.000,00");
-    QTest::newRow("setting with a comma") << true << QStringLiteral("1,70") << 170.0 << QStringLiteral("11,76");
-    QTest::newRow("setting with dots") << true << QStringLiteral("1.500.000") << 1500000.0 << QStringLiteral("0,00");
-    QTest::newRow("setting not a number") << true << QStringLiteral("abc") << 1700000.0 << QStringLiteral("0,00");
+    QTest::addColumn<QString>("unit");    // without a rate the amounts stay in the bill's currency
+    const QString gbp = QStringLiteral("GBP");
+    const QString tl = QStringLiteral("TL");
+    QTest::newRow("rate of the day") << false << QStringLiteral("40") << 40.0 << QStringLiteral("50,00") << gbp;
+    QTest::newRow("no rate") << false << QString() << 1.0 << QStringLiteral("2.000,00") << tl;
+    QTest::newRow("zero rate") << false << QStringLiteral("0") << 1.0 << QStringLiteral("2.000,00") << tl;
+    QTest::newRow("setting with a comma") << true << QStringLiteral("1,70") << 170.0 << QStringLiteral("11,76") << gbp;
+    QTest::newRow("setting with dots") << true << QStringLiteral("1.500.000") << 1500000.0 << QStringLiteral("0,00") << gbp;
+    QTest::newRow("setting not a number") << true << QStringLiteral("abc") << 1700000.0 << QStringLiteral("0,00") << gbp;
 }
 
 void TstPayment::currencyDisplay()
@@ -900,6 +903,7 @@ void TstPayment::currencyDisplay()
     QFETCH(QString, stored);
     QFETCH(double, rate);
     QFETCH(QString, total);
+    QFETCH(QString, unit);
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
     RatesFromSettings = fromSettings;
@@ -914,7 +918,7 @@ void TstPayment::currencyDisplay()
     QCOMPARE(pay.Currency(), QStringLiteral("EURO"));
     pay.SetCurrency(QStringLiteral("GBP"));
     QCOMPARE(pay.Rate(), rate);
-    QCOMPARE(pay.Display().unit, QStringLiteral("GBP"));
+    QCOMPARE(pay.Display().unit, unit);
     QCOMPARE(pay.Display().total, total);
     pay.PayAll(Part::Cash);
     QCOMPARE(pay.Display().cash, total);

@@ -95,9 +95,7 @@ void TstCallsWindow::callReachesTheWindow()
 // its check boxes are at least 44 px.
 void TstCallsWindow::captionsFit_data()
 {
-    QTest::addColumn<QSize>("screen");
-    QTest::newRow("1280x1024") << QSize(1280, 1024);
-    QTest::newRow("1024x768") << QSize(1024, 768);
+    captionfit::ScreenSizes();
 }
 
 void TstCallsWindow::captionsFit()
@@ -106,31 +104,20 @@ void TstCallsWindow::captionsFit()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     EXEC(QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,UNVAN,TEL,IPTAL) VALUES (7,'AYSE','AYSE YILMAZ','05321112233',0)"));
-    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
-    const QString sheet = app->styleSheet();
-    const QFont font = QApplication::font();
-    ApplyTouchStyle(*app);
-    QStringList cut, small;
-    QSize size;
+    captionfit::Fit fit;
     {
+        captionfit::TouchStyleScope touch;
         TFCalls w;
         w.resize(screen);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.RZD->setText(QStringLiteral("2 : 05321112233 AYSE YILMAZ"));
         testenv::Settle();
-        size = w.size();
-        cut = captionfit::CutCaptions(&w);
-        small = captionfit::SmallCheckBoxes(&w);
+        fit.Take(&w);
         testenv::Picture(&w, qPrintable(QStringLiteral("arayanlar-%1x%2.png").arg(screen.width()).arg(screen.height())));
         w.close();
     }
-    app->setStyleSheet(sheet);
-    QApplication::setFont(font);
-    QVERIFY2(size.width() <= screen.width() && size.height() <= screen.height(),
-             qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
-    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
-    QVERIFY2(small.isEmpty(), qPrintable(small.join(QLatin1Char('\n'))));
+    ZIVO_VERIFY_FITS(fit, screen);
 }
 
 QTEST_MAIN(TstCallsWindow)

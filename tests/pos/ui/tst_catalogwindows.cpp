@@ -551,9 +551,7 @@ void TstCatalogWindows::printLanguage()
 // and its check boxes are at least 44 px.
 void TstCatalogWindows::priceListCaptionsFit_data()
 {
-    QTest::addColumn<QSize>("screen");
-    QTest::newRow("1280x1024") << QSize(1280, 1024);
-    QTest::newRow("1024x768") << QSize(1024, 768);
+    captionfit::ScreenSizes();
 }
 
 void TstCatalogWindows::priceListCaptionsFit()
@@ -561,33 +559,22 @@ void TstCatalogWindows::priceListCaptionsFit()
     QFETCH(QSize, screen);
     ZIVO_WORKSPACE(ws);
     QVERIFY(start(ws, false));
-    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
-    const QString sheet = app->styleSheet();
-    const QFont font = QApplication::font();
-    ApplyTouchStyle(*app);
-    QStringList cut, small;
-    QSize size;
+    captionfit::Fit fit;
     bool addShown = false;
     {
+        captionfit::TouchStyleScope touch;
         TFUrunFiyat w;
         w.resize(screen);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         testenv::Settle();
-        size = w.size();
         addShown = w.BitBtn2->isVisible();
-        cut = captionfit::CutCaptions(&w);
-        small = captionfit::SmallCheckBoxes(&w);
+        fit.Take(&w);
         Picture(&w, qPrintable(QStringLiteral("urun-fiyat-%1x%2.png").arg(screen.width()).arg(screen.height())));
         w.close();
     }
-    app->setStyleSheet(sheet);
-    QApplication::setFont(font);
     QVERIFY(addShown);
-    QVERIFY2(size.width() <= screen.width() && size.height() <= screen.height(),
-             qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
-    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
-    QVERIFY2(small.isEmpty(), qPrintable(small.join(QLatin1Char('\n'))));
+    ZIVO_VERIFY_FITS(fit, screen);
 }
 
 QTEST_MAIN(TstCatalogWindows)

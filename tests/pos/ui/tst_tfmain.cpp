@@ -852,13 +852,15 @@ void TstTFMain::keys()
     QVERIFY(QTest::qWaitForWindowActive(&w));
     ws.prompter()->clear();
 
-    // Enter in the barcode box adds by barcode: without an open bill the
-    // barcode is not taken and stays in the box.
+    // Enter in the barcode box adds by barcode (the counter works on its
+    // standing bill): a barcode no product has is not taken, stays in the
+    // box, and is named.
     w.EBarkod->setFocus();
     QTRY_COMPARE(w.focusWidget(), w.EBarkod);
     w.EBarkod->setText(QStringLiteral("8690000000001"));
     QTest::keyClick(w.EBarkod, Qt::Key_Return);
-    QVERIFY(ws.prompter()->messages().isEmpty());
+    QCOMPARE(ws.prompter()->messages(), QStringList{QStringLiteral("Bu Barkoda Ait Ürün Bulunamadı : 8690000000001")});
+    ws.prompter()->clear();
     QCOMPARE(w.EBarkod->text(), QStringLiteral("8690000000001"));
 
     // Enter elsewhere moves to the next control.

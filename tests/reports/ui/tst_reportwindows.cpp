@@ -816,48 +816,33 @@ void TstReportWindows::designerShowWithoutTemplate()
 // at least 44 px (indicator and row).
 void TstReportWindows::designerCaptionsFit_data()
 {
-    QTest::addColumn<QSize>("screen");
-    QTest::newRow("1280x1024") << QSize(1280, 1024);
-    QTest::newRow("1024x768") << QSize(1024, 768);
+    captionfit::ScreenSizes();
 }
 
 void TstReportWindows::designerCaptionsFit()
 {
     QFETCH(QSize, screen);
-    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
-    const QString sheet = app->styleSheet();
-    const QFont font = QApplication::font();
-    ApplyTouchStyle(*app);
-    QStringList cut, small;
-    QSize size;
+    captionfit::Fit fit;
     {
+        captionfit::TouchStyleScope touch;
         TFRaporTas w;
         w.resize(screen);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         testenv::Settle();
-        size = w.size();
         // Label1 is the column ruler over the memo: it runs off as the
         // memo's own lines do.
-        cut = captionfit::CutCaptions(&w, {QStringLiteral("Label1")});
-        small = captionfit::SmallCheckBoxes(&w);
+        fit.Take(&w, {QStringLiteral("Label1")});
         // The query builder's page too.
         auto *pages = w.findChild<QTabWidget *>(QStringLiteral("PC"));
         QVERIFY(pages);
         pages->setCurrentIndex(1);
         testenv::Settle();
-        cut += captionfit::CutCaptions(&w);
-        small += captionfit::SmallCheckBoxes(&w);
-        size = size.expandedTo(w.size());
+        fit.Take(&w);
         testenv::Picture(&w, qPrintable(QStringLiteral("rapor-tasarim-%1x%2.png").arg(screen.width()).arg(screen.height())));
         w.close();
     }
-    app->setStyleSheet(sheet);
-    QApplication::setFont(font);
-    QVERIFY2(size.width() <= screen.width() && size.height() <= screen.height(),
-             qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
-    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
-    QVERIFY2(small.isEmpty(), qPrintable(small.join(QLatin1Char('\n'))));
+    ZIVO_VERIFY_FITS(fit, screen);
 }
 
 QTEST_MAIN(TstReportWindows)
