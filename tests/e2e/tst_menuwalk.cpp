@@ -12,7 +12,8 @@
 //     that what it needs was not handed to it ("... bu programa bağlı değil.");
 //   - it says that a file it needs is missing ("... Dosyası Bulunamadı");
 //   - it is silent: nothing said or asked (beyond the password), no window,
-//     no sign-in, no change of the placement mode or of its check mark;
+//     no sign-in, no change of the placement mode or of its check mark
+//     (an entry the program shows disabled may be silent: it cannot be chosen);
 //   - a window it opens does not lie wholly on the screen's available area.
 //
 // The test lists all offenders at once. Entries still being mended are
@@ -30,6 +31,7 @@
 #include "ModalDriver.h"
 #include "MoneyChecks.h"
 #include "Passwords.h"
+#include "ProgramFolder.h"
 #include "ProgramWindows.h"
 #include "Prompter.h"
 #include "TFDM.h"
@@ -292,6 +294,10 @@ void TstMenuWalk::walk(const QString &pass, QStringList &offenders, QSet<QString
         m_prompter->clear();
         // The system password as the demo has it: none (an empty entry).
         m_prompter->passwords = {QString(""), QString(""), QString("")};
+        // An entry the program shows disabled cannot be chosen: its grey is
+        // its answer. It is triggered all the same (files, windows), but its
+        // silence is no dead end.
+        const bool reachable = a->isEnabled();
         a->setEnabled(true);
         const bool checked = a->isChecked();
         const int logins = m_logins;
@@ -333,7 +339,7 @@ void TstMenuWalk::walk(const QString &pass, QStringList &offenders, QSet<QString
                            .arg(s.frame.height()));
         const bool acted = said || !shown.isEmpty() || m_logins != logins || a->isChecked() != checked ||
                            (m_main->Session && m_main->Session->TableMoveMode != placement);
-        if (!acted)
+        if (!acted && reachable)
             offend(QStringLiteral("silent: nothing said, no window"));
         if (shown.isEmpty() && !m_prompter->messages().isEmpty())
             messageOnly << entry + m_prompter->messages().join(QStringLiteral(" | "));
@@ -416,7 +422,8 @@ void TstMenuWalk::designEntriesOpenTheDesign()
     QVERIFY(showMainWindow());
     QAction *a = m_main->findChild<QAction *>(entry);
     QVERIFY(a);
-    const QString path = QDir(ws.folder()).filePath(QStringLiteral("Tsr/") + design);
+    // The shipped folder's name is matched as the program matches it ("TSR" for "Tsr").
+    const QString path = progfolder::ResolvePath(QStringLiteral("Tsr\\") + design);
     QFile file(path);
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
     const QString text = QString::fromUtf8(file.readAll());
