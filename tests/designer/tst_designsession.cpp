@@ -213,9 +213,6 @@ void TstDesignSession::toolWindowsOnScreen()
         QDebug(&out) << "screen" << area << "form" << f << "tool" << t << "inspector" << i;
         return out;
     };
-    if (t.width() > area.width())
-        QEXPECT_FAIL("", "the tool window's palette stands in one row, wider than a till's screen (1176 px): "
-                         "its layout is still to be mended", Abort);
     QVERIFY2(area.contains(t) && area.contains(i), qPrintable(text()));
     QVERIFY2(!t.intersects(i), qPrintable(text()));
     if (form == QLatin1String("left"))

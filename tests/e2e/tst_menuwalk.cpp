@@ -12,8 +12,9 @@
 //     that what it needs was not handed to it ("... bu programa bağlı değil.");
 //   - it says that a file it needs is missing ("... Dosyası Bulunamadı");
 //   - it is silent: nothing said or asked (beyond the password), no window,
-//     no sign-in, no change of the placement mode or of its check mark
-//     (an entry the program shows disabled may be silent: it cannot be chosen);
+//     no sign-in, no change of the placement mode or of its check mark, of
+//     the bill on the screen or of the file printers' pages (an entry the
+//     program shows disabled may be silent: it cannot be chosen);
 //   - a window it opens does not lie wholly on the screen's available area.
 //
 // The test lists all offenders at once. Entries still being mended are
@@ -76,6 +77,45 @@ const QHash<QString, QString> &StillFailing()
 const QHash<QString, QString> &AnswerWithMessage()
 {
     static const QHash<QString, QString> answers = {
+        // Without an open bill: "Lütfen Önce Masayı Seçiniz". With the walk's
+        // bill, whose line is sent to the kitchen, the line entries refuse
+        // what a sent line may not take ("Sipariş verilen ürün değiştirilemez.",
+        // "Siparişi Verilmiş Silinemez, ...", "Bölme İşlemi İçin Adet 1 den
+        // fazla Olmalıdır.").
+        {QStringLiteral("b1"), QStringLiteral("needs an open bill (a line that may change)")},
+        {QStringLiteral("ArademeAl1"), QStringLiteral("needs an open bill (a line that may change)")},
+        {QStringLiteral("BakaSalonaTransfer1"), QStringLiteral("needs an open bill (a line that may change)")},
+        {QStringLiteral("oplamFiyattanBirimFiyatBul1"), QStringLiteral("needs an open bill (a line that may change)")},
+        {QStringLiteral("SatrAdelerineBl1"), QStringLiteral("needs an open bill (a line that may change)")},
+        {QStringLiteral("AdisyonNosunuYaz1"), QStringLiteral("needs an open bill (a line that may change)")},
+        {QStringLiteral("KaptanOrderNolarYaz1"), QStringLiteral("needs an open bill (a line that may change)")},
+        {QStringLiteral("AdisyonBalYazdr1"), QStringLiteral("needs an open bill (a line that may change)")},
+        {QStringLiteral("AdisyoneriiniYazdr1"), QStringLiteral("needs an open bill (a line that may change)")},
+        {QStringLiteral("RuloPrinterdanAdisyonYazdr1"), QStringLiteral("needs an open bill (a line that may change)")},
+        {QStringLiteral("Fili1"), QStringLiteral("needs an open bill (a line that may change)")},
+        {QStringLiteral("AdediArtr1"), QStringLiteral("needs an open bill (a line that may change)")},
+        {QStringLiteral("AdediAzalt1"), QStringLiteral("needs an open bill (a line that may change)")},
+        {QStringLiteral("Sil1"), QStringLiteral("needs an open bill (a line that may change)")},
+        {QStringLiteral("kramEtFiyatSfrla1"), QStringLiteral("needs an open bill (a line that may change)")},
+        {QStringLiteral("adeEt1"), QStringLiteral("needs an open bill (a line that may change)")},
+        {QStringLiteral("BakaMasayaAktar1"), QStringLiteral("needs an open bill (a line that may change)")},
+        {QStringLiteral("EkzellikleriGir1"), QStringLiteral("needs an open bill (a line that may change)")},
+        {QStringLiteral("KiiHesabnaYaz1"), QStringLiteral("needs an open bill (a line that may change)")},
+        // The table map's entries act on the table chosen on the map; the walk
+        // chooses none ("Lütfen Önce Masayı Seçiniz", "Dolu Bir Masayı Seçiniz").
+        {QStringLiteral("EkSipariGir1"), QStringLiteral("needs a table chosen on the map")},
+        {QStringLiteral("ArademeAl2"), QStringLiteral("needs a table chosen on the map")},
+        {QStringLiteral("BakaMasayaTransferEt1"), QStringLiteral("needs a table chosen on the map")},
+        {QStringLiteral("BuAdisyonasimveyaNoVer1"), QStringLiteral("needs a table chosen on the map")},
+        {QStringLiteral("MasaBirletir1"), QStringLiteral("needs a table chosen on the map")},
+        // Entries whose work is a message, or that need a device.
+        {QStringLiteral("AdisyonBl1"), QStringLiteral("has no work of its own: says where a bill is split")},
+        {QStringLiteral("AkAdisyonlarYaz1"), QStringLiteral("without an open bill in the department: \"Bu departmanda açık adisyon yok.\"")},
+        {QStringLiteral("TmMasalarTemizle1"), QStringLiteral("done at once and said: \"Tüm Masalar Boş Duruma Getirildi.\"")},
+        {QStringLiteral("MasalarKapanncaKirliGsterme1"), QStringLiteral("a switch, said: \"Kapanan Masalar Artık Kirli Gösterilmeyecek.\"")},
+        {QStringLiteral("AyarlarGoster1"), QStringLiteral("the card terminal is a device; none is attached: \"Mod No Okunamadı!\"")},
+        {QStringLiteral("Ayarla1"), QStringLiteral("the card terminal is a device; none is attached: \"Mod No Okunamadı!\"")},
+        {QStringLiteral("KartOku1"), QStringLiteral("the card terminal is a device; none is attached: the key read is shown empty")},
     };
     return answers;
 }
@@ -154,6 +194,34 @@ bool IsMissingFile(const QString &text)
     return lower.contains(QStringLiteral("bulunamad")) && (lower.contains(QStringLiteral("dosya")) || text.contains(fileName));
 }
 
+// What the bill screen shows of the open bill: its row and the current
+// line's row (an entry such as "Fişli" or "Kişi Hesabına Yaz" answers with a
+// changed check box or column, nothing else).
+QStringList BillOnScreen()
+{
+    QStringList out;
+    if (!FDM)
+        return out;
+    for (TDDSet *ds : {FDM->tAdisyon, FDM->tAdsSatir}) {
+        if (!ds || !ds->Active() || ds->IsEmpty())
+            continue;
+        for (int i = 0; i < ds->FieldCount(); ++i)
+            out << ds->Value(i).toString();
+    }
+    return out;
+}
+
+// What the demo's file printers hold ("Yazıcı/*.txt" of the program folder):
+// a print entry answers with a printed page.
+QHash<QString, qint64> PrintedPages(const QString &folder)
+{
+    QHash<QString, qint64> out;
+    const QDir dir(QDir(folder).filePath(QStringLiteral("Yazıcı")));
+    for (const QFileInfo &f : dir.entryInfoList(QDir::Files))
+        out.insert(f.fileName(), f.size());
+    return out;
+}
+
 // The screen of the run: "1280x1024" unless ZIVO_TEST_SCREEN names another.
 QSize ScreenOfTheRun()
 {
@@ -184,12 +252,16 @@ private:
     std::unique_ptr<TFMain> m_main;
     ScriptedPrompter *m_prompter = nullptr;
     int m_logins = 0;
+    // The table whose bill is opened again before each entry (the second walk).
+    QString m_billTable;
+    QString m_folder;
 };
 
 void TstMenuWalk::init()
 {
     ResetWorkingValues(QString(), QString(), QString());
     m_logins = 0;
+    m_billTable.clear();
     // The demo's restaurant and its first waiter.
     TerminalLoginHook = [this](QWidget *) {
         ++m_logins;
@@ -291,6 +363,9 @@ void TstMenuWalk::walk(const QString &pass, QStringList &offenders, QSet<QString
             offendingNames << name;
             offenders << entry + what;
         };
+        // An entry before may have closed the bill or moved to another table.
+        if (!m_billTable.isEmpty() && FDM)
+            FDM->OpenTableBill(m_billTable);
         m_prompter->clear();
         // The system password as the demo has it: none (an empty entry).
         m_prompter->passwords = {QString(""), QString(""), QString("")};
@@ -302,6 +377,8 @@ void TstMenuWalk::walk(const QString &pass, QStringList &offenders, QSet<QString
         const bool checked = a->isChecked();
         const int logins = m_logins;
         const bool placement = m_main->Session && m_main->Session->TableMoveMode;
+        const QStringList bill = BillOnScreen();
+        const QHash<QString, qint64> printed = PrintedPages(m_folder);
         QList<Shown> shown;
         {
             ModalCloser closer;
@@ -338,7 +415,8 @@ void TstMenuWalk::walk(const QString &pass, QStringList &offenders, QSet<QString
                            .arg(s.frame.width())
                            .arg(s.frame.height()));
         const bool acted = said || !shown.isEmpty() || m_logins != logins || a->isChecked() != checked ||
-                           (m_main->Session && m_main->Session->TableMoveMode != placement);
+                           (m_main->Session && m_main->Session->TableMoveMode != placement) ||
+                           BillOnScreen() != bill || PrintedPages(m_folder) != printed;
         if (!acted && reachable)
             offend(QStringLiteral("silent: nothing said, no window"));
         if (shown.isEmpty() && !m_prompter->messages().isEmpty())
@@ -355,6 +433,7 @@ void TstMenuWalk::everyEntryAnswersOnScreen()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     m_prompter = ws.prompter();
+    m_folder = ws.folder();
     QVERIFY(prepareDemo(ws));
     QVERIFY(showMainWindow());
     QStringList offenders, messageOnly;
@@ -367,6 +446,7 @@ void TstMenuWalk::everyEntryAnswersOnScreen()
     }));
     QVERIFY(FDM);
     QVERIFY(FDM->OpenTableBill(QStringLiteral("1")));
+    m_billTable = QStringLiteral("1");
     walk(QStringLiteral("open bill"), offenders, names, messageOnly);
     // No entry, answered "no" and cancelled, leaves a bill out of balance.
     ZIVO_MONEY_CHECKS(*FSDM->DB, nullptr);
