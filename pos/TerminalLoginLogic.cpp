@@ -255,4 +255,32 @@ bool FinishSignIn()
     });
 }
 
+bool DropPasswordOfRetypedWaiter(TDDSet &waiters)
+{
+    if (waiters.GetState() != TDDSet::dsEdit)
+        return false;
+    const QString code = QStringLiteral("GKODU"), name = QStringLiteral("GADI"), password = QStringLiteral("GSIFRE");
+    if (waiters.FindField(code) < 0 || waiters.FindField(name) < 0 || waiters.FindField(password) < 0)
+        return false;
+    const QVariant before = waiters.OldValue(password);
+    if (before.isNull() || before.toString().isEmpty())
+        return false;
+    // A password given in this very edit is the new waiter's.
+    if (waiters.Value(password) != before)
+        return false;
+    auto typedOver = [&](const QString &field) {
+        return waiters.Value(field).toString().trimmed() != waiters.OldValue(field).toString().trimmed();
+    };
+    if (!typedOver(code) && !typedOver(name))
+        return false;
+    waiters.SetValue(password, QVariant());
+    return true;
+}
+
+QString RetypedWaiterText(const QString &waiterName)
+{
+    return waiterName + QStringLiteral(": garsonun kodu veya adı değiştirildi; önceki garsonun şifresi silindi. "
+                                       "Yeni garsonun şifresini veriniz.");
+}
+
 }  // namespace terminallogin

@@ -89,4 +89,15 @@ QString WrongCodeText();     // "Yanlış Kod ! Lütfen Yeniden Deneyiniz..."
 // the waiter. False when the bill could not be opened (shown).
 bool FinishSignIn();
 
+// A stored waiter row (GARSON) whose code or name is typed over describes
+// another waiter: the password it carried belonged to the one before and is
+// not handed on. Run before the post of an edit of GARSON (the data set's
+// BeforePost): a password set in the same edit is kept; otherwise GSIFRE is
+// emptied, and the update then also compares the stored password, so a
+// password another workstation gave meanwhile refuses the change. True when
+// the password was dropped: the caller says so (RetypedWaiterText) once the
+// post went through.
+bool DropPasswordOfRetypedWaiter(TDDSet &waiters);
+QString RetypedWaiterText(const QString &waiterName);
+
 }  // namespace terminallogin

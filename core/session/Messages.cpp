@@ -406,7 +406,19 @@ bool OpenInNotepad(const QString &fileName)
     const QString path = progfolder::ResolvePath(fileName);
     if (OpenInNotepadHook)
         return OpenInNotepadHook(path);
-    return QProcess::startDetached(QStringLiteral("xdg-open"), {path});
+    // Without the program's editor the desktop's opener is asked; one that is
+    // not installed is said, never passed over in silence.
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty() || !QProcess::startDetached(opener, {path})) {
+        ShowInfo(OpenerMissingText(path));
+        return false;
+    }
+    return true;
+}
+
+QString OpenerMissingText(const QString &path)
+{
+    return path + QStringLiteral(" açılamadı: masaüstünün açıcı programı (xdg-open) kurulu değil.");
 }
 
 QStringList CalculatorPrograms()

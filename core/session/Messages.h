@@ -114,8 +114,10 @@ void tMesajNewRecord(TDDSet &tMesaj);
 // Opens a text file of the program folder for editing (the old text editor
 // call). The window layer sets OpenInNotepadHook to its own editor, so no
 // desktop program (and no way out of the till screen) is started; without
-// the hook the desktop's default program opens it.
+// the hook the desktop's default program opens it, and when the desktop has
+// no opener an information box says so (OpenerMissingText; false).
 bool OpenInNotepad(const QString &fileName);
+QString OpenerMissingText(const QString &path);
 extern std::function<bool(const QString &path)> OpenInNotepadHook;
 // "Hesap Makinesi": starts the first calculator of CalculatorPrograms() found
 // on the PATH; when none is installed an information box says so (false).

@@ -13,9 +13,12 @@
 #include "TFSifreGir.h"
 #include "TFSimple.h"
 #include "TestEnv.h"
+#include "TouchStyle.h"
 #include "WidgetPrompter.h"
 
+#include <QDialog>
 #include <QLabel>
+#include <QScreen>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -97,6 +100,8 @@ private Q_SLOTS:
     void closeWithoutTabBar();
     void passwordDialog();
     void operationPasswordInDialog();
+    void fitOnScreen_data();
+    void fitOnScreen();
 };
 
 void TstTFSimple::init()
@@ -389,6 +394,56 @@ void TstTFSimple::operationPasswordInDialog()
     QVERIFY(!appeared);
     testenv::CancelModalWatch(watch);
     QVERIFY(EnteredPassword.isEmpty());
+}
+
+// A window kept on the screen as it shows: one larger than the available
+// area is made as large as the area allows, one standing out of it is moved
+// in, one inside is left where it is; a window whose least size is larger
+// keeps its least size (its layout must be mended: it cannot be shrunk).
+void TstTFSimple::fitOnScreen_data()
+{
+    QTest::addColumn<QRect>("asked");   // in parts of the screen's area, in per mille
+    QTest::addColumn<QSize>("least");   // in per mille
+    QTest::addColumn<QRect>("shown");   // in per mille
+    QTest::newRow("inside") << QRect(100, 100, 500, 500) << QSize() << QRect(100, 100, 500, 500);
+    QTest::newRow("wider than the screen") << QRect(0, 0, 2490, 500) << QSize() << QRect(0, 0, 1000, 500);
+    QTest::newRow("taller and out at the bottom") << QRect(200, 300, 400, 1200) << QSize() << QRect(200, 0, 400, 1000);
+    QTest::newRow("out at the right") << QRect(800, 100, 500, 500) << QSize() << QRect(500, 100, 500, 500);
+    QTest::newRow("out at the top left") << QRect(-100, -50, 500, 500) << QSize() << QRect(0, 0, 500, 500);
+    QTest::newRow("least size wider") << QRect(0, 0, 1500, 500) << QSize(1200, 0) << QRect(0, 0, 1200, 500);
+}
+
+void TstTFSimple::fitOnScreen()
+{
+    QFETCH(QRect, asked);
+    QFETCH(QSize, least);
+    QFETCH(QRect, shown);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    auto px = [&](QRect r) {
+        return QRect(area.x() + r.x() * area.width() / 1000, area.y() + r.y() * area.height() / 1000,
+                     r.width() * area.width() / 1000, r.height() * area.height() / 1000);
+    };
+    QDialog w;
+    if (least.isValid())
+        w.setMinimumSize(least.width() * area.width() / 1000, 0);
+    w.setGeometry(px(asked));
+    // As when it shows: its window made, the frame known.
+    w.winId();
+    FitOnScreen(&w);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QRect expected = px(shown);
+    // Compared by the frame: the window's client area is the frame less its margins.
+    const QRect frame = w.frameGeometry();
+    auto text = [&] {
+        QString out;
+        QDebug(&out) << "screen" << area << "frame" << frame << "expected" << expected;
+        return out;
+    };
+    QVERIFY2(qAbs(frame.x() - expected.x()) <= 4 && qAbs(frame.y() - expected.y()) <= 4, qPrintable(text()));
+    QVERIFY2(qAbs(frame.width() - expected.width()) <= 4 && qAbs(frame.height() - expected.height()) <= 4, qPrintable(text()));
+    if (!least.isValid())
+        QVERIFY2(area.contains(frame), qPrintable(text()));
 }
 
 QTEST_MAIN(TstTFSimple)

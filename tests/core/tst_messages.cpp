@@ -71,6 +71,7 @@ private Q_SLOTS:
     void newMessageDefaults();
     void copyFile();
     void calculator();
+    void openerMissing();
     void statusText();
 };
 
@@ -439,6 +440,26 @@ void TstMessages::calculator()
     QVERIFY(found);
     QVERIFY(!ranWithout);
     QVERIFY(ws.prompter()->lastMessage().startsWith(QStringLiteral("Hesap makinesi bulunamadı")));
+}
+
+// A text file handed to the desktop (no editor of the program installed):
+// without an opener on the PATH it is said, not passed over.
+void TstMessages::openerMissing()
+{
+    ZIVO_WORKSPACE(ws);
+    StartQuiet(ws);
+    const QByteArray oldPath = qgetenv("PATH");
+    const QString bin = ws.path(QStringLiteral("bin"));
+    QVERIFY(QDir().mkpath(bin));
+    OpenInNotepadHook = nullptr;
+    qputenv("PATH", bin.toLocal8Bit());
+    ws.prompter()->clear();
+    const bool opened = OpenInNotepad(QStringLiteral("Tsr\\ADISYON.RPF"));
+    qputenv("PATH", oldPath);
+    QVERIFY(!opened);
+    QCOMPARE(ws.prompter()->messages(),
+             QStringList{OpenerMissingText(progfolder::ResolvePath(QStringLiteral("Tsr\\ADISYON.RPF")))});
+    QCOMPARE(ws.prompter()->said.back().kind, Prompter::Kind::Information);
 }
 
 void TstMessages::statusText()

@@ -36,6 +36,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -145,6 +147,8 @@ class TstDesignSession : public QObject
     Q_OBJECT
 private slots:
     void moveResizeAddDeleteSaveReload();
+    void toolWindowsOnScreen_data();
+    void toolWindowsOnScreen();
     void gridSnap_data();
     void gridSnap();
     void lockedControlStays();
@@ -173,6 +177,50 @@ private slots:
     void windowsStartTheirSessions();
     void designStoresNeedTheDesignRight();
 };
+
+// The tool window and the object inspector open on the available screen,
+// beside the designed form where there is room (right of it, else left of
+// it), over it when it fills the screen; they never cover each other.
+void TstDesignSession::toolWindowsOnScreen_data()
+{
+    QTest::addColumn<QString>("form");   // where the form stands on the screen
+    QTest::newRow("whole screen") << "whole";
+    QTest::newRow("left half") << "left";
+    QTest::newRow("right half") << "right";
+}
+
+void TstDesignSession::toolWindowsOnScreen()
+{
+    QFETCH(QString, form);
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    Window w;
+    TRivuvezDesigner *d = Prepare(w);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QRect r = area;
+    if (form != QLatin1String("whole"))
+        r.setWidth(area.width() / 2);
+    if (form == QLatin1String("right"))
+        r.moveRight(area.right());
+    w.form->setGeometry(r);
+    QVERIFY(StartSession(w, d));
+    QWidget *tool = d->ToolForm();
+    QWidget *inspector = d->InspectorWindow();
+    QVERIFY(tool && inspector && tool->isVisible() && inspector->isVisible());
+    const QRect t = tool->frameGeometry(), i = inspector->frameGeometry(), f = w.form->frameGeometry();
+    auto text = [&] {
+        QString out;
+        QDebug(&out) << "screen" << area << "form" << f << "tool" << t << "inspector" << i;
+        return out;
+    };
+    QVERIFY2(area.contains(t) && area.contains(i), qPrintable(text()));
+    QVERIFY2(!t.intersects(i), qPrintable(text()));
+    if (form == QLatin1String("left"))
+        QVERIFY2(t.left() > f.right(), qPrintable(text()));
+    if (form == QLatin1String("right"))
+        QVERIFY2(t.right() < f.left(), qPrintable(text()));
+    d->CloseDesigner();
+}
 
 void TstDesignSession::moveResizeAddDeleteSaveReload()
 {

@@ -1,36 +1,61 @@
 // Every entry of every menu of the main window (its menu bar, the bill grid's
-// popup and the table map's popup), walked with the windows and hooks the
-// program installs at its start: each entry is triggered once without an open
-// bill and once with one, every modal window it opens is closed, every
-// question is answered "no" and every input cancelled. An entry that answers
-// that its work is not ready ("... henüz hazır değil.") or that what it needs
-// was not handed to it ("... bu programa bağlı değil.") is an offender; the
-// test lists all offenders at once.
+// popup and the table map's popup), walked on the demo program folder
+// (scripts/demo-folder.sh and the demo data, the report files the program
+// ships) with the windows and hooks the program installs at its start, on a
+// screen of a till's size: 1280x1024, or the size ZIVO_TEST_SCREEN names
+// ("1024x768"; an offscreen screen of that size). Each entry is triggered
+// once without an open bill and once with one; the system password is typed
+// as the demo has it (none), every other modal window is closed, every
+// question answered "no" and every input cancelled. An entry offends when
 //
-// Entries whose window is still being built are named in StillOpenEntries()
-// below; the list shrinks as they are wired and is empty when the program is
-// whole. An entry on the list that has become ready is reported as a warning
-// so that the list is kept short.
+//   - it answers that its work is not ready ("... henüz hazır değil.") or
+//     that what it needs was not handed to it ("... bu programa bağlı değil.");
+//   - it says that a file it needs is missing ("... Dosyası Bulunamadı");
+//   - it is silent: nothing said or asked (beyond the password), no window,
+//     no sign-in, no change of the placement mode or of its check mark, of
+//     the bill on the screen or of the file printers' pages (an entry the
+//     program shows disabled may be silent: it cannot be chosen);
+//   - a window it opens does not lie wholly on the screen's available area.
+//
+// The test lists all offenders at once. Entries still being mended are
+// named with the reason in StillFailing(); the list shrinks as they are
+// mended and is empty when the program is whole. An entry on the list that
+// passes is reported as a warning so that the list is kept short.
 #include "PosTestFixture.h"
 #include "AdminWindows.h"
-#include "DesignHost.h"
-#include "Fr3Runners.h"
-#include "InvoiceWindows.h"
+#include "BillPrinting.h"
+#include "DefaultDesigns.h"
+#include "DemoSeed.h"
+#include "DepartmentSession.h"
+#include "FormLauncher.h"
+#include "Messages.h"
+#include "ModalDriver.h"
+#include "MoneyChecks.h"
+#include "Passwords.h"
+#include "ProgramFolder.h"
 #include "ProgramWindows.h"
 #include "Prompter.h"
-#include "StdForms.h"
 #include "TFDM.h"
+#include "TFCikti.h"
 #include "TFMain.h"
 #include "TFSDM.h"
 #include "TestEnv.h"
+#include "TouchStyle.h"
 #include "WidgetReportOutputs.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -38,13 +63,61 @@
 
 namespace {
 
-// Entries still open: the object name of the menu item and the window it waits for.
-// Shrink this list as the entries get wired; an empty list is the goal.
-const QHash<QString, QString> &StillOpenEntries()
+// Entries still failing in today's tree, with the reason; the mark comes off
+// when the entry is mended (the test warns when a marked entry passes).
+const QHash<QString, QString> &StillFailing()
 {
-    static const QHash<QString, QString> open = {
+    static const QHash<QString, QString> failing = {
     };
-    return open;
+    return failing;
+}
+
+// Entries that answer with a message only, and why that is their answer.
+// They pass (a message is no silence); the list says what the walk meets.
+const QHash<QString, QString> &AnswerWithMessage()
+{
+    static const QHash<QString, QString> answers = {
+        // Without an open bill: "Lütfen Önce Masayı Seçiniz". With the walk's
+        // bill, whose line is sent to the kitchen, the line entries refuse
+        // what a sent line may not take ("Sipariş verilen ürün değiştirilemez.",
+        // "Siparişi Verilmiş Silinemez, ...", "Bölme İşlemi İçin Adet 1 den
+        // fazla Olmalıdır.").
+        {QStringLiteral("b1"), QStringLiteral("needs an open bill (a line that may change)")},
+        {QStringLiteral("ArademeAl1"), QStringLiteral("needs an open bill (a line that may change)")},
+        {QStringLiteral("BakaSalonaTransfer1"), QStringLiteral("needs an open bill (a line that may change)")},
+        {QStringLiteral("oplamFiyattanBirimFiyatBul1"), QStringLiteral("needs an open bill (a line that may change)")},
+        {QStringLiteral("SatrAdelerineBl1"), QStringLiteral("needs an open bill (a line that may change)")},
+        {QStringLiteral("AdisyonNosunuYaz1"), QStringLiteral("needs an open bill (a line that may change)")},
+        {QStringLiteral("KaptanOrderNolarYaz1"), QStringLiteral("needs an open bill (a line that may change)")},
+        {QStringLiteral("AdisyonBalYazdr1"), QStringLiteral("needs an open bill (a line that may change)")},
+        {QStringLiteral("AdisyoneriiniYazdr1"), QStringLiteral("needs an open bill (a line that may change)")},
+        {QStringLiteral("RuloPrinterdanAdisyonYazdr1"), QStringLiteral("needs an open bill (a line that may change)")},
+        {QStringLiteral("Fili1"), QStringLiteral("needs an open bill (a line that may change)")},
+        {QStringLiteral("AdediArtr1"), QStringLiteral("needs an open bill (a line that may change)")},
+        {QStringLiteral("AdediAzalt1"), QStringLiteral("needs an open bill (a line that may change)")},
+        {QStringLiteral("Sil1"), QStringLiteral("needs an open bill (a line that may change)")},
+        {QStringLiteral("kramEtFiyatSfrla1"), QStringLiteral("needs an open bill (a line that may change)")},
+        {QStringLiteral("adeEt1"), QStringLiteral("needs an open bill (a line that may change)")},
+        {QStringLiteral("BakaMasayaAktar1"), QStringLiteral("needs an open bill (a line that may change)")},
+        {QStringLiteral("EkzellikleriGir1"), QStringLiteral("needs an open bill (a line that may change)")},
+        {QStringLiteral("KiiHesabnaYaz1"), QStringLiteral("needs an open bill (a line that may change)")},
+        // The table map's entries act on the table chosen on the map; the walk
+        // chooses none ("Lütfen Önce Masayı Seçiniz", "Dolu Bir Masayı Seçiniz").
+        {QStringLiteral("EkSipariGir1"), QStringLiteral("needs a table chosen on the map")},
+        {QStringLiteral("ArademeAl2"), QStringLiteral("needs a table chosen on the map")},
+        {QStringLiteral("BakaMasayaTransferEt1"), QStringLiteral("needs a table chosen on the map")},
+        {QStringLiteral("BuAdisyonasimveyaNoVer1"), QStringLiteral("needs a table chosen on the map")},
+        {QStringLiteral("MasaBirletir1"), QStringLiteral("needs a table chosen on the map")},
+        // Entries whose work is a message, or that need a device.
+        {QStringLiteral("AdisyonBl1"), QStringLiteral("has no work of its own: says where a bill is split")},
+        {QStringLiteral("AkAdisyonlarYaz1"), QStringLiteral("without an open bill in the department: \"Bu departmanda açık adisyon yok.\"")},
+        {QStringLiteral("TmMasalarTemizle1"), QStringLiteral("done at once and said: \"Tüm Masalar Boş Duruma Getirildi.\"")},
+        {QStringLiteral("MasalarKapanncaKirliGsterme1"), QStringLiteral("a switch, said: \"Kapanan Masalar Artık Kirli Gösterilmeyecek.\"")},
+        {QStringLiteral("AyarlarGoster1"), QStringLiteral("the card terminal is a device; none is attached: \"Mod No Okunamadı!\"")},
+        {QStringLiteral("Ayarla1"), QStringLiteral("the card terminal is a device; none is attached: \"Mod No Okunamadı!\"")},
+        {QStringLiteral("KartOku1"), QStringLiteral("the card terminal is a device; none is attached: the key read is shown empty")},
+    };
+    return answers;
 }
 
 // Entries the walk leaves alone: they end the program's session.
@@ -54,19 +127,40 @@ const QSet<QString> &NotWalked()
     return skip;
 }
 
-// Closes every modal window and popup that shows while it lives.
+// A window an entry showed: what it is and where it stood when it showed.
+struct Shown {
+    QString what;
+    QRect frame;
+};
+
+QString Describe(QWidget *w)
+{
+    QString title = w->windowTitle();
+    if (title.isEmpty())
+        title = w->objectName();
+    return QLatin1String(w->metaObject()->className()) + QStringLiteral(" \"") + title + QLatin1Char('"');
+}
+
+// Notes and closes every modal window and popup that shows while it lives.
 class ModalCloser : public QObject
 {
 public:
+    QList<Shown> shown;
+
     ModalCloser()
     {
-        connect(&m_timer, &QTimer::timeout, this, [] {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
             // A popup menu shown by an entry runs its own loop too.
-            if (QWidget *popup = QApplication::activePopupWidget())
+            if (QWidget *popup = QApplication::activePopupWidget()) {
+                shown << Shown{Describe(popup), popup->frameGeometry()};
                 popup->close();
+            }
             QWidget *w = QApplication::activeModalWidget();
             if (!w || !w->isVisible())
                 return;
+            if (w != m_last)
+                shown << Shown{Describe(w), w->frameGeometry()};
+            m_last = w;
             if (auto *d = qobject_cast<QDialog *>(w))
                 d->QDialog::done(QDialog::Rejected);
             else
@@ -77,6 +171,7 @@ public:
 
 private:
     QTimer m_timer;
+    QPointer<QWidget> m_last;
 };
 
 // "... henüz hazır değil." of old, and what a window says of a window or
@@ -89,6 +184,52 @@ bool IsNotReady(const QString &text)
         || text.contains(QStringLiteral("bu programda kurulu değil"));
 }
 
+// "…/RPR/MVXRap.RPR Dosyası Bulunamadı", "…/TSR/ADSBAS.RPF Form Dosyasi
+// Bulunamadi": a file the entry needs is missing from the program folder.
+bool IsMissingFile(const QString &text)
+{
+    const QString lower = text.toLower();
+    static const QRegularExpression fileName(QStringLiteral("\\.(rpr|rpf|fr3|txt|ini|lng)\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    return lower.contains(QStringLiteral("bulunamad")) && (lower.contains(QStringLiteral("dosya")) || text.contains(fileName));
+}
+
+// What the bill screen shows of the open bill: its row and the current
+// line's row (an entry such as "Fişli" or "Kişi Hesabına Yaz" answers with a
+// changed check box or column, nothing else).
+QStringList BillOnScreen()
+{
+    QStringList out;
+    if (!FDM)
+        return out;
+    for (TDDSet *ds : {FDM->tAdisyon, FDM->tAdsSatir}) {
+        if (!ds || !ds->Active() || ds->IsEmpty())
+            continue;
+        for (int i = 0; i < ds->FieldCount(); ++i)
+            out << ds->Value(i).toString();
+    }
+    return out;
+}
+
+// What the demo's file printers hold ("Yazıcı/*.txt" of the program folder):
+// a print entry answers with a printed page.
+QHash<QString, qint64> PrintedPages(const QString &folder)
+{
+    QHash<QString, qint64> out;
+    const QDir dir(QDir(folder).filePath(QStringLiteral("Yazıcı")));
+    for (const QFileInfo &f : dir.entryInfoList(QDir::Files))
+        out.insert(f.fileName(), f.size());
+    return out;
+}
+
+// The screen of the run: "1280x1024" unless ZIVO_TEST_SCREEN names another.
+QSize ScreenOfTheRun()
+{
+    const QString named = qEnvironmentVariable("ZIVO_TEST_SCREEN", QStringLiteral("1280x1024"));
+    const QStringList parts = named.split(QLatin1Char('x'));
+    return parts.size() == 2 ? QSize(parts[0].toInt(), parts[1].toInt()) : QSize();
+}
+
 }  // namespace
 
 class TstMenuWalk : public QObject
@@ -97,26 +238,37 @@ class TstMenuWalk : public QObject
 private Q_SLOTS:
     void init();
     void cleanup();
-    void everyEntryIsReady();
+    void everyEntryAnswersOnScreen();
+    void designEntriesOpenTheDesign_data();
+    void designEntriesOpenTheDesign();
 
 private:
+    bool prepareDemo(const testenv::Workspace &ws);
     bool showMainWindow();
-    // Triggers every entry; offenders are added as "name (text): message".
-    void walk(const QString &pass, QStringList &offenders, QSet<QString> &offendingNames);
+    // Triggers every entry; offenders are added as "pass: name (caption): what".
+    void walk(const QString &pass, QStringList &offenders, QSet<QString> &offendingNames, QStringList &messageOnly);
 
     std::unique_ptr<TFDM> m_fdm;
     std::unique_ptr<TFMain> m_main;
     ScriptedPrompter *m_prompter = nullptr;
+    int m_logins = 0;
+    // The table whose bill is opened again before each entry (the second walk).
+    QString m_billTable;
+    QString m_folder;
 };
 
 void TstMenuWalk::init()
 {
     ResetWorkingValues(QString(), QString(), QString());
-    TerminalLoginHook = [](QWidget *) {
+    m_logins = 0;
+    m_billTable.clear();
+    // The demo's restaurant and its first waiter.
+    TerminalLoginHook = [this](QWidget *) {
+        ++m_logins;
         CurrentDepartmentCode = QStringLiteral("01");
         CurrentDepartmentName = QStringLiteral("RESTORAN");
-        CurrentWaiterCode = QStringLiteral("05");
-        SignedInWaiterCode = QStringLiteral("05");
+        CurrentWaiterCode = QStringLiteral("01");
+        SignedInWaiterCode = QStringLiteral("01");
         return true;
     };
     TerminateApplicationHook = [] {};
@@ -126,6 +278,7 @@ void TstMenuWalk::cleanup()
 {
     if (m_main)
         m_main->close();
+    SetMainForm(nullptr);
     m_main.reset();
     m_fdm.reset();
     SetReportOutputs(nullptr);
@@ -133,6 +286,27 @@ void TstMenuWalk::cleanup()
     TerminateApplicationHook = nullptr;
     RunUserReportHook = nullptr;
     OpenReportDesignerHook = nullptr;
+    OpenInNotepadHook = nullptr;
+}
+
+bool TstMenuWalk::prepareDemo(const testenv::Workspace &ws)
+{
+    // The demo program folder as scripts/run-demo.sh makes it, with what the
+    // program loads and ships into it at its start.
+    QProcess folder;
+    folder.start(QStringLiteral("bash"), {QStringLiteral(ZIVO_SOURCE_DIR "/scripts/demo-folder.sh"), ws.folder()});
+    if (!folder.waitForFinished(30000) || folder.exitStatus() != QProcess::NormalExit || folder.exitCode() != 0) {
+        qWarning("demo-folder.sh: %s", folder.readAllStandardError().constData());
+        return false;
+    }
+    if (!LoadDemoSeedIfPresent())
+        return false;
+    QStringList failed;
+    EnsureDefaultUserReports(&failed);
+    EnsureDefaultTemplates();
+    if (!failed.isEmpty())
+        qWarning("not written: %s", qPrintable(failed.join(QLatin1Char(' '))));
+    return failed.isEmpty();
 }
 
 bool TstMenuWalk::showMainWindow()
@@ -142,12 +316,16 @@ bool TstMenuWalk::showMainWindow()
     InstallProgramWindows();
     m_fdm = std::make_unique<TFDM>();
     m_main = std::make_unique<TFMain>();
+    SetMainForm(m_main.get());
+    // The whole screen, as at a till.
+    m_main->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     m_main->show();
     return QTest::qWaitFor([this] { return m_main->ShowFinished() || m_main->Terminated(); }, 30000) &&
            m_main->ShowFinished();
 }
 
-void TstMenuWalk::walk(const QString &pass, QStringList &offenders, QSet<QString> &offendingNames)
+void TstMenuWalk::walk(const QString &pass, QStringList &offenders, QSet<QString> &offendingNames,
+                       QStringList &messageOnly)
 {
     QList<QMenu *> menus;
     QList<QAction *> entries;
@@ -175,71 +353,219 @@ void TstMenuWalk::walk(const QString &pass, QStringList &offenders, QSet<QString
         }
     }
     QVERIFY(entries.size() > 50);
-    ModalCloser closer;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const QPointer<TFMain> main(m_main.get());
     for (QAction *a : std::as_const(entries)) {
         const QString name = a->objectName();
         const QString caption = a->text();
+        const QString entry = pass + QStringLiteral(": ") + name + QStringLiteral(" (") + caption + QStringLiteral("): ");
+        auto offend = [&](const QString &what) {
+            offendingNames << name;
+            offenders << entry + what;
+        };
+        // An entry before may have closed the bill or moved to another table.
+        if (!m_billTable.isEmpty() && FDM)
+            FDM->OpenTableBill(m_billTable);
         m_prompter->clear();
+        // The system password as the demo has it: none (an empty entry).
+        m_prompter->passwords = {QString(""), QString(""), QString("")};
+        // An entry the program shows disabled cannot be chosen: its grey is
+        // its answer. It is triggered all the same (files, windows), but its
+        // silence is no dead end.
+        const bool reachable = a->isEnabled();
         a->setEnabled(true);
-        a->trigger();
-        QTest::qWait(5);
+        const bool checked = a->isChecked();
+        const int logins = m_logins;
+        const bool placement = m_main->Session && m_main->Session->TableMoveMode;
+        const QStringList bill = BillOnScreen();
+        const QHash<QString, qint64> printed = PrintedPages(m_folder);
+        QList<Shown> shown;
+        {
+            ModalCloser closer;
+            a->trigger();
+            QTest::qWait(5);
+            shown = closer.shown;
+        }
         QVERIFY2(main, qPrintable(QStringLiteral("the main window went with ") + name));
-        for (const QString &said : m_prompter->messages())
-            if (IsNotReady(said)) {
-                offendingNames << name;
-                offenders << pass + QStringLiteral(": ") + name + QStringLiteral(" (") + caption + QStringLiteral("): ") + said;
-            }
         // Windows opened beside the main window are closed before the next entry.
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (w != m_main.get() && w->isVisible() && !qobject_cast<QMenu *>(w))
+            if (w != m_main.get() && w->isVisible() && !qobject_cast<QMenu *>(w)) {
+                shown << Shown{Describe(w), w->frameGeometry()};
                 w->close();
+            }
+        // A password box alone is no answer (the entry must go on after it),
+        // nor a statement shown in the status bar.
+        bool said = false;
+        for (const ScriptedPrompter::Said &s : m_prompter->said)
+            said = said || (s.what != QLatin1String("password") && s.what != QLatin1String("status"));
+        for (const QString &text : m_prompter->messages()) {
+            if (IsNotReady(text))
+                offend(QStringLiteral("not ready: ") + text);
+            if (IsMissingFile(text))
+                offend(QStringLiteral("a file is missing: ") + text);
+        }
+        for (const Shown &s : std::as_const(shown))
+            if (!screen.contains(s.frame))
+                offend(QStringLiteral("off the screen %1x%2: %3 at %4,%5 %6x%7")
+                           .arg(screen.width())
+                           .arg(screen.height())
+                           .arg(s.what)
+                           .arg(s.frame.x())
+                           .arg(s.frame.y())
+                           .arg(s.frame.width())
+                           .arg(s.frame.height()));
+        const bool acted = said || !shown.isEmpty() || m_logins != logins || a->isChecked() != checked ||
+                           (m_main->Session && m_main->Session->TableMoveMode != placement) ||
+                           BillOnScreen() != bill || PrintedPages(m_folder) != printed;
+        if (!acted && reachable)
+            offend(QStringLiteral("silent: nothing said, no window"));
+        if (shown.isEmpty() && !m_prompter->messages().isEmpty())
+            messageOnly << entry + m_prompter->messages().join(QStringLiteral(" | "));
+        if (m_main->Session)
+            m_main->Session->LeavePlacementMode();
     }
 }
 
-void TstMenuWalk::everyEntryIsReady()
+void TstMenuWalk::everyEntryAnswersOnScreen()
 {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(screen.size(), ScreenOfTheRun());
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     m_prompter = ws.prompter();
-    QVERIFY(Seed({
-        QStringLiteral("INSERT INTO DEPART (KODU,ADI,TUR,YI,DEPOY,DEPOI) VALUES ('01','RESTORAN','B',1,'DY01','DI01')"),
-        QStringLiteral("INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU) VALUES ('01','1',4,0)"),
-        QStringLiteral("INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU) VALUES ('01','2',4,0)"),
-        QStringLiteral("INSERT INTO URUNGRUP (KODU,ADI) VALUES ('YEM','YEMEKLER')"),
-        QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,DOVIZ,TURU,HYERI,KALAN) VALUES "
-                       "('K1','KÖFTE','YEM',50,'TL','1',1,100)"),
-        QStringLiteral("INSERT INTO GARSON (GKODU,GADI,DEPKODU) VALUES ('05','MEHMET','01')"),
-    }));
+    m_folder = ws.folder();
+    QVERIFY(prepareDemo(ws));
     QVERIFY(showMainWindow());
-    QStringList offenders;
+    QStringList offenders, messageOnly;
     QSet<QString> names;
-    walk(QStringLiteral("no bill"), offenders, names);
+    walk(QStringLiteral("no bill"), offenders, names, messageOnly);
     // The second walk with a bill open on table 1 reaches the entries that act on a bill.
     QVERIFY(Seed({
         QStringLiteral("INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,KISI) VALUES (9001,'01','1',2)"),
-        QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ADET,BIRIMFIYAT,TUTAR) VALUES (9001,'K1',1,50,50)"),
+        QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ADET,BIRIMFIYAT,TUTAR) VALUES (9001,'C01',1,60,60)"),
     }));
     QVERIFY(FDM);
     QVERIFY(FDM->OpenTableBill(QStringLiteral("1")));
-    walk(QStringLiteral("open bill"), offenders, names);
+    m_billTable = QStringLiteral("1");
+    walk(QStringLiteral("open bill"), offenders, names, messageOnly);
+    // No entry, answered "no" and cancelled, leaves a bill out of balance.
+    ZIVO_MONEY_CHECKS(*FSDM->DB, nullptr);
     QStringList unexpected;
     for (const QString &line : std::as_const(offenders)) {
-        // "pass: name (caption): message"
+        // "pass: name (caption): what"
         const QString name = line.section(QStringLiteral(": "), 1).section(QLatin1Char(' '), 0, 0);
-        if (!StillOpenEntries().contains(name))
+        if (!StillFailing().contains(name))
             unexpected << line;
     }
-    QStringList nowReady;
-    for (auto it = StillOpenEntries().cbegin(); it != StillOpenEntries().cend(); ++it)
+    QStringList nowPassing;
+    for (auto it = StillFailing().cbegin(); it != StillFailing().cend(); ++it)
         if (!names.contains(it.key()))
-            nowReady << it.key();
-    if (!nowReady.isEmpty())
-        qWarning("Ready now, take them off the list of open entries: %s", qPrintable(nowReady.join(QStringLiteral(", "))));
+            nowPassing << it.key();
+    if (!nowPassing.isEmpty())
+        qWarning("Passing now, take them off the list of failing entries: %s", qPrintable(nowPassing.join(QStringLiteral(", "))));
+    QStringList unlisted;
+    for (const QString &line : std::as_const(messageOnly)) {
+        const QString name = line.section(QStringLiteral(": "), 1).section(QLatin1Char(' '), 0, 0);
+        if (!AnswerWithMessage().contains(name))
+            unlisted << line;
+    }
+    if (!unlisted.isEmpty())
+        qInfo("Entries answering with a message only, not listed:\n%s", qPrintable(unlisted.join(QLatin1Char('\n'))));
     if (!offenders.isEmpty())
-        qInfo("Entries not ready:\n%s", qPrintable(offenders.join(QLatin1Char('\n'))));
-    QVERIFY2(unexpected.isEmpty(), qPrintable(QStringLiteral("Entries not ready:\n") + unexpected.join(QLatin1Char('\n'))));
+        qInfo("Offending entries:\n%s", qPrintable(offenders.join(QLatin1Char('\n'))));
+    QVERIFY2(unexpected.isEmpty(), qPrintable(QStringLiteral("Offending entries:\n") + unexpected.join(QLatin1Char('\n'))));
 }
 
-QTEST_MAIN(TstMenuWalk)
+// The bill menu's design entries open the design the printing reads, after
+// the system password, in the program's own text editor: the shipped
+// template of the program folder's "Tsr", shown whole and saved in place.
+void TstMenuWalk::designEntriesOpenTheDesign_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("design");   // under "Tsr"; empty: none shipped, an empty one to write
+    QTest::newRow("Adisyon Tasarımı") << "AdisyonTasarm1" << "ADISYON.RPF";
+    QTest::newRow("Sipariş Tasarımı") << "SipariTasarm1" << "SIPARIS.RPF";
+    QTest::newRow("Fatura Tasarımı") << "FaturaTasarm1" << "MVFatura.RPF";
+    QTest::newRow("Masaya Bırakılan İlk Sipariş") << "MasayaBraklanAdisyonlkSiparisTasarm1" << "ADSBAS.RPF";
+    QTest::newRow("Masaya Bırakılan Ara Sipariş") << "MasayaBraklanAdisyonAraSiparisTasarm1" << "ADSARA.RPF";
+    QTest::newRow("Masaya Bırakılan Kapama") << "MasayaBraklanAdisyonKapamaTasarm1" << "ADSSON.RPF";
+}
+
+void TstMenuWalk::designEntriesOpenTheDesign()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, design);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    m_prompter = ws.prompter();
+    QVERIFY(prepareDemo(ws));
+    QVERIFY(showMainWindow());
+    QAction *a = m_main->findChild<QAction *>(entry);
+    QVERIFY(a);
+    // The shipped folder's name is matched as the program matches it ("TSR" for "Tsr").
+    const QString path = progfolder::ResolvePath(QStringLiteral("Tsr\\") + design);
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
+    const QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    QVERIFY(!text.trimmed().isEmpty());
+    // A wrong system password opens nothing and says so.
+    WriteConfig(QStringLiteral("Sistem"), QStringLiteral("Sistem Şifresi"), HashPassword(QStringLiteral("42")));
+    m_prompter->clear();
+    m_prompter->passwords = {QStringLiteral("41")};
+    bool opened = false;
+    QPointer<QTimer> watch = testenv::OnNextModal([&](QWidget *w) {
+        opened = true;
+        w->close();
+    }, nullptr, 300);
+    a->trigger();
+    QTest::qWait(400);
+    testenv::CancelModalWatch(watch);
+    QVERIFY(!opened);
+    QCOMPARE(m_prompter->messages(), QStringList{QStringLiteral("Bu İşlemi Yapmak İçin Yetkiniz Yok !")});
+    // The right one opens the design in the editor.
+    m_prompter->clear();
+    m_prompter->passwords = {QStringLiteral("42")};
+    QString title, edited;
+    QStringList lines;
+    testenv::OnNextModal([&](QWidget *w) {
+        if (auto *editor = qobject_cast<TFCikti *>(w)) {
+            title = editor->windowTitle();
+            edited = editor->EditedFile;
+            lines = editor->Lines();
+        }
+        w->close();
+    });
+    a->trigger();
+    QVERIFY2(m_prompter->messages().isEmpty(), qPrintable(m_prompter->messages().join(QLatin1Char('|'))));
+    QCOMPARE(title.toUpper(), design.toUpper());
+    QCOMPARE(QFileInfo(edited).canonicalFilePath(), QFileInfo(path).canonicalFilePath());
+    QString shown = lines.join(QLatin1Char('\n'));
+    QCOMPARE(shown.trimmed(), QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).trimmed());
+}
+
+// The screen of the run is an offscreen screen of the size ZIVO_TEST_SCREEN
+// names (1280x1024 when unset), set before the application starts.
+int main(int argc, char **argv)
+{
+    const QSize size = ScreenOfTheRun();
+    QTemporaryDir dir;
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen") && size.isValid() && dir.isValid()) {
+        const QString config = dir.filePath(QStringLiteral("screen.json"));
+        QFile f(config);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(QStringLiteral("{\"screens\": [{\"name\": \"till\", \"x\": 0, \"y\": 0, \"width\": %1, \"height\": %2, "
+                                   "\"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}")
+                        .arg(size.width())
+                        .arg(size.height())
+                        .toUtf8());
+        f.close();
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QFile::encodeName(config));
+    }
+    QApplication app(argc, argv);
+    SetupApplication(app);
+    TstMenuWalk t;
+    return QTest::qExec(&t, argc, argv);
+}
+
 #include "tst_menuwalk.moc"

@@ -97,6 +97,10 @@ QSize DefaultSize(const QString &cls)
 
 }  // namespace
 
+// The tool window's buttons and the palette's per row: few enough for the
+// tool window to stand beside a form that takes half of a small screen.
+constexpr int kPaletteColumns = 2;
+
 QList<QPair<QString, QStringList>> PaletteClasses()
 {
     return {
@@ -458,7 +462,7 @@ TFToolForm::TFToolForm(TRivuvezDesigner *designer, QWidget *form)
         t->setText(QString::fromUtf8(b.hint));
         t->setCheckable(b.checkable);
         t->setAutoRaise(true);
-        bar->addWidget(t, slot / 8, slot % 8);
+        bar->addWidget(t, slot / kPaletteColumns, slot % kPaletteColumns);
         ++slot;
         if (b.handler)
             connect(t, &QToolButton::clicked, this, [this, h = b.handler] { (this->*h)(); });
@@ -474,14 +478,21 @@ TFToolForm::TFToolForm(TRivuvezDesigner *designer, QWidget *form)
     m_paletteButtons->setExclusive(true);
     for (const auto &[page, classes] : PaletteClasses()) {
         auto *w = new QWidget(m_palette);
-        auto *h = new QHBoxLayout(w);
+        // The palette's buttons in rows of a few: one row of a page's eleven
+        // is wider than a till's screen.
+        auto *h = new QGridLayout(w);
+        int cell = 0;
+        const auto place = [h, &cell](QWidget *b) {
+            h->addWidget(b, cell / kPaletteColumns, cell % kPaletteColumns);
+            ++cell;
+        };
         auto *none = new QToolButton(w);
         none->setObjectName(QStringLiteral("sbtNone") + QString(page).remove(QLatin1Char(' ')));
         none->setText(QStringLiteral("↖"));
         none->setCheckable(true);
         none->setChecked(true);
         m_paletteButtons->addButton(none);
-        h->addWidget(none);
+        place(none);
         connect(none, &QToolButton::clicked, this, [this] { SetPaletteClass(QString()); });
         for (const QString &cls : classes) {
             auto *b = new QToolButton(w);
@@ -491,10 +502,11 @@ TFToolForm::TFToolForm(TRivuvezDesigner *designer, QWidget *form)
             b->setCheckable(true);
             b->setProperty("paletteClass", cls);
             m_paletteButtons->addButton(b);
-            h->addWidget(b);
+            place(b);
             connect(b, &QToolButton::clicked, this, [this, cls] { SetPaletteClass(cls); });
         }
-        h->addStretch();
+        h->setColumnStretch(kPaletteColumns, 1);
+        h->setRowStretch(h->rowCount(), 1);
         m_palette->addTab(w, page);
     }
     v->addWidget(m_palette);

@@ -19,11 +19,13 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSqlQuery>
 #include <QToolButton>
 #include <algorithm>
@@ -576,6 +578,54 @@ void TRivuvezDesigner::bindEvents()
 
 // ---- Design session ----------------------------------------------------------------------------
 
+namespace {
+
+// The top-left corner that keeps a window of `size` inside `area`, as near
+// to `wanted` as it can (at the area's top-left when the window is larger).
+QPoint Inside(const QRect &area, QPoint wanted, QSize size)
+{
+    const int x = std::max(area.left(), std::min(wanted.x(), area.right() + 1 - size.width()));
+    const int y = std::max(area.top(), std::min(wanted.y(), area.bottom() + 1 - size.height()));
+    return {x, y};
+}
+
+// The tool window beside the designed form (right of it, else left of it,
+// else at the screen's right edge over it) and the object inspector under
+// the tool window (else beside it), both on the available area of the
+// form's screen: a maximized form leaves no room beside it.
+void PlaceToolWindows(const QWidget *form, QWidget *tool, QWidget *inspector)
+{
+    const QScreen *screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect f = form->frameGeometry();
+    const int gap = 8;
+    // A window's frame adds to its size once shown; before, the frame is the geometry.
+    auto moveFrameTo = [](QWidget *w, QPoint topLeft) { w->move(topLeft + (w->pos() - w->frameGeometry().topLeft())); };
+    const QSize toolSize = tool->frameGeometry().size();
+    QPoint at(f.right() + 1 + gap, f.top());
+    if (at.x() + toolSize.width() > area.right() + 1)
+        at.setX(f.left() - gap - toolSize.width());
+    if (at.x() < area.left())
+        at.setX(area.right() + 1 - toolSize.width());
+    at = Inside(area, at, toolSize);
+    moveFrameTo(tool, at);
+    const QRect t(at, toolSize);
+    const QSize inspectorSize = inspector->frameGeometry().size();
+    QPoint below(t.left(), t.bottom() + 1 + gap);
+    if (below.y() + inspectorSize.height() > area.bottom() + 1) {
+        // Beside the tool window, on the side with room.
+        below = QPoint(t.left() - gap - inspectorSize.width(), t.top());
+        if (below.x() < area.left())
+            below.setX(t.right() + 1 + gap);
+    }
+    moveFrameTo(inspector, Inside(area, below, inspectorSize));
+}
+
+}  // namespace
+
+
 bool TRivuvezDesigner::Rebind()
 {
     QObject *form = parent();
@@ -633,10 +683,11 @@ void TRivuvezDesigner::StartDesign(bool show)
         tool->Overlay()->hide();
         return;
     }
-    tool->move(form->window()->frameGeometry().topRight() + QPoint(8, 0));
+    PlaceToolWindows(form->window(), tool, inspector);
     tool->show();
-    inspector->move(tool->frameGeometry().bottomLeft() + QPoint(0, 8));
     inspector->show();
+    // Shown, the windows have their frames: placed again with them.
+    PlaceToolWindows(form->window(), tool, inspector);
     tool->Overlay()->setFocus();
 }
 

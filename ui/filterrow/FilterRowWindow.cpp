@@ -37,6 +37,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -2200,6 +2201,19 @@ void TStdFilterRowWindow::AlanlarListedenSe1Click()
     }
     AlanlariOku();
     update();
+}
+
+void TStdFilterRowWindow::AddRecordPage(QWidget *page)
+{
+    if (!Panel3 || !Panel3->layout())
+        return;
+    auto *scroll = new QScrollArea(Panel3);
+    scroll->setObjectName(page->objectName().isEmpty() ? QStringLiteral("RecordPageScroll")
+                                                       : page->objectName() + QStringLiteral("Scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(page);
+    Panel3->layout()->addWidget(scroll);
 }
 
 // ---- The generated record page -----------------------------------------------------------------------------------

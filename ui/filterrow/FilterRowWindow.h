@@ -254,6 +254,10 @@ protected:
     // The list as the record page's save left it: saved (true) or refused
     // (shown; the record stays in edit).
     bool SaveRecord();
+    // Puts a record page of the descendant's own into Panel3, in a scroll
+    // box of its own, so that a long page scrolls on a small screen instead
+    // of making the window taller than the screen.
+    void AddRecordPage(QWidget *page);
     // The descendant's designed columns (before the settings file took over).
     const QList<GridColumn> &DesignColumns() const { return m_designColumns; }
 

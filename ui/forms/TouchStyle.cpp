@@ -3,12 +3,18 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFont>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QScreen>
 #include <QStyleFactory>
 #include <QTableView>
 #include <QTranslator>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -81,7 +87,47 @@ public:
     }
 };
 
+// A window that would show larger than the available area of its screen is
+// made as large as the area allows (never below its least size), and one
+// that would stand out of it is moved in: a till has no window manager that
+// would do it, and a window off the screen cannot be touched.
+class ScreenFit : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType())
+            FitOnScreen(static_cast<QWidget *>(watched));
+        return false;
+    }
+};
+
 }  // namespace
+
+void FitOnScreen(QWidget *window)
+{
+    if (!window || !window->isWindow())
+        return;
+    // Menus, tips and the like place themselves.
+    const Qt::WindowType type = window->windowType();
+    if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen || type == Qt::Desktop)
+        return;
+    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QMargins frame = window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
+    const QSize room(area.width() - frame.left() - frame.right(), area.height() - frame.top() - frame.bottom());
+    if (window->width() > room.width() || window->height() > room.height())
+        window->resize(window->size().boundedTo(room).expandedTo(window->minimumSize()));
+    // A window's position is that of its frame.
+    const QSize outer = window->size() + QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const int x = std::max(area.left(), std::min(window->x(), area.right() + 1 - outer.width()));
+    const int y = std::max(area.top(), std::min(window->y(), area.bottom() + 1 - outer.height()));
+    if (x != window->x() || y != window->y())
+        window->move(x, y);
+}
 
 bool InstallTurkishTranslator(QApplication &app)
 {
@@ -116,4 +162,9 @@ void SetupApplication(QApplication &app)
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
     InstallTurkishTranslator(app);
     ApplyTouchStyle(app);
+    if (!app.findChild<QObject *>(QStringLiteral("ScreenFit"), Qt::FindDirectChildrenOnly)) {
+        auto *fit = new ScreenFit(&app);
+        fit->setObjectName(QStringLiteral("ScreenFit"));
+        app.installEventFilter(fit);
+    }
 }

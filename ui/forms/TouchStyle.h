@@ -3,10 +3,17 @@
 #pragma once
 
 class QApplication;
+class QWidget;
 
-// The Turkish locale, Qt's Turkish translation (when installed) and the touch
-// style, in that order. Call once after the QApplication is made.
+// The Turkish locale, Qt's Turkish translation (when installed), the touch
+// style and windows kept on the screen (FitOnScreen as each window shows),
+// in that order. Call once after the QApplication is made.
 void SetupApplication(QApplication &app);
+
+// Keeps a window on the available area of its screen: one larger than the
+// area is made as large as it allows (never below the window's least size),
+// one standing out of it is moved in. Menus and tips are left alone.
+void FitOnScreen(QWidget *window);
 
 // The style sheet and font of the touch style; grid rows of every table view
 // are made 44 px high.

@@ -31,6 +31,9 @@ QList<QToolButton *> MakeKeys(QWidget *host, const QStringList &captions, int co
         grid->setSpacing(3);
         grid->setContentsMargins(0, 0, 0, 0);
     }
+    // Keys of a finger's size: the touch style's wide padding would make a
+    // row of fifteen wider than a small screen.
+    host->setStyleSheet(QStringLiteral("QToolButton { min-width: 40px; padding: 2px 2px; }"));
     QList<QToolButton *> keys;
     for (int i = 0; i < captions.size(); ++i) {
         auto *k = new QToolButton(host);
@@ -85,8 +88,7 @@ TFINDTANIM::TFINDTANIM(QWidget *parent) : TFStdAdo(parent), m_ui(std::make_uniqu
     // The record page of the rule's fields and the pick-list buttons.
     auto *page = new QWidget(Panel3);
     m_ui->setupUi(page);
-    if (Panel3->layout())
-        Panel3->layout()->addWidget(page);
+    AddRecordPage(page);
     for (const discountchoice::PickList &l : discountchoice::PickLists())
         if (QPushButton *b = PickButton(l.button))
             connect(b, &QAbstractButton::clicked, this, [this, name = l.button] { PickClick(name); });

@@ -296,6 +296,10 @@ TDBNavigator::TDBNavigator(QWidget *parent) : QWidget(parent)
         m_buttons << b;
     }
     layout->addStretch(1);
+    // Square buttons of a finger's size: the touch style's wide padding would
+    // make ten of them as wide as a small screen, two navigators side by side
+    // wider than it.
+    setStyleSheet(QStringLiteral("QToolButton { min-width: 36px; padding: 2px 2px; }"));
     updateButtons();
 }
 

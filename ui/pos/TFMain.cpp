@@ -934,6 +934,14 @@ void TFMain::connectOrderEntry()
 
 // What the department session decides, shown; the product menu's switches
 // and the table map's and waiter list's touches go to it.
+void TFMain::showPlacementMode(bool on)
+{
+    if (QAction *enter = MenuAction(QStringLiteral("MasayTut1")))
+        enter->setEnabled(!on);
+    if (QAction *leave = MenuAction(QStringLiteral("MasayBrak1")))
+        leave->setEnabled(on);
+}
+
 void TFMain::connectSession()
 {
     // What the session decides, shown.
@@ -974,7 +982,9 @@ void TFMain::connectSession()
     connect(Session, &DepartmentSession::PlacementModeChanged, this, [this](bool on) {
         TableMoveMode = on;
         RMasa->viewport()->setCursor(on ? Qt::OpenHandCursor : Qt::ArrowCursor);
+        showPlacementMode(on);
     });
+    showPlacementMode(Session->TableMoveMode);
     // The switches of the product menu are the session's.
     connect(cbuRUN, &QAbstractButton::clicked, this, [this](bool on) {
         if (Session->ActiveChecked == on)

@@ -339,6 +339,9 @@ private:
     void connectButtons();
     void connectOrderEntry();
     void connectSession();
+    // The map menu's placement entries follow the mode: "Moduna Gir" while
+    // it is off, "Modundan Çık" while it is on.
+    void showPlacementMode(bool on);
     void connectBillGrid();
     // Handlers of menu items: the company's lists read again, "Raporla",
     // "F4  Masa Listesi".

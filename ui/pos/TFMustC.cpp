@@ -142,8 +142,7 @@ TFMustC::TFMustC(QWidget *parent) : TFStdAdo(parent)
             e->setReadOnly(true);
         form->addRow(f.second, e);
     }
-    if (QLayout *l = Panel3->layout())
-        l->addWidget(page);
+    AddRecordPage(page);
 
     // The day's till totals under the list.
     GKasa = new QTableWidget(0, 2, this);

@@ -4,11 +4,14 @@
 #include "Passwords.h"
 #include "Prompter.h"
 #include "TDDSet.h"
+#include "TerminalLoginLogic.h"
 #include "TFSDM.h"
 #include "ui_TFSalonMasa.h"
 
 #include <QGroupBox>
 #include <QPushButton>
+
+#include <utility>
 
 TFSalonMasa::TFSalonMasa(QWidget *parent) : TPosForm(parent), m_ui(std::make_unique<Ui::TFSalonMasa>())
 {
@@ -56,6 +59,13 @@ TFSalonMasa::TFSalonMasa(QWidget *parent) : TPosForm(parent), m_ui(std::make_uni
         ds.SetValue(QStringLiteral("YPOS"), 0);
     };
 
+    // A waiter row typed over is another waiter: the old password does not stay on it.
+    tGarson->BeforePost = [this](TDDSet &ds) { m_passwordDropped = terminallogin::DropPasswordOfRetypedWaiter(ds); };
+    tGarson->AfterPost = [this](TDDSet &ds) {
+        if (std::exchange(m_passwordDropped, false))
+            ShowInfo(terminallogin::RetypedWaiterText(ds.AsString(QStringLiteral("GADI"))));
+    };
+
     DBGrid1->SetDataSet(tMaster, {{QStringLiteral("KODU"), QString()}, {QStringLiteral("ADI"), QString()},
                                   {QStringLiteral("YI"), QString()}, {QStringLiteral("TUR"), QString()}});
     DBGrid2->SetDataSet(tDetail, {{QStringLiteral("MASANO"), QString()}, {QStringLiteral("KISIS"), QString()},
@@ -76,7 +86,7 @@ TFSalonMasa::~TFSalonMasa()
 {
     for (TDDSet *ds : {tMaster, tDetail, tGarson}) {
         ds->AfterOpen = ds->AfterScroll = ds->AfterPost = ds->AfterCancel = ds->AfterDelete = ds->AfterInsert = nullptr;
-        ds->BeforeInsert = nullptr;
+        ds->BeforeInsert = ds->BeforePost = nullptr;
     }
 }
 

@@ -3,7 +3,8 @@
 // "Salon Masa Garson" (OpenSalonSetup). Three grids with navigators work
 // directly on DEPART ("Salonlar"), the chosen salon's MASALAR ("Masalar") and
 // GARSON ("Garsonlar"). A waiter's password is set with "Şifre Ver": it is
-// stored hashed and never shown.
+// stored hashed and never shown; a waiter row whose code or name is typed
+// over loses the password of the waiter before (said when stored).
 #pragma once
 
 #include "PosWidgets.h"
@@ -43,6 +44,7 @@ protected:
 private:
     void openDetail();
     std::unique_ptr<Ui::TFSalonMasa> m_ui;
+    bool m_passwordDropped = false;   // the waiter being posted was typed over
 };
 
 // Asks the operation password "Salon Masa Garson" and shows the editor

@@ -3,6 +3,7 @@
 #include "Messages.h"
 #include "TDDSet.h"
 #include "TFSDM.h"
+#include "TerminalLoginLogic.h"
 #include "ui_TFTableEdit.h"
 
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QSqlDatabase>
 #include <QTabBar>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -37,6 +39,15 @@ TFTableEdit::TFTableEdit(QWidget *parent) : TPosForm(parent), m_ui(std::make_uni
     t->setObjectName(QStringLiteral("t"));
     DBGrid1->SetDataSet(t);
     DBNavigator1->SetDataSet(t, DBGrid1);
+    // A waiter row typed over is another waiter: the old password does not stay on it.
+    t->BeforePost = [this](TDDSet &ds) {
+        m_passwordDropped = ds.eTableName.compare(QLatin1String("GARSON"), Qt::CaseInsensitive) == 0 &&
+                            terminallogin::DropPasswordOfRetypedWaiter(ds);
+    };
+    t->AfterPost = [this](TDDSet &ds) {
+        if (std::exchange(m_passwordDropped, false))
+            ShowInfo(terminallogin::RetypedWaiterText(ds.AsString(QStringLiteral("GADI"))));
+    };
 
     for (const char *name : {"MASALAR", "GARSON", "DEPART", "URUNGRUP", "URUN", "MUSTERI"})
         tableTab->addTab(QLatin1String(name));
@@ -46,7 +57,10 @@ TFTableEdit::TFTableEdit(QWidget *parent) : TPosForm(parent), m_ui(std::make_uni
     tableCB->installEventFilter(this);
 }
 
-TFTableEdit::~TFTableEdit() = default;
+TFTableEdit::~TFTableEdit()
+{
+    t->BeforePost = t->AfterPost = nullptr;
+}
 
 QStringList TFTableEdit::TableNames()
 {

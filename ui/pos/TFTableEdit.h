@@ -43,5 +43,6 @@ protected:
 
 private:
     std::unique_ptr<Ui::TFTableEdit> m_ui;
+    bool m_passwordDropped = false;   // the waiter being posted was typed over
 };
 

@@ -112,6 +112,9 @@ QList<QToolButton *> MakeKeyboard(QWidget *panel, QGridLayout *grid, bool digits
         keys << QStringLiteral("%");
     }
     keys << QStringLiteral(" ");
+    // Keys of a finger's size: the touch style's wide padding would make a
+    // row of twelve wider than a small screen.
+    panel->setStyleSheet(QStringLiteral("QToolButton { min-width: 40px; padding: 2px 2px; }"));
     QList<QToolButton *> buttons;
     for (int i = 0; i < keys.size(); ++i) {
         auto *b = new QToolButton(panel);

@@ -13,6 +13,9 @@
 #include "TFSDM.h"
 #include "TFSalonMasa.h"
 #include "TFTableEdit.h"
+#include "TouchStyle.h"
+#include "TRivuvezDB.h"
+#include "TerminalLoginLogic.h"
 #include "TableActions.h"
 #include "TestEnv.h"
 
@@ -76,6 +79,10 @@ private Q_SLOTS:
     void moveTarget();
     void salonEditor();
     void salonEditorPassword();
+    void salonEditorFits_data();
+    void salonEditorFits();
+    void waiterTypedOver_data();
+    void waiterTypedOver();
     void tableEditorHidesPasswords();
 
 private:
@@ -403,6 +410,117 @@ void TstMasaIslem::salonEditorPassword()
     });
     QVERIFY(OpenSalonSetup());
     QVERIFY(opened);
+}
+
+// With the touch style the salon editor fits a till's screen: its smallest
+// size is inside it, and every navigator's "+" and the waiter password button
+// lie inside the window when it is as large as the screen allows.
+void TstMasaIslem::salonEditorFits_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("1280x1024") << QSize(1280, 1024);
+    QTest::newRow("1024x768") << QSize(1024, 768);
+}
+
+void TstMasaIslem::salonEditorFits()
+{
+    QFETCH(QSize, screen);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    const QString sheet = app->styleSheet();
+    ApplyTouchStyle(*app);
+    {
+        TFSalonMasa w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QSize least = w.minimumSizeHint().expandedTo(w.minimumSize());
+        QVERIFY2(least.width() <= screen.width() && least.height() <= screen.height(),
+                 qPrintable(QStringLiteral("%1x%2").arg(least.width()).arg(least.height())));
+        w.resize(w.size().boundedTo(screen));
+        QCoreApplication::processEvents();
+        for (QWidget *c : {static_cast<QWidget *>(w.DBNavigator1->button(TDBNavigator::nbInsert)),
+                           static_cast<QWidget *>(w.DBNavigator2->button(TDBNavigator::nbInsert)),
+                           static_cast<QWidget *>(w.DBNavigator3->button(TDBNavigator::nbInsert)),
+                           static_cast<QWidget *>(w.BtnGarsonSifre), static_cast<QWidget *>(w.DBGrid3),
+                           static_cast<QWidget *>(w.BitBtn1)}) {
+            const QRect at(c->mapTo(&w, QPoint(0, 0)), c->size());
+            QVERIFY2(c->isVisible() && w.rect().contains(at), qPrintable(c->objectName()));
+        }
+        w.close();
+    }
+    app->setStyleSheet(sheet);
+}
+
+// A waiter row typed over in the salon editor is another waiter: the password
+// of the one before does not stay on it, and the window says so. Departments
+// alone keep it; a waiter without a password has nothing to lose. A password
+// another workstation gave the waiter while the window showed the row
+// refuses the change: nothing is written over it.
+void TstMasaIslem::waiterTypedOver_data()
+{
+    QTest::addColumn<QString>("waiter");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("elsewhere");     // the other workstation's password for the waiter, first
+    QTest::addColumn<QString>("storedCode");    // the row afterwards
+    QTest::addColumn<QString>("storedName");
+    QTest::addColumn<QString>("password");      // what the stored password is: "", or the clear text it verifies
+    QTest::addColumn<QString>("message");
+    const QString dropped = terminallogin::RetypedWaiterText(QStringLiteral("MEHMET"));
+    QTest::newRow("name") << "01" << "GADI" << "MEHMET" << "" << "01" << "MEHMET" << "" << dropped;
+    QTest::newRow("code") << "01" << "GKODU" << "07" << "" << "07" << "ALI" << ""
+                          << terminallogin::RetypedWaiterText(QStringLiteral("ALI"));
+    QTest::newRow("name with spaces only") << "01" << "GADI" << "ALI " << "" << "01" << "ALI" << "1234" << "";
+    QTest::newRow("departments only") << "01" << "DEPKODU" << "01,02" << "" << "01" << "ALI" << "1234" << "";
+    QTest::newRow("no password") << "02" << "GADI" << "MEHMET" << "" << "02" << "MEHMET" << "" << "";
+    QTest::newRow("password given elsewhere") << "01" << "GADI" << "MEHMET" << "9999" << "01" << "ALI" << "9999"
+                                              << TDDSet::LostUpdateText();
+}
+
+void TstMasaIslem::waiterTypedOver()
+{
+    QFETCH(QString, waiter);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, elsewhere);
+    QFETCH(QString, storedCode);
+    QFETCH(QString, storedName);
+    QFETCH(QString, password);
+    QFETCH(QString, message);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    TFSalonMasa w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    if (!elsewhere.isEmpty()) {
+        TRivuvezDB other;
+        other.SetConnectionString(FSDM->DB->ConnectionString());
+        QString err;
+        QVERIFY2(other.Execute(QStringLiteral("UPDATE GARSON SET GSIFRE=? WHERE GKODU=?"), &err, 0, nullptr,
+                               {HashPassword(elsewhere), waiter}),
+                 qPrintable(err));
+    }
+    ws.prompter()->clear();
+    const int row = RowOf(w.tGarson, QStringLiteral("GKODU"), waiter);
+    QVERIFY(row >= 0);
+    QAbstractItemModel *m = w.DBGrid3->model();
+    m->setData(m->index(row, w.tGarson->FindField(field)), typed);
+    QCOMPARE(ws.prompter()->messages(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(w.tGarson->GetState(), TDDSet::dsBrowse);
+    const QString where = QStringLiteral(" FROM GARSON WHERE GKODU='") + storedCode + QLatin1Char('\'');
+    QCOMPARE(Sql(QStringLiteral("SELECT GADI") + where).trimmed(), storedName);
+    const QString stored = Sql(QStringLiteral("SELECT GSIFRE") + where);
+    if (password.isEmpty())
+        QVERIFY2(stored.isEmpty(), qPrintable(stored));
+    else
+        QVERIFY(VerifyPassword(password, stored));
+    // The waiter signs in as the row now says: with no password when it was dropped.
+    if (message == TDDSet::LostUpdateText())
+        return;
+    QCOMPARE(terminallogin::CheckWaiterPassword(storedCode, password), true);
+    if (!password.isEmpty())
+        QCOMPARE(terminallogin::CheckWaiterPassword(storedCode, QString()), false);
 }
 
 // The raw editor lists the tables and opens them from the tabs; a password

@@ -1162,11 +1162,18 @@ void TstTFMain::departmentChangeAndPlacement()
     QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(ws.prompter()->messages().join(QLatin1Char('|'))));
     QVERIFY(w.isVisible());
     QCOMPARE(w.MR->currentIndex(), 0);
-    // The placement mode of the table map is entered and left from the map's menu.
+    // The placement mode of the table map is entered and left from the map's
+    // menu; each entry is offered only where it changes the mode.
+    QVERIFY(w.MenuAction(QStringLiteral("MasayTut1"))->isEnabled());
+    QVERIFY(!w.MenuAction(QStringLiteral("MasayBrak1"))->isEnabled());
     w.MenuAction(QStringLiteral("MasayTut1"))->trigger();
     QVERIFY(w.Session->TableMoveMode);
+    QVERIFY(!w.MenuAction(QStringLiteral("MasayTut1"))->isEnabled());
+    QVERIFY(w.MenuAction(QStringLiteral("MasayBrak1"))->isEnabled());
     w.MenuAction(QStringLiteral("MasayBrak1"))->trigger();
     QVERIFY(!w.Session->TableMoveMode);
+    QVERIFY(w.MenuAction(QStringLiteral("MasayTut1"))->isEnabled());
+    QVERIFY(!w.MenuAction(QStringLiteral("MasayBrak1"))->isEnabled());
 }
 
 // ---- Demo data ---------------------------------------------------------------------------------------------
