@@ -1,6 +1,10 @@
 #include "TurkishCase.h"
 
+#include <QCollator>
 #include <QHash>
+#include <QLocale>
+
+#include <algorithm>
 
 namespace turkish {
 
@@ -163,6 +167,27 @@ void SqlCaseTable(SqlCase which, QString *from, QString *to)
         *from = Tables().from[int(which)];
     if (to)
         *to = Tables().to[int(which)];
+}
+
+int Collate(QStringView a, QStringView b)
+{
+    // One collator a thread: QCollator is not shared between threads.
+    thread_local const QCollator collator = [] {
+        QCollator c(QLocale(QLocale::Turkish, QLocale::Turkey));
+        c.setCaseSensitivity(Qt::CaseSensitive);
+        c.setNumericMode(false);
+        c.setIgnorePunctuation(false);
+        return c;
+    }();
+    const int r = collator.compare(a, b);
+    if (r != 0)
+        return r;
+    return a.compare(b, Qt::CaseSensitive);
+}
+
+void SortNames(QStringList &names)
+{
+    std::stable_sort(names.begin(), names.end(), CollateLess);
 }
 
 }  // namespace turkish

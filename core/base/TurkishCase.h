@@ -7,6 +7,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <QStringView>
 
 namespace turkish {
 
@@ -41,5 +43,20 @@ QString SqlFold(const QString &text);
 enum class SqlCase { Upper, Lower, Fold };
 // The table as two texts of equal length for a translate(text, from, to) call.
 void SqlCaseTable(SqlCase which, QString *from, QString *to);
+
+// ---- Alphabetical order ---------------------------------------------------------
+// Names in Turkish alphabetical order: C < Ç, G < Ğ, I (ı) < İ (i), O < Ö,
+// S < Ş, U < Ü; letter case and accents count only between otherwise equal
+// names (lower case first). The same ICU rules as the server's "tr-TR"
+// collation, so a list sorted here and one sorted by either engine agree.
+// Two names that differ only in ways the rules ignore are ordered by their
+// characters, so the order is total and never depends on the input order.
+// Negative, zero or positive, as QString::compare.
+int Collate(QStringView a, QStringView b);
+inline bool CollateLess(const QString &a, const QString &b)
+{
+    return Collate(a, b) < 0;
+}
+void SortNames(QStringList &names);
 
 }  // namespace turkish

@@ -15,7 +15,7 @@ namespace {
 
 // Bump when a function below changes or one is added: databases with an older
 // mark get the whole set again on their next connection.
-constexpr int kCompatVersion = 4;
+constexpr int kCompatVersion = 5;
 
 const char *const kFunctions[] = {
     // ISNULL(a, b) (the rewriter writes COALESCE; this serves other paths).
@@ -165,6 +165,21 @@ const char *const kFunctions[] = {
     "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_operator WHERE oprname='+' AND oprleft='text'::regtype "
     "AND oprright='text'::regtype) THEN CREATE OPERATOR + (LEFTARG=text, RIGHTARG=text, FUNCTION=zv_textcat); "
     "END IF; END $$",
+
+    // zv_tr: the Turkish alphabetical order of ORDER BY on names (the
+    // rewriter adds COLLATE zv_tr), from the server's ICU as the program's own
+    // sorting (TurkishCase.h). A server built without ICU takes the system's
+    // Turkish locale; one without either sorts by code point, and says so.
+    "DO $$ DECLARE sys name; BEGIN IF NOT EXISTS (SELECT 1 FROM pg_collation WHERE collname = 'zv_tr' "
+    "AND collnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema())) THEN "
+    "SELECT collname INTO sys FROM pg_collation WHERE collprovider = 'c' AND collname ILIKE 'tr\\_TR%' "
+    "ORDER BY collname LIMIT 1; "
+    "IF EXISTS (SELECT 1 FROM pg_collation WHERE collprovider = 'i') THEN "
+    "CREATE COLLATION zv_tr (provider = icu, locale = 'tr-TR'); "
+    "ELSIF sys IS NOT NULL THEN EXECUTE format('CREATE COLLATION zv_tr FROM %I', sys); "
+    "ELSE CREATE COLLATION zv_tr FROM \"C\"; "
+    "RAISE WARNING 'Sunucuda Türkçe sıralama yok (ICU veya tr_TR): adlar harf koduna göre sıralanır.'; "
+    "END IF; END IF; END $$",
 };
 
 // Upper case, lower case and the case-blind key, made from the one case table

@@ -19,6 +19,7 @@
 //  - LIKE compares case-blind keys (PostgreSQL: zv_fold on both sides, no
 //    default escape; SQLite: its like() folds the same way), as the old
 //    engines compared without case.
+//  - ORDER BY on a text sorts in Turkish alphabetical order (COLLATE zv_tr).
 //  - ORDER BY sorts NULL lowest, as the old engines did (PostgreSQL).
 //  - TOP n -> LIMIT n at the end of the same query level; a UNION branch with
 //    TOP is wrapped as SELECT * FROM (... LIMIT n) AS zv_uN.
@@ -1203,6 +1204,144 @@ void FoldedLike(List &l)
     }
 }
 
+// The end of the ORDER BY list that starts after "BY" at by.
+int OrderEnd(const List &l, int by)
+{
+    for (int k = by + 1; k < int(l.size()); ++k) {
+        const Node &n = l[size_t(k)];
+        if (IsOp(n, ";") || IsWord(n, "LIMIT") || IsWord(n, "OFFSET") || IsWord(n, "UNION") || IsWord(n, "FOR") ||
+            IsWord(n, "FETCH") || IsWord(n, "EXCEPT") || IsWord(n, "INTERSECT"))
+            return k;
+    }
+    return int(l.size());
+}
+
+// Whether an ORDER BY of this level may take a collation: not after a UNION
+// (the server orders a UNION by its result columns only) nor in a SELECT
+// DISTINCT (the server wants the ORDER BY items in the select list as they
+// stand). Both engines keep to the same rule, so they give the same order.
+bool MayCollateOrder(const List &l)
+{
+    for (int i = 0; i < int(l.size()); ++i) {
+        const Node &n = l[size_t(i)];
+        if (IsWord(n, "UNION") || IsWord(n, "EXCEPT") || IsWord(n, "INTERSECT"))
+            return false;
+        if (IsWord(n, "SELECT")) {
+            const int k = NextSig(l, i + 1);
+            if (k >= 0 && (IsWord(l[size_t(k)], "DISTINCT") || IsWord(l[size_t(k)], "DISTINCTROW")))
+                return false;
+        }
+    }
+    return true;
+}
+
+// A bare column name that more than one table of the statement holds: the
+// server would read it, once collated, as an ambiguous input column instead
+// of the select list's column of that name.
+bool AmbiguousBareName(const Ctx &c, const List &l, const std::vector<int> &idx)
+{
+    if (idx.size() != 1 || !IsNameNode(l[size_t(idx[0])]))
+        return false;
+    int holders = 0;
+    for (const schema::Table *t : c.scope.tables)
+        if (schema::FindColumn(*t, l[size_t(idx[0])].text))
+            ++holders;
+    return holders > 1;
+}
+
+// The select list's column a bare ORDER BY name stands for, when two tables
+// hold that name: the one item "Q.NAME" or "Q.COLUMN AS NAME" of this level
+// (as significant nodes), empty when there is none or more than one.
+std::vector<int> SelectedColumnFor(const List &l, const QString &name)
+{
+    int sel = -1, from = -1;
+    for (int i = 0; i < int(l.size()); ++i) {
+        if (sel < 0 && IsWord(l[size_t(i)], "SELECT"))
+            sel = i;
+        else if (sel >= 0 && IsWord(l[size_t(i)], "FROM")) {
+            from = i;
+            break;
+        }
+    }
+    if (sel < 0 || from < 0)
+        return {};
+    std::vector<int> found;
+    int matches = 0;
+    for (const auto &item : SplitByComma(l, sel + 1, from)) {
+        const std::vector<int> idx = SigIndexes(l, item.first, item.second);
+        std::vector<int> column;
+        QString output;
+        if (idx.size() == 3 && IsOp(l[size_t(idx[1])], ".")) {
+            column = idx;
+            output = l[size_t(idx[2])].text;
+        } else if (idx.size() >= 2 && IsNameNode(l[size_t(idx.back())])) {
+            const bool as = idx.size() >= 3 && IsWord(l[size_t(idx[idx.size() - 2])], "AS");
+            column.assign(idx.begin(), idx.end() - (as ? 2 : 1));
+            output = l[size_t(idx.back())].text;
+        } else if (idx.size() == 1 && IsNameNode(l[size_t(idx[0])])) {
+            output = l[size_t(idx[0])].text;
+        }
+        if (output.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        ++matches;
+        if (column.size() == 3 && IsOp(l[size_t(column[1])], ".") && IsNameNode(l[size_t(column[0])]) &&
+            IsNameNode(l[size_t(column[2])]))
+            found = column;
+    }
+    return matches == 1 ? found : std::vector<int>{};
+}
+
+// ORDER BY on a text sorts in Turkish alphabetical order on both engines
+// (C < Ç, G < Ğ, I < İ, O < Ö, S < Ş, U < Ü): the collation zv_tr, made by
+// the server's compatibility set and registered on every file connection.
+// Only items the catalogue tells to be texts take it (a collation on a number
+// is an error on the server).
+void TurkishOrder(const Ctx &c, List &l)
+{
+    if (!MayCollateOrder(l))
+        return;
+    for (int i = 0; i < int(l.size()); ++i) {
+        if (!IsWord(l[size_t(i)], "ORDER"))
+            continue;
+        const int by = NextSig(l, i + 1);
+        if (by < 0 || !IsWord(l[size_t(by)], "BY"))
+            continue;
+        const auto items = SplitByComma(l, by + 1, OrderEnd(l, by));
+        for (auto it = items.rbegin(); it != items.rend(); ++it) {
+            std::vector<int> idx = SigIndexes(l, it->first, it->second);
+            if (std::any_of(idx.begin(), idx.end(),
+                            [&](int k) { return IsWord(l[size_t(k)], "COLLATE") || IsWord(l[size_t(k)], "NULLS"); }))
+                continue;
+            if (!idx.empty() && (IsWord(l[size_t(idx.back())], "ASC") || IsWord(l[size_t(idx.back())], "DESC")))
+                idx.pop_back();
+            if (!idx.empty() && AmbiguousBareName(c, l, idx)) {
+                // Sorted by the select list's column of that name, named whole.
+                const std::vector<int> col = SelectedColumnFor(l, l[size_t(idx[0])].text);
+                if (col.empty() || ClassifyOperand(c, l, col) != Cls::Text)
+                    continue;
+                const List named = Slice(l, col.front(), col.back() + 1);
+                ReplaceRange(l, idx[0], idx[0] + 1, named);
+                idx = SigIndexes(l, idx[0], idx[0] + int(named.size()));
+            }
+            if (idx.empty() || (idx.size() == 1 && l[size_t(idx[0])].kind == NK::String) ||
+                ClassifyOperand(c, l, idx) != Cls::Text)
+                continue;   // a lone text literal is left to the engine as written
+            const List add = {Node::space(), Node::word(QStringLiteral("COLLATE")), Node::space(),
+                              Node::word(QStringLiteral("zv_tr"))};
+            l.insert(l.begin() + idx.back() + 1, add.begin(), add.end());
+            // COLLATE binds tighter than any operator: an expression of
+            // several terms is collated as a whole.
+            const bool single = idx.size() == 1 || (idx.size() == 2 && l[size_t(idx[1])].kind == NK::Group) ||
+                                (idx.size() == 3 && IsOp(l[size_t(idx[1])], "."));
+            if (!single) {
+                Node g = Node::group(Slice(l, idx.front(), idx.back() + 1));
+                ReplaceRange(l, idx.front(), idx.back() + 1, List{std::move(g)});
+            }
+        }
+        i = by;
+    }
+}
+
 // ORDER BY puts NULL first in ascending and last in descending order, as the
 // old engines (and SQLite) do.
 void OrderNulls(List &l)
@@ -1213,16 +1352,7 @@ void OrderNulls(List &l)
         const int by = NextSig(l, i + 1);
         if (by < 0 || !IsWord(l[size_t(by)], "BY"))
             continue;
-        int end = int(l.size());
-        for (int k = by + 1; k < int(l.size()); ++k) {
-            const Node &n = l[size_t(k)];
-            if (IsOp(n, ";") || IsWord(n, "LIMIT") || IsWord(n, "OFFSET") || IsWord(n, "UNION") || IsWord(n, "FOR") ||
-                IsWord(n, "FETCH") || IsWord(n, "EXCEPT") || IsWord(n, "INTERSECT")) {
-                end = k;
-                break;
-            }
-        }
-        const auto items = SplitByComma(l, by + 1, end);
+        const auto items = SplitByComma(l, by + 1, OrderEnd(l, by));
         for (auto it = items.rbegin(); it != items.rend(); ++it) {
             const int last = PrevSig(l, it->second - 1);
             if (last < it->first || last < 0)
@@ -1372,6 +1502,7 @@ void ListPasses(Ctx &c, List &l)
     TextPlus(c, l);
     if (!c.pg)
         AccessConcat(l);
+    TurkishOrder(c, l);
     if (c.pg) {
         FoldedLike(l);
         OrderNulls(l);

@@ -675,6 +675,15 @@ void FnRight(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     ResultText(ctx, ArgText(argv[0]).right(std::max(0, sqlite3_value_int(argv[1]))));
 }
 
+// The collation ZV_TR of ORDER BY on names: Turkish alphabetical order
+// (TurkishCase.h), the order the server's zv_tr collation gives. SQLite hands
+// both texts as UTF-16 of this machine's byte order; lengths are in bytes.
+int CollateTurkish(void *, int aBytes, const void *a, int bBytes, const void *b)
+{
+    return turkish::Collate(QStringView(static_cast<const char16_t *>(a), aBytes / 2),
+                            QStringView(static_cast<const char16_t *>(b), bBytes / 2));
+}
+
 sqlite3 *SqliteHandle(QSqlDatabase &db)
 {
     const QVariant v = db.driver()->handle();
@@ -811,6 +820,11 @@ bool RegisterSqliteFunctions(QSqlDatabase &db, QString *error)
                 *error = QString::fromUtf8(sqlite3_errmsg(h));
             return false;
         }
+    }
+    if (sqlite3_create_collation_v2(h, "ZV_TR", SQLITE_UTF16, nullptr, CollateTurkish, nullptr) != SQLITE_OK) {
+        if (error)
+            *error = QString::fromUtf8(sqlite3_errmsg(h));
+        return false;
     }
     return true;
 }

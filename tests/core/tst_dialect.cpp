@@ -69,6 +69,8 @@ private Q_SLOTS:
     void nowOnProgramClock();
     void textComparisons_data();
     void textComparisons();
+    void turkishOrder_data();
+    void turkishOrder();
     void misspeltNameRefused_data();
     void misspeltNameRefused();
     void plusOfTextAndWordRefused();
@@ -177,6 +179,32 @@ void TstDialect::rewrite_data()
     row("DATEDIFF unit quoted", QStringLiteral("SELECT DATEDIFF(d, A, B), DATEDIFF(\"m\", A, B) FROM T"),
         QStringLiteral("SELECT DATEDIFF('d', A, B), DATEDIFF('m', A, B) FROM T"),
         QStringLiteral("SELECT DATEDIFF('d', A, B), DATEDIFF('m', A, B) FROM T"));
+    // ORDER BY on a text of the catalogue sorts in Turkish order; numbers,
+    // unknown names, a DISTINCT, a UNION and a bare name two tables hold stay.
+    row("ORDER BY a name collates", QStringLiteral("SELECT KODU FROM URUN ORDER BY ADI, KODU DESC, FIYAT, 2"),
+        QStringLiteral("SELECT KODU FROM URUN ORDER BY ADI COLLATE zv_tr, KODU COLLATE zv_tr DESC, FIYAT, 2"),
+        QStringLiteral("SELECT KODU FROM URUN ORDER BY ADI COLLATE zv_tr NULLS FIRST, KODU COLLATE zv_tr DESC NULLS LAST, "
+                       "FIYAT NULLS FIRST, 2 NULLS FIRST"));
+    row("ORDER BY a qualified name and a text expression",
+        QStringLiteral("SELECT U.KODU FROM URUN U, URUNGRUP G WHERE U.GRUP = G.KODU ORDER BY G.ADI, U.ADI + U.KODU"),
+        QStringLiteral("SELECT U.KODU FROM URUN U, URUNGRUP G WHERE U.GRUP = G.KODU ORDER BY G.ADI COLLATE zv_tr, "
+                       "(U.ADI || U.KODU) COLLATE zv_tr"),
+        QStringLiteral("SELECT U.KODU FROM URUN U, URUNGRUP G WHERE U.GRUP = G.KODU ORDER BY G.ADI COLLATE zv_tr NULLS FIRST, "
+                       "(U.ADI || U.KODU) COLLATE zv_tr NULLS FIRST"));
+    row("ORDER BY a bare name of two tables: the selected column",
+        QStringLiteral("SELECT U.ADI, G.ADI AS GRUPADI FROM URUN U, URUNGRUP G ORDER BY ADI DESC"),
+        QStringLiteral("SELECT U.ADI, G.ADI AS GRUPADI FROM URUN U, URUNGRUP G ORDER BY U.ADI COLLATE zv_tr DESC"),
+        QStringLiteral("SELECT U.ADI, G.ADI AS GRUPADI FROM URUN U, URUNGRUP G ORDER BY U.ADI COLLATE zv_tr DESC NULLS LAST"));
+    row("ORDER BY a bare name of two tables, not selected by name, stays",
+        QStringLiteral("SELECT U.*, G.ADI AS GRUPADI FROM URUN U, URUNGRUP G ORDER BY ADI"),
+        QStringLiteral("SELECT U.*, G.ADI AS GRUPADI FROM URUN U, URUNGRUP G ORDER BY ADI"),
+        QStringLiteral("SELECT U.*, G.ADI AS GRUPADI FROM URUN U, URUNGRUP G ORDER BY ADI NULLS FIRST"));
+    row("DISTINCT and UNION orders stay", QStringLiteral("SELECT DISTINCT ADI FROM URUN ORDER BY ADI"),
+        QStringLiteral("SELECT DISTINCT ADI FROM URUN ORDER BY ADI"),
+        QStringLiteral("SELECT DISTINCT ADI FROM URUN ORDER BY ADI NULLS FIRST"));
+    row("UNION order stays", QStringLiteral("SELECT ADI FROM URUN UNION SELECT ADI FROM URUNGRUP ORDER BY ADI"),
+        QStringLiteral("SELECT ADI FROM URUN UNION SELECT ADI FROM URUNGRUP ORDER BY ADI"),
+        QStringLiteral("SELECT ADI FROM URUN UNION SELECT ADI FROM URUNGRUP ORDER BY ADI NULLS FIRST"));
     row("catalogue table: no-op", QStringLiteral("ALTER TABLE ADISYON ALTER COLUMN FISNO INT"),
         QStringLiteral("SELECT 0 WHERE 1=0"), QStringLiteral("SELECT 0 WHERE 1=0"));
 }
@@ -713,6 +741,63 @@ void TstDialect::textComparisons()
     while (q->next())
         codes << q->value(0).toString();
     QCOMPARE(codes.join(QLatin1Char(',')), expected);
+}
+
+// Names in Turkish alphabetical order, the same on both engines and in the
+// program's own sorting: C < Ç, G < Ğ, ı/I < i/İ, O < Ö, S < Ş, U < Ü, case
+// only between otherwise equal names (lower case first).
+void TstDialect::turkishOrder_data()
+{
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<QStringList>("names");  // as stored, in no order
+    QTest::addColumn<QStringList>("sorted");
+    auto row = [](const char *name, const char *order, const char *in, const char *out) {
+        QTest::newRow(name) << QString::fromUtf8(order) << QString::fromUtf8(in).split(QLatin1Char(','))
+                            << QString::fromUtf8(out).split(QLatin1Char(','));
+    };
+    row("C Ç", "ADI", "Çay,Cola,Dut", "Cola,Çay,Dut");
+    row("G Ğ", "ADI", "Ağa,Agu,Ah", "Agu,Ağa,Ah");
+    row("ı I i İ", "ADI", "İskender,ilik,Irmak,ılık,Jale,Hamsi", "Hamsi,ılık,Irmak,ilik,İskender,Jale");
+    row("O Ö", "ADI", "Ödeme,Ot,Pide", "Ot,Ödeme,Pide");
+    row("S Ş", "ADI", "Şalgam,Su,Tost", "Su,Şalgam,Tost");
+    row("U Ü", "ADI", "Ügür,Uzun,Vişne", "Uzun,Ügür,Vişne");
+    row("the product list", "ADI",
+        "Zeytin,Şalgam,Su,Ödeme,Ot,Ügür,Uzun,İskender,Irmak,Çay,Cola,Ayran",
+        "Ayran,Cola,Çay,Irmak,İskender,Ot,Ödeme,Su,Şalgam,Uzun,Ügür,Zeytin");
+    row("descending", "ADI DESC", "Cola,Çay,Dut,Su,Şalgam", "Şalgam,Su,Dut,Çay,Cola");
+    row("case only between equal names", "ADI", "Cola,cola,ÇAY,çay,Cam", "Cam,cola,Cola,çay,ÇAY");
+    row("digits and blanks before letters", "ADI", "Sucuk,Su Böreği,7Up,Ayran", "7Up,Ayran,Su Böreği,Sucuk");
+    row("circumflex next to its letter", "ADI", "Kar,Kâr,Kaş,Kat", "Kar,Kâr,Kaş,Kat");
+}
+
+void TstDialect::turkishOrder()
+{
+    QFETCH(QString, order);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, sorted);
+    TRivuvezDB *db = FSDM->DB;
+    QString err;
+    QVERIFY2(db->BeginTrans(&err), qPrintable(err));
+    struct Rollback {
+        TRivuvezDB *db;
+        ~Rollback() { db->RollbackTrans(); }
+    } rollback{db};
+    for (int i = 0; i < names.size(); ++i)
+        QVERIFY2(db->Execute(QStringLiteral("INSERT INTO URUNGRUP (KODU,ADI) VALUES (?,?)"), &err, 0, nullptr,
+                             {QStringLiteral("S%1").arg(i), names.at(i)}),
+                 qPrintable(err));
+    auto q = db->Run(QStringLiteral("SELECT ADI FROM URUNGRUP WHERE KODU LIKE 'S%' ORDER BY ") + order, &err);
+    QVERIFY2(q, qPrintable(err));
+    QStringList got;
+    while (q->next())
+        got << q->value(0).toString();
+    QCOMPARE(got, sorted);
+    // The program's own sorting agrees with the engine's.
+    QStringList mine = names;
+    turkish::SortNames(mine);
+    if (order.endsWith(QLatin1String("DESC")))
+        std::reverse(mine.begin(), mine.end());
+    QCOMPARE(mine, sorted);
 }
 
 // A misspelt name is an error on both engines: the file engine never takes a

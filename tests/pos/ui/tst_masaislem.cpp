@@ -518,9 +518,9 @@ void TstMasaIslem::waiterTypedOver()
     // The waiter signs in as the row now says: with no password when it was dropped.
     if (message == TDDSet::LostUpdateText())
         return;
-    QCOMPARE(terminallogin::CheckWaiterPassword(storedCode, password), true);
+    QCOMPARE(terminallogin::CheckWaiterPassword(FSDM->DB, storedCode, password), true);
     if (!password.isEmpty())
-        QCOMPARE(terminallogin::CheckWaiterPassword(storedCode, QString()), false);
+        QCOMPARE(terminallogin::CheckWaiterPassword(FSDM->DB, storedCode, QString()), false);
 }
 
 // The raw editor lists the tables and opens them from the tabs; a password
