@@ -77,10 +77,28 @@ namespace {
 // ascending order on both engines (the dialect adds NULLS FIRST on the
 // server); the server keeps NULL last in an index unless told, and such an
 // index cannot give those rows in order, so these are built NULLS FIRST there.
-// The file engine keeps NULL first anyway.
+// The file engine keeps NULL first anyway. Their text columns are kept in the
+// Turkish order the dialect gives ORDER BY on a text (COLLATE zv_tr): an index
+// in another order cannot give the rows in that one.
 bool ServesOrder(const schema::Index &ix)
 {
     return qstrcmp(ix.name, "IX_URUN_ADI_KODU") == 0;
+}
+
+// The collation name as written in an index that serves an order.
+constexpr char kOrderCollation[] = "zv_tr";
+
+// An index of a list's order stored without the Turkish collation (made by an
+// older program): it is made again.
+bool OrderIndexOutdated(const schema::Index &ix, const QString &stored)
+{
+    return ServesOrder(ix) && !stored.contains(QLatin1String(kOrderCollation), Qt::CaseInsensitive);
+}
+
+bool IsTextColumn(const schema::Table &t, const QString &name)
+{
+    const schema::Column *c = schema::FindColumn(t, name);
+    return c && (c->type == ColType::Text || c->type == ColType::Memo);
 }
 
 bool IsServer(TRivuvezDB &db)
@@ -159,7 +177,7 @@ bool NeedsWidening(const Column &c, const ColInfo *existing)
 struct Existing {
     QHash<QString, TableInfo> tables;   // lower-case name
     QHash<QString, QString> views;      // lower-case name -> stored text (SQLite) / comment (PostgreSQL)
-    QSet<QString> indexes;              // lower-case names
+    QHash<QString, QString> indexes;    // lower-case name -> stored definition
 };
 
 // A text as an SQL literal.
@@ -291,8 +309,9 @@ bool ReadExisting(TRivuvezDB &db, bool server, Existing &ex, QString *error)
                                   "WHERE c.relkind = 'v' AND n.nspname = current_schema()"),
                    [&](const QSqlQuery &q) { ex.views.insert(q.value(0).toString().toLower(), q.value(1).toString()); },
                    error) &&
-            Select(db, QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()"),
-                   [&](const QSqlQuery &q) { ex.indexes.insert(q.value(0).toString().toLower()); }, error);
+            Select(db, QStringLiteral("SELECT indexname, indexdef FROM pg_indexes WHERE schemaname = current_schema()"),
+                   [&](const QSqlQuery &q) { ex.indexes.insert(q.value(0).toString().toLower(), q.value(1).toString()); },
+                   error);
         return ok;
     }
     QStringList tables;
@@ -307,7 +326,7 @@ bool ReadExisting(TRivuvezDB &db, bool server, Existing &ex, QString *error)
                 } else if (type == QLatin1String("view")) {
                     ex.views.insert(name.toLower(), q.value(2).toString());
                 } else {
-                    ex.indexes.insert(name.toLower());
+                    ex.indexes.insert(name.toLower(), q.value(2).toString());
                 }
             },
             error))
@@ -630,8 +649,14 @@ bool Builder::buildIndexes(QString *error)
 {
     for (const Table &t : Tables()) {
         for (const Index &ix : t.indexes) {
-            if (m_ex.indexes.contains(QString::fromLatin1(ix.name).toLower()))
-                continue;
+            const auto stored = m_ex.indexes.constFind(QString::fromLatin1(ix.name).toLower());
+            if (stored != m_ex.indexes.cend()) {
+                if (!OrderIndexOutdated(ix, *stored))
+                    continue;
+                if (!Exec(m_db, QStringLiteral("DROP INDEX ") + QuoteName(QLatin1String(ix.name), m_server), error))
+                    return false;
+                m_ex.indexes.remove(QString::fromLatin1(ix.name).toLower());
+            }
             if (ix.unique) {
                 QStringList repeats;
                 if (!RepeatedValues(m_db, m_server, QLatin1String(t.name), ix.columns, repeats, error, ix.where))
@@ -651,15 +676,21 @@ bool Builder::buildIndexes(QString *error)
 bool Builder::createIndex(const Table &t, const Index &ix, QString *error)
 {
     QStringList cols;
-    for (const QString &c : ix.columns)
-        cols << QuoteName(c, m_server) + (m_server && ServesOrder(ix) ? QStringLiteral(" NULLS FIRST") : QString());
+    for (const QString &c : ix.columns) {
+        QString col = QuoteName(c, m_server);
+        if (ServesOrder(ix) && IsTextColumn(t, c))
+            col += QStringLiteral(" COLLATE ") + QLatin1String(kOrderCollation);
+        if (m_server && ServesOrder(ix))
+            col += QStringLiteral(" NULLS FIRST");
+        cols << col;
+    }
     const QString sql = QStringLiteral("CREATE ") + (ix.unique ? QStringLiteral("UNIQUE ") : QString()) +
                         QStringLiteral("INDEX ") + QuoteName(QLatin1String(ix.name), m_server) + QStringLiteral(" ON ") +
                         QuoteName(QLatin1String(t.name), m_server) + QStringLiteral(" (") + cols.join(QLatin1Char(',')) +
                         QLatin1Char(')') + (ix.where ? QStringLiteral(" WHERE ") + QLatin1String(ix.where) : QString());
     if (!Exec(m_db, sql, error))
         return false;
-    m_ex.indexes.insert(QString::fromLatin1(ix.name).toLower());
+    m_ex.indexes.insert(QString::fromLatin1(ix.name).toLower(), sql);
     m_changes << QStringLiteral("index ") + QLatin1String(ix.name);
     return true;
 }
@@ -683,7 +714,7 @@ bool Builder::buildKeyIndexes(QString *error)
                             QuoteName(QLatin1String(k.column), true) + QStringLiteral(") text_pattern_ops)");
         if (!Exec(m_db, sql, error))
             return false;
-        m_ex.indexes.insert(QString::fromLatin1(k.name).toLower());
+        m_ex.indexes.insert(QString::fromLatin1(k.name).toLower(), sql);
         m_changes << QStringLiteral("index ") + QLatin1String(k.name);
     }
     return true;

@@ -231,11 +231,27 @@ void TstSchema::droppedColumnsAndViewsRepaired()
         RAW(db, QStringLiteral("DROP INDEX ") + Q(QLatin1String(ix)));
     QVERIFY(!IndexExists(QStringLiteral("IX_URUN_KODU_TURU")));
     QVERIFY(!schema::ColumnNames(db, QStringLiteral("LOG")).contains(QStringLiteral("USER")));
+    // The product list's order index as an older program made it, in the
+    // engine's byte order: made again in the Turkish order of the list.
+    const QString orderIndex = QStringLiteral("IX_URUN_ADI_KODU");
+    auto orderIndexText = [&] {
+        return Lookup(Server() ? QStringLiteral("SELECT indexdef FROM pg_indexes WHERE schemaname = current_schema() AND "
+                                                "indexname = ") + SQLQuote(orderIndex.toLower())
+                               : QStringLiteral("SELECT sql FROM sqlite_master WHERE type='index' AND name=") +
+                                     SQLQuote(orderIndex));
+    };
+    QVERIFY2(orderIndexText().contains(QLatin1String("zv_tr"), Qt::CaseInsensitive), qPrintable(orderIndexText()));
+    RAW(db, QStringLiteral("DROP INDEX ") + Q(orderIndex));
+    RAW(db, QStringLiteral("CREATE INDEX ") + Q(orderIndex) + QStringLiteral(" ON ") + Q(QStringLiteral("URUN")) +
+                QStringLiteral(" (") + Q(QStringLiteral("ADI")) + QLatin1Char(',') + Q(QStringLiteral("KODU")) +
+                QLatin1Char(')'));
+    QVERIFY(!orderIndexText().contains(QLatin1String("zv_tr"), Qt::CaseInsensitive));
 
     QVERIFY(ws.start());
     QVERIFY2(FSDM->StartupError.isEmpty(), qPrintable(FSDM->StartupError));
     CheckWholeCatalogue();
     CheckIndexes();
+    QVERIFY2(orderIndexText().contains(QLatin1String("zv_tr"), Qt::CaseInsensitive), qPrintable(orderIndexText()));
     QCOMPARE(Lookup(QStringLiteral("SELECT COUNT(*) FROM ") + Q(QStringLiteral("LOGLISTESI")) + QStringLiteral(" WHERE ") +
                     Q(QStringLiteral("ISLEM")) + QStringLiteral("='EKLE'")),
              QStringLiteral("1"));
