@@ -539,7 +539,7 @@ QStringList DefaultTemplateNames()
 {
     return {QStringLiteral("ADISYON.RPF"), QStringLiteral("SIPARIS.RPF"), QStringLiteral("MVFatura.RPF"),
             QStringLiteral("ADSBAS.RPF"),  QStringLiteral("ADSARA.RPF"),  QStringLiteral("ADSSON.RPF"),
-            QStringLiteral("ODENMEZ.RPF"), QStringLiteral("ADISSON.RPF")};
+            QStringLiteral("ODENMEZ.RPF"), QStringLiteral("ADISSON.RPF"), QStringLiteral("AdsHKapat.RPF")};
 }
 
 QByteArray DefaultTemplateText(const QString &name, int columns)

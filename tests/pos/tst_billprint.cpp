@@ -1013,7 +1013,7 @@ void TstBillPrint::defaultTemplates()
     QCOMPARE(EnsureDefaultTemplates(),
              QStringList({QStringLiteral("ADISYON.RPF"), QStringLiteral("MVFatura.RPF"), QStringLiteral("ADSBAS.RPF"),
                           QStringLiteral("ADSARA.RPF"), QStringLiteral("ADSSON.RPF"), QStringLiteral("ODENMEZ.RPF"),
-                          QStringLiteral("ADISSON.RPF")}));
+                          QStringLiteral("ADISSON.RPF"), QStringLiteral("AdsHKapat.RPF")}));
     QCOMPARE(EnsureDefaultTemplates(), QStringList());
     QCOMPARE(ReadFile(ws.path(QStringLiteral("Tsr/Siparis.rpf"))), QByteArray("KENDI [MASANO]\r\n"));
     QCOMPARE(ReadFile(ws.path(QStringLiteral("Tsr/ADISYON.RPF"))), DefaultTemplateText(QStringLiteral("ADISYON.RPF"), columns));
@@ -1031,7 +1031,15 @@ void TstBillPrint::defaultTemplates()
         QVERIFY2(ws.prompter()->said.empty(), qPrintable(name));
         const QString text = r.lines.join(QLatin1Char('\n'));
         QVERIFY2(!text.contains(QStringLiteral("UNDEFINED")), qPrintable(name + QLatin1Char('\n') + text));
-        QVERIFY2(text.contains(QStringLiteral("KÖFTE")), qPrintable(text));
+        if (name == QLatin1String("AdsHKapat.RPF")) {
+            // The account-closed slip printed on the bill put in again: the
+            // total and its payment parts, not the lines.
+            QVERIFY2(text.contains(QStringLiteral("HESAP KAPATILDI")) && text.contains(QStringLiteral("Açık Hesap")),
+                     qPrintable(text));
+            QVERIFY2(!text.contains(QStringLiteral("KÖFTE")), qPrintable(text));
+        } else {
+            QVERIFY2(text.contains(QStringLiteral("KÖFTE")), qPrintable(text));
+        }
         for (const QString &l : r.lines)
             QVERIFY2(l.size() <= columns, qPrintable(name + QStringLiteral(": ") + l));
     }
