@@ -74,8 +74,10 @@ INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('{PROGNAME}','
 INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('{PROGNAME}','Adisyon','02 Nolu Departmanda ZIVO Aktif','1');
 INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('{PROGNAME}','Adisyon','03 Nolu Departmanda ZIVO Aktif','1');
 INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('{PROGNAME}','Adisyon','04 Nolu Departmanda ZIVO Aktif','0');
--- The à-la-carte restaurant of the reservations and its tables.
-INSERT INTO RESTTANIM (RESTADI,TKISI,TMASA,AKTIF,KAPALIGUN,SIRA,CCKKABUL) VALUES ('A LA CARTE',24,6,1,0,1,1);
+-- The à-la-carte restaurant of the reservations, its menu of each weekday
+-- (MENU1 Sunday ... MENU7 Saturday: a day without a menu takes no
+-- reservation) and its tables.
+INSERT INTO RESTTANIM (RESTADI,TKISI,TMASA,AKTIF,KAPALIGUN,SIRA,CCKKABUL,MENU1,MENU2,MENU3,MENU4,MENU5,MENU6,MENU7) VALUES ('A LA CARTE',24,6,1,0,1,1,'Mercimek Çorbası, Kuzu Tandır, Künefe','Ezogelin Çorbası, Izgara Köfte, Sütlaç','Yayla Çorbası, Tavuk Şiş, Kazandibi','Mercimek Çorbası, Karışık Izgara, Baklava','Ezogelin Çorbası, İskender, Künefe','Yayla Çorbası, Adana Kebap, Sütlaç','Mercimek Çorbası, Kuzu Pirzola, Baklava');
 INSERT INTO RESTMASA (SALONID,MASANO,KISIS,XPOS,YPOS) SELECT RESTID,'R1',2,0,0 FROM RESTTANIM WHERE RESTADI='A LA CARTE';
 INSERT INTO RESTMASA (SALONID,MASANO,KISIS,XPOS,YPOS) SELECT RESTID,'R2',2,0,0 FROM RESTTANIM WHERE RESTADI='A LA CARTE';
 INSERT INTO RESTMASA (SALONID,MASANO,KISIS,XPOS,YPOS) SELECT RESTID,'R3',4,0,0 FROM RESTTANIM WHERE RESTADI='A LA CARTE';

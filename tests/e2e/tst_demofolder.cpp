@@ -10,14 +10,18 @@
 #include "Delivery.h"
 #include "DemoSeed.h"
 #include "DepartmentSession.h"
+#include "FastSalePayment.h"
 #include "MoneyChecks.h"
+#include "OrderEntry.h"
 #include "Prompter.h"
+#include "Reservations.h"
 #include "RestaurantPayment.h"
 #include "TFDM.h"
 #include "TFPaketSip.h"
 #include "TFSDM.h"
 #include "TFYazici.h"
 #include "TestEnv.h"
+#include "ZReport.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -91,6 +95,26 @@ QStringList Items(const QComboBox *box)
     return items;
 }
 
+// "Paket Siparişi Al" on the demo: the caller's number, name and address
+// typed into the delivery window and posted; the window closes on the new
+// bill, which the bill module then holds.
+void PostDeliveryOrder(const QString &phone, const QString &name, const QString &street, const QString &district)
+{
+    TFPaketSip w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.BtnPost->isEnabled());
+    QCOMPARE(w.DBEdit7->text(), QStringLiteral("PAKET01"));
+    QCOMPARE(w.DBEdit6->text(), QString());
+    for (const auto &[edit, text] : {std::pair{w.DBEdit6, phone}, std::pair{w.DBEdit1, name}, std::pair{w.DBEdit2, street},
+                                     std::pair{w.DBEdit3, district}}) {
+        QVERIFY(Focus(edit));
+        Type(edit, text);
+    }
+    QTest::mouseClick(w.BtnPost, Qt::LeftButton);
+    QVERIFY(!w.isVisible());
+}
+
 const QStringList kDemoPrinters = {QStringLiteral("BAR"), QStringLiteral("FATURA"), QStringLiteral("KASA"),
                                    QStringLiteral("MUTFAK"), QStringLiteral("TATLI")};
 
@@ -107,6 +131,7 @@ private Q_SLOTS:
     void printerListsOfferTheDemoPrinters_data();
     void printerListsOfferTheDemoPrinters();
     void reservationRestaurantAndCounter();
+    void dayOfTheDemo();
 };
 
 // The demo data names its firm: the first start comes to the login. A new
@@ -161,23 +186,11 @@ void TstDemoFolder::deliveryFromTheFirstStart()
     TFDM fdm;
     LoadBillSwitches();
 
-    TFPaketSip w;
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    PostDeliveryOrder(QStringLiteral("05321112233"), QStringLiteral("elif kaya"), QStringLiteral("lale sk 5"),
+                      QStringLiteral("moda zil 3"));
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(ws.prompter()->messages().join(QLatin1Char('|'))));
-    QVERIFY(w.BtnPost->isEnabled());
-    QCOMPARE(w.DBEdit7->text(), QStringLiteral("PAKET01"));
-    QCOMPARE(w.DBEdit6->text(), QString());
-    QVERIFY(Focus(w.DBEdit6));
-    Type(w.DBEdit6, QStringLiteral("05321112233"));
-    QVERIFY(Focus(w.DBEdit1));
-    Type(w.DBEdit1, QStringLiteral("elif kaya"));
-    QVERIFY(Focus(w.DBEdit2));
-    Type(w.DBEdit2, QStringLiteral("lale sk 5"));
-    QVERIFY(Focus(w.DBEdit3));
-    Type(w.DBEdit3, QStringLiteral("moda zil 3"));
-    QTest::mouseClick(w.BtnPost, Qt::LeftButton);
-    QVERIFY(!w.isVisible());
     QVERIFY(fdm.tAdisyon->Active() && !fdm.tAdisyon->IsEmpty());
     const QString ofBill = QStringLiteral(" WHERE FISCOUNTER=") + fdm.tAdisyon->AsString(QStringLiteral("FISCOUNTER"));
     QCOMPARE(Sql(QStringLiteral("SELECT DEPKODU FROM ADISYON") + ofBill), QStringLiteral("03"));
@@ -271,6 +284,110 @@ void TstDemoFolder::reservationRestaurantAndCounter()
     // The counter's waiter has the standing bill of fast sale.
     QCOMPARE(Count(QStringLiteral("ADISYON"), QStringLiteral("DEPKODU='04' AND MASANO='01'")), 1);
     QCOMPARE(Count(QStringLiteral("ADISYON")), 1);
+}
+
+// A day on the demo from the first start to the day close: a delivery taken,
+// sent to the kitchen and bar, printed and paid; a sale at the counter by
+// barcode paid in cash with change; a reservation at the à-la-carte
+// restaurant for the evening; then the Z report archives both bills and
+// leaves the reservation. The books hold after each step.
+void TstDemoFolder::dayOfTheDemo()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QString error;
+    QVERIFY2(MakeDemoFolder(ws, &error), qPrintable(error));
+    QVERIFY(LoadDemoSeedIfPresent());
+    const moneychecks::Snapshot start = moneychecks::Take(*FSDM->DB);
+    TFDM fdm;
+    LoadBillSwitches();
+
+    // The delivery: soup for the kitchen, two teas for the bar, 100 in cash.
+    PostDeliveryOrder(QStringLiteral("05324445566"), QStringLiteral("can demir"), QStringLiteral("gül sk 12"),
+                      QStringLiteral("kadıköy"));
+    if (QTest::currentTestFailed())
+        return;
+    const int delivery = fdm.tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
+    {
+        DepartmentSession session(&fdm);
+        OrderEntry entry(&fdm, &session);
+        entry.LoadStartSettings();
+        QCOMPARE(entry.PressProduct(QStringLiteral("C01")), OrderEntry::Result::Added);
+        entry.SetQuantityText(QStringLiteral("2"));
+        QCOMPARE(entry.PressProduct(QStringLiteral("S01")), OrderEntry::Result::Added);
+    }
+    QVERIFY(fdm.SendOrders());
+    QVERIFY(QString::fromUtf8(ReadFile(ws.path(QStringLiteral("Yazıcı/Mutfak.txt")))).contains(QStringLiteral("CAN DEMİR")));
+    QVERIFY(PrintBill());
+    {
+        TRestaurantPayment pay(fdm);
+        QVERIFY(pay.Start());
+        QCOMPARE(pay.Total(), 100.0);
+        pay.PayRemainder(TRestaurantPayment::Part::Cash);
+        QCOMPARE(int(pay.TakePayment()), int(TRestaurantPayment::PayResult::Closed));
+    }
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &start);
+
+    // The counter: two soups scanned and a tea, 140, paid with 200. (The
+    // paid bill leaves the screen as the payment window closes.)
+    fdm.CloseBillDataSets();
+    ResetWorkingValues(QStringLiteral("04"), QStringLiteral("HIZLI SATIŞ"));
+    DepartmentSession counter(&fdm);
+    counter.SetupDepartment();
+    QVERIFY(!TableServiceMode);
+    {
+        OrderEntry entry(&fdm, &counter);
+        entry.LoadStartSettings();
+        ws.prompter()->clear();
+        QVERIFY2(entry.ScanBarcode(QStringLiteral("8690000000011")) == OrderEntry::Result::Added,
+                 qPrintable(ws.prompter()->messages().join(QLatin1Char('|'))));
+        QCOMPARE(entry.ScanBarcode(QStringLiteral("8690000000011")), OrderEntry::Result::Merged);
+        QCOMPARE(entry.ScanBarcode(QStringLiteral("8690000000158")), OrderEntry::Result::Added);
+    }
+    const int sale = fdm.tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
+    QCOMPARE(Sql(QStringLiteral("SELECT DEPKODU FROM ADISYON WHERE FISCOUNTER=%1").arg(sale)), QStringLiteral("04"));
+    {
+        TFastSalePayment pay(fdm);
+        QVERIFY(pay.Start());
+        QCOMPARE(pay.Total(), 140.0);
+        pay.SetTendered(200);
+        QCOMPARE(pay.Change(), 60.0);
+        pay.PayAll(TFastSalePayment::Part::Cash);
+        QCOMPARE(pay.TakePayment(), TFastSalePayment::PayResult::Closed);
+    }
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &start);
+
+    // The reservation for tonight, on the menu of the day.
+    const QDate today = zclock::Today();
+    const int restaurant = Sql(QStringLiteral("SELECT RESTID FROM RESTTANIM WHERE RESTADI='A LA CARTE'")).toInt();
+    QVERIFY(!reservations::MenuOf(restaurant, today).isEmpty());
+    QCOMPARE(reservations::CheckStart(restaurant, today), QString());
+    reservations::Reservation r =
+        reservations::NewReservation(restaurant, today, QStringLiteral("R3"), QStringLiteral("AHMET"), zclock::Now());
+    r.Name = QStringLiteral("DENİZ YILMAZ");
+    r.Adults = 3;
+    r.Arrival = QTime(20, 0);
+    QCOMPARE(reservations::Save(r), QString());
+    QVERIFY(r.Id > 0);
+
+    // The day closed.
+    TZReport z(FSDM->DB);
+    z.GeneralMode = true;
+    z.DepartmentCode = QStringLiteral("01");
+    z.DepartmentName = QStringLiteral("RESTORAN");
+    z.IntegrationMode = QStringLiteral("1");
+    z.UserCode = QStringLiteral("AHMET");
+    ws.prompter()->clear();
+    ws.prompter()->passwords.push_back(QStringLiteral("738"));
+    ws.prompter()->yesNo = {true, true};
+    const TZReport::Result zr = z.Run();
+    QVERIFY2(zr.outcome == TZReport::Outcome::Committed, qPrintable(ws.prompter()->messages().join(QLatin1Char('|'))));
+    QCOMPARE(Count(QStringLiteral("ADISYON"), QStringLiteral("FISCOUNTER IN (%1,%2)").arg(delivery).arg(sale)), 0);
+    QCOMPARE(Sql(QStringLiteral("SELECT DEPKODU FROM FISARSIV WHERE FISCOUNTER=%1").arg(delivery)), QStringLiteral("03"));
+    QCOMPARE(Sql(QStringLiteral("SELECT DEPKODU FROM FISARSIV WHERE FISCOUNTER=%1").arg(sale)), QStringLiteral("04"));
+    QCOMPARE(SQLLookupFloat(QStringLiteral("SELECT SUM(ONAKIT) FROM FISARSIV")), 240.0);
+    QCOMPARE(Count(QStringLiteral("RESTREZERV"), QStringLiteral("RESTREZID=%1").arg(r.Id)), 1);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &start);
 }
 
 QTEST_MAIN(TstDemoFolder)
