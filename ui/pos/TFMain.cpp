@@ -2208,8 +2208,10 @@ void TFMain::BtnAktarClick()
         } catch (const AbortOperation &) {
             return;
         }
-        if (l.IsEmpty())
+        if (l.IsEmpty()) {
+            ShowInfo(ChooseLineText());
             return;
+        }
         {
             TFUrunAktar w(this);
             w.SetLines(ChosenLineKeys(), l.AsInteger(QStringLiteral("COUNTER")));
