@@ -75,8 +75,10 @@ TFOdemeFastF::TFOdemeFastF(QWidget *parent) : TPaymentForm(parent), m_ui(std::ma
     BtnOk = u.BtnOk;
     BitBtn2 = u.BitBtn2;
 
-    for (QPushButton *b : {BtnInd10, BtnInd50})
-        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 24);
+    // No button gives up its caption when the window is narrow (the
+    // columns share what is left instead).
+    for (QPushButton *b : findChildren<QPushButton *>())
+        b->setMinimumWidth(b->sizeHint().width());
     TCVPara = new QTabBar(this);
     TCVPara->setObjectName(QStringLiteral("TCVPara"));
     for (const char *v : {"5", "10", "15", "20", "30", "50", "100", "200", "500"})

@@ -10,6 +10,7 @@
 // are pictured there, in the touch style.
 #include "PosTestFixture.h"
 #include "AccountPosting.h"
+#include "CaptionFit.h"
 #include "ArchiveWindows.h"
 #include "BusinessDate.h"
 #include "CustomerCards.h"
@@ -78,6 +79,8 @@ private Q_SLOTS:
     void cardWindow();
     void listBalanceAndMovementsExport();
     void fastSaleCashWithChange();
+    void fastSalePaymentFits_data() { captionfit::ScreenSizes(); }
+    void fastSalePaymentFits();
     void fastSaleOnACard();
     void fastSaleDiscountPassword();
     void paymentButtonOpensFastSale();
@@ -318,6 +321,25 @@ void TstCardWindows::listBalanceAndMovementsExport()
         if (columnOf.contains(QLatin1String(key)))
             QVERIFY2(sumOf(QLatin1String(key)).formula.isEmpty(), key);
     delete w;
+}
+
+// The fast-sale payment in the touch style: on the screen, no caption cut.
+void TstCardWindows::fastSalePaymentFits()
+{
+    QFETCH(QSize, screen);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    captionfit::Fit fit;
+    {
+        captionfit::TouchStyleScope touch;
+        TFOdemeFastF *w = open();
+        w->resize(w->size().boundedTo(screen));
+        Settle();
+        fit.Take(w);
+        w->close();
+        delete w;
+    }
+    ZIVO_VERIFY_FITS(fit, screen);
 }
 
 void TstCardWindows::fastSaleCashWithChange()
