@@ -104,6 +104,10 @@ void TstAdminWindows::loginFirstUser()
     p->clear();
     TFLogin w;
     w.show();
+    // Active, so that its boxes take the focus also on an X server without a
+    // window manager (the picture run).
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
     Settle();
     QVERIFY(!userlogin::LoginDone);
     Picture(&w, "31-kullanici-girisi.png");
@@ -131,6 +135,8 @@ void TstAdminWindows::loginWrongPassword()
     p->clear();
     TFLogin w;
     w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
     Settle();
     // An empty code is refused on the code box.
     QTest::keyClick(w.EUserKodu, Qt::Key_Return);
