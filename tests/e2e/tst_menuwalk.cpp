@@ -115,7 +115,7 @@ const QHash<QString, QString> &AnswerWithMessage()
         {QStringLiteral("MasalarKapanncaKirliGsterme1"), QStringLiteral("a switch, said: \"Kapanan Masalar Artık Kirli Gösterilmeyecek.\"")},
         {QStringLiteral("AyarlarGoster1"), QStringLiteral("the card terminal is a device; none is attached: \"Mod No Okunamadı!\"")},
         {QStringLiteral("Ayarla1"), QStringLiteral("the card terminal is a device; none is attached: \"Mod No Okunamadı!\"")},
-        {QStringLiteral("KartOku1"), QStringLiteral("the card terminal is a device; none is attached: the key read is shown empty")},
+        {QStringLiteral("KartOku1"), QStringLiteral("the card terminal is a device; none is attached: says that no reader answered on its port")},
     };
     return answers;
 }
