@@ -24,6 +24,7 @@
 #include "PosTestFixture.h"
 #include "AdminWindows.h"
 #include "BillPrinting.h"
+#include "CaptionFit.h"
 #include "DefaultDesigns.h"
 #include "DemoSeed.h"
 #include "DepartmentSession.h"
@@ -131,6 +132,7 @@ const QSet<QString> &NotWalked()
 struct Shown {
     QString what;
     QRect frame;
+    QStringList cut;   // captions the window cuts, as it showed
 };
 
 QString Describe(QWidget *w)
@@ -159,7 +161,7 @@ public:
             if (!w || !w->isVisible())
                 return;
             if (w != m_last)
-                shown << Shown{Describe(w), w->frameGeometry()};
+                shown << Shown{Describe(w), w->frameGeometry(), captionfit::CutCaptions(w)};
             m_last = w;
             if (auto *d = qobject_cast<QDialog *>(w))
                 d->QDialog::done(QDialog::Rejected);
@@ -387,10 +389,13 @@ void TstMenuWalk::walk(const QString &pass, QStringList &offenders, QSet<QString
             shown = closer.shown;
         }
         QVERIFY2(main, qPrintable(QStringLiteral("the main window went with ") + name));
-        // Windows opened beside the main window are closed before the next entry.
+        // Windows opened beside the main window are closed before the next
+        // entry, once their layout has taken what they showed.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w != m_main.get() && w->isVisible() && !qobject_cast<QMenu *>(w)) {
-                shown << Shown{Describe(w), w->frameGeometry()};
+                shown << Shown{Describe(w), w->frameGeometry(), captionfit::CutCaptions(w)};
                 w->close();
             }
         // A password box alone is no answer (the entry must go on after it),
@@ -404,6 +409,9 @@ void TstMenuWalk::walk(const QString &pass, QStringList &offenders, QSet<QString
             if (IsMissingFile(text))
                 offend(QStringLiteral("a file is missing: ") + text);
         }
+        for (const Shown &s : std::as_const(shown))
+            if (!s.cut.isEmpty())
+                offend(QStringLiteral("cuts captions: %1: %2").arg(s.what, s.cut.join(QStringLiteral("; "))));
         for (const Shown &s : std::as_const(shown))
             if (!screen.contains(s.frame))
                 offend(QStringLiteral("off the screen %1x%2: %3 at %4,%5 %6x%7")

@@ -222,6 +222,8 @@ void TStdFilterRowWindow::BindForm()
     take(LCountD, "LCountD");
     take(DBakiye, "DBakiye");
     take(SBSil, "SBSil");
+    if (SBSil)
+        SBSil->setMinimumWidth(SBSil->sizeHint().width());
     take(LOGO, "LOGO");
     take(cbTarihFiltreVar, "cbTarihFiltreVar");
     take(EkFilitre, "EkFilitre");
@@ -678,6 +680,8 @@ void TStdFilterRowWindow::setSearchColumn()
     LBul->setText(columns.first().field);
     const QString title = columns.first().title.isEmpty() ? columns.first().field : columns.first().title;
     BBul->setText((CoreValues.TranslateTexts ? QStringLiteral("&Find ") : QStringLiteral("&Bul  ")) + title);
+    // The search row gives up the edit's width, never the button's caption.
+    BBul->setMinimumWidth(BBul->sizeHint().width());
 }
 
 // ---- Rights and buttons --------------------------------------------------------------------------

@@ -137,6 +137,10 @@ TFKurGir::TFKurGir(QWidget *parent) : TFSimple(parent), m_ui(std::make_unique<Ui
     DBGrid1 = m_ui->DBGrid1;
     BtnKopyala = m_ui->BtnKopyala;
     BtnMerkez = m_ui->BtnMerkez;
+    // Their long captions keep their width in the row (a pixel of padding
+    // more than the style's own measure).
+    for (QPushButton *b : {BtnKopyala, BtnMerkez})
+        b->setMinimumWidth(b->sizeHint().width() + 4);
     BtnPost->setText(QStringLiteral("&Kaydet"));
     tKurGir = new TDDSet(this);
     tKurGir->eTableName = QStringLiteral("DOVIZISL");

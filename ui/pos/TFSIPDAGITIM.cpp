@@ -94,6 +94,7 @@ TFSIPDAGITIM::TFSIPDAGITIM(QWidget *parent) : TFStdAdo(parent), m_ui(std::make_u
     m_parts->hide();
     m_ui->setupUi(m_parts);
     CBDagitimda = m_ui->CBDagitimda;
+    CBDagitimda->setMinimumWidth(CBDagitimda->sizeHint().width());
     BtnDonus = m_ui->BtnDonus;
     BtnSipSec = m_ui->BtnSipSec;
     BtnDondum = m_ui->BtnDondum;
