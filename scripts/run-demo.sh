@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 BUILD_DIR="${ZIVO_BUILD_DIR:-build}"
 if [ ! -x "$BUILD_DIR/app/zivo" ]; then
   echo "First run: installing what is missing and building the program only" >&2
-  echo "(no tests; a few minutes on 8 cores). Later runs take seconds." >&2
+  echo "(no tests; about ten minutes on 8 cores). Later runs take seconds." >&2
 fi
 bash scripts/setup.sh zivo
 bash scripts/demo-folder.sh "$PWD/demo-run"
