@@ -1216,6 +1216,15 @@ int OrderEnd(const List &l, int by)
     return int(l.size());
 }
 
+// The "BY" of an "ORDER BY" that starts at i; -1 when none starts there.
+int OrderByAt(const List &l, int i)
+{
+    if (!IsWord(l[size_t(i)], "ORDER"))
+        return -1;
+    const int by = NextSig(l, i + 1);
+    return by >= 0 && IsWord(l[size_t(by)], "BY") ? by : -1;
+}
+
 // Whether an ORDER BY of this level may take a collation: not after a UNION
 // (the server orders a UNION by its result columns only) nor in a SELECT
 // DISTINCT (the server wants the ORDER BY items in the select list as they
@@ -1301,10 +1310,8 @@ void TurkishOrder(const Ctx &c, List &l)
     if (!MayCollateOrder(l))
         return;
     for (int i = 0; i < int(l.size()); ++i) {
-        if (!IsWord(l[size_t(i)], "ORDER"))
-            continue;
-        const int by = NextSig(l, i + 1);
-        if (by < 0 || !IsWord(l[size_t(by)], "BY"))
+        const int by = OrderByAt(l, i);
+        if (by < 0)
             continue;
         const auto items = SplitByComma(l, by + 1, OrderEnd(l, by));
         for (auto it = items.rbegin(); it != items.rend(); ++it) {
@@ -1347,10 +1354,8 @@ void TurkishOrder(const Ctx &c, List &l)
 void OrderNulls(List &l)
 {
     for (int i = 0; i < int(l.size()); ++i) {
-        if (!IsWord(l[size_t(i)], "ORDER"))
-            continue;
-        const int by = NextSig(l, i + 1);
-        if (by < 0 || !IsWord(l[size_t(by)], "BY"))
+        const int by = OrderByAt(l, i);
+        if (by < 0)
             continue;
         const auto items = SplitByComma(l, by + 1, OrderEnd(l, by));
         for (auto it = items.rbegin(); it != items.rend(); ++it) {
