@@ -148,4 +148,16 @@ inline bool Focus(QWidget *w, Qt::FocusReason reason = Qt::OtherFocusReason)
     w->setFocus(reason);
     return QTest::qWaitFor([w] { return w->hasFocus(); }, 2000);
 }
+
+// Types text into a control key by key, every character as the text of its
+// key event (Turkish letters included), as a keyboard sends them.
+inline void TypeKeys(QWidget *w, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QApplication::sendEvent(w, &release);
+    }
+}
 #endif

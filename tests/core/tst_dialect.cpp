@@ -50,6 +50,20 @@ QString Cell(const QVariant &v)
 
 const char *const kFixedDate = "2026-03-05";  // 5 March 2026
 
+// Rolls back the transaction a test began on its connection when the test
+// ends, however it ends: every row leaves the database as it found it.
+class RolledBack
+{
+public:
+    explicit RolledBack(TRivuvezDB *db) : m_db(db) {}
+    ~RolledBack() { m_db->RollbackTrans(); }
+    RolledBack(const RolledBack &) = delete;
+    RolledBack &operator=(const RolledBack &) = delete;
+
+private:
+    TRivuvezDB *m_db;
+};
+
 }  // namespace
 
 class TstDialect : public QObject
@@ -562,10 +576,7 @@ void TstDialect::constructs()
     QString err;
     // Every row leaves the database as it found it.
     QVERIFY2(db->BeginTrans(&err), qPrintable(err));
-    struct Rollback {
-        TRivuvezDB *db;
-        ~Rollback() { db->RollbackTrans(); }
-    } rollback{db};
+    const RolledBack rollback(db);
     // Fixture rows go in as written, so they can hold what old data holds
     // (flags of -1).
     for (const QString &f : fixture) {
@@ -720,10 +731,7 @@ void TstDialect::textComparisons()
     TRivuvezDB *db = FSDM->DB;
     QString err;
     QVERIFY2(db->BeginTrans(&err), qPrintable(err));
-    struct Rollback {
-        TRivuvezDB *db;
-        ~Rollback() { db->RollbackTrans(); }
-    } rollback{db};
+    const RolledBack rollback(db);
     const char *const names[] = {"TURK LIRASI", "İstanbul", "ISPARTA", "ışık", "Şeker", "ÇAĞLA", "Gül",
                                  "ISTANBUL",    "özlem",    "ÜZÜM",    "a\\b", "50%",   "kâr"};
     int n = 0;
@@ -778,10 +786,7 @@ void TstDialect::turkishOrder()
     TRivuvezDB *db = FSDM->DB;
     QString err;
     QVERIFY2(db->BeginTrans(&err), qPrintable(err));
-    struct Rollback {
-        TRivuvezDB *db;
-        ~Rollback() { db->RollbackTrans(); }
-    } rollback{db};
+    const RolledBack rollback(db);
     for (int i = 0; i < names.size(); ++i)
         QVERIFY2(db->Execute(QStringLiteral("INSERT INTO URUNGRUP (KODU,ADI) VALUES (?,?)"), &err, 0, nullptr,
                              {QStringLiteral("S%1").arg(i), names.at(i)}),
@@ -836,10 +841,7 @@ void TstDialect::plusOfTextAndWordRefused()
     TRivuvezDB *db = FSDM->DB;
     QString err;
     QVERIFY2(db->BeginTrans(&err), qPrintable(err));
-    struct Rollback {
-        TRivuvezDB *db;
-        ~Rollback() { db->RollbackTrans(); }
-    } rollback{db};
+    const RolledBack rollback(db);
     QSqlQuery raw(db->Database());
     QVERIFY2(raw.exec(QStringLiteral("CREATE TABLE zzplus2 (a varchar(10), n integer)")), qPrintable(raw.lastError().text()));
     QVERIFY2(raw.exec(QStringLiteral("INSERT INTO zzplus2 VALUES ('abc', 2)")), qPrintable(raw.lastError().text()));
@@ -880,10 +882,7 @@ void TstDialect::storageRule()
     TRivuvezDB *db = FSDM->DB;
     QString err;
     QVERIFY2(db->BeginTrans(&err), qPrintable(err));
-    struct Rollback {
-        TRivuvezDB *db;
-        ~Rollback() { db->RollbackTrans(); }
-    } rollback{db};
+    const RolledBack rollback(db);
     const QDate d(2026, 3, 5);
     const QTime t(14, 7, 9);
     QVERIFY2(db->Execute(QStringLiteral("INSERT INTO MUSTISL (TARIH,SAAT,KODU) VALUES (?,?,?)"), &err, 0, nullptr,

@@ -47,17 +47,6 @@ namespace {
 
 constexpr Qt::FocusReason kTouch = Qt::MouseFocusReason;
 
-// Types text into a control key by key, Turkish letters included.
-void Type(QWidget *w, const QString &text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-        QApplication::sendEvent(w, &release);
-    }
-}
-
 // A UDP port nobody listens on now.
 quint16 FreeUdpPort()
 {
@@ -233,7 +222,7 @@ void TstDeliveryRoad::deliveryOrderFromCallToPayment()
         if (!Focus(p.DBEdit3, kTouch))
             return QStringLiteral("paket: adres kutusu");
         p.DBEdit3->end(false);
-        Type(p.DBEdit3, QStringLiteral(" zil 2"));
+        TypeKeys(p.DBEdit3, QStringLiteral(" zil 2"));
         QTest::mouseClick(p.BtnPost, Qt::LeftButton);
         return p.isVisible() ? QStringLiteral("paket: siparişe devam edilemedi") : QString();
     }, &w);

@@ -47,6 +47,22 @@ bool MakeDemoFolder(const testenv::Workspace &ws, QString *error)
     return true;
 }
 
+// The workspace started on a demo folder with the demo data loaded.
+bool StartOnDemo(testenv::Workspace &ws, QString *error)
+{
+    if (!ws.start()) {
+        *error = QStringLiteral("the workspace did not start");
+        return false;
+    }
+    if (!MakeDemoFolder(ws, error))
+        return false;
+    if (!LoadDemoSeedIfPresent()) {
+        *error = QStringLiteral("the demo data was not loaded");
+        return false;
+    }
+    return true;
+}
+
 // The program started on the folder until its first window: 0 and "login
 // shown" at the sign-in window, 3 and "firm facts asked" at "Otel Bilgileri".
 struct Started {
@@ -77,16 +93,6 @@ Started StartProgram(const QString &folder)
     return s;
 }
 
-void Type(QWidget *w, const QString &text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-        QApplication::sendEvent(w, &release);
-    }
-}
-
 QStringList Items(const QComboBox *box)
 {
     QStringList items;
@@ -109,7 +115,7 @@ void PostDeliveryOrder(const QString &phone, const QString &name, const QString 
     for (const auto &[edit, text] : {std::pair{w.DBEdit6, phone}, std::pair{w.DBEdit1, name}, std::pair{w.DBEdit2, street},
                                      std::pair{w.DBEdit3, district}}) {
         QVERIFY(Focus(edit));
-        Type(edit, text);
+        TypeKeys(edit, text);
     }
     QTest::mouseClick(w.BtnPost, Qt::LeftButton);
     QVERIFY(!w.isVisible());
@@ -178,10 +184,8 @@ void TstDemoFolder::firstStart()
 void TstDemoFolder::deliveryFromTheFirstStart()
 {
     ZIVO_WORKSPACE(ws);
-    QVERIFY(ws.start());
     QString error;
-    QVERIFY2(MakeDemoFolder(ws, &error), qPrintable(error));
-    QVERIFY(LoadDemoSeedIfPresent());
+    QVERIFY2(StartOnDemo(ws, &error), qPrintable(error));
     QCOMPARE(delivery::DeliveryDepartment(), QStringLiteral("03"));
     TFDM fdm;
     LoadBillSwitches();
@@ -242,10 +246,8 @@ void TstDemoFolder::printerListsOfferTheDemoPrinters()
     QFETCH(QString, dos);
     QFETCH(QString, mode);
     ZIVO_WORKSPACE(ws);
-    QVERIFY(ws.start());
     QString error;
-    QVERIFY2(MakeDemoFolder(ws, &error), qPrintable(error));
-    QVERIFY(LoadDemoSeedIfPresent());
+    QVERIFY2(StartOnDemo(ws, &error), qPrintable(error));
     WriteConfig(QStringLiteral("Printer"), QStringLiteral("Dos Çıktısı Kullan"), dos);
     TFYazici w;
     w.show();
@@ -266,10 +268,8 @@ void TstDemoFolder::printerListsOfferTheDemoPrinters()
 void TstDemoFolder::reservationRestaurantAndCounter()
 {
     ZIVO_WORKSPACE(ws);
-    QVERIFY(ws.start());
     QString error;
-    QVERIFY2(MakeDemoFolder(ws, &error), qPrintable(error));
-    QVERIFY(LoadDemoSeedIfPresent());
+    QVERIFY2(StartOnDemo(ws, &error), qPrintable(error));
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM RESTMASA WHERE SALONID=(SELECT RESTID FROM RESTTANIM WHERE "
                                 "RESTADI='A LA CARTE')")),
              QStringLiteral("6"));
@@ -294,10 +294,8 @@ void TstDemoFolder::reservationRestaurantAndCounter()
 void TstDemoFolder::dayOfTheDemo()
 {
     ZIVO_WORKSPACE(ws);
-    QVERIFY(ws.start());
     QString error;
-    QVERIFY2(MakeDemoFolder(ws, &error), qPrintable(error));
-    QVERIFY(LoadDemoSeedIfPresent());
+    QVERIFY2(StartOnDemo(ws, &error), qPrintable(error));
     const moneychecks::Snapshot start = moneychecks::Take(*FSDM->DB);
     TFDM fdm;
     LoadBillSwitches();

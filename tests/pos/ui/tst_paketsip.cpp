@@ -80,17 +80,6 @@ bool PickHistory(TFPaketSip &w, const QString &code)
     return w.qGecmis->RecNo() == row;
 }
 
-// Types text into the focused control key by key, Turkish letters included.
-void Type(QWidget *w, const QString &text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-        QApplication::sendEvent(w, &release);
-    }
-}
-
 QString Said(ScriptedPrompter *p)
 {
     return p->messages().join(QLatin1Char('|'));
@@ -215,7 +204,7 @@ void TstPaketSip::orderOfAKnownCaller()
     // A note typed on the second address line, then "&Siparişe Devam".
     QVERIFY(Focus(w.DBEdit3));
     w.DBEdit3->selectAll();
-    Type(w.DBEdit3, QStringLiteral("kadıköy zil 2"));
+    TypeKeys(w.DBEdit3, QStringLiteral("kadıköy zil 2"));
     QCOMPARE(w.DBEdit3->text(), QStringLiteral("KADIKÖY ZİL 2"));
     const QString dir = qEnvironmentVariable("ZIVO_SCREENSHOTS");
     if (!dir.isEmpty())
@@ -251,9 +240,9 @@ void TstPaketSip::unknownCallerStoredThenGivenUp()
     QVERIFY(w.DBEdit1->text().isEmpty());
     // Name and address typed in lower case come out in upper case (Turkish i).
     QVERIFY(Focus(w.DBEdit1));
-    Type(w.DBEdit1, QStringLiteral("zeynep o'hara"));
+    TypeKeys(w.DBEdit1, QStringLiteral("zeynep o'hara"));
     QVERIFY(Focus(w.DBEdit2));
-    Type(w.DBEdit2, QStringLiteral("erik sk 3 şişli"));
+    TypeKeys(w.DBEdit2, QStringLiteral("erik sk 3 şişli"));
     QCOMPARE(w.DBEdit1->text(), QStringLiteral("ZEYNEP O'HARA"));
     QCOMPARE(w.DBEdit2->text(), QStringLiteral("ERİK SK 3 ŞİŞLİ"));
     // "Bu Adresi Kaydet": a new customer card, found by name afterwards.
@@ -265,7 +254,7 @@ void TstPaketSip::unknownCallerStoredThenGivenUp()
     QVERIFY(w.DBNameL->findText(QStringLiteral("ZEYNEP O'HARA")) > 0);
     // Stored again after a change: the same card.
     QVERIFY(Focus(w.DBEdit2));
-    Type(w.DBEdit2, QStringLiteral(" d:4"));
+    TypeKeys(w.DBEdit2, QStringLiteral(" d:4"));
     QTest::mouseClick(w.Guncelle, Qt::LeftButton);
     QCOMPARE(w.LMsg->text(), QStringLiteral("05431234567 Listede Vardı Güncelleştirildi"));
     QCOMPARE(Count(QStringLiteral("MUSTERI"), QStringLiteral("KODU='05431234567'")), 1);
@@ -339,13 +328,13 @@ void TstPaketSip::phoneTypedIntoAnEmptyBox()
     QCOMPARE(w.DBEdit6->text(), QString());
     QCOMPARE(w.focusWidget(), static_cast<QWidget *>(w.DBEdit6));
     QVERIFY(Focus(w.DBEdit1));
-    Type(w.DBEdit1, QStringLiteral("can demir"));
+    TypeKeys(w.DBEdit1, QStringLiteral("can demir"));
     QTest::mouseClick(w.Guncelle, Qt::LeftButton);
     QCOMPARE(ws.prompter()->messages(), QStringList{delivery::NoPhoneText()});
     QCOMPARE(Count(QStringLiteral("MUSTERI")), 2);
     ws.prompter()->clear();
     QVERIFY(Focus(w.DBEdit6));
-    Type(w.DBEdit6, QStringLiteral("05551234567"));
+    TypeKeys(w.DBEdit6, QStringLiteral("05551234567"));
     QCOMPARE(w.DBEdit6->text(), QStringLiteral("05551234567"));
     QTest::mouseClick(w.Guncelle, Qt::LeftButton);
     QCOMPARE(w.LMsg->text(), QStringLiteral("05551234567 Listeye Eklendi"));
@@ -420,7 +409,7 @@ void TstPaketSip::openBillIsKept()
     QVERIFY(!w.OwnBill());
     QCOMPARE(w.DBEdit7->text(), QStringLiteral("1"));
     QVERIFY(Focus(w.DBEdit1));
-    Type(w.DBEdit1, QStringLiteral("deneme"));
+    TypeKeys(w.DBEdit1, QStringLiteral("deneme"));
     // Esc drops what was typed and closes the bill; the bill stays.
     QTest::keyClick(&w, Qt::Key_Escape);
     QVERIFY(!w.isVisible());
@@ -466,7 +455,7 @@ void TstPaketSip::otherWorkstationOnTheBill()
     QTest::mouseClick(w.SpeedButton5, Qt::LeftButton);   // the bill is stored with the customer
     QVERIFY(Focus(w.DBEdit1));
     w.DBEdit1->selectAll();
-    Type(w.DBEdit1, QStringLiteral("ayse hanım"));   // dotless ı: I
+    TypeKeys(w.DBEdit1, QStringLiteral("ayse hanım"));   // dotless ı: I
 
     // The other workstation.
     auto child = testenv::StartChild(QStringLiteral("other"), ws.folder(),
