@@ -4,6 +4,7 @@
 #include "Messages.h"
 #include "Money.h"
 #include "TDDSet.h"
+#include "TFDM.h"
 
 namespace billpay {
 
@@ -82,7 +83,7 @@ void SetPartsZeroFirst(TDDSet &bill, const QStringList &columns, const QList<qin
 
 QString NonSaleText()
 {
-    return QStringLiteral("Adisyon Türü Satış Değilse Ödeme Alınamaz; Sadece Kredi Kullanılmalıdır.");
+    return TFDM::NonSaleText();
 }
 
 bool AnyNegativePart(const TDDSet &bill, const QStringList &partColumns)

@@ -4,6 +4,7 @@
 #include "Amounts.h"
 #include "BusinessDate.h"
 #include "DbAccess.h"
+#include "DbError.h"
 #include "Messages.h"
 #include "Money.h"
 #include "Prompter.h"
@@ -780,8 +781,17 @@ bool lineops::MoveBill(TFDM &fdm, const QString &department, const QString &tabl
             throw AbortOperation();
         b.SetValue(QStringLiteral("DEPKODU"), department);
         b.SetValue(QStringLiteral("MASANO"), table);
-        if (!b.Post())
-            throw AbortOperation();
+        try {
+            if (!b.Post())
+                throw AbortOperation();
+        } catch (const SqlError &e) {
+            // Another workstation moved or opened a bill on the table after
+            // the check above (the server's reads do not wait for it): the
+            // table's unique rule refused this one.
+            if (e.message() == dberror::Text(dberror::Kind::Unique))
+                throw SqlError(tableactions::TableTakenText());
+            throw;
+        }
         SetTableState(oldDepartment, oldTable, 0);
     });
     if (moved && fdm.RefreshTableMap)

@@ -191,8 +191,7 @@ QString PostChargeSqlFailedText(const QString &file, const QString &why)
 }
 QString TakenOnNonSaleText(const QString &type)
 {
-    return QStringLiteral("Bu adisyondan nakit, kredi kartı veya ticket ile ödeme alınmış; adisyon ") + type.trimmed() +
-           QStringLiteral(" hesabına kesilemez.");
+    return TFDM::TakenOnNonSaleText(type);
 }
 QString TakenOpenOnCashAccountText()
 {
@@ -789,13 +788,21 @@ void TRoomChargePayment::SetBillValue(const QString &column, const QVariant &val
 }
 
 // "&Yazdır" refused before anything is written: the parts must add up to the
-// total (the tickets taken earlier count with the window's three parts) and
-// the bill number may be required.
+// total (the tickets taken earlier count with the window's three parts), a
+// staff, unpaid, complimentary or waste account takes the whole bill (no
+// cash or card beside it: the reports count those on sale bills only) and
+// the bill number may be required. The closing transaction decides again on
+// the stored bill.
 bool TRoomChargePayment::payChecks()
 {
     const TDDSet &b = Bill();
     if (PartsOf(b).Sum() != CentsOf(b, QStringLiteral("TOPLAM"))) {
         m_fdm.ShowMessageDialog(PaymentNetText(), false, 20, kRed);
+        return false;
+    }
+    const QString type = b.AsString(QStringLiteral("TUR")).trimmed();
+    if (!type.isEmpty() && type != kSale && PartsOf(b).InTill() != 0) {
+        m_fdm.ShowMessageDialog(TFDM::NonSaleText(), false, 20, kRed);
         return false;
     }
     if (On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Adisyon No Zorunlu"), QStringLiteral("0"))) &&

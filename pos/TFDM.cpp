@@ -414,6 +414,24 @@ const QStringList &TFDM::PaymentParts()
     return parts;
 }
 
+const QStringList &TFDM::TillParts()
+{
+    static const QStringList parts{QStringLiteral("ONAKIT"),   QStringLiteral("OKK"),      QStringLiteral("OTICKET"),
+                                   QStringLiteral("OTICKET2"), QStringLiteral("OTICKET3"), QStringLiteral("OTICKET4")};
+    return parts;
+}
+
+QString TFDM::NonSaleText()
+{
+    return QStringLiteral("Adisyon Türü Satış Değilse Ödeme Alınamaz; Sadece Kredi Kullanılmalıdır.");
+}
+
+QString TFDM::TakenOnNonSaleText(const QString &type)
+{
+    return QStringLiteral("Bu adisyondan nakit, kredi kartı veya ticket ile ödeme alınmış; adisyon ") + type.trimmed() +
+           QStringLiteral(" hesabına kesilemez.");
+}
+
 qint64 TFDM::PaidCents(const TDDSet &bill)
 {
     qint64 paid = 0;
@@ -628,10 +646,62 @@ void TFDM::runBillChange(const std::function<void()> &change, bool closedAllowed
     const bool locked = m_billReadLocked;
     const qint64 paidBefore = locked ? PaidCents(*tAdisyon) : 0;
     const qint64 totalBefore = locked ? money::Cents(tAdisyon->AsFloat(QStringLiteral("TOPLAM"))) : 0;
+    // ... and no money of the till may come onto a bill that is no sale.
+    const TillMoney tillBefore = locked ? TillMoney::Stored(*tAdisyon) : TillMoney();
     change();
     if (locked)
         checkPaidWithinTotal(paidBefore, totalBefore);
+    checkNoTillMoneyOnNonSale(tillBefore);
     transaction.Commit();
+}
+
+TFDM::TillMoney TFDM::TillMoney::Stored(const TDDSet &bill)
+{
+    TillMoney t;
+    t.key = bill.OldValue(QStringLiteral("FISCOUNTER")).toInt();
+    t.type = bill.OldValue(QStringLiteral("TUR")).toString().trimmed();
+    for (const QString &part : TillParts())
+        t.cents += money::Cents(bill.OldValue(part).toDouble());
+    return t;
+}
+
+// After a change of a bill, before its commit: a staff, unpaid,
+// complimentary or waste bill (any type but a sale) carries no cash, card or
+// meal ticket. The reports count those parts on sale bills only, so money
+// taken in the till on such a bill would be in the drawer and in no report.
+// Such a bill is settled on its account (OACIK) alone. Decided on the stored
+// bill as the change leaves it, under the change's lock: a payment typed
+// here, a customer of another type linked there, another workstation's
+// change meanwhile. A bill stored so before the change (written by an older
+// version) may change as long as no more of the till comes onto it. Only a
+// bill that is no sale, before or after, is read again.
+void TFDM::checkNoTillMoneyOnNonSale(const TillMoney &before)
+{
+    const TDDSet &b = *tAdisyon;
+    const bool shown = b.Active() && !b.IsEmpty() && b.GetState() != TDDSet::dsInsert;
+    const int key = before.key != 0 ? before.key : shown ? b.AsInteger(QStringLiteral("FISCOUNTER")) : 0;
+    if (key == 0)
+        return;
+    const bool saleBefore = before.key == 0 || before.type == kSale;
+    if (saleBefore && (!shown || b.AsString(QStringLiteral("TUR")).trimmed() == kSale))
+        return;   // a sale before and after: the common case, no statement
+    QString err;
+    auto q = Connection().Run(QStringLiteral("SELECT TUR,") + TillParts().join(QLatin1Char(',')) +
+                                  QStringLiteral(" FROM ADISYON WHERE FISCOUNTER=?"),
+                              &err, {key});
+    if (!q)
+        throw SqlError(err);
+    if (!q->next())
+        return;   // gone (its deletion has its own rule)
+    const QString type = q->value(0).toString().trimmed();
+    qint64 till = 0;
+    for (int i = 0; i < TillParts().size(); ++i)
+        till += money::Cents(q->value(1 + i).toDouble());
+    if (type == kSale || till == 0 || (!saleBefore && till == before.cents))
+        return;
+    // Made a bill of another type while it carries money of the till, or
+    // money of the till taken on it.
+    throw SqlError(saleBefore && !type.isEmpty() ? TakenOnNonSaleText(type) : NonSaleText());
 }
 
 // After a change of an open bill, before its commit: the payment taken on it

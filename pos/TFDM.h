@@ -301,6 +301,14 @@ public:
     void tAdsSatirBeforeDelete(TDDSet &ds);
     void tAdisyonBeforeDelete(TDDSet &ds);
     void checkPaidWithinTotal(qint64 paidBefore, qint64 totalBefore);
+    // What a bill carries in the till's parts, as stored (key 0: no bill).
+    struct TillMoney {
+        int key = 0;
+        QString type;
+        qint64 cents = 0;
+        static TillMoney Stored(const TDDSet &bill);
+    };
+    void checkNoTillMoneyOnNonSale(const TillMoney &before);
     void tAdsSatirBeforePost(TDDSet &ds);
     void tAdsSatirAfterPost(TDDSet &ds);
     void tLMasaBeforeOpen(TDDSet &ds);
@@ -323,6 +331,13 @@ public:
     // sum in cents in a record of tAdisyon.
     static const QStringList &PaymentParts();
     static qint64 PaidCents(const TDDSet &bill);
+    // The parts taken in the till: PaymentParts() without the open account.
+    static const QStringList &TillParts();
+    // A bill that is no sale ("SATIS") carries none of them: it is settled on
+    // its account alone.
+    static QString NonSaleText();              // "Adisyon Türü Satış Değilse Ödeme Alınamaz; Sadece Kredi Kullanılmalıdır."
+    // A bill that carries them cannot become a bill of `type`.
+    static QString TakenOnNonSaleText(const QString &type);
     static QString PaymentTotalText();         // "Ödeme Tutarı Adisyon Toplamına Eşit Olmalıdır ! "
     static QString CustomerLimitText();        // "Hesap Limiti Bu Tutar İçin Yeterli Değildir !"
 

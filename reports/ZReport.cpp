@@ -7,6 +7,7 @@
 #include "DbError.h"
 #include "Mail.h"
 #include "Messages.h"
+#include "PendingFile.h"
 #include "ProgramFolder.h"
 #include "Prompter.h"
 #include "SchemaCatalogue.h"
@@ -18,6 +19,7 @@
 #include "XReport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QSqlQuery>
 #include <algorithm>
@@ -40,6 +42,13 @@ const QString kSetChanged =
     QStringLiteral("Z raporunun adisyonları bu arada başka bir istasyonda değiştirildi; Z raporunu yeniden alınız.");
 const QString kCollided = QStringLiteral(
     "Z raporu başka bir istasyonun işlemiyle çakıştı; hiçbir değişiklik kaydedilmedi. Z raporunu yeniden alınız.");
+
+// The archive is committed, its report file could not be named or written.
+QString FileAfterArchiveText(const QString &error)
+{
+    return QStringLiteral("Adisyonlar arşivlendi, ancak Z raporu dosyası yazılamadı: ") + error +
+           QStringLiteral(" Rapor ekranda; \"Dosyaya kaydet\" ile kaydediniz.");
+}
 
 // A failure that comes from another workstation working at the same time (its
 // locks, a change of the report's bills), not from the report's own data: the
@@ -330,27 +339,56 @@ QString TZReport::ZReportFileName() const
     return prefix + stamp + QStringLiteral(".ZRP");
 }
 
-static void WriteLines(const QString &path, const QStringList &lines)
+QString TZReport::NothingToArchiveText()
 {
-    QSaveFile f(path);
+    return QStringLiteral("Z Raporu Almak İçin Adisyon Yok; rapor dosyası yazılmadı, gün kapatılmadı.");
+}
+
+static QByteArray ReportBytes(const QStringList &lines)
+{
     QByteArray data;
     for (const QString &l : lines)
         data += l.toUtf8() + "\r\n";
+    return data;
+}
+
+void TZReport::writeZReportFile(PendingFile &file, const QStringList &lines)
+{
+    QString err;
+    if (!file.Write(ReportBytes(lines), &err))
+        throw SqlError(err);
+}
+
+QString TZReport::publishZReportFile(PendingFile &file)
+{
+    QString err;
+    const QString path = file.Publish(ZReportFileName(), &err);
+    if (path.isEmpty())
+        throw SqlError(err);
+    ShowInfo(QStringLiteral("Rapor Kaydedildi : ") + QFileInfo(path).fileName());
+    return path;
+}
+
+void TZReport::mailZReportFile(const QString &path, const QStringList &lines)
+{
+    if (!m_mailOn)
+        return;
+    // The copy goes beside the report file, whose name is its own.
+    const QString copy = path + QStringLiteral(".txt");
+    QSaveFile f(copy);
+    const QByteArray data = ReportBytes(lines);
     if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
-        throw SqlError(path + QStringLiteral(" : ") + f.errorString());
+        throw SqlError(copy + QStringLiteral(" : ") + f.errorString());
+    SendZReportMail(copy);
 }
 
 QString TZReport::SaveZReportFile(const QStringList &lines)
 {
-    const QString name = ZReportFileName();
-    const QString path = ZReportFolder() + name;
-    WriteLines(path, lines);
-    ShowInfo(QStringLiteral("Rapor Kaydedildi : ") + name);
-    if (ReadParam(QStringLiteral("X Raporu"), QStringLiteral("Mail Gonder"), QStringLiteral("0")) == QLatin1String("1")) {
-        const QString copy = path + QStringLiteral(".txt");
-        WriteLines(copy, lines);
-        SendZReportMail(copy);
-    }
+    readSettings();
+    PendingFile file(ZReportFolder());
+    writeZReportFile(file, lines);
+    const QString path = publishZReportFile(file);
+    mailZReportFile(path, lines);
     return path;
 }
 
@@ -431,6 +469,7 @@ void TZReport::readSettings()
                 QLatin1String("0");
     m_resetCounters = ReadParam(QStringLiteral("Fis Noları"), QStringLiteral("Gun Sonunda Sıfırlansın"),
                                 QStringLiteral("1")) == QLatin1String("1");
+    m_mailOn = ReadParam(QStringLiteral("X Raporu"), QStringLiteral("Mail Gonder"), QStringLiteral("0")) == QLatin1String("1");
 }
 
 void TZReport::LockBillSet()
@@ -823,11 +862,18 @@ TZReport::Result TZReport::RunAnswered()
     const dberror::Intent intent(QStringLiteral("Z raporu alınıyor"));
     Result result;
 
-    // The checks, the set of bills and its report file (with the mail). An
-    // error here ends the command before anything is archived.
+    // The settings, the checks, the set of bills and its report file, written
+    // but not named yet. An error here ends the command before anything is
+    // archived.
+    PendingFile file(ZReportFolder());
     try {
+        readSettings();
         CheckOpenTableBills();
-        FixBillSet();
+        if (FixBillSet().isEmpty()) {
+            ShowMessage(NothingToArchiveText());
+            result.outcome = Outcome::Empty;
+            return result;
+        }
         TXReport x(m_db);
         x.GeneralMode = GeneralMode;
         x.DepartmentCode = DepartmentCode;
@@ -839,15 +885,37 @@ TZReport::Result TZReport::RunAnswered()
         ReportLines = x.Lines;
         if (OnReportText)
             OnReportText(ReportLines);
-        result.file = SaveZReportFile(ReportLines);
+        writeZReportFile(file, ReportLines);
     } catch (const SqlError &e) {
         ShowError(e.message());
         result.outcome = Outcome::Failed;
         return result;
     }
 
-    // Archive, stock and deletion in one transaction on a fresh connection.
-    readSettings();
+    result.outcome = archiveSet();
+    if (result.outcome != Outcome::Committed)
+        return result;
+    // The set is archived: its file gets its name now, then goes by mail.
+    // Neither undoes the archive when it fails; the report stays shown.
+    try {
+        result.file = publishZReportFile(file);
+        mailZReportFile(result.file, ReportLines);
+    } catch (const SqlError &e) {
+        ShowError(result.file.isEmpty() ? FileAfterArchiveText(e.message()) : e.message());
+    }
+    ShowInfo(QStringLiteral("Z Raporu Tamamlandı..."));
+
+    // The day close, outside hotel integration, after a report that archived
+    // its day: the business date moves on once per such report.
+    if (IntegrationMode != QLatin1String("0"))
+        result.dayClosed = CloseBusinessDay();
+    return result;
+}
+
+// Archive, stock and deletion of the fixed set in one transaction on a fresh
+// connection.
+TZReport::Outcome TZReport::archiveSet()
+{
     m_slipNumbers.clear();
     BusyCursor();
     TRivuvezDB &db = connection();
@@ -859,10 +927,8 @@ TZReport::Result TZReport::RunAnswered()
     } catch (const SqlError &e) {
         NormalCursor();
         ShowError(kZFailed + e.message());
-        result.outcome = Outcome::Failed;
-        return result;
+        return Outcome::Failed;
     }
-    bool collided = false;
     try {
         // The archive's lines are sorted and the stock lines' RETURNING rows
         // kept in memory for this transaction: room for them where the engine
@@ -882,33 +948,21 @@ TZReport::Result TZReport::RunAnswered()
                               QString::number(m_keys.size()) + QStringLiteral(" adisyon, toplam ") +
                                   QString::number(double(m_fingerprintCents) / 100.0, 'f', 2));
         transaction->Commit();
-        result.outcome = Outcome::Committed;
-        if (OnTitle)
-            OnTitle(QStringLiteral("Z Raporu"));
-        NormalCursor();
-        ShowInfo(QStringLiteral("Z Raporu Tamamlandı..."));
     } catch (const SqlError &e) {
         // Everything goes back, to the state before the Z report.
         QString text = e.message();
-        collided = dynamic_cast<const ConcurrencyError *>(&e) != nullptr;
-        if (!collided && !db.TransactionLost() && IsCollision(text)) {
-            collided = true;
+        if (dynamic_cast<const ConcurrencyError *>(&e) == nullptr && !db.TransactionLost() && IsCollision(text))
             text = kCollided;
-        }
         m_keyTable = false;   // gone with the transaction
         transaction.reset();
-        result.outcome = Outcome::RolledBack;
         NormalCursor();
         ShowError(kZFailed + text);
+        return Outcome::RolledBack;
     }
-    transaction.reset();
-
-    // The day close, outside hotel integration. A report that collided with
-    // another workstation's Z report leaves it to that one: the day is closed
-    // once, not once per workstation.
-    if (IntegrationMode != QLatin1String("0") && !collided)
-        result.dayClosed = CloseBusinessDay();
-    return result;
+    if (OnTitle)
+        OnTitle(QStringLiteral("Z Raporu"));
+    NormalCursor();
+    return Outcome::Committed;
 }
 
 // ---- Day close ---------------------------------------------------------------------------------

@@ -2,21 +2,31 @@
 //
 // The Z report ends a business day: after its checks it fixes the set of bills
 // it takes (the closed bills of the department, or of every department in the
-// general mode), writes the X report of exactly those bills as the Z report
-// file under "ZRAP\" (and mails it when so set), then in one transaction
-// archives those bills (FISARSIV, FSSTRARV), posts their lines to stock
-// (URUNFIS, URUNISL) and deletes them. Bills that another workstation opens or
-// closes meanwhile are not part of the set: they are neither archived nor
-// deleted, and they wait for the next Z report. Outside hotel integration the
-// day is then closed when no bill is left and today is past the business date:
-// the business date moves on by one day and the receipt counters restart, in
-// one transaction.
+// general mode) and writes the X report of exactly those bills into a file
+// that has no name yet; then in one transaction it archives those bills
+// (FISARSIV, FSSTRARV), posts their lines to stock (URUNFIS, URUNISL) and
+// deletes them. Only once that is committed does the file get its name as the
+// Z report file under "ZRAP\" (never over another file) and go out by mail
+// when so set: a report that is rolled back, or a workstation that dies
+// before the commit, leaves no file, and the next Z report takes the same
+// bills into the only file that shows them. Bills that another workstation
+// opens or closes meanwhile are not part of the set: they are neither
+// archived nor deleted, and they wait for the next Z report. Outside hotel
+// integration the day is then closed when no bill is left and today is past
+// the business date: the business date moves on by one day and the receipt
+// counters restart, in one transaction.
+//
+// A Z report that finds no bill to archive says so and stops: no file, no
+// mail, no day close. So the business date moves on once per Z report that
+// archived a day, also when two workstations press "Z Raporu" together.
 //
 // The transaction first locks the bills of its set and checks that they are
 // still as the report file shows them. Two Z reports started together so take
 // turns: the second waits for the first and then finds its bills gone; it is
 // rolled back whole with "Z raporunun adisyonları bu arada başka bir
-// istasyonda değiştirildi; ..." and leaves the day close to the first one.
+// istasyonda değiştirildi; ..." and leaves the file and the day close to the
+// first one (or, when it starts after the first committed, it finds nothing
+// to archive).
 //
 // Where the user may go on after an error (the archive, the stock posting of a
 // bill type), the step runs in a save point of its own, so a failed step leaves
@@ -64,6 +74,8 @@ namespace mail {
 class TSmtpClient;
 }
 
+class PendingFile;
+
 class TRivuvezDB;
 
 class TZReport
@@ -93,7 +105,13 @@ public:
     std::function<void(const QString &)> OnTitle;              // the title panel
     std::function<void(const QStringList &)> OnReportText;      // the report text was replaced
 
-    enum class Outcome { Refused, Failed, RolledBack, Committed };
+    enum class Outcome {
+        Refused,      // a check refused (or the password, a question): nothing done
+        Failed,       // the file or the transaction could not be started: nothing done
+        RolledBack,   // the transaction went back whole: no file
+        Committed,    // archived; the file written (unless said otherwise)
+        Empty         // no bill to archive: said, no file, no day close
+    };
     struct Result {
         Outcome outcome = Outcome::Refused;
         bool dayClosed = false;
@@ -122,8 +140,12 @@ public:
     // TFXRaporu.BtnKaydetClick: saves the lines as the Z report file and mails
     // it when so set. Throws SqlError (the file stays when the mail fails).
     QString SaveZReportFile(const QStringList &lines);
-    // The Z report file's name ("GX" or the department, date and time, ".ZRP").
+    // The Z report file's name ("GX" or the department, date and time, ".ZRP");
+    // when a file has that name already, the file takes "_2", "_3" ... before
+    // ".ZRP".
     QString ZReportFileName() const;
+    // "Z Raporu Almak İçin Adisyon Yok; ..."
+    static QString NothingToArchiveText();
     // Saves and mails through the prompter's messages; false when it failed (shown).
     bool BtnKaydetClick();
     // Inside the transaction, on the fixed set. LockBillSet locks the set's
@@ -161,7 +183,13 @@ private:
     void step(const QString &name);
     void runInSavepoint(const std::function<void()> &work, const std::function<void(const QString &error)> &onError);
     void readSettings();
-    bool m_archiveOn = true, m_stockOn = true, m_resetCounters = true;
+    Outcome archiveSet();
+    // The report file written into `file` before the transaction, named after
+    // the commit (with its message) and mailed when so set. Throw SqlError.
+    static void writeZReportFile(PendingFile &file, const QStringList &lines);
+    QString publishZReportFile(PendingFile &file);
+    void mailZReportFile(const QString &path, const QStringList &lines);
+    bool m_archiveOn = true, m_stockOn = true, m_resetCounters = true, m_mailOn = false;
     QString m_depotFood, m_depotDrink;
     QList<int> m_keys;
     QSet<int> m_slipNumbers;   // slip numbers handed out by this report

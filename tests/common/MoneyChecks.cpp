@@ -4,6 +4,7 @@
 #include "TRivuvezDB.h"
 #include "TestEnv.h"
 #include "Transaction.h"
+#include "XReport.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -137,6 +138,54 @@ struct ReadSnapshot {
     }
 };
 
+// The X report adds up the parts on the books: its cash, card and ticket
+// totals over every bill of the day are the parts the day's bills hold. The
+// reports count those parts on sale bills only, so a bill of another type
+// (staff, unpaid, complimentary, waste) carries none of them, open or
+// archived; each one that does is named, and its parts are left out of the
+// comparison.
+void XReportAddsUp(TRivuvezDB &db, QStringList &out)
+{
+    const QStringList till = {QStringLiteral("ONAKIT"),   QStringLiteral("OKK"),      QStringLiteral("OTICKET"),
+                              QStringLiteral("OTICKET2"), QStringLiteral("OTICKET3"), QStringLiteral("OTICKET4")};
+    qint64 held[6] = {0, 0, 0, 0, 0, 0}, leftOut[6] = {0, 0, 0, 0, 0, 0};
+    for (const QString &table : {QStringLiteral("ADISYON"), QStringLiteral("FISARSIV")}) {
+        const bool open = table == QLatin1String("ADISYON");
+        Rows(db, QStringLiteral("SELECT FISCOUNTER,TUR,") + till.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + table, out,
+             [&](const QSqlQuery &q) {
+                 const bool sale = q.value(1).toString().trimmed() == QLatin1String("SATIS");
+                 qint64 parts[6], sum = 0;
+                 for (int i = 0; i < 6; ++i) {
+                     parts[i] = Cents(q.value(2 + i).toDouble());
+                     sum += parts[i];
+                 }
+                 if (!sale && sum != 0)
+                     out << QStringLiteral("bill %1 of type '%2' carries %3 in cash, card or tickets, which the reports leave out")
+                                .arg(q.value(0).toInt())
+                                .arg(q.value(1).toString(), Money(sum));
+                 for (int i = 0; open && i < 6; ++i) {
+                     held[i] += parts[i];
+                     if (!sale)
+                         leftOut[i] += parts[i];
+                 }
+             });
+    }
+    TXReport x(&db);
+    x.GeneralMode = true;
+    x.RefuseWithoutBills = false;
+    try {
+        x.CollectXReportTotals();
+    } catch (const SqlError &e) {
+        out << QStringLiteral("X report failed: ") + e.message();
+        return;
+    }
+    const XReportTotals &t = x.Totals;
+    const double shown[6] = {t.cash, t.card, t.ticket[0], t.ticket[1], t.ticket[2], t.ticket[3]};
+    for (int i = 0; i < 6; ++i)
+        if (Cents(shown[i]) != held[i] - leftOut[i])
+            out << QStringLiteral("X report %1 %2, the day's sale bills hold %3").arg(till.at(i), Money(Cents(shown[i])), Money(held[i] - leftOut[i]));
+}
+
 }  // namespace
 
 QStringList PaymentColumns()
@@ -194,6 +243,9 @@ QStringList Violations(TRivuvezDB &db, const Snapshot *before)
          out, [&](const QSqlQuery &q) {
              out << QStringLiteral("archived line %1 on no archived bill (bill key %2)").arg(q.value(0).toInt()).arg(q.value(1).toString());
          });
+
+    // The X report's cash, card and ticket totals.
+    XReportAddsUp(db, out);
 
     // Cards and customers with limit control.
     if (SettingOn(QStringLiteral("Musteri"), QStringLiteral("Musteri Limit Kontrolu Aktif")))

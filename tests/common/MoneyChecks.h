@@ -3,6 +3,8 @@
 // randomized front-office test calls them after every step.
 //
 //   - every closed bill's payment parts add up to its total (in cents);
+//   - the X report's cash, card and ticket totals are the parts the day's
+//     bills hold: a bill that is no sale carries none of them;
 //   - an open bill's payment parts never exceed its total;
 //   - every line sits on a bill (open lines on an open or closed bill of
 //     ADISYON, archived lines on an archived bill);

@@ -174,6 +174,7 @@ private Q_SLOTS:
     void partialPayment_data();
     void partialPayment();
     void twoWorkstationsMoveLines();
+    void twoBillsMovedOntoOneTable();
     void paymentStaysOnTheBooks_data();
     void paymentStaysOnTheBooks();
 };
@@ -807,6 +808,70 @@ void TstLineOps::twoWorkstationsMoveLines()
     ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
 }
 
+// Two workstations move the bills of tables 1 and 2 onto the free table 3 at
+// the same moment: one bill moves, the other workstation is told that the
+// table is taken, on both engines. (The server's reads do not wait for the
+// other's uncommitted move: both find table 3 free, and its unique rule
+// refuses the second; the file engine lets one write at a time, and the
+// second finds the first's bill.)
+void TstLineOps::twoBillsMovedOntoOneTable()
+{
+    ZIVO_POS(ws, pos);
+    QVERIFY(pos.open(QStringLiteral("1")));
+    QVERIFY(pos.add(QStringLiteral("K1"), 1));
+    const int first = pos.key();
+    QVERIFY(pos.open(QStringLiteral("2")));
+    QVERIFY(pos.add(QStringLiteral("A1"), 2));
+    const int second = pos.key();
+    pos.fdm->CloseBillDataSets();
+    if (testenv::IsServer()) {
+        // A move takes a while on the server: both have read table 3 before either is written.
+        QVERIFY(testsql::Raw(QStringLiteral("CREATE OR REPLACE FUNCTION zivo_slow_move() RETURNS trigger AS $f$ BEGIN "
+                                            "IF NEW.masano IS DISTINCT FROM OLD.masano THEN PERFORM pg_sleep(0.3); END IF; "
+                                            "RETURN NEW; END $f$ LANGUAGE plpgsql")));
+        QVERIFY(testsql::Raw(QStringLiteral("CREATE TRIGGER zivo_slow_move BEFORE UPDATE ON adisyon FOR EACH ROW EXECUTE FUNCTION "
+                                            "zivo_slow_move()")));
+    }
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
+    QList<QByteArray> outputs;
+    QString error;
+    QVERIFY2(testenv::RunChildren(ws, QStringLiteral("billmovers"), 2, &outputs, &error), qPrintable(error));
+    QStringList results;
+    for (const QByteArray &o : std::as_const(outputs))
+        results << QString::fromUtf8(o).trimmed();
+    results.sort();
+    QCOMPARE(results, (QStringList{QStringLiteral("moved"), QStringLiteral("refused: ") + tableactions::TableTakenText()}));
+    // One bill on table 3; the other one where it was, with its lines.
+    QCOMPARE(Count(QStringLiteral("ADISYON"), QStringLiteral("DEPKODU='01' AND MASANO='3'")), 1);
+    const int moved = BillOf(QStringLiteral("01"), QStringLiteral("3"));
+    QVERIFY(moved == first || moved == second);
+    const int stayed = moved == first ? second : first;
+    QCOMPARE(Sql(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER=%1").arg(stayed)), stayed == first ? QStringLiteral("1") : QStringLiteral("2"));
+    QCOMPARE(Count(QStringLiteral("ADSSATIR"), QStringLiteral("FISCOUNTER=%1").arg(stayed)), 1);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
+}
+
+// Worker w moves the bill of table 1 + w onto table 3, when both are ready.
+static int RunBillMoverChild()
+{
+    testenv::ChildWorkstation station;
+    if (!station.start())
+        return 2;
+    ResetWorkingValues();
+    ResetTableSwitches();
+    TFDM fdm;
+    if (!fdm.OpenTableBill(QString::number(1 + testenv::ChildWorker())))
+        return 3;
+    if (!Meet(QStringLiteral("move"), 2))
+        return 5;
+    ScriptedPrompter &p = *station.prompter();
+    p.clear();
+    const bool moved = lineops::MoveBill(fdm, QStringLiteral("01"), QStringLiteral("3"));
+    fprintf(stdout, "%s\n", qPrintable(moved ? QStringLiteral("moved") : QStringLiteral("refused: ") + p.messages().join(QLatin1Char('|'))));
+    fflush(stdout);
+    return 0;
+}
+
 // Worker w moves lines of table 1 to table 2 or 3 (both may open them), one
 // or all of a line, and now and then everything of table 2 or 3 back.
 static int RunMoverChild()
@@ -854,5 +919,14 @@ static int RunMoverChild()
     return 0;
 }
 
-ZIVO_TEST_MAIN_WITH_CHILD(TstLineOps, "movers", RunMoverChild)
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (testenv::ChildMode() == QLatin1String("movers"))
+        return RunMoverChild();
+    if (testenv::ChildMode() == QLatin1String("billmovers"))
+        return RunBillMoverChild();
+    TstLineOps t;
+    return QTest::qExec(&t, argc, argv);
+}
 #include "tst_lineops.moc"

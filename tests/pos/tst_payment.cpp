@@ -5,12 +5,16 @@
 #include "AccountPosting.h"
 #include "Clock.h"
 #include "CustomerCards.h"
+#include "FastSalePayment.h"
+#include "InvoiceCard.h"
+#include "LineOperations.h"
 #include "Money.h"
 #include "MoneyChecks.h"
 #include "PosTestFixture.h"
 #include "ProgramFolder.h"
 #include "Prompter.h"
 #include "RestaurantPayment.h"
+#include "RoomCharge.h"
 #include "TFDM.h"
 #include "TFSDM.h"
 #include "TestEnv.h"
@@ -114,6 +118,8 @@ private Q_SLOTS:
     void remainderButtons();
     void otherTicketPartsBlockRemainder();
     void nonSaleBillOnAccount();
+    void nonSaleBillTakesNoTillMoney_data();
+    void nonSaleBillTakesNoTillMoney();
     void customerPosting();
     void accountDecidedAtClose_data();
     void accountDecidedAtClose();
@@ -377,6 +383,136 @@ void TstPayment::nonSaleBillOnAccount()
     QCOMPARE(Rows(QStringLiteral("SELECT BORC,MUSTERIID,ACOUNTER FROM MUSTISL")),
              QStringList{QStringLiteral("50.00|2|") + QString::number(key)});
     QCOMPARE(One(QStringLiteral("SELECT TUR FROM ADISYON WHERE FISCOUNTER=?"), {key}), QStringLiteral("PERSONEL"));
+}
+
+// ---- A staff bill takes no money of the till ----------------------------------------------------
+
+// A staff, unpaid, complimentary or waste bill is settled on its account
+// alone: the reports count cash, card and tickets on sale bills only, so money
+// of the till on such a bill would be in the drawer and in no report. Every
+// way money comes onto a bill refuses it on a staff bill, and a bill that
+// carries some does not become a staff bill; each time the bill keeps what it
+// had, and the X report's cash, card and ticket totals stay the parts the
+// bills hold (the money checks). A refused bill is then settled on the
+// account.
+void TstPayment::nonSaleBillTakesNoTillMoney_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("part");   // "cash" or "card"
+    QTest::addColumn<QString>("told");
+    const QString nonSale = TFDM::NonSaleText();
+    for (const char *part : {"cash", "card"}) {
+        auto row = [part](const char *path) -> QTestData & {
+            return QTest::newRow((QByteArray(path) + ", " + part).constData()) << QString::fromLatin1(path) << QString::fromLatin1(part);
+        };
+        row("restaurant payment") << nonSale;
+        row("fast-sale payment") << nonSale;
+        row("room-charge payment") << nonSale;
+        row("partial payment") << nonSale;
+        row("another workstation makes it a staff bill") << nonSale;
+        row("invoice card links a staff customer") << TFDM::TakenOnNonSaleText(QStringLiteral("PERSONEL"));
+    }
+}
+
+void TstPayment::nonSaleBillTakesNoTillMoney()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, part);
+    QFETCH(QString, told);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    EXEC(QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,UNVAN,TUR,IPTAL,KARTNO,INDORAN) VALUES (3,'P001','STAFF ONE','PERSONEL',0,'C300',0)"));
+    EXEC(QStringLiteral("UPDATE PERSONEL SET KARTNO='90001' WHERE KODU='P01'"));
+    WriteConfig(QStringLiteral("Adisyon"), QStringLiteral("Odeme Alda Adisyonu Yazdir"), QStringLiteral("0"));
+    WriteConfig(QStringLiteral("Fatura"), QStringLiteral("Peşin Ödemede Otomatik Fatura"), QStringLiteral("0"));
+    const bool room = path.startsWith(QLatin1String("room"));
+    if (room) {
+        IntegrationMode = QStringLiteral("0");
+        DefaultCustomerCode = QStringLiteral("9999");
+    }
+    QVERIFY(makeBill(QStringLiteral("5"), {{QStringLiteral("K1"), 1}, {QStringLiteral("I1"), 1}}));   // 60
+    const int key = billKey();
+    const bool cash = part == QLatin1String("cash");
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
+    auto stored = [key] {
+        return One(QStringLiteral("SELECT TUR,MASANO,ONAKIT,OKK,OACIK FROM ADISYON WHERE FISCOUNTER=?"), {key});
+    };
+    auto staffBill = [&] {
+        return m_fdm->ChangeBill([&] {
+            QVERIFY(m_fdm->tAdisyon->Edit());
+            m_fdm->tAdisyon->SetValue(QStringLiteral("MUSTERIID"), 3);
+            QVERIFY(m_fdm->tAdisyon->Post());
+        });
+    };
+    QString after = QStringLiteral("PERSONEL|5|0.00|0.00|0.00");
+    m_prompter->clear();
+    if (path == QLatin1String("restaurant payment") || path.startsWith(QLatin1String("another"))) {
+        TRestaurantPayment pay(*m_fdm);
+        QVERIFY(pay.Start());
+        if (path.startsWith(QLatin1String("another"))) {
+            pay.PayAll(cash ? Part::Cash : Part::Card);
+            // Committed by another workstation while the window is open.
+            EXEC(QStringLiteral("UPDATE ADISYON SET TUR='PERSONEL',MUSTERIID=3 WHERE FISCOUNTER=") + QString::number(key));
+        } else {
+            pay.SetBillValue(QStringLiteral("MUSTERIID"), 3);
+            pay.SetAmount(cash ? Part::Cash : Part::Card, 20);
+            pay.PayRemainder(Part::Credit);
+        }
+        QCOMPARE(pay.TakePayment(), TRestaurantPayment::PayResult::Refused);
+        QCOMPARE(m_prompter->lastMessage(), told);
+        // The window refuses its own split; the stored bill refuses one made elsewhere.
+        QCOMPARE(stored(), path.startsWith(QLatin1String("another")) ? after : QStringLiteral("SATIS|5|0.00|0.00|0.00"));
+        ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
+        pay.PayAll(Part::Credit);
+        QCOMPARE(pay.TakePayment(), TRestaurantPayment::PayResult::Closed);
+        after = QStringLiteral("PERSONEL|Z5|0.00|0.00|60.00");
+    } else if (path.startsWith(QLatin1String("fast"))) {
+        TableServiceMode = false;
+        TFastSalePayment pay(*m_fdm);
+        QVERIFY(pay.Start());
+        pay.SetBillValue(QStringLiteral("MUSTERIID"), 3);
+        pay.SetAmount(cash ? TFastSalePayment::Part::Cash : TFastSalePayment::Part::Card, 20);
+        pay.PayRemainder(TFastSalePayment::Part::Credit);
+        QCOMPARE(pay.TakePayment(), TFastSalePayment::PayResult::Refused);
+        QCOMPARE(m_prompter->lastMessage(), told);
+        pay.PayAll(TFastSalePayment::Part::Credit);
+        QCOMPARE(pay.TakePayment(), TFastSalePayment::PayResult::Closed);
+        after = QStringLiteral("PERSONEL|Z5|0.00|0.00|60.00");
+    } else if (room) {
+        // The bill of 60 charged to a staff card, 20 typed in cash or by card.
+        TRoomChargePayment pay(*m_fdm);
+        QVERIFY(pay.Start());
+        QVERIFY(pay.FindAccountAndSetPayment(QStringLiteral("90001"), QString()));
+        pay.SetAmount(cash ? TRoomChargePayment::Part::Cash : TRoomChargePayment::Part::Card, 20);
+        pay.PayRemainder(TRoomChargePayment::Part::Folio);
+        QCOMPARE(pay.Amount(TRoomChargePayment::Part::Folio), 40.0);
+        QCOMPARE(pay.Pay(), TRoomChargePayment::PayResult::Refused);
+        QCOMPARE(m_prompter->lastMessage(), told);
+        QCOMPARE(stored(), QStringLiteral("SATIS|5|0.00|0.00|0.00"));
+        ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
+        pay.PayAll(TRoomChargePayment::Part::Folio);
+        QCOMPARE(pay.Pay(), TRoomChargePayment::PayResult::Paid);
+        QCOMPARE(Rows(QStringLiteral("SELECT KODU,BORC FROM PERSISL")), QStringList{QStringLiteral("P01|60.00")});
+        after = QStringLiteral("PERSONEL|Z5|0.00|0.00|60.00");
+    } else if (path == QLatin1String("partial payment")) {
+        QVERIFY(staffBill());
+        QCOMPARE(lineops::TakePartialPayment(*m_fdm, cash ? QStringLiteral("20") : QString(), cash ? QString() : QStringLiteral("20"),
+                                             QString(), QString()),
+                 lineops::PartialOutcome::Refused);
+        QCOMPARE(m_prompter->lastMessage(), told);
+    } else {
+        // 20 taken first, then the invoice card's customer list: a staff customer.
+        QCOMPARE(lineops::TakePartialPayment(*m_fdm, cash ? QStringLiteral("20") : QString(), cash ? QString() : QStringLiteral("20"),
+                                             QString(), QString()),
+                 lineops::PartialOutcome::Taken);
+        m_prompter->clear();
+        QVERIFY(!invoicecard::LinkCustomer(*m_fdm, 3));
+        QCOMPARE(m_prompter->lastMessage(), told);
+        after = cash ? QStringLiteral("SATIS|5|20.00|0.00|0.00") : QStringLiteral("SATIS|5|0.00|20.00|0.00");
+        QCOMPARE(One(QStringLiteral("SELECT COALESCE(MUSTERIID,0) FROM ADISYON WHERE FISCOUNTER=?"), {key}), QStringLiteral("0"));
+    }
+    QCOMPARE(stored(), after);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
 }
 
 void TstPayment::customerPosting()

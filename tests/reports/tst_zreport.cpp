@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -124,7 +125,7 @@ private Q_SLOTS:
     void switchedOff();
     void archiveTablesRepaired();
     void mail();
-    void mailFailureStopsBeforeTransaction();
+    void mailFailureAfterArchive();
     void mailDefaults();
     void localHosts_data();
     void localHosts();
@@ -133,7 +134,9 @@ private Q_SLOTS:
     void businessDateByHand();
     void killedInTransaction_data();
     void killedInTransaction();
+    void twoAtOnce_data();
     void twoAtOnce();
+    void secondReportFindsNothing();
     void collisionInStep_data();
     void collisionInStep();
     void openBillCheckServedByIndex();
@@ -548,6 +551,8 @@ void TstZReport::failures()
     const TZReport::Result r = z.Run();
     QCOMPARE(int(r.outcome), int(committed ? TZReport::Outcome::Committed : TZReport::Outcome::RolledBack));
     QVERIFY2(ws.prompter()->lastMessage().startsWith(message), qPrintable(ws.prompter()->lastMessage()));
+    // A report file only for a set that was archived.
+    QCOMPARE(QDir(TZReport::ZReportFolder()).entryList(QDir::Files | QDir::Hidden).size(), committed ? 1 : 0);
     if (broken != QLatin1String("FISARSIV"))
         QCOMPARE(Count(QStringLiteral("FISARSIV")), archived);
     if (broken != QLatin1String("URUNFIS") && broken != QLatin1String("URUNISL"))
@@ -890,9 +895,9 @@ void TstZReport::mail()
     QVERIFY(!ws.prompter()->messages().join(QLatin1Char('|')).contains(secret));
 }
 
-// A mail that cannot be sent ends the command before the transaction; the
-// file stays.
-void TstZReport::mailFailureStopsBeforeTransaction()
+// The file and its mail follow the archive: a mail that cannot be sent is
+// told, and the archive and the file stay.
+void TstZReport::mailFailureAfterArchive()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
@@ -913,12 +918,16 @@ void TstZReport::mailFailureStopsBeforeTransaction()
     Configure(z, false);
     Answer(ws.prompter(), false);
     const TZReport::Result r = z.Run();
-    QCOMPARE(int(r.outcome), int(TZReport::Outcome::Failed));
-    QVERIFY2(ws.prompter()->lastMessage().startsWith(QStringLiteral("Mail gönderilemedi: ")),
-             qPrintable(ws.prompter()->lastMessage()));
-    QCOMPARE(Count(QStringLiteral("ADISYON")), 7);
-    QCOMPARE(Count(QStringLiteral("FISARSIV")), 0);
-    QCOMPARE(QDir(TZReport::ZReportFolder()).entryList({QStringLiteral("*.ZRP")}, QDir::Files).size(), 1);
+    QCOMPARE(int(r.outcome), int(TZReport::Outcome::Committed));
+    const QStringList messages = ws.prompter()->messages();
+    QCOMPARE(messages.size(), 3);
+    QCOMPARE(messages.at(0), QStringLiteral("Rapor Kaydedildi : 01") + kStamp + QStringLiteral(".ZRP"));
+    QVERIFY2(messages.at(1).startsWith(QStringLiteral("Mail gönderilemedi: ")), qPrintable(messages.at(1)));
+    QCOMPARE(messages.at(2), QStringLiteral("Z Raporu Tamamlandı..."));
+    QCOMPARE(Count(QStringLiteral("ADISYON")), 2);
+    QCOMPARE(Count(QStringLiteral("FISARSIV")), 5);
+    QCOMPARE(QDir(TZReport::ZReportFolder()).entryList({QStringLiteral("*.ZRP")}, QDir::Files),
+             QStringList{QStringLiteral("01") + kStamp + QStringLiteral(".ZRP")});
 }
 
 // The mail settings start empty with the submission port: nothing is sent
@@ -1067,7 +1076,9 @@ void TstZReport::killedInTransaction_data()
 }
 
 // A workstation that dies inside the Z transaction leaves the database as it
-// was before the Z report.
+// was before the Z report, and no report file: its text was written into a
+// file without a name, which went with the process. The next Z report takes
+// the same bills into the only file that shows them.
 void TstZReport::killedInTransaction()
 {
     QFETCH(QString, stopAfter);
@@ -1087,17 +1098,43 @@ void TstZReport::killedInTransaction()
     QCOMPARE(Count(QStringLiteral("URUNFIS")) + Count(QStringLiteral("URUNISL")), 0);
     QCOMPARE(Counter(QStringLiteral("URUNFIS")), 0);
     QCOMPARE(ProgramDate(), kBusinessDate);
-    // The file was written before the transaction.
-    QCOMPARE(QDir(TZReport::ZReportFolder()).entryList({QStringLiteral("GX*.ZRP")}, QDir::Files).size(), 1);
+    QCOMPARE(QDir(TZReport::ZReportFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+    TXReport x(FSDM->DB);
+    x.GeneralMode = true;
+    x.Clock = [] { return kNow; };
+    x.Produce();
+    TZReport z(FSDM->DB);
+    Configure(z, true);
+    Answer(ws.prompter(), true);
+    const TZReport::Result r = z.Run();
+    QCOMPARE(int(r.outcome), int(TZReport::Outcome::Committed));
+    QVERIFY(r.dayClosed);
+    QCOMPARE(QDir(TZReport::ZReportFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(r.file).fileName()});
+    QCOMPARE(ReadLines(r.file), x.Lines);
+    QCOMPARE(Count(QStringLiteral("FISARSIV")), 7);
+    QCOMPARE(ProgramDate(), kBusinessDate.addDays(1));
 }
 
-// Two workstations take the general Z report at the same moment: both fix
-// the same bills and write their file, then both start the transaction. One
-// report archives and posts every bill once and closes the day once; the
-// other waits for it, finds its bills gone and is rolled back whole with a
-// Turkish message, without a question about stock or archive errors.
+void TstZReport::twoAtOnce_data()
+{
+    QTest::addColumn<QString>("meet");   // where the two workstations wait for each other
+    QTest::newRow("both fixed the bills") << "text";
+    for (int round = 1; round <= 3; ++round)
+        QTest::newRow(qPrintable(QStringLiteral("pressed together, round %1").arg(round))) << "press";
+}
+
+// Two workstations take the general Z report at the same moment. One report
+// archives and posts every bill once, writes the one report file, which shows
+// every bill of the day, and closes the day once. The other one writes no
+// file and leaves the business date alone: when it fixed the same bills, it
+// waits for the first one's transaction, finds its bills gone and is rolled
+// back whole with a Turkish message, without a question about stock or
+// archive errors; when it starts after the first one's commit, it finds
+// nothing to archive and says so.
 void TstZReport::twoAtOnce()
 {
+    QFETCH(QString, meet);
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     QVERIFY(SeedDay());
@@ -1111,8 +1148,13 @@ void TstZReport::twoAtOnce()
         warmUp.DepartmentCode = QStringLiteral("99");
         warmUp.IntegrationMode = QStringLiteral("0");
         Answer(ws.prompter(), false);
-        QCOMPARE(int(warmUp.Run().outcome), int(TZReport::Outcome::Committed));
+        QCOMPARE(int(warmUp.Run().outcome), int(TZReport::Outcome::Empty));
+        QCOMPARE(ws.prompter()->lastMessage(), TZReport::NothingToArchiveText());
     }
+    TXReport day(FSDM->DB);
+    day.GeneralMode = true;
+    day.Clock = [] { return kNow; };
+    day.Produce();
     // On the server each stock slip takes a while, so the first report still
     // holds its transaction when the second one starts.
     if (testenv::IsServer()) {
@@ -1126,15 +1168,25 @@ void TstZReport::twoAtOnce()
     QVERIFY(QDir(ws.folder()).mkpath(QStringLiteral("zrace")));
     QList<QByteArray> outputs;
     QString error;
-    QVERIFY2(testenv::RunChildren(ws, QStringLiteral("zrace"), 2, &outputs, &error), qPrintable(error));
+    qputenv("ZIVO_ZRACE_MEET", meet.toUtf8());
+    const bool ran = testenv::RunChildren(ws, QStringLiteral("zrace"), 2, &outputs, &error);
+    qunsetenv("ZIVO_ZRACE_MEET");
+    QVERIFY2(ran, qPrintable(error));
     QStringList results;
     for (const QByteArray &o : outputs)
         results << QString::fromUtf8(o).trimmed();
-    results.sort();
-    // Outcome 3 is committed, 2 rolled back; no other question was asked.
-    QCOMPARE(results, (QStringList{QStringLiteral("2|0|Z Raporu Alınamadı..") + kSetChanged,
-                                   QStringLiteral("3|0|Z Raporu Tamamlandı...")}));
+    // Outcome 3 is committed, 2 rolled back, 4 nothing to archive; no other
+    // question was asked.
+    const QString rolledBack = QStringLiteral("2|0|Z Raporu Alınamadı..") + kSetChanged;
+    const QString nothing = QStringLiteral("4|0|") + TZReport::NothingToArchiveText();
+    const QString all = results.join(QLatin1Char('/'));
+    QVERIFY2(results.size() == 2 && results.removeOne(QStringLiteral("3|0|Z Raporu Tamamlandı...")), qPrintable(all));
+    QVERIFY2(results.first() == rolledBack || (meet == QLatin1String("press") && results.first() == nothing), qPrintable(all));
 
+    // One report file, with every bill of the day.
+    const QStringList files = QDir(TZReport::ZReportFolder()).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(files, QStringList{QStringLiteral("GX") + kStamp + QStringLiteral(".ZRP")});
+    QCOMPARE(ReadLines(TZReport::ZReportFolder() + files.first()), day.Lines);
     // Every bill archived once, with its lines.
     QCOMPARE(Keys(QStringLiteral("FISARSIV")), QStringList({"101", "102", "103", "104", "105", "106", "107"}));
     QCOMPARE(Count(QStringLiteral("FSSTRARV")), 10);
@@ -1153,6 +1205,53 @@ void TstZReport::twoAtOnce()
     QCOMPARE(NumberOf(QStringLiteral("SELECT SUM(ADET) FROM URUNISL WHERE KODU='I1'")), 125.0);
     // The day was closed once.
     QCOMPARE(ProgramDate(), business.addDays(1));
+}
+
+// A second Z report after the first archived the day finds nothing: it says
+// so, writes no file, mails nothing and leaves the business date where the
+// first one put it. A file that has the report's name already is never
+// written over: the report takes the next free name.
+void TstZReport::secondReportFindsNothing()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedDay());
+    const QDate business = kNow.date().addDays(-3);
+    QVERIFY(SetProgramDate(business));
+    QFile taken(TZReport::ZReportFolder() + QStringLiteral("GX") + kStamp + QStringLiteral(".ZRP"));
+    QVERIFY(taken.open(QIODevice::WriteOnly));
+    taken.write("ELLE KAYDEDILMIS\r\n");
+    taken.close();
+    WriteConfig(QStringLiteral("X Raporu"), QStringLiteral("Mail Gonder"), QStringLiteral("1"));
+    testenv::SmtpTestServer server;
+    QVERIFY(server.port() > 0);
+    WriteConfig(QStringLiteral("X Raporu"), QStringLiteral("Smtp Server Adres"), QStringLiteral("127.0.0.1"));
+    WriteConfig(QStringLiteral("X Raporu"), QStringLiteral("Smtp Server Port"), QString::number(server.port()));
+    WriteConfig(QStringLiteral("X Raporu"), QStringLiteral("Smtp Server Mail Adres"), QStringLiteral("z@otel.test"));
+    WriteConfig(QStringLiteral("X Raporu"), QStringLiteral("Mail Gonderilecek Adres"), QStringLiteral("mudur@otel.test"));
+    TZReport z(FSDM->DB);
+    Configure(z, true);
+    Answer(ws.prompter(), true);
+    const TZReport::Result first = z.Run();
+    QCOMPARE(int(first.outcome), int(TZReport::Outcome::Committed));
+    QVERIFY(first.dayClosed);
+    QCOMPARE(QFileInfo(first.file).fileName(), QStringLiteral("GX") + kStamp + QStringLiteral("_2.ZRP"));
+    QCOMPARE(ReadLines(taken.fileName()), QStringList{QStringLiteral("ELLE KAYDEDILMIS")});
+    QCOMPARE(server.messages().size(), 1);
+    QCOMPARE(ProgramDate(), business.addDays(1));
+
+    const QStringList files = QDir(TZReport::ZReportFolder()).entryList(QDir::Files);
+    ws.prompter()->clear();
+    Answer(ws.prompter(), true);
+    const TZReport::Result second = z.Run();
+    QCOMPARE(int(second.outcome), int(TZReport::Outcome::Empty));
+    QVERIFY(!second.dayClosed);
+    QVERIFY(second.file.isEmpty());
+    QCOMPARE(ws.prompter()->messages(), QStringList{TZReport::NothingToArchiveText()});
+    QCOMPARE(QDir(TZReport::ZReportFolder()).entryList(QDir::Files), files);
+    QCOMPARE(server.messages().size(), 1);
+    QCOMPARE(ProgramDate(), business.addDays(1));
+    QCOMPARE(Count(QStringLiteral("FISARSIV")), 7);
 }
 
 void TstZReport::collisionInStep_data()
@@ -1213,7 +1312,8 @@ void TstZReport::collisionInStep()
 }
 
 // The child of twoAtOnce: a general Z report that starts its transaction
-// when the other workstation has fixed its bills as well. Prints the outcome,
+// when the other workstation has fixed its bills as well, or that starts
+// when the other one starts. Prints the outcome,
 // the number of questions beyond the two of the start, and the last message.
 static int RunRaceChild()
 {
@@ -1224,7 +1324,7 @@ static int RunRaceChild()
     Configure(z, true);
     const QDir barrier(qEnvironmentVariable("ZIVO_FOLDER") + QStringLiteral("/zrace"));
     bool waited = true;
-    z.OnReportText = [&barrier, &waited](const QStringList &) {
+    auto meet = [&barrier, &waited] {
         QFile(barrier.filePath(QStringLiteral("ready%1").arg(testenv::ChildWorker()))).open(QIODevice::WriteOnly);
         QElapsedTimer clock;
         clock.start();
@@ -1233,9 +1333,14 @@ static int RunRaceChild()
                 waited = false;
                 return;
             }
-            QThread::msleep(5);
+            QThread::msleep(1);
         }
     };
+    // Both have fixed their bills, or both press the button.
+    if (qEnvironmentVariable("ZIVO_ZRACE_MEET") == QLatin1String("text"))
+        z.OnReportText = [&meet](const QStringList &) { meet(); };
+    else
+        meet();
     Answer(ws.prompter(), true);
     const TZReport::Result r = z.Run();
     if (!waited)
