@@ -1,5 +1,6 @@
-// INI files, program-folder paths and code pages.
+// INI files, program-folder paths, code pages and files named once written.
 #include "IniFile.h"
+#include "PendingFile.h"
 #include "ProgramFolder.h"
 #include "TextCodec.h"
 
@@ -22,6 +23,7 @@ private Q_SLOTS:
     void iniAppendEntryKeepsEveryEntry();
     void resolvePathIgnoresCase();
     void cp857Bytes();
+    void pendingFileNamedOnce();
 };
 
 void TstTextFiles::iniKeepsOrderAndTurkishKeys()
@@ -189,5 +191,43 @@ void TstTextFiles::cp857Bytes()
     QCOMPARE(textcodec::Decode(QByteArray("\xA7\x8D"), QStringLiteral("CP857")), QStringLiteral("ğı"));
 }
 
+// A file written now has no name in its folder until it is published; it
+// never takes the name of a file there, and one that is never published
+// leaves nothing behind.
+void TstTextFiles::pendingFileNamedOnce()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    auto read = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(yok)");
+    };
+    QString err;
+    {
+        PendingFile first(folder);
+        QVERIFY2(first.Write("BIR", &err), qPrintable(err));
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList());
+        QCOMPARE(first.Publish(QStringLiteral("GX01.ZRP"), &err), folder + QStringLiteral("/GX01.ZRP"));
+    }
+    PendingFile second(folder);
+    QVERIFY2(second.Write("IKI", &err), qPrintable(err));
+    QCOMPARE(second.Publish(QStringLiteral("GX01.ZRP"), &err), folder + QStringLiteral("/GX01_2.ZRP"));
+    QCOMPARE(read(folder + QStringLiteral("/GX01.ZRP")), QByteArray("BIR"));
+    QCOMPARE(read(folder + QStringLiteral("/GX01_2.ZRP")), QByteArray("IKI"));
+    {
+        PendingFile dropped(folder);
+        QVERIFY2(dropped.Write("UC", &err), qPrintable(err));
+    }
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             QStringList({QStringLiteral("GX01.ZRP"), QStringLiteral("GX01_2.ZRP")}));
+    // A folder that is not there: told at the write, nothing named.
+    PendingFile nowhere(folder + QStringLiteral("/yok"));
+    QVERIFY(!nowhere.Write("DORT", &err));
+    QVERIFY2(err.startsWith(folder + QStringLiteral("/yok : ")), qPrintable(err));
+    QVERIFY(nowhere.Publish(QStringLiteral("GX02.ZRP"), &err).isEmpty());
+    QVERIFY(!QFile::exists(folder + QStringLiteral("/yok/GX02.ZRP")));
+}
+
 QTEST_GUILESS_MAIN(TstTextFiles)
+
 #include "tst_textfiles.moc"

@@ -638,8 +638,8 @@ void TstFastSale::emptyBillsOnClose()
                                                    {9005, "'01','C2',NULL,15"},   {9006, "'01','D1',NULL,NULL"},
                                                    {9007, "'02','E1',NULL,NULL"}};
     for (const auto &b : bills)
-        QVERIFY(testsql::Exec(QStringLiteral("INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,ONAKIT,OACIK,KISI,TOPLAM) "
-                                             "VALUES (%1,%2,1,50)")
+        QVERIFY(testsql::Exec(QStringLiteral("INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,ONAKIT,OACIK,KISI,TOPLAM,TUR) "
+                                             "VALUES (%1,%2,1,50,'SATIS')")
                                   .arg(b.first)
                                   .arg(QString::fromLatin1(b.second))));
     QVERIFY(testsql::Exec(QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ADET,BIRIMFIYAT,TUTAR) VALUES (9003,'K1',1,50,50)")));

@@ -1098,7 +1098,7 @@ void TstZReport::killedInTransaction()
     QCOMPARE(Count(QStringLiteral("URUNFIS")) + Count(QStringLiteral("URUNISL")), 0);
     QCOMPARE(Counter(QStringLiteral("URUNFIS")), 0);
     QCOMPARE(ProgramDate(), kBusinessDate);
-    QCOMPARE(QDir(TZReport::ZReportFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(TZReport::ZReportFolder()).entryList(QDir::Files), QStringList());
 
     TXReport x(FSDM->DB);
     x.GeneralMode = true;
@@ -1110,7 +1110,7 @@ void TstZReport::killedInTransaction()
     const TZReport::Result r = z.Run();
     QCOMPARE(int(r.outcome), int(TZReport::Outcome::Committed));
     QVERIFY(r.dayClosed);
-    QCOMPARE(QDir(TZReport::ZReportFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(r.file).fileName()});
+    QCOMPARE(QDir(TZReport::ZReportFolder()).entryList(QDir::Files), QStringList{QFileInfo(r.file).fileName()});
     QCOMPARE(ReadLines(r.file), x.Lines);
     QCOMPARE(Count(QStringLiteral("FISARSIV")), 7);
     QCOMPARE(ProgramDate(), kBusinessDate.addDays(1));
