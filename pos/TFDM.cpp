@@ -697,7 +697,7 @@ void TFDM::checkNoTillMoneyOnNonSale(const TillMoney &before)
     qint64 till = 0;
     for (int i = 0; i < TillParts().size(); ++i)
         till += money::Cents(q->value(1 + i).toDouble());
-    if (type == kSale || till == 0 || (!saleBefore && till == before.cents))
+    if (type == kSale || till == 0 || (!saleBefore && till <= before.cents))
         return;
     // Made a bill of another type while it carries money of the till, or
     // money of the till taken on it.

@@ -68,6 +68,16 @@ QStringList ReadLines(const QString &path)
     return TZReport::LoadZReportFile(path);
 }
 
+// The general X report of the bills there are now, as the Z report's file shows them.
+QStringList GeneralXReportLines()
+{
+    TXReport x(FSDM->DB);
+    x.GeneralMode = true;
+    x.Clock = [] { return kNow; };
+    x.Produce();
+    return x.Lines;
+}
+
 QString ErrorLogText()
 {
     QFile f(progfolder::ResolvePath(QStringLiteral("Errors\\ErrorLog.Txt")));
@@ -1100,10 +1110,7 @@ void TstZReport::killedInTransaction()
     QCOMPARE(ProgramDate(), kBusinessDate);
     QCOMPARE(QDir(TZReport::ZReportFolder()).entryList(QDir::Files), QStringList());
 
-    TXReport x(FSDM->DB);
-    x.GeneralMode = true;
-    x.Clock = [] { return kNow; };
-    x.Produce();
+    const QStringList day = GeneralXReportLines();
     TZReport z(FSDM->DB);
     Configure(z, true);
     Answer(ws.prompter(), true);
@@ -1111,7 +1118,7 @@ void TstZReport::killedInTransaction()
     QCOMPARE(int(r.outcome), int(TZReport::Outcome::Committed));
     QVERIFY(r.dayClosed);
     QCOMPARE(QDir(TZReport::ZReportFolder()).entryList(QDir::Files), QStringList{QFileInfo(r.file).fileName()});
-    QCOMPARE(ReadLines(r.file), x.Lines);
+    QCOMPARE(ReadLines(r.file), day);
     QCOMPARE(Count(QStringLiteral("FISARSIV")), 7);
     QCOMPARE(ProgramDate(), kBusinessDate.addDays(1));
 }
@@ -1151,10 +1158,7 @@ void TstZReport::twoAtOnce()
         QCOMPARE(int(warmUp.Run().outcome), int(TZReport::Outcome::Empty));
         QCOMPARE(ws.prompter()->lastMessage(), TZReport::NothingToArchiveText());
     }
-    TXReport day(FSDM->DB);
-    day.GeneralMode = true;
-    day.Clock = [] { return kNow; };
-    day.Produce();
+    const QStringList day = GeneralXReportLines();
     // On the server each stock slip takes a while, so the first report still
     // holds its transaction when the second one starts.
     if (testenv::IsServer()) {
@@ -1186,7 +1190,7 @@ void TstZReport::twoAtOnce()
     // One report file, with every bill of the day.
     const QStringList files = QDir(TZReport::ZReportFolder()).entryList(QDir::Files | QDir::Hidden);
     QCOMPARE(files, QStringList{QStringLiteral("GX") + kStamp + QStringLiteral(".ZRP")});
-    QCOMPARE(ReadLines(TZReport::ZReportFolder() + files.first()), day.Lines);
+    QCOMPARE(ReadLines(TZReport::ZReportFolder() + files.first()), day);
     // Every bill archived once, with its lines.
     QCOMPARE(Keys(QStringLiteral("FISARSIV")), QStringList({"101", "102", "103", "104", "105", "106", "107"}));
     QCOMPARE(Count(QStringLiteral("FSSTRARV")), 10);
