@@ -146,8 +146,10 @@ struct ReadSnapshot {
 // comparison.
 void XReportAddsUp(TRivuvezDB &db, QStringList &out)
 {
-    const QStringList till = {QStringLiteral("ONAKIT"),   QStringLiteral("OKK"),      QStringLiteral("OTICKET"),
-                              QStringLiteral("OTICKET2"), QStringLiteral("OTICKET3"), QStringLiteral("OTICKET4")};
+    // The parts taken in the till: every payment part but the open account.
+    QStringList till = PaymentColumns();
+    till.removeAll(QStringLiteral("OACIK"));
+    Q_ASSERT(till.size() == 6);
     qint64 held[6] = {0, 0, 0, 0, 0, 0}, leftOut[6] = {0, 0, 0, 0, 0, 0};
     for (const QString &table : {QStringLiteral("ADISYON"), QStringLiteral("FISARSIV")}) {
         const bool open = table == QLatin1String("ADISYON");
