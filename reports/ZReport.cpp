@@ -866,8 +866,10 @@ TZReport::Result TZReport::RunAnswered()
     // but not named yet. An error here ends the command before anything is
     // archived.
     PendingFile file(ZReportFolder());
+    m_businessAtStart = QDate();
     try {
         readSettings();
+        m_businessAtStart = businessDate();
         CheckOpenTableBills();
         if (FixBillSet().isEmpty()) {
             ShowMessage(NothingToArchiveText());
@@ -967,6 +969,17 @@ TZReport::Outcome TZReport::archiveSet()
 
 // ---- Day close ---------------------------------------------------------------------------------
 
+QDate TZReport::businessDate()
+{
+    if (!CoreValues.BusinessDateFromTable)
+        return zclock::Today();
+    QDate business;
+    QString err;
+    if (!ReadProgramDate(&business, &err))
+        throw SqlError(err);
+    return business;
+}
+
 bool TZReport::CloseBusinessDay()
 {
     // Settings are read before the transaction (a first read writes its default).
@@ -980,15 +993,11 @@ bool TZReport::CloseBusinessDay()
         if (!db.LockTable(QStringLiteral("PTARIH"), SqlDriver::TableLock::OthersWait, &lockError) ||
             !db.LockTable(QStringLiteral("ADISYON"), SqlDriver::TableLock::ChangesWait, &lockError))
             throw SqlError(lockError);
-        QString err;
-        if (CoreValues.BusinessDateFromTable) {
-            if (!ReadProgramDate(&business, &err))
-                throw SqlError(err);
-        } else {
-            business = zclock::Today();
-        }
+        business = businessDate();
         const QDate today = now().date();
-        if (!business.isValid() || business == today ||
+        // Another report closed the day this one started on meanwhile.
+        const bool movedOn = m_businessAtStart.isValid() && business != m_businessAtStart;
+        if (!business.isValid() || business == today || movedOn ||
             Exists(connection(), QStringLiteral("SELECT FISCOUNTER FROM ADISYON")))
             return false;   // the transaction's scope rolls it back
         next = business.addDays(1);

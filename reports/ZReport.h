@@ -160,6 +160,8 @@ public:
     int DrawSlipNumber(const QString &billType, QString *statement);
     void DeleteBills();
     // The day close when its conditions hold; true when the day was closed.
+    // After a Z report, only from the business date it started on: two
+    // reports that each archived a part of the day close it once.
     bool CloseBusinessDay();
     void SendZReportMail(const QString &file);
 
@@ -183,6 +185,9 @@ private:
     void step(const QString &name);
     void runInSavepoint(const std::function<void()> &work, const std::function<void(const QString &error)> &onError);
     void readSettings();
+    // The business date the day close moves on from (the program date, or
+    // today when it is not kept in the table). Throws SqlError.
+    QDate businessDate();
     Outcome archiveSet();
     // The report file written into `file` before the transaction, named after
     // the commit (with its message) and mailed when so set. Throw SqlError.
@@ -191,6 +196,7 @@ private:
     void mailZReportFile(const QString &path, const QStringList &lines);
     bool m_archiveOn = true, m_stockOn = true, m_resetCounters = true, m_mailOn = false;
     QString m_depotFood, m_depotDrink;
+    QDate m_businessAtStart;   // when the report started; invalid outside a report
     QList<int> m_keys;
     QSet<int> m_slipNumbers;   // slip numbers handed out by this report
     // The set's bills per bill type, counted once for the stock posting (server).

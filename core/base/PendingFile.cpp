@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QtGlobal>
 
 #include <cerrno>
 #include <cstdio>
@@ -73,8 +74,11 @@ bool PendingFile::Write(const QByteArray &data, QString *error)
         return false;
     }
 #ifdef O_TMPFILE
-    m_fd = ::open(QFile::encodeName(m_folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    m_unnamed = m_fd >= 0;
+    // The tests reach the fallback of file systems without unnamed files.
+    if (!qEnvironmentVariableIsSet("ZIVO_TEST_HIDDEN_PENDING_FILES")) {
+        m_fd = ::open(QFile::encodeName(m_folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        m_unnamed = m_fd >= 0;
+    }
 #endif
     if (m_fd < 0) {
         QByteArray pattern = QFile::encodeName(m_folder + QStringLiteral("/.pending-XXXXXX"));

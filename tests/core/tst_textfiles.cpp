@@ -23,6 +23,7 @@ private Q_SLOTS:
     void iniAppendEntryKeepsEveryEntry();
     void resolvePathIgnoresCase();
     void cp857Bytes();
+    void pendingFileNamedOnce_data();
     void pendingFileNamedOnce();
 };
 
@@ -191,13 +192,30 @@ void TstTextFiles::cp857Bytes()
     QCOMPARE(textcodec::Decode(QByteArray("\xA7\x8D"), QStringLiteral("CP857")), QStringLiteral("ğı"));
 }
 
+void TstTextFiles::pendingFileNamedOnce_data()
+{
+    QTest::addColumn<bool>("hidden");   // the fallback: a hidden temporary file until published
+    QTest::newRow("unnamed file") << false;
+    QTest::newRow("hidden file") << true;
+}
+
 // A file written now has no name in its folder until it is published; it
 // never takes the name of a file there, and one that is never published
 // leaves nothing behind.
 void TstTextFiles::pendingFileNamedOnce()
 {
+    QFETCH(bool, hidden);
+    struct Fallback {
+        explicit Fallback(bool on)
+        {
+            if (on)
+                qputenv("ZIVO_TEST_HIDDEN_PENDING_FILES", "1");
+        }
+        ~Fallback() { qunsetenv("ZIVO_TEST_HIDDEN_PENDING_FILES"); }
+    } fallback(hidden);
     QTemporaryDir dir;
     const QString folder = dir.path();
+    const auto pending = [&folder] { return QDir(folder).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".pending-")).size(); };
     auto read = [](const QString &path) {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(yok)");
@@ -207,7 +225,9 @@ void TstTextFiles::pendingFileNamedOnce()
         PendingFile first(folder);
         QVERIFY2(first.Write("BIR", &err), qPrintable(err));
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList());
+        QCOMPARE(pending(), hidden ? 1 : 0);
         QCOMPARE(first.Publish(QStringLiteral("GX01.ZRP"), &err), folder + QStringLiteral("/GX01.ZRP"));
+        QCOMPARE(pending(), 0);
     }
     PendingFile second(folder);
     QVERIFY2(second.Write("IKI", &err), qPrintable(err));
@@ -217,6 +237,7 @@ void TstTextFiles::pendingFileNamedOnce()
     {
         PendingFile dropped(folder);
         QVERIFY2(dropped.Write("UC", &err), qPrintable(err));
+        QCOMPARE(pending(), hidden ? 1 : 0);
     }
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
              QStringList({QStringLiteral("GX01.ZRP"), QStringLiteral("GX01_2.ZRP")}));

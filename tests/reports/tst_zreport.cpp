@@ -131,6 +131,7 @@ private Q_SLOTS:
     void otherWorkstations();
     void dayClose_data();
     void dayClose();
+    void departmentsCloseTheDayOnce();
     void slipNumbersSkipTodaysSlips();
     void switchedOff();
     void archiveTablesRepaired();
@@ -774,6 +775,49 @@ void TstZReport::dayClose()
                                QStringLiteral("Program Tarihi"), QString()),
                  business.addDays(1).toString(QStringLiteral("dd.MM.yyyy")));
     }
+}
+
+// Two departments' Z reports meet: the bar's report runs whole between the
+// restaurant's commit and its day close (as from another workstation). Each
+// archives its own bills into its own file; the one that finds the day empty
+// closes it, and the other one finds the date moved on from the day it
+// started on and leaves it: one business-date step for the day, also when the
+// business date is several days behind.
+void TstZReport::departmentsCloseTheDayOnce()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedDay());
+    const QDate business = kNow.date().addDays(-3);
+    QVERIFY(SetProgramDate(business));
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
+    QStringList broken = moneychecks::Violations(*FSDM->DB);
+    TZReport restaurant(FSDM->DB), bar(FSDM->DB);
+    Configure(restaurant, false);
+    Configure(bar, false);
+    bar.DepartmentCode = QStringLiteral("02");
+    bar.DepartmentName = QStringLiteral("BAR");
+    Answer(ws.prompter(), false);
+    Answer(ws.prompter(), false);
+    TZReport::Result barResult;
+    restaurant.OnTitle = [&](const QString &title) {
+        if (title == QLatin1String("Z Raporu") && barResult.outcome == TZReport::Outcome::Refused)
+            barResult = bar.Run();
+    };
+    const TZReport::Result r = restaurant.Run();
+    QCOMPARE(int(r.outcome), int(TZReport::Outcome::Committed));
+    QCOMPARE(int(barResult.outcome), int(TZReport::Outcome::Committed));
+    QVERIFY(barResult.dayClosed);
+    QVERIFY(!r.dayClosed);
+    QCOMPARE(ProgramDate(), business.addDays(1));
+    QCOMPARE(QDir(TZReport::ZReportFolder()).entryList(QDir::Files),
+             QStringList({QStringLiteral("01") + kStamp + QStringLiteral(".ZRP"), QStringLiteral("02") + kStamp + QStringLiteral(".ZRP")}));
+    QCOMPARE(Count(QStringLiteral("FISARSIV")), 7);
+    QCOMPARE(Count(QStringLiteral("ADISYON")), 0);
+    QStringList after = moneychecks::Violations(*FSDM->DB, &before);
+    broken.sort();
+    after.sort();
+    QCOMPARE(after, broken);
 }
 
 // Slip numbers skip every slip of today and every slip of the day of the bill
