@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -43,6 +44,26 @@ int MoveWithoutReplacing(const QByteArray &from, const QByteArray &target)
         return -1;
     ::unlink(from.constData());
     return 0;
+}
+
+// The permissions a file made now gets (0666 less the process's umask, read
+// without changing it).
+mode_t NewFileMode()
+{
+    mode_t mask = 022;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint value = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    mask = mode_t(value);
+                break;
+            }
+        }
+    }
+    return 0666 & ~mask;
 }
 
 // The folder's entries on the disk too, after a name was added.
@@ -88,6 +109,8 @@ bool PendingFile::Write(const QByteArray &data, QString *error)
             return false;
         }
         m_hidden = QFile::decodeName(pattern);
+        // Readable as any file of the folder, not only by its owner.
+        ::fchmod(m_fd, NewFileMode());
     }
     for (qsizetype done = 0; done < data.size();) {
         const ssize_t n = ::write(m_fd, data.constData() + done, size_t(data.size() - done));

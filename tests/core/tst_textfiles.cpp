@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -234,6 +235,12 @@ void TstTextFiles::pendingFileNamedOnce()
     QCOMPARE(second.Publish(QStringLiteral("GX01.ZRP"), &err), folder + QStringLiteral("/GX01_2.ZRP"));
     QCOMPARE(read(folder + QStringLiteral("/GX01.ZRP")), QByteArray("BIR"));
     QCOMPARE(read(folder + QStringLiteral("/GX01_2.ZRP")), QByteArray("IKI"));
+    // Readable as a file written by other means, not only by its owner.
+    QFile plain(folder + QStringLiteral("/plain"));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    QCOMPARE(QFileInfo(folder + QStringLiteral("/GX01.ZRP")).permissions(), plain.permissions());
+    QVERIFY(plain.remove());
     {
         PendingFile dropped(folder);
         QVERIFY2(dropped.Write("UC", &err), qPrintable(err));
