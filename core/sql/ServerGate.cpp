@@ -54,6 +54,15 @@ QString RoleRefusal(QSqlDatabase &db, const QString &role, const QString &what)
     return QString();
 }
 
+// Why the reader or the writer cannot serve the gate (empty when both can).
+QString RolesRefusal(QSqlDatabase &db, const ConnectionParams &p)
+{
+    QString refusal = RoleRefusal(db, p.reader, QStringLiteral("Okuma rolü"));
+    if (refusal.isEmpty())
+        refusal = RoleRefusal(db, p.writer, QStringLiteral("Yazma rolü"));
+    return refusal;
+}
+
 // The program's relations of the schema, their columns where a column is
 // protected, and which views read protected data (also through other views).
 bool ReadRelations(QSqlDatabase &db, std::vector<sqlgate::ServerRelation> &out, QString *error)
@@ -188,6 +197,20 @@ QString TRivuvezDB::TypedSqlReadiness()
     return sqlgate::ServerNotReadyText(why);
 }
 
+QString TRivuvezDB::TypedSqlRoles()
+{
+    if (!IsServer())
+        return QString();
+    QString err;
+    QSqlDatabase db = Database(&err);
+    if (!db.isOpen())
+        return err;
+    const ConnectionParams p = ParseConnectionString(m_connectionString);
+    if (const QString refusal = RolesRefusal(db, p); !refusal.isEmpty())
+        return sqlgate::ServerNotReadyText(refusal);
+    return QString();
+}
+
 QString TRivuvezDB::prepareServerGate()
 {
     QString err;
@@ -197,12 +220,8 @@ QString TRivuvezDB::prepareServerGate()
     if (m_transDepth > 0)
         return sqlgate::InsideTransactionText();
     const ConnectionParams p = ParseConnectionString(m_connectionString);
-    for (const auto &[role, what] : {std::pair{p.reader, QStringLiteral("Okuma rolü")},
-                                     std::pair{p.writer, QStringLiteral("Yazma rolü")}}) {
-        const QString refusal = RoleRefusal(db, role, what);
-        if (!refusal.isEmpty())
-            return refusal;
-    }
+    if (const QString refusal = RolesRefusal(db, p); !refusal.isEmpty())
+        return refusal;
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("SELECT current_schema()")) || !q.next())
         return q.lastError().text();

@@ -165,6 +165,10 @@ public:
     // column); else why typed SQL is refused on this server. Always empty on
     // the file engine.
     QString TypedSqlReadiness();
+    // The same for the roles alone (one look at the server, for the start):
+    // empty when both are there and may sign in with no more rights than
+    // they are given.
+    QString TypedSqlRoles();
 
     // The default database of the connection (server) or the file name.
     QString DefaultDatabase() const;
