@@ -436,8 +436,11 @@ void TTextReportEngine::RunTemplateQuery(QString sql)
     FSDM->q->Close();
     FSDM->q->CommandText = sql;
     QString error;
-    if (!typedsql::OpenForReading(FSDM->q, &error))
-        throw Failure{error};
+    if (!typedsql::OpenForReading(FSDM->q, &error)) {
+        // Reported once, as the executors report a failed query.
+        HandleError(QStringLiteral("Query Calismadi : ") + error);
+        throw Failure{QString()};
+    }
     m_linesDs = FSDM->q;
 }
 
