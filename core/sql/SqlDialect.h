@@ -52,8 +52,8 @@ void SetSqliteTimeout(QSqlDatabase &db, int seconds);
 // SqliteKeptRun lives on this thread, such a compile is refused instead: the
 // run fails before it reads or writes anything, and Refused() says so, so the
 // caller prepares the text afresh. The refusal is an authorizer that
-// RegisterSqliteFunctions installs on every connection; outside a kept run it
-// allows everything.
+// RegisterSqliteFunctions installs on every connection; outside a kept run
+// and a SqliteGate it allows everything.
 class SqliteKeptRun
 {
 public:

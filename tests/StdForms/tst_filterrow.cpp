@@ -547,7 +547,7 @@ void TstFilterRow::extraFilterHeldByTheEngine()
     }
     QVERIFY2(opened == opens, qPrintable(err));
     if (!opens)
-        QVERIFY2(err.contains(QLatin1String("yapilamaz")) || err.contains(QLatin1String("zaman aşımı")), qPrintable(err));
+        QVERIFY2(err.contains(QLatin1String("yapilamaz")) || err.contains(QStringLiteral("zaman aşımı")), qPrintable(err));
     if (testenv::IsServer()) {
         // Another workstation's start takes the lock at once.
         TRivuvezDB other;

@@ -15,6 +15,8 @@ class TstSqlGate : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
     void protectedReads_data();
     void protectedReads();
     void openReads();
@@ -25,6 +27,11 @@ private Q_SLOTS:
     void timeOut();
     void noSessionLockLeft();
     void serverWithoutRoles();
+
+private:
+    // One seeded workspace for the table-driven cases: each checks that it
+    // changed nothing, or changes only business rows of its own.
+    std::unique_ptr<testenv::Workspace> m_ws;
 };
 
 namespace {
@@ -86,6 +93,19 @@ bool Says(const QString &error, const QStringList &words)
 
 }  // namespace
 
+void TstSqlGate::initTestCase()
+{
+    m_ws = std::make_unique<testenv::Workspace>();
+    QVERIFY2(m_ws->ok(), qPrintable(m_ws->error()));
+    QVERIFY(m_ws->start());
+    QVERIFY(Seed());
+}
+
+void TstSqlGate::cleanupTestCase()
+{
+    m_ws.reset();
+}
+
 void TstSqlGate::protectedReads_data()
 {
     QTest::addColumn<QString>("text");
@@ -132,9 +152,6 @@ void TstSqlGate::protectedReads()
     QFETCH(QString, engine);
     if (!engine.isEmpty() && engine != testenv::EngineName())
         QSKIP("a spelling of the other engine");
-    ZIVO_WORKSPACE(ws);
-    QVERIFY(ws.start());
-    QVERIFY(Seed());
     const QString before = Stored();
     QString err;
     const QString got = TypedRead(text, &err);
@@ -148,9 +165,6 @@ void TstSqlGate::protectedReads()
 
 void TstSqlGate::openReads()
 {
-    ZIVO_WORKSPACE(ws);
-    QVERIFY(ws.start());
-    QVERIFY(Seed());
     QString err;
     // The waiters' other columns, the audit trail and the business tables stay readable.
     QCOMPARE(TypedRead(QStringLiteral("SELECT GKODU, GADI FROM GARSON WHERE GKODU='09'"), &err), QStringLiteral("09|GİZEM"));
@@ -200,9 +214,6 @@ void TstSqlGate::scriptStatements()
     QFETCH(QString, engine);
     if (!engine.isEmpty() && engine != testenv::EngineName())
         QSKIP("a spelling of the other engine");
-    ZIVO_WORKSPACE(ws);
-    QVERIFY(ws.start());
-    QVERIFY(Seed());
     for (sqlgate::Profile profile : {sqlgate::Profile::Script, sqlgate::Profile::Change}) {
         const QString before = Stored();
         QString err;

@@ -274,7 +274,7 @@ void TstReportsDb::queryLineOnlyReads()
     QCOMPARE(r.status, ExpandStatus::Failed);
     QVERIFY(!r.lines.join(QLatin1Char('\n')).contains(QLatin1String("GIZLI")));
     const QString said = ws.prompter()->messages().join(QLatin1Char('\n'));
-    QVERIFY2(said.contains(QLatin1String("yapilamaz")) || said.contains(QLatin1String("yalnız okuyan")) ||
+    QVERIFY2(said.contains(QLatin1String("yapilamaz")) || said.contains(QStringLiteral("yalnız okuyan")) ||
                  said.contains(QLatin1String("tek bir SQL")) || (fileOnly && !said.isEmpty()),
              qPrintable(said));
     QCOMPARE(stored(), before);
