@@ -27,9 +27,10 @@ QString GateName(const QString &qtName, bool writer)
 QString TextArray(const QStringList &items)
 {
     QStringList quoted;
-    for (const QString &i : items)
-        quoted << QLatin1Char('"') + QString(i).replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\"")) +
-                      QLatin1Char('"');
+    for (QString i : items) {
+        i.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+        quoted << QLatin1Char('"') + i + QLatin1Char('"');
+    }
     return QLatin1Char('{') + quoted.join(QLatin1Char(',')) + QLatin1Char('}');
 }
 
@@ -290,8 +291,9 @@ QSqlDatabase TRivuvezDB::serverGate(sqlgate::Profile profile, QString *error)
         QSqlDatabase::removeDatabase(name);
         m_lastFailure = dberror::Error{dberror::Kind::CannotOpen, QString(), text, QString(), dberror::Intent::Current()};
         dberror::LogDetail(m_lastFailure, QStringLiteral("bağlantı: ") + (writer ? p.writer : p.reader), eUserCode);
+        const QString role = writer ? p.writer : p.reader;
         if (error)
-            *error = sqlgate::ServerNotReadyText((writer ? p.writer : p.reader) + QStringLiteral(" rolüyle bağlanılamadı: ") +
+            *error = sqlgate::ServerNotReadyText(role + QStringLiteral(" rolüyle bağlanılamadı: ") +
                                                  dberror::ConnectFailureText(text, SqlEngine::PostgreSQL));
         return QSqlDatabase();
     }

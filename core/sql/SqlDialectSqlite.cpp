@@ -771,7 +771,8 @@ bool HoldSqliteConnection(QSqlDatabase &db, sqlgate::Profile profile, QString *e
 {
     static const sqlgate::Profile kRead = sqlgate::Profile::Read;
     sqlite3 *h = SqliteHandle(db);
-    if (!h || profile != sqlgate::Profile::Read || sqlite3_set_authorizer(h, Authorize, const_cast<sqlgate::Profile *>(&kRead)) != SQLITE_OK) {
+    void *held = const_cast<sqlgate::Profile *>(&kRead);
+    if (!h || profile != sqlgate::Profile::Read || sqlite3_set_authorizer(h, Authorize, held) != SQLITE_OK) {
         if (error)
             *error = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("SQLite bağlantısına erişilemedi.");
         return false;

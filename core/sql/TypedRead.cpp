@@ -12,10 +12,10 @@
 #include <QDateTime>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QRegularExpression>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QSqlResult>
-#include <QRegularExpression>
 #include <QTime>
 
 
@@ -67,10 +67,10 @@ private:
     int m_affected = 0;
 };
 
-// The server's type numbers the program reads as other than text.
 // How long a statement of the gate waits for a lock at most (seconds).
 constexpr int kGateLockSeconds = 10;
 
+// The server's type numbers the program reads as other than text.
 enum : Oid {
     kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700, kFloat8 = 701,
     kDate = 1082, kTime = 1083, kTimestamp = 1114, kTimestampTz = 1184, kTimeTz = 1266, kNumeric = 1700
