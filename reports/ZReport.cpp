@@ -12,6 +12,7 @@
 #include "SchemaCatalogue.h"
 #include "SchemaRepair.h"
 #include "TFSDM.h"
+#include "TestHooks.h"
 #include "TextCodec.h"
 #include "TurkishCase.h"
 #include "Transaction.h"
@@ -138,7 +139,7 @@ QDateTime TZReport::now() const
 void TZReport::step(const QString &name)
 {
     // Test hook: the process ends inside the open transaction.
-    if (qEnvironmentVariable("ZIVO_TEST_STOP_AFTER") == name)
+    if (testhooks::Value("ZIVO_TEST_STOP_AFTER") == name)
         ::_exit(9);
 }
 
