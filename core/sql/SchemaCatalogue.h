@@ -78,8 +78,8 @@ const Column *FindColumn(const Table &table, const QString &column);
 // the key of every row it writes (dialect::KeepSqliteOrderKeys), and each
 // start makes again every key that differs from its name's (a row written by
 // another tool sorts by the key it has until then; one without a key, first).
-// The keys are not catalogue columns: the data sets read them as columns of
-// this database only and never write them.
+// The keys are not catalogue columns, and the data sets neither show nor
+// write them (TDDSet leaves them out of its fields).
 struct OrderKey {
     QString column;   // the text column, as the catalogue spells it
     QString key;      // the key column beside it
