@@ -152,6 +152,37 @@ bool PlainSqlite(const QString &file, const QStringList &statements, QStringList
     return ok;
 }
 
+// The same through the sqlite3 shell (Debian package sqlite3), the tool a
+// technician keeps the file with: the statements on its input, one a line
+// (its dot commands as they are), stopping at the first error.
+bool ShellSqlite(const QString &file, const QStringList &statements, QStringList *rows, QString *error)
+{
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), QStringLiteral("-bail"), file});
+    if (!shell.waitForStarted()) {
+        *error = QStringLiteral("no sqlite3 shell: ") + shell.errorString();
+        return false;
+    }
+    for (const QString &sql : statements)
+        shell.write((sql + (sql.startsWith(QLatin1Char('.')) ? QStringLiteral("\n") : QStringLiteral(";\n"))).toUtf8());
+    shell.closeWriteChannel();
+    // Not a measure of speed: a shell that never ends is the fault.
+    if (!shell.waitForFinished(120000)) {
+        shell.kill();
+        shell.waitForFinished();
+        *error = QStringLiteral("the sqlite3 shell did not end");
+        return false;
+    }
+    const QString said = QString::fromUtf8(shell.readAllStandardError()).trimmed();
+    if (shell.exitStatus() != QProcess::NormalExit || shell.exitCode() != 0 || !said.isEmpty()) {
+        *error = QStringLiteral("sqlite3 ended with %1: ").arg(shell.exitCode()) + said;
+        return false;
+    }
+    if (rows)
+        *rows << QString::fromUtf8(shell.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return true;
+}
+
 // The product codes in the product list's order (name, then code), as the
 // program's ORDER BY gives them.
 QStringList ProductsByName(TRivuvezDB &db)
@@ -415,13 +446,14 @@ void TstSchema::olderDatabaseKeepsItsRows()
     QCOMPARE(Lookup(QStringLiteral("SELECT COUNT(*) FROM ") + Q("MASALAR")), QStringLiteral("4"));
 }
 
-// Repeated values in an engine-numbered key: the table keeps every row and its
-// shape, the user is told, and the key is made once the repeats are gone.
 void TstSchema::fileKeptByAnySqliteTool_data()
 {
     QTest::addColumn<bool>("older");  // the file of an older program, its order index in the program's collation
-    QTest::newRow("database the program made") << false;
-    QTest::newRow("older file converted at the start") << true;
+    QTest::addColumn<bool>("shell");  // through the sqlite3 shell, else the SQLite library
+    QTest::newRow("database the program made, library") << false << false;
+    QTest::newRow("older file converted at the start, library") << true << false;
+    QTest::newRow("database the program made, sqlite3 shell") << false << true;
+    QTest::newRow("older file converted at the start, sqlite3 shell") << true << true;
 }
 
 // The database file needs no function or collation of the program's: the
@@ -432,6 +464,7 @@ void TstSchema::fileKeptByAnySqliteTool_data()
 void TstSchema::fileKeptByAnySqliteTool()
 {
     QFETCH(bool, older);
+    QFETCH(bool, shell);
     if (Server())
         QSKIP("the server keeps the Turkish order in its own collation, made by the program's role");
     ZIVO_WORKSPACE(ws);
@@ -473,18 +506,27 @@ void TstSchema::fileKeptByAnySqliteTool()
     QCOMPARE(ProductsByName(*FSDM->DB), turkish);
     FSDM->DB->Close();
 
-    // What a technician does in the sqlite3 shell.
+    // What a technician does in the sqlite3 shell; the shell also backs the
+    // file up, and the copy holds every product and passes the check.
+    const auto run = shell ? ShellSqlite : PlainSqlite;
+    QStringList statements = {QStringLiteral("PRAGMA integrity_check"), QStringLiteral("VACUUM"), QStringLiteral("REINDEX"),
+                              QStringLiteral("INSERT INTO URUN (KODU, ADI, FIYAT) VALUES ('K7', 'Ayran', 5)"),
+                              QStringLiteral("UPDATE URUN SET ADI = 'Şalgam' WHERE KODU = 'K3'"),
+                              QStringLiteral("DELETE FROM URUN WHERE KODU = 'K1'"), QStringLiteral("PRAGMA integrity_check"),
+                              QStringLiteral("PRAGMA foreign_key_check")};
+    const QString backup = ws.path(QStringLiteral("DB/YEDEK.MDB"));
+    if (shell)
+        statements << QStringLiteral(".backup '") + backup + QLatin1Char('\'');
     QStringList rows;
     QString err;
-    QVERIFY2(PlainSqlite(file,
-                         {QStringLiteral("PRAGMA integrity_check"), QStringLiteral("VACUUM"), QStringLiteral("REINDEX"),
-                          QStringLiteral("INSERT INTO URUN (KODU, ADI, FIYAT) VALUES ('K7', 'Ayran', 5)"),
-                          QStringLiteral("UPDATE URUN SET ADI = 'Şalgam' WHERE KODU = 'K3'"),
-                          QStringLiteral("DELETE FROM URUN WHERE KODU = 'K1'"), QStringLiteral("PRAGMA integrity_check"),
-                          QStringLiteral("PRAGMA foreign_key_check")},
-                         &rows, &err),
-             qPrintable(err));
+    QVERIFY2(run(file, statements, &rows, &err), qPrintable(err));
     QCOMPARE(rows, QStringList({QStringLiteral("ok"), QStringLiteral("ok")}));
+    if (shell) {
+        rows.clear();
+        QVERIFY2(run(backup, {QStringLiteral("PRAGMA integrity_check"), QStringLiteral("SELECT COUNT(*) FROM URUN")}, &rows, &err),
+                 qPrintable(err));
+        QCOMPARE(rows, QStringList({QStringLiteral("ok"), QStringLiteral("6")}));
+    }
 
     // Until the next start the shell's rows sort by the keys they have: the
     // new one without keys first, the renamed one at its old name's place.
@@ -507,6 +549,8 @@ void TstSchema::fileKeptByAnySqliteTool()
              QStringLiteral("0"));
 }
 
+// Repeated values in an engine-numbered key: the table keeps every row and its
+// shape, the user is told, and the key is made once the repeats are gone.
 void TstSchema::repeatedKeysKeepTheirRows()
 {
     ZIVO_WORKSPACE(ws);
