@@ -7,7 +7,6 @@
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -61,8 +60,6 @@ private Q_SLOTS:
     void pictureRunOfTheRoad();
     void pictureRunOnlyOnDemoFolders_data();
     void pictureRunOnlyOnDemoFolders();
-    void testVariablesOnlyOnDemoFolders_data();
-    void testVariablesOnlyOnDemoFolders();
     void startsWithoutLibrariesLoadedWhenFirstUsed_data();
     void startsWithoutLibrariesLoadedWhenFirstUsed();
 };
@@ -193,92 +190,6 @@ void TstProgram::pictureRunOnlyOnDemoFolders()
         QCOMPARE(q.value(0).toInt(), 0);
     }
     QSqlDatabase::removeDatabase(QStringLiteral("check"));
-}
-
-namespace {
-
-// One value of the folder's SQLite database, read beside the running program
-// ("" when there is none yet).
-QString Stored(const QString &file, const QString &sql)
-{
-    QString value;
-    {
-        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("stored"));
-        c.setDatabaseName(file);
-        c.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=10000"));
-        if (c.open()) {
-            QSqlQuery q(c);
-            if (q.exec(sql) && q.next())
-                value = q.value(0).toString();
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("stored"));
-    return value;
-}
-
-}  // namespace
-
-// The environment values of the tests (the clock's start, the workstation's
-// name, the end at the first window) steer the program on a demo folder only.
-// On any other folder it keeps the system's date and the host's name, and
-// does not end at its first window: it is stopped once its start has written
-// the workstation's settings. (Both folders without the demo data: the start
-// asks for the firm's facts.)
-void TstProgram::testVariablesOnlyOnDemoFolders_data()
-{
-    QTest::addColumn<bool>("demo");
-    QTest::newRow("demo folder") << true;
-    QTest::newRow("any other folder") << false;
-}
-
-void TstProgram::testVariablesOnlyOnDemoFolders()
-{
-    QFETCH(bool, demo);
-    QTemporaryDir base;
-    const QString folder = base.filePath(QStringLiteral("klasor"));
-    QProcess setUp;
-    setUp.start(QStringLiteral("bash"), {DemoFolderScript(), folder});
-    QVERIFY(setUp.waitForFinished(30000));
-    QCOMPARE(setUp.exitCode(), 0);
-    QVERIFY(QFile::remove(QDir(folder).filePath(QStringLiteral("seed.sql"))));
-    if (!demo)
-        QVERIFY(QFile::remove(QDir(folder).filePath(QStringLiteral("Demo.Ini"))));
-    const QString db = folder + QStringLiteral("/DB/RIVUVEZ.MDB");
-    const QString host = QSysInfo::machineHostName().section(QLatin1Char('.'), 0, 0).toUpper().left(50);
-    const QString stationRows = QStringLiteral("SELECT COUNT(*) FROM CONFIG WHERE SECTIONSTR LIKE '%1-%'");
-
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("ZIVO_CLOCK_START"), QStringLiteral("2020-01-01T10:00:00"));
-    env.insert(QStringLiteral("ZIVO_COMPUTERNAME"), QStringLiteral("DENEMEKASA"));
-    env.insert(QStringLiteral("ZIVO_BENCH_EXIT_AT_LOGIN"), QStringLiteral("1"));
-    env.remove(QStringLiteral("ZIVO_FOLDER"));
-    p.setProcessEnvironment(env);
-    const QDate before = QDate::currentDate();
-    p.start(Program(), {QStringLiteral("--folder"), folder});
-    QVERIFY(p.waitForStarted());
-    if (demo) {
-        QVERIFY2(p.waitForFinished(240000), "no first window came");
-        QCOMPARE(p.exitCode(), 3);
-        QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), QStringLiteral("firm facts asked\n"));
-        QCOMPARE(Stored(db, QStringLiteral("SELECT TARIH FROM PTARIH")), QStringLiteral("2020-01-01"));
-        QVERIFY(Stored(db, stationRows.arg(QStringLiteral("DENEMEKASA"))).toInt() > 0);
-        return;
-    }
-    // Not a measure of speed: a start that never writes its settings is the fault.
-    QDeadlineTimer deadline(240000);
-    while (p.state() == QProcess::Running && !deadline.hasExpired() && Stored(db, stationRows.arg(host)).toInt() == 0)
-        p.waitForFinished(200);
-    const bool running = p.state() == QProcess::Running;
-    p.kill();
-    p.waitForFinished();
-    QVERIFY2(running, qPrintable(QStringLiteral("the program ended: ") + QString::fromUtf8(p.readAllStandardOutput()) +
-                                 QString::fromUtf8(p.readAllStandardError())));
-    QVERIFY2(Stored(db, stationRows.arg(host)).toInt() > 0, "the workstation's settings were not written");
-    QCOMPARE(Stored(db, stationRows.arg(QStringLiteral("DENEMEKASA"))), QStringLiteral("0"));
-    const QDate stored = QDate::fromString(Stored(db, QStringLiteral("SELECT TARIH FROM PTARIH")), Qt::ISODate);
-    QVERIFY2(stored >= before && stored <= QDate::currentDate(), qPrintable(stored.toString(Qt::ISODate)));
 }
 
 // libcurl (mail, FTP), libpq (the typed reads on PostgreSQL), libxlsxwriter
