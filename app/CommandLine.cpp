@@ -92,16 +92,20 @@ CommandLine ReadCommandLine(const QStringList &arguments)
     return line;
 }
 
+QString ProgramFolderOf(const CommandLine &line)
+{
+    if (!line.folder.isEmpty())
+        return line.folder;
+    const QString env = qEnvironmentVariable("ZIVO_FOLDER");
+    return env.isEmpty() ? QDir::currentPath() : env;
+}
+
 QString CheckProgramFolder(const CommandLine &line)
 {
-    QString folder = line.folder;
-    QString source = QStringLiteral("--folder");
-    if (folder.isEmpty()) {
-        folder = qEnvironmentVariable("ZIVO_FOLDER");
-        source = QStringLiteral("ZIVO_FOLDER");
-    }
-    if (folder.isEmpty())
+    if (line.folder.isEmpty() && qEnvironmentVariableIsEmpty("ZIVO_FOLDER"))
         return QString();
+    const QString folder = ProgramFolderOf(line);
+    const QString source = line.folder.isEmpty() ? QStringLiteral("ZIVO_FOLDER") : QStringLiteral("--folder");
     const QFileInfo info(folder);
     if (!info.exists())
         return QStringLiteral("Program klasörü bulunamadı (") + source + QStringLiteral("): ") + QDir::cleanPath(info.absoluteFilePath());

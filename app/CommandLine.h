@@ -32,3 +32,5 @@ QString VersionText();
 // The folder the program would work in (--folder, else ZIVO_FOLDER, else the
 // current folder) must exist: otherwise the reason, else empty.
 QString CheckProgramFolder(const CommandLine &line);
+// That folder, as given (the current folder when neither names one).
+QString ProgramFolderOf(const CommandLine &line);

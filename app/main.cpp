@@ -14,8 +14,13 @@
 // A program folder holding "seed.sql" loads that demo data into a database
 // without departments (scripts/run-demo.sh puts it there).
 //
-// ZIVO_BENCH_EXIT_AT_LOGIN=1 (for bench/bench_startup only): the program ends
-// at once when the sign-in window has been drawn for the first time, so that
+// The test variables (core/base/TestHooks.h: ZIVO_CLOCK_START,
+// ZIVO_COMPUTERNAME, ZIVO_TEST_STOP_AFTER, ZIVO_BENCH_EXIT_AT_LOGIN) are read
+// only on a demo program folder (one holding "Demo.Ini"); on any other folder
+// the program keeps the system clock and the host's name whatever the
+// environment says. ZIVO_BENCH_EXIT_AT_LOGIN=1 (bench/bench_startup and the
+// demo folder's tests): the program ends at once when its first window
+// (the sign-in, or "Otel Bilgileri" on a new database) has been drawn, so that
 // the time from the start to the sign-in window can be measured.
 #include "AdminTables.h"
 #include "AdminWindows.h"
@@ -38,6 +43,7 @@
 #include "TFMain.h"
 #include "DemoSeed.h"
 #include "TFSDM.h"
+#include "TestHooks.h"
 #include "TerminalLogin.h"
 #include "TouchStyle.h"
 #include "WidgetPrompter.h"
@@ -138,10 +144,14 @@ int main(int argc, char *argv[])
     // A mistyped folder is never made: every working file would go there.
     if (const QString problem = CheckProgramFolder(line); !problem.isEmpty())
         return Refuse(argc, argv, problem, false);
+    // The test variables steer a demo folder only, and are decided before
+    // anything reads the clock or the workstation's name.
+    if (CheckDemoFolder(ProgramFolderOf(line)).isEmpty())
+        testhooks::AllowEnvironment();
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZIVO"));
-    if (qEnvironmentVariableIntValue("ZIVO_BENCH_EXIT_AT_LOGIN") == 1)
+    if (testhooks::Value("ZIVO_BENCH_EXIT_AT_LOGIN") == QLatin1String("1"))
         app.installEventFilter(new ExitAtLogin(&app));
     SetupApplication(app);
     // Qt took its own options (-platform ...) from argv; the rest is ours.

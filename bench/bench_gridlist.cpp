@@ -10,10 +10,15 @@
 // QSqlQueryModel of the same first page, round after round, and gives the
 // medians and their ratio as counters; ZIVO_BENCH_MEMORY=1 tells the memory
 // each side adds by reading all 100,000 rows.
+//
+// BM_SchemaAtStart is the schema's check of every start on the same
+// database: on SQLite it includes the check of the products' order keys
+// (200,000 keys made and compared, none written).
 #include "DataWindowCore.h"
 #include "FormLauncher.h"
 #include "ListDataSet.h"
 #include "ProductRows.h"
+#include "SchemaBuilder.h"
 #include "StdGrid.h"
 #include "TFSDM.h"
 #include "TFUrunListe.h"
@@ -270,6 +275,19 @@ void BM_Pair_OpenProductList_vs_PlainQTableViewPlusCount(benchmark::State &state
     OpenPair(state, true);
 }
 
+// The schema brought up to the catalogue, as at every start.
+void BM_SchemaAtStart(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QString err;
+        QStringList changes;
+        if (!schema::EnsureSchema(*FSDM->DB, &err, &changes) || !changes.isEmpty()) {
+            state.SkipWithError(qPrintable(err + changes.join(QLatin1Char(','))));
+            return;
+        }
+    }
+}
+
 // ---- Memory after reading every row ------------------------------------------------------
 
 qint64 ResidentKb()
@@ -338,6 +356,7 @@ BENCHMARK(BM_OpenProductList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterAllRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterNarrow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CoreFilterAllRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SchemaAtStart)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -13,6 +13,7 @@
 #include "SchemaCatalogue.h"
 #include "SchemaRepair.h"
 #include "TFSDM.h"
+#include "TestHooks.h"
 #include "TextCodec.h"
 #include "TurkishCase.h"
 #include "Transaction.h"
@@ -147,7 +148,7 @@ QDateTime TZReport::now() const
 void TZReport::step(const QString &name)
 {
     // Test hook: the process ends inside the open transaction.
-    if (qEnvironmentVariable("ZIVO_TEST_STOP_AFTER") == name)
+    if (testhooks::Value("ZIVO_TEST_STOP_AFTER") == name)
         ::_exit(9);
 }
 

@@ -53,7 +53,7 @@
 // | "X Raporu"    | "Smtp Server Mail Adres"           | ""      | sender address |
 // | "X Raporu"    | "Mail Gonderilecek Adres"          | ""      | recipients ("," or ";" between them) |
 //
-// Test hook: with the environment variable ZIVO_TEST_STOP_AFTER set to
+// Test hook: with the test variable ZIVO_TEST_STOP_AFTER (TestHooks.h) set to
 // "archive", "stock" or "delete" the process ends (exit code 9) right after
 // that step, inside the open transaction.
 #pragma once

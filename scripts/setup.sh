@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev libqt6opengl6-dev qt6-tools-dev qt6-charts-dev qt6-serialport-dev
-  libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev libpq-dev postgresql
+  libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev sqlite3 libpq-dev postgresql libicu-dev
   libcurl4-openssl-dev libxlsxwriter-dev zlib1g-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core poppler-utils qt6-translations-l10n python3-pyftpdlib
 )

@@ -1,5 +1,7 @@
 #include "Clock.h"
 
+#include "TestHooks.h"
+
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QMutexLocker>
@@ -30,10 +32,10 @@ void ReadEnvironment(State &s)
     if (s.environmentRead)
         return;
     s.environmentRead = true;
-    const QByteArray value = qgetenv(StartVariable());
+    const QString value = testhooks::Value(StartVariable());
     if (value.isEmpty())
         return;
-    const QDateTime start = QDateTime::fromString(QString::fromLatin1(value), Qt::ISODate);
+    const QDateTime start = QDateTime::fromString(value, Qt::ISODate);
     if (!start.isValid())
         return;
     s.mode = Mode::Running;

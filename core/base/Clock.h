@@ -11,7 +11,8 @@
 //   - Reset(): the system clock again.
 // The environment value ZIVO_CLOCK_START ("yyyy-MM-ddTHH:mm:ss") starts the
 // clock of a process at its first reading; the test programs set it, so their
-// workstation children read the same day and hour.
+// workstation children read the same day and hour. It is a test variable
+// (TestHooks.h): the program reads it only on a demo program folder.
 //
 // Time-outs and measured durations use QElapsedTimer or QDeadlineTimer, not
 // this clock.

@@ -1,8 +1,8 @@
 #include "TurkishCase.h"
 
-#include <QCollator>
 #include <QHash>
-#include <QLocale>
+
+#include <unicode/ucol.h>
 
 #include <algorithm>
 
@@ -169,20 +169,102 @@ void SqlCaseTable(SqlCase which, QString *from, QString *to)
         *to = Tables().to[int(which)];
 }
 
+namespace {
+
+// The ICU collator of Turkish order, one a thread: the rules of the server's
+// "tr-TR" collation with normalization on, case counted (the language's
+// default strength), punctuation counted and digits compared one by one, as
+// QCollator sets it up for the Turkish locale. Compare and SortKey use the
+// same collator, so a key's order is the comparison's order.
+class TurkishCollator
+{
+public:
+    TurkishCollator()
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        m_collator = ucol_open("tr_TR", &status);
+        if (U_FAILURE(status)) {
+            qWarning("ICU: no Turkish collator (%s); names sort by their characters", u_errorName(status));
+            m_collator = nullptr;
+            return;
+        }
+        const std::pair<UColAttribute, UColAttributeValue> settings[] = {
+            {UCOL_NORMALIZATION_MODE, UCOL_ON},
+            {UCOL_STRENGTH, UCOL_DEFAULT_STRENGTH},
+            {UCOL_NUMERIC_COLLATION, UCOL_OFF},
+            {UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE},
+        };
+        for (const auto &[attribute, value] : settings) {
+            status = U_ZERO_ERROR;
+            ucol_setAttribute(m_collator, attribute, value, &status);
+            if (U_FAILURE(status))
+                qWarning("ICU: collator attribute %d not set (%s)", int(attribute), u_errorName(status));
+        }
+    }
+    ~TurkishCollator()
+    {
+        if (m_collator)
+            ucol_close(m_collator);
+    }
+    TurkishCollator(const TurkishCollator &) = delete;
+    TurkishCollator &operator=(const TurkishCollator &) = delete;
+
+    int compare(QStringView a, QStringView b) const
+    {
+        if (!m_collator)
+            return 0;
+        return int(ucol_strcoll(m_collator, Chars(a), Length(a), Chars(b), Length(b)));
+    }
+
+    // The ICU key with its closing zero byte (none without a collator).
+    QByteArray key(QStringView s) const
+    {
+        if (!m_collator)
+            return QByteArray();
+        QByteArray k(int(16 + s.size() * 3), Qt::Uninitialized);
+        int32_t n = ucol_getSortKey(m_collator, Chars(s), Length(s), reinterpret_cast<uint8_t *>(k.data()), int32_t(k.size()));
+        if (n > k.size()) {
+            k.resize(n);
+            n = ucol_getSortKey(m_collator, Chars(s), Length(s), reinterpret_cast<uint8_t *>(k.data()), int32_t(k.size()));
+        }
+        k.truncate(n);
+        return k;
+    }
+
+private:
+    static const UChar *Chars(QStringView s) { return reinterpret_cast<const UChar *>(s.utf16()); }
+    static int32_t Length(QStringView s) { return int32_t(s.size()); }
+
+    UCollator *m_collator = nullptr;
+};
+
+const TurkishCollator &Collator()
+{
+    thread_local const TurkishCollator collator;
+    return collator;
+}
+
+}  // namespace
+
 int Collate(QStringView a, QStringView b)
 {
-    // One collator a thread: QCollator is not shared between threads.
-    thread_local const QCollator collator = [] {
-        QCollator c(QLocale(QLocale::Turkish, QLocale::Turkey));
-        c.setCaseSensitivity(Qt::CaseSensitive);
-        c.setNumericMode(false);
-        c.setIgnorePunctuation(false);
-        return c;
-    }();
-    const int r = collator.compare(a, b);
+    const int r = Collator().compare(a, b);
     if (r != 0)
         return r;
     return a.compare(b, Qt::CaseSensitive);
+}
+
+QByteArray SortKey(QStringView name)
+{
+    QByteArray key = Collator().key(name);
+    const qsizetype rules = key.size();
+    key.resize(rules + name.size() * 2);
+    char *tail = key.data() + rules;
+    for (const QChar c : name) {
+        *tail++ = char(c.unicode() >> 8);
+        *tail++ = char(c.unicode() & 0xff);
+    }
+    return key;
 }
 
 void SortNames(QStringList &names)

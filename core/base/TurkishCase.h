@@ -59,4 +59,13 @@ inline bool CollateLess(const QString &a, const QString &b)
 }
 void SortNames(QStringList &names);
 
+// The sort key of a name: bytes whose plain order (byte by byte, a key that
+// is the start of another first) is Collate's order, so a database keeps
+// names in Turkish order with its built-in byte collation. The key is the
+// ICU sort key of the same rules followed by the name's UTF-16 code units
+// (high byte first), which order names the rules count as equal as Collate
+// does. Keys depend on the ICU version: the program makes the stored keys
+// again at its start (SchemaBuilder.h).
+QByteArray SortKey(QStringView name);
+
 }  // namespace turkish

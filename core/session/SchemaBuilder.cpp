@@ -73,32 +73,52 @@ QString EngineType(const Column &c, bool server, bool inlinePrimaryKey)
 
 namespace {
 
-// Indexes that serve a list's ORDER BY. The program reads NULL first in
-// ascending order on both engines (the dialect adds NULLS FIRST on the
-// server); the server keeps NULL last in an index unless told, and such an
-// index cannot give those rows in order, so these are built NULLS FIRST there.
-// The file engine keeps NULL first anyway. Their text columns are kept in the
-// Turkish order the dialect gives ORDER BY on a text (COLLATE zv_tr): an index
-// in another order cannot give the rows in that one.
-bool ServesOrder(const schema::Index &ix)
-{
-    return qstrcmp(ix.name, "IX_URUN_ADI_KODU") == 0;
-}
-
-// The collation name as written in an index that serves an order.
+// Indexes that serve a list's ORDER BY (Index::order). The program reads
+// NULL first in ascending order on both engines (the dialect adds NULLS FIRST
+// on the server); the server keeps NULL last in an index unless told, and such
+// an index cannot give those rows in order, so these are built NULLS FIRST
+// there. The file engine keeps NULL first anyway. Their text columns are kept
+// in the Turkish order the dialect gives ORDER BY on a text: an index in
+// another order cannot give the rows in that one. On the server they are
+// collated zv_tr (COLLATE zv_tr on ORDER BY); on the file engine the index
+// holds the columns' order keys instead (SchemaCatalogue.h), so that the file
+// names no collation of the program's.
 constexpr char kOrderCollation[] = "zv_tr";
 
-// An index of a list's order stored without the Turkish collation (made by an
-// older program): it is made again.
-bool OrderIndexOutdated(const schema::Index &ix, const QString &stored)
+// The column of an order index as the engine's index holds it.
+QString OrderIndexColumn(const schema::Table &t, const QString &column, bool server)
 {
-    return ServesOrder(ix) && !stored.contains(QLatin1String(kOrderCollation), Qt::CaseInsensitive);
+    if (server) {
+        const schema::Column *c = schema::FindColumn(t, column);
+        const bool text = c && (c->type == ColType::Text || c->type == ColType::Memo);
+        return QuoteName(column, true) + (text ? QStringLiteral(" COLLATE ") + QLatin1String(kOrderCollation) : QString()) +
+               QStringLiteral(" NULLS FIRST");
+    }
+    const QString key = schema::OrderKeyOf(t, column);
+    return QuoteName(key.isEmpty() ? column : key, false);
 }
 
-bool IsTextColumn(const schema::Table &t, const QString &name)
+// An index of a list's order stored in another form (made by an older
+// program: in the engine's byte order of the names, or, on the file engine,
+// in the program's collation): it is made again.
+bool OrderIndexOutdated(const schema::Table &t, const schema::Index &ix, const QString &stored, bool server)
 {
-    const schema::Column *c = schema::FindColumn(t, name);
-    return c && (c->type == ColType::Text || c->type == ColType::Memo);
+    if (!ix.order)
+        return false;
+    const bool collated = stored.contains(QLatin1String(kOrderCollation), Qt::CaseInsensitive);
+    if (server)
+        return !collated;
+    const std::vector<schema::OrderKey> keys = schema::OrderKeys(t);
+    return collated || std::any_of(keys.begin(), keys.end(), [&](const schema::OrderKey &k) {
+               return ix.columns.contains(k.column, Qt::CaseInsensitive) &&
+                      !stored.contains(QuoteName(k.key, false), Qt::CaseInsensitive);
+           });
+}
+
+// The type of an order key column (file engine).
+QString OrderKeyType()
+{
+    return QStringLiteral("BLOB");
 }
 
 bool IsServer(TRivuvezDB &db)
@@ -132,6 +152,9 @@ QString CreateTableText(const Table &t, const QString &name, bool server)
     const bool keyInline = key && !server;
     for (const Column &c : t.columns)
         defs << QuoteName(QLatin1String(c.name), server) + QLatin1Char(' ') + EngineType(c, server, keyInline && &c == key);
+    if (!server)
+        for (const OrderKey &k : OrderKeys(t))
+            defs << QuoteName(k.key, false) + QLatin1Char(' ') + OrderKeyType();
     if (!t.primaryKey.isEmpty() && !keyInline) {
         QStringList k;
         for (const QString &c : t.primaryKey)
@@ -196,7 +219,7 @@ QString ErrorOf(TRivuvezDB &db, const QSqlDatabase &d, const QSqlQuery &q, const
     return db.FailureText(e, sql, TRivuvezDB::IsConnectionLost(e, d) || !d.isOpen());
 }
 
-bool Exec(TRivuvezDB &db, const QString &sql, QString *error)
+bool Exec(TRivuvezDB &db, const QString &sql, QString *error, int *rowsAffected = nullptr)
 {
     QSqlDatabase d = db.Database(error);
     if (!d.isOpen())
@@ -207,6 +230,8 @@ bool Exec(TRivuvezDB &db, const QString &sql, QString *error)
             *error = ErrorOf(db, d, q, sql);
         return false;
     }
+    if (rowsAffected)
+        *rowsAffected = q.numRowsAffected();
     return true;
 }
 
@@ -480,6 +505,8 @@ private:
     bool buildIndexes(QString *error);
     bool createIndex(const Table &t, const Index &ix, QString *error);
     bool buildKeyIndexes(QString *error);
+    bool addOrderKeys(const Table &t, TableInfo &ti, QString *error);
+    bool refreshOrderKeys(QString *error);
     bool buildViews(const std::vector<const View *> &order, const QSet<const View *> &remake,
                     const QSet<const View *> &kept, QString *error);
     bool repairTable(const Table &t, TableInfo &ti, QString *error);
@@ -530,10 +557,21 @@ bool Builder::run(QString *error)
     const std::vector<const View *> order = ViewsInOrder(Views(), readers);
     const QSet<const View *> remake = viewsToRemake(order, readers);
     QSet<const View *> kept;  // views that could not be dropped keep their old form
-    if (!dropViews(order, remake, kept, error) || !buildTables(error) || !buildIndexes(error))
+    if (!dropViews(order, remake, kept, error) || !buildTables(error))
+        return false;
+    if (!m_server && !refreshOrderKeys(error))
+        return false;
+    if (!buildIndexes(error))
         return false;
     if (m_server && !buildKeyIndexes(error))
         return false;
+    if (!m_server) {
+        // The order keys are kept on this connection from now on (a table
+        // made or rebuilt here has lost the connection's triggers).
+        QSqlDatabase d = m_db.Database(error);
+        if (!d.isOpen() || !dialect::KeepSqliteOrderKeys(d, error))
+            return false;
+    }
     if (!buildViews(order, remake, kept, error))
         return false;
     // Generated keys on the server never fall behind the keys stored (rows
@@ -651,7 +689,7 @@ bool Builder::buildIndexes(QString *error)
         for (const Index &ix : t.indexes) {
             const auto stored = m_ex.indexes.constFind(QString::fromLatin1(ix.name).toLower());
             if (stored != m_ex.indexes.cend()) {
-                if (!OrderIndexOutdated(ix, *stored))
+                if (!OrderIndexOutdated(t, ix, *stored, m_server))
                     continue;
                 if (!Exec(m_db, QStringLiteral("DROP INDEX ") + QuoteName(QLatin1String(ix.name), m_server), error))
                     return false;
@@ -676,14 +714,8 @@ bool Builder::buildIndexes(QString *error)
 bool Builder::createIndex(const Table &t, const Index &ix, QString *error)
 {
     QStringList cols;
-    for (const QString &c : ix.columns) {
-        QString col = QuoteName(c, m_server);
-        if (ServesOrder(ix) && IsTextColumn(t, c))
-            col += QStringLiteral(" COLLATE ") + QLatin1String(kOrderCollation);
-        if (m_server && ServesOrder(ix))
-            col += QStringLiteral(" NULLS FIRST");
-        cols << col;
-    }
+    for (const QString &c : ix.columns)
+        cols << (ix.order ? OrderIndexColumn(t, c, m_server) : QuoteName(c, m_server));
     const QString sql = QStringLiteral("CREATE ") + (ix.unique ? QStringLiteral("UNIQUE ") : QString()) +
                         QStringLiteral("INDEX ") + QuoteName(QLatin1String(ix.name), m_server) + QStringLiteral(" ON ") +
                         QuoteName(QLatin1String(t.name), m_server) + QStringLiteral(" (") + cols.join(QLatin1Char(',')) +
@@ -716,6 +748,52 @@ bool Builder::buildKeyIndexes(QString *error)
             return false;
         m_ex.indexes.insert(QString::fromLatin1(k.name).toLower(), sql);
         m_changes << QStringLiteral("index ") + QLatin1String(k.name);
+    }
+    return true;
+}
+
+// The file engine's order keys beside their names (SchemaCatalogue.h), added
+// to a table that lacks them; the start fills them (refreshOrderKeys).
+bool Builder::addOrderKeys(const Table &t, TableInfo &ti, QString *error)
+{
+    if (m_server)
+        return true;
+    for (const OrderKey &k : OrderKeys(t)) {
+        if (ti.column(k.key))
+            continue;
+        if (!Exec(m_db,
+                  QStringLiteral("ALTER TABLE ") + QuoteName(QLatin1String(t.name), false) + QStringLiteral(" ADD COLUMN ") +
+                      QuoteName(k.key, false) + QLatin1Char(' ') + OrderKeyType(),
+                  error))
+            return false;
+        m_changes << QStringLiteral("column ") + QLatin1String(t.name) + QLatin1Char('.') + k.key;
+        ColInfo added;
+        added.name = k.key;
+        ti.byName.insert(added.name.toLower(), int(ti.columns.size()));
+        ti.columns << added;
+    }
+    return true;
+}
+
+// Every order key of the file engine that differs from its name's is made
+// again: keys a new column starts without, rows another tool added or renamed
+// (it cannot make a key), keys of another ICU version. Only what differs is
+// written; from here on the connection's triggers keep them.
+bool Builder::refreshOrderKeys(QString *error)
+{
+    for (const Table &t : Tables()) {
+        for (const OrderKey &k : OrderKeys(t)) {
+            const QString key = QuoteName(k.key, false);
+            const QString made = QStringLiteral("ZV_SORTKEY(") + QuoteName(k.column, false) + QLatin1Char(')');
+            int rows = 0;
+            if (!Exec(m_db,
+                      QStringLiteral("UPDATE ") + QuoteName(QLatin1String(t.name), false) + QStringLiteral(" SET ") + key +
+                          QStringLiteral(" = ") + made + QStringLiteral(" WHERE ") + key + QStringLiteral(" IS NOT ") + made,
+                      error, &rows))
+                return false;
+            if (rows > 0)
+                m_changes << QStringLiteral("order keys %1.%2: %3").arg(QLatin1String(t.name), k.key).arg(rows);
+        }
     }
     return true;
 }
@@ -784,6 +862,8 @@ bool Builder::repairTable(const Table &t, TableInfo &ti, QString *error)
         ti.columns << added;
     }
 
+    if (!addOrderKeys(t, ti, error))
+        return false;
     if (m_server && key) {
         const ColInfo *k = ti.column(QLatin1String(key->name));
         if (k && !k->generated && !makeServerKeyGenerated(t, *key, error))
@@ -934,7 +1014,7 @@ bool Builder::rebuildSqliteTable(const Table &t, const TableInfo &ti, QString *e
     }
     QStringList extra, copied;
     for (const ColInfo &ci : ti.columns) {
-        if (!FindColumn(t, ci.name))
+        if (!FindColumn(t, ci.name) && !IsOrderKey(t, ci.name))
             extra << QuoteName(ci.name, false) + QLatin1Char(' ') + ci.type;
         copied << QuoteName(ci.name, false);
     }
@@ -987,7 +1067,8 @@ bool Builder::rebuildSqliteTable(const Table &t, const TableInfo &ti, QString *e
     for (const Column &c : t.columns)
         if (!ti.column(QLatin1String(c.name)) && !addColumn(t, c, error))
             return false;
-    return true;
+    TableInfo grown = ti;
+    return addOrderKeys(t, grown, error);
 }
 
 }  // namespace

@@ -384,21 +384,30 @@ bool TDDSet::openInternal(QString *error)
         return false;
     const QSqlRecord rec = q->record();
     const SqlDriver &driver = db->Driver();
-    const int n = rec.count();
-    m_fields.reserve(n);
-    for (int i = 0; i < n; ++i) {
+    // The file engine's order keys beside a table's names (SchemaCatalogue.h)
+    // are the database's own: a data set neither shows nor writes them.
+    const schema::Table *table = schema::FindTable(updateTable());
+    const std::vector<schema::OrderKey> orderKeys = table ? schema::OrderKeys(*table) : std::vector<schema::OrderKey>();
+    std::vector<int> columns;  // the statement's columns the data set holds
+    columns.reserve(size_t(rec.count()));
+    m_fields.reserve(rec.count());
+    for (int i = 0; i < rec.count(); ++i) {
         const QString name = driver.ColumnName(rec.fieldName(i));
-        m_fields << name;
+        if (std::any_of(orderKeys.begin(), orderKeys.end(),
+                        [&](const schema::OrderKey &k) { return k.key.compare(name, Qt::CaseInsensitive) == 0; }))
+            continue;
         const QString key = name.toUpper();
         if (!m_fieldIndex.contains(key))  // the first of two same-named fields wins
-            m_fieldIndex.insert(key, i);
+            m_fieldIndex.insert(key, int(m_fields.size()));
+        m_fields << name;
+        columns.push_back(i);
     }
-    computeFieldInfo(*db, *q);
+    computeFieldInfo(*db, rec, columns);
     while (q->next()) {
         QVariantList row;
-        row.reserve(n);
-        for (int i = 0; i < n; ++i)
-            row << q->value(i);
+        row.reserve(qsizetype(columns.size()));
+        for (const int c : columns)
+            row << q->value(c);
         m_rows.push_back(std::move(row));
     }
     m_active = true;
@@ -434,9 +443,8 @@ const schema::Column *CatalogueColumn(const schema::Table &table, const QString 
 
 }  // namespace
 
-void TDDSet::computeFieldInfo(TRivuvezDB &, const QSqlQuery &q)
+void TDDSet::computeFieldInfo(TRivuvezDB &, const QSqlRecord &rec, const std::vector<int> &columns)
 {
-    const QSqlRecord rec = q.record();
     const schema::Table *table = schema::FindTable(updateTable());
     m_info.assign(size_t(m_fields.size()), FieldInfo());
     for (int i = 0; i < m_fields.size(); ++i) {
@@ -449,7 +457,7 @@ void TDDSet::computeFieldInfo(TRivuvezDB &, const QSqlQuery &q)
             fi.width = c->type == schema::ColType::Text ? c->width : 0;
         } else {
             fi.inTable = table == nullptr;
-            fi.known = KindFromMetaType(rec.field(i).metaType().id(), fi.type);
+            fi.known = KindFromMetaType(rec.field(columns[size_t(i)]).metaType().id(), fi.type);
         }
         fi.secret = audit::IsPasswordField(m_fields.at(i));
     }

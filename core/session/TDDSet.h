@@ -39,6 +39,7 @@
 #include <vector>
 
 class QSqlQuery;
+class QSqlRecord;
 
 // Stops the running data set operation silently (the old Abort).
 class AbortOperation : public std::exception
@@ -266,7 +267,8 @@ private:
     bool openInternal(QString *error);
     void clearRows();
     void setState(State s);
-    void computeFieldInfo(TRivuvezDB &db, const QSqlQuery &q);
+    // The fields' kinds; `columns` names each field's column of `rec`.
+    void computeFieldInfo(TRivuvezDB &db, const QSqlRecord &rec, const std::vector<int> &columns);
     QVariant coerce(int field, const QVariant &value) const;
     bool sameValue(int field, const QVariant &a, const QVariant &b) const;
     QString fieldText(int field, const QVariant &v) const;

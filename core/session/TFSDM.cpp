@@ -14,6 +14,7 @@
 #include "SchemaBuilder.h"
 #include "SchemaRepair.h"
 #include "SecretSettings.h"
+#include "TestHooks.h"
 #include "Transaction.h"
 #include "TurkishCase.h"
 #include "UserLogin.h"
@@ -57,7 +58,8 @@ bool On(const QString &v)
 
 QString DefaultComputerName()
 {
-    const QString env = qEnvironmentVariable("ZIVO_COMPUTERNAME");
+    // A test variable (TestHooks.h): the tests' workstations name themselves.
+    const QString env = testhooks::Value("ZIVO_COMPUTERNAME");
     if (!env.isEmpty())
         return env;
     return QSysInfo::machineHostName().section(QLatin1Char('.'), 0, 0).toUpper().left(50);

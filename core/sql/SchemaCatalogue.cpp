@@ -10,6 +10,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <string>
 
 namespace schema {
@@ -596,7 +597,7 @@ std::vector<Table> BuildTables()
                   {"IX_URUN_KODU_TURU", {"KODU", "TURU"}},
                   // the product list's pages in its order (name, then code);
                   // the server builds it NULL first, as the list reads
-                  {"IX_URUN_ADI_KODU", {"ADI", "KODU"}}}});
+                  {"IX_URUN_ADI_KODU", {"ADI", "KODU"}, false, nullptr, true}}});
 
     // OZELLIK: extra options of a product and their price difference.
     t.push_back({"OZELLIK",
@@ -1180,6 +1181,39 @@ const Column *FindColumn(const Table &table, const QString &column)
             return &c;
     }
     return nullptr;
+}
+
+std::vector<OrderKey> OrderKeys(const Table &table)
+{
+    std::vector<OrderKey> keys;
+    for (const Index &ix : table.indexes) {
+        if (!ix.order)
+            continue;
+        for (const QString &name : ix.columns) {
+            const Column *c = FindColumn(table, name);
+            if (!c || (c->type != ColType::Text && c->type != ColType::Memo))
+                continue;
+            const QString column = QLatin1String(c->name);
+            if (std::none_of(keys.begin(), keys.end(), [&](const OrderKey &k) { return k.column == column; }))
+                keys.push_back({column, column + QStringLiteral("_SIRA")});
+        }
+    }
+    return keys;
+}
+
+QString OrderKeyOf(const Table &table, const QString &column)
+{
+    for (const OrderKey &k : OrderKeys(table))
+        if (k.column.compare(column.trimmed(), Qt::CaseInsensitive) == 0)
+            return k.key;
+    return QString();
+}
+
+bool IsOrderKey(const Table &table, const QString &column)
+{
+    const std::vector<OrderKey> keys = OrderKeys(table);
+    return std::any_of(keys.begin(), keys.end(),
+                       [&](const OrderKey &k) { return k.key.compare(column.trimmed(), Qt::CaseInsensitive) == 0; });
 }
 
 }  // namespace schema

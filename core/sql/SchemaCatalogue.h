@@ -41,6 +41,11 @@ struct Index {
     // A partial index: only rows meeting this condition (written so that both
     // engines read it as it stands); null = every row.
     const char *where = nullptr;
+    // It serves a list's ORDER BY: its rows come in the list's order without a
+    // sort. Its text columns are kept in the Turkish order the dialect gives
+    // ORDER BY on a text: in the server's collation zv_tr, and on the file
+    // engine through their order keys (OrderKeys).
+    bool order = false;
 };
 
 struct Table {
@@ -62,5 +67,27 @@ const std::vector<View> &Views();
 // Lookups are case-insensitive; nullptr when unknown.
 const Table *FindTable(const QString &name);
 const Column *FindColumn(const Table &table, const QString &column);
+
+// Order keys of the file engine. Every text column of an index that serves an
+// order has a column beside it on the file engine only, "<column>_SIRA"
+// (BLOB): the column's Turkish sort key (turkish::SortKey), whose plain byte
+// order is the Turkish order. The index is built over the keys, and the
+// dialect sorts ORDER BY on the column by its key, so the file names no
+// collation of the program's and any SQLite tool can check, copy, repair and
+// change it. The program keeps the keys: triggers of its own connection make
+// the key of every row it writes (dialect::KeepSqliteOrderKeys), and each
+// start makes again every key that differs from its name's (a row written by
+// another tool sorts by the key it has until then; one without a key, first).
+// The keys are not catalogue columns, and the data sets neither show nor
+// write them (TDDSet leaves them out of its fields).
+struct OrderKey {
+    QString column;   // the text column, as the catalogue spells it
+    QString key;      // the key column beside it
+};
+std::vector<OrderKey> OrderKeys(const Table &table);
+// The key column of `column` (letter case ignored); empty when it has none.
+QString OrderKeyOf(const Table &table, const QString &column);
+// Whether `column` is one of the table's key columns.
+bool IsOrderKey(const Table &table, const QString &column);
 
 }  // namespace schema

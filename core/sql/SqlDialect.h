@@ -40,6 +40,14 @@ int CompatVersion();
 // Registers the compatibility functions on a freshly opened SQLite connection.
 bool RegisterSqliteFunctions(QSqlDatabase &db, QString *error);
 
+// The order keys of the file engine (schema::OrderKeys) are kept by triggers
+// of the program's own connection, made here in its temporary schema, never
+// in the file: after every insert, and every change of a name or of its key,
+// the row's key is made from its name (ZV_SORTKEY), whatever statement wrote
+// it. Tables that do not have their keys yet are left out: the schema builder
+// calls this again once it has added them. Safe to call again.
+bool KeepSqliteOrderKeys(QSqlDatabase &db, QString *error);
+
 // The statement time-out of a SQLite connection: from now on a statement step
 // that runs longer than `seconds` is interrupted (SQLITE_INTERRUPT, the class
 // of the server's cancelled statement); 0 switches it off.

@@ -19,7 +19,8 @@
 //  - LIKE compares case-blind keys (PostgreSQL: zv_fold on both sides, no
 //    default escape; SQLite: its like() folds the same way), as the old
 //    engines compared without case.
-//  - ORDER BY on a text sorts in Turkish alphabetical order (COLLATE zv_tr).
+//  - ORDER BY on a text sorts in Turkish alphabetical order (COLLATE zv_tr);
+//    on SQLite a column with an order key (SchemaCatalogue.h) sorts by its key.
 //  - ORDER BY sorts NULL lowest, as the old engines did (PostgreSQL).
 //  - TOP n -> LIMIT n at the end of the same query level; a UNION branch with
 //    TOP is wrapped as SELECT * FROM (... LIMIT n) AS zv_uN.
@@ -90,13 +91,16 @@ QString Upper(const Node &n)
 // Tables named by the statement (for the column types of the catalogue)
 // ---------------------------------------------------------------------------
 
-void CollectScope(const List &l, Scope &s)
+// The tables of the whole statement, or of one level only (`nested` false:
+// not those of its subqueries).
+void CollectScope(const List &l, Scope &s, bool nested = true)
 {
     bool fromCtx = false;
     for (int i = 0; i < int(l.size()); ++i) {
         const Node &n = l[size_t(i)];
         if (n.kind == NK::Group) {
-            CollectScope(n.kids, s);
+            if (nested)
+                CollectScope(n.kids, s);
             continue;
         }
         if (n.kind == NK::Word) {
@@ -1300,15 +1304,89 @@ std::vector<int> SelectedColumnFor(const List &l, const QString &name)
     return matches == 1 ? found : std::vector<int>{};
 }
 
+// The first word `w` of a level in [from, to); -1 when none.
+int FindWord(const List &l, const char *w, int from, int to = -1)
+{
+    if (to < 0)
+        to = int(l.size());
+    for (int i = std::max(from, 0); i < to; ++i)
+        if (IsWord(l[size_t(i)], w))
+            return i;
+    return -1;
+}
+
+// Whether a select item of this level is given the name `name` ("X AS NAME",
+// "X NAME"), which an ORDER BY of that name then means.
+bool SelectsAlias(const List &l, const QString &name)
+{
+    const int sel = FindWord(l, "SELECT", 0);
+    const int from = sel < 0 ? -1 : FindWord(l, "FROM", sel + 1);
+    if (from < 0)
+        return false;
+    for (const auto &item : SplitByComma(l, sel + 1, from)) {
+        std::vector<int> idx = SigIndexes(l, item.first, item.second);
+        // The first item after DISTINCT and TOP n.
+        while (!idx.empty() && (IsWord(l[size_t(idx[0])], "DISTINCT") || IsWord(l[size_t(idx[0])], "DISTINCTROW") ||
+                                IsWord(l[size_t(idx[0])], "ALL")))
+            idx.erase(idx.begin());
+        if (!idx.empty() && IsWord(l[size_t(idx[0])], "TOP"))
+            idx.erase(idx.begin(), idx.begin() + std::min<size_t>(2, idx.size()));
+        if (!idx.empty() && IsWord(l[size_t(idx[0])], "PERCENT"))
+            idx.erase(idx.begin());
+        if (idx.size() >= 2 && IsNameNode(l[size_t(idx.back())]) && !IsOp(l[size_t(idx[idx.size() - 2])], ".") &&
+            NameText(l[size_t(idx.back())]).compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// On the file engine an ORDER BY item that is a column with an order key
+// (SchemaCatalogue.h) of a table this level reads sorts by that key: its byte
+// order is the Turkish order, and the index over the keys gives the rows in
+// it without the program's collation. Not in a grouped level (the key is no
+// grouped column) nor for a name a select item takes as its alias.
+bool SortByOrderKey(const Ctx &c, const Scope &level, List &l, const std::vector<int> &idx)
+{
+    if (c.pg || FindWord(l, "GROUP", 0) >= 0)
+        return false;
+    const schema::Table *table = nullptr;
+    int column = -1;
+    if (idx.size() == 3 && IsNameNode(l[size_t(idx[0])]) && IsOp(l[size_t(idx[1])], ".") && IsNameNode(l[size_t(idx[2])])) {
+        table = level.byName.value(NameText(l[size_t(idx[0])]).toUpper());
+        column = idx[2];
+    } else if (idx.size() == 1 && IsNameNode(l[size_t(idx[0])])) {
+        column = idx[0];
+        const QString name = NameText(l[size_t(column)]);
+        for (const schema::Table *t : level.tables) {
+            if (!schema::FindColumn(*t, name))
+                continue;
+            if (table)
+                return false;   // two tables of the level hold it
+            table = t;
+        }
+        if (SelectsAlias(l, name))
+            return false;
+    }
+    if (!table)
+        return false;
+    const QString key = schema::OrderKeyOf(*table, NameText(l[size_t(column)]));
+    if (key.isEmpty())
+        return false;
+    l[size_t(column)].text = key;
+    return true;
+}
+
 // ORDER BY on a text sorts in Turkish alphabetical order on both engines
 // (C < Ç, G < Ğ, I < İ, O < Ö, S < Ş, U < Ü): the collation zv_tr, made by
-// the server's compatibility set and registered on every file connection.
-// Only items the catalogue tells to be texts take it (a collation on a number
-// is an error on the server).
+// the server's compatibility set and registered on every file connection, or
+// on the file engine a column's order key. Only items the catalogue tells to
+// be texts take it (a collation on a number is an error on the server).
 void TurkishOrder(const Ctx &c, List &l)
 {
     if (!MayCollateOrder(l))
         return;
+    Scope level;
+    CollectScope(l, level, false);
     for (int i = 0; i < int(l.size()); ++i) {
         const int by = OrderByAt(l, i);
         if (by < 0)
@@ -1321,6 +1399,8 @@ void TurkishOrder(const Ctx &c, List &l)
                 continue;
             if (!idx.empty() && (IsWord(l[size_t(idx.back())], "ASC") || IsWord(l[size_t(idx.back())], "DESC")))
                 idx.pop_back();
+            if (SortByOrderKey(c, level, l, idx))
+                continue;
             if (!idx.empty() && AmbiguousBareName(c, l, idx)) {
                 // Sorted by the select list's column of that name, named whole.
                 const std::vector<int> col = SelectedColumnFor(l, l[size_t(idx[0])].text);
@@ -1329,6 +1409,8 @@ void TurkishOrder(const Ctx &c, List &l)
                 const List named = Slice(l, col.front(), col.back() + 1);
                 ReplaceRange(l, idx[0], idx[0] + 1, named);
                 idx = SigIndexes(l, idx[0], idx[0] + int(named.size()));
+                if (SortByOrderKey(c, level, l, idx))
+                    continue;
             }
             if (idx.empty() || (idx.size() == 1 && l[size_t(idx[0])].kind == NK::String) ||
                 ClassifyOperand(c, l, idx) != Cls::Text)
@@ -1519,16 +1601,6 @@ void ListPasses(Ctx &c, List &l)
 // ---------------------------------------------------------------------------
 // Statement forms
 // ---------------------------------------------------------------------------
-
-int FindWord(const List &l, const char *w, int from, int to = -1)
-{
-    if (to < 0)
-        to = int(l.size());
-    for (int i = std::max(from, 0); i < to; ++i)
-        if (IsWord(l[size_t(i)], w))
-            return i;
-    return -1;
-}
 
 // Conditions joined with AND, each in parentheses.
 List AndJoin(Ctx &c, const std::vector<List> &conds)

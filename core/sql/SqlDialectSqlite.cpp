@@ -4,6 +4,7 @@
 
 #include "Amounts.h"
 #include "Clock.h"
+#include "SchemaCatalogue.h"
 #include "SqlDialect.h"
 #include "SqlGate.h"
 #include "TurkishCase.h"
@@ -13,6 +14,8 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTime>
 
 #include <sqlite3.h>
@@ -685,6 +688,18 @@ int CollateTurkish(void *, int aBytes, const void *a, int bBytes, const void *b)
                             QStringView(static_cast<const char16_t *>(b), bBytes / 2));
 }
 
+// ZV_SORTKEY(name): the name's Turkish sort key (turkish::SortKey), which
+// the order keys of the file engine hold (schema::OrderKeys).
+void FnSortKey(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QByteArray key = turkish::SortKey(ArgText(argv[0]));
+    sqlite3_result_blob(ctx, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+}
+
 sqlite3 *SqliteHandle(QSqlDatabase &db)
 {
     const QVariant v = db.driver()->handle();
@@ -844,6 +859,7 @@ bool RegisterSqliteFunctions(QSqlDatabase &db, QString *error)
         {"ZV_RIGHT", 2, FnRight, true},
         {"ZV_FOLD", 1, FnFold, true},
         {"ZV_PLUS", 2, FnPlus, true},
+        {"ZV_SORTKEY", 1, FnSortKey, true},
     };
     // A double-quoted word is always a name: a misspelt column is an error, as
     // on the server, never a text that matches itself.
@@ -871,6 +887,47 @@ bool RegisterSqliteFunctions(QSqlDatabase &db, QString *error)
         if (error)
             *error = QString::fromUtf8(sqlite3_errmsg(h));
         return false;
+    }
+    return true;
+}
+
+bool KeepSqliteOrderKeys(QSqlDatabase &db, QString *error)
+{
+    QSqlQuery q(db);
+    auto run = [&](const QString &sql) {
+        if (q.exec(sql))
+            return true;
+        if (error)
+            *error = q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']');
+        return false;
+    };
+    for (const schema::Table &t : schema::Tables()) {
+        const std::vector<schema::OrderKey> keys = schema::OrderKeys(t);
+        if (keys.empty())
+            continue;
+        const QString table = QLatin1String(t.name);
+        QStringList columns;
+        if (!run(QStringLiteral("PRAGMA main.table_info(\"") + table + QStringLiteral("\")")))
+            return false;
+        while (q.next())
+            columns << q.value(1).toString().toUpper();
+        for (const schema::OrderKey &k : keys) {
+            // A database the schema builder has not brought up yet: its
+            // start adds the key and calls this again.
+            if (!columns.contains(k.key.toUpper()))
+                continue;
+            const QString key = QLatin1Char('"') + k.key + QLatin1Char('"');
+            const QString made = QStringLiteral("ZV_SORTKEY(NEW.\"") + k.column + QStringLiteral("\")");
+            const QString body = QStringLiteral(" FOR EACH ROW WHEN NEW.") + key + QStringLiteral(" IS NOT ") + made +
+                                 QStringLiteral(" BEGIN UPDATE \"") + table + QStringLiteral("\" SET ") + key +
+                                 QStringLiteral(" = ") + made + QStringLiteral(" WHERE rowid = NEW.rowid; END");
+            const QString name = QStringLiteral("\"zv_") + table + QLatin1Char('_') + k.key;
+            if (!run(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS ") + name + QStringLiteral("_insert\" AFTER INSERT ON main.\"") +
+                     table + QLatin1Char('"') + body) ||
+                !run(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS ") + name + QStringLiteral("_update\" AFTER UPDATE OF \"") +
+                     k.column + QStringLiteral("\", ") + key + QStringLiteral(" ON main.\"") + table + QLatin1Char('"') + body))
+                return false;
+        }
     }
     return true;
 }

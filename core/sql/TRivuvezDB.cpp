@@ -214,7 +214,7 @@ bool TRivuvezDB::prepareSession(QSqlDatabase &db, QString *error)
                 return false;
             }
         }
-        return dialect::RegisterSqliteFunctions(db, error);
+        return dialect::RegisterSqliteFunctions(db, error) && (m_readOnly || dialect::KeepSqliteOrderKeys(db, error));
     }
     if (!dialect::PreparePostgresConnection(db, error))
         return false;

@@ -16,6 +16,7 @@
 #include "TFSDM.h"
 #include "TestEnv.h"
 #include "TestSql.h"
+#include "TurkishCase.h"
 
 #include <QAbstractItemModelTester>
 #include <QElapsedTimer>
@@ -36,6 +37,29 @@ QStringList AllKeys(const QString &where = QString())
         return keys;
     for (ds.First(); !ds.Eof(); ds.Next())
         keys << ds.AsString(QStringLiteral("KODU"));
+    return keys;
+}
+
+// The keys of the list in Turkish order (name, then code, an empty name
+// first), sorted here rather than by the engine.
+QStringList TurkishOrderKeys(const QString &where)
+{
+    TDDSet ds;
+    ds.CommandText = QStringLiteral("SELECT KODU, ADI FROM URUN") + where;
+    QList<std::pair<QVariant, QString>> rows;
+    if (!ds.Open())
+        return {};
+    for (ds.First(); !ds.Eof(); ds.Next())
+        rows.append({ds.Value(QStringLiteral("ADI")), ds.AsString(QStringLiteral("KODU"))});
+    std::sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) {
+        if (a.first.isNull() != b.first.isNull())
+            return a.first.isNull();
+        const int byName = turkish::Collate(a.first.toString(), b.first.toString());
+        return byName != 0 ? byName < 0 : turkish::Collate(a.second, b.second) < 0;
+    });
+    QStringList keys;
+    for (const auto &r : std::as_const(rows))
+        keys << r.second;
     return keys;
 }
 
@@ -341,8 +365,15 @@ void TstListDataSet::pagesReadByIndex()
     QVERIFY(ws.start());
     QString err;
     QVERIFY2(testenv::SeedProducts(20000, &err), qPrintable(err));
-    // Names left empty sort first on both engines.
+    // Names left empty sort first on both engines; Turkish names among the
+    // first page, renamed through the program's connection.
     QVERIFY(Exec(QStringLiteral("UPDATE URUN SET ADI=NULL WHERE KODU IN ('U0000007','U0000003')")));
+    const QStringList turkish = {QStringLiteral("Çay ürünü"),   QStringLiteral("Cacık ürünü"), QStringLiteral("İçli ürün"),
+                                 QStringLiteral("Irmik ürünü"), QStringLiteral("ılık ürün"),   QStringLiteral("Şiş ürünü"),
+                                 QStringLiteral("Su ürünü"),    QStringLiteral("ÇAY ÜRÜNÜ")};
+    for (int i = 0; i < turkish.size(); ++i)
+        QVERIFY(Exec(QStringLiteral("UPDATE URUN SET ADI=") + SQLQuote(turkish.at(i)) +
+                     QStringLiteral(" WHERE KODU='U%1'").arg(20000 - i, 7, 10, QLatin1Char('0'))));
     QVERIFY(Exec(QStringLiteral("ANALYZE URUN")));
     const bool server = FSDM->DB->IsServer();
 
@@ -367,10 +398,12 @@ void TstListDataSet::pagesReadByIndex()
     QCOMPARE(pages.size(), 3);
     if (filter.isEmpty()) {
         QCOMPARE(ListKeys(list).mid(0, 2), QStringList({QStringLiteral("U0000003"), QStringLiteral("U0000007")}));
-        QCOMPARE(ListKeys(list), AllKeys().mid(0, list.RecordCount()));
+        QCOMPARE(ListKeys(list), TurkishOrderKeys(QString()).mid(0, list.RecordCount()));
     } else {
-        QCOMPARE(list.TotalCount(), qint64(19998));  // not the empty names
-        QCOMPARE(ListKeys(list), AllKeys(QStringLiteral(" WHERE ADI IS NOT NULL")).mid(0, list.RecordCount()));
+        // Not the empty names nor the renamed ones (the filter is the start of the name).
+        QCOMPARE(list.TotalCount(), qint64(19998 - turkish.size()));
+        QCOMPARE(ListKeys(list),
+                 TurkishOrderKeys(QStringLiteral(" WHERE ADI LIKE ") + SQLQuote(QStringLiteral("ürün%"))).mid(0, list.RecordCount()));
     }
 
     for (const QString &page : pages) {

@@ -6,6 +6,7 @@
 #include "ProgramFolder.h"
 #include "Prompter.h"
 #include "TFSDM.h"
+#include "TestHooks.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -42,8 +43,11 @@ const bool g_checksFailTests = [] {
 // its workstation children inherit the start. A ctest variant or a test of the
 // clock itself names another start.
 // A test program run by hand, outside ctest, also gets ctest's time zone and
-// locale (read before QCoreApplication sets the locale up).
+// locale (read before QCoreApplication sets the locale up). Test programs and
+// benchmarks read the test variables (TestHooks.h); the program does only on
+// a demo folder.
 const bool g_fixedClock = [] {
+    testhooks::AllowEnvironment();
     if (qEnvironmentVariableIsEmpty(zclock::StartVariable()))
         qputenv(zclock::StartVariable(), QByteArrayLiteral("2026-06-15T10:00:00"));
     if (qEnvironmentVariableIsEmpty("TZ"))

@@ -195,20 +195,37 @@ void TstDialect::rewrite_data()
         QStringLiteral("SELECT DATEDIFF('d', A, B), DATEDIFF('m', A, B) FROM T"));
     // ORDER BY on a text of the catalogue sorts in Turkish order; numbers,
     // unknown names, a DISTINCT, a UNION and a bare name two tables hold stay.
-    row("ORDER BY a name collates", QStringLiteral("SELECT KODU FROM URUN ORDER BY ADI, KODU DESC, FIYAT, 2"),
-        QStringLiteral("SELECT KODU FROM URUN ORDER BY ADI COLLATE zv_tr, KODU COLLATE zv_tr DESC, FIYAT, 2"),
-        QStringLiteral("SELECT KODU FROM URUN ORDER BY ADI COLLATE zv_tr NULLS FIRST, KODU COLLATE zv_tr DESC NULLS LAST, "
+    // On the file engine a name with an order key (the product's name and
+    // code) sorts by the key where its table is read on that level.
+    row("ORDER BY a name collates", QStringLiteral("SELECT KODU FROM URUNGRUP ORDER BY ADI, KODU DESC, 2"),
+        QStringLiteral("SELECT KODU FROM URUNGRUP ORDER BY ADI COLLATE zv_tr, KODU COLLATE zv_tr DESC, 2"),
+        QStringLiteral("SELECT KODU FROM URUNGRUP ORDER BY ADI COLLATE zv_tr NULLS FIRST, KODU COLLATE zv_tr DESC NULLS LAST, "
+                       "2 NULLS FIRST"));
+    row("ORDER BY names with order keys", QStringLiteral("SELECT KODU FROM URUN ORDER BY ADI, [KODU] DESC, FIYAT, 2"),
+        QStringLiteral("SELECT KODU FROM URUN ORDER BY ADI_SIRA, \"KODU_SIRA\" DESC, FIYAT, 2"),
+        QStringLiteral("SELECT KODU FROM URUN ORDER BY ADI COLLATE zv_tr NULLS FIRST, \"kodu\" COLLATE zv_tr DESC NULLS LAST, "
                        "FIYAT NULLS FIRST, 2 NULLS FIRST"));
     row("ORDER BY a qualified name and a text expression",
-        QStringLiteral("SELECT U.KODU FROM URUN U, URUNGRUP G WHERE U.GRUP = G.KODU ORDER BY G.ADI, U.ADI + U.KODU"),
+        QStringLiteral("SELECT U.KODU FROM URUN U, URUNGRUP G WHERE U.GRUP = G.KODU ORDER BY G.ADI, U.ADI + U.KODU, U.ADI"),
         QStringLiteral("SELECT U.KODU FROM URUN U, URUNGRUP G WHERE U.GRUP = G.KODU ORDER BY G.ADI COLLATE zv_tr, "
-                       "(U.ADI || U.KODU) COLLATE zv_tr"),
+                       "(U.ADI || U.KODU) COLLATE zv_tr, U.ADI_SIRA"),
         QStringLiteral("SELECT U.KODU FROM URUN U, URUNGRUP G WHERE U.GRUP = G.KODU ORDER BY G.ADI COLLATE zv_tr NULLS FIRST, "
-                       "(U.ADI || U.KODU) COLLATE zv_tr NULLS FIRST"));
+                       "(U.ADI || U.KODU) COLLATE zv_tr NULLS FIRST, U.ADI COLLATE zv_tr NULLS FIRST"));
     row("ORDER BY a bare name of two tables: the selected column",
         QStringLiteral("SELECT U.ADI, G.ADI AS GRUPADI FROM URUN U, URUNGRUP G ORDER BY ADI DESC"),
-        QStringLiteral("SELECT U.ADI, G.ADI AS GRUPADI FROM URUN U, URUNGRUP G ORDER BY U.ADI COLLATE zv_tr DESC"),
+        QStringLiteral("SELECT U.ADI, G.ADI AS GRUPADI FROM URUN U, URUNGRUP G ORDER BY U.ADI_SIRA DESC"),
         QStringLiteral("SELECT U.ADI, G.ADI AS GRUPADI FROM URUN U, URUNGRUP G ORDER BY U.ADI COLLATE zv_tr DESC NULLS LAST"));
+    row("an order key inside a derived table, not outside it",
+        QStringLiteral("SELECT X.ADI FROM (SELECT TOP 3 ADI FROM URUN ORDER BY ADI) AS X ORDER BY X.ADI"),
+        QStringLiteral("SELECT X.ADI FROM (SELECT ADI FROM URUN ORDER BY ADI_SIRA LIMIT 3) AS X ORDER BY X.ADI"),
+        QStringLiteral("SELECT X.ADI FROM (SELECT ADI FROM URUN ORDER BY ADI COLLATE zv_tr NULLS FIRST LIMIT 3) AS X "
+                       "ORDER BY X.ADI NULLS FIRST"));
+    row("no order key for an alias of that name nor in a grouped list",
+        QStringLiteral("SELECT KODU AS ADI FROM URUN ORDER BY ADI; SELECT ADI, COUNT(*) FROM URUN GROUP BY ADI ORDER BY ADI"),
+        QStringLiteral("SELECT KODU AS ADI FROM URUN ORDER BY ADI COLLATE zv_tr; "
+                       "SELECT ADI, COUNT(*) FROM URUN GROUP BY ADI ORDER BY ADI COLLATE zv_tr"),
+        QStringLiteral("SELECT KODU AS ADI FROM URUN ORDER BY ADI COLLATE zv_tr NULLS FIRST; "
+                       "SELECT ADI, COUNT(*) FROM URUN GROUP BY ADI ORDER BY ADI COLLATE zv_tr NULLS FIRST"));
     row("ORDER BY a bare name of two tables, not selected by name, stays",
         QStringLiteral("SELECT U.*, G.ADI AS GRUPADI FROM URUN U, URUNGRUP G ORDER BY ADI"),
         QStringLiteral("SELECT U.*, G.ADI AS GRUPADI FROM URUN U, URUNGRUP G ORDER BY ADI"),
@@ -753,7 +770,10 @@ void TstDialect::textComparisons()
 
 // Names in Turkish alphabetical order, the same on both engines and in the
 // program's own sorting: C < Ç, G < Ğ, ı/I < i/İ, O < Ö, S < Ş, U < Ü, case
-// only between otherwise equal names (lower case first).
+// only between otherwise equal names (lower case first). Product names sort
+// by their order keys on the file engine (made by the connection's triggers
+// as the rows go in), group names by the collation: both give that order, and
+// so do the keys' bytes.
 void TstDialect::turkishOrder_data()
 {
     QTest::addColumn<QString>("order");
@@ -787,22 +807,30 @@ void TstDialect::turkishOrder()
     QString err;
     QVERIFY2(db->BeginTrans(&err), qPrintable(err));
     const RolledBack rollback(db);
-    for (int i = 0; i < names.size(); ++i)
-        QVERIFY2(db->Execute(QStringLiteral("INSERT INTO URUNGRUP (KODU,ADI) VALUES (?,?)"), &err, 0, nullptr,
-                             {QStringLiteral("S%1").arg(i), names.at(i)}),
-                 qPrintable(err));
-    auto q = db->Run(QStringLiteral("SELECT ADI FROM URUNGRUP WHERE KODU LIKE 'S%' ORDER BY ") + order, &err);
-    QVERIFY2(q, qPrintable(err));
-    QStringList got;
-    while (q->next())
-        got << q->value(0).toString();
-    QCOMPARE(got, sorted);
-    // The program's own sorting agrees with the engine's.
-    QStringList mine = names;
+    for (const char *table : {"URUNGRUP", "URUN"}) {
+        for (int i = 0; i < names.size(); ++i)
+            QVERIFY2(db->Execute(QStringLiteral("INSERT INTO %1 (KODU,ADI) VALUES (?,?)").arg(QLatin1String(table)), &err, 0,
+                                 nullptr, {QStringLiteral("S%1").arg(i), names.at(i)}),
+                     qPrintable(err));
+        auto q = db->Run(QStringLiteral("SELECT ADI FROM %1 WHERE KODU LIKE 'S%' ORDER BY ").arg(QLatin1String(table)) + order,
+                         &err);
+        QVERIFY2(q, qPrintable(err));
+        QStringList got;
+        while (q->next())
+            got << q->value(0).toString();
+        QVERIFY2(got == sorted, qPrintable(QLatin1String(table) + QStringLiteral(": ") + got.join(QLatin1Char(','))));
+    }
+    // The program's own sorting agrees with the engine's, and so do the keys.
+    QStringList mine = names, byKey = names;
     turkish::SortNames(mine);
-    if (order.endsWith(QLatin1String("DESC")))
+    std::sort(byKey.begin(), byKey.end(),
+              [](const QString &a, const QString &b) { return turkish::SortKey(a) < turkish::SortKey(b); });
+    if (order.endsWith(QLatin1String("DESC"))) {
         std::reverse(mine.begin(), mine.end());
+        std::reverse(byKey.begin(), byKey.end());
+    }
     QCOMPARE(mine, sorted);
+    QCOMPARE(byKey, sorted);
 }
 
 // A misspelt name is an error on both engines: the file engine never takes a

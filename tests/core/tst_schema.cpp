@@ -18,6 +18,8 @@
 #include <QUuid>
 #include <QtTest>
 
+#include <sqlite3.h>
+
 namespace {
 
 bool Server()
@@ -98,6 +100,103 @@ void CheckWholeCatalogue()
     }
 }
 
+const QString kOrderIndex = QStringLiteral("IX_URUN_ADI_KODU");
+
+// The stored text of the product list's order index.
+QString OrderIndexText()
+{
+    return Lookup(Server() ? QStringLiteral("SELECT indexdef FROM pg_indexes WHERE schemaname = current_schema() AND "
+                                            "indexname = ") + SQLQuote(kOrderIndex.toLower())
+                           : QStringLiteral("SELECT sql FROM sqlite_master WHERE type='index' AND name=") +
+                                 SQLQuote(kOrderIndex));
+}
+
+// The order index keeps the Turkish order: in the collation on the server,
+// over the order keys (and in no collation of the program's) in the file.
+bool OrderIndexInTurkishOrder()
+{
+    const QString text = OrderIndexText();
+    const bool collated = text.contains(QLatin1String("zv_tr"), Qt::CaseInsensitive);
+    if (Server())
+        return collated;
+    return !collated && text.contains(QLatin1String("\"ADI_SIRA\",\"KODU_SIRA\""));
+}
+
+// Runs statements on a database file with the plain SQLite library, as the
+// sqlite3 shell does: none of the program's functions or collations. The
+// first column of every row the statements return, in order.
+bool PlainSqlite(const QString &file, const QStringList &statements, QStringList *rows, QString *error)
+{
+    sqlite3 *h = nullptr;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        *error = QString::fromUtf8(sqlite3_errmsg(h));
+        sqlite3_close(h);
+        return false;
+    }
+    bool ok = true;
+    for (const QString &sql : statements) {
+        sqlite3_stmt *st = nullptr;
+        int rc = sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &st, nullptr);
+        if (rc == SQLITE_OK)
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+                if (rows)
+                    *rows << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE) {
+            *error = QString::fromUtf8(sqlite3_errmsg(h)) + QStringLiteral(" [") + sql + QLatin1Char(']');
+            ok = false;
+            break;
+        }
+    }
+    sqlite3_close(h);
+    return ok;
+}
+
+// The same through the sqlite3 shell (Debian package sqlite3), the tool a
+// technician keeps the file with: the statements on its input, one a line
+// (its dot commands as they are), stopping at the first error.
+bool ShellSqlite(const QString &file, const QStringList &statements, QStringList *rows, QString *error)
+{
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), QStringLiteral("-bail"), file});
+    if (!shell.waitForStarted()) {
+        *error = QStringLiteral("no sqlite3 shell: ") + shell.errorString();
+        return false;
+    }
+    for (const QString &sql : statements)
+        shell.write((sql + (sql.startsWith(QLatin1Char('.')) ? QStringLiteral("\n") : QStringLiteral(";\n"))).toUtf8());
+    shell.closeWriteChannel();
+    // Not a measure of speed: a shell that never ends is the fault.
+    if (!shell.waitForFinished(120000)) {
+        shell.kill();
+        shell.waitForFinished();
+        *error = QStringLiteral("the sqlite3 shell did not end");
+        return false;
+    }
+    const QString said = QString::fromUtf8(shell.readAllStandardError()).trimmed();
+    if (shell.exitStatus() != QProcess::NormalExit || shell.exitCode() != 0 || !said.isEmpty()) {
+        *error = QStringLiteral("sqlite3 ended with %1: ").arg(shell.exitCode()) + said;
+        return false;
+    }
+    if (rows)
+        *rows << QString::fromUtf8(shell.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return true;
+}
+
+// The product codes in the product list's order (name, then code), as the
+// program's ORDER BY gives them.
+QStringList ProductsByName(TRivuvezDB &db)
+{
+    QString err;
+    QStringList codes;
+    auto q = db.Run(QStringLiteral("SELECT KODU FROM URUN ORDER BY ADI, KODU"), &err);
+    if (!q)
+        return {QStringLiteral("<") + err + QLatin1Char('>')};
+    while (q->next())
+        codes << q->value(0).toString();
+    return codes;
+}
+
 // Counts what a data set operation sends to the database.
 struct StatementCounter {
     explicit StatementCounter(TRivuvezDB *db) : m_db(db), m_old(db->WillExecute)
@@ -132,6 +231,8 @@ private Q_SLOTS:
     void emptyDatabaseGetsWholeSchema();
     void droppedColumnsAndViewsRepaired();
     void olderDatabaseKeepsItsRows();
+    void fileKeptByAnySqliteTool_data();
+    void fileKeptByAnySqliteTool();
     void repeatedKeysKeepTheirRows();
     void viewsOverViews();
     void structureRepair();
@@ -232,26 +333,20 @@ void TstSchema::droppedColumnsAndViewsRepaired()
     QVERIFY(!IndexExists(QStringLiteral("IX_URUN_KODU_TURU")));
     QVERIFY(!schema::ColumnNames(db, QStringLiteral("LOG")).contains(QStringLiteral("USER")));
     // The product list's order index as an older program made it, in the
-    // engine's byte order: made again in the Turkish order of the list.
-    const QString orderIndex = QStringLiteral("IX_URUN_ADI_KODU");
-    auto orderIndexText = [&] {
-        return Lookup(Server() ? QStringLiteral("SELECT indexdef FROM pg_indexes WHERE schemaname = current_schema() AND "
-                                                "indexname = ") + SQLQuote(orderIndex.toLower())
-                               : QStringLiteral("SELECT sql FROM sqlite_master WHERE type='index' AND name=") +
-                                     SQLQuote(orderIndex));
-    };
-    QVERIFY2(orderIndexText().contains(QLatin1String("zv_tr"), Qt::CaseInsensitive), qPrintable(orderIndexText()));
-    RAW(db, QStringLiteral("DROP INDEX ") + Q(orderIndex));
-    RAW(db, QStringLiteral("CREATE INDEX ") + Q(orderIndex) + QStringLiteral(" ON ") + Q(QStringLiteral("URUN")) +
+    // engine's byte order: made again in the Turkish order of the list (the
+    // server's collation, the file's order keys).
+    QVERIFY2(OrderIndexInTurkishOrder(), qPrintable(OrderIndexText()));
+    RAW(db, QStringLiteral("DROP INDEX ") + Q(kOrderIndex));
+    RAW(db, QStringLiteral("CREATE INDEX ") + Q(kOrderIndex) + QStringLiteral(" ON ") + Q(QStringLiteral("URUN")) +
                 QStringLiteral(" (") + Q(QStringLiteral("ADI")) + QLatin1Char(',') + Q(QStringLiteral("KODU")) +
                 QLatin1Char(')'));
-    QVERIFY(!orderIndexText().contains(QLatin1String("zv_tr"), Qt::CaseInsensitive));
+    QVERIFY(!OrderIndexInTurkishOrder());
 
     QVERIFY(ws.start());
     QVERIFY2(FSDM->StartupError.isEmpty(), qPrintable(FSDM->StartupError));
     CheckWholeCatalogue();
     CheckIndexes();
-    QVERIFY2(orderIndexText().contains(QLatin1String("zv_tr"), Qt::CaseInsensitive), qPrintable(orderIndexText()));
+    QVERIFY2(OrderIndexInTurkishOrder(), qPrintable(OrderIndexText()));
     QCOMPARE(Lookup(QStringLiteral("SELECT COUNT(*) FROM ") + Q(QStringLiteral("LOGLISTESI")) + QStringLiteral(" WHERE ") +
                     Q(QStringLiteral("ISLEM")) + QStringLiteral("='EKLE'")),
              QStringLiteral("1"));
@@ -349,6 +444,109 @@ void TstSchema::olderDatabaseKeepsItsRows()
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     QVERIFY2(changes.contains(QStringLiteral("index IX_MASALAR_DEPART_MASANO")), qPrintable(changes.join(QLatin1Char(','))));
     QCOMPARE(Lookup(QStringLiteral("SELECT COUNT(*) FROM ") + Q("MASALAR")), QStringLiteral("4"));
+}
+
+void TstSchema::fileKeptByAnySqliteTool_data()
+{
+    QTest::addColumn<bool>("older");  // the file of an older program, its order index in the program's collation
+    QTest::addColumn<bool>("shell");  // through the sqlite3 shell, else the SQLite library
+    QTest::newRow("database the program made, library") << false << false;
+    QTest::newRow("older file converted at the start, library") << true << false;
+    QTest::newRow("database the program made, sqlite3 shell") << false << true;
+    QTest::newRow("older file converted at the start, sqlite3 shell") << true << true;
+}
+
+// The database file needs no function or collation of the program's: the
+// plain SQLite library (what the sqlite3 shell is) checks, vacuums, reindexes
+// and changes it. A product added or renamed there sorts by the key it has (a
+// new one, without a key, first) until the next start makes its key; the
+// product list's order is Turkish again then.
+void TstSchema::fileKeptByAnySqliteTool()
+{
+    QFETCH(bool, older);
+    QFETCH(bool, shell);
+    if (Server())
+        QSKIP("the server keeps the Turkish order in its own collation, made by the program's role");
+    ZIVO_WORKSPACE(ws);
+    const QString file = ws.path(QStringLiteral("DB/RIVUVEZ.MDB"));
+    const QStringList products = {QStringLiteral("K1|Su"), QStringLiteral("K2|Çay"), QStringLiteral("K3|Cola"),
+                                  QStringLiteral("K4|İçli Köfte"), QStringLiteral("K5|Irmik Helvası"), QStringLiteral("K6|")};
+    auto insertAll = [&](TRivuvezDB &db) {
+        QString err;
+        for (const QString &p : products) {
+            const QStringList f = p.split(QLatin1Char('|'));
+            const QVariant name = f.at(1).isEmpty() ? QVariant() : QVariant(f.at(1));
+            if (!db.Execute(QStringLiteral("INSERT INTO URUN (KODU, ADI) VALUES (?, ?)"), &err, 0, nullptr, {f.at(0), name}))
+                return err;
+        }
+        return QString();
+    };
+    if (older) {
+        // As the older program left it: its columns, its order index in the
+        // collation only the program has.
+        TRivuvezDB old;
+        old.SetConnectionString(QStringLiteral("Provider=SQLite;Data Source=") + file);
+        RAW(old, QStringLiteral("CREATE TABLE \"URUN\" (\"KODU\" VARCHAR(30) NOT NULL, \"ADI\" VARCHAR(45), "
+                                "\"FIYAT\" DOUBLE, PRIMARY KEY (\"KODU\"))"));
+        RAW(old, QStringLiteral("CREATE INDEX \"IX_URUN_ADI_KODU\" ON \"URUN\" (\"ADI\" COLLATE zv_tr,\"KODU\" COLLATE zv_tr)"));
+        const QString failed = insertAll(old);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        old.Close();
+    }
+    QVERIFY(ws.start());
+    QVERIFY2(FSDM->StartupError.isEmpty(), qPrintable(FSDM->StartupError));
+    if (!older) {
+        const QString failed = insertAll(*FSDM->DB);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    }
+    QVERIFY2(OrderIndexInTurkishOrder(), qPrintable(OrderIndexText()));
+    QCOMPARE(Lookup(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE sql LIKE '%zv_tr%'")), QStringLiteral("0"));
+    const QStringList turkish = {QStringLiteral("K6"), QStringLiteral("K3"), QStringLiteral("K2"), QStringLiteral("K5"),
+                                 QStringLiteral("K4"), QStringLiteral("K1")};
+    QCOMPARE(ProductsByName(*FSDM->DB), turkish);
+    FSDM->DB->Close();
+
+    // What a technician does in the sqlite3 shell; the shell also backs the
+    // file up, and the copy holds every product and passes the check.
+    const auto run = shell ? ShellSqlite : PlainSqlite;
+    QStringList statements = {QStringLiteral("PRAGMA integrity_check"), QStringLiteral("VACUUM"), QStringLiteral("REINDEX"),
+                              QStringLiteral("INSERT INTO URUN (KODU, ADI, FIYAT) VALUES ('K7', 'Ayran', 5)"),
+                              QStringLiteral("UPDATE URUN SET ADI = 'Şalgam' WHERE KODU = 'K3'"),
+                              QStringLiteral("DELETE FROM URUN WHERE KODU = 'K1'"), QStringLiteral("PRAGMA integrity_check"),
+                              QStringLiteral("PRAGMA foreign_key_check")};
+    const QString backup = ws.path(QStringLiteral("DB/YEDEK.MDB"));
+    if (shell)
+        statements << QStringLiteral(".backup '") + backup + QLatin1Char('\'');
+    QStringList rows;
+    QString err;
+    QVERIFY2(run(file, statements, &rows, &err), qPrintable(err));
+    QCOMPARE(rows, QStringList({QStringLiteral("ok"), QStringLiteral("ok")}));
+    if (shell) {
+        rows.clear();
+        QVERIFY2(run(backup, {QStringLiteral("PRAGMA integrity_check"), QStringLiteral("SELECT COUNT(*) FROM URUN")}, &rows, &err),
+                 qPrintable(err));
+        QCOMPARE(rows, QStringList({QStringLiteral("ok"), QStringLiteral("6")}));
+    }
+
+    // Until the next start the shell's rows sort by the keys they have: the
+    // new one without keys first, the renamed one at its old name's place.
+    {
+        TRivuvezDB running;
+        running.SetConnectionString(QStringLiteral("Provider=SQLite;Data Source=") + file);
+        QCOMPARE(ProductsByName(running), QStringList({QStringLiteral("K7"), QStringLiteral("K6"), QStringLiteral("K3"),
+                                                       QStringLiteral("K2"), QStringLiteral("K5"), QStringLiteral("K4")}));
+        running.Close();
+    }
+    QVERIFY(ws.start());
+    QVERIFY2(FSDM->StartupError.isEmpty(), qPrintable(FSDM->StartupError));
+    QCOMPARE(ProductsByName(*FSDM->DB), QStringList({QStringLiteral("K6"), QStringLiteral("K7"), QStringLiteral("K2"),
+                                                     QStringLiteral("K5"), QStringLiteral("K4"), QStringLiteral("K3")}));
+    // The program's own rename makes its key at once.
+    RunSQL(QStringLiteral("UPDATE URUN SET ADI = 'Dut' WHERE KODU = 'K7'"));
+    QCOMPARE(ProductsByName(*FSDM->DB).mid(0, 3), QStringList({QStringLiteral("K6"), QStringLiteral("K2"), QStringLiteral("K7")}));
+    QCOMPARE(Lookup(QStringLiteral("SELECT COUNT(*) FROM URUN WHERE ADI_SIRA IS NOT ZV_SORTKEY(ADI) OR KODU_SIRA IS NOT "
+                                   "ZV_SORTKEY(KODU)")),
+             QStringLiteral("0"));
 }
 
 // Repeated values in an engine-numbered key: the table keeps every row and its

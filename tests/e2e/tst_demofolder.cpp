@@ -4,7 +4,8 @@
 // is taken in the demo's delivery department from the first start, sent to
 // the kitchen with the caller's name and address, printed and paid; the
 // printer definitions window offers the demo's printers; the reservation
-// restaurant has its tables and the counter works in fast sale.
+// restaurant has its tables and the counter works in fast sale. The tests'
+// environment values steer the program on a demo folder and on no other.
 #include "PosTestFixture.h"
 #include "BillPrinting.h"
 #include "Delivery.h"
@@ -28,9 +29,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSysInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QtTest>
+
+#include <functional>
 
 namespace {
 
@@ -64,33 +70,77 @@ bool StartOnDemo(testenv::Workspace &ws, QString *error)
 }
 
 // The program started on the folder until its first window: 0 and "login
-// shown" at the sign-in window, 3 and "firm facts asked" at "Otel Bilgileri".
+// shown" at the sign-in window, 3 and "firm facts asked" at "Otel Bilgileri"
+// (ZIVO_BENCH_EXIT_AT_LOGIN). With `until`, a program that is to keep
+// running is stopped once `until` holds; `stopped` says it was still running
+// then.
 struct Started {
     int code = -1;
+    bool stopped = false;
     QString out, err;
 };
 
-Started StartProgram(const QString &folder)
+Started StartProgram(const QString &folder, const QList<std::pair<QString, QString>> &environment = {},
+                     const std::function<bool()> &until = {})
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("ZIVO_BENCH_EXIT_AT_LOGIN"), QStringLiteral("1"));
     env.remove(QStringLiteral("ZIVO_FOLDER"));
+    for (const auto &[name, value] : environment)
+        env.insert(name, value);
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(ZIVO_BINARY), {QStringLiteral("--folder"), folder});
     Started s;
-    // Not a measure of speed: a start that never reaches a window is the fault.
-    if (!p.waitForFinished(240000)) {
+    // Not a measure of speed: a start that never reaches a window (or what
+    // `until` waits for) is the fault.
+    QDeadlineTimer deadline(240000);
+    if (until && p.waitForStarted()) {
+        while (p.state() == QProcess::Running && !deadline.hasExpired() && !until())
+            p.waitForFinished(200);
+        s.stopped = p.state() == QProcess::Running && !deadline.hasExpired();
+    } else if (!p.waitForFinished(int(deadline.remainingTime()))) {
+        s.err = QStringLiteral("no window came");
+    }
+    if (p.state() != QProcess::NotRunning) {
         p.kill();
         p.waitForFinished();
-        s.err = QStringLiteral("no window came");
-        return s;
+    } else {
+        s.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     }
-    s.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     s.out = QString::fromUtf8(p.readAllStandardOutput());
-    s.err = QString::fromUtf8(p.readAllStandardError());
+    s.err += QString::fromUtf8(p.readAllStandardError());
     return s;
+}
+
+// One value of the workspace's database, read beside the running program
+// through a plain connection of the engine ("" while there is none).
+QString Stored(const testenv::Workspace &ws, const QString &sql)
+{
+    const QString name = QStringLiteral("stored");
+    QString value;
+    {
+        QSqlDatabase c;
+        if (testenv::IsServer()) {
+            c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+            c.setHostName(testenv::PgHost());
+            c.setPort(testenv::PgPort());
+            c.setUserName(testenv::PgUser());
+            c.setDatabaseName(ws.databaseName());
+        } else {
+            c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            c.setDatabaseName(ws.path(QStringLiteral("DB/RIVUVEZ.MDB")));
+            c.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=10000"));
+        }
+        if (c.open()) {
+            QSqlQuery q(c);
+            if (q.exec(sql) && q.next())
+                value = q.value(0).toString();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return value;
 }
 
 QStringList Items(const QComboBox *box)
@@ -138,6 +188,8 @@ private Q_SLOTS:
     void printerListsOfferTheDemoPrinters();
     void reservationRestaurantAndCounter();
     void dayOfTheDemo();
+    void testVariablesOnlyOnDemoFolders_data();
+    void testVariablesOnlyOnDemoFolders();
 };
 
 // The demo data names its firm: the first start comes to the login. A new
@@ -386,6 +438,50 @@ void TstDemoFolder::dayOfTheDemo()
     QCOMPARE(SQLLookupFloat(QStringLiteral("SELECT SUM(ONAKIT) FROM FISARSIV")), 240.0);
     QCOMPARE(Count(QStringLiteral("RESTREZERV"), QStringLiteral("RESTREZID=%1").arg(r.Id)), 1);
     ZIVO_MONEY_CHECKS(*FSDM->DB, &start);
+}
+
+// The environment values of the tests (the clock's start, the workstation's
+// name, the end at the first window) steer the program on a demo folder only.
+// On any other folder it keeps the system's date and the host's name, and
+// does not end at its first window: it is stopped once its start has written
+// the workstation's settings. (Both folders without the demo data: the start
+// asks for the firm's facts.)
+void TstDemoFolder::testVariablesOnlyOnDemoFolders_data()
+{
+    QTest::addColumn<bool>("demo");
+    QTest::newRow("demo folder") << true;
+    QTest::newRow("any other folder") << false;
+}
+
+void TstDemoFolder::testVariablesOnlyOnDemoFolders()
+{
+    QFETCH(bool, demo);
+    ZIVO_WORKSPACE(ws);
+    QString error;
+    QVERIFY2(MakeDemoFolder(ws, &error), qPrintable(error));
+    QVERIFY(QFile::remove(ws.path(QStringLiteral("seed.sql"))));
+    if (!demo)
+        QVERIFY(QFile::remove(ws.path(QStringLiteral("Demo.Ini"))));
+    const QString host = QSysInfo::machineHostName().section(QLatin1Char('.'), 0, 0).toUpper().left(50);
+    const QString stationRows = QStringLiteral("SELECT COUNT(*) FROM CONFIG WHERE SECTIONSTR LIKE '%1-%'");
+    const QString storedDate = QStringLiteral("SELECT TARIH FROM PTARIH");
+    const QList<std::pair<QString, QString>> variables = {
+        {QStringLiteral("ZIVO_CLOCK_START"), QStringLiteral("2020-01-01T10:00:00")},
+        {QStringLiteral("ZIVO_COMPUTERNAME"), QStringLiteral("DENEMEKASA")}};
+    if (demo) {
+        const Started s = StartProgram(ws.folder(), variables);
+        QVERIFY2(s.code == 3 && s.out == QLatin1String("firm facts asked\n"),
+                 qPrintable(QString::number(s.code) + QLatin1Char(' ') + s.out + s.err));
+        QCOMPARE(Stored(ws, storedDate).left(10), QStringLiteral("2020-01-01"));
+        QVERIFY(Stored(ws, stationRows.arg(QStringLiteral("DENEMEKASA"))).toInt() > 0);
+        return;
+    }
+    const QDate before = QDate::currentDate();
+    const Started s = StartProgram(ws.folder(), variables, [&] { return Stored(ws, stationRows.arg(host)).toInt() > 0; });
+    QVERIFY2(s.stopped, qPrintable(QStringLiteral("the program ended, or wrote no settings: ") + s.out + s.err));
+    QCOMPARE(Stored(ws, stationRows.arg(QStringLiteral("DENEMEKASA"))), QStringLiteral("0"));
+    const QDate stored = QDate::fromString(Stored(ws, storedDate).left(10), Qt::ISODate);
+    QVERIFY2(stored >= before && stored <= QDate::currentDate(), qPrintable(stored.toString(Qt::ISODate)));
 }
 
 QTEST_MAIN(TstDemoFolder)
