@@ -1240,8 +1240,8 @@ void TFDM::tAdisyonFieldChange(TDDSet &ds, const QString &field)
         tAdisyonMKNOValidate(ds);
     else if (f == QLatin1String("MUSTERIID"))
         tAdisyonMUSTERIIDValidate(ds);
-    else if (f == QLatin1String("OACIK"))
-        tAdisyonOACIKValidate(ds);
+    else if (f == QLatin1String("OACIK") && IntegrationMode != QLatin1String("0"))
+        tAdisyonOACIKValidate(ds);   // in hotel integration the part is the folio's or the staff account's
     else if (f == QLatin1String("DTURU"))
         tAdisyonDTURUValidate(ds);
 }
@@ -1380,7 +1380,9 @@ void TFDM::tAdisyonMUSTERIIDValidate(TDDSet &ds)
 
 // The customer's limit is checked against what goes on the account: the open
 // account part of the payment, beside the balance the account already has. A
-// customer without a limit takes any charge.
+// customer without a limit takes any charge. A change of the part checks it
+// outside hotel integration only: there the part goes to the folio or the
+// staff account, and a customer card named on the invoice card takes none.
 void TFDM::tAdisyonOACIKValidate(TDDSet &ds)
 {
     const int id = ds.AsInteger(QStringLiteral("MUSTERIID"));
