@@ -511,37 +511,39 @@ bool TFDM::OpenTableBill(const QString &tableNo, int fisCounter)
 bool TFDM::OpenOrCreateTableBill(const QString &tableNo, const std::function<void(TDDSet &)> &fill)
 {
     QString err;
-    OpenResult r = openBill(tableNo, 0, &err);
-    if (r == OpenResult::Opened)
-        return true;
-    if (r == OpenResult::Failed) {
-        ShowMessage(err + QStringLiteral(" : Adisyon Refresh"));
-        return false;
+    for (int tries = 0;; ++tries) {
+        QString readError;
+        const OpenResult r = openBill(tableNo, 0, &readError);
+        if (r == OpenResult::Opened)
+            return true;
+        if (r == OpenResult::Failed) {
+            err = readError;
+            break;
+        }
+        // The table is free: a new bill. Another workstation may open the
+        // table at the same moment: the unique rule refuses this bill, and
+        // that one is the table's bill, read next time round. When the table
+        // is free again by then, the new bill is tried once more.
+        if (tries == kNewBillTries)
+            break;   // the last insert's error is told
+        try {
+            if (!tAdisyon->Insert())
+                return false;
+            tAdisyon->SetValue(QStringLiteral("MASANO"), tableNo);
+            tAdisyon->SetValue(QStringLiteral("KISI"), 1);
+            if (fill)
+                fill(*tAdisyon);
+            tAdisyon->Post();
+            return true;
+        } catch (const SqlError &e) {
+            err = e.message();
+        } catch (const AbortOperation &) {
+            err.clear();
+            tries = kNewBillTries - 1;   // no new try: the table is read once more
+        }
+        if (billEditing())
+            tAdisyon->Cancel();
     }
-    try {
-        if (!tAdisyon->Insert())
-            return false;
-        tAdisyon->SetValue(QStringLiteral("MASANO"), tableNo);
-        tAdisyon->SetValue(QStringLiteral("KISI"), 1);
-        if (fill)
-            fill(*tAdisyon);
-        tAdisyon->Post();
-        return true;
-    } catch (const SqlError &e) {
-        err = e.message();
-    } catch (const AbortOperation &) {
-        err.clear();
-    }
-    if (billEditing())
-        tAdisyon->Cancel();
-    // Another workstation may have opened the table a moment ago: the unique
-    // rule refused this bill, and that one is the table's bill.
-    QString again;
-    r = openBill(tableNo, 0, &again);
-    if (r == OpenResult::Opened)
-        return true;
-    if (r == OpenResult::Failed)
-        err = again;
     if (!err.isEmpty())
         ShowMessage(err + QStringLiteral(" : Adisyon Refresh"));
     return false;

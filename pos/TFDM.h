@@ -226,9 +226,12 @@ public:
     // Opens the table's open bill, or inserts and posts a new one (the new-bill
     // defaults apply; `fill` sets further values such as KISI or GARSONKODU).
     // When another workstation made the table's bill at the same moment, the
-    // unique rule refuses this insert and that bill is opened instead. True when
-    // a bill is open afterwards; a failure is shown and gives false.
+    // unique rule refuses this insert and that bill is opened instead; when the
+    // table is free again by then (that bill moved on or closed at once), a new
+    // bill is tried again, up to kNewBillTries inserts. True when a bill is
+    // open afterwards; a failure is shown and gives false.
     bool OpenOrCreateTableBill(const QString &tableNo, const std::function<void(TDDSet &)> &fill = {});
+    static constexpr int kNewBillTries = 3;
     // Closes the lines, then the bill.
     void CloseBillDataSets();
     // Recalculates and closes the open bill ("Z" + table number).

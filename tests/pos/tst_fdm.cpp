@@ -7,6 +7,7 @@
 #include "TFDM.h"
 #include "TFSDM.h"
 #include "TestEnv.h"
+#include "TestSql.h"
 
 #include <QFile>
 #include <QProcess>
@@ -65,6 +66,7 @@ private Q_SLOTS:
     void reopenAndAddLineStatements();
     void otherWorkstationsHeaderKept();
     void oneOpenBillPerTable();
+    void newBillTriedAgain();
     void concurrentOpeners();
 
 private:
@@ -952,6 +954,36 @@ void TstFdm::oneOpenBillPerTable()
     // Closing the open bill frees the table.
     EXEC(QStringLiteral("UPDATE ADISYON SET MASANO='Z5' WHERE FISCOUNTER=1001"));
     QVERIFY(insert(1010, QStringLiteral("01"), QStringLiteral("5")));
+}
+
+// A new bill refused while the table stays free (the bill that took the table
+// a moment before has moved on or closed by the time it is read) is tried
+// again; one refused every time is told after the last try.
+void TstFdm::newBillTriedAgain()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    TFDM &fdm = *m_fdm;
+    QVERIFY(testsql::InjectFailure(QStringLiteral("ADISYON"), QStringLiteral("NEW.ODERNO = 'REFUSED'")));
+    int tries = 0;
+    const auto fill = [&tries](TDDSet &b) {
+        if (++tries == 1)
+            b.SetValue(QStringLiteral("ODERNO"), QStringLiteral("REFUSED"));
+    };
+    QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("5"), fill));
+    QCOMPARE(tries, 2);
+    QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(ws.prompter()->messages().join(QLatin1Char('|'))));
+    QCOMPARE(SqlNumber(QStringLiteral("SELECT COUNT(*) FROM ADISYON WHERE MASANO='5'")), 1.0);
+    QCOMPARE(fdm.tAdisyon->AsString(QStringLiteral("MASANO")), QStringLiteral("5"));
+
+    QVERIFY(testsql::RemoveFailure(QStringLiteral("ADISYON")));
+    QVERIFY(testsql::InjectFailure(QStringLiteral("ADISYON")));
+    tries = 0;
+    QVERIFY(!fdm.OpenOrCreateTableBill(QStringLiteral("6"), [&tries](TDDSet &) { ++tries; }));
+    QCOMPARE(tries, TFDM::kNewBillTries);
+    QCOMPARE(ws.prompter()->messages().size(), 1);
+    QVERIFY2(ws.prompter()->lastMessage().endsWith(QStringLiteral(" : Adisyon Refresh")), qPrintable(ws.prompter()->lastMessage()));
+    QCOMPARE(SqlNumber(QStringLiteral("SELECT COUNT(*) FROM ADISYON WHERE MASANO='6'")), 0.0);
 }
 
 // Several workstations opening the same free table at once end with one bill.
