@@ -499,13 +499,16 @@ TFDM::OpenResult TFDM::openBill(const QString &tableNo, int fisCounter, QString 
 
 bool TFDM::OpenTableBill(const QString &tableNo, int fisCounter)
 {
+    return OpenTableBillResult(tableNo, fisCounter) == OpenResult::Opened;
+}
+
+TFDM::OpenResult TFDM::OpenTableBillResult(const QString &tableNo, int fisCounter)
+{
     QString err;
     const OpenResult r = openBill(tableNo, fisCounter, &err);
-    if (r == OpenResult::Failed) {
+    if (r == OpenResult::Failed)
         ShowMessage(err + QStringLiteral(" : Adisyon Refresh"));
-        return false;
-    }
-    return r == OpenResult::Opened;
+    return r;
 }
 
 bool TFDM::OpenOrCreateTableBill(const QString &tableNo, const std::function<void(TDDSet &)> &fill)

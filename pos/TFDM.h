@@ -223,6 +223,10 @@ public:
     // not 0) a bill by its key, with its lines. True when a bill is open
     // afterwards. A failure is shown with " : Adisyon Refresh" and gives false.
     bool OpenTableBill(const QString &tableNo, int fisCounter = 0);
+    // The same with what it found: Failed was shown, NoBill (the table has no
+    // open bill, or no bill has the key) was not.
+    enum class OpenResult { Opened, NoBill, Failed };
+    OpenResult OpenTableBillResult(const QString &tableNo, int fisCounter = 0);
     // Opens the table's open bill, or inserts and posts a new one (the new-bill
     // defaults apply; `fill` sets further values such as KISI or GARSONKODU).
     // When another workstation made the table's bill at the same moment, the
@@ -340,7 +344,6 @@ private:
     void wireBill();
     void wireLines();
     void wireLists();
-    enum class OpenResult { Opened, NoBill, Failed };
     OpenResult openBill(const QString &tableNo, int fisCounter, QString *error);
     void openLines();
     bool billOpen() const;
