@@ -5,7 +5,9 @@
 // lines unsent and its bill asking, and the next bill still prints. A bill a
 // move opened asks for its print too: paid and closed before the timer comes
 // (also by another workstation between the timer's pick and its work), it is
-// never touched again; open, its merge keeps the lines' discounts.
+// never touched again; open, its merge keeps the lines' discounts. The timer
+// takes a bill's lock before it marks the lines, so a send of the same bill on
+// another workstation makes it wait rather than end in a deadlock.
 #include "HandheldOrders.h"
 #include "KitchenOrders.h"
 #include "LineOperations.h"
@@ -14,6 +16,15 @@
 #include "Prompter.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -117,6 +128,83 @@ QStringList HandheldBill(int key, const QString &department, const QString &tabl
     return s;
 }
 
+// Another workstation sending a bill's orders on a server connection of its
+// own: it locks the bill, as every change of a bill does, marks its `last`
+// line sent, and holds both until this workstation waits for one of its
+// locks (or a minute passed); then it marks its `first` line and commits.
+class OtherSender
+{
+public:
+    OtherSender(const QString &database, int bill, int first, int last)
+    {
+        std::promise<QString> held;
+        m_held = held.get_future();
+        m_thread = std::thread([=, this, held = std::move(held)]() mutable { run(database, bill, first, last, held); });
+    }
+    ~OtherSender()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    // Empty when the bill and the line are held; else why not.
+    QString holding()
+    {
+        if (m_held.wait_for(std::chrono::seconds(60)) != std::future_status::ready)
+            return QStringLiteral("the other workstation did not start");
+        return m_held.get();
+    }
+    // Empty when it committed after this workstation waited for it.
+    QString result()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_result;
+    }
+
+private:
+    void run(const QString &database, int bill, int first, int last, std::promise<QString> &held)
+    {
+        const QString name = QStringLiteral("other_sender");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+            db.setHostName(testenv::PgHost());
+            db.setPort(testenv::PgPort());
+            db.setUserName(testenv::PgUser());
+            db.setDatabaseName(database);
+            QSqlQuery q(db);
+            auto mark = [&q](int line) { return q.exec(QStringLiteral("UPDATE adssatir SET sip=1 WHERE counter=%1").arg(line)); };
+            const bool ok = db.open() && q.exec(QStringLiteral("BEGIN")) &&
+                            q.exec(QStringLiteral("SELECT fiscounter FROM adisyon WHERE fiscounter=%1 FOR UPDATE").arg(bill)) &&
+                            mark(last);
+            held.set_value(ok ? QString() : db.lastError().text() + q.lastError().text());
+            if (ok) {
+                QElapsedTimer waited;
+                waited.start();
+                QSqlQuery w(db);
+                bool waiter = false;
+                while (!waiter && waited.elapsed() < 60000) {
+                    waiter = w.exec(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted AND pg_backend_pid() = "
+                                                   "ANY(pg_blocking_pids(pid))")) &&
+                             w.next() && w.value(0).toInt() > 0;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));   // the polling pace only
+                }
+                if (!waiter)
+                    m_result = QStringLiteral("this workstation never waited");
+                else if (!mark(first) || !q.exec(QStringLiteral("COMMIT")))
+                    m_result = q.lastError().text();
+            } else {
+                m_result = QStringLiteral("not started");
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    std::thread m_thread;
+    std::future<QString> m_held;
+    QString m_result;
+};
+
 }  // namespace
 
 class TstHandheld : public QObject
@@ -132,6 +220,7 @@ private Q_SLOTS:
     void movedBillClosedBeforeTheTimer();
     void movedBillOpenKeepsItsDiscounts();
     void withoutConnectionNothingRuns();
+    void timerWaitsForTheBill();
 
 private:
     bool setUp(testenv::Workspace &ws, const QString &kitchen, const QString &till);
@@ -160,6 +249,29 @@ bool TstHandheld::setUp(testenv::Workspace &ws, const QString &kitchen, const QS
     WriteConfig(QStringLiteral("Yazici Ayarlari"), HandheldOrders::BillPrinterKey(QStringLiteral("01")), QStringLiteral("KASA"));
     WriteConfig(QStringLiteral("Yazici Ayarlari"), HandheldOrders::BillPrinterKey(QStringLiteral("02")), QStringLiteral("BARKASA"));
     return true;
+}
+
+// The timer marks a bill's lines sent while another workstation sends the
+// same bill's orders: it takes the bill's lock first, as every change of a
+// bill does, and waits for the other; neither ends in a deadlock.
+void TstHandheld::timerWaitsForTheBill()
+{
+    if (!testenv::IsServer())
+        QSKIP("the file engine's transactions take the whole file");
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws, QStringLiteral("file:") + ws.path(QStringLiteral("mutfak.prn")),
+                  QStringLiteral("file:") + ws.path(QStringLiteral("kasa.prn"))));
+    QVERIFY(Seed(HandheldBill(12, QStringLiteral("01"), QStringLiteral("5"), 1,
+                              {{QStringLiteral("K1"), 1}, {QStringLiteral("I1"), 1}, {QStringLiteral("K1"), 2}})));
+    const int first = Sql(QStringLiteral("SELECT MIN(COUNTER) FROM ADSSATIR WHERE FISCOUNTER=12")).toInt();
+    const int last = Sql(QStringLiteral("SELECT MAX(COUNTER) FROM ADSSATIR WHERE FISCOUNTER=12")).toInt();
+    OtherSender other(ws.databaseName(), 12, first, last);
+    QCOMPARE(other.holding(), QString());
+    HandheldOrders run(FSDM->DB);
+    QCOMPARE(run.SendPendingOrders(0), QList<int>{12});
+    QVERIFY2(run.Failures.isEmpty(), qPrintable(run.Failures.join(QLatin1Char('\n'))));
+    QCOMPARE(other.result(), QString());
+    QCOMPARE(Count(QStringLiteral("ADSSATIR"), QStringLiteral("SIP=0")), 0);
 }
 
 // Without a connection a run changes and prints nothing: it fails with the one
