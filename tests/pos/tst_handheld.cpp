@@ -10,21 +10,13 @@
 // another workstation makes it wait rather than end in a deadlock.
 #include "HandheldOrders.h"
 #include "KitchenOrders.h"
+#include "LockingPeer.h"
 #include "LineOperations.h"
 #include "MoneyChecks.h"
 #include "PosTestFixture.h"
 #include "Prompter.h"
 
 #include <QDir>
-#include <QElapsedTimer>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-
-#include <atomic>
-#include <chrono>
-#include <future>
-#include <thread>
 
 namespace {
 
@@ -128,83 +120,6 @@ QStringList HandheldBill(int key, const QString &department, const QString &tabl
     return s;
 }
 
-// Another workstation sending a bill's orders on a server connection of its
-// own: it locks the bill, as every change of a bill does, marks its `last`
-// line sent, and holds both until this workstation waits for one of its
-// locks (or a minute passed); then it marks its `first` line and commits.
-class OtherSender
-{
-public:
-    OtherSender(const QString &database, int bill, int first, int last)
-    {
-        std::promise<QString> held;
-        m_held = held.get_future();
-        m_thread = std::thread([=, this, held = std::move(held)]() mutable { run(database, bill, first, last, held); });
-    }
-    ~OtherSender()
-    {
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    // Empty when the bill and the line are held; else why not.
-    QString holding()
-    {
-        if (m_held.wait_for(std::chrono::seconds(60)) != std::future_status::ready)
-            return QStringLiteral("the other workstation did not start");
-        return m_held.get();
-    }
-    // Empty when it committed after this workstation waited for it.
-    QString result()
-    {
-        if (m_thread.joinable())
-            m_thread.join();
-        return m_result;
-    }
-
-private:
-    void run(const QString &database, int bill, int first, int last, std::promise<QString> &held)
-    {
-        const QString name = QStringLiteral("other_sender");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-            db.setHostName(testenv::PgHost());
-            db.setPort(testenv::PgPort());
-            db.setUserName(testenv::PgUser());
-            db.setDatabaseName(database);
-            QSqlQuery q(db);
-            auto mark = [&q](int line) { return q.exec(QStringLiteral("UPDATE adssatir SET sip=1 WHERE counter=%1").arg(line)); };
-            const bool ok = db.open() && q.exec(QStringLiteral("BEGIN")) &&
-                            q.exec(QStringLiteral("SELECT fiscounter FROM adisyon WHERE fiscounter=%1 FOR UPDATE").arg(bill)) &&
-                            mark(last);
-            held.set_value(ok ? QString() : db.lastError().text() + q.lastError().text());
-            if (ok) {
-                QElapsedTimer waited;
-                waited.start();
-                QSqlQuery w(db);
-                bool waiter = false;
-                while (!waiter && waited.elapsed() < 60000) {
-                    waiter = w.exec(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted AND pg_backend_pid() = "
-                                                   "ANY(pg_blocking_pids(pid))")) &&
-                             w.next() && w.value(0).toInt() > 0;
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5));   // the polling pace only
-                }
-                if (!waiter)
-                    m_result = QStringLiteral("this workstation never waited");
-                else if (!mark(first) || !q.exec(QStringLiteral("COMMIT")))
-                    m_result = q.lastError().text();
-            } else {
-                m_result = QStringLiteral("not started");
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-    }
-
-    std::thread m_thread;
-    std::future<QString> m_held;
-    QString m_result;
-};
-
 }  // namespace
 
 class TstHandheld : public QObject
@@ -265,7 +180,10 @@ void TstHandheld::timerWaitsForTheBill()
                               {{QStringLiteral("K1"), 1}, {QStringLiteral("I1"), 1}, {QStringLiteral("K1"), 2}})));
     const int first = Sql(QStringLiteral("SELECT MIN(COUNTER) FROM ADSSATIR WHERE FISCOUNTER=12")).toInt();
     const int last = Sql(QStringLiteral("SELECT MAX(COUNTER) FROM ADSSATIR WHERE FISCOUNTER=12")).toInt();
-    OtherSender other(ws.databaseName(), 12, first, last);
+    // Another workstation sends the bill's orders: the bill, then its lines.
+    auto mark = [](int line) { return QStringLiteral("UPDATE adssatir SET sip=1 WHERE counter=%1").arg(line); };
+    testenv::LockingPeer other(ws.databaseName(), {QStringLiteral("SELECT fiscounter FROM adisyon WHERE fiscounter=12 FOR UPDATE"), mark(last)},
+                               {mark(first)});
     QCOMPARE(other.holding(), QString());
     HandheldOrders run(FSDM->DB);
     QCOMPARE(run.SendPendingOrders(0), QList<int>{12});
