@@ -14,6 +14,7 @@
 #include "TFSDM.h"
 #include "TableActions.h"
 #include "Transaction.h"
+#include "TurkishCase.h"
 
 #include <QLocale>
 #include <QSqlQuery>
@@ -486,7 +487,16 @@ TFDM::OpenResult TFDM::openBill(const QString &tableNo, int fisCounter, QString 
         QString err;
         if (!tAdisyon->Open(&err))
             throw SqlError(err);
-        return tAdisyon->IsEmpty() ? OpenResult::NoBill : OpenResult::Opened;
+        if (tAdisyon->IsEmpty())
+            return OpenResult::NoBill;
+        // The bill may leave the table while its lines are read (merged,
+        // moved or closed on another workstation; the bill then shows as it
+        // is stored now): the table has no open bill.
+        if (fisCounter == 0 && !turkish::SameKey(tAdisyon->AsString(QStringLiteral("MASANO")), tableNo)) {
+            CloseBillDataSets();
+            return OpenResult::NoBill;
+        }
+        return OpenResult::Opened;
     } catch (const SqlError &e) {
         if (error)
             *error = e.message();

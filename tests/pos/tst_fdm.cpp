@@ -14,6 +14,8 @@
 #include <QThread>
 #include <QtTest>
 
+#include <utility>
+
 namespace {
 
 double SqlNumber(const QString &select)
@@ -67,6 +69,7 @@ private Q_SLOTS:
     void otherWorkstationsHeaderKept();
     void oneOpenBillPerTable();
     void newBillTriedAgain();
+    void billMergedAwayWhileOpened();
     void concurrentOpeners();
 
 private:
@@ -984,6 +987,39 @@ void TstFdm::newBillTriedAgain()
     QCOMPARE(ws.prompter()->messages().size(), 1);
     QVERIFY2(ws.prompter()->lastMessage().endsWith(QStringLiteral(" : Adisyon Refresh")), qPrintable(ws.prompter()->lastMessage()));
     QCOMPARE(SqlNumber(QStringLiteral("SELECT COUNT(*) FROM ADISYON WHERE MASANO='6'")), 0.0);
+}
+
+// Another workstation merges the table's bill into another one between the
+// read of the bill and the read of its lines: the lines are gone, the bill is
+// read again as stored (closed), and the table has no open bill; it takes a
+// new one rather than showing the closed one as open.
+void TstFdm::billMergedAwayWhileOpened()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    TFDM &fdm = *m_fdm;
+    QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("5")));
+    QVERIFY(AddLine(fdm, QStringLiteral("K1"), 2));
+    const int key = fdm.tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
+    QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("6")));
+    const int other = fdm.tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
+    fdm.CloseBillDataSets();
+    const auto own = fdm.tAdsSatir->BeforeOpen;
+    bool merged = false;
+    fdm.tAdsSatir->BeforeOpen = [&](TDDSet &ds) {
+        if (!std::exchange(merged, true)) {
+            EXEC(QStringLiteral("UPDATE ADSSATIR SET FISCOUNTER=%1 WHERE FISCOUNTER=%2").arg(other).arg(key));
+            EXEC(QStringLiteral("UPDATE ADISYON SET MASANO='Z5' WHERE FISCOUNTER=%1").arg(key));
+        }
+        own(ds);
+    };
+    QVERIFY(!fdm.OpenTableBill(QStringLiteral("5")));
+    QVERIFY(merged);
+    QVERIFY(!fdm.tAdisyon->Active());
+    QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("5")));
+    QVERIFY(fdm.tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")) != key);
+    QCOMPARE(fdm.tAdisyon->AsString(QStringLiteral("MASANO")), QStringLiteral("5"));
+    QVERIFY(ws.prompter()->messages().isEmpty());
 }
 
 // Several workstations opening the same free table at once end with one bill.
