@@ -227,6 +227,8 @@ const QList<Kind> &Kinds()
     const QString tooMuch = QStringLiteral("^Ödeme Kalan Tutardan Fazla; Lütfen Düzeltiniz$");
     const QString nonSaleWithMoney = QStringLiteral("^Bu adisyondan nakit, kredi kartı veya ticket ile ödeme alınmış; adisyon "
                                                     "(PERSONEL|ODENMEZ|IKRAM|ZAYII) hesabına kesilemez\\.$");
+    // The bill was moved onto the target table meanwhile: the two are one.
+    const QString sameBill = QStringLiteral("^Lütfen Farklı Masaları Seçiniz !$");
     static const QList<Kind> kinds = {
         {QStringLiteral("press"), 24, Kind::Both, {}},
         {QStringLiteral("raise"), 5, Kind::Both, {sent}},
@@ -235,9 +237,9 @@ const QList<Kind> &Kinds()
         {QStringLiteral("print"), 6, Kind::Both, {sendRaced}},
         {QStringLiteral("partial"), 6, Kind::Both, {tooMuch}},
         {QStringLiteral("pay"), 10, Kind::Both, PaymentRefusals()},
-        {QStringLiteral("move-lines"), 5, Kind::Both, {belowPaid, sentMeanwhile}},
+        {QStringLiteral("move-lines"), 5, Kind::Both, {belowPaid, sentMeanwhile, sameBill}},
         {QStringLiteral("move-bill"), 3, Kind::Both, {QStringLiteral("^Seçtiğiniz Masa Dolu ; Dolu Masaya Transfer Edilemez$")}},
-        {QStringLiteral("merge"), 3, Kind::Both, {}},
+        {QStringLiteral("merge"), 3, Kind::Both, {sameBill}},
         {QStringLiteral("split"), 3, Kind::Both, {QStringLiteral("^Bölme İşlemi İçin Adet # den fazla Olmalıdır\\.$")}},
         {QStringLiteral("cancel"), 3, Kind::Both, {QStringLiteral("^Bu adisyondan ödeme alınmış; adisyon silinemez\\.$"), sentMeanwhile}},
         {QStringLiteral("tick"), 4, Kind::Both, {}},
