@@ -241,7 +241,10 @@ const QList<Kind> &Kinds()
         {QStringLiteral("move-bill"), 3, Kind::Both, {QStringLiteral("^Seçtiğiniz Masa Dolu ; Dolu Masaya Transfer Edilemez$")}},
         {QStringLiteral("merge"), 3, Kind::Both, {sameBill}},
         {QStringLiteral("split"), 3, Kind::Both, {QStringLiteral("^Bölme İşlemi İçin Adet # den fazla Olmalıdır\\.$")}},
-        {QStringLiteral("cancel"), 3, Kind::Both, {QStringLiteral("^Bu adisyondan ödeme alınmış; adisyon silinemez\\.$"), sentMeanwhile}},
+        // A line sent on another workstation after the cancel saw none stays
+        // on the bill; what is left may be below the payment taken on it.
+        {QStringLiteral("cancel"), 3, Kind::Both,
+         {QStringLiteral("^Bu adisyondan ödeme alınmış; adisyon silinemez\\.$"), sentMeanwhile, belowPaid}},
         {QStringLiteral("tick"), 4, Kind::Both, {}},
         {QStringLiteral("load"), 4, Kind::Both, {QStringLiteral("^Bu kart iade edilmiş; işlem yapılmadı\\.$")}},
         // "İşlem Durduruldu": the cashier said no to paying the rest back;
