@@ -691,6 +691,7 @@ private:
     QList<bool> m_answers;  // to the step's questions, in order
     int m_askedBefore = 0;  // questions asked before m_answers were given
     bool m_settling = false;   // the day end pays the open bills
+    bool m_partTaken = false;  // the room-charge payment after a part taken in the till
     QString m_lookPast;        // a known fault's text the step showed
     Counts m_counts;
 };
@@ -1078,8 +1079,10 @@ int Walker::roomWindow(QString *result)
         {kStaffCard, QString()},                     // a staff card with a limit
         {kComplimentaryCard, QString()},             // a complimentary account
     };
-    // The day end: to a room's folio.
-    const int a = m_settling ? 1 : int(m_random.bounded(int(accounts.size())));
+    // The day end: to a room's folio. After a part taken in the till the
+    // rest goes to the cash account, a room or a stay's card: a staff or
+    // complimentary account refuses such a bill (the pay step meets that).
+    const int a = m_settling ? 1 : int(m_random.bounded(m_partTaken ? 4 : int(accounts.size())));
     bool found;
     if (a == 0) {
         m_args << QStringLiteral("cash-account");
@@ -1491,7 +1494,9 @@ Step Walker::roomPartial()
     m_args << QStringLiteral("then");
     if (!openExisting(t))
         return NothingToDo(QStringLiteral("bill gone"));
+    m_partTaken = true;
     const Step paid = payThrough();
+    m_partTaken = false;
     return paid.kind == Step::Done ? Done(QStringLiteral("part taken, ") + paid.word) : paid;
 }
 
