@@ -1080,9 +1080,10 @@ int Walker::roomWindow(QString *result)
         {kComplimentaryCard, QString()},             // a complimentary account
     };
     // The day end: to a room's folio. After a part taken in the till the
-    // rest goes to the cash account, a room or a stay's card: a staff or
-    // complimentary account refuses such a bill (the pay step meets that).
-    const int a = m_settling ? 1 : int(m_random.bounded(m_partTaken ? 4 : int(accounts.size())));
+    // rest goes to the cash account or to the room without a limit, as one
+    // part: a staff or complimentary account refuses such a bill and a limit
+    // runs out during the day (the pay step meets those).
+    const int a = m_settling ? 1 : int(m_random.bounded(m_partTaken ? 2 : int(accounts.size())));
     bool found;
     if (a == 0) {
         m_args << QStringLiteral("cash-account");
@@ -1099,7 +1100,7 @@ int Walker::roomWindow(QString *result)
     try {
         // "staff-money": no money typed on a staff or complimentary account.
         const bool staff = a >= 4;
-        if (!m_settling && chance(40) && !(staff && Skipped(QStringLiteral("staff-money")))) {
+        if (!m_settling && !m_partTaken && chance(40) && !(staff && Skipped(QStringLiteral("staff-money")))) {
             const double part = money::Round(pay.Total() * m_random.generateDouble() / 2);
             const Part p = chance(50) ? Part::Cash : Part::Card;
             m_args << (p == Part::Cash ? QStringLiteral("cash=") : QStringLiteral("card=")) + QString::number(part, 'f', 2);
@@ -1487,6 +1488,10 @@ Step Walker::roomPartial()
     const QString t = table();
     if (!openExisting(t))
         return NothingToDo(QStringLiteral("no bill"));
+    // Paid in parts to less than a lira: the part typed would mostly be more
+    // than is left (the partial step meets that refusal now and then).
+    if (lineops::PartialPaymentOf(*m_st.fdm().tAdisyon).remaining < 1.0)
+        return NothingToDo(QStringLiteral("nothing left"));
     const Step first = takePartial();
     if (first.kind != Step::Done)
         return first;
