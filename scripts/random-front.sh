@@ -34,7 +34,7 @@ cmake --build "$BUILD_DIR" -j"${ZIVO_BUILD_JOBS:-3}" --target tst_frontrandom
 # The rounds run a copy of the program as built now: a build of the folder
 # meanwhile (while working on the code) neither stops nor changes the run.
 TEST=$(mktemp "${TMPDIR:-/tmp}/tst_frontrandom.XXXXXX")
-cp "$BUILD_DIR/tests/pos/tst_frontrandom" "$TEST"
+cp "$BUILD_DIR/tests/pos/tst_frontrandom" "$TEST" && chmod u+x "$TEST"
 
 STARTED_PG=0
 if [[ " $ENGINES " == *" pg "* ]]; then
