@@ -267,9 +267,12 @@ void WriteMovement(int customerId, const QString &code, double amount, const QSt
 {
     const double credit = money::Round(amount);
     const QString how = way.isEmpty() ? Settings::Read().defaultWay : way;
-    const QString number = QString::number(NextCounter(QStringLiteral("POSKASA")));
     ScopedTransaction t(Db());
+    // The card first, then the movement's number, in the order every change
+    // of a card takes them (a return, a charge): a load never holds the
+    // number while it waits for a card that another workstation holds.
     LockActiveCard(customerId);
+    const QString number = QString::number(NextCounter(QStringLiteral("POSKASA")));
     Query(QStringLiteral("INSERT INTO MUSTISL (KODU,MUSTERIID,BORC,ALACAK,OSEKLI,TARIH,SAAT,YETKILI,ENO,DEPT) "
                          "VALUES (?,?,0,?,?,?,?,?,?,'KASA')"),
           {code, customerId, credit, how, ProgramDate(), zclock::TimeOfDay(), UserCode(), number});

@@ -189,6 +189,16 @@ void HandheldOrders::SendBillOrders(int billKey)
         if (!failedGroups.contains(it.value()))
             done << it.key();
     ScopedTransaction t(db);
+    // The stored bill first, as every change of a bill takes it: a send of
+    // its orders on another workstation, which holds the bill and marks its
+    // lines, goes first or waits, instead of the two locking the lines the
+    // other way round.
+    {
+        QString err;
+        const QString sql = QStringLiteral("SELECT FISCOUNTER FROM ADISYON WHERE FISCOUNTER=") + key + db.LockRowsClause();
+        if (!db.Run(sql, &err))
+            throw SqlError(err + QStringLiteral(" ") + sql);
+    }
     if (!done.isEmpty())
         Exec(db, QStringLiteral("UPDATE ADSSATIR SET SIP=1 WHERE COUNTER IN (") + KeyList(done) + QLatin1Char(')'));
     Exec(db, QStringLiteral("UPDATE MASALAR SET STATU = 1 WHERE MASANO=? AND DEPART=?"),

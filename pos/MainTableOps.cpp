@@ -9,6 +9,8 @@
 
 #include <QSqlQuery>
 
+#include <map>
+
 namespace tableops {
 
 QString CancelQuestion()
@@ -129,6 +131,7 @@ CancelOutcome CancelBill(TFDM &fdm)
                 bool deleted = false;
                 const bool done = fdm.ChangeBill([&] {
                     fdm.ReloadLines();
+                    std::map<QString, double> back;   // by product
                     for (int row = lines.RecordCount() - 1; row >= 0; --row) {
                         lines.SetRecNo(row);
                         if (lines.AsInteger(QStringLiteral("YAZ")) != 0)
@@ -137,12 +140,17 @@ CancelOutcome CancelBill(TFDM &fdm)
                         const double quantity = lines.AsFloat(QStringLiteral("ADET"));
                         if (!lines.Delete())
                             throw AbortOperation();
-                        if (!code.isEmpty() && quantity != 0) {
-                            QString err;
-                            if (!db.Execute(QStringLiteral("UPDATE URUN SET KALAN=COALESCE(KALAN,0)+? WHERE KODU=?"),
-                                            &err, 0, nullptr, {quantity, code}))
-                                throw SqlError(err);
-                        }
+                        if (!code.isEmpty() && quantity != 0)
+                            back[code] += quantity;
+                    }
+                    // The stock in the order of the products, as every change
+                    // of several products' stock takes it: two bills cancelled
+                    // at once wait for each other instead of a deadlock.
+                    for (const auto &[code, quantity] : back) {
+                        QString err;
+                        if (!db.Execute(QStringLiteral("UPDATE URUN SET KALAN=COALESCE(KALAN,0)+? WHERE KODU=?"), &err, 0,
+                                        nullptr, {quantity, code}))
+                            throw SqlError(err);
                     }
                     if (Lines(db, key, false) > 0) {
                         fdm.RecalcBillTotals();

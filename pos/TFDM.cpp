@@ -14,6 +14,7 @@
 #include "TFSDM.h"
 #include "TableActions.h"
 #include "Transaction.h"
+#include "TurkishCase.h"
 
 #include <QLocale>
 #include <QSqlQuery>
@@ -504,7 +505,16 @@ TFDM::OpenResult TFDM::openBill(const QString &tableNo, int fisCounter, QString 
         QString err;
         if (!tAdisyon->Open(&err))
             throw SqlError(err);
-        return tAdisyon->IsEmpty() ? OpenResult::NoBill : OpenResult::Opened;
+        if (tAdisyon->IsEmpty())
+            return OpenResult::NoBill;
+        // The bill may leave the table while its lines are read (merged,
+        // moved or closed on another workstation; the bill then shows as it
+        // is stored now): the table has no open bill.
+        if (fisCounter == 0 && !turkish::SameKey(tAdisyon->AsString(QStringLiteral("MASANO")), tableNo)) {
+            CloseBillDataSets();
+            return OpenResult::NoBill;
+        }
+        return OpenResult::Opened;
     } catch (const SqlError &e) {
         if (error)
             *error = e.message();
@@ -517,49 +527,54 @@ TFDM::OpenResult TFDM::openBill(const QString &tableNo, int fisCounter, QString 
 
 bool TFDM::OpenTableBill(const QString &tableNo, int fisCounter)
 {
+    return OpenTableBillResult(tableNo, fisCounter) == OpenResult::Opened;
+}
+
+TFDM::OpenResult TFDM::OpenTableBillResult(const QString &tableNo, int fisCounter)
+{
     QString err;
     const OpenResult r = openBill(tableNo, fisCounter, &err);
-    if (r == OpenResult::Failed) {
+    if (r == OpenResult::Failed)
         ShowMessage(err + QStringLiteral(" : Adisyon Refresh"));
-        return false;
-    }
-    return r == OpenResult::Opened;
+    return r;
 }
 
 bool TFDM::OpenOrCreateTableBill(const QString &tableNo, const std::function<void(TDDSet &)> &fill)
 {
     QString err;
-    OpenResult r = openBill(tableNo, 0, &err);
-    if (r == OpenResult::Opened)
-        return true;
-    if (r == OpenResult::Failed) {
-        ShowMessage(err + QStringLiteral(" : Adisyon Refresh"));
-        return false;
+    for (int tries = 0;; ++tries) {
+        QString readError;
+        const OpenResult r = openBill(tableNo, 0, &readError);
+        if (r == OpenResult::Opened)
+            return true;
+        if (r == OpenResult::Failed) {
+            err = readError;
+            break;
+        }
+        // The table is free: a new bill. Another workstation may open the
+        // table at the same moment: the unique rule refuses this bill, and
+        // that one is the table's bill, read next time round. When the table
+        // is free again by then, the new bill is tried once more.
+        if (tries == kNewBillTries)
+            break;   // the last insert's error is told
+        try {
+            if (!tAdisyon->Insert())
+                return false;
+            tAdisyon->SetValue(QStringLiteral("MASANO"), tableNo);
+            tAdisyon->SetValue(QStringLiteral("KISI"), 1);
+            if (fill)
+                fill(*tAdisyon);
+            tAdisyon->Post();
+            return true;
+        } catch (const SqlError &e) {
+            err = e.message();
+        } catch (const AbortOperation &) {
+            err.clear();
+            tries = kNewBillTries - 1;   // no new try: the table is read once more
+        }
+        if (billEditing())
+            tAdisyon->Cancel();
     }
-    try {
-        if (!tAdisyon->Insert())
-            return false;
-        tAdisyon->SetValue(QStringLiteral("MASANO"), tableNo);
-        tAdisyon->SetValue(QStringLiteral("KISI"), 1);
-        if (fill)
-            fill(*tAdisyon);
-        tAdisyon->Post();
-        return true;
-    } catch (const SqlError &e) {
-        err = e.message();
-    } catch (const AbortOperation &) {
-        err.clear();
-    }
-    if (billEditing())
-        tAdisyon->Cancel();
-    // Another workstation may have opened the table a moment ago: the unique
-    // rule refused this bill, and that one is the table's bill.
-    QString again;
-    r = openBill(tableNo, 0, &again);
-    if (r == OpenResult::Opened)
-        return true;
-    if (r == OpenResult::Failed)
-        err = again;
     if (!err.isEmpty())
         ShowMessage(err + QStringLiteral(" : Adisyon Refresh"));
     return false;
@@ -1310,8 +1325,8 @@ void TFDM::tAdisyonFieldChange(TDDSet &ds, const QString &field)
         tAdisyonMKNOValidate(ds);
     else if (f == QLatin1String("MUSTERIID"))
         tAdisyonMUSTERIIDValidate(ds);
-    else if (f == QLatin1String("OACIK"))
-        tAdisyonOACIKValidate(ds);
+    else if (f == QLatin1String("OACIK") && IntegrationMode != QLatin1String("0"))
+        tAdisyonOACIKValidate(ds);   // in hotel integration the part is the folio's or the staff account's
     else if (f == QLatin1String("DTURU"))
         tAdisyonDTURUValidate(ds);
 }
@@ -1450,7 +1465,9 @@ void TFDM::tAdisyonMUSTERIIDValidate(TDDSet &ds)
 
 // The customer's limit is checked against what goes on the account: the open
 // account part of the payment, beside the balance the account already has. A
-// customer without a limit takes any charge.
+// customer without a limit takes any charge. A change of the part checks it
+// outside hotel integration only: there the part goes to the folio or the
+// staff account, and a customer card named on the invoice card takes none.
 void TFDM::tAdisyonOACIKValidate(TDDSet &ds)
 {
     const int id = ds.AsInteger(QStringLiteral("MUSTERIID"));

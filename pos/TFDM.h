@@ -223,12 +223,19 @@ public:
     // not 0) a bill by its key, with its lines. True when a bill is open
     // afterwards. A failure is shown with " : Adisyon Refresh" and gives false.
     bool OpenTableBill(const QString &tableNo, int fisCounter = 0);
+    // The same with what it found: Failed was shown, NoBill (the table has no
+    // open bill, or no bill has the key) was not.
+    enum class OpenResult { Opened, NoBill, Failed };
+    OpenResult OpenTableBillResult(const QString &tableNo, int fisCounter = 0);
     // Opens the table's open bill, or inserts and posts a new one (the new-bill
     // defaults apply; `fill` sets further values such as KISI or GARSONKODU).
     // When another workstation made the table's bill at the same moment, the
-    // unique rule refuses this insert and that bill is opened instead. True when
-    // a bill is open afterwards; a failure is shown and gives false.
+    // unique rule refuses this insert and that bill is opened instead; when the
+    // table is free again by then (that bill moved on or closed at once), a new
+    // bill is tried again, up to kNewBillTries inserts. True when a bill is
+    // open afterwards; a failure is shown and gives false.
     bool OpenOrCreateTableBill(const QString &tableNo, const std::function<void(TDDSet &)> &fill = {});
+    static constexpr int kNewBillTries = 3;
     // Closes the lines, then the bill.
     void CloseBillDataSets();
     // Recalculates and closes the open bill ("Z" + table number).
@@ -352,7 +359,6 @@ private:
     void wireBill();
     void wireLines();
     void wireLists();
-    enum class OpenResult { Opened, NoBill, Failed };
     OpenResult openBill(const QString &tableNo, int fisCounter, QString *error);
     void openLines();
     bool billOpen() const;

@@ -73,11 +73,21 @@ OpenOutcome OpenBill(const OpenRequest &request)
     const QString table = request.table;
     const QString department = CurrentDepartmentCode;
 
-    // The table's open bill, when it has one.
+    // The table's open bill, when it has one. When it has left the table
+    // since it was counted (moved or closed on another workstation a moment
+    // ago), the table is free and takes a new bill below.
     const QString billsOnTable = SQLLookup(QStringLiteral("SELECT COUNT(*) FROM ADISYON WHERE DEPKODU=") + SQLQuote(department) +
                                            QStringLiteral(" AND MASANO=") + SQLQuote(table));
-    if (billsOnTable.toInt() > 0)
-        return FDM->OpenTableBill(table, 0) ? OpenOutcome::ExistingBill : OpenOutcome::Failed;
+    if (billsOnTable.toInt() > 0) {
+        switch (FDM->OpenTableBillResult(table)) {
+        case TFDM::OpenResult::Opened:
+            return OpenOutcome::ExistingBill;
+        case TFDM::OpenResult::Failed:
+            return OpenOutcome::Failed;
+        case TFDM::OpenResult::NoBill:
+            break;
+        }
+    }
 
     if (sw.definedTablesOnly &&
         SQLLookup(QStringLiteral("SELECT MASANO FROM MASALAR WHERE MASALAR.MASANO=") + SQLQuote(table) +

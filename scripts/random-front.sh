@@ -31,7 +31,10 @@ if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
 cmake --build "$BUILD_DIR" -j"${ZIVO_BUILD_JOBS:-3}" --target tst_frontrandom
-TEST="$BUILD_DIR/tests/pos/tst_frontrandom"
+# The rounds run a copy of the program as built now: a build of the folder
+# meanwhile (while working on the code) neither stops nor changes the run.
+TEST=$(mktemp "${TMPDIR:-/tmp}/tst_frontrandom.XXXXXX")
+cp "$BUILD_DIR/tests/pos/tst_frontrandom" "$TEST" && chmod u+x "$TEST"
 
 STARTED_PG=0
 if [[ " $ENGINES " == *" pg "* ]]; then
@@ -43,10 +46,11 @@ if [[ " $ENGINES " == *" pg "* ]]; then
     eval "$(bash scripts/pg.sh start)"
   fi
 fi
-stop_pg() {
+finish() {
+  rm -f "$TEST"
   if [ $STARTED_PG -eq 1 ]; then bash scripts/pg.sh stop; fi
 }
-trap stop_pg EXIT
+trap finish EXIT
 
 export QT_QPA_PLATFORM=offscreen TZ=UTC LC_ALL=C.UTF-8 LANG=C.UTF-8
 export ZIVO_RANDOM_STEPS=$STEPS ZIVO_RANDOM_WORKERS=$WORKERS
@@ -67,7 +71,7 @@ while [ "$ROUNDS" -eq 0 ] || [ $round -lt "$ROUNDS" ]; do
       echo "round $round seed $SEED $engine: FAIL ($log)"
       grep -m 5 -E "VIOLATION|FAIL!|replay:|after the workstations" "$log" || true
       if [ "${ZIVO_RANDOM_KEEP_GOING:-0}" != "1" ]; then
-        echo "replay: ZIVO_TEST_ENGINE=$engine ZIVO_RANDOM_SEED=$SEED ZIVO_RANDOM_STEPS=$STEPS ZIVO_RANDOM_WORKERS=$WORKERS $TEST"
+        echo "replay: ZIVO_TEST_ENGINE=$engine ZIVO_RANDOM_SEED=$SEED ZIVO_RANDOM_STEPS=$STEPS ZIVO_RANDOM_WORKERS=$WORKERS $BUILD_DIR/tests/pos/tst_frontrandom"
         exit 1
       fi
     fi

@@ -198,14 +198,13 @@ QStringList PaymentColumns()
 
 Snapshot Take(TRivuvezDB &db)
 {
-    QStringList ignored;
-    ReadSnapshot read(db, ignored);
     Snapshot s;
+    ReadSnapshot read(db, s.readErrors);
     s.taken = true;
-    s.stock = Stock(db, ignored);
-    s.sold = Sold(db, ignored);
-    s.closed = ClosedBills(db, ignored);
-    s.paidOpen = PaidOpenBills(db, ignored);
+    s.stock = Stock(db, s.readErrors);
+    s.sold = Sold(db, s.readErrors);
+    s.closed = ClosedBills(db, s.readErrors);
+    s.paidOpen = PaidOpenBills(db, s.readErrors);
     return s;
 }
 
@@ -303,6 +302,8 @@ QStringList Violations(TRivuvezDB &db, const Snapshot *before)
 
     if (!before || !before->taken)
         return out;
+    for (const QString &e : before->readErrors)
+        out << QStringLiteral("the snapshot before could not be read: ") + e;
 
     // Closed bills stay as they were closed.
     for (auto it = before->closed.begin(); it != before->closed.end(); ++it) {

@@ -48,12 +48,14 @@ struct Snapshot {
     QMap<QString, double> sold;             // stored quantity by product, open and archived lines
     QMap<int, ClosedBill> closed;           // closed bills of ADISYON and FISARSIV
     QMap<int, qint64> paidOpen;             // open bills that carry a payment part: the parts
+    QStringList readErrors;                 // what could not be read: the checks against it report it
 };
 
 Snapshot Take(TRivuvezDB &db);
 
 // The rules that do not hold now, one sentence each (empty: all hold). With a
-// snapshot, also the rules that compare with it.
+// snapshot, also the rules that compare with it; a snapshot that could not be
+// read whole is a violation too (what it missed would pass unseen).
 QStringList Violations(TRivuvezDB &db, const Snapshot *before = nullptr);
 
 // The parts of a bill's payment, as stored.

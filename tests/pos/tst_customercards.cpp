@@ -7,9 +7,11 @@
 // movements and on movements of bills, the till totals of the business date,
 // and a load and a return of one card on two workstations (either the load
 // comes first and is paid back, or the return does and the load is refused;
-// on the server also with one of them held open while the other waits).
+// on the server also with one of them held open while the other waits, and
+// a load waiting for a card another workstation holds, without a deadlock).
 #include "BusinessDate.h"
 #include "CustomerCards.h"
+#include "LockingPeer.h"
 #include "MoneyChecks.h"
 #include "PosTestFixture.h"
 #include "Prompter.h"
@@ -148,6 +150,7 @@ private Q_SLOTS:
     void loadAndReturn();
     void loadAndReturnAtOnce_data();
     void loadAndReturnAtOnce();
+    void loadWaitsForTheCard();
 };
 
 void TstCustomerCards::newCardDefaults()
@@ -518,6 +521,37 @@ void TstCustomerCards::tillTotals()
     QCOMPARE(totals.at(1).amount, 70.25);
     // The view of the till's movements holds them on both engines.
     QCOMPARE(One(QStringLiteral("SELECT SUM(TOPLAM) FROM MVKASA")), QStringLiteral("199.25"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
+}
+
+// A load while another workstation holds the card (a return, a charge) and
+// then draws a movement number: the load takes the card's lock before its
+// number, as the others do, and waits; neither ends in a deadlock.
+void TstCustomerCards::loadWaitsForTheCard()
+{
+    if (!testenv::IsServer())
+        QSKIP("the file engine's transactions take the whole file");
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
+    Cards c;
+    const int id = c.issue(QStringLiteral("K"), QStringLiteral("8300"), 20);
+    QVERIFY(id > 0);
+    testenv::LockingPeer other(ws.databaseName(),
+                               {QStringLiteral("SELECT musteriid FROM musteri WHERE musteriid=%1 FOR UPDATE").arg(id)},
+                               {QStringLiteral("UPDATE sayaclar SET sirano=sirano+1 WHERE tablename='POSKASA'")});
+    QCOMPARE(other.holding(), QString());
+    QVERIFY(c.card.Edit());
+    c.card.SetValue(QStringLiteral("ODEME"), 30);
+    QString error;
+    try {
+        QVERIFY(c.card.Post());
+    } catch (const SqlError &e) {
+        error = e.message();
+    }
+    QCOMPARE(error, QString());
+    QCOMPARE(other.result(), QString());
+    QCOMPARE(cards::Balance(id), 50.0);
     ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
 }
 

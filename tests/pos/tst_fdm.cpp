@@ -7,11 +7,14 @@
 #include "TFDM.h"
 #include "TFSDM.h"
 #include "TestEnv.h"
+#include "TestSql.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QThread>
 #include <QtTest>
+
+#include <utility>
 
 namespace {
 
@@ -65,6 +68,8 @@ private Q_SLOTS:
     void reopenAndAddLineStatements();
     void otherWorkstationsHeaderKept();
     void oneOpenBillPerTable();
+    void newBillTriedAgain();
+    void billMergedAwayWhileOpened();
     void concurrentOpeners();
 
 private:
@@ -952,6 +957,69 @@ void TstFdm::oneOpenBillPerTable()
     // Closing the open bill frees the table.
     EXEC(QStringLiteral("UPDATE ADISYON SET MASANO='Z5' WHERE FISCOUNTER=1001"));
     QVERIFY(insert(1010, QStringLiteral("01"), QStringLiteral("5")));
+}
+
+// A new bill refused while the table stays free (the bill that took the table
+// a moment before has moved on or closed by the time it is read) is tried
+// again; one refused every time is told after the last try.
+void TstFdm::newBillTriedAgain()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    TFDM &fdm = *m_fdm;
+    QVERIFY(testsql::InjectFailure(QStringLiteral("ADISYON"), QStringLiteral("NEW.ODERNO = 'REFUSED'")));
+    int tries = 0;
+    const auto fill = [&tries](TDDSet &b) {
+        if (++tries == 1)
+            b.SetValue(QStringLiteral("ODERNO"), QStringLiteral("REFUSED"));
+    };
+    QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("5"), fill));
+    QCOMPARE(tries, 2);
+    QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(ws.prompter()->messages().join(QLatin1Char('|'))));
+    QCOMPARE(SqlNumber(QStringLiteral("SELECT COUNT(*) FROM ADISYON WHERE MASANO='5'")), 1.0);
+    QCOMPARE(fdm.tAdisyon->AsString(QStringLiteral("MASANO")), QStringLiteral("5"));
+
+    QVERIFY(testsql::RemoveFailure(QStringLiteral("ADISYON")));
+    QVERIFY(testsql::InjectFailure(QStringLiteral("ADISYON")));
+    tries = 0;
+    QVERIFY(!fdm.OpenOrCreateTableBill(QStringLiteral("6"), [&tries](TDDSet &) { ++tries; }));
+    QCOMPARE(tries, TFDM::kNewBillTries);
+    QCOMPARE(ws.prompter()->messages().size(), 1);
+    QVERIFY2(ws.prompter()->lastMessage().endsWith(QStringLiteral(" : Adisyon Refresh")), qPrintable(ws.prompter()->lastMessage()));
+    QCOMPARE(SqlNumber(QStringLiteral("SELECT COUNT(*) FROM ADISYON WHERE MASANO='6'")), 0.0);
+}
+
+// Another workstation merges the table's bill into another one between the
+// read of the bill and the read of its lines: the lines are gone, the bill is
+// read again as stored (closed), and the table has no open bill; it takes a
+// new one rather than showing the closed one as open.
+void TstFdm::billMergedAwayWhileOpened()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    TFDM &fdm = *m_fdm;
+    QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("5")));
+    QVERIFY(AddLine(fdm, QStringLiteral("K1"), 2));
+    const int key = fdm.tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
+    QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("6")));
+    const int other = fdm.tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
+    fdm.CloseBillDataSets();
+    const auto own = fdm.tAdsSatir->BeforeOpen;
+    bool merged = false;
+    fdm.tAdsSatir->BeforeOpen = [&](TDDSet &ds) {
+        if (!std::exchange(merged, true)) {
+            EXEC(QStringLiteral("UPDATE ADSSATIR SET FISCOUNTER=%1 WHERE FISCOUNTER=%2").arg(other).arg(key));
+            EXEC(QStringLiteral("UPDATE ADISYON SET MASANO='Z5' WHERE FISCOUNTER=%1").arg(key));
+        }
+        own(ds);
+    };
+    QVERIFY(!fdm.OpenTableBill(QStringLiteral("5")));
+    QVERIFY(merged);
+    QVERIFY(!fdm.tAdisyon->Active());
+    QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("5")));
+    QVERIFY(fdm.tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")) != key);
+    QCOMPARE(fdm.tAdisyon->AsString(QStringLiteral("MASANO")), QStringLiteral("5"));
+    QVERIFY(ws.prompter()->messages().isEmpty());
 }
 
 // Several workstations opening the same free table at once end with one bill.

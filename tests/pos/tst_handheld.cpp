@@ -5,9 +5,12 @@
 // lines unsent and its bill asking, and the next bill still prints. A bill a
 // move opened asks for its print too: paid and closed before the timer comes
 // (also by another workstation between the timer's pick and its work), it is
-// never touched again; open, its merge keeps the lines' discounts.
+// never touched again; open, its merge keeps the lines' discounts. The timer
+// takes a bill's lock before it marks the lines, so a send of the same bill on
+// another workstation makes it wait rather than end in a deadlock.
 #include "HandheldOrders.h"
 #include "KitchenOrders.h"
+#include "LockingPeer.h"
 #include "LineOperations.h"
 #include "MoneyChecks.h"
 #include "PosTestFixture.h"
@@ -132,6 +135,7 @@ private Q_SLOTS:
     void movedBillClosedBeforeTheTimer();
     void movedBillOpenKeepsItsDiscounts();
     void withoutConnectionNothingRuns();
+    void timerWaitsForTheBill();
 
 private:
     bool setUp(testenv::Workspace &ws, const QString &kitchen, const QString &till);
@@ -160,6 +164,32 @@ bool TstHandheld::setUp(testenv::Workspace &ws, const QString &kitchen, const QS
     WriteConfig(QStringLiteral("Yazici Ayarlari"), HandheldOrders::BillPrinterKey(QStringLiteral("01")), QStringLiteral("KASA"));
     WriteConfig(QStringLiteral("Yazici Ayarlari"), HandheldOrders::BillPrinterKey(QStringLiteral("02")), QStringLiteral("BARKASA"));
     return true;
+}
+
+// The timer marks a bill's lines sent while another workstation sends the
+// same bill's orders: it takes the bill's lock first, as every change of a
+// bill does, and waits for the other; neither ends in a deadlock.
+void TstHandheld::timerWaitsForTheBill()
+{
+    if (!testenv::IsServer())
+        QSKIP("the file engine's transactions take the whole file");
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws, QStringLiteral("file:") + ws.path(QStringLiteral("mutfak.prn")),
+                  QStringLiteral("file:") + ws.path(QStringLiteral("kasa.prn"))));
+    QVERIFY(Seed(HandheldBill(12, QStringLiteral("01"), QStringLiteral("5"), 1,
+                              {{QStringLiteral("K1"), 1}, {QStringLiteral("I1"), 1}, {QStringLiteral("K1"), 2}})));
+    const int first = Sql(QStringLiteral("SELECT MIN(COUNTER) FROM ADSSATIR WHERE FISCOUNTER=12")).toInt();
+    const int last = Sql(QStringLiteral("SELECT MAX(COUNTER) FROM ADSSATIR WHERE FISCOUNTER=12")).toInt();
+    // Another workstation sends the bill's orders: the bill, then its lines.
+    auto mark = [](int line) { return QStringLiteral("UPDATE adssatir SET sip=1 WHERE counter=%1").arg(line); };
+    testenv::LockingPeer other(ws.databaseName(), {QStringLiteral("SELECT fiscounter FROM adisyon WHERE fiscounter=12 FOR UPDATE"), mark(last)},
+                               {mark(first)});
+    QCOMPARE(other.holding(), QString());
+    HandheldOrders run(FSDM->DB);
+    QCOMPARE(run.SendPendingOrders(0), QList<int>{12});
+    QVERIFY2(run.Failures.isEmpty(), qPrintable(run.Failures.join(QLatin1Char('\n'))));
+    QCOMPARE(other.result(), QString());
+    QCOMPARE(Count(QStringLiteral("ADSSATIR"), QStringLiteral("SIP=0")), 0);
 }
 
 // Without a connection a run changes and prints nothing: it fails with the one

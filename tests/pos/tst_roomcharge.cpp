@@ -5,6 +5,7 @@
 // files, the guest search, another workstation changing the bill, and two
 // tills charging one folio or staff account against its limit.
 #include "AccountPosting.h"
+#include "InvoiceCard.h"
 #include "Money.h"
 #include "MoneyChecks.h"
 #include "PosTestFixture.h"
@@ -158,6 +159,7 @@ private Q_SLOTS:
     void roomWindowCheck();
     void roomWindowChargeBySlot4();
     void roomWindowLimit();
+    void invoiceCustomerLimitNotOnFolio();
     void postChargeSql();
     void bindCard();
     void guestSearch();
@@ -987,6 +989,32 @@ void TstRoomCharge::roomWindowLimit()
     QVERIFY(oda.Start());
     QVERIFY(oda.Charge(QStringLiteral("106"), QString()));
     QCOMPARE(One(QStringLiteral("SELECT MKNO FROM ADISYON WHERE FISCOUNTER=?"), {key}), QStringLiteral("506"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &m_before);
+}
+
+// In hotel integration the open-account part is the folio's or the staff
+// account's: the limit of a customer card named on the invoice card does not
+// stop the room-charge windows from putting the bill there.
+void TstRoomCharge::invoiceCustomerLimitNotOnFolio()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    WriteConfig(QStringLiteral("Musteri"), QStringLiteral("Musteri Limit Kontrolu Aktif"), QStringLiteral("1"));
+    EXEC(QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,UNVAN,TUR,IPTAL,HLIMITI) VALUES (7,'FIRMA','FİRMA A.Ş.','SATIS',0,10)"));
+    QVERIFY(makeBill({{QStringLiteral("K1"), 1}, {QStringLiteral("I1"), 1}}));
+    const int key = billKey();
+    QVERIFY(invoicecard::LinkCustomer(*m_fdm, 7));
+    m_before = moneychecks::Take(*FSDM->DB);
+    m_prompter->clear();
+    TRoomCharge oda(*m_fdm);
+    QVERIFY2(oda.Start(), qPrintable(m_prompter->lastMessage()));
+    QVERIFY2(oda.Charge(QStringLiteral("101"), QString()), qPrintable(m_prompter->lastMessage()));
+    TRoomChargePayment pay(*m_fdm);
+    QVERIFY2(pay.Start(), qPrintable(m_prompter->lastMessage()));
+    QVERIFY(pay.FindAccountAndSetPayment(QString(), QStringLiteral("101")));
+    QCOMPARE(pay.Pay(), TRoomChargePayment::PayResult::Paid);
+    QCOMPARE(Rows(QStringLiteral("SELECT FOLYONO,SUM(BORC) FROM FOLYOISL GROUP BY FOLYONO")), QStringList{QStringLiteral("501|60.00")});
+    QCOMPARE(Count(QStringLiteral("MUSTISL"), QStringLiteral("ACOUNTER=") + QString::number(key)), 0);
     ZIVO_MONEY_CHECKS(*FSDM->DB, &m_before);
 }
 

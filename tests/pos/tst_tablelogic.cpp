@@ -20,6 +20,8 @@
 #include <QThread>
 #include <QtTest>
 
+#include <utility>
+
 namespace {
 
 // Departments, waiters with every kind of password, users and tables.
@@ -76,6 +78,7 @@ private Q_SLOTS:
     void openBill_data();
     void openBill();
     void openExistingBill();
+    void billLeftTheTableMeanwhile();
     void requiredEntries();
     void waiterItems();
     void tableState_data();
@@ -388,6 +391,31 @@ void TstTableLogic::openExistingBill()
     QCOMPARE(tableactions::OpenBill({QStringLiteral("12"), QStringLiteral("1"), QString(), QString(), QString()}),
              OpenOutcome::OrderPage);
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADISYON")), QStringLiteral("2"));
+}
+
+// The table's bill leaves it (moved to another table on another workstation)
+// between the count and the open: the table is free and takes a new bill,
+// rather than nothing happening.
+void TstTableLogic::billLeftTheTableMeanwhile()
+{
+    using tableactions::OpenOutcome;
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    WriteConfig(QStringLiteral("Garson"), QStringLiteral("Yeni Adisyon Açarken Garson Seç"), QStringLiteral("0"));
+    EXEC(QStringLiteral("INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO) VALUES (900,'01','12')"));
+    bool moved = false;
+    m_fdm->tAdisyon->BeforeOpen = [&moved](TDDSet &) {
+        if (!std::exchange(moved, true))
+            EXEC(QStringLiteral("UPDATE ADISYON SET MASANO='13' WHERE FISCOUNTER=900"));
+    };
+    ws.prompter()->clear();
+    QCOMPARE(tableactions::OpenBill({QStringLiteral("12"), QStringLiteral("2"), QString(), QString(), QStringLiteral("05:AHMET")}),
+             OpenOutcome::OrderPage);
+    QVERIFY(moved);
+    QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(ws.prompter()->messages().join(QLatin1Char('|'))));
+    QCOMPARE(m_fdm->tAdisyon->AsString(QStringLiteral("MASANO")), QStringLiteral("12"));
+    QVERIFY(m_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")) != 900);
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADISYON WHERE MASANO='12'")), QStringLiteral("1"));
 }
 
 void TstTableLogic::requiredEntries()

@@ -2,7 +2,9 @@
 // freed, the dirty-table rule off, a bill named, and "Vazgeç" on an
 // unprinted bill (deleted with its lines), on a bill with a printed line
 // (only closed) and on an unprinted bill that carries a partial payment (kept
-// whole, with its payment).
+// whole, with its payment); the stock given back in the order of the products,
+// so that a cancel waits for another workstation's change of the same stock.
+#include "LockingPeer.h"
 #include "MainTableOps.h"
 #include "MoneyChecks.h"
 #include "PosTestFixture.h"
@@ -19,6 +21,7 @@ const QStringList kSeed = {
     kDepartRestoran,
     kWaiterAli,
     "INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,DOVIZ,TURU,KALAN) VALUES ('K1','KOFTE','Y',12.5,'TL','1',1000)",
+    "INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,DOVIZ,TURU,KALAN) VALUES ('I1','AYRAN','I',5,'TL','2',1000)",
     "INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU) VALUES ('01','1',4,1)",
     "INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU) VALUES ('01','2',4,3)",
 };
@@ -34,6 +37,7 @@ private Q_SLOTS:
     void nameBill();
     void cancel_data();
     void cancel();
+    void cancelWaitsForTheStock();
 };
 
 void TstTableOps::freeAllAndDirtyOff()
@@ -121,6 +125,32 @@ void TstTableOps::cancel()
         QCOMPARE(Sql(QStringLiteral("SELECT ONAKIT FROM ADISYON")).toDouble(), paid);
     }
     ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
+}
+
+// Another workstation changes the stock of two products in their order (I1,
+// then K1) while this one cancels a bill whose lines came the other way
+// round: the cancel takes the stock in the same order, waits, and neither
+// ends in a deadlock.
+void TstTableOps::cancelWaitsForTheStock()
+{
+    if (!testenv::IsServer())
+        QSKIP("the file engine's transactions take the whole file");
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(Seed(kSeed));
+    TFDM fdm;
+    QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("1")));
+    QVERIFY(AddLine(fdm, QStringLiteral("I1"), 1));
+    QVERIFY(AddLine(fdm, QStringLiteral("K1"), 2));
+    testenv::LockingPeer other(ws.databaseName(), {QStringLiteral("UPDATE urun SET kalan=kalan-1 WHERE kodu='I1'")},
+                               {QStringLiteral("UPDATE urun SET kalan=kalan-1 WHERE kodu='K1'")});
+    QCOMPARE(other.holding(), QString());
+    ws.prompter()->clear();
+    ws.prompter()->yesNo = {true};
+    QCOMPARE(tableops::CancelBill(fdm), tableops::CancelOutcome::Deleted);
+    QCOMPARE(other.result(), QString());
+    QCOMPARE(Sql(QStringLiteral("SELECT KALAN FROM URUN WHERE KODU='I1'")).toDouble(), 1000.0);
+    QCOMPARE(Sql(QStringLiteral("SELECT KALAN FROM URUN WHERE KODU='K1'")).toDouble(), 1001.0);
 }
 
 ZIVO_TEST_MAIN_WITH_CHILD(TstTableOps, "none", [] { return 1; })
