@@ -1,5 +1,7 @@
 #include "TouchStyle.h"
 
+#include "ProgramFonts.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QFont>
@@ -87,6 +89,23 @@ public:
     }
 };
 
+// A window shows the program's faces only (ProgramFonts.h): a widget given
+// another family by its form or its code (Arial, Lucida Console, the text
+// viewer's "Courier" setting) gets the program's face of that kind when it is
+// polished and whenever its font changes. A family the table does not know is
+// the fixed-pitch face when the font asks for fixed pitch, else the sans one.
+class ProgramFaces : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if ((event->type() == QEvent::Polish || event->type() == QEvent::FontChange) && watched->isWidgetType())
+            UseProgramFace(static_cast<QWidget *>(watched));
+        return false;
+    }
+};
+
 // A window that would show larger than the available area of its screen is
 // made as large as the area allows (never below its least size), and one
 // that would stand out of it is moved in: a till has no window manager that
@@ -104,6 +123,21 @@ public:
 };
 
 }  // namespace
+
+void UseProgramFace(QWidget *widget)
+{
+    // A widget without a font of its own takes its parent's or the application's.
+    if (!widget->testAttribute(Qt::WA_SetFont))
+        return;
+    QFont font = widget->font();
+    if (programfonts::IsProgramFamily(font.family()))
+        return;
+    using programfonts::Kind;
+    const bool fixed =
+        font.fixedPitch() || font.styleHint() == QFont::TypeWriter || font.styleHint() == QFont::Monospace;
+    font.setFamilies({programfonts::WindowFamilyFor(font.family(), fixed ? Kind::Mono : Kind::Sans)});
+    widget->setFont(font);
+}
 
 void FitOnScreen(QWidget *window)
 {
@@ -145,15 +179,21 @@ void ApplyTouchStyle(QApplication &app)
 {
     if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(fusion);
-    QFont font(QStringLiteral("DejaVu Sans"));
+    // The program's own face, loaded from its file.
+    QFont font(programfonts::WindowFamily());
     font.setPointSize(12);
     QApplication::setFont(font);
     app.setStyleSheet(QString::fromLatin1(kStyleSheet));
-    // Once per application (the filter is found by its name).
+    // Once per application (the filters are found by their names).
     if (!app.findChild<QObject *>(QStringLiteral("TouchRows"), Qt::FindDirectChildrenOnly)) {
         auto *rows = new TouchRows(&app);
         rows->setObjectName(QStringLiteral("TouchRows"));
         app.installEventFilter(rows);
+    }
+    if (!app.findChild<QObject *>(QStringLiteral("ProgramFaces"), Qt::FindDirectChildrenOnly)) {
+        auto *faces = new ProgramFaces(&app);
+        faces->setObjectName(QStringLiteral("ProgramFaces"));
+        app.installEventFilter(faces);
     }
 }
 
