@@ -17,9 +17,9 @@ void SetupApplication(QApplication &app);
 void FitOnScreen(QWidget *window);
 
 // The style sheet and font of the touch style; grid rows of every table view
-// are made 44 px high. The font is the program's own (ProgramFonts.h), and
-// every widget that names another family shows the program's face of its
-// kind instead (UseProgramFace).
+// are made 44 px high and no column is narrower than its caption. The font
+// is the program's own (ProgramFonts.h), and every widget that names another
+// family shows the program's face of its kind instead (UseProgramFace).
 void ApplyTouchStyle(QApplication &app);
 
 // Gives a widget with a font of its own the program's face for its family

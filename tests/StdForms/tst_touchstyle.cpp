@@ -1,10 +1,14 @@
-// The program's faces (reports/ProgramFonts.h): every family a design, a
-// form or a setting names paints in the program's own face, loaded from its
-// file, whatever the machine's font set answers to the name; windows show
-// those faces only (UseProgramFace, installed by the touch style). The run
-// "tst_programfonts.urw" sees the machine's fonts as installed, with the URW
-// set that answers "Arial" and "Helvetica" with Nimbus Sans; the plain run
-// sees them without it (tests/CMakeLists.txt, FONTS).
+// The touch style (ui/forms/TouchStyle.h) and the program's faces
+// (reports/ProgramFonts.h): every family a design, a form or a setting names
+// paints in the program's own face, loaded from its file, whatever the
+// machine's font set answers to the name; windows show those faces only; no
+// column is narrower than its caption; a bar of buttons wraps into rows that
+// fill it. The run "tst_touchstyle.urw" sees the machine's fonts as
+// installed, with the URW set that answers "Helvetica" (and, without the
+// Liberation fonts, "Arial") with Nimbus Sans; the plain run sees them
+// without it (tests/CMakeLists.txt, FONTS).
+#include "CaptionFit.h"
+#include "FlowLayout.h"
 #include "ProgramFonts.h"
 #include "TouchStyle.h"
 
@@ -14,6 +18,9 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QRawFont>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -34,7 +41,7 @@ bool PaintsWithFile(const QFont &font, const QString &path)
 
 }  // namespace
 
-class TstProgramFonts : public QObject
+class TstTouchStyle : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -44,16 +51,19 @@ private Q_SLOTS:
     void familiesPaintInTheProgramFaces();
     void everyFileOfTheFacesIsThere();
     void windowsShowTheProgramFaces();
+    void columnsAreNeverNarrowerThanTheirCaptions();
+    void barRowsFillTheBar_data();
+    void barRowsFillTheBar();
 };
 
-void TstProgramFonts::initTestCase()
+void TstTouchStyle::initTestCase()
 {
     ApplyTouchStyle(*qApp);
 }
 
 // The URW set is there in the ".urw" run and hidden in the plain one: the
 // other tests of both runs see what a printing till and a plain machine see.
-void TstProgramFonts::theRunSeesTheFontSetItNames()
+void TstTouchStyle::theRunSeesTheFontSetItNames()
 {
     const bool urw = qEnvironmentVariable("ZIVO_TEST_FONTS") == QLatin1String("urw");
     // "Nimbus Sans [URW ]": a family of several foundries is named with its foundry.
@@ -67,7 +77,7 @@ void TstProgramFonts::theRunSeesTheFontSetItNames()
 // Each name paints in its kind's face of the program, measured as its file
 // measures it; a name the table does not know is the sans face (or the one
 // its caller asks for).
-void TstProgramFonts::familiesPaintInTheProgramFaces_data()
+void TstTouchStyle::familiesPaintInTheProgramFaces_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("unknown");
@@ -97,7 +107,7 @@ void TstProgramFonts::familiesPaintInTheProgramFaces_data()
     QTest::newRow("none") << "" << S << sans << wSans;
 }
 
-void TstProgramFonts::familiesPaintInTheProgramFaces()
+void TstTouchStyle::familiesPaintInTheProgramFaces()
 {
     QFETCH(QString, name);
     QFETCH(int, unknown);
@@ -119,7 +129,7 @@ void TstProgramFonts::familiesPaintInTheProgramFaces()
     }
 }
 
-void TstProgramFonts::everyFileOfTheFacesIsThere()
+void TstTouchStyle::everyFileOfTheFacesIsThere()
 {
     for (Kind k : {Kind::Sans, Kind::Serif, Kind::Mono}) {
         QFont report(programfonts::ReportFamily(k));
@@ -140,7 +150,7 @@ void TstProgramFonts::everyFileOfTheFacesIsThere()
 // viewer's Courier setting) show the program's face of that kind, with their
 // weight, also when their font changes after they show; a style sheet still
 // sizes them (the touch style's 12 pt, a rule of the window's own).
-void TstProgramFonts::windowsShowTheProgramFaces()
+void TstTouchStyle::windowsShowTheProgramFaces()
 {
     QDialog w;
     w.setStyleSheet(QStringLiteral("QLabel#Sized { font-size: 20pt; }"));
@@ -176,5 +186,95 @@ void TstProgramFonts::windowsShowTheProgramFaces()
     QCOMPARE(QFontInfo(caption->font()).family(), QStringLiteral("DejaVu Serif"));
 }
 
-QTEST_MAIN(TstProgramFonts)
-#include "tst_programfonts.moc"
+// A width given in pixels of another font (a form's, a settings file's)
+// grows to the caption's; a wider one and a hidden column stay as they are;
+// a caption that changes, or a larger font, widens its column again; the
+// stretched last column of a narrow view keeps its caption's width.
+void TstTouchStyle::columnsAreNeverNarrowerThanTheirCaptions()
+{
+    QStandardItemModel model(2, 5);
+    model.setHorizontalHeaderLabels({QStringLiteral("Dağıtıcı Kod"), QStringLiteral("Başlangıç Km"),
+                                     QStringLiteral("Gizli Sütun Başlığı"), QStringLiteral("Kod"),
+                                     QStringLiteral("Değiştirilme Tarihi")});
+    QTableView view;
+    view.setModel(&model);
+    view.horizontalHeader()->setStretchLastSection(true);
+    view.setColumnWidth(0, 40);
+    view.setColumnWidth(1, 300);
+    view.setColumnHidden(2, true);
+    view.setColumnWidth(3, 30);
+    view.resize(420, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QHeaderView *header = view.horizontalHeader();
+    QVERIFY(header->sectionSize(0) > 40);
+    QCOMPARE(header->sectionSize(1), 300);
+    QVERIFY(view.isColumnHidden(2));
+    QVERIFY2(captionfit::CutCaptions(&view).isEmpty(), qPrintable(captionfit::CutCaptions(&view).join(QLatin1Char('\n'))));
+    // Set narrower again, renamed, in a larger font.
+    const int fitted = header->sectionSize(3);
+    view.setColumnWidth(0, 10);
+    QVERIFY(header->sectionSize(0) > 40);
+    model.setHeaderData(3, Qt::Horizontal, QStringLiteral("Çok Daha Uzun Bir Başlık"));
+    QVERIFY(header->sectionSize(3) > fitted);
+    QFont larger = header->font();
+    larger.setPointSize(larger.pointSize() * 2);
+    header->setFont(larger);
+    QVERIFY2(captionfit::CutCaptions(&view).isEmpty(), qPrintable(captionfit::CutCaptions(&view).join(QLatin1Char('\n'))));
+    // A saved state of narrower columns comes back without a signal (a file
+    // dialog's): the header widens them again when it shows.
+    QTableView saved;
+    saved.setModel(&model);
+    saved.setColumnWidth(0, 20);
+    const QByteArray narrow = saved.horizontalHeader()->saveState();
+    view.hide();
+    QVERIFY(header->restoreState(narrow));
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY2(captionfit::CutCaptions(&view).isEmpty(), qPrintable(captionfit::CutCaptions(&view).join(QLatin1Char('\n'))));
+}
+
+// A bar's buttons stand at their measured widths, as many to a row as the
+// bar holds, and the buttons of each row share its spare width: every row
+// ends at the bar's edge, and no caption is cut.
+void TstTouchStyle::barRowsFillTheBar_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("one row") << 600 << 1;
+    QTest::newRow("two rows") << 260 << 2;
+    QTest::newRow("one to a row") << 130 << 4;
+}
+
+void TstTouchStyle::barRowsFillTheBar()
+{
+    QFETCH(int, width);
+    QFETCH(int, rows);
+    QWidget bar;
+    auto *box = new QHBoxLayout(&bar);
+    box->setContentsMargins(3, 2, 3, 2);
+    box->setSpacing(2);
+    QList<QPushButton *> buttons;
+    for (const char *caption : {"&Adisyon", "Sipariş", "&Fatura", "&Ödeme Al"}) {
+        buttons << new QPushButton(QString::fromUtf8(caption), &bar);
+        box->addWidget(buttons.last());
+    }
+    QVERIFY(WrapBar(&bar, true));
+    bar.resize(width, bar.layout()->heightForWidth(width));
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    QSet<int> tops;
+    for (QPushButton *b : std::as_const(buttons)) {
+        tops << b->y();
+        QVERIFY(b->width() >= b->sizeHint().width());
+    }
+    QCOMPARE(tops.size(), rows);
+    // The last button of every row ends at the bar's right margin.
+    for (int i = 0; i < buttons.size(); ++i)
+        if (i + 1 == buttons.size() || buttons.at(i + 1)->y() != buttons.at(i)->y())
+            QCOMPARE(buttons.at(i)->geometry().right(), width - 1 - 3);
+    QVERIFY2(captionfit::CutCaptions(&bar).isEmpty(), qPrintable(captionfit::CutCaptions(&bar).join(QLatin1Char('\n'))));
+}
+
+QTEST_MAIN(TstTouchStyle)
+#include "tst_touchstyle.moc"
