@@ -309,6 +309,59 @@ QSize ScreenOfTheRun()
     return parts.size() == 2 ? QSize(parts[0].toInt(), parts[1].toInt()) : QSize();
 }
 
+// Every entry of the main window's menus: the menu bar (with a few entries
+// of its own, "F4  Masa Listesi"), its menus and submenus, the bill grid's
+// popup and the table map's popup; not the user reports' menu, which lists
+// the installation's own report files.
+QList<QAction *> MenuEntries(TFMain &main)
+{
+    QList<QMenu *> menus;
+    QList<QAction *> entries;
+    auto walked = [](QAction *a) { return !a->objectName().isEmpty() && !NotWalked().contains(a->objectName()); };
+    for (QAction *a : main.MM->actions()) {
+        if (a->menu())
+            menus << a->menu();
+        else if (!a->isSeparator() && walked(a))
+            entries << a;
+    }
+    menus << main.DBGM << main.MasaMenu;
+    while (!menus.isEmpty()) {
+        QMenu *m = menus.takeFirst();
+        for (QAction *a : m->actions()) {
+            if (QMenu *sub = a->menu()) {
+                if (sub != main.RaporDesign)
+                    menus << sub;
+            } else if (!a->isSeparator() && walked(a)) {
+                entries << a;
+            }
+        }
+    }
+    return entries;
+}
+
+// The answer an entry gave: a window, else the first question (a text asked
+// for too; a password box alone is none, the entry must go on after it),
+// else the first message, else an act seen in the state; nothing else is
+// an answer (a statement shown in the status bar is none).
+Expected AnswerMet(bool shownWindow, const std::vector<ScriptedPrompter::Said> &said, bool acted)
+{
+    QString question, message;
+    for (const ScriptedPrompter::Said &s : said) {
+        if (s.what == QLatin1String("message") && message.isEmpty())
+            message = s.text;
+        else if (s.what != QLatin1String("message") && s.what != QLatin1String("password") &&
+                 s.what != QLatin1String("status") && question.isEmpty())
+            question = s.text;
+    }
+    if (shownWindow)
+        return {Answer::Window, QString()};
+    if (!question.isEmpty())
+        return {Answer::Question, question};
+    if (!message.isEmpty())
+        return {Answer::Message, message};
+    return {acted ? Answer::Act : Answer::Nothing, QString()};
+}
+
 }  // namespace
 
 class TstMenuWalk : public QObject
@@ -433,31 +486,7 @@ void TstMenuWalk::walk(bool withBill, QStringList &offenders, QSet<QString> &off
 {
     const QString pass = withBill ? QStringLiteral("open bill") : QStringLiteral("no bill");
     measureMainWindow(pass, offenders, offendingNames);
-    QList<QMenu *> menus;
-    QList<QAction *> entries;
-    // The menu bar holds menus and a few entries of its own ("F4  Masa Listesi").
-    for (QAction *a : m_main->MM->actions()) {
-        if (a->menu())
-            menus << a->menu();
-        else if (!a->isSeparator() && !a->objectName().isEmpty() && !NotWalked().contains(a->objectName()))
-            entries << a;
-    }
-    menus << m_main->DBGM << m_main->MasaMenu;
-    while (!menus.isEmpty()) {
-        QMenu *m = menus.takeFirst();
-        for (QAction *a : m->actions()) {
-            if (a->isSeparator())
-                continue;
-            if (QMenu *sub = a->menu()) {
-                // The user reports' menu lists the installation's own report files.
-                if (sub != m_main->RaporDesign)
-                    menus << sub;
-                continue;
-            }
-            if (!a->objectName().isEmpty() && !NotWalked().contains(a->objectName()))
-                entries << a;
-        }
-    }
+    const QList<QAction *> entries = MenuEntries(*m_main);
     QVERIFY(entries.size() > 50);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const QPointer<TFMain> main(m_main.get());
@@ -524,27 +553,10 @@ void TstMenuWalk::walk(bool withBill, QStringList &offenders, QSet<QString> &off
                            .arg(s.frame.y())
                            .arg(s.frame.width())
                            .arg(s.frame.height()));
-        // The answer: a password box alone is none (the entry must go on
-        // after it), nor a statement shown in the status bar.
-        Expected met{Answer::Nothing, QString()};
-        QString question, message;
-        for (const ScriptedPrompter::Said &said : m_prompter->said) {
-            if (said.what == QLatin1String("message") && message.isEmpty())
-                message = said.text;
-            else if (said.what != QLatin1String("message") && said.what != QLatin1String("password") &&
-                     said.what != QLatin1String("status") && question.isEmpty())
-                question = said.text;
-        }
-        if (!shown.isEmpty())
-            met = {Answer::Window, QString()};
-        else if (!question.isEmpty())
-            met = {Answer::Question, question};
-        else if (!message.isEmpty())
-            met = {Answer::Message, message};
-        else if (m_logins != logins || a->isChecked() != checked ||
-                 (m_main->Session && m_main->Session->TableMoveMode != placement) || BillOnScreen() != bill ||
-                 PrintedPages(m_folder) != printed)
-            met = {Answer::Act, QString()};
+        const bool acted = m_logins != logins || a->isChecked() != checked ||
+                           (m_main->Session && m_main->Session->TableMoveMode != placement) ||
+                           BillOnScreen() != bill || PrintedPages(m_folder) != printed;
+        const Expected met = AnswerMet(!shown.isEmpty(), m_prompter->said, acted);
         const AnswerRow row = Answers().value(name, AnswerRow{});
         const Expected expected = withBill ? row.withBill : row.noBill;
         const bool greyAndSilent = !reachable && met.answer == Answer::Nothing;
