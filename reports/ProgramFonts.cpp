@@ -125,12 +125,6 @@ QString ReportFamilyFor(const QString &family, Kind unknown)
     return ReportFamily(KindOf(family, unknown));
 }
 
-QFont ReportFont(QFont font, Kind unknown)
-{
-    font.setFamilies({ReportFamilyFor(font.family(), unknown)});
-    return font;
-}
-
 bool IsProgramFamily(const QString &family)
 {
     for (const Face *set : {kWindowFaces, kReportFaces})

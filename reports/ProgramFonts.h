@@ -1,7 +1,8 @@
 // The fonts the program paints with, the same on every machine. They are
 // loaded by file from the font packages the program depends on, never taken
 // from whatever the machine's font set answers to a family name (with the
-// URW fonts of a printing till installed, "Arial" would be Nimbus Sans):
+// URW fonts of a printing till installed, "Helvetica", and "Arial" without
+// the Liberation fonts, would be Nimbus Sans):
 //
 //   windows             DejaVu Sans, DejaVu Sans Mono, DejaVu Serif
 //                       (fonts-dejavu-core, /usr/share/fonts/truetype/dejavu)
@@ -18,7 +19,6 @@
 // QGuiApplication.
 #pragma once
 
-#include <QFont>
 #include <QString>
 #include <QStringList>
 
@@ -37,10 +37,6 @@ QString ReportFamily(Kind kind);
 // family a report design or a printed page paints for it.
 QString WindowFamilyFor(const QString &family, Kind unknown = Kind::Sans);
 QString ReportFamilyFor(const QString &family, Kind unknown = Kind::Sans);
-
-// A font of a report design or a printed page: `font` with its family
-// replaced by the report family for it (size, weight and style kept).
-QFont ReportFont(QFont font, Kind unknown = Kind::Sans);
 
 // True when `family` is one of the six families above.
 bool IsProgramFamily(const QString &family);

@@ -116,7 +116,8 @@ void TstTouchStyle::familiesPaintInTheProgramFaces()
     QFont asked(name);
     asked.setPixelSize(13);
     asked.setBold(true);
-    const QFont inReport = programfonts::ReportFont(asked, Kind(unknown));
+    QFont inReport = asked;
+    inReport.setFamilies({programfonts::ReportFamilyFor(name, Kind(unknown))});
     QFont inWindow = asked;
     inWindow.setFamilies({programfonts::WindowFamilyFor(name, Kind(unknown))});
     for (const auto &[font, face] : {std::pair{inReport, report}, std::pair{inWindow, window}}) {
