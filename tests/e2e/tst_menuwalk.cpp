@@ -16,7 +16,9 @@
 //     check mark, the placement mode, the bill on the screen, a printed
 //     page) with what it says, for each of the two walks, for the entries
 //     it names. An entry that stops opening its window and shows a message
-//     instead, or whose message changed, offends;
+//     instead, or whose message changed, offends, as one that answers
+//     nothing (an entry the program shows disabled may answer nothing: it
+//     cannot be chosen);
 //   - it answers that its work is not ready ("... henüz hazır değil.") or
 //     that what it needs was not handed to it ("... bu programa bağlı değil.");
 //   - it says that a file it needs is missing ("... Dosyası Bulunamadı");
@@ -35,6 +37,7 @@
 #include "AdminWindows.h"
 #include "BillPrinting.h"
 #include "CaptionFit.h"
+#include "Clock.h"
 #include "DefaultDesigns.h"
 #include "DemoSeed.h"
 #include "DepartmentSession.h"
@@ -111,7 +114,6 @@ QString Named(Answer a)
 struct Expected {
     Answer answer = Answer::Window;
     QString says;
-    bool operator==(const Expected &) const = default;
 };
 
 // The entries whose answer is not a window in both walks: the answer
@@ -589,6 +591,19 @@ void TstMenuWalk::everyEntryAnswersOnScreen()
         QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ADET,BIRIMFIYAT,TUTAR) VALUES (9001,'C01',1,60,60)"),
     }));
     QVERIFY(FDM);
+    // The waiter touches the bill's table on the map: inside the summary
+    // menu's default hours (the run at 15:30) the demo shows its summary
+    // menu from then on, as at a till.
+    QVERIFY(m_main->Session);
+    m_main->Session->RefreshTableMap();
+    const int tile = m_main->Session->TileIndex(QStringLiteral("1"));
+    QVERIFY(tile >= 0);
+    {
+        ModalCloser closer;
+        m_main->Session->TableClick(tile);
+    }
+    const QTime now = zclock::TimeOfDay();
+    QCOMPARE(m_main->Session->SummaryChecked, now >= QTime(14, 0) && now < QTime(17, 0));
     QVERIFY(FDM->OpenTableBill(QStringLiteral("1")));
     m_billTable = QStringLiteral("1");
     walk(true, offenders, names);
