@@ -35,6 +35,7 @@
 #include "Fr3Runners.h"
 #include "Messages.h"
 #include "ProgramFolder.h"
+#include "ProgramFonts.h"
 #include "ProgramWindows.h"
 #include "Prompter.h"
 #include "Screenshots.h"
@@ -120,6 +121,15 @@ void ShipReportFiles()
         errorlog::Write(QString(), path + QStringLiteral(" yazılamadı"));
 }
 
+// The program's faces come from its font packages (fonts-dejavu-core,
+// fonts-liberation2); a file that is not there is written to the error log:
+// its windows or reports then show the machine's fonts.
+void NoteMissingFonts()
+{
+    for (const QString &path : programfonts::Missing())
+        errorlog::Write(QString(), QStringLiteral("Yazı tipi dosyası yüklenemedi: ") + path);
+}
+
 }  // namespace
 
 int main(int argc, char *argv[])
@@ -192,6 +202,7 @@ int main(int argc, char *argv[])
         return 1;
     LoadDemoSeedIfPresent();
     ShipReportFiles();
+    NoteMissingFonts();
     // A firm without a name is asked for its facts (not during a picture
     // run), once the demo data, which names its firm, is in.
     if (screenshotDir.isEmpty()) {

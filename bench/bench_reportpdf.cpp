@@ -137,13 +137,8 @@ bool BarePdf(const fr3::PreparedReport &report, const QString &path)
                 if (!current || !(*current == it.font)) {
                     auto f = std::find_if(fonts.begin(), fonts.end(), [&it](const auto &e) { return e.first == it.font; });
                     if (f == fonts.end()) {
-                        QFont q(it.font.name);
-                        q.setPixelSize(std::max(1, it.font.height));
-                        q.setBold(it.font.bold);
-                        q.setItalic(it.font.italic);
-                        q.setUnderline(it.font.underline);
-                        q.setStrikeOut(it.font.strikeOut);
-                        fonts.emplace_back(it.font, q);
+                        // The same face as the program's (its report face for the family).
+                        fonts.emplace_back(it.font, fr3::ToQFont(it.font));
                         f = fonts.end() - 1;
                     }
                     p.setFont(f->second);

@@ -2,6 +2,7 @@
 
 #include "Fr3Expr.h"
 #include "Fr3Format.h"
+#include "ProgramFonts.h"
 #include "ReportNumber.h"
 #include "TDDSet.h"
 
@@ -1137,15 +1138,22 @@ double EstimatedTextMeasure(const QString &text, const Font &font, double width,
     return lines * h * 1.2 + 2 * kGapY;
 }
 
+QFont ToQFont(const Font &f)
+{
+    QFont q(programfonts::ReportFamilyFor(f.name));
+    q.setPixelSize(std::max(1, f.height));
+    q.setBold(f.bold);
+    q.setItalic(f.italic);
+    q.setUnderline(f.underline);
+    q.setStrikeOut(f.strikeOut);
+    return q;
+}
+
 double DefaultTextMeasure(const QString &text, const Font &font, double width, bool wordWrap)
 {
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return EstimatedTextMeasure(text, font, width, wordWrap);
-    QFont f(font.name);
-    f.setPixelSize(std::max(1, font.height));
-    f.setBold(font.bold);
-    f.setItalic(font.italic);
-    QFontMetricsF fm(f);
+    QFontMetricsF fm(ToQFont(font));
     const int flags = wordWrap ? int(Qt::TextWordWrap) : 0;
     const QRectF r = fm.boundingRect(QRectF(0, 0, std::max(1.0, width - 2 * kGapX), 1.0e6), flags, text);
     return r.height() + 2 * kGapY;

@@ -49,6 +49,7 @@
 #include "Fr3Design.h"
 
 #include <QDateTime>
+#include <QFont>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -127,6 +128,11 @@ public:
     // Only the texts, page by page (as a reader of the printout sees them).
     QStringList TextLines(int page) const;
 };
+
+// The Qt font a design's font paints and measures with: the program's report
+// face for its family (ProgramFonts.h), never what the machine's font set
+// answers to the name, in the font's pixel height and style.
+QFont ToQFont(const Font &f);
 
 // The height a text needs in a memo of that width (with the memo's gaps).
 using TextMeasure = std::function<double(const QString &text, const Font &font, double width, bool wordWrap)>;

@@ -22,17 +22,6 @@ constexpr double kGapX = 2, kGapY = 1;
 // half a pixel (the gaps above stand between that edge and the text).
 constexpr double kClipMargin = 0.5;
 
-QFont ToQFont(const Font &f)
-{
-    QFont q(f.name);
-    q.setPixelSize(std::max(1, f.height));
-    q.setBold(f.bold);
-    q.setItalic(f.italic);
-    q.setUnderline(f.underline);
-    q.setStrikeOut(f.strikeOut);
-    return q;
-}
-
 void PaintFrame(QPainter &p, const PageItem &it)
 {
     const Frame &fr = it.frame;

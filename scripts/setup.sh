@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build and the tests need (only what is
-# missing), then builds. Safe to run again.
+# missing), then builds. Safe to run again. The program paints with the fonts
+# of fonts-dejavu-core (windows) and fonts-liberation2 (reports); the tests
+# also run with the URW fonts of fonts-urw-base35, which a till that prints
+# through CUPS has (tests/CMakeLists.txt, FONTS).
 #
 #     bash scripts/setup.sh [TARGET ...]
 #
@@ -14,7 +17,8 @@ PACKAGES=(
   qt6-base-dev libqt6opengl6-dev qt6-tools-dev qt6-charts-dev qt6-serialport-dev
   libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev sqlite3 libpq-dev postgresql libicu-dev
   libcurl4-openssl-dev libxlsxwriter-dev zlib1g-dev libbenchmark-dev
-  xvfb xauth fonts-dejavu-core poppler-utils qt6-translations-l10n python3-pyftpdlib
+  xvfb xauth fonts-dejavu-core fonts-liberation2 poppler-utils qt6-translations-l10n python3-pyftpdlib
+  fonts-urw-base35
 )
 
 missing=()

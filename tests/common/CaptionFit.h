@@ -1,23 +1,33 @@
 // For the window tests on a touch screen: the captions a window cuts (every
-// shown button, check box, radio button and label whose text needs more width
-// than the widget gives it) and the check boxes a finger misses (an indicator
-// or a row under 44 px). Header only.
+// shown button, check box, radio button, label, tab, group-box title and
+// column header whose text needs more room than the widget gives it, and a
+// tab that stands out of its bar) and the check boxes a finger misses (an
+// indicator or a row under 44 px). Header only.
 #pragma once
 
 #include <QAbstractButton>
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComplex>
+#include <QStyleOptionHeader>
+#include <QStyleOptionTab>
+#include <QTabBar>
 #include <QToolButton>
 #include <QWidget>
 #include <QtTest>
 
 #include "TouchStyle.h"
+
+#include <functional>
 
 namespace captionfit {
 
@@ -64,13 +74,88 @@ inline bool ButtonRoom(QAbstractButton *b, int &needed, int &room)
     return !text.trimmed().isEmpty();
 }
 
+using Note = std::function<void(QWidget *w, const QString &text, int needed, int room)>;
+
+// A tab's text against the room the style gives it inside the tab, and the
+// tab against the bar (a tab standing out of the bar is reached only by the
+// bar's small arrows).
+inline void TabCaptions(QTabBar *bar, const Note &note)
+{
+    for (int i = 0; i < bar->count(); ++i) {
+        if (!bar->isTabVisible(i))
+            continue;
+        QStyleOptionTab o;
+        o.initFrom(bar);
+        o.rect = bar->tabRect(i);
+        o.text = bar->tabText(i);
+        o.shape = bar->shape();
+        o.icon = bar->tabIcon(i);
+        o.iconSize = bar->iconSize();
+        const QRect text = bar->style()->subElementRect(QStyle::SE_TabBarTabText, &o, bar);
+        note(bar, o.text, bar->fontMetrics().horizontalAdvance(Drawn(o.text)), text.width());
+        note(bar, o.text, o.rect.right() + 1, bar->width());
+    }
+}
+
+// A group box's title: the label the style places (as wide as its text)
+// must end inside the box.
+inline void GroupBoxTitle(QGroupBox *box, const Note &note)
+{
+    if (box->title().trimmed().isEmpty())
+        return;
+    QStyleOptionGroupBox o;
+    o.initFrom(box);
+    o.text = box->title();
+    o.lineWidth = 1;
+    o.textAlignment = box->alignment();
+    o.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    if (box->isCheckable())
+        o.subControls |= QStyle::SC_GroupBoxCheckBox;
+    if (box->isFlat())
+        o.features |= QStyleOptionFrame::Flat;
+    const QRect label = box->style()->subControlRect(QStyle::CC_GroupBox, &o, QStyle::SC_GroupBoxLabel, box);
+    note(box, o.text, label.right() + 1, box->width());
+}
+
+// The shown sections of a column header: the caption's width against the
+// room the style leaves it in its section (without the section's padding,
+// border and sort arrow), where the header would cut it short with "…".
+inline void HeaderCaptions(QHeaderView *header, const Note &note)
+{
+    if (header->orientation() != Qt::Horizontal || !header->model())
+        return;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (header->isSectionHidden(logical) || header->sectionSize(logical) <= 0)
+            continue;
+        const QString text = header->model()->headerData(logical, Qt::Horizontal).toString();
+        if (text.trimmed().isEmpty())
+            continue;
+        QStyleOptionHeader o;
+        o.initFrom(header);
+        o.section = logical;
+        o.text = text;
+        o.orientation = Qt::Horizontal;
+        o.textAlignment = header->defaultAlignment();
+        o.rect = QRect(0, 0, header->sectionSize(logical), header->height());
+        if (header->isSortIndicatorShown() && header->sortIndicatorSection() == logical)
+            o.sortIndicator = header->sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
+                                                                                  : QStyleOptionHeader::SortUp;
+        const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &o, header);
+        int needed = 0;
+        for (const QString &line : text.split(QLatin1Char('\n')))
+            needed = qMax(needed, header->fontMetrics().horizontalAdvance(line));
+        note(header, text, needed, label.width());
+    }
+}
+
 // The captions of the shown widgets under root that do not fit, each as
 // "name "text": needed > room". `notCaptions` names widgets whose text is no
 // caption (a ruler that runs off with the lines under it).
 inline QStringList CutCaptions(QWidget *root, const QStringList &notCaptions = {})
 {
     QStringList cut;
-    auto note = [&cut](QWidget *w, const QString &text, int needed, int room) {
+    const Note note = [&cut](QWidget *w, const QString &text, int needed, int room) {
         if (needed > room)
             cut << QStringLiteral("%1 \"%2\": %3 > %4").arg(w->objectName(), text).arg(needed).arg(room);
     };
@@ -80,7 +165,13 @@ inline QStringList CutCaptions(QWidget *root, const QStringList &notCaptions = {
         if (!w->isVisible() || notCaptions.contains(w->objectName()))
             continue;
         int needed = 0, room = 0;
-        if (auto *b = qobject_cast<QAbstractButton *>(w)) {
+        if (auto *bar = qobject_cast<QTabBar *>(w)) {
+            TabCaptions(bar, note);
+        } else if (auto *box = qobject_cast<QGroupBox *>(w)) {
+            GroupBoxTitle(box, note);
+        } else if (auto *header = qobject_cast<QHeaderView *>(w)) {
+            HeaderCaptions(header, note);
+        } else if (auto *b = qobject_cast<QAbstractButton *>(w)) {
             if (ButtonRoom(b, needed, room))
                 note(w, b->text(), needed, room);
         } else if (auto *l = qobject_cast<QLabel *>(w)) {

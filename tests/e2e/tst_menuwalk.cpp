@@ -3,19 +3,31 @@
 // (scripts/demo-folder.sh and the demo data, the report files the program
 // ships) with the windows and hooks the program installs at its start, on a
 // screen of a till's size: 1280x1024, or the size ZIVO_TEST_SCREEN names
-// ("1024x768"; an offscreen screen of that size). Each entry is triggered
-// once without an open bill and once with one; the system password is typed
-// as the demo has it (none), every other modal window is closed, every
-// question answered "no" and every input cancelled. An entry offends when
+// ("1024x768"; an offscreen screen of that size), at the hour the test's
+// clock starts (ctest runs it also at 15:30, with the summary menu on). Each
+// entry is triggered once without an open bill and once with one; the system
+// password is typed as the demo has it (none), every other modal window is
+// closed, every question answered "no" and every input cancelled. An entry
+// offends when
 //
+//   - its answer is not the one the table of answers gives it (Answers()):
+//     a window (or a popup menu) for every entry the table does not name; a
+//     question, a message or an act seen only in the state (a sign-in, a
+//     check mark, the placement mode, the bill on the screen, a printed
+//     page) with what it says, for each of the two walks, for the entries
+//     it names. An entry that stops opening its window and shows a message
+//     instead, or whose message changed, offends, as one that answers
+//     nothing (an entry the program shows disabled may answer nothing: it
+//     cannot be chosen);
 //   - it answers that its work is not ready ("... henüz hazır değil.") or
 //     that what it needs was not handed to it ("... bu programa bağlı değil.");
 //   - it says that a file it needs is missing ("... Dosyası Bulunamadı");
-//   - it is silent: nothing said or asked (beyond the password), no window,
-//     no sign-in, no change of the placement mode or of its check mark, of
-//     the bill on the screen or of the file printers' pages (an entry the
-//     program shows disabled may be silent: it cannot be chosen);
-//   - a window it opens does not lie wholly on the screen's available area.
+//   - a window it opens does not lie wholly on the screen's available area,
+//     or cuts a caption (tests/common/CaptionFit.h: buttons, labels, check
+//     boxes, tabs, group-box titles, column headers).
+//
+// The main window itself is measured the same way before each walk: on the
+// screen, no caption cut, the table map's tiles included.
 //
 // The test lists all offenders at once. Entries still being mended are
 // named with the reason in StillFailing(); the list shrinks as they are
@@ -25,6 +37,7 @@
 #include "AdminWindows.h"
 #include "BillPrinting.h"
 #include "CaptionFit.h"
+#include "Clock.h"
 #include "DefaultDesigns.h"
 #include "DemoSeed.h"
 #include "DepartmentSession.h"
@@ -35,6 +48,7 @@
 #include "Passwords.h"
 #include "ProgramFolder.h"
 #include "ProgramWindows.h"
+#include "TableMapFit.h"
 #include "Prompter.h"
 #include "TFDM.h"
 #include "TFCikti.h"
@@ -73,51 +87,116 @@ const QHash<QString, QString> &StillFailing()
     return failing;
 }
 
-// Entries that answer with a message only, and why that is their answer.
-// They pass (a message is no silence); the list says what the walk meets.
-const QHash<QString, QString> &AnswerWithMessage()
+// What an entry answers with, the first that holds: a window (or a popup
+// menu) shown, a question asked (or a text or password asked for beyond the
+// system password), a message, an act seen only in the state; else nothing.
+enum class Answer { Window, Question, Message, Act, Nothing };
+
+QString Named(Answer a)
 {
-    static const QHash<QString, QString> answers = {
-        // Without an open bill: "Lütfen Önce Masayı Seçiniz". With the walk's
-        // bill, whose line is sent to the kitchen, the line entries refuse
-        // what a sent line may not take ("Sipariş verilen ürün değiştirilemez.",
-        // "Siparişi Verilmiş Silinemez, ...", "Bölme İşlemi İçin Adet 1 den
-        // fazla Olmalıdır.").
-        {QStringLiteral("b1"), QStringLiteral("needs an open bill (a line that may change)")},
-        {QStringLiteral("ArademeAl1"), QStringLiteral("needs an open bill (a line that may change)")},
-        {QStringLiteral("BakaSalonaTransfer1"), QStringLiteral("needs an open bill (a line that may change)")},
-        {QStringLiteral("oplamFiyattanBirimFiyatBul1"), QStringLiteral("needs an open bill (a line that may change)")},
-        {QStringLiteral("SatrAdelerineBl1"), QStringLiteral("needs an open bill (a line that may change)")},
-        {QStringLiteral("AdisyonNosunuYaz1"), QStringLiteral("needs an open bill (a line that may change)")},
-        {QStringLiteral("KaptanOrderNolarYaz1"), QStringLiteral("needs an open bill (a line that may change)")},
-        {QStringLiteral("AdisyonBalYazdr1"), QStringLiteral("needs an open bill (a line that may change)")},
-        {QStringLiteral("AdisyoneriiniYazdr1"), QStringLiteral("needs an open bill (a line that may change)")},
-        {QStringLiteral("RuloPrinterdanAdisyonYazdr1"), QStringLiteral("needs an open bill (a line that may change)")},
-        {QStringLiteral("Fili1"), QStringLiteral("needs an open bill (a line that may change)")},
-        {QStringLiteral("AdediArtr1"), QStringLiteral("needs an open bill (a line that may change)")},
-        {QStringLiteral("AdediAzalt1"), QStringLiteral("needs an open bill (a line that may change)")},
-        {QStringLiteral("Sil1"), QStringLiteral("needs an open bill (a line that may change)")},
-        {QStringLiteral("kramEtFiyatSfrla1"), QStringLiteral("needs an open bill (a line that may change)")},
-        {QStringLiteral("adeEt1"), QStringLiteral("needs an open bill (a line that may change)")},
-        {QStringLiteral("BakaMasayaAktar1"), QStringLiteral("needs an open bill (a line that may change)")},
-        {QStringLiteral("EkzellikleriGir1"), QStringLiteral("needs an open bill (a line that may change)")},
-        {QStringLiteral("KiiHesabnaYaz1"), QStringLiteral("needs an open bill (a line that may change)")},
+    switch (a) {
+    case Answer::Window:
+        return QStringLiteral("a window");
+    case Answer::Question:
+        return QStringLiteral("a question");
+    case Answer::Message:
+        return QStringLiteral("a message");
+    case Answer::Act:
+        return QStringLiteral("an act");
+    case Answer::Nothing:
+        break;
+    }
+    return QStringLiteral("nothing");
+}
+
+// The answer of an entry in one walk and what it says: the beginning of its
+// message or question (empty for a window, an act or nothing).
+struct Expected {
+    Answer answer = Answer::Window;
+    QString says;
+};
+
+// The entries whose answer is not a window in both walks: the answer
+// without a bill and with the walk's bill, and why that is their answer.
+struct AnswerRow {
+    Expected noBill;
+    Expected withBill;
+    QString why;
+};
+
+const QHash<QString, AnswerRow> &Answers()
+{
+    static const QHash<QString, AnswerRow> answers = [] {
+        const Expected window{Answer::Window, QString()}, act{Answer::Act, QString()};
+        auto message = [](const char *text) { return Expected{Answer::Message, QString::fromUtf8(text)}; };
+        auto question = [](const char *text) { return Expected{Answer::Question, QString::fromUtf8(text)}; };
+        // Without an open bill the bill's entries say so; with the walk's bill,
+        // whose line is sent to the kitchen, the line entries refuse what a sent
+        // line may not take, or ask for what they need, or print.
+        const Expected noTable = message("Lütfen Önce Masayı Seçiniz");
+        const Expected noLine = message("Lütfen Önce Bir Satır Seçiniz");
+        const QString billEntry = QStringLiteral("acts on the open bill");
+        const QString lineEntry = QStringLiteral("acts on the bill's current line (sent to the kitchen)");
         // The table map's entries act on the table chosen on the map; the walk
-        // chooses none ("Lütfen Önce Masayı Seçiniz", "Dolu Bir Masayı Seçiniz").
-        {QStringLiteral("EkSipariGir1"), QStringLiteral("needs a table chosen on the map")},
-        {QStringLiteral("ArademeAl2"), QStringLiteral("needs a table chosen on the map")},
-        {QStringLiteral("BakaMasayaTransferEt1"), QStringLiteral("needs a table chosen on the map")},
-        {QStringLiteral("BuAdisyonasimveyaNoVer1"), QStringLiteral("needs a table chosen on the map")},
-        {QStringLiteral("MasaBirletir1"), QStringLiteral("needs a table chosen on the map")},
-        // Entries whose work is a message, or that need a device.
-        {QStringLiteral("AdisyonBl1"), QStringLiteral("has no work of its own: says where a bill is split")},
-        {QStringLiteral("AkAdisyonlarYaz1"), QStringLiteral("without an open bill in the department: \"Bu departmanda açık adisyon yok.\"")},
-        {QStringLiteral("TmMasalarTemizle1"), QStringLiteral("done at once and said: \"Tüm Masalar Boş Duruma Getirildi.\"")},
-        {QStringLiteral("MasalarKapanncaKirliGsterme1"), QStringLiteral("a switch, said: \"Kapanan Masalar Artık Kirli Gösterilmeyecek.\"")},
-        {QStringLiteral("AyarlarGoster1"), QStringLiteral("the card terminal is a device; none is attached: \"Mod No Okunamadı!\"")},
-        {QStringLiteral("Ayarla1"), QStringLiteral("the card terminal is a device; none is attached: \"Mod No Okunamadı!\"")},
-        {QStringLiteral("KartOku1"), QStringLiteral("the card terminal is a device; none is attached: says that no reader answered on its port")},
-    };
+        // chooses none.
+        const QString mapEntry = QStringLiteral("acts on the table chosen on the map");
+        const Expected noFullTable = message("Dolu Bir Masayı Seçiniz");
+        // The card terminal and reader are devices; none is attached, and what
+        // the port answers depends on the machine (no device, a port another
+        // program holds): a message, whatever it says.
+        const Expected device = message("");
+        return QHash<QString, AnswerRow>{
+            {QStringLiteral("b1"), {noTable, question("Tutar"), billEntry}},
+            {QStringLiteral("oplamFiyattanBirimFiyatBul1"), {noTable, question("Tutar"), billEntry}},
+            {QStringLiteral("ArademeAl1"), {noTable, window, billEntry}},
+            {QStringLiteral("BakaSalonaTransfer1"), {noTable, window, billEntry}},
+            {QStringLiteral("SatrAdelerineBl1"), {noTable, message("Bölme İşlemi İçin Adet 1 den fazla Olmalıdır."), billEntry}},
+            {QStringLiteral("AdisyonNosunuYaz1"), {noTable, question("Adisyon Nosunu Giriniz"), billEntry}},
+            {QStringLiteral("KaptanOrderNolarYaz1"), {noTable, question("Kaptan Order Nolarını Giriniz"), billEntry}},
+            {QStringLiteral("AdisyonBalYazdr1"), {noTable, act, billEntry + QStringLiteral(": prints")}},
+            {QStringLiteral("AdisyoneriiniYazdr1"), {noTable, act, billEntry + QStringLiteral(": prints")}},
+            {QStringLiteral("RuloPrinterdanAdisyonYazdr1"), {noTable, act, billEntry + QStringLiteral(": prints")}},
+            {QStringLiteral("Fili1"), {noTable, act, billEntry + QStringLiteral(": ticks the bill's mark")}},
+            {QStringLiteral("AdediArtr1"), {noLine, message("Sipariş verilen ürün değiştirilemez."), lineEntry}},
+            {QStringLiteral("AdediAzalt1"), {noLine, message("Sipariş verilen ürün değiştirilemez."), lineEntry}},
+            {QStringLiteral("Sil1"), {noLine, message("Siparişi Verilmiş Silinemez"), lineEntry}},
+            {QStringLiteral("kramEtFiyatSfrla1"), {noLine, question("Bu ürünün fiyatı sıfırlanacaktır, Emin misiniz ?"), lineEntry}},
+            {QStringLiteral("adeEt1"), {noLine, window, lineEntry}},
+            {QStringLiteral("BakaMasayaAktar1"), {noLine, window, lineEntry}},
+            {QStringLiteral("EkzellikleriGir1"), {noLine, window, lineEntry}},
+            {QStringLiteral("KiiHesabnaYaz1"), {noLine, message("Mercimek Çorbası Satırı 0 Nolu Kişinin Hesabına Yazıldı."), lineEntry}},
+            {QStringLiteral("EkSipariGir1"), {noTable, noTable, mapEntry}},
+            {QStringLiteral("ArademeAl2"), {noFullTable, noFullTable, mapEntry}},
+            {QStringLiteral("BuAdisyonasimveyaNoVer1"), {noFullTable, noFullTable, mapEntry}},
+            {QStringLiteral("MasaBirletir1"), {noFullTable, noFullTable, mapEntry}},
+            {QStringLiteral("BakaMasayaTransferEt1"),
+             {message("Başlamak İçin Dolu Bir Masayı Seçiniz"), message("Başlamak İçin Dolu Bir Masayı Seçiniz"), mapEntry}},
+            {QStringLiteral("AkAdisyonlarYaz1"),
+             {message("Bu departmanda açık adisyon yok."), window, QStringLiteral("prints the department's open bills")}},
+            // Entries whose work is a message, a question first, or an act.
+            {QStringLiteral("AdisyonBl1"),
+             {message("\"Adisyon Böl\" menüsünün bir işlevi yoktur"), message("\"Adisyon Böl\" menüsünün bir işlevi yoktur"),
+              QStringLiteral("has no work of its own: says where a bill is split")}},
+            {QStringLiteral("TmMasalarTemizle1"),
+             {message("Tüm Masalar Boş Duruma Getirildi."), message("Tüm Masalar Boş Duruma Getirildi."),
+              QStringLiteral("done at once and said")}},
+            {QStringLiteral("MasalarKapanncaKirliGsterme1"),
+             {message("Kapanan Masalar Artık Kirli Gösterilmeyecek."), message("Kapanan Masalar Artık Kirli Gösterilmeyecek."),
+              QStringLiteral("a switch, said")}},
+            {QStringLiteral("GiderKayd1"), {question("Açıklama"), question("Açıklama"), QStringLiteral("asks the expense's text first")}},
+            {QStringLiteral("mrnlerAktif1"),
+             {question("Tüm Ürünler Aktif Hale Gelecek"), question("Tüm Ürünler Aktif Hale Gelecek"),
+              QStringLiteral("asks before it changes every product")}},
+            {QStringLiteral("mrnlerPasif1"),
+             {question("Tüm Ürünler Pasif Hale Gelecek"), question("Tüm Ürünler Pasif Hale Gelecek"),
+              QStringLiteral("asks before it changes every product")}},
+            {QStringLiteral("DepartmanDeitir1"), {act, act, QStringLiteral("signs in at a department")}},
+            {QStringLiteral("MasayTut1"), {act, act, QStringLiteral("the table map's placement mode")}},
+            {QStringLiteral("AyarlarGoster1"), {device, device, QStringLiteral("needs the card terminal")}},
+            {QStringLiteral("Ayarla1"), {device, device, QStringLiteral("needs the card terminal")}},
+            {QStringLiteral("KartOku1"), {device, device, QStringLiteral("needs the card reader")}},
+        };
+    }();
     return answers;
 }
 
@@ -154,7 +233,7 @@ public:
         connect(&m_timer, &QTimer::timeout, this, [this] {
             // A popup menu shown by an entry runs its own loop too.
             if (QWidget *popup = QApplication::activePopupWidget()) {
-                shown << Shown{Describe(popup), popup->frameGeometry()};
+                shown << Shown{Describe(popup), popup->frameGeometry(), {}};
                 popup->close();
             }
             QWidget *w = QApplication::activeModalWidget();
@@ -232,6 +311,59 @@ QSize ScreenOfTheRun()
     return parts.size() == 2 ? QSize(parts[0].toInt(), parts[1].toInt()) : QSize();
 }
 
+// Every entry of the main window's menus: the menu bar (with a few entries
+// of its own, "F4  Masa Listesi"), its menus and submenus, the bill grid's
+// popup and the table map's popup; not the user reports' menu, which lists
+// the installation's own report files.
+QList<QAction *> MenuEntries(TFMain &main)
+{
+    QList<QMenu *> menus;
+    QList<QAction *> entries;
+    auto walked = [](QAction *a) { return !a->objectName().isEmpty() && !NotWalked().contains(a->objectName()); };
+    for (QAction *a : main.MM->actions()) {
+        if (a->menu())
+            menus << a->menu();
+        else if (!a->isSeparator() && walked(a))
+            entries << a;
+    }
+    menus << main.DBGM << main.MasaMenu;
+    while (!menus.isEmpty()) {
+        QMenu *m = menus.takeFirst();
+        for (QAction *a : m->actions()) {
+            if (QMenu *sub = a->menu()) {
+                if (sub != main.RaporDesign)
+                    menus << sub;
+            } else if (!a->isSeparator() && walked(a)) {
+                entries << a;
+            }
+        }
+    }
+    return entries;
+}
+
+// The answer an entry gave: a window, else the first question (a text asked
+// for too; a password box alone is none, the entry must go on after it),
+// else the first message, else an act seen in the state; nothing else is
+// an answer (a statement shown in the status bar is none).
+Expected AnswerMet(bool shownWindow, const std::vector<ScriptedPrompter::Said> &said, bool acted)
+{
+    QString question, message;
+    for (const ScriptedPrompter::Said &s : said) {
+        if (s.what == QLatin1String("message") && message.isEmpty())
+            message = s.text;
+        else if (s.what != QLatin1String("message") && s.what != QLatin1String("password") &&
+                 s.what != QLatin1String("status") && question.isEmpty())
+            question = s.text;
+    }
+    if (shownWindow)
+        return {Answer::Window, QString()};
+    if (!question.isEmpty())
+        return {Answer::Question, question};
+    if (!message.isEmpty())
+        return {Answer::Message, message};
+    return {acted ? Answer::Act : Answer::Nothing, QString()};
+}
+
 }  // namespace
 
 class TstMenuWalk : public QObject
@@ -248,7 +380,9 @@ private:
     bool prepareDemo(const testenv::Workspace &ws);
     bool showMainWindow();
     // Triggers every entry; offenders are added as "pass: name (caption): what".
-    void walk(const QString &pass, QStringList &offenders, QSet<QString> &offendingNames, QStringList &messageOnly);
+    void walk(bool withBill, QStringList &offenders, QSet<QString> &offendingNames);
+    // The main window on the screen, its captions and tiles whole.
+    void measureMainWindow(const QString &pass, QStringList &offenders, QSet<QString> &offendingNames);
 
     std::unique_ptr<TFDM> m_fdm;
     std::unique_ptr<TFMain> m_main;
@@ -326,34 +460,35 @@ bool TstMenuWalk::showMainWindow()
            m_main->ShowFinished();
 }
 
-void TstMenuWalk::walk(const QString &pass, QStringList &offenders, QSet<QString> &offendingNames,
-                       QStringList &messageOnly)
+void TstMenuWalk::measureMainWindow(const QString &pass, QStringList &offenders, QSet<QString> &offendingNames)
 {
-    QList<QMenu *> menus;
-    QList<QAction *> entries;
-    // The menu bar holds menus and a few entries of its own ("F4  Masa Listesi").
-    for (QAction *a : m_main->MM->actions()) {
-        if (a->menu())
-            menus << a->menu();
-        else if (!a->isSeparator() && !a->objectName().isEmpty() && !NotWalked().contains(a->objectName()))
-            entries << a;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QString what = pass + QStringLiteral(": the main window: ");
+    const QRect frame = m_main->frameGeometry();
+    if (!screen.contains(frame)) {
+        offendingNames << QStringLiteral("FMain");
+        offenders << what + QStringLiteral("off the screen %1x%2 at %3,%4 %5x%6")
+                                .arg(screen.width())
+                                .arg(screen.height())
+                                .arg(frame.x())
+                                .arg(frame.y())
+                                .arg(frame.width())
+                                .arg(frame.height());
     }
-    menus << m_main->DBGM << m_main->MasaMenu;
-    while (!menus.isEmpty()) {
-        QMenu *m = menus.takeFirst();
-        for (QAction *a : m->actions()) {
-            if (a->isSeparator())
-                continue;
-            if (QMenu *sub = a->menu()) {
-                // The user reports' menu lists the installation's own report files.
-                if (sub != m_main->RaporDesign)
-                    menus << sub;
-                continue;
-            }
-            if (!a->objectName().isEmpty() && !NotWalked().contains(a->objectName()))
-                entries << a;
-        }
+    const QStringList cut = captionfit::CutCaptions(m_main.get()) + captionfit::CutTileCaptions(m_main.get());
+    if (!cut.isEmpty()) {
+        offendingNames << QStringLiteral("FMain");
+        offenders << what + QStringLiteral("cuts captions: ") + cut.join(QStringLiteral("; "));
     }
+}
+
+void TstMenuWalk::walk(bool withBill, QStringList &offenders, QSet<QString> &offendingNames)
+{
+    const QString pass = withBill ? QStringLiteral("open bill") : QStringLiteral("no bill");
+    measureMainWindow(pass, offenders, offendingNames);
+    const QList<QAction *> entries = MenuEntries(*m_main);
     QVERIFY(entries.size() > 50);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const QPointer<TFMain> main(m_main.get());
@@ -390,19 +525,17 @@ void TstMenuWalk::walk(const QString &pass, QStringList &offenders, QSet<QString
         }
         QVERIFY2(main, qPrintable(QStringLiteral("the main window went with ") + name));
         // Windows opened beside the main window are closed before the next
-        // entry, once their layout has taken what they showed.
+        // entry, once their layout has taken what they showed (and the main
+        // window the tab of a window opened beside it).
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QCoreApplication::processEvents();
+        if (!screen.contains(m_main->frameGeometry()))
+            offend(QStringLiteral("the main window stands off the screen: %1x%2").arg(m_main->width()).arg(m_main->height()));
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w != m_main.get() && w->isVisible() && !qobject_cast<QMenu *>(w)) {
                 shown << Shown{Describe(w), w->frameGeometry(), captionfit::CutCaptions(w)};
                 w->close();
             }
-        // A password box alone is no answer (the entry must go on after it),
-        // nor a statement shown in the status bar.
-        bool said = false;
-        for (const ScriptedPrompter::Said &s : m_prompter->said)
-            said = said || (s.what != QLatin1String("password") && s.what != QLatin1String("status"));
         for (const QString &text : m_prompter->messages()) {
             if (IsNotReady(text))
                 offend(QStringLiteral("not ready: ") + text);
@@ -422,13 +555,18 @@ void TstMenuWalk::walk(const QString &pass, QStringList &offenders, QSet<QString
                            .arg(s.frame.y())
                            .arg(s.frame.width())
                            .arg(s.frame.height()));
-        const bool acted = said || !shown.isEmpty() || m_logins != logins || a->isChecked() != checked ||
+        const bool acted = m_logins != logins || a->isChecked() != checked ||
                            (m_main->Session && m_main->Session->TableMoveMode != placement) ||
                            BillOnScreen() != bill || PrintedPages(m_folder) != printed;
-        if (!acted && reachable)
-            offend(QStringLiteral("silent: nothing said, no window"));
-        if (shown.isEmpty() && !m_prompter->messages().isEmpty())
-            messageOnly << entry + m_prompter->messages().join(QStringLiteral(" | "));
+        const Expected met = AnswerMet(!shown.isEmpty(), m_prompter->said, acted);
+        const AnswerRow row = Answers().value(name, AnswerRow{});
+        const Expected expected = withBill ? row.withBill : row.noBill;
+        const bool greyAndSilent = !reachable && met.answer == Answer::Nothing;
+        if (!greyAndSilent && (met.answer != expected.answer || !met.says.startsWith(expected.says)))
+            offend(QStringLiteral("answers %1%2 instead of %3%4")
+                       .arg(Named(met.answer), met.says.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(met.says),
+                            Named(expected.answer),
+                            expected.says.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(expected.says)));
         if (m_main->Session)
             m_main->Session->LeavePlacementMode();
     }
@@ -444,18 +582,31 @@ void TstMenuWalk::everyEntryAnswersOnScreen()
     m_folder = ws.folder();
     QVERIFY(prepareDemo(ws));
     QVERIFY(showMainWindow());
-    QStringList offenders, messageOnly;
+    QStringList offenders;
     QSet<QString> names;
-    walk(QStringLiteral("no bill"), offenders, names, messageOnly);
+    walk(false, offenders, names);
     // The second walk with a bill open on table 1 reaches the entries that act on a bill.
     QVERIFY(Seed({
         QStringLiteral("INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,KISI) VALUES (9001,'01','1',2)"),
         QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ADET,BIRIMFIYAT,TUTAR) VALUES (9001,'C01',1,60,60)"),
     }));
     QVERIFY(FDM);
+    // The waiter touches the bill's table on the map: inside the summary
+    // menu's default hours (the run at 15:30) the demo shows its summary
+    // menu from then on, as at a till.
+    QVERIFY(m_main->Session);
+    m_main->Session->RefreshTableMap();
+    const int tile = m_main->Session->TileIndex(QStringLiteral("1"));
+    QVERIFY(tile >= 0);
+    {
+        ModalCloser closer;
+        m_main->Session->TableClick(tile);
+    }
+    const QTime now = zclock::TimeOfDay();
+    QCOMPARE(m_main->Session->SummaryChecked, now >= QTime(14, 0) && now < QTime(17, 0));
     QVERIFY(FDM->OpenTableBill(QStringLiteral("1")));
     m_billTable = QStringLiteral("1");
-    walk(QStringLiteral("open bill"), offenders, names, messageOnly);
+    walk(true, offenders, names);
     // No entry, answered "no" and cancelled, leaves a bill out of balance.
     ZIVO_MONEY_CHECKS(*FSDM->DB, nullptr);
     QStringList unexpected;
@@ -471,14 +622,6 @@ void TstMenuWalk::everyEntryAnswersOnScreen()
             nowPassing << it.key();
     if (!nowPassing.isEmpty())
         qWarning("Passing now, take them off the list of failing entries: %s", qPrintable(nowPassing.join(QStringLiteral(", "))));
-    QStringList unlisted;
-    for (const QString &line : std::as_const(messageOnly)) {
-        const QString name = line.section(QStringLiteral(": "), 1).section(QLatin1Char(' '), 0, 0);
-        if (!AnswerWithMessage().contains(name))
-            unlisted << line;
-    }
-    if (!unlisted.isEmpty())
-        qInfo("Entries answering with a message only, not listed:\n%s", qPrintable(unlisted.join(QLatin1Char('\n'))));
     if (!offenders.isEmpty())
         qInfo("Offending entries:\n%s", qPrintable(offenders.join(QLatin1Char('\n'))));
     QVERIFY2(unexpected.isEmpty(), qPrintable(QStringLiteral("Offending entries:\n") + unexpected.join(QLatin1Char('\n'))));

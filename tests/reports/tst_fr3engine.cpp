@@ -235,7 +235,8 @@ namespace {
 
 // The painting of a text page as it stood before texts were clipped only
 // where needed: every text clipped to its rectangle widened by half a pixel,
-// in a font made for it, the painter's state saved around it.
+// in a font made for it (the program's face for its family), the painter's
+// state saved around it.
 QImage PaintedWithEveryTextClipped(const PreparedReport &report, int page, double scale)
 {
     const QSizeF size = report.pages.at(page).SizePx() * scale;
@@ -250,13 +251,7 @@ QImage PaintedWithEveryTextClipped(const PreparedReport &report, int page, doubl
             p.fillRect(it.rect, it.fill);
         p.save();
         p.setClipRect(it.rect.adjusted(-0.5, -0.5, 0.5, 0.5));
-        QFont f(it.font.name);
-        f.setPixelSize(it.font.height);
-        f.setBold(it.font.bold);
-        f.setItalic(it.font.italic);
-        f.setUnderline(it.font.underline);
-        f.setStrikeOut(it.font.strikeOut);
-        p.setFont(f);
+        p.setFont(ToQFont(it.font));
         p.setPen(it.font.color);
         const int h = it.hAlign == HAlign::Right    ? Qt::AlignRight
                       : it.hAlign == HAlign::Center ? Qt::AlignHCenter

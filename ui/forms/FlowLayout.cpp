@@ -92,32 +92,54 @@ void TFlowLayout::setGeometry(const QRect &rect)
     arrange(rect, true);
 }
 
+void TFlowLayout::SetFillRows(bool fill)
+{
+    m_fillRows = fill;
+    invalidate();
+}
+
 int TFlowLayout::arrange(const QRect &rect, bool place) const
 {
     const QRect area = rect.marginsRemoved(contentsMargins());
     const int gap = qMax(0, spacing());
-    int x = area.x();
     int y = area.y();
     int rowHeight = 0;
+    // The items of the row being filled, at their hints, and the width they take.
+    QList<QLayoutItem *> row;
+    int used = 0;
+    auto placeRow = [&] {
+        int x = area.x();
+        const int spare = m_fillRows && !row.isEmpty() ? qMax(0, area.width() - used) : 0;
+        for (int i = 0; i < row.size(); ++i) {
+            const QSize hint = row.at(i)->sizeHint();
+            // The spare width shared out, the last item taking what rounding leaves.
+            const int extra = spare * (i + 1) / int(row.size()) - spare * i / int(row.size());
+            if (place)
+                row.at(i)->setGeometry(QRect(QPoint(x, y), QSize(qMin(hint.width() + extra, area.width()), hint.height())));
+            x += hint.width() + extra + gap;
+        }
+        row.clear();
+        used = 0;
+    };
     for (QLayoutItem *item : m_items) {
         if (item->isEmpty())
             continue;
         const QSize hint = item->sizeHint();
-        if (x > area.x() && x + hint.width() > area.right() + 1) {
-            x = area.x();
+        if (!row.isEmpty() && used + gap + hint.width() > area.width()) {
+            placeRow();
             y += rowHeight + gap;
             rowHeight = 0;
         }
-        if (place)
-            item->setGeometry(QRect(QPoint(x, y), QSize(qMin(hint.width(), area.width()), hint.height())));
-        x += hint.width() + gap;
+        used += (row.isEmpty() ? 0 : gap) + hint.width();
+        row << item;
         rowHeight = qMax(rowHeight, hint.height());
     }
+    placeRow();
     const QMargins m = contentsMargins();
     return y + rowHeight - rect.y() + m.bottom();
 }
 
-bool WrapBar(QWidget *bar)
+bool WrapBar(QWidget *bar, bool fillRows)
 {
     auto *box = bar ? qobject_cast<QBoxLayout *>(bar->layout()) : nullptr;
     if (!box)
@@ -137,6 +159,7 @@ bool WrapBar(QWidget *bar)
     auto *flow = new TFlowLayout(bar);
     flow->setContentsMargins(margins);
     flow->setSpacing(gap);
+    flow->SetFillRows(fillRows);
     for (QWidget *w : std::as_const(widgets))
         flow->addWidget(w);
     return true;

@@ -2,6 +2,8 @@
 // hints and go on in a new row where the width ends, so no caption of a
 // button bar is cut on a narrow screen (1024x768). The height follows the
 // width (heightForWidth), so a box layout above it gives it the rows it needs.
+// With SetFillRows the items of each row share the row's spare width, so
+// the row fills the bar.
 #pragma once
 
 #include <QLayout>
@@ -27,13 +29,17 @@ public:
     QSize minimumSize() const override;
     void setGeometry(const QRect &rect) override;
 
+    void SetFillRows(bool fill);
+
 private:
     // Places the items in rect (only measures with place false); the height used.
     int arrange(const QRect &rect, bool place) const;
     QList<QLayoutItem *> m_items;
+    bool m_fillRows = false;
 };
 
 // The box layout of a bar becomes a flow layout with the same widgets in the
-// same order, margins and spacing (stretches and spacers are dropped). False,
-// and nothing changed, when the bar has no box layout or a nested layout.
-bool WrapBar(QWidget *bar);
+// same order, margins and spacing (stretches and spacers are dropped), its
+// rows filled when `fillRows`. False, and nothing changed, when the bar has
+// no box layout or a nested layout.
+bool WrapBar(QWidget *bar, bool fillRows = false);

@@ -7,6 +7,7 @@
 #include "ListDataSet.h"
 #include "Messages.h"
 #include "ProgramFolder.h"
+#include "ProgramFonts.h"
 #include "TDDSet.h"
 #include "TFSDM.h"
 #include "TRivuvezDB.h"
@@ -420,11 +421,14 @@ ViewOptions ReadViewOptions(const QString &path, const QString &viewName)
 QString TableHtml(const Table &t)
 {
     const QDateTime now = zclock::Now();
-    return QStringLiteral("<html><body style=\"font-family: Arial; font-size: 8pt\">"
-                          "<p align=\"right\">") +
+    // Arial on the page: the program's face for it, whatever the machine's fonts.
+    const QString arial = programfonts::ReportFamilyFor(QStringLiteral("Arial"));
+    return QStringLiteral("<html><body style=\"font-family: '%1'; font-size: 8pt\">"
+                          "<p align=\"right\">")
+               .arg(arial) +
            now.toString(QStringLiteral("dd.MM.yyyy HH:mm")) +
-           QStringLiteral("</p><p style=\"font-family: Arial; font-size: 14pt\"><b>") + t.title.toHtmlEscaped() +
-           QStringLiteral("</b></p>") + HtmlTable(t) + QStringLiteral("</body></html>");
+           QStringLiteral("</p><p style=\"font-family: '%1'; font-size: 14pt\"><b>").arg(arial) +
+           t.title.toHtmlEscaped() + QStringLiteral("</b></p>") + HtmlTable(t) + QStringLiteral("</body></html>");
 }
 
 void PrintTable(const Table &t, QPrinter *printer)

@@ -18,8 +18,9 @@ public:
     void SetContent(QWidget *content);
     QWidget *Content() const { return m_content; }
 
-    // Puts the tab bar under the content (called by EnsureFormTabs).
-    void PlaceFormTabs(QTabBar *tabs);
+    // Puts the tab bar under the content (called by EnsureFormTabs); a main
+    // window may place it elsewhere along its bottom.
+    virtual void PlaceFormTabs(QTabBar *tabs);
 
 private:
     QVBoxLayout *m_layout = nullptr;

@@ -1,5 +1,8 @@
 #include "TouchStyle.h"
 
+#include "ProgramFonts.h"
+
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QEvent>
 #include <QFont>
@@ -7,8 +10,10 @@
 #include <QHeaderView>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QScreen>
 #include <QStyleFactory>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QTranslator>
 #include <QWidget>
@@ -67,22 +72,135 @@ QMessageBox QLabel { font-size: 13pt; }
 // The least height of a grid row a finger touches.
 constexpr int kRowHeight = 44;
 
+// A column is never narrower than its caption: the sections of a column
+// header are widened to the caption's measured width (with the section's
+// padding and border as the style gives them) whenever the columns, their
+// captions, their widths or the header's font change, and when the header
+// shows, so a width a window or a settings file names in pixels of another
+// font cuts nothing; a stretched last section keeps at least that width when
+// the view is narrow. A hidden section, one of no width and one the header
+// sizes itself (stretched, to its contents) are left alone.
+class WholeCaptions : public QObject
+{
+public:
+    explicit WholeCaptions(QHeaderView *header) : QObject(header), m_header(header)
+    {
+        setObjectName(QStringLiteral("WholeCaptions"));
+        connect(header, &QHeaderView::sectionCountChanged, this, &WholeCaptions::fit);
+        connect(header, &QHeaderView::sectionResized, this,
+                [this](int logical, int, int size) { fitSection(logical, size); });
+        header->installEventFilter(this);
+        fit();
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        // Shown too: a header's saved state (a file dialog's) comes back without a word.
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange || event->type() == QEvent::Show)
+            fit();
+        return false;
+    }
+
+private:
+    void fit()
+    {
+        if (m_header->model() != m_model) {
+            if (m_model)
+                disconnect(m_model, nullptr, this, nullptr);
+            m_model = m_header->model();
+            if (m_model) {
+                connect(m_model, &QAbstractItemModel::headerDataChanged, this, &WholeCaptions::fit);
+                connect(m_model, &QAbstractItemModel::modelReset, this, &WholeCaptions::fit);
+            }
+        }
+        for (int logical = 0; logical < m_header->count(); ++logical)
+            fitSection(logical, m_header->sectionSize(logical));
+    }
+
+    void fitSection(int logical, int size)
+    {
+        if (m_fitting || size <= 0 || m_header->isSectionHidden(logical) || !m_header->model())
+            return;
+        const QHeaderView::ResizeMode mode = m_header->sectionResizeMode(logical);
+        if (mode != QHeaderView::Interactive && mode != QHeaderView::Fixed)
+            return;
+        const int needed = neededWidth(logical);
+        if (size >= needed)
+            return;
+        // A stretched last section takes the width it is given as its least.
+        m_fitting = true;
+        m_header->resizeSection(logical, needed);
+        m_fitting = false;
+    }
+
+    // The caption's widest line and what the style puts around it in a section.
+    int neededWidth(int logical) const
+    {
+        const QString text = m_header->model()->headerData(logical, Qt::Horizontal).toString();
+        if (text.trimmed().isEmpty())
+            return 0;
+        int widest = 0;
+        for (const QString &line : text.split(QLatin1Char('\n')))
+            widest = std::max(widest, m_header->fontMetrics().horizontalAdvance(line));
+        constexpr int kProbe = 1000;
+        QStyleOptionHeader o;
+        o.initFrom(m_header);
+        o.section = logical;
+        o.text = text;
+        o.orientation = Qt::Horizontal;
+        o.textAlignment = m_header->defaultAlignment();
+        o.rect = QRect(0, 0, kProbe, std::max(1, m_header->height()));
+        if (m_header->isSortIndicatorShown() && m_header->sortIndicatorSection() == logical)
+            o.sortIndicator = m_header->sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
+                                                                                    : QStyleOptionHeader::SortUp;
+        const int label = m_header->style()->subElementRect(QStyle::SE_HeaderLabel, &o, m_header).width();
+        return widest + kProbe - label;
+    }
+
+    QHeaderView *m_header;
+    QPointer<QAbstractItemModel> m_model;
+    bool m_fitting = false;
+};
+
 // Grid rows are not styled by the style sheet: every table view gets rows of
-// kRowHeight when it is polished.
+// kRowHeight when it is polished. Every column header keeps its captions
+// whole (WholeCaptions).
 class TouchRows : public QObject
 {
 public:
     using QObject::QObject;
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Polish)
-            if (auto *view = qobject_cast<QTableView *>(watched)) {
-                QHeaderView *rows = view->verticalHeader();
-                if (rows->defaultSectionSize() < kRowHeight)
-                    rows->setDefaultSectionSize(kRowHeight);
-                if (rows->minimumSectionSize() < kRowHeight)
-                    rows->setMinimumSectionSize(kRowHeight);
-            }
+        if (event->type() != QEvent::Polish)
+            return false;
+        if (auto *view = qobject_cast<QTableView *>(watched)) {
+            QHeaderView *rows = view->verticalHeader();
+            if (rows->defaultSectionSize() < kRowHeight)
+                rows->setDefaultSectionSize(kRowHeight);
+            if (rows->minimumSectionSize() < kRowHeight)
+                rows->setMinimumSectionSize(kRowHeight);
+        } else if (auto *header = qobject_cast<QHeaderView *>(watched)) {
+            if (header->orientation() == Qt::Horizontal &&
+                !header->findChild<QObject *>(QStringLiteral("WholeCaptions"), Qt::FindDirectChildrenOnly))
+                new WholeCaptions(header);
+        }
+        return false;
+    }
+};
+
+// A window shows the program's faces only (ProgramFonts.h): a widget given
+// another family by its form or its code (Arial, Lucida Console, the text
+// viewer's "Courier" setting) gets the program's face of that kind when it is
+// polished and whenever its font changes. A family the table does not know is
+// the fixed-pitch face when the font asks for fixed pitch, else the sans one.
+class ProgramFaces : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if ((event->type() == QEvent::Polish || event->type() == QEvent::FontChange) && watched->isWidgetType())
+            UseProgramFace(static_cast<QWidget *>(watched));
         return false;
     }
 };
@@ -104,6 +222,21 @@ public:
 };
 
 }  // namespace
+
+void UseProgramFace(QWidget *widget)
+{
+    // A widget without a font of its own takes its parent's or the application's.
+    if (!widget->testAttribute(Qt::WA_SetFont))
+        return;
+    QFont font = widget->font();
+    if (programfonts::IsProgramFamily(font.family()))
+        return;
+    using programfonts::Kind;
+    const bool fixed =
+        font.fixedPitch() || font.styleHint() == QFont::TypeWriter || font.styleHint() == QFont::Monospace;
+    font.setFamilies({programfonts::WindowFamilyFor(font.family(), fixed ? Kind::Mono : Kind::Sans)});
+    widget->setFont(font);
+}
 
 void FitOnScreen(QWidget *window)
 {
@@ -145,15 +278,21 @@ void ApplyTouchStyle(QApplication &app)
 {
     if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(fusion);
-    QFont font(QStringLiteral("DejaVu Sans"));
+    // The program's own face, loaded from its file.
+    QFont font(programfonts::WindowFamily());
     font.setPointSize(12);
     QApplication::setFont(font);
     app.setStyleSheet(QString::fromLatin1(kStyleSheet));
-    // Once per application (the filter is found by its name).
+    // Once per application (the filters are found by their names).
     if (!app.findChild<QObject *>(QStringLiteral("TouchRows"), Qt::FindDirectChildrenOnly)) {
         auto *rows = new TouchRows(&app);
         rows->setObjectName(QStringLiteral("TouchRows"));
         app.installEventFilter(rows);
+    }
+    if (!app.findChild<QObject *>(QStringLiteral("ProgramFaces"), Qt::FindDirectChildrenOnly)) {
+        auto *faces = new ProgramFaces(&app);
+        faces->setObjectName(QStringLiteral("ProgramFaces"));
+        app.installEventFilter(faces);
     }
 }
 

@@ -1,5 +1,6 @@
 // The look of the program on a touch screen (1024x768 and up): large controls,
-// a readable font, wide scroll bars; and the Turkish texts of Qt's own dialogs.
+// the program's own readable font, wide scroll bars; and the Turkish texts of
+// Qt's own dialogs.
 #pragma once
 
 class QApplication;
@@ -16,8 +17,14 @@ void SetupApplication(QApplication &app);
 void FitOnScreen(QWidget *window);
 
 // The style sheet and font of the touch style; grid rows of every table view
-// are made 44 px high.
+// are made 44 px high and no column is narrower than its caption. The font
+// is the program's own (ProgramFonts.h), and every widget that names another
+// family shows the program's face of its kind instead (UseProgramFace).
 void ApplyTouchStyle(QApplication &app);
+
+// Gives a widget with a font of its own the program's face for its family
+// (DejaVu Sans for Arial, DejaVu Sans Mono for Lucida Console, ...).
+void UseProgramFace(QWidget *widget);
 
 // Loads Qt's Turkish translation for its own dialogs and buttons; false when
 // it is not installed (package qt6-translations-l10n). The prompter sets its

@@ -46,6 +46,7 @@
 #include "TFRaporTas.h"
 #include "ArchiveWindows.h"
 #include "ReservationWindows.h"
+#include "FlowLayout.h"
 #include "FormLauncher.h"
 #include "Messages.h"
 #include "Passwords.h"
@@ -294,6 +295,11 @@ TFMain::TFMain(QWidget *parent) : TMainFrame(parent), m_ui(std::make_unique<Ui::
     RDBD->verticalHeader()->setMinimumSectionSize(44);
     RDBD->verticalHeader()->setDefaultSectionSize(44);
     fitGridColumns();
+    // The bill half fits a screen of 1024x768: the grid gives up its rows
+    // down to its header and one line, and the bill buttons stand in one
+    // row where the half is wide enough for their captions.
+    RDBD->setMinimumHeight(RDBD->horizontalHeader()->sizeHint().height() + 44 + 2 * RDBD->frameWidth());
+    WrapBar(Panel8, true);
     DBCUGrup->SetDataSet(tUGrup, {QStringLiteral("ADI"), QString(), QString(), QString()});
     DBCUGrup->SetGrid(5, 5);
 
@@ -1234,6 +1240,15 @@ void TFMain::fitGridColumns()
         const QString caption = RDBDColumns->headerData(c, Qt::Horizontal).toString();
         RDBD->setColumnWidth(c, qMax(base[c], header->fontMetrics().horizontalAdvance(caption) + margin));
     }
+}
+
+// The tab bar of open windows stands under the right half, so the bill half
+// keeps its height on a screen of 1024x768.
+void TFMain::PlaceFormTabs(QTabBar *tabs)
+{
+    tabs->setParent(Panel2);
+    Panel2->layout()->addWidget(tabs);
+    tabs->show();
 }
 
 // ---- Show --------------------------------------------------------------------------------------------

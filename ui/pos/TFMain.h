@@ -113,6 +113,8 @@ public:
     explicit TFMain(QWidget *parent = nullptr);
     ~TFMain() override;
 
+    void PlaceFormTabs(QTabBar *tabs) override;
+
     // ---- Components of forms/TFMain.ui ------------------------------------------------
     QMenuBar *MM = nullptr;
     QMenu *DBGM = nullptr;             // popup of the bill grid

@@ -1,6 +1,7 @@
 #include "WindowsPrinting.h"
 
 #include "Messages.h"
+#include "ProgramFonts.h"
 #include "TFSDM.h"
 #include "TextTemplate.h"
 
@@ -177,7 +178,11 @@ bool PrintTextOnWindowsPrinter(QPrinter &printer, const QStringList &lines, cons
     const QList<TWinPrintLine> page =
         LayOutWindowsPrint(lines, PageLength(settings.linesPerPage, orientation == QPageLayout::Landscape));
 
-    QFont font(settings.fontName);
+    // The page is printed in the program's face for the named font (a name
+    // the program does not know is its fixed-pitch face when the setting asks
+    // for one), the same on every machine.
+    using programfonts::Kind;
+    QFont font(programfonts::ReportFamilyFor(settings.fontName, settings.fixedPitch ? Kind::Mono : Kind::Sans));
     font.setPointSize(settings.FontPointSize());
     if (settings.fixedPitch) {
         font.setFixedPitch(true);

@@ -2464,9 +2464,10 @@ void TstTFMain::menuItemsNeverSilent()
     QVERIFY2(silent.isEmpty(), qPrintable(silent.join(QLatin1Char('\n'))));
 }
 
-// With the touch style at 1280x1024 every control a finger must hit is at
-// least 44 px high: bill rows, check boxes, combo boxes, edits, buttons, the
-// menu bar and the menu items; the bill grid's headers are not clipped.
+// With the touch style at 1280x1024 and 1024x768 every control a finger
+// must hit is at least 44 px high: bill rows, check boxes, combo boxes,
+// edits, buttons, the menu bar and the menu items; the bill grid's headers
+// are not clipped; the window fits the screen.
 void TstTFMain::touchTargets_data()
 {
     QTest::addColumn<QSize>("screen");
@@ -2536,6 +2537,18 @@ void TstTFMain::touchTargets()
     }
     // The bill half keeps the width the settings give it.
     QCOMPARE(w.Panel1->width(), 315);
+    // The window takes the screen and no more (the barcode panel shown),
+    // also with the tab bar of an open window.
+    QCOMPARE(w.size(), screen);
+    auto *tabs = new QTabBar(&w);
+    tabs->setObjectName(QStringLiteral("PCForms"));
+    tabs->addTab(QStringLiteral("Ürün Listesi"));
+    w.PlaceFormTabs(tabs);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    w.resize(screen);
+    QCOMPARE(w.size(), screen);
+    delete tabs;
     app->setStyleSheet(sheet);
     QVERIFY2(small.isEmpty(), qPrintable(small.join(QLatin1Char('\n'))));
 }
