@@ -490,7 +490,7 @@ bool TFSDM::DataModuleCreate()
     CoreValues.TabbedWindows = On(ReadParam(QStringLiteral("Sistem"), QStringLiteral("MDI Sistem Std Olarak Aktif"), QStringLiteral("1")));
 
     HashClearPasswordSettings();
-    if (QString err; !HashClearWaiterPasswords(*FSDM->DB, &err))
+    if (QString err; !HashClearWaiterPasswords(*DB, &err))
         WriteErrorLog(QStringLiteral("GARSON şifreleri saklanamadı: ") + err);
     UpgradeAccessAndFirmTables();
     return true;
