@@ -93,19 +93,33 @@ QString DeleteBill(TRivuvezDB *connection, int bill)
     int lines = 0, bills = 0;
     try {
         ScopedTransaction t(db);
+        QString table, total;
         // The tables themselves, never the views over them.
-        const std::pair<const char *, bool> tables[] = {
-            {"ADSSATIR", true}, {"FSSTRARV", true}, {"ADISYON", false}, {"FISARSIV", false}};
-        for (const auto &[table, isLines] : tables) {
+        for (const char *lineTable : {"ADSSATIR", "FSSTRARV"}) {
             QString err;
             int rows = 0;
-            const QString statement = QStringLiteral("DELETE FROM ") + QLatin1String(table) + QStringLiteral(" WHERE FISCOUNTER=?");
+            const QString statement = QStringLiteral("DELETE FROM ") + QLatin1String(lineTable) + QStringLiteral(" WHERE FISCOUNTER=?");
             if (!db.Execute(statement, &err, 0, &rows, {bill}))
                 throw SqlError(err, statement, QStringLiteral("deleting an archived bill"));
-            (isLines ? lines : bills) += rows;
+            lines += rows;
+        }
+        for (const char *billTable : {"ADISYON", "FISARSIV"}) {
+            QString err;
+            const QString statement = QStringLiteral("DELETE FROM ") + QLatin1String(billTable) +
+                                      QStringLiteral(" WHERE FISCOUNTER=? RETURNING MASANO,TOPLAM");
+            auto q = db.Run(statement, &err, {bill});
+            if (!q)
+                throw SqlError(err, statement, QStringLiteral("deleting an archived bill"));
+            for (; q->next(); ++bills) {
+                table = q->value(0).toString();
+                total = QString::number(q->value(1).toDouble(), 'f', 2);
+            }
         }
         if (bills == 0)
             return QStringLiteral("Adisyon başka bir yerde silinmiş.");
+        // Who deleted which bill, with the deletion.
+        WriteAuditLogInChange(db, QStringLiteral("ADISYON"), QString::number(bill), QStringLiteral("ARSIV ADISYON SIL"),
+                              QStringLiteral("Fis:%1 Masa:%2 Toplam:%3 %4 satır").arg(bill).arg(table, total).arg(lines));
         t.Commit();
     } catch (const SqlError &e) {
         return e.message();

@@ -7,7 +7,8 @@
 // its lines from the tables that hold them (never through a view) in one
 // transaction, so a failure half-way leaves all of it in place. Nothing that
 // the bill's posting did elsewhere (stock, customer accounts) is reversed.
-// Each deletion is written to the action log "ADISYON.ACT".
+// Each deletion writes a LOG row (operation "ARSIV ADISYON SIL") in its
+// transaction, and an entry of the action log "ADISYON.ACT".
 #pragma once
 
 #include <QString>

@@ -1080,6 +1080,31 @@ bool EnterCaptainOrderNumbers()
     return EnterBillText(QStringLiteral("ODERNO"), QStringLiteral("Kaptan Order Nolarını Giriniz"));
 }
 
+namespace {
+
+// The level at which the report designer lets the bill be designed.
+constexpr int kBillDesignLevel = 7;
+
+// The design level for as long as it lives; then the user's own again,
+// unless a sign-in meanwhile gave the session another one.
+class DesignLevel
+{
+public:
+    DesignLevel() : m_own(CoreValues.UserLevel) { CoreValues.UserLevel = kBillDesignLevel; }
+    ~DesignLevel()
+    {
+        if (CoreValues.UserLevel == kBillDesignLevel)
+            CoreValues.UserLevel = m_own;
+    }
+    DesignLevel(const DesignLevel &) = delete;
+    DesignLevel &operator=(const DesignLevel &) = delete;
+
+private:
+    int m_own;
+};
+
+}  // namespace
+
 bool OpenBillDesign(BillDesign design)
 {
     if (!AskSystemPassword())
@@ -1095,16 +1120,18 @@ bool OpenBillDesign(BillDesign design)
         return true;
     };
     switch (design) {
-    case BillDesign::Bill:
-        CoreValues.UserLevel = 7;
+    case BillDesign::Bill: {
+        const DesignLevel level;
         if (fr3(QStringLiteral("Adisyon Cıktısında FR3 Kullan")))
             return runFR3(QStringLiteral("ADISYON.FR3"));
         return OpenInNotepad(QStringLiteral("Tsr\\Adisyon.Rpf"));
-    case BillDesign::Invoice:
-        CoreValues.UserLevel = 7;
+    }
+    case BillDesign::Invoice: {
+        const DesignLevel level;
         if (fr3(QStringLiteral("Fatura Cıktısında FR3 Kullan")))
             return runFR3(QStringLiteral("MVFatura.FR3"));
         return OpenInNotepad(QStringLiteral("Tsr\\MVFatura.Rpf"));
+    }
     case BillDesign::Order:
         return OpenInNotepad(QStringLiteral("Tsr\\Siparis.Rpf"));
     case BillDesign::BillClosing:

@@ -170,6 +170,8 @@ bool EnterBillNumber();          // "Adisyon Nosunu Yaz"
 bool EnterCaptainOrderNumbers(); // "Kaptan Order Noları Yaz"
 
 // The design items of the bill menu; each asks the system password first.
+// The bill and the invoice design run at the design level (7), which is the
+// user's own again once the design closes, also when it closes by an error.
 enum class BillDesign {
     Bill,            // "Adisyon Tasarımı"
     Invoice,         // "Fatura Tasarımı"

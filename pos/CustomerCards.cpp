@@ -276,6 +276,11 @@ void WriteMovement(int customerId, const QString &code, double amount, const QSt
     Query(QStringLiteral("INSERT INTO MUSTISL (KODU,MUSTERIID,BORC,ALACAK,OSEKLI,TARIH,SAAT,YETKILI,ENO,DEPT) "
                          "VALUES (?,?,0,?,?,?,?,?,?,'KASA')"),
           {code, customerId, credit, how, ProgramDate(), zclock::TimeOfDay(), UserCode(), number});
+    // Money into or out of the till on a card: who, with the movement.
+    WriteAuditLogInChange(Db(), QStringLiteral("MUSTISL"), QString::number(customerId),
+                          money::Cents(credit) < 0 ? QStringLiteral("KART GERI ODEME") : QStringLiteral("KART YUKLEME"),
+                          QStringLiteral("Kart:") + code + QLatin1Char(' ') + QString::number(credit, 'f', 2) + QLatin1Char(' ') +
+                              how + QStringLiteral(" ENO:") + number);
     t.Commit();
 }
 
@@ -390,6 +395,9 @@ bool ReturnCard(int customerId)
             if (u->numRowsAffected() != 1)
                 throw SqlError(AlreadyReturnedText());
             u.reset();
+            WriteAuditLogInChange(Db(), QStringLiteral("MUSTERI"), QString::number(customerId), QStringLiteral("KART IADE"),
+                                  QStringLiteral("Kart:") + code + QStringLiteral(" iade, kalan kredi ") +
+                                      QString::number(double(-refund) / 100.0, 'f', 2) + QLatin1Char(' ') + way);
             t.Commit();
             break;
         }

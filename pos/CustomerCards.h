@@ -106,9 +106,10 @@ void NewCard(TDDSet &card);
 void InstallCardRules(TDDSet &card);
 
 // Writes a load (or with a negative amount a refund) of the card as one
-// movement of the business date, in the caller's transaction (its own when
-// none is open). A returned card takes none: SqlError(AlreadyReturnedText()).
-// Throws SqlError.
+// movement of the business date, with its LOG row ("KART YUKLEME" / "KART
+// GERI ODEME"), in the caller's transaction (its own when none is open). A
+// returned card takes none: SqlError(AlreadyReturnedText()). Throws SqlError,
+// also when the LOG row cannot be written (nothing is kept then).
 void WriteMovement(int customerId, const QString &code, double amount, const QString &way);
 
 // "F4 Kart İade": after the question, the card's remaining credit is paid back
@@ -116,7 +117,8 @@ void WriteMovement(int customerId, const QString &code, double amount, const QSt
 // transaction that locks the card: a load or charge of another workstation
 // comes before it (and is paid back; when it changed the balance after the
 // question, the new amount is asked) or after it (and is refused). A remainder below one cent needs no refund. A refused or
-// failed refund leaves the card active and is told once. True when returned.
+// failed refund leaves the card active and is told once. The return writes
+// its LOG row ("KART IADE") in the same transaction. True when returned.
 bool ReturnCard(int customerId);
 
 // ---- Movements ----------------------------------------------------------------------------------

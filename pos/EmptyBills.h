@@ -16,7 +16,9 @@ bool DeleteOnClose(bool tableService);
 // workstation keeps its bill; a bill that carried money is never deleted.
 QString DeleteStatement(const QString &department);
 
-// Runs it; a failure is shown through the error handler.
+// Runs it on the shared connection with a LOG row ("BOS ADISYON SIL": how
+// many and which bills) in the same transaction, when any went; a failure is
+// shown and deletes nothing.
 void Delete(const QString &department);
 
 }  // namespace emptybills

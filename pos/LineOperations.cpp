@@ -828,8 +828,8 @@ MergeOutcome lineops::MergeBills(TFDM &fdm, int sourceKey, int destinationKey)
         TDDSet &s = *source->tAdisyon;
         TDDSet &d = *destination->tAdisyon;
         // Every line goes to the destination.
-        Exec(QStringLiteral("UPDATE ADSSATIR SET FISCOUNTER = ") + QString::number(destinationKey) + QStringLiteral(" WHERE FISCOUNTER= ") +
-             QString::number(sourceKey));
+        const int moved = Exec(QStringLiteral("UPDATE ADSSATIR SET FISCOUNTER = ") + QString::number(destinationKey) +
+                               QStringLiteral(" WHERE FISCOUNTER= ") + QString::number(sourceKey));
         // The payments taken on the source go with its lines, once.
         qint64 carried = 0;
         destination->RunBillChange([&] {
@@ -870,6 +870,15 @@ MergeOutcome lineops::MergeBills(TFDM &fdm, int sourceKey, int destinationKey)
         SetTableState(sourceDepartment, sourceTable, dirty ? 3 : 0);
         if (carried != 0)
             SetTableState(d.AsString(QStringLiteral("DEPKODU")), destinationTable, 6);
+        // Who moved which lines to which bill, with the merge.
+        WriteAuditLogInChange(Db(), QStringLiteral("ADISYON"), QString::number(destinationKey), QStringLiteral("MASA BIRLESTIR"),
+                              QStringLiteral("Fis:%1 Masa:%2 -> Fis:%3 Masa:%4 %5 satır, ödeme %6")
+                                  .arg(sourceKey)
+                                  .arg(sourceTable)
+                                  .arg(destinationKey)
+                                  .arg(destinationTable)
+                                  .arg(moved)
+                                  .arg(QString::number(double(carried) / 100.0, 'f', 2)));
         transaction.Commit();
         merged = true;
     } catch (const SqlError &e) {

@@ -137,8 +137,9 @@ enum class MergeOutcome { Merged, Refused, Declined, Failed };
 // destination, and so do the payment parts already taken on the source
 // (counted once: the source keeps none); the destination's totals follow its
 // lines (with their discounts); the source is closed ("Z" + table), its number
-// noting the destination, and its table freed (dirty when so set). In one
-// transaction with both bills locked. The main window's open bill is read
+// noting the destination, and its table freed (dirty when so set); a LOG row
+// ("MASA BIRLESTIR": both bills, the lines moved, the payments carried) tells
+// who did it. In one transaction with both bills locked. The main window's open bill is read
 // again afterwards (closed when it was the source).
 MergeOutcome MergeBills(TFDM &fdm, int sourceKey, int destinationKey);
 

@@ -5,6 +5,7 @@
 #include "SqlError.h"
 #include "TDDSet.h"
 #include "TFSDM.h"
+#include "Transaction.h"
 
 namespace {
 const QString kCount = QStringLiteral("KALAN");
@@ -12,6 +13,7 @@ const QString kCount = QStringLiteral("KALAN");
 
 void StoreStockCount(TRivuvezDB &db, const QString &productCode, const QVariant &shown, const QVariant &counted)
 {
+    ScopedTransaction t(db);
     QString err;
     int rows = 0;
     bool ok;
@@ -26,6 +28,13 @@ void StoreStockCount(TRivuvezDB &db, const QString &productCode, const QVariant 
         throw SqlError(err);
     if (rows == 0)
         throw SqlError(QStringLiteral("Ürün bulunamadı: ") + productCode);
+    // Who counted what, with the count.
+    auto number = [](const QVariant &v) {
+        return v.isNull() || !v.isValid() ? QStringLiteral("boş") : QString::number(v.toDouble(), 'g', 12);
+    };
+    WriteAuditLogInChange(db, QStringLiteral("URUN"), productCode, QStringLiteral("STOK SAYIM"),
+                          QStringLiteral("KALAN ") + number(shown) + QStringLiteral(" -> ") + number(counted));
+    t.Commit();
 }
 
 void StockCount::edit()

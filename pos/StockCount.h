@@ -17,8 +17,10 @@ class TDDSet;
 class TRivuvezDB;
 
 // Adds counted - shown to the stored KALAN of the product (an empty KALAN
-// counts as 0), or empties it when `counted` is null. Throws SqlError; a
-// product that is gone is an error.
+// counts as 0), or empties it when `counted` is null, with its LOG row
+// ("STOK SAYIM": what was shown and what was counted) in one transaction.
+// Throws SqlError; a product that is gone is an error, and so is a LOG row
+// that cannot be written (nothing is stored then).
 void StoreStockCount(TRivuvezDB &db, const QString &productCode, const QVariant &shown, const QVariant &counted);
 
 class StockCount

@@ -1,8 +1,12 @@
 #include "RightsEditing.h"
 
+#include "DbAccess.h"
+#include "ErrorLog.h"
 #include "Messages.h"
+#include "SqlError.h"
 #include "TDDSet.h"
 #include "TFSDM.h"
+#include "Transaction.h"
 
 #include <QSqlQuery>
 
@@ -63,6 +67,42 @@ const QStringList &RightColumns()
     return columns;
 }
 
+namespace {
+
+const QString kInsertRights = QStringLiteral(
+    "INSERT INTO USERD (KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,DETAY,RAPOR) VALUES (?,?,?,?,?,?,?,?,?,?,?)");
+
+bool HasRightsRow(TRivuvezDB &db, const QString &subject, const QString &caption)
+{
+    QString err;
+    auto q = db.Run(QStringLiteral("SELECT COUNT(*) FROM USERD WHERE KODU=? AND FORM=?"), &err, {subject, caption});
+    return !q || !q->next() || q->value(0).toLongLong() > 0;
+}
+
+// One USERD row and its LOG row, in one transaction; a row that cannot be
+// written (or logged) is left out, told in the error log.
+bool InsertRightsRow(TRivuvezDB &db, const QVariantList &values)
+{
+    try {
+        ScopedTransaction t(db);
+        QString err;
+        if (!db.Execute(kInsertRights, &err, 0, nullptr, values))
+            throw SqlError(err);
+        QStringList rights;
+        for (qsizetype i = 2; i < values.size(); ++i)
+            rights << (values.at(i).isNull() ? QStringLiteral("-") : values.at(i).toString());
+        WriteAuditLogInChange(db, QStringLiteral("USERD"), values.at(0).toString(), QStringLiteral("YETKI EKLE"),
+                              values.at(1).toString() + QLatin1Char(' ') + rights.join(QLatin1Char(',')));
+        t.Commit();
+        return true;
+    } catch (const SqlError &e) {
+        WriteErrorLog(QStringLiteral("USERD: ") + e.message());
+        return false;
+    }
+}
+
+}  // namespace
+
 int AddAllModules(TRivuvezDB *connection, const QString &groupCode, int groupLevel, const QStringList &captions)
 {
     if (!connection || groupCode.isEmpty())
@@ -71,22 +111,11 @@ int AddAllModules(TRivuvezDB *connection, const QString &groupCode, int groupLev
     const bool byLevel = ReadParam(QStringLiteral("Yetkilendirme"), QStringLiteral("Hakların Sil haric hepsi TRUE gelsin"),
                                    QStringLiteral("1"))
                              .trimmed() == QLatin1String("1");
-    const QString insert = QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,DETAY,RAPOR) "
-                                          "VALUES (?,?,?,?,?,?,?,?,?,?,?)");
     auto flag = [](bool on) { return QVariant(on ? 1 : 0); };
     const QVariant unset(QMetaType(QMetaType::Int));
     int added = 0;
     for (const QString &caption : captions) {
-        if (caption.trimmed().isEmpty())
-            continue;
-        QString err;
-        bool present = true;
-        {
-            auto q = db.Run(QStringLiteral("SELECT COUNT(*) FROM USERD WHERE KODU=? AND FORM=?"), &err,
-                            {groupCode, caption});
-            present = !q || !q->next() || q->value(0).toLongLong() > 0;
-        }
-        if (present)
+        if (caption.trimmed().isEmpty() || HasRightsRow(db, groupCode, caption))
             continue;
         QVariantList plain = {groupCode, caption};
         if (byLevel)
@@ -96,23 +125,16 @@ int AddAllModules(TRivuvezDB *connection, const QString &groupCode, int groupLev
             for (int i = 0; i < 9; ++i)
                 plain << unset;
         // A row that cannot be written is left out; the others go on.
-        if (db.Execute(insert, &err, 0, nullptr, plain))
+        if (InsertRightsRow(db, plain))
             ++added;
-        else
-            WriteErrorLog(QStringLiteral("USERD: ") + err);
-        QVariantList menu = {groupCode, caption + QStringLiteral(" Menu")};
+        const QString menuCaption = caption + QStringLiteral(" Menu");
+        if (HasRightsRow(db, groupCode, menuCaption))
+            continue;
+        QVariantList menu = {groupCode, menuCaption};
         for (int i = 0; i < 9; ++i)
             menu << flag(true);
-        {
-            auto q = db.Run(QStringLiteral("SELECT COUNT(*) FROM USERD WHERE KODU=? AND FORM=?"), &err,
-                            {groupCode, caption + QStringLiteral(" Menu")});
-            if (!q || !q->next() || q->value(0).toLongLong() > 0)
-                continue;
-        }
-        if (db.Execute(insert, &err, 0, nullptr, menu))
+        if (InsertRightsRow(db, menu))
             ++added;
-        else
-            WriteErrorLog(QStringLiteral("USERD: ") + err);
     }
     return added;
 }
@@ -120,9 +142,24 @@ int AddAllModules(TRivuvezDB *connection, const QString &groupCode, int groupLev
 void AddMissingSubjects(const QString &caption, bool groups)
 {
     const QString who = groups ? QStringLiteral("YGRUBU<>0 AND ") : QStringLiteral("(YGRUBU=0 OR YGRUBU IS NULL ) AND ");
-    RunSQL(QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,DETAY,RAPOR)  SELECT KODU,") +
-           SQLQuote(caption) + QStringLiteral(",1,1,1,1,1,1,1,1,1 FROM [USER] WHERE ") + who +
-           QStringLiteral(" KODU NOT IN (SELECT KODU FROM USERD WHERE FORM=") + SQLQuote(caption) + QStringLiteral(")"));
+    const QString statement =
+        QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,DETAY,RAPOR)  SELECT KODU,") +
+        SQLQuote(caption) + QStringLiteral(",1,1,1,1,1,1,1,1,1 FROM [USER] WHERE ") + who +
+        QStringLiteral(" KODU NOT IN (SELECT KODU FROM USERD WHERE FORM=") + SQLQuote(caption) + QStringLiteral(")");
+    // The rows and their LOG row together, or neither (the failure shown as
+    // RunSQL shows it).
+    try {
+        TRivuvezDB &db = dbaccess::Db();
+        ScopedTransaction t(db);
+        const int rows = dbaccess::Exec(db, statement);
+        if (rows > 0)
+            WriteAuditLogInChange(db, QStringLiteral("USERD"), caption,
+                                  groups ? QStringLiteral("GRUP YETKI EKLE") : QStringLiteral("KULLANICI YETKI EKLE"),
+                                  caption + QStringLiteral(": ") + QString::number(rows) + QStringLiteral(" satır, tüm yetkiler"));
+        t.Commit();
+    } catch (const SqlError &e) {
+        ShowError(e.message());
+    }
 }
 
 bool SetAllRights(TDDSet &rights, bool value)

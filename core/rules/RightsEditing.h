@@ -36,14 +36,19 @@ const QStringList &RightColumns();
 // (unless there is one already). A caption whose plain row exists gets
 // nothing. A failed row is left out and the rest go on. Returns the number of
 // rows added; running it again adds nothing. Nothing without a connection.
+// Every row is written with its LOG row ("YETKI EKLE": the caption and the
+// nine rights) in one transaction.
 int AddAllModules(TRivuvezDB *connection, const QString &groupCode, int groupLevel, const QStringList &captions);
 
 // "Grupları Ekle" / "Kullanıcıları Ekle": every group (or user) without a row
-// for `caption` gets one with all rights. Runs through RunSQL.
+// for `caption` gets one with all rights, on the shared connection, with one
+// LOG row ("GRUP YETKI EKLE" / "KULLANICI YETKI EKLE": the caption and the
+// number of rows) in the same transaction; a failure is shown and adds none.
 void AddMissingSubjects(const QString &caption, bool groups);
 
 // Sets the nine rights of the current row of `rights` to `value`, posts it and
-// moves to the next row. False (nothing changed) when there is no row.
+// moves to the next row. False (nothing changed) when there is no row. (A
+// data set over USERD writes the change's LOG row itself: TDDSet.)
 bool SetAllRights(TDDSet &rights, bool value);
 
 }  // namespace rightsedit

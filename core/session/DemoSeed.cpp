@@ -1,7 +1,6 @@
 #include "DemoSeed.h"
 
 #include "Messages.h"
-#include "Passwords.h"
 #include "ProgramFolder.h"
 #include "SchemaBuilder.h"
 #include "TFSDM.h"
@@ -73,22 +72,8 @@ bool LoadDemoSeed(const QString &file, bool *loaded, QString *error)
                 throw SqlError(err + QStringLiteral(" / ") + line);
         }
         // Waiter passwords are kept as hashes only.
-        QList<QPair<QString, QString>> clear;
-        {
-            auto q = db.Run(QStringLiteral("SELECT GKODU,GSIFRE FROM GARSON"), &err);
-            if (!q)
-                throw SqlError(err);
-            while (q->next()) {
-                const QString stored = q->value(1).toString();
-                if (!stored.isEmpty() && !IsPasswordHash(stored))
-                    clear << qMakePair(q->value(0).toString(), stored);
-            }
-        }
-        for (const auto &w : clear) {
-            if (!db.Execute(QStringLiteral("UPDATE GARSON SET GSIFRE=? WHERE GKODU=?"), &err, 0, nullptr,
-                            {HashPassword(w.second), w.first}))
-                throw SqlError(err);
-        }
+        if (!HashClearWaiterPasswords(db, &err))
+            throw SqlError(err);
         transaction.Commit();
     } catch (const SqlError &e) {
         if (error)

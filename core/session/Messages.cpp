@@ -327,21 +327,21 @@ void WriteActionLog(const QString &fileName, const QString &text)
     IniFile::AppendEntry(progfolder::ResolvePath(QStringLiteral("Actions\\") + name), QStringLiteral("Liste"), key, text);
 }
 
-bool WriteAuditRow(const QString &table, const QString &recordNo, const QString &operation, const QString &change,
-                   QString *error)
+QString AuditRowUser()
 {
-    if (!FSDM || !FSDM->DB) {
-        if (error)
-            *error = QStringLiteral("Veritabanı bağlantısı yok.");
-        return false;
-    }
+    const QString user = FSDM ? FSDM->UserCode : QString();
+    return (user.left(5) + QLatin1Char('(') + CoreValues.ComputerName.left(8) + QLatin1Char(')')).left(15);
+}
+
+bool WriteAuditRow(TRivuvezDB &db, const QString &table, const QString &recordNo, const QString &operation,
+                   const QString &change, QString *error)
+{
     // Every value is cut to its LOG column (TABLE 15, USER 15, ISLEM 25,
     // KAYITNO 25, DEGISIKLIK 100), so a long one is kept shortened on both
     // engines rather than refused by the server.
     QString c = change;
     c.remove(QLatin1Char('\''));
     c.remove(QLatin1Char('"'));
-    const QString user = FSDM->UserCode.left(5) + QLatin1Char('(') + CoreValues.ComputerName.left(8) + QLatin1Char(')');
     // Prepared once per connection; the date and the time from one reading
     // of the clock.
     static const QString kInsert =
@@ -350,11 +350,22 @@ bool WriteAuditRow(const QString &table, const QString &recordNo, const QString 
     const QVariantList values{now.date,
                               now.time.toString(dialect::TimeFormat()),
                               table.left(15),
-                              user.left(15),
+                              AuditRowUser(),
                               operation.left(25),
                               recordNo.left(25),
                               c.left(audit::kChangeWidth)};
-    return bool(FSDM->DB->RunCached(kInsert, error, values));
+    return bool(db.RunCached(kInsert, error, values));
+}
+
+bool WriteAuditRow(const QString &table, const QString &recordNo, const QString &operation, const QString &change,
+                   QString *error)
+{
+    if (!FSDM || !FSDM->DB) {
+        if (error)
+            *error = QStringLiteral("Veritabanı bağlantısı yok.");
+        return false;
+    }
+    return WriteAuditRow(*FSDM->DB, table, recordNo, operation, change, error);
 }
 
 bool WriteAuditLog(const QString &table, const QString &recordNo, const QString &operation, const QString &change)
@@ -366,16 +377,24 @@ bool WriteAuditLog(const QString &table, const QString &recordNo, const QString 
     return false;
 }
 
-void WriteAuditLogInChange(const QString &table, const QString &recordNo, const QString &operation,
+void WriteAuditLogInChange(TRivuvezDB &db, const QString &table, const QString &recordNo, const QString &operation,
                            const QString &change)
 {
     QString err;
-    if (WriteAuditRow(table, recordNo, operation, change, &err))
+    if (WriteAuditRow(db, table, recordNo, operation, change, &err))
         return;
     // A lost connection is told as such, so the user knows nothing was saved
     // and the reconnect rule applies.
     const QString text = err.startsWith(TRivuvezDB::ConnectionLostPrefix()) ? err : QStringLiteral("Log Kaydedilemedi; ") + err;
-    throw FSDM && FSDM->DB ? FSDM->DB->FailureError(text) : SqlError(text);
+    throw db.FailureError(text);
+}
+
+void WriteAuditLogInChange(const QString &table, const QString &recordNo, const QString &operation,
+                           const QString &change)
+{
+    if (!FSDM || !FSDM->DB)
+        throw SqlError(QStringLiteral("Log Kaydedilemedi; Veritabanı bağlantısı yok."));
+    WriteAuditLogInChange(*FSDM->DB, table, recordNo, operation, change);
 }
 
 void SetAuditUser()

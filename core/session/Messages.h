@@ -11,6 +11,7 @@
 
 class QObject;
 class TDDSet;
+class TRivuvezDB;
 
 QString ApplicationTitle();
 void SetApplicationTitle(const QString &title);
@@ -92,11 +93,20 @@ QString ActionLogKey(const QDateTime &when, int number);
 // False with the database's message.
 bool WriteAuditRow(const QString &table, const QString &recordNo, const QString &operation, const QString &change,
                    QString *error);
+// The same row on `db`, in the transaction open there.
+bool WriteAuditRow(TRivuvezDB &db, const QString &table, const QString &recordNo, const QString &operation,
+                   const QString &change, QString *error);
+// The user of such a row: the first 5 characters of UserCode + "(" + the
+// first 8 of ComputerName + ")".
+QString AuditRowUser();
 // The same row; an error in a plain box (false).
 bool WriteAuditLog(const QString &table, const QString &recordNo, const QString &operation, const QString &change);
 // The same row inside an operation's transaction: a row that cannot be
 // written fails the operation (SqlError), so no change is kept without it.
 void WriteAuditLogInChange(const QString &table, const QString &recordNo, const QString &operation,
+                           const QString &change);
+// The same on `db`, for a rule that was handed its connection.
+void WriteAuditLogInChange(TRivuvezDB &db, const QString &table, const QString &recordNo, const QString &operation,
                            const QString &change);
 
 // The audit user of the main connection after a sign-in or a change of the

@@ -39,7 +39,7 @@ QString Subject(const char *kind, const QString &code)
 struct Row {
     bool ok = false;
     int failures = 0;
-    qint64 last = 0;
+    double last = 0;   // as stored: any number, also one far ahead
 };
 
 Row Read(const QString &subject)
@@ -58,7 +58,7 @@ Row Read(const QString &subject)
     row.ok = true;
     if (q->next()) {
         row.failures = q->value(0).toInt();
-        row.last = qint64(q->value(1).toDouble());
+        row.last = q->value(1).toDouble();
     }
     return row;
 }
@@ -111,9 +111,26 @@ int Counter::WaitSeconds(const QString &subject) const
     const qint64 delay = qint64(DelayAfter(row.failures)) * 1000;
     if (delay == 0)
         return 0;
-    // A clock set back never makes the wait longer than its own length.
-    const qint64 left = qBound<qint64>(0, row.last + delay - now(), delay);
+    const qint64 at = now();
+    // A failure stored ahead of this workstation's clock (a clock that ran
+    // fast and was set right, a row written by hand) counts as now, and is
+    // stored so: the wait then ends after its own length, never later.
+    if (!(row.last <= double(at)))
+        RestartAt(subject, at);
+    const qint64 last = row.last <= double(at) ? qint64(qMax(row.last, double(at - delay))) : at;
+    const qint64 left = qBound<qint64>(0, last + delay - at, delay);
     return int((left + 999) / 1000);
+}
+
+void Counter::RestartAt(const QString &subject, qint64 at)
+{
+    TRivuvezDB *db = Db();
+    if (!db)
+        return;
+    QString err;
+    if (!db->Execute(QStringLiteral("UPDATE GIRISHATA SET SONHATA=? WHERE ISTASYON=? AND KONU=? AND SONHATA>?"), &err, 0,
+                     nullptr, {double(at), Station(), subject, double(at)}))
+        WriteErrorLog(QStringLiteral("GIRISHATA yazılamadı: ") + subject + QStringLiteral(": ") + err);
 }
 
 int Counter::Failures(const QString &subject) const

@@ -48,8 +48,10 @@ public:
     explicit Counter(std::function<qint64()> clockMs = {});
 
     // Seconds this workstation must still wait before `subject` may be tried
-    // (0: now). A count that cannot be read is written to the error log and
-    // imposes no wait (the entry's own check reads the same database).
+    // (0: now), never more than the wait's own length. A last failure stored
+    // ahead of the clock counts as now and is stored as now. A count that
+    // cannot be read is written to the error log and imposes no wait (the
+    // entry's own check reads the same database).
     int WaitSeconds(const QString &subject) const;
     int Failures(const QString &subject) const;
     // Counts one failure and writes its LOG row. Returns the new count (0
@@ -60,6 +62,8 @@ public:
 
 private:
     qint64 now() const;
+    // Stores `at` as the last failure when the stored one is later.
+    static void RestartAt(const QString &subject, qint64 at);
     std::function<qint64()> m_clock;
 };
 

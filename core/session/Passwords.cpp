@@ -6,7 +6,6 @@
 #include <QStringList>
 
 namespace {
-const int kIterations = 60000;
 const char kPrefix[] = "pbkdf2-sha256$";
 
 QByteArray Derive(const QString &plain, const QByteArray &salt, int iterations)
@@ -35,8 +34,8 @@ QString HashPassword(const QString &plain)
     QByteArray salt(16, Qt::Uninitialized);
     QRandomGenerator::system()->generate(reinterpret_cast<quint32 *>(salt.data()),
                                          reinterpret_cast<quint32 *>(salt.data() + salt.size()));
-    const QByteArray key = Derive(plain, salt, kIterations);
-    return QLatin1String(kPrefix) + QString::number(kIterations) + QLatin1Char('$') +
+    const QByteArray key = Derive(plain, salt, kLeastHashIterations);
+    return QLatin1String(kPrefix) + QString::number(kLeastHashIterations) + QLatin1Char('$') +
            QString::fromLatin1(salt.toBase64()) + QLatin1Char('$') + QString::fromLatin1(key.toBase64());
 }
 
@@ -50,8 +49,9 @@ bool VerifyPassword(const QString &plain, const QString &stored, bool *wasClear)
         return SameBytes(plain.toUtf8(), stored.toUtf8());
     }
     const QStringList parts = stored.split(QLatin1Char('$'));
-    const int iterations = parts.at(1).toInt();
-    if (iterations <= 0)
+    bool number = false;
+    const int iterations = parts.at(1).toInt(&number);
+    if (!number || iterations < kLeastHashIterations || iterations > kMostHashIterations)
         return false;
     const QByteArray salt = QByteArray::fromBase64(parts.at(2).toLatin1());
     const QByteArray key = QByteArray::fromBase64(parts.at(3).toLatin1());

@@ -4,6 +4,7 @@
 #include "AuditLog.h"
 #include "Counters.h"
 #include "Messages.h"
+#include "Passwords.h"
 #include "SchemaBuilder.h"
 #include "SecretSettings.h"
 #include "ShownNumbers.h"
@@ -236,6 +237,13 @@ QString TDDSet::updateTable() const
 bool TDDSet::keyIsUnique() const
 {
     return writeTarget().unique;
+}
+
+bool TDDSet::rightsTable() const
+{
+    const QString table = updateTable();
+    return table.compare(QLatin1String("USER"), Qt::CaseInsensitive) == 0 ||
+           table.compare(QLatin1String("USERD"), Qt::CaseInsensitive) == 0;
 }
 
 QStringList TDDSet::keyFields() const
@@ -495,6 +503,26 @@ bool TDDSet::secretSettingAt(int row, int field) const
     return secretsettings::IsSecret(Value(row, m_settingSection).toString(), Value(row, m_settingKey).toString(),
                                     Value(row, field).toString()) ||
            secretSetting(field, m_rows[size_t(row)]);
+}
+
+bool TDDSet::hiddenAt(int row, int field) const
+{
+    if (field < 0 || field >= int(m_info.size()) || row < 0 || row >= int(m_rows.size()))
+        return false;
+    if (m_info[size_t(field)].secret)
+        return !Value(row, field).toString().isEmpty();
+    return secretSettingAt(row, field);
+}
+
+void TDDSet::hashPasswordFields()
+{
+    for (int f = 0; f < int(m_info.size()) && f < m_buffer.size(); ++f) {
+        if (!m_info[size_t(f)].secret || !m_info[size_t(f)].inTable)
+            continue;
+        const QString given = m_buffer.at(f).toString();
+        if (!given.isEmpty() && !IsPasswordHash(given))
+            m_buffer[f] = HashPassword(given);
+    }
 }
 
 void TDDSet::clearRows()
@@ -777,7 +805,7 @@ QString TDDSet::fieldText(int field, const QVariant &v) const
 
 QString TDDSet::DisplayText(int row, int field) const
 {
-    if (secretSettingAt(row, field))
+    if (hiddenAt(row, field))
         return audit::MaskedValue();
     return fieldText(field, Value(row, field));
 }
@@ -1256,8 +1284,9 @@ bool TDDSet::postNow()
         if (stored != given)
             m_buffer[m_settingValue] = stored;
     }
+    hashPasswordFields();
     checkWidths();
-    const bool audit = !db->eUserCode.isEmpty();
+    const bool audit = !db->eUserCode.isEmpty() || rightsTable();
     if (m_state == dsInsert)
         postInsert(*db, audit);
     else
@@ -1372,15 +1401,20 @@ void TDDSet::writeChange(TRivuvezDB &db, const QString &statement, const QVarian
             throw SqlError(QStringLiteral("Kayıt tek olarak belirlenemedi; değişiklik yapılmadı."));
         if (audit) {
             const QStringList a = auditRow();
-            audit::Entry e{db.eUserCode, a.value(0), TableNameFind(), a.value(1), a.value(2), a.value(3)};
+            // Without an audit user (the trail switched off) a row that is
+            // always written names the signed-in user as WriteAuditLog does.
+            const QString user = db.eUserCode.isEmpty() ? AuditRowUser() : db.eUserCode;
+            audit::Entry e{user, a.value(0), TableNameFind(), a.value(1), a.value(2), a.value(3)};
             if (!audit::Write(db, e, &auditError))
                 throw AuditFailed();
         }
         if (own)
             own->Commit();
     } catch (const AuditFailed &) {
-        // The audit row failed: make the change alone.
         own.reset();
+        if (rightsTable())
+            throw db.FailureError(QStringLiteral("Log Kaydedilemedi; ") + auditError);
+        // The audit row failed: make the change alone.
         writeChange(db, statement, values, returned, nullptr);
         ShowMessage(QStringLiteral("Log Kaydedilemedi; ") + auditError);
     }
@@ -1644,7 +1678,7 @@ bool TDDSet::deleteNow()
         return QStringLiteral("DELETE FROM ") + Bracket(updateTable()) + QStringLiteral(" WHERE ") + where;
     });
     std::function<QStringList()> auditRow;
-    if (!db->eUserCode.isEmpty()) {
+    if (!db->eUserCode.isEmpty() || rightsTable()) {
         auditRow = [this]() {
             const QVariantList &r = m_rows[size_t(m_cur)];
             QStringList lines;
@@ -1806,15 +1840,15 @@ QVariant TDDSet::data(const QModelIndex &index, int role) const
         const bool floatField = f >= 0 && f < int(m_info.size()) && m_info[size_t(f)].known &&
                                 m_info[size_t(f)].type == schema::ColType::Float;
         const int id = v.metaType().id();
-        if (!v.isNull() && !secretSettingAt(r, f) &&
+        if (!v.isNull() && !hiddenAt(r, f) &&
             (id == QMetaType::Double || id == QMetaType::Float || (floatField && amounts::IsNumberType(v))))
             return amounts::ShownNumber(v.toDouble());
         return DisplayText(r, f);
     }
     if (role != Qt::EditRole)
         return QVariant();
-    // A secret setting is set, never shown: its editor starts from the mask.
-    if (secretSettingAt(r, f))
+    // A password is set, never shown: its editor starts from the mask.
+    if (hiddenAt(r, f))
         return audit::MaskedValue();
     const QVariant v = Value(r, f);
     if (v.isNull() || f >= int(m_info.size()) || !m_info[size_t(f)].known)
@@ -1836,8 +1870,8 @@ bool TDDSet::setData(const QModelIndex &index, const QVariant &value, int role)
     if (!index.isValid() || role != Qt::EditRole || !m_active)
         return false;
     m_lastError.clear();
-    // The mask given back unchanged by a secret setting's editor is no new value.
-    if (value.toString() == audit::MaskedValue() && secretSettingAt(index.row(), index.column()))
+    // The mask given back unchanged by a password's editor is no new value.
+    if (value.toString() == audit::MaskedValue() && hiddenAt(index.row(), index.column()))
         return true;
     auto report = [this](const QString &message) {
         m_lastError = message;

@@ -168,6 +168,8 @@ public:
     QTime AsTime(const QString &name) const;
     QDateTime AsDateTime(const QString &name) const;
     // The text of a value as the field shows it (dates in the short format).
+    // A password (a field whose name says so, a secret setting) is never
+    // shown: a set one reads as the mask.
     QString DisplayText(int row, int field) const;
 
     // Changes a field of the record being edited or inserted. The value is
@@ -276,6 +278,9 @@ private:
     QString updateTable() const;
     QStringList keyFields() const;
     bool keyIsUnique() const;
+    // The users and their rights (USER, USERD): every change writes its audit
+    // row, whatever "Database LogTut Aktif" says, and is not made without it.
+    bool rightsTable() const;
     // The table edits go to and its key, worked out once per opening.
     struct WriteTarget {
         QString command, tableProperty;   // what it was worked out from
@@ -295,6 +300,12 @@ private:
     // in an audit row, and shown as the mask unless it is empty (none set).
     bool secretSetting(int field, const QVariantList &row) const;
     bool secretSettingAt(int row, int field) const;
+    // A value the grids and texts show as the mask: a set password field or
+    // a secret setting.
+    bool hiddenAt(int row, int field) const;
+    // A password field's new value is stored as its hash (Passwords.h),
+    // whoever sets it; empty stays empty, a hash stays as it is.
+    void hashPasswordFields();
     void postInsert(TRivuvezDB &db, bool audit);
     void postUpdate(TRivuvezDB &db, bool audit);
     bool comparedOnUpdate(int field) const;

@@ -26,6 +26,8 @@
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QLocale>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QSysInfo>
 #include <cmath>
 #include <optional>
@@ -496,42 +498,88 @@ bool TFSDM::DataModuleCreate()
     CoreValues.TabbedWindows = On(ReadParam(QStringLiteral("Sistem"), QStringLiteral("MDI Sistem Std Olarak Aktif"), QStringLiteral("1")));
 
     HashClearPasswordSettings();
+    if (QString err; !HashClearWaiterPasswords(*DB, &err))
+        WriteErrorLog(QStringLiteral("GARSON şifreleri saklanamadı: ") + err);
     UpgradeAccessAndFirmTables();
     return true;
 }
 
-void HashClearPasswordSettings()
+namespace {
+
+// Reads `select` (the row's key first, the value last) and, for every row
+// whose value `storedOf` gives another form, runs `update` with the new form,
+// the key and the value read: a row that another workstation changed
+// meanwhile keeps what it holds. Every row is tried; false with the last
+// error when one could not be read or written. `replaced` counts the rows.
+bool ReplaceStoredValues(TRivuvezDB &db, const QString &select, const QVariantList &binds, const QString &update,
+                         const std::function<QString(const QSqlQuery &)> &storedOf, QString *error, int *replaced)
 {
-    if (!FSDM || !FSDM->DB)
-        return;
-    TRivuvezDB &db = *FSDM->DB;
     struct Row {
-        QVariant id;
+        QVariant key;
         QString value, stored;
     };
     QList<Row> rows;
     QString err;
     {
-        auto q = db.Run(QStringLiteral("SELECT CONFIGID,SECTIONSTR,KEYNAME,VALUESTR FROM CONFIG WHERE PROGNAME=?"), &err,
-                        {CoreValues.ProgramName});
+        auto q = db.Run(select, &err, binds);
         if (!q) {
-            WriteErrorLog(QStringLiteral("CONFIG şifreleri okunamadı: ") + err);
-            return;
+            if (error)
+                *error = err;
+            return false;
         }
+        const int last = q->record().count() - 1;
         while (q->next()) {
-            const QString value = q->value(3).toString();
-            const QString stored = secretsettings::StoredValue(q->value(1).toString(), q->value(2).toString(), value);
+            const QString value = q->value(last).toString();
+            const QString stored = storedOf(*q);
             if (stored != value)
                 rows.append({q->value(0), value, stored});
         }
     }
-    // Unless another workstation changed the row meanwhile.
-    for (const Row &r : std::as_const(rows))
-        if (!db.Execute(QStringLiteral("UPDATE CONFIG SET VALUESTR=? WHERE CONFIGID=? AND VALUESTR=?"), &err, 0, nullptr,
-                        {r.stored, r.id, r.value}))
-            WriteErrorLog(QStringLiteral("CONFIG şifresi saklanamadı: ") + err);
-    if (!rows.isEmpty())
+    bool ok = true;
+    for (const Row &r : std::as_const(rows)) {
+        if (db.Execute(update, &err, 0, nullptr, {r.stored, r.key, r.value})) {
+            if (replaced)
+                ++*replaced;
+            continue;
+        }
+        ok = false;
+        if (error)
+            *error = err;
+    }
+    return ok;
+}
+
+}  // namespace
+
+void HashClearPasswordSettings()
+{
+    if (!FSDM || !FSDM->DB)
+        return;
+    QString err;
+    int replaced = 0;
+    const bool ok = ReplaceStoredValues(
+        *FSDM->DB, QStringLiteral("SELECT CONFIGID,SECTIONSTR,KEYNAME,VALUESTR FROM CONFIG WHERE PROGNAME=?"),
+        {CoreValues.ProgramName}, QStringLiteral("UPDATE CONFIG SET VALUESTR=? WHERE CONFIGID=? AND VALUESTR=?"),
+        [](const QSqlQuery &q) {
+            return secretsettings::StoredValue(q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
+        },
+        &err, &replaced);
+    if (!ok)
+        WriteErrorLog(QStringLiteral("CONFIG şifreleri saklanamadı: ") + err);
+    if (replaced > 0)
         ClearConfigCache();
+}
+
+bool HashClearWaiterPasswords(TRivuvezDB &db, QString *error)
+{
+    return ReplaceStoredValues(
+        db, QStringLiteral("SELECT GKODU,GSIFRE FROM GARSON"), {},
+        QStringLiteral("UPDATE GARSON SET GSIFRE=? WHERE GKODU=? AND GSIFRE=?"),
+        [](const QSqlQuery &q) {
+            const QString value = q.value(1).toString();
+            return value.isEmpty() || IsPasswordHash(value) ? value : HashPassword(value);
+        },
+        error, nullptr);
 }
 
 void TFSDM::DBBeforeConnect(TRivuvezDB &db)

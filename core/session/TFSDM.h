@@ -202,6 +202,12 @@ bool SettingPasswordMatches(const QString &section, const QString &key, const QS
 // At start-up: the passwords the program checks that an older version left
 // in clear (secretsettings::Kind::Checked) are stored as their hashes.
 void HashClearPasswordSettings();
+// At start-up (and after the demo data): waiter passwords (GARSON.GSIFRE)
+// that an older version or a hand-written row left in clear are stored as
+// their hashes, whether the waiter signs in again or not. False with the
+// database's error when a row could not be read or written (the others are
+// still done).
+bool HashClearWaiterPasswords(TRivuvezDB &db, QString *error);
 // True (and the wait shown) while repeated failures of the password setting
 // must wait; a caller asks before it shows its password box.
 bool SettingPasswordWaitRefused(const QString &section, const QString &key);

@@ -11,6 +11,7 @@
 // are pictured there as they are shown, in the touch style.
 #include "CompanyDatabases.h"
 #include "AdminWindows.h"
+#include "DesignHost.h"
 #include "FormLauncher.h"
 #include "IniFile.h"
 #include "MainFrame.h"
@@ -31,6 +32,7 @@
 #include "TestEnv.h"
 #include "TouchStyle.h"
 #include "UserLogin.h"
+#include "UserMenus.h"
 #include "WindowPicture.h"
 
 #include <QAction>
@@ -93,6 +95,8 @@ private Q_SLOTS:
     void groupCardAllModules();
     void rightsRuleNextLaunch();
     void rightsItemOfDataWindows();
+    void scriptWindowAsksItsEntry_data();
+    void scriptWindowAsksItsEntry();
     void pleaseWait();
 };
 
@@ -616,6 +620,85 @@ void TstAdminWindows::rightsItemOfDataWindows()
                                   QStringLiteral("TFYetkiTDev:Grup Tanımları")}));
     TStdDataWindow::OpenRightsWindow = nullptr;
     OpenDatabaseSelection = nullptr;
+    SetMainForm(nullptr);
+}
+
+// A window a script opens by its class name (FCSR over a FORMLAR row that
+// names the class) asks what its menu entry asks: a user of level 1, with the
+// security system off as it ships, does not reach the settings, the change
+// log, the rights, the company choice or the form list past their passwords,
+// nor the user card below its level; a window whose entry asks nothing opens
+// as before.
+void TstAdminWindows::scriptWindowAsksItsEntry_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("typed");   // the one password typed; null: none may be asked
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QString>("said");
+
+    const QString noRights = QStringLiteral("Bu İşlemi Yapmak İçin Yetkiniz Yok !");
+    const QString none;
+    QTest::newRow("settings, wrong system password") << "TFConfig" << 1 << "738" << false << noRights;
+    QTest::newRow("settings, the system password") << "TFConfig" << 1 << "SIS-9" << true << "";
+    QTest::newRow("change log, the system password instead") << "TFLog" << 1 << "SIS-9" << false << noRights;
+    QTest::newRow("change log, its own password") << "TFLog" << 1 << "LOG-4" << true << "";
+    QTest::newRow("rights of a window") << "TFYetkiT" << 1 << "" << false << noRights;
+    QTest::newRow("rights of a window, grid twin") << "TFYetkiTDev" << 1 << "1234" << false << noRights;
+    QTest::newRow("company choice") << "TFDYSec" << 1 << "" << false << noRights;
+    QTest::newRow("form list") << "TFFormList" << 1 << "LOG-4" << false << noRights;
+    QTest::newRow("user card, level 1") << "TFUser" << 1 << none << false << UserCardLevelText();
+    QTest::newRow("group card, level 4") << "TFUserGrup" << 4 << none << false << UserCardLevelText();
+    QTest::newRow("user card, level 5, no password") << "TFUser" << 5 << "" << false << noRights;
+    QTest::newRow("user card, level 5, the system password") << "TFUser" << 5 << "SIS-9" << true << "";
+    QTest::newRow("phone book, asks nothing") << "TFRehber" << 1 << none << true << "";
+}
+
+void TstAdminWindows::scriptWindowAsksItsEntry()
+{
+    QFETCH(QString, className);
+    QFETCH(int, level);
+    QFETCH(QString, typed);
+    QFETCH(bool, opens);
+    QFETCH(QString, said);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    ScriptedPrompter *p = ws.prompter();
+    InstallAdminWindows();
+    InstallDesigner();
+    TMainFrame frame;
+    SetMainForm(&frame);
+    CoreValues.TabbedWindows = false;
+    CoreValues.RightsActive = false;
+    WriteConfig(QStringLiteral("Sistem"), QStringLiteral("Sistem Şifresi"), QStringLiteral("SIS-9"));
+    WriteConfig(QStringLiteral("Sistem"), QStringLiteral("Log Tablosu"), QStringLiteral("LOG-4"));
+    RunSQL(QStringLiteral("INSERT INTO FORMLAR (FORMADI, CLASSNAME) VALUES ('FPencere', ") + SQLQuote(className) +
+           QLatin1Char(')'));
+    FSDM->UserCode = QStringLiteral("KASA1");
+    FSDM->RightsCode = QStringLiteral("KASA1");
+    CoreValues.UserLevel = level;
+    p->clear();
+    if (!typed.isNull())
+        p->passwords = {typed};
+    QString opened;
+    QPointer<QTimer> watch = testenv::OnNextModal(
+        [&opened](QWidget *w) {
+            opened = QString::fromLatin1(w->metaObject()->className());
+            static_cast<QDialog *>(w)->reject();
+        },
+        nullptr, 3000);
+    QVERIFY(RunCommandScript(QStringLiteral("FCSR('FPencere', 0);")));
+    testenv::CancelModalWatch(watch);
+    QCOMPARE(opened, opens ? className : QString());
+    // A password is asked once where the entry asks one, never otherwise.
+    int asked = 0;
+    for (const auto &s : p->said)
+        asked += s.what == QLatin1String("password");
+    QCOMPARE(asked, typed.isNull() ? 0 : 1);
+    if (said.isEmpty())
+        QVERIFY2(!p->messages().contains(QStringLiteral("Bu İşlemi Yapmak İçin Yetkiniz Yok !")), qPrintable(p->messages().join('|')));
+    else
+        QVERIFY2(p->messages().contains(said), qPrintable(p->messages().join('|')));
     SetMainForm(nullptr);
 }
 

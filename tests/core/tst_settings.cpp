@@ -101,6 +101,7 @@ private Q_SLOTS:
     void secretSettings_data();
     void secretSettings();
     void clearPasswordsHashedAtStart();
+    void waiterPasswordsNeverClear();
     void passwordFailuresSlowed_data();
     void passwordFailuresSlowed();
     void failuresCountedByManyProcesses();
@@ -435,6 +436,59 @@ void TstSettings::clearPasswordsHashedAtStart()
     QVERIFY(AskOperationPassword(QStringLiteral("Adisyon Satir Sil")));
 }
 
+// Waiter passwords are never kept in clear: one an older version or a
+// hand-written row left in clear is hashed by the next start of any
+// workstation (not at that waiter's next sign-in); a data set over GARSON
+// never shows one, and a value typed there is stored as its hash.
+void TstSettings::waiterPasswordsNeverClear()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    const QString kept = HashPassword(QStringLiteral("9999"));
+    auto insert = [](const QString &code, const QVariant &stored) {
+        QString err;
+        QVERIFY2(FSDM->DB->Execute(QStringLiteral("INSERT INTO GARSON (GKODU,GADI,GSIFRE) VALUES (?,?,?)"), &err, 0, nullptr,
+                                   {code, QStringLiteral("G") + code, stored}),
+                 qPrintable(err));
+    };
+    insert(QStringLiteral("01"), QStringLiteral("1234"));
+    insert(QStringLiteral("02"), QString());
+    insert(QStringLiteral("03"), QVariant(QMetaType(QMetaType::QString)));
+    insert(QStringLiteral("04"), kept);
+    auto stored = [](const char *code) {
+        return SQLLookup(QStringLiteral("SELECT GSIFRE FROM GARSON WHERE GKODU='%1'").arg(QLatin1String(code)));
+    };
+    // Another workstation starts; nobody signs in.
+    auto child = testenv::StartChild(QStringLiteral("start"), ws.folder());
+    QVERIFY(child->waitForFinished(180000));
+    QVERIFY2(child->exitStatus() == QProcess::NormalExit && child->exitCode() == 0, child->readAllStandardError().constData());
+    QVERIFY(IsPasswordHash(stored("01")));
+    QVERIFY(VerifyPassword(QStringLiteral("1234"), stored("01")));
+    QCOMPARE(stored("02"), QString());
+    QCOMPARE(stored("03"), QString());
+    QCOMPARE(stored("04"), kept);
+
+    // The grid of a data set over the waiters: the mask for a set password,
+    // nothing for none; the mask handed back changes nothing; a typed one is
+    // stored as its hash.
+    TDDSet ds;
+    ds.CommandText = QStringLiteral("SELECT GKODU,GADI,GSIFRE FROM GARSON ORDER BY GKODU");
+    QVERIFY(ds.Open());
+    const int pw = ds.FindField(QStringLiteral("GSIFRE"));
+    const QModelIndex first = ds.index(0, pw);
+    QCOMPARE(ds.data(first, Qt::DisplayRole).toString(), QStringLiteral("****"));
+    QCOMPARE(ds.data(first, Qt::EditRole).toString(), QStringLiteral("****"));
+    QCOMPARE(ds.DisplayText(0, pw), QStringLiteral("****"));
+    QCOMPARE(ds.data(ds.index(1, pw), Qt::DisplayRole).toString(), QString());
+    QVERIFY(ds.setData(first, ds.data(first, Qt::EditRole), Qt::EditRole));
+    QVERIFY(VerifyPassword(QStringLiteral("1234"), stored("01")));
+    QVERIFY(ds.setData(ds.index(1, pw), QStringLiteral("5678"), Qt::EditRole));
+    QVERIFY(IsPasswordHash(stored("02")));
+    QVERIFY(VerifyPassword(QStringLiteral("5678"), stored("02")));
+    QCOMPARE(ds.data(ds.index(1, pw), Qt::DisplayRole).toString(), QStringLiteral("****"));
+    QVERIFY(!AllLogText().contains(QStringLiteral("5678")));
+}
+
 // Every password kept as a setting slows down after repeated failures: from
 // the third wrong entry in a row it is refused unchecked (the right one too,
 // and the box is not even shown) until the wait has passed; each failure is a
@@ -564,6 +618,11 @@ int main(int argc, char **argv)
         return RunChild();
     if (testenv::ChildMode() == QLatin1String("failures"))
         return RunFailuresChild();
+    // A workstation that starts and ends.
+    if (testenv::ChildMode() == QLatin1String("start")) {
+        testenv::ChildWorkstation ws;
+        return ws.start() ? 0 : 2;
+    }
     TstSettings t;
     return QTest::qExec(&t, argc, argv);
 }

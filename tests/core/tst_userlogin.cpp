@@ -4,14 +4,19 @@
 // level, the failure log and its slow-down, the audit user, the one-time
 // upgrade, the check after a company change, and the rights seeding.
 #include "Clock.h"
+#include "Messages.h"
+#include "PasswordAttempts.h"
 #include "Passwords.h"
 #include "ProgramFolder.h"
 #include "Prompter.h"
 #include "RightsEditing.h"
+#include "SqlDialect.h"
 #include "TFSDM.h"
 #include "TestEnv.h"
+#include "TestSql.h"
 #include "UserLogin.h"
 
+#include <QPasswordDigestor>
 #include <QtTest>
 
 using namespace userlogin;
@@ -71,6 +76,11 @@ private Q_SLOTS:
     void allModulesUnsetRights();
     void addMissingSubjects();
     void setAllRights();
+    void rightsChangesLogged();
+    void storedWaitHeldToItsLength_data();
+    void storedWaitHeldToItsLength();
+    void hashIterationsInRange_data();
+    void hashIterationsInRange();
 };
 
 void TstUserLogin::firstUserOnce()
@@ -345,17 +355,25 @@ void TstUserLogin::auditUserSetting()
     FakeClock c;
     QCOMPARE(int(SignIn(QStringLiteral("ALI"), QString(), c.throttle).result), int(Result::Accepted));
     QVERIFY(FSDM->DB->eUserCode.startsWith(QLatin1String("ALI (")));
-    // With the audit switched off the session writes no audit rows.
+    // With the audit switched off the session writes no audit rows, but for
+    // the users and their rights, whose every change is logged.
     WriteConfig(QStringLiteral("Log"), QStringLiteral("Database LogTut Aktif"), QStringLiteral("0"));
     QCOMPARE(int(SignIn(QStringLiteral("ALI"), QString(), c.throttle).result), int(Result::Accepted));
     QVERIFY(FSDM->DB->eUserCode.isEmpty());
-    const QString before = SQLLookup(QStringLiteral("SELECT COUNT(*) FROM LOG"));
+    const int before = SQLLookup(QStringLiteral("SELECT COUNT(*) FROM LOG")).toInt();
+    TDDSet currencies;
+    currencies.CommandText = QStringLiteral("SELECT * FROM DOVIZ");
+    QVERIFY(currencies.Open());
+    QVERIFY(currencies.Append());
+    currencies.SetValue(QStringLiteral("KODU"), QStringLiteral("USD"));
+    QVERIFY(currencies.Post());
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM LOG")).toInt(), before);
     TDDSet *u = FSDM->tUser;
     QVERIFY(u->Open());
     QVERIFY(u->Append());
     u->SetValue(QStringLiteral("KODU"), QStringLiteral("YENI"));
     QVERIFY(u->Post());
-    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM LOG")), before);
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM LOG")).toInt(), before + 1);
     u->Close();
 }
 
@@ -581,6 +599,183 @@ void TstUserLogin::setAllRights()
     QCOMPARE(SQLLookup(QStringLiteral("SELECT SIL FROM USERD WHERE FORM='A'")), QStringLiteral("1"));
     QCOMPARE(SQLLookup(QStringLiteral("SELECT SIL FROM USERD WHERE FORM='B'")), QStringLiteral("0"));
     QCOMPARE(SQLLookup(QStringLiteral("SELECT DETAY FROM USERD WHERE FORM='B'")), QStringLiteral("0"));
+}
+
+// Every change of the users and their rights writes a LOG row with the user,
+// the workstation and the time in its own transaction, also with the audit
+// trail switched off: through the rights editors' data sets (USERD, USER) and
+// the seeding statements. When the row cannot be written the change is not
+// made either.
+void TstUserLogin::rightsChangesLogged()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    ws.prompter()->clear();
+    WriteConfig(QStringLiteral("Log"), QStringLiteral("Database LogTut Aktif"), QStringLiteral("0"));
+    FSDM->UserCode = QStringLiteral("MUDUR");
+    SetAuditUser();
+    QVERIFY(FSDM->DB->eUserCode.isEmpty());
+    AddUser(QStringLiteral("G"), QString(), QString(), 5, true);
+    AddUser(QStringLiteral("KASA1"), QString(), QStringLiteral("G"), 2);
+    RunSQLRaising(FSDM->q2, QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE,SIL) VALUES ('G','A',0,0)"));
+    const QString who = QStringLiteral("MUDUR(") + CoreValues.ComputerName.left(8) + QLatin1Char(')');
+    // (A data set's row names the table as its statement does, in brackets.)
+    auto rows = [](const QString &table) {
+        return testsql::Rows(QStringLiteral("SELECT [USER],ISLEM,KAYITNO,TARIH,SAAT FROM LOG WHERE [TABLE] IN (?,?) ORDER BY LOGID"),
+                             {table, QLatin1Char('[') + table + QLatin1Char(']')});
+    };
+    // The clock held, so the rows' time is known to the second.
+    const QDateTime at = zclock::Now();
+    zclock::SetFixed(at);
+    struct ClockBack {
+        QDateTime at;
+        ~ClockBack() { zclock::SetStart(at); }
+    } back{at};
+    TDDSet rights;
+    rights.CommandText = QStringLiteral("SELECT  * FROM [USERD] WHERE KODU='G' ORDER BY FORM");
+    TDDSet users;
+    users.CommandText = QStringLiteral("SELECT  * FROM [USER] WHERE KODU='KASA1'");
+    QVERIFY(rights.Open() && users.Open());
+    auto raiseLevel = [&users] {
+        bool done = false;
+        try {
+            users.Edit();
+            users.SetValue(QStringLiteral("YETKISI"), 9);
+            done = users.Post();
+        } catch (const SqlError &) {
+        }
+        if (!done)
+            users.Cancel();
+        return done;
+    };
+    auto grantAll = [&rights] {
+        bool done = false;
+        try {
+            done = rightsedit::SetAllRights(rights, true);
+        } catch (const SqlError &) {
+        }
+        if (!done)
+            rights.Cancel();
+        return done;
+    };
+
+    // A LOG row that cannot be written: none of the changes is made.
+    QVERIFY(testsql::InjectFailure(QStringLiteral("LOG")));
+    QVERIFY(!grantAll());
+    QVERIFY(!raiseLevel());
+    QCOMPARE(rightsedit::AddAllModules(FSDM->DB, QStringLiteral("G"), 2, {QStringLiteral("Giderler")}), 0);
+    ws.prompter()->clear();
+    rightsedit::AddMissingSubjects(QStringLiteral("Kasa"), true);
+    QVERIFY2(ws.prompter()->lastMessage().startsWith(QStringLiteral("Log Kaydedilemedi; ")), qPrintable(ws.prompter()->lastMessage()));
+    QCOMPARE(testsql::One(QStringLiteral("SELECT LISTE FROM USERD WHERE KODU='G' AND FORM='A'")), QStringLiteral("0"));
+    QCOMPARE(testsql::One(QStringLiteral("SELECT YETKISI FROM [USER] WHERE KODU='KASA1'")), QStringLiteral("2"));
+    QCOMPARE(testsql::Count(QStringLiteral("USERD")), 1);
+    QCOMPARE(FSDM->DB->TransactionDepth(), 0);
+    QVERIFY(testsql::RemoveFailure(QStringLiteral("LOG")));
+
+    // With the row: each change and who made it.
+    QVERIFY(rights.Open() && users.Open());
+    QVERIFY(grantAll());
+    QVERIFY(raiseLevel());
+    QCOMPARE(rightsedit::AddAllModules(FSDM->DB, QStringLiteral("G"), 2, {QStringLiteral("Giderler")}), 2);
+    rightsedit::AddMissingSubjects(QStringLiteral("Kasa"), true);
+    QCOMPARE(testsql::One(QStringLiteral("SELECT LISTE FROM USERD WHERE KODU='G' AND FORM='A'")), QStringLiteral("1"));
+    QCOMPARE(testsql::One(QStringLiteral("SELECT YETKISI FROM [USER] WHERE KODU='KASA1'")), QStringLiteral("9"));
+    const QString today = at.date().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString time = at.time().toString(dialect::TimeFormat());
+    QStringList expected = {who + QStringLiteral("|YENILE|"), who + QStringLiteral("|YETKI EKLE|G"),
+                            who + QStringLiteral("|YETKI EKLE|G"), who + QStringLiteral("|GRUP YETKI EKLE|Kasa")};
+    QStringList got;
+    for (const QString &r : rows(QStringLiteral("USERD"))) {
+        const QStringList f = r.split(QLatin1Char('|'));
+        got << f.mid(0, 2).join(QLatin1Char('|')) + QLatin1Char('|') + (f.at(1) == QLatin1String("YENILE") ? QString() : f.at(2));
+        QVERIFY2(f.at(3).startsWith(today) && f.at(4) == time, qPrintable(r));
+    }
+    QCOMPARE(got, expected);
+    QCOMPARE(rows(QStringLiteral("USER")).size(), 1);
+    QVERIFY(rows(QStringLiteral("USER")).first().startsWith(who + QStringLiteral("|YENILE|")));
+    QVERIFY(testsql::One(QStringLiteral("SELECT DEGISIKLIK FROM LOG WHERE [TABLE]='[USER]'")).contains(QStringLiteral("YETKISI:2->9")));
+}
+
+// A wait never outlives its own length, whatever the stored row says: a last
+// failure ahead of the clock (a clock that ran fast, a row written by hand)
+// counts as now; a count or a time out of any sense neither hangs nor locks.
+void TstUserLogin::storedWaitHeldToItsLength_data()
+{
+    QTest::addColumn<int>("failures");
+    QTest::addColumn<double>("lastFromNow");   // ms; the stored SONHATA less the clock
+    QTest::addColumn<int>("wait");             // seconds asked now
+
+    QTest::newRow("a day ahead") << 12 << 86400000.0 << 300;
+    QTest::newRow("a millisecond ahead") << 3 << 1.0 << 1;
+    QTest::newRow("far beyond any clock") << 12 << 1e300 << 300;
+    QTest::newRow("half the wait ago") << 12 << -150000.0 << 150;
+    QTest::newRow("long before any clock") << 12 << -1e300 << 0;
+    QTest::newRow("count far too high") << 2147483647 << 0.0 << 300;
+    QTest::newRow("negative count") << -7 << 1e9 << 0;
+}
+
+void TstUserLogin::storedWaitHeldToItsLength()
+{
+    QFETCH(int, failures);
+    QFETCH(double, lastFromNow);
+    QFETCH(int, wait);
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    qint64 now = 1781517600000;   // 2026-06-15 10:00 UTC
+    pwattempts::Counter counter([&now] { return now; });
+    const QString subject = pwattempts::UserSubject(QStringLiteral("ALI"));
+    QVERIFY(testsql::Exec(QStringLiteral("INSERT INTO GIRISHATA (ISTASYON,KONU,HATA,SONHATA) VALUES (?,?,?,?)"),
+                          {CoreValues.ComputerName, subject, failures, double(now) + lastFromNow}));
+    QCOMPARE(counter.WaitSeconds(subject), wait);
+    if (wait > 0) {
+        // Asked again later, the wait runs from the first ask, not from the row.
+        now += qint64(wait - 1) * 1000;
+        QCOMPARE(counter.WaitSeconds(subject), 1);
+        now += 1000;
+    }
+    QCOMPARE(counter.WaitSeconds(subject), 0);
+    // A right entry then clears the row, a wrong one counts on from now.
+    counter.Succeeded(subject);
+    QCOMPARE(counter.Failures(subject), 0);
+}
+
+// The stored hash's iteration count is read only within the program's own
+// range: outside it the hash matches nothing, the right password included,
+// and is never run (2^31 iterations would hang the entry).
+void TstUserLogin::hashIterationsInRange_data()
+{
+    QTest::addColumn<QString>("iterations");
+    QTest::addColumn<bool>("matches");
+
+    QTest::newRow("the program's own") << QString::number(kLeastHashIterations) << true;
+    QTest::newRow("a later version's, raised") << QString::number(kMostHashIterations) << true;
+    QTest::newRow("one below the range") << QString::number(kLeastHashIterations - 1) << false;
+    QTest::newRow("one above the range") << QString::number(kMostHashIterations + 1) << false;
+    QTest::newRow("2^31") << "2147483648" << false;
+    QTest::newRow("2^31 - 1") << "2147483647" << false;
+    QTest::newRow("zero") << "0" << false;
+    QTest::newRow("negative") << "-60000" << false;
+    QTest::newRow("not a number") << "60000x" << false;
+}
+
+void TstUserLogin::hashIterationsInRange()
+{
+    QFETCH(QString, iterations);
+    QFETCH(bool, matches);
+    const QByteArray salt("0123456789abcdef");
+    // The key is the right one for the count when the count is in range, so
+    // only the count decides.
+    const int rounds = matches ? iterations.toInt() : kLeastHashIterations;
+    const QByteArray key =
+        QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, QByteArrayLiteral("1234"), salt, rounds, 32);
+    const QString stored = QStringLiteral("pbkdf2-sha256$") + iterations + QLatin1Char('$') +
+                           QString::fromLatin1(salt.toBase64()) + QLatin1Char('$') + QString::fromLatin1(key.toBase64());
+    QVERIFY(IsPasswordHash(stored));
+    bool wasClear = true;
+    QCOMPARE(VerifyPassword(QStringLiteral("1234"), stored, &wasClear), matches);
+    QVERIFY(!wasClear);
+    QVERIFY(!VerifyPassword(QStringLiteral("4321"), stored));
 }
 
 // A workstation of firstUserByManyWorkstations: "made" when it made the

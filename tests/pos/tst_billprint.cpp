@@ -7,6 +7,7 @@
 #include "BillPrinting.h"
 #include "GoldenFile.h"
 #include "KitchenOrders.h"
+#include "Messages.h"
 #include "Money.h"
 #include "MoneyChecks.h"
 #include "PosTestFixture.h"
@@ -20,6 +21,7 @@
 #include "TextTemplate.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QtTest>
 
@@ -139,6 +141,8 @@ private Q_SLOTS:
     void defaultTemplates();
     void defaultTemplatesPrinted_data();
     void defaultTemplatesPrinted();
+    void designLevelEndsWithTheDesign_data();
+    void designLevelEndsWithTheDesign();
 
 private:
     bool setUp(testenv::Workspace &ws, const QString &table = QStringLiteral("5"));
@@ -157,6 +161,70 @@ void TstBillPrint::cleanup()
     BillPrintHooks = TBillPrintHooks();
     SetReportOutputs(nullptr);
     CoreValues.ListOutputKind = 0;
+}
+
+// The bill and the invoice design open at the design level (7) and the
+// session is back at the user's own level when the design closes, also when
+// it closes by an error; a sign-in made meanwhile keeps its own level.
+void TstBillPrint::designLevelEndsWithTheDesign_data()
+{
+    QTest::addColumn<int>("design");
+    QTest::addColumn<bool>("fr3");
+    QTest::addColumn<QString>("close");   // "ok", "error" or "signin"
+    QTest::addColumn<int>("after");
+
+    const int bill = int(BillDesign::Bill), invoice = int(BillDesign::Invoice);
+    QTest::newRow("bill, report design") << bill << true << "ok" << 2;
+    QTest::newRow("bill, text template") << bill << false << "ok" << 2;
+    QTest::newRow("invoice, report design") << invoice << true << "ok" << 2;
+    QTest::newRow("invoice, text template") << invoice << false << "ok" << 2;
+    QTest::newRow("bill, the designer fails") << bill << true << "error" << 2;
+    QTest::newRow("invoice, the editor fails") << invoice << false << "error" << 2;
+    QTest::newRow("bill, another user signed in meanwhile") << bill << true << "signin" << 4;
+}
+
+void TstBillPrint::designLevelEndsWithTheDesign()
+{
+    QFETCH(int, design);
+    QFETCH(bool, fr3);
+    QFETCH(QString, close);
+    QFETCH(int, after);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    const bool isBill = design == int(BillDesign::Bill);
+    WriteConfig(QStringLiteral("Yazdir"),
+                isBill ? QStringLiteral("Adisyon Cıktısında FR3 Kullan") : QStringLiteral("Fatura Cıktısında FR3 Kullan"),
+                fr3 ? QStringLiteral("1") : QStringLiteral("0"));
+    CoreValues.UserLevel = 2;
+    int during = -1;
+    QString opened;
+    auto designing = [&](const QString &what) {
+        during = CoreValues.UserLevel;
+        opened = what;
+        if (close == QLatin1String("error"))
+            throw SqlError(QStringLiteral("tasarım açılamadı"));
+        if (close == QLatin1String("signin"))
+            CoreValues.UserLevel = 4;
+    };
+    BillPrintHooks.RunFR3Report = [&](const QString &name, TDDSet *, TDDSet *, TDDSet *) { designing(name); };
+    OpenInNotepadHook = [&](const QString &path) {
+        designing(QFileInfo(path).fileName());
+        return true;
+    };
+    ws.prompter()->passwords = {QStringLiteral("")};
+    bool failed = false;
+    try {
+        OpenBillDesign(BillDesign(design));
+    } catch (const SqlError &) {
+        failed = true;
+    }
+    OpenInNotepadHook = nullptr;
+    QCOMPARE(failed, close == QLatin1String("error"));
+    // (A template's file name as the folder spells it.)
+    QCOMPARE(opened.toUpper(), fr3 ? (isBill ? QStringLiteral("ADISYON.FR3") : QStringLiteral("MVFATURA.FR3"))
+                                   : (isBill ? QStringLiteral("ADISYON.RPF") : QStringLiteral("MVFATURA.RPF")));
+    QCOMPARE(during, 7);
+    QCOMPARE(CoreValues.UserLevel, after);
 }
 
 bool TstBillPrint::setUp(testenv::Workspace &ws, const QString &table)

@@ -134,6 +134,7 @@ private Q_SLOTS:
     void init() { ResetWorkingValues(); }
     void newCardDefaults();
     void loadChargeAndReturn();
+    void cardMoneyNeedsItsLogRow();
     void smallRemainderNeedsNoQuestion();
     void refusedLoads_data();
     void refusedLoads();
@@ -226,6 +227,48 @@ void TstCustomerCards::loadChargeAndReturn()
     ws.prompter()->yesNo = {true, true};
     QVERIFY(!cards::ReturnCard(id));
     QCOMPARE(One(QStringLiteral("SELECT COUNT(*) FROM MUSTISL WHERE MUSTERIID=?"), {id}), QStringLiteral("3"));
+    // The load, the refund and the return in LOG, with who did them.
+    const QString who = FSDM->UserCode.left(5) + QLatin1Char('(') + CoreValues.ComputerName.left(8) + QLatin1Char(')');
+    const QString key = QString::number(id);
+    const QStringList logged = testsql::Rows(
+        QStringLiteral("SELECT [USER],ISLEM,[TABLE],KAYITNO,DEGISIKLIK FROM LOG WHERE KAYITNO=? ORDER BY LOGID"), {key});
+    QCOMPARE(logged.size(), 3);
+    QVERIFY2(logged.at(0).startsWith(who + QStringLiteral("|KART YUKLEME|MUSTISL|") + key +
+                                     QStringLiteral("|Kart:MISAFIR1 50.00 NAKIT ENO:")),
+             qPrintable(logged.at(0)));
+    QVERIFY2(logged.at(1).startsWith(who + QStringLiteral("|KART GERI ODEME|MUSTISL|") + key +
+                                     QStringLiteral("|Kart:MISAFIR1 -30.00 NAKIT ENO:")),
+             qPrintable(logged.at(1)));
+    QCOMPARE(logged.at(2), who + QStringLiteral("|KART IADE|MUSTERI|") + key + QStringLiteral("|Kart:MISAFIR1 iade, kalan kredi 30.00 NAKIT"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
+}
+
+// Money onto or off a card, and its return, are not made without their LOG
+// row: when it cannot be written the card is not saved with its load, and
+// the return neither pays back nor returns.
+void TstCustomerCards::cardMoneyNeedsItsLogRow()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
+    Cards c;
+    const int id = c.issue(QStringLiteral("K"), QStringLiteral("8003"), 40);
+    QVERIFY(id > 0);
+    QVERIFY(InjectFailure(QStringLiteral("LOG")));
+    QString error;
+    QCOMPARE(c.issue(QStringLiteral("YENI"), QStringLiteral("8004"), 25, &error), 0);
+    QVERIFY2(error.startsWith(QStringLiteral("Log Kaydedilemedi; ")), qPrintable(error));
+    c.card.Cancel();
+    ws.prompter()->clear();
+    ws.prompter()->yesNo = {true, true};
+    QVERIFY(!cards::ReturnCard(id));
+    QVERIFY(ws.prompter()->lastMessage().startsWith(cards::ReturnFailedText()));
+    QVERIFY(RemoveFailure(QStringLiteral("LOG")));
+    QCOMPARE(One(QStringLiteral("SELECT COUNT(*) FROM MUSTERI WHERE KODU='YENI'")), QStringLiteral("0"));
+    QCOMPARE(One(QStringLiteral("SELECT COUNT(*) FROM MUSTISL")), QStringLiteral("1"));
+    QCOMPARE(One(QStringLiteral("SELECT IPTAL FROM MUSTERI WHERE MUSTERIID=?"), {id}), QStringLiteral("0"));
+    QCOMPARE(cards::Balance(id), 40.0);
+    QCOMPARE(One(QStringLiteral("SELECT COUNT(*) FROM LOG WHERE ISLEM LIKE 'KART%'")), QStringLiteral("1"));
     ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
 }
 

@@ -654,11 +654,30 @@ void TstFastSale::emptyBillsOnClose()
                  qPrintable(err));
         other.Close();
     }
+    auto stored = [] {
+        return testsql::Rows(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER BETWEEN 9001 AND 9007 ORDER BY MASANO"));
+    };
+    // A clean-up whose LOG row cannot be written deletes nothing.
+    QVERIFY(testsql::InjectFailure(QStringLiteral("LOG")));
+    m_prompter->clear();
     emptybills::Delete(QStringLiteral("01"));
-    QCOMPARE(testsql::Rows(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER BETWEEN 9001 AND 9007 ORDER BY MASANO")),
-             (QStringList{QStringLiteral("B1"), QStringLiteral("C1"), QStringLiteral("C2"), QStringLiteral("D1"),
-                          QStringLiteral("E1")}));
+    QVERIFY(m_prompter->lastMessage().startsWith(QStringLiteral("Log Kaydedilemedi; ")));
+    QVERIFY(testsql::RemoveFailure(QStringLiteral("LOG")));
+    QCOMPARE(stored().size(), 7);
+    m_prompter->clear();
+    emptybills::Delete(QStringLiteral("01"));
+    QCOMPARE(stored(), (QStringList{QStringLiteral("B1"), QStringLiteral("C1"), QStringLiteral("C2"), QStringLiteral("D1"),
+                                   QStringLiteral("E1")}));
     QVERIFY2(m_prompter->messages().isEmpty(), qPrintable(m_prompter->messages().join(QLatin1Char('\n'))));
+    // One LOG row names the bills that went; a clean-up with none to delete writes none.
+    emptybills::Delete(QStringLiteral("01"));
+    QStringList logged =
+        testsql::Rows(QStringLiteral("SELECT [USER],[TABLE],KAYITNO,DEGISIKLIK FROM LOG WHERE ISLEM='BOS ADISYON SIL'"));
+    QCOMPARE(logged.size(), 1);
+    const QString who = FSDM->UserCode.left(5) + QLatin1Char('(') + CoreValues.ComputerName.left(8) + QLatin1Char(')');
+    QVERIFY2(logged.first() == who + QStringLiteral("|ADISYON|01|2 boş adisyon: 9001,9002") ||
+                 logged.first() == who + QStringLiteral("|ADISYON|01|2 boş adisyon: 9002,9001"),
+             qPrintable(logged.first()));
     ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
 }
 

@@ -578,6 +578,19 @@ void TstLineOps::mergeCarriesPaymentsOnce()
     const int source = pos.key();
     EXEC(QStringLiteral("UPDATE ADISYON SET ADISYONNO='A-1' WHERE FISCOUNTER=%1").arg(source));
     QVERIFY(pos.fdm->OpenTableBill(QStringLiteral("1")));
+    // A merge whose LOG row cannot be written moves nothing.
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
+    QVERIFY(testsql::InjectFailure(QStringLiteral("LOG")));
+    ws.prompter()->clear();
+    ws.prompter()->yesNo.push_back(true);
+    QCOMPARE(lineops::MergeBills(*pos.fdm, source, destination), lineops::MergeOutcome::Failed);
+    QVERIFY(ws.prompter()->lastMessage().startsWith(QStringLiteral("Log Kaydedilemedi; ")));
+    QVERIFY(testsql::RemoveFailure(QStringLiteral("LOG")));
+    QCOMPARE(Count(QStringLiteral("ADSSATIR"), QStringLiteral("FISCOUNTER=%1").arg(source)), 1);
+    QCOMPARE(Sql(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER=%1").arg(source)), QStringLiteral("1"));
+    QCOMPARE(Number(QStringLiteral("SELECT ONAKIT FROM ADISYON WHERE FISCOUNTER=%1").arg(source)), 10.0);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
+    QVERIFY(pos.fdm->OpenTableBill(QStringLiteral("1")));
     ws.prompter()->clear();
     ws.prompter()->yesNo.push_back(true);
     QCOMPARE(lineops::MergeBills(*pos.fdm, source, destination), lineops::MergeOutcome::Merged);
@@ -612,6 +625,12 @@ void TstLineOps::mergeCarriesPaymentsOnce()
     QCOMPARE(left.remaining, 18.0);
     QString why;
     QVERIFY2(Books({{QStringLiteral("K1"), 2}, {QStringLiteral("A1"), 5}}, &why), qPrintable(why));
+    // Who merged which bills, with the lines and payments that moved.
+    const QString who = FSDM->UserCode.left(5) + QLatin1Char('(') + CoreValues.ComputerName.left(8) + QLatin1Char(')');
+    QCOMPARE(testsql::Rows(QStringLiteral("SELECT [USER],[TABLE],KAYITNO,DEGISIKLIK FROM LOG WHERE ISLEM='MASA BIRLESTIR'")),
+             QStringList{who + QStringLiteral("|ADISYON|%1|Fis:%2 Masa:1 -> Fis:%1 Masa:2 1 satır, ödeme 12.50")
+                                   .arg(destination)
+                                   .arg(source)});
     ZIVO_MONEY_CHECKS(*FSDM->DB, nullptr);
 }
 
@@ -632,6 +651,8 @@ void TstLineOps::mergeClosedSourceRefused()
     QCOMPARE(ws.prompter()->messages(), QStringList{TFDM::ClosedBillText()});
     QCOMPARE(Count(QStringLiteral("ADSSATIR"), QStringLiteral("FISCOUNTER=%1").arg(source)), 1);
     QCOMPARE(Number(QStringLiteral("SELECT TOPLAM FROM ADISYON WHERE FISCOUNTER=%1").arg(destination)), 4.2);
+    // A merge that did not happen leaves no LOG row.
+    QCOMPARE(Count(QStringLiteral("LOG"), QStringLiteral("ISLEM='MASA BIRLESTIR'")), 0);
 }
 
 // ---- Partial payment -------------------------------------------------------------------------------------

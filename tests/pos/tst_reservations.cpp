@@ -368,6 +368,14 @@ void TstReservations::archiveDelete()
     ws.prompter()->passwords.push_back(QStringLiteral(""));
     QCOMPARE(billarchive::DeleteBill(nullptr, 3), TRivuvezDB::NoConnectionText());
     QCOMPARE(Count(QStringLiteral("FISARSIV")), 1);
+    // A deletion whose LOG row cannot be written deletes nothing.
+    FSDM->UserCode = QStringLiteral("MUDUR");
+    QVERIFY(testsql::InjectFailure(QStringLiteral("LOG")));
+    ws.prompter()->passwords.push_back(QStringLiteral(""));
+    QVERIFY(billarchive::DeleteBill(FSDM->DB, 3).contains(QStringLiteral("Log Kaydedilemedi")));
+    QVERIFY(testsql::RemoveFailure(QStringLiteral("LOG")));
+    QCOMPARE(Count(QStringLiteral("FISARSIV")) + Count(QStringLiteral("FSSTRARV")), 3);
+    QVERIFY(!QFile::exists(ws.path(QStringLiteral("Actions/ADISYON.ACT"))));
     // The archived bill and its lines go; the day's bills stay.
     ws.prompter()->passwords.push_back(QStringLiteral(""));
     QCOMPARE(billarchive::DeleteBill(FSDM->DB, 3), QString());
@@ -375,14 +383,23 @@ void TstReservations::archiveDelete()
     QCOMPARE(Count(QStringLiteral("TUMADS")), 2);
     QCOMPARE(Count(QStringLiteral("ADSSATIR")), 2);
     QVERIFY(ReadFile(ws.path(QStringLiteral("Actions/ADISYON.ACT"))).contains("FISCOUNTER=3"));
+    // Who deleted what, in LOG.
+    const QString who = QStringLiteral("MUDUR(") + CoreValues.ComputerName.left(8) + QLatin1Char(')');
+    auto logged = [] {
+        return testsql::Rows(QStringLiteral("SELECT [USER],[TABLE],KAYITNO,DEGISIKLIK FROM LOG WHERE ISLEM='ARSIV ADISYON SIL' "
+                                            "ORDER BY LOGID"));
+    };
+    QCOMPARE(logged(), QStringList{who + QStringLiteral("|ADISYON|3|Fis:3 Masa:Z3 Toplam:75.50 2 satır")});
     // A day's bill listed through the view is deleted from its table.
     ws.prompter()->passwords.push_back(QStringLiteral(""));
     QCOMPARE(billarchive::DeleteBill(FSDM->DB, 2), QString());
     QCOMPARE(Count(QStringLiteral("ADISYON")), 1);
     QCOMPARE(Count(QStringLiteral("ADSSATIR")), 1);
-    // Gone meanwhile: refused.
+    // Gone meanwhile: refused, and not logged again.
     ws.prompter()->passwords.push_back(QStringLiteral(""));
     QVERIFY(!billarchive::DeleteBill(FSDM->DB, 2).isEmpty());
+    QCOMPARE(logged().size(), 2);
+    QCOMPARE(logged().last(), who + QStringLiteral("|ADISYON|2|Fis:2 Masa:Z12 Toplam:50.00 1 satır"));
 }
 
 void TstReservations::archiveDeleteFailsWhole()

@@ -79,6 +79,7 @@ private Q_SLOTS:
     void receiptBoxPassword_data();
     void receiptBoxPassword();
     void keypad();
+    void countLogged();
     void countDuringSales();
 };
 
@@ -185,6 +186,36 @@ void TstTillTotals::keypad()
     QCOMPARE(count.Count().toDouble(), 1.0);
     QVERIFY(!count.SetText(QStringLiteral("bir")));
     QCOMPARE(count.Count().toDouble(), 1.0);
+}
+
+// Every stored count writes its LOG row (who, what was shown, what was
+// counted) with the count; when the row cannot be written the count is not
+// stored and stays pending.
+void TstTillTotals::countLogged()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(Seed(kSeed));
+    FSDM->UserCode = QStringLiteral("AHMET");
+    TDDSet menu;
+    menu.eTableName = QStringLiteral("URUN");
+    menu.CommandText = QStringLiteral("SELECT KODU,ADI,KALAN FROM URUN ORDER BY KODU");
+    QVERIFY(menu.Open());
+    StockCount count(menu);
+    QVERIFY(testsql::InjectFailure(QStringLiteral("LOG")));
+    count.Digit(QStringLiteral("0"));   // 3 -> 30
+    ws.prompter()->clear();
+    QVERIFY(!count.Next());
+    QVERIFY(ws.prompter()->lastMessage().startsWith(QStringLiteral("Log Kaydedilemedi; ")));
+    QCOMPARE(Sql(QStringLiteral("SELECT KALAN FROM URUN WHERE KODU='I1'")).toDouble(), 3.0);
+    QCOMPARE(count.Count().toDouble(), 30.0);
+    QVERIFY(testsql::RemoveFailure(QStringLiteral("LOG")));
+    QVERIFY(count.Next());
+    count.Clear();
+    QVERIFY(count.Store());
+    const QString who = QStringLiteral("AHMET(") + CoreValues.ComputerName.left(8) + QLatin1Char(')');
+    QCOMPARE(testsql::Rows(QStringLiteral("SELECT [USER],[TABLE],KAYITNO,DEGISIKLIK FROM LOG WHERE ISLEM='STOK SAYIM' ORDER BY LOGID")),
+             (QStringList{who + QStringLiteral("|URUN|I1|KALAN 3 -> 30"), who + QStringLiteral("|URUN|K1|KALAN 100 -> boş")}));
 }
 
 // The count of K1 begins at 100; two workstations then sell 20 each; the 50

@@ -250,6 +250,11 @@ void OpenGenericWindow(const QString &caption)
     w.exec();
 }
 
+bool AskLogTablePassword()
+{
+    return AskOperationPassword(QStringLiteral("Log Tablosu"));
+}
+
 void OpenFirmFacts()
 {
     TFOtel w(MainForm());
@@ -263,8 +268,9 @@ void InstallAdminTables()
     OpenConfigEditor = [](const QString &filter) { ShowStdForm(FConfig, omList, true, filter); };
     TStdDataWindow::OpenHistoryWindow = [](const QString &filter) { ShowStdForm(FLog, omList, true, filter); };
     TFStdDev::OpenTranslationWindow = [](const QString &filter) { ShowStdForm(FDilCeviri, omList, true, filter); };
-    RegisterFormClass<TFConfig>();
-    RegisterFormClass<TFLog>();
+    // The settings editor and the change log ask what their menu entries ask.
+    RegisterFormClass<TFConfig>(AskSystemPassword);
+    RegisterFormClass<TFLog>(AskLogTablePassword);
     RegisterFormClass<TFDilCeviri>();
     RegisterFormClass<TFOtel>();
     RegisterFormClass<TFGeneric>();

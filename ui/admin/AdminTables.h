@@ -101,6 +101,9 @@ void OpenGenericWindow(const QString &caption);
 // The firm facts window, modal (GetFirmName opens it when the firm has no
 // name; the program sets AskFirmFactsHook to this).
 void OpenFirmFacts();
+// What the menu entry "Log Tablosu" asks before the change log opens: the
+// operation password "Log Tablosu".
+bool AskLogTablePassword();
 
 // Installs the settings editor (OpenConfigEditor) and the change log as the
 // record history of the data windows, and registers the classes.

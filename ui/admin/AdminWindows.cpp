@@ -24,11 +24,12 @@ void InstallAdminWindows()
         QWidget *from = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
         OpenFormRights(caption, filter, qobject_cast<TStdFilterRowWindow *>(from) != nullptr);
     };
-    RegisterFormClass<TFUser>();
-    RegisterFormClass<TFUserGrup>();
-    RegisterFormClass<TFYetkiT>();
-    RegisterFormClass<TFYetkiTDev>();
-    RegisterFormClass<TFDYSec>();
+    // Each asks what its menu entry asks when it is opened by its class name.
+    RegisterFormClass<TFUser>(UserCardEntry);
+    RegisterFormClass<TFUserGrup>(UserCardEntry);
+    RegisterFormClass<TFYetkiT>(AskSystemPassword);
+    RegisterFormClass<TFYetkiTDev>(AskSystemPassword);
+    RegisterFormClass<TFDYSec>(AskSystemPassword);
     RegisterFormClass<TFLogin>();
     InstallAdminTables();
     RegisterFormClass<TFRehber>();

@@ -187,6 +187,15 @@ void TFUser::SpeedButton1Click()
     LoadGroups();
 }
 
+bool UserCardEntry()
+{
+    if (CoreValues.UserLevel < kUserCardLevel) {
+        ShowError(UserCardLevelText());
+        return false;
+    }
+    return AskSystemPassword();
+}
+
 void OpenUserWindow()
 {
     try {

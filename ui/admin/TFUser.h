@@ -62,3 +62,7 @@ extern QPointer<TFUser> FUser;
 
 // Opens the user card modally (level 5 and above).
 void OpenUserWindow();
+// What the way to the user card and its group card asks: a level of at least
+// kUserCardLevel, then the system password (asked by the rights window that
+// carries the entry "Kullanıcı Tanımları Formu").
+bool UserCardEntry();

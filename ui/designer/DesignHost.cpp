@@ -90,7 +90,8 @@ void InstallDesigner()
     TStdDataWindow::StartDesignSession = start;
     TStdDataWindow::OpenMenuDesigner = [](QWidget *window, QWidget *menu) { return ShowMenuDesigner(window, menu); };
     TStdDataWindow::OpenFormListWindow = [](const QString &formName) { OpenFormList(formName); };
-    RegisterFormClass<TFFormList>();
+    // "Form Tasarım  Kaydını Göster" asks the system password first.
+    RegisterFormClass<TFFormList>(AskSystemPassword);
 }
 
 TRivuvezDesigner *DesignerOf(QObject *form)

@@ -34,6 +34,7 @@ const char *const kClosed = "zivoClosed";
 struct FormClass {
     const QMetaObject *meta = nullptr;
     FormFactory make;
+    FormEntryCheck entry;
 };
 
 QHash<QString, FormClass> &Registry()
@@ -416,8 +417,8 @@ int ShowFormModal(const QMetaObject &cls, const FormFactory &make, const FormVar
     std::unique_ptr<QDialog> owner(w);
     var(w);
     w->setObjectName(FormNameOfClass(cls));
-    if (QLatin1String(cls.className()) == QLatin1String("TFUser") && CoreValues.UserLevel < 5)
-        throw SqlError(QStringLiteral("Yetki Seviyeniz 4 ten büyük olmalıdır"));
+    if (QLatin1String(cls.className()) == QLatin1String("TFUser") && CoreValues.UserLevel < kUserCardLevel)
+        throw SqlError(UserCardLevelText());
 
     IStdWindow *sw = StdWindowOf(w);
     if (sw && sw->StdKind() == IStdWindow::Kind::Dao)
@@ -463,11 +464,16 @@ int ShowSelectForm(const QMetaObject &cls, const FormFactory &make, const FormVa
     return r;
 }
 
+QString UserCardLevelText()
+{
+    return QStringLiteral("Yetki Seviyeniz 4 ten büyük olmalıdır");
+}
+
 // ---- Window classes by name --------------------------------------------------------
 
-void RegisterFormClass(const QMetaObject &cls, const FormFactory &make)
+void RegisterFormClass(const QMetaObject &cls, const FormFactory &make, const FormEntryCheck &entry)
 {
-    Registry().insert(QString::fromLatin1(cls.className()), {&cls, make});
+    Registry().insert(QString::fromLatin1(cls.className()), {&cls, make, entry});
 }
 
 bool IsFormClassRegistered(const QString &className)
@@ -475,10 +481,16 @@ bool IsFormClassRegistered(const QString &className)
     return Registry().contains(className);
 }
 
+bool FormEntryAllows(const QString &className)
+{
+    const auto it = Registry().constFind(className);
+    return it == Registry().constEnd() || !it->entry || it->entry();
+}
+
 int ShowStdFormByName(const QString &className, int mode, bool modal, const QString &filter)
 {
     const auto it = Registry().constFind(className);
-    if (it == Registry().constEnd())
+    if (it == Registry().constEnd() || !FormEntryAllows(className))
         return 0;
     static QHash<QString, QPointer<QDialog>> variables;
     QPointer<QDialog> &v = variables[className];
@@ -488,7 +500,7 @@ int ShowStdFormByName(const QString &className, int mode, bool modal, const QStr
 int ShowFormModalByName(const QString &className, int page)
 {
     const auto it = Registry().constFind(className);
-    if (it == Registry().constEnd())
+    if (it == Registry().constEnd() || !FormEntryAllows(className))
         return 0;
     return ShowFormModal(*it->meta, it->make, [](QDialog *) {}, page);
 }

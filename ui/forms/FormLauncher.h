@@ -96,20 +96,35 @@ int ShowSelectForm(QPointer<T> &var, const QString &filter = QString())
     return ShowSelectForm(T::staticMetaObject, FactoryOf<T>(), VariableOf(var), filter);
 }
 
+// The user card (TFUser) opens for users of this level and above only.
+constexpr int kUserCardLevel = 5;
+QString UserCardLevelText();   // "Yetki Seviyeniz 4 ten büyük olmalıdır"
+
 // ---- Window classes by name -------------------------------------------------------
 
-// Window classes that scripts and stored rows open by class name.
-void RegisterFormClass(const QMetaObject &cls, const FormFactory &make);
+// What the menu entry of a window asks before it opens it (a password, a
+// level): it asks, says why not itself, and is true when the window may open.
+// The menu entry calls the same check, so a window opened by its class name
+// (a script's FCSR, a stored row) asks exactly what its menu entry asks.
+using FormEntryCheck = std::function<bool()>;
+
+// Window classes that scripts and stored rows open by class name, with the
+// check of their menu entry (none: the launcher's rights only).
+void RegisterFormClass(const QMetaObject &cls, const FormFactory &make, const FormEntryCheck &entry = {});
 template <class T>
-void RegisterFormClass()
+void RegisterFormClass(const FormEntryCheck &entry = {})
 {
-    RegisterFormClass(T::staticMetaObject, FactoryOf<T>());
+    RegisterFormClass(T::staticMetaObject, FactoryOf<T>(), entry);
 }
 bool IsFormClassRegistered(const QString &className);
-// ShowStdForm of a registered class; an unknown class name is refused (0).
+// The entry check of a registered class; true when it has none.
+bool FormEntryAllows(const QString &className);
+// ShowStdForm of a registered class, after its entry check; an unknown class
+// name or a refused check opens nothing (0).
 int ShowStdFormByName(const QString &className, int mode, bool modal, const QString &filter = QString());
 // ShowFormModal of a registered class (a window of a library that stands on
-// this one); an unknown class name is refused (0).
+// this one), after its entry check; an unknown class name or a refused check
+// opens nothing (0).
 int ShowFormModalByName(const QString &className, int page = 0);
 
 // ---- Windows that exist only as a FORMLAR row --------------------------------------

@@ -625,7 +625,7 @@ std::span<const TFMain::MenuItemAction> TFMain::menuItemActions()
         {"AdisyonArivi1", [](TFMain &) { OpenBillArchive(); }},
         {"LogTablosu1",
          [](TFMain &) {
-             if (AskOperationPassword(QStringLiteral("Log Tablosu")))
+             if (AskLogTablePassword())
                  ShowStdForm(FLog, omList, true);
          }},
         {"RaporTasarm1",
