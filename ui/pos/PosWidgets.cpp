@@ -271,6 +271,17 @@ void TDBGrid::FollowDataSet()
     m_following = false;
 }
 
+void TDBGrid::CommitEdit()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    QWidget *editor = QApplication::focusWidget();
+    if (!editor || !viewport()->isAncestorOf(editor))
+        return;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
 // ---- Navigator ------------------------------------------------------------------------
 
 TDBNavigator::TDBNavigator(QWidget *parent) : QWidget(parent)
@@ -328,6 +339,8 @@ void TDBNavigator::BtnClick(Button b)
         return;
     if (!ds->Active() && b != nbRefresh)
         return;
+    if (m_grid)
+        m_grid->CommitEdit();
     bool ok = Guarded([&] {
         switch (b) {
         case nbFirst:

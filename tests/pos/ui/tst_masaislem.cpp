@@ -443,23 +443,23 @@ void TstMasaIslem::salonEditorNewRowInItsFirstColumn()
     QCOMPARE(w.tDetail->GetState(), TDDSet::dsInsert);
     QCOMPARE(w.DBGrid2->currentIndex().row(), w.tDetail->RecNo());
     QCOMPARE(w.DBGrid2->currentIndex().column(), number);
-    // Typed at once: the table's number.
+    // Typed at once: the table's number; "✓" takes what is typed in the cell.
     QTest::keyClick(w.DBGrid2, Qt::Key_1, Qt::NoModifier);
     QWidget *editor = QApplication::focusWidget();
     QVERIFY(editor && editor != w.DBGrid2);
     TypeKeys(editor, QStringLiteral("5"));
-    QTest::keyClick(editor, Qt::Key_Tab);
-    QCOMPARE(w.tDetail->AsString(QStringLiteral("MASANO")), QStringLiteral("15"));
-    QVERIFY(w.tDetail->Value(QStringLiteral("KISIS")).isNull());
-    w.DBNavigator2->BtnClick(TDBNavigator::nbPost);
+    QTest::mouseClick(w.DBNavigator2->button(TDBNavigator::nbPost), Qt::LeftButton);
     QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(ws.prompter()->messages().join(QLatin1Char('|'))));
+    QCOMPARE(w.tDetail->GetState(), TDDSet::dsBrowse);
     QCOMPARE(Sql(QStringLiteral("SELECT DEPART FROM MASALAR WHERE MASANO='15'")), QStringLiteral("01"));
+    QCOMPARE(Sql(QStringLiteral("SELECT KISIS FROM MASALAR WHERE MASANO='15'")), QStringLiteral("0"));
     QCOMPARE(Sql(QStringLiteral("SELECT KISIS FROM MASALAR WHERE MASANO='13' AND DEPART='01'")), QStringLiteral("6"));
     // A new table without its number: refused by its column's caption.
     const int tables = Count(QStringLiteral("MASALAR"));
-    w.DBNavigator2->BtnClick(TDBNavigator::nbInsert);
+    QTest::mouseClick(w.DBNavigator2->button(TDBNavigator::nbInsert), Qt::LeftButton);
+    QCOMPARE(w.DBGrid2->currentIndex().column(), number);
     QVERIFY(m->setData(m->index(w.tDetail->RecNo(), seats), 4));
-    w.DBNavigator2->BtnClick(TDBNavigator::nbPost);
+    QTest::mouseClick(w.DBNavigator2->button(TDBNavigator::nbPost), Qt::LeftButton);
     QCOMPARE(ws.prompter()->messages(), QStringList{TDDSet::RequiredText(QStringLiteral("MASANO"))});
     QCOMPARE(w.tDetail->GetState(), TDDSet::dsInsert);
     QCOMPARE(Count(QStringLiteral("MASALAR")), tables);
