@@ -605,18 +605,34 @@ void TstFastSale::counterBillOnCash()
     ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
 }
 
+// Another counter, in a child process: its shared data module on the
+// parent's program folder and its bill module, in fast sale.
+struct CounterStation {
+    testenv::ChildWorkstation station;
+    std::unique_ptr<TFDM> fdm;
+    bool start()
+    {
+        if (!station.start())
+            return false;
+        ResetWorkingValues();
+        TableServiceMode = false;
+        fdm = std::make_unique<TFDM>();
+        return true;
+    }
+    ScriptedPrompter *prompter() const { return station.prompter(); }
+};
+
 // A child: another counter selling a bill of ZIVO_AMOUNT on table ZIVO_TABLE
 // to the card kCardNo on account. With ZIVO_WAIT it writes "ready" (on the
 // server with its connection's process number) once the card is on its bill,
 // waits for "go", writes "paying" and takes the payment.
 static int RunCounterChild()
 {
-    testenv::ChildWorkstation station;
-    if (!station.start())
+    CounterStation counter;
+    if (!counter.start())
         return 2;
-    ResetWorkingValues();
-    TableServiceMode = false;
-    TFDM fdm;
+    TFDM &fdm = *counter.fdm;
+    ScriptedPrompter *prompter = counter.prompter();
     if (!fdm.OpenOrCreateTableBill(qEnvironmentVariable("ZIVO_TABLE")))
         return 3;
     for (const auto &l : BillOf(qEnvironmentVariableIntValue("ZIVO_AMOUNT")))
@@ -625,7 +641,7 @@ static int RunCounterChild()
     TFastSalePayment pay(fdm);
     if (!pay.Start())
         return 5;
-    station.prompter()->inputs = {kCardNo};
+    prompter->inputs = {kCardNo};
     if (!pay.FindCustomer())
         return 6;
     pay.PayAll(Part::Credit);
@@ -637,12 +653,12 @@ static int RunCounterChild()
             return 7;
         Touch(folder + QStringLiteral("/paying"));
     }
-    station.prompter()->clear();
+    prompter->clear();
     const auto r = pay.TakePayment();
     if (r == TFastSalePayment::PayResult::Closed)
         fprintf(stdout, "closed\n");
     else
-        fprintf(stdout, "refused: %s\n", qPrintable(station.prompter()->messages().join(QLatin1Char('|'))));
+        fprintf(stdout, "refused: %s\n", qPrintable(prompter->messages().join(QLatin1Char('|'))));
     fflush(stdout);
     return 0;
 }
@@ -830,12 +846,10 @@ void TstFastSale::standingBillGetsALineDuringTheZ()
 // for it (on the file engine, until a moment has passed); then it commits.
 static int RunStandingLineChild()
 {
-    testenv::ChildWorkstation station;
-    if (!station.start())
+    CounterStation counter;
+    if (!counter.start())
         return 2;
-    ResetWorkingValues();
-    TableServiceMode = false;
-    TFDM fdm;
+    TFDM &fdm = *counter.fdm;
     if (!fdm.OpenTableBill(QString(), qEnvironmentVariableIntValue("ZIVO_BILL")))
         return 3;
     const QString folder = qEnvironmentVariable("ZIVO_FOLDER");
@@ -872,7 +886,7 @@ static int RunStandingLineChild()
     if (added)
         fprintf(stdout, waited ? "added, the Z report waited\n" : "added\n");
     else
-        fprintf(stdout, "refused: %s\n", qPrintable(station.prompter()->messages().join(QLatin1Char('|'))));
+        fprintf(stdout, "refused: %s\n", qPrintable(counter.prompter()->messages().join(QLatin1Char('|'))));
     fflush(stdout);
     return 0;
 }
