@@ -1,5 +1,6 @@
 #include "ReadOnlyScope.h"
 
+#include "TFSDM.h"
 #include "TRivuvezDB.h"
 
 ReadOnlyScope::ReadOnlyScope(TRivuvezDB *db) : m_db(db)
@@ -8,7 +9,10 @@ ReadOnlyScope::ReadOnlyScope(TRivuvezDB *db) : m_db(db)
         m_error = TRivuvezDB::NoConnectionText();
         return;
     }
-    m_on = m_db->BeginTypedReads(&m_error);
+    // The statement time-out of the settings, read before the reads begin (a
+    // first read writes its default).
+    const int timeout = StatementTimeoutSeconds();
+    m_on = m_db->BeginTypedReads(&m_error, timeout);
 }
 
 ReadOnlyScope::~ReadOnlyScope()

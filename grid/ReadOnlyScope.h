@@ -1,10 +1,10 @@
 // Statements that may only read: while a scope lives, every statement of the
 // connection runs as the connection's typed reading (TRivuvezDB::
-// BeginTypedReads): exactly one reading statement, on the server inside a
-// transaction begun READ ONLY and sent alone with the extended protocol, on
-// the file engine on a connection opened read-only. So a condition the user
-// typed as SQL (the extra filter of the filter-row windows, a report's
-// statement) can read but never write, whatever it holds.
+// BeginTypedReads, the gate of SqlGate.h): exactly one reading statement,
+// where the engine refuses every write and the protected data, ending at the
+// statement time-out of the settings ("Raporlar" / "Zaman Asimi Suresi"). So a
+// condition the user typed as SQL (the extra filter of the filter-row
+// windows, a report's statement) can read but never write, whatever it holds.
 #pragma once
 
 #include <QString>

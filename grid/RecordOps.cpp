@@ -300,7 +300,8 @@ QStringList TabCaptions(const QString &tabField, const QString &tabSql, const QS
         return captions;
     if (!tabSql.trimmed().isEmpty()) {
         TDDSet *raw = nullptr;
-        const bool rows = OpenNewQuery(raw, tabSql);
+        // The window's own statement, written by a user: read as typed SQL.
+        const bool rows = typedsql::OpenNewForReading(raw, tabSql);
         std::unique_ptr<TDDSet> ds(raw);
         if (!rows)
             return captions;

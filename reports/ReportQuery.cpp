@@ -990,6 +990,15 @@ QString GridEditRefusal(const QString &statement, const QStringList &fields)
     const QString guard = DesignerGuard(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET X=1"), 99);
     if (!guard.isEmpty())
         return guard;
+    // The data set writes to this table with the program's rights: the
+    // protected data and the audit trail stay out of the grid.
+    if (sqlgate::IsProtectedTable(table))
+        return sqlgate::ProtectedText(table);
+    if (sqlgate::IsWriteProtectedTable(table))
+        return sqlgate::AuditText();
+    for (const QString &c : sqlgate::ProtectedColumnsOf(table))
+        if (fields.contains(c, Qt::CaseInsensitive))
+            return sqlgate::ProtectedText(table, c);
     const schema::Table *t = schema::FindTable(table);
     if (!t || t->primaryKey.isEmpty())
         return table + QStringLiteral(" tablosunun anahtarı yok; liste değiştirilemez.");
@@ -1015,31 +1024,31 @@ bool ExecuteChangeStatement(TRivuvezDB *db, const QString &statement, QString *e
             *error = TRivuvezDB::NoConnectionText();
         return false;
     }
-    // One statement only: the server would run every one of a text sent
-    // without values.
-    QString refusal = typedsql::SingleStatementRefusal(statement, db->Engine());
-    if (refusal.isEmpty())
-        refusal = typedsql::SingleStatementRefusal(dialect::Rewrite(statement, db->Engine()), db->Engine());
-    if (refusal.isEmpty())
-        refusal = typedsql::SecretRefusal(statement);
+    // An early message; the engine holds the rest: one statement, through the
+    // gate of change statements (SqlGate.h), which never reaches the audit
+    // trail or the protected data however they are named.
+    const QString refusal = typedsql::SecretRefusal(statement);
     if (!refusal.isEmpty()) {
         if (error)
             *error = refusal;
         return false;
     }
+    const int timeout = StatementTimeoutSeconds();
+    QString err;
+    if (!db->ExecuteWritten(sqlgate::Profile::Change, statement, &err, timeout)) {
+        if (error)
+            *error = err;
+        return false;
+    }
+    // The audit row follows the change (on the server the change ran on a
+    // connection of its own and is committed).
     try {
         ScopedTransaction t(*db);
-        QString err;
-        if (!db->Execute(statement, &err, StatementTimeoutSeconds())) {
-            if (error)
-                *error = err;
-            return false;
-        }
         WriteAuditLog(QStringLiteral("SQL"), QString(), QStringLiteral("UPDDEL"), statement.left(100));
         t.Commit();
     } catch (const SqlError &e) {
         if (error)
-            *error = e.message();
+            *error = QStringLiteral("Değişiklik yapıldı, ancak işlem kaydı (LOG) yazılamadı: ") + e.message();
         return false;
     }
     return true;

@@ -121,9 +121,10 @@ bool AppendToReportMenu(const QString &caption, const QString &fileName, QString
 // The designer's guards on a statement: forbidden tables, and statements that
 // change data only for users above level 6. Empty when it may run.
 QString DesignerGuard(const QString &statement, int userLevel);
-// Runs a statement that changes data on `db`: in a transaction, written to the
-// audit log. False with the message (TRivuvezDB::NoConnectionText() without a
-// connection).
+// Runs a statement that changes data on `db` through the gate of change
+// statements (TRivuvezDB::ExecuteWritten, sqlgate::Profile::Change: never the
+// audit trail or the protected data), then writes its audit row. False with
+// the message (TRivuvezDB::NoConnectionText() without a connection).
 bool ExecuteChangeStatement(TRivuvezDB *db, const QString &statement, QString *error);
 
 // Why the designer's result grid cannot be edited (empty when it can): a

@@ -430,10 +430,17 @@ void TTextReportEngine::RunTemplateQuery(QString sql)
     // parentheses so an OR of either side cannot widen the other.
     if (!m_ctx.whereCondition.isEmpty())
         sql = rq::InsertAfterWhere(sql, m_ctx.whereCondition);
+    // Written by whoever wrote the template (a report file, the SQL designer's
+    // memo, a file the updater fetched): read as typed SQL, exactly one
+    // reading statement that reaches nothing protected.
     FSDM->q->Close();
-    RunSQL(sql);
-    if (!FSDM->q->Active())
-        throw Failure{QString()};   // RunSQL has reported it
+    FSDM->q->CommandText = sql;
+    QString error;
+    if (!typedsql::OpenForReading(FSDM->q, &error)) {
+        // Reported once, as the executors report a failed query.
+        HandleError(QStringLiteral("Query Calismadi : ") + error);
+        throw Failure{QString()};
+    }
     m_linesDs = FSDM->q;
 }
 

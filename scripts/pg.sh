@@ -7,6 +7,10 @@
 # made or put back to those rights by every start, also on a server that was
 # running already; the databases it creates are its own. So what a user's
 # statement might reach ends at what that role owns.
+# Beside it the two roles SQL that users write runs under ("${ROLE}_okur"
+# for typed reads, "${ROLE}_yazar" for scripts' and change statements):
+# LOGIN and nothing else; the program grants them what they may reach in
+# each database it uses.
 #   scripts/pg.sh start   prints the environment for the tests
 #   scripts/pg.sh stop
 set -euo pipefail
@@ -38,6 +42,10 @@ case "${1:-}" in
     as_pg "$PGBIN/psql" -h "$SOCK" -p "$PGPORT" -U postgres -d postgres -qAtX -v ON_ERROR_STOP=1 >/dev/null <<SQL
 SELECT 'CREATE ROLE $ROLE' WHERE NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '$ROLE') \gexec
 ALTER ROLE $ROLE LOGIN CREATEDB NOSUPERUSER NOCREATEROLE NOREPLICATION NOBYPASSRLS;
+SELECT 'CREATE ROLE ${ROLE}_okur' WHERE NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '${ROLE}_okur') \gexec
+ALTER ROLE ${ROLE}_okur LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE NOREPLICATION NOBYPASSRLS;
+SELECT 'CREATE ROLE ${ROLE}_yazar' WHERE NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '${ROLE}_yazar') \gexec
+ALTER ROLE ${ROLE}_yazar LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE NOREPLICATION NOBYPASSRLS;
 SQL
     echo "export ZIVO_PG_HOST=$SOCK ZIVO_PG_PORT=$PGPORT ZIVO_PG_USER=$ROLE"
     ;;

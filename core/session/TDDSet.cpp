@@ -2198,15 +2198,32 @@ bool typedsql::OpenForReading(TDDSet *ds, QString *error)
     TRivuvezDB *db = ds ? ds->Connection() : nullptr;
     if (!db)
         return refuse(TRivuvezDB::NoConnectionText());
+    // An early message; the engine holds the rest (SqlGate.h).
     const QString secret = SecretRefusal(ds->CommandText);
     if (!secret.isEmpty())
         return refuse(secret);
+    // Read before the reads begin: a setting read for the first time writes
+    // its default, which the typed reads would refuse.
+    const int timeout = StatementTimeoutSeconds();
     QString err;
-    if (!db->BeginTypedReads(&err))
+    if (!db->BeginTypedReads(&err, timeout))
         return refuse(err);
     struct End {
         TRivuvezDB *db;
         ~End() { db->EndTypedReads(); }
     } end{db};
     return ds->Open(error);
+}
+
+bool typedsql::OpenNewForReading(TDDSet *&dataSet, const QString &select, TRivuvezDB *connection)
+{
+    dataSet = new TDDSet();
+    dataSet->SetConnection(connection ? connection : (FSDM ? FSDM->DB : nullptr));
+    dataSet->CommandText = select;
+    QString error;
+    if (!OpenForReading(dataSet, &error)) {
+        HandleError(QStringLiteral("Query Calismadi : ") + error);
+        return false;
+    }
+    return !dataSet->IsEmpty();
 }

@@ -395,5 +395,8 @@ namespace typedsql {
 // connection's typed reading (one reading statement that cannot write).
 // False with the message in `error`.
 bool OpenForReading(TDDSet *ds, QString *error);
+// OpenNewQuery (TFSDM.h) for a statement a user wrote (a list's tab
+// statement): read as typed SQL; a refusal goes to the error handler.
+bool OpenNewForReading(TDDSet *&dataSet, const QString &select, TRivuvezDB *connection = nullptr);
 
 }  // namespace typedsql

@@ -412,6 +412,12 @@ bool TFSDM::DataModuleCreate()
         CreateViewOnce(QStringLiteral("2"), QStringLiteral("LOGLISTESI"),
                        QStringLiteral(" SELECT LOGID,TARIH,SAAT,[USER] AS KULLANICI,ISLEM,[TABLE] AS TABLOADI,ICERIK1,"
                                       "KAYITNO,DEGISIKLIK FROM [LOG] "));
+    // A server without the roles of typed SQL says so at the start; typed
+    // SQL is refused there until they are made.
+    if (const QString missing = DB->TypedSqlRoles(); !missing.isEmpty()) {
+        ShowWarning(missing);
+        WriteErrorLog(missing);
+    }
 
     {
         QString host, address, err;
@@ -650,6 +656,11 @@ bool LoadDatabaseSettings()
         if (CoreValues.SqlServerMode) {
             CoreValues.DatabaseName = ini.value(QStringLiteral("SQL Server Params"), QStringLiteral("Database Name"),
                                      QStringLiteral("RIVUVEZ"));
+            const QString params = QStringLiteral("SQL Server Params");
+            CoreValues.ReaderLogin = ini.value(params, QStringLiteral("Okuma Rolü"), QString());
+            CoreValues.ReaderPassword = ini.value(params, QStringLiteral("Okuma Rolü Şifresi"), QString());
+            CoreValues.WriterLogin = ini.value(params, QStringLiteral("Yazma Rolü"), QString());
+            CoreValues.WriterPassword = ini.value(params, QStringLiteral("Yazma Rolü Şifresi"), QString());
             ini.finish();  // written before the selection window may write it again
             if (CoreValues.ServerName.isEmpty()) {
                 if (OpenDatabaseSelection)
@@ -711,8 +722,16 @@ QString ConnectionStringFor(bool server, const QString &databaseName, const QStr
     const QString p = password.isEmpty()
                           ? QStringLiteral(";Persist Security Info=False;")
                           : QStringLiteral(";Password=") + password + QStringLiteral(";Persist Security Info=True;");
+    // The roles of SQL that users write, when "Database.Ini" names them.
+    QString gate;
+    for (const auto &[key, value] : {std::pair{"Reader ID", CoreValues.ReaderLogin},
+                                     std::pair{"Reader Password", CoreValues.ReaderPassword},
+                                     std::pair{"Writer ID", CoreValues.WriterLogin},
+                                     std::pair{"Writer Password", CoreValues.WriterPassword}})
+        if (!value.isEmpty())
+            gate += QLatin1Char(';') + QLatin1String(key) + QLatin1Char('=') + value;
     return QStringLiteral("Provider=PostgreSQL;User ID=") + login + p + QStringLiteral("Initial Catalog=") + databaseName +
-           QStringLiteral(";") + QStringLiteral("Data Source=") + serverName;
+           QStringLiteral(";") + QStringLiteral("Data Source=") + serverName + gate;
 }
 
 void BuildConnectionString(TRivuvezDB &connection, const QString &databaseName)

@@ -45,6 +45,14 @@ struct TCoreValues {
     QString ServerName;
     QString LoginName;
     QString DatabasePassword;            // a secret: never logged or shown
+    // The server's roles of SQL that users write ("Database.Ini", [SQL Server
+    // Params] "Okuma Rolü", "Okuma Rolü Şifresi", "Yazma Rolü", "Yazma Rolü
+    // Şifresi"; set with the database choice). Empty names: the login with
+    // "_okur" and "_yazar". The passwords are secrets: never logged or shown.
+    QString ReaderLogin;
+    QString ReaderPassword;
+    QString WriterLogin;
+    QString WriterPassword;
 
     // -- The workstation: the first step of TFSDM::DataModuleCreate, before any
     //    setting is read or written.

@@ -8,6 +8,8 @@
 // CHARINDEX, DATEDIFF, DATEVALUE, ...). Text inside quotes is never touched.
 #pragma once
 
+#include "SqlGate.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -50,8 +52,8 @@ void SetSqliteTimeout(QSqlDatabase &db, int seconds);
 // SqliteKeptRun lives on this thread, such a compile is refused instead: the
 // run fails before it reads or writes anything, and Refused() says so, so the
 // caller prepares the text afresh. The refusal is an authorizer that
-// RegisterSqliteFunctions installs on every connection; outside a kept run it
-// allows everything.
+// RegisterSqliteFunctions installs on every connection; outside a kept run
+// and a SqliteGate it allows everything.
 class SqliteKeptRun
 {
 public:
@@ -62,6 +64,30 @@ public:
     // A compile was refused during this run.
     bool Refused() const;
 };
+
+// The gate of SQL that users write, on SQLite (SqlGate.h). While a SqliteGate
+// lives on this thread, every statement compiled on a connection of the thread
+// is held to `profile` by the authorizer that RegisterSqliteFunctions
+// installs: what the profile does not allow fails to compile, and Denial()
+// says why. Keep it alive over the statement's whole run (SQLite compiles a
+// statement again when the schema changed under it).
+class SqliteGate
+{
+public:
+    explicit SqliteGate(sqlgate::Profile profile);
+    ~SqliteGate();
+    SqliteGate(const SqliteGate &) = delete;
+    SqliteGate &operator=(const SqliteGate &) = delete;
+    // Why the last statement compiled under the gate was refused (empty when none was).
+    QString Denial() const;
+
+private:
+    sqlgate::Profile m_outer;
+};
+
+// Holds every statement of a connection to `profile` for good (the connection
+// of the typed reads; only sqlgate::Profile::Read).
+bool HoldSqliteConnection(QSqlDatabase &db, sqlgate::Profile profile, QString *error);
 
 // Creates the compatibility functions and operators in a PostgreSQL database
 // once (guarded by a version marker), and prepares the session (date style).

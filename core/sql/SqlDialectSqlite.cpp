@@ -5,6 +5,7 @@
 #include "Amounts.h"
 #include "Clock.h"
 #include "SqlDialect.h"
+#include "SqlGate.h"
 #include "TurkishCase.h"
 
 #include <QDate>
@@ -707,13 +708,29 @@ int PastDeadline(void *deadline)
 thread_local int t_keptRuns = 0;
 thread_local bool t_compileRefused = false;
 
+// The gate in force on this thread (SqliteGate) and why it refused the last
+// statement.
+thread_local sqlgate::Profile t_gateProfile = sqlgate::Profile::None;
+thread_local QString t_gateDenial;
+
 // The authorizer of every connection: SQLite calls it only while it compiles.
-int RefuseCompileInKeptRun(void *, int, const char *, const char *, const char *, const char *)
+// It refuses any compile inside a kept run, and holds a statement compiled
+// under a gate to its profile: the connection's own (`held`, the connection
+// of typed reads) or the one of the SqliteGate in force.
+int Authorize(void *held, int action, const char *a, const char *b, const char *, const char *)
 {
-    if (t_keptRuns == 0)
-        return SQLITE_OK;
-    t_compileRefused = true;
-    return SQLITE_DENY;
+    if (t_keptRuns > 0) {
+        t_compileRefused = true;
+        return SQLITE_DENY;
+    }
+    sqlgate::Profile profile = t_gateProfile;
+    if (held && profile == sqlgate::Profile::None)
+        profile = *static_cast<const sqlgate::Profile *>(held);
+    QString why;
+    const int decision = sqlgate::SqliteDecision(profile, action, a, b, &why);
+    if (decision != SQLITE_OK && t_gateDenial.isEmpty())
+        t_gateDenial = why;
+    return decision;
 }
 
 }  // namespace
@@ -732,6 +749,35 @@ SqliteKeptRun::~SqliteKeptRun()
 bool SqliteKeptRun::Refused() const
 {
     return t_compileRefused;
+}
+
+SqliteGate::SqliteGate(sqlgate::Profile profile) : m_outer(t_gateProfile)
+{
+    t_gateProfile = profile;
+    t_gateDenial.clear();
+}
+
+SqliteGate::~SqliteGate()
+{
+    t_gateProfile = m_outer;
+}
+
+QString SqliteGate::Denial() const
+{
+    return t_gateDenial;
+}
+
+bool HoldSqliteConnection(QSqlDatabase &db, sqlgate::Profile profile, QString *error)
+{
+    static const sqlgate::Profile kRead = sqlgate::Profile::Read;
+    sqlite3 *h = SqliteHandle(db);
+    void *held = const_cast<sqlgate::Profile *>(&kRead);
+    if (!h || profile != sqlgate::Profile::Read || sqlite3_set_authorizer(h, Authorize, held) != SQLITE_OK) {
+        if (error)
+            *error = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("SQLite bağlantısına erişilemedi.");
+        return false;
+    }
+    return true;
 }
 
 void SetSqliteTimeout(QSqlDatabase &db, int seconds)
@@ -808,7 +854,7 @@ bool RegisterSqliteFunctions(QSqlDatabase &db, QString *error)
             return false;
         }
     }
-    if (sqlite3_set_authorizer(h, RefuseCompileInKeptRun, nullptr) != SQLITE_OK) {
+    if (sqlite3_set_authorizer(h, Authorize, nullptr) != SQLITE_OK) {
         if (error)
             *error = QString::fromUtf8(sqlite3_errmsg(h));
         return false;

@@ -61,6 +61,14 @@ ConnectionParams ParseConnectionString(const QString &cs)
         p.user = ParamValue(cs, QStringLiteral("User ID"));
         p.password = ParamValue(cs, QStringLiteral("Password"));
         p.database = ParamValue(cs, QStringLiteral("Initial Catalog"));
+        p.reader = ParamValue(cs, QStringLiteral("Reader ID"));
+        if (p.reader.isEmpty())
+            p.reader = sqlgate::ReaderRole(p.user);
+        p.readerPassword = ParamValue(cs, QStringLiteral("Reader Password"));
+        p.writer = ParamValue(cs, QStringLiteral("Writer ID"));
+        if (p.writer.isEmpty())
+            p.writer = sqlgate::WriterRole(p.user);
+        p.writerPassword = ParamValue(cs, QStringLiteral("Writer Password"));
         p.valid = !p.host.isEmpty() || !p.database.isEmpty();
     } else {
         p.engine = SqlEngine::SQLite;
@@ -223,6 +231,8 @@ void TRivuvezDB::Close()
         m_lost = true;
     m_prepared->Clear();  // prepared on the connection that closes
     m_afterRollback.clear();
+    closeServerGates();
+    m_gateChecked = false;
     const QString reading = m_qtName + QStringLiteral("_read");
     if (QSqlDatabase::contains(reading)) {
         {
@@ -462,10 +472,10 @@ std::unique_ptr<QSqlQuery> TRivuvezDB::runStatement(const QString &statement, QS
     // discard the rows a forward-only query has not fetched yet). A rollback
     // takes back a change made inside the transaction: RollbackTrans forgets
     // the value then, so it is set again here.
-    if (engine == SqlEngine::PostgreSQL && timeoutSeconds != m_sessionTimeout)
-        m_sessionTimeout = SetServerTimeout(db, timeoutSeconds) ? timeoutSeconds : kUnknownTimeout;
     if (typed)
         return runTypedRead(db, statement, error, binds, timeoutSeconds);
+    if (engine == SqlEngine::PostgreSQL && timeoutSeconds != m_sessionTimeout)
+        m_sessionTimeout = SetServerTimeout(db, timeoutSeconds) ? timeoutSeconds : kUnknownTimeout;
     if (engine == SqlEngine::SQLite)
         dialect::SetSqliteTimeout(db, timeoutSeconds);
     const QString text = prepared ? QString() : dialect::Rewrite(statement, engine);

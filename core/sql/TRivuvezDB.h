@@ -31,6 +31,13 @@ struct ConnectionParams {
     QString user;
     QString password;
     QString database;
+    // The roles SQL that users write runs under on the server (SqlGate.h):
+    // "Reader ID"/"Reader Password" and "Writer ID"/"Writer Password"; the
+    // names default to the login with "_okur" and "_yazar".
+    QString reader;
+    QString readerPassword;
+    QString writer;
+    QString writerPassword;
     bool valid = false;
 };
 
@@ -125,16 +132,43 @@ public:
     // Reading what a user typed. While at least one such reading is begun,
     // every statement of this connection is first checked to be exactly one
     // reading statement (typedsql::ReadRefusal, on the text as written and as
-    // sent) and then runs where it cannot write: on the server inside a
-    // transaction begun READ ONLY, sent alone with its values bound (the
-    // extended protocol, through libpq, since the Qt driver's prepare sends
-    // its text as a simple query that would run a second statement too); on
-    // the file engine on a second connection to the file opened read-only.
-    // The rows are read whole before the statement returns. Refused inside a
-    // transaction (it would take the transaction's rights with it).
-    bool BeginTypedReads(QString *error = nullptr);
+    // sent, for an early message) and then runs through the gate of
+    // sqlgate::Profile::Read (SqlGate.h), where the engine itself refuses every
+    // write and every read of the protected tables and columns: on the file
+    // engine on a second connection to the file, opened read-only, under the
+    // authorizer and a progress handler; on the server on a connection of its
+    // own logged in as the reader role, inside a transaction begun READ ONLY,
+    // sent alone with its values bound (the extended protocol, through libpq),
+    // with statement_timeout and lock_timeout, the session reset afterwards.
+    // The rows are read whole before the statement returns. Each statement
+    // ends at `timeoutSeconds` (0: TypedTimeoutDefault), or at its own shorter
+    // one. Refused inside a transaction (it would take the transaction's
+    // rights with it).
+    bool BeginTypedReads(QString *error = nullptr, int timeoutSeconds = 0);
     void EndTypedReads();
     bool TypedReads() const { return m_typedReads > 0; }
+    static constexpr int TypedTimeoutDefault = 300;
+
+    // Runs one statement a user wrote that may change data through the gate
+    // of `profile` (Script or Change, SqlGate.h): business tables may be read
+    // and written, the protected tables and columns neither, the audit trail
+    // not written. On the file engine on this connection under the
+    // authorizer; on the server on a connection of its own logged in as the
+    // writer role, committed at once. One statement; ends at `timeoutSeconds`
+    // (0: TypedTimeoutDefault). Refused inside a transaction of this
+    // connection (the server's statement would wait on its locks).
+    bool ExecuteWritten(sqlgate::Profile profile, const QString &statement, QString *error = nullptr,
+                        int timeoutSeconds = 0, int *rowsAffected = nullptr);
+
+    // On the server: empty when the roles of the gate are there and hold what
+    // they may reach (granted by the program on first use, by table and
+    // column); else why typed SQL is refused on this server. Always empty on
+    // the file engine.
+    QString TypedSqlReadiness();
+    // The same for the roles alone (one look at the server, for the start):
+    // empty when both are there and may sign in with no more rights than
+    // they are given.
+    QString TypedSqlRoles();
 
     // The default database of the connection (server) or the file name.
     QString DefaultDatabase() const;
@@ -194,9 +228,17 @@ private:
     bool prepareSession(QSqlDatabase &db, QString *error);
     std::unique_ptr<QSqlQuery> runTypedRead(QSqlDatabase &db, const QString &statement, QString *error,
                                             const QVariantList &binds, int timeoutSeconds);
-    std::unique_ptr<QSqlQuery> runServerRead(QSqlDatabase &db, const QString &text, const QString &statement,
-                                             QString *error, const QVariantList &binds);
+    std::unique_ptr<QSqlQuery> runServerGated(sqlgate::Profile profile, const QString &text, const QString &statement,
+                                              QString *error, const QVariantList &binds, int timeoutSeconds);
+    bool runFileWritten(sqlgate::Profile profile, const QString &statement, QString *error, int timeoutSeconds,
+                        int *rowsAffected);
+    QString gateFailure(const QSqlError &e, const QString &statement, const QString &denial, int timeoutSeconds);
+    int typedTimeout(int asked) const;
     QSqlDatabase readOnlyFile(QString *error);
+    // The server's connections of the gate (ServerGate.cpp).
+    QSqlDatabase serverGate(sqlgate::Profile profile, QString *error);
+    QString prepareServerGate();
+    void closeServerGates();
 
     QString m_connectionString;
     SqlEngine m_engine = SqlEngine::SQLite;
@@ -208,6 +250,9 @@ private:
     bool m_opening = false;
     bool m_readOnly = false;
     int m_typedReads = 0;
+    int m_typedTimeout = 0;         // seconds of the typed reads begun (0: none asked)
+    bool m_gateChecked = false;     // the server's roles were found ready since the connection opened
+    QString m_gateSchema;           // the schema the program's tables are in (server)
     dberror::Error m_lastFailure;
     std::shared_ptr<PreparedStatements> m_prepared = std::make_shared<PreparedStatements>();
     QSet<size_t> m_seenOnce;   // server texts without values run once (hashes)

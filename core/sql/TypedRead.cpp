@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QRegularExpression>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QSqlResult>
@@ -65,6 +66,9 @@ private:
     std::vector<QVariantList> m_rows;
     int m_affected = 0;
 };
+
+// How long a statement of the gate waits for a lock at most (seconds).
+constexpr int kGateLockSeconds = 10;
 
 // The server's type numbers the program reads as other than text.
 enum : Oid {
@@ -162,6 +166,15 @@ struct ResultFree {
 };
 using Result = std::unique_ptr<PGresult, ResultFree>;
 
+PGconn *PgHandle(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    // The Qt driver's handle is the libpq connection (named by its struct).
+    const char *type = handle.isValid() ? handle.typeName() : "";
+    return qstrcmp(type, "PGconn*") == 0 || qstrcmp(type, "pg_conn*") == 0 ? *static_cast<PGconn *const *>(handle.data())
+                                                                          : nullptr;
+}
+
 QSqlError ErrorOf(PGconn *conn, const PGresult *r)
 {
     const QString text = QString::fromUtf8(r ? pqlib::Get().PQresultErrorMessage(r) : pqlib::Get().PQerrorMessage(conn)).trimmed();
@@ -172,9 +185,31 @@ QSqlError ErrorOf(PGconn *conn, const PGresult *r)
                      state ? QString::fromLatin1(state) : QString());
 }
 
+// The reason of a server's refused privilege, by the relation it names
+// ("permission denied for table config", the server's English text; another
+// language gives the general text).
+QString ServerPermissionText(const QString &engineText)
+{
+    static const QRegularExpression denied(QStringLiteral("permission denied for (table|view|relation|column) (\\S+)"));
+    const QRegularExpressionMatch m = denied.match(engineText);
+    if (engineText.contains(QLatin1String("must be owner")) ||
+        engineText.contains(QLatin1String("permission denied for schema")) ||
+        engineText.contains(QLatin1String("permission denied for database")))
+        return sqlgate::NotAllowedText(QStringLiteral("veritabanının yapısını değiştirmek"));
+    if (!m.hasMatch())
+        return sqlgate::NotAllowedText(QStringLiteral("yetkisi olmayan bir tabloya, alana ya da işleve erişmek"));
+    const QString relation = m.captured(2);
+    if (sqlgate::IsWriteProtectedTable(relation))
+        return sqlgate::AuditText();
+    const QStringList columns = sqlgate::ProtectedColumnsOf(relation);
+    if (!sqlgate::IsProtectedTable(relation) && !columns.isEmpty())
+        return sqlgate::ProtectedText(relation, columns.join(QStringLiteral(", ")));
+    return sqlgate::ProtectedText(relation);
+}
+
 }  // namespace
 
-bool TRivuvezDB::BeginTypedReads(QString *error)
+bool TRivuvezDB::BeginTypedReads(QString *error, int timeoutSeconds)
 {
     // Inside a transaction the statement would share its rights: refused.
     if (m_transDepth > 0) {
@@ -182,14 +217,40 @@ bool TRivuvezDB::BeginTypedReads(QString *error)
             *error = QStringLiteral("Açık bir işlem varken serbest SQL koşulu çalıştırılamaz.");
         return false;
     }
+    if (m_typedReads == 0 || (timeoutSeconds > 0 && (m_typedTimeout <= 0 || timeoutSeconds < m_typedTimeout)))
+        m_typedTimeout = timeoutSeconds;
     ++m_typedReads;
     return true;
 }
 
 void TRivuvezDB::EndTypedReads()
 {
-    if (m_typedReads > 0)
-        --m_typedReads;
+    if (m_typedReads > 0 && --m_typedReads == 0)
+        m_typedTimeout = 0;
+}
+
+int TRivuvezDB::typedTimeout(int asked) const
+{
+    const int t = m_typedTimeout > 0 ? m_typedTimeout : TypedTimeoutDefault;
+    return asked > 0 ? std::min(asked, t) : t;
+}
+
+QString TRivuvezDB::gateFailure(const QSqlError &e, const QString &statement, const QString &denial, int timeoutSeconds)
+{
+    // Logged with the engine's text; the user reads why.
+    const QString text = FailureText(e, statement, false);
+    if (!denial.isEmpty())
+        return denial;
+    switch (m_lastFailure.kind) {
+    case dberror::Kind::Cancelled:
+        return sqlgate::TimeoutText(timeoutSeconds);
+    case dberror::Kind::ReadOnly:
+        return sqlgate::ReadOnlyText();
+    case dberror::Kind::Permission:
+        return Engine() == SqlEngine::PostgreSQL ? ServerPermissionText(m_lastFailure.engineText) : text;
+    default:
+        return text;
+    }
 }
 
 QSqlDatabase TRivuvezDB::readOnlyFile(QString *error)
@@ -208,7 +269,8 @@ QSqlDatabase TRivuvezDB::readOnlyFile(QString *error)
     QString err;
     if (!db.open()) {
         err = connectFailure(db.lastError().text(), p.file);
-    } else if (!dialect::RegisterSqliteFunctions(db, &err)) {
+    } else if (!dialect::RegisterSqliteFunctions(db, &err) ||
+               !dialect::HoldSqliteConnection(db, sqlgate::Profile::Read, &err)) {
         db.close();
     }
     if (!err.isEmpty()) {
@@ -226,7 +288,8 @@ std::unique_ptr<QSqlQuery> TRivuvezDB::runTypedRead(QSqlDatabase &db, const QStr
 {
     const SqlEngine engine = Engine();
     const QString text = dialect::Rewrite(statement, engine);
-    // Looked at as written and as sent, before anything of it is sent.
+    // Looked at as written and as sent, before anything of it is sent: an
+    // early message; the engine holds the rest.
     QString refusal = typedsql::ReadRefusal(statement, engine);
     if (refusal.isEmpty())
         refusal = typedsql::ReadRefusal(text, engine);
@@ -239,8 +302,9 @@ std::unique_ptr<QSqlQuery> TRivuvezDB::runTypedRead(QSqlDatabase &db, const QStr
         return nullptr;
     }
     qCDebug(lcSql).noquote() << "read:" << text;
+    const int timeout = typedTimeout(timeoutSeconds);
     if (engine == SqlEngine::PostgreSQL)
-        return runServerRead(db, text, statement, error, binds);
+        return runServerGated(sqlgate::Profile::Read, text, statement, error, binds, timeout);
 
     QString err;
     QSqlDatabase file = readOnlyFile(&err);
@@ -251,39 +315,44 @@ std::unique_ptr<QSqlQuery> TRivuvezDB::runTypedRead(QSqlDatabase &db, const QStr
     }
     auto q = std::make_unique<QSqlQuery>(file);
     q->setForwardOnly(true);
-    dialect::SetSqliteTimeout(file, timeoutSeconds);
-    bool ok = q->prepare(text);
-    if (ok) {
-        for (int i = 0; i < binds.size(); ++i)
-            q->bindValue(i, dialect::ToStorage(binds.at(i), engine));
-        ok = q->exec();
-    }
+    dialect::SetSqliteTimeout(file, timeout);
     std::unique_ptr<QSqlQuery> rows;
-    if (ok) {
-        // Read whole, so the read connection holds no statement open.
-        QSqlRecord record = q->record();
-        std::vector<QVariantList> all;
-        while (q->next()) {
-            QVariantList row;
-            for (int i = 0; i < record.count(); ++i)
-                row << q->value(i);
-            all.push_back(std::move(row));
+    QString denial;
+    bool ok = false;
+    {
+        dialect::SqliteGate gate(sqlgate::Profile::Read);
+        ok = q->prepare(text);
+        if (ok) {
+            for (int i = 0; i < binds.size(); ++i)
+                q->bindValue(i, dialect::ToStorage(binds.at(i), engine));
+            ok = q->exec();
         }
-        if (q->lastError().isValid()) {
-            ok = false;
-        } else {
-            for (int i = 0; i < record.count(); ++i)
-                record.setValue(i, QVariant());
-            // Served under the connection's own driver: the read connection
-            // may close before the rows are read.
-            rows = std::make_unique<QSqlQuery>(
-                new RowsResult(db.driver(), text, record, std::move(all), q->numRowsAffected()));
+        if (ok) {
+            // Read whole, so the read connection holds no statement open.
+            QSqlRecord record = q->record();
+            std::vector<QVariantList> all;
+            while (q->next()) {
+                QVariantList row;
+                for (int i = 0; i < record.count(); ++i)
+                    row << q->value(i);
+                all.push_back(std::move(row));
+            }
+            if (q->lastError().isValid()) {
+                ok = false;
+            } else {
+                for (int i = 0; i < record.count(); ++i)
+                    record.setValue(i, QVariant());
+                // Served under the connection's own driver: the read connection
+                // may close before the rows are read.
+                rows = std::make_unique<QSqlQuery>(
+                    new RowsResult(db.driver(), text, record, std::move(all), q->numRowsAffected()));
+            }
         }
+        denial = gate.Denial();
     }
-    if (timeoutSeconds > 0)
-        dialect::SetSqliteTimeout(file, 0);
+    dialect::SetSqliteTimeout(file, 0);
     if (!ok) {
-        const QString msg = FailureText(q->lastError(), statement, false);
+        const QString msg = gateFailure(q->lastError(), statement, denial, timeout);
         if (error)
             *error = msg;
         return nullptr;
@@ -291,18 +360,91 @@ std::unique_ptr<QSqlQuery> TRivuvezDB::runTypedRead(QSqlDatabase &db, const QStr
     return rows;
 }
 
-std::unique_ptr<QSqlQuery> TRivuvezDB::runServerRead(QSqlDatabase &db, const QString &text, const QString &statement,
-                                                     QString *error, const QVariantList &binds)
+bool TRivuvezDB::ExecuteWritten(sqlgate::Profile profile, const QString &statement, QString *error, int timeoutSeconds,
+                                int *rowsAffected)
 {
-    const QVariant handle = db.driver()->handle();
-    // The Qt driver's handle is the libpq connection (named by its struct).
-    const char *type = handle.isValid() ? handle.typeName() : "";
-    PGconn *conn = qstrcmp(type, "PGconn*") == 0 || qstrcmp(type, "pg_conn*") == 0
-                       ? *static_cast<PGconn *const *>(handle.data())
-                       : nullptr;
+    auto refuse = [&](const QString &why) {
+        m_lastFailure = dberror::Error{dberror::Kind::Statement, QString(), why, statement, dberror::Intent::Current()};
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (profile != sqlgate::Profile::Script && profile != sqlgate::Profile::Change)
+        return refuse(sqlgate::ReadOnlyText());
+    if (m_transDepth > 0 || m_typedReads > 0)
+        return refuse(sqlgate::InsideTransactionText());
+    QString err;
+    QSqlDatabase db = Database(&err);
+    if (!db.isOpen()) {
+        if (error)
+            *error = err;
+        return false;
+    }
+    if (WillExecute)
+        WillExecute(*this, statement);
+    const SqlEngine engine = Engine();
+    if (statement.contains(QChar(0)))
+        return refuse(NulText());
+    const QString text = dialect::Rewrite(statement, engine);
+    // One statement: an early message (the server takes one through the
+    // extended protocol, the file engine compiles one).
+    QString single = typedsql::SingleStatementRefusal(statement, engine);
+    if (single.isEmpty())
+        single = typedsql::SingleStatementRefusal(text, engine);
+    if (!single.isEmpty())
+        return refuse(single);
+    qCDebug(lcSql).noquote() << "written:" << text;
+    const int timeout = typedTimeout(timeoutSeconds);
+    if (engine == SqlEngine::PostgreSQL) {
+        const std::unique_ptr<QSqlQuery> q = runServerGated(profile, text, statement, error, {}, timeout);
+        if (q && rowsAffected)
+            *rowsAffected = q->numRowsAffected();
+        return bool(q);
+    }
+    return runFileWritten(profile, text, error, timeout, rowsAffected);
+}
+
+bool TRivuvezDB::runFileWritten(sqlgate::Profile profile, const QString &statement, QString *error, int timeoutSeconds,
+                                int *rowsAffected)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    dialect::SetSqliteTimeout(db, timeoutSeconds);
+    bool ok = false;
+    QString denial;
+    {
+        // Compiled afresh under the gate: never a kept statement, which was
+        // compiled without it.
+        dialect::SqliteGate gate(profile);
+        ok = q.prepare(statement) && q.exec();
+        while (ok && q.isSelect() && q.next()) {
+        }
+        if (ok && q.lastError().isValid())
+            ok = false;
+        if (ok && rowsAffected)
+            *rowsAffected = q.numRowsAffected();
+        denial = gate.Denial();
+    }
+    dialect::SetSqliteTimeout(db, 0);
+    if (!ok) {
+        const QString msg = gateFailure(q.lastError(), statement, denial, timeoutSeconds);
+        if (error)
+            *error = msg;
+    }
+    return ok;
+}
+
+std::unique_ptr<QSqlQuery> TRivuvezDB::runServerGated(sqlgate::Profile profile, const QString &text,
+                                                      const QString &statement, QString *error, const QVariantList &binds,
+                                                      int timeoutSeconds)
+{
+    QString err;
+    QSqlDatabase gate = serverGate(profile, &err);
+    PGconn *conn = gate.isOpen() ? PgHandle(gate) : nullptr;
     if (!conn) {
         if (error)
-            *error = NoConnectionText();
+            *error = err.isEmpty() ? NoConnectionText() : err;
         return nullptr;
     }
     // libpq is already in the process (Qt's driver made the connection); its
@@ -317,23 +459,30 @@ std::unique_ptr<QSqlQuery> TRivuvezDB::runServerRead(QSqlDatabase &db, const QSt
     const pqlib::Api &pq = *loaded;
     auto fail = [&](const QSqlError &e) -> std::unique_ptr<QSqlQuery> {
         const bool lost = e.type() == QSqlError::ConnectionError || pq.PQstatus(conn) != CONNECTION_OK;
-        const QString msg = FailureText(e, statement, lost);
+        const QString msg = lost ? FailureText(e, statement, true) : gateFailure(e, statement, QString(), timeoutSeconds);
         if (lost)
-            MarkConnectionLost();
+            closeServerGates();  // only the gate's connection: the program's own goes on
         if (error)
             *error = msg;
         return nullptr;
     };
-    // A transaction of its own, begun read-only: what the statement calls
-    // cannot write, and a session setting it might change is not asked.
-    // Begun through the Qt driver, which first settles a query of its own
-    // still reading rows on the connection.
+    const bool read = profile == sqlgate::Profile::Read;
+    // The transaction's own settings: the time-outs, the date style and the
+    // schema of the program's connection. A read begins READ ONLY: what the
+    // statement calls cannot write either.
+    const QByteArray begin =
+        QStringLiteral("START TRANSACTION %1; SET LOCAL statement_timeout = %2; SET LOCAL lock_timeout = %3; "
+                       "SET LOCAL DateStyle TO 'ISO, MDY'; SET LOCAL search_path TO \"%4\"")
+            .arg(read ? QStringLiteral("READ ONLY") : QStringLiteral("READ WRITE"))
+            .arg(qint64(timeoutSeconds) * 1000)
+            .arg(qint64(std::min(timeoutSeconds, kGateLockSeconds)) * 1000)
+            .arg(QString(m_gateSchema).replace(QLatin1Char('"'), QStringLiteral("\"\"")))
+            .toUtf8();
     {
-        QSqlQuery begin(db);
-        if (!begin.exec(QStringLiteral("START TRANSACTION READ ONLY")))
-            return fail(begin.lastError());
+        Result b(pq.PQexec(conn, begin.constData()));
+        if (pq.PQresultStatus(b.get()) != PGRES_COMMAND_OK)
+            return fail(ErrorOf(conn, b.get()));
     }
-
     std::vector<std::optional<QByteArray>> values;
     std::vector<const char *> pointers;
     values.reserve(size_t(binds.size()));
@@ -344,16 +493,22 @@ std::unique_ptr<QSqlQuery> TRivuvezDB::runServerRead(QSqlDatabase &db, const QSt
     const QByteArray sql = typedsql::NumberedPlaceholders(text).toUtf8();
     // Parse, bind and execute messages: the server takes exactly one statement.
     Result r(pq.PQexecParams(conn, sql.constData(), int(pointers.size()), nullptr,
-                          pointers.empty() ? nullptr : pointers.data(), nullptr, nullptr, 0));
+                             pointers.empty() ? nullptr : pointers.data(), nullptr, nullptr, 0));
     const ExecStatusType status = pq.PQresultStatus(r.get());
     const bool ok = status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK;
     QSqlError failure;
     if (!ok)
         failure = ErrorOf(conn, r.get());
-    Result end(pq.PQexec(conn, "ROLLBACK"));
+    Result end(pq.PQexec(conn, read || !ok ? "ROLLBACK" : "COMMIT"));
+    const bool ended = pq.PQresultStatus(end.get()) == PGRES_COMMAND_OK;
+    // Nothing the statement did to the session outlives it: session advisory
+    // locks, settings, prepared statements, temporary tables, listeners.
+    Result reset(pq.PQexec(conn, "DISCARD ALL"));
+    if (pq.PQresultStatus(reset.get()) != PGRES_COMMAND_OK)
+        closeServerGates();
     if (!ok)
         return fail(failure);
-    if (pq.PQresultStatus(end.get()) != PGRES_COMMAND_OK)
+    if (!ended)
         return fail(ErrorOf(conn, end.get()));
 
     QSqlRecord record;
@@ -369,10 +524,11 @@ std::unique_ptr<QSqlQuery> TRivuvezDB::runServerRead(QSqlDatabase &db, const QSt
         for (int c = 0; c < columns; ++c) {
             const Oid type = pq.PQftype(r.get(), c);
             row << (pq.PQgetisnull(r.get(), i, c) ? QVariant(TypeOf(type))
-                                               : ValueOf(type, pq.PQgetvalue(r.get(), i, c), pq.PQgetlength(r.get(), i, c)));
+                                                  : ValueOf(type, pq.PQgetvalue(r.get(), i, c), pq.PQgetlength(r.get(), i, c)));
         }
         rows.push_back(std::move(row));
     }
     const int affected = QByteArray(pq.PQcmdTuples(r.get())).toInt();
-    return std::make_unique<QSqlQuery>(new RowsResult(db.driver(), text, record, std::move(rows), affected));
+    const QSqlDatabase own = QSqlDatabase::database(m_qtName, false);
+    return std::make_unique<QSqlQuery>(new RowsResult(own.driver(), text, record, std::move(rows), affected));
 }

@@ -1,5 +1,7 @@
 #include "TypedSql.h"
 
+#include "SqlGate.h"
+
 namespace typedsql {
 
 namespace {
@@ -341,8 +343,7 @@ QString ReadRefusal(const QString &sql, SqlEngine engine)
 
 const QStringList &SecretTables()
 {
-    static const QStringList t = {QStringLiteral("USER"), QStringLiteral("USERD"), QStringLiteral("CONFIG")};
-    return t;
+    return sqlgate::ProtectedTables();
 }
 
 QString SecretTablesText()

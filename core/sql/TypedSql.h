@@ -7,9 +7,10 @@
 // $tag$…$tag$, -- and nested /* */ comments; SQLite's '…', "…", [..], `..`,
 // -- and /* */ comments. A statement separator is a ";" outside all of these.
 //
-// The connection's reading mode (TRivuvezDB::BeginTypedReads) runs such texts
-// as exactly one reading statement on a connection that cannot write; the
-// callers check the secret tables on the part the user typed.
+// What is found here only gives an early, friendly message: the engine holds
+// the rest (SqlGate.h). The connection's reading mode
+// (TRivuvezDB::BeginTypedReads) runs such texts as exactly one reading
+// statement where the engine refuses every write and the protected data.
 #pragma once
 
 #include "SqlDialect.h"
@@ -47,7 +48,8 @@ QString SingleStatementRefusal(const QString &sql, SqlEngine engine);
 // or reads outside the database.
 QString ReadRefusal(const QString &sql, SqlEngine engine);
 
-// The tables no typed statement may name, whatever the quoting or schema.
+// The tables no typed statement may name, whatever the quoting or schema
+// (sqlgate::ProtectedTables()).
 const QStringList &SecretTables();
 // Why `sql` may not be run for a user (empty when it may): it names a secret
 // table in any form ("CONFIG", [CONFIG], `config`, public.config, dbo.[USER];

@@ -14,6 +14,7 @@
 #include "RecordPageLayout.h"
 #include "TDDSet.h"
 #include "TFSDM.h"
+#include "TRivuvezDB.h"
 #include "TestEnv.h"
 #include "TestSql.h"
 #include "TnmFile.h"
@@ -103,6 +104,8 @@ private Q_SLOTS:
     void listProperties();
     void countStatement();
     void extraFilterReadsOnly();
+    void extraFilterHeldByTheEngine_data();
+    void extraFilterHeldByTheEngine();
     void recordCountTexts_data();
     void recordCountTexts();
     void searchKeys();
@@ -496,6 +499,63 @@ void TstFilterRow::extraFilterReadsOnly()
         QVERIFY(!only.Active());
     }
     QVERIFY(db->RollbackTrans());
+}
+
+void TstFilterRow::extraFilterHeldByTheEngine_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("engine");    // empty: both
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("secret letter by letter") << "EXISTS (SELECT 1 FROM 'CONFIG' WHERE VALUESTR LIKE 'G%')" << "sqlite" << false;
+    QTest::newRow("secret, double quotes") << "EXISTS (SELECT 1 FROM \"config\" WHERE VALUESTR LIKE 'G%')" << "" << false;
+    QTest::newRow("users") << "KODU IN (SELECT KODU FROM [USER])" << "" << false;
+    QTest::newRow("waiter pins") << "EXISTS (SELECT 1 FROM GARSON WHERE GSIFRE LIKE 'a%')" << "" << false;
+    QTest::newRow("session lock") << "pg_advisory_lock(727001) IS NOT NULL" << "pg" << true;
+    QTest::newRow("sleep") << "pg_sleep(600) IS NOT NULL" << "pg" << false;
+    QTest::newRow("endless recursion")
+        << "KODU IN (WITH RECURSIVE R(N) AS (SELECT 1 UNION ALL SELECT N+1 FROM R) SELECT CAST(N AS VARCHAR(10)) FROM R)"
+        << "" << false;
+}
+
+// "Ek Filtre" as the window runs it (the list's conditions, read inside a
+// read-only scope): the engine refuses the protected data, a statement
+// ends at the settings' time-out, and no session lock outlives the read.
+void TstFilterRow::extraFilterHeldByTheEngine()
+{
+    QFETCH(QString, filter);
+    QFETCH(QString, engine);
+    QFETCH(bool, opens);
+    if (!engine.isEmpty() && engine != testenv::EngineName())
+        QSKIP("the other engine's");
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(SeedCustomers());
+    WriteConfig(QStringLiteral("Raporlar"), QStringLiteral("Zaman Asimi Suresi"), QStringLiteral("1"));
+    TListDataSet list;
+    list.eTableName = QStringLiteral("MUSTERI");
+    list.ReadOnlyReads = true;
+    filterrow::QueryInputs in;
+    in.baseOrder = QStringLiteral("KODU");
+    in.extraFilter = filter;
+    filterrow::ApplyQuery(list, in);
+    QString err;
+    bool opened = false;
+    {
+        ReadOnlyScope only(FSDM->DB);
+        QVERIFY2(only.Active(), qPrintable(only.Error()));
+        opened = list.Open(&err);
+    }
+    QVERIFY2(opened == opens, qPrintable(err));
+    if (!opens)
+        QVERIFY2(err.contains(QLatin1String("yapilamaz")) || err.contains(QStringLiteral("zaman aşımı")), qPrintable(err));
+    if (testenv::IsServer()) {
+        // Another workstation's start takes the lock at once.
+        TRivuvezDB other;
+        other.SetConnectionString(FSDM->DB->ConnectionString());
+        auto q = other.Run(QStringLiteral("SELECT pg_try_advisory_lock(727001)"), &err);
+        QVERIFY2(q && q->next(), qPrintable(err));
+        QVERIFY(q->value(0).toBool());
+    }
 }
 
 // ---- Texts and search --------------------------------------------------------------------

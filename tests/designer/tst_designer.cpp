@@ -219,6 +219,7 @@ private Q_SLOTS:
     void fcsr();
     void scriptStatementsOnlyRead_data();
     void scriptStatementsOnlyRead();
+    void scriptsKeepToTheirRights();
     void uniqueNames();
     void userMenus();
     void menuCycleEnds();
@@ -736,6 +737,54 @@ void TstDesigner::scriptStatementsOnlyRead()
     QCOMPARE(printed, read + QStringLiteral(" tek"));
     QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM TDMENU WHERE CAPTION='HACK' OR KOMUT='x'")),
              QStringLiteral("0"));
+    delete menus;
+}
+
+// A script run by a level-1 user writes the business tables, but never the
+// audit trail, the users, the settings or the password waits, however named,
+// neither by its own statements nor through the program's data sets.
+void TstDesigner::scriptsKeepToTheirRights()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    CoreValues.UserLevel = 1;
+    RunSQL(QStringLiteral("INSERT INTO TDMENU (MENUID, FORMADI, CAPTION, USTMENU) VALUES (9202, 'XLib', 'Eski', 0)"));
+    RunSQL(QStringLiteral("INSERT INTO GIRISHATA (ISTASYON, KONU, HATA, SONHATA) VALUES ('WS', 'USER:S', 3, 0)"));
+    RunSQL(QStringLiteral("INSERT INTO GARSON (GKODU, GADI, GSIFRE) VALUES ('09', 'GİZEM', 'GIZLI')"));
+    FSDM->tUser->Close();
+    QVERIFY(FSDM->tUser->Open());
+    const auto stored = [] {
+        return SQLLookup(QStringLiteral("SELECT COUNT(*) FROM LOG")) + QLatin1Char('|') +
+               SQLLookup(QStringLiteral("SELECT COUNT(*) FROM GIRISHATA")) + QLatin1Char('|') +
+               SQLLookup(QStringLiteral("SELECT MAX(YETKISI) FROM [USER]")) + QLatin1Char('|') +
+               SQLLookup(QStringLiteral("SELECT COUNT(*) FROM CONFIG WHERE VALUESTR='HACK'"));
+    };
+    const QString before = stored();
+    pascal::TPascalScripter s;
+    RegisterScriptLibrary(s);
+    QString printed;
+    s.SetPrintHook([&](const QString &t) { printed = t; });
+    auto attempt = [](const char *statement, const char *mark) {
+        return QStringLiteral("try FSDM.DB.Execute('") + QString::fromUtf8(statement).replace(QLatin1Char('\''), QStringLiteral("''")) +
+               QStringLiteral("'); R := R + '!'; except on E: EDatabaseError do R := R + '") + QLatin1String(mark) +
+               QStringLiteral("'; end;\n");
+    };
+    s.SetSource(QStringLiteral("var R; begin R := '';\n") + attempt("DELETE FROM LOG", "L") +
+                attempt("DELETE FROM \"log\"", "l") + attempt("DELETE FROM [GIRISHATA]", "G") +
+                attempt("UPDATE [USER] SET YETKISI=9", "U") +
+                attempt("UPDATE CONFIG SET VALUESTR='HACK' WHERE KEYNAME='Sistem Şifresi'", "C") +
+                QStringLiteral("FSDM.DB.Execute('UPDATE TDMENU SET CAPTION=''Yeni'' WHERE MENUID=9202');\n"
+                               "try FSDM.tUser.Edit; FSDM.tUser.FieldByName('YETKISI').Value := 9; FSDM.tUser.Post;\n"
+                               "R := R + '!'; except on E: EDatabaseError do R := R + 'T'; end;\n"
+                               "try FSDM.tMenuOku.SQL := 'SELECT GSIFRE AS CAPTION FROM GARSON'; FSDM.tMenuOku.Open;\n"
+                               "R := R + FSDM.tMenuOku.FieldByName('CAPTION').Value; except on E: EDatabaseError do R := R + 'P'; end;\n"
+                               "print(R); end."));
+    auto *menus = new TDDSet(FSDM);
+    menus->setObjectName(QStringLiteral("tMenuOku"));
+    QVERIFY2(s.Execute(), qPrintable(s.LastError().Text()));
+    QCOMPARE(printed, QStringLiteral("LlGUCTP"));
+    QCOMPARE(stored(), before);
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT CAPTION FROM TDMENU WHERE MENUID=9202")), QStringLiteral("Yeni"));
     delete menus;
 }
 

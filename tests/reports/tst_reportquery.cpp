@@ -96,6 +96,8 @@ private Q_SLOTS:
     void designerTemplateGolden();
     void namedDesign();
     void changeStatementAudited();
+    void changeStatementsNeverReachProtected_data();
+    void changeStatementsNeverReachProtected();
     void ftpUpdate();
 
 private:
@@ -462,6 +464,43 @@ void TstReportQuery::changeStatementAudited()
     QCOMPARE(err, TRivuvezDB::NoConnectionText());
     QCOMPARE(SQLLookup(QStringLiteral("SELECT ALACAK FROM CARIISL WHERE KODU='C1'")).toDouble(), 1.0);
     QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM LOG")).toInt(), before + 1);
+}
+
+void TstReportQuery::changeStatementsNeverReachProtected_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<bool>("fileOnly");
+    QTest::newRow("log, double quotes") << "DELETE FROM \"log\"" << false;
+    QTest::newRow("log, brackets and case") << "delete from [Log] where 1=1" << false;
+    QTest::newRow("log, comment") << "DELETE/**/FROM/* x */LOG" << false;
+    QTest::newRow("system password") << "UPDATE CONFIG SET VALUESTR='' WHERE KEYNAME='Sistem Şifresi'" << false;
+    QTest::newRow("settings, single quotes") << "UPDATE 'CONFIG' SET VALUESTR=''" << true;
+    QTest::newRow("password waits") << "DELETE FROM \"girishata\"" << false;
+    QTest::newRow("user level") << "UPDATE [USER] SET YETKISI=9" << false;
+    QTest::newRow("secret into a business table") << "UPDATE CARIISL SET ACIKLAMA=(SELECT MAX(VALUESTR) FROM \"config\")"
+                                                  << false;
+}
+
+// The change statements of the report dialog and the designer, past their
+// level and password: never the audit trail or the protected data, however
+// named; the message says why and nothing is written.
+void TstReportQuery::changeStatementsNeverReachProtected()
+{
+    QFETCH(QString, statement);
+    QFETCH(bool, fileOnly);
+    if (fileOnly && testenv::IsServer())
+        QSKIP("a spelling of the file engine");
+    const auto stored = [] {
+        return SQLLookup(QStringLiteral("SELECT COUNT(*) FROM LOG")) + QLatin1Char('|') +
+               SQLLookup(QStringLiteral("SELECT COUNT(*) FROM CONFIG WHERE VALUESTR=''")) + QLatin1Char('|') +
+               SQLLookup(QStringLiteral("SELECT MAX(YETKISI) FROM [USER]")) + QLatin1Char('|') +
+               SQLLookup(QStringLiteral("SELECT COUNT(*) FROM CARIISL WHERE ACIKLAMA IS NULL"));
+    };
+    const QString before = stored();
+    QString err;
+    QVERIFY(!rq::ExecuteChangeStatement(FSDM->DB, statement, &err));
+    QVERIFY2(err.contains(QLatin1String("yapilamaz")) || (fileOnly && !err.isEmpty()), qPrintable(err));
+    QCOMPARE(stored(), before);
 }
 
 // The report files from the update site through the program's one updater,

@@ -11,6 +11,7 @@
 #include "SchemaBuilder.h"
 #include "TFSDM.h"
 #include "TestEnv.h"
+#include "TestSql.h"
 #include "TextTemplate.h"
 
 #include <QtTest>
@@ -69,6 +70,8 @@ private Q_SLOTS:
     void templateQuery();
     void queryOnlyFromReportFolders();
     void queryError();
+    void queryLineOnlyReads_data();
+    void queryLineOnlyReads();
     void refusedEditPasswordRunsNoQuery();
     void printingSettings();
     void billPrint_data();
@@ -223,6 +226,58 @@ void TstReportsDb::queryError()
     // Shown once, by the executor.
     QVERIFY(r.error.isEmpty());
     QVERIFY(!ws.prompter()->messages().isEmpty());
+}
+
+void TstReportsDb::queryLineOnlyReads_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<bool>("fileOnly");
+    QTest::newRow("empty the log") << "DELETE FROM LOG" << false;
+    QTest::newRow("empty the account lines") << "DELETE FROM CARIISL" << false;
+    QTest::newRow("lift the waits") << "DELETE FROM GIRISHATA" << false;
+    QTest::newRow("clear the system password")
+        << "UPDATE CONFIG SET VALUESTR='' WHERE KEYNAME='Sistem Şifresi'" << false;
+    QTest::newRow("settings, single quotes") << "SELECT KEYNAME AS ADI, VALUESTR AS SIFRE FROM 'CONFIG'" << true;
+    QTest::newRow("settings, double quotes") << "SELECT KEYNAME AS ADI, VALUESTR AS SIFRE FROM \"config\"" << false;
+    QTest::newRow("users") << "SELECT KODU AS ADI, SIFRESI AS SIFRE FROM [USER]" << false;
+    QTest::newRow("write after a read") << "SELECT 1 AS ADI, 2 AS SIFRE; DELETE FROM LOG" << false;
+}
+
+// A report's query line (the line after fifteen ">"), whoever wrote the file:
+// one statement that reads and reaches nothing protected; the failure is
+// shown and says why.
+void TstReportsDb::queryLineOnlyReads()
+{
+    QFETCH(QString, query);
+    QFETCH(bool, fileOnly);
+    if (fileOnly && testenv::IsServer())
+        QSKIP("a spelling of the file engine");
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    CoreValues.UserLevel = 1;
+    WriteConfig(QStringLiteral("SMS"), QStringLiteral("Şifre"), QStringLiteral("GIZLI"));
+    testsql::Exec(QStringLiteral("INSERT INTO LOG (TARIH,SAAT,[USER],ISLEM,[TABLE]) VALUES (?,'10:00:00','ALI','x','y')"),
+                  {QDate(2026, 3, 5)});
+    testsql::Exec(QStringLiteral("INSERT INTO CARIISL (KODU) VALUES ('C1')"));
+    testsql::Exec(QStringLiteral("INSERT INTO GIRISHATA (ISTASYON,KONU,HATA,SONHATA) VALUES ('WS','USER:S',3,0)"));
+    const auto stored = [] {
+        return testsql::One(QStringLiteral("SELECT COUNT(*) FROM LOG")) + QLatin1Char('|') +
+               testsql::One(QStringLiteral("SELECT COUNT(*) FROM CARIISL")) + QLatin1Char('|') +
+               testsql::One(QStringLiteral("SELECT COUNT(*) FROM GIRISHATA")) + QLatin1Char('|') +
+               testsql::One(QStringLiteral("SELECT COUNT(*) FROM CONFIG WHERE VALUESTR=''"));
+    };
+    const QString before = stored();
+    WriteFile(ws.path(QStringLiteral("Rpr/SORGU.RPR")),
+              QStringLiteral("Liste\n>>>>>>>>>>>>>>>\n") + query + QStringLiteral("\n{[ADI       ][SIFRE          ]}\n"));
+    ws.prompter()->clear();
+    const TExpandedReport r = ExpandTextTemplate(QStringLiteral("..\\Rpr\\SORGU.RPR"), nullptr, nullptr);
+    QCOMPARE(r.status, ExpandStatus::Failed);
+    QVERIFY(!r.lines.join(QLatin1Char('\n')).contains(QLatin1String("GIZLI")));
+    const QString said = ws.prompter()->messages().join(QLatin1Char('\n'));
+    QVERIFY2(said.contains(QLatin1String("yapilamaz")) || said.contains(QStringLiteral("yalnız okuyan")) ||
+                 said.contains(QLatin1String("tek bir SQL")) || (fileOnly && !said.isEmpty()),
+             qPrintable(said));
+    QCOMPARE(stored(), before);
 }
 
 void TstReportsDb::refusedEditPasswordRunsNoQuery()

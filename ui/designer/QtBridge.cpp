@@ -5,6 +5,7 @@
 #include "PascalValue.h"
 #include "SqlError.h"
 #include "TDDSet.h"
+#include "TFSDM.h"
 #include "TRivuvezDB.h"
 #include "TypedSql.h"
 
@@ -74,6 +75,32 @@ QObject *Self(Obj *o)
     return static_cast<QtObj *>(o)->object();
 }
 
+// The table a data set reads and writes, as the engines name it.
+QString DataSetTable(const TDDSet *ds)
+{
+    const QString t = ds->TableNameFind().trimmed();
+    qsizetype end = 0;
+    while (end < t.size() && !t.at(end).isSpace() && t.at(end) != QLatin1Char(',') && t.at(end) != QLatin1Char('(') &&
+           t.at(end) != QLatin1Char(';'))
+        ++end;
+    return sqlgate::BareTableName(t.left(end));
+}
+
+// A script reaches no data set of a protected table (the program's own
+// "FSDM.tUser" among them) and no protected column (a waiter's PIN), and
+// changes no row of the audit trail: the data sets write with the
+// program's rights, so the gate of the scripts' statements is held here.
+TDDSet *ScriptReach(TDDSet *ds, const QStringList &fields = {})
+{
+    const QString table = DataSetTable(ds);
+    if (sqlgate::IsProtectedTable(table))
+        throw ScriptError(sqlgate::ProtectedText(table), QStringLiteral("EDatabaseError"));
+    for (const QString &f : fields)
+        if (sqlgate::IsProtectedColumn(table, f.trimmed()))
+            throw ScriptError(sqlgate::ProtectedText(table, f.trimmed()), QStringLiteral("EDatabaseError"));
+    return ds;
+}
+
 // A field of a data set ("tDBG.FieldByName('ADI').Value").
 class FieldObj : public Obj
 {
@@ -85,7 +112,7 @@ public:
     {
         if (!m_ds)
             throw ScriptError(QStringLiteral("Veri kümesi artık yok"));
-        return m_ds.data();
+        return ScriptReach(m_ds.data(), {name});
     }
     QString name;
 
@@ -544,16 +571,12 @@ private:
     const QMetaObject *m_mo;
 };
 
-// Marks a data set whose statement a script set.
-constexpr const char *kScriptStatement = "scriptStatement";
-
-// Opens a data set for a script: a statement the script set is read as typed
-// SQL (one reading statement, no secret table), a designed one as it stands.
+// Opens a data set for a script as typed SQL, a designed one as well as one
+// whose statement the script set: one reading statement, where the engine
+// refuses the protected data (TDDSet.h, typedsql::OpenForReading).
 bool OpenFromScript(TDDSet *d, QString *error)
 {
-    if (d->property(kScriptStatement).toBool())
-        return typedsql::OpenForReading(d, error);
-    return d->Open(error);
+    return typedsql::OpenForReading(d, error);
 }
 
 void AddDataSetMembers(ClassInfo &c)
@@ -562,7 +585,7 @@ void AddDataSetMembers(ClassInfo &c)
         auto *d = qobject_cast<TDDSet *>(Self(o));
         if (!d)
             throw ScriptError(QStringLiteral("Veri kümesi değil"));
-        return d;
+        return ScriptReach(d);
     };
     auto checked = [](bool ok, TDDSet *d, const char *what) {
         if (!ok)
@@ -640,7 +663,8 @@ void AddDataSetMembers(ClassInfo &c)
         return Value();
     });
     method("Locate", 2, 3, [ds](Obj *o, const Value *a, int) {
-        return Value(ds(o)->Locate(a[0].toString(), ToVariant(a[1])));
+        TDDSet *d = ScriptReach(ds(o), a[0].toString().split(QLatin1Char(';')));
+        return Value(d->Locate(a[0].toString(), ToVariant(a[1])));
     });
     c.addProperty(QStringLiteral("Eof"), [ds](Obj *o) { return Value(ds(o)->Eof()); });
     c.addProperty(QStringLiteral("Bof"), [ds](Obj *o) { return Value(ds(o)->Bof()); });
@@ -657,20 +681,19 @@ void AddDataSetMembers(ClassInfo &c)
                   });
     c.addProperty(QStringLiteral("RecordCount"), [ds](Obj *o) { return Value(int64_t(ds(o)->RecordCount())); });
     c.addProperty(QStringLiteral("IsEmpty"), [ds](Obj *o) { return Value(ds(o)->IsEmpty()); });
-    // A statement a script sets is typed SQL: the data set then opens it
-    // only to read (OpenFromScript).
-    auto setStatement = [ds](Obj *o, const Value &v) {
-        ds(o)->CommandText = v.toString();
-        ds(o)->setProperty(kScriptStatement, true);
-    };
+    // A statement a script sets is typed SQL: the data set opens it only to
+    // read (OpenFromScript).
+    auto setStatement = [ds](Obj *o, const Value &v) { ds(o)->CommandText = v.toString(); };
     c.addProperty(QStringLiteral("CommandText"), [ds](Obj *o) { return Value(ds(o)->CommandText); }, setStatement);
     c.addProperty(QStringLiteral("SQL"), [ds](Obj *o) { return Value(ds(o)->CommandText); }, setStatement);
     c.addIndexedProperty(
         QStringLiteral("FieldValues"), 1,
-        [ds](Obj *o, const Value *a, int) { return Guarded([&] { return FromVariant(ds(o)->Value(a[0].toString())); }); },
+        [ds](Obj *o, const Value *a, int) {
+            return Guarded([&] { return FromVariant(ScriptReach(ds(o), {a[0].toString()})->Value(a[0].toString())); });
+        },
         [ds](Obj *o, const Value *a, int, const Value &v) {
             Guarded([&] {
-                ds(o)->SetValue(a[0].toString(), ToVariant(v));
+                ScriptReach(ds(o), {a[0].toString()})->SetValue(a[0].toString(), ToVariant(v));
                 return 0;
             });
         });
@@ -683,11 +706,11 @@ void AddConnectionMembers(ClassInfo &c)
         return Guarded([&] {
             auto *db = qobject_cast<TRivuvezDB *>(Self(o));
             QString error;
-            // One statement per call, as the file engine runs it: the
-            // server would run every statement of a text sent without values.
-            if (db)
-                error = typedsql::SingleStatementRefusal(a[0].toString(), db->Engine());
-            if (!db || !error.isEmpty() || !db->Execute(a[0].toString(), &error))
+            // Through the gate of the scripts' statements (SqlGate.h): one
+            // statement that writes business tables, never the audit trail or
+            // the protected data, ending at the statement time-out.
+            const int timeout = StatementTimeoutSeconds();
+            if (!db || !db->ExecuteWritten(sqlgate::Profile::Script, a[0].toString(), &error, timeout))
                 throw ScriptError(error.isEmpty() ? QStringLiteral("Komut çalıştırılamadı") : error,
                                   QStringLiteral("EDatabaseError"));
             return Value();

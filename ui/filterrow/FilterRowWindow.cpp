@@ -1011,7 +1011,8 @@ void TStdFilterRowWindow::readTabSettings()
     if (!fs.tabSql.trimmed().isEmpty()) {
         // A failing query leaves the strip as it is.
         TDDSet *raw = nullptr;
-        const bool rows = OpenNewQuery(raw, fs.tabSql);
+        // The settings file's statement, written by a user: read as typed SQL.
+        const bool rows = typedsql::OpenNewForReading(raw, fs.tabSql);
         std::unique_ptr<TDDSet> q(raw);
         if (!q || !q->Active())
             return;

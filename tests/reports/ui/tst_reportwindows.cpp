@@ -124,6 +124,7 @@ private Q_SLOTS:
     void designerRunsAndRefuses();
     void designerTypedSql_data();
     void designerTypedSql();
+    void designerChangeNeverReachesLog();
     void reportPasswordsOnEveryPath();
     void designerShowWithoutUser();
     void designerNamedDesign();
@@ -259,6 +260,31 @@ void TstReportWindows::designerTypedSql_data()
     QTest::newRow("change inside a read") << "WITH D AS (DELETE FROM CARIISL RETURNING 1) SELECT 1 AS A" << false
                                           << "";
     QTest::newRow("separator in a string") << "SELECT KODU FROM CARIISL WHERE ACIKLAMA <> 'a;b'" << true << "";
+    // Held by the engine: a string where a table name stands (the file
+    // engine reads it as the table; the server refuses the text), the
+    // waiters' PINs.
+    QTest::newRow("settings in single quotes") << "SELECT KEYNAME, VALUESTR FROM 'CONFIG'" << false << "";
+    QTest::newRow("waiter pins") << "SELECT GKODU, GSIFRE FROM GARSON" << false << "Bu tablolarla bu islemler yapilamaz";
+}
+
+// A change statement of the designer, past its level and the system
+// password: the audit trail stays whole however it is named.
+void TstReportWindows::designerChangeNeverReachesLog()
+{
+    ScriptedPrompter *p = m_ws->prompter();
+    p->clear();
+    CoreValues.UserLevel = 9;
+    WriteConfig(QStringLiteral("Sistem"), QStringLiteral("Sistem Şifresi"), HashPassword(QStringLiteral("42")));
+    const QString logs = SQLLookup(QStringLiteral("SELECT COUNT(*) FROM LOG"));
+    for (const QString &statement : {QStringLiteral("DELETE FROM \"log\""), QStringLiteral("delete from [Log] where 1=1")}) {
+        TFRaporTas w;
+        w.MM->setPlainText(statement);
+        p->passwords = {QStringLiteral("42")};
+        QVERIFY(!w.N2RaporuYkle1Click());
+        QVERIFY2(p->lastMessage().startsWith(QStringLiteral("Bu tablolarla bu islemler yapilamaz")), qPrintable(p->lastMessage()));
+        QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM LOG")), logs);
+    }
+    CoreValues.UserLevel = 1;
 }
 
 void TstReportWindows::designerTypedSql()
