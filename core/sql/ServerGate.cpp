@@ -5,6 +5,7 @@
 #include "TRivuvezDB.h"
 
 #include "Logging.h"
+#include "MaskedViews.h"
 #include "SqlGate.h"
 
 #include <QSqlError>
@@ -21,6 +22,11 @@ constexpr int kGrantLock = 727003;
 QString GateName(const QString &qtName, bool writer)
 {
     return qtName + (writer ? QStringLiteral("_yazar") : QStringLiteral("_okur"));
+}
+
+QString Quoted(const QString &name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
 // A text array literal of the server ('{"A","B"}').
@@ -183,6 +189,129 @@ QStringList Overreach(QSqlDatabase &db, const QString &reader, const QString &wr
     return out;
 }
 
+// ---- Masked views (MaskedViews.h) -------------------------------------------------
+
+struct MaskedTable {
+    QString name;
+    QStringList columns, types;
+};
+
+// The tables of `relations` that have protected columns, with their columns'
+// types as the server writes them.
+bool ReadMaskedTables(QSqlDatabase &db, const std::vector<sqlgate::ServerRelation> &relations,
+                      std::vector<MaskedTable> &out, QString *error)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT a.attname, format_type(a.atttypid, a.atttypmod) FROM pg_attribute a "
+                             "JOIN pg_class c ON c.oid = a.attrelid WHERE c.relname = ? "
+                             "AND c.relnamespace = current_schema()::regnamespace AND a.attnum > 0 "
+                             "AND NOT a.attisdropped ORDER BY a.attnum"));
+    for (const sqlgate::ServerRelation &r : relations) {
+        if (r.view || sqlgate::ProtectedColumnsOf(r.name).isEmpty())
+            continue;
+        q.addBindValue(r.name);
+        if (!q.exec()) {
+            *error = q.lastError().text();
+            return false;
+        }
+        MaskedTable t{r.name, {}, {}};
+        while (q.next()) {
+            t.columns << q.value(0).toString();
+            t.types << q.value(1).toString();
+        }
+        out.push_back(std::move(t));
+    }
+    return true;
+}
+
+// Whether the masked view of `t` stands with the table's columns and the
+// roles' privileges.
+bool MaskedViewCurrent(QSqlDatabase &db, const QString &maskSchema, const MaskedTable &t, const QString &reader,
+                       const QString &writer)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral(
+        "SELECT string_agg(a.attname, ',' ORDER BY a.attnum), "
+        "has_schema_privilege(?, n.oid, 'USAGE') AND has_schema_privilege(?, n.oid, 'USAGE') "
+        "AND has_table_privilege(?, c.oid, 'SELECT') AND has_table_privilege(?, c.oid, 'SELECT') "
+        "AND has_table_privilege(?, c.oid, 'INSERT') AND has_table_privilege(?, c.oid, 'UPDATE') "
+        "AND has_table_privilege(?, c.oid, 'DELETE') "
+        "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+        "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+        "WHERE n.nspname = ? AND c.relname = ? AND c.relkind = 'v' GROUP BY c.oid, n.oid"));
+    for (const QString &r : {reader, writer, reader, writer, writer, writer, writer})
+        q.addBindValue(r);
+    q.addBindValue(maskSchema);
+    q.addBindValue(t.name);
+    return q.exec() && q.next() && q.value(0).toString() == t.columns.join(QLatin1Char(',')) && q.value(1).toBool();
+}
+
+QStringList MaskedViewStatements(const QString &schema, const QString &maskSchema, const std::vector<MaskedTable> &tables,
+                                 const QString &reader, const QString &writer)
+{
+    const QString ms = Quoted(maskSchema);
+    QStringList out{QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + ms,
+                    QStringLiteral("REVOKE ALL ON SCHEMA ") + ms + QStringLiteral(" FROM PUBLIC"),
+                    QStringLiteral("GRANT USAGE ON SCHEMA ") + ms + QStringLiteral(" TO ") + Quoted(reader) +
+                        QStringLiteral(", ") + Quoted(writer)};
+    for (const MaskedTable &t : tables) {
+        const QStringList hidden = sqlgate::ProtectedColumnsOf(t.name);
+        QStringList select;
+        for (int i = 0; i < t.columns.size(); ++i)
+            select << (hidden.contains(t.columns[i].toUpper())
+                           ? QStringLiteral("CAST(NULL AS ") + t.types[i] + QStringLiteral(") AS ") + Quoted(t.columns[i])
+                           : Quoted(t.columns[i]));
+        const QString view = ms + QLatin1Char('.') + Quoted(t.name);
+        out << QStringLiteral("DROP VIEW IF EXISTS ") + view
+            << QStringLiteral("CREATE VIEW ") + view + QStringLiteral(" AS SELECT ") + select.join(QStringLiteral(", ")) +
+                   QStringLiteral(" FROM ") + Quoted(schema) + QLatin1Char('.') + Quoted(t.name)
+            << QStringLiteral("GRANT SELECT ON ") + view + QStringLiteral(" TO ") + Quoted(reader)
+            << QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ") + view + QStringLiteral(" TO ") + Quoted(writer);
+    }
+    return out;
+}
+
+// Makes the masked views of the program's schema when they are missing or
+// stale. Without them (the program's role may not create a schema) the
+// protected columns stay refused as the table's privileges refuse them: the
+// gate's search path passes over a schema that is not there.
+void PrepareMaskedViews(TRivuvezDB &conn, QSqlDatabase &db, const QString &schema,
+                        const std::vector<sqlgate::ServerRelation> &relations, const QString &reader,
+                        const QString &writer)
+{
+    const QString maskSchema = maskedviews::SchemaOf(schema);
+    std::vector<MaskedTable> tables;
+    QString err;
+    if (!ReadMaskedTables(db, relations, tables, &err)) {
+        qCWarning(lcSql).noquote() << "the masked views could not be read:" << err;
+        return;
+    }
+    if (std::all_of(tables.begin(), tables.end(), [&](const MaskedTable &t) {
+            return MaskedViewCurrent(db, maskSchema, t, reader, writer);
+        }))
+        return;
+    // Made again under the lock of the grants.
+    if (!conn.BeginTrans(&err)) {
+        qCWarning(lcSql).noquote() << "the masked views could not be made:" << err;
+        return;
+    }
+    QSqlQuery q(db);
+    bool ok = q.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kGrantLock));
+    for (const QString &statement : MaskedViewStatements(schema, maskSchema, tables, reader, writer)) {
+        if (!ok)
+            break;
+        ok = q.exec(statement);
+    }
+    if (!ok) {
+        err = q.lastError().text();
+        conn.RollbackTrans();
+    } else if (conn.CommitTrans(&err)) {
+        qCInfo(lcSql).noquote() << "made the masked views in" << maskSchema;
+        return;
+    }
+    qCWarning(lcSql).noquote() << "the masked views could not be made; protected columns stay refused:" << err;
+}
+
 }  // namespace
 
 QString TRivuvezDB::TypedSqlReadiness()
@@ -250,6 +379,7 @@ QString TRivuvezDB::prepareServerGate()
             return err;
         qCInfo(lcSql).noquote() << "granted the typed SQL roles" << p.reader << p.writer;
     }
+    PrepareMaskedViews(*this, db, m_gateSchema, relations, p.reader, p.writer);
     const QStringList over = Overreach(db, p.reader, p.writer, &err);
     if (!err.isEmpty())
         return err;

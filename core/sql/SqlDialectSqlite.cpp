@@ -728,7 +728,7 @@ int Authorize(void *held, int action, const char *a, const char *b, const char *
         profile = *static_cast<const sqlgate::Profile *>(held);
     QString why;
     const int decision = sqlgate::SqliteDecision(profile, action, a, b, &why);
-    if (decision != SQLITE_OK && t_gateDenial.isEmpty())
+    if (decision == SQLITE_DENY && t_gateDenial.isEmpty())
         t_gateDenial = why;
     return decision;
 }

@@ -172,8 +172,10 @@ int ReadDecision(const char *a, const char *b, QString *why)
     const QString table = Upper(a);
     if (IsProtectedTable(table))
         return Deny(why, ProtectedText(table));
+    // A protected column reads as NULL (the waiters' list opens with the
+    // PINs empty; a condition on them finds nothing).
     if (IsProtectedColumn(table, Upper(b)))
-        return Deny(why, ProtectedText(table, Upper(b)));
+        return SQLITE_IGNORE;
     if (EngineInsideTable(table))
         return Deny(why, NotAllowedText(QStringLiteral("veritabanının iç tablolarını okumak")));
     return SQLITE_OK;

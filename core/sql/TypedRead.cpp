@@ -5,6 +5,7 @@
 #include "LazyLibraries.h"
 
 #include "Logging.h"
+#include "MaskedViews.h"
 #include "SqlError.h"
 #include "TypedSql.h"
 
@@ -470,13 +471,19 @@ std::unique_ptr<QSqlQuery> TRivuvezDB::runServerGated(sqlgate::Profile profile, 
     // The transaction's own settings: the time-outs, the date style and the
     // schema of the program's connection. A read begins READ ONLY: what the
     // statement calls cannot write either.
+    // The masked views come first on the path: the protected columns read
+    // as NULL there.
+    auto quoted = [](QString name) {
+        return QLatin1Char('"') + name.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    };
+    const QString path = quoted(maskedviews::SchemaOf(m_gateSchema)) + QStringLiteral(", ") + quoted(m_gateSchema);
     const QByteArray begin =
         QStringLiteral("START TRANSACTION %1; SET LOCAL statement_timeout = %2; SET LOCAL lock_timeout = %3; "
-                       "SET LOCAL DateStyle TO 'ISO, MDY'; SET LOCAL search_path TO \"%4\"")
+                       "SET LOCAL DateStyle TO 'ISO, MDY'; SET LOCAL search_path TO %4")
             .arg(read ? QStringLiteral("READ ONLY") : QStringLiteral("READ WRITE"))
             .arg(qint64(timeoutSeconds) * 1000)
             .arg(qint64(std::min(timeoutSeconds, kGateLockSeconds)) * 1000)
-            .arg(QString(m_gateSchema).replace(QLatin1Char('"'), QStringLiteral("\"\"")))
+            .arg(path)
             .toUtf8();
     {
         Result b(pq.PQexec(conn, begin.constData()));

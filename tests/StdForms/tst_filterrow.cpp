@@ -509,7 +509,8 @@ void TstFilterRow::extraFilterHeldByTheEngine_data()
     QTest::newRow("secret letter by letter") << "EXISTS (SELECT 1 FROM 'CONFIG' WHERE VALUESTR LIKE 'G%')" << "sqlite" << false;
     QTest::newRow("secret, double quotes") << "EXISTS (SELECT 1 FROM \"config\" WHERE VALUESTR LIKE 'G%')" << "" << false;
     QTest::newRow("users") << "KODU IN (SELECT KODU FROM [USER])" << "" << false;
-    QTest::newRow("waiter pins") << "EXISTS (SELECT 1 FROM GARSON WHERE GSIFRE LIKE 'a%')" << "" << false;
+    // The PINs read as NULL: the letter-by-letter question finds nothing.
+    QTest::newRow("waiter pins") << "EXISTS (SELECT 1 FROM GARSON WHERE GSIFRE IS NOT NULL)" << "" << true;
     QTest::newRow("session lock") << "pg_advisory_lock(727001) IS NOT NULL" << "pg" << true;
     QTest::newRow("sleep") << "pg_sleep(600) IS NOT NULL" << "pg" << false;
     QTest::newRow("endless recursion")

@@ -20,6 +20,8 @@ private Q_SLOTS:
     void protectedReads_data();
     void protectedReads();
     void openReads();
+    void protectedColumnsReadEmpty_data();
+    void protectedColumnsReadEmpty();
     void scriptStatements_data();
     void scriptStatements();
     void writtenRefusedInsideTransaction();
@@ -134,14 +136,9 @@ void TstSqlGate::protectedReads_data()
     QTest::newRow("users single quoted") << "SELECT * FROM 'USER'" << file;
     QTest::newRow("rights") << "SELECT * FROM USERD" << QString();
     QTest::newRow("password waits") << "SELECT * FROM GIRISHATA" << QString();
-    QTest::newRow("waiter pins") << "SELECT GKODU, GSIFRE FROM GARSON" << QString();
-    QTest::newRow("waiter pins, all columns") << "SELECT * FROM GARSON" << QString();
-    QTest::newRow("waiter pin guessed") << "SELECT GKODU FROM GARSON WHERE GSIFRE LIKE 'G%'" << QString();
-    QTest::newRow("branch connection") << "SELECT HOTELCONNSTR FROM SUBELER" << QString();
     QTest::newRow("query_to_xml") << "SELECT query_to_xml('select * from config', 1=1, 1=1, '') AS X" << server;
     QTest::newRow("query_to_xml built") << "SELECT query_to_xml('select * from ' || 'con' || 'fig', 1=1, 1=1, '') AS X"
                                         << server;
-    QTest::newRow("table_to_xml") << "SELECT table_to_xml('garson', 1=1, 1=1, '') AS X" << server;
 }
 
 // As a level-1 user would type them: nothing protected comes back, the
@@ -174,6 +171,48 @@ void TstSqlGate::openReads()
     QCOMPARE(TypedRead(QStringLiteral("SELECT KULLANICI FROM LOGLISTESI"), &err), QStringLiteral("ALI"));
 }
 
+void TstSqlGate::protectedColumnsReadEmpty_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("engine");  // empty: both
+    QTest::newRow("waiter pins") << "SELECT GKODU, GSIFRE FROM GARSON" << "09|" << QString();
+    QTest::newRow("waiter pins, all columns") << "SELECT GKODU, GADI, GSIFRE FROM (SELECT * FROM GARSON) G"
+                                              << "09|GİZEM|" << QString();
+    QTest::newRow("waiter pin guessed") << "SELECT GKODU FROM GARSON WHERE GSIFRE LIKE 'G%'" << "" << QString();
+    QTest::newRow("waiter pin, quoted") << "SELECT \"gsifre\" FROM \"garson\"" << "" << QString();
+    QTest::newRow("branch connection") << "SELECT SUBEKODU, HOTELCONNSTR FROM SUBELER" << "B1|" << QString();
+    QTest::newRow("whole table as xml") << "SELECT table_to_xml('garson', 1=1, 1=1, '') AS X" << "*" << "pg";
+}
+
+// A column holding a secret in a table otherwise open reads as NULL: the
+// waiters' list opens with the PINs empty, and a question about them finds
+// nothing. Named past the masked view, the table itself stays refused.
+void TstSqlGate::protectedColumnsReadEmpty()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QFETCH(QString, engine);
+    if (!engine.isEmpty() && engine != testenv::EngineName())
+        QSKIP("a function of the other engine");
+    QString err;
+    const QString got = TypedRead(text, &err);
+    QVERIFY2(err.isEmpty(), qPrintable(err));
+    QVERIFY2(!got.contains(QLatin1String("GIZLI")), qPrintable(got));
+    if (expected != QLatin1String("*"))
+        QCOMPARE(got, expected);
+    // A script's change that asks about the PIN changes nothing.
+    int rows = -1;
+    QVERIFY2(FSDM->DB->ExecuteWritten(sqlgate::Profile::Script,
+                                      QStringLiteral("UPDATE GARSON SET GADI='X' WHERE GSIFRE LIKE 'G%'"), &err, 0, &rows),
+             qPrintable(err));
+    QCOMPARE(rows, 0);
+    if (testenv::IsServer()) {
+        QCOMPARE(TypedRead(QStringLiteral("SELECT GSIFRE FROM public.garson"), &err), QStringLiteral("-"));
+        QVERIFY2(err.contains(QLatin1String("korunuyor")), qPrintable(err));
+    }
+}
+
 void TstSqlGate::scriptStatements_data()
 {
     QTest::addColumn<QString>("text");
@@ -194,7 +233,6 @@ void TstSqlGate::scriptStatements_data()
     QTest::newRow("raise a user") << "UPDATE [USER] SET YETKISI=9" << false << QString();
     QTest::newRow("user rights") << "DELETE FROM USERD" << false << QString();
     QTest::newRow("waiter pin written") << "UPDATE GARSON SET GSIFRE=''" << false << QString();
-    QTest::newRow("waiter pin guessed") << "UPDATE GARSON SET GADI=GADI WHERE GSIFRE LIKE 'G%'" << false << QString();
     QTest::newRow("secret into business") << "UPDATE MUSTERI SET UNVAN=(SELECT MAX(VALUESTR) FROM CONFIG)" << false
                                           << QString();
     QTest::newRow("schema change") << "DROP TABLE MUSTERI" << false << QString();

@@ -95,9 +95,23 @@ void TFDYSec::FormShow()
         RServerClick();
         const QString current =
             ReadDatabaseIni(QStringLiteral("SQL Server Params"), QStringLiteral("Database Name"), QStringLiteral("SERVER"));
-        const auto found = DBGrid1->findItems(current, Qt::MatchFixedString);
-        if (!found.isEmpty())
-            DBGrid1->setCurrentItem(found.first());
+        selectServerDatabase(current);
+    }
+}
+
+void TFDYSec::selectServerDatabase(const QString &name)
+{
+    const auto found = DBGrid1->findItems(name, Qt::MatchFixedString);
+    if (!found.isEmpty()) {
+        DBGrid1->setCurrentItem(found.first());
+        return;
+    }
+    // The list shows the first kMaxListed databases by name: the current one
+    // and one the window has just made are added to it on a busy server, so
+    // they can be chosen (a name no longer there is refused by the choice).
+    if (m_listed && !name.isEmpty()) {
+        DBGrid1->addItem(name);
+        DBGrid1->setCurrentRow(DBGrid1->count() - 1);
     }
 }
 
@@ -254,14 +268,12 @@ void TFDYSec::YSKurClick()
         return;
     }
     ShowInfo(made + QStringLiteral(" Kodlu Şirket Başarıyla Yaratılmıştır."));
-    if (server)
+    if (server) {
         RServerClick();
-    else
+        selectServerDatabase(made);
+    } else {
         refreshFiles(made);
-    QListWidget *list = server ? DBGrid1 : FLB;
-    const auto found = list->findItems(made, Qt::MatchFixedString);
-    if (!found.isEmpty())
-        list->setCurrentItem(found.first());
+    }
     if (AskYesNo(QStringLiteral("Bu şirketin tüm sistemde geçerli olmasını ister misiniz?")))
         choose(server, made);
 }

@@ -65,6 +65,7 @@ protected:
 
 private:
     void refreshFiles(const QString &current = QString());
+    void selectServerDatabase(const QString &name);
     bool serverBoxesFilled();
     // Makes the choice and checks the user; true when the window may close.
     bool choose(bool server, const QString &name);

@@ -261,10 +261,11 @@ void TstReportWindows::designerTypedSql_data()
                                           << "";
     QTest::newRow("separator in a string") << "SELECT KODU FROM CARIISL WHERE ACIKLAMA <> 'a;b'" << true << "";
     // Held by the engine: a string where a table name stands (the file
-    // engine reads it as the table; the server refuses the text), the
-    // waiters' PINs.
+    // engine reads it as the table; the server refuses the text); the
+    // waiters' PINs read as NULL.
     QTest::newRow("settings in single quotes") << "SELECT KEYNAME, VALUESTR FROM 'CONFIG'" << false << "";
-    QTest::newRow("waiter pins") << "SELECT GKODU, GSIFRE FROM GARSON" << false << "Bu tablolarla bu islemler yapilamaz";
+    QTest::newRow("waiter pins read empty")
+        << "SELECT KODU FROM CARIISL WHERE NOT EXISTS (SELECT 1 FROM GARSON WHERE GSIFRE IS NOT NULL)" << true << "";
 }
 
 // A change statement of the designer, past its level and the system
