@@ -134,9 +134,7 @@ QString RequiredFieldsMessage(const TDDSet &ds, const QStringList &required,
             continue;
         if (!IsEmptyValue(ds.Value(f)))
             continue;
-        const QString shown = label ? label(ds.FieldName(f)) : ds.FieldName(f);
-        return shown + QStringLiteral(" Alanı Doldurulması Zorunludur") + QLatin1Char('\r') +
-               QStringLiteral("Lütfen Kaydetmeden Önce Bu Alanı Doldurunuz");
+        return TDDSet::RequiredText(label ? label(ds.FieldName(f)) : ds.FieldName(f));
     }
     return QString();
 }

@@ -960,12 +960,12 @@ bool PrintBillContent()
 }
 
 // The bill in full on the roll printer. It prints what is stored, so the
-// bill's tax (by product kind, as for the bill print) and, when it has none
-// yet, a receipt number are recorded first, in the print's transaction on
-// the locked bill (the print before the commit): a roll print that does not
-// go out leaves the bill and the receipt counter as they were. The count of
-// bill prints and the printed marks of the lines are the bill print's and
-// stay as they are.
+// bill's tax (by product kind, as for the bill print) is recorded first, in
+// the print's transaction on the locked bill (the print before the commit).
+// It only prints: the receipt number (a bill without one prints 0), the
+// count of bill prints and the printed marks of the lines are the bill
+// print's ("&Adisyon") and stay as they are, so the receipt counter has no
+// number that a later bill print replaces.
 bool PrintBillOnRollPrinter()
 {
     if (!BillOpen())
@@ -994,13 +994,11 @@ bool PrintBillOnRollPrinter()
             viewer.clear();
             FDM->ReloadLines();
             b.CalculateFields();
-            BillValues values{
+            const BillValues values{
                 {QStringLiteral("MATRAH"), money::Round(b.AsFloat(QStringLiteral("YMATRAH")) + b.AsFloat(QStringLiteral("IMATRAH")) +
                                                         b.AsFloat(QStringLiteral("DMATRAH")))},
                 {QStringLiteral("KDV"), money::Round(b.AsFloat(QStringLiteral("YKDV")) + b.AsFloat(QStringLiteral("IKDV")) +
                                                      b.AsFloat(QStringLiteral("DKDV")))}};
-            if (b.AsInteger(QStringLiteral("FISNO")) == 0)
-                values << qMakePair(QStringLiteral("FISNO"), QVariant(DrawReceiptNumber()));
             WriteBill(values);
             QString error;
             if (inside && !PrintDesign(design, printer, viewer, error))

@@ -21,7 +21,8 @@ QString NoDepartmentText()
 }
 
 // "Bu Adresi Kaydet" without a number: a customer is stored under the
-// caller's number, and there is none yet.
+// caller's number, and there is none yet (the box holds nothing, or still the
+// cash account's code that every new bill carries).
 QString NoPhoneText()
 {
     return QStringLiteral("Adresi Kaydetmek İçin Telefon No Giriniz");
@@ -135,9 +136,6 @@ bool OpenDeliveryBill(TFDM &fdm, const QString &department)
         bill.SetValue(QStringLiteral("DEPKODU"), department);
         bill.SetValue(QStringLiteral("KISI"), 1);
         bill.SetValue(QStringLiteral("MASANO"), table);
-        // The customer code of a delivery is the caller's telephone number:
-        // the box starts empty instead of with the cash account's code.
-        bill.SetValue(QStringLiteral("MUSTERIKODU"), QString());
         if (!bill.Post())
             throw SqlError(bill.LastError());
         key = bill.AsInteger(QStringLiteral("FISCOUNTER"));
@@ -223,15 +221,26 @@ bool ReadCustomerIntoBill(TFDM &fdm)
     return false;
 }
 
+QString AddressPhone(const TDDSet &bill)
+{
+    const QString code = bill.AsString(QStringLiteral("MUSTERIKODU")).trimmed();
+    if (code.compare(DefaultCustomerCode, Qt::CaseInsensitive) == 0 ||
+        code.compare(QLatin1String("T9999"), Qt::CaseInsensitive) == 0)
+        return QString();
+    return code;
+}
+
 QString SaveAddress(TFDM &fdm)
 {
     const TDDSet &bill = *fdm.tAdisyon;
-    const QString code = bill.AsString(QStringLiteral("MUSTERIKODU")).trimmed();
+    const QString code = AddressPhone(bill);
     const QVariantList columns{bill.AsString(QStringLiteral("FUNVANI")), bill.AsString(QStringLiteral("FADRESI1")),
                                bill.AsString(QStringLiteral("FADRESI2")), bill.AsString(QStringLiteral("FVDNO")),
                                bill.AsString(QStringLiteral("FVD"))};
-    if (code.isEmpty())
+    if (code.isEmpty()) {
+        Refuse(NoPhoneText());
         return QString();
+    }
     try {
         ScopedTransaction transaction(Db());
         // The counter first: its row stays locked to the end, so a second

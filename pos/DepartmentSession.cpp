@@ -1,5 +1,6 @@
 #include "DepartmentSession.h"
 
+#include "EmptyBills.h"
 #include "Messages.h"
 #include "TDDSet.h"
 #include "TFDM.h"
@@ -130,13 +131,7 @@ void DepartmentSession::SetupDepartment()
     const QString department = CurrentDepartmentCode;
 
     // 2. and 3. Working mode.
-    const QString mode =
-        ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Departmanlarda Secilen(0)/ZIVO(1)/KUVA(2)/ Aktif"), QStringLiteral("1"));
-    if (mode != QLatin1String("0"))
-        TableServiceMode = mode == QLatin1String("1");
-    else
-        TableServiceMode =
-            On(ReadParam(QStringLiteral("Adisyon"), department + QStringLiteral(" Nolu Departmanda ZIVO Aktif"), QStringLiteral("1")));
+    TableServiceMode = !emptybills::CounterDepartment(department);
     Q_EMIT ModeChanged(TableServiceMode);
 
     // 4. Rate column of payments in currency.

@@ -2,7 +2,6 @@
 
 #include "LibraryLoader.h"
 
-#include "BusinessDate.h"
 #include "Clock.h"
 #include "Messages.h"
 #include "ProgramFolder.h"
@@ -311,12 +310,11 @@ namespace {
 void WriteHeading(lxw_worksheet *sheet, const Formats &fm, const BookOptions &options, int lastCol)
 {
     Xlsx().worksheet_set_row(sheet, 0, LXW_DEF_ROW_HEIGHT, fm.small);
-    // The firm heads its books; the program's name only while it has none.
-    const QString firm = options.firmName.trimmed();
-    Xlsx().worksheet_write_string(sheet, 0, 0, firm.isEmpty() ? "Rivuvez" : firm.toUtf8().constData(), fm.small);
+    Xlsx().worksheet_write_string(sheet, 0, 0, "Rivuvez", fm.small);
     lxw_datetime now = ToLxw(options.now);
     Xlsx().worksheet_write_datetime(sheet, 0, lxw_col_t(lastCol), &now, fm.smallDate);
     Xlsx().worksheet_set_row(sheet, 1, LXW_DEF_ROW_HEIGHT, fm.small);
+    Xlsx().worksheet_write_string(sheet, 1, 0, options.firmName.toUtf8().constData(), fm.small);
     Xlsx().worksheet_write_datetime(sheet, 1, lxw_col_t(lastCol), &now, fm.smallTime);
     Xlsx().worksheet_set_row(sheet, 2, 18.75, fm.title);
     const QByteArray title = options.title.trimmed().toUtf8();
@@ -534,16 +532,10 @@ namespace {
 QString Export(TDDSet *dataSet, const QString &title, excel::BookOptions options, bool open, int *writtenOut = nullptr)
 {
     options.title = title;
-    // Read now: a name saved on any workstation heads the next book.
-    options.firmName = GetFirmName();
-    if (options.sheetName.isEmpty())
-        options.sheetName = options.firmName;
+    options.firmName = CoreValues.FirmName;
     options.now = zclock::Now();
     const QString folder = progfolder::EnsureFolder(QStringLiteral("Excel"));
-    const QString clean = excel::CleanFileName(title);
-    const QString firm = excel::CleanFileName(options.firmName);
-    const QString path =
-        excel::NewBookPath(folder, options.firmName.trimmed().isEmpty() ? clean : firm + QStringLiteral(" - ") + clean);
+    const QString path = excel::NewBookPath(folder, title);
     if (!progfolder::IsInside(path, folder)) {
         ShowError(QStringLiteral("Excel dosyası yazılamadı: ") + QDir::toNativeSeparators(path));
         return QString();
@@ -575,7 +567,7 @@ QString Export(TDDSet *dataSet, const QString &title, excel::BookOptions options
 QString ExportToExcel(TDDSet *dataSet, const QString &title)
 {
     excel::BookOptions o;
-    o.sheetName.clear();   // the firm's name (Export)
+    o.sheetName = QStringLiteral("Rivuvez");
     const bool open = ReadParam(QStringLiteral("Excel"), QStringLiteral("Exceli Açmadan Kaydet"), QStringLiteral("0")) ==
                       QLatin1String("0");
     return Export(dataSet, title, o, open);

@@ -59,7 +59,7 @@ QString NewBookPath(const QString &folder, const QString &title);
 struct BookOptions {
     QString sheetName = QStringLiteral("Rivuvez");   // cleaned before use
     QString title;                  // row 3 (leading and trailing blanks removed)
-    QString firmName;               // row 1 (the program's name "Rivuvez" without one)
+    QString firmName;               // row 2 (row 1 is "Rivuvez")
     QDateTime now = zclock::Now();
     QList<int> fields;              // the data set's fields to export, in order; empty: all
     QStringList columnTitles;       // titles of those columns; empty or missing: the fields' captions
@@ -76,13 +76,12 @@ extern std::function<bool(const QString &path)> OpenExportedFile;
 
 }  // namespace excel
 
-// The books of both exports are headed and named with the firm's name
-// ("Otel Bilgileri", GetFirmName): row 1 holds it, and the file in "Excel\"
-// is "<firm> - <title>.xlsx" ("<title>.xlsx" while no firm name is saved).
+// The books of both exports are headed "Rivuvez" in row 1 and the firm line
+// (CoreValues.FirmName, which GetFirmName leaves empty) in row 2; the file in
+// "Excel\" is "<title>.xlsx".
 //
-// The plain export of a list (the sheet named after the firm, "Rivuvez"
-// without one). Returns the saved book's path, empty when nothing was saved
-// (the user was told why).
+// The plain export of a list (sheet "Rivuvez"). Returns the saved book's
+// path, empty when nothing was saved (the user was told why).
 QString ExportToExcel(TDDSet *dataSet, const QString &title);
 // The export of a report or a window's list: the sheet named after the title,
 // only `fields` (the visible columns; empty: all) with their titles, always

@@ -5,6 +5,7 @@
 #include "Counters.h"
 #include "DbAccess.h"
 #include "DbError.h"
+#include "EmptyBills.h"
 #include "Mail.h"
 #include "Messages.h"
 #include "PendingFile.h"
@@ -262,19 +263,74 @@ QString TZReport::OpenBillCondition(bool server, const QString &filter)
 
 void TZReport::CheckOpenTableBills()
 {
+    // A fast-sale counter opens its waiter's standing bill after every sale:
+    // one that holds no line and no payment part is no sale left open. It is
+    // passed over here and cleared inside the transaction
+    // (ClearStandingBills); any other open bill refuses the report.
+    m_counterDepartments.clear();
     QString err;
-    auto q =
-        connection().Run(QStringLiteral("SELECT * FROM ADISYON WHERE ") +
-                             OpenBillCondition(connection().IsServer(), ZFilter()) + QStringLiteral(" ORDER BY MASANO"),
-                         &err);
+    auto q = connection().Run(QStringLiteral("SELECT DEPKODU,MASANO,FISCOUNTER FROM ADISYON WHERE ") +
+                                  OpenBillCondition(connection().IsServer(), ZFilter()) + QStringLiteral(" ORDER BY MASANO"),
+                              &err);
     if (!q)
         throw connection().FailureError(err);
-    if (q->next()) {
-        const QString department = q->value(QStringLiteral("DEPKODU")).toString();
-        const QString table = q->value(QStringLiteral("MASANO")).toString();
-        throw SqlError(department + QStringLiteral(" Departmanında ") + table +
+    struct OpenBill {
+        QString department, table;
+        int key = 0;
+    };
+    QList<OpenBill> open;
+    while (q->next())
+        open.append({q->value(0).toString(), q->value(1).toString(), q->value(2).toInt()});
+    q.reset();
+    QHash<QString, bool> counter;   // department -> sells at the counter
+    for (const OpenBill &b : std::as_const(open)) {
+        auto known = counter.constFind(b.department);
+        if (known == counter.constEnd())
+            known = counter.insert(b.department, emptybills::CounterDepartment(b.department));
+        if (*known && Exists(connection(), QStringLiteral("SELECT FISCOUNTER FROM ADISYON WHERE FISCOUNTER=?") +
+                                               emptybills::EmptyCondition(),
+                             {b.key}))
+            continue;
+        throw SqlError(b.department + QStringLiteral(" Departmanında ") + b.table +
                        QStringLiteral(" nolu masa adisyonu kapanmamış. Z raporu alınamaz.."));
     }
+    for (auto it = counter.cbegin(); it != counter.cend(); ++it)
+        if (it.value())
+            m_counterDepartments << it.key();
+}
+
+int TZReport::ClearStandingBills()
+{
+    if (m_counterDepartments.isEmpty())
+        return 0;
+    // The counters' open bills without a payment part, locked: a bill change
+    // of another workstation (a line added) locks its bill first, so it has
+    // either ended here (and its line is seen below) or waits and then finds
+    // the bill gone. Each is deleted only while it still holds no line and no
+    // payment part; one that has them now stays open, as a bill opened after
+    // the check does, for the next report.
+    TRivuvezDB &db = connection();
+    QStringList departments;
+    QVariantList binds;
+    for (const QString &d : std::as_const(m_counterDepartments)) {
+        departments << QStringLiteral("?");
+        binds << d;
+    }
+    QString err;
+    auto q = db.Run(QStringLiteral("SELECT FISCOUNTER FROM ADISYON WHERE ") + OpenBillCondition(db.IsServer(), ZFilter()) +
+                        QStringLiteral(" AND DEPKODU IN (") + departments.join(QLatin1Char(',')) + QLatin1Char(')') +
+                        emptybills::EmptyCondition() + db.LockRowsClause(),
+                    &err, binds);
+    if (!q)
+        throw db.FailureError(err);
+    QList<int> keys;
+    while (q->next())
+        keys << q->value(0).toInt();
+    q.reset();
+    int cleared = 0;
+    for (int key : std::as_const(keys))
+        cleared += Exec(db, QStringLiteral("DELETE FROM ADISYON WHERE FISCOUNTER=?") + emptybills::EmptyCondition(), {key});
+    return cleared;
 }
 
 // The connection's key table, made when missing, holding the closed bills of
@@ -939,6 +995,7 @@ TZReport::Outcome TZReport::archiveSet()
         for (const QString &statement : db.Driver().LargeSortMemory())
             Exec(connection(), statement);
         LockBillSet();
+        const int cleared = ClearStandingBills();
         ArchiveBills();
         step(QStringLiteral("archive"));
         PostBillsToStock();
@@ -949,7 +1006,10 @@ TZReport::Outcome TZReport::archiveSet()
         // Who took the report, with the report: the row goes with the bills.
         WriteAuditLogInChange(QStringLiteral("ADISYON"), QString(), QStringLiteral("Z RAPORU"),
                               QString::number(m_keys.size()) + QStringLiteral(" adisyon, toplam ") +
-                                  QString::number(double(m_fingerprintCents) / 100.0, 'f', 2));
+                                  QString::number(double(m_fingerprintCents) / 100.0, 'f', 2) +
+                                  (cleared > 0 ? QStringLiteral(", ") + QString::number(cleared) +
+                                                     QStringLiteral(" boş adisyon silindi")
+                                               : QString()));
         transaction->Commit();
     } catch (const SqlError &e) {
         // Everything goes back, to the state before the Z report.

@@ -130,8 +130,14 @@ public:
     QString ZFilter() const;
     // Makes FISARSIV and FSSTRARV when they cannot be read.
     void EnsureArchiveTables();
-    // Throws SqlError with the refusal when a bill of the filter is still open.
+    // Throws SqlError with the refusal when a bill of the filter is still
+    // open; a fast-sale counter's standing bill without a line and without a
+    // payment part (emptybills) does not count.
     void CheckOpenTableBills();
+    // Inside the transaction: deletes the counters' standing bills that the
+    // check passed over, each only while its stored row still holds no line
+    // and no payment part. Gives how many went.
+    int ClearStandingBills();
     // The condition on ADISYON of the bills of `filter` (a ZFilter) still
     // open, served by an index.
     static QString OpenBillCondition(bool server, const QString &filter);
@@ -198,6 +204,7 @@ private:
     QString m_depotFood, m_depotDrink;
     QDate m_businessAtStart;   // when the report started; invalid outside a report
     QList<int> m_keys;
+    QStringList m_counterDepartments;   // fast-sale departments met by the open-bill check
     QSet<int> m_slipNumbers;   // slip numbers handed out by this report
     // The set's bills per bill type, counted once for the stock posting (server).
     std::optional<QHash<QString, int>> m_billsPerType;

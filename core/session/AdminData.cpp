@@ -271,7 +271,6 @@ void SaveFirmFacts(const FirmFacts &f)
                                  nullptr, binds + QVariantList{f.Name.trimmed().left(50)}))
         throw SqlError(err);
     t.Commit();
-    CoreValues.FirmName = f.Name.trimmed().left(50);
 }
 
 QString FirmFactsSavedText()

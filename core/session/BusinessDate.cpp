@@ -309,7 +309,5 @@ QString GetFirmName()
         if (admin::ReadFirmFacts().Name.trimmed().isEmpty())
             AskFirmFactsHook();
     }
-    if (!FSDM || !FSDM->DB)
-        return QString();
-    return admin::ReadFirmFacts().Name.trimmed();
+    return QString();
 }

@@ -71,11 +71,10 @@ double FindRate(const QString &currency, const QString &column, const QDate &dat
 // rounded half to even, 100 kuruş carried into the lira (SplitLiraKurus).
 QString MoneyInWords(double amount);
 
-// The firm name of report headings and Excel books: the name typed in "Otel
-// Bilgileri" (OTEL), read from the database at each call, so a name saved on
-// any workstation heads the next report; empty while none is saved. When the
-// firm's facts hold no name, it opens the firm facts window through
-// AskFirmFactsHook, once a run.
+// The firm name of report headings and Excel books: empty in this system
+// (report headings use the report settings instead), so the Excel books'
+// firm line stays empty. When the firm's facts (OTEL) hold no name, it opens
+// the firm facts window through AskFirmFactsHook, once a run.
 QString GetFirmName();
 // The firm facts window TFOtel; set by the program when a person works at the
 // screen (never during a picture run), unset in tests unless a test sets it.

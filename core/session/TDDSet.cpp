@@ -463,6 +463,10 @@ void TDDSet::computeFieldInfo(TRivuvezDB &, const QSqlRecord &rec, const std::ve
             fi.known = true;
             fi.inTable = true;
             fi.width = c->type == schema::ColType::Text ? c->width : 0;
+            // A null the engine refuses: a column that must hold a value and
+            // gets none from the engine (no default, not numbered by it).
+            const bool key = table->primaryKey.contains(m_fields.at(i), Qt::CaseInsensitive);
+            fi.required = (c->notNull || key) && !c->defaultValue && c->type != schema::ColType::AutoInc;
         } else {
             fi.inTable = table == nullptr;
             fi.known = KindFromMetaType(rec.field(columns[size_t(i)]).metaType().id(), fi.type);
@@ -1284,6 +1288,7 @@ bool TDDSet::postNow()
         if (stored != given)
             m_buffer[m_settingValue] = stored;
     }
+    checkRequired();
     hashPasswordFields();
     checkWidths();
     const bool audit = !db->eUserCode.isEmpty() || rightsTable();
@@ -1307,6 +1312,27 @@ QString TDDSet::TooLongText(const QString &field, int width, int length)
     return field + QStringLiteral(" alanına en fazla ") + QString::number(width) +
            QStringLiteral(" karakter yazılabilir; girilen değer ") + QString::number(length) +
            QStringLiteral(" karakter. Kayıt kaydedilmedi.");
+}
+
+QString TDDSet::RequiredText(const QString &label)
+{
+    return label + QStringLiteral(" Alanı Doldurulması Zorunludur") + QLatin1Char('\r') +
+           QStringLiteral("Lütfen Kaydetmeden Önce Bu Alanı Doldurunuz");
+}
+
+// A column that must hold a value and is left empty (null) is refused before
+// anything is written, naming it as the grids title it: the engine's own
+// refusal would not say which one. An edit is held only to the fields it set.
+void TDDSet::checkRequired() const
+{
+    const QVariantList *orig = m_state == dsEdit ? &m_rows[size_t(m_cur)] : nullptr;
+    for (int f = 0; f < m_fields.size(); ++f) {
+        if (!m_info[size_t(f)].required || !m_buffer.at(f).isNull())
+            continue;
+        if (orig && (!setSinceEdit(f) || orig->at(f).isNull()))
+            continue;
+        throw SqlError(RequiredText(DisplayLabel(f)));
+    }
 }
 
 QString TDDSet::NulText(const QString &field)

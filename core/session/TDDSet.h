@@ -218,6 +218,11 @@ public:
     static QString TooLongText(const QString &field, int width, int length);
     // The refusal of a text that holds a NUL character (names the field).
     static QString NulText(const QString &field);
+    // The refusal of an empty field that must be filled, by its caption:
+    // label + " Alanı Doldurulması Zorunludur" + "\r" + "Lütfen Kaydetmeden
+    // Önce Bu Alanı Doldurunuz". A post refuses it for a column the table
+    // keeps from being null (and fills no value into itself).
+    static QString RequiredText(const QString &label);
 
     // Runs a statement whose values stand as "?" place holders. On the file
     // engine the values are bound; on the server they are written into the
@@ -253,6 +258,7 @@ protected:
         bool secret = false;      // a password: never in an audit row
         bool calculated = false;  // a calculated field (CalcFields): never posted nor audited
         int width = 0;            // characters a text column holds (0: no limit known)
+        bool required = false;    // the column takes no null and the engine fills none in
     };
 
     TRivuvezDB *m_db = nullptr;
@@ -296,6 +302,7 @@ private:
     QString keyedText(QByteArray kind, const QVariantList &row, QVariantList &values,
                       const std::function<QString(const QString &where)> &build) const;
     void checkWidths() const;
+    void checkRequired() const;
     // A secret setting's value in a row of CONFIG (SecretSettings.h): never
     // in an audit row, and shown as the mask unless it is empty (none set).
     bool secretSetting(int field, const QVariantList &row) const;

@@ -417,13 +417,18 @@ void TstStdDev::editingInTheGrid()
     ShowStdForm(FTestListe, omList, false);
     QVERIFY(FTestListe);
     TFTestListe *w = FTestListe;
+    QAbstractItemModel *m = w->Grid()->View()->model();
+    // The price of a row was the cell edited last: the new row starts in
+    // its first column all the same.
+    w->Grid()->View()->setCurrentIndex(m->index(3, 2));
+    Settle();
     Action(w, "AEkle")->trigger();
     Settle();
     QCOMPARE(w->tDBG->GetState(), TDDSet::dsInsert);
     QCOMPARE(w->CurrentPage(), int(TStdDataWindow::ListPage));
-    QAbstractItemModel *m = w->Grid()->View()->model();
     const int row = w->tDBG->RecNo();
     QCOMPARE(w->Grid()->View()->currentIndex().row(), row);
+    QCOMPARE(w->Grid()->View()->currentIndex().column(), 0);
     QCOMPARE(w->RecordCounter(), QStringLiteral("21 / 21"));
     QVERIFY(m->setData(m->index(row, 0), QStringLiteral("A0")));
     QVERIFY(m->setData(m->index(row, 1), QStringLiteral("Çay")));
@@ -992,10 +997,16 @@ void TstStdDev::detailRowHandlers()
     Action(w, "ADetay")->trigger();
     Settle();
     const auto count = [] { return Lookup(QStringLiteral("SELECT COUNT(*) FROM OZELLIK WHERE KODU='C01'")).toInt(); };
-    // A new row, left with a change: asked, saved on yes.
+    // A new row, left with a change: asked, saved on yes. It starts in its
+    // first column that takes a value (not the key the engine numbers).
+    QTableView *dbd = w->findChild<QTableView *>(QStringLiteral("DBD"));
     w->BtnDEkleClick();
     QCOMPARE(w->TDBD->GetState(), TDDSet::dsInsert);
     QCOMPARE(w->TDBD->AsString(QStringLiteral("KODU")), QStringLiteral("C01"));
+    const QModelIndex at = dbd->currentIndex();
+    QCOMPARE(at.row(), w->TDBD->RecNo());
+    QVERIFY(!dbd->isColumnHidden(at.column()));
+    QVERIFY(dbd->model()->flags(at) & Qt::ItemIsEditable);
     w->TDBD->SetValue(QStringLiteral("ADI"), QStringLiteral("Limonlu"));
     ws.prompter()->yesNo = {true};
     ws.prompter()->said.clear();
@@ -1011,7 +1022,6 @@ void TstStdDev::detailRowHandlers()
     QCOMPARE(count(), 3);
     QCOMPARE(Lookup(QStringLiteral("SELECT COUNT(*) FROM OZELLIK WHERE ADI='Limonlu'")).toInt(), 2);
     // Two rows chosen: one question with the count, then both gone.
-    QTableView *dbd = w->findChild<QTableView *>(QStringLiteral("DBD"));
     dbd->selectionModel()->clearSelection();
     for (int r : {1, 2})
         dbd->selectionModel()->select(dbd->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);

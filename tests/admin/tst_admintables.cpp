@@ -206,8 +206,9 @@ void TstAdminTables::firmNameAskedOnce()
     // Without the window installed nothing is asked.
     ResetFirmNameQuestion();
     QCOMPARE(GetFirmName(), QString());
-    // The program's window: the facts typed and saved head the reports from
-    // then on (the name comes back at once, and so to the run's copy).
+    // The program's window: the facts typed are saved; the firm name of the
+    // headings stays empty all the same (report headings take the report
+    // settings, Excel books keep their firm line empty).
     AskFirmFactsHook = [] { OpenFirmFacts(); };
     ResetFirmNameQuestion();
     QString shown;
@@ -221,14 +222,14 @@ void TstAdminTables::firmNameAskedOnce()
         w->KISISAYI->setText(QStringLiteral("250"));
         w->BtnPost->click();
     });
-    QCOMPARE(GetFirmName(), QStringLiteral("DENİZ OTEL"));
+    QCOMPARE(GetFirmName(), QString());
     QCOMPARE(shown, QStringLiteral("Otel Bilgileri"));
     QCOMPARE(Lookup(QStringLiteral("SELECT OTELADI FROM OTEL")), QStringLiteral("DENİZ OTEL"));
     // Asked once a run, and only while the name is missing.
     int asked = 0;
     AskFirmFactsHook = [&asked] { ++asked; };
     QVERIFY(Exec(QStringLiteral("DELETE FROM OTEL")));
-    QCOMPARE(GetFirmName(), QString());   // read from the database, not kept
+    QCOMPARE(GetFirmName(), QString());
     QCOMPARE(asked, 0);
     ResetFirmNameQuestion();
     GetFirmName();

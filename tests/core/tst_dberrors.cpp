@@ -60,6 +60,8 @@ private Q_SLOTS:
     void executorsShowTheTurkishText();
     void tooLongTextRefused_data();
     void tooLongTextRefused();
+    void emptyRequiredColumnNamed_data();
+    void emptyRequiredColumnNamed();
     void nulInStatementRefused();
     void statementsInSqlCategory();
     void fullDiskIsAFullDisk_data();
@@ -358,6 +360,69 @@ void TstDbErrors::tooLongTextRefused()
     }
     QCOMPARE(count, QStringLiteral("1"));
     QCOMPARE(SQLLookup(stored), value);
+}
+
+// ---- Columns that must hold a value -----------------------------------------------
+
+void TstDbErrors::emptyRequiredColumnNamed_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QStringList>("values");   // field=value of the new row (an empty value: null)
+    QTest::addColumn<QString>("caption");      // the grid's caption of the empty field (empty: none)
+    QTest::addColumn<QString>("refusal");      // empty: written
+
+    QTest::newRow("table without its number")
+        << "MASALAR" << QStringList{"DEPART=01", "MASANO="} << "" << TDDSet::RequiredText(QStringLiteral("MASANO"));
+    QTest::newRow("table without its number, by the grid's caption")
+        << "MASALAR" << QStringList{"DEPART=01", "MASANO="} << "Masa No" << TDDSet::RequiredText(QStringLiteral("Masa No"));
+    QTest::newRow("waiter without a code") << "GARSON" << QStringList{"GKODU=", "GADI=ALİ"} << ""
+                                           << TDDSet::RequiredText(QStringLiteral("GKODU"));
+    // The engine's own key and a column with a default fill themselves.
+    QTest::newRow("key numbered by the engine, position by its default")
+        << "MASALAR" << QStringList{"MASAID=", "DEPART=01", "MASANO=7", "XPOS="} << "" << "";
+}
+
+// A new row or a change that leaves a column empty which the table keeps
+// from being null is refused before anything is written, naming the column
+// as the grid titles it (the engines' own refusal names none).
+void TstDbErrors::emptyRequiredColumnNamed()
+{
+    QFETCH(QString, table);
+    QFETCH(QStringList, values);
+    QFETCH(QString, caption);
+    QFETCH(QString, refusal);
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    TDDSet ds;
+    ds.eTableName = table;
+    QVERIFY(ds.Open());
+    QVERIFY(ds.Append());
+    QString empty;
+    for (const QString &v : values) {
+        const QString field = v.section(QLatin1Char('='), 0, 0), value = v.section(QLatin1Char('='), 1);
+        ds.SetValue(field, value.isEmpty() ? QVariant() : QVariant(value));
+        if (value.isEmpty() && empty.isEmpty())
+            empty = field;
+    }
+    if (!caption.isEmpty())
+        ds.DisplayLabels.insert(empty, caption);
+    QCOMPARE(PostError(ds), refusal);
+    const QString count = SQLLookup(QStringLiteral("SELECT COUNT(*) FROM ") + table);
+    if (refusal.isEmpty()) {
+        QCOMPARE(count, QStringLiteral("1"));
+        return;
+    }
+    QCOMPARE(count, QStringLiteral("0"));
+    QCOMPARE(ds.GetState(), TDDSet::dsInsert);   // what was typed is still there
+    // Filled, it is written; emptied again by a change, it is refused and
+    // the stored row stays.
+    ds.SetValue(empty, QStringLiteral("9"));
+    QCOMPARE(PostError(ds), QString());
+    QVERIFY(ds.Edit());
+    ds.SetValue(empty, QVariant());
+    QCOMPARE(PostError(ds), refusal);
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ") + empty + QStringLiteral("='9'")),
+             QStringLiteral("1"));
 }
 
 // A NUL in a statement's text or in a bound value is refused before the

@@ -13,6 +13,8 @@
 #include "ScriptLibrary.h"
 #include "TDDSet.h"
 #include "DesignHost.h"
+#include "GridModel.h"
+#include "SchemaCatalogue.h"
 #include "ScriptHost.h"
 #include "TFDebugForm.h"
 #include "TFFormList.h"
@@ -1426,14 +1428,52 @@ void TstDesignSession::windowsStartTheirSessions()
         });
         w.findChild<QAction *>(QStringLiteral("AMenuTasarim"))->trigger();
         QCOMPARE(seen, QStringLiteral("Menü Tasarım"));
-        // The form list on the window's row.
-        testenv::OnNextModal([&seen](QWidget *dlg) {
+        // The form list on the window's row, its columns under the form
+        // table's captions (a column without one under its name).
+        QHash<QString, QString> captions;
+        testenv::OnNextModal([&seen, &captions](QWidget *dlg) {
             seen = dlg->windowTitle();
+            if (auto *list = qobject_cast<TFFormList *>(dlg)) {
+                const TGridModel &columns = *list->DBGColumns;
+                for (int c = 0; c < columns.columnCount(); ++c)
+                    captions.insert(columns.Columns().at(c).field, columns.headerData(c, Qt::Horizontal).toString());
+            }
             Picture(dlg, "designer-form-list.png");
             static_cast<QDialog *>(dlg)->reject();
         });
         TStdDataWindow::OpenFormListWindow(w.objectName());
         QCOMPARE(seen, QStringLiteral("Form Listesi"));
+        const QHash<QString, QString> expected = {
+            {"FORMADI", "Formun Adı"},
+            {"CAPTION", "Formun Başlığı"},
+            {"WSTATE", "Büyüklüğü (1:Normal/2:Max)"},
+            {"MAXKAYIT", "Max Kayıt Sayısı"},
+            {"LBASLIK", "Liste Başlığı"},
+            {"KBASLIK", "Kayıt Başlığı"},
+            {"DBASLIK", "Detay Başlığı"},
+            {"LGIRIS", "Listeden Giriş"},
+            {"DGIRIS", "Detaydan Giriş"},
+            {"TARIHALANI", "Açılıştaki Tarih Alanı"},
+            {"TABALAN", "Grup Alanı"},
+            {"TABGENISLIK", "Grup Genişliği"},
+            {"TABSQL", "Grup SQl"},
+            {"TABS", "Gruplar"},
+            {"ETABLENAME", "Table Adı"},
+            {"ECOLUMNS", "Alanları"},
+            {"EORDER", "Sıralaması"},
+            {"ZORUNLUALAN", "Zorunlu Alanlar"},
+            {"WIDTH", "WIDTH"},
+            {"EFILTER", "EFILTER"},
+            {"FSCRIPT", "Kodlar"},
+            {"SCRIPTEVENTS", "Metodlar"},
+            {"CLASSNAME", "Class Name"},
+        };
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+            QCOMPARE(captions.value(it.key()), it.value());
+        // Every column of the form table is there.
+        const schema::Table *formlar = schema::FindTable(QStringLiteral("FORMLAR"));
+        QVERIFY(formlar);
+        QCOMPARE(captions.size(), qsizetype(formlar->columns.size()));
         w.close();
     }
     {

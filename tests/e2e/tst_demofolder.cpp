@@ -161,7 +161,9 @@ void PostDeliveryOrder(const QString &phone, const QString &name, const QString 
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(w.BtnPost->isEnabled());
     QCOMPARE(w.DBEdit7->text(), QStringLiteral("PAKET01"));
-    QCOMPARE(w.DBEdit6->text(), QString());
+    // The new bill's cash account code, selected: the number typed replaces it.
+    QCOMPARE(w.DBEdit6->text(), QStringLiteral("T9999"));
+    QCOMPARE(w.DBEdit6->selectedText(), QStringLiteral("T9999"));
     for (const auto &[edit, text] : {std::pair{w.DBEdit6, phone}, std::pair{w.DBEdit1, name}, std::pair{w.DBEdit2, street},
                                      std::pair{w.DBEdit3, district}}) {
         QVERIFY(Focus(edit));
@@ -230,7 +232,7 @@ void TstDemoFolder::firstStart()
 }
 
 // "Paket Siparişi Al" on the demo: the delivery department is there, the
-// telephone box starts empty, the order goes to the kitchen with the caller's
+// caller's number typed over the cash account's code, the order goes to the kitchen with the caller's
 // name and address, the bill is printed and paid in cash. Paying asks nothing
 // but the payment itself and the invoice question.
 void TstDemoFolder::deliveryFromTheFirstStart()

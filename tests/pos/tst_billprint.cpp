@@ -133,8 +133,8 @@ private Q_SLOTS:
     void printLanguage_data();
     void printLanguage();
     void rollPrinter();
-    void rollPrinterRecordsTaxAndReceipt_data();
-    void rollPrinterRecordsTaxAndReceipt();
+    void rollPrinterRecordsTaxOnly_data();
+    void rollPrinterRecordsTaxOnly();
     void invoice_data();
     void invoice();
     void defaultTemplates_data();
@@ -883,19 +883,21 @@ void TstBillPrint::rollPrinter()
     ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
-void TstBillPrint::rollPrinterRecordsTaxAndReceipt_data()
+void TstBillPrint::rollPrinterRecordsTaxOnly_data()
 {
     QTest::addColumn<int>("receipt");     // the bill's receipt number before the print
     QTest::addColumn<bool>("reachable");  // the roll printer can be written
-    QTest::newRow("no receipt number yet: one is drawn") << 0 << true;
+    QTest::newRow("no receipt number yet: none drawn") << 0 << true;
     QTest::newRow("a receipt number: kept") << 7 << true;
-    QTest::newRow("printer not reachable: no receipt number") << 0 << false;
+    QTest::newRow("printer not reachable") << 0 << false;
 }
 
-// The roll print shows the bill's tax and receipt number: a bill that was
-// never printed had both 0. They are recorded with the print (a number is
-// drawn only for a bill without one); a print that fails draws no number. The bill's print count and lines stay as they were.
-void TstBillPrint::rollPrinterRecordsTaxAndReceipt()
+// The roll print shows the bill's tax: a bill that was never printed had 0.
+// The tax is recorded with the print; the receipt number is the bill print's
+// alone: the roll print draws none (a bill without one keeps 0), so the next
+// "&Adisyon" print takes the counter's next number and the receipt numbering
+// has no gap. The bill's print count and lines stay as they were.
+void TstBillPrint::rollPrinterRecordsTaxOnly()
 {
     QFETCH(int, receipt);
     QFETCH(bool, reachable);
@@ -923,37 +925,32 @@ void TstBillPrint::rollPrinterRecordsTaxAndReceipt()
     };
     QCOMPARE(stored("YAZCOUNT").toInt(), 0);
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE YAZ<>0")), QStringLiteral("0"));
-    if (!reachable) {
-        // (The totals by product kind, which the lines give, are stored
-        // before the print as for the bill print; the print's record is not.)
-        QCOMPARE(stored("FISNO").toInt(), 0);
+    QCOMPARE(stored("FISNO").toInt(), receipt);
+    if (reachable) {
+        const double tax = stored("KDV").toDouble();
+        QVERIFY2(tax > 0, qPrintable(QString::number(tax)));
+        QCOMPARE(b.AsFloat(QStringLiteral("KDV")), tax);
+        // What printed is what is stored.
+        const QByteArray taxText = QString::number(tax, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')).toLatin1();
+        bool taxLine = false, receiptLine = receipt == 0;
+        for (const QByteArray &raw : ReadFile(file).split('\n')) {
+            const QByteArray l = raw.trimmed();
+            if (l.startsWith("KDV"))
+                taxLine = l.endsWith(" " + taxText);
+            if (receipt != 0 && l.startsWith("Masa"))
+                receiptLine = l.endsWith(" " + QByteArray::number(receipt));
+        }
+        QVERIFY2(taxLine && receiptLine, ReadFile(file).constData());
+        // A second roll print draws nothing either.
+        QVERIFY(PrintBillOnRollPrinter());
+        QCOMPARE(stored("FISNO").toInt(), receipt);
+    } else {
         QCOMPARE(ws.prompter()->messages().size(), 1);
-        // The counter was not moved: the bill print draws number 1.
-        QVERIFY(PrintBill());
-        QCOMPARE(b.AsInteger(QStringLiteral("FISNO")), 1);
-        ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
-        return;
     }
-    const int number = receipt != 0 ? receipt : 1;
-    QCOMPARE(stored("FISNO").toInt(), number);
-    const double tax = stored("KDV").toDouble();
-    QVERIFY2(tax > 0, qPrintable(QString::number(tax)));
-    QCOMPARE(b.AsFloat(QStringLiteral("KDV")), tax);
-    // What printed is what is stored.
-    const QList<QByteArray> printed = ReadFile(file).split('\n');
-    const QByteArray taxText = QString::number(tax, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')).toLatin1();
-    bool taxLine = false, receiptLine = false;
-    for (const QByteArray &raw : printed) {
-        const QByteArray l = raw.trimmed();
-        if (l.startsWith("KDV"))
-            taxLine = l.endsWith(" " + taxText);
-        if (l.startsWith("Masa"))
-            receiptLine = l.endsWith(" " + QByteArray::number(number));
-    }
-    QVERIFY2(taxLine && receiptLine, ReadFile(file).constData());
-    // A second roll print keeps the number.
-    QVERIFY(PrintBillOnRollPrinter());
-    QCOMPARE(stored("FISNO").toInt(), number);
+    // The counter was not moved: the bill print draws number 1.
+    QVERIFY(PrintBill());
+    QCOMPARE(b.AsInteger(QStringLiteral("FISNO")), 1);
+    QCOMPARE(stored("FISNO").toInt(), 1);
     ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 

@@ -166,9 +166,10 @@ void TstDelivery::deliveryTableChoice()
     QVERIFY(delivery::OpenDeliveryBill(*p.fdm, QStringLiteral("05")));
     QCOMPARE(p.fdm->tAdisyon->AsString(QStringLiteral("MASANO")), QStringLiteral("PAKET01"));
     QCOMPARE(p.fdm->tAdisyon->AsString(QStringLiteral("DEPKODU")), QStringLiteral("05"));
-    // The customer code is the caller's number, not yet known: not the cash
-    // account's code, which the telephone box would show.
-    QCOMPARE(p.fdm->tAdisyon->AsString(QStringLiteral("MUSTERIKODU")), QString());
+    // A new bill like every other: the cash account's code until the
+    // caller's number is known.
+    QCOMPARE(p.fdm->tAdisyon->AsString(QStringLiteral("MUSTERIKODU")), QStringLiteral("T9999"));
+    QCOMPARE(Sql(QStringLiteral("SELECT MUSTERIKODU FROM ADISYON WHERE MASANO='PAKET01'")), QStringLiteral("T9999"));
     QCOMPARE(Sql(QStringLiteral("SELECT STATU FROM MASALAR WHERE MASANO='PAKET01'")), QStringLiteral("1"));
     // The first in use: the second.
     QVERIFY(delivery::OpenDeliveryBill(*p.fdm, QStringLiteral("05")));
@@ -436,9 +437,20 @@ void TstDelivery::saveAddress()
     QVERIFY(delivery::OpenDeliveryBill(*p.fdm, QStringLiteral("05")));
     TDDSet &bill = *p.fdm->tAdisyon;
     QVERIFY(bill.Edit());
-    bill.SetValue(QStringLiteral("MUSTERIKODU"), QStringLiteral("05431234567"));
     bill.SetValue(QStringLiteral("FUNVANI"), QStringLiteral("ZEYNEP O'HARA"));
     bill.SetValue(QStringLiteral("FADRESI1"), QStringLiteral("ERIK SK 3"));
+    // No number yet: the new bill's cash account code (in any letter case) or
+    // an emptied box stores no customer, and says why.
+    const int customers = Count(QStringLiteral("MUSTERI"));
+    for (const QString &code : {QStringLiteral("T9999"), QStringLiteral("t9999 "), QString()}) {
+        ws.prompter()->clear();
+        bill.SetValue(QStringLiteral("MUSTERIKODU"), code);
+        QCOMPARE(delivery::SaveAddress(*p.fdm), QString());
+        QCOMPARE(ws.prompter()->messages(), QStringList{delivery::NoPhoneText()});
+    }
+    QCOMPARE(Count(QStringLiteral("MUSTERI")), customers);
+    ws.prompter()->clear();
+    bill.SetValue(QStringLiteral("MUSTERIKODU"), QStringLiteral("05431234567"));
     const QString added = delivery::SaveAddress(*p.fdm);
     QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(ws.prompter()->messages().join('|')));
     QCOMPARE(added, delivery::CustomerAddedText(QStringLiteral("05431234567")));

@@ -7,10 +7,12 @@
 // this bill was given the card, or charges it at the same moment), the
 // discount above the free limit behind its password, and "Vazgeç".
 #include "AccountPosting.h"
+#include "Clock.h"
 #include "CustomerCards.h"
 #include "FastSalePayment.h"
 #include "EmptyBills.h"
 #include "Money.h"
+#include "Messages.h"
 #include "MoneyChecks.h"
 #include "Passwords.h"
 #include "PosTestFixture.h"
@@ -19,6 +21,7 @@
 #include "TFSDM.h"
 #include "TestEnv.h"
 #include "TestSql.h"
+#include "ZReport.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -131,12 +134,23 @@ private Q_SLOTS:
     void counterBillOnCash();
     void emptyBillsOnClose_data();
     void emptyBillsOnClose();
+    void zReportOverTheStandingBill_data();
+    void zReportOverTheStandingBill();
+    void standingBillGetsALineDuringTheZ_data();
+    void standingBillGetsALineDuringTheZ();
 
 private:
     bool setUp(testenv::Workspace &ws);
+    // The counter's day: a sale of 60 paid in cash on the waiter's standing
+    // bill (table "01"), then the next standing bill opened, empty; the
+    // business date the day before the clock's.
+    bool counterDay();
+    // A Z report of department 01 with its password and question answered.
+    TZReport::Result takeZReport(const std::function<void()> &beforeTransaction = {});
     // A bill on a table with lines (product code, quantity).
     bool makeBill(const QString &table, const QList<QPair<QString, double>> &lines);
     int billKey() const { return m_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")); }
+    bool billClosed() const { return m_fdm->tAdisyon->AsString(QStringLiteral("MASANO")).startsWith(QLatin1Char('Z')); }
     ScriptedPrompter *m_prompter = nullptr;
     std::unique_ptr<TFDM> m_fdm;
 };
@@ -166,6 +180,33 @@ bool TstFastSale::setUp(testenv::Workspace &ws)
         return false;
     m_fdm = std::make_unique<TFDM>();
     return FDM == m_fdm.get();
+}
+
+bool TstFastSale::counterDay()
+{
+    if (!SetProgramDate(zclock::Today().addDays(-1)) || !makeBill(QStringLiteral("01"), BillOf(60)))
+        return false;
+    TFastSalePayment pay(*m_fdm);
+    if (!pay.Start())
+        return false;
+    pay.PayAll(Part::Cash);
+    if (pay.TakePayment() != TFastSalePayment::PayResult::Closed)
+        return false;
+    m_fdm->CloseBillDataSets();
+    return makeBill(QStringLiteral("01"), {}) && !billClosed();
+}
+
+TZReport::Result TstFastSale::takeZReport(const std::function<void()> &beforeTransaction)
+{
+    TZReport z(FSDM->DB);
+    z.DepartmentCode = QStringLiteral("01");
+    z.DepartmentName = QStringLiteral("RESTORAN");
+    z.UserCode = QStringLiteral("U1");
+    if (beforeTransaction)
+        z.OnReportText = [&beforeTransaction](const QStringList &) { beforeTransaction(); };
+    m_prompter->passwords.push_back(QStringLiteral("738"));
+    m_prompter->yesNo.push_back(true);
+    return z.Run();
 }
 
 bool TstFastSale::makeBill(const QString &table, const QList<QPair<QString, double>> &lines)
@@ -564,18 +605,34 @@ void TstFastSale::counterBillOnCash()
     ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
 }
 
+// Another counter, in a child process: its shared data module on the
+// parent's program folder and its bill module, in fast sale.
+struct CounterStation {
+    testenv::ChildWorkstation station;
+    std::unique_ptr<TFDM> fdm;
+    bool start()
+    {
+        if (!station.start())
+            return false;
+        ResetWorkingValues();
+        TableServiceMode = false;
+        fdm = std::make_unique<TFDM>();
+        return true;
+    }
+    ScriptedPrompter *prompter() const { return station.prompter(); }
+};
+
 // A child: another counter selling a bill of ZIVO_AMOUNT on table ZIVO_TABLE
 // to the card kCardNo on account. With ZIVO_WAIT it writes "ready" (on the
 // server with its connection's process number) once the card is on its bill,
 // waits for "go", writes "paying" and takes the payment.
 static int RunCounterChild()
 {
-    testenv::ChildWorkstation station;
-    if (!station.start())
+    CounterStation counter;
+    if (!counter.start())
         return 2;
-    ResetWorkingValues();
-    TableServiceMode = false;
-    TFDM fdm;
+    TFDM &fdm = *counter.fdm;
+    ScriptedPrompter *prompter = counter.prompter();
     if (!fdm.OpenOrCreateTableBill(qEnvironmentVariable("ZIVO_TABLE")))
         return 3;
     for (const auto &l : BillOf(qEnvironmentVariableIntValue("ZIVO_AMOUNT")))
@@ -584,7 +641,7 @@ static int RunCounterChild()
     TFastSalePayment pay(fdm);
     if (!pay.Start())
         return 5;
-    station.prompter()->inputs = {kCardNo};
+    prompter->inputs = {kCardNo};
     if (!pay.FindCustomer())
         return 6;
     pay.PayAll(Part::Credit);
@@ -596,12 +653,12 @@ static int RunCounterChild()
             return 7;
         Touch(folder + QStringLiteral("/paying"));
     }
-    station.prompter()->clear();
+    prompter->clear();
     const auto r = pay.TakePayment();
     if (r == TFastSalePayment::PayResult::Closed)
         fprintf(stdout, "closed\n");
     else
-        fprintf(stdout, "refused: %s\n", qPrintable(station.prompter()->messages().join(QLatin1Char('|'))));
+        fprintf(stdout, "refused: %s\n", qPrintable(prompter->messages().join(QLatin1Char('|'))));
     fflush(stdout);
     return 0;
 }
@@ -681,5 +738,186 @@ void TstFastSale::emptyBillsOnClose()
     ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
 }
 
-ZIVO_TEST_MAIN_WITH_CHILD(TstFastSale, "counter", RunCounterChild)
+// The counter's Z report: the standing bill it opens after every sale does
+// not hold its day up while it holds no line and no payment part; the report
+// clears it with the day. One with a line or a payment part, and an empty
+// bill of a department that serves tables, still refuse the report.
+void TstFastSale::zReportOverTheStandingBill_data()
+{
+    QTest::addColumn<QString>("mode");    // Adisyon/"Departmanlarda Secilen(0)/ZIVO(1)/KUVA(2)/ Aktif"
+    QTest::addColumn<QString>("holds");   // what the standing bill holds: nothing, a line, a payment part
+    QTest::addColumn<bool>("runs");
+    QTest::newRow("counter, empty") << "2" << "" << true;
+    QTest::newRow("counter by its department's setting, empty") << "0" << "" << true;
+    QTest::newRow("counter, a line") << "2" << "line" << false;
+    QTest::newRow("counter, a cash part without a line") << "2" << "ONAKIT=5" << false;
+    QTest::newRow("counter, on open account without a line") << "2" << "OACIK=5" << false;
+    QTest::newRow("tables, an empty bill") << "1" << "" << false;
+}
+
+void TstFastSale::zReportOverTheStandingBill()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, holds);
+    QFETCH(bool, runs);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    FSDM->UserCode = QStringLiteral("ALI");
+    SetAuditUser();
+    WriteConfig(QStringLiteral("Adisyon"), QStringLiteral("Departmanlarda Secilen(0)/ZIVO(1)/KUVA(2)/ Aktif"), mode);
+    WriteConfig(QStringLiteral("Adisyon"), QStringLiteral("01 Nolu Departmanda ZIVO Aktif"), QStringLiteral("0"));
+    QVERIFY(counterDay());
+    const int standing = billKey();
+    if (holds == QLatin1String("line"))
+        QVERIFY(AddLine(*m_fdm, QStringLiteral("I1"), 1));
+    else if (!holds.isEmpty())
+        EXEC(QStringLiteral("UPDATE ADISYON SET ") + holds + QStringLiteral(" WHERE FISCOUNTER=") + QString::number(standing));
+    // (A part paid on a bill of no total breaks a money rule by itself: the
+    // report must break no further one.)
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
+    QStringList broken = moneychecks::Violations(*FSDM->DB);
+    broken.sort();
+    m_prompter->clear();
+    const TZReport::Result r = takeZReport();
+    if (!runs) {
+        QCOMPARE(int(r.outcome), int(TZReport::Outcome::Failed));
+        QCOMPARE(m_prompter->messages(),
+                 QStringList{QStringLiteral("01 Departmanında 01 nolu masa adisyonu kapanmamış. Z raporu alınamaz..")});
+        QCOMPARE(Count(QStringLiteral("ADISYON")), 2);
+        QCOMPARE(Count(QStringLiteral("FISARSIV")), 0);
+        QStringList after = moneychecks::Violations(*FSDM->DB, &before);
+        after.sort();
+        QCOMPARE(after, broken);
+        return;
+    }
+    QCOMPARE(int(r.outcome), int(TZReport::Outcome::Committed));
+    // The sale archived, the standing bill gone, the day closed.
+    QCOMPARE(Count(QStringLiteral("FISARSIV")), 1);
+    QCOMPARE(One(QStringLiteral("SELECT MASANO FROM FISARSIV")), QStringLiteral("Z01"));
+    QCOMPARE(Count(QStringLiteral("ADISYON")), 0);
+    QVERIFY(r.dayClosed);
+    QCOMPARE(ProgramDate(), zclock::Today());
+    QCOMPARE(One(QStringLiteral("SELECT DEGISIKLIK FROM LOG WHERE ISLEM='Z RAPORU'")),
+             QStringLiteral("1 adisyon, toplam 60.00, 1 boş adisyon silindi"));
+    // The counter's bill module still held the cleared bill: a sale on it is
+    // refused as on a closed bill and leaves no line behind; the next
+    // standing bill takes it.
+    QVERIFY_THROWS_EXCEPTION(BillClosedError, AddLine(*m_fdm, QStringLiteral("K1"), 1));
+    QCOMPARE(Count(QStringLiteral("ADSSATIR")), 0);
+    m_fdm->tAdsSatir->Cancel();
+    m_fdm->CloseBillDataSets();
+    QVERIFY(makeBill(QStringLiteral("01"), {{QStringLiteral("K1"), 1}}));
+    QVERIFY(billKey() != standing);
+    QCOMPARE(TDDSet::ToDate(One(QStringLiteral("SELECT TARIH FROM ADISYON WHERE FISCOUNTER=?"), {billKey()})), zclock::Today());
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
+}
+
+void TstFastSale::standingBillGetsALineDuringTheZ_data()
+{
+    QTest::addColumn<bool>("held");   // the other counter's change is still open when the Z report's transaction begins
+    QTest::newRow("line stored after the check") << false;
+    QTest::newRow("line being stored as the transaction begins") << true;
+}
+
+// Another counter sells on the standing bill while the Z report runs: after
+// the open-bill check passed the empty bill over, the line is stored (or is
+// being stored, its change holding the bill, as the report's transaction
+// begins). The report decides on the stored bill inside its transaction:
+// the bill keeps its line and stays open for the next report; the sale the
+// report fixed is archived.
+void TstFastSale::standingBillGetsALineDuringTheZ()
+{
+    QFETCH(bool, held);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    WriteConfig(QStringLiteral("Adisyon"), QStringLiteral("Departmanlarda Secilen(0)/ZIVO(1)/KUVA(2)/ Aktif"), QStringLiteral("2"));
+    QVERIFY(counterDay());
+    const int standing = billKey();
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
+    auto child = testenv::StartChild(QStringLiteral("standing"), ws.folder(),
+                                     {{QStringLiteral("ZIVO_BILL"), QString::number(standing)},
+                                      {QStringLiteral("ZIVO_HELD"), held ? QStringLiteral("1") : QString()},
+                                      {QStringLiteral("ZIVO_COMPUTERNAME"), QStringLiteral("WS2")}});
+    const QString go = ws.path(QStringLiteral("go")), stored = ws.path(QStringLiteral("stored"));
+    bool childReady = true;
+    const TZReport::Result r = takeZReport([&] {
+        // Between the check and the transaction: the other counter sells.
+        Touch(go);
+        childReady = WaitForFile(stored, child.get());
+    });
+    // (The child's outcome is read only when it did not get there: reading it
+    // waits for the child to end.)
+    if (!childReady)
+        QFAIL(qPrintable(Outcome(*child)));
+    QCOMPARE(Outcome(*child), held ? QStringLiteral("added, the Z report waited") : QStringLiteral("added"));
+    QCOMPARE(int(r.outcome), int(TZReport::Outcome::Committed));
+    QCOMPARE(One(QStringLiteral("SELECT MASANO FROM FISARSIV")), QStringLiteral("Z01"));
+    QCOMPARE(One(QStringLiteral("SELECT FISCOUNTER FROM ADISYON")), QString::number(standing));
+    QCOMPARE(One(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE FISCOUNTER=?"), {standing}), QStringLiteral("1"));
+    QVERIFY(!r.dayClosed);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
+}
+
+// A child: another counter that sells one AYRAN on the standing bill
+// ZIVO_BILL once "go" is there, through its bill module's change of the bill.
+// With ZIVO_HELD the change stays open (the bill locked, the line written)
+// after it wrote "stored" until the Z report's transaction is seen waiting
+// for it (on the file engine, until a moment has passed); then it commits.
+static int RunStandingLineChild()
+{
+    CounterStation counter;
+    if (!counter.start())
+        return 2;
+    TFDM &fdm = *counter.fdm;
+    if (!fdm.OpenTableBill(QString(), qEnvironmentVariableIntValue("ZIVO_BILL")))
+        return 3;
+    const QString folder = qEnvironmentVariable("ZIVO_FOLDER");
+    if (!WaitForFile(folder + QStringLiteral("/go")))
+        return 4;
+    const bool held = qEnvironmentVariableIsSet("ZIVO_HELD") && !qEnvironmentVariable("ZIVO_HELD").isEmpty();
+    bool waited = false;
+    const bool added = fdm.ChangeBill([&] {
+        if (!AddLine(fdm, QStringLiteral("I1"), 1))
+            throw AbortOperation();
+        if (!held)
+            return;
+        Touch(folder + QStringLiteral("/stored"));
+        QElapsedTimer wait;
+        wait.start();
+        if (!testenv::IsServer()) {
+            QThread::msleep(300);
+            waited = true;
+            return;
+        }
+        // Another session waits for this transaction: the report (on a
+        // connection of its own for its transaction) at the locked bill.
+        while (!waited && wait.elapsed() < 60000) {
+            waited = SQLLookup(QStringLiteral("SELECT COUNT(*) FROM pg_locks w JOIN pg_locks h ON h.locktype='transactionid' "
+                                              "AND h.transactionid=w.transactionid AND h.granted AND h.pid=pg_backend_pid() "
+                                              "WHERE NOT w.granted AND w.pid<>pg_backend_pid()"))
+                         .toInt() > 0;
+            if (!waited)
+                QThread::msleep(5);
+        }
+    });
+    if (!held)
+        Touch(folder + QStringLiteral("/stored"));
+    if (added)
+        fprintf(stdout, waited ? "added, the Z report waited\n" : "added\n");
+    else
+        fprintf(stdout, "refused: %s\n", qPrintable(counter.prompter()->messages().join(QLatin1Char('|'))));
+    fflush(stdout);
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (testenv::ChildMode() == QLatin1String("counter"))
+        return RunCounterChild();
+    if (testenv::ChildMode() == QLatin1String("standing"))
+        return RunStandingLineChild();
+    TstFastSale t;
+    return QTest::qExec(&t, argc, argv);
+}
 #include "tst_fastsale.moc"

@@ -194,9 +194,8 @@ void TstExcelExport::bookReadBack()
     QCOMPARE(b.sheetNames, QStringList{QStringLiteral("Satış Raporu")});
 
     // Heading: 8 columns end at H.
-    // The firm heads the book (the program's name only without one).
-    QCOMPARE(Text(b, QStringLiteral("A1")), QStringLiteral("Deneme Lokantası"));
-    QVERIFY(!b.sheet.cells.contains(QStringLiteral("A2")));
+    QCOMPARE(Text(b, QStringLiteral("A1")), QStringLiteral("Rivuvez"));
+    QCOMPARE(Text(b, QStringLiteral("A2")), QStringLiteral("Deneme Lokantası"));
     QCOMPARE(b.sheet.cells.value(QStringLiteral("H1")).type, QStringLiteral("n"));
     QCOMPARE(Num(b, QStringLiteral("H1")), Serial(kNow));
     QCOMPARE(b.StyleOf(QStringLiteral("H1")).numFormat, QStringLiteral("dd.mm.yyyy"));
@@ -432,24 +431,25 @@ void TstExcelExport::exportsOnTheDatabase()
     QVERIFY(xlsx::Read(path).ok);
     QCOMPARE(lines.RecordCount(), 3);   // the list is left open as it was
     QVERIFY(lines.Active());
-    QCOMPARE(Text(xlsx::Read(path), QStringLiteral("A1")), QStringLiteral("Rivuvez"));
 
-    // The firm's name saved in "Otel Bilgileri" (here as another workstation
-    // would, straight into the table) heads and names the next books.
+    // The firm's name saved in "Otel Bilgileri" neither heads nor names the
+    // books: row 1 is "Rivuvez", the firm line (GetFirmName) stays empty, the
+    // file is named by its title alone.
     RunSQLRaising(FSDM->q2, QStringLiteral("DELETE FROM OTEL"));
     RunSQLRaising(FSDM->q2, QStringLiteral("INSERT INTO OTEL (OTEL,OTELADI,ODASAYI,KISISAYI) "
                                            "VALUES ('Deniz: Lokanta','Deniz: Lokanta',1,2)"));
     path = ExportToExcel(&lines, QStringLiteral("Liste"));
-    QCOMPARE(path, ws.path(QStringLiteral("Excel/Deniz Lokanta - Liste.xlsx")));
+    QCOMPARE(path, ws.path(QStringLiteral("Excel/Liste (3).xlsx")));
     b = xlsx::Read(path);
-    QCOMPARE(b.sheetNames, QStringList{QStringLiteral("Deniz Lokanta")});
-    QCOMPARE(Text(b, QStringLiteral("A1")), QStringLiteral("Deniz: Lokanta"));
+    QCOMPARE(b.sheetNames, QStringList{QStringLiteral("Rivuvez")});
     QVERIFY(ReportOutputs()->ExportToExcelBook(&lines, QStringLiteral("SATIS.RPR")));
-    path = ws.path(QStringLiteral("Excel/Deniz Lokanta - SATIS.RPR.xlsx"));
-    b = xlsx::Read(path);
-    QVERIFY2(b.ok, qPrintable(path));
+    for (const QString &book : {path, ws.path(QStringLiteral("Excel/SATIS.RPR.xlsx"))}) {
+        b = xlsx::Read(book);
+        QVERIFY2(b.ok, qPrintable(book));
+        QCOMPARE(Text(b, QStringLiteral("A1")), QStringLiteral("Rivuvez"));
+        QCOMPARE(Text(b, QStringLiteral("A2")), QString());
+    }
     QCOMPARE(b.sheetNames, QStringList{QStringLiteral("SATIS.RPR")});
-    QCOMPARE(Text(b, QStringLiteral("A1")), QStringLiteral("Deniz: Lokanta"));
     QCOMPARE(Text(b, QStringLiteral("A3")), QStringLiteral("SATIS.RPR"));
 }
 

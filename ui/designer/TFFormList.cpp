@@ -50,16 +50,43 @@ TFFormList::TFFormList(QWidget *parent) : TFStdDev(parent)
     tDBG->eTableName = QStringLiteral("FORMLAR");
     tDBG->eOrder = QStringLiteral("FORMADI");
     tDBG->OnNewRecord = [](TDDSet &row) { tDBGNewRecord(row); };
-    SetColumns({Col(QStringLiteral("FORMADI"), QStringLiteral("Form Adı"), 160),
-                Col(QStringLiteral("CLASSNAME"), QStringLiteral("Class Name"), 120),
+    // The form table's columns in its order, under the captions the form
+    // list gives them; a column it gives none is titled as on the record
+    // page, or by its name (an empty title).
+    SetColumns({Col(QStringLiteral("FORMADI"), QStringLiteral("Formun Adı"), 160),
+                Col(QStringLiteral("CAPTION"), QStringLiteral("Formun Başlığı"), 160),
+                Col(QStringLiteral("WSTATE"), QStringLiteral("Büyüklüğü (1:Normal/2:Max)"), 110),
+                Col(QStringLiteral("MAXKAYIT"), QStringLiteral("Max Kayıt Sayısı"), 90),
+                Col(QStringLiteral("LBASLIK"), QStringLiteral("Liste Başlığı"), 140),
+                Col(QStringLiteral("KBASLIK"), QStringLiteral("Kayıt Başlığı"), 140),
+                Col(QStringLiteral("DBASLIK"), QStringLiteral("Detay Başlığı"), 140),
+                Col(QStringLiteral("WIDTH"), QString(), 70),
+                Col(QStringLiteral("HEIGHT"), QString(), 70),
+                Col(QStringLiteral("LGIRIS"), QStringLiteral("Listeden Giriş"), 90),
+                Col(QStringLiteral("DGIRIS"), QStringLiteral("Detaydan Giriş"), 90),
+                Col(QStringLiteral("TARIHALANI"), QStringLiteral("Açılıştaki Tarih Alanı"), 120),
+                Col(QStringLiteral("TABALAN"), QStringLiteral("Grup Alanı"), 100),
+                Col(QStringLiteral("TABGENISLIK"), QStringLiteral("Grup Genişliği"), 90),
+                Col(QStringLiteral("TABSQL"), QStringLiteral("Grup SQl"), 160),
+                Col(QStringLiteral("ETIKETLER"), QString(), 160),
+                Col(QStringLiteral("TABS"), QStringLiteral("Gruplar"), 120),
+                Col(QStringLiteral("ETABLENAME"), QStringLiteral("Table Adı"), 110),
+                Col(QStringLiteral("EFILTER"), QString(), 140),
+                Col(QStringLiteral("ECOLUMNS"), QStringLiteral("Alanları"), 140),
+                Col(QStringLiteral("EORDER"), QStringLiteral("Sıralaması"), 100),
+                Col(QStringLiteral("FSCRIPT"), QStringLiteral("Kodlar"), 200),
+                Col(QStringLiteral("ZORUNLUALAN"), QStringLiteral("Zorunlu Alanlar"), 140),
                 Col(QStringLiteral("TASARIMAKTIF"), QStringLiteral("Tasarım Aktif"), 90),
-                Col(QStringLiteral("KAYITAKTIF"), QStringLiteral("Kayıt Sayfası Aktif"), 110),
-                Col(QStringLiteral("WSTATE"), QStringLiteral("Form Büyüklüğü"), 100),
+                Col(QStringLiteral("KAYITSAYFASIAKTIF"), QString(), 90),
                 Col(QStringLiteral("DETAYTABLO"), QStringLiteral("Detay Tablo"), 120),
                 Col(QStringLiteral("DETAYKEY"), QStringLiteral("Detay Key"), 90),
                 Col(QStringLiteral("MASTERKEY"), QStringLiteral("Master Key"), 90),
-                Col(QStringLiteral("FSCRIPT"), QStringLiteral("Kodlar"), 200),
-                Col(QStringLiteral("SCRIPTEVENTS"), QStringLiteral("Metodlar"), 200)});
+                Col(QStringLiteral("SCRIPTEVENTS"), QStringLiteral("Metodlar"), 200),
+                Col(QStringLiteral("CLASSNAME"), QStringLiteral("Class Name"), 120),
+                Col(QStringLiteral("RDBDDIZAYN"), QString(), 120),
+                Col(QStringLiteral("DBDDIZAYN"), QString(), 120),
+                Col(QStringLiteral("ETIKETPASIF"), QString(), 80),
+                Col(QStringLiteral("KAYITAKTIF"), QStringLiteral("Kayıt Sayfası Aktif"), 110)});
     FFormList = this;
 }
 

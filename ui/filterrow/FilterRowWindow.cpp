@@ -2,6 +2,7 @@
 
 #include "ActiveParameters.h"
 #include "FlowLayout.h"
+#include "GridCursor.h"
 #include "Clock.h"
 #include "Fr3Runners.h"
 #include "FormLauncher.h"
@@ -1720,7 +1721,8 @@ void TStdFilterRowWindow::BtnAddClick()
     try {
         if (!m_detail->Active())
             reopenDetail();
-        m_detail->Append();
+        if (m_detail->Append())
+            GoToFirstEditableColumn(*DBD, m_detail->RecNo());
     } catch (const SqlError &e) {
         ShowRefusal(e.message());
     }
@@ -2836,7 +2838,7 @@ TStdFilterRowWindow::KeyOutcome TStdFilterRowWindow::enterKey(const KeyContext &
             } catch (const SqlError &e) {
                 ShowRefusal(e.message());
             }
-            DBG->setCurrentIndex(DBGColumns->index(qMax(0, ds->RecNo()), 0));
+            GoToFirstEditableColumn(*DBG, qMax(0, ds->RecNo()));
         }
         if (CurrentPage() == ListPage)
             RecordNoShow();

@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "DesignRight.h"
 #include "FormLauncher.h"
+#include "GridCursor.h"
 #include "Messages.h"
 #include "Prompter.h"
 #include "RecordOps.h"
@@ -365,6 +366,9 @@ void TStdDataWindow::RecordShow()
     }
     if (m_w.grid) {
         m_w.grid->FocusRow(List()->RecNo());
+        // A new row in the grid starts in its first column that takes a value.
+        if (List()->GetState() == TDDSet::dsInsert)
+            GoToFirstEditableColumn(*m_w.grid->View(), List()->RecNo());
         m_w.grid->View()->setFocus();
     }
 }

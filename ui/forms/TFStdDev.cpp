@@ -1,5 +1,6 @@
 #include "TFStdDev.h"
 
+#include "GridCursor.h"
 #include "ListDataSet.h"
 
 #include "FormLauncher.h"
@@ -397,7 +398,7 @@ void TFStdDev::BtnDEkleClick()
         return;
     }
     W().DBD->setFocus();
-    W().DBD->setCurrentIndex(DBDColumns->index(TDBD->RecNo(), 0));
+    GoToFirstEditableColumn(*W().DBD, TDBD->RecNo());
 }
 
 void TFStdDev::BtnDSilClick()
@@ -429,7 +430,7 @@ void TFStdDev::BtnDCogaltClick()
         ShowRefusal(e.message());
         return;
     }
-    W().DBD->setCurrentIndex(DBDColumns->index(TDBD->RecNo(), 0));
+    GoToFirstEditableColumn(*W().DBD, TDBD->RecNo());
 }
 
 void TFStdDev::DBDExit()

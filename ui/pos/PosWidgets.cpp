@@ -2,6 +2,7 @@
 #include "EnterKey.h"
 
 #include "AuditLog.h"
+#include "GridCursor.h"
 #include "Messages.h"
 #include "Passwords.h"
 #include "TDDSet.h"
@@ -197,6 +198,10 @@ void TDBGrid::SetDataSet(TDDSet *dataSet, const QList<Column> &columns)
         if (!c.caption.isEmpty())
             captions.insert(c.field.toUpper(), c.caption);
     m_proxy->SetCaptions(captions);
+    // The data set names its fields as the grid titles them (its messages and exports).
+    if (dataSet)
+        for (auto it = captions.cbegin(); it != captions.cend(); ++it)
+            dataSet->DisplayLabels.insert(it.key(), it.value());
     m_proxy->setSourceModel(dataSet);
     setModel(m_proxy);
     connect(m_proxy, &QAbstractItemModel::modelReset, this, [this] {
@@ -266,6 +271,17 @@ void TDBGrid::FollowDataSet()
     m_following = false;
 }
 
+void TDBGrid::CommitEdit()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    QWidget *editor = QApplication::focusWidget();
+    if (!editor || !viewport()->isAncestorOf(editor))
+        return;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
 // ---- Navigator ------------------------------------------------------------------------
 
 TDBNavigator::TDBNavigator(QWidget *parent) : QWidget(parent)
@@ -323,6 +339,8 @@ void TDBNavigator::BtnClick(Button b)
         return;
     if (!ds->Active() && b != nbRefresh)
         return;
+    if (m_grid)
+        m_grid->CommitEdit();
     bool ok = Guarded([&] {
         switch (b) {
         case nbFirst:
@@ -371,7 +389,12 @@ void TDBNavigator::BtnClick(Button b)
     });
     (void)ok;
     if (m_grid) {
-        m_grid->FollowDataSet();
+        // A new row starts in its first column that takes a value, not in
+        // the column the grid stood on.
+        if (b == nbInsert && ds->GetState() == TDDSet::dsInsert)
+            GoToFirstEditableColumn(*m_grid, ds->RecNo());
+        else
+            m_grid->FollowDataSet();
         if (b == nbInsert || b == nbEdit)
             m_grid->setFocus();
     }

@@ -95,6 +95,9 @@ public:
     void ApplyColumns();
     // Moves the grid's current row to the data set's record.
     void FollowDataSet();
+    // A cell being typed gives its text to the data set and closes (before
+    // the navigator posts, moves or adds a row): what was typed is never lost.
+    void CommitEdit();
 
 private:
     QPointer<TDDSet> m_ds;

@@ -515,8 +515,16 @@ std::span<const TFMain::MenuItemAction> TFMain::menuItemActions()
         {"AyarlarGoster1", [](TFMain &) { cardreader::RunTerminalCommand(cardreader::TerminalCommand::ShowSettings); }},
         {"Ayarla1", [](TFMain &) { cardreader::RunTerminalCommand(cardreader::TerminalCommand::Configure); }},
         {"KartOku1", [](TFMain &) { cardreader::RunTerminalCommand(cardreader::TerminalCommand::ReadCard); }},
-        {"XRaporu1", [](TFMain &) { ShowXReportWindow(false); }},
-        {"GenelXRaporu1", [](TFMain &) { ShowXReportWindow(true); }},
+        {"XRaporu1",
+         [](TFMain &w) {
+             ShowXReportWindow(false);
+             w.afterDayReport();
+         }},
+        {"GenelXRaporu1",
+         [](TFMain &w) {
+             ShowXReportWindow(true);
+             w.afterDayReport();
+         }},
         {"ProgramTarihiDeitir1",
          [](TFMain &w) {
              TFPrgTarih dialog(&w);
@@ -1816,6 +1824,20 @@ bool TFMain::OpenStandingBill()
         b.SetValue(QStringLiteral("KISI"), 1);
         b.SetValue(QStringLiteral("GARSONKODU"), CurrentWaiterCode);
     });
+}
+
+void TFMain::afterDayReport()
+{
+    // A fast-sale counter works on the waiter's standing bill. The Z report
+    // clears an empty one with the day: the counter then starts a new one
+    // (a bill still stored is only read again).
+    if (TableServiceMode || !FDM)
+        return;
+    const int key = BillOpen() ? FDM->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")) : 0;
+    if (key != 0 && FDM->OpenTableBill(QString(), key))
+        return;
+    FDM->CloseBillDataSets();
+    OpenStandingBill();
 }
 
 void TFMain::ShowWorkPage()

@@ -262,6 +262,9 @@ public:
     void ApplyDepartmentLayout();
     // Fast sale: the current waiter's standing bill (table number = waiter code).
     bool OpenStandingBill();
+    // After the X and Z report window: in fast sale the standing bill again
+    // when the one open is gone (the Z report cleared it with the day).
+    void afterDayReport();
     // The work page: fast sale the menu; table service the menu with an open
     // bill, else the table map.
     void ShowWorkPage();

@@ -135,12 +135,22 @@ void TFPaketSip::FormShow()
     for (QWidget *w : std::initializer_list<QWidget *>{DBNameL, DBLookupComboBox1, BtnMustSec, SpeedButton3, SpeedButton5, BtnPost})
         w->setEnabled(bill);
     showBill();
-    DBEdit6->setFocus();
+    focusPhone();
     // The telephone rang a moment before the window was opened: that caller's
     // order is the one being taken.
     if (m_ownBill)
         if (const auto waiting = callerid::TCallerIdHub::instance().takeWaitingCall(kWaitingCallSeconds))
             CIDCallerID(*waiting);
+}
+
+// The telephone box takes the focus. While it shows no number of the
+// caller's (only the cash account's code of a new bill) its text is
+// selected, so the number typed replaces it.
+void TFPaketSip::focusPhone()
+{
+    DBEdit6->setFocus();
+    if (billOpen() && delivery::AddressPhone(*FDM->tAdisyon).isEmpty())
+        DBEdit6->selectAll();
 }
 
 void TFPaketSip::fillCustomers()
@@ -276,14 +286,13 @@ void TFPaketSip::GuncelleClick()
 {
     if (!billOpen())
         return;
-    if (FDM->tAdisyon->AsString(QLatin1String(kPhone)).trimmed().isEmpty()) {
-        Tell(delivery::NoPhoneText());
-        DBEdit6->setFocus();
+    const QString text = delivery::SaveAddress(*FDM);
+    if (text.isEmpty()) {
+        // Refused without a number: the number is typed next.
+        if (delivery::AddressPhone(*FDM->tAdisyon).isEmpty())
+            focusPhone();
         return;
     }
-    const QString text = delivery::SaveAddress(*FDM);
-    if (text.isEmpty())
-        return;
     LMsg->setText(text);
     fillCustomers();
     showBill();

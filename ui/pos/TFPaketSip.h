@@ -82,6 +82,7 @@ protected:
     void FormClose() override;
 
 private:
+    void focusPhone();
     void fillCustomers();
     void showBill();
     void fieldEdited(QLineEdit *edit, const QString &field, const QString &text);

@@ -79,6 +79,7 @@ private Q_SLOTS:
     void moveTarget();
     void salonEditor();
     void salonEditorPassword();
+    void salonEditorNewRowInItsFirstColumn();
     void salonEditorFits_data();
     void salonEditorFits();
     void waiterTypedOver_data();
@@ -415,6 +416,57 @@ void TstMasaIslem::salonEditorPassword()
 // With the touch style the salon editor fits a till's screen: its smallest
 // size is inside it, and every navigator's "+" and the waiter password button
 // lie inside the window when it is as large as the screen allows.
+// "+" of the tables grid starts the new row in its first column that takes a
+// value, the table number, whatever column was edited before: a number typed
+// at once is the table's number, not its seats. A new table posted without a
+// number is refused naming the column, and nothing is stored.
+void TstMasaIslem::salonEditorNewRowInItsFirstColumn()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    TFSalonMasa w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.tMaster->Locate(QStringLiteral("KODU"), QStringLiteral("01")));
+    ws.prompter()->clear();
+    const int number = w.tDetail->FindField(QStringLiteral("MASANO"));
+    const int seats = w.tDetail->FindField(QStringLiteral("KISIS"));
+    QAbstractItemModel *m = w.DBGrid2->model();
+    // The seats of table 13 typed last.
+    const int row = RowOf(w.tDetail, QStringLiteral("MASANO"), QStringLiteral("13"));
+    QVERIFY(row >= 0);
+    QVERIFY(Focus(w.DBGrid2));
+    w.DBGrid2->setCurrentIndex(m->index(row, seats));
+    QVERIFY(m->setData(m->index(row, seats), 6));
+    QCOMPARE(w.DBGrid2->currentIndex().column(), seats);
+    QTest::mouseClick(w.DBNavigator2->button(TDBNavigator::nbInsert), Qt::LeftButton);
+    QCOMPARE(w.tDetail->GetState(), TDDSet::dsInsert);
+    QCOMPARE(w.DBGrid2->currentIndex().row(), w.tDetail->RecNo());
+    QCOMPARE(w.DBGrid2->currentIndex().column(), number);
+    // Typed at once: the table's number; "✓" takes what is typed in the cell.
+    QTest::keyClick(w.DBGrid2, Qt::Key_1, Qt::NoModifier);
+    QWidget *editor = QApplication::focusWidget();
+    QVERIFY(editor && editor != w.DBGrid2);
+    TypeKeys(editor, QStringLiteral("5"));
+    QTest::mouseClick(w.DBNavigator2->button(TDBNavigator::nbPost), Qt::LeftButton);
+    QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(ws.prompter()->messages().join(QLatin1Char('|'))));
+    QCOMPARE(w.tDetail->GetState(), TDDSet::dsBrowse);
+    QCOMPARE(Sql(QStringLiteral("SELECT DEPART FROM MASALAR WHERE MASANO='15'")), QStringLiteral("01"));
+    QCOMPARE(Sql(QStringLiteral("SELECT KISIS FROM MASALAR WHERE MASANO='15'")), QStringLiteral("0"));
+    QCOMPARE(Sql(QStringLiteral("SELECT KISIS FROM MASALAR WHERE MASANO='13' AND DEPART='01'")), QStringLiteral("6"));
+    // A new table without its number: refused by its column's caption.
+    const int tables = Count(QStringLiteral("MASALAR"));
+    QTest::mouseClick(w.DBNavigator2->button(TDBNavigator::nbInsert), Qt::LeftButton);
+    QCOMPARE(w.DBGrid2->currentIndex().column(), number);
+    QVERIFY(m->setData(m->index(w.tDetail->RecNo(), seats), 4));
+    QTest::mouseClick(w.DBNavigator2->button(TDBNavigator::nbPost), Qt::LeftButton);
+    QCOMPARE(ws.prompter()->messages(), QStringList{TDDSet::RequiredText(QStringLiteral("MASANO"))});
+    QCOMPARE(w.tDetail->GetState(), TDDSet::dsInsert);
+    QCOMPARE(Count(QStringLiteral("MASALAR")), tables);
+    w.DBNavigator2->BtnClick(TDBNavigator::nbCancel);
+    w.close();
+}
+
 void TstMasaIslem::salonEditorFits_data()
 {
     QTest::addColumn<QSize>("screen");

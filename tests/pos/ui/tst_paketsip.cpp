@@ -95,7 +95,7 @@ private Q_SLOTS:
     void cleanup();
     void orderOfAKnownCaller();
     void unknownCallerStoredThenGivenUp();
-    void phoneTypedIntoAnEmptyBox();
+    void phoneTypedOverTheCashAccount();
     void callBeforeTheWindow();
     void noDeliveryDepartment();
     void noCustomersYet();
@@ -315,25 +315,28 @@ void TstPaketSip::callBeforeTheWindow()
     QCOMPARE(Count(QStringLiteral("CALLS")), 2);
 }
 
-// Without a call the telephone box starts empty and has the focus: the
-// number typed is the number (nothing of the cash account's code before it),
-// and an address is stored only under a number (without one it is said).
-void TstPaketSip::phoneTypedIntoAnEmptyBox()
+// Without a call the bill carries the cash account's code like every new
+// bill: the telephone box shows it selected and has the focus, so the number
+// typed replaces it; an address is stored only under a number (under the
+// cash account's code it is refused and said, and the box is chosen again).
+void TstPaketSip::phoneTypedOverTheCashAccount()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(start(ws));
     Window win;
     QVERIFY(win.show());
     TFPaketSip &w = *win.w;
-    QCOMPARE(w.DBEdit6->text(), QString());
+    QCOMPARE(w.DBEdit6->text(), QStringLiteral("T9999"));
+    QCOMPARE(w.DBEdit6->selectedText(), QStringLiteral("T9999"));
     QCOMPARE(w.focusWidget(), static_cast<QWidget *>(w.DBEdit6));
     QVERIFY(Focus(w.DBEdit1));
     TypeKeys(w.DBEdit1, QStringLiteral("can demir"));
     QTest::mouseClick(w.Guncelle, Qt::LeftButton);
     QCOMPARE(ws.prompter()->messages(), QStringList{delivery::NoPhoneText()});
     QCOMPARE(Count(QStringLiteral("MUSTERI")), 2);
+    QCOMPARE(Count(QStringLiteral("MUSTERI"), QStringLiteral("KODU='T9999'")), 0);
+    QCOMPARE(w.focusWidget(), static_cast<QWidget *>(w.DBEdit6));
     ws.prompter()->clear();
-    QVERIFY(Focus(w.DBEdit6));
     TypeKeys(w.DBEdit6, QStringLiteral("05551234567"));
     QCOMPARE(w.DBEdit6->text(), QStringLiteral("05551234567"));
     QTest::mouseClick(w.Guncelle, Qt::LeftButton);

@@ -37,6 +37,7 @@
 #include "TFCikti.h"
 #include "TouchStyle.h"
 #include "TFSDM.h"
+#include "TFXRaporu.h"
 #include "TestEnv.h"
 #include "WindowPicture.h"
 
@@ -167,6 +168,7 @@ private Q_SLOTS:
     void workingMode_data();
     void workingMode();
     void standingBillReopened();
+    void zReportOnTheCounter();
     void reportMenu();
     void missingReportMenuFile();
     void language_data();
@@ -691,6 +693,42 @@ void TstTFMain::standingBillReopened()
     QVERIFY(showWindow());
     QCOMPARE(Count(QStringLiteral("ADISYON")), 2);
     QCOMPARE(m_fdm->tAdisyon->AsString(QStringLiteral("MASANO")), QStringLiteral("02"));
+}
+
+// The counter takes its Z report from the main window ("X Raporu", "&Z
+// Raporu"): its empty standing bill does not hold the report up and goes
+// with the day; the counter then goes on at once on a new standing bill.
+void TstTFMain::zReportOnTheCounter()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    WriteSetting(QStringLiteral("Adisyon|Departmanlarda Secilen(0)/ZIVO(1)/KUVA(2)/ Aktif|2"));
+    EXEC(QStringLiteral("INSERT INTO GARSON (GKODU,GADI) VALUES ('01','ALI')"));
+    QVERIFY(showWindow());
+    const int standing = m_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
+    QVERIFY(standing > 0);
+    ws.prompter()->clear();
+    ws.prompter()->passwords = {QString(QLatin1String("")), QStringLiteral("738")};   // the X report's, the Z report's
+    ws.prompter()->yesNo.push_back(true);
+    bool ran = false;
+    testenv::OnNextModal([&ran](QWidget *w) {
+        if (auto *x = qobject_cast<TFXRaporu *>(w)) {
+            x->BitBtn2Click();
+            ran = true;
+        }
+        static_cast<QDialog *>(w)->reject();
+    });
+    QAction *item = m_main->findChild<QAction *>(QStringLiteral("XRaporu1"));
+    QVERIFY(item);
+    item->trigger();
+    QVERIFY(ran);
+    QVERIFY2(ws.prompter()->messages().contains(QStringLiteral("Z Raporu Tamamlandı...")),
+             qPrintable(ws.prompter()->messages().join(QLatin1Char('|'))));
+    QCOMPARE(Count(QStringLiteral("ADISYON"), QStringLiteral("FISCOUNTER=") + QString::number(standing)), 0);
+    QVERIFY(m_fdm->tAdisyon->Active() && !m_fdm->tAdisyon->IsEmpty());
+    QVERIFY(m_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")) != standing);
+    QCOMPARE(m_fdm->tAdisyon->AsString(QStringLiteral("MASANO")), QStringLiteral("01"));
+    QCOMPARE(Count(QStringLiteral("ADISYON")), 1);
 }
 
 // ---- User report menu --------------------------------------------------------------------------------

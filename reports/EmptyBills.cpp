@@ -11,6 +11,16 @@
 
 namespace emptybills {
 
+bool CounterDepartment(const QString &department)
+{
+    const QString mode =
+        ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Departmanlarda Secilen(0)/ZIVO(1)/KUVA(2)/ Aktif"), QStringLiteral("1"));
+    if (mode != QLatin1String("0"))
+        return mode != QLatin1String("1");
+    return ReadParam(QStringLiteral("Adisyon"), department + QStringLiteral(" Nolu Departmanda ZIVO Aktif"), QStringLiteral("1")) !=
+           QLatin1String("1");
+}
+
 bool DeleteOnClose(bool tableService)
 {
     return !tableService &&
@@ -18,7 +28,7 @@ bool DeleteOnClose(bool tableService)
                QLatin1String("1");
 }
 
-QString DeleteStatement(const QString &department)
+QString EmptyCondition()
 {
     // The payment parts of a bill.
     static const QStringList paid = {QStringLiteral("ONAKIT"),   QStringLiteral("OKK"),      QStringLiteral("OTICKET"),
@@ -27,9 +37,13 @@ QString DeleteStatement(const QString &department)
     QString unpaid;
     for (const QString &column : paid)
         unpaid += QStringLiteral(" AND COALESCE(") + column + QStringLiteral(",0)=0");
-    return QStringLiteral("DELETE FROM ADISYON WHERE DEPKODU=") + SQLQuote(department) + unpaid +
-           QStringLiteral(" AND NOT EXISTS (SELECT ADSSATIR.FISCOUNTER FROM ADSSATIR WHERE "
-                          "ADSSATIR.FISCOUNTER=ADISYON.FISCOUNTER)");
+    return unpaid + QStringLiteral(" AND NOT EXISTS (SELECT ADSSATIR.FISCOUNTER FROM ADSSATIR WHERE "
+                                   "ADSSATIR.FISCOUNTER=ADISYON.FISCOUNTER)");
+}
+
+QString DeleteStatement(const QString &department)
+{
+    return QStringLiteral("DELETE FROM ADISYON WHERE DEPKODU=") + SQLQuote(department) + EmptyCondition();
 }
 
 void Delete(const QString &department)
