@@ -235,7 +235,8 @@ const QList<Kind> &Kinds()
         {QStringLiteral("delete"), 5, Kind::Both, {sent, belowPaid}},
         {QStringLiteral("send"), 6, Kind::Both, {sendRaced}},
         {QStringLiteral("print"), 6, Kind::Both, {sendRaced}},
-        {QStringLiteral("partial"), 6, Kind::Both, {tooMuch}},
+        // A staff or complimentary bill takes no till money.
+        {QStringLiteral("partial"), 6, Kind::Both, {tooMuch, PaymentRefusals().first()}},
         {QStringLiteral("pay"), 10, Kind::Both, PaymentRefusals()},
         {QStringLiteral("move-lines"), 5, Kind::Both, {belowPaid, sentMeanwhile, sameBill}},
         {QStringLiteral("move-bill"), 3, Kind::Both, {QStringLiteral("^Seçtiğiniz Masa Dolu ; Dolu Masaya Transfer Edilemez$")}},
