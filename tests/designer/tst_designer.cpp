@@ -742,7 +742,8 @@ void TstDesigner::scriptStatementsOnlyRead()
 
 // A script run by a level-1 user writes the business tables, but never the
 // audit trail, the users, the settings or the password waits, however named,
-// neither by its own statements nor through the program's data sets.
+// neither by its own statements nor through the program's data sets; it
+// reads no waiter PIN.
 void TstDesigner::scriptsKeepToTheirRights()
 {
     ZIVO_WORKSPACE(ws);
@@ -777,12 +778,15 @@ void TstDesigner::scriptsKeepToTheirRights()
                                "try FSDM.tUser.Edit; FSDM.tUser.FieldByName('YETKISI').Value := 9; FSDM.tUser.Post;\n"
                                "R := R + '!'; except on E: EDatabaseError do R := R + 'T'; end;\n"
                                "try FSDM.tMenuOku.SQL := 'SELECT GSIFRE AS CAPTION FROM GARSON'; FSDM.tMenuOku.Open;\n"
-                               "R := R + FSDM.tMenuOku.FieldByName('CAPTION').Value; except on E: EDatabaseError do R := R + 'P'; end;\n"
+                               "if VarIsNull(FSDM.tMenuOku.FieldByName('CAPTION').Value) then R := R + 'N'\n"
+                               "else R := R + FSDM.tMenuOku.FieldByName('CAPTION').Value;\n"
+                               "except on E: EDatabaseError do R := R + 'P'; end;\n"
                                "print(R); end."));
     auto *menus = new TDDSet(FSDM);
     menus->setObjectName(QStringLiteral("tMenuOku"));
     QVERIFY2(s.Execute(), qPrintable(s.LastError().Text()));
-    QCOMPARE(printed, QStringLiteral("LlGUCTP"));
+    // The PIN column reads as empty (N), the rest of its table as stored.
+    QCOMPARE(printed, QStringLiteral("LlGUCTN"));
     QCOMPARE(stored(), before);
     QCOMPARE(SQLLookup(QStringLiteral("SELECT CAPTION FROM TDMENU WHERE MENUID=9202")), QStringLiteral("Yeni"));
     delete menus;

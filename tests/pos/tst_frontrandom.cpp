@@ -46,8 +46,8 @@
 //                        "z-race": a Z report only at the day end with the
 //                        others waiting, never without a bill to archive, and
 //                        its files not counted; "move-race": the unique rule's
-//                        text after a whole-bill move is looked past. Not set:
-//                        the known faults (kKnownFaults); set and empty: none.
+//                        text after a whole-bill move is looked past. Unset
+//                        or empty: nothing left out.
 // The day runs twice, in restaurant integration (customer cards on the open
 // account part) and in hotel integration (rooms, the cash account and staff
 // through the room-charge windows).
@@ -146,16 +146,11 @@ int Workers()
     return EnvNumber("ZIVO_RANDOM_WORKERS", kDefaultWorkers);
 }
 
-// What the walk leaves out when ZIVO_RANDOM_SKIP is not set: the faults
-// known until their fixes are in (money typed on staff bills, the Z reports
-// pressed together and their files, the message of the whole-bill move race
-// on the server).
-const char *const kKnownFaults = "staff-money,z-race,move-race";
-
-// ZIVO_RANDOM_SKIP, or the known faults when it is not set.
+// ZIVO_RANDOM_SKIP: the parts of the walk left out, to look past a fault
+// while it is being mended; unset or empty, nothing.
 QString SkipList()
 {
-    return qEnvironmentVariableIsSet("ZIVO_RANDOM_SKIP") ? qEnvironmentVariable("ZIVO_RANDOM_SKIP") : QLatin1String(kKnownFaults);
+    return qEnvironmentVariable("ZIVO_RANDOM_SKIP");
 }
 
 // Left out of the walk.
@@ -240,7 +235,9 @@ const QList<Kind> &Kinds()
         {QStringLiteral("pay"), 10, Kind::Both, PaymentRefusals()},
         {QStringLiteral("move-lines"), 5, Kind::Both, {belowPaid, sentMeanwhile, sameBill}},
         {QStringLiteral("move-bill"), 3, Kind::Both, {QStringLiteral("^Seçtiğiniz Masa Dolu ; Dolu Masaya Transfer Edilemez$")}},
-        {QStringLiteral("merge"), 3, Kind::Both, {sameBill}},
+        // Merged onto a staff or complimentary bill, the till money of the
+        // other would stand on a bill that takes none.
+        {QStringLiteral("merge"), 3, Kind::Both, {sameBill, PaymentRefusals().first()}},
         {QStringLiteral("split"), 3, Kind::Both, {QStringLiteral("^Bölme İşlemi İçin Adet # den fazla Olmalıdır\\.$")}},
         // A line sent on another workstation after the cancel saw none stays
         // on the bill; what is left may be below the payment taken on it.
@@ -253,7 +250,9 @@ const QList<Kind> &Kinds()
         {QStringLiteral("refund"), 2, Kind::Both,
          {QStringLiteral("^İşlem Durduruldu$"), QStringLiteral("^Kart iadesi yapılamadı; .*: Bu kart iade edilmiş; işlem yapılmadı\\.$")}},
         {QStringLiteral("issue"), 2, Kind::Both, {}},
-        {QStringLiteral("invoice"), 3, Kind::Both, {QStringLiteral("^Hesap Limiti Bu Tutar İçin Yeterli Değildir !$")}},
+        // A staff or complimentary customer on a bill with till money on it.
+        {QStringLiteral("invoice"), 3, Kind::Both,
+         {QStringLiteral("^Hesap Limiti Bu Tutar İçin Yeterli Değildir !$"), nonSaleWithMoney}},
         {QStringLiteral("zreport"), 2, Kind::Both,
          {QStringLiteral("^# Departmanında # nolu masa adisyonu kapanmamış\\. Z raporu alınamaz\\.\\.$"),
           QStringLiteral("^Z Raporu Alınamadı\\.\\.Z raporunun adisyonları bu arada başka bir istasyonda değiştirildi"),
@@ -1407,6 +1406,10 @@ Step Walker::zReport()
     switch (r.outcome) {
     case TZReport::Outcome::Refused:
         return NothingToDo(QStringLiteral("declined"));
+    case TZReport::Outcome::Empty:
+        // Another workstation's report archived the day meanwhile: said, no
+        // file, no day close.
+        return NothingToDo(QStringLiteral("nothing to archive"));
     case TZReport::Outcome::Failed:
         return Refusal(QStringLiteral("not taken"));
     case TZReport::Outcome::RolledBack:

@@ -696,8 +696,9 @@ void TstTFMain::standingBillReopened()
 }
 
 // The counter takes its Z report from the main window ("X Raporu", "&Z
-// Raporu"): its empty standing bill does not hold the report up and goes
-// with the day; the counter then goes on at once on a new standing bill.
+// Raporu"): its empty standing bill does not hold the report of the day's
+// sale up and goes with the day; the counter then goes on at once on a new
+// standing bill.
 void TstTFMain::zReportOnTheCounter()
 {
     ZIVO_WORKSPACE(ws);
@@ -707,6 +708,9 @@ void TstTFMain::zReportOnTheCounter()
     QVERIFY(showWindow());
     const int standing = m_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
     QVERIFY(standing > 0);
+    // The day's sale, closed ("Z" + its table): a Z with nothing to archive
+    // would say so and leave the standing bill.
+    EXEC(QStringLiteral("INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,KISI) VALUES (9001,'01','Z01',1)"));
     ws.prompter()->clear();
     ws.prompter()->passwords = {QString(QLatin1String("")), QStringLiteral("738")};   // the X report's, the Z report's
     ws.prompter()->yesNo.push_back(true);
