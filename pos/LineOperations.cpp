@@ -573,10 +573,18 @@ bool MoveRequestValid(const TFDM &fdm, const lineops::MoveRequest &request, doub
 
 // The target table's open bill inside the move's transaction; a table
 // without one gets a new bill. Another workstation may open the table at the
-// same moment: its bill is the table's one then.
-int TargetBillOfTable(const lineops::MoveRequest &request, const QString &waiter)
+// same moment: its bill is the table's one then. The source bill is locked
+// before the new bill takes the table: a workstation moving the source bill
+// itself onto that table waits for the new bill's table on the server while
+// it holds the source, so the other order ended one of the two in a deadlock
+// (the new bill's key is the higher one: the lower key still comes first).
+int TargetBillOfTable(const lineops::MoveRequest &request, const QString &waiter, int source)
 {
     int target = OpenBillOfTable(request.department, request.table);
+    if (target != 0)
+        return target;
+    LockOpenBill(source);
+    target = OpenBillOfTable(request.department, request.table);
     if (target != 0)
         return target;
     ScopedTransaction opening(Db());
@@ -721,7 +729,7 @@ MoveOutcome lineops::MoveLines(TFDM &fdm, const MoveRequest &request)
             return MoveOutcome::Declined;
         const QString waiter = fdm.tAdisyon->AsString(QStringLiteral("GARSONKODU"));
         ScopedTransaction transaction(Db());
-        target = TargetBillOfTable(request, waiter);
+        target = TargetBillOfTable(request, waiter, source);
         if (target == source)
             throw SqlError(SameBillText());
         // 3. Both stored bills, in the order of their keys.

@@ -5,6 +5,7 @@
 // workstations moving lines off one bill at once.
 #include "AccountPosting.h"
 #include "LineOperations.h"
+#include "LockingPeer.h"
 #include "MainTableOps.h"
 #include "MoneyChecks.h"
 #include "PosTestFixture.h"
@@ -175,6 +176,7 @@ private Q_SLOTS:
     void partialPayment();
     void twoWorkstationsMoveLines();
     void twoBillsMovedOntoOneTable();
+    void linesMovedWhileTheirBillMovesThere();
     void paymentStaysOnTheBooks_data();
     void paymentStaysOnTheBooks();
 };
@@ -827,6 +829,39 @@ void TstLineOps::twoWorkstationsMoveLines()
     for (const QString &c : products)
         QCOMPARE(Stock(c), stock.value(c));
     ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
+}
+
+// Another workstation moves the bill of table 1 onto the free table 3 (its
+// bill locked first, as every change of a bill takes it) while this one moves
+// a line of that bill to table 3: the line move locks its bill before a new
+// bill takes table 3, waits, and then finds its own bill there. Taking the
+// table first ended one of the two in a deadlock on the server.
+void TstLineOps::linesMovedWhileTheirBillMovesThere()
+{
+    if (!testenv::IsServer())
+        QSKIP("the file engine's transactions take the whole file");
+    ZIVO_POS(ws, pos);
+    QVERIFY(pos.open(QStringLiteral("1")));
+    QVERIFY(pos.add(QStringLiteral("K1"), 2));
+    const int source = pos.key();
+    const QString key = QString::number(source);
+    testenv::LockingPeer other(ws.databaseName(),
+                               {QStringLiteral("SELECT masano FROM adisyon WHERE fiscounter=") + key + QStringLiteral(" FOR UPDATE")},
+                               {QStringLiteral("UPDATE adisyon SET masano='3' WHERE fiscounter=") + key});
+    QCOMPARE(other.holding(), QString());
+    lineops::MoveRequest r;
+    r.lineKeys = {pos.lineKey(0)};
+    r.department = QStringLiteral("01");
+    r.table = QStringLiteral("3");
+    r.quantityText = QStringLiteral("1");
+    ws.prompter()->clear();
+    ws.prompter()->yesNo.push_back(true);
+    QVERIFY(lineops::MoveLines(*pos.fdm, r) != lineops::MoveOutcome::Moved);
+    QCOMPARE(other.result(), QString());
+    QCOMPARE(ws.prompter()->lastMessage(), lineops::SameBillText());
+    QCOMPARE(Count(QStringLiteral("ADISYON")), 1);
+    QCOMPARE(BillOf(QStringLiteral("01"), QStringLiteral("3")), source);
+    QCOMPARE(Number(QStringLiteral("SELECT SUM(ADET) FROM ADSSATIR")), 2.0);
 }
 
 // Two workstations move the bills of tables 1 and 2 onto the free table 3 at
