@@ -587,17 +587,24 @@ int TargetBillOfTable(const lineops::MoveRequest &request, const QString &waiter
     target = OpenBillOfTable(request.department, request.table);
     if (target != 0)
         return target;
-    ScopedTransaction opening(Db());
-    try {
-        target = NewTargetBill(request.department, request.table, waiter);
-        opening.Commit();
-    } catch (const SqlError &) {
-        opening.Rollback();
-        target = OpenBillOfTable(request.department, request.table);
-        if (target == 0)
-            throw;
+    // The table's unique rule refused the new bill: the bill that took the
+    // table meanwhile is the target, unless it left the table again at once
+    // (moved on, merged or cancelled); then the table is tried again.
+    for (int attempt = 1;; ++attempt) {
+        ScopedTransaction opening(Db());
+        try {
+            target = NewTargetBill(request.department, request.table, waiter);
+            opening.Commit();
+            return target;
+        } catch (const SqlError &e) {
+            opening.Rollback();
+            target = OpenBillOfTable(request.department, request.table);
+            if (target != 0)
+                return target;
+            if (attempt == 3 || e.message() != dberror::Text(dberror::Kind::Unique))
+                throw;
+        }
     }
-    return target;
 }
 
 // One chosen line as it moves: its key, its stored quantity and what moves.
