@@ -232,9 +232,10 @@ void TStdFilterRowWindow::SetDetailDataSet(TDDSet *detail, const QString &detail
 
 void TStdFilterRowWindow::SetRecordDetailDataSet(TDDSet *rows)
 {
-    m_recordDetail = rows;
+    m_record.SetRows(rows);
     RDBDColumns->SetDataSet(rows);
 }
+
 // ---- Creation ------------------------------------------------------------------------------
 
 void TStdFilterRowWindow::ReadConfiguration()
@@ -290,7 +291,7 @@ void TStdFilterRowWindow::FormShow()
     }
     removeUnusedPages();
     if (RDBD && TSR)
-        RDBD->setVisible(m_recordDetail != nullptr);
+        RDBD->setVisible(m_record.Rows() != nullptr);
     showPageByMode();
     if (mode == 1 && HasRecordPage())
         FocusFirstIn(Panel3);
@@ -335,15 +336,10 @@ void TStdFilterRowWindow::openList()
         }
         firstListQuery(ds);
     }
-    if (m_recordDetail) {
-        if (CurrentPage() == RecordPage || Core().State().mode == 1) {
-            openRecordDetail();
-        } else {
-            m_recordDetailWasOpen = m_recordDetail->Active();
-            if (!m_recordDetailWasOpen)
-                m_recordDetail->Close();
-        }
-    }
+    if (CurrentPage() == RecordPage || Core().State().mode == 1)
+        m_record.OpenRows();
+    else
+        m_record.KeepRowsClosed();
 }
 
 // The list query of the show: a lost connection is opened again once; a list
@@ -385,14 +381,6 @@ void TStdFilterRowWindow::firstListQuery(TDDSet *ds)
             fail(again.message());
         }
     }
-}
-
-void TStdFilterRowWindow::openRecordDetail()
-{
-    m_recordDetailWasOpen = m_recordDetail->Active();
-    QString err;
-    if (!m_recordDetail->Active() && !m_recordDetail->Open(&err))
-        ShowInfo(err + QStringLiteral(" :  Table Açılamadı"));
 }
 
 void TStdFilterRowWindow::removeUnusedPages()
@@ -524,7 +512,7 @@ void TStdFilterRowWindow::AlanlariOku()
         }
     }
     // 3. Required fields and columns.
-    m_required = m_settings.File().Keys(QStringLiteral("Zorunlu Alanlar"));
+    m_record.SetRequired(m_settings.File().Keys(QStringLiteral("Zorunlu Alanlar")));
     const QList<GridColumn> columns =
         FilterRowSettings::ColumnsFromFile(m_settings.File().Columns(QStringLiteral("Alanlar")), m_designColumns, ds);
     if (columns.isEmpty()) {
@@ -571,7 +559,7 @@ void TStdFilterRowWindow::firstShow(const FilterRowSettings::Reading &file, TDDS
                  QStringLiteral("\nListe sütunları pencerenin kendi tasarımından yeniden yazıldı."));
     if (file.status != tnm::TnmFile::Status::Unreadable)
         m_settings.WriteFirstColumns(*DBGColumns, DBG, m_designColumns, m_designRequired);
-    m_required = m_designRequired;
+    m_record.SetRequired(m_designRequired);
     if (wasClosed && ds && m_variant.kind == filterrow::Variant::Ado)
         ds->Close();
     DBGGrid->SetFilterRowVisible(false);
@@ -610,10 +598,10 @@ void TStdFilterRowWindow::readDetailColumns()
 
 void TStdFilterRowWindow::readRecordDetailColumns()
 {
-    if (!m_recordDetail || !RDBD)
+    if (!m_record.Rows() || !RDBD)
         return;
     const QString section = QStringLiteral("Record Form Detay Alanlar");
-    m_settings.ReadGridColumns(section, *RDBDColumns, RDBD, m_recordDetail);
+    m_settings.ReadGridColumns(section, *RDBDColumns, RDBD, m_record.Rows());
     tnm::TnmFile &file = m_settings.File();
     const QStringList keys = file.Keys(section);
     const QString params = QStringLiteral("Record Form Detay Parametreleri");
@@ -740,12 +728,10 @@ void TStdFilterRowWindow::PCChange()
             detail->Close();
         }
     }
-    if (m_recordDetail) {
-        if (page == RecordPage)
-            openRecordDetail();
-        else
-            CloseUnlessWasOpen(m_recordDetail, m_recordDetailWasOpen);
-    }
+    if (page == RecordPage)
+        m_record.OpenRows();
+    else
+        m_record.CloseRows();
     UpdateTitle(Core().PageTitle(page));
     // The older window's date panel filters the list: it stands on the list page.
     if (pnlTarihFilter)
@@ -783,19 +769,7 @@ void TStdFilterRowWindow::RecordShow()
     if (BtnVazgec)
         BtnVazgec->show();
     ShowPage(RecordPage);
-    if (m_recordDetail) {
-        m_recordDetailWasOpen = m_recordDetail->Active();
-        QString err;
-        if (!m_recordDetail->Active() && !m_recordDetail->Open(&err)) {
-            if (AskYesNo(err + QStringLiteral(" :  Table Açılamadı, Yapısı Kontrol Edilip Versiyon Düzeltilsin mi ?"))) {
-                try {
-                    CheckTableStructure(m_recordDetail);
-                } catch (const SqlError &e) {
-                    ShowError(e.message());
-                }
-            }
-        }
-    }
+    m_record.OpenRowsOrRepair();
     FocusFirstIn(Panel3);
 }
 
@@ -803,22 +777,7 @@ void TStdFilterRowWindow::RecordShow()
 
 void TStdFilterRowWindow::ZorunluAlanKontrol()
 {
-    // The older window checks also while hidden; names that are no field of
-    // the list are left out by both (they would stop every save).
-    if (m_variant.kind == filterrow::Variant::Ado && !isVisible())
-        return;
-    TDDSet *ds = List();
-    if (!ds || !ds->Active() || ds->IsEmpty())
-        return;
-    for (const QString &name : std::as_const(m_required)) {
-        const int f = ds->FindField(name);
-        if (f < 0)
-            continue;
-        const QVariant v = ds->Value(f);
-        if (v.isNull() || (v.metaType().id() == QMetaType::QString && v.toString().isEmpty()))
-            throw SqlError(name + QStringLiteral(" Alanı Doldurulması Zorunludur") + QLatin1Char('\r') +
-                           QStringLiteral("Lütfen Kaydetmeden Önce Bu Alanı Doldurunuz"));
-    }
+    m_record.CheckRequired(List(), isVisible());
 }
 
 void TStdFilterRowWindow::NewRecClick()
@@ -903,8 +862,7 @@ void TStdFilterRowWindow::SelectRecClick()
         runListQuery(true);
         return;
     }
-    TDDSet *ds = List();
-    Core().State().selectionKey = ds && ds->Active() && !ds->IsEmpty() ? ds->AsString(ds->FieldName(0)) : QString();
+    Core().State().selectionKey = FilterRowRecord::KeyOf(List());
     SelectionKey = Core().State().selectionKey;
     Core().State().selecting = false;
     Core().State().chosen = true;
@@ -916,36 +874,7 @@ bool TStdFilterRowWindow::SaveRecord()
     // An open editor hands its value over first.
     if (QWidget *f = focusWidget())
         f->clearFocus();
-    try {
-        ZorunluAlanKontrol();
-    } catch (const SqlError &e) {
-        ShowRefusal(e.message());
-        return false;
-    }
-    TDDSet *ds = List();
-    if (ds && IsEditing(ds)) {
-        try {
-            if (!ds->Post())
-                return false;
-        } catch (const SqlError &e) {
-            // The record stays in edit: nothing was saved and nothing goes on.
-            ShowError((m_variant.kind == filterrow::Variant::Dao
-                           ? QStringLiteral("Kayıt yapılamadı, Tekrar Deneyiniz. Sebeb :")
-                           : QStringLiteral("Kayıt yapılamadı : ")) +
-                      e.message());
-            return false;
-        }
-    }
-    if (m_recordDetail && IsEditing(m_recordDetail)) {
-        try {
-            m_recordDetail->Post();
-        } catch (const SqlError &e) {
-            ShowError(QStringLiteral("Detay kaydı yapılamadı : ") + e.message());
-            return false;
-        }
-    }
-    CloseUnlessWasOpen(m_recordDetail, m_recordDetailWasOpen);
-    return true;
+    return m_record.Save(List(), isVisible());
 }
 
 void TStdFilterRowWindow::finishSave(bool closeOk)
@@ -953,8 +882,7 @@ void TStdFilterRowWindow::finishSave(bool closeOk)
     TDDSet *ds = List();
     if (closeOk) {
         if (m_variant.kind == filterrow::Variant::Ado) {
-            Core().State().selectionKey =
-                ds && ds->Active() && !ds->IsEmpty() ? ds->AsString(ds->FieldName(0)) : QString();
+            Core().State().selectionKey = FilterRowRecord::KeyOf(ds);
             SelectionKey = Core().State().selectionKey;
         }
         done(mrOk);
@@ -977,11 +905,7 @@ void TStdFilterRowWindow::BtnKaydetClick()
 
 void TStdFilterRowWindow::BtnVazgecClick()
 {
-    if (m_recordDetail) {
-        if (IsEditing(m_recordDetail))
-            m_recordDetail->Cancel();
-        CloseUnlessWasOpen(m_recordDetail, m_recordDetailWasOpen);
-    }
+    m_record.CancelRows();
     if (TDDSet *ds = List())
         ds->Cancel();
     if (Core().State().mode == 1) {
@@ -1045,45 +969,24 @@ void TStdFilterRowWindow::BtnPostClick()
 
 void TStdFilterRowWindow::RDBDEnter()
 {
-    TDDSet *ds = List();
-    if (!ds || !ds->Active())
-        return;
-    if (m_variant.kind == filterrow::Variant::Ado) {
-        if (ds->GetState() != TDDSet::dsInsert)
-            return;
-        try {
-            ZorunluAlanKontrol();
-            ds->Post();
-            ds->Edit();
-        } catch (const SqlError &e) {
-            ShowRefusal(e.message());
-            focusPreviousChild();
-        }
-        return;
-    }
-    try {
-        if (ds->GetState() == TDDSet::dsBrowse && !ds->IsEmpty())
-            ds->Edit();
-        ds->Post();
-        ds->Edit();
-        if (BtnVazgec)
+    switch (m_record.EnterRows(List(), isVisible())) {
+    case FilterRowRecord::Entry::Saved:
+        // The older window's record is saved now: nothing to give up.
+        if (m_variant.kind == filterrow::Variant::Dao && BtnVazgec)
             BtnVazgec->hide();
-    } catch (const SqlError &e) {
-        ShowRefusal(QStringLiteral("Önce Formu Doldurmalısınız. ") + e.message());
+        break;
+    case FilterRowRecord::Entry::Refused:
+        if (m_variant.kind == filterrow::Variant::Ado)
+            focusPreviousChild();
+        break;
+    case FilterRowRecord::Entry::Nothing:
+        break;
     }
 }
 
 void TStdFilterRowWindow::SatirSil()
 {
-    if (!m_recordDetail || !m_recordDetail->Active() || m_recordDetail->IsEmpty())
-        return;
-    if (!AskYesNo(QStringLiteral("Seçili Satır Silinecektir ; Emin misiniz ?")))
-        return;
-    try {
-        recordops::DeleteCurrent(*m_recordDetail);
-    } catch (const SqlError &e) {
-        ShowRefusal(e.message());
-    }
+    m_record.DeleteRow();
 }
 
 // ---- The detail page ------------------------------------------------------------------------------------------------------
@@ -1259,7 +1162,7 @@ void TStdFilterRowWindow::ListeAlanlarnKaydet1Click()
                               FilterRowSettings::KeptColumns(*DBDColumns, DBD, 20, older ? nullptr : &noLabels));
         break;
     default:
-        if (m_recordDetail && RDBD)
+        if (m_record.Rows() && RDBD)
             file.WriteColumns(QStringLiteral("Record Form Detay Alanlar"),
                               FilterRowSettings::KeptColumns(*RDBDColumns, RDBD, 20, nullptr));
     }
@@ -1553,11 +1456,7 @@ void TStdFilterRowWindow::FormClose()
                 detail->Cancel();
             detail->Close();
         }
-        if (m_recordDetail) {
-            if (IsEditing(m_recordDetail))
-                m_recordDetail->Cancel();
-            CloseUnlessWasOpen(m_recordDetail, m_recordDetailWasOpen);
-        }
+        m_record.CancelRows();
     } catch (const SqlError &e) {
         ShowInfo(e.message() + QStringLiteral(" : Table Kapatılamıyor"));
     }

@@ -32,7 +32,8 @@
 // (FilterRowSettings), the list query (FilterRowQuery), the filter row's
 // editors and date picker (FilterRowEditors), the search box
 // (FilterRowSearch), the detail page (FilterRowDetail), the generated record
-// page (FilterRowRecordPage), the prints and exports (FilterRowOutputs), the
+// page (FilterRowRecordPage), the record page's record and its rows
+// (FilterRowRecord), the prints and exports (FilterRowOutputs), the
 // pop-up menu (FilterRowMenu) and the keys (FilterRowKeys). The window binds
 // its form, shows its pages and runs the record commands.
 #pragma once
@@ -42,6 +43,7 @@
 #include "FilterRowKeys.h"
 #include "FilterRowOutputs.h"
 #include "FilterRowQuery.h"
+#include "FilterRowRecord.h"
 #include "FilterRowSettings.h"
 #include "FilterRowVariant.h"
 #include "StdDataWindow.h"
@@ -116,7 +118,7 @@ public:
     TDDSet *DetailDataSet() const { return m_detailPage.DataSet(); }
     // The record page's grid of dependent rows.
     void SetRecordDetailDataSet(TDDSet *rows);
-    TDDSet *RecordDetailDataSet() const { return m_recordDetail; }
+    TDDSet *RecordDetailDataSet() const { return m_record.Rows(); }
     // Field tags of the generated record page: 99 leaves a field out, 98
     // starts a new block.
     void SetFieldTag(const QString &field, int tag) { m_fieldTags.insert(field.toUpper(), tag); }
@@ -134,7 +136,7 @@ public:
     QString DatePanelCondition() const { return m_filters.datePanelCondition; }
     bool DateFilterOn() const { return m_filters.dateFilter; }
     QString DateField() const { return m_filters.dateField; }
-    QStringList RequiredFieldNames() const { return m_required; }
+    QStringList RequiredFieldNames() const { return m_record.Required(); }
     QString EditButtonColumn() const { return m_editButtonColumn; }
     QString AutoOpenColumn() const { return m_autoOpenColumn; }
     bool ListWasOpen() const { return m_listWasOpen; }
@@ -272,7 +274,6 @@ private:
     void readRecordDetailColumns();
     void readTabSettings();
     void updateBalance();
-    void openRecordDetail();
     void runListQuery(bool showErrors);
     void finishSave(bool closeOk);
     void rereadLayout();
@@ -285,17 +286,15 @@ private:
     FilterRowQuery m_query{m_variant};
     FilterRowEditors m_editors{m_variant.kind == filterrow::Variant::Dao};
     FilterRowDetail m_detailPage{m_variant.kind};
+    FilterRowRecord m_record{m_variant.kind};
     FilterRowOutputs m_outputs{*this, m_settings};
     FilterRowKeys m_keys{*this, keyHost()};
     QList<GridColumn> m_designColumns;
     bool m_designColumnsTaken = false;
     QStringList m_designRequired;
-    QStringList m_required;
     QString m_editButtonColumn, m_autoOpenColumn;
     bool m_listWasOpen = false;
-    bool m_recordDetailWasOpen = false;
     bool m_noModalResult = false;
-    QPointer<TDDSet> m_recordDetail;
     QHash<QString, int> m_fieldTags;
     QPointer<QWidget> m_keyTarget;     // the control of the key being handled
 };
