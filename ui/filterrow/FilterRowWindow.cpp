@@ -1,27 +1,25 @@
 #include "FilterRowWindow.h"
 
 #include "ActiveParameters.h"
-#include "FilterRowData.h"
+#include "Clock.h"
 #include "FilterRowCommands.h"
+#include "FilterRowData.h"
+#include "FilterRowLayoutCommands.h"
 #include "FilterRowRecordPage.h"
 #include "FilterRowSearch.h"
 #include "FlowLayout.h"
-#include "Clock.h"
-#include "Fr3Runners.h"
 #include "FormLauncher.h"
-#include "GridCursor.h"
+#include "Fr3Runners.h"
 #include "GridOutputs.h"
 #include "Messages.h"
 #include "Prompter.h"
-#include "RecordOps.h"
 #include "RecordPageLayout.h"
 #include "Rights.h"
 #include "SchemaRepair.h"
 #include "StdGrid.h"
-#include "TFAlanSec.h"
 #include "TFLCTuru.h"
-#include "TFRPFSec.h"
 #include "TFRaporTas.h"
+#include "TFRPFSec.h"
 #include "TFSDM.h"
 
 #include <QAbstractItemView>
@@ -44,11 +42,8 @@
 #include <QTimer>
 #include <QToolButton>
 
-using filterrow::CloseUnlessWasOpen;
 using filterrow::FocusFirstIn;
 using filterrow::IsEditing;
-using filterrow::NotConnected;
-using filterrow::OpenForUse;
 
 // ---- Outside windows ---------------------------------------------------------------------
 
@@ -1145,37 +1140,8 @@ void TStdFilterRowWindow::ListeAlanlarnKaydet1Click()
             QLatin1String("1") &&
         !AskSystemPassword())
         return;
-    tnm::TnmFile &file = m_settings.File();
-    file.Load();
-    const bool older = m_variant.kind == filterrow::Variant::Dao;
-    // The list's captions are the design's labels (the filter-row window's
-    // detail list: the field names); the older window keeps the grid's titles.
-    const QList<GridColumn> noLabels;
-    switch (CurrentPage()) {
-    case ListPage:
-        file.WriteColumns(QStringLiteral("Alanlar"),
-                          FilterRowSettings::KeptColumns(*DBGColumns, DBG, 10, older ? nullptr : &m_designColumns));
-        break;
-    case DetailPage:
-        if (DetailDataSet())
-            file.WriteColumns(QStringLiteral("Detay Alanlar"),
-                              FilterRowSettings::KeptColumns(*DBDColumns, DBD, 20, older ? nullptr : &noLabels));
-        break;
-    default:
-        if (m_record.Rows() && RDBD)
-            file.WriteColumns(QStringLiteral("Record Form Detay Alanlar"),
-                              FilterRowSettings::KeptColumns(*RDBDColumns, RDBD, 20, nullptr));
-    }
-    rereadLayout();
-}
-
-// The file saved and read again; what cannot be written is said.
-void TStdFilterRowWindow::rereadLayout()
-{
-    if (!m_settings.File().Save()) {
-        ShowError(QStringLiteral("Form ayar dosyası yazılamadı: ") + m_settings.File().Path());
+    if (!filterrow::SaveGridLayout(*this, m_settings, m_designColumns))
         return;
-    }
     AlanlariOku();
     update();
 }
@@ -1184,45 +1150,10 @@ void TStdFilterRowWindow::AlanlarListedenSe1Click()
 {
     if (!AskSystemPassword())
         return;
-    TDDSet *ds = List();
-    tnm::TnmFile &file = m_settings.File();
-    file.Load();
-    const QList<tnm::Column> current = file.Columns(QStringLiteral("Alanlar"));
-    // The column chooser: on the right the columns of the file, on the left
-    // the fields of the list that have none.
-    QStringList inFile;
-    for (const tnm::Column &c : current)
-        inFile << c.field;
-    QStringList fields = ds ? ds->FieldNames() : QStringList();
-    for (const GridColumn &d : m_designColumns)
-        if (d.lookup && !fields.contains(d.field, Qt::CaseInsensitive))
-            fields << d.field;
-    QStringList available;
-    for (const QString &f : fields)
-        if (!inFile.contains(f, Qt::CaseInsensitive))
-            available << f;
-    TFKolonD chooser(this);
-    chooser.SetLists(available, inFile);
-    if (chooser.exec() != 1)
+    if (!filterrow::ChooseListColumns(*this, m_settings, m_designColumns))
         return;
-    const QStringList picked = chooser.Chosen();
-    // The file's columns keep their places; the new ones follow in the order chosen.
-    QStringList chosen;
-    for (const QString &f : inFile)
-        if (picked.contains(f, Qt::CaseInsensitive))
-            chosen << f;
-    for (const QString &f : picked)
-        if (!chosen.contains(f, Qt::CaseInsensitive))
-            chosen << f;
-    const auto label = [this](const QString &field) {
-        for (const GridColumn &d : m_designColumns)
-            if (d.field.compare(field, Qt::CaseInsensitive) == 0 && !d.title.isEmpty())
-                return d.title;
-        return field;
-    };
-    file.WriteColumns(QStringLiteral("Alanlar"), tnm::ChosenColumns(current, chosen, label, DBG->viewport()->width(),
-                                                                    m_variant.kind == filterrow::Variant::Dao));
-    rereadLayout();
+    AlanlariOku();
+    update();
 }
 
 void TStdFilterRowWindow::AddRecordPage(QWidget *page)

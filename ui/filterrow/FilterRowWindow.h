@@ -29,13 +29,15 @@
 // database, its own save and print rules).
 //
 // The window is made of parts, each in its own file: the settings file
-// (FilterRowSettings), the list query (FilterRowQuery), the filter row's
-// editors and date picker (FilterRowEditors), the search box
-// (FilterRowSearch), the detail page (FilterRowDetail), the generated record
-// page (FilterRowRecordPage), the record page's record and its rows
-// (FilterRowRecord), the prints and exports (FilterRowOutputs), the
-// pop-up menu (FilterRowMenu) and the keys (FilterRowKeys). The window binds
-// its form, shows its pages and runs the record commands.
+// (FilterRowSettings) and the commands that change its layout
+// (FilterRowLayoutCommands), the list query (FilterRowQuery), the filter
+// row's editors and date picker (FilterRowEditors), the search box
+// (FilterRowSearch), the record page's record and its rows (FilterRowRecord),
+// the generated record page (FilterRowRecordPage), the detail page
+// (FilterRowDetail), the prints and exports (FilterRowOutputs), the buttons
+// and the pop-up menu (FilterRowCommands) and the keys (FilterRowKeys). The
+// window binds its form, applies its settings file, shows its pages and runs
+// the record commands.
 #pragma once
 
 #include "FilterRowDetail.h"
@@ -276,7 +278,6 @@ private:
     void updateBalance();
     void runListQuery(bool showErrors);
     void finishSave(bool closeOk);
-    void rereadLayout();
     QString dateCondition() const;
     FilterRowKeys::Host keyHost();
 
