@@ -27,14 +27,31 @@
 // The differences of the older window are the variant switches of
 // FilterRowVariant (the date panel in the title line, the row count from the
 // database, its own save and print rules).
+//
+// The window is made of parts, each in its own file: the settings file
+// (FilterRowSettings) and the commands that change its layout
+// (FilterRowLayoutCommands), the list query (FilterRowQuery), the filter
+// row's editors and date picker (FilterRowEditors), the search box
+// (FilterRowSearch), the record page's record and its rows (FilterRowRecord),
+// the generated record page (FilterRowRecordPage), the detail page
+// (FilterRowDetail), the prints and exports (FilterRowOutputs), the buttons
+// and the pop-up menu (FilterRowCommands) and the keys (FilterRowKeys). The
+// window binds its form, applies its settings file, shows its pages and runs
+// the record commands.
 #pragma once
 
-#include "FilterRow.h"
+#include "FilterRowDetail.h"
+#include "FilterRowEditors.h"
+#include "FilterRowKeys.h"
+#include "FilterRowOutputs.h"
+#include "FilterRowQuery.h"
+#include "FilterRowRecord.h"
+#include "FilterRowSettings.h"
+#include "FilterRowVariant.h"
 #include "StdDataWindow.h"
 #include "TnmFile.h"
 
 #include <QPointer>
-#include <span>
 
 class QAbstractButton;
 class QCheckBox;
@@ -49,21 +66,6 @@ class QScrollArea;
 class QTabWidget;
 class QTableView;
 class QToolButton;
-
-// The rules in which the two generations differ.
-struct FilterRowVariant {
-    filterrow::Variant kind = filterrow::Variant::Ado;
-    bool dateFilterInRow = true;        // the date picker sits in the filter row (else the title's date panel)
-    bool countFromDatabase = false;     // the record count by SELECT COUNT(*)
-    bool clearingRequeries = true;      // clearing the filter row lists again
-    bool postsBeforeQuery = true;       // a pending change is posted before the list query
-    bool extraFilter = true;            // the free extra filter
-    bool recordShowChangesPage = true;  // RecordShow runs the page change
-    bool generatedRecordPage = true;    // RFOlustur and its scroll box
-    QString nameSearchSection = QStringLiteral("Onburo");
-    QString nameSearchKey = QStringLiteral("Listede Isim Ararken 1. ve 2. Kisi de Birlikte Ara");
-    QString nameSearchDefault = QStringLiteral("1");
-};
 
 class TStdFilterRowWindow : public TStdDataWindow
 {
@@ -115,28 +117,28 @@ public:
     // detail set's `detailKey` equal to the list's `masterKey` (the detail
     // page exists only with a detail data set).
     void SetDetailDataSet(TDDSet *detail, const QString &detailKey = QString(), const QString &masterKey = QString());
-    TDDSet *DetailDataSet() const { return m_detail; }
+    TDDSet *DetailDataSet() const { return m_detailPage.DataSet(); }
     // The record page's grid of dependent rows.
     void SetRecordDetailDataSet(TDDSet *rows);
-    TDDSet *RecordDetailDataSet() const { return m_recordDetail; }
+    TDDSet *RecordDetailDataSet() const { return m_record.Rows(); }
     // Field tags of the generated record page: 99 leaves a field out, 98
     // starts a new block.
     void SetFieldTag(const QString &field, int tag) { m_fieldTags.insert(field.toUpper(), tag); }
 
     // ---- State -----------------------------------------------------------------------------
     // The settings file of the window (its path and contents after the last show).
-    const tnm::TnmFile &Settings() const { return m_tnm; }
+    const tnm::TnmFile &Settings() const { return m_settings.File(); }
     QString SettingsPath() const;
     // The list's row limit ("Max"/"Açılırken Max Kayıt"), the window's own;
     // empty (written 0) lists without a limit.
-    QString ListLimit() const { return m_listLimit; }
+    QString ListLimit() const { return m_settings.ListLimit(); }
     QString CountText() const;
-    QString SortField() const { return m_sortField; }
-    QString ExtraFilter() const { return m_extraFilter; }
-    QString DatePanelCondition() const { return m_datePanelCondition; }
-    bool DateFilterOn() const { return m_dateFilter; }
-    QString DateField() const { return m_dateField; }
-    QStringList RequiredFieldNames() const { return m_required; }
+    QString SortField() const { return m_filters.sortField; }
+    QString ExtraFilter() const { return m_filters.extraFilter; }
+    QString DatePanelCondition() const { return m_filters.datePanelCondition; }
+    bool DateFilterOn() const { return m_filters.dateFilter; }
+    QString DateField() const { return m_filters.dateField; }
+    QStringList RequiredFieldNames() const { return m_record.Required(); }
     QString EditButtonColumn() const { return m_editButtonColumn; }
     QString AutoOpenColumn() const { return m_autoOpenColumn; }
     bool ListWasOpen() const { return m_listWasOpen; }
@@ -263,74 +265,37 @@ protected:
 
 private:
     void openList();
+    void firstListQuery(TDDSet *ds);
     void removeUnusedPages();
     void showPageByMode();
     void setSearchColumn();
     void setUpFilterRow();
-    void enableFilterEditors();
-    void placeDatePicker();
+    void firstShow(const FilterRowSettings::Reading &file, TDDSet *ds, bool wasClosed);
     void readDateSettings();
-    void readTabSettings();
     void readDetailColumns();
     void readRecordDetailColumns();
-    QList<GridColumn> columnsFromFile(const QList<tnm::Column> &columns, const QList<GridColumn> &known,
-                                      TDDSet *ds) const;
-    QList<tnm::Column> gridColumnsForFile(const TGridModel *model, QTableView *view, bool displayNames) const;
-    filterrow::Column filterColumn(int column) const;
-    bool learnFields(TDDSet *ds);
-    void reopenDetail();
+    void readTabSettings();
     void updateBalance();
-    void openList(TDDSet *ds, bool *wasOpen);
-    void closeUnlessWasOpen(TDDSet *ds, bool wasOpen);
-    void selectRow(int row, bool only);
-    QString dateCondition() const;
-    QList<TDDSet *> printDataSets(bool *recordDetailOpened, bool *detailOpened);
-    TDDSet *printList();
     void runListQuery(bool showErrors);
     void finishSave(bool closeOk);
-    void buildPopupMenu();
-    bool askSystemPassword() const;
-    QString listTitle() const;
-
-    // The keys of FormKeyDown: a table of {key, modifiers, condition, action}
-    // (FilterRowWindow.cpp) walked in order.
-    enum class KeyOutcome;
-    struct KeyContext;
-    struct KeyRule;
-    static std::span<const KeyRule> keyRules();
-    KeyOutcome escapeKey(const KeyContext &c);
-    KeyOutcome enterKey(const KeyContext &c);
-    KeyOutcome stepFilterDate(const KeyContext &c);
-    KeyOutcome stepRecord(const KeyContext &c, bool forward);
-    KeyOutcome clearLookupKey(const KeyContext &c);
-    KeyOutcome clearGridKey(const KeyContext &c);
+    QString dateCondition() const;
+    FilterRowKeys::Host keyHost();
 
     FilterRowVariant m_variant;
-    tnm::TnmFile m_tnm;
-    QString m_listLimit;
+    FilterRowSettings m_settings{m_variant.kind};
+    FilterRowFilters m_filters;
+    FilterRowQuery m_query{m_variant};
+    FilterRowEditors m_editors{m_variant.kind == filterrow::Variant::Dao};
+    FilterRowDetail m_detailPage{m_variant.kind};
+    FilterRowRecord m_record{m_variant.kind};
+    FilterRowOutputs m_outputs{*this, m_settings};
+    FilterRowKeys m_keys{*this, keyHost()};
     QList<GridColumn> m_designColumns;
     bool m_designColumnsTaken = false;
     QStringList m_designRequired;
-    QStringList m_required;
-    QString m_sortField;
-    QString m_extraFilter;
-    QString m_datePanelCondition;
-    bool m_dateFilter = false;
-    bool m_dateHasTime = false;
-    QString m_dateField;
     QString m_editButtonColumn, m_autoOpenColumn;
     bool m_listWasOpen = false;
-    bool m_recordDetailWasOpen = false;
     bool m_noModalResult = false;
-    bool m_fileExisted = false;        // the settings file was there when the window was made
-    QString m_pendingProblem;          // what was wrong with it, told at show
-    QPointer<TDDSet> m_detail;
-    QString m_detailKey, m_masterKey;
-    QPointer<TDDSet> m_recordDetail;
-    QPointer<QDateEdit> m_datePicker;
     QHash<QString, int> m_fieldTags;
-    QString m_lastStatement;
     QPointer<QWidget> m_keyTarget;     // the control of the key being handled
-    QPointer<TDDSet> m_baseOrderOf;    // the list whose own order m_baseOrder is
-    QString m_baseOrder;
 };

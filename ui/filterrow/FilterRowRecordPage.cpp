@@ -1,0 +1,119 @@
+#include "FilterRowRecordPage.h"
+
+#include "Prompter.h"
+#include "RecordPageLayout.h"
+#include "TDDSet.h"
+#include "TFSDM.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <memory>
+
+namespace {
+
+// A label of the generated record page: a click renames it (not kept).
+class RecordLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        QLabel::mousePressEvent(event);
+        QString caption = text();
+        if (CurrentPrompter()->inputText(QStringLiteral("Label Adı"), QStringLiteral("Adını Giriniz"), caption) &&
+            caption != text())
+            setText(caption);
+    }
+};
+
+// A list of the lookup's names, each with its key.
+QComboBox *LookupEditor(const GridColumn &c, TDDSet &list, QWidget *page)
+{
+    auto *combo = new QComboBox(page);
+    combo->setProperty("dataKeys", true);
+    TDDSet *raw = nullptr;
+    OpenNewQuery(raw,
+                 QStringLiteral("SELECT ") + c.lookup->lookupKeyFields + QLatin1Char(',') + c.lookup->resultField +
+                     QStringLiteral(" FROM ") + c.lookup->table + QStringLiteral(" ORDER BY ") + c.lookup->resultField,
+                 list.Connection());
+    std::unique_ptr<TDDSet> items(raw);
+    if (items && items->Active())
+        for (items->First(); !items->Eof(); items->Next())
+            combo->addItem(items->Value(1).toString(), items->Value(0).toString());
+    return combo;
+}
+
+}  // namespace
+
+namespace filterrow {
+
+QWidget *BuildRecordPage(TDDSet &list, const QList<GridColumn> &design, const QHash<QString, int> &fieldTags)
+{
+    TDDSet *ds = &list;
+    QHash<QString, GridColumn> lookups;
+    for (const GridColumn &c : design)
+        if (c.lookup)
+            lookups.insert(c.lookup->keyFields.toUpper(), c);
+    QList<recordpage::Field> fields;
+    for (const QString &f : ds->FieldNames()) {
+        recordpage::Field rf;
+        rf.name = f;
+        rf.tag = fieldTags.value(f.toUpper(), 0);
+        if (lookups.contains(f.toUpper()))
+            rf.kind = recordpage::EditorKind::Lookup;
+        else if (ds->FieldType(ds->FindField(f)) == schema::ColType::Flag)
+            rf.kind = recordpage::EditorKind::CheckBox;
+        fields << rf;
+    }
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("SCBPage"));
+    // Rows 25 units apart in the old design; here as far apart as the
+    // editors are high.
+    const int rowHeight = qMax(25, QLineEdit().sizeHint().height() + 6);
+    const double scale = rowHeight / 25.0;
+    int bottom = 0;
+    for (const recordpage::Placement &p : recordpage::Layout(fields)) {
+        auto *label = new RecordLabel(p.field + QLatin1Char(' '), page);
+        for (const GridColumn &c : design)
+            if (c.field.compare(p.field, Qt::CaseInsensitive) == 0 && !c.title.isEmpty())
+                label->setText(c.title + QLatin1Char(' '));
+        label->setObjectName(QStringLiteral("L") + p.field);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setStyleSheet(QStringLiteral("color: #800000; font-weight: bold;"));
+        label->setGeometry(p.labelLeft, int(p.labelTop * scale), p.labelWidth, rowHeight - 4);
+        QWidget *editor = nullptr;
+        if (p.kind == recordpage::EditorKind::CheckBox)
+            editor = new QCheckBox(page);
+        else if (p.kind == recordpage::EditorKind::Lookup)
+            editor = LookupEditor(lookups.value(p.field.toUpper()), list, page);
+        else
+            editor = new QLineEdit(page);
+        editor->setObjectName(QStringLiteral("E") + p.field);
+        editor->setProperty("dataField", p.field);
+        editor->setGeometry(p.editorLeft, int(p.editorTop * scale), p.editorWidth, rowHeight - 4);
+        bottom = qMax(bottom, editor->geometry().bottom());
+    }
+    page->resize(800, qMax(600, bottom + 20));
+    return page;
+}
+
+void FocusFirstIn(QWidget *panel)
+{
+    if (!panel)
+        return;
+    for (QWidget *w = panel->nextInFocusChain(); w && w != panel; w = w->nextInFocusChain()) {
+        if (!panel->isAncestorOf(w))
+            break;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(panel) && w->isEnabled()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+}  // namespace filterrow
