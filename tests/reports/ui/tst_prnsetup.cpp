@@ -166,7 +166,8 @@ void TstPrnSetup::outputKind()
     QCOMPARE(s.w->result(), 1);
     QCOMPARE(CoreValues.ListOutputKind, after);
     // Only for this run: the workstation's start-up setting is not written.
-    QCOMPARE(Stored(kListKind), startKind);
+    QCOMPARE(startKind, QStringLiteral("0"));
+    QVERIFY(Stored(kListKind).isNull());
 }
 
 void TstPrnSetup::saveStoresKeys()
