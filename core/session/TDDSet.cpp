@@ -379,12 +379,12 @@ bool TDDSet::Open(QString *error)
 
 namespace {
 
-// A row a data set lists that its table does not hold yet: the key the engine
-// gives is still null (a setting at its default, listed by the settings
-// editor). Its first post inserts it; deleting it takes it off the list.
-bool UnstoredRow(const std::vector<int> &keyFields, const QVariantList &row)
+// A row that a data set listing unstored settings (AppendUnstoredSettings)
+// shows without its table holding it: the key the engine gives is still null.
+// Its first post inserts it; deleting it takes it off the list.
+bool UnstoredRow(const QObject &dataSet, const std::vector<int> &keyFields, const QVariantList &row)
 {
-    if (keyFields.empty())
+    if (keyFields.empty() || !dataSet.property(settings::kListUnstoredProperty).isValid())
         return false;
     for (const int f : keyFields)
         if (f < 0 || f >= row.size() || !row.at(f).isNull())
@@ -1355,7 +1355,7 @@ bool TDDSet::postNow()
     hashPasswordFields();
     checkWidths();
     const bool audit = !db->eUserCode.isEmpty() || rightsTable();
-    if (m_state == dsInsert || UnstoredRow(writeTarget().keyFields, m_rows[size_t(m_cur)]))
+    if (m_state == dsInsert || UnstoredRow(*this, writeTarget().keyFields, m_rows[size_t(m_cur)]))
         postInsert(*db, audit);
     else
         postUpdate(*db, audit);
@@ -1782,7 +1782,7 @@ bool TDDSet::deleteNow()
         };
     }
     // A listed row that was never stored (UnstoredRow) leaves the list only.
-    if (!UnstoredRow(writeTarget().keyFields, m_rows[size_t(m_cur)]))
+    if (!UnstoredRow(*this, writeTarget().keyFields, m_rows[size_t(m_cur)]))
         writeChange(*db, sql, values, {}, auditRow);
     const int at = m_cur;
     beginRemoveRows(QModelIndex(), at, at);

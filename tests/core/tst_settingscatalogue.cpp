@@ -39,10 +39,11 @@ struct Read {
 // its family only when it runs).
 QList<Read> LiteralReads()
 {
-    static const QString text = QStringLiteral(R"((?:QStringLiteral|QLatin1String)\("((?:[^"\\]|\\.)*)"\))");
-    static const QRegularExpression call(QStringLiteral(R"(\b(ReadParam|ReadConfig|ReadStationConfig)\s*\(\s*)") + text +
-                                         QStringLiteral(R"(\s*,\s*)") + text + QStringLiteral(R"(\s*,\s*(?:)") + text +
-                                         QStringLiteral(R"(|QString\(\))\s*\))"));
+    // QStringLiteral("...") or QLatin1String("..."); the text inside.
+    static const QString text = QStringLiteral("(?:QStringLiteral|QLatin1String)\\(\"((?:[^\"\\\\]|\\\\.)*)\"\\)");
+    static const QRegularExpression call(QStringLiteral("\\b(ReadParam|ReadConfig|ReadStationConfig)\\s*\\(\\s*") + text +
+                                         QStringLiteral("\\s*,\\s*") + text + QStringLiteral("\\s*,\\s*(?:") + text +
+                                         QStringLiteral("|QString\\(\\))\\s*\\)"));
     QList<Read> reads;
     const QDir root(QStringLiteral(ZIVO_SOURCE_DIR));
     for (const char *folder : kProgramFolders) {
