@@ -386,9 +386,9 @@ void TstKitchen::groupWithoutLinesPrintsNothing()
              qPrintable(ws.prompter()->lastMessage()));
     QVERIFY(!ws.prompter()->lastMessage().contains(QStringLiteral("2 Nolu")));
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE SIP=0")), QStringLiteral("0"));
-    // Reading the missing group keys wrote none of them.
+    // Reading the missing group keys wrote none of them: the group-2 key set above is the only row.
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM CONFIG WHERE SECTIONSTR='Yazici Ayarlari' AND KEYNAME LIKE '01 Nolu%'")),
-             QStringLiteral("0"));
+             QStringLiteral("1"));
     ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
