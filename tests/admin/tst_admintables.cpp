@@ -313,7 +313,7 @@ void TstAdminTables::unstoredSettingsListed()
     Shell shell;
     CoreValues.ComputerName = QStringLiteral("KASA7");
     const QString merge = QStringLiteral("Aynı Ürünleri Tek Satırda Birlestir"), width = QStringLiteral("Hazır Şablon Genişliği");
-    auto rows = [] { return One(QStringLiteral("SELECT COUNT(*) FROM CONFIG")).toInt(); };
+    auto rows = [] { return testsql::One(QStringLiteral("SELECT COUNT(*) FROM CONFIG")).toInt(); };
     const int before = rows();
     QString listed, station;
     bool saved = false, dropped = false;
@@ -346,7 +346,7 @@ void TstAdminTables::unstoredSettingsListed()
     QVERIFY(saved);
     QVERIFY(dropped);
     QCOMPARE(rows(), before + 1);
-    QCOMPARE(One(QStringLiteral("SELECT VALUESTR FROM CONFIG WHERE SECTIONSTR='Adisyon' AND KEYNAME=?"), {merge}),
+    QCOMPARE(testsql::One(QStringLiteral("SELECT VALUESTR FROM CONFIG WHERE SECTIONSTR='Adisyon' AND KEYNAME=?"), {merge}),
              QStringLiteral("0"));
     QCOMPARE(ReadParam(QStringLiteral("Adisyon"), merge, QStringLiteral("1")), QStringLiteral("0"));
 
