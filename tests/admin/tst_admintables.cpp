@@ -313,8 +313,13 @@ void TstAdminTables::unstoredSettingsListed()
     Shell shell;
     CoreValues.ComputerName = QStringLiteral("KASA7");
     const QString merge = QStringLiteral("Aynı Ürünleri Tek Satırda Birlestir"), width = QStringLiteral("Hazır Şablon Genişliği");
-    auto rows = [] { return testsql::One(QStringLiteral("SELECT COUNT(*) FROM CONFIG")).toInt(); };
-    const int before = rows();
+    // Rows of the settings the test lists (closing the window stores its own layout settings).
+    auto rows = [&] {
+        return testsql::One(QStringLiteral("SELECT COUNT(*) FROM CONFIG WHERE KEYNAME IN (?,?,?)"),
+                            {merge, width, QStringLiteral("Hizli Liste Aktif")})
+            .toInt();
+    };
+    QCOMPARE(rows(), 0);
     QString listed, station;
     bool saved = false, dropped = false;
     testenv::OnNextModal([&](QWidget *) {
@@ -345,7 +350,7 @@ void TstAdminTables::unstoredSettingsListed()
     QCOMPARE(station, QStringLiteral("KASA7-Printer/40"));
     QVERIFY(saved);
     QVERIFY(dropped);
-    QCOMPARE(rows(), before + 1);
+    QCOMPARE(rows(), 1);
     QCOMPARE(testsql::One(QStringLiteral("SELECT VALUESTR FROM CONFIG WHERE SECTIONSTR='Adisyon' AND KEYNAME=?"), {merge}),
              QStringLiteral("0"));
     QCOMPARE(ReadParam(QStringLiteral("Adisyon"), merge, QStringLiteral("1")), QStringLiteral("0"));
@@ -365,7 +370,7 @@ void TstAdminTables::unstoredSettingsListed()
     EditStationConfig();
     QVERIFY(sections.contains(QStringLiteral("KASA7-Printer")));
     QVERIFY2(!sections.contains(QStringLiteral("Adisyon")), qPrintable(sections.join(QLatin1Char('|'))));
-    QCOMPARE(rows(), before + 1);
+    QCOMPARE(rows(), 1);
 }
 
 // The settings editor never shows a secret setting's value (in no cell of its
