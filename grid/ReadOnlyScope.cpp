@@ -9,8 +9,7 @@ ReadOnlyScope::ReadOnlyScope(TRivuvezDB *db) : m_db(db)
         m_error = TRivuvezDB::NoConnectionText();
         return;
     }
-    // The statement time-out of the settings, read before the reads begin (a
-    // first read writes its default).
+    // The statement time-out of the settings, which the reads begin with.
     const int timeout = StatementTimeoutSeconds();
     m_on = m_db->BeginTypedReads(&m_error, timeout);
 }

@@ -11,6 +11,7 @@
 #include "Money.h"
 #include "Prompter.h"
 #include "SchemaCatalogue.h"
+#include "SettingsCatalogue.h"
 #include "TFDM.h"
 #include "TFSDM.h"
 #include "Transaction.h"
@@ -61,12 +62,10 @@ double FromCents(qint64 cents)
     return double(cents) / 100.0;
 }
 
-// What the postings read besides the bill, read before a transaction begins
-// (a setting read for the first time is stored with its default).
-void ReadPostingSettings()
+// The business date the postings carry, settled before a transaction begins:
+// a table without one gets today's, stored and told outside the transaction.
+void SettleBusinessDate()
 {
-    ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Folyaya FisNo Yerine AdisyonNo Gonder"), QStringLiteral("1"));
-    cards::LimitControlOn();
     ProgramDate();
 }
 
@@ -155,7 +154,7 @@ void PostBillToAccounts(const TDDSet &bill, double rate, QStringList *notices)
 {
     if (IntegrationMode == QLatin1String("2") && CentsOf(bill, "OACIK") != 0)
         throw SqlError(accounts::NoAccountInModeText());
-    ReadPostingSettings();
+    SettleBusinessDate();
     ScopedTransaction transaction(Db());
     RemoveBillPostings(bill);
     PostToCustomerAccount(bill, rate);
@@ -295,7 +294,7 @@ bool PostToFolio(const TDDSet &bill, QStringList *notices)
     const double billRate = bill.AsFloat(QStringLiteral("INDORAN"));
     const QTime time = bill.IsNull(QStringLiteral("KSAATI")) ? Now() : bill.AsTime(QStringLiteral("KSAATI"));
     const bool billNumber =
-        On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Folyaya FisNo Yerine AdisyonNo Gonder"), QStringLiteral("1")));
+        ReadSetting(settings::FolyayaFisNoYerineAdisyonNoGonder);
     const QString document = billNumber ? bill.AsString(QStringLiteral("ADISYONNO")) : bill.AsString(QStringLiteral("FISNO"));
     const QDate businessDate = ProgramDate();
     const QString department = bill.AsString(QStringLiteral("DEPKODU"));
@@ -422,7 +421,7 @@ SettleResult CloseBillWithPostings(TFDM &fdm, double rate, bool quiet, const std
     }
     const auto pending = PendingEdit(bill);
     try {
-        ReadPostingSettings();
+        SettleBusinessDate();
         // A bill that was never stored is stored first, as it is.
         if (bill.GetState() == TDDSet::dsInsert && !bill.Post())
             throw SqlError(QStringLiteral("Adisyon kaydedilemedi."));
@@ -544,13 +543,13 @@ PaymentButtonOutcome PaymentButtonClick(TFDM &fdm, const PaymentButtonHooks &hoo
         ShowError(e.message());
         return PaymentButtonOutcome::NoBill;
     }
-    if (On(ReadParam(QStringLiteral("Folyo"), QStringLiteral("Folyo Indirimlerini Indirim Tablosundan Hesapla"), QStringLiteral("0"))) &&
+    if (ReadSetting(settings::FolyoIndirimleriniIndirimTablosundanHesapla) &&
         bill.AsString(QStringLiteral("MODANO")) != DefaultCustomerCode)
         call(hooks.ApplyDiscountTable);
     const QString table = bill.AsString(QStringLiteral("MASANO"));
 
     if (TableServiceMode &&
-        On(ReadParam(QStringLiteral("Masa İşlem"), QStringLiteral("Adisyon Yazdırdıktan Sonra Ödeme Alınabilsin"), QStringLiteral("1"))) &&
+        ReadSetting(settings::AdisyonYazdirdiktanSonraOdemeAlinabilsin) &&
         bill.IsNull(QStringLiteral("KSAATI"))) {
         if (!AskYesNo(QStringLiteral("Adisyon Yazdırılmadan Ödeme Alınamaz; Önce Adisyonu Yazdırmak İster misiniz ?")))
             return PaymentButtonOutcome::NotPrinted;
@@ -586,7 +585,7 @@ PaymentButtonOutcome PaymentButtonClick(TFDM &fdm, const PaymentButtonHooks &hoo
     const bool paid = modal == 1 && (roomCharge || (billOpen() && bill.AsString(QStringLiteral("MASANO")).startsWith(QLatin1Char('Z'))));
 
     if (paid && !roomCharge && TableServiceMode && CentsOf(bill, "TOPLAM") != 0 && CentsOf(bill, "OACIK") == 0 &&
-        On(ReadParam(QStringLiteral("Fatura"), QStringLiteral("Adisyon Hesap Kapattan Sonra Fatura Kessin"), QStringLiteral("1")))) {
+        ReadSetting(settings::AdisyonHesapKapattanSonraFaturaKessin)) {
         if (hooks.Invoice)
             hooks.Invoice();
         else
@@ -653,7 +652,7 @@ bool EnterExpense()
         return false;
     }
     amount = money::Round(amount);
-    const QString account = ReadParam(QStringLiteral("Kasa"), QStringLiteral("Kasa Gider Hesabı Kodu"), QStringLiteral("GIDER"));
+    const QString account = ReadSetting(settings::KasaGiderHesabiKodu);
     QString dateText;
     try {
         const QDate day = ProgramDate();

@@ -4,6 +4,7 @@
 #include "DbAccess.h"
 #include "Messages.h"
 #include "SchemaCatalogue.h"
+#include "SettingsCatalogue.h"
 #include "SqlError.h"
 #include "TDDSet.h"
 #include "TFSDM.h"
@@ -208,7 +209,7 @@ void InsertRow(TRivuvezDB &db, const QString &table, const QVariantMap &row, con
 
 QString LastFileName()
 {
-    return ReadParam(kSection, kKey, QStringLiteral("c:\\adisyon"));
+    return ReadSetting(settings::AdisyonAktarimDosyaAdi);
 }
 
 void RememberFileName(const QString &path)

@@ -14,6 +14,7 @@
 #include "ReportGlobals.h"
 #include "ReportOutputs.h"
 #include "SchemaCatalogue.h"
+#include "SettingsCatalogue.h"
 #include "TFDM.h"
 #include "TFSDM.h"
 #include "TextTemplate.h"
@@ -31,11 +32,6 @@ TBillPrintHooks BillPrintHooks;
 namespace {
 
 const QString kPrinterSection = QStringLiteral("Yazici Ayarlari");
-
-bool On(const QString &value)
-{
-    return value == QLatin1String("1");
-}
 
 TDDSet &Bill()
 {
@@ -108,10 +104,10 @@ bool PrintFR3(const QString &design, TDDSet *bill, TDDSet *lines)
     return BillPrintHooks.PrintFR3Document(design, bill, lines, nullptr);
 }
 
-int WholeSetting(const QString &section, const QString &key, const QString &def, int fallback)
+int WholeSetting(const settings::NumberSetting &setting, int fallback)
 {
     bool ok = false;
-    const int n = ReadParam(section, key, def).trimmed().toInt(&ok);
+    const int n = SettingText(setting).trimmed().toInt(&ok);
     return ok && n > 0 ? n : fallback;
 }
 
@@ -119,11 +115,10 @@ int WholeSetting(const QString &section, const QString &key, const QString &def,
 bool PrintBillFR3()
 {
     TDDSet &b = Bill();
-    const int n = WholeSetting(QStringLiteral("Adisyon Basimi"), QStringLiteral("1.Sayfada Adisyon kalemleri sayisi"),
-                               QStringLiteral("40"), 40);
+    const int n = WholeSetting(settings::IlkSayfadaAdisyonKalemleriSayisi, 40);
     const int total = Lines().RecordCount();
     const bool inParts =
-        On(ReadStationConfig(QStringLiteral("Adisyon"), QStringLiteral("Uzun Adisyonlari Çok Sayfada Bas"), QStringLiteral("1"))) &&
+        ReadSetting(settings::UzunAdisyonlariCokSayfadaBas) &&
         total > n;
     if (!inParts)
         return PrintFR3(QStringLiteral("ADISYON.FR3"), &b, &Lines());
@@ -387,7 +382,7 @@ bool PrintDesign(const QString &design, const QString &printer, QStringList &vie
 
 bool FR3Bill()
 {
-    return ReadParam(QStringLiteral("Yazdir"), QStringLiteral("Adisyon Cıktısında FR3 Kullan"), QStringLiteral("0")) !=
+    return SettingText(settings::AdisyonCiktisindaFR3Kullan) !=
            QLatin1String("0");
 }
 
@@ -413,7 +408,7 @@ bool PrintBillAs(int language)
     // once its print is recorded, as the text viewer is, so nothing waits
     // while the bill and the receipt counter are locked.
     const bool shownFirst =
-        fr3 && ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Once Ekranda Goster"), QStringLiteral("0")) == QLatin1String("1");
+        fr3 && ReadSetting(settings::OnceEkrandaGoster);
     QStringList viewer;
     QString design;
     const bool printed = RunOnBill(
@@ -511,17 +506,16 @@ bool IsCounterSaleTable(const QString &table)
 void LoadBillSwitches()
 {
     TBillSwitches &s = BillSwitches;
-    s.BillKeepAtTableMode = On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Adisyonu Yazdirip Masaya Birak"), QStringLiteral("0")));
+    s.BillKeepAtTableMode = ReadSetting(settings::AdisyonuYazdiripMasayaBirak);
     s.MergeSameProducts =
-        On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Aynı Ürünleri Tek Satırda Birlestir"), QStringLiteral("1")));
+        ReadSetting(settings::AyniUrunleriTekSatirdaBirlestir);
     s.ReceiptNumberPerDepartment =
-        On(ReadParam(QStringLiteral("Fis No"), QStringLiteral("Departmana Göre FisNo Ver"), QStringLiteral("1")));
+        ReadSetting(settings::DepartmanaGoreFisNoVer);
     s.OrderTimeAsOpening =
-        On(ReadParam(QStringLiteral("Siparis"), QStringLiteral("Acılıs Yerine Siparis Saati Kullan"), QStringLiteral("1")));
-    s.AutoCloseZeroBill = On(ReadParam(QStringLiteral("Adisyon"),
-                                       QStringLiteral("Adisyon Toplamı Sıfırsa Adisyonla Otomatik Masa Kapansın"), QStringLiteral("0")));
+        ReadSetting(settings::AcilisYerineSiparisSaatiKullan);
+    s.AutoCloseZeroBill = ReadSetting(settings::AdisyonToplamiSifirsaAdisyonlaOtomatikMasaKapansin);
     s.OpenBillsPrinter =
-        ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Açık Adisyonları Toplu Halde Yazacak Yazıcı"), QStringLiteral("RADISYON"));
+        ReadSetting(settings::AcikAdisyonlariTopluHaldeYazacakYazici);
     s.Loaded = true;
     if (!BillKeepAtTableModeSource)
         BillKeepAtTableModeSource = [] { return BillSwitches.BillKeepAtTableMode; };
@@ -555,7 +549,7 @@ QStringList EnsureDefaultTemplates()
     QStringList copied;
     int columns = 40;
     if (FSDM && FSDM->DB &&
-        ReadStationConfig(QStringLiteral("Printer"), QStringLiteral("Hazır Şablon Genişliği"), QStringLiteral("40")).trimmed() ==
+        SettingText(settings::HazirSablonGenisligi).trimmed() ==
             QLatin1String("32"))
         columns = 32;
     progfolder::EnsureFolder(QStringLiteral("Tsr\\"));
@@ -675,13 +669,13 @@ bool PrintBill()
         return false;
     const QString table = Bill().AsString(QStringLiteral("MASANO"));
     if (table != QLatin1String("9999") && table != QLatin1String("Z9999") &&
-        On(ReadParam(QStringLiteral("Dil"), QStringLiteral("Adisyon Dil Seçenekleri Sunulsun"), QStringLiteral("1"))) &&
+        ReadSetting(settings::AdisyonDilSecenekleriSunulsun) &&
         !KeepBillAtTable()) {
         // The language window: its choice prints the bill in that language.
         const int choice = BillPrintHooks.ChooseLanguage ? BillPrintHooks.ChooseLanguage() : 0;
         return choice >= 0 && PrintBillAs(choice);
     }
-    if (On(ReadParam(QStringLiteral("Yazdir"), QStringLiteral("Adisyon Yazdırılacaktır Onayı Al"), QStringLiteral("0"))))
+    if (ReadSetting(settings::AdisyonYazdirilacaktirOnayiAl))
         ShowInfo(QStringLiteral("Adisyon Yazdırılacaktır ; Lütfen Yazıcıya Adisyonu Yerleştirip Onaylayınız"));
     return PrintBillAs(-1);
 }
@@ -804,12 +798,11 @@ bool BillButton()
     bool printed = false;
     try {
         QString table = b.AsString(QStringLiteral("MASANO"));
-        if (On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Adisyon Tekrar Yazdirilamaz"), QStringLiteral("0"))) &&
+        if (ReadSetting(settings::AdisyonTekrarYazdirilamaz) &&
             SQLLookup(QStringLiteral("SELECT STATU FROM MASALAR WHERE DEPART=") + SQLQuote(CurrentDepartmentCode) +
                       QStringLiteral(" and MASANO=") + SQLQuote(table)) == QLatin1String("2"))
             throw SqlError(QStringLiteral("Adisyon Daha Önceden Yazdırılmış!"));
-        if (On(ReadParam(QStringLiteral("Folyo"), QStringLiteral("Folyo Indirimlerini Indirim Tablosundan Hesapla"),
-                         QStringLiteral("0"))) &&
+        if (ReadSetting(settings::FolyoIndirimleriniIndirimTablosundanHesapla) &&
             b.AsString(QStringLiteral("MODANO")) != DefaultCustomerCode && FDM->ApplyDiscountTable)
             FDM->ApplyDiscountTable();
         if (table.contains(QLatin1String("PAKET"), Qt::CaseInsensitive)) {
@@ -818,7 +811,7 @@ bool BillButton()
                 return false;
         }
         if (table.startsWith(QLatin1Char('Z')) &&
-            ReadParam(QStringLiteral("Yazdirma"), QStringLiteral("Kapanmıs Adisyon Tekrar Yazılabilsin"), QStringLiteral("1")) ==
+            SettingText(settings::KapanmisAdisyonTekrarYazilabilsin) ==
                 QLatin1String("0"))
             throw SqlError(QStringLiteral("Kapanmış Adisyon Tekrar Yazdırılamaz"));
         if (b.AsString(QStringLiteral("MKNO")).isEmpty())
@@ -873,7 +866,7 @@ bool BillButton()
         }
         if (IsCounterSaleTable(table) && BillPrintHooks.PaymentButton)
             BillPrintHooks.PaymentButton();
-        if (On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Adisyon Yazdıktan Sonra Masa Kapansın"), QStringLiteral("1"))))
+        if (ReadSetting(settings::AdisyonYazdiktanSonraMasaKapansin))
             FDM->CloseBillDataSets();
     } catch (const SqlError &e) {
         CancelBillEdit();
@@ -930,7 +923,7 @@ bool InvoiceButton()
         const QString printer = InvoicePrinterName();
         if (!AskYesNo(QStringLiteral("Faturayı Basmak İçin Yerleştirdikten Sonra Onaylayınız")))
             return false;   // nothing printed; the bill stays open
-        if (ReadParam(QStringLiteral("Yazdir"), QStringLiteral("Fatura Cıktısında FR3 Kullan"), QStringLiteral("0")) ==
+        if (SettingText(settings::FaturaCiktisindaFR3Kullan) ==
             QLatin1String("0"))
             printed = PrintReport(QStringLiteral("MVFatura.RPF"), &b, &Lines(), printer).sent;
         else

@@ -3,6 +3,7 @@
 #include "CardReaders.h"
 #include "Clock.h"
 #include "Delivery.h"
+#include "SettingsCatalogue.h"
 #include "SqlError.h"
 #include "TFSDM.h"
 
@@ -245,13 +246,13 @@ TCallerIdHub &TCallerIdHub::instance()
 
 bool TCallerIdHub::startFromSettings(QString *error)
 {
-    const QString kind = ReadParam(QStringLiteral("Caller ID"), QStringLiteral("Kaynak"), QString()).trimmed().toUpper();
+    const QString kind = ReadSetting(settings::CallerIdKaynak).trimmed().toUpper();
     std::unique_ptr<TCallerIdSource> source;
     if (kind == QStringLiteral("MODEM"))
-        source = std::make_unique<TModemCallerId>(ReadParam(QStringLiteral("Caller ID"), QStringLiteral("Port"), QStringLiteral("COM3")));
+        source = std::make_unique<TModemCallerId>(ReadSetting(settings::CallerIdPort));
     else if (kind == QStringLiteral("UDP"))
         source = std::make_unique<TUdpCallerId>(
-            quint16(ReadParam(QStringLiteral("Caller ID"), QStringLiteral("UDP Port"), QStringLiteral("5060")).toUInt()));
+            quint16(SettingText(settings::CallerIdUdpPort).toUInt()));
     else {
         setSource(nullptr);
         return true;

@@ -1,6 +1,7 @@
 #include "CardReaders.h"
 
 #include "Messages.h"
+#include "SettingsCatalogue.h"
 #include "TFSDM.h"
 
 #include <QCoreApplication>
@@ -182,19 +183,18 @@ QString TMifareDecoder::Feed(const QByteArray &block)
 
 THaefeleSettings THaefeleSettings::Read()
 {
-    const QString s = QStringLiteral("Haefele Okuyucu");
     THaefeleSettings v;
-    v.speed = ReadParam(s, QStringLiteral("Hız"), v.speed);
-    v.dataBits = ReadParam(s, QStringLiteral("Veri Biti"), v.dataBits);
-    v.parity = ReadParam(s, QStringLiteral("Eşlik"), v.parity);
-    v.port = ReadParam(s, QStringLiteral("Port"), v.port);
-    v.stopBits = ReadParam(s, QStringLiteral("Durak Biti"), v.stopBits);
-    v.dtr = ReadParam(s, QStringLiteral("CDTR"), v.dtr);
-    v.rts = ReadParam(s, QStringLiteral("CRTS"), v.rts);
-    v.cts = ReadParam(s, QStringLiteral("CTS"), v.cts);
-    v.dsr = ReadParam(s, QStringLiteral("DSR"), v.dsr);
-    v.xonXoffIn = ReadParam(s, QStringLiteral("CXOnXOff"), v.xonXoffIn);
-    v.xonXoffOut = ReadParam(s, QStringLiteral("CXOnXOffOut"), v.xonXoffOut);
+    v.speed = SettingText(settings::HaefeleHiz);
+    v.dataBits = SettingText(settings::HaefeleVeriBiti);
+    v.parity = ReadSetting(settings::HaefeleEslik);
+    v.port = ReadSetting(settings::HaefelePort);
+    v.stopBits = ReadSetting(settings::HaefeleDurakBiti);
+    v.dtr = ReadSetting(settings::HaefeleDtr);
+    v.rts = ReadSetting(settings::HaefeleRts);
+    v.cts = ReadSetting(settings::HaefeleCts);
+    v.dsr = ReadSetting(settings::HaefeleDsr);
+    v.xonXoffIn = ReadSetting(settings::HaefeleXonXoffIn);
+    v.xonXoffOut = ReadSetting(settings::HaefeleXonXoffOut);
     return v;
 }
 

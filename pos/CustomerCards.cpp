@@ -8,6 +8,7 @@
 #include "Messages.h"
 #include "Money.h"
 #include "Prompter.h"
+#include "SettingsCatalogue.h"
 #include "SqlError.h"
 #include "TDDSet.h"
 #include "TFDM.h"
@@ -155,16 +156,15 @@ QString CardHasMovementsText()
 Settings Settings::Read()
 {
     Settings s;
-    const QString section = QStringLiteral("Kart Ver");
-    s.defaultKind = ReadParam(section, QStringLiteral("Default Kart Turu"), s.defaultKind);
-    s.defaultWay = ReadParam(section, QStringLiteral("Default Odeme Sekli"), s.defaultWay);
-    s.cardNoRequired = ReadParam(section, QStringLiteral("Kart No Zorunlu"), QStringLiteral("1")) == QLatin1String("1");
+    s.defaultKind = ReadSetting(settings::DefaultKartTuru);
+    s.defaultWay = ReadSetting(settings::DefaultOdemeSekli);
+    s.cardNoRequired = ReadSetting(settings::KartNoZorunlu);
     return s;
 }
 
 bool LimitControlOn()
 {
-    return ReadParam(QStringLiteral("Musteri"), QStringLiteral("Musteri Limit Kontrolu Aktif"), QStringLiteral("0")).trimmed() ==
+    return SettingText(settings::MusteriLimitKontroluAktif).trimmed() ==
            QLatin1String("1");
 }
 

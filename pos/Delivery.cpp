@@ -5,6 +5,7 @@
 #include "DbAccess.h"
 #include "Messages.h"
 #include "Prompter.h"
+#include "SettingsCatalogue.h"
 #include "SqlError.h"
 #include "TDDSet.h"
 #include "TFDM.h"
@@ -98,9 +99,9 @@ QString DeliveryDepartment()
 {
     const QString first = First(QStringLiteral("SELECT KODU FROM DEPART WHERE ADI LIKE 'PAKET%' ORDER BY KODU")).toString();
     const QString chosen = ReadParam(QStringLiteral("Paket"), QStringLiteral("Paket Departman Kodu"), first).trimmed();
-    // The first read stores its default: read before any delivery department
-    // existed, that is an empty value, which chooses nothing. The first
-    // "PAKET" department added since is then the delivery department.
+    // An empty value (an older version stored the default of its first read,
+    // empty before any delivery department existed) chooses nothing: the
+    // first "PAKET" department is then the delivery department.
     return chosen.isEmpty() ? first.trimmed() : chosen;
 }
 
@@ -161,7 +162,7 @@ Caller FindDeliveryCaller(const QString &number)
     QString sql = QStringLiteral("SELECT UNVAN,MUSTERIID FROM MUSTERI WHERE KODU=? OR TEL=? OR DIGERTEL LIKE ?");
     const QString pattern = QStringLiteral("%") + number + QStringLiteral("%");
     QVariantList values{number, number, pattern};
-    if (ReadParam(QStringLiteral("Musteri"), QStringLiteral("Ek Alanlari Telefon Numarasi Olarak Kullan"), QStringLiteral("0")) ==
+    if (SettingText(settings::EkAlanlariTelefonNumarasiOlarakKullan) ==
         QStringLiteral("0")) {
         sql += QStringLiteral(" OR EK1 LIKE ? OR EK2 LIKE ?");
         values << pattern << pattern;

@@ -2,6 +2,7 @@
 
 #include "EmptyBills.h"
 #include "Messages.h"
+#include "SettingsCatalogue.h"
 #include "TDDSet.h"
 #include "TFDM.h"
 #include "TFSDM.h"
@@ -13,11 +14,6 @@
 #include <charconv>
 
 namespace {
-
-bool On(const QString &value)
-{
-    return value == QLatin1String("1");
-}
 
 void ReportQueryFailure(const QString &error)
 {
@@ -59,9 +55,9 @@ DepartmentSession::~DepartmentSession() = default;
 
 void DepartmentSession::LoadStartSettings()
 {
-    DragPlacement = On(ReadParam(QStringLiteral("Masa"), QStringLiteral("Masayı Sürükle Bırak Ile Transfer Et"), QStringLiteral("0")));
+    DragPlacement = ReadSetting(settings::MasayiSurukleBirakIleTransferEt);
     OpeningWaiterRule =
-        On(ReadParam(QStringLiteral("Garson"), QStringLiteral("Masaya Sadece Açan Garson Devam Edebilsin"), QStringLiteral("0")));
+        ReadSetting(settings::MasayaSadeceAcanGarsonDevamEdebilsin);
 }
 
 bool DepartmentSession::billOpen() const
@@ -91,8 +87,7 @@ QString DepartmentSession::groupsCommand() const
 {
     const QString department = CurrentDepartmentCode;
     QString command;
-    if (On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Urunler Sadece Fiyat Tanımlanalan Departmanlara Gore Gelsin"),
-                     QStringLiteral("0")))) {
+    if (ReadSetting(settings::UrunlerSadeceFiyatTanimlanalanDepartmanlaraGoreGelsin)) {
         command = QStringLiteral("SELECT URUNGRUP.KODU as KODU,URUNGRUP.ADI AS ADI FROM URUNGRUP,URUN  WHERE "
                                  "URUNGRUP.KODU=URUN.GRUP AND URUN.KODU IN (SELECT URUN FROM UFIYAT WHERE DEPART=") +
                   SQLQuote(department) + QStringLiteral(") ") + SummaryFilter + ActiveFilter +
@@ -103,10 +98,10 @@ QString DepartmentSession::groupsCommand() const
         command = list.isEmpty() ? QStringLiteral("SELECT KODU,ADI FROM URUNGRUP")
                                  : QStringLiteral("SELECT KODU,ADI FROM URUNGRUP WHERE KODU IN (") + list + QStringLiteral(")");
     }
-    if (On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Hizli Liste Aktif"), QStringLiteral("1"))))
+    if (ReadSetting(settings::HizliListeAktif))
         command = QStringLiteral("SELECT TOP 1 ") + SQLQuote(QStringLiteral("-99")) + QStringLiteral(" AS KODU, ") +
                   SQLQuote(QStringLiteral(" HIZLI LISTE")) + QStringLiteral(" AS ADI FROM URUNGRUP UNION ALL ") + command;
-    if (On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Hepsi Secenegi Aktif"), QStringLiteral("1"))))
+    if (ReadSetting(settings::HepsiSecenegiAktif))
         command = QStringLiteral("SELECT TOP 1 ") + SQLQuote(QStringLiteral("-98")) + QStringLiteral(" AS KODU, ") +
                   SQLQuote(QStringLiteral(" HEPSI")) + QStringLiteral(" AS ADI  FROM URUNGRUP UNION ALL ") + command;
     return command;
@@ -135,12 +130,12 @@ void DepartmentSession::SetupDepartment()
     Q_EMIT ModeChanged(TableServiceMode);
 
     // 4. Rate column of payments in currency.
-    PaymentRateColumn = ReadParam(QStringLiteral("Odeme"), QStringLiteral("Odeme Alda Kur Tipi"), QStringLiteral("KUR3"));
+    PaymentRateColumn = ReadSetting(settings::OdemeAldaKurTipi);
     if (PaymentRateColumn.isEmpty())
         PaymentRateColumn = QStringLiteral("KUR3");
 
     // 5. One-time step: receipt numbers as integers.
-    if (!On(ReadParam(QStringLiteral("Guncelleme"), QStringLiteral("FISNO int Yapildi"), QStringLiteral("0")))) {
+    if (!ReadSetting(settings::FisNoIntYapildi)) {
         RunSQL(QStringLiteral("ALTER TABLE ADISYON ALTER COLUMN FISNO INT"));
         RunSQL(QStringLiteral("ALTER TABLE FISARSIV ALTER COLUMN FISNO INT"));
         WriteConfig(QStringLiteral("Guncelleme"), QStringLiteral("FISNO int Yapildi"), QStringLiteral("1"));
@@ -175,8 +170,7 @@ QVector<DepartmentTab> DepartmentSession::LoadDepartmentTabs()
     d->Close();
     d->eTableName.clear();
     d->eFilter.clear();
-    const QString command = ReadStationConfig(QStringLiteral("Login"), QStringLiteral("Gözükecek Departmanlar"),
-                                              QStringLiteral("SELECT * FROM DEPART WHERE YI<>0"));
+    const QString command = ReadSetting(settings::GozukecekDepartmanlar);
     if (m_fdm->OpenDepartments(command)) {
         const int code = d->FindField(QStringLiteral("KODU")), name = d->FindField(QStringLiteral("ADI"));
         for (int r = 0; r < d->RecordCount(); ++r) {
@@ -352,10 +346,10 @@ bool DepartmentSession::RefreshTableMap()
     const int tab = CurrentTab();
     if (tab >= 0)
         DepartSec(m_tabs.at(tab).caption);
-    LargeIcons = ReadParam(QStringLiteral("Icons"), QStringLiteral("Masa Resimleri Büyük / Küçük (1/0)"), QStringLiteral("1")) !=
+    LargeIcons = SettingText(settings::MasaResimleriBuyuk) !=
                  QLatin1String("0");
     const bool storedPlaces =
-        On(ReadParam(QStringLiteral("Menu"), QStringLiteral("Masaları X Y Pos Gore Yerlestir"), QStringLiteral("0")));
+        ReadSetting(settings::MasalariXYPosGoreYerlestir);
 
     // Every table of the department with its state and, when it has an open
     // bill, the bill's persons and number. A closed bill's table number
@@ -593,8 +587,7 @@ QVector<WaiterItem> DepartmentSession::RefreshWaiterList()
     m_waiters.clear();
     TDDSet *g = m_fdm->tGarson;
     g->Close();
-    g->eFilter = On(ReadParam(QStringLiteral("Garson"), QStringLiteral("Garsonları Sadece Çalıştıkları Deparmanda Göster"),
-                              QStringLiteral("0")))
+    g->eFilter = ReadSetting(settings::GarsonlariSadeceCalistiklariDeparmandaGoster)
                      ? QStringLiteral("DEPKODU=") + SQLQuote(CurrentDepartmentCode)
                      : QString();
     QString err;
@@ -705,13 +698,12 @@ std::optional<bool> DepartmentSession::SummaryByTime(const QTime &now, const QTi
 
 void DepartmentSession::ApplySummaryByTime()
 {
-    const QString section = QStringLiteral("Menu");
-    if (!On(ReadParam(section, QStringLiteral("Ozet Menu Saat Aralıgında Otomatik Gelsin"), QStringLiteral("1"))))
+    if (!ReadSetting(settings::OzetMenuSaatAraligindaOtomatikGelsin))
         return;
-    const QTime s1 = ClockTime(ReadParam(section, QStringLiteral("Ozet Menunun Saat Aralığı Bas 1"), QStringLiteral("14:00")));
-    const QTime e1 = ClockTime(ReadParam(section, QStringLiteral("Ozet Menunun Saat Aralığı Son 1"), QStringLiteral("17:00")));
-    const QTime s2 = ClockTime(ReadParam(section, QStringLiteral("Ozet Menunun Saat Aralığı Bas 2"), QStringLiteral("21:00")));
-    const QTime e2 = ClockTime(ReadParam(section, QStringLiteral("Ozet Menunun Saat Aralığı Son 2"), QStringLiteral("23:00")));
+    const QTime s1 = ClockTime(SettingText(settings::OzetMenuBas1));
+    const QTime e1 = ClockTime(SettingText(settings::OzetMenuSon1));
+    const QTime s2 = ClockTime(SettingText(settings::OzetMenuBas2));
+    const QTime e2 = ClockTime(SettingText(settings::OzetMenuSon2));
     const std::optional<bool> on = SummaryByTime(m_fdm->Now().time(), s1, e1, s2, e2);
     if (on)
         SetSummaryChecked(*on);

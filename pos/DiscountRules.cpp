@@ -4,6 +4,7 @@
 #include "Messages.h"
 #include "Money.h"
 #include "Prompter.h"
+#include "SettingsCatalogue.h"
 #include "SqlError.h"
 #include "TDDSet.h"
 #include "TFDM.h"
@@ -382,10 +383,10 @@ void TDiscountTable::ApplyAllInclusive()
         return;
     // The window of the day, as times: a setting "15:00" is 15:00:00.
     const QTime start = SettingTime(
-        ReadParam(QStringLiteral("Adisyon"), QStringLiteral("AI Sifir Fiyat Bas. Zamani (15:00:00)"), QStringLiteral("18:00:00")),
+        SettingText(settings::AISifirFiyatBasZamani),
         QTime(18, 0));
     const QTime end = SettingTime(
-        ReadParam(QStringLiteral("Adisyon"), QStringLiteral("AI Sifir Fiyat Bitis Zamani (23:59:00)"), QStringLiteral("23:59:00")),
+        SettingText(settings::AISifirFiyatBitisZamani),
         QTime(23, 59));
     const QString key = QString::number(billKey());
     {

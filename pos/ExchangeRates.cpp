@@ -1,6 +1,7 @@
 #include "ExchangeRates.h"
 
 #include "BusinessDate.h"
+#include "SettingsCatalogue.h"
 #include "SqlError.h"
 #include "TDDSet.h"
 #include "Messages.h"
@@ -128,20 +129,12 @@ TransferSettings ReadTransferSettings()
 {
     TransferSettings s;
     bool ok = false;
-    const int c = ReadParam(kSection, QStringLiteral("Doviz Kurları Alıs ve Satis Komisyon Oranı Yuzdesi"), QStringLiteral("3"))
-                      .trimmed()
-                      .toInt(&ok);
+    const int c = SettingText(settings::KurKomisyonOraniYuzdesi).trimmed().toInt(&ok);
     s.commissionPercent = ok ? c : 3;
-    const int d = ReadParam(kSection, QStringLiteral("Yuvarlama Virgulden Sonraki Basamak Sayisi"), QStringLiteral("4"))
-                      .trimmed()
-                      .toInt(&ok);
+    const int d = SettingText(settings::KurYuvarlamaBasamakSayisi).trimmed().toInt(&ok);
     // The rounding takes 0 to 10 decimals; anything else keeps the default.
     s.decimals = ok && d >= 0 && d <= 10 ? d : 4;
-    const int k = ReadParam(kSection,
-                            QStringLiteral("TCMB den Alinacak Kur Turu (1:Doviz Alis 2:Doviz Satis 3:Ef.Alis 4:Ef.Satis)"),
-                            QStringLiteral("1"))
-                      .trimmed()
-                      .toInt(&ok);
+    const int k = SettingText(settings::TcmbKurTuru).trimmed().toInt(&ok);
     s.rateColumn = ok && k >= 1 && k <= 4 ? k : 1;
     return s;
 }
@@ -314,7 +307,7 @@ QUrl RatePageUrl(const QString &baseAddress, const QDate &date, const QDate &tod
 int FetchTimeoutSeconds()
 {
     bool ok = false;
-    const int s = ReadParam(kSection, QStringLiteral("TCMB Kur Sayfası Zaman Aşımı Sn"), QStringLiteral("20")).toInt(&ok);
+    const int s = SettingText(settings::TcmbKurSayfasiZamanAsimi).toInt(&ok);
     return ok && s > 0 ? s : 20;
 }
 

@@ -8,6 +8,7 @@
 #include "Messages.h"
 #include "Money.h"
 #include "RestaurantPayment.h"
+#include "SettingsCatalogue.h"
 #include "TFDM.h"
 #include "TFSDM.h"
 
@@ -197,7 +198,7 @@ QStringList TFastSalePayment::RateChoices()
 int TFastSalePayment::FreeDiscountLimit()
 {
     bool ok = false;
-    const int n = ReadParam(QStringLiteral("Direk Satış"), QStringLiteral("Şifresiz En Fazla İndirim Oranı"), QStringLiteral("10"))
+    const int n = SettingText(settings::SifresizEnFazlaIndirimOrani)
                       .trimmed()
                       .toInt(&ok);
     return ok ? n : 10;
@@ -313,8 +314,8 @@ TFastSalePayment::PayResult TFastSalePayment::TakePayment()
     m_settled = true;
     m_started = false;
     Q_EMIT amountsChanged();
-    if (On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Ödeme Aldan Sonra Adisyon Tekrar Yazsın"), QStringLiteral("0"))) ||
-        On(ReadParam(QStringLiteral("Direk Satış"), QStringLiteral("Ödeme Aldan Sonra Adisyon Bas"), QStringLiteral("0"))))
+    if (ReadSetting(settings::OdemeAldanSonraAdisyonTekrarYazsin) ||
+        ReadSetting(settings::OdemeAldanSonraAdisyonBas))
         billpay::Guarded(PaymentMainHooks.PrintBill ? PaymentMainHooks.PrintBill : [] { PrintBill(); });
     return PayResult::Closed;
 }

@@ -6,6 +6,7 @@
 #include "PrintDispatcher.h"
 #include "ProgramFolder.h"
 #include "Prompter.h"
+#include "SettingsCatalogue.h"
 #include "SqlError.h"
 #include "TDDSet.h"
 #include "TFDM.h"
@@ -219,7 +220,7 @@ QString EnsureSplitDesign()
     const QString path = progfolder::ResolvePath(QStringLiteral("Tsr\\") + name);
     if (!QFileInfo::exists(path)) {
         const int columns =
-            ReadStationConfig(QStringLiteral("Printer"), QStringLiteral("Hazır Şablon Genişliği"), QStringLiteral("40")).trimmed() ==
+            SettingText(settings::HazirSablonGenisligi).trimmed() ==
                     QLatin1String("32")
                 ? 32
                 : 40;
@@ -237,7 +238,7 @@ SplitPrint PrintParts(TFDM &fdm, int parts)
     if (!BillOpen(fdm))
         return result;
     const QString design = EnsureSplitDesign();
-    const QString printer = ReadStationConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("Adisyon Yazicisi"), QString());
+    const QString printer = ReadSetting(settings::AdisyonYazicisi);
     for (int part = 1; part <= parts; ++part) {
         QString error;
         try {

@@ -7,6 +7,7 @@
 #include "PrintDispatcher.h"
 #include "RawPrinting.h"
 #include "SchemaCatalogue.h"
+#include "SettingsCatalogue.h"
 #include "TFDM.h"
 #include "TFSDM.h"
 
@@ -84,11 +85,6 @@ struct FlagGuard {
     explicit FlagGuard(bool &f) : flag(f), previous(f) { flag = true; }
     ~FlagGuard() { flag = previous; }
 };
-
-bool On(const QString &value)
-{
-    return value == QLatin1String("1");
-}
 
 }  // namespace
 
@@ -203,7 +199,7 @@ bool PrintTicket(TFDM &fdm, int group, const QString &printerName, const QList<i
     }
     if (printed)
         *printed = lines;
-    if (On(ReadParam(QStringLiteral("Sipariş"), QStringLiteral("Gönderince Garsona Mesaj Ver"), QStringLiteral("1")))) {
+    if (ReadSetting(settings::GonderinceGarsonaMesajVer)) {
         if (sentTexts)
             *sentTexts << OrderSentText(group, int(lines.size()), printerName);
         else
@@ -274,7 +270,7 @@ bool TFDM::SendOrders()
     FlagGuard sending(SendingOrders);
     EnsureDefaultTemplates();
 
-    if (!On(ReadParam(QStringLiteral("Siparis"), QStringLiteral("Siparis Cıktıları Verilsin"), QStringLiteral("0")))) {
+    if (!ReadSetting(settings::SiparisCiktilariVerilsin)) {
         if (!KeepBillAtTable())
             return true;
         const bool marked = ChangeBill([this] { MarkAllUnsent(*this); });
@@ -561,7 +557,7 @@ bool TFDM::MergeBillLines()
     // the lines are merged into sent ones. Otherwise only sent lines merge; an
     // unsent line (its printer failed, or it was added meanwhile) waits.
     const bool ticketsOn =
-        On(ReadParam(QStringLiteral("Siparis"), QStringLiteral("Siparis Cıktıları Verilsin"), QStringLiteral("0")));
+        ReadSetting(settings::SiparisCiktilariVerilsin);
     try {
         // One change of the bill: the stored bill is locked first (a closed
         // bill refuses), the lines are read inside it (and locked on the

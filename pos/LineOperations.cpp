@@ -8,6 +8,7 @@
 #include "Messages.h"
 #include "Money.h"
 #include "Prompter.h"
+#include "SettingsCatalogue.h"
 #include "SqlError.h"
 #include "TDDSet.h"
 #include "TFDM.h"
@@ -265,7 +266,7 @@ int NewTargetBill(const QString &department, const QString &table, const QString
     b.SetValue(QStringLiteral("GARSONKODU"), waiter);
     b.SetValue(QStringLiteral("DIRTY"), 0);
     b.SetValue(QStringLiteral("MODANO"),
-               ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Acılısta Varsayılan OdaNosu"), QStringLiteral("T9999")));
+               ReadSetting(settings::AcilistaVarsayilanOdaNosu));
     b.SetValue(QStringLiteral("MUSTERIKODU"), QStringLiteral("T9999"));
     b.SetValue(QStringLiteral("INDORAN"), NumberOf(DepartmentStdDiscount));
     b.SetValue(QStringLiteral("SERVISORAN"), NumberOf(DepartmentStdService));
@@ -880,8 +881,7 @@ MergeOutcome lineops::MergeBills(TFDM &fdm, int sourceKey, int destinationKey)
         });
         // The source's table is free (dirty when so set); a destination that
         // took payments is partly paid.
-        const bool dirty = ReadParam(QStringLiteral("Masa İşlem"), QStringLiteral("Masa Kalkınca Masayı Kirli Statüsüne Koy"),
-                                     QStringLiteral("1")) == QLatin1String("1");
+        const bool dirty = ReadSetting(settings::MasaKalkincaMasayiKirliStatusuneKoy);
         SetTableState(sourceDepartment, sourceTable, dirty ? 3 : 0);
         if (carried != 0)
             SetTableState(d.AsString(QStringLiteral("DEPKODU")), destinationTable, 6);

@@ -2,6 +2,7 @@
 
 #include "Messages.h"
 #include "Prompter.h"
+#include "SettingsCatalogue.h"
 #include "SqlError.h"
 #include "TDDSet.h"
 #include "TFDM.h"
@@ -190,8 +191,7 @@ QString OpenBillListCondition(const QString &department, bool receiptOnly, bool 
 
 bool OwnBillsOnly()
 {
-    return ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Garson Sadece Kendi Masalarini Gorebilsin"), QStringLiteral("0")) ==
-           QLatin1String("1");
+    return ReadSetting(settings::GarsonSadeceKendiMasalariniGorebilsin);
 }
 
 QString ListedBillGoneText()

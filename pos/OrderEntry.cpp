@@ -6,6 +6,7 @@
 #include "Messages.h"
 #include "Money.h"
 #include "Prompter.h"
+#include "SettingsCatalogue.h"
 #include "SqlDialect.h"
 #include "TDDSet.h"
 #include "TFDM.h"
@@ -17,11 +18,6 @@
 #include <QSqlQuery>
 
 namespace {
-
-bool On(const QString &value)
-{
-    return value == QLatin1String("1");
-}
 
 const QString kCode = QStringLiteral("URUNKODU");
 const QString kQuantity = QStringLiteral("ADET");
@@ -59,13 +55,13 @@ OrderEntry::~OrderEntry()
 void OrderEntry::LoadStartSettings()
 {
     MergeSameProducts =
-        On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Aynı Ürünleri Tek Satırda Birlestir"), QStringLiteral("1")));
+        ReadSetting(settings::AyniUrunleriTekSatirdaBirlestir);
     ShowOptionsOnAdd =
-        On(ReadParam(QStringLiteral("Özellik"), QStringLiteral("Eğer Özellik Varsa Otomatik Olarak Goster"), QStringLiteral("0")));
+        ReadSetting(settings::EgerOzellikVarsaOtomatikOlarakGoster);
     bool ok = false;
-    const int length = ReadParam(QStringLiteral("Barkod"), QStringLiteral("Barkod Uzunlugu"), QStringLiteral("13")).trimmed().toInt(&ok);
+    const int length = SettingText(settings::BarkodUzunlugu).trimmed().toInt(&ok);
     BarcodeMinLength = ok ? length : 13;
-    const double limit = ReadNumber(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Azami Adet"), QStringLiteral("9999")), &ok);
+    const double limit = ReadNumber(SettingText(settings::AzamiAdet), &ok);
     QuantityLimit = ok && limit > 0 ? limit : 9999;
 }
 
@@ -222,7 +218,7 @@ void OrderEntry::LoadMenuProducts()
     menu->Close();
     menu->CommandText.clear();
     menu->eTableName = QStringLiteral("URUN");
-    menu->eOrder = On(ReadParam(QStringLiteral("Menü"), QStringLiteral("Ürünleri Adına Göre Alfabetik Sırala"), QStringLiteral("1")))
+    menu->eOrder = ReadSetting(settings::UrunleriAdinaGoreAlfabetikSirala)
                        ? QStringLiteral("ADI")
                        : QStringLiteral("KODU");
     // The group of the group buttons.
@@ -246,8 +242,7 @@ void OrderEntry::LoadMenuProducts()
         m_session->SummaryFilter = summary;
         m_session->ActiveFilter = active;
     }
-    if (On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Urunler Sadece Fiyat Tanımlanalan Departmanlara Gore Gelsin"),
-                     QStringLiteral("0"))))
+    if (ReadSetting(settings::UrunlerSadeceFiyatTanimlanalanDepartmanlaraGoreGelsin))
         filter += QStringLiteral(" AND KODU  IN (SELECT URUN FROM UFIYAT WHERE DEPART=") + SQLQuote(CurrentDepartmentCode) +
                   QStringLiteral(") ");
     menu->eFilter = filter + summary + active;
@@ -651,7 +646,7 @@ OrderEntry::Result OrderEntry::ScanBarcode(const QString &barcode)
     QString text = barcode;
     // 1. Weighing-scale barcodes: "28" + product (quantity 1), "29" + product
     // + the quantity in ten-thousandths in the last six characters.
-    if (On(ReadParam(QStringLiteral("Barkod"), QStringLiteral("Barkodlu Terazi Entegrasyonu"), QStringLiteral("0")))) {
+    if (ReadSetting(settings::BarkodluTeraziEntegrasyonu)) {
         if (text.size() != 13)
             return Result::Ignored;
         if (text.startsWith(QLatin1String("28"))) {
@@ -822,12 +817,12 @@ bool OrderEntry::DeleteLine()
     if (!AskOperationPassword(QStringLiteral("Adisyon Satir Sil")))
         return false;
     TDDSet &l = *m_fdm->tAdsSatir;
-    if (ReadParam(QStringLiteral("Sipariş"), QStringLiteral("Sipariş Sonrası Silme Olsun"), QStringLiteral("0")) == QLatin1String("0") &&
+    if (SettingText(settings::SiparisSonrasiSilmeOlsun) == QLatin1String("0") &&
         (l.AsBoolean(QStringLiteral("YAZ")) || l.AsBoolean(QStringLiteral("SIP")))) {
         refuse(SentDeleteText());
         return false;
     }
-    if (On(ReadParam(QStringLiteral("Sipariş"), QStringLiteral("Silme Tamamen İptal"), QStringLiteral("0")))) {
+    if (ReadSetting(settings::SilmeTamamenIptal)) {
         refuse(DeleteOffText());
         return false;
     }

@@ -1,6 +1,7 @@
 #include "Reservations.h"
 
 #include "DbAccess.h"
+#include "SettingsCatalogue.h"
 #include "SqlError.h"
 #include "TFSDM.h"
 #include "TRivuvezDB.h"
@@ -55,8 +56,7 @@ QVariant OrNull(const QTime &t)
 int MaxPerRestaurant()
 {
     bool ok = false;
-    const int n = ReadConfig(QStringLiteral("Restoran"), QStringLiteral("Her Alakart Restoran İçin Max Rezervasyon Sayısı"),
-                             QStringLiteral("1"))
+    const int n = SettingText(settings::HerAlakartRestoranIcinMaxRezervasyonSayisi)
                       .trimmed()
                       .toInt(&ok);
     return ok ? n : 1;
@@ -254,7 +254,7 @@ Reservation NewReservation(int restaurant, const QDate &day, const QString &tabl
     r.User = user;
     r.Entered = now;
     r.Arrival = QTime::fromString(
-        ReadConfig(QStringLiteral("Restoran"), QStringLiteral("Standart Rezervasyon Saati"), QStringLiteral("08:00")).trimmed(),
+        SettingText(settings::StandartRezervasyonSaati).trimmed(),
         QStringLiteral("H:mm"));
     return r;
 }

@@ -12,6 +12,7 @@
 #include "Money.h"
 #include "PrintDispatcher.h"
 #include "ProgramFolder.h"
+#include "SettingsCatalogue.h"
 #include "TFDM.h"
 #include "TFSDM.h"
 #include "TextCodec.h"
@@ -130,12 +131,11 @@ QString TRestaurantPayment::MovementLockedText()
 
 TRestaurantPayment::GroupsVisible TRestaurantPayment::ReadGroupsVisible()
 {
-    const QString section = QStringLiteral("Odeme");
     GroupsVisible v;
-    v.cash = On(ReadParam(section, QStringLiteral("Nakit Odeme Tusu Gozuksun"), QStringLiteral("1")));
-    v.card = On(ReadParam(section, QStringLiteral("KKarti Odeme Tusu Gozuksun"), QStringLiteral("1")));
-    v.ticket = On(ReadParam(section, QStringLiteral("Bilet Odeme Tusu Gozuksun"), QStringLiteral("1")));
-    v.credit = On(ReadParam(section, QStringLiteral("Kredi Odeme Tusu Gozuksun"), QStringLiteral("1")));
+    v.cash = ReadSetting(settings::NakitOdemeTusuGozuksun);
+    v.card = ReadSetting(settings::KKartiOdemeTusuGozuksun);
+    v.ticket = ReadSetting(settings::BiletOdemeTusuGozuksun);
+    v.credit = ReadSetting(settings::KrediOdemeTusuGozuksun);
     return v;
 }
 
@@ -249,7 +249,7 @@ void TRestaurantPayment::RecalcCurrency()
     try {
         double rate;
         if (RatesFromSettings)
-            rate = SettingsRate(ReadParam(QStringLiteral("Döviz"), m_currency + QStringLiteral(" Kuru"), QStringLiteral("1.700.000")));
+            rate = SettingsRate(CatalogueSettingText(QStringLiteral("Döviz"), m_currency + QStringLiteral(" Kuru")));
         else
             rate = GetRate(m_currency, PaymentRateColumn.isEmpty() ? QStringLiteral("KUR3") : PaymentRateColumn, ProgramDate());
         if (!ValidRate(rate) || rate == 1) {
@@ -394,8 +394,7 @@ TRestaurantPayment::PayResult TRestaurantPayment::TakePayment()
         // The table is freed in the transaction that closes the bill, unless
         // the window may stop before that for the account-closed printout.
         std::function<void()> release;
-        if (!On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Ödeme Aldan Sonra Sadece Hesap Kapat Bilgisi Tekrar Yazsın"),
-                          QStringLiteral("0")))) {
+        if (!ReadSetting(settings::OdemeAldanSonraSadeceHesapKapatBilgisiTekrarYazsin)) {
             const QString statement = releaseStatement();
             release = [this, statement] {
                 TRivuvezDB &db = m_fdm.Connection();
@@ -418,7 +417,7 @@ TRestaurantPayment::PayResult TRestaurantPayment::TakePayment()
         m_settled = true;
         m_releasedInClose = static_cast<bool>(release);
         Q_EMIT amountsChanged();
-        if (On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Ödeme Aldan Sonra Adisyon Tekrar Yazsın"), QStringLiteral("0"))))
+        if (ReadSetting(settings::OdemeAldanSonraAdisyonTekrarYazsin))
             billpay::Guarded(PaymentMainHooks.PrintBill ? PaymentMainHooks.PrintBill : [] { PrintBill(); });
         if (b.Active() && !b.IsEmpty() && b.AsInteger(QStringLiteral("YAZCOUNT")) == 0 &&
             AskYesNo(QStringLiteral("Adisyon Yazdırılacaktır; Lütfen Onaylayınız")))
@@ -426,8 +425,7 @@ TRestaurantPayment::PayResult TRestaurantPayment::TakePayment()
     }
     const QString printer = ReadParam(QStringLiteral("Yazici Ayarlari"),
                                       m_department + QStringLiteral(" Nolu Departman Adisyon Yazıcısı"), QString());
-    if (On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Ödeme Aldan Sonra Sadece Hesap Kapat Bilgisi Tekrar Yazsın"),
-                     QStringLiteral("0")))) {
+    if (ReadSetting(settings::OdemeAldanSonraSadeceHesapKapatBilgisiTekrarYazsin)) {
         if (!AskYesNo(QStringLiteral("Hesap Kapatmak İçin Adisyonu Tekrar Takınız")))
             return PayResult::Waiting;
         TDDSet *lines = m_fdm.tAdsSatir;
@@ -445,7 +443,7 @@ TRestaurantPayment::PayResult TRestaurantPayment::TakePayment()
 QString TRestaurantPayment::releaseStatement() const
 {
     const bool dirty =
-        On(ReadParam(QStringLiteral("Masa İşlem"), QStringLiteral("Masa Kalkınca Masayı Kirli Statüsüne Koy"), QStringLiteral("1")));
+        ReadSetting(settings::MasaKalkincaMasayiKirliStatusuneKoy);
     return (dirty ? QStringLiteral("UPDATE MASALAR SET STATU = 3 WHERE MASANO=") : QStringLiteral("UPDATE MASALAR SET STATU = 0 WHERE MASANO=")) +
            SQLQuote(m_tableNo) + QStringLiteral(" AND DEPART = ") + SQLQuote(m_department);
 }

@@ -11,6 +11,7 @@
 #include "Money.h"
 #include "ProgramFolder.h"
 #include "SchemaCatalogue.h"
+#include "SettingsCatalogue.h"
 #include "TFDM.h"
 #include "TFSDM.h"
 #include "TextCodec.h"
@@ -28,11 +29,6 @@ namespace {
 
 constexpr quint32 kRed = 0xFF0000;
 constexpr quint32 kMaroon = 0x800000;
-
-bool On(const QString &v)
-{
-    return v.trimmed() == QLatin1String("1");
-}
 
 using dbaccess::Db;
 using dbaccess::Query;
@@ -71,8 +67,7 @@ QString SaleAllowedSetting(const QString &key)
     return ReadParam(QStringLiteral("Adisyon"), key, QStringLiteral("0"));
 }
 
-// A stored setting without storing a default (ReadParam stores the default
-// of a setting read for the first time).
+// A setting's row, told apart from a setting that has none (and so its default).
 bool StoredSetting(const QString &section, const QString &key, QString &value)
 {
     auto q = Query(QStringLiteral("SELECT VALUESTR FROM CONFIG WHERE PROGNAME=? AND SECTIONSTR=? AND KEYNAME=?"),
@@ -274,19 +269,18 @@ QVariantMap StaffRow(const QString &code)
 
 QString CashAccountRoom()
 {
-    return ReadParam(QStringLiteral("Odeme"), QStringLiteral("Nakit Hesabı"), QStringLiteral("T9999"));
+    return ReadSetting(settings::NakitHesabi);
 }
 
 bool CashFolioAllowed()
 {
-    const QString section = QStringLiteral("Folyo"), key = QStringLiteral("Pesin Folyoya Adisyon Kesilebilir");
+    // An older version kept the switch under another key: while the new key
+    // has no row, the old one's value stands in (nothing is copied on a read).
     QString value;
-    if (!StoredSetting(section, key, value)) {
-        QString old;
-        if (StoredSetting(section, QStringLiteral("Peşin Folyoya Adisyon Kesebilsin"), old))
-            WriteConfig(section, key, old.trimmed());
-    }
-    return ReadParam(section, key, QStringLiteral("1")).trimmed() != QLatin1String("0");
+    if (!StoredSetting(QStringLiteral("Folyo"), QStringLiteral("Pesin Folyoya Adisyon Kesilebilir"), value) &&
+        !StoredSetting(QStringLiteral("Folyo"), QStringLiteral("Peşin Folyoya Adisyon Kesebilsin"), value))
+        value = QStringLiteral("1");
+    return value.trimmed() != QLatin1String("0");
 }
 
 TakenParts PartsOf(const TDDSet &bill)
@@ -367,7 +361,7 @@ double StaffBalance(const QString &code, int exceptBill)
 
 bool LimitCheckOn()
 {
-    return On(ReadParam(QStringLiteral("Odeme Al"), QStringLiteral("Folyo Hesap Limiti Kontrol"), QStringLiteral("0")));
+    return ReadSetting(settings::FolyoHesapLimitiKontrol);
 }
 
 void CheckFolioLimit(int stay, double charge, int exceptBill)
@@ -805,7 +799,7 @@ bool TRoomChargePayment::payChecks()
         m_fdm.ShowMessageDialog(TFDM::NonSaleText(), false, 20, kRed);
         return false;
     }
-    if (On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Adisyon No Zorunlu"), QStringLiteral("0"))) &&
+    if (ReadSetting(settings::AdisyonNoZorunlu) &&
         b.AsString(QStringLiteral("ADISYONNO")).trimmed().isEmpty()) {
         m_fdm.ShowMessageDialog(BillNumberRequiredText(), false, 20, kRed);
         return false;
@@ -935,10 +929,10 @@ TRoomChargePayment::PayResult TRoomChargePayment::Pay()
     // Settings read before the transaction begins.
     PaySettings settings;
     settings.limits = LimitCheckOn();
-    settings.printAfter = On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Odeme Alda Adisyonu Yazdir"), QStringLiteral("1")));
+    settings.printAfter = ReadSetting(settings::OdemeAldaAdisyonuYazdir);
     settings.dirty =
-        On(ReadParam(QStringLiteral("Masa İşlem"), QStringLiteral("Masa Kalkınca Masayı Kirli Statüsüne Koy"), QStringLiteral("1")));
-    settings.autoInvoice = On(ReadParam(QStringLiteral("Fatura"), QStringLiteral("Peşin Ödemede Otomatik Fatura"), QStringLiteral("1")));
+        ReadSetting(settings::MasaKalkincaMasayiKirliStatusuneKoy);
+    settings.autoInvoice = ReadSetting(settings::PesinOdemedeOtomatikFatura);
     settings.direct = ReadParam(CurrentDepartmentName + QStringLiteral("Adisyon"), QStringLiteral("Adisyonu Direkt Yazdir F.R."),
                                 QStringLiteral("1")) != QLatin1String("0");
     CashAccountRoom();
@@ -1057,7 +1051,7 @@ bool TRoomCharge::check(const QString &roomIn, const QString &cardIn, QString *r
             m_labels.pax = Text(a.row, "KISI") + QLatin1Char('+') + Text(a.row, "COCUK") + QLatin1Char('+') + Text(a.row, "COCUK2");
             m_labels.status = Text(a.row, "CCTYPE");
             const QString noteColumn =
-                ReadParam(QStringLiteral("HESAP AL"), QStringLiteral("NOTTA GOZUKMESI ISTENILEN NOT"), QStringLiteral("ODANOTU"));
+                ReadSetting(settings::HesapAlNottaGozukecekNot);
             m_labels.note = a.row.value(noteColumn.trimmed().toUpper()).toString();
         }
     } else {
@@ -1094,9 +1088,9 @@ bool TRoomCharge::Charge(const QString &room, const QString &card)
     const TAccount a = m_account;
     const int key = b.AsInteger(QStringLiteral("FISCOUNTER"));
     // The questions come before anything is locked or written.
-    const bool nameByPerson = On(ReadParam(QStringLiteral("Folyo"), QStringLiteral("KisiNoya Göre İsmi Göster"), QStringLiteral("1")));
+    const bool nameByPerson = ReadSetting(settings::KisiNoyaGoreIsmiGoster);
     const bool postChargeSql =
-        On(ReadParam(QStringLiteral("Folyo"), QStringLiteral("Folyoya Yazarken Fiyatları SQL Ile Düzenle"), QStringLiteral("0")));
+        ReadSetting(settings::FolyoyaYazarkenFiyatlariSQLIleDuzenle);
     const bool limits = LimitCheckOn();
     std::optional<double> discount;
     const double billRate = b.AsFloat(QStringLiteral("INDORAN"));

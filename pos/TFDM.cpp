@@ -11,6 +11,7 @@
 #include "Prompter.h"
 #include "RestaurantPayment.h"
 #include "SchemaCatalogue.h"
+#include "SettingsCatalogue.h"
 #include "TFSDM.h"
 #include "TableActions.h"
 #include "Transaction.h"
@@ -342,18 +343,17 @@ void TFDM::DataModuleCreate()
 
 void TFDM::LoadStartSettings()
 {
-    DepartmentPrices = On(ReadParam(QStringLiteral("Fiyat"), QStringLiteral("Departmanlarda Farklı Fiyat Uygula"), QStringLiteral("0")));
+    DepartmentPrices = ReadSetting(settings::DepartmanlardaFarkliFiyatUygula);
     CostPriceOnNonSale =
-        On(ReadParam(QStringLiteral("Fiyat"), QStringLiteral("Personel ve Ödenmezde Maliyet Uygula"), QStringLiteral("0")));
+        ReadSetting(settings::PersonelVeOdenmezdeMaliyetUygula);
     RatesFromSettings =
-        On(ReadParam(QStringLiteral("Fiyat"), QStringLiteral("Kuru Çalışma Parametrelerinden Oku "), QStringLiteral("0")));
-    StayDatesOnBill = On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("MCITARIHI,MCOUTTARIHI HESAPLA"), QStringLiteral("0")));
+        ReadSetting(settings::KuruCalismaParametrelerindenOku);
+    StayDatesOnBill = ReadSetting(settings::KonaklamaTarihleriniHesapla);
     FolioBalanceOnBill =
-        On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Çıktıda Folyo Bakiyesini Göster"), QStringLiteral("0")));
-    AutoBillNumber = On(ReadParam(QStringLiteral("AdisyonNo"), QStringLiteral("Adisyon Nosu Otomatik Artsın"), QStringLiteral("0")));
-    SentLinesEditable = On(ReadParam(QStringLiteral("Adisyon"),
-                                     QStringLiteral("Siparisi Verilmis Satir da Degisiklik Yapılabilsin"), QStringLiteral("0")));
-    IntegrationMode = ReadParam(QStringLiteral("Entegrasyon"), QStringLiteral("Otel/Restoran/Uye (0/1/2)"), QStringLiteral("1"));
+        ReadSetting(settings::CiktidaFolyoBakiyesiniGoster);
+    AutoBillNumber = ReadSetting(settings::AdisyonNosuOtomatikArtsin);
+    SentLinesEditable = ReadSetting(settings::SiparisiVerilmisSatirDaDegisiklikYapilabilsin);
+    IntegrationMode = SettingText(settings::EntegrasyonOtelRestoranUye);
 }
 
 QDateTime TFDM::Now() const
@@ -588,7 +588,7 @@ void TFDM::CloseBillDataSets()
 
 void TFDM::CheckTableOwnership(const QString &tableNo)
 {
-    if (!On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Garson Sadece Kendi Masalarini Gorebilsin"), QStringLiteral("0"))))
+    if (!ReadSetting(settings::GarsonSadeceKendiMasalariniGorebilsin))
         return;
     RunSQLRaising(FSDM->q4, QStringLiteral("SELECT * FROM ADISYON WHERE DEPKODU=") + SQLQuote(CurrentDepartmentCode) +
             QStringLiteral(" AND MASANO=") + SQLQuote(tableNo));
@@ -886,7 +886,7 @@ void TFDM::LockStoredLine(bool deleting)
     const bool sentSeen = TDDSet::ToBool(l.OldValue(QStringLiteral("SIP")));
     if ((printed && !printedSeen) || (sent && !sentSeen)) {
         // Sent to the kitchen since this workstation read it.
-        if (deleting && ReadParam(QStringLiteral("Sipariş"), QStringLiteral("Sipariş Sonrası Silme Olsun"), QStringLiteral("0")) ==
+        if (deleting && SettingText(settings::SiparisSonrasiSilmeOlsun) ==
                             QLatin1String("0"))
             throw SqlError(SentDeleteText());
         if (!deleting && sent && !SentLinesEditable && !SentLineEditAllowed)
@@ -1394,7 +1394,7 @@ void TFDM::tAdisyonMKNOValidate(TDDSet &ds)
     if (folioDiscount != 0)
         ds.SetValue(QStringLiteral("INDORAN"), folioDiscount);
     const QString stayText = QString::number(stay);
-    if (On(ReadParam(QStringLiteral("Otel"), QStringLiteral("Hesap Limiti KOntrol"), QStringLiteral("0"))) &&
+    if (ReadSetting(settings::OtelHesapLimitiKontrol) &&
         stayText != DefaultCustomerCode) {
         const double balance =
             FSDM->SumDifference(QStringLiteral("BORC"), QStringLiteral("FOLYOISL"),
@@ -1415,7 +1415,7 @@ void TFDM::tAdisyonMKNOValidate(TDDSet &ds)
         ds.SetValue(QStringLiteral("MUSTERIBAKIYE"), money::Round(folio));
         ds.SetValue(QStringLiteral("MUSTERIBAKIYE2"), money::Round(folio - ds.AsFloat(QStringLiteral("TOPLAM"))));
     }
-    if (On(ReadParam(QStringLiteral("Folyo"), QStringLiteral("Folyo Indirimlerini Indirim Tablosundan Hesapla"), QStringLiteral("0"))) &&
+    if (ReadSetting(settings::FolyoIndirimleriniIndirimTablosundanHesapla) &&
         ds.AsString(QStringLiteral("MUSTERIKODU")) != DefaultCustomerCode && ApplyDiscountTable)
         ApplyDiscountTable();
 }
@@ -1471,7 +1471,7 @@ void TFDM::tAdisyonMUSTERIIDValidate(TDDSet &ds)
 void TFDM::tAdisyonOACIKValidate(TDDSet &ds)
 {
     const int id = ds.AsInteger(QStringLiteral("MUSTERIID"));
-    if (id == 0 || !On(ReadParam(QStringLiteral("Musteri"), QStringLiteral("Musteri Limit Kontrolu Aktif"), QStringLiteral("0"))))
+    if (id == 0 || !ReadSetting(settings::MusteriLimitKontroluAktif))
         return;
     const std::optional<double> limit = customerLimit(id);
     if (!limit)
@@ -1736,7 +1736,7 @@ void TFDM::tAdsSatirBeforeEdit(TDDSet &ds)
 void TFDM::tAdsSatirBeforeDelete(TDDSet &)
 {
     m_lineChange.reset();
-    if (On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Kapatilmiş adisyonda silme yapilamaz"), QStringLiteral("1"))) &&
+    if (ReadSetting(settings::KapatilmisAdisyondaSilmeYapilamaz) &&
         billOpen() && tAdisyon->AsString(QStringLiteral("MASANO")).startsWith(QLatin1Char('Z')))
         throw SqlError(ClosedBillDeleteText());
     // The line goes as this workstation saw it, or not at all.
@@ -1791,7 +1791,7 @@ void TFDM::tAdsSatirAfterPost(TDDSet &)
 void TFDM::tLMasaBeforeOpen(TDDSet &)
 {
     tLMasa->CommandText =
-        ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Masa Listesi"), QStringLiteral("SELECT DISTINCT MASANO FROM MASALAR"));
+        ReadSetting(settings::MasaListesi);
 }
 
 bool TFDM::OpenDepartments(const QString &command)

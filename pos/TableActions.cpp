@@ -2,6 +2,7 @@
 
 #include "Check.h"
 #include "Messages.h"
+#include "SettingsCatalogue.h"
 #include "TDDSet.h"
 #include "TFDM.h"
 #include "TFSDM.h"
@@ -10,20 +11,11 @@ namespace tableactions {
 
 StartSwitches Switches;
 
-namespace {
-
-bool On(const QString &section, const QString &key, const char *def)
-{
-    return ReadParam(section, key, QLatin1String(def)) == QLatin1String("1");
-}
-
-}  // namespace
-
 void StartSwitches::Load()
 {
-    personsRequired = On(QStringLiteral("Kisi"), QStringLiteral("Kişi Sayısı Zorunlu Girilsin"), "0");
-    openingWaiterOnly = On(QStringLiteral("Garson"), QStringLiteral("Masaya Sadece Açan Garson Devam Edebilsin"), "0");
-    definedTablesOnly = On(QStringLiteral("Masa"), QStringLiteral("Sadece Tanımlı Masaya Siparis Al"), "1");
+    personsRequired = ReadSetting(settings::KisiSayisiZorunluGirilsin);
+    openingWaiterOnly = ReadSetting(settings::MasayaSadeceAcanGarsonDevamEdebilsin);
+    definedTablesOnly = ReadSetting(settings::SadeceTanimliMasayaSiparisAl);
     loaded = true;
 }
 
@@ -42,7 +34,7 @@ QString CodeOf(const QString &caption)
 
 QString WaiterListSelect()
 {
-    if (On(QStringLiteral("Garson"), QStringLiteral("Garsonları Sadece Çalıştıkları Deparmanda Göster"), "0"))
+    if (ReadSetting(settings::GarsonlariSadeceCalistiklariDeparmandaGoster))
         return QStringLiteral("SELECT GKODU+':'+GADI FROM GARSON WHERE DEPKODU LIKE ") +
                SQLQuote(QLatin1Char('%') + CurrentDepartmentCode + QLatin1Char('%'));
     return QStringLiteral("SELECT GKODU+':'+GADI FROM GARSON ");
@@ -100,8 +92,7 @@ OpenOutcome OpenBill(const OpenRequest &request)
     // A new bill. The values go into the one insert, so that a bill another
     // workstation made on the table at the same moment is not touched.
     const bool chooseWaiter =
-        ReadParam(QStringLiteral("Garson"), QStringLiteral("Yeni Adisyon Açarken Garson Seç"), QStringLiteral("1")) ==
-        QLatin1String("1");
+        ReadSetting(settings::YeniAdisyonAcarkenGarsonSec);
     const QString previousWaiter = CurrentWaiterCode;
     OpenOutcome outcome = OpenOutcome::Created;
     int ownKey = 0;

@@ -4,6 +4,7 @@
 #include "Messages.h"
 #include "PasswordAttempts.h"
 #include "Passwords.h"
+#include "SettingsCatalogue.h"
 #include "TDDSet.h"
 #include "TFDM.h"
 #include "TFSDM.h"
@@ -39,14 +40,12 @@ QString QuitQuestionText()
 
 QString DepartmentsSelect()
 {
-    return ReadStationConfig(QLatin1String(kLogin), QStringLiteral("Gözükecek Departmanlar"),
-                             QStringLiteral("SELECT * FROM DEPART ORDER BY KODU"));
+    return ReadSetting(settings::GozukecekDepartmanlar);
 }
 
 bool WaitersOnlyInTheirDepartment()
 {
-    return ReadParam(QLatin1String(kLogin), QStringLiteral("Garson Sadece Tanimli Oldugu Departmanda Calissin"),
-                     QStringLiteral("0")) == QLatin1String("1");
+    return ReadSetting(settings::GarsonSadeceTanimliOlduguDepartmandaCalissin);
 }
 
 QString WaiterFilter(const QString &departmentCode)

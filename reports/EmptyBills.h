@@ -12,7 +12,7 @@ namespace emptybills {
 // True when the department sells at the counter (fast sale) instead of at
 // tables: Adisyon/"Departmanlarda Secilen(0)/ZIVO(1)/KUVA(2)/ Aktif" other
 // than "0" and "1", or "0" with "<department> Nolu Departmanda ZIVO Aktif"
-// at "0". (Reading a setting the first time stores its default.)
+// at "0".
 bool CounterDepartment(const QString &department);
 
 // True when the closing window deletes its department's empty bills: fast

@@ -162,9 +162,8 @@ TFFastReport::TFFastReport(QObject *parent) : TFFastReport3(4, parent)
 
 void TFFastReport::FormCreate()
 {
-    // Read so that both settings exist; nothing depends on their values.
-    ReadParam(QStringLiteral("Fast Report"), QStringLiteral("Bilgi Font Size"), QStringLiteral("8"));
-    ReadParam(QStringLiteral("Fast Report"), QStringLiteral("Font-Alan Genislik Katsayisi"), QStringLiteral("10"));
+    // Its two settings ("Fast Report": "Bilgi Font Size", "Font-Alan Genislik
+    // Katsayisi") steer nothing; the settings catalogue lists them for the editor.
     Values.insert(QStringLiteral("hesaplar"), QString());
     Values.insert(QStringLiteral(" 100B"), qint64(1111));
 }

@@ -811,8 +811,7 @@ bool OpenReadOnly(TDDSet *ds, const QString &statement, QString *error)
             *error = secret;
         return false;
     }
-    // Read before the scope: a setting read for the first time writes its
-    // default, which the read-only connection refuses.
+    // The statement time-out the read-only scope begins with.
     const int timeout = StatementTimeoutSeconds();
     ReadOnlyScope only(db);
     if (!only.Active()) {

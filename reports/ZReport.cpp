@@ -1043,7 +1043,7 @@ QDate TZReport::businessDate()
 
 bool TZReport::CloseBusinessDay()
 {
-    // Settings are read before the transaction (a first read writes its default).
+    // Settings are read before the transaction.
     readSettings();
     QDate business, next;
     try {

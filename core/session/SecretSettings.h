@@ -4,8 +4,8 @@
 //   - passwords the program checks (the system password "Sistem Şifresi" and
 //     the operation passwords of section "Sistem", the X and Z report
 //     passwords): stored as salted hashes (Passwords.h) from the moment they
-//     are set, whatever sets them (WriteConfig, the default a first read
-//     stores, a data set on CONFIG such as the settings editor);
+//     are set, whatever sets them (WriteConfig, a data set on CONFIG such as
+//     the settings editor); a default read is never stored;
 //   - passwords the program sends to a peer (SMTP, SMS and FTP): stored as
 //     they are, because they must be read back.
 // The value of either kind never reaches an audit row, the error log or a

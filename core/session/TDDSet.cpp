@@ -7,6 +7,7 @@
 #include "Passwords.h"
 #include "SchemaBuilder.h"
 #include "SecretSettings.h"
+#include "SettingsCatalogue.h"
 #include "ShownNumbers.h"
 #include "TFSDM.h"
 #include "Transaction.h"
@@ -376,6 +377,62 @@ bool TDDSet::Open(QString *error)
     return true;
 }
 
+namespace {
+
+// A row that a data set listing unstored settings (AppendUnstoredSettings)
+// shows without its table holding it: the key the engine gives is still null.
+// Its first post inserts it; deleting it takes it off the list.
+bool UnstoredRow(const QObject &dataSet, const std::vector<int> &keyFields, const QVariantList &row)
+{
+    if (keyFields.empty() || !dataSet.property(settings::kListUnstoredProperty).isValid())
+        return false;
+    for (const int f : keyFields)
+        if (f < 0 || f >= row.size() || !row.at(f).isNull())
+            return false;
+    return true;
+}
+
+// On a data set of CONFIG with the property settings::kListUnstoredProperty, the
+// catalogue's settings that have no row are listed after the stored ones,
+// with their defaults (SettingsCatalogue.h). The property holds the start of
+// the sections to list ("KASA1-" lists one workstation's settings); empty,
+// every setting: the shared ones and this workstation's.
+void AppendUnstoredSettings(std::vector<QVariantList> &rows, int width, int program, int sectionField, int keyField,
+                            int valueField, const QString &sectionStart)
+{
+    QSet<QString> stored;
+    for (const QVariantList &r : rows)
+        stored.insert(r.at(sectionField).toString() + QChar(0) + r.at(keyField).toString());
+    std::vector<QVariantList> added;
+    for (const settings::Entry &e : settings::Catalogue()) {
+        if (e.IsPattern())
+            continue;
+        const QString section = e.StoredSection();
+        const QString name = section + QChar(0) + e.key.toString();
+        if (!section.startsWith(sectionStart) || stored.contains(name))
+            continue;
+        stored.insert(name);
+        QVariantList row;
+        for (int f = 0; f < width; ++f)
+            row << QVariant();
+        if (program >= 0 && program < width)
+            row[program] = CoreValues.ProgramName;
+        row[sectionField] = section;
+        row[keyField] = e.key.toString();
+        row[valueField] = e.def.toString();
+        added.push_back(std::move(row));
+    }
+    std::stable_sort(added.begin(), added.end(), [&](const QVariantList &a, const QVariantList &b) {
+        const int bySection = a.at(sectionField).toString().compare(b.at(sectionField).toString(), Qt::CaseInsensitive);
+        return bySection != 0 ? bySection < 0
+                              : a.at(keyField).toString().compare(b.at(keyField).toString(), Qt::CaseInsensitive) < 0;
+    });
+    for (QVariantList &r : added)
+        rows.push_back(std::move(r));
+}
+
+}  // namespace
+
 bool TDDSet::openInternal(QString *error)
 {
     const dberror::Intent intent(TableNameFind() + QStringLiteral(" okunuyor"));
@@ -417,6 +474,12 @@ bool TDDSet::openInternal(QString *error)
         for (const int c : columns)
             row << q->value(c);
         m_rows.push_back(std::move(row));
+    }
+    if (m_settingSection >= 0 && m_settingValue >= 0) {
+        const QVariant listed = property(settings::kListUnstoredProperty);
+        if (listed.isValid())
+            AppendUnstoredSettings(m_rows, int(m_fields.size()), FindField(QStringLiteral("PROGNAME")), m_settingSection,
+                                   m_settingKey, m_settingValue, listed.toString());
     }
     m_active = true;
     setState(dsBrowse);
@@ -1292,7 +1355,7 @@ bool TDDSet::postNow()
     hashPasswordFields();
     checkWidths();
     const bool audit = !db->eUserCode.isEmpty() || rightsTable();
-    if (m_state == dsInsert)
+    if (m_state == dsInsert || UnstoredRow(*this, writeTarget().keyFields, m_rows[size_t(m_cur)]))
         postInsert(*db, audit);
     else
         postUpdate(*db, audit);
@@ -1718,7 +1781,9 @@ bool TDDSet::deleteNow()
                                lines.join(QLatin1Char('\r'))};
         };
     }
-    writeChange(*db, sql, values, {}, auditRow);
+    // A listed row that was never stored (UnstoredRow) leaves the list only.
+    if (!UnstoredRow(*this, writeTarget().keyFields, m_rows[size_t(m_cur)]))
+        writeChange(*db, sql, values, {}, auditRow);
     const int at = m_cur;
     beginRemoveRows(QModelIndex(), at, at);
     m_rows.erase(m_rows.begin() + at);
@@ -2244,8 +2309,7 @@ bool typedsql::OpenForReading(TDDSet *ds, QString *error)
     const QString secret = SecretRefusal(ds->CommandText);
     if (!secret.isEmpty())
         return refuse(secret);
-    // Read before the reads begin: a setting read for the first time writes
-    // its default, which the typed reads would refuse.
+    // The statement time-out the typed reads begin with.
     const int timeout = StatementTimeoutSeconds();
     QString err;
     if (!db->BeginTypedReads(&err, timeout))

@@ -14,6 +14,7 @@
 #include "SchemaBuilder.h"
 #include "SchemaRepair.h"
 #include "SecretSettings.h"
+#include "SettingsCatalogue.h"
 #include "TestHooks.h"
 #include "Transaction.h"
 #include "TurkishCase.h"
@@ -292,11 +293,8 @@ bool ErrorSwitch(const QString &key)
                      {CoreValues.ProgramName, section, key});
     if (!q)
         return true;  // the default; nothing is cached, the next error reads again
-    if (!q->next()) {
-        q.reset();
-        return On(ReadParam(section, key, QStringLiteral("1")));  // stored with its default
-    }
-    const QString v = q->value(0).toString();
+    // A switch without a row is on (its default).
+    const QString v = q->next() ? q->value(0).toString() : QStringLiteral("1");
     if (CoreValues.ConfigCacheActive && FSDM)
         FSDM->ConfigCache.insert(name, v);
     return On(v);
@@ -919,7 +917,6 @@ QString ReadConfig(const QString &section, const QString &key, const QString &de
     }
     if (!FSDM || !FSDM->DB)
         return def;
-    TRivuvezDB *db = FSDM->DB;
     TDDSet *qc = FSDM->qConfig;
     qc->Close();
     qc->CommandText = QStringLiteral("SELECT SECTIONSTR,KEYNAME,VALUESTR FROM CONFIG WHERE PROGNAME=") +
@@ -928,7 +925,7 @@ QString ReadConfig(const QString &section, const QString &key, const QString &de
     qc->Parameters.clear();
     QString err;
     QString result;
-    bool known = true;  // the value read or stored: a failure is never cached
+    bool known = true;  // the value read or the default of a missing row: a failure is never cached
     if (!qc->Open(&err)) {
         // A failed read (the database is away, say) gives the default and is
         // not cached: the next read asks the database again, so one outage
@@ -939,19 +936,10 @@ QString ReadConfig(const QString &section, const QString &key, const QString &de
     } else if (!qc->IsEmpty()) {
         result = qc->AsString(QStringLiteral("VALUESTR"));
     } else {
-        // A setting read for the first time is stored with its default. Two
-        // workstations reading it at once leave one row: the unique key on
-        // (PROGNAME, SECTIONSTR, KEYNAME) turns the second insert into nothing.
-        // A password default is stored as its hash; values are bound, so no
-        // statement text (and no error log) holds one.
-        const QString stored = secretsettings::StoredValue(section, key, def);
-        const QString insert = db->Driver().InsertUnlessPresent(
-            QStringLiteral("CONFIG"), QStringLiteral("PROGNAME,SECTIONSTR,KEYNAME,VALUESTR"), QStringLiteral("?,?,?,?"));
-        if (!db->Execute(insert, &err, 0, nullptr, {CoreValues.ProgramName, section, key, stored})) {
-            SetStatusText(QStringLiteral("Config tablosuna yazilamadi: ") + err, 0);
-            known = false;
-        }
-        result = stored;
+        // A setting without a row has its default; reading writes nothing, so
+        // a read inside another workstation's transaction neither waits nor
+        // fails, and the settings editor lists the defaults from the catalogue.
+        result = def;
     }
     if (known && CoreValues.ConfigCacheActive && !FSDM->ConfigCache.contains(name))
         FSDM->ConfigCache.insert(name, result);
@@ -1101,8 +1089,10 @@ bool SettingPasswordIs(const QString &section, const QString &key, const QString
     bool wasClear = false;
     if (!VerifyPassword(entered, stored, &wasClear))
         return false;
-    // An old clear-text password is replaced by its hash once it was typed right.
-    if (wasClear)
+    // An old clear-text password is replaced by its hash once it was typed
+    // right; a default in clear (no row) is not a stored password and stays unwritten.
+    QString row;
+    if (wasClear && StoredSettingValue(section, key, &row))
         WriteConfig(section, key, HashPassword(entered));
     return true;
 }

@@ -84,6 +84,7 @@ private Q_SLOTS:
     void firmNameAskedOnce();
     void genericDefinition();
     void settingEditedInWindow();
+    void unstoredSettingsListed();
     void secretSettingsInWindow();
     void logToSqlDesigner();
     void windows();
@@ -301,6 +302,77 @@ void TstAdminTables::settingEditedInWindow()
     QCOMPARE(ReadConfig(QStringLiteral("Döviz"), QStringLiteral("USD Kuru"), QString()), QStringLiteral("1,5"));
 }
 
+// The settings editor lists every setting of the catalogue: one without a row
+// with its default, stored once it is saved; deleting such a line stores
+// nothing. The workstation's editor lists the workstation's settings only.
+void TstAdminTables::unstoredSettingsListed()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    InstallAdminWindows();
+    Shell shell;
+    CoreValues.ComputerName = QStringLiteral("KASA7");
+    const QString merge = QStringLiteral("Aynı Ürünleri Tek Satırda Birlestir"), width = QStringLiteral("Hazır Şablon Genişliği");
+    // Rows of the settings the test lists (closing the window stores its own layout settings).
+    auto rows = [&] {
+        return testsql::One(QStringLiteral("SELECT COUNT(*) FROM CONFIG WHERE KEYNAME IN (?,?,?)"),
+                            {merge, width, QStringLiteral("Hizli Liste Aktif")})
+            .toInt();
+    };
+    QCOMPARE(rows(), 0);
+    QString listed, station;
+    bool saved = false, dropped = false;
+    testenv::OnNextModal([&](QWidget *) {
+        TFConfig *w = FConfig;
+        if (!w)
+            return;
+        TDDSet *l = w->List();
+        if (l->Locate(QStringLiteral("KEYNAME"), merge))
+            listed = l->AsString(QStringLiteral("SECTIONSTR")) + QLatin1Char('/') + l->AsString(QStringLiteral("VALUESTR")) +
+                     QLatin1Char('/') + (l->IsNull(QStringLiteral("CONFIGID")) ? QStringLiteral("no row") : QStringLiteral("row"));
+        if (l->Locate(QStringLiteral("KEYNAME"), width))
+            station = l->AsString(QStringLiteral("SECTIONSTR")) + QLatin1Char('/') + l->AsString(QStringLiteral("VALUESTR"));
+        try {
+            saved = l->Locate(QStringLiteral("KEYNAME"), merge) && l->Edit();
+            l->SetValue(QStringLiteral("VALUESTR"), QStringLiteral("0"));
+            saved = saved && l->Post() && !l->IsNull(QStringLiteral("CONFIGID"));
+            dropped = l->Locate(QStringLiteral("KEYNAME"), QStringLiteral("Hizli Liste Aktif")) && l->Delete() &&
+                      !l->Locate(QStringLiteral("KEYNAME"), QStringLiteral("Hizli Liste Aktif"));
+        } catch (const SqlError &e) {
+            qWarning("%s", qPrintable(e.message()));
+            saved = false;
+        }
+        w->close();
+    });
+    ws.prompter()->passwords.push_back(QStringLiteral(""));
+    EditConfig();
+    QCOMPARE(listed, QStringLiteral("Adisyon/1/no row"));
+    QCOMPARE(station, QStringLiteral("KASA7-Printer/40"));
+    QVERIFY(saved);
+    QVERIFY(dropped);
+    QCOMPARE(rows(), 1);
+    QCOMPARE(testsql::One(QStringLiteral("SELECT VALUESTR FROM CONFIG WHERE SECTIONSTR='Adisyon' AND KEYNAME=?"), {merge}),
+             QStringLiteral("0"));
+    QCOMPARE(ReadParam(QStringLiteral("Adisyon"), merge, QStringLiteral("1")), QStringLiteral("0"));
+
+    // The workstation's editor.
+    QStringList sections;
+    testenv::OnNextModal([&](QWidget *) {
+        TFConfig *w = FConfig;
+        if (!w)
+            return;
+        TDDSet *l = w->List();
+        for (int r = 0; r < l->RecordCount(); ++r)
+            sections << l->Value(r, l->FindField(QStringLiteral("SECTIONSTR"))).toString();
+        w->close();
+    });
+    ws.prompter()->passwords.push_back(QStringLiteral(""));
+    EditStationConfig();
+    QVERIFY(sections.contains(QStringLiteral("KASA7-Printer")));
+    QVERIFY2(!sections.contains(QStringLiteral("Adisyon")), qPrintable(sections.join(QLatin1Char('|'))));
+    QCOMPARE(rows(), 1);
+}
+
 // The settings editor never shows a secret setting's value (in no cell of its
 // grid), stores a system password typed into it as its hash, and its audit
 // rows hold neither the old nor the new value.
@@ -330,7 +402,7 @@ void TstAdminTables::secretSettingsInWindow()
             posted = l->Locate(QStringLiteral("KEYNAME"), QStringLiteral("SMS Şifre")) && l->Edit();
             l->SetValue(QStringLiteral("VALUESTR"), QStringLiteral("YeniSir2"));
             posted = posted && l->Post();
-            // The system password's row (stored empty by the question that opened the editor).
+            // The system password has no row: it is listed with its empty default.
             posted = posted && l->Locate(QStringLiteral("KEYNAME"), QStringLiteral("Sistem Şifresi")) && l->Edit();
             l->SetValue(QStringLiteral("VALUESTR"), QStringLiteral("SistemSir3"));
             posted = posted && l->Post();

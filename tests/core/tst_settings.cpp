@@ -7,8 +7,10 @@
 #include "ProgramFolder.h"
 #include "Prompter.h"
 #include "SecretSettings.h"
+#include "SettingsCatalogue.h"
 #include "TDDSet.h"
 #include "TFSDM.h"
+#include "Transaction.h"
 #include "TestEnv.h"
 
 #include <QSqlQuery>
@@ -16,6 +18,11 @@
 #include <QtTest>
 
 namespace {
+
+int AllRows()
+{
+    return SQLLookup(QStringLiteral("SELECT COUNT(*) FROM CONFIG")).toInt();
+}
 
 int CountRows(const QString &section, const QString &key)
 {
@@ -88,7 +95,7 @@ class TstSettings : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void firstReadInsertsOnce();
+    void readingWritesNothing();
     void stationSection();
     void writeThenReadWithCache();
     void quotesInKeysAndValues();
@@ -96,7 +103,7 @@ private Q_SLOTS:
     void operationPasswords();
     void settingPasswords_data();
     void settingPasswords();
-    void concurrentFirstReads();
+    void readsBesideAnotherTransaction();
     void failedReadIsNotCached();
     void secretSettings_data();
     void secretSettings();
@@ -107,21 +114,40 @@ private Q_SLOTS:
     void failuresCountedByManyProcesses();
 };
 
-void TstSettings::firstReadInsertsOnce()
+// A setting without a row reads as its default and writes nothing, whether it
+// is read by its texts, through its typed handle, for the workstation, with the
+// cache or without; a row, once written, is what every read gives.
+void TstSettings::readingWritesNothing()
 {
     ZIVO_WORKSPACE(ws);
     ws.start();
+    CoreValues.ComputerName = QStringLiteral("KASA1");
+    const int before = AllRows();
     const QString section = QStringLiteral("Adisyon"), key = QStringLiteral("Aynı Ürünleri Tek Satırda Birlestir");
-    QCOMPARE(CountRows(section, key), 0);
-    QCOMPARE(ReadParam(section, key, QStringLiteral("1")), QStringLiteral("1"));
-    QCOMPARE(CountRows(section, key), 1);
-    // Read again, with and without the cache: still one row, still the stored value.
-    QCOMPARE(ReadParam(section, key, QStringLiteral("0")), QStringLiteral("1"));
-    CoreValues.ConfigCacheActive = false;
-    QCOMPARE(ReadParam(section, key, QStringLiteral("0")), QStringLiteral("1"));
+    for (const bool cached : {true, false}) {
+        CoreValues.ConfigCacheActive = cached;
+        QCOMPARE(ReadParam(section, key, QStringLiteral("1")), QStringLiteral("1"));
+        QVERIFY(ReadSetting(settings::AyniUrunleriTekSatirdaBirlestir));
+        QCOMPARE(ReadSetting(settings::AdisyonYazicisi), QString());
+        QCOMPARE(SettingText(settings::HazirSablonGenisligi), QStringLiteral("40"));
+        QCOMPARE(ReadStationConfig(QStringLiteral("Printer"), QStringLiteral("Hazır Şablon Genişliği"), QStringLiteral("40")),
+                 QStringLiteral("40"));
+        QCOMPARE(AllRows(), before);
+    }
     CoreValues.ConfigCacheActive = true;
-    QCOMPARE(CountRows(section, key), 1);
-    QCOMPARE(SQLLookup(QStringLiteral("SELECT VALUESTR FROM CONFIG WHERE KEYNAME=") + SQLQuote(key)), QStringLiteral("1"));
+    // The default read before does not hide a row written since.
+    WriteConfig(section, key, QStringLiteral("0"));
+    QVERIFY(!ReadSetting(settings::AyniUrunleriTekSatirdaBirlestir));
+    QCOMPARE(ReadParam(section, key, QStringLiteral("1")), QStringLiteral("0"));
+    // A switch is on for "1" with spaces around it, off for any other text.
+    WriteConfig(section, key, QStringLiteral(" 1 "));
+    QVERIFY(ReadSetting(settings::AyniUrunleriTekSatirdaBirlestir));
+    WriteConfig(section, key, QStringLiteral("2"));
+    QVERIFY(!ReadSetting(settings::AyniUrunleriTekSatirdaBirlestir));
+    WriteStationConfig(QStringLiteral("Printer"), QStringLiteral("Hazır Şablon Genişliği"), QStringLiteral("80"));
+    QCOMPARE(SettingText(settings::HazirSablonGenisligi), QStringLiteral("80"));
+    QCOMPARE(CountRows(QStringLiteral("KASA1-Printer"), QStringLiteral("Hazır Şablon Genişliği")), 1);
+    QCOMPARE(AllRows(), before + 2);
 }
 
 void TstSettings::stationSection()
@@ -131,7 +157,7 @@ void TstSettings::stationSection()
     CoreValues.ComputerName = QStringLiteral("KASA1");
     QCOMPARE(ReadStationConfig(QStringLiteral("Printer"), QStringLiteral("Adisyon Yazicisi"), QStringLiteral("LPT1")),
              QStringLiteral("LPT1"));
-    QCOMPARE(CountRows(QStringLiteral("KASA1-Printer"), QStringLiteral("Adisyon Yazicisi")), 1);
+    QCOMPARE(CountRows(QStringLiteral("KASA1-Printer"), QStringLiteral("Adisyon Yazicisi")), 0);
     WriteStationConfig(QStringLiteral("Printer"), QStringLiteral("Adisyon Yazicisi"), QStringLiteral("kasa"));
     QCOMPARE(ReadStationConfig(QStringLiteral("Printer"), QStringLiteral("Adisyon Yazicisi"), QStringLiteral("LPT1")),
              QStringLiteral("kasa"));
@@ -167,7 +193,7 @@ void TstSettings::quotesInKeysAndValues()
     ZIVO_WORKSPACE(ws);
     ws.start();
     const QString key = QStringLiteral("Müşteri'nin Adı");
-    QCOMPARE(ReadParam(QStringLiteral("Genel"), key, QStringLiteral("O'Neil")), QStringLiteral("O'Neil"));
+    WriteConfig(QStringLiteral("Genel"), key, QStringLiteral("O'Neil"));
     ClearConfigCache();
     QCOMPARE(ReadParam(QStringLiteral("Genel"), key, QStringLiteral("x")), QStringLiteral("O'Neil"));
     WriteConfig(QStringLiteral("Genel"), key, QStringLiteral("'); DROP TABLE CONFIG; --"));
@@ -246,11 +272,12 @@ void TstSettings::settingPasswords_data()
     QTest::addColumn<QString>("fallback");
     QTest::addColumn<QString>("entered");
     QTest::addColumn<bool>("matches");
-    QTest::addColumn<QString>("after");     // "#": a hash of the entry; otherwise the stored text
-    QTest::newRow("missing, default typed") << "-" << "738" << "738" << true << "#";
-    QTest::newRow("missing, default not typed") << "-" << "738" << "" << false << "#";
-    QTest::newRow("missing, no default, nothing typed") << "-" << "" << "" << true << "";
-    QTest::newRow("missing, no default, something typed") << "-" << "" << "1" << false << "";
+    QTest::addColumn<QString>("after");     // "#": a hash of the entry; "-": still no row; otherwise the stored text
+    // A default is no stored password: checking it writes nothing.
+    QTest::newRow("missing, default typed") << "-" << "738" << "738" << true << "-";
+    QTest::newRow("missing, default not typed") << "-" << "738" << "" << false << "-";
+    QTest::newRow("missing, no default, nothing typed") << "-" << "" << "" << true << "-";
+    QTest::newRow("missing, no default, something typed") << "-" << "" << "1" << false << "-";
     QTest::newRow("empty, nothing typed") << "" << "738" << "" << true << "";
     QTest::newRow("clear, typed right") << "Şifre1" << "" << "Şifre1" << true << "#";
     QTest::newRow("clear, other case") << "Şifre1" << "" << "şifre1" << false << "Şifre1";
@@ -278,7 +305,9 @@ void TstSettings::settingPasswords()
     QCOMPARE(SettingPasswordMatches(section, key, fallback, entered), matches);
     ClearConfigCache();
     const QString now = ReadParam(section, key, QStringLiteral("?"));
-    if (after == QLatin1String("#")) {
+    if (after == QLatin1String("-")) {
+        QCOMPARE(CountRows(section, key), 0);
+    } else if (after == QLatin1String("#")) {
         QVERIFY2(IsPasswordHash(now), qPrintable(now));
         QVERIFY(VerifyPassword(matches ? entered : QStringLiteral("738"), now));
     } else {
@@ -286,14 +315,32 @@ void TstSettings::settingPasswords()
     }
 }
 
-void TstSettings::concurrentFirstReads()
+// Settings are read while another workstation holds a transaction that has
+// just written CONFIG rows of the same keys, uncommitted: the reads neither
+// wait for it nor write, and give the defaults; nothing is told.
+void TstSettings::readsBesideAnotherTransaction()
 {
     ZIVO_WORKSPACE(ws);
     ws.start();
+    const int before = AllRows();
+    TRivuvezDB other;
+    other.SetConnectionString(FSDM->DB->ConnectionString());
     QString error;
-    QVERIFY2(testenv::RunChildren(ws, QStringLiteral("readsettings"), 8, nullptr, &error), qPrintable(error));
-    for (int k = 0; k < 25; ++k)
-        QCOMPARE(CountRows(QStringLiteral("Yarış"), QStringLiteral("Anahtar %1").arg(k)), 1);
+    {
+        ScopedTransaction transaction(other);
+        for (int k = 0; k < 3; ++k)
+            QVERIFY2(other.Execute(QStringLiteral("INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES (?,?,?,?)"),
+                                   &error, 0, nullptr,
+                                   {CoreValues.ProgramName, QStringLiteral("Yarış"), QStringLiteral("Anahtar %1").arg(k),
+                                    QStringLiteral("yazılıyor")}),
+                     qPrintable(error));
+        ws.prompter()->clear();
+        for (int k = 0; k < 3; ++k)
+            QCOMPARE(ReadParam(QStringLiteral("Yarış"), QStringLiteral("Anahtar %1").arg(k), QStringLiteral("v")), QStringLiteral("v"));
+        QCOMPARE(ReadSetting(settings::KasaGiderHesabiKodu), QStringLiteral("GIDER"));
+        QCOMPARE(ws.prompter()->messages(), QStringList());
+    }  // rolled back
+    QCOMPARE(AllRows(), before);
 }
 
 // A read that fails (the database is away) gives the default and is not
@@ -596,26 +643,9 @@ static int RunFailuresChild()
 }
 
 // A child process: one workstation reading the same missing settings.
-static int RunChild()
-{
-    testenv::ChildWorkstation ws;
-    if (!ws.start())
-        return 2;
-    for (int k = 0; k < 25; ++k)
-        if (ReadParam(QStringLiteral("Yarış"), QStringLiteral("Anahtar %1").arg(k), QStringLiteral("v")) != QLatin1String("v"))
-            return 3;
-    if (!ws.prompter()->messages().isEmpty()) {
-        fprintf(stderr, "child said: %s\n", qPrintable(ws.prompter()->messages().join(QLatin1Char('|'))));
-        return 4;
-    }
-    return 0;
-}
-
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (testenv::ChildMode() == QLatin1String("readsettings"))
-        return RunChild();
     if (testenv::ChildMode() == QLatin1String("failures"))
         return RunFailuresChild();
     // A workstation that starts and ends.

@@ -292,11 +292,10 @@ void TstStartup::computerNameKnownBeforeFirstSetting()
     TFSDM *sdm = ws.start();
     QVERIFY2(sdm->StartupError.isEmpty(), qPrintable(sdm->StartupError));
     QCOMPARE(CoreValues.ComputerName, QStringLiteral("KASA9"));
+    // Reading writes nothing: a workstation's setting stored now is its own.
     QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM CONFIG WHERE SECTIONSTR LIKE '-%'")), QStringLiteral("0"));
+    WriteStationConfig(QStringLiteral("Printer"), QStringLiteral("Hazır Şablon Genişliği"), QStringLiteral("40"));
     QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM CONFIG WHERE SECTIONSTR='KASA9-Printer'")), QStringLiteral("1"));
-    if (testenv::IsServer())
-        QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM CONFIG WHERE SECTIONSTR='KASA9-Database Islemleri'")),
-                 QStringLiteral("1"));
 }
 
 void TstStartup::editedIniTakesEffectAtReconnect()

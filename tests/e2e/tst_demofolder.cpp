@@ -446,8 +446,9 @@ void TstDemoFolder::dayOfTheDemo()
 // name, the end at the first window) steer the program on a demo folder only.
 // On any other folder it keeps the system's date and the host's name, and
 // does not end at its first window: it is stopped once its start has written
-// the workstation's settings. (Both folders without the demo data: the start
-// asks for the firm's facts.)
+// its settings (reading one writes nothing: the currency code is the row every
+// start writes). (Both folders without the demo data: the start asks for the
+// firm's facts.)
 void TstDemoFolder::testVariablesOnlyOnDemoFolders_data()
 {
     QTest::addColumn<bool>("demo");
@@ -464,8 +465,8 @@ void TstDemoFolder::testVariablesOnlyOnDemoFolders()
     QVERIFY(QFile::remove(ws.path(QStringLiteral("seed.sql"))));
     if (!demo)
         QVERIFY(QFile::remove(ws.path(QStringLiteral("Demo.Ini"))));
-    const QString host = QSysInfo::machineHostName().section(QLatin1Char('.'), 0, 0).toUpper().left(50);
     const QString stationRows = QStringLiteral("SELECT COUNT(*) FROM CONFIG WHERE SECTIONSTR LIKE '%1-%'");
+    const QString startRows = QStringLiteral("SELECT COUNT(*) FROM CONFIG WHERE SECTIONSTR='TL' AND KEYNAME='TL Kodu'");
     const QString storedDate = QStringLiteral("SELECT TARIH FROM PTARIH");
     const QList<std::pair<QString, QString>> variables = {
         {QStringLiteral("ZIVO_CLOCK_START"), QStringLiteral("2020-01-01T10:00:00")},
@@ -475,11 +476,10 @@ void TstDemoFolder::testVariablesOnlyOnDemoFolders()
         QVERIFY2(s.code == 3 && s.out == QLatin1String("firm facts asked\n"),
                  qPrintable(QString::number(s.code) + QLatin1Char(' ') + s.out + s.err));
         QCOMPARE(Stored(ws, storedDate).left(10), QStringLiteral("2020-01-01"));
-        QVERIFY(Stored(ws, stationRows.arg(QStringLiteral("DENEMEKASA"))).toInt() > 0);
         return;
     }
     const QDate before = QDate::currentDate();
-    const Started s = StartProgram(ws.folder(), variables, [&] { return Stored(ws, stationRows.arg(host)).toInt() > 0; });
+    const Started s = StartProgram(ws.folder(), variables, [&] { return Stored(ws, startRows).toInt() > 0; });
     QVERIFY2(s.stopped, qPrintable(QStringLiteral("the program ended, or wrote no settings: ") + s.out + s.err));
     QCOMPARE(Stored(ws, stationRows.arg(QStringLiteral("DENEMEKASA"))), QStringLiteral("0"));
     const QDate stored = QDate::fromString(Stored(ws, storedDate).left(10), Qt::ISODate);

@@ -137,17 +137,16 @@ void TstDelivery::deliveryDepartment()
     QCOMPARE(delivery::DeliveryDepartment(), QStringLiteral("05"));
     WriteConfig(QStringLiteral("Paket"), QStringLiteral("Paket Departman Kodu"), QStringLiteral("01"));
     QCOMPARE(delivery::DeliveryDepartment(), QStringLiteral("01"));
-    // Read first while no department was a delivery one: the empty value was
-    // stored (as every first read stores its default). The delivery
-    // department added afterwards is found all the same, without the setting
-    // being typed; one typed later still wins.
+    // Read while no department is a delivery one: empty, and nothing is
+    // stored (a read never writes). The delivery department added afterwards
+    // is found without the setting being typed; one typed later still wins.
     EXEC(QStringLiteral("DELETE FROM CONFIG WHERE SECTIONSTR='Paket'"));
     EXEC(QStringLiteral("UPDATE DEPART SET ADI='EV SERVISI' WHERE KODU='05'"));
     ClearConfigCache();
     QCOMPARE(delivery::DeliveryDepartment(), QString());
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM CONFIG WHERE SECTIONSTR='Paket' AND KEYNAME='Paket Departman Kodu' "
                                 "AND (VALUESTR IS NULL OR VALUESTR='')")),
-             QStringLiteral("1"));
+             QStringLiteral("0"));
     EXEC(QStringLiteral("UPDATE DEPART SET ADI='PAKET SERVIS' WHERE KODU='05'"));
     QCOMPARE(delivery::DeliveryDepartment(), QStringLiteral("05"));
     WriteConfig(QStringLiteral("Paket"), QStringLiteral("Paket Departman Kodu"), QStringLiteral("01"));

@@ -386,9 +386,9 @@ void TstKitchen::groupWithoutLinesPrintsNothing()
              qPrintable(ws.prompter()->lastMessage()));
     QVERIFY(!ws.prompter()->lastMessage().contains(QStringLiteral("2 Nolu")));
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE SIP=0")), QStringLiteral("0"));
-    // The missing group keys were written with empty values.
+    // Reading the missing group keys wrote none of them: the group-2 key set above is the only row.
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM CONFIG WHERE SECTIONSTR='Yazici Ayarlari' AND KEYNAME LIKE '01 Nolu%'")),
-             QStringLiteral("4"));
+             QStringLiteral("1"));
     ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 

@@ -388,7 +388,8 @@ void TstRoomCharge::cashFolioOldSettingName()
     ClearConfigCache();
     WriteConfig(QStringLiteral("Folyo"), QStringLiteral("Peşin Folyoya Adisyon Kesebilsin"), QStringLiteral("0"));
     QVERIFY(!CashFolioAllowed());
-    QCOMPARE(ReadParam(QStringLiteral("Folyo"), QStringLiteral("Pesin Folyoya Adisyon Kesilebilir"), QStringLiteral("1")),
+    // The old value is read where it is, not copied under the new key.
+    QCOMPARE(One(QStringLiteral("SELECT COUNT(*) FROM CONFIG WHERE KEYNAME='Pesin Folyoya Adisyon Kesilebilir'"), {}),
              QStringLiteral("0"));
     // Once the setting has its own name, that one rules.
     WriteConfig(QStringLiteral("Folyo"), QStringLiteral("Pesin Folyoya Adisyon Kesilebilir"), QStringLiteral("1"));

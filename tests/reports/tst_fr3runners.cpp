@@ -370,7 +370,8 @@ void TstFr3Runners::olderRunnerHost()
                 QStringLiteral("FRF"));
     QVERIFY(RunFR2Report(QStringLiteral("ESKI.FRF"), {}, false));
     QCOMPARE(m_out.last.TextLines(0), QStringList{QStringLiteral("1111")});
-    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM CONFIG WHERE SECTIONSTR='Fast Report'")), QStringLiteral("2"));
+    // Its settings are the catalogue's, listed by the editor; running it writes none.
+    QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM CONFIG WHERE SECTIONSTR='Fast Report'")), QStringLiteral("0"));
     // An old binary design is refused with a clear message.
     WriteDesign(ws, QStringLiteral("IKILI.FRF"), QByteArray("\x16\x00FRF binary", 12), QStringLiteral("FRF"));
     ws.prompter()->clear();

@@ -4,6 +4,7 @@
 #include "BusinessDate.h"
 #include "FormLauncher.h"
 #include "Messages.h"
+#include "SettingsCatalogue.h"
 #include "SqlError.h"
 #include "TDDSet.h"
 #include "TFRaporTas.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolBar>
 
 QPointer<TFConfig> FConfig;
@@ -51,6 +53,14 @@ TFConfig::TFConfig(QWidget *parent) : TFStdDev(parent)
 
 void TFConfig::FormShow()
 {
+    // Every setting of the catalogue is listed, a setting without a row with
+    // its default (saving it stores it); the workstation's editor lists the
+    // workstation's sections only.
+    if (tDBG) {
+        static const QRegularExpression stationFilter(QStringLiteral("SECTIONSTR LIKE '([^'%]*)%'"));
+        const QRegularExpressionMatch station = stationFilter.match(tDBG->eFilter);
+        tDBG->setProperty(settings::kListUnstoredProperty, station.hasMatch() ? station.captured(1) : QString());
+    }
     TFStdDev::FormShow();
     // A value that may not be stored (a settings rate that is no rate) is
     // refused before the row is written; the window's own hook runs after.

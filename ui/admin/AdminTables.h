@@ -1,7 +1,9 @@
 // The administration windows over the settings, the change log, the caption
 // translations, the firm's facts and the generic master-detail window:
-//  - TFConfig ("Konfigürasyon Tablosu"): the raw settings table CONFIG; its
-//    close empties the settings cache, so what was edited is read again;
+//  - TFConfig ("Konfigürasyon Tablosu"): the settings table CONFIG, and after
+//    its rows every setting of the catalogue that has none, with its default
+//    (saving one stores it); its close empties the settings cache, so what
+//    was edited is read again;
 //  - TFLog ("Log Listesi"): the change log (LOGLISTESI), read only, newest
 //    first; "Silinen Kayıdı Geri Al" puts a deleted row back, "SQL Rapor
 //    Tasarıma Gönder" hands a logged statement to the SQL report designer;

@@ -380,11 +380,11 @@ void TstTFMain::startupSettings()
         QVERIFY(w.OnlyDefinedTables && w.RoomNoEntry && w.MergeSameProducts && w.OrderTimeAsOpening);
         QCOMPARE(DefaultCustomerCode, QStringLiteral("T9999"));
         QCOMPARE(PaymentRateColumn, QStringLiteral("KUR3"));
-        // Missing rows were stored with their defaults, workstation rows under the computer name.
-        QCOMPARE(StoredSetting(QStringLiteral("Acılıs"), QStringLiteral("Acılısta Departman ve Garson Sor")), QStringLiteral("1"));
-        QCOMPARE(StoredSetting(QStringLiteral("Menu"), QStringLiteral("Menu Satır Sayısı")), QStringLiteral("6"));
-        QCOMPARE(StoredSetting(CoreValues.ComputerName + QStringLiteral("-Görünüm"), QStringLiteral("Sil Butuno Aktif")), QStringLiteral("1"));
-        QCOMPARE(StoredSetting(QStringLiteral("Dil"), QStringLiteral("Program Dili")), QStringLiteral("TURKISH"));
+        // The window read its settings with their defaults and stored none of them.
+        QVERIFY(StoredSetting(QStringLiteral("Acılıs"), QStringLiteral("Acılısta Departman ve Garson Sor")).isEmpty());
+        QVERIFY(StoredSetting(QStringLiteral("Menu"), QStringLiteral("Menu Satır Sayısı")).isEmpty());
+        QVERIFY(StoredSetting(CoreValues.ComputerName + QStringLiteral("-Görünüm"), QStringLiteral("Sil Butuno Aktif")).isEmpty());
+        QVERIFY(StoredSetting(QStringLiteral("Dil"), QStringLiteral("Program Dili")).isEmpty());
         // The department from the sign-in.
         QCOMPARE(w.LDept->text(), QStringLiteral("01:RESTORAN"));
         QCOMPARE(w.DepartTab->tabText(w.DepartTab->currentIndex()), QStringLiteral("01:RESTORAN"));

@@ -115,7 +115,9 @@ void TstYazici::switchesWriteAtOnce()
     QVERIFY(setUp(ws));
     TFYazici w;
     w.show();
-    QVERIFY(Stored(QStringLiteral("Siparis"), QStringLiteral("Siparis Cıktıları Verilsin")) == QLatin1String("0"));
+    // Shown with its default, which the showing does not store.
+    QVERIFY(!w.CBSiparis->isChecked());
+    QVERIFY(Stored(QStringLiteral("Siparis"), QStringLiteral("Siparis Cıktıları Verilsin")).isNull());
     w.CBSiparis->click();
     QCOMPARE(Stored(QStringLiteral("Siparis"), QStringLiteral("Siparis Cıktıları Verilsin")), QStringLiteral("1"));
     w.CBDirekCikti->click();

@@ -109,10 +109,10 @@ void TstPrnSetup::shownValues()
         kinds << b->text();
     QCOMPARE(kinds, (QStringList{QStringLiteral("Ekran I"), QStringLiteral("Ekran II"), QStringLiteral("Excel"),
                                  QStringLiteral("Dosya")}));
-    // Vazgeç stores nothing more than the first reading did.
+    // Vazgeç stores nothing (and the reading stored nothing either).
     w->WinSatS->setEditText(QStringLiteral("45"));
     w->BtnVazgec->click();
-    QCOMPARE(Stored(kWinLines), QStringLiteral("75"));
+    QVERIFY(Stored(kWinLines).isNull());
 }
 
 void TstPrnSetup::fontSizeDefaultDependsOnFirstReader()
@@ -166,7 +166,8 @@ void TstPrnSetup::outputKind()
     QCOMPARE(s.w->result(), 1);
     QCOMPARE(CoreValues.ListOutputKind, after);
     // Only for this run: the workstation's start-up setting is not written.
-    QCOMPARE(Stored(kListKind), startKind);
+    QCOMPARE(startKind, QStringLiteral("0"));
+    QVERIFY(Stored(kListKind).isNull());
 }
 
 void TstPrnSetup::saveStoresKeys()
@@ -191,9 +192,9 @@ void TstPrnSetup::saveStoresKeys()
     QCOMPARE(Stored(kScreenFont), QStringLiteral("DejaVu Sans Mono"));
     QCOMPARE(Stored(kScreenSize), QStringLiteral("12"));
     QCOMPARE(Stored(kWinLines), QStringLiteral("60"));
-    QCOMPARE(Stored(kWinFont), QStringLiteral("Courier New"));
+    QVERIFY(Stored(kWinFont).isNull());   // left empty: no row, the default stands
     QCOMPARE(Stored(kWinSize), QStringLiteral("10"));
-    QCOMPARE(Stored(kDosLines), QStringLiteral("55"));
+    QVERIFY(Stored(kDosLines).isNull());
     QCOMPARE(Stored(kDosBold), QStringLiteral(""));
     QCOMPARE(Stored(kDosNarrow), QStringLiteral("027015027077"));
     QVERIFY(!FSDM->ConfigCache.contains(QStringLiteral("eski anahtar")));
@@ -264,7 +265,7 @@ void TstPrnSetup::fontButtons()
     QCOMPARE(s.w->WinFontName->text(), QStringLiteral("DejaVu Sans Mono"));
     QCOMPARE(s.w->WinFontSize->text(), QStringLiteral("11"));
     // Nothing is stored before "&Kaydet".
-    QCOMPARE(Stored(kScreenFont), QStringLiteral("Courier New"));
+    QVERIFY(Stored(kScreenFont).isNull());
 }
 
 QTEST_MAIN(TstPrnSetup)

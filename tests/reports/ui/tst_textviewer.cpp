@@ -255,8 +255,13 @@ void TstTextViewer::formShow()
         QCOMPARE(v->M->font().family(), family);
     QCOMPARE(v->M->isReadOnly(), locked);
     QCOMPARE(v->M->lineWrapMode(), QPlainTextEdit::NoWrap);
-    // The viewer's reading stores the page print's font size as "9".
-    QCOMPARE(Stored(QStringLiteral("Windows Çıktısındaki Font Büyüklüğü")), efb);
+    // The viewer's reading stores nothing: the page print's font size has a
+    // row only when a case set it.
+    bool exists = false;
+    const QString stored = Stored(QStringLiteral("Windows Çıktısındaki Font Büyüklüğü"), &exists);
+    QCOMPARE(exists, settings.contains(QStringLiteral("Windows Çıktısındaki Font Büyüklüğü")));
+    if (exists)
+        QCOMPARE(stored, efb);
 }
 
 void TstTextViewer::keys_data()
