@@ -429,20 +429,18 @@ QString AsciiLower(const QString &s)
     return r;
 }
 
-QString QuoteName(const QString &name, bool pg)
-{
-    QString n = pg ? AsciiLower(name) : name;
-    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + n + QLatin1Char('"');
-}
-
 void EmitTo(const List &list, SqlEngine engine, QString &out)
 {
     for (const Node &n : list) {
         switch (n.kind) {
-        case NK::Name:
-            out += QuoteName(n.text, engine == SqlEngine::PostgreSQL);
+        case NK::Name: {
+            QString name = engine == SqlEngine::PostgreSQL ? AsciiLower(n.text) : n.text;
+            name.replace(QLatin1Char('"'), QLatin1String("\"\""));
+            out += QLatin1Char('"');
+            out += name;
+            out += QLatin1Char('"');
             break;
+        }
         case NK::Group:
             out += QLatin1Char('(');
             EmitTo(n.kids, engine, out);

@@ -63,9 +63,6 @@ QString StringValue(const Node &n);
 
 // Lower-cases ASCII letters only, as PostgreSQL folds unquoted names.
 QString AsciiLower(const QString &s);
-// A name in double quotes for the engine (lower case on PostgreSQL), as Emit
-// writes a quoted name.
-QString QuoteName(const QString &name, bool pg);
 
 bool IsTrivia(const Node &n);
 bool IsWord(const Node &n, const char *upper);   // case-insensitive word compare
