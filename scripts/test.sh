@@ -42,11 +42,14 @@ if [ $SANITIZE -eq 1 ]; then
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 fi
-# The layer and function-size checks before the tests (setup.sh has
-# installed python3): an include against the floors or a function over the
-# limits fails the run (ctest runs them again as "layercheck" and "funcsize").
+# The layer, function-size and process-wide state checks before the tests
+# (setup.sh has installed python3): an include against the floors, a function
+# over the limits or a new use of the global bill module or the shared
+# connection in pos/, reports/ or grid/ fails the run (ctest runs them again
+# as "layercheck", "funcsize" and "globalstate").
 python3 scripts/layercheck.py
 python3 scripts/funcsize.py
+python3 scripts/globalstate.py
 status=0
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)" "$@" || status=$?
 t2=$(date +%s)
