@@ -543,10 +543,10 @@ void TstOrderEntry::pressOnBillChangedElsewhere()
     pos.fdm->CostPriceOnNonSale = true;
     QVERIFY(pos.fdm->OpenOrCreateTableBill(QStringLiteral("1")));
     QCOMPARE(e.PressProduct(QStringLiteral("K1")), OrderEntry::Result::Added);
+    const QString where = QStringLiteral(" FROM ADISYON WHERE FISCOUNTER=") + QString::number(pos.billKey());
     for (const QString &sql : elsewhere)
         EXEC(sql);
     QCOMPARE(int(e.PressProduct(QStringLiteral("K1"))), result);
-    const QString where = QStringLiteral(" FROM ADISYON WHERE FISCOUNTER=") + QString::number(pos.billKey());
     QCOMPARE(SQLLookup(QStringLiteral("SELECT ") + column + where), value);
     QCOMPARE(SQLLookupFloat(QStringLiteral("SELECT TOPLAM") + where), total);
     QCOMPARE(SQLLookupFloat(QStringLiteral("SELECT SUM(TUTAR) FROM ADSSATIR")), lines);
