@@ -8,9 +8,14 @@
 #include "TestEnv.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSysInfo>
+#include <QThread>
 #include <QVariantList>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -59,6 +64,47 @@ struct Prepared {
     }
 };
 
+// The machine's load average over 1, 5 and 15 minutes.
+inline QString Load()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    return QString::fromLatin1(f.readLine()).section(QLatin1Char(' '), 0, 2);
+}
+
+// The output of a program run with its arguments (empty when it cannot run).
+inline QString Output(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(10000))
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// Told on stderr before the figures: the machine, its load and its fonts
+// (how many families, and what a report's "Arial" resolves to), so that the
+// figures say where they were measured.
+inline void TellMachine()
+{
+    QString cpu;
+    QFile info(QStringLiteral("/proc/cpuinfo"));
+    // (A file of /proc has no size: it is read whole, not line by line to its end.)
+    if (info.open(QIODevice::ReadOnly))
+        for (const QString &line : QString::fromLatin1(info.readAll()).split(QLatin1Char('\n')))
+            if (cpu.isEmpty() && line.startsWith(QLatin1String("model name")))
+                cpu = line.section(QLatin1Char(':'), 1).trimmed();
+    const QStringList families = Output(QStringLiteral("fc-list"), {QStringLiteral(":"), QStringLiteral("family")})
+                                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QString arial = Output(QStringLiteral("fc-match"), {QStringLiteral("Arial")});
+    fprintf(stderr, "machine: %s, %d processors, %s %s\n", qPrintable(cpu.isEmpty() ? QStringLiteral("unknown") : cpu),
+            QThread::idealThreadCount(), qPrintable(QSysInfo::kernelType()), qPrintable(QSysInfo::kernelVersion()));
+    fprintf(stderr, "load: %s\n", qPrintable(Load()));
+    fprintf(stderr, "fonts: %d families; Arial resolves to %s\n", int(QSet<QString>(families.begin(), families.end()).size()),
+            qPrintable(arial.isEmpty() ? QStringLiteral("(fc-match not found)") : arial));
+}
+
 // `body` sets up what the benchmarks need on the started workspace (objects it
 // keeps alive while it calls `run`, which runs the benchmarks); false when the
 // set-up failed.
@@ -82,9 +128,11 @@ inline int Main(int argc, char **argv,
         FSDM->DB->Execute(QStringLiteral("PRAGMA synchronous=OFF"));
     const auto run = [&argc, argv] {
         fprintf(stderr, "engine: %s\n", qPrintable(testenv::EngineName()));
+        TellMachine();
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
+        fprintf(stderr, "load at the end: %s\n", qPrintable(Load()));
     };
     if (!body(ws, run)) {
         fprintf(stderr, "set-up failed\n");

@@ -10,27 +10,30 @@
 // - TableMapRefresh: the map refreshed after one bill changed (the states
 //   query and the one changed tile).
 // - PressProductNewLine/20, /2000: a product button on a bill of 20 and of
-//   2,000 sent lines: the merge check, the new line with its price, the
-//   bill's totals, the stock, the table's state and the menu's stock shown
-//   again, in one transaction. Between rounds the new line is deleted again
-//   (not timed).
+//   2,000 sent lines: the bill locked, the merge check, the new line with its
+//   price, the bill's totals, the stock and the table's state in one
+//   transaction, then the menu's row shown. Between rounds the new line is
+//   deleted again (not timed).
 // - PressProductMerge/20, /2000: the same onto an unsent line of the product.
-// - PressProductNewLineBare, PressProductMergeBare: the statements of a press
-//   on the bill of 20 lines with the program's texts, prepared once and run
-//   with bound values in the same transaction: the bill's row locked and read,
-//   the product, its unsent lines, the line's INSERT (or its UPDATE), the
-//   bill's totals, the stock, the table's state (a new line) and, after the
-//   commit, the menu's row. Between rounds the line and the totals are put
-//   back (not timed). The texts are the program's own, quoted and rewritten
-//   for the engine as the program sends them.
-// - PressPair/onto_line:0, :1: the pair round after round on the bill of 20
-//   lines: the program's press (new line, or onto the unsent line), then the
-//   bare press; each side's change is put back between them (not timed). The
-//   counters give both medians (µs) and their ratio. Before the rounds the
-//   statements of one press of each side are told on stderr: their numbers
-//   and the program's texts the bare side does not send (none: the bare side
-//   leaves nothing out but BEGIN/COMMIT, which both send the same);
-//   ZIVO_BENCH_STATEMENTS=1 lists every text.
+// - PressProductNewLineBare, PressProductMergeBare: the same press as the
+//   plainest statements a careful hand would write to store the same rows
+//   (BarePress): in one transaction (BEGIN IMMEDIATE on SQLite), the bill's
+//   state and total locked and read (FOR UPDATE on PostgreSQL), the
+//   product's price and kind, the product's line that takes the press, the
+//   line's INSERT or UPDATE, the stock (its new value returned for the menu),
+//   one incremental UPDATE of the bill's sums and totals and, for a new line,
+//   the table's state. Between rounds the change is put back (not timed).
+// - PressPair/onto_line:0, :1: the program's press and the bare press round
+//   after round on the bill of 20 lines, which side goes first changing from
+//   round to round; each side's change is put back after it (not timed). The
+//   counters give both medians (µs, wall and the thread's processor time),
+//   their ratios and both means. Before the rounds the number of statements
+//   of one press of each side is told on stderr; ZIVO_BENCH_STATEMENTS=1
+//   lists every text.
+//   PressProductNewLine and PressProductMerge give the press's median
+//   (press_us) and mean as well: Google Benchmark's own time is the mean of
+//   the rounds, which the few slow ones (a WAL checkpoint, the server, the
+//   processor taken away on a loaded machine) move far above the median.
 // - LoadMenuProducts: the 500 product buttons loaded.
 #include "BenchMain.h"
 #include "DepartmentSession.h"
@@ -47,6 +50,7 @@
 #include <QSqlRecord>
 #include <benchmark/benchmark.h>
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <memory>
 #include <utility>
@@ -111,7 +115,7 @@ bool SetUp()
         return false;
     }
     // The server's planner knows the tables' sizes, as on a live database.
-    if (db->IsServer() && !Exec(QStringLiteral("ANALYZE")))
+    if (db->IsServer() && !Exec(QStringLiteral("ANALYZE URUN, ADISYON, ADSSATIR, MASALAR")))
         return false;
     CurrentDepartmentCode = QStringLiteral("01");
     CurrentDepartmentName = QStringLiteral("RESTORAN");
@@ -150,7 +154,7 @@ bool SetUp()
         db->RollbackTrans();
         return false;
     }
-    if (db->IsServer() && !Exec(QStringLiteral("ANALYZE")))
+    if (db->IsServer() && !Exec(QStringLiteral("ANALYZE URUN, ADISYON, ADSSATIR, MASALAR")))
         return false;
     return g_fdm->OpenTableBill(Table(2)) && g_fdm->tAdsSatir->RecordCount() == 2000 &&
            g_fdm->OpenTableBill(Table(1)) && g_fdm->tAdsSatir->RecordCount() == 20;
@@ -199,6 +203,42 @@ void BM_TableMapRefresh(benchmark::State &state)
 
 // ---- Product buttons ----------------------------------------------------------------------------
 
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double Mean(const std::vector<double> &v)
+{
+    double s = 0;
+    for (const double x : v)
+        s += x;
+    return v.empty() ? 0 : s / double(v.size());
+}
+
+// Each press's wall time, for the counters press_us (median) and
+// press_mean_us: the same figures as the pair's, where Google Benchmark's
+// own time is the mean of the rounds.
+class PressTimes
+{
+public:
+    void Start() { m_clock.start(); }
+    void Stop() { m_us.push_back(double(m_clock.nsecsElapsed()) / 1000.0); }
+    void Tell(benchmark::State &state) const
+    {
+        state.counters["press_us"] = Median(m_us);
+        state.counters["press_mean_us"] = Mean(m_us);
+    }
+
+private:
+    QElapsedTimer m_clock;
+    std::vector<double> m_us;
+};
+
 void BM_PressProductNewLine(benchmark::State &state)
 {
     if (!g_fdm->OpenTableBill(BillTable(int(state.range(0))))) {
@@ -207,10 +247,14 @@ void BM_PressProductNewLine(benchmark::State &state)
     }
     TDDSet &l = *g_fdm->tAdsSatir;
     int round = 0;
+    PressTimes times;
     for (auto _ : state) {
         ++round;
         // A product the bill does not hold yet.
-        if (g_entry->PressProduct(Product(300 + round % 100)) != OrderEntry::Result::Added) {
+        times.Start();
+        const OrderEntry::Result r = g_entry->PressProduct(Product(300 + round % 100));
+        times.Stop();
+        if (r != OrderEntry::Result::Added) {
             state.SkipWithError("product not added");
             return;
         }
@@ -224,6 +268,7 @@ void BM_PressProductNewLine(benchmark::State &state)
         }
         state.ResumeTiming();
     }
+    times.Tell(state);
 }
 
 void BM_PressProductMerge(benchmark::State &state)
@@ -233,18 +278,37 @@ void BM_PressProductMerge(benchmark::State &state)
         return;
     }
     g_entry->PressProduct(Product(499));
+    PressTimes times;
     for (auto _ : state) {
-        if (g_entry->PressProduct(Product(499)) != OrderEntry::Result::Merged) {
+        times.Start();
+        const OrderEntry::Result r = g_entry->PressProduct(Product(499));
+        times.Stop();
+        if (r != OrderEntry::Result::Merged) {
             state.SkipWithError("product not merged");
             return;
         }
     }
+    times.Tell(state);
 }
 
 using benchmain::Prepared;
 
-// The press's statements on the bill of 20 lines: a new line of `code`, or
-// `quantity` more onto its unsent line.
+// The same press as a careful hand would write it for these tables: the
+// plainest statements that store the same rows, prepared once and run with
+// bound values, in one transaction.
+// - BEGIN IMMEDIATE on SQLite (the write lock from the start), BEGIN on
+//   PostgreSQL;
+// - the bill's state and total, locked (FOR UPDATE on PostgreSQL): a closed
+//   bill refuses;
+// - the product's price and kind;
+// - the product's line that takes the press: unsent, unprinted, same price,
+//   person and happy-hour mark, no note, no discount (FOR UPDATE on
+//   PostgreSQL);
+// - the line's INSERT (its key returned) or its quantity and amount raised;
+// - the stock taken, its new value returned (the menu shows it);
+// - the bill's sums and totals raised by the line's amount, in one UPDATE;
+// - a new line: the table's state.
+// What the press changed is put back between rounds (not timed).
 class BarePress
 {
 public:
@@ -252,113 +316,88 @@ public:
         : m_server(FSDM->DB->IsServer()), m_db(FSDM->DB->Database()), m_state(state), m_plain(m_db)
     {
         const QString lock = m_server ? QStringLiteral(" FOR UPDATE") : QString();
-        QSqlQuery c(m_db);
-        if (c.exec(QStringLiteral("SELECT * FROM ADISYON WHERE FISCOUNTER=0")))
-            for (int i = 0; i < c.record().count(); ++i)
-                m_columns << c.record().fieldName(i).toUpper();
-        // The texts as the program sends them (its data sets quote the names),
-        // rewritten for the engine as the program runs them.
-        const SqlEngine engine = FSDM->DB->Engine();
-        auto make = [&](const QString &sql) { return std::make_unique<Prepared>(m_db, dialect::Rewrite(sql, engine), state); };
-        const auto quoted = [](const QStringList &names) {
-            QStringList q;
-            for (const QString &n : names)
-                q << QLatin1Char('"') + n + QLatin1Char('"');
-            return q.join(QLatin1Char(','));
-        };
-        m_lock = make(QStringLiteral("SELECT ") + quoted(m_columns) + QStringLiteral(" FROM \"ADISYON\" WHERE \"FISCOUNTER\"=?") + lock);
-        m_product = make(QStringLiteral("SELECT KODU,DOVIZ,FIYAT,MALIYET,ADI,ADI2,ADI3,ADI4,ADI5,GRUP,TURU FROM URUN WHERE KODU=?"));
-        m_unsent = make(QStringLiteral("SELECT COUNTER,URUNKODU,ADET,BIRIMFIYAT,ACIKLAMA,INDORAN,H,HHOUR,YAZ,SIP FROM ADSSATIR "
-                                       "WHERE FISCOUNTER=? AND URUNKODU=? AND ADET>0 AND COALESCE(YAZ,0)=0 AND COALESCE(SIP,0)=0 "
-                                       "ORDER BY H,COUNTER") +
-                        lock);
-        m_insert = make(QStringLiteral("INSERT INTO \"ADSSATIR\" (\"FISCOUNTER\",\"URUNKODU\",\"ADET\",\"BIRIMFIYAT\",\"YAZ\",\"SIP\","
-                                       "\"GARSONKODU\",\"H\",\"INDORAN\",\"HHOUR\",\"TUTAR\") VALUES (?,?,?,?,?,?,?,?,?,?,?) "
-                                       "RETURNING \"COUNTER\",\"ACIKLAMA\",\"BARKOD\",\"INDID\",\"GGRUP\""));
-        m_grow = make(QStringLiteral("UPDATE \"ADSSATIR\" SET \"ADET\"=?,\"TUTAR\"=? WHERE \"COUNTER\"=? AND ABS(\"ADET\" - ?) < 0.000001 "
-                                     "AND ABS(\"TUTAR\" - ?) < 0.000001"));
+        auto make = [&](const QString &sql) { return std::make_unique<Prepared>(m_db, sql, state); };
+        m_bill = make(QStringLiteral("SELECT MASANO,TOPLAM FROM ADISYON WHERE FISCOUNTER=?") + lock);
+        m_product = make(QStringLiteral("SELECT FIYAT,TURU FROM URUN WHERE KODU=?"));
+        m_line = make(QStringLiteral("SELECT COUNTER,ADET FROM ADSSATIR WHERE FISCOUNTER=? AND URUNKODU=? AND ADET>0 "
+                                     "AND COALESCE(YAZ,0)=0 AND COALESCE(SIP,0)=0 AND BIRIMFIYAT=? AND H=? "
+                                     "AND COALESCE(HHOUR,0)=0 AND COALESCE(INDORAN,0)=0 AND COALESCE(ACIKLAMA,'')='' "
+                                     "ORDER BY H,COUNTER LIMIT 1") +
+                      lock);
+        m_insert = make(QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ADET,BIRIMFIYAT,TUTAR,GARSONKODU,H) "
+                                       "VALUES (?,?,?,?,?,?,?) RETURNING COUNTER"));
+        m_grow = make(QStringLiteral("UPDATE ADSSATIR SET ADET=?,TUTAR=? WHERE COUNTER=?"));
+        m_stock = make(QStringLiteral("UPDATE URUN SET KALAN=COALESCE(KALAN,0)-? WHERE KODU=? RETURNING KALAN"));
         for (const bool food : {true, false})
-            m_totals[food] = make(QStringLiteral("UPDATE \"ADISYON\" SET \"TOPLAM\"=?,\"%1\"=?,\"STOPLAM\"=?,\"SATIRNET\"=?,\"%2\"=? "
-                                                 "WHERE \"FISCOUNTER\"=? AND ABS(\"TOPLAM\" - ?) < 0.000001 AND ABS(\"%1\" - ?) < 0.000001 "
-                                                 "AND ABS(\"STOPLAM\" - ?) < 0.000001 AND ABS(\"SATIRNET\" - ?) < 0.000001 "
-                                                 "AND ABS(\"%2\" - ?) < 0.000001")
-                                      .arg(food ? QStringLiteral("YTOPLAM") : QStringLiteral("ITOPLAM"),
-                                           food ? QStringLiteral("SATIRY") : QStringLiteral("SATIRI")));
-        m_stock = make(QStringLiteral("UPDATE URUN SET KALAN=COALESCE(KALAN,0)-? WHERE KODU=?"));
-        m_table = make(QStringLiteral("UPDATE MASALAR SET STATU = 1 WHERE MASANO=? AND DEPART = ?"));
-        m_menu = make(QStringLiteral("SELECT \"KODU\",\"ADI\",\"ADI4\",\"ADI5\",\"MALIYET\",\"FIYAT\",\"KALAN\" FROM \"URUN\" WHERE \"KODU\"=?"));
+            m_totals[food] = make(QStringLiteral("UPDATE ADISYON SET SATIRNET=SATIRNET+?,%1=%1+?,STOPLAM=STOPLAM+?,"
+                                                 "TOPLAM=TOPLAM+?,%2=%2+? WHERE FISCOUNTER=?")
+                                      .arg(food ? QStringLiteral("SATIRY") : QStringLiteral("SATIRI"),
+                                           food ? QStringLiteral("YTOPLAM") : QStringLiteral("ITOPLAM")));
+        m_table = make(QStringLiteral("UPDATE MASALAR SET STATU=1 WHERE MASANO=? AND DEPART=?"));
         // Put back between rounds.
         m_remove = make(QStringLiteral("DELETE FROM ADSSATIR WHERE COUNTER=?"));
-        m_shrink = make(QStringLiteral("UPDATE ADSSATIR SET ADET=?,TUTAR=? WHERE COUNTER=?"));
-        m_restore = make(QStringLiteral("UPDATE ADISYON SET TOPLAM=?,YTOPLAM=?,ITOPLAM=?,STOPLAM=?,SATIRNET=?,SATIRY=?,SATIRI=? "
-                                        "WHERE FISCOUNTER=?"));
-        for (const char *c : {"TOPLAM", "YTOPLAM", "ITOPLAM", "STOPLAM", "SATIRNET", "SATIRY", "SATIRI"})
-            m_at << int(m_columns.indexOf(QLatin1String(c)));
     }
 
-    // One press. False on failure.
+    // One press. False on failure (a closed bill fails too).
     bool Press(int bill, const QString &table, const QString &code, double quantity)
     {
-        enum { Toplam, YToplam, IToplam, SToplam, Net, Food, Drink };
         m_sent.clear();
-        if (!m_plain.exec(m_server ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")) || !run(*m_lock, {bill}))
+        if (!m_plain.exec(m_server ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")) || !run(*m_bill, {bill}))
             return fail();
-        const QVariantList row = m_lock->Row(int(m_columns.size()));
-        if (row.isEmpty() || !run(*m_product, {code}))
+        const QVariantList state = m_bill->Row(2);
+        if (state.isEmpty() || state.at(0).toString().startsWith(QLatin1Char('Z')) || !run(*m_product, {code}))
             return fail();
-        const QVariantList product = m_product->Row(11);
-        if (product.isEmpty() || !run(*m_unsent, {bill, code}))
+        const QVariantList product = m_product->Row(2);
+        if (product.isEmpty())
             return fail();
-        const QVariantList line = m_unsent->Row(10);
-        const double price = product.at(2).toDouble();
-        const bool food = product.at(10).toString() == QLatin1String("1");
+        const double price = product.at(0).toDouble();
+        const bool food = product.at(1).toString() == QLatin1String("1");
+        if (!run(*m_line, {bill, code, price, 0}))
+            return fail();
+        const QVariantList line = m_line->Row(2);
+        const double amount = Cents(quantity * price);
         QVariant counter;
         if (line.isEmpty()) {
-            if (!run(*m_insert, {bill, code, quantity, price, 0, 0, QStringLiteral("01"), 0, 0, 0, quantity * price}))
+            if (!run(*m_insert, {bill, code, quantity, price, amount, QStringLiteral("01"), 0}))
                 return fail();
-            counter = m_insert->Row(5).value(0);
+            counter = m_insert->Row(1).value(0);
         } else {
             counter = line.at(0);
-            const double had = line.at(2).toDouble();
-            if (!run(*m_grow, {had + quantity, (had + quantity) * price, counter, had, had * price}) ||
-                m_grow->q.numRowsAffected() != 1)
+            const double now = line.at(1).toDouble() + quantity;
+            if (!run(*m_grow, {now, Cents(now * price), counter}))
                 return fail();
         }
-        const double amount = quantity * price;
-        const QVariantList old = {row.at(m_at[Toplam]), row.at(m_at[food ? YToplam : IToplam]), row.at(m_at[SToplam]),
-                                  row.at(m_at[Net]), row.at(m_at[food ? Food : Drink])};
+        if (!run(*m_stock, {quantity, code}))
+            return fail();
+        m_stockShown = m_stock->Row(1).value(0);
         Prepared &totals = *m_totals[food];
-        if (!run(totals, {old.at(0).toDouble() + amount, old.at(1).toDouble() + amount, old.at(2).toDouble() + amount,
-                          old.at(3).toDouble() + amount, old.at(4).toDouble() + amount, bill, old.at(0), old.at(1), old.at(2),
-                          old.at(3), old.at(4)}) ||
-            totals.q.numRowsAffected() != 1 || !run(*m_stock, {quantity, code}))
+        if (!run(totals, {amount, amount, amount, amount, amount, bill}) || totals.q.numRowsAffected() != 1)
             return fail();
         if (line.isEmpty() && !run(*m_table, {table, QStringLiteral("01")}))
             return fail();
-        if (!m_plain.exec(QStringLiteral("COMMIT")) || !run(*m_menu, {code}))
+        if (!m_plain.exec(QStringLiteral("COMMIT")))
             return fail();
-        m_menu->Row(7);
-        m_back = Back{bill, line.isEmpty(), counter, line.value(2), price, quantity, code, row};
+        m_back = Back{bill, line.isEmpty(), counter, line.value(1), price, quantity, amount, food, code};
         return true;
     }
 
-    // What the last press changed, put back (the line taken out or shrunk
-    // again, the bill's totals and the stock as they were).
+    // What the last press changed, put back: the line taken out or shrunk
+    // again, the stock and the bill's sums and totals as they were.
     bool PutBack()
     {
         const Back &b = m_back;
+        const double a = -b.amount;
         return (b.added ? m_remove->Run({b.counter}, m_state)
-                        : m_shrink->Run({b.had, b.had.toDouble() * b.price, b.counter}, m_state)) &&
-               m_restore->Run({b.row.at(m_at[0]), b.row.at(m_at[1]), b.row.at(m_at[2]), b.row.at(m_at[3]), b.row.at(m_at[4]),
-                               b.row.at(m_at[5]), b.row.at(m_at[6]), b.bill},
-                              m_state) &&
-               m_stock->Run({-b.quantity, b.code}, m_state);
+                        : m_grow->Run({b.had, Cents(b.had.toDouble() * b.price), b.counter}, m_state)) &&
+               m_stock->RunDrained({-b.quantity, b.code}, m_state) && m_totals[b.food]->Run({a, a, a, a, a, b.bill}, m_state);
     }
 
     // The texts the last press sent, in their order (BEGIN and COMMIT aside).
     const QStringList &Sent() const { return m_sent; }
 
 private:
+    static double Cents(double v) { return std::round(v * 100) / 100; }
+
     bool run(Prepared &p, const QVariantList &values)
     {
         m_sent << p.q.lastQuery();
@@ -376,19 +415,17 @@ private:
     QSqlDatabase m_db;
     benchmark::State &m_state;
     QSqlQuery m_plain;
-    QStringList m_columns;
-    QList<int> m_at;   // TOPLAM, YTOPLAM, ITOPLAM, STOPLAM, SATIRNET, SATIRY, SATIRI in the bill's row
     struct Back {
         int bill = 0;
         bool added = false;
         QVariant counter, had;
-        double price = 0, quantity = 0;
+        double price = 0, quantity = 0, amount = 0;
+        bool food = false;
         QString code;
-        QVariantList row;
     } m_back;
+    QVariant m_stockShown;
     QStringList m_sent;
-    std::unique_ptr<Prepared> m_lock, m_product, m_unsent, m_insert, m_grow, m_totals[2], m_stock, m_table, m_menu, m_remove,
-        m_shrink, m_restore;
+    std::unique_ptr<Prepared> m_bill, m_product, m_line, m_insert, m_grow, m_stock, m_totals[2], m_table, m_remove;
 };
 
 void BM_PressProductNewLineBare(benchmark::State &state)
@@ -445,15 +482,6 @@ qint64 CpuNs()
     return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
-double Median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 // The statements of one press as the program sends them: its own texts,
 // rewritten for the engine as they are run (BEGIN and COMMIT aside).
 QStringList ProgramStatements(const QString &code, OrderEntry::Result *result)
@@ -472,38 +500,31 @@ QStringList ProgramStatements(const QString &code, OrderEntry::Result *result)
 }
 
 // Told on stderr once for each kind of press, before its rounds: how many
-// statements the program and the bare side send, any text of the program's
-// the bare side does not send (none: the bare side does all the stored-row
-// work of the press), and with ZIVO_BENCH_STATEMENTS=1 every text of both.
+// statements the program and the bare side send (BEGIN and COMMIT aside),
+// and with ZIVO_BENCH_STATEMENTS=1 every text of both.
 void TellStatements(bool merge, const QStringList &program, const QStringList &bare)
 {
     static bool told[2] = {false, false};
     if (std::exchange(told[merge], true))
         return;
-    QStringList bareTexts;
-    for (const QString &t : bare)
-        bareTexts << t.simplified();
-    QStringList missing;
-    for (const QString &t : program)
-        if (!bareTexts.contains(t))
-            missing << t;
-    fprintf(stderr, "press, %s: the program sends %d statements, the bare side %d; program texts the bare side does not send: %d\n",
-            merge ? "onto a line" : "new line", int(program.size()), int(bare.size()), int(missing.size()));
-    for (const QString &t : std::as_const(missing))
-        fprintf(stderr, "  not sent bare: %s\n", qPrintable(t));
+    fprintf(stderr, "press, %s: the program sends %d statements, the bare side %d (BEGIN and COMMIT aside)\n",
+            merge ? "onto a line" : "new line", int(program.size()), int(bare.size()));
     if (qEnvironmentVariableIntValue("ZIVO_BENCH_STATEMENTS") == 1) {
         for (const QString &t : program)
             fprintf(stderr, "  program: %s\n", qPrintable(t));
-        for (const QString &t : std::as_const(bareTexts))
-            fprintf(stderr, "  bare:    %s\n", qPrintable(t));
+        for (const QString &t : bare)
+            fprintf(stderr, "  bare:    %s\n", qPrintable(t.simplified()));
     }
 }
 
-// Each round on the bill of 20 lines: the program's press, then the same
-// press by the bare statements; what each changed is put back between them
-// (not timed), so both find the bill as it was. Arg 0: a new line of a
-// product the bill does not hold; arg 1: onto the unsent line of a product.
-// The counters give the medians of both sides (µs) and their ratio.
+// Each round on the bill of 20 lines: the program's press and the same press
+// by the bare statements, which goes first changing from round to round; what
+// each changed is put back after it (not timed), so both find the bill as it
+// was. Arg 0: a new line of a product the bill does not hold; arg 1: onto the
+// unsent line of a product. The counters give the medians of both sides (µs,
+// wall and the thread's processor time), their ratios and the means (a few
+// slow rounds, the server's or the machine's, move the mean and not the
+// median).
 void BM_PressPair(benchmark::State &state)
 {
     const bool merge = state.range(0) == 1;
@@ -531,32 +552,41 @@ void BM_PressPair(benchmark::State &state)
         TellStatements(merge, sent, bare.Sent());
     }
     std::vector<double> program, plain, programCpu, plainCpu;
-    qint64 cpu = 0;
     QElapsedTimer clock;
     int round = 0;
-    for (auto _ : state) {
-        ++round;
-        const QString code = merge ? Product(499) : Product(300 + round % 100);
+    // The program's press, timed, then put back. False on failure.
+    const auto programSide = [&](const QString &code) {
         clock.start();
-        cpu = CpuNs();
+        const qint64 cpu = CpuNs();
         const OrderEntry::Result r = g_entry->PressProduct(code);
         program.push_back(double(clock.nsecsElapsed()) / 1000.0);
         programCpu.push_back(double(CpuNs() - cpu) / 1000.0);
         if (r != expected) {
             state.SkipWithError("product not pressed");
-            return;
+            return false;
         }
+        // A press onto the line stays: the next round grows it further, on
+        // both sides alike.
         if (!merge && !l.Delete()) {
             state.SkipWithError("line not deleted");
-            return;
+            return false;
         }
+        return true;
+    };
+    const auto bareSide = [&](const QString &code) {
         clock.start();
-        cpu = CpuNs();
+        const qint64 cpu = CpuNs();
         if (!bare.Press(bill, BillTable(20), code, 1))
-            return;
+            return false;
         plain.push_back(double(clock.nsecsElapsed()) / 1000.0);
         plainCpu.push_back(double(CpuNs() - cpu) / 1000.0);
-        if (!bare.PutBack())
+        return bare.PutBack();
+    };
+    for (auto _ : state) {
+        ++round;
+        const QString code = merge ? Product(499) : Product(300 + round % 100);
+        const bool ok = round % 2 ? programSide(code) && bareSide(code) : bareSide(code) && programSide(code);
+        if (!ok)
             return;
     }
     const double p = Median(program), b = Median(plain);
@@ -567,6 +597,8 @@ void BM_PressPair(benchmark::State &state)
     state.counters["program_cpu_us"] = pc;
     state.counters["bare_cpu_us"] = bc;
     state.counters["cpu_ratio"] = bc > 0 ? pc / bc : 0;
+    state.counters["program_mean_us"] = Mean(program);
+    state.counters["bare_mean_us"] = Mean(plain);
 }
 
 void BM_LoadMenuProducts(benchmark::State &state)

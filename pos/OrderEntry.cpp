@@ -14,8 +14,12 @@
 #include "TRivuvezDB.h"
 
 #include <QLocale>
-#include <cmath>
 #include <QSqlQuery>
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -303,13 +307,59 @@ void OrderEntry::auditLine(const QString &operation, const QString &change)
 }
 
 // The stock of a product falls by `taken` (rises when it is negative), in one
-// statement. A product that no longer exists has no stock to keep.
-void OrderEntry::changeStock(const QString &code, double taken)
+// statement that gives the new stock back (null when nothing was written). A
+// product that no longer exists has no stock to keep.
+QVariant OrderEntry::changeStock(const QString &code, double taken)
 {
     if (code.isEmpty() || taken == 0)
+        return QVariant();
+    TRivuvezDB &db = m_fdm->Connection();
+    QString err;
+    auto q = db.RunCached(QStringLiteral("UPDATE URUN SET KALAN=COALESCE(KALAN,0)-? WHERE KODU=? RETURNING KALAN"), &err,
+                          {taken, code});
+    if (!q)
+        throw db.FailureError(err);
+    return q->next() ? q->value(0) : QVariant();
+}
+
+// After a press: the menu's row of the product shows what the press itself
+// read (pricing's row of the product: names, cost, price) and wrote (the
+// stock), with no statement. Without those, or when the menu shows more
+// columns than they give, the row is read again.
+void OrderEntry::showMenuRow(const QString &code, const QVariant &stock, const QVariantList &product)
+{
+    // The menu's columns and where pricing's row holds them.
+    static const std::pair<QString, int> kFromProduct[] = {{QStringLiteral("ADI"), 4},     {QStringLiteral("ADI4"), 7},
+                                                           {QStringLiteral("ADI5"), 8},    {QStringLiteral("MALIYET"), 3},
+                                                           {QStringLiteral("FIYAT"), 2}};
+    TDDSet *menu = m_fdm->tMenu;
+    if (!menu->Active() || menu->GetState() != TDDSet::dsBrowse)
         return;
-    dbaccess::Exec(m_fdm->Connection(), QStringLiteral("UPDATE URUN SET KALAN=COALESCE(KALAN,0)-? WHERE KODU=?"),
-                   {taken, code});
+    const int field = menu->FindField(QStringLiteral("KODU")), stockField = menu->FindField(QStringLiteral("KALAN"));
+    bool known = !stock.isNull() && product.size() == 11 && field >= 0 && stockField >= 0 &&
+                 product.at(0).toString() == code;
+    std::vector<std::pair<int, QVariant>> values;
+    for (int f = 0; known && f < menu->FieldCount(); ++f) {
+        if (f == field || f == stockField)
+            continue;
+        const QString name = menu->FieldName(f).toUpper();
+        const auto *from = std::find_if(std::begin(kFromProduct), std::end(kFromProduct),
+                                        [&name](const auto &p) { return p.first == name; });
+        known = from != std::end(kFromProduct);
+        if (known)
+            values.emplace_back(f, product.at(from->second));
+    }
+    if (!known) {
+        refreshMenuRow(code);
+        return;
+    }
+    const int r = menuRow(field, code);
+    if (r < 0)
+        return;
+    menu->SetRecNo(r);
+    values.emplace_back(stockField, stock);
+    for (const auto &[f, v] : values)
+        menu->TakeStoredValue(r, f, v);
 }
 
 // The menu shows the product's stock as it is now (one row read again).
@@ -513,6 +563,9 @@ OrderEntry::Result OrderEntry::addProduct(const QString &code, double quantity, 
     };
     const QList<qint64> seen = sumsSeen();
     Result result = Result::Added;
+    // What the menu's row shows after the press, as the press read and wrote it.
+    QVariant stock;
+    QVariantList product;
     // Nothing here reads the bill's calculated fields: they are worked out
     // once, when the change ends.
     const bool ok = m_fdm->ChangeBill([&] {
@@ -572,7 +625,8 @@ OrderEntry::Result OrderEntry::addProduct(const QString &code, double quantity, 
             throw AbortOperation();
         if (quantity < 0)
             auditLine(QStringLiteral("SATIR IPTAL"), QStringLiteral("ADET ") + NumberText(quantity));
-        changeStock(code, quantity);
+        stock = changeStock(code, quantity);
+        product = m_fdm->ProductRowRead(code);
         // A new line: the table has an order.
         if (markTable && result == Result::Added) {
             // An empty value is the empty text, as the quoted one was.
@@ -583,10 +637,10 @@ OrderEntry::Result OrderEntry::addProduct(const QString &code, double quantity, 
             dbaccess::Exec(m_fdm->Connection(), QStringLiteral("UPDATE MASALAR SET STATU = 1 WHERE MASANO=? AND DEPART = ?"),
                            {text(QStringLiteral("MASANO")), text(QStringLiteral("DEPKODU"))});
         }
-    }, TFDM::BillReads::StoredOnly);
+    }, TFDM::BillReads::LineChange);
     if (!ok)
         return Result::Failed;
-    refreshMenuRow(code);
+    showMenuRow(code, stock, product);
     return result;
 }
 

@@ -152,8 +152,9 @@ private:
     QVariant storedMergeTarget(const NewLine &line, const QVariant &onlyKey, QVariantList *stored);
     Result addProduct(const QString &code, double quantity, int person, int mergeRow, bool markTable);
     bool runChange(const std::function<void()> &change);
-    void changeStock(const QString &code, double taken);
+    QVariant changeStock(const QString &code, double taken);
     void refreshMenuRow(const QString &code);
+    void showMenuRow(const QString &code, const QVariant &stock, const QVariantList &product);
     int menuRow(int field, const QString &code);
     bool beginLineEdit();
     void refuse(const QString &text);

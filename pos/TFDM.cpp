@@ -156,6 +156,17 @@ struct Quiet {
 
 }  // namespace
 
+const QStringList &TFDM::LineChangeColumns()
+{
+    static const QStringList columns = [] {
+        QStringList c{QStringLiteral("FISCOUNTER"), QStringLiteral("MASANO"),     QStringLiteral("TUR"),
+                      QStringLiteral("DEPKODU"),    QStringLiteral("ADISYONNO"),  QStringLiteral("MUSTERIADI"),
+                      QStringLiteral("INDORAN"),    QStringLiteral("SERVISORAN")};
+        return c + kBillMoney;
+    }();
+    return columns;
+}
+
 // ---- Creation ------------------------------------------------------------------
 
 TFDM::TFDM(QObject *parent) : QObject(parent)
@@ -641,7 +652,7 @@ void TFDM::runBillChange(const std::function<void()> &change, bool closedAllowed
     TRivuvezDB &db = Connection();
     // Worked out after the transaction ended (committed or rolled back).
     std::optional<CalcAtEnd> calc;
-    if (reads == BillReads::StoredOnly)
+    if (reads != BillReads::WithCalculated)
         calc.emplace(*tAdisyon, m_deferCalc);
     ScopedTransaction transaction(db);
     Depth inside(m_changeDepth);
@@ -655,7 +666,7 @@ void TFDM::runBillChange(const std::function<void()> &change, bool closedAllowed
         }
     } unlocked{*this};
     m_productRow.reset();
-    lockBill(closedAllowed);
+    lockBill(closedAllowed, reads);
     // What the stored bill carried when it was locked: a change may not bring
     // its total below the payment taken on it.
     const bool locked = m_billReadLocked;
@@ -771,15 +782,19 @@ void TFDM::tAdisyonBeforeDelete(TDDSet &ds)
 // The stored bill, locked for the rest of the change, is what the change
 // works on: the header takes its stored values, and a closed one refuses
 // (unless the change may touch a closed bill; a vanished one always refuses).
-void TFDM::lockBill(bool closedAllowed)
+void TFDM::lockBill(bool closedAllowed, BillReads reads)
 {
     TDDSet &b = *tAdisyon;
     // A new bill is stored by this change itself (its table's unique rule
     // guards it); nothing is open, nothing to lock.
     if (!b.Active() || b.IsEmpty() || b.GetState() == TDDSet::dsInsert)
         return;
+    // A change of the lines reads what it decides on and writes; a header
+    // edited here is compared whole with the stored row.
+    const bool narrow = reads == BillReads::LineChange && b.GetState() == TDDSet::dsBrowse;
+    const QString lock = Connection().LockRowsClause();
     QStringList conflicts;
-    if (!b.RebaseRecord(Connection().LockRowsClause(), &conflicts) ||
+    if (!(narrow ? b.RebaseFields(LineChangeColumns(), lock, &conflicts) : b.RebaseRecord(lock, &conflicts)) ||
         (!closedAllowed && b.OldValue(QStringLiteral("MASANO")).toString().startsWith(QLatin1Char('Z'))))
         throw BillClosedError();
     // The record's original values are the stored row now, and stay so for
@@ -1611,6 +1626,11 @@ double TFDM::NewLinePrice(const QString &code)
     if (m_changeDepth > 0 && m_productRow && m_productRow->code == code)
         m_productRow->newLine = unit;
     return unit;
+}
+
+QVariantList TFDM::ProductRowRead(const QString &code) const
+{
+    return m_changeDepth > 0 && m_productRow && m_productRow->code == code ? m_productRow->values : QVariantList();
 }
 
 // The unit price of a product on a line of the open bill; the line (when

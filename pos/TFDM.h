@@ -194,8 +194,18 @@ public:
     // What the change reads of the bill: its calculated fields as well
     // (KALAN, the VAT shares, ...), worked out again after the lock's read of
     // the stored row and after each change of the totals; or only its stored
-    // columns, and the calculated fields are worked out once, at the end.
-    enum class BillReads { WithCalculated, StoredOnly };
+    // columns, and the calculated fields are worked out once, at the end; or,
+    // for a change of its lines alone, only the stored columns such a change
+    // decides on or writes (LineChangeColumns), the others as this
+    // workstation last read them, and the calculated fields at the end. A
+    // header being edited is read whole all the same.
+    enum class BillReads { WithCalculated, StoredOnly, LineChange };
+    // The bill's columns a change of its lines reads under the lock: its key,
+    // its state (the table number, "Z" when closed), type and department
+    // (pricing), the name and number its post fills in when empty, its
+    // discount and service rates and every money column (totals, the lines'
+    // sums, the payment parts): all that a line's post decides on or writes.
+    static const QStringList &LineChangeColumns();
     bool ChangeBill(const std::function<void()> &change, BillReads reads = BillReads::WithCalculated);
     bool InBillChange() const { return m_changeDepth > 0; }
     // Inside a change: locks the stored line of tAdsSatir's current record and
@@ -214,6 +224,10 @@ public:
     // the same way). Inside a change the product's row is read once: the
     // line made after it is priced from the same row.
     double NewLinePrice(const QString &code);
+    // Inside a change: the product's row as pricing read it in this change
+    // (the columns KODU, DOVIZ, FIYAT, MALIYET, ADI, ADI2, ADI3, ADI4, ADI5,
+    // GRUP, TURU); empty when it read none of `code`.
+    QVariantList ProductRowRead(const QString &code) const;
     // Reads the bill's lines again (inside a change: as stored under the lock);
     // the current line stays where it was when it is still there.
     void ReloadLines();
@@ -404,7 +418,7 @@ private:
     void checkStoredSums();
     QString productKind(const QString &code);
     void runBillChange(const std::function<void()> &change, bool closedAllowed, BillReads reads = BillReads::WithCalculated);
-    void lockBill(bool closedAllowed);
+    void lockBill(bool closedAllowed, BillReads reads);
     void resync(int billKey, int lineKey);
     double price(const QString &code, TDDSet *line);
     double happyHour(const QString &section, const QString &department, const QString &defaultWindow,

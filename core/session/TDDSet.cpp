@@ -2245,17 +2245,45 @@ bool TDDSet::RebaseRecord(const QString &suffix, QStringList *conflicts)
         return false;
     if (m_state == dsInsert)
         return true;
-    TRivuvezDB *db = Connection();
-    if (!db)
-        throw SqlError(kNoConnection);
     std::vector<int> fields;
     for (int f = 0; f < m_fields.size(); ++f)
         if (m_info[size_t(f)].inTable && !m_info[size_t(f)].calculated)
             fields.push_back(f);
+    return rebase(fields, QByteArray("R") + suffix.toUtf8(), suffix, conflicts);
+}
+
+bool TDDSet::RebaseFields(const QStringList &names, const QString &suffix, QStringList *conflicts)
+{
+    if (conflicts)
+        conflicts->clear();
+    if (!m_active || m_cur < 0 || m_cur >= int(m_rows.size()))
+        return false;
+    if (m_state == dsInsert)
+        return true;
+    std::vector<int> fields;
+    QByteArray shape("r");
+    shape += suffix.toUtf8();
+    for (const QString &n : names) {
+        const int f = FindField(n);
+        if (f < 0 || !m_info[size_t(f)].inTable || m_info[size_t(f)].calculated)
+            continue;
+        fields.push_back(f);
+        shape += ',' + QByteArray::number(f);
+    }
+    return rebase(fields, shape, suffix, conflicts);
+}
+
+// Reads `fields` of the current record's row again (see RebaseRecord); the
+// statement's text is kept by `shape`.
+bool TDDSet::rebase(const std::vector<int> &fields, const QByteArray &shape, const QString &suffix, QStringList *conflicts)
+{
+    TRivuvezDB *db = Connection();
+    if (!db)
+        throw SqlError(kNoConnection);
     if (fields.empty())
         return false;
     QVariantList values;
-    const QString sql = keyedText(QByteArray("R") + suffix.toUtf8(), m_rows[size_t(m_cur)], values, [&](const QString &where) {
+    const QString sql = keyedText(shape, m_rows[size_t(m_cur)], values, [&](const QString &where) {
         QStringList cols;
         for (int f : fields)
             cols << Bracket(m_fields.at(f));
@@ -2284,6 +2312,24 @@ bool TDDSet::RebaseRecord(const QString &suffix, QStringList *conflicts)
     }
     runCalc();
     Q_EMIT dataChanged(index(m_cur, 0), index(m_cur, qMax(0, int(m_fields.size()) - 1)));
+    return true;
+}
+
+bool TDDSet::TakeStoredValue(int row, int field, const QVariant &value)
+{
+    if (!m_active || row < 0 || row >= int(m_rows.size()) || field < 0 || field >= m_fields.size())
+        return false;
+    if (row == m_cur && (m_state == dsEdit || m_state == dsInsert))
+        return false;
+    QVariant &stored = m_rows[size_t(row)][field];
+    const QVariant v = coerce(field, value);
+    if (stored.metaType() == v.metaType() && stored == v)
+        return true;
+    stored = v;
+    if (row == m_cur)
+        runCalc();
+    const QModelIndex i = index(row, field);
+    Q_EMIT dataChanged(i, i);
     return true;
 }
 

@@ -373,6 +373,14 @@ public:
     // gets the columns that this edit and the stored row both changed. A new
     // record is not stored yet: true without a read. False when the row is gone.
     bool RebaseRecord(const QString &suffix = QString(), QStringList *conflicts = nullptr);
+    // The same for the stored columns `names` only (a change that depends on
+    // those alone reads no more under its lock): the other fields keep what
+    // was read before. A name the data set does not hold is left out.
+    bool RebaseFields(const QStringList &names, const QString &suffix = QString(), QStringList *conflicts = nullptr);
+    // A row's stored value of a field, known from a statement of its own (a
+    // write that returned it): the row takes it as a re-read would, without
+    // a statement. Only a row that is not being edited; false otherwise.
+    bool TakeStoredValue(int row, int field, const QVariant &value);
 
     // ---- Write scope ---------------------------------------------------------
     // When set, every Post and Delete runs inside it, from its Before event to
@@ -390,6 +398,7 @@ private:
     void fieldSet(int field, const QVariant &old, bool wasModified);
     bool postNow();
     bool deleteNow();
+    bool rebase(const std::vector<int> &fields, const QByteArray &shape, const QString &suffix, QStringList *conflicts);
     bool m_inWriteScope = false;
     bool m_calculating = false;
     bool m_quietSet = false;

@@ -151,7 +151,11 @@ private Q_SLOTS:
     void mergeRule();
     void pressOnChangedBill_data();
     void pressOnChangedBill();
+    void pressOnBillChangedElsewhere_data();
+    void pressOnBillChangedElsewhere();
     void pressStatements();
+    void menuShowsPressedProduct_data();
+    void menuShowsPressedProduct();
     void barcodes_data();
     void barcodes();
     void barcodeGrowsCurrentLine();
@@ -499,6 +503,62 @@ void TstOrderEntry::pressOnChangedBill()
     QCOMPARE(pos.bill().AsFloat(QStringLiteral("TOPLAM")), total);
 }
 
+// Another workstation changed the bill's row after this one read it: the
+// press reads under the lock what it decides on (the state, the type, the
+// rates, the totals and payments) and refuses a bill closed meanwhile, prices
+// by the stored type and totals with the stored rate; the columns it does not
+// decide on stay as the other workstation left them.
+void TstOrderEntry::pressOnBillChangedElsewhere_data()
+{
+    QTest::addColumn<QStringList>("elsewhere");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("column");   // of the stored bill, as the other workstation left it
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<double>("lines");     // the stored lines' amounts afterwards
+    QTest::addColumn<double>("total");     // the stored total afterwards
+    const int merged = int(OrderEntry::Result::Merged);
+    QTest::newRow("closed") << QStringList{QStringLiteral("UPDATE ADISYON SET MASANO='Z1'")}
+                            << int(OrderEntry::Result::Failed) << "MASANO" << "Z1" << 50.0 << 50.0;
+    QTest::newRow("persons and name") << QStringList{QStringLiteral("UPDATE ADISYON SET KISI=6,MUSTERIADI='ZEYNEP'")} << merged
+                                      << "MUSTERIADI" << "ZEYNEP" << 100.0 << 100.0;
+    QTest::newRow("part paid") << QStringList{QStringLiteral("UPDATE ADISYON SET OKK=50")} << merged << "OKK" << "50" << 100.0
+                               << 100.0;
+    QTest::newRow("discount rate") << QStringList{QStringLiteral("UPDATE ADISYON SET INDORAN=10")} << merged << "INDORAN" << "10"
+                                   << 100.0 << 90.0;
+    QTest::newRow("made a staff bill")
+        << QStringList{QStringLiteral("UPDATE URUN SET MALIYET=20 WHERE KODU='K1'"), QStringLiteral("UPDATE ADISYON SET TUR='PERSONEL'")}
+        << int(OrderEntry::Result::Added) << "TUR" << "PERSONEL" << 70.0 << 70.0;
+}
+
+void TstOrderEntry::pressOnBillChangedElsewhere()
+{
+    QFETCH(QStringList, elsewhere);
+    QFETCH(int, result);
+    QFETCH(QString, column);
+    QFETCH(QString, value);
+    QFETCH(double, lines);
+    QFETCH(double, total);
+    ZIVO_POS(ws, pos);
+    OrderEntry &e = *pos.entry;
+    pos.fdm->CostPriceOnNonSale = true;
+    QVERIFY(pos.fdm->OpenOrCreateTableBill(QStringLiteral("1")));
+    QCOMPARE(e.PressProduct(QStringLiteral("K1")), OrderEntry::Result::Added);
+    const QString where = QStringLiteral(" FROM ADISYON WHERE FISCOUNTER=") + QString::number(pos.billKey());
+    for (const QString &sql : elsewhere)
+        EXEC(sql);
+    QCOMPARE(int(e.PressProduct(QStringLiteral("K1"))), result);
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT ") + column + where), value);
+    QCOMPARE(SQLLookupFloat(QStringLiteral("SELECT TOPLAM") + where), total);
+    QCOMPARE(SQLLookupFloat(QStringLiteral("SELECT SUM(TUTAR) FROM ADSSATIR")), lines);
+    const bool refused = result == int(OrderEntry::Result::Failed);
+    QCOMPARE(Stock(QStringLiteral("K1")), refused ? 99.0 : 98.0);
+    // Refused: told, and the closed bill put away; otherwise shown as stored.
+    QCOMPARE(ws.prompter()->messages().isEmpty(), !refused);
+    QCOMPARE(pos.bill().Active(), !refused);
+    if (!refused)
+        QCOMPARE(pos.bill().AsFloat(QStringLiteral("TOPLAM")), total);
+}
+
 // A press sends each statement once: the bill locked and read, the product,
 // the product's unsent lines (locked with the bill, and on the server row by
 // row), then the writes. A merged line is not read again before it grows; the
@@ -507,6 +567,10 @@ void TstOrderEntry::pressStatements()
 {
     ZIVO_POS(ws, pos);
     OrderEntry &e = *pos.entry;
+    pos.session->SetupDepartment();
+    QVERIFY(pos.session->tUGrup->Locate(QStringLiteral("ADI"), QStringLiteral(" HEPSI")));
+    e.LoadMenuProducts();
+    QVERIFY(pos.fdm->tMenu->RecordCount() > 0);
     QVERIFY(pos.fdm->OpenOrCreateTableBill(QStringLiteral("1")));
     QCOMPARE(e.PressProduct(QStringLiteral("K1")), OrderEntry::Result::Added);
     QStringList seen;
@@ -525,6 +589,12 @@ void TstOrderEntry::pressStatements()
     for (const QStringList &press : {adding, merging}) {
         const QString all = press.join(QLatin1Char('\n'));
         QVERIFY2(press.value(0).contains(QLatin1String("FROM [ADISYON] WHERE")) && press.value(0).endsWith(lock), qPrintable(all));
+        // Under the lock only what the press decides on, not the whole row.
+        QVERIFY2(press.value(0).contains(QLatin1String("[MASANO]")) && press.value(0).contains(QLatin1String("[SATIRNET]")) &&
+                     !press.value(0).contains(QLatin1String("[KISI]")),
+                 qPrintable(all));
+        // The menu's row shows what the press read and wrote: not read again.
+        QVERIFY2(starts(press, QStringLiteral("SELECT [KODU]")) == 0, qPrintable(all));
         QVERIFY2(starts(press, QStringLiteral("SELECT KODU,DOVIZ,FIYAT")) == 1, qPrintable(all));
         QVERIFY2(starts(press, QStringLiteral("SELECT COUNTER,URUNKODU")) == 1, qPrintable(all));
         QVERIFY2(press.filter(QStringLiteral("SELECT COUNTER,URUNKODU")).value(0).endsWith(lock), qPrintable(all));
@@ -536,11 +606,48 @@ void TstOrderEntry::pressStatements()
              qPrintable(adding.join(QLatin1Char('\n'))));
     QCOMPARE(starts(adding, QStringLiteral("INSERT INTO [ADSSATIR]")), 1);
     QCOMPARE(starts(merging, QStringLiteral("UPDATE [ADSSATIR] SET [ADET]")), 1);
+    // Lock, product, the product's unsent lines, the line, the totals, the
+    // stock, (a new line) the table: nothing more.
+    QCOMPARE(adding.size(), 7);
+    QCOMPARE(merging.size(), 6);
     // What was written is what a count of the stored lines gives.
     QCOMPARE(SQLLookupFloat(QStringLiteral("SELECT ADET FROM ADSSATIR WHERE URUNKODU='K1'")), 2.0);
     QCOMPARE(SQLLookupFloat(QStringLiteral("SELECT TOPLAM FROM ADISYON")),
              SQLLookupFloat(QStringLiteral("SELECT SUM(ADET*BIRIMFIYAT) FROM ADSSATIR")));
     QCOMPARE(SQLLookup(QStringLiteral("SELECT STATU FROM MASALAR WHERE MASANO='1'")).toInt(), 1);
+}
+
+// After a press the menu shows the product as stored: its stock, and the
+// name, price and cost another workstation gave it meanwhile.
+void TstOrderEntry::menuShowsPressedProduct_data()
+{
+    QTest::addColumn<bool>("merge");
+    QTest::newRow("new line") << false;
+    QTest::newRow("onto a line") << true;
+}
+
+void TstOrderEntry::menuShowsPressedProduct()
+{
+    QFETCH(bool, merge);
+    ZIVO_POS(ws, pos);
+    OrderEntry &e = *pos.entry;
+    pos.session->SetupDepartment();
+    QVERIFY(pos.session->tUGrup->Locate(QStringLiteral("ADI"), QStringLiteral(" HEPSI")));
+    e.LoadMenuProducts();
+    QVERIFY(pos.fdm->OpenOrCreateTableBill(QStringLiteral("1")));
+    if (merge)
+        QCOMPARE(e.PressProduct(QStringLiteral("A1")), OrderEntry::Result::Added);
+    EXEC(QStringLiteral("UPDATE URUN SET ADI='AYRAN 2',MALIYET=4,KALAN=KALAN-5") + (merge ? QString() : QStringLiteral(",FIYAT=12")) +
+         QStringLiteral(" WHERE KODU='A1'"));
+    QCOMPARE(e.PressProduct(QStringLiteral("A1")), merge ? OrderEntry::Result::Merged : OrderEntry::Result::Added);
+    TDDSet &menu = *pos.fdm->tMenu;
+    QVERIFY(menu.Locate(QStringLiteral("KODU"), QStringLiteral("A1")));
+    QCOMPARE(menu.AsString(QStringLiteral("ADI")), QStringLiteral("AYRAN 2"));
+    QCOMPARE(menu.AsFloat(QStringLiteral("MALIYET")), 4.0);
+    QCOMPARE(menu.AsFloat(QStringLiteral("FIYAT")), merge ? 10.0 : 12.0);
+    QCOMPARE(menu.AsFloat(QStringLiteral("KALAN")), Stock(QStringLiteral("A1")));
+    QCOMPARE(Stock(QStringLiteral("A1")), merge ? 93.0 : 94.0);
+    QCOMPARE(menu.GetState(), TDDSet::dsBrowse);
 }
 
 // ---- Barcodes -------------------------------------------------------------------------------------------
