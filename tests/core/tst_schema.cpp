@@ -697,11 +697,12 @@ void TstSchema::oneTimeSteps()
     // A step that fails is not recorded and runs again at the next call.
     ws.prompter()->clear();
     QVERIFY(!AddColumnOnce(QStringLiteral("ZYOK"), QStringLiteral("TABLE"), QStringLiteral("INT")));
-    QCOMPARE(Flag(QStringLiteral("Guncelleme YeniAlanlar"), QStringLiteral("ZYOK TABLE Eklendi")), QStringLiteral("0"));
+    // (Reading a setting writes nothing: the step's flag stays unstored.)
+    QCOMPARE(Flag(QStringLiteral("Guncelleme YeniAlanlar"), QStringLiteral("ZYOK TABLE Eklendi")), QStringLiteral("<none: >"));
     QVERIFY(ws.prompter()->messages().isEmpty());   // quiet: the status bar only
     QVERIFY(!ws.prompter()->statusLine[0].isEmpty());
     QVERIFY(!CreateTableOnce(QStringLiteral("ZYOK"), QStringLiteral("ID"), QStringLiteral("[ID] [hyperint] NULL ) ON [PRIMARY] ")));
-    QCOMPARE(Flag(QStringLiteral("Guncelleme YeniTablolar"), QStringLiteral("ZYOK Olusturuldu")), QStringLiteral("0"));
+    QCOMPARE(Flag(QStringLiteral("Guncelleme YeniTablolar"), QStringLiteral("ZYOK Olusturuldu")), QStringLiteral("<none: >"));
     QVERIFY(CreateTableOnce(QStringLiteral("ZYOK"), QStringLiteral("ID"), QStringLiteral("[ID] [int] NOT NULL ) ON [PRIMARY] ")));
     QVERIFY(AddColumnOnce(QStringLiteral("ZYOK"), QStringLiteral("TABLE"), QStringLiteral("INT")));
     QVERIFY(schema::ColumnNames(db, QStringLiteral("ZYOK")).contains(QStringLiteral("TABLE")));

@@ -131,8 +131,8 @@ void TstXReport::passwords_data()
     QTest::newRow("full password set and typed") << "4321" << "4321" << full;
 }
 
-// The entry against both passwords; a clear one typed right is stored hashed
-// and still opens the report afterwards.
+// The entry against both passwords; the default typed right opens the report
+// and stores nothing.
 void TstXReport::passwords()
 {
     QFETCH(QString, fullPassword);
@@ -143,8 +143,9 @@ void TstXReport::passwords()
     WriteConfig(CoreValues.ProgramName, QStringLiteral("X Raporu"), fullPassword);
     QCOMPARE(int(TXReport::PasswordAccess(entered)), access);
     QCOMPARE(int(TXReport::PasswordAccess(entered)), access);
+    // The default typed right stays the default: nothing is stored for it.
     if (access == int(TXReport::Access::ReceiptOnly))
-        QVERIFY(IsPasswordHash(ReadParam(CoreValues.ProgramName, QStringLiteral("X Raporu Sadece Fişliler"), QString())));
+        QCOMPARE(Count(QStringLiteral("CONFIG"), QStringLiteral("KEYNAME='X Raporu Sadece Fişliler'")), 0);
 
     // A wrong entry: "Yetkiniz Yok" and no report.
     if (access == int(TXReport::Access::Denied)) {
