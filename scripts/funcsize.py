@@ -138,6 +138,10 @@ def functions(code):
             i += 1
             continue
         head = code[head_start:i]
+        if head.count('(') > head.count(')'):
+            # a brace inside a parameter list ("Options o = {}"): part of the head
+            i = matching(code, i) + 1
+            continue
         name = function_name(head)
         if name is None:
             # a scope (namespace, class, enum ...) or an initializer: go inside it
@@ -238,11 +242,15 @@ void K_Long()
     /* } */
     try { f(2); } catch (...) {}
 }
+int Defaults(int a, QList<int> l = {}, int b = {1})
+{
+    return a && b;
+}
 }  // namespace a
 '''
     code = blank(sample)
     got = {name: (last - first + 1, cc) for name, first, last, cc in functions(code)}
-    want = {'Small': (1, 2), 'K': (1, 2), 'Inline': (1, 2), 'K_Long': (12, 8)}
+    want = {'Small': (1, 2), 'K': (1, 2), 'Inline': (1, 2), 'K_Long': (12, 8), 'Defaults': (4, 2)}
     ok = got == want
     with tempfile.TemporaryDirectory() as d:
         os.makedirs(os.path.join(d, 'core'))
