@@ -22,20 +22,6 @@ bool IsTimeColumn(const Condition &c)
     return c.type == ColType::Time || c.displayFormat.compare(QLatin1String("HH:MM"), Qt::CaseInsensitive) == 0;
 }
 
-bool IsNumberKind(ColType t)
-{
-    switch (t) {
-    case ColType::AutoInc:
-    case ColType::Int:
-    case ColType::SmallInt:
-    case ColType::Flag:
-    case ColType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool IsEmptyValue(const QVariant &v)
 {
     return v.isNull() || (v.metaType().id() == QMetaType::QString && v.toString().isEmpty());
@@ -244,7 +230,7 @@ std::optional<QVariant> ValueFor(const ColumnInfo &col, const QString &text)
             return QVariant(*d);
         return std::nullopt;
     }
-    if (IsNumberKind(col.type)) {
+    if (schema::IsNumeric(col.type)) {
         if (auto b = FlagWord(text))
             return QVariant(*b);
         if (auto n = NumberOf(text)) {

@@ -11,10 +11,10 @@ namespace chart {
 
 namespace {
 
+// A series is drawn from numbers; a flag's 0 and 1 name a kind, not an amount.
 bool IsNumber(schema::ColType t)
 {
-    return t == schema::ColType::SmallInt || t == schema::ColType::Int || t == schema::ColType::Float ||
-           t == schema::ColType::AutoInc;
+    return schema::IsNumeric(t) && t != schema::ColType::Flag;
 }
 
 }  // namespace

@@ -37,19 +37,6 @@ QString Bracket(const QString &name)
     return QLatin1Char('[') + name + QLatin1Char(']');
 }
 
-bool IsNumberKind(schema::ColType t)
-{
-    switch (t) {
-    case schema::ColType::Int:
-    case schema::ColType::SmallInt:
-    case schema::ColType::Flag:
-    case schema::ColType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The kind of a column the engine reports, for tables the catalogue does not know.
 bool KindFromMetaType(int id, schema::ColType &t)
 {
@@ -1170,7 +1157,7 @@ void TDDSet::DoBeforePost()
         } loud{m_quietSet};
         for (int f = 0; f < m_fields.size(); ++f) {
             const FieldInfo &fi = m_info[size_t(f)];
-            if (fi.known && !fi.calculated && IsNumberKind(fi.type) && m_buffer.at(f).isNull() &&
+            if (fi.known && !fi.calculated && schema::IsNumeric(fi.type) && fi.type != schema::ColType::AutoInc && m_buffer.at(f).isNull() &&
                 !m_fields.at(f).toUpper().contains(QLatin1String("ID")))
                 SetValue(f, 0);
         }

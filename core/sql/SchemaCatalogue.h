@@ -25,6 +25,14 @@ enum class ColType {
     Blob       // binary data (pictures, stored designs)
 };
 
+// A column that holds numbers: keys, integers, flags and amounts. A caller
+// that wants fewer (no generated key, no flag) says so beside its call.
+constexpr bool IsNumeric(ColType t)
+{
+    return t == ColType::AutoInc || t == ColType::Int || t == ColType::Flag || t == ColType::SmallInt ||
+           t == ColType::Float;
+}
+
 struct Column {
     const char *name;
     ColType type;

@@ -170,12 +170,6 @@ const schema::Column *ColumnOf(const Ctx &c, const List &l, const std::vector<in
     return nullptr;
 }
 
-bool IsNumericType(schema::ColType t)
-{
-    using schema::ColType;
-    return t == ColType::AutoInc || t == ColType::Int || t == ColType::Flag || t == ColType::SmallInt || t == ColType::Float;
-}
-
 bool IsTextType(schema::ColType t)
 {
     return t == schema::ColType::Text || t == schema::ColType::Memo;
@@ -470,7 +464,7 @@ List TypedLiteral(const Ctx &c, schema::ColType type, const Literal &lit, bool a
     const bool sqlite = !c.pg;
     if (lit.kind == Literal::String) {
         const QString v = lit.text;
-        if (IsNumericType(type) && v.trimmed().isEmpty())
+        if (schema::IsNumeric(type) && v.trimmed().isEmpty())
             return {Node::number(QStringLiteral("0"))};
         QDate d;
         QTime t;
@@ -655,7 +649,7 @@ void Functions(Ctx &c, List &l)
                 const List a0 = Args(kids, args[0]);
                 const schema::Column *col = ColumnOf(c, a0, SigIndexes(a0, 0, int(a0.size())));
                 const std::vector<int> b = SigIndexes(kids, args[1].first, args[1].second);
-                if (col && IsNumericType(col->type) && b.size() == 1 && kids[size_t(b[0])].kind == NK::String &&
+                if (col && schema::IsNumeric(col->type) && b.size() == 1 && kids[size_t(b[0])].kind == NK::String &&
                     StringValue(kids[size_t(b[0])]).trimmed().isEmpty())
                     kids[size_t(b[0])] = Node::number(QStringLiteral("0"));
             } else if (args.size() == 1 && name == QLatin1String("ISNULL")) {

@@ -667,18 +667,6 @@ QList<TFStdDev::ViewSlot> TFStdDev::layoutViews() const
 
 namespace {
 
-bool IsNumberField(schema::ColType t)
-{
-    switch (t) {
-    case schema::ColType::Int:
-    case schema::ColType::SmallInt:
-    case schema::ColType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QStringList FieldsOf(const TGridModel *model)
 {
     QStringList fields;
@@ -907,7 +895,7 @@ QStringList TFStdDev::listTemplateLines(const QTableView *view, const TGridModel
         const GridColumn &col = model->Columns().at(c);
         const int f = model->FieldOf(c);
         columns.append({col.field, col.title.isEmpty() ? col.field : col.title, view->columnWidth(c),
-                        f >= 0 && ds && IsNumberField(ds->FieldType(f))});
+                        f >= 0 && ds && schema::IsNumeric(ds->FieldType(f))});
     }
     listtemplate::Header h;
     h.english = !CoreValues.SessionLanguage.isEmpty() && CoreValues.SessionLanguage.compare(QLatin1String("TURKISH"), Qt::CaseInsensitive) != 0;
