@@ -1,6 +1,7 @@
 #include "TFDYSec.h"
 
 #include "CompanyDatabases.h"
+#include "EnterKey.h"
 #include "Messages.h"
 #include "Prompter.h"
 #include "TFBekle.h"
@@ -172,8 +173,7 @@ void TFDYSec::RServerClick()
 bool TFDYSec::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ESQLServerName && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (IsEnterKey(static_cast<QKeyEvent *>(event))) {
             RServerClick();
             return true;
         }

@@ -1,5 +1,6 @@
 #include "TFLogin.h"
 
+#include "EnterKey.h"
 #include "FormLauncher.h"
 #include "Messages.h"
 #include "TFSDM.h"
@@ -155,7 +156,7 @@ bool TFLogin::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const bool enter = IsEnterKey(key);
         if (enter && watched == EUserKodu) {
             if (EUserKodu->text().trimmed().isEmpty())
                 signIn();   // says "Kullanıcı Kodunu Giriniz"

@@ -4,10 +4,14 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+bool IsEnterKey(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
 bool IsPlainEnter(const QKeyEvent *event)
 {
-    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-           !(event->modifiers() & ~Qt::KeypadModifier);
+    return IsEnterKey(event) && !(event->modifiers() & ~Qt::KeypadModifier);
 }
 
 bool KeepsOwnEnter(const QWidget *focused)

@@ -6,6 +6,8 @@ class QKeyEvent;
 class QObject;
 class QWidget;
 
+// Enter or Return, whatever modifier is held.
+bool IsEnterKey(const QKeyEvent *event);
 // A plain Enter or Return (the keypad's Enter included, no other modifier).
 bool IsPlainEnter(const QKeyEvent *event);
 // Grids and multi-line texts keep their own Enter.

@@ -1,5 +1,6 @@
 #include "StdGrid.h"
 
+#include "EnterKey.h"
 #include "GridModel.h"
 #include "GridSummary.h"
 #include "ListDataSet.h"
@@ -487,7 +488,7 @@ bool TStdGrid::eventFilter(QObject *watched, QEvent *event)
         return headerMouse(m_groupView->header(), event) || QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const bool enter = IsEnterKey(key);
         if (watched == m_view && enter && m_model && m_view->currentIndex().isValid() &&
             !EditorOpen() &&
             m_view->currentIndex().column() == m_model->columnCount() - 1) {

@@ -1,6 +1,7 @@
 #include "TFYTLCevir.h"
 
 #include "Amounts.h"
+#include "EnterKey.h"
 #include "TFSDM.h"
 #include "ui_TFYTLCevir.h"
 
@@ -109,7 +110,7 @@ void TFYTLCevir::FormClose()
 
 bool TFYTLCevir::FormKeyDown(QKeyEvent *event)
 {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool enter = IsEnterKey(event);
     if (enter && (focusWidget() == ETL || focusWidget() == EYTL)) {
         BtncevirClick();
         return true;

@@ -1,5 +1,6 @@
 #include "TFMVKasa.h"
 
+#include "EnterKey.h"
 #include "FormLauncher.h"
 #include "StdGrid.h"
 
@@ -68,7 +69,7 @@ void TFMVKasa::FiltreUygula()
 bool TFMVKasa::FormKeyDown(QKeyEvent *event)
 {
     const bool handled = TFStdDao::FormKeyDown(event);
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier)
+    if (IsPlainEnter(event))
         ShowBalance();
     return handled;
 }

@@ -1,6 +1,7 @@
 #include "TFOdaNo.h"
 
 #include "CardReaders.h"
+#include "EnterKey.h"
 #include "FormLauncher.h"
 #include "Messages.h"
 #include "RoomCharge.h"
@@ -17,15 +18,6 @@
 #include <QToolButton>
 
 QPointer<TFOdaNo> FOdaNo;
-
-namespace {
-
-bool IsEnterKey(const QKeyEvent *e)
-{
-    return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-}
-
-}  // namespace
 
 TFOdaNo::TFOdaNo(QWidget *parent) : TPosForm(parent), m_ui(std::make_unique<Ui::TFOdaNo>())
 {

@@ -1,8 +1,10 @@
 #include "TFOdemeOdaNo.h"
 
-#include "Money.h"
+#include "Amounts.h"
 #include "CardReaders.h"
 #include "DiscountWindows.h"
+#include "EnterKey.h"
+#include "Money.h"
 #include "FormLauncher.h"
 #include "Messages.h"
 #include "RoomCharge.h"
@@ -48,23 +50,8 @@ QString CentsText(double v)
 // A typed amount: "1.234,56", "12,5", "12.5", "1234"; empty is 0.
 bool ParseAmount(const QString &text, double &value)
 {
-    QString t = text.simplified().remove(QLatin1Char(' '));
-    if (t.isEmpty()) {
-        value = 0;
-        return true;
-    }
-    if (t.contains(QLatin1Char(','))) {
-        t.remove(QLatin1Char('.'));
-        t.replace(QLatin1Char(','), QLatin1Char('.'));
-    }
-    bool ok = false;
-    value = t.toDouble(&ok);
-    return ok;
-}
-
-bool IsEnterKey(const QKeyEvent *e)
-{
-    return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    value = 0;
+    return text.trimmed().isEmpty() || amounts::ParseTyped(text, &value);
 }
 
 }  // namespace

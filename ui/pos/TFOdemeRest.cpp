@@ -1,5 +1,6 @@
 #include "TFOdemeRest.h"
 
+#include "EnterKey.h"
 #include "FormLauncher.h"
 #include "Messages.h"
 #include "RestaurantPayment.h"
@@ -27,11 +28,6 @@ QPointer<TFOdemeRest> FOdemeRest;
 namespace {
 
 using Part = TRestaurantPayment::Part;
-
-bool IsEnterKey(const QKeyEvent *e)
-{
-    return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-}
 
 // A grid column with a pick list: an editable combo with the choices.
 class TPickListDelegate : public QStyledItemDelegate

@@ -1,5 +1,6 @@
 #include "TFodaSor2.h"
 
+#include "EnterKey.h"
 #include "Messages.h"
 #include "RoomCharge.h"
 #include "TFDM.h"
@@ -22,11 +23,6 @@
 #include <QToolButton>
 
 namespace {
-
-bool IsEnterKey(const QKeyEvent *e)
-{
-    return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-}
 
 // Column captions of the search grids; other columns keep their names.
 const QHash<QString, QString> &Captions()
