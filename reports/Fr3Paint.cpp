@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -75,6 +76,52 @@ int TextFlags(const PageItem &it)
     return flags;
 }
 
+// A font as the painter's device measures it, and the ink of its letters.
+struct CachedFont {
+    // Where a letter's ink reaches from the pen's place on the baseline: its
+    // left edge, how far it reaches past its advance, its top and bottom.
+    struct Ink {
+        double left = 0, overhang = 0, top = 0, bottom = 0;
+        bool inFont = true;
+        bool empty = true;   // a blank: no ink
+    };
+
+    Font key;
+    QFont font;
+    QFontMetricsF metrics;
+    double lead;     // the space above a line
+    double height;   // a line's, with that space
+    QHash<char16_t, Ink> letters;
+
+    const Ink &Letter(QChar c)
+    {
+        auto it = letters.constFind(c.unicode());
+        if (it != letters.constEnd())
+            return *it;
+        Ink ink;
+        const QRectF r = metrics.tightBoundingRect(QString(c));
+        ink.empty = r.isEmpty();
+        ink.left = r.left();
+        ink.overhang = r.right() - metrics.horizontalAdvance(c);
+        ink.top = r.top();
+        ink.bottom = r.bottom();
+        ink.inFont = c.unicode() < 0x80 || metrics.inFont(c);
+        return *letters.insert(c.unicode(), ink);
+    }
+};
+
+}  // namespace
+
+struct PageFonts::Impl {
+    const QPaintDevice *device = nullptr;
+    std::vector<CachedFont> fonts;
+};
+
+PageFonts::PageFonts() : d(std::make_unique<Impl>()) {}
+PageFonts::~PageFonts() = default;
+
+namespace {
+
 // Paints the items of one page. A font is made once per distinct font and set
 // on the painter only when the next text needs another one; a text is clipped
 // to its box (with the painter's state saved around it) only when it could
@@ -83,14 +130,20 @@ int TextFlags(const PageItem &it)
 class PagePainter
 {
 public:
-    explicit PagePainter(QPainter &p) : m_p(p) {}
+    PagePainter(QPainter &p, PageFonts &fonts) : m_p(p), m_fonts(fonts.d->fonts)
+    {
+        if (fonts.d->device != p.device()) {
+            m_fonts.clear();
+            fonts.d->device = p.device();
+        }
+    }
 
     void Text(const PageItem &it)
     {
         if (it.fill.isValid())
             m_p.fillRect(it.rect, it.fill);
         if (!it.text.isEmpty()) {
-            const Cached &font = Use(it.font);
+            CachedFont &font = Use(it.font);
             m_p.setPen(it.font.color.isValid() ? it.font.color : QColor(Qt::black));
             const QRectF inner = it.rect.adjusted(kGapX, kGapY, -kGapX, -kGapY);
             if (Fits(font, it, inner)) {
@@ -106,14 +159,6 @@ public:
     }
 
 private:
-    struct Cached {
-        Font key;
-        QFont font;
-        QFontMetricsF metrics;
-        double lead;     // the space above a line
-        double height;   // a line's, with that space
-    };
-
     // The colour goes with the pen, so fonts differing only in it are one.
     static Font Face(Font f)
     {
@@ -121,11 +166,11 @@ private:
         return f;
     }
 
-    const Cached &Use(const Font &f)
+    CachedFont &Use(const Font &f)
     {
         const Font face = Face(f);
         if (m_current >= 0 && m_fonts.at(m_current).key == face)
-            return m_fonts.at(m_current);
+            return m_fonts[size_t(m_current)];
         int i = 0;
         while (i < int(m_fonts.size()) && !(m_fonts.at(i).key == face))
             ++i;
@@ -133,32 +178,51 @@ private:
             const QFont q(ToQFont(f), m_p.device());
             const QFontMetricsF fm(q, m_p.device());
             const double lead = std::max(0.0, std::ceil(fm.leading()));
-            m_fonts.push_back({face, q, fm, lead, lead + fm.height()});
+            m_fonts.push_back({face, q, fm, lead, lead + fm.height(), {}});
         }
         m_current = i;
         m_p.setFont(m_fonts.at(i).font);
-        return m_fonts.at(i);
+        return m_fonts[size_t(i)];
     }
 
-    // True when the text is one line whose glyphs stay inside the clip it
-    // would have had (the item's rectangle widened by half a pixel), with a
-    // quarter of a pixel to spare, where its alignment places it in `inner`,
-    // and that does not wrap. Anything else (several lines, a text wider than
-    // its box, a control character, blanks at an end, an italic font) is
-    // clipped as before.
-    static bool Fits(const Cached &f, const PageItem &it, const QRectF &inner)
+    // True when the text is one line whose glyphs' ink stays inside the clip
+    // it would have had (the item's rectangle widened by half a pixel), with
+    // a quarter of a pixel to spare, where its alignment places it in
+    // `inner`, and that does not wrap. Anything else (several lines, a text
+    // wider than its box, a control character, blanks at an end, an italic
+    // font) is clipped as before.
+    //
+    // The ink, not the font's line box: a family name resolves to faces of
+    // different ascent and descent on different machines, while the letters
+    // themselves stay where they are. It is bounded from the letters' own
+    // ink, kept per font: no letter starts left of the pen's start nor ends
+    // past the text's advance by more than its own ink does.
+    static bool Fits(CachedFont &f, const PageItem &it, const QRectF &inner)
     {
         // Slanted glyphs may lean out of the boxes the font gives for them.
         const QString &text = it.text;
         if (it.font.italic || text.front().isSpace() || text.back().isSpace())
             return false;
-        // A character of another font (one this font lacks) may bring a
-        // taller line.
-        for (const QChar c : text)
-            if (c.unicode() < 0x20 || (c.unicode() >= 0x80 && !f.metrics.inFont(c)))
+        double left = 0, overhang = 0, top = 0, bottom = 0;
+        bool any = false;
+        for (const QChar c : text) {
+            // A character of another font (one this font lacks) may bring a
+            // taller line.
+            if (c.unicode() < 0x20 || c.isSurrogate())
                 return false;
+            const CachedFont::Ink &ink = f.Letter(c);
+            if (!ink.inFont)
+                return false;
+            if (ink.empty)
+                continue;
+            left = any ? std::min(left, ink.left) : ink.left;
+            overhang = any ? std::max(overhang, ink.overhang) : ink.overhang;
+            top = any ? std::min(top, ink.top) : ink.top;
+            bottom = any ? std::max(bottom, ink.bottom) : ink.bottom;
+            any = true;
+        }
         const double width = f.metrics.horizontalAdvance(text);
-        if (width + 0.5 > inner.width() || f.height > inner.height() + 2 * kGapY)
+        if (width + 0.5 > inner.width())
             return false;
         double x = inner.left(), y = inner.top();
         if (it.hAlign == HAlign::Right)
@@ -169,10 +233,12 @@ private:
             y = inner.bottom() - f.height;
         else if (it.vAlign == VAlign::Center)
             y = inner.top() + (inner.height() - f.height) / 2;
-        // The glyphs' boxes, from the pen's start on the baseline, and the
+        // The letters' ink from the pen's start on the baseline, and the
         // underline and the strike-out line across the text.
         const double baseline = y + f.lead + f.metrics.ascent();
-        QRectF ink = f.metrics.boundingRect(text).translated(x, baseline);
+        QRectF ink = any ? QRectF(QPointF(x + std::min(0.0, left), baseline + top),
+                                  QPointF(x + width + std::max(0.0, overhang), baseline + bottom))
+                         : QRectF();
         const double line = f.metrics.lineWidth();
         if (it.font.underline)
             ink |= QRectF(x, baseline, width, f.metrics.underlinePos() + line);
@@ -181,12 +247,12 @@ private:
         constexpr double kSpare = 0.25;
         const QRectF clip = it.rect.adjusted(-kClipMargin + kSpare, -kClipMargin + kSpare, kClipMargin - kSpare,
                                              kClipMargin - kSpare);
-        return clip.contains(ink);
+        return ink.isNull() || clip.contains(ink);
     }
 
     QPainter &m_p;
-    std::vector<Cached> m_fonts;
-    int m_current = -1;
+    std::vector<CachedFont> &m_fonts;
+    int m_current = -1;  // the font the painter holds (none when a page starts)
 };
 
 void PaintPicture(QPainter &p, const PreparedReport &report, const PageItem &it)
@@ -216,12 +282,18 @@ bool CanPaint()
 
 void PaintPage(QPainter &p, const PreparedReport &report, int page)
 {
+    PageFonts fonts;
+    PaintPage(p, report, page, fonts);
+}
+
+void PaintPage(QPainter &p, const PreparedReport &report, int page, PageFonts &fonts)
+{
     if (page < 0 || page >= report.pages.size())
         return;
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
-    PagePainter painter(p);
+    PagePainter painter(p, fonts);
     for (const PageItem &it : report.pages.at(page).items) {
         switch (it.kind) {
         case PageItem::Text:
@@ -312,12 +384,13 @@ bool WritePdf(const PreparedReport &report, const QString &path, QString *error,
             out.cancelWriting();
             return false;
         }
+        PageFonts fonts;
         for (int k = 0; k < list.size(); ++k) {
             if (k > 0) {
                 writer.setPageSize(pageSize(list.at(k)));
                 writer.newPage();
             }
-            PaintPage(painter, report, list.at(k));
+            PaintPage(painter, report, list.at(k), fonts);
         }
         painter.end();
     }

@@ -8,14 +8,31 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <memory>
 
 class QPainter;
 
 namespace fr3 {
 
+// The fonts of a run of pages painted on one device: each made once, with
+// its measures, for all of the pages (a report's pages share a few fonts).
+class PageFonts
+{
+public:
+    PageFonts();
+    ~PageFonts();
+    PageFonts(const PageFonts &) = delete;
+    PageFonts &operator=(const PageFonts &) = delete;
+
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
 // Paints a page; the painter's coordinates are page pixels (96 per inch):
 // scale it for the device first. Pictures keep their aspect when asked.
+// `fonts` keeps the fonts for the next pages on the same device.
 void PaintPage(QPainter &painter, const PreparedReport &report, int page);
+void PaintPage(QPainter &painter, const PreparedReport &report, int page, PageFonts &fonts);
 
 // A page as a picture, `scale` times its size in pixels (white paper).
 QImage RenderPage(const PreparedReport &report, int page, double scale);

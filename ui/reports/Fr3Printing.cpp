@@ -42,6 +42,7 @@ bool PaintReportOnPrinter(QPrinter &printer, const fr3::PreparedReport &report, 
         return false;
     }
     const double scale = double(printer.resolution()) / 96.0;
+    fr3::PageFonts fonts;
     for (int k = 0; k < pages.size(); ++k) {
         if (k > 0) {
             printer.setPageSize(PageSizeOf(report.pages.at(pages.at(k))));
@@ -54,7 +55,7 @@ bool PaintReportOnPrinter(QPrinter &printer, const fr3::PreparedReport &report, 
         }
         painter.save();
         painter.scale(scale, scale);
-        fr3::PaintPage(painter, report, pages.at(k));
+        fr3::PaintPage(painter, report, pages.at(k), fonts);
         painter.restore();
     }
     if (!painter.end()) {
