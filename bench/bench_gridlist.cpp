@@ -377,6 +377,12 @@ int main(int argc, char **argv)
         fprintf(stderr, "products: %s\n", qPrintable(err));
         return 1;
     }
+    // The server's planner sees the products as a live server's autovacuum
+    // would have left it: analysed.
+    if (FSDM->DB->IsServer() && !FSDM->DB->Execute(QStringLiteral("ANALYZE URUN"), &err)) {
+        fprintf(stderr, "analyse: %s\n", qPrintable(err));
+        return 1;
+    }
     CoreValues.RightsActive = false;
     CoreValues.UserLevel = 7;
     CoreValues.TabbedWindows = false;
