@@ -29,7 +29,7 @@ MAX_CC = 40
 # a short one.
 ALLOWED = {
     'core/sql/SchemaCatalogue.cpp::BuildTables': 'the schema as data: one row per table, its columns and keys',
-    'ui/pos/TFMain.cpp::TFMain::menuItemActions': 'the menu table: one row per menu item, its handler and what it needs',
+    'ui/pos/MainMenuTable.cpp::MenuItemActions': 'the menu table: one row per menu item, its handler and what it needs',
     'script/PascalLibrary.cpp::TPascalScripter::addStandardLibrary': 'the standard library as a table: one small lambda per function',
     'script/PascalClasses.cpp::StringListClasses': 'the string list class as a table: one small lambda per method',
     'core/sql/SqlDialectRewrite.cpp::MapType': 'a table of type names, one branch per family of names',

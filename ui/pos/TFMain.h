@@ -27,8 +27,18 @@
 // payment button the payment dispatch. What these rules need of a window
 // (the terminal login, the table window, the waiter code check, the "Sipariş"
 // routine, the table map refresh, ...) the window installs itself in its
-// constructor (InstallHooks) and takes away in its destructor; what they
+// constructor (MainHooks.h) and takes away in its destructor; what they
 // decide comes back through the session's signals.
+//
+// The window is made of parts in their own files: the bill panel (BillPanel:
+// the bill grid and the data-aware controls), the table map panel
+// (TableMapPanel), the view of the department session (SessionView), the user
+// report menu (UserReportMenu), the menu and button tables (MainMenuTable.h,
+// MainButtonTable.h), the settings of the look (MainLayout.h), the data steps
+// of the show (MainStartSteps.h) and the actions on the open bill that open a
+// window (TableBillActions.h). TFMain.cpp builds and wires the window and runs
+// the show; TFMainHandlers.cpp holds its handlers, each a few lines over the
+// parts.
 //
 // Menu items and buttons whose window the program hands over at its start
 // (the report runner, the settings editor, the bill data module) say which
@@ -42,12 +52,10 @@
 #include "MainFrame.h"
 
 #include <QHash>
-#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
-#include <span>
 
 class QAction;
 class QCheckBox;
@@ -68,7 +76,11 @@ class QTimer;
 class QToolButton;
 class TButtonGrid;
 class TTableMap;
+class BillPanel;
 class DepartmentSession;
+class SessionView;
+class TableMapPanel;
+class UserReportMenu;
 class OrderEntry;
 class TDDSet;
 class TFieldColumns;
@@ -309,6 +321,32 @@ public:
     // window says what was written.
     void WriteLinePerson();
 
+    // ---- Steps the menu and button tables and the hooks call -----------------------------------
+    // True when the bill data module has an open bill.
+    static bool BillOpen();
+    // Runs an action that needs the open bill; without one: NoBillText().
+    void withBill(const std::function<void()> &action);
+    // Says that a window or an action is not connected (NotReadyText(window)).
+    void NotReady(const QString &window);
+    // The company's lists read again (after a change of company, salons,
+    // tables or waiters), the department tabs and the table map with them.
+    void reloadLookups();
+    // "Raporla": a report file of "RPR" chosen and run.
+    void chooseAndRunReport();
+    // "F4  Masa Listesi": the open bill's new lines sent and the bill closed,
+    // then the open-bill list; a chosen bill is open for a line.
+    void openBillList();
+    // The table chosen on the map opened with its bill (the table click);
+    // false (and `refusal` told) when it has none.
+    bool openChosenTable(const QString &refusal);
+    // A step of the code panel after a bill was chosen (nothing without the panel).
+    void codeEntryStep();
+    // The sign-in of the session's hook: a cancelled one ends the program.
+    bool sessionSignIn();
+    // The data sets of the integration mode opened again (the folios in the
+    // hotel mode, the customers and their movements in the restaurant mode).
+    void openIntegrationSets();
+
     // The texts of the window.
     static QString NotReadyText();                      // "Bu işlem bu programa bağlı değil."
     // What this window was not given, named: "Rapor çalıştırıcı bu programa bağlı değil."
@@ -330,78 +368,43 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The window is made of parts, each handed what it uses: the bill panel
+    // (grid and data-aware controls), the table map panel, the view of the
+    // department session and the user report menu; the menu and button
+    // tables (MainMenuTable.h, MainButtonTable.h), the hooks up into this
+    // window (MainHooks.h), the start steps (MainStartSteps.h) and the
+    // settings of the look (MainLayout.h) are functions over its public
+    // handlers.
     void bindComponents();
-    // The wiring. The menu items and the buttons are tables of {component,
-    // handler}, each walked by one loop: a menu item's row names its
-    // component, and items without a row say what is missing (NotReady).
-    struct MenuItemAction;
-    struct ButtonAction;
-    static std::span<const MenuItemAction> menuItemActions();
-    static std::span<const ButtonAction> buttonActions();
-    std::function<void()> menuItemHandler(const QAction *item);
     void connectHandlers();
-    void connectMenuItems();
-    void connectButtons();
     void connectOrderEntry();
     void connectSession();
     // The map menu's placement entries follow the mode: "Moduna Gir" while
     // it is off, "Modundan Çık" while it is on.
     void showPlacementMode(bool on);
-    void connectBillGrid();
-    // Handlers of menu items: the company's lists read again, "Raporla",
-    // "F4  Masa Listesi".
-    void reloadLookups();
-    void chooseAndRunReport();
-    void openBillList();
-    void installHooks();
-    void removeHooks();
-    // Runs an item that needs the open bill; without one: SelectTableText().
-    void withBill(const std::function<void()> &action);
-    // The table chosen on the map opened with its bill (the table click);
-    // false (and `refusal` told) when it has none.
-    bool openChosenTable(const QString &refusal);
-    // A step of the code panel after a bill was chosen (nothing without the panel).
-    void codeEntryStep();
-    // The sign-in of the session's hook: a cancelled one ends the program.
-    bool sessionSignIn();
-    void fillDepartmentTabs();
-    void selectCurrentTile();
-    void readStartSettings();
-    void oneTimeSchemaStep();
-    void testOpenBillTables();
+    // The selected table as the session has it.
+    void takeSessionTable();
     bool signIn();
-    void insertSampleWaiters();
-    void takeFirstWaiter();
-    void openIntegrationSets();
-    void applyMenuLayout();
-    void applyGroupLayout();
-    void applyPageTabs();
-    void applyLanguage();
-    void fitGridColumns();
-    bool gridEnter(QTableView *grid);
-    void NotReady(const QString &window);
-    int intSetting(const QString &section, const QString &key, int def, bool strict, bool station = false);
+    // Steps of the show: the handheld-order timer, the buttons and rates the
+    // settings switch off, the sign-in (false: cancelled), the rates of the
+    // business date, the panels and grid columns.
+    void startHandheldTimer();
+    void applyButtonSwitches();
+    bool signInAtShow();
+    void readDayRates();
+    void applyPanelSwitches();
+    void applyLayoutSettings();
     void terminate();
 
     std::unique_ptr<Ui::TFMain> m_ui;
-    TRecordBinding *m_billBinding = nullptr;
-    TRecordBinding *m_lineBinding = nullptr;
-    // Dragging a table icon in placement mode.
-    int m_dragIndex = -1;
-    bool m_dragging = false;
-    QPoint m_dragStart;
-    bool tableMapMouse(QEvent *event);
-    QPoint mapContentsPoint(const QPoint &viewportPoint) const;
-    void applyTilePlaces();
+    BillPanel *m_billPanel = nullptr;
+    TableMapPanel *m_tableMap = nullptr;
+    SessionView *m_sessionView = nullptr;
+    UserReportMenu *m_reportMenu = nullptr;
     bool m_showFinished = false;
     bool m_showPending = false;
     bool m_terminated = false;
     bool m_closed = false;
-    bool m_departmentTabsLoading = false;
-    // A press on the table map that began on no icon (a touch of the empty map).
-    bool m_emptyPress = false;
-    // Workstation switches of the bill buttons (settings 35 to 37).
-    bool m_stationOrderButton = true, m_stationBillButton = true, m_stationInvoiceButton = true;
 };
 
 extern QPointer<TFMain> FMain;

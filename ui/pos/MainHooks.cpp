@@ -1,0 +1,147 @@
+#include "MainHooks.h"
+
+#include "TFMain.h"
+
+#include "AccountPosting.h"
+#include "BillPrinting.h"
+#include "DepartmentSession.h"
+#include "FrontOfficeMenus.h"
+#include "InvoiceWindows.h"
+#include "OrderEntry.h"
+#include "RestaurantPayment.h"
+#include "TDDSet.h"
+#include "TFDM.h"
+#include "TFGYetki.h"
+#include "TFMasaIslem.h"
+#include "TFOdemeFastF.h"
+#include "TFOdemeOdaNo.h"
+#include "TFOdemeRest.h"
+
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace mainhooks {
+
+namespace {
+
+void InstallWindowHooks(TFMain &w)
+{
+    // The invoice card's "Karttan Oku" takes the customer of page "Restoran".
+    TFFBilgi::CurrentCustomer = [&w]() -> const TDDSet * { return w.tMust; };
+    BillPrintHooks.ShowWorkPage = [&w] { w.ShowWorkPage(); };
+    BillPrintHooks.ShowBillPage = [&w] { w.MR->setCurrentIndex(1); };
+    BillPrintHooks.PaymentButton = [&w] { w.BtnOdemeAlClick(); };
+    PaymentMainHooks.RefreshTableMap = [&w] { w.RefreshTableMap(); };
+    // "&Yazdır && Çık" of the room-charge payment: the next waiter signs in.
+    TFOdemeOdaNo::NextWaiterLogin = [&w] {
+        if (w.Session)
+            w.Session->ChangeDepartment();
+    };
+    MasaIslemHooks.SetCurrentTable = [&w](const QString &table) {
+        w.SelectedTableNo = table;
+        if (w.Session)
+            w.Session->SelectedTableNo = table;
+    };
+    MasaIslemHooks.ShowPage = [&w](int page) {
+        const QSignalBlocker block(w.MR);
+        w.MR->setCurrentIndex(page);
+    };
+    MasaIslemHooks.PageChanged = [&w] { w.MRChange(w.MR->currentIndex()); };
+    MasaIslemHooks.AddItems = [&w] { w.codeEntryStep(); };
+    MasaIslemHooks.FirstPersonTab = [&w] { w.HTab->setCurrentIndex(0); };
+}
+
+void InstallSessionHooks(TFMain &w)
+{
+    DepartmentSession *s = w.Session;
+    s->ShowTerminalLogin = [&w] { return w.sessionSignIn(); };
+    s->OpenTableWindow = [&w](const QString &table, const QString &waiter) { ShowTableWindow(&w, table, waiter); };
+    s->CheckWaiterCode = [&w] { return ShowWaiterCheck(&w) == 1; };
+    s->LoadMenuProducts = [&w] { w.LoadMenuProducts(); };
+    s->CodeEntryStep = [&w] { w.codeEntryStep(); };
+    // "F5 Yeni Masa" sends the open bill's new lines through "Sipariş".
+    s->SendOrders = [&w] { w.BtnSiparisClick(); };
+}
+
+}   // namespace
+
+void Install(TFMain &w)
+{
+    if (!FDM)
+        return;
+    FDM->RefreshTableMap = [&w] { w.RefreshTableMap(); };
+    FDM->ApplyDiscountTable = [&w] { w.ApplyDiscountTable(); };
+    InstallWindowHooks(w);
+    if (w.Session)
+        InstallSessionHooks(w);
+    if (w.Entry) {
+        w.Entry->ShowOptionsWindow = [&w] { w.ShowOptionsWindow(); };
+        w.Entry->ShowReturnWindow = [&w] { w.ShowReturnWindow(); };
+    }
+}
+
+void Remove(TFMain &w)
+{
+    if (FDM) {
+        FDM->RefreshTableMap = nullptr;
+        FDM->ApplyDiscountTable = nullptr;
+    }
+    TFFBilgi::CurrentCustomer = nullptr;
+    BillPrintHooks.ShowWorkPage = nullptr;
+    BillPrintHooks.ShowBillPage = nullptr;
+    BillPrintHooks.PaymentButton = nullptr;
+    PaymentMainHooks.RefreshTableMap = nullptr;
+    TFOdemeOdaNo::NextWaiterLogin = nullptr;
+    MasaIslemHooks = TableWindowHooks();
+    if (DepartmentSession *s = w.Session) {
+        s->ShowTerminalLogin = nullptr;
+        s->OpenTableWindow = nullptr;
+        s->CheckWaiterCode = nullptr;
+        s->LoadMenuProducts = nullptr;
+        s->CodeEntryStep = nullptr;
+        s->SendOrders = nullptr;
+    }
+    if (w.Entry) {
+        w.Entry->ShowOptionsWindow = nullptr;
+        w.Entry->ShowReturnWindow = nullptr;
+    }
+}
+
+FrontOfficeHooks FrontOffice(TFMain &w)
+{
+    FrontOfficeHooks h;
+    h.RefreshTableMap = [&w] { w.RefreshTableMap(); };
+    h.OpenEmptyBill = [] {
+        if (FDM)
+            FDM->OpenTableBill(QStringLiteral("0"));
+    };
+    if (FDM && FDM->tAdisyon->Active() && !FDM->tAdisyon->IsEmpty())
+        h.OpenBillKey = FDM->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
+    return h;
+}
+
+PaymentButtonHooks PaymentButton(TFMain &w)
+{
+    PaymentButtonHooks hooks;
+    hooks.ShowWorkPage = [&w] { w.ShowWorkPage(); };
+    hooks.ShowPage = [&w](int page) { w.MR->setCurrentIndex(page); };
+    hooks.RefreshTableMap = [&w] { w.RefreshTableMap(); };
+    hooks.BillButton = [&w] { w.BtnAdisyonClick(); };
+    hooks.Invoice = [&w] { w.BtnfaturaClick(); };
+    hooks.ApplyDiscountTable = [&w] { w.ApplyDiscountTable(); };
+    hooks.ReopenCustomers = [&w] {
+        if (IntegrationMode == QLatin1String("1"))
+            w.openIntegrationSets();
+    };
+    hooks.ShowPaymentWindow = [](PaymentWindowKind kind) {
+        if (kind == PaymentWindowKind::RoomCharge)
+            return ShowRoomChargePayment();
+        return kind == PaymentWindowKind::Restaurant ? ShowRestaurantPayment()
+               : kind == PaymentWindowKind::FastSale ? ShowFastSalePayment()
+                                                     : 0;
+    };
+    return hooks;
+}
+
+}   // namespace mainhooks

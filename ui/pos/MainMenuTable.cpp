@@ -1,0 +1,351 @@
+#include "MainMenuTable.h"
+
+#include "TFMain.h"
+
+#include "AccountPosting.h"
+#include "AdminTables.h"
+#include "ArchiveWindows.h"
+#include "BillPrinting.h"
+#include "BusinessDate.h"
+#include "CardReaders.h"
+#include "DepartmentSession.h"
+#include "DiscountWindows.h"
+#include "FormLauncher.h"
+#include "FrontOfficeMenus.h"
+#include "InvoiceWindows.h"
+#include "LineWindows.h"
+#include "MainHooks.h"
+#include "MainTableOps.h"
+#include "Messages.h"
+#include "OrderEntry.h"
+#include "Passwords.h"
+#include "ProductWindows.h"
+#include "RateWindows.h"
+#include "ReservationWindows.h"
+#include "RestaurantPayment.h"
+#include "TDDSet.h"
+#include "TFCalls.h"
+#include "TFDYSec.h"
+#include "TFMainWidgets.h"
+#include "TFRaporTas.h"
+#include "TFDM.h"
+#include "TFodaSor2.h"
+#include "TFPaketSip.h"
+#include "TFPrgTarih.h"
+#include "TFSIPDAGITIM.h"
+#include "TFSalonMasa.h"
+#include "TFSDM.h"
+#include "TFTableEdit.h"
+#include "TFTGider.h"
+#include "TFMVKasa.h"
+#include "TFMustC.h"
+#include "TFXRaporu.h"
+#include "TFYazici.h"
+#include "TillWindows.h"
+#include "UserReportMenu.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+const QHash<QString, QString> &MenuReportFiles()
+{
+    static const QHash<QString, QString> files = {
+        {QStringLiteral("GenellemRaporu1"), QStringLiteral("MVXRap.RPR")},
+        {QStringLiteral("BugnkSaatlereGreSatToplamlar1"), QStringLiteral("GUNLUKSAATSATIS.RPR")},
+        {QStringLiteral("BugnkKasiyerlereGreSatToplamlar1"), QStringLiteral("GUNLUKKASSATIS.RPR")},
+        {QStringLiteral("GnveSaatlereGreSatToplamlar1"), QStringLiteral("SAATLIKSATISGUN.RPR")},
+        {QStringLiteral("SaatlereGreSatlanrnler1"), QStringLiteral("SAATLIKSATIS.RPR")},
+        {QStringLiteral("AkAdisyonlar1"), QStringLiteral("MVAAL.RPR")},
+        {QStringLiteral("GnlkAdisyonListesi1"), QStringLiteral("MVGAL.RPR")},
+        {QStringLiteral("EskiTarihliAdisyonListesi1"), QStringLiteral("MVETAL.RPR")},
+        {QStringLiteral("GnlkDepartmanGelirleri1"), QStringLiteral("MVGDG.RPR")},
+        {QStringLiteral("EskiGnlereAitDeptGelirleri1"), QStringLiteral("MVEGADG.RPR")},
+        {QStringLiteral("GarsonAnalizi1"), QStringLiteral("MVGarson.RPR")},
+        {QStringLiteral("GarsonPrimAnalizi1"), QStringLiteral("MVGPA.RPR")},
+        {QStringLiteral("KaptanOrderTakibi1"), QStringLiteral("MVKOT.RPR")},
+        {QStringLiteral("TahsilatAnalizi1"), QStringLiteral("MVXTahs.RPR")},
+        {QStringLiteral("rnSatAnalizi1"), QStringLiteral("MVXUrunSat.RPR")},
+        {QStringLiteral("DepartmanSatAnalizi1"), QStringLiteral("MVXDept.RPR")},
+        {QStringLiteral("CariBorAlacakListesi1"), QStringLiteral("MVCariBA.RPR")},
+    };
+    return files;
+}
+
+namespace mainmenu {
+
+namespace {
+
+template <bool (OrderEntry::*Operation)()>
+void LineItem(TFMain &w)
+{
+    w.LineOperation(Operation);
+}
+
+template <BillDesign Design>
+void DesignItem(TFMain &)
+{
+    OpenBillDesign(Design);
+}
+}   // namespace
+
+std::span<const MenuItemAction> MenuItemActions()
+{
+    using Need = MenuItemAction::Need;
+    static const MenuItemAction items[] = {
+        {"Kapat1", [](TFMain &w) { w.Kapat1Click(); }, Need::Nothing},
+        {"simdenOdaBul1", [](TFMain &w) { ShowRoomSearch(&w); }},
+        // The card reader on COM1.
+        {"AyarlarGoster1", [](TFMain &) { cardreader::RunTerminalCommand(cardreader::TerminalCommand::ShowSettings); }},
+        {"Ayarla1", [](TFMain &) { cardreader::RunTerminalCommand(cardreader::TerminalCommand::Configure); }},
+        {"KartOku1", [](TFMain &) { cardreader::RunTerminalCommand(cardreader::TerminalCommand::ReadCard); }},
+        {"XRaporu1",
+         [](TFMain &w) {
+             ShowXReportWindow(false);
+             w.afterDayReport();
+         }},
+        {"GenelXRaporu1",
+         [](TFMain &w) {
+             ShowXReportWindow(true);
+             w.afterDayReport();
+         }},
+        {"ProgramTarihiDeitir1",
+         [](TFMain &w) {
+             TFPrgTarih dialog(&w);
+             dialog.exec();
+         }},
+        // "Adisyon Böl" has no action of its own; it says where a bill is split.
+        {"AdisyonBl1", [](TFMain &) { ShowInfo(TFMain::NoActionText()); }, Need::Nothing},
+        {"AdisyonA1", [](TFMain &w) { w.AdisyonA1Click(); }},
+        {"DepartmanDeitir1", [](TFMain &w) { w.DepartmanDeitir1Click(); }},
+        {"MasayTut1", [](TFMain &w) { w.Session->EnterPlacementMode(); }},
+        {"MasayBrak1", [](TFMain &w) { w.Session->LeavePlacementMode(); }},
+        {"EkSipariGir1", [](TFMain &w) { w.RMasaDblClick(w.RMasa->currentRow()); }},
+        {"almaParemetreleri1",
+         [](TFMain &w) {
+             if (OpenConfigEditor)
+                 EditConfig();
+             else
+                 w.NotReady(QStringLiteral("Ayar düzenleyicisi"));
+         }},
+        {"Terminalzellikleri1",
+         [](TFMain &w) {
+             if (OpenConfigEditor)
+                 EditStationConfig();
+             else
+                 w.NotReady(QStringLiteral("Ayar düzenleyicisi"));
+         }},
+        // "Genel Firmayı Seç": the company database, after the system password;
+        // the window's lists come from the chosen company.
+        {"GenelFirmaySe1",
+         [](TFMain &w) {
+             if (!AskSystemPassword() || !OpenCompanyChoice(&w))
+                 return;
+             w.reloadLookups();
+         }},
+        {"YazcTanmlar1",
+         [](TFMain &w) {
+             if (!AskSystemPassword())
+                 return;
+             TFYazici dialog(&w);
+             dialog.exec();
+         }},
+        {"SalonMasaveGarson1",
+         [](TFMain &w) {
+             if (!OpenSalonSetup(&w))
+                 return;
+             // Salons, tables and waiters may have changed.
+             w.reloadLookups();
+         }},
+        {"GenelTablolar1",
+         [](TFMain &w) {
+             if (!AskSystemPassword())
+                 return;
+             {
+                 TFTableEdit dialog(&w);
+                 dialog.exec();
+             }
+             w.reloadLookups();
+             // Its tabs edit the product groups and products too.
+             w.ReloadProductGroups();
+         }},
+        {"rnKartveGruplar1",
+         [](TFMain &w) {
+             // Groups and products may have changed: their buttons follow.
+             if (OpenProductEditor())
+                 w.ReloadProductGroups();
+         }},
+        {"DepartmasalrnFiyatListesi1", [](TFMain &) { OpenDepartmentPrices(); }},
+        {"ndirimTablosuKullan1", [](TFMain &) { OpenDiscountRules(); }},
+        {"simdenUyendirimBul1", [](TFMain &) { OpenMemberSearch(); }},
+        {"GiderKayd1", [](TFMain &) { EnterExpense(); }},
+        {"GiderListesi1", [](TFMain &) { OpenExpenseList(); }},
+        {"AktifCariKartlar1", [](TFMain &) { OpenActiveCards(); }},
+        {"EskiCariKartlar1", [](TFMain &) { OpenReturnedCards(); }},
+        {"TmCariKartlar1", [](TFMain &) { OpenAllCards(); }},
+        {"KartSat1", [](TFMain &) { SellCard(); }},
+        {"Kasa1", [](TFMain &) { OpenTillList(); }},
+        // Bill files, rates, till totals, the payment plan and the stock count.
+        {"AdisyonDosyasnKaydet1", [](TFMain &w) { SendBillFile(&w, mainhooks::FrontOffice(w)); }},
+        {"AdisyonDosyasnOku1", [](TFMain &w) { ReceiveBillFile(&w, mainhooks::FrontOffice(w)); }},
+        {"EskiXRaporlar1", [](TFMain &w) { OpenOldXReports(&w); }},
+        {"DvizTanmlar1", [](TFMain &) { OpenCurrencyList(); }},
+        {"GnlkKurGirii1",
+         [](TFMain &) {
+             OpenDailyRates();
+             try {
+                 const QDate day = ProgramDate();
+                 UsdRate = GetRate(QStringLiteral("USD"), PaymentRateColumn, day);
+                 EuroRate = GetRate(QStringLiteral("EURO"), PaymentRateColumn, day);
+             } catch (const SqlError &) {
+                 // shown by the date read
+             }
+         }},
+        {"demeTahsilatPlan1",
+         [](TFMain &) {
+             if (AskSystemPassword())
+                 OpenPaymentPlan();
+         }},
+        {"KasaHesap1",
+         [](TFMain &) {
+             if (AskSystemPassword())
+                 OpenTillTotals();
+         }},
+        {"rnAdetGir1", [](TFMain &) { OpenStockCount(); }},
+        // Reservations, the bill archive and the change log.
+        {"Rezervasyonlar1", [](TFMain &) { OpenRestaurantReservations(); }},
+        {"AdisyonArivi1", [](TFMain &) { OpenBillArchive(); }},
+        {"LogTablosu1",
+         [](TFMain &) {
+             if (AskLogTablePassword())
+                 ShowStdForm(FLog, omList, true);
+         }},
+        {"RaporTasarm1",
+         [](TFMain &w) {
+             if (OpenReportDesignerHook)
+                 OpenReportDesignerHook(&w);
+             else
+                 ShowReportDesigner(QString(), &w);
+         }},
+        {"Raporla1", [](TFMain &w) { w.chooseAndRunReport(); }},
+        {"mrnlerAktif1", [](TFMain &w) { w.Entry->SetAllProductsActive(true); }},
+        {"mrnlerPasif1", [](TFMain &w) { w.Entry->SetAllProductsActive(false); }},
+        {"AdisyonTasarm1", &DesignItem<BillDesign::Bill>},
+        {"SipariTasarm1", &DesignItem<BillDesign::Order>},
+        {"FaturaTasarm1", &DesignItem<BillDesign::Invoice>},
+        {"AdisyonHesapKapamaTasarm1", &DesignItem<BillDesign::BillClosing>},
+        {"MasayaBraklanAdisyonlkSiparisTasarm1", &DesignItem<BillDesign::TableFirst>},
+        {"MasayaBraklanAdisyonAraSiparisTasarm1", &DesignItem<BillDesign::TableBetween>},
+        {"MasayaBraklanAdisyonKapamaTasarm1", &DesignItem<BillDesign::TableClosing>},
+        // "Masa İşlemleri" and the bill grid's menu.
+        {"b1", &LineItem<&OrderEntry::ChangePrice>, Need::OpenBill},
+        {"oplamFiyattanBirimFiyatBul1", &LineItem<&OrderEntry::TotalToUnitPrice>, Need::OpenBill},
+        {"SatrAdelerineBl1", &LineItem<&OrderEntry::SplitLine>, Need::OpenBill},
+        {"AdediArtr1", &LineItem<&OrderEntry::PlusOne>, Need::OpenBill},
+        {"AdediAzalt1", &LineItem<&OrderEntry::MinusOne>, Need::OpenBill},
+        {"Sil1", &LineItem<&OrderEntry::DeleteLine>, Need::OpenBill},
+        {"kramEtFiyatSfrla1", &LineItem<&OrderEntry::Complimentary>, Need::OpenBill},
+        {"adeEt1", &LineItem<&OrderEntry::Return>, Need::OpenBill},
+        {"EkzellikleriGir1", &LineItem<&OrderEntry::Options>, Need::OpenBill},
+        {"KiiHesabnaYaz1", [](TFMain &w) { w.WriteLinePerson(); }, Need::OpenBill},
+        {"AkAdisyonlarYaz1",
+         [](TFMain &w) {
+             if (PrintOpenBills() == 0 && SQLLookup(QStringLiteral("SELECT COUNT(*) FROM ADISYON WHERE DEPKODU=") +
+                                                    SQLQuote(CurrentDepartmentCode)) == QLatin1String("0"))
+                 ShowInfo(QStringLiteral("Bu departmanda açık adisyon yok."));
+             w.ShowWorkPage();
+         }},
+        {"AdisyonNosunuYaz1", [](TFMain &) { EnterBillNumber(); }, Need::OpenBill},
+        {"KaptanOrderNolarYaz1", [](TFMain &) { EnterCaptainOrderNumbers(); }, Need::OpenBill},
+        {"AdisyonBalYazdr1", [](TFMain &) { PrintBillHeader(); }, Need::OpenBill},
+        {"AdisyoneriiniYazdr1", [](TFMain &) { PrintBillContent(); }, Need::OpenBill},
+        {"RuloPrinterdanAdisyonYazdr1", [](TFMain &) { PrintBillOnRollPrinter(); }, Need::OpenBill},
+        {"Fili1", [](TFMain &) { ToggleBillReceipt(); }, Need::OpenBill},
+        {"ArademeAl1", [](TFMain &w) { w.ArademeAl1Click(); }},
+        {"ArademeAl2", [](TFMain &w) { w.ArademeAl2Click(); }},
+        {"BakaSalonaTransfer1", [](TFMain &w) { w.BakaSalonaTransfer1Click(); }},
+        {"BakaMasayaTransferEt1", [](TFMain &w) { w.BakaMasayaTransfer1Click(); }},
+        {"MasaBirletir1", [](TFMain &w) { w.MasaBirletir1Click(); }},
+        {"BakaMasayaAktar1", [](TFMain &w) { w.BtnAktarClick(); }},
+        {"CallerID1", [](TFMain &) { OpenCallLog(); }},
+        {"PaketDatmlarYap1", [](TFMain &) { OpenDeliveryRuns(); }},
+        {"F4MasaListesi1", [](TFMain &w) { w.openBillList(); }},
+        // "Paket Siparişi Al": the delivery order window; the bill it leaves
+        // open goes on in the window.
+        {"PaketSipariiAl1",
+         [](TFMain &w) {
+             TakeDeliveryOrder(&w);
+             w.ShowWorkPage();
+         }},
+        {"TmMasalarTemizle1",
+         [](TFMain &w) {
+             if (tableops::FreeAllTables(FSDM ? FSDM->DB : nullptr))
+                 ShowInfo(tableops::TablesFreedText());
+             w.RefreshTableMap();
+         }},
+        {"MasalarKapanncaKirliGsterme1",
+         [](TFMain &) {
+             tableops::DirtyTablesOff();
+             ShowInfo(tableops::DirtyOffText());
+         }},
+        {"BuAdisyonasimveyaNoVer1",
+         [](TFMain &w) {
+             if (w.openChosenTable(TFMain::FullTableText()) && tableops::NameBill(*FDM))
+                 w.RefreshTableMap();
+         }},
+    };
+    return items;
+}
+
+namespace {
+
+const MenuItemAction *RowOf(const QString &name)
+{
+    static const QHash<QString, const MenuItemAction *> rows = [] {
+        QHash<QString, const MenuItemAction *> byName;
+        for (const MenuItemAction &row : MenuItemActions())
+            byName.insert(QLatin1String(row.name), &row);
+        return byName;
+    }();
+    return rows.value(name);
+}
+
+}   // namespace
+
+std::function<void()> HandlerOf(TFMain &w, const QAction *item)
+{
+    const QString name = item->objectName();
+    const MenuItemAction *row = RowOf(name);
+    // Without the bill data module only the items that need nothing of it.
+    if (row && (w.Session || row->need == MenuItemAction::Need::Nothing)) {
+        if (row->need == MenuItemAction::Need::OpenBill)
+            return [&w, run = row->run] { w.withBill([&w, run] { run(w); }); };
+        return [&w, run = row->run] { run(w); };
+    }
+    const QHash<QString, QString> &reports = MenuReportFiles();
+    if (reports.contains(name))
+        return [file = reports.value(name)] { UserReportMenu::RunReportFile(file); };
+    // An item this window has no action for: said, never silent.
+    const QString what = QStringLiteral("\"") + item->text() + QStringLiteral("\" menüsünün işlevi");
+    return [&w, what] { w.NotReady(what); };
+}
+
+void ConnectMenus(TFMain &w, const QList<QWidget *> &menus, const QMenu *skipped)
+{
+    QList<QWidget *> todo = menus;
+    while (!todo.isEmpty()) {
+        QWidget *m = todo.takeFirst();
+        for (QAction *a : m->actions()) {
+            if (a->isSeparator())
+                continue;
+            if (QMenu *sub = a->menu()) {
+                if (sub != skipped)
+                    todo << sub;
+                continue;
+            }
+            QObject::connect(a, &QAction::triggered, &w, HandlerOf(w, a));
+        }
+    }
+}
+
+}   // namespace mainmenu

@@ -1,0 +1,90 @@
+#include "TableBillActions.h"
+
+#include "TFMain.h"
+
+#include "AccountPosting.h"
+#include "LineOperations.h"
+#include "LineWindows.h"
+#include "Messages.h"
+#include "TDDSet.h"
+#include "TFDM.h"
+#include "TFMasaT.h"
+
+namespace billactions {
+
+bool MoveLines(QWidget *parent, TDDSet &lines, const std::function<QList<int>()> &chosen)
+{
+    try {
+        if (!lines.CheckBrowseMode())
+            return false;
+    } catch (const SqlError &e) {
+        ShowError(e.message());
+        return false;
+    } catch (const AbortOperation &) {
+        return false;
+    }
+    if (lines.IsEmpty()) {
+        ShowInfo(TFMain::ChooseLineText());
+        return false;
+    }
+    TFUrunAktar w(parent);
+    w.SetLines(chosen(), lines.AsInteger(QStringLiteral("COUNTER")));
+    w.exec();
+    return true;
+}
+
+void PartialPayment(QWidget *parent)
+{
+    TFEKODEME w(parent);
+    w.exec();
+}
+
+bool MoveBill(QWidget *parent, TFDM &fdm)
+{
+    QString department, table;
+    {
+        TFMasaT w(parent);
+        if (w.exec() != QDialog::Accepted)
+            return false;
+        department = w.ChosenDepartment();
+        table = w.ChosenTable();
+    }
+    lineops::MoveBill(fdm, department, table);
+    return true;
+}
+
+void MergeTables(QWidget *parent, TFDM &fdm)
+{
+    TFMasaBir w(parent);
+    if (w.OpenLists(CurrentDepartmentCode, fdm.tAdisyon->AsString(QStringLiteral("MASANO"))))
+        w.exec();
+}
+
+void ShowReturn(QWidget *parent)
+{
+    TFIade w(parent);
+    w.exec();
+}
+
+void ShowOptions(QWidget *parent)
+{
+    TFOzellik w(parent);
+    w.exec();
+}
+
+void ReadCustomerCard(TDDSet &bill)
+{
+    if (!FindCustomerByCard(bill))
+        return;
+    try {
+        if (!bill.Post())
+            bill.Cancel();
+    } catch (const SqlError &e) {
+        bill.Cancel();
+        ShowError(e.message());
+    } catch (const AbortOperation &) {
+        bill.Cancel();
+    }
+}
+
+}   // namespace billactions
