@@ -9,6 +9,7 @@
 #include "DepartmentSession.h"
 #include "DiscountRules.h"
 #include "EmptyBills.h"
+#include "EnterKey.h"
 #include "FlowLayout.h"
 #include "FrontOfficeMenus.h"
 #include "MainButtonTable.h"
@@ -62,11 +63,6 @@ namespace {
 bool On(const QString &value)
 {
     return value == QLatin1String("1");
-}
-
-bool IsEnter(const QKeyEvent *e)
-{
-    return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
 }
 
 }  // namespace
@@ -756,7 +752,7 @@ bool TFMain::FormKeyDown(QKeyEvent *event)
     // The quantity of the code panel takes no minus.
     if (focused == UADET && event->text() == QLatin1String("-"))
         return true;
-    if (!IsEnter(event) || (event->modifiers() & ~Qt::KeypadModifier))
+    if (!IsPlainEnter(event))
         return false;
     if (PBarkod->isVisible() && focused == EBarkod) {
         UEkleClick();

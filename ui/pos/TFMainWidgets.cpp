@@ -28,19 +28,11 @@ QLocale Turkish()
     return QLocale(QLocale::Turkish, QLocale::Turkey);
 }
 
+// Numbers are aligned right and typed as numbers; a flag is no amount.
 bool IsNumberField(TDDSet *ds, int field)
 {
-    if (!ds || field < 0)
-        return false;
-    switch (ds->FieldType(field)) {
-    case schema::ColType::Float:
-    case schema::ColType::Int:
-    case schema::ColType::SmallInt:
-    case schema::ColType::AutoInc:
-        return true;
-    default:
-        return false;
-    }
+    return ds && field >= 0 && schema::IsNumeric(ds->FieldType(field)) &&
+           ds->FieldType(field) != schema::ColType::Flag;
 }
 
 bool IsMoneyField(const QString &field)
