@@ -17,6 +17,9 @@
 #include <QTableView>
 #include <QToolButton>
 
+// Opens the phone book of the pop-up menu and its key (the back-office windows install it).
+std::function<void()> TStdFilterRowWindow::OpenPhoneBook;
+
 namespace filterrow {
 
 void ConnectCommands(TStdFilterRowWindow &w)

@@ -3,6 +3,8 @@
 #include "FilterRowData.h"
 #include "FilterRowSettings.h"
 #include "FilterRowWindow.h"
+#include "FormLauncher.h"
+#include "Fr3Runners.h"
 #include "GridOutputs.h"
 #include "ListQuery.h"
 #include "Messages.h"
@@ -12,17 +14,40 @@
 #include "ReadOnlyScope.h"
 #include "ReportGlobals.h"
 #include "ReportOutputs.h"
+#include "TFLCTuru.h"
+#include "TFRPFSec.h"
 #include "TFSDM.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QListWidget>
 #include <QTableView>
 
 #include <optional>
 
 using filterrow::CloseUnlessWasOpen;
 using filterrow::OpenForUse;
+
+// ---- The report windows the prints reach (the window's replaceable statics) -----------------
+
+std::function<int(const QStringList &)> TStdFilterRowWindow::ChooseReportForm = [](const QStringList &names) {
+    TFRPFSec w(QApplication::activeModalWidget() ? QApplication::activeModalWidget() : MainForm());
+    w.LB->addItems(names);
+    w.LB->setCurrentRow(0);
+    const int r = w.exec();
+    return r == 11 ? w.LB->currentRow() : -1;
+};
+
+std::function<bool()> TStdFilterRowWindow::ChooseOutputKind = [] { return ShowFormModal(FLCTuru, 0) == mrOk; };
+
+std::function<bool(const QString &, const QList<TDDSet *> &, bool)> TStdFilterRowWindow::RunReportDesign =
+    [](const QString &name, const QList<TDDSet *> &dataSets, bool frf) {
+        return frf ? RunFR2Report(name, dataSets, false) : RunFR3Report(name, dataSets, false);
+    };
+
+// ---- Prints and exports ------------------------------------------------------------------------
 
 QList<listtemplate::Column> FilterRowOutputs::TemplateColumns(const TGridModel &model, const QTableView &view,
                                                               const TDDSet *ds)

@@ -1,5 +1,7 @@
 #include "FilterRowRecordPage.h"
 
+#include "FilterRowComponents.h"
+#include "FilterRowSettings.h"
 #include "Prompter.h"
 #include "RecordPageLayout.h"
 #include "TDDSet.h"
@@ -8,7 +10,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTableView>
 
 #include <memory>
 
@@ -114,6 +120,69 @@ void FocusFirstIn(QWidget *panel)
             return;
         }
     }
+}
+
+bool GenerateRecordPage(const FilterRowComponents &form, TDDSet &list, const QList<GridColumn> &design,
+                        const QHash<QString, int> &fieldTags, int tabIndex)
+{
+    QWidget *panel = form.Panel3;
+    if (!panel || !form.SCB)
+        return false;
+    for (QWidget *w : panel->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (w != form.RDBD && w != form.PAltToplam && w != form.SCB)
+            return false;   // a page of the descendant's own
+    QTabWidget *pages = form.PC;
+    QWidget *tab = form.TSR;
+    const bool wasClosed = !list.Active();
+    FilterRowSettings::LearnFields(&list);
+    if (list.FieldCount() < recordpage::kMinimumFields) {
+        if (pages && tab && pages->indexOf(tab) >= 0)
+            pages->removeTab(pages->indexOf(tab));
+        if (wasClosed)
+            list.Close();
+        return false;
+    }
+    form.SCB->setWidget(BuildRecordPage(list, design, fieldTags));
+    form.SCB->show();
+    if (wasClosed)
+        list.Close();
+    if (pages && tab && pages->indexOf(tab) < 0)
+        pages->insertTab(tabIndex, tab, QStringLiteral("Kayit"));
+    return true;
+}
+
+void RemoveUnusedPages(const FilterRowComponents &form, bool hasDetail)
+{
+    QTabWidget *pages = form.PC;
+    if (!pages)
+        return;
+    if (form.TSD && pages->indexOf(form.TSD) >= 0 && !hasDetail)
+        pages->removeTab(pages->indexOf(form.TSD));
+    if (!form.TSR || pages->indexOf(form.TSR) < 0 || !form.Panel3)
+        return;
+    const QScrollArea *scroll = form.SCB;
+    for (QWidget *w : form.Panel3->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (w == form.RDBD || w == form.PAltToplam)
+            continue;
+        // A generated page lives in the scroll box.
+        if (w == scroll && !(scroll->widget() && !scroll->widget()->findChildren<QWidget *>().isEmpty()))
+            continue;
+        return;   // the page holds something
+    }
+    pages->removeTab(pages->indexOf(form.TSR));
+}
+
+void AddOwnRecordPage(QWidget *recordPage, QWidget *page)
+{
+    if (!recordPage || !recordPage->layout())
+        return;
+    auto *scroll = new QScrollArea(recordPage);
+    scroll->setObjectName(page->objectName().isEmpty() ? QStringLiteral("RecordPageScroll")
+                                                       : page->objectName() + QStringLiteral("Scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(page);
+    recordPage->layout()->addWidget(scroll);
 }
 
 }  // namespace filterrow

@@ -12,6 +12,7 @@
 
 class QWidget;
 class TDDSet;
+struct FilterRowComponents;
 
 namespace filterrow {
 
@@ -21,5 +22,20 @@ QWidget *BuildRecordPage(TDDSet &list, const QList<GridColumn> &design, const QH
 
 // The first control of a panel that takes the focus gets it.
 void FocusFirstIn(QWidget *panel);
+
+// The record page of the form: when it holds nothing of the descendant's own
+// (besides the rows' grid, the totals and the scroll box), the page is made
+// from the fields of `list` (opened for a while to learn them) into the
+// scroll box and its tab put back at `tabIndex`; a list of fewer fields than
+// a page needs loses the tab. True: a page was made (its controls are new).
+bool GenerateRecordPage(const FilterRowComponents &form, TDDSet &list, const QList<GridColumn> &design,
+                        const QHash<QString, int> &fieldTags, int tabIndex);
+// Removes the detail tab without a detail data set, and the record tab when
+// its page holds nothing (no page of the descendant's, none generated).
+void RemoveUnusedPages(const FilterRowComponents &form, bool hasDetail);
+// Puts a page of the descendant's own into the record page, in a scroll box
+// of its own, so that a long page scrolls on a small screen instead of
+// making the window taller than the screen.
+void AddOwnRecordPage(QWidget *recordPage, QWidget *page);
 
 }  // namespace filterrow

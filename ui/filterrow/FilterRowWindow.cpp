@@ -1,67 +1,34 @@
 #include "FilterRowWindow.h"
 
 #include "ActiveParameters.h"
-#include "Clock.h"
 #include "FilterRowCommands.h"
 #include "FilterRowData.h"
 #include "FilterRowLayoutCommands.h"
 #include "FilterRowRecordPage.h"
-#include "FilterRowSearch.h"
-#include "FlowLayout.h"
 #include "FormLauncher.h"
-#include "Fr3Runners.h"
 #include "GridOutputs.h"
 #include "Messages.h"
-#include "Prompter.h"
-#include "RecordPageLayout.h"
 #include "Rights.h"
-#include "SchemaRepair.h"
 #include "StdGrid.h"
-#include "TFLCTuru.h"
 #include "TFRaporTas.h"
-#include "TFRPFSec.h"
 #include "TFSDM.h"
 
-#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
-#include <QDateEdit>
-#include <QHeaderView>
 #include <QKeyEvent>
-#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTabBar>
-#include <QTabWidget>
 #include <QTableView>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 
 using filterrow::FocusFirstIn;
 using filterrow::IsEditing;
 
-// ---- Outside windows ---------------------------------------------------------------------
-
-std::function<int(const QStringList &)> TStdFilterRowWindow::ChooseReportForm = [](const QStringList &names) {
-    TFRPFSec w(QApplication::activeModalWidget() ? QApplication::activeModalWidget() : MainForm());
-    w.LB->addItems(names);
-    w.LB->setCurrentRow(0);
-    const int r = w.exec();
-    return r == 11 ? w.LB->currentRow() : -1;
-};
-
-std::function<void()> TStdFilterRowWindow::OpenPhoneBook;
-std::function<bool()> TStdFilterRowWindow::ChooseOutputKind = [] { return ShowFormModal(FLCTuru, 0) == mrOk; };
-
-std::function<bool(const QString &, const QList<TDDSet *> &, bool)> TStdFilterRowWindow::RunReportDesign =
-    [](const QString &name, const QList<TDDSet *> &dataSets, bool frf) {
-        return frf ? RunFR2Report(name, dataSets, false) : RunFR3Report(name, dataSets, false);
-    };
 // ---- Construction -------------------------------------------------------------------------
 
 TStdFilterRowWindow::TStdFilterRowWindow(const FilterRowVariant &variant, QWidget *parent)
@@ -83,81 +50,21 @@ FilterRowKeys::Host TStdFilterRowWindow::keyHost()
     return host;
 }
 
-namespace {
-// The bars of these buttons wrap into a second row where the window is too
-// narrow for them (1024x768), when they hold nothing but buttons.
-void WrapButtonBars(std::initializer_list<QPushButton *> members)
+FilterRowListPage::Host TStdFilterRowWindow::listPageHost()
 {
-    for (QPushButton *member : members) {
-        QWidget *bar = member ? member->parentWidget() : nullptr;
-        QLayout *row = bar ? bar->layout() : nullptr;
-        if (!row)
-            continue;
-        bool buttonsOnly = true;
-        for (int i = 0; i < row->count(); ++i)
-            if (QWidget *w = row->itemAt(i)->widget(); w && !qobject_cast<QAbstractButton *>(w))
-                buttonsOnly = false;
-        if (buttonsOnly)
-            WrapBar(bar);
-    }
+    FilterRowListPage::Host host;
+    host.query = [this] { FiltreUygula(); };
+    host.showCount = [this] { RecordNoShow(); };
+    host.refuse = [this](const QString &text) { ShowRefusal(text); };
+    host.shown = [this] { return isVisible(); };
+    return host;
 }
-}   // namespace
 
 void TStdFilterRowWindow::BindForm()
 {
-    auto take = [this](auto *&member, const char *name) {
-        member = findChild<std::remove_reference_t<decltype(*member)> *>(QLatin1String(name));
-    };
-    take(Panel1, "Panel1Caption");
-    take(PC, "PC");
-    take(TSG, "TSG");
-    take(TSR, "TSR");
-    take(TSD, "TSD");
-    take(Panel3, "Panel3");
-    take(DBGGrid, "PFilter");
-    take(DBD, "DBD");
-    take(RDBD, "RDBD");
-    take(SCB, "SCB");
-    take(PAltToplam, "PAltToplam");
-    take(TabG, "TabG");
-    for (auto &[member, name] : std::initializer_list<std::pair<QPushButton **, const char *>>{
-             {&NewRec, "NewRec"},       {&EditRec, "EditRec"},     {&DeleteRec, "DeleteRec"},
-             {&SelectRec, "SelectRec"}, {&CloneRec, "CloneRec"},   {&BtnDetay, "BtnDetay"},
-             {&PrintRec, "PrintRec"},   {&Report, "Report"},       {&btnFilitrele, "btnFilitrele"},
-             {&BtnPost, "BtnPost"},     {&SelectRecBYKCHE, "SelectRecBYKCHE"},
-             {&BitBtn10, "BitBtn10"},   {&KYaz, "KYaz"},           {&BitBtn22, "BitBtn22"},
-             {&BtnKaydet, "BtnKaydet"}, {&BtnVazgec, "BtnVazgec"}, {&BtnAdd, "BtnAdd"},
-             {&BitBtn3, "BitBtn3"},     {&BitBtn4, "BitBtn4"},     {&BitBtn5, "BitBtn5"},
-             {&BitBtn6, "BitBtn6"},     {&BitBtn7, "BitBtn7"},     {&BitBtn9, "BitBtn9"},
-             {&BitBtn8, "BitBtn8"},     {&BitBtn1, "BitBtn1"},     {&BBul, "BBul"}})
-        *member = findChild<QPushButton *>(QLatin1String(name));
-    take(EAra, "EAra");
-    take(EAraD, "EAraD");
-    take(LBul, "LBul");
-    take(LCount, "LCount");
-    take(LCountD, "LCountD");
-    take(DBakiye, "DBakiye");
-    take(SBSil, "SBSil");
-    if (SBSil)
-        SBSil->setMinimumWidth(SBSil->sizeHint().width());
-    take(LOGO, "LOGO");
-    take(cbTarihFiltreVar, "cbTarihFiltreVar");
-    take(EkFilitre, "EkFilitre");
-    take(SBEkFilitre, "SBEkFilitre");
-    take(pnlTarihFilter, "pnlTarihFilter");
-    take(cbTarihFilter, "cbTarihFilter");
-    take(dtpTarihFilter, "dtpTarihFilter");
-    take(StdMenu, "StdMenu");
-    WrapButtonBars({NewRec, BitBtn10, BtnKaydet, BitBtn3});
-    DBG = DBGGrid ? DBGGrid->View() : nullptr;
+    Take(*this);
     if (RDBD)
         RDBD->setModel(RDBDColumns);
-    // A column dragged narrow leaves the layout when it is saved: the grids
-    // let columns be dragged that narrow.
-    for (QTableView *grid : {DBG, DBD, RDBD})
-        if (grid)
-            grid->horizontalHeader()->setMinimumSectionSize(4);
-
     Widgets w;
     w.PC = PC;
     w.TSG = TSG;
@@ -171,6 +78,10 @@ void TStdFilterRowWindow::BindForm()
     w.StdMenu = StdMenu;
     w.DBD = DBD;
     BindWidgets(w);
+    m_listPage.Bind({DBGGrid, DBGColumns, DBG, Panel1, LCount, EAra, LBul, BBul, EkFilitre, cbTarihFiltreVar,
+                     pnlTarihFilter, cbTarihFilter, dtpTarihFilter});
+    m_layout.Bind({DBGGrid, DBGColumns, DBG, DBD, DBDColumns, RDBD, RDBDColumns, cbTarihFiltreVar, pnlTarihFilter,
+                   SBSil, BtnDetay});
     // A double click edits (the filter-row window's own rule); Enter on the
     // last column is the window's key.
     disconnect(DBGGrid, &TStdGrid::rowActivated, this, nullptr);
@@ -210,11 +121,6 @@ QString TStdFilterRowWindow::DetailListTemplateName() const
 QString TStdFilterRowWindow::DetailRecordTemplateName() const
 {
     return QLatin1Char('D') + objectName().left(7) + QStringLiteral(".Rpf");
-}
-
-QString TStdFilterRowWindow::DetailCaption() const
-{
-    return Core().ExpandedDetailTitle();
 }
 
 // ---- Data sets of the descendant ----------------------------------------------------------
@@ -271,8 +177,7 @@ void TStdFilterRowWindow::FormShow()
     AlanlariOku();
     openList();
     // The list's fields are known now (a view's only once it is open).
-    if (DBGGrid->FilterRowVisible())
-        m_editors.Enable(*DBGGrid, *DBGColumns, List(), m_filters.dateField);
+    m_listPage.EnableEditors();
     // Focus by the opening mode.
     const int mode = Core().State().mode;
     if (mode == 0 && EAra && EAra->isVisibleTo(this))
@@ -284,14 +189,14 @@ void TStdFilterRowWindow::FormShow()
         SelectRec->setAutoDefault(Core().State().selecting);
         SelectRec->setDefault(Core().State().selecting);
     }
-    removeUnusedPages();
+    filterrow::RemoveUnusedPages(*this, DetailDataSet() != nullptr);
     if (RDBD && TSR)
         RDBD->setVisible(m_record.Rows() != nullptr);
     showPageByMode();
     if (mode == 1 && HasRecordPage())
         FocusFirstIn(Panel3);
     ApplyRights();
-    setSearchColumn();
+    m_listPage.ShowSearchColumn(CoreValues.TranslateTexts);
     if (CoreValues.TranslateTexts)
         setWindowTitle(QStringLiteral("SARVO"));
     if (auto *b = findChild<QToolButton *>(QStringLiteral("GuvenlikImage")))
@@ -316,88 +221,16 @@ void TStdFilterRowWindow::openList()
             if (!ds->eNotClrCT && ds->eFilter != QLatin1String(" 1=1 "))
                 ds->CommandText.clear();
         } else if (pnlTarihFilter) {
-            // The older window opens on today's rows when its date panel is on.
             const bool on = m_settings.DateFilterOn();
-            pnlTarihFilter->setVisible(on);
-            if (on) {
-                m_filters.dateField = m_settings.DateField();
-                QSignalBlocker block(dtpTarihFilter);
-                dtpTarihFilter->setDate(zclock::Today());
-                cbTarihFilter->setChecked(true);
-                dtpTarihFilter->setEnabled(true);
-                m_filters.datePanelCondition = dateCondition();
-            }
+            m_listPage.OpenDatePanel(on, on ? m_settings.DateField() : QString());
             m_settings.File().Save();
         }
-        firstListQuery(ds);
+        m_listPage.OpenFirst();
     }
     if (CurrentPage() == RecordPage || Core().State().mode == 1)
         m_record.OpenRows();
     else
         m_record.KeepRowsClosed();
-}
-
-// The list query of the show: a lost connection is opened again once; a list
-// that cannot be opened offers to repair its table.
-void TStdFilterRowWindow::firstListQuery(TDDSet *ds)
-{
-    auto fail = [ds](const QString &message) {
-        const QString question = message + QStringLiteral(" :  Table Açılamadı, Yapısı Kontrol Edilip Versiyon Düzeltilsin mi ?");
-        if (!AskYesNo(question))
-            return;
-        try {
-            CheckTableStructure(ds);
-        } catch (const SqlError &e) {
-            ShowError(e.message());
-        }
-    };
-    try {
-        FiltreUygula();
-    } catch (const SqlError &e) {
-        const QString msg = e.message();
-        const bool lost = msg.contains(QLatin1String("Bağlantı ")) ||
-                          (m_variant.kind == filterrow::Variant::Ado &&
-                           msg.toUpper().contains(QLatin1String("CONNECTION")));
-        if (!lost) {
-            fail(msg);
-            return;
-        }
-        if (FSDM && FSDM->DB)
-            FSDM->DB->Close();
-        if (m_variant.kind == filterrow::Variant::Ado) {
-            SetStatusText(QStringLiteral("Bağlantı Açılıp Kapatıldı"), 0);
-            if (Panel1)
-                Panel1->setStyleSheet(QStringLiteral("color: #800000;"));
-        }
-        try {
-            m_query.Forget();
-            FiltreUygula();
-        } catch (const SqlError &again) {
-            fail(again.message());
-        }
-    }
-}
-
-void TStdFilterRowWindow::removeUnusedPages()
-{
-    if (!PC)
-        return;
-    if (TSD && PC->indexOf(TSD) >= 0 && !DetailDataSet())
-        PC->removeTab(PC->indexOf(TSD));
-    if (!TSR || PC->indexOf(TSR) < 0 || !Panel3)
-        return;
-    bool own = false;
-    for (QWidget *w : Panel3->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (w == RDBD || w == PAltToplam)
-            continue;
-        // A generated page lives in the scroll box.
-        if (w == SCB && !(SCB->widget() && !SCB->widget()->findChildren<QWidget *>().isEmpty()))
-            continue;
-        own = true;
-        break;
-    }
-    if (!own)
-        PC->removeTab(PC->indexOf(TSR));
 }
 
 void TStdFilterRowWindow::showPageByMode()
@@ -411,20 +244,6 @@ void TStdFilterRowWindow::showPageByMode()
         return;
     }
     ShowPage(mode == 1 && HasRecordPage() ? RecordPage : ListPage);
-}
-
-void TStdFilterRowWindow::setSearchColumn()
-{
-    if (!LBul || !BBul)
-        return;
-    const QList<GridColumn> &columns = DBGColumns->Columns();
-    if (columns.isEmpty())
-        return;
-    LBul->setText(columns.first().field);
-    const QString title = columns.first().title.isEmpty() ? columns.first().field : columns.first().title;
-    BBul->setText((CoreValues.TranslateTexts ? QStringLiteral("&Find ") : QStringLiteral("&Bul  ")) + title);
-    // The search row gives up the edit's width, never the button's caption.
-    BBul->setMinimumWidth(BBul->sizeHint().width());
 }
 
 // ---- Rights and buttons --------------------------------------------------------------------------
@@ -472,221 +291,25 @@ void TStdFilterRowWindow::UpdateButtons()
 
 void TStdFilterRowWindow::AlanlariOku()
 {
-    TDDSet *ds = List();
-    // What was wrong with the file is told once (it may have been found at creation).
-    const FilterRowSettings::Reading file = m_settings.Reload();
-    if (!file.problem.isEmpty())
-        ShowInfo(file.problem);
-    FormSettings &fs = Core().State().settings;
-    m_filters.dateFilter = false;
-    if (cbTarihFiltreVar)
-        cbTarihFiltreVar->hide();
-
-    // The columns the window knows: its design and the fields of its list.
-    const bool wasClosed = ds && !ds->Active();
-    if (m_variant.kind == filterrow::Variant::Ado || DBGColumns->Columns().isEmpty())
-        FilterRowSettings::LearnFields(ds);
-    if (DBGColumns->Columns().isEmpty() && ds && ds->FieldCount() > 0) {
-        const QList<GridColumn> all = FilterRowSettings::FieldColumns(*ds);
-        DBGColumns->SetColumns(all);
-        if (m_designColumns.isEmpty())
-            m_designColumns = all;
+    FilterRowLayout::Show show;
+    show.list = List();
+    show.detail = DetailDataSet();
+    show.design = &m_designColumns;
+    show.designRequired = m_designRequired;
+    show.caption = windowTitle();
+    show.settings = &Core().State().settings;
+    show.onListPage = CurrentPage() == ListPage;
+    const FilterRowLayout::Result read = m_layout.Read(show);
+    if (read.tabs) {
+        BuildTabs(*read.tabs);
+        if (TabG && !read.tabs->isEmpty())
+            TabG->setFixedHeight(qMax(24, TabG->sizeHint().height()));
     }
-    if (file.status != tnm::TnmFile::Status::Read || m_settings.File().Keys(QStringLiteral("Alanlar")).isEmpty()) {
-        firstShow(file, ds, wasClosed);
-        return;
-    }
-    // 2. The date filter of the filter row.
-    if (m_variant.dateFilterInRow) {
-        m_filters.dateFilter = m_settings.DateFilterOn();
-        if (m_filters.dateFilter) {
-            m_filters.dateField = m_settings.DateField();
-            m_filters.dateHasTime = m_settings.DateFieldHasTime();
-            if (cbTarihFiltreVar)
-                cbTarihFiltreVar->show();
-        }
-    }
-    // 3. Required fields and columns.
-    m_record.SetRequired(m_settings.File().Keys(QStringLiteral("Zorunlu Alanlar")));
-    const QList<GridColumn> columns =
-        FilterRowSettings::ColumnsFromFile(m_settings.File().Columns(QStringLiteral("Alanlar")), m_designColumns, ds);
-    if (columns.isEmpty()) {
-        ShowInfo(QStringLiteral("Form ayar dosyasındaki alanların hiçbiri bu listede yok: ") + m_settings.File().Path() +
-                 QStringLiteral("\nPencere kendi sütunlarıyla açıldı."));
-        DBGColumns->SetColumns(m_designColumns);
-    } else {
-        DBGColumns->SetColumns(columns);
-    }
-    for (int i = 0; i < DBGColumns->Columns().size(); ++i)
-        if (DBGColumns->Columns().at(i).width > 0)
-            DBG->setColumnWidth(i, DBGColumns->Columns().at(i).width);
-    // Opened only to learn its fields: closed once the file's columns were
-    // matched against them (a window that declares no columns of its own
-    // knows the fields from the list alone).
-    if (wasClosed && ds && ds->Active() && m_variant.kind == filterrow::Variant::Ado)
-        ds->Close();
-    // 6. Titles.
-    fs.listTitle = m_settings.Title(QStringLiteral("Liste Başlığı"), windowTitle());
-    fs.recordTitle = m_settings.Title(QStringLiteral("Kart Başlığı"), windowTitle());
-    fs.detailTitle = m_settings.Title(QStringLiteral("Detay Başlığı"), windowTitle());
-    // 7. A list that may not be changed in its grid.
-    m_settings.WriteListLockDefault();
-    // 8., 9. The detail and record-detail grids.
-    readDetailColumns();
-    readRecordDetailColumns();
-    // 10. The tab strip.
-    readTabSettings();
-    if (m_variant.kind == filterrow::Variant::Dao)
-        readDateSettings();
-    m_settings.File().Save();
-    DBGGrid->SetFilterRowVisible(true);
-    if (SBSil)
-        SBSil->show();
-    setUpFilterRow();
+    if (read.filterRow)
+        m_listPage.SetUpFilterRow(this);
 }
 
-// The first show (or a file without its columns): the file takes the grid as
-// it is; the filter row comes with the next show.
-void TStdFilterRowWindow::firstShow(const FilterRowSettings::Reading &file, TDDSet *ds, bool wasClosed)
-{
-    if (file.status == tnm::TnmFile::Status::Read && m_settings.FileExisted() && file.problem.isEmpty())
-        ShowInfo(QStringLiteral("Form ayar dosyasında \"Alanlar\" bölümü yok: ") + m_settings.File().Path() +
-                 QStringLiteral("\nListe sütunları pencerenin kendi tasarımından yeniden yazıldı."));
-    if (file.status != tnm::TnmFile::Status::Unreadable)
-        m_settings.WriteFirstColumns(*DBGColumns, DBG, m_designColumns, m_designRequired);
-    m_record.SetRequired(m_designRequired);
-    if (wasClosed && ds && m_variant.kind == filterrow::Variant::Ado)
-        ds->Close();
-    DBGGrid->SetFilterRowVisible(false);
-    if (SBSil)
-        SBSil->hide();
-    m_settings.SetFileExisted();
-}
-
-void TStdFilterRowWindow::readDateSettings()
-{
-    if (!pnlTarihFilter)
-        return;
-    const bool on = m_settings.DateFilterOn();
-    m_filters.dateFilter = on;
-    pnlTarihFilter->setVisible(on && CurrentPage() == ListPage);
-    m_filters.dateField = on ? m_settings.DateField() : QString();
-}
-
-void TStdFilterRowWindow::readDetailColumns()
-{
-    TDDSet *detail = DetailDataSet();
-    if (!detail) {
-        if (BtnDetay)
-            BtnDetay->setEnabled(false);
-        return;
-    }
-    const bool locked = m_settings.DetailLocked();
-    m_settings.ReadGridColumns(QStringLiteral("Detay Alanlar"), *DBDColumns, DBD, detail);
-    for (int i = 0; i < DBDColumns->Columns().size(); ++i)
-        if (DBDColumns->Columns().at(i).width > 0)
-            DBD->setColumnWidth(i, DBDColumns->Columns().at(i).width);
-    DBD->setEditTriggers(locked ? QAbstractItemView::NoEditTriggers
-                                : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                      QAbstractItemView::AnyKeyPressed);
-}
-
-void TStdFilterRowWindow::readRecordDetailColumns()
-{
-    if (!m_record.Rows() || !RDBD)
-        return;
-    const QString section = QStringLiteral("Record Form Detay Alanlar");
-    m_settings.ReadGridColumns(section, *RDBDColumns, RDBD, m_record.Rows());
-    tnm::TnmFile &file = m_settings.File();
-    const QStringList keys = file.Keys(section);
-    const QString params = QStringLiteral("Record Form Detay Parametreleri");
-    m_editButtonColumn = file.ValueWritten(params, QStringLiteral("Edit Buton Kolonu"), keys.value(0)).toUpper();
-    m_autoOpenColumn = file.ValueWritten(params, QStringLiteral("Otomatik Acilacak Kolon"), keys.value(1)).toUpper();
-    file.SetValue(params, QStringLiteral("Edit Buton Kolonu"), m_editButtonColumn);
-    file.SetValue(params, QStringLiteral("Otomatik Acilacak Kolon"), m_autoOpenColumn);
-}
-
-void TStdFilterRowWindow::readTabSettings()
-{
-    const std::optional<QStringList> captions = m_settings.ReadTabs(Core().State().settings);
-    if (!captions)
-        return;   // the tab statement failed: the strip stays as it is
-    BuildTabs(*captions);
-    if (TabG && !captions->isEmpty())
-        TabG->setFixedHeight(qMax(24, TabG->sizeHint().height()));
-}
-
-// ---- The filter row ------------------------------------------------------------------------------------
-
-void TStdFilterRowWindow::setUpFilterRow()
-{
-    // In list mode the date filter opens on today's rows.
-    m_editors.SetUp(*DBGGrid, *DBGColumns, List(), m_filters.dateField,
-                    m_filters.dateFilter && Core().State().mode == 0,
-                    cbTarihFiltreVar ? cbTarihFiltreVar->isChecked() : true, this, [this] { dtpEFiltreCloseUp(); });
-}
-
-QString TStdFilterRowWindow::dateCondition() const
-{
-    if (!pnlTarihFilter || pnlTarihFilter->isHidden() || !cbTarihFilter->isChecked() || m_filters.dateField.isEmpty())
-        return QString();
-    // The whole day, also for a field that holds a time of day.
-    return FilterRowQuery::DayCondition(m_filters.dateField, dtpTarihFilter->date());
-}
-
-// ---- The list query -----------------------------------------------------------------------------------------
-
-void TStdFilterRowWindow::FiltreUygula()
-{
-    TDDSet *ds = List();
-    if (!ds)
-        return;
-    BusyCursor();
-    struct Restore {
-        ~Restore() { NormalCursor(); }
-    } restore;
-    if (m_variant.postsBeforeQuery && Core().State().mode == 0 && IsEditing(ds) && ds->Modified()) {
-        try {
-            ds->Post();
-        } catch (const SqlError &e) {
-            throw SqlError(QStringLiteral("Kayıt yapılamadı : ") + e.message());
-        }
-    }
-    const FilterRowQuery::Outcome out =
-        m_query.Run(*ds, *DBGGrid, *DBGColumns, m_filters, Core().State().tabFilter, m_settings.ListLimit());
-    if (out.unchanged)
-        return;
-    if (!out.opened) {
-        if (out.typedSql) {
-            // The extra filter goes; the list comes back without it.
-            m_filters.extraFilter.clear();
-            if (EkFilitre) {
-                EkFilitre->clear();
-                EkFilitre->hide();
-            }
-            ShowInfo(QStringLiteral("Ek filtre uygulanamadı, kaldırıldı: ") + out.error);
-            FiltreUygula();
-            return;
-        }
-        throw SqlError(out.error);
-    }
-    RecordNoShow();
-}
-
-void TStdFilterRowWindow::FilterStripChanged()
-{
-    runListQuery(true);
-}
-
-void TStdFilterRowWindow::runListQuery(bool showErrors)
-{
-    try {
-        FiltreUygula();
-    } catch (const SqlError &e) {
-        if (showErrors)
-            ShowRefusal(e.message());
-    }
-}
+// ---- The record count ---------------------------------------------------------------------------------------
 
 QString TStdFilterRowWindow::CountText() const
 {
@@ -695,15 +318,7 @@ QString TStdFilterRowWindow::CountText() const
 
 void TStdFilterRowWindow::RecordNoShow()
 {
-    if (!LCount)
-        return;
-    TDDSet *ds = List();
-    if (!ds || !ds->Active()) {
-        LCount->clear();
-        return;
-    }
-    const qint64 n = FilterRowQuery::RecordCount(*ds, m_variant.countFromDatabase);
-    LCount->setText(filterrow::RecordCountText(n, ds->eTop, CoreValues.TranslateTexts));
+    m_listPage.ShowCount(CoreValues.TranslateTexts);
 }
 
 // ---- Pages ----------------------------------------------------------------------------------------------------------
@@ -730,7 +345,7 @@ void TStdFilterRowWindow::PCChange()
     UpdateTitle(Core().PageTitle(page));
     // The older window's date panel filters the list: it stands on the list page.
     if (pnlTarihFilter)
-        pnlTarihFilter->setVisible(m_filters.dateFilter && page == ListPage);
+        pnlTarihFilter->setVisible(m_listPage.Filters().dateFilter && page == ListPage);
     UpdateButtons();
 }
 
@@ -769,11 +384,6 @@ void TStdFilterRowWindow::RecordShow()
 }
 
 // ---- Editing ----------------------------------------------------------------------------------------------------------
-
-void TStdFilterRowWindow::ZorunluAlanKontrol()
-{
-    m_record.CheckRequired(List(), isVisible());
-}
 
 void TStdFilterRowWindow::NewRecClick()
 {
@@ -854,7 +464,7 @@ void TStdFilterRowWindow::SelectRecClick()
     // Typed into the filter row: the list is filtered first.
     auto *edit = qobject_cast<QLineEdit *>(focusWidget());
     if (edit && DBGGrid->isAncestorOf(edit) && !edit->text().isEmpty()) {
-        runListQuery(true);
+        m_listPage.Requery(true);
         return;
     }
     Core().State().selectionKey = FilterRowRecord::KeyOf(List());
@@ -979,11 +589,6 @@ void TStdFilterRowWindow::RDBDEnter()
     }
 }
 
-void TStdFilterRowWindow::SatirSil()
-{
-    m_record.DeleteRow();
-}
-
 // ---- The detail page ------------------------------------------------------------------------------------------------------
 
 void TStdFilterRowWindow::BtnDetayClick()
@@ -1002,6 +607,7 @@ void TStdFilterRowWindow::BitBtn1Click()
     }
     ShowPage(ListPage);
 }
+
 void TStdFilterRowWindow::BtnAddClick()
 {
     m_detailPage.AddRow(*DBD, List());
@@ -1024,52 +630,7 @@ void TStdFilterRowWindow::BitBtn4Click()
         updateBalance();
 }
 
-void TStdFilterRowWindow::BitBtn6Click()
-{
-    m_detailPage.CopyRow();
-}
-
-void TStdFilterRowWindow::DBDExit()
-{
-    m_detailPage.Leave();
-}
-
-void TStdFilterRowWindow::BitBtn7Click()
-{
-    m_outputs.PrintDetailRecord();
-}
-
-void TStdFilterRowWindow::BitBtn8Click()
-{
-    m_outputs.PrintDetailList();
-}
-
-// ---- Printing ------------------------------------------------------------------------------------------------------------
-
-QString TStdFilterRowWindow::ChooseRecordReport()
-{
-    return m_settings.ChooseRecordReport(objectName(), ChooseReportForm);
-}
-
-void TStdFilterRowWindow::PrintRecClick()
-{
-    m_outputs.PrintRecord();
-}
-
-void TStdFilterRowWindow::ReportClick()
-{
-    m_outputs.PrintList();
-}
-
-void TStdFilterRowWindow::ListektsnOtomaikDizaynEt1Click()
-{
-    m_outputs.DesignListTemplate();
-}
-
-QString TStdFilterRowWindow::ExportList(const QString &extension)
-{
-    return m_outputs.Export(extension);
-}
+// ---- Menu commands ---------------------------------------------------------------------------------------------------
 
 void TStdFilterRowWindow::OpenDesignFile(const QString &relative)
 {
@@ -1100,16 +661,6 @@ void TStdFilterRowWindow::LOGOClick()
         text += QLatin1Char('\r') + (detail->Active() ? QStringLiteral("Detay : (Acık) ") : QStringLiteral("Detay : (Kapalı) ")) +
                 detail->CommandText;
     ShowInfo(text);
-}
-
-void TStdFilterRowWindow::KaytTarihesiLog1Click()
-{
-    AKayitGecmisiExecute();
-}
-
-void TStdFilterRowWindow::YetkiTanmlar1Click()
-{
-    AYetkilerExecute();
 }
 
 void TStdFilterRowWindow::LanguageDesign1Click()
@@ -1158,180 +709,20 @@ void TStdFilterRowWindow::AlanlarListedenSe1Click()
 
 void TStdFilterRowWindow::AddRecordPage(QWidget *page)
 {
-    if (!Panel3 || !Panel3->layout())
-        return;
-    auto *scroll = new QScrollArea(Panel3);
-    scroll->setObjectName(page->objectName().isEmpty() ? QStringLiteral("RecordPageScroll")
-                                                       : page->objectName() + QStringLiteral("Scroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(page);
-    Panel3->layout()->addWidget(scroll);
+    filterrow::AddOwnRecordPage(Panel3, page);
 }
 
 // ---- The generated record page -----------------------------------------------------------------------------------
 
 void TStdFilterRowWindow::RFOlustur()
 {
-    if (!m_variant.generatedRecordPage || !Panel3 || !SCB)
-        return;
-    for (QWidget *w : Panel3->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-        if (w != RDBD && w != PAltToplam && w != SCB)
-            return;   // a page of the descendant's own
     TDDSet *ds = List();
-    if (!ds)
+    if (!m_variant.generatedRecordPage || !ds)
         return;
-    const bool wasClosed = !ds->Active();
-    FilterRowSettings::LearnFields(ds);
-    if (ds->FieldCount() < recordpage::kMinimumFields) {
-        if (PC && TSR && PC->indexOf(TSR) >= 0)
-            PC->removeTab(PC->indexOf(TSR));
-        if (wasClosed)
-            ds->Close();
+    if (!filterrow::GenerateRecordPage(*this, *ds, m_designColumns, m_fieldTags, RecordPage))
         return;
-    }
-    SCB->setWidget(filterrow::BuildRecordPage(*ds, m_designColumns, m_fieldTags));
-    SCB->show();
-    if (wasClosed)
-        ds->Close();
-    if (PC && TSR && PC->indexOf(TSR) < 0)
-        PC->insertTab(RecordPage, TSR, QStringLiteral("Kayit"));
     RebindRecordControls();
     update();
-}
-
-// ---- Filters, sorting and search -------------------------------------------------------------------------------------
-
-void TStdFilterRowWindow::btnFilitreleClick()
-{
-    runListQuery(true);
-}
-
-void TStdFilterRowWindow::SBSilClick()
-{
-    for (int i = 0; i < DBGColumns->columnCount(); ++i)
-        DBGGrid->SetFilterText(i, QString());
-    if (m_variant.clearingRequeries)
-        runListQuery(true);
-}
-
-void TStdFilterRowWindow::SortChanged(int column, Qt::SortOrder)
-{
-    DBGTitleClick(column);
-}
-
-void TStdFilterRowWindow::DBGTitleClick(int column)
-{
-    QHeaderView *header = DBG->horizontalHeader();
-    const int f = DBGColumns->FieldOf(column);
-    if (f < 0 || column < 0) {
-        // Not a field of the list: the order stays as it is.
-        const int marked = m_filters.sortField.isEmpty() ? -1 : [this] {
-            for (int i = 0; i < DBGColumns->columnCount(); ++i)
-                if (DBGColumns->Columns().at(i).field.compare(m_filters.sortField, Qt::CaseInsensitive) == 0)
-                    return i;
-            return -1;
-        }();
-        header->setSortIndicator(marked, Qt::AscendingOrder);
-        return;
-    }
-    const QString field = List()->FieldName(f);
-    if (m_filters.sortField.compare(field, Qt::CaseInsensitive) == 0) {
-        m_filters.sortField.clear();
-        header->setSortIndicator(-1, Qt::AscendingOrder);
-    } else {
-        m_filters.sortField = field;
-        header->setSortIndicator(column, Qt::AscendingOrder);
-    }
-    runListQuery(true);
-}
-
-void TStdFilterRowWindow::SBEkFilitreClick()
-{
-    if (!m_variant.extraFilter)
-        return;
-    // Typed SQL: behind its password, and it only reads.
-    if (!AskOperationPassword(QStringLiteral("Ek Filitre Şifresi")))
-        return;
-    if (EkFilitre)
-        EkFilitre->setVisible(!EkFilitre->text().isEmpty());
-    QString text = m_filters.extraFilter;
-    if (!CurrentPrompter()->inputText(QStringLiteral("Ek Filitreyi Giriniz"), QStringLiteral("Ek Filitre"), text))
-        return;
-    if (text == m_filters.extraFilter)
-        return;
-    m_filters.extraFilter = text.trimmed();
-    if (EkFilitre) {
-        EkFilitre->setText(m_filters.extraFilter);
-        EkFilitre->setVisible(!m_filters.extraFilter.isEmpty());
-    }
-    runListQuery(true);
-}
-
-void TStdFilterRowWindow::cbTarihFiltreVarClick()
-{
-    if (cbTarihFiltreVar && m_editors.Switch(*DBGGrid, m_filters.dateField, cbTarihFiltreVar->isChecked()))
-        runListQuery(true);
-}
-
-void TStdFilterRowWindow::dtpEFiltreCloseUp()
-{
-    if (!m_editors.DatePicker())
-        return;
-    if (!cbTarihFiltreVar || cbTarihFiltreVar->isChecked())
-        m_editors.TakePickedDate(*DBGGrid, m_filters.dateField);
-    runListQuery(true);
-}
-
-void TStdFilterRowWindow::cbTarihFilterClick()
-{
-    if (!cbTarihFilter || !dtpTarihFilter)
-        return;
-    dtpTarihFilter->setEnabled(cbTarihFilter->isChecked());
-    m_filters.datePanelCondition = dateCondition();
-    if (DBGColumns->columnCount() > 1)
-        runListQuery(false);
-}
-
-void TStdFilterRowWindow::Bul()
-{
-    TDDSet *ds = List();
-    if (!ds || !ds->Active() || !LBul || DBGColumns->columnCount() == 0)
-        return;
-    filterrow::FindInList(*ds, *DBGColumns, *DBG, EAra->text());
-}
-
-void TStdFilterRowWindow::BBulClick()
-{
-    if (!EAra)
-        return;
-    EAra->setFocus();
-    if (!EAra->text().isEmpty())
-        Bul();
-}
-
-void TStdFilterRowWindow::EAraChange()
-{
-    TDDSet *ds = List();
-    if (!ds || !ds->Active() || !isVisible())
-        return;
-    if (!filterrow::SearchesAsTyped(*ds, Core().State().selecting))
-        return;   // a long list waits for Enter or "&Bul"
-    if (!EAra->text().isEmpty()) {
-        Bul();
-        return;
-    }
-    if (DBG->selectionModel())
-        DBG->selectionModel()->clearSelection();
-    ds->First();
-}
-
-void TStdFilterRowWindow::HepsiniSe1Click()
-{
-    TDDSet *ds = List();
-    if (!ds || !ds->Active() || ds->IsEmpty())
-        return;
-    filterrow::SelectToEnd(*ds, *DBGColumns, *DBG);
 }
 
 // ---- Keys ---------------------------------------------------------------------------------------------------------------
@@ -1339,7 +730,7 @@ void TStdFilterRowWindow::HepsiniSe1Click()
 bool TStdFilterRowWindow::FormKeyDown(QKeyEvent *event)
 {
     QWidget *focused = m_keyTarget && isAncestorOf(m_keyTarget) ? m_keyTarget.data() : focusWidget();
-    return m_keys.Handle(event, focused, m_editors.DatePicker());
+    return m_keys.Handle(event, focused, m_listPage.Editors().DatePicker());
 }
 
 bool TStdFilterRowWindow::eventFilter(QObject *watched, QEvent *event)
@@ -1356,9 +747,7 @@ bool TStdFilterRowWindow::eventFilter(QObject *watched, QEvent *event)
                 DBDExit();
         });
     }
-    if (m_editors.DatePicker() && watched->objectName().compare(m_filters.dateField, Qt::CaseInsensitive) == 0 &&
-        (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show))
-        m_editors.Place(*DBGGrid, m_filters.dateField);
+    m_listPage.FollowDateEditor(watched, event->type());
     return TStdDataWindow::eventFilter(watched, event);
 }
 

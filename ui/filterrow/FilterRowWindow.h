@@ -28,10 +28,12 @@
 // FilterRowVariant (the date panel in the title line, the row count from the
 // database, its own save and print rules).
 //
-// The window is made of parts, each in its own file: the settings file
-// (FilterRowSettings) and the commands that change its layout
-// (FilterRowLayoutCommands), the list query (FilterRowQuery), the filter
-// row's editors and date picker (FilterRowEditors), the search box
+// The window is made of parts, each in its own file: the components of its
+// form (FilterRowComponents), the settings file (FilterRowSettings), the
+// layout read from it at a show (FilterRowLayout) and the commands that
+// change it (FilterRowLayoutCommands), the list page's filters, count and
+// search box (FilterRowListPage) with the list query (FilterRowQuery), the
+// filter row's editors and date picker (FilterRowEditors) and the search
 // (FilterRowSearch), the record page's record and its rows (FilterRowRecord),
 // the generated record page (FilterRowRecordPage), the detail page
 // (FilterRowDetail), the prints and exports (FilterRowOutputs), the buttons
@@ -40,11 +42,12 @@
 // the record commands.
 #pragma once
 
+#include "FilterRowComponents.h"
 #include "FilterRowDetail.h"
-#include "FilterRowEditors.h"
 #include "FilterRowKeys.h"
+#include "FilterRowLayout.h"
+#include "FilterRowListPage.h"
 #include "FilterRowOutputs.h"
-#include "FilterRowQuery.h"
 #include "FilterRowRecord.h"
 #include "FilterRowSettings.h"
 #include "FilterRowVariant.h"
@@ -53,59 +56,14 @@
 
 #include <QPointer>
 
-class QAbstractButton;
-class QCheckBox;
-class QDateEdit;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QMenuBar;
-class QPushButton;
-class QScrollArea;
-class QTabWidget;
-class QTableView;
-class QToolButton;
-
-class TStdFilterRowWindow : public TStdDataWindow
+class TStdFilterRowWindow : public TStdDataWindow, public FilterRowComponents
 {
     Q_OBJECT
 public:
     ~TStdFilterRowWindow() override;
 
-    // ---- Components (by their names in forms/TFStdAdo.ui and TFStdDao.ui) ------------
-    QLabel *Panel1 = nullptr;            // the title line
-    QTabWidget *PC = nullptr;
-    QWidget *TSG = nullptr, *TSR = nullptr, *TSD = nullptr;
-    QWidget *Panel3 = nullptr;           // the record page: a descendant's controls go here
-    TStdGrid *DBGGrid = nullptr;         // the list grid with its filter row
-    QTableView *DBG = nullptr;           // its table view
-    QTableView *DBD = nullptr;           // the detail grid
-    QTableView *RDBD = nullptr;          // the record-detail grid
-    QScrollArea *SCB = nullptr;          // the generated record page
-    QWidget *PAltToplam = nullptr;
-    QTabBar *TabG = nullptr;
-    QPushButton *NewRec = nullptr, *EditRec = nullptr, *DeleteRec = nullptr, *SelectRec = nullptr,
-                *CloneRec = nullptr, *BtnDetay = nullptr, *PrintRec = nullptr, *Report = nullptr,
-                *btnFilitrele = nullptr, *BtnPost = nullptr, *SelectRecBYKCHE = nullptr;
-    QPushButton *BitBtn10 = nullptr, *KYaz = nullptr, *BitBtn22 = nullptr, *BtnKaydet = nullptr,
-                *BtnVazgec = nullptr;
-    QPushButton *BtnAdd = nullptr, *BitBtn3 = nullptr, *BitBtn4 = nullptr, *BitBtn5 = nullptr,
-                *BitBtn6 = nullptr, *BitBtn7 = nullptr, *BitBtn9 = nullptr, *BitBtn8 = nullptr,
-                *BitBtn1 = nullptr;
-    QPushButton *BBul = nullptr;
-    QLineEdit *EAra = nullptr, *EAraD = nullptr;
-    QLabel *LBul = nullptr, *LCount = nullptr, *LCountD = nullptr, *DBakiye = nullptr;
-    QToolButton *SBSil = nullptr, *LOGO = nullptr;
-    QCheckBox *cbTarihFiltreVar = nullptr;   // the filter-row window's date filter
-    QLabel *EkFilitre = nullptr;
-    QToolButton *SBEkFilitre = nullptr;
-    QWidget *pnlTarihFilter = nullptr;       // the older window's date panel
-    QCheckBox *cbTarihFilter = nullptr;
-    QDateEdit *dtpTarihFilter = nullptr;
-    QMenuBar *StdMenu = nullptr;
-    QMenu *PupM = nullptr;                   // the list grid's pop-up menu
-
+    // The form's components are the members of FilterRowComponents, by their
+    // names in forms/TFStdAdo.ui and TFStdDao.ui; the record-detail grid's columns:
     TGridModel *RDBDColumns = nullptr;
 
     const FilterRowVariant &Variant() const { return m_variant; }
@@ -133,31 +91,32 @@ public:
     // empty (written 0) lists without a limit.
     QString ListLimit() const { return m_settings.ListLimit(); }
     QString CountText() const;
-    QString SortField() const { return m_filters.sortField; }
-    QString ExtraFilter() const { return m_filters.extraFilter; }
-    QString DatePanelCondition() const { return m_filters.datePanelCondition; }
-    bool DateFilterOn() const { return m_filters.dateFilter; }
-    QString DateField() const { return m_filters.dateField; }
+    QString SortField() const { return m_listPage.Filters().sortField; }
+    QString ExtraFilter() const { return m_listPage.Filters().extraFilter; }
+    QString DatePanelCondition() const { return m_listPage.Filters().datePanelCondition; }
+    bool DateFilterOn() const { return m_listPage.Filters().dateFilter; }
+    QString DateField() const { return m_listPage.Filters().dateField; }
     QStringList RequiredFieldNames() const { return m_record.Required(); }
-    QString EditButtonColumn() const { return m_editButtonColumn; }
-    QString AutoOpenColumn() const { return m_autoOpenColumn; }
+    QString EditButtonColumn() const { return m_layout.EditButtonColumn(); }
+    QString AutoOpenColumn() const { return m_layout.AutoOpenColumn(); }
     bool ListWasOpen() const { return m_listWasOpen; }
 
     // ---- Handlers ----------------------------------------------------------------------------
     // Applies the settings file (or writes it on the first show).
     void AlanlariOku();
     // The required-field check: throws SqlError with the message.
-    void ZorunluAlanKontrol();
+    void ZorunluAlanKontrol() { m_record.CheckRequired(List(), isVisible()); }
     // Builds a record page of labels and editors from the list's fields
     // (nothing when Panel3 holds a page of its own; the page goes when the
     // list has 4 fields or fewer).
     void RFOlustur();
-    // The list query.
-    void FiltreUygula() override;
+    // The list query (FilterRowListPage).
+    void FiltreUygula() override { m_listPage.Query(m_settings.ListLimit()); }
     void RecordNoShow() override;
     void PCChange() override;
     void RecordShow() override;
 
+    // The record commands.
     void NewRecClick();
     void EditRecClick();
     void KayitSil();
@@ -168,46 +127,51 @@ public:
     void BitBtn10Click();
     void KYazClick();
     void BtnPostClick();
+    // The record page's rows (FilterRowRecord).
+    void RDBDEnter();
+    void SatirSil() { m_record.DeleteRow(); }
+    // The detail page (FilterRowDetail).
     void BtnDetayClick();
     void BitBtn1Click();
     void BtnAddClick();
     void BitBtn3Click();
     void BitBtn4Click();
-    void BitBtn6Click();
+    void BitBtn6Click() { m_detailPage.CopyRow(); }
     void BitBtn9Click();
-    void BitBtn7Click();
-    void BitBtn8Click();
-    void SatirSil();
-    void RDBDEnter();
-    void DBDExit();
-    void PrintRecClick();
-    void ReportClick();
-    void btnFilitreleClick();
-    void SBSilClick();
-    void DBGTitleClick(int column);
-    void SBEkFilitreClick();
-    void cbTarihFiltreVarClick();
-    void dtpEFiltreCloseUp();
-    void cbTarihFilterClick();
-    void Bul();
-    void BBulClick();
-    void EAraChange();
-    void HepsiniSe1Click();
+    void DBDExit() { m_detailPage.Leave(); }
+    // Prints and exports (FilterRowOutputs).
+    void PrintRecClick() { m_outputs.PrintRecord(); }
+    void ReportClick() { m_outputs.PrintList(); }
+    void BitBtn7Click() { m_outputs.PrintDetailRecord(); }
+    void BitBtn8Click() { m_outputs.PrintDetailList(); }
+    void ListektsnOtomaikDizaynEt1Click() { m_outputs.DesignListTemplate(); }
+    // The list as the grid shows it to a file ("xlsx", "txt", "html", "xml"),
+    // opened; the grid data windows' exports. The path, empty when none.
+    QString ExportList(const QString &extension) { return m_outputs.Export(extension); }
+    // The list page's filters, order and search (FilterRowListPage).
+    void btnFilitreleClick() { m_listPage.Requery(true); }
+    void SBSilClick() { m_listPage.ClearFilterRow(); }
+    void DBGTitleClick(int column) { m_listPage.TitleClicked(column); }
+    void SBEkFilitreClick() { m_listPage.AskExtraFilter(); }
+    void cbTarihFiltreVarClick() { m_listPage.DateFilterSwitched(); }
+    void dtpEFiltreCloseUp() { m_listPage.DatePicked(); }
+    void cbTarihFilterClick() { m_listPage.DatePanelChanged(); }
+    void Bul() { m_listPage.Find(); }
+    void BBulClick() { m_listPage.FindButton(); }
+    void EAraChange() { m_listPage.SearchTextChanged(); }
+    void HepsiniSe1Click() { m_listPage.SelectToEnd(); }
+    // The menu's commands.
     void LOGOClick();
-    void KaytTarihesiLog1Click();
-    void YetkiTanmlar1Click();
+    void KaytTarihesiLog1Click() { AKayitGecmisiExecute(); }
+    void YetkiTanmlar1Click() { AYetkilerExecute(); }
     void ListeAlanlar1Click();
     void ListeAlanlarnKaydet1Click();
     void AlanlarListedenSe1Click();
-    void ListektsnOtomaikDizaynEt1Click();
     void RaporTasarm1Click();
     void LanguageDesign1Click();
     void AktifParametreler1Click();
     // Opens a template of the window in the text editor (after the system password).
     void OpenDesignFile(const QString &relative);
-    // The list as the grid shows it to a file ("xlsx", "txt", "html", "xml"),
-    // opened; the grid data windows' exports. The path, empty when none.
-    QString ExportList(const QString &extension);
 
     // The file names of the window's templates (under "Tsr\").
     QString ListTemplateName() const;         // first 8 characters of the name + ".Lst"
@@ -215,11 +179,11 @@ public:
     QString DetailListTemplateName() const;   // "D" + first 7 characters + ".Lst" (written and opened alike)
     QString DetailRecordTemplateName() const; // "D" + first 7 characters + ".Rpf"
     // The title of the detail page with its field references filled.
-    QString DetailCaption() const;
+    QString DetailCaption() const { return Core().ExpandedDetailTitle(); }
 
     // The record reports of "Raporlar" and the chosen one (the chooser when
     // there are two or more). Empty: nothing is printed.
-    QString ChooseRecordReport();
+    QString ChooseRecordReport() { return m_settings.ChooseRecordReport(objectName(), ChooseReportForm); }
 
     // The window that chooses among record reports (TFRPFSec): given the
     // report names, returns the chosen index or -1 (cancel). Installed by the
@@ -244,8 +208,8 @@ protected:
     bool FormCloseQuery() override { return true; }
     bool FormKeyDown(QKeyEvent *event) override;
     // The grid reports a changed filter row (Enter or leaving an edit).
-    void FilterStripChanged() override;
-    void SortChanged(int column, Qt::SortOrder order) override;
+    void FilterStripChanged() override { m_listPage.Requery(true); }
+    void SortChanged(int column, Qt::SortOrder) override { DBGTitleClick(column); }
     void AfterScroll() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -265,35 +229,23 @@ protected:
 
 private:
     void openList();
-    void firstListQuery(TDDSet *ds);
-    void removeUnusedPages();
     void showPageByMode();
-    void setSearchColumn();
-    void setUpFilterRow();
-    void firstShow(const FilterRowSettings::Reading &file, TDDSet *ds, bool wasClosed);
-    void readDateSettings();
-    void readDetailColumns();
-    void readRecordDetailColumns();
-    void readTabSettings();
     void updateBalance();
-    void runListQuery(bool showErrors);
     void finishSave(bool closeOk);
-    QString dateCondition() const;
     FilterRowKeys::Host keyHost();
+    FilterRowListPage::Host listPageHost();
 
     FilterRowVariant m_variant;
     FilterRowSettings m_settings{m_variant.kind};
-    FilterRowFilters m_filters;
-    FilterRowQuery m_query{m_variant};
-    FilterRowEditors m_editors{m_variant.kind == filterrow::Variant::Dao};
+    FilterRowListPage m_listPage{m_variant, Core(), listPageHost()};
     FilterRowDetail m_detailPage{m_variant.kind};
     FilterRowRecord m_record{m_variant.kind};
+    FilterRowLayout m_layout{m_variant, m_settings, m_listPage.Filters(), m_record};
     FilterRowOutputs m_outputs{*this, m_settings};
     FilterRowKeys m_keys{*this, keyHost()};
     QList<GridColumn> m_designColumns;
     bool m_designColumnsTaken = false;
     QStringList m_designRequired;
-    QString m_editButtonColumn, m_autoOpenColumn;
     bool m_listWasOpen = false;
     bool m_noModalResult = false;
     QHash<QString, int> m_fieldTags;
