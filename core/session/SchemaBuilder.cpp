@@ -110,7 +110,7 @@ bool OrderIndexOutdated(const schema::Table &t, const schema::Index &ix, const Q
         return !collated;
     const std::vector<schema::OrderKey> keys = schema::OrderKeys(t);
     return collated || std::any_of(keys.begin(), keys.end(), [&](const schema::OrderKey &k) {
-               return ix.columns.contains(k.column, Qt::CaseInsensitive) &&
+               return ix.columns.mid(ix.orderFrom).contains(k.column, Qt::CaseInsensitive) &&
                       !stored.contains(QuoteName(k.key, false), Qt::CaseInsensitive);
            });
 }
@@ -714,8 +714,10 @@ bool Builder::buildIndexes(QString *error)
 bool Builder::createIndex(const Table &t, const Index &ix, QString *error)
 {
     QStringList cols;
-    for (const QString &c : ix.columns)
-        cols << (ix.order ? OrderIndexColumn(t, c, m_server) : QuoteName(c, m_server));
+    for (qsizetype k = 0; k < ix.columns.size(); ++k) {
+        const QString &c = ix.columns.at(k);
+        cols << (ix.order && k >= ix.orderFrom ? OrderIndexColumn(t, c, m_server) : QuoteName(c, m_server));
+    }
     const QString sql = QStringLiteral("CREATE ") + (ix.unique ? QStringLiteral("UNIQUE ") : QString()) +
                         QStringLiteral("INDEX ") + QuoteName(QLatin1String(ix.name), m_server) + QStringLiteral(" ON ") +
                         QuoteName(QLatin1String(t.name), m_server) + QStringLiteral(" (") + cols.join(QLatin1Char(',')) +

@@ -543,7 +543,10 @@ std::vector<Table> BuildTables()
                   Def(I("YPOS"), "0"),
                   Why(Def(SI("STATU"), "0"), "0 free ... 6 partly paid")},
                  {"MASAID"},
-                 {{"IX_MASALAR_DEPART_MASANO", {"DEPART", "MASANO"}, true}}});
+                 {{"IX_MASALAR_DEPART_MASANO", {"DEPART", "MASANO"}, true},
+                  // the table map: a department's tables in the order of their
+                  // numbers, read without a sort
+                  {"IX_MASALAR_DEPART_SIRA", {"DEPART", "MASANO"}, false, nullptr, true, 1}}});
 
     // GARSON: waiters with their password and departments.
     t.push_back({"GARSON",
@@ -1189,7 +1192,7 @@ std::vector<OrderKey> OrderKeys(const Table &table)
     for (const Index &ix : table.indexes) {
         if (!ix.order)
             continue;
-        for (const QString &name : ix.columns) {
+        for (const QString &name : ix.columns.mid(ix.orderFrom)) {
             const Column *c = FindColumn(table, name);
             if (!c || (c->type != ColType::Text && c->type != ColType::Memo))
                 continue;

@@ -54,6 +54,9 @@ struct Index {
     // ORDER BY on a text: in the server's collation zv_tr, and on the file
     // engine through their order keys (OrderKeys).
     bool order = false;
+    // With `order`: the columns before this one are looked up by equality (a
+    // department, a branch) and stay as stored; the order starts here.
+    int orderFrom = 0;
 };
 
 struct Table {

@@ -10,20 +10,6 @@ bool IsEditing(const TDDSet *ds)
     return ds && (ds->GetState() == TDDSet::dsEdit || ds->GetState() == TDDSet::dsInsert);
 }
 
-bool IsNumberKind(schema::ColType t)
-{
-    switch (t) {
-    case schema::ColType::AutoInc:
-    case schema::ColType::Int:
-    case schema::ColType::SmallInt:
-    case schema::ColType::Flag:
-    case schema::ColType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool IsDateKind(schema::ColType t)
 {
     return t == schema::ColType::Date || t == schema::ColType::DateTime;

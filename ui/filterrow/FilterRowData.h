@@ -13,8 +13,6 @@ namespace filterrow {
 
 // The data set is in edit or insert.
 bool IsEditing(const TDDSet *ds);
-// A column type shown as a number (right-aligned in printed lists).
-bool IsNumberKind(schema::ColType t);
 bool IsDateKind(schema::ColType t);
 // A table name without its brackets.
 QString BareTableName(QString table);

@@ -57,7 +57,7 @@ QList<listtemplate::Column> FilterRowOutputs::TemplateColumns(const TGridModel &
         const GridColumn &c = model.Columns().at(i);
         const int f = ds ? ds->FindField(c.field) : -1;
         columns.append({c.field, c.title.isEmpty() ? c.field : c.title, view.columnWidth(i),
-                        f >= 0 && filterrow::IsNumberKind(ds->FieldType(f))});
+                        f >= 0 && schema::IsNumeric(ds->FieldType(f))});
     }
     return columns;
 }
