@@ -1157,7 +1157,8 @@ void TDDSet::DoBeforePost()
         } loud{m_quietSet};
         for (int f = 0; f < m_fields.size(); ++f) {
             const FieldInfo &fi = m_info[size_t(f)];
-            if (fi.known && !fi.calculated && schema::IsNumeric(fi.type) && fi.type != schema::ColType::AutoInc && m_buffer.at(f).isNull() &&
+            const bool number = schema::IsNumeric(fi.type) && fi.type != schema::ColType::AutoInc;
+            if (fi.known && !fi.calculated && number && m_buffer.at(f).isNull() &&
                 !m_fields.at(f).toUpper().contains(QLatin1String("ID")))
                 SetValue(f, 0);
         }
