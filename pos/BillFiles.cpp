@@ -521,7 +521,7 @@ ImportResult ImportBills(TRivuvezDB *db, const QString &path, const std::functio
             int billLines = 0;
             try {
                 ScopedTransaction one(*db);
-                newKey = NextCounter(QStringLiteral("ADISYON"));
+                newKey = counters::Draw(*db, QStringLiteral("ADISYON"));
                 QVariantMap b = bill;
                 b.insert(QStringLiteral("FISCOUNTER"), newKey);
                 InsertRow(*db, QStringLiteral("ADISYON"), b);

@@ -278,7 +278,7 @@ bool HandheldOrders::PrintBill(int billKey)
         if (printer.isEmpty())
             throw SqlError(QStringLiteral("\"") + BillPrinterKey(department) + QStringLiteral("\" tanımlı değil; adisyon yazdırılmadı."));
         // The receipt number of the bill's department.
-        const int number = NextCounter(QStringLiteral("AdisyonFisNo ") + department);
+        const int number = counters::Draw(db, QStringLiteral("AdisyonFisNo ") + department);
         Exec(db, QStringLiteral("UPDATE ADISYON SET FISNO = ? WHERE FISCOUNTER=") + key, {number});
         const QString headerText = header.CommandText;
         OpenSet(db, header, headerText);

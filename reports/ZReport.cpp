@@ -683,7 +683,7 @@ int TZReport::DrawSlipNumber(const QString &billType, QString *statement)
                                                   QStringList(setDays.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
                                                   QLatin1Char(')')) +
                          QLatin1Char(')');
-    int n = NextCounter(QStringLiteral("URUNFIS"));
+    int n = counters::Draw(connection(), QStringLiteral("URUNFIS"));
     for (;;) {
         *statement = QStringLiteral("SELECT * FROM URUNFIS WHERE ") + days + QStringLiteral(" AND COUNTER=") + QString::number(n);
         if (!m_slipNumbers.contains(n) && !Exists(connection(), *statement, setDays)) {

@@ -68,7 +68,6 @@ ALLOWED = {
                                "on the shared connection beside the bill module's own"),
     # Rules whose class or functions are not handed a connection yet.
     'pos/BillArchive.cpp': (0, 2, 'the archive list reads bill counts and sums on the shared connection'),
-    'pos/BillFiles.cpp': (0, 1, 'draws the new bill key on the shared connection, not on the one it imports into'),
     'pos/CustomerCards.cpp': (0, 19, 'card and movement rules, free functions on the shared connection'),
     'pos/Delivery.cpp': (0, 27, 'delivery orders, calls and addresses, free functions on the shared connection'),
     'pos/DeliveryRuns.cpp': (0, 12, 'delivery-run changes, free functions on the shared connection'),
@@ -76,7 +75,6 @@ ALLOWED = {
                                   'connection'),
     'pos/DiscountChoice.cpp': (0, 4, 'pick lists and member search on the shared connection'),
     'pos/DiscountRules.cpp': (0, 15, 'the discount table reads its rules and the guest on the shared connection'),
-    'pos/HandheldOrders.cpp': (0, 1, 'draws the receipt number on the shared connection, not on the one it is given'),
     'pos/LineOperations.cpp': (0, 16, 'line returns, moves and bill merges lock and write on the shared connection'),
     'pos/MainTableOps.cpp': (0, 1, 'reopening a listed bill asks whether it exists on the shared connection'),
     'pos/OrderEntry.cpp': (0, 1, 'all products active or passive, on the shared connection'),
@@ -88,7 +86,6 @@ ALLOWED = {
     'reports/RawPrinting.cpp': (0, 3, "the workstation's printer names are settings read on the shared connection"),
     'reports/TextTemplate.cpp': (0, 7, "a template's own query runs on the shared report data set, and the heading "
                                  "names the shared connection's database when no data set is given"),
-    'reports/ZReport.cpp': (0, 1, 'draws the stock slip number on the shared connection, not on its own'),
     'grid/DataWindowCore.cpp': (0, 1, "stores the window's required fields on the shared connection"),
     'grid/FormConfig.cpp': (0, 5, "the window's configuration row (FORMLAR) on the shared connection"),
 }

@@ -87,6 +87,7 @@ private Q_SLOTS:
     void roundTripToOtherEngine();
     void readTwiceMakesOneBill();
     void twoWorkstationsReadOnePair();
+    void readOnAConnectionOfItsOwn();
     void malformedFilesRefusedWhole_data();
     void malformedFilesRefusedWhole();
     void deleteTakesOnlyExportedBills();
@@ -180,6 +181,31 @@ void TstBillFiles::readTwiceMakesOneBill()
     QVERIFY(second.error.contains(QLatin1String("adisyon")));
     QCOMPARE(Count(QStringLiteral("ADISYON")), 2);
     QCOMPARE(Count(QStringLiteral("ADSSATIR")), 2);
+}
+
+// The pair read on a connection of its own (not the program's shared one): the
+// new bills' keys are drawn in the bills' own transaction on that connection
+// (on the file engine the shared connection could not take the write lock the
+// reading connection holds).
+void TstBillFiles::readOnAConnectionOfItsOwn()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(Seed(kSeed));
+    QVERIFY(SeedBills());
+    const QString path = ws.path(QStringLiteral("adisyon"));
+    const billfiles::ExportResult exported = billfiles::ExportBills(FSDM->DB, path);
+    QVERIFY(exported.ok);
+    QVERIFY(billfiles::DeleteExportedBills(FSDM->DB, exported, nullptr));
+    TRivuvezDB own;
+    own.SetConnectionString(FSDM->DB->ConnectionString());
+    const billfiles::ImportResult r = billfiles::ImportBills(&own, path, nullptr);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.newBillKeys.size(), 2);
+    QCOMPARE(Count(QStringLiteral("ADISYON")), 2);
+    QCOMPARE(Count(QStringLiteral("ADSSATIR")), 2);
+    for (const int key : r.newBillKeys)
+        QCOMPARE(Count(QStringLiteral("ADISYON"), QStringLiteral("FISCOUNTER=") + QString::number(key)), 1);
 }
 
 // Two workstations reading the same pair at the same moment: one of them makes
