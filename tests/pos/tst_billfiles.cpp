@@ -50,6 +50,16 @@ bool SeedBills()
     });
 }
 
+// The two seeded bills written as a pair into `path` and deleted here, so the
+// pair waits to be read back.
+bool PairWaiting(const QString &path)
+{
+    if (!Seed(kSeed) || !SeedBills())
+        return false;
+    const billfiles::ExportResult exported = billfiles::ExportBills(FSDM->DB, path);
+    return exported.ok && billfiles::DeleteExportedBills(FSDM->DB, exported, nullptr);
+}
+
 // A bill or line as compared between installations: every value but the keys.
 QList<QVariantMap> Comparable(const QList<QVariantMap> &rows)
 {
@@ -191,12 +201,8 @@ void TstBillFiles::readOnAConnectionOfItsOwn()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
-    QVERIFY(Seed(kSeed));
-    QVERIFY(SeedBills());
     const QString path = ws.path(QStringLiteral("adisyon"));
-    const billfiles::ExportResult exported = billfiles::ExportBills(FSDM->DB, path);
-    QVERIFY(exported.ok);
-    QVERIFY(billfiles::DeleteExportedBills(FSDM->DB, exported, nullptr));
+    QVERIFY(PairWaiting(path));
     TRivuvezDB own;
     own.SetConnectionString(FSDM->DB->ConnectionString());
     const billfiles::ImportResult r = billfiles::ImportBills(&own, path, nullptr);
@@ -214,11 +220,7 @@ void TstBillFiles::twoWorkstationsReadOnePair()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
-    QVERIFY(Seed(kSeed));
-    QVERIFY(SeedBills());
-    const billfiles::ExportResult exported = billfiles::ExportBills(FSDM->DB, ws.path(QStringLiteral("adisyon")));
-    QVERIFY(exported.ok);
-    QVERIFY(billfiles::DeleteExportedBills(FSDM->DB, exported, nullptr));
+    QVERIFY(PairWaiting(ws.path(QStringLiteral("adisyon"))));
     QList<QByteArray> outputs;
     QString err;
     QVERIFY2(testenv::RunChildren(ws, QStringLiteral("import"), 2, &outputs, &err), qPrintable(err));
@@ -249,12 +251,8 @@ void TstBillFiles::malformedFilesRefusedWhole()
     QFETCH(QString, damage);
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
-    QVERIFY(Seed(kSeed));
-    QVERIFY(SeedBills());
     const QString path = ws.path(QStringLiteral("adisyon"));
-    const billfiles::ExportResult exported = billfiles::ExportBills(FSDM->DB, path);
-    QVERIFY(exported.ok);
-    QVERIFY(billfiles::DeleteExportedBills(FSDM->DB, exported, nullptr));
+    QVERIFY(PairWaiting(path));
     const QString target = which == QLatin1String("bills") ? path : billfiles::LinesFileName(path);
     QByteArray bytes = ReadFile(target);
     if (damage == QLatin1String("truncate"))
@@ -342,12 +340,8 @@ void TstBillFiles::rowErrorStopsOrSkips()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
-    QVERIFY(Seed(kSeed));
-    QVERIFY(SeedBills());
     const QString path = ws.path(QStringLiteral("adisyon"));
-    const billfiles::ExportResult exported = billfiles::ExportBills(FSDM->DB, path);
-    QVERIFY(exported.ok);
-    QVERIFY(billfiles::DeleteExportedBills(FSDM->DB, exported, nullptr));
+    QVERIFY(PairWaiting(path));
     // Table 5 has an open bill here: the file's bill of table 5 cannot come in.
     QVERIFY(Seed({QStringLiteral("INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,TOPLAM) VALUES (60,'01','5',0)")}));
     QStringList asked;
