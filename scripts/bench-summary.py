@@ -13,6 +13,10 @@ name are shown as they are. A pair program with its own main (program and
 bare side interleaved in one process) prints its own summary: its output is
 shown. A twin command (the same work elsewhere, such as python3) is shown
 after its program, with the ratio when both give one time in ms.
+
+Every program's figures end with its targets (the table TARGETS): the
+measured figure, the target and whether it is met, so a run says at once
+which goals hold on this machine and load.
 """
 import json
 import os
@@ -21,6 +25,65 @@ import statistics
 import sys
 
 MARKERS = ("Bare", "Plain", "Floor")
+
+# THE table of targets: program, what is measured, where the figure comes
+# from, and the largest figure that meets the target.
+#   ("counter", regex on the benchmark's name, counter): a Google Benchmark counter
+#   ("text", regex on the program's output with one group): a figure it prints
+#   ("rows", regex with two groups, name and figure): one figure per row
+TARGETS = [
+    ("bench_order", "product press, new line", ("counter", r"^BM_PressPair/onto_line:0$", "ratio"), 1.2, "x"),
+    ("bench_order", "product press, onto an unsent line", ("counter", r"^BM_PressPair/onto_line:1$", "ratio"), 1.2, "x"),
+    ("bench_dataset", "data-set insert, no audit", ("counter", r"^PostInsertPair/audit_off", "ratio"), 1.3, "x"),
+    ("bench_dataset", "data-set insert with audit", ("counter", r"^PostInsertPair/audit_on", "ratio"), 1.3, "x"),
+    ("bench_dataset", "data-set update, no audit", ("counter", r"^PostUpdatePair/audit_off", "ratio"), 1.3, "x"),
+    ("bench_dataset", "data-set update with audit", ("counter", r"^PostUpdatePair/audit_on", "ratio"), 1.3, "x"),
+    ("bench_gridlist", "product list of 100,000 opens",
+     ("counter", r"^BM_Pair_OpenProductList_vs_PlainQTableView(/|$)", "ratio"), 2.0, "x"),
+    ("bench_zreport", "Z report of 50,000 bills", ("counter", r"^BM_ZReportPair/50000", "ratio"), 1.3, "x"),
+    ("bench_tablemap", "table map of 3,000 tables, data work (wall)",
+     ("counter", r"^BM_TableMapDataPair", "program_ms"), 5.0, " ms"),
+    ("bench_tillsload", "fifty tills pressing, the same products, press p99",
+     ("text", r"^fifty tills, the same ten products:.* p99 +([0-9.]+) ms"), 20.0, " ms"),
+    ("bench_tillsload", "fifty tills pressing, products of their own, press p99",
+     ("text", r"^fifty tills, products of their own:.* p99 +([0-9.]+) ms"), 20.0, " ms"),
+    ("bench_startup", "start to the sign-in window", ("text", r"ratio program / floor: time ([0-9.]+)x"), 1.5, "x"),
+    ("bench_reportpdf", "report of 10,000 rows to PDF, time", ("text", r"ratio\s+time ([0-9.]+)x"), 1.3, "x"),
+    ("bench_reportpdf", "report of 10,000 rows to PDF, file size", ("text", r"ratio\s+time [0-9.]+x, size ([0-9.]+)x"),
+     1.3, "x"),
+    ("bench_script_python", "script against python3",
+     ("rows", r"^(\S[^\n]*?)\s+[0-9.]+\s+[0-9.]+\s+([0-9.]+)x?\s*$"), 1.0, "x"),
+]
+
+
+TARGET_COUNTERS = {t[2][2] for t in TARGETS if t[2][0] == "counter"}
+
+
+def target_lines(name, tag, runs, text):
+    """The targets of one program's run: measured figure, target, met or not."""
+    lines = []
+    for program, what, (kind, pattern, *rest), limit, unit in TARGETS:
+        if program != name:
+            continue
+        found = []
+        if kind == "counter":
+            for bench, (_, _, counters) in runs.items():
+                if re.search(pattern, bench) and rest[0] in counters:
+                    found.append((what, counters[rest[0]]))
+        elif kind == "text":
+            m = re.search(pattern, text, re.M)
+            if m:
+                found.append((what, float(m.group(1))))
+        else:
+            for m in re.finditer(pattern, text, re.M):
+                found.append((f"{what}: {m.group(1).strip()}", float(m.group(2))))
+        if not found:
+            lines.append(f"  target {what}: no figure in this run")
+        for label, value in found:
+            verdict = "met" if value <= limit else "NOT MET"
+            on = f" ({tag})" if tag != "none" else ""
+            lines.append(f"  target {label}{on}: {value:.2f}{unit}, target {limit:g}{unit}: {verdict}")
+    return lines
 UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
 
@@ -42,7 +105,8 @@ def runs_of(data):
         scale = UNIT_NS.get(b.get("time_unit", "ns"), 1.0)
         entry = (b["real_time"] * scale, b["cpu_time"] * scale,
                  {k: v for k, v in b.items()
-                  if k != "iterations" and "ratio" in k.lower() and isinstance(v, (int, float))})
+                  if k != "iterations" and ("ratio" in k.lower() or k in TARGET_COUNTERS)
+                  and isinstance(v, (int, float))})
         if b.get("run_type") == "aggregate":
             if b.get("aggregate_name") == "median":
                 medians[name] = entry
@@ -119,6 +183,9 @@ def main():
                     for line in f:
                         if line.strip():
                             print("  " + line.rstrip())
+            with open(os.path.join(out, f"{name}.{tag}.txt"), encoding="utf-8", errors="replace") as f:
+                text = f.read()
+            print("\n".join(target_lines(name, tag, runs, text)))
             twin = os.path.join(out, f"{name}.twin.txt")
             if os.path.exists(twin):
                 text = open(twin, encoding="utf-8", errors="replace").read().strip()

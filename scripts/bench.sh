@@ -29,6 +29,7 @@ bench_dataset         sqlite,pg   ZIVO_BENCH_NOSYNC=1    -
 bench_fdm             sqlite,pg   ZIVO_BENCH_NOSYNC=1    -
 bench_order           sqlite,pg   ZIVO_BENCH_NOSYNC=1    -
 bench_tablemap        sqlite,pg   ZIVO_BENCH_NOSYNC=1    -
+bench_tillsload       pg          -                      -
 bench_zreport         sqlite,pg   ZIVO_BENCH_NOSYNC=1    -
 bench_gridlist        sqlite,pg   ZIVO_BENCH_NOSYNC=1    -
 bench_fr3             sqlite,pg   ZIVO_BENCH_NOSYNC=1    -
@@ -131,3 +132,9 @@ echo "==== Summary ($OUT)"
 python3 scripts/bench-summary.py "$OUT" "${NAMES[@]}"
 echo "load before: $LOAD_BEFORE"
 echo "load after:  $LOAD_AFTER"
+# The machine the figures belong to, and the fonts the reports and windows meet.
+echo "machine:     $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), $(nproc) cores," \
+  "$(awk '/MemTotal/ { printf "%.0f GB", $2 / 1048576 }' /proc/meminfo), $(uname -sr)"
+echo "build:       $ZIVO_BUILD_TYPE ($ZIVO_BUILD_DIR)"
+echo "fonts:       \"Arial\" -> $(fc-match -f '%{family[0]} (%{file})' Arial 2>/dev/null || echo '?');" \
+  "URW set $( (fc-list 2>/dev/null | grep -q urw-base35) && echo installed || echo 'not installed')"
