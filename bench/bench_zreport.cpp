@@ -44,9 +44,12 @@
 //     key table where other rows may stay; the audit row;
 //   - the day close: its own transaction with the date's and the bills'
 //     table locks, the business date and the receipt counters.
-// - ZReportPair: the Z report and its bare writes interleaved in one process,
-//   round after round (each side on a freshly seeded day); the ratio of their
-//   sums and the range of the rounds' ratios. With ZIVO_BENCH_STATEMENTS=1
+// - ZReportPair: the Z report and the plainest whole Z report (RunBareZ: the
+//   bare writes with the open-bill check, the X report and its file, the
+//   table lock on the server, the slip numbers, the audit row and the day
+//   close) one after the other in one process, round after round (each side
+//   on a freshly seeded day); the ratio of their sums and the range of the
+//   rounds' ratios. With ZIVO_BENCH_STATEMENTS=1
 //   the first round lists each side's statements by the time they took.
 // - XReport: the X report of a day of 5,000 bills on its own.
 #include "BenchMain.h"
@@ -61,6 +64,7 @@
 #include "SqlDialect.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -322,6 +326,62 @@ bool RunBare(benchmark::State &state, const QStringList &statements)
     return ok;
 }
 
+// The plainest whole Z report of the seeded day: what a careful hand must do
+// that the bare writes leave out, around them. Before the transaction the
+// open-bill check (one read) and the X report of the day written to its file
+// (the program's own X report: its cost apart is XReport); in the
+// transaction, on the server, the bills and lines locked against the tills
+// first (one table lock), then the bare writes, the ten slip numbers drawn
+// (the counter's row) and the audit row; then the day close in a transaction
+// of its own (the date's table locked on the server, the date moved on).
+bool RunBareZ(benchmark::State &state, const QStringList &writes, const QString &file)
+{
+    const bool server = testenv::IsServer();
+    QSqlDatabase db = FSDM->DB->Database();
+    QSqlQuery q(db);
+    const auto fail = [&](const char *what) {
+        db.rollback();
+        state.SkipWithError(what);
+        return false;
+    };
+    if (!Raw(q, QStringLiteral("SELECT FISCOUNTER FROM ADISYON WHERE ") +
+                    TZReport::OpenBillCondition(server, QStringLiteral("DEPKODU='01'"))))
+        return fail("open-bill check failed");
+    if (q.next())
+        return fail("an open bill");
+    TXReport x(FSDM->DB);
+    x.DepartmentCode = QStringLiteral("01");
+    x.DepartmentName = QStringLiteral("RESTORAN");
+    x.Clock = [] { return kNow; };
+    try {
+        x.Produce();
+    } catch (const SqlError &e) {
+        return fail("X report failed");
+    }
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(x.Lines.join(QLatin1Char('\n')).toUtf8()) < 0 ||
+        !out.flush())
+        return fail("Z report file not written");
+    out.close();
+    bool ok = db.transaction() &&
+              (!server || Raw(q, QStringLiteral("LOCK TABLE ADISYON, ADSSATIR IN SHARE ROW EXCLUSIVE MODE")));
+    for (const QString &sql : writes)
+        ok = ok && Raw(q, sql);
+    ok = ok && Raw(q, QStringLiteral("INSERT INTO SAYACLAR (TABLENAME,SIRANO) VALUES ('URUNFIS',11)")) &&
+         Exec(QStringLiteral("INSERT INTO LOG (TARIH,SAAT,[USER],ISLEM,[TABLE],KAYITNO,DEGISIKLIK,ICERIK1) VALUES "
+                             "('2024-03-15','23:59:00','U1','Z RAPORU','ADISYON','','','5000 adisyon')")) &&
+         db.commit();
+    if (!ok)
+        return fail("a bare statement failed");
+    ok = db.transaction() && (!server || Raw(q, QStringLiteral("LOCK TABLE PTARIH IN EXCLUSIVE MODE")));
+    if (ok) {
+        q.prepare(QStringLiteral("UPDATE PTARIH SET TARIH=?"));
+        q.addBindValue(kDay.addDays(1));
+        ok = q.exec() && q.numRowsAffected() == 1 && db.commit();
+    }
+    return ok || fail("day close failed");
+}
+
 void BM_ZReportBareWrites(benchmark::State &state)
 {
     const int bills = int(state.range(0));
@@ -425,6 +485,7 @@ void BM_ZReportPair(benchmark::State &state)
 {
     const int bills = int(state.range(0));
     const QStringList statements = BareStatements();
+    const QString zfile = QDir::temp().filePath(QStringLiteral("zivo-bench-bare-z-%1.txt").arg(QCoreApplication::applicationPid()));
     Side program, bare;
     double low = 1e9, high = 0;
     int round = 0;
@@ -448,7 +509,7 @@ void BM_ZReportPair(benchmark::State &state)
         }
         {
             StatementClock clock(round == 0 ? "bare writes" : nullptr);
-            b = Timed(bare, [&] { return RunBare(state, statements); }, &ok);
+            b = Timed(bare, [&] { return RunBareZ(state, statements, zfile); }, &ok);
         }
         if (!ok)
             return;
@@ -458,7 +519,8 @@ void BM_ZReportPair(benchmark::State &state)
     }
     if (round == 0)
         return;
-    state.SetLabel("bare: ZReportBareWrites_noXReport_noChecks_noLocks");
+    QFile::remove(zfile);
+    state.SetLabel("bare: the plainest Z (open-bill check, X report file, locks, bare writes, slip numbers, audit, day close)");
     state.counters["program_ms"] = program.wall * 1000 / round;
     state.counters["bare_ms"] = bare.wall * 1000 / round;
     state.counters["program_cpu_ms"] = program.cpu * 1000 / round;
