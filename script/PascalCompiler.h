@@ -17,6 +17,5 @@ public:
 // Limits that keep hostile or broken scripts from exhausting the stack.
 constexpr int kMaxNesting = 200;      // statements and parentheses inside each other
 constexpr int kMaxTreeDepth = 256;    // height of an expression tree
-constexpr int kMaxCallDepth = 400;    // routine calls inside each other
 
 }  // namespace pascal

@@ -118,8 +118,9 @@ struct OuterE : Expr {
     bool byRef = false;
     Value *target(Ctx &c) const
     {
-        const std::vector<ActiveFrame> &fr = c.in->frames;
-        for (auto it = fr.rbegin(); it != fr.rend(); ++it) {
+        const FrameList &fr = c.in->frames;
+        for (const ActiveFrame *it = fr.end(); it != fr.begin();) {
+            --it;
             if (it->routine == owner) {
                 Value *p = &it->loc[slot];
                 return byRef ? p->ref : p;

@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QStringList>
+#include <array>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -226,6 +227,26 @@ struct ActiveFrame {
     int callLine;
 };
 
+constexpr int kMaxCallDepth = 400;    // routine calls inside each other
+
+// The running routines' frames, innermost last. Room for the deepest nesting
+// a run allows is kept from the start (a call checks the depth before it
+// pushes), so a call never allocates.
+class FrameList
+{
+public:
+    void push_back(const ActiveFrame &f) { m_items[size_t(m_count++)] = f; }
+    void pop_back() { --m_count; }
+    bool empty() const { return m_count == 0; }
+    const ActiveFrame &back() const { return m_items[size_t(m_count - 1)]; }
+    const ActiveFrame *begin() const { return m_items.data(); }
+    const ActiveFrame *end() const { return m_items.data() + m_count; }
+
+private:
+    std::array<ActiveFrame, kMaxCallDepth> m_items{};
+    int m_count = 0;
+};
+
 struct Interp {
     TPascalScripter *owner = nullptr;
     Program *program = nullptr;
@@ -242,7 +263,7 @@ struct Interp {
     std::function<bool()> interruptCheck;
     QElapsedTimer sinceCheck;
     FrameStack stack;
-    std::vector<ActiveFrame> frames;
+    FrameList frames;
     std::vector<Value> handling;   // exceptions being handled (innermost last)
     int runs = 0;                  // runs in progress (nested events)
 
