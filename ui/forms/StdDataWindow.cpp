@@ -831,15 +831,10 @@ void TStdDataWindow::RunListQuery()
             // A lost connection is opened again once.
             if (FSDM && FSDM->DB)
                 FSDM->DB->Close();
-            try {
-                FiltreUygula();
-                return;
-            } catch (const SqlError &again) {
-                ShowRefusal(again.message());
-                return;
-            }
+            RunReported(lcForms, [&] { FiltreUygula(); });
+            return;
         }
-        ShowRefusal(msg);
+        ReportError(lcForms, e);
     }
 }
 
