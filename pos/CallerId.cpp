@@ -3,16 +3,14 @@
 #include "CardReaders.h"
 #include "Clock.h"
 #include "Delivery.h"
+#include "PosLog.h"
 #include "SettingsCatalogue.h"
 #include "SqlError.h"
 #include "TFSDM.h"
 
-#include <QLoggingCategory>
 #include <QNetworkDatagram>
 #include <QSerialPort>
 #include <QUdpSocket>
-
-Q_LOGGING_CATEGORY(lcCallerId, "zivo.callerid")
 
 namespace callerid {
 

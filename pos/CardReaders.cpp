@@ -1,14 +1,12 @@
 #include "CardReaders.h"
 
 #include "Messages.h"
+#include "PosLog.h"
 #include "SettingsCatalogue.h"
 #include "TFSDM.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcSerial, "zivo.serial")
 
 namespace cardreader {
 

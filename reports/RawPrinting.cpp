@@ -1,13 +1,13 @@
 #include "RawPrinting.h"
 
-#include "Logging.h"
 #include "Messages.h"
 #include "ProgramFolder.h"
 #include "ReportOutputs.h"
+#include "ReportsLog.h"
 #include "TDDSet.h"
-#include "TFSDM.h"
 #include "TextCodec.h"
 #include "TextTemplate.h"
+#include "TFSDM.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -5,10 +5,7 @@
 #include "PascalCompiler.h"
 #include "PascalNodes.h"
 #include "PascalRuntime.h"
-
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcScript, "zivo.script")
+#include "ScriptLog.h"
 
 namespace pascal {
 

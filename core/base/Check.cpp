@@ -1,6 +1,6 @@
 #include "Check.h"
 
-#include "Logging.h"
+#include "BaseLog.h"
 
 #include <atomic>
 

@@ -1,6 +1,6 @@
 #include "Prompter.h"
 
-#include <QDebug>
+#include "BaseLog.h"
 
 namespace {
 
@@ -10,7 +10,7 @@ public:
     void message(Kind kind, const QString &title, const QString &text) override
     {
         (void)kind;
-        qWarning().noquote() << title << ":" << text;
+        qCWarning(lcBase).noquote() << title << ":" << text;
     }
     bool question(const QString &, const QString &) override { return false; }
     Answer questionYesNoCancel(const QString &, const QString &) override { return Answer::Cancel; }

@@ -1,5 +1,7 @@
 #include "TurkishCase.h"
 
+#include "BaseLog.h"
+
 #include <QHash>
 
 #include <unicode/ucol.h>
@@ -184,7 +186,7 @@ public:
         UErrorCode status = U_ZERO_ERROR;
         m_collator = ucol_open("tr_TR", &status);
         if (U_FAILURE(status)) {
-            qWarning("ICU: no Turkish collator (%s); names sort by their characters", u_errorName(status));
+            qCWarning(lcBase, "ICU: no Turkish collator (%s); names sort by their characters", u_errorName(status));
             m_collator = nullptr;
             return;
         }
@@ -198,7 +200,7 @@ public:
             status = U_ZERO_ERROR;
             ucol_setAttribute(m_collator, attribute, value, &status);
             if (U_FAILURE(status))
-                qWarning("ICU: collator attribute %d not set (%s)", int(attribute), u_errorName(status));
+                qCWarning(lcBase, "ICU: collator attribute %d not set (%s)", int(attribute), u_errorName(status));
         }
     }
     ~TurkishCollator()

@@ -70,7 +70,8 @@ QString RaisedMessage(const QString &engineText)
     return t.trimmed();
 }
 
-// String literals of a statement that names a password are not logged.
+}  // namespace
+
 QString Loggable(const QString &statement)
 {
     const QString folded = turkish::FoldKey(statement);
@@ -101,8 +102,6 @@ QString Loggable(const QString &statement)
     }
     return out;
 }
-
-}  // namespace
 
 Kind FromSqlState(const QString &s)
 {

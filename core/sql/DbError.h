@@ -83,6 +83,10 @@ QString Text(Kind kind, const QString &code = QString());
 // names a password) are written to the error log as an entry of `user`.
 QString Describe(const Error &error, const QString &statement, const QString &user);
 
+// The statement as logs may keep it: its string literals hidden when it names
+// a password.
+QString Loggable(const QString &statement);
+
 // What the error log keeps of a failure (also used for failures of connecting):
 // the code, the engine's text, the statement (string literals hidden when it
 // names a password) and the intent in force.

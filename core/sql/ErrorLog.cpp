@@ -1,7 +1,7 @@
 #include "ErrorLog.h"
 
 #include "IniFile.h"
-#include "Logging.h"
+#include "SqlLog.h"
 #include "ProgramFolder.h"
 #include "SqlDialect.h"
 
@@ -25,6 +25,9 @@ bool Write(const QString &user, const QString &message, const QDateTime &when)
     value.replace(QLatin1String("\r\n"), QLatin1String(" "));
     value.replace(QLatin1Char('\n'), QLatin1Char(' '));
     value.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    // Every entry goes through the category first, so that a log reader sees
+    // it even when the file cannot take it.
+    qCWarning(lcErrorLog).noquote() << date << key << "|" << value;
     if (IniFile::AppendEntry(path, date, key, value))
         return true;
     // The file cannot take it: put it aside, so that this message and the next
@@ -37,7 +40,7 @@ bool Write(const QString &user, const QString &message, const QDateTime &when)
     }
     if (!QFile::exists(path) && IniFile::AppendEntry(path, date, key, value))
         return true;
-    qCWarning(lcErrorLog).noquote() << "error log not written:" << key << value;
+    qCWarning(lcErrorLog).noquote() << "entry" << date << key << "not written to" << path;
     return false;
 }
 

@@ -7,7 +7,8 @@
 // it, and writers in several processes take turns (IniFile::AppendEntry).
 // When the file cannot be written it is renamed to "Errors\" + date +
 // "ErrorLog.Txt" and the message goes into a new file. Writing never stops the
-// caller.
+// caller. Every entry is also logged under zivo.errorlog (SqlLog.h) as
+// "date time : user | message".
 #pragma once
 
 #include "Clock.h"

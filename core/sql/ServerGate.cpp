@@ -4,9 +4,9 @@
 
 #include "TRivuvezDB.h"
 
-#include "Logging.h"
 #include "MaskedViews.h"
 #include "SqlGate.h"
+#include "SqlLog.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
 #include "TRivuvezDB.h"
 
-#include "Logging.h"
 #include "ProgramFolder.h"
+#include "SqlLog.h"
 
 #include <QAtomicInt>
 #include <QSqlDriver>

@@ -4,9 +4,9 @@
 
 #include "LazyLibraries.h"
 
-#include "Logging.h"
 #include "MaskedViews.h"
 #include "SqlError.h"
+#include "SqlLog.h"
 #include "TypedSql.h"
 
 #include <QDate>

@@ -6,12 +6,12 @@
 #include "DbError.h"
 #include "ErrorLog.h"
 #include "IniFile.h"
-#include "Logging.h"
 #include "Prompter.h"
+#include "SqlLog.h"
 #include "TDDSet.h"
-#include "TFSDM.h"
 #include "TestEnv.h"
 #include "TestSql.h"
+#include "TFSDM.h"
 
 #include <QScopeGuard>
 #include <QSqlError>

@@ -47,11 +47,13 @@ private Q_SLOTS:
 };
 
 // Five messages at the same second of the same user: five entries, in order,
-// the later ones numbered, none replaced.
+// the later ones numbered, none replaced; each also logged under zivo.errorlog.
 void TstErrorLog::fiveErrorsInOneSecond()
 {
     ZIVO_WORKSPACE(ws);
     progfolder::SetProgramFolder(ws.folder());
+    for (int i = 1; i <= 5; ++i)
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("05.03.2026 14:07:09 : ADMIN | hata %1").arg(i)));
     for (int i = 1; i <= 5; ++i)
         QVERIFY(errorlog::Write(QStringLiteral("ADMIN"), QStringLiteral("hata %1").arg(i), kMoment));
     const IniFile log = Log(ws);

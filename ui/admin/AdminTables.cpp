@@ -1,9 +1,11 @@
 #include "AdminTables.h"
 
 #include "AdminData.h"
+#include "AdminLog.h"
 #include "BusinessDate.h"
 #include "FormLauncher.h"
 #include "Messages.h"
+#include "RunReported.h"
 #include "SettingsCatalogue.h"
 #include "SqlError.h"
 #include "TDDSet.h"
@@ -214,12 +216,8 @@ void TFOtel::BtnPostClick()
             box->setFocus();
         return;
     }
-    try {
-        admin::SaveFirmFacts(f);
-    } catch (const SqlError &e) {
-        ShowError(e.message());
+    if (!RunReported(lcAdmin, [&] { admin::SaveFirmFacts(f); }))
         return;
-    }
     ShowMessage(admin::FirmFactsSavedText());
     TFSimple::BtnPostClick();
 }

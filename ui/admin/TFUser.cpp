@@ -1,9 +1,11 @@
 #include "TFUser.h"
 
+#include "AdminLog.h"
 #include "FormLauncher.h"
 #include "Messages.h"
 #include "Rights.h"
 #include "RightsEditing.h"
+#include "RunReported.h"
 #include "TFSDM.h"
 #include "TFUserGrup.h"
 #include "Transaction.h"
@@ -156,15 +158,13 @@ void TFUser::passwordTyped(const QString &typed)
     TDDSet *ds = List();
     if (!ds || !ds->Active())
         return;
-    try {
+    RunReported(lcAdmin, [&] {
         if (ds->GetState() == TDDSet::dsBrowse) {
             if (ds->IsEmpty() || !ds->Edit())
                 return;
         }
         ds->SetValue(QStringLiteral("SIFRESI"), text);
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-    }
+    });
 }
 
 void TFUser::ReportClick()
@@ -198,9 +198,5 @@ bool UserCardEntry()
 
 void OpenUserWindow()
 {
-    try {
-        ShowFormModal(FUser);
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-    }
+    RunReported(lcAdmin, [] { ShowFormModal(FUser); });
 }

@@ -1,10 +1,12 @@
 #include "TFUserGrup.h"
 
+#include "AdminLog.h"
 #include "GridModel.h"
 #include "Messages.h"
 #include "ProgramFolder.h"
 #include "Rights.h"
 #include "RightsEditing.h"
+#include "RunReported.h"
 #include "TFSDM.h"
 #include "ui_TFUserGrup.h"
 
@@ -95,13 +97,8 @@ bool TFUserGrup::groupStored()
     if (!ds || !ds->Active() || ds->IsEmpty())
         return false;
     if (ds->GetState() != TDDSet::dsBrowse) {
-        try {
-            if (!ds->Post())
-                return false;
-        } catch (const SqlError &e) {
-            ShowError(e.message());
+        if (!RunReportedOr(lcAdmin, false, [&] { return ds->Post(); }))
             return false;
-        }
         ReopenRights();
     }
     return true;
@@ -109,20 +106,12 @@ bool TFUserGrup::groupStored()
 
 void TFUserGrup::SBTumYetkileriKaldirClick()
 {
-    try {
-        rightsedit::SetAllRights(*tUSERD, false);
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-    }
+    RunReported(lcAdmin, [&] { rightsedit::SetAllRights(*tUSERD, false); });
 }
 
 void TFUserGrup::SBTumYetkileriVerClick()
 {
-    try {
-        rightsedit::SetAllRights(*tUSERD, true);
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-    }
+    RunReported(lcAdmin, [&] { rightsedit::SetAllRights(*tUSERD, true); });
 }
 
 void TFUserGrup::SBTumModulleriEkleClick()

@@ -1,8 +1,10 @@
 #include "TFYetkiT.h"
 
+#include "AdminLog.h"
 #include "FormLauncher.h"
 #include "Messages.h"
 #include "RightsEditing.h"
+#include "RunReported.h"
 #include "TFSDM.h"
 #include "TFUser.h"
 
@@ -103,11 +105,7 @@ void RightsWindowItems::setAll(bool value)
         ShowError(value ? rightsedit::GrantNoRowsText() : rightsedit::RemoveNoRowsText());
         return;
     }
-    try {
-        rightsedit::SetAllRights(*m_list, value);
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-    }
+    RunReported(lcAdmin, [&] { rightsedit::SetAllRights(*m_list, value); });
 }
 
 void RightsWindowItems::HepsiniVer1Click()

@@ -1,9 +1,11 @@
 #include "FilterRowDetail.h"
 
 #include "FilterRowData.h"
+#include "FilterRowLog.h"
 #include "GridCursor.h"
 #include "Messages.h"
 #include "RecordOps.h"
+#include "RunReported.h"
 #include "SchemaRepair.h"
 #include "TDDSet.h"
 #include "TFSDM.h"
@@ -44,11 +46,7 @@ void FilterRowDetail::Reopen(TDDSet *list)
         return;
     ShowInfo(err);
     if (m_kind == filterrow::Variant::Ado) {
-        try {
-            CheckTableStructure(m_detail);
-        } catch (const SqlError &e) {
-            ShowError(e.message());
-        }
+        RunReported(lcFilterRow, [&] { CheckTableStructure(m_detail); });
     }
 }
 
@@ -70,14 +68,12 @@ void FilterRowDetail::AddRow(QTableView &grid, TDDSet *list)
 {
     if (!m_detail)
         return;
-    try {
+    RunReported(lcFilterRow, [&] {
         if (!m_detail->Active())
             Reopen(list);
         if (m_detail->Append())
             GoToFirstEditableColumn(grid, m_detail->RecNo());
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-    }
+    });
     grid.setFocus();
 }
 
@@ -85,11 +81,7 @@ void FilterRowDetail::EditRow(QTableView &grid)
 {
     if (!m_detail || !m_detail->Active() || m_detail->IsEmpty())
         return;
-    try {
-        m_detail->Edit();
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-    }
+    RunReported(lcFilterRow, [&] { m_detail->Edit(); });
     grid.setFocus();
 }
 
@@ -108,15 +100,13 @@ bool FilterRowDetail::DeleteSelected(QTableView &grid)
     if (AskYesNoCancel3(question) != YesNoCancel::Yes)
         return false;
     std::sort(rows.begin(), rows.end(), std::greater<int>());
-    try {
+    RunReported(lcFilterRow, [&] {
         for (int row : rows) {
             m_detail->SetRecNo(row);
             if (!recordops::DeleteCurrent(*m_detail))
                 break;
         }
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-    }
+    });
     return true;
 }
 
@@ -124,11 +114,7 @@ void FilterRowDetail::CopyRow()
 {
     if (!m_detail || !m_detail->Active() || m_detail->IsEmpty())
         return;
-    try {
-        recordops::InsertCopy(*m_detail, recordops::TakeCopy(*m_detail));
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-    }
+    RunReported(lcFilterRow, [&] { recordops::InsertCopy(*m_detail, recordops::TakeCopy(*m_detail)); });
 }
 
 void FilterRowDetail::Leave()
@@ -137,9 +123,5 @@ void FilterRowDetail::Leave()
         return;
     if (!AskYesNo(QStringLiteral("Yaptığınız Değişiklikler Kaydedilmedi; Kaydetmek İster misiniz ?")))
         return;
-    try {
-        m_detail->Post();
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-    }
+    RunReported(lcFilterRow, [&] { m_detail->Post(); });
 }

@@ -1,11 +1,13 @@
 #include "FilterRowKeys.h"
 
-#include "FilterRowData.h"
-#include "FilterRowWindow.h"
 #include "Clock.h"
+#include "FilterRowData.h"
+#include "FilterRowLog.h"
+#include "FilterRowWindow.h"
 #include "GridCursor.h"
 #include "Messages.h"
 #include "Prompter.h"
+#include "RunReported.h"
 #include "StdGrid.h"
 
 #include <QAbstractButton>
@@ -248,14 +250,12 @@ FilterRowKeys::Outcome FilterRowKeys::stepFilterDate(const Context &c)
 // PgUp and PgDn on the record page of the older variant: the record before or after.
 FilterRowKeys::Outcome FilterRowKeys::stepRecord(const Context &c, bool forward)
 {
-    try {
+    RunReported(lcFilterRow, [&] {
         if (forward)
             c.ds->Next();
         else
             c.ds->Prior();
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-    }
+    });
     return Outcome::Taken;
 }
 
@@ -276,14 +276,12 @@ FilterRowKeys::Outcome FilterRowKeys::clearLookupKey(const Context &c)
     }
     if (ds->IsEmpty() || ds->Value(field).toString().isEmpty())
         return Outcome::NotMine;
-    try {
+    RunReported(lcFilterRow, [&] {
         if (!IsEditing(ds))
             ds->Edit();
         ds->SetValue(field, QVariant());
         combo->setCurrentIndex(-1);
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-    }
+    });
     return Outcome::Taken;
 }
 
@@ -297,13 +295,11 @@ FilterRowKeys::Outcome FilterRowKeys::clearGridKey(const Context &c)
     const QString keyField = m_w.DBGColumns->Columns().at(column).lookup->keyFields;
     if (ds->FindField(keyField) < 0 || ds->Value(keyField).isNull())
         return Outcome::NotMine;
-    try {
+    RunReported(lcFilterRow, [&] {
         if (!IsEditing(ds))
             ds->Edit();
         ds->SetValue(keyField, QVariant());
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-    }
+    });
     return Outcome::Taken;
 }
 
@@ -329,12 +325,10 @@ FilterRowKeys::Outcome FilterRowKeys::enterKey(const Context &c)
         if (next < m_w.DBGColumns->columnCount() && current.isValid()) {
             m_w.DBG->setCurrentIndex(m_w.DBGColumns->index(current.row(), next));
         } else if (m_w.DBGGrid->Editing() && ds && ds->Active()) {
-            try {
+            RunReported(lcFilterRow, [&] {
                 if (ds->Append())
                     m_w.DBGGrid->FocusRow(ds->RecNo());
-            } catch (const SqlError &e) {
-                ShowError(e.message());
-            }
+            });
             GoToFirstEditableColumn(*m_w.DBG, qMax(0, ds->RecNo()));
         }
         if (m_w.CurrentPage() == ListPage)

@@ -3,10 +3,12 @@
 #include "Clock.h"
 #include "DataWindowCore.h"
 #include "FilterRowData.h"
+#include "FilterRowLog.h"
 #include "FilterRowSearch.h"
 #include "GridModel.h"
 #include "Messages.h"
 #include "Prompter.h"
+#include "RunReported.h"
 #include "SchemaRepair.h"
 #include "StdGrid.h"
 #include "TDDSet.h"
@@ -80,11 +82,7 @@ void FilterRowListPage::OpenFirst()
         const QString question = message + QStringLiteral(" :  Table Açılamadı, Yapısı Kontrol Edilip Versiyon Düzeltilsin mi ?");
         if (!AskYesNo(question))
             return;
-        try {
-            CheckTableStructure(ds);
-        } catch (const SqlError &e) {
-            ShowError(e.message());
-        }
+        RunReported(lcFilterRow, [&] { CheckTableStructure(ds); });
     };
     const bool newer = m_variant.kind == filterrow::Variant::Ado;
     try {

@@ -1,8 +1,10 @@
 #include "FilterRowRecord.h"
 
 #include "FilterRowData.h"
+#include "FilterRowLog.h"
 #include "Messages.h"
 #include "RecordOps.h"
+#include "RunReported.h"
 #include "SchemaRepair.h"
 #include "TDDSet.h"
 
@@ -41,32 +43,22 @@ void FilterRowRecord::CheckRequired(TDDSet *list, bool shown) const
 
 bool FilterRowRecord::Save(TDDSet *list, bool shown)
 {
-    try {
-        CheckRequired(list, shown);
-    } catch (const SqlError &e) {
-        ShowError(e.message());
+    if (!RunReported(lcFilterRow, [&] { CheckRequired(list, shown); }))
         return false;
-    }
     TDDSet *ds = list;
     if (ds && IsEditing(ds)) {
-        try {
-            if (!ds->Post())
-                return false;
-        } catch (const SqlError &e) {
-            // The record stays in edit: nothing was saved and nothing goes on.
-            ShowError((m_kind == filterrow::Variant::Dao ? QStringLiteral("Kayıt yapılamadı, Tekrar Deneyiniz. Sebeb :")
-                                                         : QStringLiteral("Kayıt yapılamadı : ")) +
-                      e.message());
+        // When it fails the record stays in edit: nothing was saved and nothing goes on.
+        const ReportedAs notSaved =
+            ReportedAs::ErrorWithPrefix(m_kind == filterrow::Variant::Dao
+                                            ? QStringLiteral("Kayıt yapılamadı, Tekrar Deneyiniz. Sebeb :")
+                                            : QStringLiteral("Kayıt yapılamadı : "));
+        if (!RunReportedOr(lcFilterRow, false, [&] { return ds->Post(); }, notSaved))
             return false;
-        }
     }
     if (m_rows && IsEditing(m_rows)) {
-        try {
-            m_rows->Post();
-        } catch (const SqlError &e) {
-            ShowError(QStringLiteral("Detay kaydı yapılamadı : ") + e.message());
+        const ReportedAs rowsNotSaved = ReportedAs::ErrorWithPrefix(QStringLiteral("Detay kaydı yapılamadı : "));
+        if (!RunReported(lcFilterRow, [&] { m_rows->Post(); }, rowsNotSaved))
             return false;
-        }
     }
     CloseUnlessWasOpen(m_rows, m_rowsWereOpen);
     return true;
@@ -92,11 +84,7 @@ void FilterRowRecord::OpenRowsOrRepair()
         return;
     if (!AskYesNo(err + QStringLiteral(" :  Table Açılamadı, Yapısı Kontrol Edilip Versiyon Düzeltilsin mi ?")))
         return;
-    try {
-        CheckTableStructure(m_rows);
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-    }
+    RunReported(lcFilterRow, [&] { CheckTableStructure(m_rows); });
 }
 
 void FilterRowRecord::KeepRowsClosed()
@@ -130,25 +118,24 @@ FilterRowRecord::Entry FilterRowRecord::EnterRows(TDDSet *list, bool shown)
     if (m_kind == filterrow::Variant::Ado) {
         if (ds->GetState() != TDDSet::dsInsert)
             return Entry::Nothing;
-        try {
+        const auto saveAndEdit = [&] {
             CheckRequired(ds, shown);
             ds->Post();
             ds->Edit();
-        } catch (const SqlError &e) {
-            ShowError(e.message());
+        };
+        if (!RunReported(lcFilterRow, saveAndEdit))
             return Entry::Refused;
-        }
         return Entry::Saved;
     }
-    try {
+    const auto saveAndEdit = [&] {
         if (ds->GetState() == TDDSet::dsBrowse && !ds->IsEmpty())
             ds->Edit();
         ds->Post();
         ds->Edit();
-    } catch (const SqlError &e) {
-        ShowError(QStringLiteral("Önce Formu Doldurmalısınız. ") + e.message());
+    };
+    const ReportedAs fillFirst = ReportedAs::ErrorWithPrefix(QStringLiteral("Önce Formu Doldurmalısınız. "));
+    if (!RunReported(lcFilterRow, saveAndEdit, fillFirst))
         return Entry::Refused;
-    }
     return Entry::Saved;
 }
 
@@ -158,11 +145,7 @@ void FilterRowRecord::DeleteRow()
         return;
     if (!AskYesNo(QStringLiteral("Seçili Satır Silinecektir ; Emin misiniz ?")))
         return;
-    try {
-        recordops::DeleteCurrent(*m_rows);
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-    }
+    RunReported(lcFilterRow, [&] { recordops::DeleteCurrent(*m_rows); });
 }
 
 QString FilterRowRecord::KeyOf(TDDSet *list)

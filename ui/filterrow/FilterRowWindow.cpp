@@ -4,11 +4,13 @@
 #include "FilterRowCommands.h"
 #include "FilterRowData.h"
 #include "FilterRowLayoutCommands.h"
+#include "FilterRowLog.h"
 #include "FilterRowRecordPage.h"
 #include "FormLauncher.h"
 #include "GridOutputs.h"
 #include "Messages.h"
 #include "Rights.h"
+#include "RunReported.h"
 #include "StdGrid.h"
 #include "TFRaporTas.h"
 #include "TFSDM.h"
@@ -390,7 +392,7 @@ void TStdFilterRowWindow::NewRecClick()
     TDDSet *ds = List();
     if (!ds)
         return;
-    try {
+    const auto newRecord = [&] {
         if (!ds->Active()) {
             QString err;
             if (!ds->Open(&err))
@@ -401,10 +403,9 @@ void TStdFilterRowWindow::NewRecClick()
         } else if (!Core().State().readOnly && (ds->eAllowedUpdateKinds & TDDSet::ukInsert)) {
             ds->Insert();
         }
-    } catch (const SqlError &e) {
-        ShowRefusal(e.message());
+    };
+    if (!RunReported(lcFilterRow, newRecord))
         return;
-    }
     RecordShow();
     if (HasRecordPage())
         for (QPushButton *b : {BtnKaydet, BitBtn10, KYaz, BitBtn22})
@@ -419,13 +420,12 @@ void TStdFilterRowWindow::EditRecClick()
         return;
     if (m_variant.kind == filterrow::Variant::Ado && (!EditRec->isEnabled() || ds->IsEmpty()))
         return;
-    try {
+    const auto editRecord = [&] {
         if (!Core().State().readOnly && !ds->IsEmpty() && !IsEditing(ds))
             ds->Edit();
-    } catch (const SqlError &e) {
-        ShowRefusal(e.message());
+    };
+    if (!RunReported(lcFilterRow, editRecord))
         return;
-    }
     RecordShow();
 }
 
@@ -436,22 +436,16 @@ void TStdFilterRowWindow::KayitSil()
         return;
     if (m_variant.kind == filterrow::Variant::Ado && (CurrentPage() != ListPage || Core().State().readOnly))
         return;
-    try {
-        Core().Delete(DBGGrid->SelectedRows());
-    } catch (const SqlError &e) {
-        ShowRefusal(e.message());
-    }
+    RunReported(lcFilterRow, [&] { Core().Delete(DBGGrid->SelectedRows()); });
     RecordNoShow();
 }
 
 void TStdFilterRowWindow::CloneRecClick()
 {
-    try {
+    RunReported(lcFilterRow, [&] {
         if (Core().Clone())
             RecordShow();
-    } catch (const SqlError &e) {
-        ShowRefusal(e.message());
-    }
+    });
 }
 
 void TStdFilterRowWindow::SelectRecClick()
@@ -536,12 +530,8 @@ void TStdFilterRowWindow::KYazClick()
 {
     TDDSet *ds = List();
     if (ds && ds->GetState() == TDDSet::dsBrowse && !ds->IsEmpty()) {
-        try {
-            ds->Edit();
-        } catch (const SqlError &e) {
-            ShowRefusal(e.message());
+        if (!RunReported(lcFilterRow, [&] { ds->Edit(); }))
             return;
-        }
     }
     if (!SaveRecord())
         return;
@@ -559,13 +549,9 @@ void TStdFilterRowWindow::KYazClick()
 void TStdFilterRowWindow::BtnPostClick()
 {
     TDDSet *ds = List();
-    if (m_variant.kind == filterrow::Variant::Dao && IsEditing(ds) && ds->Modified()) {
-        try {
-            ds->Post();
-        } catch (const SqlError &e) {
-            ShowInfo(e.message() + QStringLiteral(" : Form Kapanacaktır !"));
-        }
-    }
+    if (m_variant.kind == filterrow::Variant::Dao && IsEditing(ds) && ds->Modified())
+        RunReported(lcFilterRow, [&] { ds->Post(); },
+                    ReportedAs::InformationWithSuffix(QStringLiteral(" : Form Kapanacaktır !")));
     NormalCursor();
     done(m_variant.kind == filterrow::Variant::Dao ? mrOk : mrCancel);
 }
@@ -767,7 +753,7 @@ void TStdFilterRowWindow::FormClose()
             ds->Cancel();
         }
     }
-    try {
+    const auto closeSets = [&] {
         if (ds && !m_listWasOpen)
             ds->Close();
         SetStatusText(QString(), 0);
@@ -777,9 +763,9 @@ void TStdFilterRowWindow::FormClose()
             detail->Close();
         }
         m_record.CancelRows();
-    } catch (const SqlError &e) {
-        ShowInfo(e.message() + QStringLiteral(" : Table Kapatılamıyor"));
-    }
+    };
+    RunReported(lcFilterRow, closeSets,
+                ReportedAs::InformationWithSuffix(QStringLiteral(" : Table Kapatılamıyor")));
     Core().State().selecting = false;
     if (CoreValues.TabbedWindows && FormTabs()) {
         const bool hadTab = HasFormTab(objectName());

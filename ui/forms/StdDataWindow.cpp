@@ -3,11 +3,13 @@
 #include "Clock.h"
 #include "DesignRight.h"
 #include "FormLauncher.h"
+#include "FormsLog.h"
 #include "GridCursor.h"
 #include "Messages.h"
 #include "Prompter.h"
 #include "RecordOps.h"
 #include "Rights.h"
+#include "RunReported.h"
 #include "SchemaRepair.h"
 #include "ScriptHost.h"
 #include "StdGrid.h"
@@ -166,11 +168,7 @@ void TStdDataWindow::BindWidgets(const Widgets &w)
         connect(m_w.grid, &TStdGrid::currentRowChanged, this, [this](int row) {
             if (m_syncing || row < 0 || !List()->Active() || row == List()->RecNo())
                 return;
-            try {
-                List()->SetRecNo(row);
-            } catch (const SqlError &e) {
-                ShowRefusal(e.message());
-            }
+            RunReported(lcForms, [&] { List()->SetRecNo(row); });
             if (List()->RecNo() != row) {
                 // The record could not be left (its change was refused).
                 const bool was = m_syncing;
@@ -232,22 +230,14 @@ bool TStdDataWindow::ReopenList()
     if (List()->Open(&err))
         return true;
     ShowError(err);
-    try {
-        CheckTableStructure(List());
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-    }
+    RunReported(lcForms, [&] { CheckTableStructure(List()); });
     return List()->Active();
 }
 
 void TStdDataWindow::InsertRecord()
 {
     EnsureCreated();
-    try {
-        m_core.Add(false);
-    } catch (const SqlError &e) {
-        ShowRefusal(e.message());
-    }
+    RunReported(lcForms, [&] { m_core.Add(false); });
 }
 
 void TStdDataWindow::EditRecord()
@@ -349,11 +339,7 @@ void TStdDataWindow::reopenDetail()
     QString err;
     if (!TDBD->Open(&err)) {
         ShowError(err);
-        try {
-            CheckTableStructure(TDBD);
-        } catch (const SqlError &e) {
-            ShowError(e.message());
-        }
+        RunReported(lcForms, [&] { CheckTableStructure(TDBD); });
     }
 }
 
@@ -702,13 +688,8 @@ void TStdDataWindow::openList()
         return;
     const QString question = QStringLiteral("Liste açılamadı ") + List()->objectName() +
                              QStringLiteral(" :  Table Açılamadı, Yapısı Kontrol Edilip Versiyon Düzeltilsin mi ?");
-    if (AskYesNo(question)) {
-        try {
-            CheckTableStructure(List());
-        } catch (const SqlError &e) {
-            ShowError(e.message());
-        }
-    }
+    if (AskYesNo(question))
+        RunReported(lcForms, [&] { CheckTableStructure(List()); });
 }
 
 void TStdDataWindow::focusByMode()
@@ -850,15 +831,10 @@ void TStdDataWindow::RunListQuery()
             // A lost connection is opened again once.
             if (FSDM && FSDM->DB)
                 FSDM->DB->Close();
-            try {
-                FiltreUygula();
-                return;
-            } catch (const SqlError &again) {
-                ShowRefusal(again.message());
-                return;
-            }
+            RunReported(lcForms, [&] { FiltreUygula(); });
+            return;
         }
-        ShowRefusal(msg);
+        ReportError(lcForms, e);
     }
 }
 
@@ -870,12 +846,10 @@ void TStdDataWindow::SortChanged(int column, Qt::SortOrder order)
     QString text = List()->FieldName(f);
     if (order == Qt::DescendingOrder)
         text += QStringLiteral(" DESC");
-    try {
+    RunReported(lcForms, [&] {
         if (m_core.SetOrder(text))
             RunListQuery();
-    } catch (const SqlError &e) {
-        ShowRefusal(e.message());
-    }
+    });
 }
 
 // ---- Actions --------------------------------------------------------------------------------------------------
@@ -929,12 +903,10 @@ void TStdDataWindow::AEkleExecute()
 {
     if (!ActionStates().add)
         return;
-    try {
+    RunReported(lcForms, [&] {
         if (m_core.Add(CurrentPage() == RecordPage))
             RecordShow();
-    } catch (const SqlError &e) {
-        ShowRefusal(e.message());
-    }
+    });
     scheduleUpdate();
 }
 
@@ -942,22 +914,18 @@ void TStdDataWindow::AYenileExecute()
 {
     if (!m_core.State().rights.edit)
         return;
-    try {
+    RunReported(lcForms, [&] {
         if (m_core.Edit())
             RecordShow();
-    } catch (const SqlError &e) {
-        ShowRefusal(e.message());
-    }
+    });
 }
 
 void TStdDataWindow::AGorExecute()
 {
-    try {
+    RunReported(lcForms, [&] {
         if (m_core.View())
             RecordShow();
-    } catch (const SqlError &e) {
-        ShowRefusal(e.message());
-    }
+    });
 }
 
 void TStdDataWindow::ASecExecute()
@@ -973,24 +941,20 @@ void TStdDataWindow::ACogaltExecute()
 {
     if (!ActionStates().clone)
         return;
-    try {
+    RunReported(lcForms, [&] {
         if (m_core.Clone())
             RecordShow();
-    } catch (const SqlError &e) {
-        ShowRefusal(e.message());
-    }
+    });
 }
 
 void TStdDataWindow::ASilExecute()
 {
     if (!ActionStates().del || CurrentPage() == DetailPage)
         return;
-    try {
+    RunReported(lcForms, [&] {
         QList<int> rows = m_w.grid && CurrentPage() == ListPage ? m_w.grid->SelectedRows() : QList<int>{};
         m_core.Delete(rows);
-    } catch (const SqlError &e) {
-        ShowRefusal(e.message());
-    }
+    });
     RecordNoShow();
     scheduleUpdate();
 }
@@ -1001,11 +965,7 @@ void TStdDataWindow::AKaydetExecute()
     if (QWidget *f = focusWidget())
         if (f->inherits("QLineEdit") && m_recordControls.contains(f))
             writeRecordControl(f);
-    try {
-        Follow(m_core.Save(isVisible()));
-    } catch (const SqlError &e) {
-        ShowRefusal(e.message());
-    }
+    RunReported(lcForms, [&] { Follow(m_core.Save(isVisible())); });
 }
 
 void TStdDataWindow::BtnVazgecClick()
@@ -1053,20 +1013,12 @@ void TStdDataWindow::AFilitreExecute()
 
 void TStdDataWindow::AOncekiExecute()
 {
-    try {
-        m_core.MoveTo(DataWindowCore::Move::Prior, isVisible());
-    } catch (const SqlError &e) {
-        ShowRefusal(e.message());
-    }
+    RunReported(lcForms, [&] { m_core.MoveTo(DataWindowCore::Move::Prior, isVisible()); });
 }
 
 void TStdDataWindow::ASonrakiExecute()
 {
-    try {
-        m_core.MoveTo(DataWindowCore::Move::Next, isVisible());
-    } catch (const SqlError &e) {
-        ShowRefusal(e.message());
-    }
+    RunReported(lcForms, [&] { m_core.MoveTo(DataWindowCore::Move::Next, isVisible()); });
     UpdateTitle(CurrentPage() == ListPage ? m_core.PageTitle(ListPage)
                                           : CurrentPage() == RecordPage ? m_core.ExpandedDetailTitle()
                                                                         : m_core.ExpandedDetailTitle());
@@ -1074,11 +1026,7 @@ void TStdDataWindow::ASonrakiExecute()
 
 void TStdDataWindow::AIlkKayitExecute()
 {
-    try {
-        m_core.MoveTo(DataWindowCore::Move::First, isVisible());
-    } catch (const SqlError &e) {
-        ShowRefusal(e.message());
-    }
+    RunReported(lcForms, [&] { m_core.MoveTo(DataWindowCore::Move::First, isVisible()); });
 }
 
 void TStdDataWindow::ASonKayitExecute()
@@ -1247,12 +1195,10 @@ void TStdDataWindow::EditLabelCaption(QLabel *label)
     QString caption = label->text();
     if (!CurrentPrompter()->inputText(ApplicationTitle(), QStringLiteral("Yeni Etiket"), caption) || caption.isEmpty())
         return;
-    try {
+    RunReported(lcForms, [&] {
         m_core.StoreLabelCaption(label->objectName(), caption);
         label->setText(caption);
-    } catch (const SqlError &e) {
-        ShowRefusal(e.message());
-    }
+    });
 }
 
 // ---- Keys --------------------------------------------------------------------------------------------------------

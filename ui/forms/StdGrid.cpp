@@ -1,10 +1,12 @@
 #include "StdGrid.h"
 
 #include "EnterKey.h"
+#include "FormsLog.h"
 #include "GridModel.h"
 #include "GridSummary.h"
 #include "ListDataSet.h"
 #include "Messages.h"
+#include "RunReported.h"
 #include "SqlError.h"
 
 #include <QApplication>
@@ -48,13 +50,12 @@ protected:
             (trigger != AllEditTriggers && !(editTriggers() & trigger)))
             return QTableView::edit(index, trigger, event);
         const int column = index.column();
-        try {
+        const auto widen = [&] {
             list->SetRecNo(index.row());
             list->Widen();
-        } catch (const SqlError &e) {
-            ShowError(e.message());
+        };
+        if (!RunReported(lcForms, widen))
             return false;
-        }
         const QModelIndex again = model()->index(list->RecNo(), column);
         setCurrentIndex(again);
         return QTableView::edit(again, trigger, event);

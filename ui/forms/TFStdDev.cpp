@@ -1,7 +1,9 @@
 #include "TFStdDev.h"
 
+#include "FormsLog.h"
 #include "GridCursor.h"
 #include "ListDataSet.h"
+#include "RunReported.h"
 
 #include "FormLauncher.h"
 #include "Messages.h"
@@ -338,12 +340,8 @@ bool TFStdDev::cxStdRGridEnter()
 {
     if (List()->GetState() != TDDSet::dsInsert)
         return true;
-    try {
-        if (List()->Post())
-            return true;
-    } catch (const SqlError &e) {
-        ShowRefusal(e.message());
-    }
+    if (RunReportedOr(lcForms, false, [&] { return List()->Post(); }))
+        return true;
     // The focus goes back where it came from.
     QTimer::singleShot(0, this, [this] { focusPreviousChild(); });
     return false;
@@ -360,11 +358,7 @@ void TFStdDev::ARecSatirSilExecute()
     }
     if (!AskYesNo(QStringLiteral("Seçili Satır Silinecektir ; Emin misiniz ?")))
         return;
-    try {
-        recordops::DeleteRowsChecked(*rows, ChosenRows(RDBD));
-    } catch (const SqlError &e) {
-        ShowRefusal(e.message());
-    }
+    RunReported(lcForms, [&] { recordops::DeleteRowsChecked(*rows, ChosenRows(RDBD)); });
 }
 
 bool TFStdDev::detailRowsAllowed(bool add, bool edit, bool del)
@@ -388,15 +382,15 @@ void TFStdDev::BtnDEkleClick()
     if (!detailRowsAllowed(true, false, false))
         return;
     const FormSettings &s = Core().State().settings;
-    try {
+    const auto appendRow = [&] {
         if (!TDBD->Append())
-            return;
+            return false;
         if (!s.detailKey.isEmpty() && List()->Active() && !List()->IsEmpty() && TDBD->FindField(s.detailKey) >= 0)
             TDBD->SetValue(s.detailKey, List()->Value(s.masterKey));
-    } catch (const SqlError &e) {
-        ShowRefusal(e.message());
+        return true;
+    };
+    if (!RunReportedOr(lcForms, false, appendRow))
         return;
-    }
     W().DBD->setFocus();
     GoToFirstEditableColumn(*W().DBD, TDBD->RecNo());
 }
@@ -410,26 +404,22 @@ void TFStdDev::BtnDSilClick()
                              Translate(QStringLiteral("Adet Seçili Kayıt Silinecektir. Emin misiniz ? "));
     if (AskYesNoCancel3(question) != YesNoCancel::Yes)
         return;
-    try {
-        recordops::DeleteRowsChecked(*TDBD, rows);
-    } catch (const SqlError &e) {
-        ShowRefusal(e.message());
-    }
+    RunReported(lcForms, [&] { recordops::DeleteRowsChecked(*TDBD, rows); });
 }
 
 void TFStdDev::BtnDCogaltClick()
 {
     if (!HasDetailPage() || !TDBD->Active() || TDBD->IsEmpty() || !detailRowsAllowed(true, false, false))
         return;
-    try {
+    const auto copyRow = [&] {
         if (TDBD->GetState() != TDDSet::dsBrowse && !TDBD->Post())
-            return;
+            return false;
         const recordops::CopiedValues copy = recordops::TakeCopy(*TDBD);
         recordops::InsertCopy(*TDBD, copy);
-    } catch (const SqlError &e) {
-        ShowRefusal(e.message());
+        return true;
+    };
+    if (!RunReportedOr(lcForms, false, copyRow))
         return;
-    }
     GoToFirstEditableColumn(*W().DBD, TDBD->RecNo());
 }
 
@@ -440,11 +430,7 @@ void TFStdDev::DBDExit()
         return;
     if (!AskYesNo(QStringLiteral("Yaptığınız Değişiklikler Kaydedilmedi; Kaydetmek İster misiniz ?")))
         return;
-    try {
-        TDBD->Post();
-    } catch (const SqlError &e) {
-        ShowRefusal(e.message());
-    }
+    RunReported(lcForms, [&] { TDBD->Post(); });
 }
 
 void TFStdDev::FiltreUygula()

@@ -4,6 +4,8 @@
 #include "DiscountChoice.h"
 #include "FormLauncher.h"
 #include "Messages.h"
+#include "PosWindowsLog.h"
+#include "RunReported.h"
 #include "SqlError.h"
 #include "TFDM.h"
 #include "TFSDM.h"
@@ -113,17 +115,19 @@ void TFINDTANIM::PickClick(const QString &name)
     TDDSet *ds = List();
     if (!list || !ds || !ds->Active())
         return;
-    try {
+    // A record that cannot be edited leaves the page as it is; a refusal refreshes it.
+    const auto pick = [&] {
         if (ds->GetState() == TDDSet::dsBrowse) {
             if (ds->IsEmpty() || !ds->Edit())
-                return;
+                return false;
         }
         const std::optional<QString> text = discountchoice::Pick(*list, ds->AsString(list->column));
         if (text)
             ds->SetValue(list->column, *text);
-    } catch (const SqlError &e) {
-        ShowRefusal(e.message());
-    }
+        return true;
+    };
+    if (!RunReportedOr(lcPosWindows, true, pick))
+        return;
     RefreshRecordPage();
 }
 
@@ -173,11 +177,7 @@ void TFIndSec::FormShow()
     QString err;
     if (!TINDTANIM->Open(&err)) {
         // A table of before: its missing columns, then the list.
-        try {
-            TINDTANIM->AddMissingColumns();
-        } catch (const SqlError &e) {
-            ShowError(e.message());
-        }
+        RunReported(lcPosWindows, [&] { TINDTANIM->AddMissingColumns(); });
         if (!TINDTANIM->Active() && !TINDTANIM->Open(&err))
             ShowError(err);
     }
@@ -279,11 +279,7 @@ void TFIndSor::UyeSor()
     tDBG->CommandText.clear();
     tDBG->eFilter = s->condition;
     tDBG->Parameters = s->values;
-    try {
-        FiltreUygula();
-    } catch (const SqlError &e) {
-        ShowRefusal(e.message());
-    }
+    RunReported(lcPosWindows, [&] { FiltreUygula(); });
     NormalCursor();
 }
 

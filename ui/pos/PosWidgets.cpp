@@ -1,5 +1,7 @@
 #include "PosWidgets.h"
 #include "EnterKey.h"
+#include "PosWindowsLog.h"
+#include "RunReported.h"
 
 #include "AuditLog.h"
 #include "GridCursor.h"
@@ -27,10 +29,7 @@ template <class F>
 bool Guarded(F f)
 {
     try {
-        f();
-        return true;
-    } catch (const SqlError &e) {
-        ShowError(e.message());
+        return RunReported(lcPosWindows, f);
     } catch (const AbortOperation &) {
     }
     return false;

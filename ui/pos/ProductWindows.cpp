@@ -3,7 +3,9 @@
 #include "FlowLayout.h"
 #include "FormLauncher.h"
 #include "Messages.h"
+#include "PosWindowsLog.h"
 #include "ProductCatalogue.h"
+#include "RunReported.h"
 #include "SqlError.h"
 #include "TFDM.h"
 #include "TFSDM.h"
@@ -109,12 +111,10 @@ void TFUrunGiris::FormShow()
 void TFUrunGiris::FormClose()
 {
     for (TDDSet *ds : {tOzellik, tDetail, tMaster}) {
-        try {
+        RunReported(lcPosWindows, [&] {
             if (ds->Active())
                 ds->CheckBrowseMode();
-        } catch (const SqlError &e) {
-            ShowError(e.message());
-        }
+        });
         ds->Close();
     }
     TGELIRGRUP->Close();
@@ -201,14 +201,12 @@ void TFUrunFiyat::UrunleriEkleClick()
 {
     if (!AskYesNo(catalogue::AddProductsQuestion(CurrentDepartmentCode)))
         return;
-    try {
+    RunReported(lcPosWindows, [&] {
         const int added = catalogue::AddAllProductsToDepartment(CurrentDepartmentCode);
         SetStatusText(QString::number(added) + QStringLiteral(" ürün eklendi."), 0);
         FiltreUygula();
         ReopenList();
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-    }
+    });
 }
 
 // ---- Openers ---------------------------------------------------------------------------------------
@@ -220,12 +218,10 @@ bool OpenProductEditor()
     ShowFormModal(FUrunGiris, 0);
     if (FDM) {
         for (TDDSet *ds : {FDM->tLUrun, FDM->tUrun}) {
-            try {
+            RunReported(lcPosWindows, [&] {
                 if (ds && ds->Active())
                     ReopenDataSet(ds);
-            } catch (const SqlError &e) {
-                ShowError(e.message());
-            }
+            });
         }
     }
     return true;

@@ -5,14 +5,16 @@
 #include "FormLauncher.h"
 #include "Fr3Runners.h"
 #include "Messages.h"
+#include "PosWindowsLog.h"
 #include "PrintDispatcher.h"
 #include "ProgramFolder.h"
+#include "RunReported.h"
 #include "SqlError.h"
 #include "TDDSet.h"
+#include "TextCodec.h"
 #include "TFDM.h"
 #include "TFMain.h"
 #include "TFSDM.h"
-#include "TextCodec.h"
 #include "ui_TFRestRNot.h"
 #include "ui_TFRestRezerv.h"
 #include "ui_TFYeniRez.h"
@@ -168,17 +170,16 @@ void TFYeniRez::stayChosen(int index)
     if (!stay)
         return;
     readBack();
-    try {
+    const auto chooseStay = [&] {
         const QString refusal = ChooseStay(m_r, stay);
-        if (!refusal.isEmpty()) {
-            ShowError(refusal);
-            DBLC1->setCurrentIndex(qMax(0, DBLC1->findData(m_r.Stay)));
-            return;
-        }
-    } catch (const SqlError &e) {
-        ShowError(e.message());
+        if (refusal.isEmpty())
+            return true;
+        ShowError(refusal);
+        DBLC1->setCurrentIndex(qMax(0, DBLC1->findData(m_r.Stay)));
+        return false;
+    };
+    if (!RunReportedOr(lcPosWindows, false, chooseStay))
         return;
-    }
     ADISOYADI->setText(m_r.Name);
     KISI->setCurrentIndex(qBound(0, m_r.Adults, 9));
     CCK->setCurrentIndex(qBound(0, m_r.Children, 9));
@@ -197,16 +198,15 @@ void TFYeniRez::BtnPostClick()
         (DBLC1->isVisible() ? static_cast<QWidget *>(DBLC1) : ADISOYADI)->setFocus();
         return;
     }
-    try {
+    const auto save = [&] {
         const QString refusal = Save(m_r);
-        if (!refusal.isEmpty()) {
-            ShowError(refusal);
-            return;
-        }
-    } catch (const SqlError &e) {
-        ShowError(e.message());
+        if (refusal.isEmpty())
+            return true;
+        ShowError(refusal);
+        return false;
+    };
+    if (!RunReportedOr(lcPosWindows, false, save))
         return;
-    }
     if (ReadConfig(QStringLiteral("Restoran"), QStringLiteral("Rezervasyon Sonrası Oto Fis Ver"), QStringLiteral("1")) ==
         QLatin1String("1"))
         PrintTicket(m_r.Id);
@@ -513,7 +513,7 @@ void TFRestRezerv::Refresh()
         LMasaKisi->clear();
         return;
     }
-    try {
+    RunReported(lcPosWindows, [&] {
         DBMenu->setPlainText(MenuOf(rest, Day()));
         LMasaKisi->setText(LoadText(rest, Day()));
         TDDSet q;
@@ -568,9 +568,7 @@ void TFRestRezerv::Refresh()
                 item->setData(Qt::UserRole + 1, l.Value(r, l.FindField(QStringLiteral("RESTREZID"))).toInt());
                 DBGrid2->setItem(r, c, item);
             }
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-    }
+    });
 }
 
 int TFRestRezerv::currentReservation() const
@@ -630,11 +628,7 @@ void TFRestRezerv::DeleteReservation(int reservation)
 {
     if (!reservation || !AskYesNo(QStringLiteral("Emin misiniz ?")))
         return;
-    try {
-        Delete(reservation);
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-    }
+    RunReported(lcPosWindows, [&] { Delete(reservation); });
     Refresh();
 }
 
@@ -642,11 +636,7 @@ void TFRestRezerv::SaveMenu()
 {
     if (!Restaurant())
         return;
-    try {
-        reservations::SaveMenu(Restaurant(), Day(), DBMenu->toPlainText());
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-    }
+    RunReported(lcPosWindows, [&] { reservations::SaveMenu(Restaurant(), Day(), DBMenu->toPlainText()); });
     Refresh();
 }
 

@@ -6,6 +6,8 @@
 #include "FormLauncher.h"
 #include "Fr3Runners.h"
 #include "Messages.h"
+#include "PosWindowsLog.h"
+#include "RunReported.h"
 #include "SchemaRepair.h"
 #include "TFSDM.h"
 
@@ -196,11 +198,7 @@ void TFMustC::buildMenu()
 
 void TFMustC::runReport(const QString &file)
 {
-    try {
-        RunUserReport(file);
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-    }
+    RunReported(lcPosWindows, [&] { RunUserReport(file); });
 }
 
 int TFMustC::currentCard() const
@@ -237,11 +235,7 @@ void TFMustC::ShowBalance()
 void TFMustC::readBalances()
 {
     m_balances.clear();
-    try {
-        m_balances = cards::Balances();
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-    }
+    RunReported(lcPosWindows, [&] { m_balances = cards::Balances(); });
 }
 
 void TFMustC::refreshBalance()
@@ -249,23 +243,15 @@ void TFMustC::refreshBalance()
     const int id = currentCard();
     if (id == 0 || tDBG->GetState() != TDDSet::dsBrowse)
         return;
-    try {
-        m_balances.insert(id, cards::Balance(id));
-    } catch (const SqlError &e) {
-        ShowError(e.message());
+    if (!RunReported(lcPosWindows, [&] { m_balances.insert(id, cards::Balance(id)); }))
         return;
-    }
     tDBG->CalculateFields();
 }
 
 void TFMustC::ShowTillTotals()
 {
     QList<cards::TillTotal> totals;
-    try {
-        totals = cards::TillTotals(ProgramDate());
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-    }
+    RunReported(lcPosWindows, [&] { totals = cards::TillTotals(ProgramDate()); });
     const QLocale tr(QLocale::Turkish, QLocale::Turkey);
     GKasa->setRowCount(int(totals.size()));
     for (int i = 0; i < totals.size(); ++i) {

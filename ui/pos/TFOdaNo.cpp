@@ -4,7 +4,9 @@
 #include "EnterKey.h"
 #include "FormLauncher.h"
 #include "Messages.h"
+#include "PosWindowsLog.h"
 #include "RoomCharge.h"
+#include "RunReported.h"
 #include "TFDM.h"
 #include "TFSDM.h"
 #include "ui_TFOdaNo.h"
@@ -64,27 +66,23 @@ TFOdaNo::TFOdaNo(QWidget *parent) : TPosForm(parent), m_ui(std::make_unique<Ui::
     connect(BitBtn2, &QPushButton::clicked, this, [this] { reject(); });
     connect(DBComboBox1, &QComboBox::activated, this, [this](int) {
         TDDSet &b = *FDM->tAdisyon;
-        try {
+        RunReported(lcPosWindows, [&] {
             if (b.GetState() == TDDSet::dsBrowse)
                 b.Edit();
             b.SetValue(QStringLiteral("FKISINO"), DBComboBox1->currentText());
-        } catch (const SqlError &e) {
-            ShowError(e.message());
-        }
+        });
     });
     for (QLineEdit *e : {DBEdit1, DBEdit2}) {
         connect(e, &QLineEdit::editingFinished, this, [e] {
             TDDSet &b = *FDM->tAdisyon;
             const QString field = e->property("dataField").toString();
-            try {
+            RunReported(lcPosWindows, [&] {
                 if (b.Active() && !b.IsEmpty() && b.AsString(field) != e->text()) {
                     if (b.GetState() == TDDSet::dsBrowse)
                         b.Edit();
                     b.SetValue(field, e->text().trimmed());
                 }
-            } catch (const SqlError &err) {
-                ShowError(err.message());
-            }
+            });
         });
     }
     FOdaNo = this;

@@ -6,6 +6,8 @@
 #include "FormLauncher.h"
 #include "Messages.h"
 #include "Money.h"
+#include "PosWindowsLog.h"
+#include "RunReported.h"
 #include "TFDM.h"
 #include "TFSDM.h"
 #include "ui_TFOdemeFastF.h"
@@ -111,11 +113,9 @@ TFOdemeFastF::TFOdemeFastF(QWidget *parent) : TPaymentForm(parent), m_ui(std::ma
         if (index < 0)
             return;
         TCVPara->setCurrentIndex(index);
-        try {
+        RunReported(lcPosWindows, [&] {
             m_pay->SetTendered(TCVPara->tabText(index).remove(QLatin1Char('&')).toDouble());
-        } catch (const SqlError &e) {
-            ShowError(e.message());
-        }
+        });
         DBToplam->setFocus();
     });
     connect(SBPU, &QPushButton::clicked, this, [this] { DBToplam->setFocus(); });

@@ -6,6 +6,8 @@
 #include "Fr3Runners.h"
 #include "Messages.h"
 #include "PosWidgets.h"
+#include "PosWindowsLog.h"
+#include "RunReported.h"
 #include "SqlError.h"
 #include "TFAListe.h"
 #include "TFDM.h"
@@ -167,11 +169,7 @@ void TFSIPDAGITIM::buildMenu()
     for (const auto &r : reports) {
         QAction *a = Raporlar->addAction(r.first);
         connect(a, &QAction::triggered, this, [file = r.second] {
-            try {
-                RunUserReport(file);
-            } catch (const SqlError &e) {
-                ShowError(e.message());
-            }
+            RunReported(lcPosWindows, [&] { RunUserReport(file); });
         });
     }
 }
@@ -184,13 +182,8 @@ int TFSIPDAGITIM::CurrentRun() const
 bool TFSIPDAGITIM::savedRun()
 {
     if (tDBG->Active() && tDBG->GetState() != TDDSet::dsBrowse) {
-        try {
-            if (!tDBG->Post())
-                return false;
-        } catch (const SqlError &e) {
-            ShowError(e.message());
+        if (!RunReportedOr(lcPosWindows, false, [&] { return tDBG->Post(); }))
             return false;
-        }
     }
     return CurrentRun() != 0;
 }
@@ -285,11 +278,7 @@ void TFSIPDAGITIM::ReopenBills(bool picker)
 void TFSIPDAGITIM::DagitimdakilerClick()
 {
     tDBG->eFilter = CBDagitimda->isChecked() ? QStringLiteral("BITISSAAT IS NULL ") : QString();
-    try {
-        FiltreUygula();
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-    }
+    RunReported(lcPosWindows, [&] { FiltreUygula(); });
 }
 
 void TFSIPDAGITIM::DonusClick(const QTime &now)
@@ -319,11 +308,7 @@ void TFSIPDAGITIM::DondumClick(const QTime &now)
 {
     if (!tDBG->Active() || tDBG->IsEmpty())
         return;
-    try {
-        delivery::MarkReturned(*tDBG, now);
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-    }
+    RunReported(lcPosWindows, [&] { delivery::MarkReturned(*tDBG, now); });
     RefreshRecordPage();
     showTimes();
 }

@@ -1,9 +1,11 @@
 #include "TFTableEdit.h"
 
 #include "Messages.h"
+#include "PosWindowsLog.h"
+#include "RunReported.h"
 #include "TDDSet.h"
-#include "TFSDM.h"
 #include "TerminalLoginLogic.h"
+#include "TFSDM.h"
 #include "ui_TFTableEdit.h"
 
 #include <QComboBox>
@@ -104,13 +106,8 @@ void TFTableEdit::OpenTable(const QString &tableName)
 {
     if (tableName.isEmpty())
         return;
-    try {
-        if (t->Active() && !t->CheckBrowseMode())
-            return;
-    } catch (const SqlError &e) {
-        ShowError(e.message());
+    if (!RunReportedOr(lcPosWindows, false, [&] { return !t->Active() || t->CheckBrowseMode(); }))
         return;
-    }
     t->Close();
     t->CommandText.clear();
     t->eTableName = tableName;

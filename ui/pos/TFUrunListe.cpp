@@ -2,6 +2,8 @@
 
 #include "FormLauncher.h"
 #include "Messages.h"
+#include "PosWindowsLog.h"
+#include "RunReported.h"
 #include "TFDM.h"
 #include "TFSDM.h"
 
@@ -40,11 +42,7 @@ bool OpenProductList()
         return false;
     ShowStdForm(FUrunListe, omList, true);
     if (FDM && FDM->tLUrun) {
-        try {
-            ReopenDataSet(FDM->tLUrun);
-        } catch (const SqlError &e) {
-            ShowError(e.message());
-        }
+        RunReported(lcPosWindows, [&] { ReopenDataSet(FDM->tLUrun); });
     }
     return true;
 }

@@ -2,7 +2,9 @@
 
 #include "EnterKey.h"
 #include "Messages.h"
+#include "PosWindowsLog.h"
 #include "RoomCharge.h"
+#include "RunReported.h"
 #include "TFDM.h"
 #include "TFOdemeOdaNo.h"
 #include "TFSDM.h"
@@ -200,13 +202,11 @@ void TFodaSor2::BSecClick()
         if (TabSet1->currentIndex() < 2) {
             pay->EOdaNO->setText(Cell(DBGrid1, QStringLiteral("ODANO")));
             TDDSet &b = *FDM->tAdisyon;
-            try {
+            RunReported(lcPosWindows, [&] {
                 if (b.GetState() == TDDSet::dsBrowse)
                     b.Edit();
                 b.SetValue(QStringLiteral("FKISINO"), Cell(DBGrid1, QStringLiteral("KISI")));
-            } catch (const SqlError &e) {
-                ShowError(e.message());
-            }
+            });
         } else {
             pay->EKartNo->setText(Cell(DBGrid1, QStringLiteral("KARTNO")));
         }
@@ -280,13 +280,12 @@ void TFOdaSor::BSecClick()
         ShowError(QStringLiteral("Adisyon Açılmamış"));
         return;
     }
-    try {
+    const auto editBill = [&] {
         if (b.GetState() == TDDSet::dsBrowse)
             b.Edit();
-    } catch (const SqlError &e) {
-        ShowError(e.message());
+    };
+    if (!RunReported(lcPosWindows, editBill))
         return;
-    }
     if (TFOdemeOdaNo *pay = FOdemeOdaNo) {
         pay->EOdaNO->setText(Cell(DBGrid1, QStringLiteral("ODANO")));
         pay->SBOKClick();

@@ -8,6 +8,8 @@
 #include "ProgramFolder.h"
 #include "ReportOutputs.h"
 #include "ReportQuery.h"
+#include "ReportWindowsLog.h"
+#include "RunReported.h"
 #include "SchemaCatalogue.h"
 #include "SqlDriver.h"
 #include "SqlError.h"
@@ -747,9 +749,7 @@ template <typename F>
 bool Guarded(F &&f)
 {
     try {
-        return f();
-    } catch (const SqlError &e) {
-        ShowError(e.message());
+        return RunReportedOr(lcReportWindows, false, f);
     } catch (const AbortOperation &) {
     }
     return false;

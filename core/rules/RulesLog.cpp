@@ -1,0 +1,3 @@
+#include "RulesLog.h"
+
+Q_LOGGING_CATEGORY(lcRules, "zivo.rules", QtInfoMsg)

@@ -1,0 +1,3 @@
+#include "GridLog.h"
+
+Q_LOGGING_CATEGORY(lcGrid, "zivo.grid", QtInfoMsg)

@@ -1,0 +1,4 @@
+#include "ReportsLog.h"
+
+Q_LOGGING_CATEGORY(lcReports, "zivo.reports", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcPrint, "zivo.print", QtInfoMsg)

@@ -1,0 +1,3 @@
+#include "AdminLog.h"
+
+Q_LOGGING_CATEGORY(lcAdmin, "zivo.ui.admin", QtInfoMsg)

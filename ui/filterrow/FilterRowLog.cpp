@@ -1,0 +1,3 @@
+#include "FilterRowLog.h"
+
+Q_LOGGING_CATEGORY(lcFilterRow, "zivo.ui.filterrow", QtInfoMsg)

@@ -1,0 +1,45 @@
+#include "RunReported.h"
+
+#include "DbError.h"
+#include "Messages.h"
+#include "SqlError.h"
+
+bool RunReported(QMessageLogger::CategoryFunction category, const std::function<void()> &action, const ReportedAs &as)
+{
+    try {
+        action();
+        return true;
+    } catch (const SqlError &e) {
+        ReportError(category, e, as);
+        return false;
+    }
+}
+
+void ReportError(QMessageLogger::CategoryFunction category, const SqlError &error, const ReportedAs &as)
+{
+    if (error.statement().isEmpty() && error.intent().isEmpty()) {
+        qCInfo(category).noquote() << "refused:" << error.message();
+    } else {
+        QString line = error.message();
+        if (!error.intent().isEmpty())
+            line += QStringLiteral(" | ") + error.intent();
+        if (!error.statement().isEmpty())
+            line += QStringLiteral(" | ") + dberror::Loggable(error.statement());
+        qCWarning(category).noquote() << "failed:" << line;
+    }
+    const QString text = as.before + error.message() + as.after;
+    switch (as.kind) {
+    case Prompter::Kind::Plain:
+        ShowMessage(text);
+        break;
+    case Prompter::Kind::Information:
+        ShowInfo(text);
+        break;
+    case Prompter::Kind::Warning:
+        ShowWarning(text);
+        break;
+    case Prompter::Kind::Error:
+        ShowError(text);
+        break;
+    }
+}

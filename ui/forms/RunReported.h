@@ -1,0 +1,61 @@
+// The one way a window reports an error. A window runs what the user asked
+// for through RunReported; when the rules raise a SqlError it is reported
+// once, the same way everywhere:
+//   - to the window library's logging category: a failed statement as a
+//     warning "failed: message | intent | statement" (string literals hidden
+//     when the statement names a password), a refusal of the rules as an info
+//     line "refused: message";
+//   - to the user in the box the windows show (an error box by default) with
+//     the message the rules gave, in Turkish, between `before` and `after`.
+// Anything else the action throws passes through.
+//
+//     if (!RunReported(lcAdmin, [&] { rightsedit::SetAllRights(*tUSERD, false); }))
+//         return;
+//     if (!RunReportedOr(lcFilterRow, false, [&] { return ds->Post(); },
+//                        ReportedAs::ErrorWithPrefix(QStringLiteral("Kayıt yapılamadı : "))))
+//         return false;
+#pragma once
+
+#include "Prompter.h"
+
+#include <QLoggingCategory>
+#include <QString>
+
+#include <functional>
+#include <type_traits>
+
+class SqlError;
+
+// How a reported error is shown: a box of `kind` with before + message + after.
+struct ReportedAs {
+    Prompter::Kind kind = Prompter::Kind::Error;
+    QString before;
+    QString after;
+
+    // An error box with `text` before the message.
+    static ReportedAs ErrorWithPrefix(const QString &text) { return {Prompter::Kind::Error, text, QString()}; }
+    // An information box with `text` after the message.
+    static ReportedAs InformationWithSuffix(const QString &text)
+    {
+        return {Prompter::Kind::Information, QString(), text};
+    }
+};
+
+// Runs `action`; true when it finished, false when it raised a SqlError,
+// which has been reported.
+bool RunReported(QMessageLogger::CategoryFunction category, const std::function<void()> &action,
+                 const ReportedAs &as = {});
+
+// Runs `action` and gives what it returned; when it raised a SqlError, which
+// has been reported, gives `fallback`.
+template <class T>
+T RunReportedOr(QMessageLogger::CategoryFunction category, T fallback,
+                const std::type_identity_t<std::function<T()>> &action, const ReportedAs &as = {})
+{
+    T result = fallback;
+    RunReported(category, [&] { result = action(); }, as);
+    return result;
+}
+
+// Reports an error caught elsewhere as RunReported does.
+void ReportError(QMessageLogger::CategoryFunction category, const SqlError &error, const ReportedAs &as = {});

@@ -1,0 +1,3 @@
+#include "PosWindowsLog.h"
+
+Q_LOGGING_CATEGORY(lcPosWindows, "zivo.ui.pos", QtInfoMsg)

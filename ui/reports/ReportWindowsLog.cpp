@@ -1,0 +1,3 @@
+#include "ReportWindowsLog.h"
+
+Q_LOGGING_CATEGORY(lcReportWindows, "zivo.ui.reports", QtInfoMsg)
