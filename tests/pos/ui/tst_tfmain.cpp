@@ -644,8 +644,6 @@ void TstTFMain::startSignsInBeforeTheWindow()
                  PasswordHashBinds(QStringLiteral("4321"))));
     if (answer == QLatin1String("nobody"))
         WriteConfig(QStringLiteral("Acılıs"), QStringLiteral("Acılısta Departman ve Garson Sor"), QStringLiteral("0"));
-    else
-        TerminalLoginHook = [](QWidget *parent) { return RunTerminalLogin(parent); };
     ResetMainWindowValues();
     // Asked by nobody, the department comes from the workstation as before.
     if (answer == QLatin1String("nobody"))
@@ -656,8 +654,11 @@ void TstTFMain::startSignsInBeforeTheWindow()
     bool windowAtSignIn = true;
     bool builtWhileOpen = false;
     if (answer != QLatin1String("nobody")) {
-        billroad::Answer<TFTSLogin>(&log, [&](TFTSLogin &l) -> QString {
+        TerminalLoginHook = [&windowAtSignIn](QWidget *parent) {
             windowAtSignIn = !FMain.isNull();
+            return RunTerminalLogin(parent);
+        };
+        billroad::Answer<TFTSLogin>(&log, [&](TFTSLogin &l) -> QString {
             // Nobody touches the sign-in: the event loop builds the window meanwhile.
             builtWhileOpen = QTest::qWaitFor([&] { return start.StepsDone() == MainStart::BuildSteps(); }, 30000);
             if (answer == QLatin1String("cancel")) {
