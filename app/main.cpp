@@ -1,6 +1,7 @@
 // The program: the application shell, the shared data module, the bill data
-// module, then the point-of-sale main window, and the message loop until the
-// main window closes.
+// module, the sign-in, then the point-of-sale main window (built while the
+// sign-in is on screen, MainStartSteps.h), and the message loop until the main
+// window closes.
 //
 //     zivo [--folder DIR] [--screenshot DIR] [DATABASE ARGUMENTS]
 //     zivo --help | --version
@@ -32,6 +33,7 @@
 #include "ErrorLog.h"
 #include "FormLauncher.h"
 #include "InvoiceWindows.h"
+#include "MainStartSteps.h"
 #include "Fr3Runners.h"
 #include "Messages.h"
 #include "ProgramFolder.h"
@@ -219,12 +221,14 @@ int main(int argc, char *argv[])
     InstallProgramWindows();
 
     TFDM fdm;
-    TFMain fmain;
-    SetMainForm(&fmain);
     // A cancelled sign-in leaves the message loop (the window is already gone).
     TerminateApplicationHook = [] { QCoreApplication::exit(0); };
 
     if (!screenshotDir.isEmpty()) {
+        // The pictures show the sign-in over the main window: the window
+        // first, and its show handler signs in.
+        TFMain fmain;
+        SetMainForm(&fmain);
         // The whole screen, as at a till (Xvfb has no window manager to
         // maximize it), when the screen is of a till's size.
         const QScreen *screen = QGuiApplication::primaryScreen();
@@ -236,9 +240,16 @@ int main(int argc, char *argv[])
         clock.start();
         while (!fmain.ShowFinished() && !fmain.Terminated() && clock.elapsed() < 30000)
             QApplication::processEvents(QEventLoop::AllEvents, 50);
-        return TakeScreenshots(fmain, screenshotDir) ? 0 : 1;
+        const bool taken = TakeScreenshots(fmain, screenshotDir);
+        SetMainForm(nullptr);
+        return taken ? 0 : 1;
     }
-    fmain.showMaximized();
+    // The sign-in first; the main window is built while it is on screen
+    // and shown once a waiter signed in. A cancelled sign-in ends here.
+    MainStart start(FSDM ? FSDM->DB : nullptr);
+    const std::unique_ptr<TFMain> fmain = start.Run();
+    if (!fmain)
+        return 0;
     const int result = app.exec();
     SetMainForm(nullptr);
     return result;

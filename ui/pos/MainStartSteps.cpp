@@ -3,6 +3,7 @@
 #include "TFMain.h"
 
 #include "Check.h"
+#include "FormLauncher.h"
 #include "Messages.h"
 #include "Passwords.h"
 #include "SchemaRepair.h"
@@ -10,6 +11,11 @@
 #include "TDDSet.h"
 #include "TFDM.h"
 #include "TFSDM.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
 
 // ---- The sign-in without a window ---------------------------------------------------------------
 
@@ -153,4 +159,97 @@ void EnsureWaiters(TFDM &fdm, TRivuvezDB *db)
     waiters.Close();
 }
 
+void BeforeSignIn(TFDM &fdm, TRivuvezDB *db)
+{
+    RunOneTimeSchemaStep(db);
+    TestOpenBillTables(fdm);
+    DefaultCustomerCode = SQLLookup(QStringLiteral("SELECT KNO FROM CIN WHERE ODANO=") + SQLQuote(QStringLiteral("T9999")));
+    if (DefaultCustomerCode.isEmpty())
+        DefaultCustomerCode = QStringLiteral("T9999");
+    CoreValues.UserLevel = 1;
+}
+
+SignInResult SignInAtStart(TFDM &fdm, TRivuvezDB *db, QWidget *parent)
+{
+    if (ReadParam(QStringLiteral("Acılıs"), QStringLiteral("Acılısta Departman ve Garson Sor"), QStringLiteral("1")) !=
+        QLatin1String("1")) {
+        TakeFirstWaiter(fdm);
+        return SignInResult::FirstWaiter;
+    }
+    EnsureWaiters(fdm, db);
+    const bool ok = TerminalLoginHook ? TerminalLoginHook(parent) : SignInWithoutLogin();
+    return ok ? SignInResult::SignedIn : SignInResult::Cancelled;
+}
+
 }   // namespace mainstart
+
+// ---- The program's start ---------------------------------------------------------------------------------
+
+MainStart::MainStart(TRivuvezDB *db, QObject *parent) : QObject(parent), m_db(db) {}
+
+MainStart::~MainStart()
+{
+    qApp->removeEventFilter(this);
+}
+
+int MainStart::BuildSteps()
+{
+    return 2;
+}
+
+bool MainStart::buildStep()
+{
+    switch (m_step) {
+    case 0:
+        m_window = std::make_unique<TFMain>();
+        break;
+    case 1:
+        m_window->PrepareShow();
+        break;
+    default:
+        return false;
+    }
+    ++m_step;
+    return true;
+}
+
+void MainStart::nextStep()
+{
+    // Each step is scheduled when the one before has returned, so a step
+    // that asks something (a message box runs the event loop) is never
+    // entered twice.
+    if (m_signInOpen && buildStep())
+        QTimer::singleShot(0, this, &MainStart::nextStep);
+}
+
+// The first window drawn while the sign-in is open is the sign-in (or a
+// message before it): from then on the event loop builds the main window.
+bool MainStart::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow()) {
+        qApp->removeEventFilter(this);
+        QTimer::singleShot(0, this, &MainStart::nextStep);
+    }
+    return false;
+}
+
+std::unique_ptr<TFMain> MainStart::Run()
+{
+    ZV_CHECK(FDM, return nullptr);
+    mainstart::BeforeSignIn(*FDM, m_db);
+    m_signInOpen = true;
+    qApp->installEventFilter(this);
+    const mainstart::SignInResult result = mainstart::SignInAtStart(*FDM, m_db, nullptr);
+    qApp->removeEventFilter(this);
+    m_signInOpen = false;
+    if (result == mainstart::SignInResult::Cancelled) {
+        ShowMessage(TFMain::TerminateText());
+        m_window.reset();
+        return nullptr;
+    }
+    while (buildStep()) {
+    }
+    SetMainForm(m_window.get());
+    m_window->ShowSignedIn(result == mainstart::SignInResult::SignedIn);
+    return std::move(m_window);
+}

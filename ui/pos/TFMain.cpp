@@ -51,6 +51,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <utility>
 
 std::function<bool(QWidget *parent)> TerminalLoginHook;
 std::function<void(const QString &reportFile)> RunUserReportHook;
@@ -549,9 +550,21 @@ void TFMain::showEvent(QShowEvent *event)
     m_showPending = true;
     QTimer::singleShot(0, this, [this] {
         m_showPending = false;
-        if (isVisible() && !m_closed)
+        const bool signedIn = std::exchange(m_signedInAhead, false);
+        if (!isVisible() || m_closed)
+            return;
+        if (signedIn)
+            finishShow();
+        else
             FormShow();
     });
+}
+
+void TFMain::ShowSignedIn(bool loginShown)
+{
+    m_signedInAhead = true;
+    m_loginShownAhead = loginShown;
+    showMaximized();
 }
 
 void TFMain::startHandheldTimer()
@@ -579,12 +592,11 @@ void TFMain::applyButtonSwitches()
 // waiters first), or the first waiter. A cancelled login ends the program.
 bool TFMain::signInAtShow()
 {
-    if (!On(ReadParam(QStringLiteral("Acılıs"), QStringLiteral("Acılısta Departman ve Garson Sor"), QStringLiteral("1")))) {
-        mainstart::TakeFirstWaiter(*FDM);
+    const mainstart::SignInResult result = mainstart::SignInAtStart(*FDM, FSDM ? FSDM->DB : nullptr, this);
+    if (result == mainstart::SignInResult::FirstWaiter)
         return true;
-    }
-    mainstart::EnsureWaiters(*FDM, FSDM ? FSDM->DB : nullptr);
-    if (signIn())
+    UpdateDepartmentLabel();
+    if (result == mainstart::SignInResult::SignedIn)
         return true;
     ShowMessage(TerminateText());
     terminate();
@@ -623,50 +635,54 @@ void TFMain::FormShow()
     m_showFinished = false;
     // The steps below (and the methods they call) work on the bill module.
     ZV_CHECK(FDM, return);
-    // 1.
+    mainstart::BeforeSignIn(*FDM, FSDM ? FSDM->DB : nullptr);
+    PrepareShow();
+    if (!signInAtShow())
+        return;
+    finishShow();
+}
+
+void TFMain::PrepareShow()
+{
+    ZV_CHECK(FDM, return);
     TableMoveMode = false;
-    // 2. The user report menu; its failure does not stop the show.
+    // The user report menu; its failure does not stop the show.
     try {
         RaporMenu();
     } catch (...) {
     }
-    // 3. Settings 1 to 26.
     mainlayout::ReadStartSettings(*this, *FDM);
-    // 4. One-time schema step; 5. the bill tables open, or are repaired.
-    mainstart::RunOneTimeSchemaStep(FSDM ? FSDM->DB : nullptr);
-    mainstart::TestOpenBillTables(*FDM);
-    // 6. The handheld-order timer; 7. buttons and rates that may be switched off.
+    // The handheld-order timer; buttons and rates that may be switched off.
     startHandheldTimer();
     applyButtonSwitches();
-    // 8.
-    DefaultCustomerCode = SQLLookup(QStringLiteral("SELECT KNO FROM CIN WHERE ODANO=") + SQLQuote(QStringLiteral("T9999")));
-    if (DefaultCustomerCode.isEmpty())
-        DefaultCustomerCode = QStringLiteral("T9999");
-    // 9.
-    CoreValues.UserLevel = 1;
-    // 10. The waiter.
-    if (!signInAtShow())
-        return;
-    // 11. The data sets of the integration mode; 12. and 13. the layout.
+}
+
+void TFMain::finishShow()
+{
+    m_showFinished = false;
+    ZV_CHECK(FDM, return);
+    // The waiter signed in before the window was shown: its department label.
+    if (std::exchange(m_loginShownAhead, false))
+        UpdateDepartmentLabel();
+    // The data sets of the integration mode; the layout.
     openIntegrationSets();
     applyLayoutSettings();
-    // 14. The department.
+    // The department.
     LoadDepartmentTabs();
     SetupDepartment();
     if (m_terminated)
         return;
-    // 15. Table service starts on the map; fast sale on the waiter's standing bill.
+    // Table service starts on the map; fast sale on the waiter's standing bill.
     if (TableServiceMode) {
         FDM->CloseBillDataSets();
     } else {
         OpenStandingBill();
         LoadMenuProducts();
     }
-    // 16. Rates of the business date; 17. panels and grid columns; 18. language.
+    // Rates of the business date; panels and grid columns; language.
     readDayRates();
     applyPanelSwitches();
     mainlayout::ApplyLanguage(this, BBul);
-    // 19.
     ShowWorkPage();
     // A scanner types into the barcode box from the start.
     if (PBarkod->isVisible())

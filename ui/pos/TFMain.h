@@ -12,12 +12,14 @@
 // all the same reports a failed check (Check.h) and does nothing.
 //
 // The show handler (FormShow) runs once per show, after the window is on
-// screen: it reads the point-of-sale settings, runs the one-time schema step,
-// test-opens the bill tables (offering a structure repair), inserts the sample
-// waiters into an empty waiter table, signs the waiter in (TerminalLoginHook)
-// or takes the first waiter, sets the department up, and in fast sale opens
-// the waiter's standing bill. A cancelled sign-in ends the program with
-// "Program Kapanacaktır.".
+// screen: it runs the one-time schema step, test-opens the bill tables
+// (offering a structure repair), reads the point-of-sale settings, inserts
+// the sample waiters into an empty waiter table, signs the waiter in
+// (TerminalLoginHook) or takes the first waiter, sets the department up, and
+// in fast sale opens the waiter's standing bill. A cancelled sign-in ends the
+// program with "Program Kapanacaktır.". The program itself signs in before
+// it builds this window (MainStartSteps.h) and shows it with ShowSignedIn: the
+// same steps, the sign-in on screen first.
 //
 // The window is a view over the department session (Session: department,
 // mode, department tabs, table map `RMasa`, waiter list `RGarson`, product
@@ -200,6 +202,22 @@ public:
     bool ShowFinished() const { return m_showFinished; }
     // True when a cancelled sign-in ended the program.
     bool Terminated() const { return m_terminated; }
+
+    // ---- The show in its parts ----------------------------------------------------------------
+    // The show handler runs the data steps before the sign-in
+    // (mainstart::BeforeSignIn), PrepareShow, the sign-in and then the rest
+    // of the show. The program's start (MainStartSteps.h) runs the data steps and
+    // the sign-in before this window is built, PrepareShow while the sign-in
+    // is on screen, and then ShowSignedIn.
+    // The window's steps before the sign-in: the user report menu, the
+    // settings read at the show, the handheld-order timer, the buttons and
+    // rates the settings switch off.
+    void PrepareShow();
+    // Shows the window maximized after the start's sign-in (`loginShown`:
+    // the terminal sign-in took the waiter, not the settings' first waiter);
+    // this show's handler runs only the steps after the sign-in. A later
+    // show runs the whole show handler again.
+    void ShowSignedIn(bool loginShown);
 
     // ---- Handlers -------------------------------------------------------------------------------
     virtual void FormShow();
@@ -391,6 +409,8 @@ private:
     void startHandheldTimer();
     void applyButtonSwitches();
     bool signInAtShow();
+    // The steps of the show after the sign-in.
+    void finishShow();
     void readDayRates();
     void applyPanelSwitches();
     void applyLayoutSettings();
@@ -403,6 +423,8 @@ private:
     UserReportMenu *m_reportMenu = nullptr;
     bool m_showFinished = false;
     bool m_showPending = false;
+    bool m_signedInAhead = false;     // ShowSignedIn: the next show handler runs finishShow only
+    bool m_loginShownAhead = false;
     bool m_terminated = false;
     bool m_closed = false;
 };

@@ -7,8 +7,10 @@
 #include "BillFiles.h"
 #include "Clock.h"
 #include "FolderFileDialog.h"
+#include "FormLauncher.h"
 #include "FrontOfficeMenus.h"
 #include "IniFile.h"
+#include "MainStartSteps.h"
 #include "Messages.h"
 #include "MoneyChecks.h"
 #include "Passwords.h"
@@ -165,6 +167,8 @@ private Q_SLOTS:
     void firstWaiterWithoutLogin();
     void cancelledLoginEndsProgram_data();
     void cancelledLoginEndsProgram();
+    void startSignsInBeforeTheWindow_data();
+    void startSignsInBeforeTheWindow();
     void workingMode_data();
     void workingMode();
     void standingBillReopened();
@@ -615,6 +619,94 @@ void TstTFMain::cancelledLoginEndsProgram()
     QCOMPARE(Count(QStringLiteral("ADISYON")), 1);
     m_main->close();
     QCOMPARE(Count(QStringLiteral("ADISYON")), 1);
+}
+
+// The program's start (MainStart): the sign-in is on screen before the main
+// window exists, the window is built while the sign-in waits for the user,
+// and after the sign-in the window shows as the show handler leaves it. A
+// cancelled sign-in leaves no window and says that the program ends; when
+// the settings ask nobody, the first waiter is taken and no sign-in shows.
+void TstTFMain::startSignsInBeforeTheWindow_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("signed in") << "ok";
+    QTest::newRow("cancelled") << "cancel";
+    QTest::newRow("settings ask nobody") << "nobody";
+}
+
+void TstTFMain::startSignsInBeforeTheWindow()
+{
+    QFETCH(QString, answer);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(Seed({kDepartRestoran, QStringLiteral("INSERT INTO GARSON (GKODU,GADI,GSIFRE) VALUES ('05','MEHMET',?)"),
+                  QStringLiteral("INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU) VALUES ('01','1',4,0)")},
+                 PasswordHashBinds(QStringLiteral("4321"))));
+    if (answer == QLatin1String("nobody"))
+        WriteConfig(QStringLiteral("Acılıs"), QStringLiteral("Acılısta Departman ve Garson Sor"), QStringLiteral("0"));
+    ResetMainWindowValues();
+    // Asked by nobody, the department comes from the workstation as before.
+    if (answer == QLatin1String("nobody"))
+        CurrentDepartmentCode = QStringLiteral("01");
+    m_fdm = std::make_unique<TFDM>();
+    MainStart start(FSDM->DB);
+    QString log;
+    bool windowAtSignIn = true;
+    bool builtWhileOpen = false;
+    if (answer != QLatin1String("nobody")) {
+        TerminalLoginHook = [&windowAtSignIn](QWidget *parent) {
+            windowAtSignIn = !FMain.isNull();
+            return RunTerminalLogin(parent);
+        };
+        billroad::Answer<TFTSLogin>(&log, [&](TFTSLogin &l) -> QString {
+            // Nobody touches the sign-in: the event loop builds the window meanwhile.
+            builtWhileOpen = QTest::qWaitFor([&] { return start.StepsDone() == MainStart::BuildSteps(); }, 30000);
+            if (answer == QLatin1String("cancel")) {
+                ws.prompter()->yesNo.push_back(true);
+                QTest::mouseClick(l.BitBtn2, Qt::LeftButton);
+                return QString();
+            }
+            l.EDepKodu->setText(QStringLiteral("01"));
+            l.EGarsonKodu->setText(QStringLiteral("05"));
+            l.ESifre->setText(QStringLiteral("4321"));
+            QTest::mouseClick(l.BtnOk, Qt::LeftButton);
+            return l.LoginAccepted() ? QString() : l.Lmsg->text();
+        }, nullptr);
+    }
+    m_main = start.Run();
+    if (answer == QLatin1String("cancel")) {
+        QCOMPARE(log, QStringLiteral("TFTSLogin"));
+        QVERIFY(!windowAtSignIn && builtWhileOpen);
+        QVERIFY(!m_main);
+        // The window built meanwhile is gone, and its hooks with it.
+        QVERIFY(FMain.isNull());
+        QVERIFY(!FDM->RefreshTableMap);
+        QCOMPARE(ws.prompter()->messages(), QStringList{QStringLiteral("Program Kapanacaktır.")});
+        return;
+    }
+    QVERIFY(m_main);
+    QCOMPARE(MainForm(), static_cast<QWidget *>(m_main.get()));
+    QVERIFY(m_main->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(m_main->ShowFinished(), 30000);
+    QCOMPARE(ws.prompter()->messages(), QStringList());
+    QVERIFY(TableServiceMode);
+    QCOMPARE(m_main->MR->currentIndex(), 0);
+    QCOMPARE(m_main->RMasa->count(), 1);
+    if (answer == QLatin1String("nobody")) {
+        QCOMPARE(m_logins, 0);
+        QCOMPARE(CurrentWaiterCode, QStringLiteral("05"));
+        return;
+    }
+    QCOMPARE(log, QStringLiteral("TFTSLogin"));
+    QVERIFY(!windowAtSignIn && builtWhileOpen);
+    QCOMPARE(SignedInWaiterCode, QStringLiteral("05"));
+    QCOMPARE(m_main->LDept->text(), QStringLiteral("01:RESTORAN"));
+    // A later show of the window runs the whole show handler, sign-in included.
+    loginAs(QStringLiteral("01"), QStringLiteral("05"));
+    m_main->hide();
+    m_main->show();
+    QTRY_COMPARE_WITH_TIMEOUT(m_logins, 1, 30000);
+    QVERIFY(m_main->ShowFinished());
 }
 
 // ---- Working mode and the fast-sale bill --------------------------------------------------------------
