@@ -218,7 +218,7 @@ int main(int argc, char *argv[])
         }
     InstallProgramWindows();
 
-    TFDM fdm;
+    TFDM fdm(fsdm.DB);
     TFMain fmain;
     SetMainForm(&fmain);
     // A cancelled sign-in leaves the message loop (the window is already gone).
