@@ -57,7 +57,7 @@ struct Window {
     QLineEdit *edit = new QLineEdit(root);
     QLineEdit *edit2 = new QLineEdit(root);
     QWidget *panel = new QWidget(root);
-    TDDSet *data = new TDDSet(form);
+    TDDSet *data = new TDDSet(FSDM ? FSDM->DB : nullptr, form);
     // The window's own button below the content (Qt 6.4 cannot reorder the
     // only two focusable widgets of a window).
     QPushButton *post = new QPushButton(QStringLiteral("Tamam"), form);
