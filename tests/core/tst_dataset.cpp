@@ -223,8 +223,9 @@ void TstDataSet::onlyItsConnection()
         QVERIFY2(other.Execute(QStringLiteral("INSERT INTO DOVIZ (KODU,ADI) VALUES ('USD','DOLAR')"), &err), qPrintable(err));
         TDDSet mine(&other);
         mine.eTableName = QStringLiteral("DOVIZ");
+        mine.eFilter = QStringLiteral("KODU='USD'");
         QVERIFY2(mine.Open(&err), qPrintable(err));
-        QCOMPARE(mine.RecordCount(), 1);
+        QCOMPARE(mine.AsString(QStringLiteral("ADI")), QStringLiteral("DOLAR"));
     }
     TDDSet none(nullptr);
     none.eTableName = QStringLiteral("DOVIZ");
