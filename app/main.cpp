@@ -220,7 +220,7 @@ int main(int argc, char *argv[])
         }
     InstallProgramWindows();
 
-    TFDM fdm;
+    TFDM fdm(fsdm.DB);
     // A cancelled sign-in leaves the message loop (the window is already gone).
     TerminateApplicationHook = [] { QCoreApplication::exit(0); };
 

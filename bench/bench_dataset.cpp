@@ -123,7 +123,7 @@ QString Literal(const QVariant &v)
 void PostInsert(benchmark::State &state, bool audit)
 {
     FSDM->DB->eUserCode = audit ? QStringLiteral("BENCH") : QString();
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     ds.eTableName = QStringLiteral("USER");
     ds.eColumns = kColumns.join(QLatin1Char(','));
     ds.eFilter = QStringLiteral("1=0");
@@ -190,7 +190,7 @@ void PostUpdate(benchmark::State &state, bool audit)
 {
     FSDM->DB->eUserCode = audit ? QStringLiteral("BENCH") : QString();
     const int serial0 = ++g_serial;
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     ds.eTableName = QStringLiteral("USER");
     ds.eColumns = kColumns.join(QLatin1Char(','));
     ds.eFilter = QStringLiteral("1=0");
@@ -372,7 +372,7 @@ void PostInsertPair(benchmark::State &state, bool audit)
                      QStringLiteral(",KAYITNO,DEGISIKLIK,ICERIK1) VALUES (?,?,?,?,?,?,?,?)"),
                  state);
     FSDM->DB->eUserCode = audit ? QStringLiteral("BENCH") : QString();
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     ds.eTableName = QStringLiteral("USER");
     ds.eColumns = kColumns.join(QLatin1Char(','));
     ds.eFilter = QStringLiteral("1=0");
@@ -440,7 +440,7 @@ void PostUpdatePair(benchmark::State &state, bool audit)
     QSqlDatabase db = Db();
     FSDM->DB->eUserCode = audit ? QStringLiteral("BENCH") : QString();
     const int programSerial = ++g_serial;
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     ds.eTableName = QStringLiteral("USER");
     ds.eColumns = kColumns.join(QLatin1Char(','));
     ds.eFilter = QStringLiteral("1=0");

@@ -349,7 +349,7 @@ int main(int argc, char **argv)
 {
     return benchmain::Main(argc, argv, [](testenv::Workspace &, const std::function<void()> &run) {
         g_server = testenv::IsServer();
-        TFDM fdm;
+        TFDM fdm(FSDM->DB);
         g_fdm = &fdm;
         if (!SetUp())
             return false;

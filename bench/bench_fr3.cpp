@@ -142,7 +142,7 @@ int main(int argc, char **argv)
         return 1;
     }
     g_design = &design;
-    TDDSet list;
+    TDDSet list(FSDM->DB);
     list.CommandText = QStringLiteral("SELECT KODU,ADI,FIYAT AS TUTAR FROM URUN ORDER BY KODU");
     if (!list.Open(&error) || list.RecordCount() != kRows) {
         fprintf(stderr, "list: %s\n", qPrintable(error));

@@ -102,7 +102,7 @@ void BM_FilterNarrow(benchmark::State &state)
 // The same change on the core alone (the list query, its first page, the count).
 void BM_CoreFilterAllRows(benchmark::State &state)
 {
-    TListDataSet list;
+    TListDataSet list(FSDM->DB);
     list.eTableName = QStringLiteral("URUN");
     list.eOrder = QStringLiteral("ADI");
     DataWindowCore core(&list);

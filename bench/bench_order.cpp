@@ -626,7 +626,7 @@ BENCHMARK(BM_LoadMenuProducts)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     return benchmain::Main(argc, argv, [](testenv::Workspace &, const std::function<void()> &run) {
-        TFDM fdm;
+        TFDM fdm(FSDM->DB);
         DepartmentSession session(&fdm);
         OrderEntry entry(&fdm, &session);
         g_fdm = &fdm;

@@ -281,7 +281,7 @@ int main(int argc, char **argv)
     }
     CoreValues.RightsActive = false;
     CoreValues.UserLevel = 9;
-    TFDM fdm;
+    TFDM fdm(FSDM->DB);
     g_fdm = &fdm;
     TFMain main;
     g_main = &main;

@@ -99,7 +99,7 @@ int RunTill()
     CurrentDepartmentCode = QStringLiteral("01");
     CurrentDepartmentName = QStringLiteral("RESTORAN");
     CurrentWaiterCode = SignedInWaiterCode = QStringLiteral("01");
-    TFDM fdm;
+    TFDM fdm(station.fsdm()->DB);
     DepartmentSession session(&fdm);
     OrderEntry entry(&fdm, &session);
     session.SetupDepartment();

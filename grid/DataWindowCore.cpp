@@ -52,7 +52,7 @@ void DataWindowCore::ReadConfiguration(const FormDefaults &defaults)
     const QString dateBar = defaults.dateBarCaption.trimmed();
     if (s.dateField.isEmpty() && !dateBar.isEmpty() && HasListColumn(dateBar)) {
         try {
-            formconfig::StoreValue(defaults.name, QStringLiteral("TARIHALANI"), dateBar);
+            formconfig::StoreValue(db, defaults.name, QStringLiteral("TARIHALANI"), dateBar);
             s.dateField = dateBar;
         } catch (const SqlError &e) {
             ShowError(e.message());
@@ -127,7 +127,7 @@ void DataWindowCore::ChooseTab(const QString &caption)
 QStringList DataWindowCore::Tabs() const
 {
     const FormSettings &s = m_state.settings;
-    return recordops::TabCaptions(s.tabField, s.tabSql, s.tabs);
+    return recordops::TabCaptions(m_list ? m_list->Connection() : nullptr, s.tabField, s.tabSql, s.tabs);
 }
 
 bool DataWindowCore::SetOrder(const QString &order)
@@ -423,6 +423,6 @@ void DataWindowCore::StoreLabelCaption(const QString &label, const QString &capt
     if (!problem.isEmpty())
         throw SqlError(problem);
     const QString labels = formconfig::SetLabelEntry(m_state.settings.labels, label, caption);
-    formconfig::StoreValue(m_state.formName, QStringLiteral("ETIKETLER"), labels);
+    formconfig::StoreValue(m_list ? m_list->Connection() : nullptr, m_state.formName, QStringLiteral("ETIKETLER"), labels);
     m_state.settings.labels = labels;
 }

@@ -160,9 +160,9 @@ FormSettings ReadFormValues(const FormDefaults &defaults)
     return ReadFormRow(defaults.name);
 }
 
-void StoreValue(const QString &name, const QString &column, const QString &value)
+void StoreValue(TRivuvezDB *db, const QString &name, const QString &column, const QString &value)
 {
-    TDDSet ds;
+    TDDSet ds(db);
     ds.CommandText = RowSelect(name);
     QString err;
     if (!ds.Open(&err))

@@ -76,9 +76,10 @@ FormSettings ReadFormValues(const FormDefaults &defaults);
 // The INSERT of a window's default row.
 QString DefaultRowStatement(const FormDefaults &defaults);
 
-// Writes one column of the row (through a data set on the row, so a value too
-// long for its column is refused with the data set's message). Throws SqlError.
-void StoreValue(const QString &name, const QString &column, const QString &value);
+// Writes one column of the row on `db` (through a data set on the row, so a
+// value too long for its column is refused with the data set's message).
+// Throws SqlError.
+void StoreValue(TRivuvezDB *db, const QString &name, const QString &column, const QString &value);
 
 // ---- Label captions (ETIKETLER) ----------------------------------------------------
 

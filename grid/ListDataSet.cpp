@@ -32,7 +32,7 @@ bool NamesColumn(const QString &columns, const QString &name)
 
 }  // namespace
 
-TListDataSet::TListDataSet(QObject *parent) : TDDSet(parent)
+TListDataSet::TListDataSet(TRivuvezDB *db, QObject *parent) : TDDSet(db, parent)
 {
     connect(this, &QAbstractItemModel::modelReset, this, [this] { opened(); });
     connect(this, &QAbstractItemModel::dataChanged, this,

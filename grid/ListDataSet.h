@@ -29,7 +29,7 @@ class TListDataSet : public TDDSet
 {
     Q_OBJECT
 public:
-    explicit TListDataSet(QObject *parent = nullptr);
+    explicit TListDataSet(TRivuvezDB *db, QObject *parent = nullptr);
 
     // Rows of the first page; each further read takes twice as many as the
     // one before, up to kMaxPage.

@@ -293,7 +293,7 @@ QString ExpandTitle(const QString &title, const TDDSet &ds)
 
 // ---- Tabs -----------------------------------------------------------------------------------------
 
-QStringList TabCaptions(const QString &tabField, const QString &tabSql, const QString &tabs)
+QStringList TabCaptions(TRivuvezDB *db, const QString &tabField, const QString &tabSql, const QString &tabs)
 {
     QStringList captions;
     if (tabField.trimmed().isEmpty())
@@ -301,7 +301,7 @@ QStringList TabCaptions(const QString &tabField, const QString &tabSql, const QS
     if (!tabSql.trimmed().isEmpty()) {
         TDDSet *raw = nullptr;
         // The window's own statement, written by a user: read as typed SQL.
-        const bool rows = typedsql::OpenNewForReading(raw, tabSql);
+        const bool rows = typedsql::OpenNewForReading(raw, tabSql, db);
         std::unique_ptr<TDDSet> ds(raw);
         if (!rows)
             return captions;

@@ -71,9 +71,9 @@ QString ExpandTitle(const QString &title, const TDDSet &ds);
 // ---- Tabs ---------------------------------------------------------------------------------------
 
 // The tab captions: "&0 HEPSI" and "&<n> " + each row's first value of
-// `tabSql`, or, without it, "&0 HEPSI" and the lines of `tabs`. Empty when
-// the window has no tab field (or neither gives tabs).
-QStringList TabCaptions(const QString &tabField, const QString &tabSql, const QString &tabs);
+// `tabSql` (read on `db`), or, without it, "&0 HEPSI" and the lines of
+// `tabs`. Empty when the window has no tab field (or neither gives tabs).
+QStringList TabCaptions(TRivuvezDB *db, const QString &tabField, const QString &tabSql, const QString &tabs);
 // The condition of a chosen tab: the "&n " prefix and everything from ":: "
 // or ": " on are removed; "HEPS..." or "ALL..." gives no condition; a tab
 // field "TARIH" compares with the date; a caption with "::" names a number,

@@ -279,7 +279,7 @@ using BillValues = QList<QPair<QString, QVariant>>;
 // prints is what is stored.
 void WriteBill(const BillValues &values)
 {
-    TDDSet row;
+    TDDSet row(Bill().Connection());
     row.CommandText = QStringLiteral("SELECT * FROM ADISYON WHERE FISCOUNTER=?");
     row.Parameters = {Bill().AsInteger(QStringLiteral("FISCOUNTER"))};
     QString err;

@@ -125,8 +125,7 @@ bool OpenDeliveryBill(TFDM &fdm, const QString &department)
               {department});
         const QString table = FreeDeliveryTable(department);
         fdm.CloseBillDataSets();
-        bill.SetConnection(nullptr);
-        fdm.tAdsSatir->SetConnection(nullptr);
+        fdm.ResetBillConnection();
         bill.CommandText.clear();
         bill.eFilter = QStringLiteral("1=0");
         QString err;

@@ -45,7 +45,7 @@ QTime ClockTime(const QString &text)
 
 DepartmentSession::DepartmentSession(TFDM *fdm, QObject *parent) : QObject(parent), m_fdm(fdm)
 {
-    tUGrup = new TDDSet(this);
+    tUGrup = new TDDSet(fdm ? fdm->ModuleConnection() : nullptr, this);
     tUGrup->setObjectName(QStringLiteral("tUGrup"));
     tUGrup->CommandText = QStringLiteral("SELECT  * FROM [URUNGRUP]");
     tUGrup->eNotClrCT = true;

@@ -57,10 +57,9 @@ QString Print(const QString &report, TDDSet &header, TDDSet &lines, const QStrin
     return last.isEmpty() ? QStringLiteral("yazdırılamadı") : last;
 }
 
-bool OpenSet(TRivuvezDB &db, TDDSet &ds, const QString &sql)
+bool OpenSet(TDDSet &ds, const QString &sql)
 {
     ds.Close();
-    ds.SetConnection(&db);
     ds.CommandText = sql;
     QString err;
     if (!ds.Open(&err))
@@ -140,8 +139,8 @@ void HandheldOrders::SendBillOrders(int billKey)
 {
     TRivuvezDB &db = Db();
     const QString key = QString::number(billKey);
-    TDDSet header;
-    if (!OpenSet(db, header, QStringLiteral("SELECT *,(SELECT ADI FROM DEPART WHERE DEPART.KODU=ADISYON.DEPKODU) AS DEPADI "
+    TDDSet header(&db);
+    if (!OpenSet(header, QStringLiteral("SELECT *,(SELECT ADI FROM DEPART WHERE DEPART.KODU=ADISYON.DEPKODU) AS DEPADI "
                                         "FROM ADISYON  WHERE FISCOUNTER=") +
                              key))
         return;   // the bill is gone
@@ -150,8 +149,8 @@ void HandheldOrders::SendBillOrders(int billKey)
     // after this wait for the next run.
     QHash<int, int> groupOf;
     {
-        TDDSet lines;
-        OpenSet(db, lines, QStringLiteral("SELECT ADSSATIR.COUNTER AS COUNTER, URUN.HYERI AS HYERI FROM ADSSATIR LEFT JOIN URUN "
+        TDDSet lines(&db);
+        OpenSet(lines, QStringLiteral("SELECT ADSSATIR.COUNTER AS COUNTER, URUN.HYERI AS HYERI FROM ADSSATIR LEFT JOIN URUN "
                                       "ON ADSSATIR.URUNKODU=URUN.KODU WHERE SIP=0 AND FISCOUNTER=") +
                            key);
         for (int r = 0; r < lines.RecordCount(); ++r)
@@ -171,8 +170,8 @@ void HandheldOrders::SendBillOrders(int billKey)
                 keys << it.key();
         if (keys.isEmpty())
             continue;
-        TDDSet q;
-        OpenSet(db, q, QStringLiteral("SELECT URUN.ADI AS URUNADI, ADSSATIR.*, (ADSSATIR.ADET*ADSSATIR.BIRIMFIYAT) AS TUTAR FROM "
+        TDDSet q(&db);
+        OpenSet(q, QStringLiteral("SELECT URUN.ADI AS URUNADI, ADSSATIR.*, (ADSSATIR.ADET*ADSSATIR.BIRIMFIYAT) AS TUTAR FROM "
                                   "ADSSATIR,URUN  WHERE ADSSATIR.URUNKODU=URUN.KODU AND ADSSATIR.COUNTER IN (") +
                        KeyList(keys) + QStringLiteral(") ORDER BY ADSSATIR.COUNTER"));
         const QString failure = Print(QStringLiteral("SIPARIS.RPF"), header, q, printer);
@@ -258,7 +257,7 @@ bool HandheldOrders::PrintBill(int billKey)
         }
     }
     // The bill with the bill module's rules, for its totals.
-    TFDM bill;
+    TFDM bill(&db);
     if (!bill.OpenTableBill(QString(), billKey))
         throw SqlError(QStringLiteral("Adisyon okunamadı; yazdırılmadı."));
     bill.RunBillChange([&] {
@@ -268,8 +267,8 @@ bool HandheldOrders::PrintBill(int billKey)
         // rule: a merge never moves them, a handheld's bill gets them here.
         MergeEqualLines(db, billKey, true);
         bill.RecalcBillTotals();
-        TDDSet header, lines;
-        OpenSet(db, header, QStringLiteral("SELECT  DEPART.ADI AS DEPADI,ADISYON.* FROM ADISYON,DEPART WHERE "
+        TDDSet header(&db), lines(&db);
+        OpenSet(header, QStringLiteral("SELECT  DEPART.ADI AS DEPADI,ADISYON.* FROM ADISYON,DEPART WHERE "
                                        "ADISYON.DEPKODU=DEPART.KODU AND FISCOUNTER=0") +
                             key);
         const QString department = header.AsString(QStringLiteral("DEPKODU"));
@@ -281,8 +280,8 @@ bool HandheldOrders::PrintBill(int billKey)
         const int number = counters::Draw(db, QStringLiteral("AdisyonFisNo ") + department);
         Exec(db, QStringLiteral("UPDATE ADISYON SET FISNO = ? WHERE FISCOUNTER=") + key, {number});
         const QString headerText = header.CommandText;
-        OpenSet(db, header, headerText);
-        OpenSet(db, lines, QStringLiteral("SELECT URUN.ADI AS URUNADI,ADSSATIR.* FROM ADSSATIR,URUN WHERE "
+        OpenSet(header, headerText);
+        OpenSet(lines, QStringLiteral("SELECT URUN.ADI AS URUNADI,ADSSATIR.* FROM ADSSATIR,URUN WHERE "
                                       "ADSSATIR.URUNKODU=URUN.KODU AND FISCOUNTER=0") +
                            key);
         const QString failure = Print(QStringLiteral("ADISYON.RPF"), header, lines, printer);

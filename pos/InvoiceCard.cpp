@@ -147,9 +147,8 @@ bool WriteCustomerCard(TFDM &fdm)
     try {
         TRivuvezDB &db = fdm.Connection();
         ScopedTransaction transaction(db);
-        TDDSet card;
+        TDDSet card(&db);
         card.eTableName = QStringLiteral("MUSTERI");
-        card.SetConnection(&db);
         card.CommandText = QStringLiteral("SELECT * FROM MUSTERI WHERE KODU=?") + db.LockRowsClause();
         card.Parameters = {code};
         if (!card.Open(&err))

@@ -156,7 +156,7 @@ bool PrintTicket(TFDM &fdm, int group, const QString &printerName, const QList<i
         return true;
     fdm.OrderGroup = group;
     const QString billKey = QString::number(fdm.tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")));
-    TDDSet q;
+    TDDSet q(&fdm.Connection());
     q.CommandText = QStringLiteral("SELECT URUN.ADI AS URUNADI, ADSSATIR.*, (ADSSATIR.ADET*ADSSATIR.BIRIMFIYAT) AS TUTAR "
                                    "FROM ADSSATIR,URUN  WHERE ADSSATIR.URUNKODU=URUN.KODU AND  (SIP=0 OR SIP IS NULL) "
                                    "AND URUN.HYERI=") +

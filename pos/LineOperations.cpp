@@ -234,10 +234,11 @@ void SetTableState(const QString &department, const QString &table, int state)
 }
 
 // A second view of a stored bill (the target of a move or merge) with the
-// bill data module's rules; the open bill of the main window is not touched.
-std::unique_ptr<TFDM> OpenOtherBill(int key)
+// bill data module's rules, on `db` (the connection of the move's
+// transaction); the open bill of the main window is not touched.
+std::unique_ptr<TFDM> OpenOtherBill(TRivuvezDB &db, int key)
 {
-    auto other = std::make_unique<TFDM>();
+    auto other = std::make_unique<TFDM>(&db);
     if (!other->OpenTableBill(QString(), key))
         throw BillClosedError();
     return other;
@@ -252,10 +253,10 @@ double NumberOf(const QString &text)
 
 // The bill a move opens on a free table: the move window's own rule for a
 // new bill (printed once by the handheld timer, the default room of the
-// setting, the cash account), with the source bill's waiter.
-int NewTargetBill(const QString &department, const QString &table, const QString &waiter)
+// setting, the cash account), with the source bill's waiter; written on `db`.
+int NewTargetBill(TRivuvezDB &db, const QString &department, const QString &table, const QString &waiter)
 {
-    TFDM other;
+    TFDM other(&db);
     other.OpenTableBill(QString(), -1);   // an empty bill data set to insert into
     TDDSet &b = *other.tAdisyon;
     if (!b.Active() || !b.Insert())
@@ -380,7 +381,7 @@ bool lineops::ReturnLine(TFDM &fdm, const QString &quantityText)
 
 TLineOptions::TLineOptions(TFDM &fdm, QObject *parent) : QObject(parent), m_fdm(fdm)
 {
-    tOzellik = new TDDSet(this);
+    tOzellik = new TDDSet(fdm.ModuleConnection(), this);
     tOzellik->setObjectName(QStringLiteral("tOzellik"));
     tOzellik->CommandText = QStringLiteral("SELECT ADI, FIYATI, KODU, OZELLIKID FROM OZELLIK WHERE KODU=? ORDER BY OZELLIKID");
     tOzellik->eNotClrCT = true;
@@ -579,7 +580,7 @@ bool MoveRequestValid(const TFDM &fdm, const lineops::MoveRequest &request, doub
 // itself onto that table waits for the new bill's table on the server while
 // it holds the source, so the other order ended one of the two in a deadlock
 // (the new bill's key is the higher one: the lower key still comes first).
-int TargetBillOfTable(const lineops::MoveRequest &request, const QString &waiter, int source)
+int TargetBillOfTable(TRivuvezDB &db, const lineops::MoveRequest &request, const QString &waiter, int source)
 {
     int target = OpenBillOfTable(request.department, request.table);
     if (target != 0)
@@ -592,9 +593,9 @@ int TargetBillOfTable(const lineops::MoveRequest &request, const QString &waiter
     // table meanwhile is the target, unless it left the table again at once
     // (moved on, merged or cancelled); then the table is tried again.
     for (int attempt = 1;; ++attempt) {
-        ScopedTransaction opening(Db());
+        ScopedTransaction opening(db);
         try {
-            target = NewTargetBill(request.department, request.table, waiter);
+            target = NewTargetBill(db, request.department, request.table, waiter);
             opening.Commit();
             return target;
         } catch (const SqlError &e) {
@@ -736,13 +737,14 @@ MoveOutcome lineops::MoveLines(TFDM &fdm, const MoveRequest &request)
         if (target == 0 && !AskYesNo(OpenTableQuestion(request.table)))
             return MoveOutcome::Declined;
         const QString waiter = fdm.tAdisyon->AsString(QStringLiteral("GARSONKODU"));
-        ScopedTransaction transaction(Db());
-        target = TargetBillOfTable(request, waiter, source);
+        TRivuvezDB &db = Db();
+        ScopedTransaction transaction(db);
+        target = TargetBillOfTable(db, request, waiter, source);
         if (target == source)
             throw SqlError(SameBillText());
         // 3. Both stored bills, in the order of their keys.
         LockBoth(source, target);
-        std::unique_ptr<TFDM> other = OpenOtherBill(target);
+        std::unique_ptr<TFDM> other = OpenOtherBill(db, target);
         fdm.RunBillChange([&] {
             Raised editable(SentLinesEditable);
             // The stored lines decide.
@@ -837,10 +839,11 @@ MergeOutcome lineops::MergeBills(TFDM &fdm, int sourceKey, int destinationKey)
         };
         if (!AskYesNo(MergeQuestion(table(sourceKey), table(destinationKey))))
             return MergeOutcome::Declined;
-        ScopedTransaction transaction(Db());
+        TRivuvezDB &db = Db();
+        ScopedTransaction transaction(db);
         LockBoth(sourceKey, destinationKey);
-        std::unique_ptr<TFDM> source = OpenOtherBill(sourceKey);
-        std::unique_ptr<TFDM> destination = OpenOtherBill(destinationKey);
+        std::unique_ptr<TFDM> source = OpenOtherBill(db, sourceKey);
+        std::unique_ptr<TFDM> destination = OpenOtherBill(db, destinationKey);
         TDDSet &s = *source->tAdisyon;
         TDDSet &d = *destination->tAdisyon;
         // Every line goes to the destination.

@@ -53,7 +53,7 @@ QString Amount2(double v)
 
 TRestaurantPayment::TRestaurantPayment(TFDM &fdm, QObject *parent) : QObject(parent), m_fdm(fdm)
 {
-    tMust = new TDDSet(this);
+    tMust = new TDDSet(fdm.ModuleConnection(), this);
     tMust->setObjectName(QStringLiteral("tMust"));
     tMust->eTableName = QStringLiteral("MUSTERI");
     tMust->eOrder = QStringLiteral("KODU");
@@ -65,7 +65,7 @@ TRestaurantPayment::TRestaurantPayment(TFDM &fdm, QObject *parent) : QObject(par
     tMust->AfterOpen = tMust->AfterScroll;
     tMust->AfterPost = [this](TDDSet &) { Q_EMIT customerChanged(); };
 
-    tMustIsl = new TDDSet(this);
+    tMustIsl = new TDDSet(fdm.ModuleConnection(), this);
     tMustIsl->setObjectName(QStringLiteral("tMustIsl"));
     tMustIsl->eTableName = QStringLiteral("MUSTISL");
     tMustIsl->eOrder = QStringLiteral("TARIH");

@@ -169,10 +169,10 @@ const QStringList &TFDM::LineChangeColumns()
 
 // ---- Creation ------------------------------------------------------------------
 
-TFDM::TFDM(QObject *parent) : QObject(parent)
+TFDM::TFDM(TRivuvezDB *db, QObject *parent) : QObject(parent), m_db(db)
 {
     auto make = [this](const QString &name) {
-        auto *ds = new TDDSet(this);
+        auto *ds = new TDDSet(m_db, this);
         ds->setObjectName(name);
         return ds;
     };
@@ -509,8 +509,7 @@ TFDM::OpenResult TFDM::openBill(const QString &tableNo, int fisCounter, QString 
                                                      QStringLiteral(" AND MASANO=") + SQLQuote(tableNo);
         CloseBillDataSets();
         m_limitCustomer = 0;   // limits are read again for the next bill
-        tAdisyon->SetConnection(nullptr);
-        tAdsSatir->SetConnection(nullptr);
+        ResetBillConnection();
         tAdisyon->CommandText.clear();
         tAdisyon->eFilter = filter;
         QString err;
@@ -589,6 +588,12 @@ bool TFDM::OpenOrCreateTableBill(const QString &tableNo, const std::function<voi
     if (!err.isEmpty())
         ShowMessage(err + QStringLiteral(" : Adisyon Refresh"));
     return false;
+}
+
+void TFDM::ResetBillConnection()
+{
+    tAdisyon->SetConnection(m_db);
+    tAdsSatir->SetConnection(m_db);
 }
 
 void TFDM::CloseBillDataSets()
@@ -1451,7 +1456,8 @@ void TFDM::tAdisyonMUSTERIIDValidate(TDDSet &ds)
     if (id == 0)
         return;
     TDDSet *c = nullptr;
-    const bool found = OpenNewQuery(c, QStringLiteral("SELECT * FROM MUSTERI WHERE MUSTERIID=") + QString::number(id));
+    const bool found =
+        OpenNewQuery(c, QStringLiteral("SELECT * FROM MUSTERI WHERE MUSTERIID=") + QString::number(id), ds.Connection());
     std::unique_ptr<TDDSet> owner(c);
     if (!found)
         return;

@@ -120,10 +120,11 @@ class TFDM : public QObject
 {
     Q_OBJECT
 public:
-    explicit TFDM(QObject *parent = nullptr);
+    // `db` is the connection the module and all its data sets work on.
+    explicit TFDM(TRivuvezDB *db, QObject *parent = nullptr);
     ~TFDM() override;
 
-    // ---- Data sets (all on the shared connection) ----------------------------
+    // ---- Data sets (all on the module's connection) --------------------------
     TDDSet *tAdisyon;      // the open bill (ADISYON)
     TDDSet *tAdsSatir;     // its lines (ADSSATIR), with the product's names and group
     TDDSet *tLUrun;        // product names (lookup source)
@@ -142,10 +143,14 @@ public:
     TDDSet *qSip, *qAdisyon, *qAdsSatir, *qSipVar, *qAdisyonVar;   // scratch sets of the windows
 
     // The connection the bill module works on: the one its bill's data set
-    // runs on (the shared connection). The rules that work on the bill run
+    // runs on (the module's own, unless a rule re-pointed the bill). The rules that work on the bill run
     // their own statements here, inside the bill's transaction. Throws
     // SqlError(TRivuvezDB::NoConnectionText()) when there is none.
     TRivuvezDB &Connection() const;
+    // The connection the module was given; its data sets start on it.
+    TRivuvezDB *ModuleConnection() const { return m_db; }
+    // Puts the bill and its lines back on the module's connection.
+    void ResetBillConnection();
 
     // ---- Switches read once at start-up (LoadStartSettings) ------------------
     bool DepartmentPrices = false;    // Fiyat/"Departmanlarda Farklı Fiyat Uygula"
@@ -433,6 +438,7 @@ private:
     // Caches of the lookups and of the stay dates.
     QHash<QString, QString> m_departmentNames, m_waiterNames;
     bool m_departmentsLoaded = false, m_waitersLoaded = false;
+    TRivuvezDB *m_db = nullptr;           // the connection the module was given
     QSet<QString> m_departmentMisses, m_waiterMisses;
     struct StayDates {
         QVariant in, out;

@@ -53,10 +53,10 @@ bool TFFastReport3::SaveDesign(QString *error)
     return fr.SaveToFile(FileName, error, fr.compressed);
 }
 
-void TFFastReport3::detailQuery(std::unique_ptr<TDDSet> &query, int source, const QString &statement, bool linked,
-                                QStringList *messages)
+void TFFastReport3::detailQuery(TRivuvezDB *db, std::unique_ptr<TDDSet> &query, int source, const QString &statement,
+                                bool linked, QStringList *messages)
 {
-    query = std::make_unique<TDDSet>();
+    query = std::make_unique<TDDSet>(db);
     query->setObjectName(source == 2 ? QStringLiteral("qFRD") : QStringLiteral("QFRD2"));
     query->CommandText = statement;
     QString error;
@@ -73,7 +73,7 @@ void TFFastReport3::detailQuery(std::unique_ptr<TDDSet> &query, int source, cons
     m_linked[size_t(source - 1)] = linked && opened;
 }
 
-bool TFFastReport3::SetUpDetailQueries(bool second, QStringList *messages)
+bool TFFastReport3::SetUpDetailQueries(TRivuvezDB *db, bool second, QStringList *messages)
 {
     if (!fr.HasVariable(QStringLiteral("SQLD")))
         return false;
@@ -84,9 +84,9 @@ bool TFFastReport3::SetUpDetailQueries(bool second, QStringList *messages)
     if (m_detailFields.isEmpty() && messages)
         messages->append(QStringLiteral("Detay SQL İçin Detay Field Tanımlayınız  : DFIELD ?"));
     const bool linked = !m_masterFields.isEmpty() && !m_detailFields.isEmpty();
-    detailQuery(qFRD, 2, fr.VariableText(QStringLiteral("SQLD")), linked, messages);
+    detailQuery(db, qFRD, 2, fr.VariableText(QStringLiteral("SQLD")), linked, messages);
     if (second && fr.HasVariable(QStringLiteral("SQLD2")))
-        detailQuery(QFRD2, 3, fr.VariableText(QStringLiteral("SQLD2")), linked, messages);
+        detailQuery(db, QFRD2, 3, fr.VariableText(QStringLiteral("SQLD2")), linked, messages);
     return true;
 }
 

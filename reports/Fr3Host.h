@@ -35,6 +35,7 @@
 #include <memory>
 
 class TDDSet;
+class TRivuvezDB;
 
 class TFFastReport3 : public QObject
 {
@@ -63,13 +64,13 @@ public:
     // Writes `fr` to FileName (compressed when it was read compressed).
     bool SaveDesign(QString *error);
 
-    // The detail lists of a detail design. SQLD goes to qFRD on frDB2 and,
-    // when `second`, SQLD2 to QFRD2 on frDB3; both follow the master frDB by
-    // MFIELD and DFIELD. A missing MFIELD or DFIELD gives its message in
+    // The detail lists of a detail design, read on `db`. SQLD goes to qFRD on
+    // frDB2 and, when `second`, SQLD2 to QFRD2 on frDB3; both follow the
+    // master frDB by MFIELD and DFIELD. A missing MFIELD or DFIELD gives its message in
     // `messages` (the list then shows every row); a statement that fails
     // gives the database's message in `messages` and an empty list.
     // Returns true when the design has SQLD.
-    bool SetUpDetailQueries(bool second, QStringList *messages);
+    bool SetUpDetailQueries(TRivuvezDB *db, bool second, QStringList *messages);
 
     // What the standard objects get.
     struct StandardObjects {
@@ -94,7 +95,7 @@ protected:
     TFFastReport3(int sourceCount, QObject *parent);
 
 private:
-    void detailQuery(std::unique_ptr<TDDSet> &query, int source, const QString &statement, bool linked,
+    void detailQuery(TRivuvezDB *db, std::unique_ptr<TDDSet> &query, int source, const QString &statement, bool linked,
                      QStringList *messages);
 
     int m_sourceCount = 6;

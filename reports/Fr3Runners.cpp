@@ -177,7 +177,7 @@ bool RunDetail(const QString &reportName, TDDSet *master, bool fr2)
     bool shown = false;
     if (LoadOrCreate(host, FolderOf(fr2), reportName, fr2 ? Missing::AskFR2 : Missing::AskFR3)) {
         QStringList messages;
-        host.SetUpDetailQueries(!fr2, &messages);
+        host.SetUpDetailQueries(master ? master->Connection() : nullptr, !fr2, &messages);
         for (const QString &m : std::as_const(messages))
             ShowInfo(m);
         if (!fr2)

@@ -7,6 +7,7 @@
 class TMemSet : public TDDSet
 {
 public:
+    TMemSet() : TDDSet(nullptr) {}
     TMemSet &Field(const QString &name, schema::ColType type)
     {
         m_fieldIndex.insert(name.toUpper(), int(m_fields.size()));

@@ -294,8 +294,7 @@ QStringList MappedPrinterNames()
     QStringList names;
     if (!FSDM || !FSDM->DB)
         return names;
-    TDDSet ds;
-    ds.SetConnection(FSDM->DB);
+    TDDSet ds(FSDM->DB);
     ds.CommandText = QStringLiteral("SELECT KEYNAME FROM CONFIG WHERE PROGNAME=") + SQLQuote(CoreValues.ProgramName) +
                      QStringLiteral(" AND SECTIONSTR=") + SQLQuote(CoreValues.ComputerName + QLatin1Char('-') + kMapSection) +
                      QStringLiteral(" AND VALUESTR IS NOT NULL AND VALUESTR<>'' ORDER BY KEYNAME");

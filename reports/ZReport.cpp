@@ -205,8 +205,7 @@ QList<TZReport::SetBill> TZReport::readBillSet(const QString &statement) const
 void TZReport::EnsureArchiveTables()
 {
     for (const QString &table : {QStringLiteral("FISARSIV"), QStringLiteral("FSSTRARV")}) {
-        TDDSet ds;
-        ds.SetConnection(m_db);
+        TDDSet ds(m_db);
         ds.eTableName = table;
         ds.CommandText = QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE 1=0");
         if (!ds.Open())

@@ -22,10 +22,11 @@ funcsize.py blanks them):
                 and CurrentDatabaseName.
               RunSQLRaising runs on the data set it is given and is not counted
               itself (its FSDM->q argument is).
-Not seen by this check: a data set given no connection (it falls back to the
-shared one when it runs), functions of core/ that reach the shared connection
+Not seen by this check: functions of core/ that reach the shared connection
 inside (the settings store, the business date), and the calls of a local
-wrapper, which count once, inside the wrapper.
+wrapper, which count once, inside the wrapper. (A data set is handed its
+connection when it is made and has no fallback to the shared one: a data
+set made on FSDM->DB counts like any other use.)
 
     python3 scripts/globalstate.py [ROOT]            exit 1 on a use not allowed
     python3 scripts/globalstate.py --counts [ROOT]   uses per folder
@@ -53,8 +54,8 @@ KINDS = ('FDM', 'connection')
 ALLOWED = {
     # The global bill module itself.
     'pos/TFDM.h': (1, 0, 'declares the global bill module'),
-    'pos/TFDM.cpp': (5, 17, 'defines FDM and makes the first bill module it; the bill module takes no connection '
-                     'and runs its lookups, counters and table updates on the shared connection'),
+    'pos/TFDM.cpp': (5, 16, 'defines FDM and makes the first bill module it; the bill module runs its lookups, '
+                     'counters and table updates on the shared connection beside the one it was handed'),
     # Rules that reach the open bill through FDM.
     'pos/BillPrinting.cpp': (56, 12, 'free functions that print the open bill of FDM, reading on the shared '
                              "connection's scratch data sets; to become a class given what it prints on"),
@@ -75,7 +76,7 @@ ALLOWED = {
                                   'connection'),
     'pos/DiscountChoice.cpp': (0, 4, 'pick lists and member search on the shared connection'),
     'pos/DiscountRules.cpp': (0, 15, 'the discount table reads its rules and the guest on the shared connection'),
-    'pos/LineOperations.cpp': (0, 16, 'line returns, moves and bill merges lock and write on the shared connection'),
+    'pos/LineOperations.cpp': (0, 15, 'line returns, moves and bill merges lock and write on the shared connection'),
     'pos/MainTableOps.cpp': (0, 1, 'reopening a listed bill asks whether it exists on the shared connection'),
     'pos/OrderEntry.cpp': (0, 1, 'all products active or passive, on the shared connection'),
     'pos/ProductCatalogue.cpp': (0, 4, 'new product codes and department prices on the shared connection'),

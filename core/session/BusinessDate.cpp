@@ -29,8 +29,7 @@ bool ReadOnce(QDate *date, QString *error)
             *error = TRivuvezDB::NoConnectionText();
         return false;
     }
-    TDDSet ds;
-    ds.SetConnection(FSDM->DB);
+    TDDSet ds(FSDM->DB);
     ds.CommandText = QStringLiteral("SELECT TARIH FROM PTARIH");
     if (!ds.Open(error))
         return false;

@@ -154,7 +154,7 @@ QString FieldTypeNotFoundText(const QString &fieldName)
 
 // ---- Construction, connection, SELECT ----------------------------------------
 
-TDDSet::TDDSet(QObject *parent) : QAbstractTableModel(parent)
+TDDSet::TDDSet(TRivuvezDB *db, QObject *parent) : QAbstractTableModel(parent), m_db(db)
 {
     eAllowedUpdateKinds = ukModify | ukInsert | ukDelete;
 }
@@ -168,9 +168,7 @@ TDDSet::~TDDSet()
 
 TRivuvezDB *TDDSet::Connection() const
 {
-    if (m_db)
-        return m_db;
-    return FSDM ? FSDM->DB : nullptr;
+    return m_db;
 }
 
 QString TDDSet::BuildSelect() const
@@ -2357,8 +2355,7 @@ bool typedsql::OpenForReading(TDDSet *ds, QString *error)
 
 bool typedsql::OpenNewForReading(TDDSet *&dataSet, const QString &select, TRivuvezDB *connection)
 {
-    dataSet = new TDDSet();
-    dataSet->SetConnection(connection ? connection : (FSDM ? FSDM->DB : nullptr));
+    dataSet = new TDDSet(connection);
     dataSet->CommandText = select;
     QString error;
     if (!OpenForReading(dataSet, &error)) {

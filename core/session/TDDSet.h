@@ -75,11 +75,16 @@ class TDDSet : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    explicit TDDSet(QObject *parent = nullptr);
+    // `db` is the connection the data set reads and writes on; null for a
+    // data set that never reaches a database (rows filled in memory). Opening,
+    // posting or deleting without one fails with TRivuvezDB::NoConnectionText().
+    explicit TDDSet(TRivuvezDB *db, QObject *parent = nullptr);
     ~TDDSet() override;
 
-    // The connection; null means the shared connection of the shared data module.
+    // Points the data set at another connection (a bill read on a
+    // connection of its own, a list moved to a read-only connection).
     void SetConnection(TRivuvezDB *db) { m_db = db; }
+    // The connection it was given; null when it has none.
     TRivuvezDB *Connection() const;
 
     // Published properties: with no command text the data set builds its own
@@ -418,7 +423,8 @@ namespace typedsql {
 // False with the message in `error`.
 bool OpenForReading(TDDSet *ds, QString *error);
 // OpenNewQuery (TFSDM.h) for a statement a user wrote (a list's tab
-// statement): read as typed SQL; a refusal goes to the error handler.
-bool OpenNewForReading(TDDSet *&dataSet, const QString &select, TRivuvezDB *connection = nullptr);
+// statement), on `connection`: read as typed SQL; a refusal goes to the error
+// handler.
+bool OpenNewForReading(TDDSet *&dataSet, const QString &select, TRivuvezDB *connection);
 
 }  // namespace typedsql

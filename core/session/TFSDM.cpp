@@ -318,7 +318,7 @@ TFSDM::TFSDM(QObject *parent) : QObject(parent)
     DBEnt->AfterConnect = [this](TRivuvezDB &c) { DBEntAfterConnect(c); };
     DBEnt->WillExecute = [this](TRivuvezDB &c, const QString &s) { DBEntWillExecute(c, s); };
     auto make = [this](const char *name) {
-        auto *d = new TDDSet(this);
+        auto *d = new TDDSet(DB, this);
         d->setObjectName(QLatin1String(name));
         return d;
     };
@@ -1218,8 +1218,7 @@ bool OpenReportQueryQuiet(const QString &select)
 
 bool OpenNewQuery(TDDSet *&dataSet, const QString &select, TRivuvezDB *connection)
 {
-    dataSet = new TDDSet();
-    dataSet->SetConnection(connection ? connection : MainDB());
+    dataSet = new TDDSet(connection ? connection : MainDB());
     return Execute(dataSet, select, {.forceOpen = true}) && !dataSet->IsEmpty();
 }
 

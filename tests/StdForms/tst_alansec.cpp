@@ -5,6 +5,7 @@
 #include "Prompter.h"
 #include "TDDSet.h"
 #include "TFAlanSec.h"
+#include "TFSDM.h"
 #include "TestEnv.h"
 
 #include <QCheckBox>
@@ -64,7 +65,7 @@ void TstAlanSec::fieldsOfTheTable()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
-    TDDSet q;
+    TDDSet q(FSDM->DB);
     q.CommandText = QStringLiteral("SELECT * FROM MESAJ");
     QVERIFY(q.Open());
     TFAlanSec w;
@@ -202,7 +203,7 @@ void TstAlanSec::statement()
     QCOMPARE(w.result(), 1);
     QCOMPARE(memo.toPlainText().split(QLatin1Char('\n')),
              (QStringList{firstLine, QStringLiteral("Şablon satırı"), QStringLiteral("{[ADI ]}")}));
-    TDDSet run;
+    TDDSet run(FSDM->DB);
     run.CommandText = firstLine;
     QVERIFY2(run.Open(), qPrintable(run.LastError()));
 }

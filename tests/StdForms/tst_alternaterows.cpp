@@ -41,7 +41,7 @@ void TstAlternateRows::drawnGrid()
     QVERIFY(ws.start());
     for (const char *code : {"USD", "EURO", "GBP"})
         RunSQL(QStringLiteral("INSERT INTO DOVIZ (KODU,ADI) VALUES ('") + QLatin1String(code) + QStringLiteral("','x')"));
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     ds.CommandText = QStringLiteral("SELECT KODU,ADI FROM DOVIZ ORDER BY KODU");
     QVERIFY(ds.Open());
     QCOMPARE(ds.RecordCount(), 4);

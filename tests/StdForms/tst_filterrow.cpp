@@ -391,7 +391,7 @@ void TstFilterRow::listProperties()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     QVERIFY(SeedCustomers());
-    TListDataSet list;
+    TListDataSet list(FSDM->DB);
     list.eTableName = QStringLiteral("MUSTERI");
     list.eOrder = QStringLiteral("KODU");
     filterrow::QueryInputs in;
@@ -442,7 +442,7 @@ void TstFilterRow::countStatement()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     QVERIFY(SeedCustomers());
-    TListDataSet list;
+    TListDataSet list(FSDM->DB);
     list.eTableName = QStringLiteral("MUSTERI");
     filterrow::QueryInputs in;
     in.baseOrder = QStringLiteral("KODU");
@@ -478,7 +478,7 @@ void TstFilterRow::extraFilterReadsOnly()
     for (int i = 10; i < 40; ++i)
         QVERIFY(Exec(QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,UNVAN) VALUES (?,?,?)"),
                      {i, QStringLiteral("K%1").arg(i), QStringLiteral("Ek")}));
-    TListDataSet list;
+    TListDataSet list(FSDM->DB);
     list.PageSize = 5;
     list.eTableName = QStringLiteral("MUSTERI");
     list.eOrder = QStringLiteral("KODU");
@@ -532,7 +532,7 @@ void TstFilterRow::extraFilterHeldByTheEngine()
     QVERIFY(ws.start());
     QVERIFY(SeedCustomers());
     WriteConfig(QStringLiteral("Raporlar"), QStringLiteral("Zaman Asimi Suresi"), QStringLiteral("1"));
-    TListDataSet list;
+    TListDataSet list(FSDM->DB);
     list.eTableName = QStringLiteral("MUSTERI");
     list.ReadOnlyReads = true;
     filterrow::QueryInputs in;

@@ -65,7 +65,7 @@ bool SeedCustomers()
 
 // A list window's core over a list data set.
 struct Window {
-    TListDataSet list;
+    TListDataSet list{FSDM->DB};
     DataWindowCore core{&list};
     explicit Window(const QString &table, const QString &order = QString())
     {
@@ -124,7 +124,7 @@ private Q_SLOTS:
 
 void TstGridCore::listQueryText()
 {
-    TDDSet ds;
+    TDDSet ds(nullptr);
     ds.eTableName = QStringLiteral("MUSTERI");
     ds.eOrder = QStringLiteral("KODU");
     ds.eTop = QStringLiteral("1000");
@@ -360,10 +360,10 @@ void TstGridCore::tabsFromConfiguration()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     QVERIFY(SeedCustomers());
-    QVERIFY(recordops::TabCaptions(QString(), QString(), QStringLiteral("A\nB")).isEmpty());
-    QCOMPARE(recordops::TabCaptions(QStringLiteral("SEHIR"), QString(), QStringLiteral("&1 ANKARA\r\n&2 İZMİR")),
+    QVERIFY(recordops::TabCaptions(FSDM->DB, QString(), QString(), QStringLiteral("A\nB")).isEmpty());
+    QCOMPARE(recordops::TabCaptions(FSDM->DB, QStringLiteral("SEHIR"), QString(), QStringLiteral("&1 ANKARA\r\n&2 İZMİR")),
              (QStringList{QStringLiteral("&0 HEPSI"), QStringLiteral("&1 ANKARA"), QStringLiteral("&2 İZMİR")}));
-    QCOMPARE(recordops::TabCaptions(QStringLiteral("SEHIR"),
+    QCOMPARE(recordops::TabCaptions(FSDM->DB, QStringLiteral("SEHIR"),
                                     QStringLiteral("SELECT DISTINCT SEHIR FROM MUSTERI WHERE SEHIR<>'ANKARA' ORDER BY SEHIR"),
                                     QStringLiteral("&1 yok")),
              (QStringList{QStringLiteral("&0 HEPSI"), QStringLiteral("&1 İSTANBUL"), QStringLiteral("&2 İZMİR")}));
@@ -552,7 +552,7 @@ void TstGridCore::copyExclusions()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     QVERIFY(SeedCustomers());
-    TDDSet probe;
+    TDDSet probe(FSDM->DB);
     probe.CommandText = QStringLiteral("SELECT MUSTERIID, 7 AS ID, 9 AS KAYITOTOID, KODU, UNVAN, NOTE, INDORAN FROM MUSTERI "
                                        "WHERE MUSTERIID=6");
     QVERIFY(probe.Open());
@@ -571,7 +571,7 @@ void TstGridCore::copyExclusions()
 
     // An engine-made key is never copied.
     QVERIFY(Exec(QStringLiteral("INSERT INTO OZELLIK (KODU,ADI,FIYATI) VALUES ('C01','Acılı',5)")));
-    TDDSet oz;
+    TDDSet oz(FSDM->DB);
     oz.eTableName = QStringLiteral("OZELLIK");
     QVERIFY(oz.Open());
     QCOMPARE(recordops::TakeCopy(oz).fields,

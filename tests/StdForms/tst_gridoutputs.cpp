@@ -79,8 +79,7 @@ public:
         setWindowTitle(QStringLiteral("Ürün Satırları"));
         tDBG->eTableName = QStringLiteral("URUN");
         tDBG->eOrder = QStringLiteral("KODU");
-        m_rows = new TDDSet(this);
-        m_rows->SetConnection(FSDM->DB);
+        m_rows = new TDDSet(FSDM->DB, this);
         m_rows->CommandText = QStringLiteral("SELECT KODU, ADI, FIYAT FROM URUN ORDER BY KODU");
         QString err;
         m_rows->Open(&err);

@@ -59,7 +59,7 @@ public:
         done(mrOk);
     }
 
-    TDDSet list;
+    TDDSet list{FSDM->DB};
     int mode = -5;
     bool modal = false;
     bool select = false;

@@ -30,7 +30,7 @@ using testsql::Exec;
 // The keys of the list in the order a single statement gives.
 QStringList AllKeys(const QString &where = QString())
 {
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     ds.CommandText = QStringLiteral("SELECT KODU FROM URUN") + where + QStringLiteral(" ORDER BY ADI, KODU");
     QStringList keys;
     if (!ds.Open())
@@ -44,7 +44,7 @@ QStringList AllKeys(const QString &where = QString())
 // first), sorted here rather than by the engine.
 QStringList TurkishOrderKeys(const QString &where)
 {
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     ds.CommandText = QStringLiteral("SELECT KODU, ADI FROM URUN") + where;
     QList<std::pair<QVariant, QString>> rows;
     if (!ds.Open())
@@ -106,7 +106,7 @@ void TstListDataSet::pagesFollowOneAnother()
     QVERIFY(ws.start());
     QString err;
     QVERIFY2(testenv::SeedProducts(2500, &err), qPrintable(err));
-    TListDataSet list;
+    TListDataSet list(FSDM->DB);
     list.eTableName = QStringLiteral("URUN");
     list.eOrder = QStringLiteral("ADI");
     list.PageSize = 100;
@@ -130,7 +130,7 @@ void TstListDataSet::pagesFollowOneAnother()
     QCOMPARE(list.TotalCount(), qint64(2500));
 
     // Moving past the rows read asks for more; the last record reads the rest.
-    TListDataSet again;
+    TListDataSet again(FSDM->DB);
     again.eTableName = QStringLiteral("URUN");
     again.eOrder = QStringLiteral("ADI");
     again.PageSize = 100;
@@ -158,7 +158,7 @@ void TstListDataSet::changesBetweenPages()
     QVERIFY(ws.start());
     QString err;
     QVERIFY2(testenv::SeedProducts(600, &err), qPrintable(err));
-    TListDataSet list;
+    TListDataSet list(FSDM->DB);
     list.eTableName = QStringLiteral("URUN");
     list.eOrder = QStringLiteral("ADI");
     list.PageSize = 50;
@@ -206,7 +206,7 @@ void TstListDataSet::topLimits()
     QVERIFY(ws.start());
     QString err;
     QVERIFY2(testenv::SeedProducts(400, &err), qPrintable(err));
-    TListDataSet list;
+    TListDataSet list(FSDM->DB);
     list.eTableName = QStringLiteral("URUN");
     list.eOrder = QStringLiteral("ADI");
     list.eTop = QStringLiteral("120");
@@ -235,14 +235,14 @@ void TstListDataSet::otherStatementsReadWhole()
     QVERIFY(ws.start());
     QString err;
     QVERIFY2(testenv::SeedProducts(300, &err), qPrintable(err));
-    TListDataSet own;
+    TListDataSet own(FSDM->DB);
     own.PageSize = 50;
     own.CommandText = QStringLiteral("SELECT KODU, ADI FROM URUN ORDER BY KODU");
     QVERIFY(own.Open());
     QVERIFY(!own.Paged());
     QCOMPARE(own.RecordCount(), 300);
 
-    TListDataSet distinct;
+    TListDataSet distinct(FSDM->DB);
     distinct.PageSize = 50;
     distinct.eTableName = QStringLiteral("URUN");
     distinct.eColumns = QStringLiteral("GRUP");
@@ -252,7 +252,7 @@ void TstListDataSet::otherStatementsReadWhole()
     QCOMPARE(distinct.RecordCount(), 20);
 
     // A column list without the key cannot be paged; with it, it can.
-    TListDataSet columns;
+    TListDataSet columns(FSDM->DB);
     columns.PageSize = 50;
     columns.eTableName = QStringLiteral("URUN");
     columns.eColumns = QStringLiteral("ADI, FIYAT");
@@ -273,7 +273,7 @@ void TstListDataSet::gridModelOverPages()
     QString err;
     QVERIFY2(testenv::SeedProducts(700, &err), qPrintable(err));
     QVERIFY(Exec(QStringLiteral("INSERT INTO URUNGRUP (KODU,ADI) VALUES ('G3','Çorbalar')")));
-    TListDataSet list;
+    TListDataSet list(FSDM->DB);
     list.eTableName = QStringLiteral("URUN");
     list.eOrder = QStringLiteral("KODU");
     list.PageSize = 64;
@@ -310,7 +310,7 @@ void TstListDataSet::hundredThousandRows()
     QVERIFY(ws.start());
     QString err;
     QVERIFY2(testenv::SeedProducts(100000, &err), qPrintable(err));
-    TListDataSet list;
+    TListDataSet list(FSDM->DB);
     list.eTableName = QStringLiteral("URUN");
     list.eOrder = QStringLiteral("ADI");
     DataWindowCore core(&list);
@@ -383,7 +383,7 @@ void TstListDataSet::pagesReadByIndex()
         if (s.contains(QLatin1String(" LIMIT ")) && !s.startsWith(QLatin1String("EXPLAIN")))
             pages << s;
     };
-    TListDataSet list;
+    TListDataSet list(FSDM->DB);
     list.eTableName = QStringLiteral("URUN");
     list.eOrder = QStringLiteral("ADI");
     DataWindowCore core(&list);
@@ -492,7 +492,7 @@ void TstListDataSet::narrowPages()
         else if (s.contains(QLatin1String("COUNT(*)")))
             counts << s;
     };
-    TListDataSet list;
+    TListDataSet list(FSDM->DB);
     list.eTableName = QStringLiteral("URUN");
     list.eOrder = QStringLiteral("ADI");
     list.eColumns = listColumns;
@@ -546,7 +546,7 @@ void TstListDataSet::widenBeforeChanges()
     struct SignOut {
         ~SignOut() { FSDM->DB->eUserCode.clear(); }
     } signOut;
-    TListDataSet list;
+    TListDataSet list(FSDM->DB);
     list.eTableName = QStringLiteral("URUN");
     list.eOrder = QStringLiteral("ADI");
     list.ShownColumns = {QStringLiteral("ADI"), QStringLiteral("FIYAT")};
@@ -623,7 +623,7 @@ void TstListDataSet::widenRefusedWhenRowGone()
     QVERIFY(ws.start());
     QString err;
     QVERIFY2(testenv::SeedProducts(300, &err), qPrintable(err));
-    TListDataSet list;
+    TListDataSet list(FSDM->DB);
     list.eTableName = QStringLiteral("URUN");
     list.eOrder = QStringLiteral("ADI");
     list.ShownColumns = {QStringLiteral("ADI")};
@@ -661,7 +661,7 @@ void TstListDataSet::widenFollowsRowPushedDown()
     QVERIFY(ws.start());
     QString err;
     QVERIFY2(testenv::SeedProducts(300, &err), qPrintable(err));
-    TListDataSet list;
+    TListDataSet list(FSDM->DB);
     list.eTableName = QStringLiteral("URUN");
     list.eOrder = QStringLiteral("ADI");
     list.ShownColumns = {QStringLiteral("ADI")};

@@ -105,7 +105,7 @@ public:
         tDBG->eOrder = QStringLiteral("KODU");
         SetColumns({{QStringLiteral("KODU"), QStringLiteral("Kodu"), 90, QString(), std::nullopt},
                     {QStringLiteral("UNVAN"), QStringLiteral("Ünvanı"), 220, QString(), std::nullopt}});
-        tMustIsl = new TDDSet(this);
+        tMustIsl = new TDDSet(FSDM->DB, this);
         tMustIsl->eTableName = QStringLiteral("MUSTISL");
         tMustIsl->eOrder = QStringLiteral("COUNTER");
         SetDetailDataSet(tMustIsl, QStringLiteral("MUSTERIID"), QStringLiteral("MUSTERIID"));
@@ -122,7 +122,7 @@ public:
     {
         setObjectName(QStringLiteral("FTestKasa"));
         setWindowTitle(QStringLiteral("Kasa"));
-        tKasa = new TListDataSet(this);
+        tKasa = new TListDataSet(FSDM->DB, this);
         tKasa->eTableName = QStringLiteral("MUSTISL");
         tKasa->eOrder = QStringLiteral("COUNTER");
         SetListDataSet(tKasa);

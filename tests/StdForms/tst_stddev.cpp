@@ -101,8 +101,7 @@ public:
         setWindowTitle(QStringLiteral("Test Seçenek"));
         tDBG->eTableName = QStringLiteral("URUN");
         tDBG->eOrder = QStringLiteral("KODU");
-        Options = new TDDSet(this);
-        Options->SetConnection(FSDM->DB);
+        Options = new TDDSet(FSDM->DB, this);
         Options->eTableName = QStringLiteral("OZELLIK");
         Options->eOrder = QStringLiteral("OZELLIKID");
         QString err;
@@ -962,8 +961,7 @@ void TstStdDev::recordDetailRowsDeleted()
     QCOMPARE(ws.prompter()->said.front().text, QStringLiteral("Seçili Satır Silinecektir ; Emin misiniz ?"));
     QCOMPARE(ws.prompter()->lastMessage(), message);
     QStringList stored;
-    TDDSet q;
-    q.SetConnection(FSDM->DB);
+    TDDSet q(FSDM->DB);
     q.CommandText = QStringLiteral("SELECT ADI FROM OZELLIK ORDER BY OZELLIKID");
     QString err;
     QVERIFY2(q.Open(&err), qPrintable(err));

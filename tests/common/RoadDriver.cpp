@@ -156,7 +156,7 @@ bool Station::Start(const QString &waiter, int merge)
         WriteStationConfig(kPrinterMap, p,
                            QStringLiteral("file:") + folder + QLatin1Char('/') + CoreValues.ComputerName + QLatin1Char('-') + p +
                                QStringLiteral(".prn"));
-    m_fdm = std::make_unique<TFDM>();
+    m_fdm = std::make_unique<TFDM>(FSDM->DB);
     if (FDM != m_fdm.get())
         return false;
     m_fdm->LoadStartSettings();

@@ -38,7 +38,7 @@ std::unique_ptr<TRivuvezDB> OtherStation()
 // Adds a currency through a data set (one audit row when a user is signed in).
 bool AddCurrency(const QString &code)
 {
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     ds.eTableName = QStringLiteral("DOVIZ");
     ds.eFilter = QStringLiteral("1=0");
     if (!ds.Open() || !ds.Append())
@@ -157,7 +157,7 @@ void TstAuditLog::listingLineLength()
     ws.start();
     FSDM->DB->eUserCode = QStringLiteral("ADMIN");
     const QString text(length, QLatin1Char('x'));
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     ds.eTableName = QStringLiteral("MESAJ");
     QVERIFY(ds.Open());
     QVERIFY(ds.Append());
@@ -214,7 +214,7 @@ void TstAuditLog::changeSummary()
     ZIVO_WORKSPACE(ws);
     ws.start();
     FSDM->DB->eUserCode = QStringLiteral("ADMIN");
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     ds.eTableName = QStringLiteral("USER");
     QVERIFY(ds.Open());
     QVERIFY(ds.Append());
@@ -356,7 +356,7 @@ void TstAuditLog::logRowsNeverEditedThroughDataSets()
     QVERIFY(ws.start());
     FSDM->UserCode = QStringLiteral("U1");
     QVERIFY(WriteAuditLog(QStringLiteral("URUN"), QStringLiteral("K1"), QStringLiteral("FIYAT DEGISTIR"), QStringLiteral("50 -> 5")));
-    TDDSet log;
+    TDDSet log(FSDM->DB);
     log.eTableName = table;
     QVERIFY(log.Open());
     QCOMPARE(log.RecordCount(), 1);

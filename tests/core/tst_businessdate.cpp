@@ -279,7 +279,7 @@ void TstBusinessDate::currencyList()
     QVERIFY(!tDovizAfterOpen(QStringLiteral("SELECT * FROM DOVIZ"), false));
     QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM DOVIZ")), 0);
     // An empty list opened whole gets the four codes, and the data set shows them.
-    TDDSet tDoviz;
+    TDDSet tDoviz(FSDM->DB);
     tDoviz.CommandText = QStringLiteral("SELECT * FROM DOVIZ ORDER BY KODU");
     tDoviz.AfterOpen = [](TDDSet &ds) { tDovizAfterOpen(ds); };
     QVERIFY(tDoviz.Open());
@@ -299,7 +299,7 @@ void TstBusinessDate::newRateRowsTakeTheBusinessDate()
     ZIVO_WORKSPACE(ws);
     StartQuiet(ws);
     StoreDate(QDate(2026, 3, 10));
-    TDDSet tKurGir;
+    TDDSet tKurGir(FSDM->DB);
     tKurGir.CommandText = QStringLiteral("SELECT * FROM DOVIZISL");
     tKurGir.OnNewRecord = [](TDDSet &ds) { tKurGirNewRecord(ds); };
     QVERIFY(tKurGir.Open());
@@ -315,7 +315,7 @@ void TstBusinessDate::accountLookups()
     ZIVO_WORKSPACE(ws);
     StartQuiet(ws);
     QCOMPARE(AccountLookupView(), QStringLiteral("QBVX_UCHESAP"));
-    TDDSet kod, ad;
+    TDDSet kod(FSDM->DB), ad(FSDM->DB);
     tHESAPKodBeforeOpen(&kod, &ad);
     QVERIFY(kod.CommandText.contains(QLatin1String("FROM QBVX_UCHESAP ORDER BY KODU")));
     QVERIFY(ad.CommandText.contains(QLatin1String("FROM QBVX_UCHESAP ORDER BY ACIKLAMA")));
@@ -388,7 +388,7 @@ static int RunChild(const QString &role)
                 return 3;
             }
     } else {
-        TDDSet ds;
+        TDDSet ds(FSDM->DB);
         ds.CommandText = QStringLiteral("SELECT TARIH FROM PTARIH");
         QElapsedTimer timer;
         timer.start();

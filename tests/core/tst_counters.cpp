@@ -65,14 +65,14 @@ void TstCounters::keyOfFilledTable()
     ws.start();
     for (int id : {3, 57, 12})
         QVERIFY(Exec(QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU) VALUES (%1,'M%1')").arg(id)));
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     ds.eTableName = QStringLiteral("MUSTERI");
     QVERIFY(ds.Open());
     QCOMPARE(ds.NextKeyValue(), 58);
     QCOMPARE(Stored(QStringLiteral("MUSTERI")), QStringLiteral("59"));
     QCOMPARE(ds.NextKeyValue(), 59);
     // An empty table starts at 1.
-    TDDSet empty;
+    TDDSet empty(FSDM->DB);
     empty.eTableName = QStringLiteral("INDTANIM");
     QVERIFY(empty.Open());
     QCOMPARE(empty.NextKeyValue(), 1);

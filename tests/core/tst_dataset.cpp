@@ -7,6 +7,7 @@
 #include "TFSDM.h"
 #include "TestEnv.h"
 #include "TestSql.h"
+#include "Transaction.h"
 
 #include <QSqlQuery>
 #include <QtTest>
@@ -23,7 +24,7 @@ struct LogRow {
 QList<LogRow> LogRows()
 {
     QList<LogRow> rows;
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     ds.CommandText = QStringLiteral("SELECT * FROM LOG ORDER BY LOGID");
     if (!ds.Open())
         return rows;
@@ -52,6 +53,7 @@ private Q_SLOTS:
     void buildSelect();
     void tableNameFind();
     void openCloseAndReopen();
+    void onlyItsConnection();
     void insertEditDelete_data();
     void insertEditDelete();
     void counterKeys();
@@ -131,7 +133,7 @@ void TstDataSet::buildSelect()
     QFETCH(QString, top);
     QFETCH(bool, distinct);
     QFETCH(QString, expected);
-    TDDSet ds;
+    TDDSet ds(nullptr);
     ds.eTableName = table;
     ds.eColumns = columns;
     ds.eFilter = filter;
@@ -147,7 +149,7 @@ void TstDataSet::buildSelect()
 
 void TstDataSet::tableNameFind()
 {
-    TDDSet ds;
+    TDDSet ds(nullptr);
     ds.CommandText = QStringLiteral("select KODU, ADI from URUN where GRUP='1'");
     QCOMPARE(ds.TableNameFind(), QStringLiteral("URUN"));
     ds.CommandText = QStringLiteral("SELECT * FROM [ADISYON] WHERE 1=1");
@@ -162,7 +164,7 @@ void TstDataSet::openCloseAndReopen()
     ws.start();
     QVERIFY(Exec(QStringLiteral("INSERT INTO DOVIZ (KODU,ADI) VALUES ('USD','DOLAR')")));
     QVERIFY(Exec(QStringLiteral("INSERT INTO DOVIZ (KODU,ADI) VALUES ('EUR','AVRO')")));
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     ds.eTableName = QStringLiteral("DOVIZ");
     ds.eFilter = QStringLiteral("KODU='USD'");
     ds.eOrder = QStringLiteral("KODU");
@@ -189,13 +191,13 @@ void TstDataSet::openCloseAndReopen()
     QVERIFY(ds.Open());
     QCOMPARE(ds.RecordCount(), 2);
     // A given command text is used as it stands.
-    TDDSet cmd;
+    TDDSet cmd(FSDM->DB);
     cmd.eTableName = QStringLiteral("DOVIZ");
     cmd.CommandText = QStringLiteral("SELECT KODU FROM DOVIZ WHERE KODU='USD'");
     QVERIFY(cmd.Open());
     QCOMPARE(cmd.FieldCount(), 1);
     // A failed open leaves no stale built text behind.
-    TDDSet bad;
+    TDDSet bad(FSDM->DB);
     bad.eTableName = QStringLiteral("DOVIZ");
     bad.eFilter = QStringLiteral("YOKALAN=1");
     QVERIFY(!bad.Open(&err));
@@ -203,6 +205,37 @@ void TstDataSet::openCloseAndReopen()
     bad.eFilter = QStringLiteral("KODU='USD'");
     QVERIFY(bad.Open());
     QCOMPARE(bad.RecordCount(), 1);
+}
+
+// A data set works on the connection it was given and on no other: one given
+// a second connection reads what that connection wrote and has not committed;
+// one given none refuses to read or number a record, though the shared
+// connection is open.
+void TstDataSet::onlyItsConnection()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    TRivuvezDB other;
+    other.SetConnectionString(FSDM->DB->ConnectionString());
+    QString err;
+    {
+        ScopedTransaction transaction(other);
+        QVERIFY2(other.Execute(QStringLiteral("INSERT INTO DOVIZ (KODU,ADI) VALUES ('USD','DOLAR')"), &err), qPrintable(err));
+        TDDSet mine(&other);
+        mine.eTableName = QStringLiteral("DOVIZ");
+        mine.eFilter = QStringLiteral("KODU='USD'");
+        QVERIFY2(mine.Open(&err), qPrintable(err));
+        QCOMPARE(mine.AsString(QStringLiteral("ADI")), QStringLiteral("DOLAR"));
+    }
+    TDDSet none(nullptr);
+    none.eTableName = QStringLiteral("DOVIZ");
+    QVERIFY(!none.Open(&err));
+    QCOMPARE(err, TRivuvezDB::NoConnectionText());
+    none.CommandText = QStringLiteral("SELECT * FROM DOVIZ");
+    err.clear();
+    QVERIFY(!typedsql::OpenForReading(&none, &err));
+    QCOMPARE(err, TRivuvezDB::NoConnectionText());
+    QVERIFY_THROWS_EXCEPTION(SqlError, none.NextKeyValue());
 }
 
 void TstDataSet::insertEditDelete_data()
@@ -218,7 +251,7 @@ void TstDataSet::insertEditDelete()
     ZIVO_WORKSPACE(ws);
     ws.start();
     FSDM->DB->eUserCode = audit ? QStringLiteral("KULLANICI-ADI-UZUN") : QString();
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     ds.eTableName = QStringLiteral("MUSTERI");
     QVERIFY(ds.Open());
     QVERIFY(ds.IsEmpty());
@@ -290,7 +323,7 @@ void TstDataSet::counterKeys()
     ZIVO_WORKSPACE(ws);
     ws.start();
     QVERIFY(Exec(QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU) VALUES (57,'M57')")));
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     ds.eTableName = QStringLiteral("MUSTERI");
     QVERIFY(ds.Open());
     QVERIFY(ds.Append());
@@ -298,7 +331,7 @@ void TstDataSet::counterKeys()
     QVERIFY(ds.Post());
     QCOMPARE(SQLLookup(QStringLiteral("SELECT SIRANO FROM SAYACLAR WHERE [TABLENAME]='MUSTERI'")), QStringLiteral("59"));
     // An engine-numbered key draws no counter; the new key is read back.
-    TDDSet users;
+    TDDSet users(FSDM->DB);
     users.eTableName = QStringLiteral("USER");
     QVERIFY(users.Open());
     QVERIFY(users.Append());
@@ -311,7 +344,7 @@ void TstDataSet::counterKeys()
     QCOMPARE(Count(QStringLiteral("SAYACLAR WHERE [TABLENAME]='USER'")), 0);
     // A name whose first "ID" is not at its end draws no counter.
     QVERIFY(Exec(QStringLiteral("CREATE TABLE IDTEST (IDNO INTEGER, ADI VARCHAR(10))")));
-    TDDSet other;
+    TDDSet other(FSDM->DB);
     other.eTableName = QStringLiteral("IDTEST");
     QVERIFY(other.Open());
     QVERIFY(other.Append());
@@ -326,7 +359,7 @@ void TstDataSet::branchStamp()
     ws.start();
     FSDM->DB->eSUBEID = QStringLiteral("7");
     QVERIFY(Exec(QStringLiteral("INSERT INTO [USER] (KODU,SUBEID) VALUES ('ESKI',0)")));
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     ds.eTableName = QStringLiteral("USER");
     ds.eSubeZorunlu = true;
     QVERIFY(ds.Open());
@@ -342,7 +375,7 @@ void TstDataSet::branchStamp()
     QVERIFY(ds.Post());
     QCOMPARE(Count(QStringLiteral("[USER] WHERE SUBEID=7")), 2);
     // Without the flag nothing is stamped.
-    TDDSet plain;
+    TDDSet plain(FSDM->DB);
     plain.eTableName = QStringLiteral("USER");
     QVERIFY(plain.Open());
     QVERIFY(plain.Append());
@@ -367,7 +400,7 @@ void TstDataSet::emptyNumbers()
     // A table the catalogue does not know: the kinds come from the engine.
     QVERIFY(Exec(QStringLiteral("CREATE TABLE FIYATTEST (KODU VARCHAR(10) NOT NULL PRIMARY KEY, FIYAT FLOAT, "
                                 "PRICEID INTEGER, ADET INTEGER, ACIKLAMA VARCHAR(20))")));
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     ds.eTableName = QStringLiteral("FIYATTEST");
     ds.eNotSetNumFZero = notSetZero;
     QVERIFY(ds.Open());
@@ -392,7 +425,7 @@ void TstDataSet::refusedKinds()
     ZIVO_WORKSPACE(ws);
     ws.start();
     QVERIFY(Exec(QStringLiteral("INSERT INTO DOVIZ (KODU,ADI) VALUES ('USD','DOLAR')")));
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     ds.eTableName = QStringLiteral("DOVIZ");
     ds.eAllowedUpdateKinds = TDDSet::ukModify;
     ds.eFilter = QStringLiteral("KODU='USD'");
@@ -422,7 +455,7 @@ void TstDataSet::lostUpdate()
     FSDM->DB->eUserCode = QStringLiteral("KASA1");
     QVERIFY(Exec(QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,UNVAN,HLIMITI) VALUES (1,'M1','Bir',10)")));
     QVERIFY(Exec(QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,UNVAN,HLIMITI) VALUES (2,'M2','Iki',20)")));
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     ds.eTableName = QStringLiteral("MUSTERI");
     ds.eOrder = QStringLiteral("MUSTERIID");
     QVERIFY(ds.Open());
@@ -482,7 +515,7 @@ void TstDataSet::emptiedTextEditedAgain()
     ZIVO_WORKSPACE(ws);
     ws.start();
     QVERIFY(Exec(QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,UNVAN,HLIMITI) VALUES (1,'M1','Bir',10)")));
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     ds.eTableName = QStringLiteral("MUSTERI");
     QVERIFY(ds.Open());
     QVERIFY(ds.Edit());
@@ -505,7 +538,7 @@ void TstDataSet::passwordsNeverAudited()
     ZIVO_WORKSPACE(ws);
     ws.start();
     FSDM->DB->eUserCode = QStringLiteral("ADMIN");
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     ds.eTableName = QStringLiteral("USER");
     QVERIFY(ds.Open());
     QVERIFY(ds.Append());
@@ -536,7 +569,7 @@ void TstDataSet::auditFailureKeepsTheChange()
     QSqlQuery raw(FSDM->DB->Database());
     QVERIFY(raw.exec(QStringLiteral("DROP VIEW LOGLISTESI")));
     QVERIFY(raw.exec(QStringLiteral("DROP TABLE LOG")));
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     ds.eTableName = QStringLiteral("DOVIZ");
     QVERIFY(ds.Open());
     ws.prompter()->clear();
@@ -552,7 +585,7 @@ void TstDataSet::datesAndTimes()
 {
     ZIVO_WORKSPACE(ws);
     ws.start();
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     ds.eTableName = QStringLiteral("INDTANIM");
     QVERIFY(ds.Open());
     QVERIFY(ds.Append());
@@ -566,7 +599,7 @@ void TstDataSet::datesAndTimes()
                    SQLDate(QDate(2025, 12, 31))),
              1);
     QCOMPARE(Count(QStringLiteral("INDTANIM WHERE SAAT1=") + SQLTime(QTime(11, 30))), 1);
-    TDDSet back;
+    TDDSet back(FSDM->DB);
     back.CommandText = QStringLiteral("SELECT * FROM INDTANIM");
     QVERIFY(back.Open());
     QCOMPARE(back.AsDate(QStringLiteral("BASTARIH")), QDate(2025, 3, 1));
@@ -589,7 +622,7 @@ void TstDataSet::hooks()
     ZIVO_WORKSPACE(ws);
     ws.start();
     FSDM->DB->eUserCode = QStringLiteral("ADMIN");
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     ds.eTableName = QStringLiteral("DOVIZ");
     ds.eFilter = QStringLiteral("KODU<>'TL'");
     QStringList calls;
@@ -643,7 +676,7 @@ void TstDataSet::itemModel()
     ws.start();
     QVERIFY(Exec(QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,UNVAN,HLIMITI,BAS) VALUES (1,'M1','Bir',10,NULL)")));
     QVERIFY(Exec(QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,UNVAN,HLIMITI) VALUES (2,'M2','Iki',1234.5)")));
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     ds.eTableName = QStringLiteral("MUSTERI");
     ds.eColumns = QStringLiteral("MUSTERIID,KODU,UNVAN,HLIMITI,BAS");
     ds.eOrder = QStringLiteral("MUSTERIID");
@@ -709,7 +742,7 @@ void TstDataSet::addMissingColumns()
     // A table that lacks declared fields gets them; a field without a kind is
     // named and skipped.
     QVERIFY(Exec(QStringLiteral("CREATE TABLE EKTEST (KODU VARCHAR(10))")));
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     ds.eTableName = QStringLiteral("EKTEST");
     ds.PersistentFields = {{QStringLiteral("KODU"), schema::ColType::Text, 10},
                            {QStringLiteral("ADET"), schema::ColType::Int, 0},
@@ -735,7 +768,7 @@ void TstDataSet::keptStatementTexts()
     QVERIFY(Exec(QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,UNVAN,HLIMITI) VALUES (1,'M1','Bir',10)")));
     QVERIFY(Exec(QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,UNVAN) VALUES (2,'Iki')")));
     auto other = OtherStation();
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     ds.CommandText = QStringLiteral("SELECT * FROM MUSTERI ORDER BY MUSTERIID");
     QVERIFY(ds.Open());
     auto post = [&ds](const QString &field, const QVariant &value) {
@@ -826,7 +859,7 @@ void TstDataSet::postWritesWhatWasSet()
     QVERIFY(Exec(QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,UNVAN,HLIMITI,INDORAN,ODEME,EKN1,EKN2,BAKIYE) "
                                 "VALUES (1,'M1','Bir',10,0,0,0,0,0)")));
     auto other = OtherStation();
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     ds.eTableName = QStringLiteral("MUSTERI");
     QVERIFY(ds.Open());
     QStringList updates;
@@ -943,7 +976,7 @@ void TstDataSet::numberTexts()
     ZIVO_WORKSPACE(ws);
     ws.start();
     QVERIFY(Exec(QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,HLIMITI,EKN1) VALUES (1,'M1',7,7)")));
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     ds.eTableName = QStringLiteral("MUSTERI");
     QVERIFY(ds.Open());
     QVERIFY(ds.Edit());
@@ -975,7 +1008,7 @@ void TstDataSet::findRow()
     QVERIFY(Exec(QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,UNVAN) VALUES (1,'M1','Bir')")));
     QVERIFY(Exec(QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,UNVAN) VALUES (2,'M2','Iki')")));
     QVERIFY(Exec(QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,UNVAN) VALUES (3,'M3','Iki')")));
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     ds.CommandText = QStringLiteral("SELECT MUSTERIID,KODU,UNVAN FROM MUSTERI ORDER BY MUSTERIID");
     QVERIFY(ds.Open());
     const int code = ds.FindField(QStringLiteral("KODU")), name = ds.FindField(QStringLiteral("UNVAN")),

@@ -333,7 +333,7 @@ void TstDbErrors::tooLongTextRefused()
     ZIVO_WORKSPACE(ws);
     ws.start();
     FSDM->DB->eUserCode = QStringLiteral("ADMIN");  // with its audit row
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     ds.eTableName = table;
     ds.eFilter = QStringLiteral("1=0");
     QVERIFY(ds.Open());
@@ -393,7 +393,7 @@ void TstDbErrors::emptyRequiredColumnNamed()
     QFETCH(QString, refusal);
     ZIVO_WORKSPACE(ws);
     ws.start();
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     ds.eTableName = table;
     QVERIFY(ds.Open());
     QVERIFY(ds.Append());
@@ -523,7 +523,7 @@ void TstDbErrors::fullDiskIsAFullDisk()
         FSDM->DB->eUserCode = QStringLiteral("ADMIN");
     QVERIFY(fillTheDisk(QStringLiteral("REHBER")));
     const QString before = SQLLookup(QStringLiteral("SELECT COUNT(*) FROM REHBER"));
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     ds.eTableName = QStringLiteral("REHBER");
     ds.eFilter = QStringLiteral("1=0");
     QVERIFY(ds.Open());

@@ -143,7 +143,7 @@ void TstErrorLog::errorsSayWhatWasBeingDone()
 {
     ZIVO_WORKSPACE(ws);
     ws.start();
-    TDDSet doviz;
+    TDDSet doviz(FSDM->DB);
     doviz.eTableName = QStringLiteral("DOVIZ");
     QVERIFY(doviz.Open());
     QString message, statement, intent;

@@ -338,7 +338,7 @@ void TstMessages::auditRow()
     const QString change = QStringLiteral("'\"") + QString(120, QLatin1Char('d')) + QStringLiteral("'");
     const QString operation = QStringLiteral("Masa Değiştirme İşlemi Yapıldı (uzun)");
     WriteAuditLog(QStringLiteral("ADISYON"), QStringLiteral("A-1'2"), operation, change);
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     ds.CommandText = QStringLiteral("SELECT TARIH,SAAT,[TABLE],[USER],ISLEM,KAYITNO,DEGISIKLIK FROM LOG");
     QVERIFY(ds.Open());
     QCOMPARE(ds.RecordCount(), 1);
@@ -368,7 +368,7 @@ void TstMessages::newMessageDefaults()
     ZIVO_WORKSPACE(ws);
     TFSDM *sdm = StartQuiet(ws);
     sdm->UserCode = QStringLiteral("AHMET");
-    TDDSet tMesaj;
+    TDDSet tMesaj(FSDM->DB);
     tMesaj.CommandText = QStringLiteral("SELECT * FROM MESAJ");
     tMesaj.OnNewRecord = [](TDDSet &ds) { tMesajNewRecord(ds); };
     QVERIFY(tMesaj.Open());

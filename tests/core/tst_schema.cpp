@@ -610,7 +610,7 @@ void TstSchema::structureRepair()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     TRivuvezDB &db = *FSDM->DB;
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     ds.eTableName = QStringLiteral("REHBER");
 
     // A table with all its columns: nothing changes and the data set opens.
@@ -647,7 +647,7 @@ void TstSchema::structureRepair()
     QVERIFY(schema::IsGeneratedKey(db, QStringLiteral("MESAJ"), QStringLiteral("ID")));
 
     // A view is never touched.
-    TDDSet view;
+    TDDSet view(FSDM->DB);
     view.eTableName = QStringLiteral("LOGLISTESI");
     {
         StatementCounter counter(&db);
@@ -946,7 +946,7 @@ void TstSchema::copyRecord()
     QVERIFY(ws.start());
     RunSQL(QStringLiteral("INSERT INTO MESAJ (ALAN,GONDEREN,MESAJ,TARIH) VALUES ('A','B','merhaba',") +
            (Server() ? QStringLiteral("'1899-12-30 10:00:00'") : QStringLiteral("'1899-12-30 10:00:00'")) + QStringLiteral(")"));
-    TDDSet source, dest;
+    TDDSet source(FSDM->DB), dest(FSDM->DB);
     source.CommandText = QStringLiteral("SELECT * FROM MESAJ");
     QVERIFY(source.Open());
     QCOMPARE(source.RecordCount(), 1);

@@ -435,7 +435,7 @@ void TstSettings::secretSettings()
     // Changed through a data set on CONFIG, as the settings editor does, with
     // the audit trail on.
     FSDM->DB->eUserCode = QStringLiteral("ADMIN");
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     ds.CommandText = QStringLiteral("SELECT * FROM CONFIG WHERE SECTIONSTR=") + SQLQuote(section) +
                      QStringLiteral(" AND KEYNAME=") + SQLQuote(key);
     ds.eTableName = QStringLiteral("CONFIG");
@@ -518,7 +518,7 @@ void TstSettings::waiterPasswordsNeverClear()
     // The grid of a data set over the waiters: the mask for a set password,
     // nothing for none; the mask handed back changes nothing; a typed one is
     // stored as its hash.
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     ds.CommandText = QStringLiteral("SELECT GKODU,GADI,GSIFRE FROM GARSON ORDER BY GKODU");
     QVERIFY(ds.Open());
     const int pw = ds.FindField(QStringLiteral("GSIFRE"));

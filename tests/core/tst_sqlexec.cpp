@@ -321,7 +321,7 @@ void TstSqlExec::sumsOverDataSets()
            QStringLiteral(",'USD',10,4)"));
     RunSQL(QStringLiteral("INSERT INTO DOVIZISL (TARIH,KODU,KUR1,KUR2) VALUES (") + SQLDate(QDate(2026, 1, 2)) +
            QStringLiteral(",'USD',5.5,1)"));
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     ds.eNotClrCT = true;  // a closed data set keeps its text only when asked to
     ds.CommandText = QStringLiteral("SELECT KUR1,KUR2 FROM DOVIZISL ORDER BY TARIH");
     QCOMPARE(FSDM->SumField(&ds, QStringLiteral("KUR1")), 15.5);

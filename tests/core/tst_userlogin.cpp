@@ -361,7 +361,7 @@ void TstUserLogin::auditUserSetting()
     QCOMPARE(int(SignIn(QStringLiteral("ALI"), QString(), c.throttle).result), int(Result::Accepted));
     QVERIFY(FSDM->DB->eUserCode.isEmpty());
     const int before = SQLLookup(QStringLiteral("SELECT COUNT(*) FROM LOG")).toInt();
-    TDDSet currencies;
+    TDDSet currencies(FSDM->DB);
     currencies.CommandText = QStringLiteral("SELECT * FROM DOVIZ");
     QVERIFY(currencies.Open());
     QVERIFY(currencies.Append());
@@ -585,7 +585,7 @@ void TstUserLogin::setAllRights()
     ZIVO_WORKSPACE(ws);
     ws.start();
     ws.prompter()->clear();
-    TDDSet rights;
+    TDDSet rights(FSDM->DB);
     rights.CommandText = QStringLiteral("SELECT  * FROM [USERD] WHERE KODU='G' ORDER BY FORM");
     QVERIFY(rights.Open());
     QVERIFY(!rightsedit::SetAllRights(rights, true));
@@ -631,9 +631,9 @@ void TstUserLogin::rightsChangesLogged()
         QDateTime at;
         ~ClockBack() { zclock::SetStart(at); }
     } back{at};
-    TDDSet rights;
+    TDDSet rights(FSDM->DB);
     rights.CommandText = QStringLiteral("SELECT  * FROM [USERD] WHERE KODU='G' ORDER BY FORM");
-    TDDSet users;
+    TDDSet users(FSDM->DB);
     users.CommandText = QStringLiteral("SELECT  * FROM [USER] WHERE KODU='KASA1'");
     QVERIFY(rights.Open() && users.Open());
     auto raiseLevel = [&users] {

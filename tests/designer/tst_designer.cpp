@@ -49,7 +49,7 @@ struct Window {
     QWidget *box = new QWidget(root);
     QPushButton *button = new QPushButton(QStringLiteral("Tamam"), root);
     QLabel *label = new QLabel(root);
-    TDDSet *data = new TDDSet(form);
+    TDDSet *data = new TDDSet(FSDM ? FSDM->DB : nullptr, form);
     QComboBox *combo = new QComboBox(root);
     QCheckBox *check = new QCheckBox(QStringLiteral("Seç"), root);
     QMenu *menu = new QMenu(form);
@@ -659,7 +659,7 @@ void TstDesigner::library()
     ZIVO_WORKSPACE(ws);
     ws.start();
     RunSQL(QStringLiteral("INSERT INTO TDMENU (MENUID, FORMADI, CAPTION, USTMENU) VALUES (9201, 'XLib', 'Eski', 0)"));
-    auto *menus = new TDDSet(FSDM);
+    auto *menus = new TDDSet(FSDM->DB, FSDM);
     menus->setObjectName(QStringLiteral("tMenuDeneme"));
     menus->CommandText = QStringLiteral("SELECT * FROM TDMENU WHERE MENUID=9201");
     QVERIFY(menus->Open());
@@ -718,7 +718,7 @@ void TstDesigner::scriptStatementsOnlyRead()
     ZIVO_WORKSPACE(ws);
     ws.start();
     RunSQL(QStringLiteral("INSERT INTO TDMENU (MENUID, FORMADI, CAPTION, USTMENU) VALUES (9202, 'XLib', 'Eski', 0)"));
-    auto *menus = new TDDSet(FSDM);
+    auto *menus = new TDDSet(FSDM->DB, FSDM);
     menus->setObjectName(QStringLiteral("tMenuOku"));
     QString quoted = statement;
     quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
@@ -782,7 +782,7 @@ void TstDesigner::scriptsKeepToTheirRights()
                                "else R := R + FSDM.tMenuOku.FieldByName('CAPTION').Value;\n"
                                "except on E: EDatabaseError do R := R + 'P'; end;\n"
                                "print(R); end."));
-    auto *menus = new TDDSet(FSDM);
+    auto *menus = new TDDSet(FSDM->DB, FSDM);
     menus->setObjectName(QStringLiteral("tMenuOku"));
     QVERIFY2(s.Execute(), qPrintable(s.LastError().Text()));
     // The PIN column reads as empty (N), the rest of its table as stored.
@@ -849,9 +849,9 @@ void TstDesigner::fcsr()
 void TstDesigner::uniqueNames()
 {
     QObject owner;
-    auto *first = new TDDSet(&owner);
+    auto *first = new TDDSet(nullptr, &owner);
     first->setObjectName(QStringLiteral("ADODataSet1"));
-    auto *ds = new TDDSet(&owner);
+    auto *ds = new TDDSet(nullptr, &owner);
     ds->setProperty("designClass", QStringLiteral("TADODataSet"));
     QVERIFY(SetUniqueComponentName(ds));
     QCOMPARE(ds->objectName(), QStringLiteral("ADODataSet2"));

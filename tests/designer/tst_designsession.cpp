@@ -57,7 +57,7 @@ struct Window {
     QLineEdit *edit = new QLineEdit(root);
     QLineEdit *edit2 = new QLineEdit(root);
     QWidget *panel = new QWidget(root);
-    TDDSet *data = new TDDSet(form);
+    TDDSet *data = new TDDSet(FSDM ? FSDM->DB : nullptr, form);
     // The window's own button below the content (Qt 6.4 cannot reorder the
     // only two focusable widgets of a window).
     QPushButton *post = new QPushButton(QStringLiteral("Tamam"), form);
@@ -470,7 +470,7 @@ namespace {
 QStringList StoredRows(const QString &form = QStringLiteral("FDsgn"))
 {
     QStringList out;
-    TDDSet q;
+    TDDSet q(FSDM->DB);
     q.CommandText = QStringLiteral("SELECT OBJEADI, PARENT, GORUNUR FROM FORMDETAY WHERE FORMADI=") + SQLQuote(form);
     if (!q.Open())
         return {QStringLiteral("?")};
@@ -816,7 +816,7 @@ void TstDesignSession::newField()
     ws.start();
     RunSQL(QStringLiteral("CREATE TABLE DSGMUSTERI (KODU INTEGER, ADI NVARCHAR(50))"));
     RunSQL(QStringLiteral("INSERT INTO DSGMUSTERI (KODU, ADI) VALUES (1, 'Ali')"));
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     ds.setObjectName(QStringLiteral("tMus"));
     ds.SetConnection(FSDM->DB);
     // A lower-case "from" and a condition after the table's name.
@@ -838,8 +838,7 @@ void TstDesignSession::newFieldRefused()
     ZIVO_WORKSPACE(ws);
     ws.start();
     RunSQL(QStringLiteral("CREATE TABLE DSGMUSTERI (KODU INTEGER, ADI NVARCHAR(50))"));
-    TDDSet ds;
-    ds.SetConnection(FSDM->DB);
+    TDDSet ds(FSDM->DB);
     ds.CommandText = QStringLiteral("SELECT * FROM DSGMUSTERI");
     QVERIFY(ds.Open());
     QString error;
@@ -850,8 +849,7 @@ void TstDesignSession::newFieldRefused()
     }
     QCOMPARE(ds.FieldNames().size(), 2);
     // A table that is not there: the ALTER fails, the data set keeps its fields.
-    TDDSet missing;
-    missing.SetConnection(FSDM->DB);
+    TDDSet missing(FSDM->DB);
     missing.CommandText = QStringLiteral("SELECT * FROM DSGYOK");
     missing.PersistentFields << TFieldDef{QStringLiteral("KODU"), schema::ColType::Int, 0};
     QVERIFY(!AddDesignField(FSDM->DB, &missing, QStringLiteral("YENI"), QStringLiteral("Integer"), &error));
@@ -1489,8 +1487,7 @@ void TstDesignSession::windowsStartTheirSessions()
     }
     SetScriptHost(nullptr);
     // A new row of the form list.
-    TDDSet t;
-    t.SetConnection(FSDM->DB);
+    TDDSet t(FSDM->DB);
     t.CommandText = QStringLiteral("SELECT * FROM FORMLAR WHERE 1=0");
     t.OnNewRecord = [](TDDSet &row) { TFFormList::tDBGNewRecord(row); };
     QVERIFY(t.Open());

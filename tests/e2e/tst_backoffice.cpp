@@ -278,7 +278,7 @@ bool TstBackOffice::showMainWindow()
     // What the program installs before its main window (app/main.cpp).
     InstallAdminWindows();
     InstallProgramWindows();
-    m_fdm = std::make_unique<TFDM>();
+    m_fdm = std::make_unique<TFDM>(FSDM->DB);
     m_main = std::make_unique<TFMain>();
     m_main->show();
     return QTest::qWaitFor([this] { return m_main->ShowFinished() || m_main->Terminated(); }, 30000) &&

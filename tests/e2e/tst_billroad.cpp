@@ -217,7 +217,7 @@ bool TstBillRoad::seedRestaurant(testenv::Workspace &ws)
 
 bool TstBillRoad::showMainWindow()
 {
-    m_fdm = std::make_unique<TFDM>();
+    m_fdm = std::make_unique<TFDM>(FSDM->DB);
     m_main = std::make_unique<TFMain>();
     m_main->show();
     return QTest::qWaitFor([this] { return m_main->ShowFinished() || m_main->Terminated(); }, 30000) &&

@@ -585,7 +585,7 @@ static int RunStart()
     if (!schema::EnsureSchema(*FSDM->DB, &err, &changes, &problems) || !changes.isEmpty() || !problems.isEmpty())
         faults << QStringLiteral("schema: ") + err + QLatin1Char(' ') + (changes + problems).join(QLatin1Char('|'));
     {
-        TFDM fdm;
+        TFDM fdm(FSDM->DB);
         auto *main = new TFMain();
         main->show();
         QElapsedTimer t;

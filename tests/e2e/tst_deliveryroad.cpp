@@ -154,7 +154,7 @@ bool TstDeliveryRoad::signIn(QString *windows)
         QTest::mouseClick(w.BtnOk, Qt::LeftButton);
         return w.LoginAccepted() ? QString() : QStringLiteral("giriş reddedildi: ") + w.Lmsg->text();
     }, nullptr);
-    m_fdm = std::make_unique<TFDM>();
+    m_fdm = std::make_unique<TFDM>(FSDM->DB);
     m_main = std::make_unique<TFMain>();
     m_main->show();
     return QTest::qWaitFor([this] { return m_main->ShowFinished() || m_main->Terminated(); }, 30000) &&

@@ -241,7 +241,7 @@ void TstDemoFolder::deliveryFromTheFirstStart()
     QString error;
     QVERIFY2(StartOnDemo(ws, &error), qPrintable(error));
     QCOMPARE(delivery::DeliveryDepartment(), QStringLiteral("03"));
-    TFDM fdm;
+    TFDM fdm(FSDM->DB);
     LoadBillSwitches();
 
     PostDeliveryOrder(QStringLiteral("05321112233"), QStringLiteral("elif kaya"), QStringLiteral("lale sk 5"),
@@ -327,7 +327,7 @@ void TstDemoFolder::reservationRestaurantAndCounter()
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM RESTMASA WHERE SALONID=(SELECT RESTID FROM RESTTANIM WHERE "
                                 "RESTADI='A LA CARTE')")),
              QStringLiteral("6"));
-    TFDM fdm;
+    TFDM fdm(FSDM->DB);
     for (const auto &[department, tables] : {std::pair{QStringLiteral("01"), true}, std::pair{QStringLiteral("03"), true},
                                              std::pair{QStringLiteral("04"), false}}) {
         ResetWorkingValues(department, QString());
@@ -351,7 +351,7 @@ void TstDemoFolder::dayOfTheDemo()
     QString error;
     QVERIFY2(StartOnDemo(ws, &error), qPrintable(error));
     const moneychecks::Snapshot start = moneychecks::Take(*FSDM->DB);
-    TFDM fdm;
+    TFDM fdm(FSDM->DB);
     LoadBillSwitches();
 
     // The delivery: soup for the kitchen, two teas for the bar, 100 in cash.

@@ -450,7 +450,7 @@ bool TstMenuWalk::showMainWindow()
     // What the program installs before its main window (app/main.cpp).
     InstallAdminWindows();
     InstallProgramWindows();
-    m_fdm = std::make_unique<TFDM>();
+    m_fdm = std::make_unique<TFDM>(FSDM->DB);
     m_main = std::make_unique<TFMain>();
     SetMainForm(m_main.get());
     // The whole screen, as at a till.

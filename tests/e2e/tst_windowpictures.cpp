@@ -123,7 +123,7 @@ bool TstWindowPictures::start(testenv::Workspace &ws)
 {
     if (!ws.start() || !Seed(kSeed))
         return false;
-    m_fdm = std::make_unique<TFDM>();
+    m_fdm = std::make_unique<TFDM>(FSDM->DB);
     return true;
 }
 
@@ -133,7 +133,7 @@ void TstWindowPictures::pickersAndWaiterCheck()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(start(ws));
-    TDDSet departments;
+    TDDSet departments(FSDM->DB);
     departments.CommandText = QStringLiteral("SELECT * FROM DEPART ORDER BY KODU");
     QVERIFY(departments.Open());
     {
@@ -145,7 +145,7 @@ void TstWindowPictures::pickersAndWaiterCheck()
         QCOMPARE(Shown(w.DBCtrlGrid1), (QStringList{QStringLiteral("RESTORAN"), QStringLiteral("BAR")}));
         Picture(&w, "80-depart-sec.png");
     }
-    TDDSet waiters;
+    TDDSet waiters(FSDM->DB);
     waiters.CommandText = QStringLiteral("SELECT * FROM GARSON ORDER BY GKODU");
     QVERIFY(waiters.Open());
     {

@@ -236,7 +236,7 @@ bool TstBillPrint::setUp(testenv::Workspace &ws, const QString &table)
     WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("02 Nolu Departman Adisyon Yazıcısı"),
                 QStringLiteral("file:") + ws.path(QStringLiteral("bar.prn")));
     WriteConfig(QStringLiteral("Dil"), QStringLiteral("Adisyon Dil Seçenekleri Sunulsun"), QStringLiteral("0"));
-    m_fdm = std::make_unique<TFDM>();
+    m_fdm = std::make_unique<TFDM>(FSDM->DB);
     LoadBillSwitches();
     return m_fdm->OpenOrCreateTableBill(table);
 }
@@ -314,7 +314,7 @@ static int RunPrintChild(bool failures)
     if (!ws.start())
         return 2;
     ResetWorkingValues();
-    TFDM fdm;
+    TFDM fdm(FSDM->DB);
     LoadBillSwitches();
     if (!fdm.OpenOrCreateTableBill(QStringLiteral("T") + QString::number(testenv::ChildWorker())))
         return 3;

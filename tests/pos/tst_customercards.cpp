@@ -39,7 +39,7 @@ using testsql::RemoveFailure;
 
 // The cards as the card window holds them.
 struct Cards {
-    TDDSet card;
+    TDDSet card{FSDM->DB};
     Cards()
     {
         card.eTableName = QStringLiteral("MUSTERI");
@@ -472,7 +472,7 @@ void TstCustomerCards::movementGuards()
     QVERIFY(Charge(id, 4, 99));   // by a bill, today
     QVERIFY(Exec(QStringLiteral("INSERT INTO MUSTISL (MUSTERIID,KODU,TARIH,BORC,ALACAK,OSEKLI) VALUES (?,'K',?,0,7,'NAKIT')"),
                  {id, business.addDays(-1)}));
-    TDDSet moves;
+    TDDSet moves(FSDM->DB);
     moves.eTableName = QStringLiteral("MUSTISL");
     moves.eFilter = QStringLiteral("MUSTERIID=") + QString::number(id);
     moves.eOrder = QStringLiteral("COUNTER");
@@ -643,7 +643,7 @@ void TstCustomerCards::loadAndReturn()
     QCOMPARE(One(QStringLiteral("SELECT IPTAL FROM MUSTERI WHERE MUSTERIID=?"), {id}), QStringLiteral("1"));
     QCOMPARE(cards::Balance(id), 0.0);
     // A movement typed by hand on the returned card is refused as well.
-    TDDSet moves;
+    TDDSet moves(FSDM->DB);
     moves.eTableName = QStringLiteral("MUSTISL");
     moves.eFilter = QStringLiteral("MUSTERIID=") + QString::number(id);
     cards::InstallMovementRules(moves, c.card);

@@ -59,14 +59,14 @@ struct Pos {
         if (!Seed(kSeed))
             return false;
         ResetWorkingValues(QStringLiteral("05"), QStringLiteral("PAKET SERVIS"));
-        fdm = std::make_unique<TFDM>();
+        fdm = std::make_unique<TFDM>(FSDM->DB);
         return true;
     }
 };
 
 // An open run of a courier, as the run window saves it.
 struct Runs {
-    TDDSet runs;
+    TDDSet runs{FSDM->DB};
     Runs()
     {
         runs.eTableName = QStringLiteral("SIPDAGITIM");
@@ -641,7 +641,7 @@ static int RunChild()
         return 2;
     ResetWorkingValues(QStringLiteral("05"), QStringLiteral("PAKET SERVIS"));
     if (testenv::ChildMode() == QLatin1String("table")) {
-        TFDM fdm;
+        TFDM fdm(FSDM->DB);
         if (!MeetTheOther())
             return 5;
         if (!delivery::OpenDeliveryBill(fdm, QStringLiteral("05")))

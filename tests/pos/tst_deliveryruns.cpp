@@ -45,7 +45,7 @@ const QStringList kSeed = {
 
 // Runs as the run window keeps them.
 struct Runs {
-    TDDSet runs;
+    TDDSet runs{FSDM->DB};
     Runs()
     {
         runs.eTableName = QStringLiteral("SIPDAGITIM");
@@ -314,7 +314,7 @@ void TstDeliveryRuns::openBillList()
     QVERIFY(ws.start());
     QVERIFY(Seed(kSeed));
     const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
-    TDDSet list;
+    TDDSet list(FSDM->DB);
     list.eTableName = QStringLiteral("ADISYON");
     list.eOrder = QStringLiteral("MASANO");
     list.eFilter = tableops::OpenBillListCondition(department, receiptOnly, closedToo, waiter);
@@ -336,7 +336,7 @@ void TstDeliveryRuns::listedBillGone()
     QVERIFY(ws.start());
     QVERIFY(Seed(kSeed));
     const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
-    TFDM fdm;
+    TFDM fdm(FSDM->DB);
     QVERIFY(tableops::ReopenListedBill(fdm, 102));
     QCOMPARE(fdm.tAdisyon->AsString(QStringLiteral("ADISYONNO")), QStringLiteral("B-102"));
     EXEC(QStringLiteral("DELETE FROM ADISYON WHERE FISCOUNTER=101"));
@@ -395,7 +395,7 @@ void TstDeliveryRuns::reports()
     c.rows = criteria;
     const rq::BuiltStatement built = rq::BuildCriteria(file, c);
     QVERIFY2(built.error.isEmpty(), qPrintable(built.error));
-    TDDSet rows;
+    TDDSet rows(FSDM->DB);
     QVERIFY2(rq::OpenReadOnly(&rows, built.statement, &err), qPrintable(err + QStringLiteral(" / ") + built.statement));
     QVERIFY(rows.RecordCount() > 0);
     TemplateContext context = TemplateContext::FromProgram(FSDM->DB);

@@ -55,7 +55,7 @@ Lines BillOf(int amount)
 // A prepaid card (kCardNo) loaded through the card rules; its limit set when given.
 int IssueCard(double load, const QVariant &limit)
 {
-    TDDSet card;
+    TDDSet card(FSDM->DB);
     card.eTableName = QStringLiteral("MUSTERI");
     cards::InstallCardRules(card);
     if (!card.Open() || !card.Append())
@@ -178,7 +178,7 @@ bool TstFastSale::setUp(testenv::Workspace &ws)
     };
     if (!Seed(rows))
         return false;
-    m_fdm = std::make_unique<TFDM>();
+    m_fdm = std::make_unique<TFDM>(FSDM->DB);
     return FDM == m_fdm.get();
 }
 
@@ -360,7 +360,7 @@ void TstFastSale::prepaidCardCharged()
     QVERIFY(setUp(ws));
     const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
     // A card loaded with 50.
-    TDDSet card;
+    TDDSet card(FSDM->DB);
     card.eTableName = QStringLiteral("MUSTERI");
     cards::InstallCardRules(card);
     QVERIFY(card.Open());
@@ -616,7 +616,7 @@ struct CounterStation {
             return false;
         ResetWorkingValues();
         TableServiceMode = false;
-        fdm = std::make_unique<TFDM>();
+        fdm = std::make_unique<TFDM>(FSDM->DB);
         return true;
     }
     ScriptedPrompter *prompter() const { return station.prompter(); }

@@ -8,6 +8,7 @@
 #include "TFSDM.h"
 #include "TestEnv.h"
 #include "TestSql.h"
+#include "Transaction.h"
 
 #include <QFile>
 #include <QProcess>
@@ -40,6 +41,7 @@ class TstFdm : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void init();
+    void worksOnItsConnection();
     void sampleDepartments();
     void newBillDefaults();
     void newBillInHotelIntegration();
@@ -103,9 +105,40 @@ bool TstFdm::setUp(testenv::Workspace &ws)
     };
     if (!Seed(rows))
         return false;
-    m_fdm = std::make_unique<TFDM>();
+    m_fdm = std::make_unique<TFDM>(FSDM->DB);
     m_fdm->Clock = [this] { return m_now; };
     return FDM == m_fdm.get();
+}
+
+// The bill module works on the connection it was handed: its data sets start
+// there, a bill written there and not yet committed is the one it opens, and
+// a bill a rule pointed elsewhere goes back to it.
+void TstFdm::worksOnItsConnection()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    TRivuvezDB other;
+    other.SetConnectionString(FSDM->DB->ConnectionString());
+    TFDM fdm(&other);
+    QCOMPARE(fdm.ModuleConnection(), &other);
+    const QList<TDDSet *> sets = fdm.findChildren<TDDSet *>();
+    QVERIFY(!sets.isEmpty());
+    for (const TDDSet *ds : sets)
+        QVERIFY2(ds->Connection() == &other, qPrintable(ds->objectName()));
+    {
+        ScopedTransaction transaction(other);
+        QString err;
+        QVERIFY2(other.Execute(QStringLiteral("INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO) VALUES (2001,'01','9')"), &err),
+                 qPrintable(err));
+        QVERIFY(fdm.OpenTableBill(QString(), 2001));
+        QCOMPARE(fdm.tAdisyon->AsString(QStringLiteral("MASANO")), QStringLiteral("9"));
+        fdm.CloseBillDataSets();
+    }
+    fdm.tAdisyon->SetConnection(FSDM->DB);
+    fdm.tAdsSatir->SetConnection(FSDM->DB);
+    fdm.ResetBillConnection();
+    QCOMPARE(fdm.tAdisyon->Connection(), &other);
+    QCOMPARE(fdm.tAdsSatir->Connection(), &other);
 }
 
 // The first opening of an empty DEPART makes the four sample departments, once.
@@ -113,7 +146,7 @@ void TstFdm::sampleDepartments()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
-    TFDM fdm;
+    TFDM fdm(FSDM->DB);
     QVERIFY(fdm.OpenDepartments());
     QCOMPARE(fdm.tDepart->RecordCount(), 4);
     QCOMPARE(Sql(QStringLiteral("SELECT ADI FROM DEPART WHERE KODU='03'")), QStringLiteral("LOBBY BAR"));
@@ -1066,7 +1099,7 @@ static int RunChild()
         fprintf(stderr, "start-up failed: %s\n", qPrintable(p.lastMessage()));
         return 2;
     }
-    TFDM fdm;
+    TFDM fdm(FSDM->DB);
     ResetWorkingValues();
     SignedInWaiterName = QStringLiteral("ALI");
     CurrentWaiterCode = QStringLiteral("0") + qEnvironmentVariable("ZIVO_COMPUTERNAME").right(1);

@@ -279,7 +279,7 @@ QList<Kind> Mix(bool hotel)
 
 // The cards as the card window holds them.
 struct CardWindow {
-    TDDSet card;
+    TDDSet card{FSDM->DB};
     CardWindow()
     {
         card.eTableName = QStringLiteral("MUSTERI");

@@ -155,7 +155,7 @@ bool TstKitchen::setUp(testenv::Workspace &ws)
     t.close();
     WriteConfig(QStringLiteral("Siparis"), QStringLiteral("Siparis Cıktıları Verilsin"), QStringLiteral("1"));
     WriteStationConfig(QStringLiteral("Printer"), QStringLiteral("Ağ Yazıcısı Zaman Aşımı (sn)"), QStringLiteral("2"));
-    m_fdm = std::make_unique<TFDM>();
+    m_fdm = std::make_unique<TFDM>(FSDM->DB);
     LoadBillSwitches();
     if (!m_fdm->OpenOrCreateTableBill(QStringLiteral("5")))
         return false;
@@ -678,7 +678,7 @@ void TstKitchen::mergeWhileAnotherWorkstationAddsLines()
     QString error;
     QList<QByteArray> outputs;
     QVERIFY2(testenv::RunChildren(ws, QStringLiteral("merge"), 2, &outputs, &error), qPrintable(error));
-    m_fdm = std::make_unique<TFDM>();
+    m_fdm = std::make_unique<TFDM>(FSDM->DB);
     QVERIFY(m_fdm->OpenTableBill(QStringLiteral("5")));
     QVERIFY(m_fdm->MergeBillLines());
     QCOMPARE(SQLLookupFloat(QStringLiteral("SELECT SUM(ADET) FROM ADSSATIR WHERE FISCOUNTER=") + QString::number(m_bill)),
@@ -713,7 +713,7 @@ static int RunMergeChild()
         }
         return 0;
     }
-    TFDM fdm;
+    TFDM fdm(FSDM->DB);
     LoadBillSwitches();
     if (!fdm.OpenTableBill(QString(), bill))
         return 5;

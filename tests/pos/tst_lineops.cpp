@@ -97,7 +97,7 @@ struct Pos {
     {
         if (!Seed(kSeed))
             return false;
-        fdm = std::make_unique<TFDM>();
+        fdm = std::make_unique<TFDM>(FSDM->DB);
         return true;
     }
     bool open(const QString &table) { return fdm->OpenOrCreateTableBill(table); }
@@ -915,7 +915,7 @@ static int RunBillMoverChild()
         return 2;
     ResetWorkingValues();
     ResetTableSwitches();
-    TFDM fdm;
+    TFDM fdm(FSDM->DB);
     if (!fdm.OpenTableBill(QString::number(1 + testenv::ChildWorker())))
         return 3;
     if (!Meet(QStringLiteral("move"), 2))
@@ -937,7 +937,7 @@ static int RunMoverChild()
         return 2;
     ResetWorkingValues();
     ResetTableSwitches();
-    TFDM fdm;
+    TFDM fdm(FSDM->DB);
     QRandomGenerator random(quint32(4200 + testenv::ChildWorker()));
     auto say = [](const QString &line) {
         fprintf(stdout, "%s\n", qPrintable(line));

@@ -51,7 +51,7 @@ struct Pos {
     {
         if (!Seed(kSeed))
             return false;
-        fdm = std::make_unique<TFDM>();
+        fdm = std::make_unique<TFDM>(FSDM->DB);
         fdm->Clock = [this] { return now; };
         session = std::make_unique<DepartmentSession>(fdm.get());
         entry = std::make_unique<OrderEntry>(fdm.get(), session.get());
@@ -94,7 +94,7 @@ void SetPassword(const QString &name, const QString &password)
 // The waiter ALI signs in at the terminal, as the login window does.
 bool SignInAli()
 {
-    TDDSet departments;
+    TDDSet departments(FSDM->DB);
     departments.CommandText = QStringLiteral("SELECT * FROM DEPART");
     if (!departments.Open())
         return false;
@@ -112,7 +112,7 @@ QString AuditRowUser()
 QStringList AuditRows(const QString &operation)
 {
     QStringList rows;
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     ds.CommandText = QStringLiteral("SELECT [USER],KAYITNO,DEGISIKLIK FROM LOG WHERE ISLEM=") + SQLQuote(operation) +
                      QStringLiteral(" ORDER BY LOGID");
     if (ds.Open())
@@ -1548,7 +1548,7 @@ static int RunPressChild()
     if (!ws.start())
         return 2;
     ResetWorkingValues();
-    TFDM fdm;
+    TFDM fdm(FSDM->DB);
     DepartmentSession session(&fdm);
     OrderEntry entry(&fdm, &session);
     session.SetupDepartment();

@@ -198,7 +198,7 @@ bool TstPayment::setUp(testenv::Workspace &ws)
         return false;
     // Payment is taken without a printed bill in these tests unless one says otherwise.
     WriteConfig(QStringLiteral("Masa İşlem"), QStringLiteral("Adisyon Yazdırdıktan Sonra Ödeme Alınabilsin"), QStringLiteral("0"));
-    m_fdm = std::make_unique<TFDM>();
+    m_fdm = std::make_unique<TFDM>(FSDM->DB);
     return FDM == m_fdm.get();
 }
 
@@ -1545,7 +1545,7 @@ static int RunPayChild()
     if (!station.start())
         return 2;
     ResetWorkingValues();
-    TFDM fdm;
+    TFDM fdm(FSDM->DB);
     if (!fdm.OpenTableBill(QStringLiteral("7"))) {
         fprintf(stderr, "no bill: %s\n", qPrintable(station.prompter()->messages().join(QLatin1Char('|'))));
         return 3;

@@ -389,7 +389,7 @@ void TstRates::typedRates()
 
     // The daily rate window's rows: typed into the grid's data set.
     {
-        TDDSet grid;
+        TDDSet grid(FSDM->DB);
         grid.eTableName = QStringLiteral("DOVIZISL");
         grid.CommandText = QStringLiteral("SELECT * FROM DOVIZISL WHERE TARIH=") + SQLDate(kDay);
         rates::GuardRateRows(grid);

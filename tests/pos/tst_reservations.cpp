@@ -263,7 +263,7 @@ void TstReservations::stateStoredAndRack()
     QVERIFY(Load(r.Id, back));
     QCOMPARE(back.State, QStringLiteral("IPTAL"));
     // The rack: every table, the reserved one with its reservation.
-    TDDSet q;
+    TDDSet q(FSDM->DB);
     q.CommandText = RackStatement(1, kMonday);
     QString err;
     QVERIFY2(q.Open(&err), qPrintable(err));
@@ -338,7 +338,7 @@ void TstReservations::archiveChoices()
     QVERIFY(ws.start());
     QVERIFY(Seed(kBills));
     const auto s = billarchive::Source(source);
-    TDDSet q;
+    TDDSet q(FSDM->DB);
     q.CommandText = billarchive::BillsStatement(s);
     QString err;
     QVERIFY2(q.Open(&err), qPrintable(err));
@@ -436,7 +436,7 @@ void TstReservations::archiveOneBill()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     QVERIFY(Seed(kBills));
-    TDDSet q;
+    TDDSet q(FSDM->DB);
     q.CommandText = billarchive::BillsStatement(billarchive::Source::Archive, 3);
     QString err;
     QVERIFY2(q.Open(&err), qPrintable(err));
@@ -497,7 +497,7 @@ void TstReservations::listInSortOrder()
         QCOMPARE(Save(r), QString());
     }
     const auto tables = [](const ListSort &sort) {
-        TDDSet q;
+        TDDSet q(FSDM->DB);
         q.CommandText = ListStatement(1, kMonday, sort);
         QString err;
         if (!q.Open(&err))
@@ -577,7 +577,7 @@ void TstReservations::shippedReports()
     c.rows = {{QStringLiteral("TARIH"), QStringLiteral("02.03.2026"), QStringLiteral("03.03.2026")}};
     const rq::BuiltStatement b = rq::BuildCriteria(f, c);
     QVERIFY2(b.error.isEmpty(), qPrintable(b.error));
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     QVERIFY2(rq::OpenReadOnly(&ds, b.statement, &err), qPrintable(err + QStringLiteral(" / ") + b.statement));
     TemplateContext ctx;
     ctx.businessDate = [] { return kMonday; };

@@ -217,7 +217,7 @@ bool TstRoomCharge::setUp(testenv::Workspace &ws)
     WriteConfig(QStringLiteral("Fatura"), QStringLiteral("Peşin Ödemede Otomatik Fatura"), QStringLiteral("0"));
     IntegrationMode = QStringLiteral("0");
     DefaultCustomerCode = QStringLiteral("9999");
-    m_fdm = std::make_unique<TFDM>();
+    m_fdm = std::make_unique<TFDM>(FSDM->DB);
     m_before = moneychecks::Take(*FSDM->DB);
     return FDM == m_fdm.get();
 }

@@ -103,7 +103,7 @@ bool TstTableLogic::setUp(testenv::Workspace &ws)
 {
     if (!ws.start() || !FillTables())
         return false;
-    m_fdm = std::make_unique<TFDM>();
+    m_fdm = std::make_unique<TFDM>(FSDM->DB);
     return m_fdm->OpenDepartments(terminallogin::DepartmentsSelect());
 }
 
@@ -526,7 +526,7 @@ static int RunOpenBillChild()
     testenv::ChildWorkstation ws;
     if (!ws.start())
         return 2;
-    TFDM fdm;
+    TFDM fdm(FSDM->DB);
     ResetWorkingValues();
     SignedInWaiterName = QStringLiteral("ALI");
     ResetTableSwitches();

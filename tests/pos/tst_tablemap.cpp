@@ -50,7 +50,7 @@ struct Pos {
         };
         if (!Seed(rows))
             return false;
-        fdm = std::make_unique<TFDM>();
+        fdm = std::make_unique<TFDM>(FSDM->DB);
         fdm->Clock = [this] { return now; };
         session = std::make_unique<DepartmentSession>(fdm.get());
         session->OpenTableWindow = [this](const QString &table, const QString &waiter) {

@@ -42,7 +42,7 @@ struct Totals {
 
 Totals Read(const TillTotals &t)
 {
-    TDDSet q;
+    TDDSet q(FSDM->DB);
     if (!t.Refresh(q) || q.RecordCount() != 1)
         return {};
     return {q.Value(QStringLiteral("NTOPLAM")), q.Value(QStringLiteral("KKTOPLAM")), q.Value(QStringLiteral("OTOPLAM")),
@@ -162,7 +162,7 @@ void TstTillTotals::keypad()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     QVERIFY(Seed(kSeed));
-    TDDSet menu;
+    TDDSet menu(FSDM->DB);
     menu.eTableName = QStringLiteral("URUN");
     menu.CommandText = QStringLiteral("SELECT KODU,ADI,KALAN FROM URUN ORDER BY KODU");
     QVERIFY(menu.Open());
@@ -197,7 +197,7 @@ void TstTillTotals::countLogged()
     QVERIFY(ws.start());
     QVERIFY(Seed(kSeed));
     FSDM->UserCode = QStringLiteral("AHMET");
-    TDDSet menu;
+    TDDSet menu(FSDM->DB);
     menu.eTableName = QStringLiteral("URUN");
     menu.CommandText = QStringLiteral("SELECT KODU,ADI,KALAN FROM URUN ORDER BY KODU");
     QVERIFY(menu.Open());
@@ -225,7 +225,7 @@ void TstTillTotals::countDuringSales()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     QVERIFY(Seed(kSeed));
-    TDDSet menu;
+    TDDSet menu(FSDM->DB);
     menu.eTableName = QStringLiteral("URUN");
     menu.CommandText = QStringLiteral("SELECT KODU,ADI,KALAN FROM URUN WHERE KODU='K1'");
     QVERIFY(menu.Open());

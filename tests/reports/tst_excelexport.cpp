@@ -360,7 +360,7 @@ void TstExcelExport::emptyAndClosed()
     QCOMPARE(Text(b, QStringLiteral("B5")), QStringLiteral("ADI"));
     QVERIFY(!b.sheet.cells.contains(QStringLiteral("A6")));   // no sum row under no data
 
-    TDDSet closed;
+    TDDSet closed(nullptr);
     b = WriteAndRead(&closed, o, dir.filePath(QStringLiteral("closed.xlsx")));
     QVERIFY(b.ok);
     QCOMPARE(Text(b, QStringLiteral("A3")), QStringLiteral("Tek"));
@@ -379,7 +379,7 @@ void TstExcelExport::exportsOnTheDatabase()
                                 QStringLiteral("'ÇAY',7.125,4,28.5")})
         RunSQLRaising(FSDM->q2, QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,ACIKLAMA,BIRIMFIYAT,ADET,TUTAR) VALUES (1,") + line +
                 QLatin1Char(')'));
-    TDDSet lines;
+    TDDSet lines(FSDM->DB);
     lines.CommandText = QStringLiteral("SELECT ACIKLAMA,BIRIMFIYAT,ADET,TUTAR FROM ADSSATIR ORDER BY COUNTER");
     QVERIFY(lines.Open());
 
@@ -506,7 +506,7 @@ void TstExcelExport::gridCaptionsAndKeys()
     for (const char *row : {"(101,'01','Z1',7,2,3,40.5)", "(102,'01','Z2',8,2,1,9.25)"})
         RunSQLRaising(FSDM->q2, QStringLiteral("INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,FISNO,MUSTERIID,KISI,TOPLAM) "
                                                "VALUES ") + QLatin1String(row));
-    TDDSet bills;
+    TDDSet bills(FSDM->DB);
     bills.CommandText = QStringLiteral("SELECT FISCOUNTER,FISNO,MASANO,KISI,MUSTERIID,TOPLAM FROM ADISYON ORDER BY FISCOUNTER");
     QVERIFY(bills.Open());
     TGridModel grid;

@@ -413,7 +413,7 @@ void TstFr3Runners::questionByUserLevel()
     QVERIFY(ws.start());
     QVERIFY(SeedBills());
     WriteDesign(ws, QStringLiteral("LISTE.FR3"), StandardDesign());
-    TDDSet bills;
+    TDDSet bills(FSDM->DB);
     bills.CommandText = QStringLiteral("SELECT MASANO FROM ADISYON ORDER BY FISCOUNTER");
     QVERIFY(bills.Open());
     CoreValues.UserLevel = level;
@@ -564,7 +564,7 @@ void TstFr3Runners::documentsPageByPage()
     QVERIFY(SeedBills());
     // Rows of 800 pixels: one per page.
     WriteDesign(ws, name, StandardDesign(800));
-    TDDSet bills;
+    TDDSet bills(FSDM->DB);
     bills.CommandText = QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER<=%1 ORDER BY FISCOUNTER").arg(rows);
     QVERIFY(bills.Open());
     CoreValues.UserLevel = 9;   // never asked
@@ -591,7 +591,7 @@ void TstFr3Runners::shippedDesignsAreUsed()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     QVERIFY(SeedBills());
-    TDDSet bill, lines;
+    TDDSet bill(FSDM->DB), lines(FSDM->DB);
     bill.CommandText = QStringLiteral("SELECT * FROM ADISYON WHERE FISCOUNTER=3");
     lines.CommandText = QStringLiteral("SELECT ADSSATIR.*, URUNKODU AS URUNADI FROM ADSSATIR WHERE FISCOUNTER=3 ORDER BY URUNKODU");
     QVERIFY(bill.Open());
@@ -660,8 +660,7 @@ void TstFr3Runners::olderRunnerBranchLogo()
     logo.fill(Qt::red);
     QVERIFY(logo.save(ws.path(QStringLiteral("LOGO/LOGO.JPG")), "PNG"));
     QVERIFY(logo.scaled(6, 3).save(ws.path(QStringLiteral("LOGO/LOGO07.JPG")), "PNG"));
-    TDDSet bills;
-    bills.SetConnection(FSDM->DB);
+    TDDSet bills(FSDM->DB);
     bills.CommandText = QStringLiteral("SELECT MASANO FROM ADISYON");
     QVERIFY(bills.Open());
     const auto picture = [this] {
@@ -779,7 +778,7 @@ void TstFr3Runners::billThroughTheEngine()
                   QStringLiteral("INSERT INTO MASALAR (DEPART,MASANO,STATU) VALUES ('01','5',1)")}));
     WriteConfig(QStringLiteral("Yazdir"), QStringLiteral("Adisyon Cıktısında FR3 Kullan"), QStringLiteral("1"));
     WriteConfig(QStringLiteral("Dil"), QStringLiteral("Adisyon Dil Seçenekleri Sunulsun"), QStringLiteral("0"));
-    TFDM fdm;
+    TFDM fdm(FSDM->DB);
     LoadBillSwitches();
     QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("5")));
     const int bill = fdm.tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));

@@ -17,7 +17,7 @@ namespace {
 
 QList<QStringList> Rows(const QString &statement, QString *error = nullptr)
 {
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     QString err;
     QList<QStringList> out;
     if (!rq::OpenReadOnly(&ds, statement, &err)) {

@@ -169,7 +169,7 @@ void TstReportQuery::criteria()
     QCOMPARE(b.error, error);
     if (!error.isEmpty())
         return;
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     QVERIFY2(rq::OpenReadOnly(&ds, b.statement, &err), qPrintable(err + QStringLiteral(" / ") + b.statement));
     QCOMPARE(Codes(ds), codes);
     QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM CARIISL")), QStringLiteral("5"));
@@ -218,7 +218,7 @@ void TstReportQuery::aliasAndOrder()
     rq::BuiltStatement b = rq::BuildCriteria(f, c);
     QVERIFY2(b.error.isEmpty(), qPrintable(b.error));
     QVERIFY(b.statement.endsWith(QStringLiteral(" ORDER BY KODU")));
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     QVERIFY2(rq::OpenReadOnly(&ds, b.statement, &err), qPrintable(err));
     QCOMPARE(Codes(ds), (QStringList{"A1", "A2", "B2"}));
     QCOMPARE(b.conditionText, QStringLiteral(" Koşullar : IKI: 150 .. , "));
@@ -243,7 +243,7 @@ void TstReportQuery::aliasAndOrder()
 void TstReportQuery::extraConditionStaysReadOnly()
 {
     // Whatever the statement does, the read-only open cannot change data.
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     QString err;
     QVERIFY(!rq::OpenReadOnly(&ds, QStringLiteral("DELETE FROM CARIISL"), &err));
     QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM CARIISL")), QStringLiteral("5"));
@@ -302,7 +302,7 @@ void TstReportQuery::groupMark()
     QCOMPARE(b.templateLines, (QStringList{"BAŞLIK RAPORU", "{[KODU ] [^ACIKLAMA  ] [$BORC:N ]}"}));
     QVERIFY(b.statement.endsWith(QStringLiteral(" ORDER BY ACIKLAMA,BORC DESC")));
     QVERIFY(!b.statement.contains(QStringLiteral("TARIHI ORDER")));
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     QVERIFY2(rq::OpenReadOnly(&ds, b.statement, &err), qPrintable(err));
     QCOMPARE(ds.RecordCount(), 4);
 }
@@ -383,7 +383,7 @@ void TstReportQuery::typedStatementsWriteNothing()
     const QString before = SQLLookup(QStringLiteral("SELECT COUNT(*) FROM LOG")) + QLatin1Char('|') +
                            SQLLookup(QStringLiteral("SELECT COUNT(*) FROM CARIISL WHERE ACIKLAMA='HACK'")) +
                            QLatin1Char('|') + SQLLookup(QStringLiteral("SELECT COUNT(*) FROM CARIISL"));
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     QString err;
     const bool opened = rq::OpenReadOnly(&ds, statement, &err);
     QCOMPARE(opened ? ds.AsString(ds.FieldNames().value(0)) : QStringLiteral("-"), read);

@@ -105,7 +105,7 @@ void TstReportsDb::billPrint()
                                 QStringLiteral("'ÇAY',7.125,4,28.5")})
         RunSQLRaising(FSDM->q2, QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,ACIKLAMA,BIRIMFIYAT,ADET,TUTAR) VALUES (1,") + line +
                 QLatin1Char(')'));
-    TDDSet bill, lines;
+    TDDSet bill(FSDM->DB), lines(FSDM->DB);
     bill.CommandText = QStringLiteral("SELECT * FROM ADISYON WHERE FISCOUNTER=1");
     lines.CommandText = QStringLiteral("SELECT ACIKLAMA AS URUNADI,BIRIMFIYAT,ADET,TUTAR FROM ADSSATIR WHERE FISCOUNTER=1 "
                                        "ORDER BY COUNTER");

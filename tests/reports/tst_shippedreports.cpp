@@ -239,7 +239,7 @@ void TstShippedReports::reports()
     }
     const rq::BuiltStatement b = rq::BuildCriteria(f, c);
     QVERIFY2(b.error.isEmpty(), qPrintable(b.error));
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     QVERIFY2(rq::OpenReadOnly(&ds, b.statement, &err), qPrintable(err + QStringLiteral(" / ") + b.statement));
     QCOMPARE(ds.RecordCount(), rows);
     if (!column.isEmpty()) {

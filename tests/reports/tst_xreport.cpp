@@ -281,7 +281,7 @@ void TstXReport::rawMaterialCost()
             AddLine(105, QStringLiteral("K1"), 0.25, 75));
 
     // Line by line, in the stock items' order.
-    TDDSet expected;
+    TDDSet expected(FSDM->DB);
     expected.CommandText =
         QStringLiteral("SELECT RECETE.STOKKODU, STOK.ADI, SUM(ADSSATIR.ADET*RECETE.ORAN), "
                        "SUM(ADSSATIR.ADET*RECETE.ORAN*STOK.SONALISF) FROM ADSSATIR, ADISYON, RECETE, STOK WHERE "

@@ -89,7 +89,7 @@ QString ErrorLogText()
 QStringList Keys(const QString &table)
 {
     QStringList keys;
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     ds.CommandText = QStringLiteral("SELECT FISCOUNTER FROM ") + table + QStringLiteral(" ORDER BY FISCOUNTER");
     if (ds.Open())
         for (int r = 0; r < ds.RecordCount(); ++r)
@@ -230,7 +230,7 @@ void TstZReport::departmentReport()
     // writes every type's slips in one statement, the file engine a type at
     // a time); each line on the slip of its own bill type and depot.
     QStringList slips;
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     ds.CommandText = QStringLiteral("SELECT ISLEMTURU, CDEPART FROM URUNFIS ORDER BY COUNTER");
     QVERIFY(ds.Open());
     for (int r = 0; r < ds.RecordCount(); ++r)
@@ -293,7 +293,7 @@ void TstZReport::rowsOutsideTheSetStay()
     QCOMPARE(int(r.outcome), int(TZReport::Outcome::Committed));
     QCOMPARE(Keys(QStringLiteral("ADISYON")), bills);
     QStringList left;
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     ds.CommandText = QStringLiteral("SELECT COALESCE(FISCOUNTER,0) FROM ADSSATIR ORDER BY 1");
     QVERIFY(ds.Open());
     for (int i = 0; i < ds.RecordCount(); ++i)
@@ -330,7 +330,7 @@ void TstZReport::slipsAddUpOnlyTheirLines()
     // Per slip of today: its amount is the rounded sum of its lines' amounts
     // (empty: no lines), its date and time the latest of its lines'.
     QCOMPARE(Count(QStringLiteral("URUNFIS")), 8);
-    TDDSet slips;
+    TDDSet slips(FSDM->DB);
     slips.CommandText = QStringLiteral("SELECT COUNTER,TOPLAM,ISLEMTURU,CDEPART FROM URUNFIS ORDER BY COUNTER");
     QVERIFY(slips.Open());
     QCOMPARE(slips.RecordCount(), 8);
@@ -380,7 +380,7 @@ void TstZReport::archivedLinesKeepTheirOrder()
     // A bill's lines: product, quantity, text, in the given order.
     auto lines = [](const QString &table, int bill) {
         QStringList rows;
-        TDDSet ds;
+        TDDSet ds(FSDM->DB);
         ds.CommandText = QStringLiteral("SELECT URUNKODU,ADET,ACIKLAMA FROM ") + table +
                          QStringLiteral(" WHERE FISCOUNTER=") + QString::number(bill) + QStringLiteral(" ORDER BY COUNTER");
         if (ds.Open())
@@ -848,7 +848,7 @@ void TstZReport::slipNumbersSkipTodaysSlips()
     const TZReport::Result r = z.Run();
     QVERIFY2(r.outcome == TZReport::Outcome::Committed, qPrintable(ws.prompter()->messages().join('|')));
     QStringList numbers;
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     ds.CommandText = QStringLiteral("SELECT ISLEMTURU,COUNTER FROM URUNFIS WHERE ISLEMTURU<>'X' ORDER BY COUNTER");
     QVERIFY(ds.Open());
     for (int r = 0; r < ds.RecordCount(); ++r)
@@ -1075,7 +1075,7 @@ void TstZReport::auditRowOfTheReport()
     Configure(z, false);
     Answer(ws.prompter(), false);
     QCOMPARE(int(z.Run().outcome), int(TZReport::Outcome::Committed));
-    TDDSet log;
+    TDDSet log(FSDM->DB);
     log.CommandText = QStringLiteral("SELECT [USER],[TABLE],DEGISIKLIK FROM LOG WHERE ISLEM='Z RAPORU'");
     QVERIFY(log.Open());
     QCOMPARE(log.RecordCount(), 1);

@@ -65,7 +65,7 @@ TFUser::TFUser(QWidget *parent) : TFStdAdo(parent), m_page(std::make_unique<Ui::
     connect(DBLookupComboBox1, &QComboBox::currentIndexChanged, this, [this] { showGroupName(); });
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
 
-    tgrup = new TDDSet(this);
+    tgrup = new TDDSet(FSDM->DB, this);
     tgrup->eNotClrCT = true;
     tgrup->CommandText = QStringLiteral("SELECT  * FROM [USER] WHERE ( (YGRUBU<>0) ) ORDER BY KODU ");
 

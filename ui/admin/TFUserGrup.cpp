@@ -37,7 +37,7 @@ TFUserGrup::TFUserGrup(QWidget *parent) : TFStdDev(parent), m_page(std::make_uni
     SBTumYetkileriVer = m_page->SBTumYetkileriVer;
     SBTumModulleriEkle = m_page->SBTumModulleriEkle;
 
-    tUSERD = new TDDSet(this);
+    tUSERD = new TDDSet(FSDM->DB, this);
     tUSERD->eNotClrCT = true;
     RDBDColumns = new TGridModel(this);
     RDBDColumns->SetDataSet(tUSERD);

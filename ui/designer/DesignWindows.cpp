@@ -245,9 +245,8 @@ bool AddDesignField(TRivuvezDB *db, TDDSet *ds, const QString &name, const QStri
 
 TDDSet *NewDesignDataSource(QObject *form, TRivuvezDB *db, const QString &sql, QString *error)
 {
-    auto *ds = new TDDSet(form);
+    auto *ds = new TDDSet(db, form);
     ds->setProperty("designClass", QStringLiteral("TADODataSet"));
-    ds->SetConnection(db);
     ds->CommandText = sql;
     // The statement was typed in the designer: it only reads.
     if (!typedsql::OpenForReading(ds, error)) {
@@ -339,8 +338,7 @@ TfrmNewDataSource::~TfrmNewDataSource() = default;
 void TfrmNewDataSource::cxButton1Click()
 {
     delete m_data;
-    m_data = new TDDSet(this);
-    m_data->SetConnection(m_db ? m_db.data() : (FSDM ? FSDM->DB : nullptr));
+    m_data = new TDDSet(m_db ? m_db.data() : (FSDM ? FSDM->DB : nullptr), this);
     m_data->CommandText = cxMemo1->toPlainText();
     QString error;
     auto *model = new QStandardItemModel(this);

@@ -496,10 +496,9 @@ void TRivuvezDesigner::bindNew(QObject *c, const QString &className, TDDSet &row
             list = qobject_cast<TDDSet *>(FindComponent(form, sourceName));
         const QString sql = Text(row, "LTABLOSQL").trimmed();
         if (!list && !sql.isEmpty()) {
-            list = new TDDSet(this);
+            list = new TDDSet(m_connection, this);
             list->setProperty("designClass", QStringLiteral("TADODataSet"));
             SetUniqueComponentName(list);
-            list->SetConnection(m_connection);
             list->CommandText = sql;
             QString error;
             // The stored design's statement only reads.

@@ -23,8 +23,7 @@ QHash<QString, QPair<QString, QString>> ConfigNames()
     QHash<QString, QPair<QString, QString>> out;
     if (!FSDM || !FSDM->DB)
         return out;
-    TDDSet q;
-    q.SetConnection(FSDM->DB);
+    TDDSet q(FSDM->DB);
     q.CommandText = QStringLiteral("SELECT SECTIONSTR,KEYNAME FROM CONFIG WHERE PROGNAME=?");
     q.Parameters = {CoreValues.ProgramName};
     if (!q.Open())

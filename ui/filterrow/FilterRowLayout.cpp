@@ -38,7 +38,7 @@ FilterRowLayout::Result FilterRowLayout::Read(const Show &show)
     m_settings.WriteListLockDefault();
     readDetailColumns(show.detail);
     readRecordDetailColumns();
-    result.tabs = m_settings.ReadTabs(*show.settings);
+    result.tabs = m_settings.ReadTabs(ds ? ds->Connection() : nullptr, *show.settings);
     if (m_variant.kind == filterrow::Variant::Dao)
         readDatePanel(show.onListPage);
     m_settings.File().Save();

@@ -153,9 +153,8 @@ TDDSet *FilterRowOutputs::listRows()
         if (!columns.isEmpty()) {
             ListQuery q = ListQuery::Of(*ds);
             q.columns = columns.join(QLatin1Char(','));
-            auto *rows = new TDDSet(&m_w);
+            auto *rows = new TDDSet(ds->Connection(), &m_w);
             rows->setObjectName(ds->objectName());
-            rows->SetConnection(ds->Connection());
             rows->CommandText = q.Text();
             std::optional<ReadOnlyScope> only;
             if (!m_w.ExtraFilter().isEmpty() && m_w.Variant().extraFilter)

@@ -135,7 +135,7 @@ void FilterRowSettings::ReadGridColumns(const QString &section, TGridModel &mode
         model.SetColumns(cols);
 }
 
-std::optional<QStringList> FilterRowSettings::ReadTabs(FormSettings &fs)
+std::optional<QStringList> FilterRowSettings::ReadTabs(TRivuvezDB *db, FormSettings &fs)
 {
     const QString section = QStringLiteral("Ilk Formdaki Tab Ayarlari");
     fs.tabField = m_tnm.ValueWritten(section, QStringLiteral("Tab de kullanilacak Alan"), QString());
@@ -153,7 +153,7 @@ std::optional<QStringList> FilterRowSettings::ReadTabs(FormSettings &fs)
         // A failing query leaves the strip as it is.
         TDDSet *raw = nullptr;
         // The settings file's statement, written by a user: read as typed SQL.
-        const bool rows = typedsql::OpenNewForReading(raw, fs.tabSql);
+        const bool rows = typedsql::OpenNewForReading(raw, fs.tabSql, db);
         std::unique_ptr<TDDSet> q(raw);
         if (!q || !q->Active())
             return std::nullopt;

@@ -19,6 +19,7 @@
 
 class QTableView;
 class TDDSet;
+class TRivuvezDB;
 struct FormSettings;
 
 class FilterRowSettings
@@ -73,8 +74,9 @@ public:
     void ReadGridColumns(const QString &section, TGridModel &model, const QTableView *view, TDDSet *ds);
     // The tab strip's captions: from its statement (nothing when the
     // statement fails: the strip stays as it is) or from the numbered keys;
-    // `fs` takes the tab field, width and statement.
-    std::optional<QStringList> ReadTabs(FormSettings &fs);
+    // `fs` takes the tab field, width and statement. The statement is read
+    // on `db`.
+    std::optional<QStringList> ReadTabs(TRivuvezDB *db, FormSettings &fs);
 
     // The record report to print: the standard one, or the one chosen among
     // those of "Raporlar" (empty: nothing is printed).

@@ -89,10 +89,10 @@ TStdDataWindow::TStdDataWindow(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("FStdDev"));
-    tDBG = new TListDataSet(this);
+    tDBG = new TListDataSet(FSDM->DB, this);
     tDBG->setObjectName(QStringLiteral("tDBG"));
     DBGColumns = new TGridModel(this);
-    TDBD = new TDDSet(this);
+    TDBD = new TDDSet(FSDM->DB, this);
     TDBD->setObjectName(QStringLiteral("TDBD"));
     DBDColumns = new TGridModel(this);
     DBDColumns->SetDataSet(TDBD);

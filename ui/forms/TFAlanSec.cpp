@@ -2,6 +2,7 @@
 
 #include "Messages.h"
 #include "TDDSet.h"
+#include "TFSDM.h"
 #include "ui_TFAlanSec.h"
 
 #include <QCheckBox>
@@ -141,7 +142,7 @@ void TFAlanSec::FormShow()
     std::unique_ptr<TDDSet> own;
     TDDSet *ds = q;
     if (!ds) {
-        own = std::make_unique<TDDSet>();
+        own = std::make_unique<TDDSet>(FSDM->DB);
         ds = own.get();
     }
     ds->Close();

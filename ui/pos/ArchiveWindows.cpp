@@ -112,7 +112,7 @@ void TFTAdisyonL::RGClick(int choice)
 
 void TFTAdisyonL::Reload()
 {
-    TDDSet q;
+    TDDSet q(FSDM->DB);
     q.CommandText = billarchive::BillsStatement(m_source, m_onlyBill);
     QString err;
     if (!q.Open(&err)) {
@@ -141,7 +141,7 @@ int TFTAdisyonL::CurrentBill() const
 
 void TFTAdisyonL::showLines()
 {
-    TDDSet q;
+    TDDSet q(FSDM->DB);
     q.CommandText = billarchive::LinesStatement(m_source, CurrentBill());
     QString err;
     if (!q.Open(&err)) {
@@ -169,7 +169,7 @@ void TFTAdisyonL::PrintRecClick()
 {
     if (!CurrentBill() || !AskYesNo(QStringLiteral("Kayıt Yazdırılacaktır. Emin misiniz ? ")))
         return;
-    TDDSet bill, lines;
+    TDDSet bill(FSDM->DB), lines(FSDM->DB);
     bill.CommandText = QStringLiteral("SELECT * FROM ") + billarchive::BillTable(m_source) +
                        QStringLiteral(" WHERE FISCOUNTER=") + QString::number(CurrentBill());
     lines.CommandText = billarchive::LinesStatement(m_source, CurrentBill());

@@ -152,7 +152,7 @@ TFIndSec::TFIndSec(QWidget *parent) : TFSimple(parent), m_ui(std::make_unique<Ui
     BitBtn1 = m_ui->BitBtn1;
     // The window's own three buttons take the place of the base bar.
     Panel1->hide();
-    TINDTANIM = new TDDSet(this);
+    TINDTANIM = new TDDSet(FSDM->DB, this);
     TINDTANIM->eTableName = QStringLiteral("INDTANIM");
     TINDTANIM->eFilter = QStringLiteral("POSIND<>0");
     TINDTANIM->eOrder = QStringLiteral("INDADI");

@@ -95,7 +95,7 @@ void ReceiveBillFile(QWidget *parent, const FrontOfficeHooks &hooks)
         return;
     }
     if (IntegrationMode == QLatin1String("1") && !r.newBillKeys.isEmpty() && AskYesNo(billfiles::PostQuestionText())) {
-        TDDSet bill;
+        TDDSet bill(FSDM->DB);
         for (int key : r.newBillKeys) {
             bill.Close();
             bill.CommandText = QStringLiteral("SELECT * FROM ADISYON WHERE FISCOUNTER=") + QString::number(key);

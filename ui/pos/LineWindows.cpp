@@ -304,9 +304,9 @@ TFMasaBir::TFMasaBir(QWidget *parent) : TPosForm(parent), m_ui(std::make_unique<
     DBGrid2 = m_ui->DBGrid2;
     BitBtn1 = m_ui->BitBtn1;
     BitBtn2 = m_ui->BitBtn2;
-    tSource = new TDDSet(this);
+    tSource = new TDDSet(FSDM->DB, this);
     tSource->setObjectName(QStringLiteral("tSource"));
-    tDest = new TDDSet(this);
+    tDest = new TDDSet(FSDM->DB, this);
     tDest->setObjectName(QStringLiteral("tDest"));
     for (TDDSet *d : {tSource, tDest}) {
         d->CommandText = kOpenBills;

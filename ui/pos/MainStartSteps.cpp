@@ -36,7 +36,7 @@ bool SignInWithoutLogin()
     }
     g->Close();
     if (CurrentDepartmentCode.trimmed().isEmpty()) {
-        TDDSet d;
+        TDDSet d(g->Connection());
         d.CommandText = ReadStationConfig(QStringLiteral("Login"), QStringLiteral("Gözükecek Departmanlar"),
                                           QStringLiteral("SELECT * FROM DEPART WHERE YI<>0"));
         if (d.Open(&err)) {
@@ -149,7 +149,7 @@ void TakeFirstWaiter(TFDM &fdm)
 
 void EnsureWaiters(TFDM &fdm, TRivuvezDB *db)
 {
-    TDDSet waiters;
+    TDDSet waiters(db);
     waiters.CommandText = QStringLiteral("SELECT GKODU FROM GARSON");
     QString err;
     if (!waiters.Open(&err))

@@ -32,15 +32,15 @@ TFUrunGiris::TFUrunGiris(QWidget *parent) : TPosForm(parent), m_ui(std::make_uni
     Panel1 = m_ui->Panel1;
     BitBtn1 = m_ui->BitBtn1;
 
-    tMaster = new TDDSet(this);
+    tMaster = new TDDSet(FSDM->DB, this);
     tMaster->eTableName = QStringLiteral("URUNGRUP");
     tMaster->eOrder = QStringLiteral("KODU");
-    tDetail = new TDDSet(this);
+    tDetail = new TDDSet(FSDM->DB, this);
     tDetail->eTableName = QStringLiteral("URUN");
     tDetail->CalcFields.append({QStringLiteral("GGRUPADI"), schema::ColType::Text});
-    tOzellik = new TDDSet(this);
+    tOzellik = new TDDSet(FSDM->DB, this);
     tOzellik->eTableName = QStringLiteral("OZELLIK");
-    TGELIRGRUP = new TDDSet(this);
+    TGELIRGRUP = new TDDSet(FSDM->DB, this);
     TGELIRGRUP->CommandText = QStringLiteral("SELECT  * FROM [GELIRGRUP]");
 
     DBGrid1->SetDataSet(tMaster, {{QStringLiteral("KODU"), QStringLiteral("Kodu")}, {QStringLiteral("ADI"), QStringLiteral("Adı")}});

@@ -142,7 +142,7 @@ TFKurGir::TFKurGir(QWidget *parent) : TFSimple(parent), m_ui(std::make_unique<Ui
     for (QPushButton *b : {BtnKopyala, BtnMerkez})
         b->setMinimumWidth(b->sizeHint().width() + 4);
     BtnPost->setText(QStringLiteral("&Kaydet"));
-    tKurGir = new TDDSet(this);
+    tKurGir = new TDDSet(FSDM->DB, this);
     tKurGir->eTableName = QStringLiteral("DOVIZISL");
     rates::GuardRateRows(*tKurGir);
     tKurGir->OnNewRecord = [this](TDDSet &ds) {

@@ -49,7 +49,7 @@ void FillKeyed(QComboBox *box, const QString &statement)
 {
     box->clear();
     box->addItem(QString(), 0);
-    TDDSet q;
+    TDDSet q(FSDM->DB);
     q.CommandText = statement;
     QString err;
     if (!q.Open(&err))
@@ -75,7 +75,7 @@ void PrintTicket(int id)
         if (!text.isEmpty() && out.open(QIODevice::WriteOnly) && out.write(text) == text.size())
             out.commit();
     }
-    TDDSet q;
+    TDDSet q(FSDM->DB);
     q.CommandText = QStringLiteral("SELECT RESTREZERV.*, RESTTANIM.RESTADI FROM RESTREZERV LEFT JOIN RESTTANIM ON "
                                    "RESTTANIM.RESTID = RESTREZERV.RESTID WHERE RESTREZERV.RESTREZID=") +
                     QString::number(id);
@@ -450,7 +450,7 @@ void TFRestRezerv::BitBtn1Click()
 {
     if (!Restaurant())
         return;
-    TDDSet q;
+    TDDSet q(FSDM->DB);
     q.CommandText = ListStatement(Restaurant(), Day(), m_sort);
     QString err;
     if (!q.Open(&err)) {
@@ -489,7 +489,7 @@ void TFRestRezerv::loadRestaurants()
 {
     const int keep = Restaurant();
     TREST->clear();
-    TDDSet q;
+    TDDSet q(FSDM->DB);
     q.CommandText = QStringLiteral("SELECT RESTID,RESTADI FROM RESTTANIM ORDER BY SIRA,RESTID");
     QString err;
     if (!q.Open(&err)) {
@@ -516,7 +516,7 @@ void TFRestRezerv::Refresh()
     RunReported(lcPosWindows, [&] {
         DBMenu->setPlainText(MenuOf(rest, Day()));
         LMasaKisi->setText(LoadText(rest, Day()));
-        TDDSet q;
+        TDDSet q(FSDM->DB);
         QString err;
         q.CommandText = RackStatement(rest, Day());
         if (!q.Open(&err))
@@ -539,7 +539,7 @@ void TFRestRezerv::Refresh()
                 item->setBackground(QColor(255, 220, 160));
             DBCMasa->setItem(r / cols, r % cols, item);
         }
-        TDDSet l;
+        TDDSet l(FSDM->DB);
         l.CommandText = ListStatement(rest, Day(), m_sort);
         if (!l.Open(&err))
             throw SqlError(err);

@@ -26,7 +26,7 @@ TFAListe::TFAListe(QWidget *parent) : TPosForm(parent), m_ui(std::make_unique<Ui
     BitBtn1 = m_ui->BitBtn1;
     BitBtn2 = m_ui->BitBtn2;
 
-    tAdisyonAra = new TDDSet(this);
+    tAdisyonAra = new TDDSet(FSDM->DB, this);
     tAdisyonAra->setObjectName(QStringLiteral("tAdisyonAra"));
     tAdisyonAra->eTableName = QStringLiteral("ADISYON");
     tAdisyonAra->eOrder = QStringLiteral("MASANO");

@@ -4,6 +4,7 @@
 #include "Delivery.h"
 #include "FormLauncher.h"
 #include "TFMustC.h"
+#include "TFSDM.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -21,7 +22,7 @@ TFCalls::TFCalls(QWidget *parent) : TFStdDao(parent)
     setObjectName(QStringLiteral("FCalls"));
     setWindowTitle(QStringLiteral("Calls"));
     resize(900, 600);
-    tCalls = new TListDataSet(this);
+    tCalls = new TListDataSet(FSDM->DB, this);
     tCalls->setObjectName(QStringLiteral("tCalls"));
     tCalls->eTableName = QStringLiteral("CALLS");
     tCalls->eOrder = QStringLiteral("CALLID DESC");

@@ -3,6 +3,7 @@
 #include "EnterKey.h"
 #include "FormLauncher.h"
 #include "StdGrid.h"
+#include "TFSDM.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -17,7 +18,7 @@ TFMVKasa::TFMVKasa(QWidget *parent) : TFStdDao(parent)
     setObjectName(QStringLiteral("FMVKasa"));
     setWindowTitle(QStringLiteral("Kasa Hareketleri"));
     resize(1000, 640);
-    tMVKasa = new TListDataSet(this);
+    tMVKasa = new TListDataSet(FSDM->DB, this);
     tMVKasa->setObjectName(QStringLiteral("tMVKasa"));
     tMVKasa->eTableName = QStringLiteral("MVKASA");
     tMVKasa->eOrder = QStringLiteral("TARIH");

@@ -81,7 +81,7 @@ TFMain::TFMain(QWidget *parent) : TMainFrame(parent), m_ui(std::make_unique<Ui::
     SetContent(content);
 
     auto make = [this](const QString &name) {
-        auto *ds = new TDDSet(this);
+        auto *ds = new TDDSet(FSDM->DB, this);
         ds->setObjectName(name);
         return ds;
     };

@@ -20,12 +20,12 @@ TFMasaT::TFMasaT(QWidget *parent) : TPosForm(parent), m_ui(std::make_unique<Ui::
     BitBtn1 = m_ui->BitBtn1;
     BitBtn2 = m_ui->BitBtn2;
 
-    tYDepart = new TDDSet(this);
+    tYDepart = new TDDSet(FSDM->DB, this);
     tYDepart->setObjectName(QStringLiteral("tYDepart"));
     tYDepart->eTableName = QStringLiteral("DEPART");
     tYDepart->eOrder = QStringLiteral("KODU");
     tYDepart->eAllowedUpdateKinds = 0;
-    tYMasa = new TDDSet(this);
+    tYMasa = new TDDSet(FSDM->DB, this);
     tYMasa->setObjectName(QStringLiteral("tYMasa"));
     tYMasa->CommandText = QStringLiteral("SELECT * FROM MASALAR WHERE DEPART=? ORDER BY MASANO");
     tYMasa->eNotClrCT = true;

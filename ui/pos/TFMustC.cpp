@@ -89,7 +89,7 @@ TFMustC::TFMustC(QWidget *parent) : TFStdAdo(parent)
     };
 
     // The movements of the card.
-    tMustIsl = new TDDSet(this);
+    tMustIsl = new TDDSet(FSDM->DB, this);
     tMustIsl->setObjectName(QStringLiteral("tMustIsl"));
     tMustIsl->eTableName = QStringLiteral("MUSTISL");
     tMustIsl->eOrder = QStringLiteral("TARIH");

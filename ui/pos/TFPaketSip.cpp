@@ -67,7 +67,7 @@ TFPaketSip::TFPaketSip(QWidget *parent) : TFSimple(parent), m_ui(std::make_uniqu
     DBGrid1 = m_ui->DBGrid1;
     BtnPost->setText(QStringLiteral("&Siparişe Devam"));
 
-    qGecmis = new TDDSet(this);
+    qGecmis = new TDDSet(FSDM->DB, this);
     qGecmis->setObjectName(QStringLiteral("qGecmis"));
     qGecmis->eAllowedUpdateKinds = 0;
     DBGrid1->SetDataSet(qGecmis, {{QStringLiteral("TARIH"), QStringLiteral("TARIH")},

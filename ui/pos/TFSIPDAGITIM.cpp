@@ -77,13 +77,13 @@ TFSIPDAGITIM::TFSIPDAGITIM(QWidget *parent) : TFStdAdo(parent), m_ui(std::make_u
     tDBG->OnNewRecord = Chain(newRecord, tDBG->OnNewRecord);
     tDBG->BeforePost = Chain(before, tDBG->BeforePost);
 
-    tRunBills = new TDDSet(this);
+    tRunBills = new TDDSet(FSDM->DB, this);
     tRunBills->setObjectName(QStringLiteral("tRunBills"));
     // The run's bills, also those the day close moved to the archive.
     tRunBills->CommandText = QStringLiteral("SELECT * FROM TUMADS WHERE SIPDAGITIMID=? ORDER BY MASANO");
     tRunBills->eNotClrCT = true;
     tRunBills->eAllowedUpdateKinds = 0;
-    tPicker = new TDDSet(this);
+    tPicker = new TDDSet(FSDM->DB, this);
     tPicker->setObjectName(QStringLiteral("tPicker"));
     tPicker->eTableName = QStringLiteral("ADISYON");
     tPicker->eFilter = delivery::UnassignedCondition();

@@ -26,7 +26,7 @@ TFSalonMasa::TFSalonMasa(QWidget *parent) : TPosForm(parent), m_ui(std::make_uni
     BitBtn1 = m_ui->BitBtn1;
 
     auto make = [this](const char *name, const QString &command) {
-        auto *ds = new TDDSet(this);
+        auto *ds = new TDDSet(FSDM->DB, this);
         ds->setObjectName(QLatin1String(name));
         ds->CommandText = command;
         ds->eNotClrCT = true;

@@ -37,7 +37,7 @@ TFTableEdit::TFTableEdit(QWidget *parent) : TPosForm(parent), m_ui(std::make_uni
     DBGrid1 = m_ui->DBGrid1;
     DBNavigator1 = m_ui->DBNavigator1;
 
-    t = new TDDSet(this);
+    t = new TDDSet(FSDM->DB, this);
     t->setObjectName(QStringLiteral("t"));
     DBGrid1->SetDataSet(t);
     DBNavigator1->SetDataSet(t, DBGrid1);

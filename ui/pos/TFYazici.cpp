@@ -56,7 +56,7 @@ TFYazici::TFYazici(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<Ui:
     BtnPost = m_ui->BtnPost;
     BtnExit = m_ui->BtnExit;
 
-    tDept = new TDDSet(this);
+    tDept = new TDDSet(FSDM->DB, this);
     tDept->setObjectName(QStringLiteral("tDept"));
     tDept->CommandText = QStringLiteral("SELECT KODU,ADI FROM DEPART ORDER BY KODU");
 

@@ -31,7 +31,7 @@ TFKasaHesap::TFKasaHesap(QWidget *parent) : TFSimple(parent), m_ui(std::make_uni
     CBFisli = m_ui->CBFisli;
     CBFisli->setToolTip(QStringLiteral("Sadece fişli adisyonlar"));
     BtnPost->setText(QStringLiteral("&Yazdır"));
-    Q = new TDDSet(this);
+    Q = new TDDSet(FSDM->DB, this);
     connect(CBKasiyer, &QCheckBox::clicked, this, [this] { CBKasiyerClick(); });
     connect(CBFisli, &QCheckBox::clicked, this, [this] { CBFisliClick(); });
 }
@@ -108,7 +108,7 @@ TFPlan::TFPlan(QWidget *parent) : TFStdDao(parent)
     setObjectName(QStringLiteral("FPlan"));
     setWindowTitle(QStringLiteral("Ödeme Tahsilat Planlama"));
     resize(1000, 640);
-    tPlan = new TListDataSet(this);
+    tPlan = new TListDataSet(FSDM->DB, this);
     tPlan->eTableName = QStringLiteral("PLAN");
     tPlan->eOrder = QStringLiteral("VADE DESC");
     // A new row is due today by the computer's clock, not the business date.

@@ -59,7 +59,7 @@ QString Caption(const QString &text)
 }  // namespace
 
 TFFilitre::TFFilitre(const QString &reportName, QWidget *parent)
-    : QDialog(parent), ReportName(reportName), m_ui(std::make_unique<Ui::TFFilitre>()), m_q(std::make_unique<TDDSet>())
+    : QDialog(parent), ReportName(reportName), m_ui(std::make_unique<Ui::TFFilitre>()), m_q(std::make_unique<TDDSet>(FSDM->DB))
 {
     m_ui->setupUi(this);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
@@ -219,7 +219,7 @@ bool TFFilitre::LoadReport()
             TableCB.at(1)->setEditText(QStringLiteral("TARIH"));
         bool numeric = false;
         const qlonglong branch = CoreValues.UserBranchId.trimmed().toLongLong(&numeric);
-        TDDSet last;
+        TDDSet last(FSDM->DB);
         last.CommandText = QStringLiteral("SELECT MAX(TARIH) AS MAXTAR FROM SAYIM2 WHERE SUBEID=") +
                            QString::number(numeric ? branch : 0);
         QString ignored;
@@ -433,7 +433,7 @@ void TFFilitre::BrowseValue(int row, bool last, bool up)
     const QString sql = QStringLiteral("SELECT TOP 1 ") + column + QStringLiteral(" AS XYZALANI, * FROM (") + statement +
                         QStringLiteral(") AS TBL1 WHERE ") + column + (up ? QStringLiteral(" < ") : QStringLiteral(" > ")) +
                         value + QStringLiteral(" ORDER BY ") + column + (up ? QStringLiteral(" DESC") : QString());
-    TDDSet ds;
+    TDDSet ds(FSDM->DB);
     QString error;
     if (!rq::OpenReadOnly(&ds, sql, &error) || ds.IsEmpty())
         return;
@@ -520,7 +520,7 @@ void TFFilitre::BDizaynClick()
     if (missing)
         ShowInfo(QStringLiteral("Dizayn Dosyası Yaratıldı ; Rapor İçin FSDM.q tablosunu kullanınız..."));
     QStringList messages;
-    host.SetUpDetailQueries(true, &messages);
+    host.SetUpDetailQueries(m_q->Connection(), true, &messages);
     for (const QString &m : std::as_const(messages))
         ShowInfo(m);
     ReportTitleText = m_ui->LBaslik->text();

@@ -67,10 +67,9 @@ TFGrafik::TFGrafik(TDDSet *query, QWidget *parent)
     tcDetayOzet->setMinimumHeight(tcDetayOzet->sizeHint().height());   // laid out before its tabs came
     BtnPost->setText(QStringLiteral("&Grafiği Hazırla"));
     BtnVazgec->setText(QStringLiteral("&Kapat"));
-    qOzet = std::make_unique<TDDSet>();
+    // The summary reads where the chart's list reads.
+    qOzet = std::make_unique<TDDSet>(m_query ? m_query->Connection() : nullptr);
     qOzet->setObjectName(QStringLiteral("qOzet"));
-    if (m_query)
-        qOzet->SetConnection(m_query->Connection());
     connect(cbXFields, &QComboBox::currentIndexChanged, this, [this] { cbXFieldsChange(); });
     connect(cbYFields, &QComboBox::currentIndexChanged, this, [this] { cbYFieldsChange(); });
     connect(tcDetayOzet, &QTabBar::currentChanged, this, [this] { tcDetayOzetChange(); });

@@ -174,7 +174,7 @@ void ScrollPage(QWidget *page)
 }   // namespace
 
 TFRaporTas::TFRaporTas(QWidget *parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::TFRaporTas>()), m_q(std::make_unique<TDDSet>())
+    : QDialog(parent), m_ui(std::make_unique<Ui::TFRaporTas>()), m_q(std::make_unique<TDDSet>(FSDM->DB))
 {
     m_ui->setupUi(this);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
@@ -366,7 +366,7 @@ void TFRaporTas::closeEvent(QCloseEvent *e)
 bool TFRaporTas::N2RaporuYkle1Click()
 {
     cb1->setChecked(false);
-    setResult(std::make_unique<TDDSet>());
+    setResult(std::make_unique<TDDSet>(FSDM->DB));
     const QString first = MM->toPlainText().section(QLatin1Char('\n'), 0, 0).trimmed();
     const QString refusal = rq::DesignerGuard(first, CoreValues.UserLevel);
     if (!refusal.isEmpty()) {
@@ -553,7 +553,7 @@ void TFRaporTas::YeniRaporaBala1Click()
     if (!AskYesNo(QStringLiteral("Değişiklikleri Kaydetmediyseniz Kaybolacaktır  ; Emin misiniz ?")))
         return;
     MM->clear();
-    setResult(std::make_unique<TDDSet>());
+    setResult(std::make_unique<TDDSet>(FSDM->DB));
 }
 
 void TFRaporTas::BitBtn1Click()

@@ -131,7 +131,7 @@ bool TstCardWindows::setUp(testenv::Workspace &ws)
     };
     if (!Seed(rows))
         return false;
-    m_fdm = std::make_unique<TFDM>();
+    m_fdm = std::make_unique<TFDM>(FSDM->DB);
     if (!m_fdm->OpenOrCreateTableBill(QStringLiteral("5")))
         return false;
     if (!AddLine(*m_fdm, QStringLiteral("K1")) || !AddLine(*m_fdm, QStringLiteral("S1")))

@@ -293,7 +293,7 @@ void TstDeliveryWindows::openBillList()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     QVERIFY(Seed(kSeed));
-    TFDM fdm;
+    TFDM fdm(FSDM->DB);
     auto *w = new TFAListe;
     w->SetBillModule(&fdm);
     w->show();
@@ -405,7 +405,7 @@ void TstDeliveryWindows::mainWindowOpenBillList()
             TerminateApplicationHook = nullptr;
         }
     } restore;
-    auto fdm = std::make_unique<TFDM>();
+    auto fdm = std::make_unique<TFDM>(FSDM->DB);
     auto main = std::make_unique<TFMain>();
     main->show();
     QVERIFY(QTest::qWaitFor([&] { return main->ShowFinished() || main->Terminated(); }, 30000));

@@ -193,7 +193,7 @@ void TstFrontOfficeWindows::stockCount()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     QVERIFY(Seed({QStringLiteral("INSERT INTO URUN (KODU,ADI,GRUP,FIYAT,TURU,KALAN) VALUES ('K1','KÖFTE','YEMEK',50,'1',3)")}));
-    TDDSet menu;
+    TDDSet menu(FSDM->DB);
     menu.eTableName = QStringLiteral("URUN");
     menu.CommandText = QStringLiteral("SELECT KODU,ADI,KALAN FROM URUN");
     TFUBakiye w(&menu);

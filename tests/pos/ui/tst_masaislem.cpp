@@ -109,7 +109,7 @@ bool TstMasaIslem::setUp(testenv::Workspace &ws)
 {
     if (!ws.start() || !FillTables())
         return false;
-    m_fdm = std::make_unique<TFDM>();
+    m_fdm = std::make_unique<TFDM>(FSDM->DB);
     m_log.install();
     return true;
 }

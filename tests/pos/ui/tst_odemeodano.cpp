@@ -114,7 +114,7 @@ bool TstOdemeOdaNo::setUp(testenv::Workspace &ws)
     IntegrationMode = QStringLiteral("0");
     DefaultCustomerCode = QStringLiteral("9999");
     TableServiceMode = true;
-    m_fdm = std::make_unique<TFDM>();
+    m_fdm = std::make_unique<TFDM>(FSDM->DB);
     if (!m_fdm->OpenOrCreateTableBill(QStringLiteral("5")) || !AddLine(*m_fdm, QStringLiteral("K1"), 2))
         return false;
     m_fdm->RecalcBillTotals();
@@ -338,7 +338,7 @@ void TstOdemeOdaNo::hotelDemo()
     IntegrationMode = QStringLiteral("0");
     DefaultCustomerCode = QStringLiteral("9999");
     TableServiceMode = true;
-    m_fdm = std::make_unique<TFDM>();
+    m_fdm = std::make_unique<TFDM>(FSDM->DB);
     QVERIFY(m_fdm->OpenOrCreateTableBill(QStringLiteral("1")));
     QVERIFY(AddLine(*m_fdm, QStringLiteral("C01"), 1));
     QVERIFY(AddLine(*m_fdm, QStringLiteral("S01"), 2));

@@ -276,7 +276,7 @@ bool TstTFMain::showWindow()
     // The module of an earlier show goes first: a second one made while it
     // lives would not become FDM, and would be left without it.
     m_fdm.reset();
-    m_fdm = std::make_unique<TFDM>();
+    m_fdm = std::make_unique<TFDM>(FSDM->DB);
     m_main = std::make_unique<TFMain>();
     m_main->show();
     QElapsedTimer t;
@@ -1119,7 +1119,7 @@ void TstTFMain::closeDeletesEmptyBills()
         QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADISYON WHERE MASANO='01'")), QStringLiteral("1"));
     closeWindow();
     QStringList tables;
-    TDDSet q;
+    TDDSet q(FSDM->DB);
     q.CommandText = QStringLiteral("SELECT MASANO FROM ADISYON ORDER BY MASANO");
     QVERIFY(q.Open());
     for (q.First(); !q.Eof(); q.Next())

@@ -117,7 +117,7 @@ void TstChart::pointsInMemory()
     QCOMPARE(pie.at(3).percent, 60.0);
     // A Y column that is not there, or a closed data set: nothing to draw.
     QVERIFY(chart::ChartPoints(&ds, QStringLiteral("GRUP"), QString(), chart::Kind::Pie).isEmpty());
-    TDDSet closed;
+    TDDSet closed(nullptr);
     QVERIFY(chart::ChartPoints(&closed, QStringLiteral("GRUP"), QStringLiteral("TUTAR"), chart::Kind::Pie).isEmpty());
 }
 
@@ -129,7 +129,7 @@ void TstChart::window()
     AddMessage(QDateTime(QDate(2026, 12, 1), QTime(9, 30)), "ALİ", 0);       // ID 2
     AddMessage(QDateTime(QDate(2026, 12, 3), QTime(10, 0)), "AYŞE", 1);      // ID 3
     AddMessage(QDateTime(QDate(2026, 11, 28), QTime(23, 59)), "ALİ", 0);     // ID 4
-    TDDSet q;
+    TDDSet q(FSDM->DB);
     q.CommandText = QStringLiteral("SELECT TARIH,GONDEREN,ID,OKUNDU FROM MESAJ order BY ID");
     QVERIFY(q.Open());
 
@@ -179,7 +179,7 @@ void TstChart::failingSummaryAndEmptyY()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     AddMessage(QDateTime(QDate(2026, 12, 3), QTime(10, 0)), "AYŞE", 1);
-    TDDSet q;
+    TDDSet q(FSDM->DB);
     q.eNotClrCT = true;
     q.CommandText = QStringLiteral("SELECT TARIH,GONDEREN,ID FROM MESAJ");
     QVERIFY(q.Open());
@@ -193,7 +193,7 @@ void TstChart::failingSummaryAndEmptyY()
     QCOMPARE(w.ChartSource(), &q);
     QCOMPARE(w.DrawnPoints().size(), 1);
 
-    TDDSet texts;
+    TDDSet texts(FSDM->DB);
     texts.CommandText = QStringLiteral("SELECT GONDEREN,ALAN FROM MESAJ");
     QVERIFY(texts.Open());
     TFGrafik e(&texts);
@@ -209,7 +209,7 @@ void TstChart::printing()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     AddMessage(QDateTime(QDate(2026, 12, 3), QTime(10, 0)), "AYŞE", 1);
-    TDDSet q;
+    TDDSet q(FSDM->DB);
     q.CommandText = QStringLiteral("SELECT GONDEREN,ID FROM MESAJ");
     QVERIFY(q.Open());
     TFGrafik w(&q);

@@ -163,7 +163,7 @@ bool ShotListPreview(ShotContext &c)
 // The preview of a bill on the shipped bill design.
 bool ShotBillPreview(ShotContext &c)
 {
-    TDDSet bill, lines;
+    TDDSet bill(FSDM->DB), lines(FSDM->DB);
     bill.CommandText = QStringLiteral("SELECT * FROM ADISYON ORDER BY FISCOUNTER DESC");
     lines.CommandText = QStringLiteral("SELECT ADSSATIR.*,URUN.ADI AS URUNADI FROM ADSSATIR LEFT JOIN URUN ON "
                                        "URUN.KODU=ADSSATIR.URUNKODU ORDER BY FISCOUNTER DESC,COUNTER");
@@ -371,7 +371,7 @@ int main(int argc, char **argv)
     SetReportOutputs(&outputs);
     CoreValues.UserLevel = 9;
 
-    TDDSet products;
+    TDDSet products(FSDM->DB);
     products.CommandText = QStringLiteral("SELECT KODU,ADI,FIYAT FROM URUN ORDER BY ADI");
     ShotContext c;
     QString &error = c.error;
