@@ -1,3 +1,3 @@
-#include "AppLog.h"
+#include "app/AppLog.h"
 
 Q_LOGGING_CATEGORY(lcApp, "zivo.app", QtInfoMsg)

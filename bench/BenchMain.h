@@ -3,9 +3,9 @@
 // then the benchmarks.
 #pragma once
 
-#include "TFSDM.h"
-#include "TRivuvezDB.h"
-#include "TestEnv.h"
+#include "core/session/TFSDM.h"
+#include "core/sql/TRivuvezDB.h"
+#include "tests/common/TestEnv.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -6,11 +6,11 @@
 // run with bound values, in the same transactions. The *Pair benchmarks run
 // both sides interleaved, round after round (kPostsPerRound posts each), and
 // give the ratio; their label names the bare side's statements.
-#include "BenchMain.h"
-#include "Counters.h"
-#include "TDDSet.h"
-#include "TFSDM.h"
-#include "TestEnv.h"
+#include "bench/BenchMain.h"
+#include "core/session/Counters.h"
+#include "core/session/TDDSet.h"
+#include "core/session/TFSDM.h"
+#include "tests/common/TestEnv.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>

@@ -2,12 +2,12 @@
 // edits, moved controls, controls put on a panel) and a script with event
 // bindings, onto a fresh window each time; the engine comes from
 // ZIVO_TEST_ENGINE (sqlite|pg) as in the tests. Target: under 50 ms.
-#include "PascalScripter.h"
-#include "ScriptLibrary.h"
-#include "TFSDM.h"
-#include "TRivuvezDB.h"
-#include "TRivuvezDesigner.h"
-#include "TestEnv.h"
+#include "script/PascalScripter.h"
+#include "ui/designer/ScriptLibrary.h"
+#include "core/session/TFSDM.h"
+#include "core/sql/TRivuvezDB.h"
+#include "ui/designer/TRivuvezDesigner.h"
+#include "tests/common/TestEnv.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -3,8 +3,8 @@
 // heading, the titles, every cell typed, the sum row and the column widths
 // (target: under 2 s). The rows are kept in memory, so the figure is the
 // export's own; it does not depend on the engine.
-#include "ExcelExport.h"
-#include "MemSet.h"
+#include "reports/ExcelExport.h"
+#include "reports/MemSet.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -16,10 +16,10 @@
 //   SELECT and the lines' SELECT, every value read.
 // Between rounds of AddLine the added line is deleted again (not timed), so the
 // bill keeps its size.
-#include "BenchMain.h"
-#include "TFDM.h"
-#include "TFSDM.h"
-#include "TestEnv.h"
+#include "bench/BenchMain.h"
+#include "pos/TFDM.h"
+#include "core/session/TFSDM.h"
+#include "tests/common/TestEnv.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>

@@ -11,13 +11,13 @@
 // - PageModel: design to page model (target: under 0.5 s).
 // - Pdf: the page model painted into a PDF file.
 // - LoadDesign: the design file read.
-#include "Fr3Design.h"
-#include "Fr3Engine.h"
-#include "Fr3Paint.h"
-#include "TDDSet.h"
-#include "TFSDM.h"
-#include "TRivuvezDB.h"
-#include "TestEnv.h"
+#include "reports/Fr3Design.h"
+#include "reports/Fr3Engine.h"
+#include "reports/Fr3Paint.h"
+#include "core/session/TDDSet.h"
+#include "core/session/TFSDM.h"
+#include "core/sql/TRivuvezDB.h"
+#include "tests/common/TestEnv.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -14,15 +14,15 @@
 // BM_SchemaAtStart is the schema's check of every start on the same
 // database: on SQLite it includes the check of the products' order keys
 // (200,000 keys made and compared, none written).
-#include "DataWindowCore.h"
-#include "FormLauncher.h"
-#include "ListDataSet.h"
-#include "ProductRows.h"
-#include "SchemaBuilder.h"
-#include "StdGrid.h"
-#include "TFSDM.h"
-#include "TFUrunListe.h"
-#include "TestEnv.h"
+#include "grid/DataWindowCore.h"
+#include "ui/forms/FormLauncher.h"
+#include "grid/ListDataSet.h"
+#include "tests/common/ProductRows.h"
+#include "core/session/SchemaBuilder.h"
+#include "ui/forms/StdGrid.h"
+#include "core/session/TFSDM.h"
+#include "ui/pos/TFUrunListe.h"
+#include "tests/common/TestEnv.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -166,7 +166,7 @@ QString PlainPageStatement()
                                "U.TURU, U.BARKOD");
     q.order = QStringLiteral("U.ADI");
     // (A table part this long is written without brackets.)
-    return dialect::Rewrite(q.PageText(0, TListDataSet().PageSize, {QStringLiteral("U.KODU")}), FSDM->DB->Engine());
+    return dialect::Rewrite(q.PageText(0, TListDataSet(FSDM->DB).PageSize, {QStringLiteral("U.KODU")}), FSDM->DB->Engine());
 }
 
 QString PlainCountStatement()
@@ -226,7 +226,7 @@ Side OpenPlain(bool withCount)
     Flush();
     view->grab();
     const Side side{double(t.nsecsElapsed()) / 1e6, ThreadCpuMs() - cpu};
-    const bool ok = model->rowCount() == TListDataSet().PageSize && (!withCount || count == kProducts);
+    const bool ok = model->rowCount() == TListDataSet(FSDM->DB).PageSize && (!withCount || count == kProducts);
     delete view;
     Flush();
     return ok ? side : Side();

@@ -35,13 +35,13 @@
 //   the rounds, which the few slow ones (a WAL checkpoint, the server, the
 //   processor taken away on a loaded machine) move far above the median.
 // - LoadMenuProducts: the 500 product buttons loaded.
-#include "BenchMain.h"
-#include "DepartmentSession.h"
-#include "OrderEntry.h"
-#include "SqlDialect.h"
-#include "TFDM.h"
-#include "TFSDM.h"
-#include "TestEnv.h"
+#include "bench/BenchMain.h"
+#include "pos/DepartmentSession.h"
+#include "pos/OrderEntry.h"
+#include "core/sql/SqlDialect.h"
+#include "pos/TFDM.h"
+#include "core/session/TFSDM.h"
+#include "tests/common/TestEnv.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // The Pascal scripter: a loop of 1,000,000 iterations with arithmetic, text
 // building and a call of a script function (bench/pascal_loop.py is the same
 // loop in python3).
-#include "PascalScripter.h"
+#include "script/PascalScripter.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>

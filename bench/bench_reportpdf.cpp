@@ -21,10 +21,10 @@
 // two files hold the same texts.
 //
 //     build/bench/bench_reportpdf [rounds]      (default 5)
-#include "Fr3Design.h"
-#include "Fr3Engine.h"
-#include "Fr3Paint.h"
-#include "MemSet.h"
+#include "reports/Fr3Design.h"
+#include "reports/Fr3Engine.h"
+#include "reports/Fr3Paint.h"
+#include "reports/MemSet.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -12,7 +12,7 @@
 //
 //     perf record -g build/bench/bench_script_python --script fib [runs]
 //     (loop, fib, text, quicksort; default 20 runs)
-#include "PascalScripter.h"
+#include "script/PascalScripter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

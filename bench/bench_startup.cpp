@@ -19,10 +19,10 @@
 //
 // rounds: 7 unless given; program: another build of zivo to measure (this
 // build's by default).
-#include "AdminData.h"
-#include "ProgramFolder.h"
-#include "DemoSeed.h"
-#include "TFSDM.h"
+#include "core/session/AdminData.h"
+#include "core/base/ProgramFolder.h"
+#include "core/session/DemoSeed.h"
+#include "core/session/TFSDM.h"
 
 #include <QApplication>
 #include <QByteArray>

@@ -19,13 +19,13 @@
 // - TableMapWindowRefresh: one bill changed by another workstation: the states
 //   query, the changed tile drawn again and painted (the list paints what
 //   changed, as the event loop does; every round changes a bill).
-#include "DepartmentSession.h"
-#include "TFDM.h"
-#include "TFMain.h"
-#include "TFMainWidgets.h"
-#include "TFSDM.h"
-#include "SqlDialect.h"
-#include "TestEnv.h"
+#include "pos/DepartmentSession.h"
+#include "pos/TFDM.h"
+#include "ui/pos/TFMain.h"
+#include "ui/pos/TFMainWidgets.h"
+#include "core/session/TFSDM.h"
+#include "core/sql/SqlDialect.h"
+#include "tests/common/TestEnv.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -18,13 +18,13 @@
 //
 // Meant for the server (ZIVO_TEST_ENGINE=pg): the file engine takes one
 // writer at a time, so fifty tills there measure its lock, not the program.
-#include "TFSDM.h"
-#include "TRivuvezDB.h"
-#include "DepartmentSession.h"
-#include "OrderEntry.h"
-#include "Prompter.h"
-#include "TFDM.h"
-#include "TestEnv.h"
+#include "core/session/TFSDM.h"
+#include "core/sql/TRivuvezDB.h"
+#include "pos/DepartmentSession.h"
+#include "pos/OrderEntry.h"
+#include "core/base/Prompter.h"
+#include "pos/TFDM.h"
+#include "tests/common/TestEnv.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -52,16 +52,16 @@
 //   rounds' ratios. With ZIVO_BENCH_STATEMENTS=1
 //   the first round lists each side's statements by the time they took.
 // - XReport: the X report of a day of 5,000 bills on its own.
-#include "BenchMain.h"
-#include "BusinessDate.h"
-#include "Prompter.h"
-#include "SchemaCatalogue.h"
-#include "TFSDM.h"
-#include "TestEnv.h"
-#include "XReport.h"
-#include "ZReport.h"
+#include "bench/BenchMain.h"
+#include "core/session/BusinessDate.h"
+#include "core/base/Prompter.h"
+#include "core/sql/SchemaCatalogue.h"
+#include "core/session/TFSDM.h"
+#include "tests/common/TestEnv.h"
+#include "reports/XReport.h"
+#include "reports/ZReport.h"
 
-#include "SqlDialect.h"
+#include "core/sql/SqlDialect.h"
 
 #include <QCoreApplication>
 #include <QDir>

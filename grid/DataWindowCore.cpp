@@ -1,12 +1,12 @@
-#include "DataWindowCore.h"
+#include "grid/DataWindowCore.h"
 
-#include "ListDataSet.h"
-#include "Messages.h"
-#include "Prompter.h"
-#include "RecordOps.h"
-#include "SchemaCatalogue.h"
-#include "TDDSet.h"
-#include "TFSDM.h"
+#include "grid/ListDataSet.h"
+#include "core/session/Messages.h"
+#include "core/base/Prompter.h"
+#include "grid/RecordOps.h"
+#include "core/sql/SchemaCatalogue.h"
+#include "core/session/TDDSet.h"
+#include "core/session/TFSDM.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 // user reads.
 #pragma once
 
-#include "FormConfig.h"
-#include "GridFilter.h"
-#include "GridRights.h"
+#include "grid/FormConfig.h"
+#include "grid/GridFilter.h"
+#include "grid/GridRights.h"
 
 #include <QDate>
 #include <QList>

@@ -1,11 +1,11 @@
-#include "FilterRow.h"
+#include "grid/FilterRow.h"
 
-#include "Amounts.h"
-#include "Clock.h"
-#include "ListQuery.h"
-#include "TDDSet.h"
-#include "TFSDM.h"
-#include "TurkishCase.h"
+#include "core/base/Amounts.h"
+#include "core/base/Clock.h"
+#include "grid/ListQuery.h"
+#include "core/session/TDDSet.h"
+#include "core/session/TFSDM.h"
+#include "core/base/TurkishCase.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -23,9 +23,9 @@
 // field + "))". Calculated columns give nothing.
 #pragma once
 
-#include "GridFilter.h"
-#include "SchemaCatalogue.h"
-#include "SqlDriver.h"
+#include "grid/GridFilter.h"
+#include "core/sql/SchemaCatalogue.h"
+#include "core/sql/SqlDriver.h"
 
 #include <QDate>
 #include <QString>

@@ -1,11 +1,11 @@
-#include "FormConfig.h"
+#include "grid/FormConfig.h"
 
-#include "Messages.h"
-#include "ProgramFolder.h"
-#include "SchemaBuilder.h"
-#include "SchemaRepair.h"
-#include "TDDSet.h"
-#include "TFSDM.h"
+#include "core/session/Messages.h"
+#include "core/base/ProgramFolder.h"
+#include "core/session/SchemaBuilder.h"
+#include "core/session/SchemaRepair.h"
+#include "core/session/TDDSet.h"
+#include "core/session/TFSDM.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "GridFilter.h"
+#include "grid/GridFilter.h"
 
-#include "TFSDM.h"
+#include "core/session/TFSDM.h"
 
 #include <QLocale>
 

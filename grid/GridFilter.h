@@ -9,7 +9,7 @@
 // number the program wrote itself), so a typed "' OR '1'='1" stays a value.
 #pragma once
 
-#include "SchemaCatalogue.h"
+#include "core/sql/SchemaCatalogue.h"
 
 #include <QString>
 #include <QVariant>

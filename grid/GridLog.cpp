@@ -1,3 +1,3 @@
-#include "GridLog.h"
+#include "grid/GridLog.h"
 
 Q_LOGGING_CATEGORY(lcGrid, "zivo.grid", QtInfoMsg)

@@ -1,8 +1,8 @@
-#include "GridModel.h"
+#include "grid/GridModel.h"
 
-#include "SchemaCatalogue.h"
-#include "TDDSet.h"
-#include "TFSDM.h"
+#include "core/sql/SchemaCatalogue.h"
+#include "core/session/TDDSet.h"
+#include "core/session/TFSDM.h"
 
 #include <memory>
 

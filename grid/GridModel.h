@@ -6,8 +6,8 @@
 // edits and the reading of further rows (TListDataSet) on to the data set.
 #pragma once
 
-#include "GridFilter.h"
-#include "TDDSet.h"
+#include "grid/GridFilter.h"
+#include "core/session/TDDSet.h"
 
 #include <QAbstractTableModel>
 #include <QHash>

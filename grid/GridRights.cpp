@@ -1,8 +1,8 @@
-#include "GridRights.h"
+#include "grid/GridRights.h"
 
-#include "Messages.h"
-#include "TDDSet.h"
-#include "TFSDM.h"
+#include "core/session/Messages.h"
+#include "core/session/TDDSet.h"
+#include "core/session/TFSDM.h"
 
 namespace gridrights {
 

@@ -7,7 +7,7 @@
 // then enabled by the rights together with the state of the list.
 #pragma once
 
-#include "Rights.h"
+#include "core/session/Rights.h"
 
 #include <QString>
 

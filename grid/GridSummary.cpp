@@ -1,7 +1,7 @@
-#include "GridSummary.h"
+#include "grid/GridSummary.h"
 
-#include "Amounts.h"
-#include "TurkishCase.h"
+#include "core/base/Amounts.h"
+#include "core/base/TurkishCase.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -12,7 +12,7 @@
 // "Grup: İçecek (3)".
 #pragma once
 
-#include "SchemaCatalogue.h"
+#include "core/sql/SchemaCatalogue.h"
 
 #include <QList>
 #include <QString>

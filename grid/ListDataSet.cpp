@@ -1,9 +1,9 @@
-#include "ListDataSet.h"
+#include "grid/ListDataSet.h"
 
-#include "Messages.h"
-#include "ReadOnlyScope.h"
-#include "SchemaCatalogue.h"
-#include "SqlError.h"
+#include "core/session/Messages.h"
+#include "grid/ReadOnlyScope.h"
+#include "core/sql/SchemaCatalogue.h"
+#include "core/sql/SqlError.h"
 
 #include <QHash>
 #include <QRegularExpression>

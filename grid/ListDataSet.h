@@ -20,8 +20,8 @@
 // the copy and the checks of a change see the whole record.
 #pragma once
 
-#include "ListQuery.h"
-#include "TDDSet.h"
+#include "grid/ListQuery.h"
+#include "core/session/TDDSet.h"
 
 #include <QSet>
 

@@ -1,6 +1,6 @@
-#include "ListQuery.h"
+#include "grid/ListQuery.h"
 
-#include "TDDSet.h"
+#include "core/session/TDDSet.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ListTemplate.h"
+#include "grid/ListTemplate.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "ReadOnlyScope.h"
+#include "grid/ReadOnlyScope.h"
 
-#include "TFSDM.h"
-#include "TRivuvezDB.h"
+#include "core/session/TFSDM.h"
+#include "core/sql/TRivuvezDB.h"
 
 ReadOnlyScope::ReadOnlyScope(TRivuvezDB *db) : m_db(db)
 {

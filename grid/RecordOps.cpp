@@ -1,11 +1,11 @@
-#include "RecordOps.h"
+#include "grid/RecordOps.h"
 
-#include "DbError.h"
-#include "Messages.h"
-#include "SchemaCatalogue.h"
-#include "TFSDM.h"
-#include "TRivuvezDB.h"
-#include "Transaction.h"
+#include "core/sql/DbError.h"
+#include "core/session/Messages.h"
+#include "core/sql/SchemaCatalogue.h"
+#include "core/session/TFSDM.h"
+#include "core/sql/TRivuvezDB.h"
+#include "core/sql/Transaction.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -4,7 +4,7 @@
 // branch filters, and the small texts of the window.
 #pragma once
 
-#include "TDDSet.h"
+#include "core/session/TDDSet.h"
 
 #include <QDate>
 #include <QString>

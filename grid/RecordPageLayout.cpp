@@ -1,4 +1,4 @@
-#include "RecordPageLayout.h"
+#include "grid/RecordPageLayout.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
-#include "TnmFile.h"
+#include "grid/TnmFile.h"
 
-#include "ProgramFolder.h"
-#include "TurkishCase.h"
+#include "core/base/ProgramFolder.h"
+#include "core/base/TurkishCase.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -16,7 +16,7 @@
 // told (Problem()).
 #pragma once
 
-#include "IniFile.h"
+#include "core/base/IniFile.h"
 
 #include <QList>
 #include <functional>

@@ -1,10 +1,10 @@
-#include "BillArchive.h"
+#include "pos/BillArchive.h"
 
-#include "Messages.h"
-#include "SqlError.h"
-#include "TFSDM.h"
-#include "TRivuvezDB.h"
-#include "Transaction.h"
+#include "core/session/Messages.h"
+#include "core/sql/SqlError.h"
+#include "core/session/TFSDM.h"
+#include "core/sql/TRivuvezDB.h"
+#include "core/sql/Transaction.h"
 
 #include <QSqlQuery>
 #include <cmath>

@@ -1,14 +1,14 @@
-#include "BillFiles.h"
+#include "pos/BillFiles.h"
 
-#include "Counters.h"
-#include "DbAccess.h"
-#include "Messages.h"
-#include "SchemaCatalogue.h"
-#include "SettingsCatalogue.h"
-#include "SqlError.h"
-#include "TDDSet.h"
-#include "TFSDM.h"
-#include "Transaction.h"
+#include "core/session/Counters.h"
+#include "core/session/DbAccess.h"
+#include "core/session/Messages.h"
+#include "core/sql/SchemaCatalogue.h"
+#include "core/session/SettingsCatalogue.h"
+#include "core/sql/SqlError.h"
+#include "core/session/TDDSet.h"
+#include "core/session/TFSDM.h"
+#include "core/sql/Transaction.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

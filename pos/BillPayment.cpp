@@ -1,10 +1,10 @@
-#include "BillPayment.h"
+#include "pos/BillPayment.h"
 
-#include "AccountPosting.h"
-#include "Messages.h"
-#include "Money.h"
-#include "TDDSet.h"
-#include "TFDM.h"
+#include "pos/AccountPosting.h"
+#include "core/session/Messages.h"
+#include "pos/Money.h"
+#include "core/session/TDDSet.h"
+#include "pos/TFDM.h"
 
 namespace billpay {
 

@@ -1,12 +1,12 @@
-#include "CallerId.h"
+#include "pos/CallerId.h"
 
-#include "CardReaders.h"
-#include "Clock.h"
-#include "Delivery.h"
-#include "PosLog.h"
-#include "SettingsCatalogue.h"
-#include "SqlError.h"
-#include "TFSDM.h"
+#include "pos/CardReaders.h"
+#include "core/base/Clock.h"
+#include "pos/Delivery.h"
+#include "pos/PosLog.h"
+#include "core/session/SettingsCatalogue.h"
+#include "core/sql/SqlError.h"
+#include "core/session/TFSDM.h"
 
 #include <QNetworkDatagram>
 #include <QSerialPort>

@@ -16,7 +16,7 @@
 // log window, the delivery window).
 #pragma once
 
-#include "Clock.h"
+#include "core/base/Clock.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -1,9 +1,9 @@
-#include "CardReaders.h"
+#include "pos/CardReaders.h"
 
-#include "Messages.h"
-#include "PosLog.h"
-#include "SettingsCatalogue.h"
-#include "TFSDM.h"
+#include "core/session/Messages.h"
+#include "pos/PosLog.h"
+#include "core/session/SettingsCatalogue.h"
+#include "core/session/TFSDM.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,16 +1,16 @@
-#include "Delivery.h"
+#include "pos/Delivery.h"
 
-#include "Clock.h"
-#include "Counters.h"
-#include "DbAccess.h"
-#include "Messages.h"
-#include "Prompter.h"
-#include "SettingsCatalogue.h"
-#include "SqlError.h"
-#include "TDDSet.h"
-#include "TFDM.h"
-#include "TFSDM.h"
-#include "Transaction.h"
+#include "core/base/Clock.h"
+#include "core/session/Counters.h"
+#include "core/session/DbAccess.h"
+#include "core/session/Messages.h"
+#include "core/base/Prompter.h"
+#include "core/session/SettingsCatalogue.h"
+#include "core/sql/SqlError.h"
+#include "core/session/TDDSet.h"
+#include "pos/TFDM.h"
+#include "core/session/TFSDM.h"
+#include "core/sql/Transaction.h"
 
 #include <QSqlQuery>
 

@@ -19,7 +19,7 @@
 // Numbers and names from callers are bound values in every statement.
 #pragma once
 
-#include "Clock.h"
+#include "core/base/Clock.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,12 +1,12 @@
-#include "DeliveryRuns.h"
+#include "pos/DeliveryRuns.h"
 
-#include "DbAccess.h"
-#include "Messages.h"
-#include "Prompter.h"
-#include "SqlError.h"
-#include "TDDSet.h"
-#include "TFSDM.h"
-#include "Transaction.h"
+#include "core/session/DbAccess.h"
+#include "core/session/Messages.h"
+#include "core/base/Prompter.h"
+#include "core/sql/SqlError.h"
+#include "core/session/TDDSet.h"
+#include "core/session/TFSDM.h"
+#include "core/sql/Transaction.h"
 
 #include <QSqlQuery>
 

@@ -11,7 +11,7 @@
 // A refusal says what another workstation did; nothing is half-written.
 #pragma once
 
-#include "Clock.h"
+#include "core/base/Clock.h"
 
 #include <QString>
 #include <QTime>

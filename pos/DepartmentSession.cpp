@@ -1,12 +1,12 @@
-#include "DepartmentSession.h"
+#include "pos/DepartmentSession.h"
 
-#include "EmptyBills.h"
-#include "Messages.h"
-#include "SettingsCatalogue.h"
-#include "TDDSet.h"
-#include "TFDM.h"
-#include "TFSDM.h"
-#include "Transaction.h"
+#include "reports/EmptyBills.h"
+#include "core/session/Messages.h"
+#include "core/session/SettingsCatalogue.h"
+#include "core/session/TDDSet.h"
+#include "pos/TFDM.h"
+#include "core/session/TFSDM.h"
+#include "core/sql/Transaction.h"
 
 #include <QRect>
 #include <QSqlQuery>

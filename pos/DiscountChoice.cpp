@@ -1,14 +1,14 @@
-#include "DiscountChoice.h"
+#include "pos/DiscountChoice.h"
 
-#include "DbAccess.h"
-#include "DiscountRules.h"
-#include "Messages.h"
-#include "SqlError.h"
-#include "TDDSet.h"
-#include "TFDM.h"
-#include "TFSDM.h"
-#include "TRivuvezDB.h"
-#include "TurkishCase.h"
+#include "core/session/DbAccess.h"
+#include "pos/DiscountRules.h"
+#include "core/session/Messages.h"
+#include "core/sql/SqlError.h"
+#include "core/session/TDDSet.h"
+#include "pos/TFDM.h"
+#include "core/session/TFSDM.h"
+#include "core/sql/TRivuvezDB.h"
+#include "core/base/TurkishCase.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -1,15 +1,15 @@
-#include "DiscountRules.h"
+#include "pos/DiscountRules.h"
 
-#include "DbAccess.h"
-#include "Messages.h"
-#include "Money.h"
-#include "Prompter.h"
-#include "SettingsCatalogue.h"
-#include "SqlError.h"
-#include "TDDSet.h"
-#include "TFDM.h"
-#include "TFSDM.h"
-#include "TurkishCase.h"
+#include "core/session/DbAccess.h"
+#include "core/session/Messages.h"
+#include "pos/Money.h"
+#include "core/base/Prompter.h"
+#include "core/session/SettingsCatalogue.h"
+#include "core/sql/SqlError.h"
+#include "core/session/TDDSet.h"
+#include "pos/TFDM.h"
+#include "core/session/TFSDM.h"
+#include "core/base/TurkishCase.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -1,13 +1,13 @@
-#include "ExchangeRates.h"
+#include "pos/ExchangeRates.h"
 
-#include "BusinessDate.h"
-#include "SettingsCatalogue.h"
-#include "SqlError.h"
-#include "TDDSet.h"
-#include "Messages.h"
-#include "TFSDM.h"
-#include "TextCodec.h"
-#include "Transaction.h"
+#include "core/session/BusinessDate.h"
+#include "core/session/SettingsCatalogue.h"
+#include "core/sql/SqlError.h"
+#include "core/session/TDDSet.h"
+#include "core/session/Messages.h"
+#include "core/session/TFSDM.h"
+#include "core/base/TextCodec.h"
+#include "core/sql/Transaction.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>

@@ -1,16 +1,16 @@
-#include "FastSalePayment.h"
+#include "pos/FastSalePayment.h"
 
-#include "AccountPosting.h"
-#include "BillPayment.h"
-#include "BillPrinting.h"
-#include "CustomerCards.h"
-#include "DbError.h"
-#include "Messages.h"
-#include "Money.h"
-#include "RestaurantPayment.h"
-#include "SettingsCatalogue.h"
-#include "TFDM.h"
-#include "TFSDM.h"
+#include "pos/AccountPosting.h"
+#include "pos/BillPayment.h"
+#include "pos/BillPrinting.h"
+#include "pos/CustomerCards.h"
+#include "core/sql/DbError.h"
+#include "core/session/Messages.h"
+#include "pos/Money.h"
+#include "pos/RestaurantPayment.h"
+#include "core/session/SettingsCatalogue.h"
+#include "pos/TFDM.h"
+#include "core/session/TFSDM.h"
 
 #include <QSqlQuery>
 

@@ -1,15 +1,15 @@
-#include "KitchenOrders.h"
+#include "pos/KitchenOrders.h"
 
-#include "BillPrinting.h"
-#include "DbAccess.h"
-#include "Messages.h"
-#include "Money.h"
-#include "PrintDispatcher.h"
-#include "RawPrinting.h"
-#include "SchemaCatalogue.h"
-#include "SettingsCatalogue.h"
-#include "TFDM.h"
-#include "TFSDM.h"
+#include "pos/BillPrinting.h"
+#include "core/session/DbAccess.h"
+#include "core/session/Messages.h"
+#include "pos/Money.h"
+#include "reports/PrintDispatcher.h"
+#include "reports/RawPrinting.h"
+#include "core/sql/SchemaCatalogue.h"
+#include "core/session/SettingsCatalogue.h"
+#include "pos/TFDM.h"
+#include "core/session/TFSDM.h"
 
 #include <QMap>
 #include <QSqlQuery>

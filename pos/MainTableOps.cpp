@@ -1,12 +1,12 @@
-#include "MainTableOps.h"
+#include "pos/MainTableOps.h"
 
-#include "Messages.h"
-#include "Prompter.h"
-#include "SettingsCatalogue.h"
-#include "SqlError.h"
-#include "TDDSet.h"
-#include "TFDM.h"
-#include "TFSDM.h"
+#include "core/session/Messages.h"
+#include "core/base/Prompter.h"
+#include "core/session/SettingsCatalogue.h"
+#include "core/sql/SqlError.h"
+#include "core/session/TDDSet.h"
+#include "pos/TFDM.h"
+#include "core/session/TFSDM.h"
 
 #include <QSqlQuery>
 

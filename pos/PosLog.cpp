@@ -1,4 +1,4 @@
-#include "PosLog.h"
+#include "pos/PosLog.h"
 
 Q_LOGGING_CATEGORY(lcPos, "zivo.pos", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcCallerId, "zivo.callerid", QtInfoMsg)

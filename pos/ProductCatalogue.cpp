@@ -1,10 +1,10 @@
-#include "ProductCatalogue.h"
+#include "pos/ProductCatalogue.h"
 
-#include "DbAccess.h"
-#include "SqlError.h"
-#include "TDDSet.h"
-#include "TFSDM.h"
-#include "TRivuvezDB.h"
+#include "core/session/DbAccess.h"
+#include "core/sql/SqlError.h"
+#include "core/session/TDDSet.h"
+#include "core/session/TFSDM.h"
+#include "core/sql/TRivuvezDB.h"
 
 #include <QList>
 #include <QSqlQuery>

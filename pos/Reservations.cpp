@@ -1,11 +1,11 @@
-#include "Reservations.h"
+#include "pos/Reservations.h"
 
-#include "DbAccess.h"
-#include "SettingsCatalogue.h"
-#include "SqlError.h"
-#include "TFSDM.h"
-#include "TRivuvezDB.h"
-#include "Transaction.h"
+#include "core/session/DbAccess.h"
+#include "core/session/SettingsCatalogue.h"
+#include "core/sql/SqlError.h"
+#include "core/session/TFSDM.h"
+#include "core/sql/TRivuvezDB.h"
+#include "core/sql/Transaction.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>

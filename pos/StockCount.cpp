@@ -1,11 +1,11 @@
-#include "StockCount.h"
+#include "pos/StockCount.h"
 
-#include "DbAccess.h"
-#include "Messages.h"
-#include "SqlError.h"
-#include "TDDSet.h"
-#include "TFSDM.h"
-#include "Transaction.h"
+#include "core/session/DbAccess.h"
+#include "core/session/Messages.h"
+#include "core/sql/SqlError.h"
+#include "core/session/TDDSet.h"
+#include "core/session/TFSDM.h"
+#include "core/sql/Transaction.h"
 
 namespace {
 const QString kCount = QStringLiteral("KALAN");

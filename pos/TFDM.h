@@ -25,8 +25,8 @@
 // under the lock, so workstations adding to one bill never refuse each other.
 #pragma once
 
-#include "SqlError.h"
-#include "TDDSet.h"
+#include "core/sql/SqlError.h"
+#include "core/session/TDDSet.h"
 
 #include <QDateTime>
 #include <QHash>

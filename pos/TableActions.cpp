@@ -1,11 +1,11 @@
-#include "TableActions.h"
+#include "pos/TableActions.h"
 
-#include "Check.h"
-#include "Messages.h"
-#include "SettingsCatalogue.h"
-#include "TDDSet.h"
-#include "TFDM.h"
-#include "TFSDM.h"
+#include "core/base/Check.h"
+#include "core/session/Messages.h"
+#include "core/session/SettingsCatalogue.h"
+#include "core/session/TDDSet.h"
+#include "pos/TFDM.h"
+#include "core/session/TFSDM.h"
 
 namespace tableactions {
 

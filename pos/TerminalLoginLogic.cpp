@@ -1,13 +1,13 @@
-#include "TerminalLoginLogic.h"
+#include "pos/TerminalLoginLogic.h"
 
-#include "Check.h"
-#include "Messages.h"
-#include "PasswordAttempts.h"
-#include "Passwords.h"
-#include "SettingsCatalogue.h"
-#include "TDDSet.h"
-#include "TFDM.h"
-#include "TFSDM.h"
+#include "core/base/Check.h"
+#include "core/session/Messages.h"
+#include "core/session/PasswordAttempts.h"
+#include "core/session/Passwords.h"
+#include "core/session/SettingsCatalogue.h"
+#include "core/session/TDDSet.h"
+#include "pos/TFDM.h"
+#include "core/session/TFSDM.h"
 
 #include <QList>
 #include <QSqlQuery>

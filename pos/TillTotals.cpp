@@ -1,10 +1,10 @@
-#include "TillTotals.h"
+#include "pos/TillTotals.h"
 
-#include "Messages.h"
-#include "Prompter.h"
-#include "TDDSet.h"
-#include "TFDM.h"
-#include "TFSDM.h"
+#include "core/session/Messages.h"
+#include "core/base/Prompter.h"
+#include "core/session/TDDSet.h"
+#include "pos/TFDM.h"
+#include "core/session/TFSDM.h"
 
 QString TillTotals::Statement() const
 {

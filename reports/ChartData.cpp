@@ -1,6 +1,6 @@
-#include "ChartData.h"
+#include "reports/ChartData.h"
 
-#include "TDDSet.h"
+#include "core/session/TDDSet.h"
 
 #include <QLocale>
 #include <QRegularExpression>

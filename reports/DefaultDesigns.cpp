@@ -1,6 +1,6 @@
-#include "DefaultDesigns.h"
+#include "reports/DefaultDesigns.h"
 
-#include "ProgramFolder.h"
+#include "core/base/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "DesignFiles.h"
+#include "reports/DesignFiles.h"
 
 #include <QDir>
 #include <QFile>

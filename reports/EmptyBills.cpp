@@ -1,10 +1,10 @@
-#include "EmptyBills.h"
+#include "reports/EmptyBills.h"
 
-#include "DbAccess.h"
-#include "Messages.h"
-#include "SqlError.h"
-#include "TFSDM.h"
-#include "Transaction.h"
+#include "core/session/DbAccess.h"
+#include "core/session/Messages.h"
+#include "core/sql/SqlError.h"
+#include "core/session/TFSDM.h"
+#include "core/sql/Transaction.h"
 
 #include <QSqlQuery>
 #include <QStringList>

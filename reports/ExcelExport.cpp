@@ -1,12 +1,12 @@
-#include "ExcelExport.h"
+#include "reports/ExcelExport.h"
 
-#include "LibraryLoader.h"
+#include "core/base/LibraryLoader.h"
 
-#include "Clock.h"
-#include "Messages.h"
-#include "ProgramFolder.h"
-#include "TDDSet.h"
-#include "TFSDM.h"
+#include "core/base/Clock.h"
+#include "core/session/Messages.h"
+#include "core/base/ProgramFolder.h"
+#include "core/session/TDDSet.h"
+#include "core/session/TFSDM.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -34,7 +34,7 @@
 // user where the file is instead.
 #pragma once
 
-#include "Clock.h"
+#include "core/base/Clock.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "Fr3Design.h"
+#include "reports/Fr3Design.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
-#include "Fr3Engine.h"
+#include "reports/Fr3Engine.h"
 
-#include "Fr3Expr.h"
-#include "Fr3Format.h"
-#include "ProgramFonts.h"
-#include "ReportNumber.h"
-#include "TDDSet.h"
+#include "reports/Fr3Expr.h"
+#include "reports/Fr3Format.h"
+#include "reports/ProgramFonts.h"
+#include "reports/ReportNumber.h"
+#include "core/session/TDDSet.h"
 
 #include <QCoreApplication>
 #include <QFont>

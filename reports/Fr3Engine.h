@@ -45,8 +45,8 @@
 // Turkish message naming the object.
 #pragma once
 
-#include "Clock.h"
-#include "Fr3Design.h"
+#include "core/base/Clock.h"
+#include "reports/Fr3Design.h"
 
 #include <QDateTime>
 #include <QFont>

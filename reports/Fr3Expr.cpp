@@ -1,8 +1,8 @@
-#include "Fr3Expr.h"
+#include "reports/Fr3Expr.h"
 
-#include "Fr3Format.h"
+#include "reports/Fr3Format.h"
 
-#include "Amounts.h"
+#include "core/base/Amounts.h"
 
 #include <QDateTime>
 #include <QLocale>

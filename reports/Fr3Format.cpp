@@ -1,8 +1,8 @@
-#include "Fr3Format.h"
+#include "reports/Fr3Format.h"
 
-#include "ReportNumber.h"
+#include "reports/ReportNumber.h"
 
-#include "Amounts.h"
+#include "core/base/Amounts.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -15,7 +15,7 @@
 //   boolean:           "no text,yes text" ("Hayır,Evet").
 #pragma once
 
-#include "Fr3Design.h"
+#include "reports/Fr3Design.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,11 +1,11 @@
-#include "Fr3Host.h"
+#include "reports/Fr3Host.h"
 
-#include "BusinessDate.h"
-#include "ProgramFolder.h"
-#include "ReportGlobals.h"
-#include "TDDSet.h"
-#include "TFSDM.h"
-#include "TypedSql.h"
+#include "core/session/BusinessDate.h"
+#include "core/base/ProgramFolder.h"
+#include "reports/ReportGlobals.h"
+#include "core/session/TDDSet.h"
+#include "core/session/TFSDM.h"
+#include "core/sql/TypedSql.h"
 
 #include <QFile>
 #include <QFileInfo>

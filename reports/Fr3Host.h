@@ -22,9 +22,9 @@
 // settings and variables its creation made.
 #pragma once
 
-#include "Clock.h"
-#include "Fr3Design.h"
-#include "Fr3Engine.h"
+#include "core/base/Clock.h"
+#include "reports/Fr3Design.h"
+#include "reports/Fr3Engine.h"
 
 #include <QDateTime>
 #include <QHash>

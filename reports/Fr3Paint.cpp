@@ -1,4 +1,4 @@
-#include "Fr3Paint.h"
+#include "reports/Fr3Paint.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

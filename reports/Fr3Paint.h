@@ -3,7 +3,7 @@
 // (QGuiApplication); without one the PDF output says so.
 #pragma once
 
-#include "Fr3Engine.h"
+#include "reports/Fr3Engine.h"
 
 #include <QImage>
 #include <QList>

@@ -1,16 +1,16 @@
-#include "Fr3Runners.h"
+#include "reports/Fr3Runners.h"
 
-#include "DefaultDesigns.h"
-#include "ErrorLog.h"
-#include "Fr3Engine.h"
-#include "Fr3Host.h"
-#include "Messages.h"
-#include "ProgramFolder.h"
-#include "ReportGlobals.h"
-#include "ReportOutputs.h"
-#include "Rights.h"
-#include "TDDSet.h"
-#include "TFSDM.h"
+#include "reports/DefaultDesigns.h"
+#include "core/sql/ErrorLog.h"
+#include "reports/Fr3Engine.h"
+#include "reports/Fr3Host.h"
+#include "core/session/Messages.h"
+#include "core/base/ProgramFolder.h"
+#include "reports/ReportGlobals.h"
+#include "reports/ReportOutputs.h"
+#include "core/session/Rights.h"
+#include "core/session/TDDSet.h"
+#include "core/session/TFSDM.h"
 
 #include <QDir>
 #include <QFileInfo>

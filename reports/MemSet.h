@@ -2,7 +2,7 @@
 // report pictures (ui/reports/shots) and the report tests.
 #pragma once
 
-#include "TDDSet.h"
+#include "core/session/TDDSet.h"
 
 class TMemSet : public TDDSet
 {

@@ -1,11 +1,11 @@
-#include "PrintDispatcher.h"
+#include "reports/PrintDispatcher.h"
 
-#include "Messages.h"
-#include "ProgramFolder.h"
-#include "RawPrinting.h"
-#include "ReportOutputs.h"
-#include "TFSDM.h"
-#include "TextTemplate.h"
+#include "core/session/Messages.h"
+#include "core/base/ProgramFolder.h"
+#include "reports/RawPrinting.h"
+#include "reports/ReportOutputs.h"
+#include "core/session/TFSDM.h"
+#include "reports/TextTemplate.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "ProgramFonts.h"
+#include "reports/ProgramFonts.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

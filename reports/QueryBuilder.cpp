@@ -1,9 +1,9 @@
-#include "QueryBuilder.h"
-#include "TypedSql.h"
+#include "reports/QueryBuilder.h"
+#include "core/sql/TypedSql.h"
 
-#include "ReportQuery.h"
-#include "SchemaCatalogue.h"
-#include "TFSDM.h"
+#include "reports/ReportQuery.h"
+#include "core/sql/SchemaCatalogue.h"
+#include "core/session/TFSDM.h"
 
 #include <QRegularExpression>
 #include <QSet>

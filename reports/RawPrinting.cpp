@@ -1,13 +1,13 @@
-#include "RawPrinting.h"
+#include "reports/RawPrinting.h"
 
-#include "Messages.h"
-#include "ProgramFolder.h"
-#include "ReportOutputs.h"
-#include "ReportsLog.h"
-#include "TDDSet.h"
-#include "TextCodec.h"
-#include "TextTemplate.h"
-#include "TFSDM.h"
+#include "core/session/Messages.h"
+#include "core/base/ProgramFolder.h"
+#include "reports/ReportOutputs.h"
+#include "reports/ReportsLog.h"
+#include "core/session/TDDSet.h"
+#include "core/base/TextCodec.h"
+#include "reports/TextTemplate.h"
+#include "core/session/TFSDM.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "ReportGlobals.h"
+#include "reports/ReportGlobals.h"
 
 QString ReportConditionText;
 QString ReportTitleText;

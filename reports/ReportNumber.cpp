@@ -1,4 +1,4 @@
-#include "ReportNumber.h"
+#include "reports/ReportNumber.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,12 +1,12 @@
-#include "ReportOutputs.h"
+#include "reports/ReportOutputs.h"
 
-#include "ExcelExport.h"
-#include "Fr3Host.h"
-#include "Fr3Paint.h"
-#include "Fr3Runners.h"
-#include "Messages.h"
-#include "ProgramFolder.h"
-#include "TemplateConversion.h"
+#include "reports/ExcelExport.h"
+#include "reports/Fr3Host.h"
+#include "reports/Fr3Paint.h"
+#include "reports/Fr3Runners.h"
+#include "core/session/Messages.h"
+#include "core/base/ProgramFolder.h"
+#include "reports/TemplateConversion.h"
 
 #include <QFileInfo>
 

@@ -1,4 +1,4 @@
-#include "ReportsLog.h"
+#include "reports/ReportsLog.h"
 
 Q_LOGGING_CATEGORY(lcReports, "zivo.reports", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcPrint, "zivo.print", QtInfoMsg)

@@ -1,15 +1,15 @@
-#include "TemplateConversion.h"
+#include "reports/TemplateConversion.h"
 
-#include "BusinessDate.h"
-#include "Fr3Host.h"
-#include "Messages.h"
-#include "ProgramFolder.h"
-#include "ReportGlobals.h"
-#include "ReportOutputs.h"
-#include "TDDSet.h"
-#include "TFSDM.h"
-#include "TextCodec.h"
-#include "TextTemplate.h"
+#include "core/session/BusinessDate.h"
+#include "reports/Fr3Host.h"
+#include "core/session/Messages.h"
+#include "core/base/ProgramFolder.h"
+#include "reports/ReportGlobals.h"
+#include "reports/ReportOutputs.h"
+#include "core/session/TDDSet.h"
+#include "core/session/TFSDM.h"
+#include "core/base/TextCodec.h"
+#include "reports/TextTemplate.h"
 
 #include <QDir>
 #include <QFile>

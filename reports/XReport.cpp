@@ -1,12 +1,12 @@
-#include "XReport.h"
+#include "reports/XReport.h"
 
-#include "Clock.h"
-#include "DbAccess.h"
-#include "Messages.h"
-#include "Prompter.h"
-#include "RawPrinting.h"
-#include "ReportNumber.h"
-#include "TFSDM.h"
+#include "core/base/Clock.h"
+#include "core/session/DbAccess.h"
+#include "core/session/Messages.h"
+#include "core/base/Prompter.h"
+#include "reports/RawPrinting.h"
+#include "reports/ReportNumber.h"
+#include "core/session/TFSDM.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -1,4 +1,4 @@
-#include "PascalClass.h"
+#include "script/PascalClass.h"
 
 namespace pascal {
 

@@ -8,7 +8,7 @@
 // the life of the class.
 #pragma once
 
-#include "PascalValue.h"
+#include "script/PascalValue.h"
 
 #include <QString>
 #include <functional>

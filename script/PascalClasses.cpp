@@ -11,10 +11,10 @@
 // Objects are counted references: Free leaves the list to go when the last
 // variable lets go of it (using it after Free still works). Texts and lists
 // built here keep the scripts' caps (kMaxText, kMaxItems).
-#include "PascalClasses.h"
+#include "script/PascalClasses.h"
 
-#include "PascalRuntime.h"
-#include "PascalScripter.h"
+#include "script/PascalRuntime.h"
+#include "script/PascalScripter.h"
 
 #include <algorithm>
 

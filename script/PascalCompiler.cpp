@@ -1,7 +1,7 @@
-#include "PascalCompiler.h"
+#include "script/PascalCompiler.h"
 
-#include "PascalLexer.h"
-#include "PascalNodes.h"
+#include "script/PascalLexer.h"
+#include "script/PascalNodes.h"
 
 #include <QSet>
 #include <unordered_map>

@@ -1,8 +1,8 @@
 // Text to compiled program (inside the scripter).
 #pragma once
 
-#include "PascalRuntime.h"
-#include "PascalScripter.h"
+#include "script/PascalRuntime.h"
+#include "script/PascalScripter.h"
 
 namespace pascal {
 

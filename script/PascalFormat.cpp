@@ -1,6 +1,6 @@
-#include "PascalFormat.h"
+#include "script/PascalFormat.h"
 
-#include "Clock.h"
+#include "core/base/Clock.h"
 
 #include <QDate>
 #include <QRegularExpression>

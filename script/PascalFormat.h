@@ -2,7 +2,7 @@
 // Turkish settings: decimal separator ",", thousands ".", dates "dd.mm.yyyy".
 #pragma once
 
-#include "PascalValue.h"
+#include "script/PascalValue.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "PascalLexer.h"
+#include "script/PascalLexer.h"
 
 #include <QSet>
 #include <cmath>

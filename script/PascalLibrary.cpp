@@ -1,10 +1,10 @@
 // The standard routines of the scripts: texts, numbers, dates, variants,
 // "print" and the exception helpers.
-#include "Clock.h"
-#include "PascalFormat.h"
-#include "PascalNodes.h"
-#include "PascalRuntime.h"
-#include "PascalScripter.h"
+#include "core/base/Clock.h"
+#include "script/PascalFormat.h"
+#include "script/PascalNodes.h"
+#include "script/PascalRuntime.h"
+#include "script/PascalScripter.h"
 
 #include <QLocale>
 #include <QRandomGenerator>

@@ -1,7 +1,7 @@
 // The nodes of a compiled script (inside the scripter).
 #pragma once
 
-#include "PascalRuntime.h"
+#include "script/PascalRuntime.h"
 
 namespace pascal {
 

@@ -1,8 +1,8 @@
-#include "PascalRuntime.h"
+#include "script/PascalRuntime.h"
 
-#include "PascalCompiler.h"
-#include "PascalNodes.h"
-#include "PascalScripter.h"
+#include "script/PascalCompiler.h"
+#include "script/PascalNodes.h"
+#include "script/PascalScripter.h"
 
 #include <exception>
 

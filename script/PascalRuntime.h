@@ -9,8 +9,8 @@
 // before it runs.
 #pragma once
 
-#include "PascalClass.h"
-#include "PascalValue.h"
+#include "script/PascalClass.h"
+#include "script/PascalValue.h"
 
 #include <QElapsedTimer>
 #include <QHash>

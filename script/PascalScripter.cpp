@@ -1,11 +1,11 @@
-#include "PascalScripter.h"
+#include "script/PascalScripter.h"
 
-#include "PascalClasses.h"
+#include "script/PascalClasses.h"
 
-#include "PascalCompiler.h"
-#include "PascalNodes.h"
-#include "PascalRuntime.h"
-#include "ScriptLog.h"
+#include "script/PascalCompiler.h"
+#include "script/PascalNodes.h"
+#include "script/PascalRuntime.h"
+#include "script/ScriptLog.h"
 
 namespace pascal {
 

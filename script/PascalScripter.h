@@ -34,8 +34,8 @@
 // before every statement.
 #pragma once
 
-#include "PascalClass.h"
-#include "PascalValue.h"
+#include "script/PascalClass.h"
+#include "script/PascalValue.h"
 
 #include <QObject>
 #include <QStringList>

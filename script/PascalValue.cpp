@@ -1,6 +1,6 @@
-#include "PascalValue.h"
+#include "script/PascalValue.h"
 
-#include "PascalClass.h"
+#include "script/PascalClass.h"
 
 #include <QTimeZone>
 #include <cmath>

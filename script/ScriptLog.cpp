@@ -1,3 +1,3 @@
-#include "ScriptLog.h"
+#include "script/ScriptLog.h"
 
 Q_LOGGING_CATEGORY(lcScript, "zivo.script", QtInfoMsg)

@@ -5,10 +5,11 @@ A file may include a header of its own folder or of a folder on a lower
 floor; never one of a higher floor, nor of another folder on its own floor
 (libraries on one floor do not know each other), nor anything under tests/
 (only tests/ and bench/, which drive the program from outside, include the
-test helpers). A header is found as the compiler finds it: beside the
-including file first (a path like "../x.h" included), then by its name in
-the folders of the program and of the tests; headers not found there (Qt,
-the system, the generated ui_<class>.h) are not the program's.
+test helpers). Every include of a header of the program or of the tests
+names it from the root ("core/sql/SqlDriver.h"), the one include folder of
+the build; an include found only beside the including file or by its bare
+name is a fault. Headers not found (Qt, the system, the generated
+ui_<class>.h) are not the program's.
 
     python3 scripts/layercheck.py [ROOT]      exit 1 with file:line per fault
     python3 scripts/layercheck.py --self-test
@@ -92,9 +93,8 @@ def check(root):
                 if not m:
                     continue
                 name = m.group(1)
-                beside = os.path.normpath(os.path.join(os.path.dirname(rel), name)).replace(os.sep, '/')
-                if beside in known:
-                    target = beside
+                if name in known:
+                    target = name
                 else:
                     found = by_name.get(os.path.basename(name), [])
                     # The same name in several folders: the including file's own first.
@@ -102,6 +102,7 @@ def check(root):
                     if not found:
                         continue
                     target = found[0]
+                    faults.append(f'{rel}:{number}: includes "{name}" without its folder: "{target}"')
                 where = folder_of(target)
                 if where is None:
                     continue
@@ -122,25 +123,28 @@ def self_test():
     cases = {
         # file: its text
         'core/base/Clock.h': '#pragma once\n',
-        'core/base/Clock.cpp': '#include "Clock.h"\n#include <QDate>\n#include "ui_TFMain.h"\n',
-        'core/sql/Db.h': '#include "Clock.h"\n',
-        'core/base/Bad.cpp': '// #include "Db.h" is a comment\n  #  include "Db.h"\n',
+        'core/base/Clock.cpp': '#include "core/base/Clock.h"\n#include <QDate>\n#include "ui_TFMain.h"\n',
+        'core/sql/Db.h': '#include "core/base/Clock.h"\n',
+        'core/base/Bad.cpp': '// #include "core/sql/Db.h" is a comment\n  #  include "core/sql/Db.h"\n',
         'core/net/Net.h': '#pragma once\n',
-        'core/rules/Rules.cpp': '#include "Net.h"\n',
-        'ui/pos/Win.h': '#include "Db.h"\n#include "Fixture.h"\n',
-        'ui/reports/shots/Shot.cpp': '#include "../Rep.h"\n#include "Win.h"\n',
+        'core/rules/Rules.cpp': '#include "core/net/Net.h"\n',
+        'ui/pos/Win.h': '#include "core/sql/Db.h"\n#include "tests/pos/Fixture.h"\n',
+        'ui/reports/shots/Shot.cpp': '#include "ui/reports/Rep.h"\n#include "ui/pos/Win.h"\n',
         'ui/reports/Rep.h': '#pragma once\n',
-        'tests/pos/Fixture.h': '#include "Win.h"\n',
-        'tests/pos/ui/tst_a.cpp': '#include "../Fixture.h"\n',
-        'bench/bench_a.cpp': '#include "Fixture.h"\n#include "Win.h"\n',
-        'misc/Stray.cpp': '#include "Clock.h"\n',
+        'ui/reports/Short.cpp': '#include "Rep.h"\n#include "../reports/Rep.h"\n',
+        'tests/pos/Fixture.h': '#include "ui/pos/Win.h"\n',
+        'tests/pos/ui/tst_a.cpp': '#include "tests/pos/Fixture.h"\n',
+        'bench/bench_a.cpp': '#include "tests/pos/Fixture.h"\n#include "ui/pos/Win.h"\n',
+        'misc/Stray.cpp': '#include "core/base/Clock.h"\n',
     }
     expected = [
-        'core/base/Bad.cpp:2: includes "Db.h" (core/sql/Db.h) from a higher floor (core/sql 1 over core/base 0)',
-        'core/rules/Rules.cpp:1: includes "Net.h" (core/net/Net.h) from a folder on the same floor (core/net and core/rules on 3)',
+        'core/base/Bad.cpp:2: includes "core/sql/Db.h" (core/sql/Db.h) from a higher floor (core/sql 1 over core/base 0)',
+        'core/rules/Rules.cpp:1: includes "core/net/Net.h" (core/net/Net.h) from a folder on the same floor (core/net and core/rules on 3)',
         'misc/Stray.cpp:1: the folder has no floor in scripts/layercheck.py',
-        'ui/pos/Win.h:2: includes "Fixture.h" (tests/pos/Fixture.h) from a test helper, outside tests/',
-        'ui/reports/shots/Shot.cpp:2: includes "Win.h" (ui/pos/Win.h) from a higher floor (ui/pos 10 over ui/reports 7)',
+        'ui/pos/Win.h:2: includes "tests/pos/Fixture.h" (tests/pos/Fixture.h) from a test helper, outside tests/',
+        'ui/reports/shots/Shot.cpp:2: includes "ui/pos/Win.h" (ui/pos/Win.h) from a higher floor (ui/pos 10 over ui/reports 7)',
+        'ui/reports/Short.cpp:1: includes "Rep.h" without its folder: "ui/reports/Rep.h"',
+        'ui/reports/Short.cpp:2: includes "../reports/Rep.h" without its folder: "ui/reports/Rep.h"',
     ]
     with tempfile.TemporaryDirectory() as root:
         for rel, text in cases.items():
@@ -151,7 +155,7 @@ def self_test():
         os.makedirs(os.path.join(root, 'build/core'))
         open(os.path.join(root, 'build/CMakeCache.txt'), 'w').close()
         with open(os.path.join(root, 'build/core/moc_x.cpp'), 'w') as f:
-            f.write('#include "Win.h"\n')
+            f.write('#include "Rep.h"\n')
         got = check(root)
     if sorted(got) != sorted(expected):
         print('layercheck self-test failed', file=sys.stderr)

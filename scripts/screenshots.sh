@@ -52,40 +52,40 @@ pictures() {
     failed+=("$1")
   fi
 }
-pictures tests/StdForms/tst_filterrowlists "No pictures of the filter-row windows"
+pictures tests/ui/filterrow/tst_filterrowlists "No pictures of the filter-row windows"
 # A grid data window with its output menu, the grid's print preview and its grouped list.
-pictures tests/StdForms/tst_gridoutputs "No pictures of the grid outputs" printToPdf grouping
-pictures tests/admin/tst_adminwindows "No pictures of the user and company windows"
-pictures tests/admin/tst_messagewindows "No pictures of the message, SMS, phone book, manual, help and update windows"
-pictures tests/pos/ui/tst_cardwindows "No pictures of the card and fast-sale windows"
-pictures tests/pos/ui/tst_odemeodano "No pictures of the room-charge windows"
+pictures tests/ui/forms/tst_gridoutputs "No pictures of the grid outputs" printToPdf grouping
+pictures tests/ui/admin/tst_adminwindows "No pictures of the user and company windows"
+pictures tests/ui/admin/tst_messagewindows "No pictures of the message, SMS, phone book, manual, help and update windows"
+pictures tests/ui/pos/tst_cardwindows "No pictures of the card and fast-sale windows"
+pictures tests/ui/pos/tst_odemeodano "No pictures of the room-charge windows"
 # The product editor, the department prices, the discount rules, the hand
 # choice, the member search, the invoice card and the print language.
-pictures tests/pos/ui/tst_catalogwindows "No pictures of the catalogue, discount and invoice windows"
+pictures tests/ui/pos/tst_catalogwindows "No pictures of the catalogue, discount and invoice windows"
 # The central bank's rate reader, the daily rates, the till totals, the
 # stock count, the payment plan and the currency list.
-pictures tests/pos/ui/tst_frontofficewindows "No pictures of the rate, till and stock windows"
+pictures tests/ui/pos/tst_frontofficewindows "No pictures of the rate, till and stock windows"
 # The restaurant reservations with their dialog, its list and notes, the
 # bill list and the report menu editor.
-pictures tests/pos/ui/tst_reservationwindows "No pictures of the reservation and bill list windows"
+pictures tests/ui/pos/tst_reservationwindows "No pictures of the reservation and bill list windows"
 # The call log with a call that came in by UDP.
-pictures tests/pos/ui/tst_callswindow "No picture of the call log"
+pictures tests/ui/pos/tst_callswindow "No picture of the call log"
 # The delivery order window with a caller's order and history.
-pictures tests/pos/ui/tst_paketsip "No picture of the delivery order window"
+pictures tests/ui/pos/tst_paketsip "No picture of the delivery order window"
 # The delivery runs with a run's bills and the picker, and the open-bill list.
-pictures tests/pos/ui/tst_deliverywindows "No pictures of the delivery runs and the open-bill list"
+pictures tests/ui/pos/tst_deliverywindows "No pictures of the delivery runs and the open-bill list"
 # The change log, the caption translations, the firm's facts and the settings.
-pictures tests/admin/tst_admintables "No pictures of the administration windows"
+pictures tests/ui/admin/tst_admintables "No pictures of the administration windows"
 # A design session: the designed window with its handles, the tool window,
 # the object inspector, the field list, the script window stopped at a
 # breakpoint, the menu designer and the form list.
-pictures tests/designer/tst_designsession "No pictures of the runtime designer"
+pictures tests/ui/designer/tst_designsession "No pictures of the runtime designer"
 # The department and waiter pickers, the waiter check, the move of a bill
 # to another salon, the business date, the salon and table editors, the
 # printer windows, the print form choice, the TL-YTL calculator, the text
 # viewer, the column chooser, the generic master-detail window and the
 # restaurants of the reservations.
-pictures tests/e2e/tst_windowpictures "No pictures of the small windows"
+pictures tests/app/tst_windowpictures "No pictures of the small windows"
 xvfb-run -a -s "-screen 0 ${SCREEN}x24" "$BUILD_DIR/ui/reports/shots/zivo-reportshots" --folder "$FOLDER" "$OUT"
 echo "Screenshots in $OUT"
 if [ ${#failed[@]} -gt 0 ]; then

@@ -1,4 +1,4 @@
-#include "AmountInWords.h"
+#include "core/base/AmountInWords.h"
 
 #include <QLocale>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "Amounts.h"
+#include "core/base/Amounts.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "BaseLog.h"
+#include "core/base/BaseLog.h"
 
 Q_LOGGING_CATEGORY(lcBase, "zivo.base", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcCheck, "zivo.check", QtInfoMsg)

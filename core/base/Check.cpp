@@ -1,6 +1,6 @@
-#include "Check.h"
+#include "core/base/Check.h"
 
-#include "BaseLog.h"
+#include "core/base/BaseLog.h"
 
 #include <atomic>
 

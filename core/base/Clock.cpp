@@ -1,6 +1,6 @@
-#include "Clock.h"
+#include "core/base/Clock.h"
 
-#include "TestHooks.h"
+#include "core/base/TestHooks.h"
 
 #include <QElapsedTimer>
 #include <QMutex>

@@ -1,7 +1,7 @@
-#include "IniFile.h"
+#include "core/base/IniFile.h"
 
-#include "TextCodec.h"
-#include "TurkishCase.h"
+#include "core/base/TextCodec.h"
+#include "core/base/TurkishCase.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "PendingFile.h"
+#include "core/base/PendingFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "Prompter.h"
+#include "core/base/Prompter.h"
 
-#include "BaseLog.h"
+#include "core/base/BaseLog.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ScriptHost.h"
+#include "core/base/ScriptHost.h"
 
 namespace {
 

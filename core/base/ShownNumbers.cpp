@@ -1,6 +1,6 @@
-#include "ShownNumbers.h"
+#include "core/base/ShownNumbers.h"
 
-#include "Amounts.h"
+#include "core/base/Amounts.h"
 
 #include <QLocale>
 

@@ -1,4 +1,4 @@
-#include "TestHooks.h"
+#include "core/base/TestHooks.h"
 
 #include <atomic>
 

@@ -1,6 +1,6 @@
-#include "TurkishCase.h"
+#include "core/base/TurkishCase.h"
 
-#include "BaseLog.h"
+#include "core/base/BaseLog.h"
 
 #include <QHash>
 

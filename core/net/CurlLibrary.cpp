@@ -1,4 +1,4 @@
-#include "CurlLibrary.h"
+#include "core/net/CurlLibrary.h"
 
 namespace curllib {
 

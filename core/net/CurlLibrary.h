@@ -10,7 +10,7 @@
 // handles the library made).
 #pragma once
 
-#include "LibraryLoader.h"
+#include "core/base/LibraryLoader.h"
 
 #include <QString>
 #include <curl/curl.h>

@@ -1,6 +1,6 @@
-#include "FtpTransfer.h"
+#include "core/net/FtpTransfer.h"
 
-#include "CurlLibrary.h"
+#include "core/net/CurlLibrary.h"
 
 #include <QBuffer>
 #include <QDir>

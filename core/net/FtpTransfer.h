@@ -12,7 +12,7 @@
 // the server only: never logged, never part of a reason.
 #pragma once
 
-#include "Clock.h"
+#include "core/base/Clock.h"
 
 #include <QDateTime>
 #include <QString>

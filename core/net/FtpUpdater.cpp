@@ -1,8 +1,8 @@
-#include "FtpUpdater.h"
+#include "core/net/FtpUpdater.h"
 
-#include "Messages.h"
-#include "ProgramFolder.h"
-#include "TFSDM.h"
+#include "core/session/Messages.h"
+#include "core/base/ProgramFolder.h"
+#include "core/session/TFSDM.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -18,8 +18,8 @@
 // shown or logged.
 #pragma once
 
-#include "Clock.h"
-#include "FtpTransfer.h"
+#include "core/base/Clock.h"
+#include "core/net/FtpTransfer.h"
 
 #include <QDateTime>
 #include <QHash>

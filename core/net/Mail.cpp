@@ -1,9 +1,9 @@
-#include "Mail.h"
+#include "core/net/Mail.h"
 
-#include "CurlLibrary.h"
+#include "core/net/CurlLibrary.h"
 
-#include "Clock.h"
-#include "TextCodec.h"
+#include "core/base/Clock.h"
+#include "core/base/TextCodec.h"
 
 #include <QDateTime>
 #include <QFile>

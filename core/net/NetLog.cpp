@@ -1,3 +1,3 @@
-#include "NetLog.h"
+#include "core/net/NetLog.h"
 
 Q_LOGGING_CATEGORY(lcNet, "zivo.net", QtInfoMsg)

@@ -1,6 +1,6 @@
-#include "SmsGateway.h"
+#include "core/net/SmsGateway.h"
 
-#include "TFSDM.h"
+#include "core/session/TFSDM.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>

@@ -1,11 +1,11 @@
-#include "CompanyDatabases.h"
+#include "core/rules/CompanyDatabases.h"
 
-#include "Messages.h"
-#include "ProgramFolder.h"
-#include "SchemaBuilder.h"
-#include "SchemaRepair.h"
-#include "TFSDM.h"
-#include "TRivuvezDB.h"
+#include "core/session/Messages.h"
+#include "core/base/ProgramFolder.h"
+#include "core/session/SchemaBuilder.h"
+#include "core/session/SchemaRepair.h"
+#include "core/session/TFSDM.h"
+#include "core/sql/TRivuvezDB.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "PhoneBook.h"
+#include "core/rules/PhoneBook.h"
 
-#include "ProgramFolder.h"
-#include "TFSDM.h"
-#include "TRivuvezDB.h"
-#include "TextCodec.h"
+#include "core/base/ProgramFolder.h"
+#include "core/session/TFSDM.h"
+#include "core/sql/TRivuvezDB.h"
+#include "core/base/TextCodec.h"
 
 #include <QFile>
 

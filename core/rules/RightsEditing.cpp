@@ -1,12 +1,12 @@
-#include "RightsEditing.h"
+#include "core/rules/RightsEditing.h"
 
-#include "DbAccess.h"
-#include "ErrorLog.h"
-#include "Messages.h"
-#include "SqlError.h"
-#include "TDDSet.h"
-#include "TFSDM.h"
-#include "Transaction.h"
+#include "core/session/DbAccess.h"
+#include "core/sql/ErrorLog.h"
+#include "core/session/Messages.h"
+#include "core/sql/SqlError.h"
+#include "core/session/TDDSet.h"
+#include "core/session/TFSDM.h"
+#include "core/sql/Transaction.h"
 
 #include <QSqlQuery>
 

@@ -1,3 +1,3 @@
-#include "RulesLog.h"
+#include "core/rules/RulesLog.h"
 
 Q_LOGGING_CATEGORY(lcRules, "zivo.rules", QtInfoMsg)

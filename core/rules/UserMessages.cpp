@@ -1,9 +1,9 @@
-#include "UserMessages.h"
+#include "core/rules/UserMessages.h"
 
-#include "SqlError.h"
-#include "TFSDM.h"
-#include "TRivuvezDB.h"
-#include "Transaction.h"
+#include "core/sql/SqlError.h"
+#include "core/session/TFSDM.h"
+#include "core/sql/TRivuvezDB.h"
+#include "core/sql/Transaction.h"
 
 #include <QSqlQuery>
 #include <QVariant>

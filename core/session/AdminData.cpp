@@ -1,14 +1,14 @@
-#include "AdminData.h"
+#include "core/session/AdminData.h"
 
-#include "IniFile.h"
-#include "Messages.h"
-#include "ProgramFolder.h"
-#include "Prompter.h"
-#include "SchemaCatalogue.h"
-#include "SqlError.h"
-#include "TFSDM.h"
-#include "TRivuvezDB.h"
-#include "Transaction.h"
+#include "core/base/IniFile.h"
+#include "core/session/Messages.h"
+#include "core/base/ProgramFolder.h"
+#include "core/base/Prompter.h"
+#include "core/sql/SchemaCatalogue.h"
+#include "core/sql/SqlError.h"
+#include "core/session/TFSDM.h"
+#include "core/sql/TRivuvezDB.h"
+#include "core/sql/Transaction.h"
 
 #include <QRegularExpression>
 #include <QSqlField>

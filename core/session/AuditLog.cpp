@@ -1,8 +1,8 @@
-#include "AuditLog.h"
+#include "core/session/AuditLog.h"
 
-#include "Clock.h"
-#include "SqlDialect.h"
-#include "TRivuvezDB.h"
+#include "core/base/Clock.h"
+#include "core/sql/SqlDialect.h"
+#include "core/sql/TRivuvezDB.h"
 
 #include <QDateTime>
 #include <QStringList>

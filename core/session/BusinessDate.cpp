@@ -1,11 +1,11 @@
-#include "BusinessDate.h"
+#include "core/session/BusinessDate.h"
 
-#include "AdminData.h"
-#include "AmountInWords.h"
-#include "Clock.h"
-#include "Messages.h"
-#include "TFSDM.h"
-#include "Transaction.h"
+#include "core/session/AdminData.h"
+#include "core/base/AmountInWords.h"
+#include "core/base/Clock.h"
+#include "core/session/Messages.h"
+#include "core/session/TFSDM.h"
+#include "core/sql/Transaction.h"
 
 #include <QRegularExpression>
 #include <cmath>

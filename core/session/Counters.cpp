@@ -1,9 +1,9 @@
-#include "Counters.h"
+#include "core/session/Counters.h"
 
-#include "Messages.h"
-#include "TDDSet.h"
-#include "TFSDM.h"
-#include "Transaction.h"
+#include "core/session/Messages.h"
+#include "core/session/TDDSet.h"
+#include "core/session/TFSDM.h"
+#include "core/sql/Transaction.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,9 +1,9 @@
-#include "Currency.h"
+#include "core/session/Currency.h"
 
-#include "BusinessDate.h"
-#include "Messages.h"
-#include "TFSDM.h"
-#include "Transaction.h"
+#include "core/session/BusinessDate.h"
+#include "core/session/Messages.h"
+#include "core/session/TFSDM.h"
+#include "core/sql/Transaction.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "DbAccess.h"
+#include "core/session/DbAccess.h"
 
-#include "SqlError.h"
-#include "TDDSet.h"
-#include "TFSDM.h"
-#include "TRivuvezDB.h"
+#include "core/sql/SqlError.h"
+#include "core/session/TDDSet.h"
+#include "core/session/TFSDM.h"
+#include "core/sql/TRivuvezDB.h"
 
 #include <QSqlQuery>
 

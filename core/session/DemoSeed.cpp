@@ -1,11 +1,11 @@
-#include "DemoSeed.h"
+#include "core/session/DemoSeed.h"
 
-#include "Messages.h"
-#include "ProgramFolder.h"
-#include "SchemaBuilder.h"
-#include "TFSDM.h"
-#include "TextCodec.h"
-#include "Transaction.h"
+#include "core/session/Messages.h"
+#include "core/base/ProgramFolder.h"
+#include "core/session/SchemaBuilder.h"
+#include "core/session/TFSDM.h"
+#include "core/base/TextCodec.h"
+#include "core/sql/Transaction.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,12 +1,12 @@
-#include "Messages.h"
-#include "AuditLog.h"
+#include "core/session/Messages.h"
+#include "core/session/AuditLog.h"
 
-#include "Clock.h"
-#include "IniFile.h"
-#include "ProgramFolder.h"
-#include "Prompter.h"
-#include "SchemaCatalogue.h"
-#include "TFSDM.h"
+#include "core/base/Clock.h"
+#include "core/base/IniFile.h"
+#include "core/base/ProgramFolder.h"
+#include "core/base/Prompter.h"
+#include "core/sql/SchemaCatalogue.h"
+#include "core/session/TFSDM.h"
 
 #include <QDateTime>
 #include <QFile>

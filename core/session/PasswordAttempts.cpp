@@ -1,9 +1,9 @@
-#include "PasswordAttempts.h"
+#include "core/session/PasswordAttempts.h"
 
-#include "Clock.h"
-#include "Messages.h"
-#include "TFSDM.h"
-#include "TRivuvezDB.h"
+#include "core/base/Clock.h"
+#include "core/session/Messages.h"
+#include "core/session/TFSDM.h"
+#include "core/sql/TRivuvezDB.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,4 +1,4 @@
-#include "Passwords.h"
+#include "core/session/Passwords.h"
 
 #include <QCryptographicHash>
 #include <QPasswordDigestor>

@@ -1,10 +1,10 @@
-#include "Rights.h"
+#include "core/session/Rights.h"
 
-#include "Messages.h"
-#include "ProgramFolder.h"
-#include "TFSDM.h"
-#include "TextCodec.h"
-#include "TurkishCase.h"
+#include "core/session/Messages.h"
+#include "core/base/ProgramFolder.h"
+#include "core/session/TFSDM.h"
+#include "core/base/TextCodec.h"
+#include "core/base/TurkishCase.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,11 +1,11 @@
-#include "SchemaBuilder.h"
+#include "core/session/SchemaBuilder.h"
 
-#include "Clock.h"
-#include "Messages.h"
-#include "SqlDialect.h"
-#include "SqlError.h"
-#include "TRivuvezDB.h"
-#include "Transaction.h"
+#include "core/base/Clock.h"
+#include "core/session/Messages.h"
+#include "core/sql/SqlDialect.h"
+#include "core/sql/SqlError.h"
+#include "core/sql/TRivuvezDB.h"
+#include "core/sql/Transaction.h"
 
 #include <QCryptographicHash>
 #include <QDate>

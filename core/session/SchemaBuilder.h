@@ -2,7 +2,7 @@
 // one (missing tables, columns, keys, indexes and views), on both engines.
 #pragma once
 
-#include "SchemaCatalogue.h"
+#include "core/sql/SchemaCatalogue.h"
 
 #include <QString>
 #include <QStringList>

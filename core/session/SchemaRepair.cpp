@@ -1,13 +1,13 @@
-#include "SchemaRepair.h"
+#include "core/session/SchemaRepair.h"
 
-#include "Messages.h"
-#include "ProgramFolder.h"
-#include "Prompter.h"
-#include "SchemaBuilder.h"
-#include "TDDSet.h"
-#include "TFSDM.h"
-#include "TextCodec.h"
-#include "Transaction.h"
+#include "core/session/Messages.h"
+#include "core/base/ProgramFolder.h"
+#include "core/base/Prompter.h"
+#include "core/session/SchemaBuilder.h"
+#include "core/session/TDDSet.h"
+#include "core/session/TFSDM.h"
+#include "core/base/TextCodec.h"
+#include "core/sql/Transaction.h"
 
 #include <QDir>
 #include <QFile>

@@ -13,7 +13,7 @@
 // "Teknik Hata Mesajlarini Uyar" is "1".
 #pragma once
 
-#include "SchemaCatalogue.h"
+#include "core/sql/SchemaCatalogue.h"
 
 #include <QString>
 #include <QStringList>

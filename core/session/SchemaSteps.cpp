@@ -1,9 +1,9 @@
-#include "SchemaSteps.h"
+#include "core/session/SchemaSteps.h"
 
-#include "SchemaBuilder.h"
-#include "SchemaCatalogue.h"
-#include "TFSDM.h"
-#include "TRivuvezDB.h"
+#include "core/session/SchemaBuilder.h"
+#include "core/sql/SchemaCatalogue.h"
+#include "core/session/TFSDM.h"
+#include "core/sql/TRivuvezDB.h"
 
 namespace schema {
 

@@ -1,7 +1,7 @@
-#include "SecretSettings.h"
+#include "core/session/SecretSettings.h"
 
-#include "AuditLog.h"
-#include "Passwords.h"
+#include "core/session/AuditLog.h"
+#include "core/session/Passwords.h"
 
 #include <QMutex>
 #include <QSet>

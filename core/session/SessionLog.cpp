@@ -1,3 +1,3 @@
-#include "SessionLog.h"
+#include "core/session/SessionLog.h"
 
 Q_LOGGING_CATEGORY(lcSession, "zivo.session", QtInfoMsg)

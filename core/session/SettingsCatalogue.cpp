@@ -1,6 +1,6 @@
-#include "SettingsCatalogue.h"
+#include "core/session/SettingsCatalogue.h"
 
-#include "TFSDM.h"
+#include "core/session/TFSDM.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -13,7 +13,7 @@ namespace {
 const Entry kRows[] = {
 #define ZIVO_SETTING(name, type, scope, section, key, def) {section, key, def, Type::type, Scope::scope},
 #define ZIVO_SETTING_ROW(type, scope, section, key, def) {section, key, def, Type::type, Scope::scope},
-#include "SettingsCatalogue.inc"
+#include "core/session/SettingsCatalogue.inc"
 #undef ZIVO_SETTING
 #undef ZIVO_SETTING_ROW
 };

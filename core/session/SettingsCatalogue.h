@@ -62,7 +62,7 @@ using TimeSetting = Setting<Type::Time>;
 #define ZIVO_SETTING(name, type, scope, section, key, def) \
     inline constexpr Setting<Type::type> name{{section, key, def, Type::type, Scope::scope}};
 #define ZIVO_SETTING_ROW(type, scope, section, key, def)
-#include "SettingsCatalogue.inc"
+#include "core/session/SettingsCatalogue.inc"
 #undef ZIVO_SETTING
 #undef ZIVO_SETTING_ROW
 

@@ -21,8 +21,8 @@
 // operation then returns false); a refused kind of change does the same.
 #pragma once
 
-#include "SchemaCatalogue.h"
-#include "TRivuvezDB.h"
+#include "core/sql/SchemaCatalogue.h"
+#include "core/sql/TRivuvezDB.h"
 
 #include <QAbstractTableModel>
 #include <QDate>

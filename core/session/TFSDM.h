@@ -3,9 +3,9 @@
 // system reads.
 #pragma once
 
-#include "SqlError.h"
-#include "TDDSet.h"
-#include "TRivuvezDB.h"
+#include "core/sql/SqlError.h"
+#include "core/session/TDDSet.h"
+#include "core/sql/TRivuvezDB.h"
 
 #include <QDate>
 #include <QHash>
@@ -268,4 +268,4 @@ QString PickBranches(const QString &current);
 int StatementTimeoutSeconds();
 
 // The business date (ProgramDate) and GetFirmName.
-#include "BusinessDate.h"
+#include "core/session/BusinessDate.h"

@@ -1,11 +1,11 @@
-#include "UserLogin.h"
+#include "core/session/UserLogin.h"
 
-#include "Messages.h"
-#include "Passwords.h"
-#include "Rights.h"
-#include "TDDSet.h"
-#include "TFSDM.h"
-#include "Transaction.h"
+#include "core/session/Messages.h"
+#include "core/session/Passwords.h"
+#include "core/session/Rights.h"
+#include "core/session/TDDSet.h"
+#include "core/session/TFSDM.h"
+#include "core/sql/Transaction.h"
 
 #include <QSqlQuery>
 

@@ -19,7 +19,7 @@
 // five minutes, also after a restart. A successful sign-in clears the count.
 #pragma once
 
-#include "PasswordAttempts.h"
+#include "core/session/PasswordAttempts.h"
 
 #include <QHash>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "DbError.h"
+#include "core/sql/DbError.h"
 
-#include "ErrorLog.h"
-#include "TurkishCase.h"
+#include "core/sql/ErrorLog.h"
+#include "core/base/TurkishCase.h"
 
 #include <QRegularExpression>
 #include <QSqlError>

@@ -7,7 +7,7 @@
 // text is never shown. Lost connections keep their own texts (TRivuvezDB).
 #pragma once
 
-#include "SqlDialect.h"
+#include "core/sql/SqlDialect.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
-#include "ErrorLog.h"
+#include "core/sql/ErrorLog.h"
 
-#include "IniFile.h"
-#include "SqlLog.h"
-#include "ProgramFolder.h"
-#include "SqlDialect.h"
+#include "core/base/IniFile.h"
+#include "core/sql/SqlLog.h"
+#include "core/base/ProgramFolder.h"
+#include "core/sql/SqlDialect.h"
 
 #include <QFile>
 

@@ -11,7 +11,7 @@
 // "date time : user | message".
 #pragma once
 
-#include "Clock.h"
+#include "core/base/Clock.h"
 
 #include <QDateTime>
 #include <QString>

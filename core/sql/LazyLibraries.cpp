@@ -1,4 +1,4 @@
-#include "LazyLibraries.h"
+#include "core/sql/LazyLibraries.h"
 
 namespace pqlib {
 

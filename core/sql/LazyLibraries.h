@@ -6,7 +6,7 @@
 // Get() is for code that only runs after a successful Load().
 #pragma once
 
-#include "LibraryLoader.h"
+#include "core/base/LibraryLoader.h"
 
 #include <QString>
 #include <libpq-fe.h>

@@ -1,4 +1,4 @@
-#include "PreparedStatements.h"
+#include "core/sql/PreparedStatements.h"
 
 std::unique_ptr<QSqlQuery> PreparedStatements::Take(const Key &key)
 {

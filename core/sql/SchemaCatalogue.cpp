@@ -6,7 +6,7 @@
 // codes, product codes, waiter codes, table numbers, bill keys, document
 // numbers) have one width wherever they are stored.
 
-#include "SchemaCatalogue.h"
+#include "core/sql/SchemaCatalogue.h"
 
 #include <QHash>
 

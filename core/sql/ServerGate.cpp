@@ -2,11 +2,11 @@
 // reader and writer roles, what the program grants them, and their
 // connections.
 
-#include "TRivuvezDB.h"
+#include "core/sql/TRivuvezDB.h"
 
-#include "MaskedViews.h"
-#include "SqlGate.h"
-#include "SqlLog.h"
+#include "core/sql/MaskedViews.h"
+#include "core/sql/SqlGate.h"
+#include "core/sql/SqlLog.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
-#include "SqlDialect.h"
+#include "core/sql/SqlDialect.h"
 
-#include "SqlDialectTree.h"
+#include "core/sql/SqlDialectTree.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -8,7 +8,7 @@
 // CHARINDEX, DATEDIFF, DATEVALUE, ...). Text inside quotes is never touched.
 #pragma once
 
-#include "SqlGate.h"
+#include "core/sql/SqlGate.h"
 
 #include <QString>
 #include <QVariant>

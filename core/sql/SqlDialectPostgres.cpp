@@ -1,8 +1,8 @@
 // Compatibility functions and operators of the server engine (PostgreSQL),
 // made once per database under an advisory lock and marked with a version.
 
-#include "SqlDialect.h"
-#include "TurkishCase.h"
+#include "core/sql/SqlDialect.h"
+#include "core/base/TurkishCase.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

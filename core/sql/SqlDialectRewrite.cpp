@@ -31,8 +31,8 @@
 // values; schema statements (CREATE/ALTER/DROP with T-SQL and Access type
 // words, IF [NOT] EXISTS guards, system catalogue queries).
 
-#include "SchemaCatalogue.h"
-#include "SqlDialectTree.h"
+#include "core/sql/SchemaCatalogue.h"
+#include "core/sql/SqlDialectTree.h"
 
 #include <QDate>
 #include <QHash>

@@ -2,12 +2,12 @@
 // connection: the T-SQL and Access functions the statement texts call, with
 // the storage rule of SqlDialect.h for dates and times.
 
-#include "Amounts.h"
-#include "Clock.h"
-#include "SchemaCatalogue.h"
-#include "SqlDialect.h"
-#include "SqlGate.h"
-#include "TurkishCase.h"
+#include "core/base/Amounts.h"
+#include "core/base/Clock.h"
+#include "core/sql/SchemaCatalogue.h"
+#include "core/sql/SqlDialect.h"
+#include "core/sql/SqlGate.h"
+#include "core/base/TurkishCase.h"
 
 #include <QDate>
 #include <QDateTime>

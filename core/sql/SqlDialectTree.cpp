@@ -1,4 +1,4 @@
-#include "SqlDialectTree.h"
+#include "core/sql/SqlDialectTree.h"
 
 #include <QDate>
 #include <QRegularExpression>

@@ -7,7 +7,7 @@
 // and is written back exactly as it came.
 #pragma once
 
-#include "SqlDialect.h"
+#include "core/sql/SqlDialect.h"
 
 #include <QString>
 #include <QStringView>

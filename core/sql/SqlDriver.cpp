@@ -1,4 +1,4 @@
-#include "SqlDriver.h"
+#include "core/sql/SqlDriver.h"
 
 #include <QRegularExpression>
 

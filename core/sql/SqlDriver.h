@@ -9,7 +9,7 @@
 // engines' column types.
 #pragma once
 
-#include "SqlDialect.h"
+#include "core/sql/SqlDialect.h"
 
 #include <QString>
 #include <QStringList>

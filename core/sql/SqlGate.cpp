@@ -1,4 +1,4 @@
-#include "SqlGate.h"
+#include "core/sql/SqlGate.h"
 
 #include <QSet>
 

@@ -1,7 +1,7 @@
-#include "TRivuvezDB.h"
+#include "core/sql/TRivuvezDB.h"
 
-#include "ProgramFolder.h"
-#include "SqlLog.h"
+#include "core/base/ProgramFolder.h"
+#include "core/sql/SqlLog.h"
 
 #include <QAtomicInt>
 #include <QSqlDriver>

@@ -8,11 +8,11 @@
 // sets write audit rows through this connection.
 #pragma once
 
-#include "DbError.h"
-#include "PreparedStatements.h"
-#include "SqlDialect.h"
-#include "SqlDriver.h"
-#include "SqlError.h"
+#include "core/sql/DbError.h"
+#include "core/sql/PreparedStatements.h"
+#include "core/sql/SqlDialect.h"
+#include "core/sql/SqlDriver.h"
+#include "core/sql/SqlError.h"
 
 #include <QObject>
 #include <QSet>

@@ -1,7 +1,7 @@
-#include "Transaction.h"
+#include "core/sql/Transaction.h"
 
-#include "SqlError.h"
-#include "TRivuvezDB.h"
+#include "core/sql/SqlError.h"
+#include "core/sql/TRivuvezDB.h"
 
 ScopedTransaction::ScopedTransaction(TRivuvezDB &db) : m_db(db), m_depth(db.TransactionDepth())
 {

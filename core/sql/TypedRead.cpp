@@ -1,13 +1,13 @@
 // The connection's reading of typed SQL (TRivuvezDB::BeginTypedReads).
 
-#include "TRivuvezDB.h"
+#include "core/sql/TRivuvezDB.h"
 
-#include "LazyLibraries.h"
+#include "core/sql/LazyLibraries.h"
 
-#include "MaskedViews.h"
-#include "SqlError.h"
-#include "SqlLog.h"
-#include "TypedSql.h"
+#include "core/sql/MaskedViews.h"
+#include "core/sql/SqlError.h"
+#include "core/sql/SqlLog.h"
+#include "core/sql/TypedSql.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,6 +1,6 @@
-#include "TypedSql.h"
+#include "core/sql/TypedSql.h"
 
-#include "SqlGate.h"
+#include "core/sql/SqlGate.h"
 
 namespace typedsql {
 

@@ -13,7 +13,7 @@
 // statement where the engine refuses every write and the protected data.
 #pragma once
 
-#include "SqlDialect.h"
+#include "core/sql/SqlDialect.h"
 
 #include <QList>
 #include <QString>

@@ -6,9 +6,9 @@
 // button on the main window.
 #pragma once
 
-#include "ModalDriver.h"
-#include "TFMain.h"
-#include "TFMainWidgets.h"
+#include "tests/common/ModalDriver.h"
+#include "ui/pos/TFMain.h"
+#include "ui/pos/TFMainWidgets.h"
 
 #include <QDialog>
 #include <QLineEdit>

@@ -25,7 +25,7 @@
 #include <QWidget>
 #include <QtTest>
 
-#include "TouchStyle.h"
+#include "ui/forms/TouchStyle.h"
 
 #include <functional>
 

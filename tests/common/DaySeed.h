@@ -5,9 +5,9 @@
 // payment and a SOLD bill's dollars stay out of the currency analysis.
 #pragma once
 
-#include "BusinessDate.h"
-#include "TFSDM.h"
-#include "TestSql.h"
+#include "core/session/BusinessDate.h"
+#include "core/session/TFSDM.h"
+#include "tests/common/TestSql.h"
 
 #include <QDate>
 #include <QStringList>

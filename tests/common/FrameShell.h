@@ -4,9 +4,9 @@
 // library.
 #pragma once
 
-#include "FormLauncher.h"
-#include "MainFrame.h"
-#include "TFSDM.h"
+#include "ui/forms/FormLauncher.h"
+#include "ui/forms/MainFrame.h"
+#include "core/session/TFSDM.h"
 
 #include <optional>
 

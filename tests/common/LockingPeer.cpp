@@ -1,6 +1,6 @@
-#include "LockingPeer.h"
+#include "tests/common/LockingPeer.h"
 
-#include "TestEnv.h"
+#include "tests/common/TestEnv.h"
 
 #include <QElapsedTimer>
 #include <QSqlDatabase>

@@ -1,10 +1,10 @@
-#include "MoneyChecks.h"
+#include "tests/common/MoneyChecks.h"
 
-#include "TFSDM.h"
-#include "TRivuvezDB.h"
-#include "TestEnv.h"
-#include "Transaction.h"
-#include "XReport.h"
+#include "core/session/TFSDM.h"
+#include "core/sql/TRivuvezDB.h"
+#include "tests/common/TestEnv.h"
+#include "core/sql/Transaction.h"
+#include "reports/XReport.h"
 
 #include <QSqlQuery>
 #include <QVariant>

@@ -2,19 +2,19 @@
 // seed rows most of them start from, the bill module's working values put
 // back between test functions, the main() of a test program that also runs as
 // a workstation child, and (with Qt Widgets) a helper for the window tests.
-// Header only; every test source of tests/pos and tests/pos/ui includes it, and
+// Header only; every test source of tests/pos and tests/ui/pos includes it, and
 // the end-to-end tests do.
 #pragma once
 
-#include "BillPrinting.h"
-#include "Passwords.h"
-#include "RestaurantPayment.h"
-#include "TDDSet.h"
-#include "TFDM.h"
-#include "TFSDM.h"
-#include "TableActions.h"
-#include "TestEnv.h"
-#include "TestSql.h"
+#include "pos/BillPrinting.h"
+#include "core/session/Passwords.h"
+#include "pos/RestaurantPayment.h"
+#include "core/session/TDDSet.h"
+#include "pos/TFDM.h"
+#include "core/session/TFSDM.h"
+#include "pos/TableActions.h"
+#include "tests/common/TestEnv.h"
+#include "tests/common/TestSql.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

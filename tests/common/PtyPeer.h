@@ -3,7 +3,7 @@
 // Header only; the card-reader, payment-window and end-to-end tests use it.
 #pragma once
 
-#include "CardReaders.h"
+#include "pos/CardReaders.h"
 
 #include <QByteArray>
 #include <QString>

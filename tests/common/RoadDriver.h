@@ -13,7 +13,7 @@
 // shares. The checks read only the database.
 #pragma once
 
-#include "OrderEntry.h"
+#include "pos/OrderEntry.h"
 
 #include <QList>
 #include <QMap>

@@ -4,7 +4,7 @@
 // it of other captions. Header only; the test links zivo_ui_pos.
 #pragma once
 
-#include "TFMainWidgets.h"
+#include "ui/pos/TFMainWidgets.h"
 
 #include <QFontMetrics>
 #include <QListWidgetItem>

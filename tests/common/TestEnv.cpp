@@ -1,12 +1,12 @@
-#include "TestEnv.h"
+#include "tests/common/TestEnv.h"
 
-#include "Check.h"
-#include "Clock.h"
-#include "IniFile.h"
-#include "ProgramFolder.h"
-#include "Prompter.h"
-#include "TFSDM.h"
-#include "TestHooks.h"
+#include "core/base/Check.h"
+#include "core/base/Clock.h"
+#include "core/base/IniFile.h"
+#include "core/base/ProgramFolder.h"
+#include "core/base/Prompter.h"
+#include "core/session/TFSDM.h"
+#include "core/base/TestHooks.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>

@@ -8,7 +8,7 @@
 // cannot be reached; it never skips.
 #pragma once
 
-#include "SqlDialect.h"
+#include "core/sql/SqlDialect.h"
 
 #include <QList>
 #include <QProcess>

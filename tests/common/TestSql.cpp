@@ -1,8 +1,8 @@
-#include "TestSql.h"
+#include "tests/common/TestSql.h"
 
-#include "TDDSet.h"
-#include "TFSDM.h"
-#include "TestEnv.h"
+#include "core/session/TDDSet.h"
+#include "core/session/TFSDM.h"
+#include "tests/common/TestEnv.h"
 
 #include <QDebug>
 #include <QMetaType>

@@ -1,4 +1,4 @@
-#include "RandomTally.h"
+#include "tests/pos/RandomTally.h"
 
 namespace randomtally {
 

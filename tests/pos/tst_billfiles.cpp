@@ -2,9 +2,9 @@
 // another installation, also of the other engine; a file read twice makes no
 // second bill; a malformed or truncated file is refused whole, with its name;
 // the export's deletion takes only the exported bills and frees their tables.
-#include "BillFiles.h"
-#include "PosTestFixture.h"
-#include "Prompter.h"
+#include "pos/BillFiles.h"
+#include "tests/common/PosTestFixture.h"
+#include "core/base/Prompter.h"
 
 #include <QDir>
 #include <QTemporaryDir>

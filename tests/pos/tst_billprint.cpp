@@ -4,21 +4,21 @@
 // bill printed again, the food / drink / other totals, the bill in parts, the
 // invoice, the print language, the roll printer, the table state after a
 // print and the shipped templates.
-#include "BillPrinting.h"
-#include "GoldenFile.h"
-#include "KitchenOrders.h"
-#include "Messages.h"
-#include "Money.h"
-#include "MoneyChecks.h"
-#include "PosTestFixture.h"
-#include "PrintDispatcher.h"
-#include "Prompter.h"
-#include "ProgramFolder.h"
-#include "ReportOutputs.h"
-#include "TFDM.h"
-#include "TFSDM.h"
-#include "TestEnv.h"
-#include "TextTemplate.h"
+#include "pos/BillPrinting.h"
+#include "tests/common/GoldenFile.h"
+#include "pos/KitchenOrders.h"
+#include "core/session/Messages.h"
+#include "pos/Money.h"
+#include "tests/common/MoneyChecks.h"
+#include "tests/common/PosTestFixture.h"
+#include "reports/PrintDispatcher.h"
+#include "core/base/Prompter.h"
+#include "core/base/ProgramFolder.h"
+#include "reports/ReportOutputs.h"
+#include "pos/TFDM.h"
+#include "core/session/TFSDM.h"
+#include "tests/common/TestEnv.h"
+#include "reports/TextTemplate.h"
 
 #include <QFile>
 #include <QFileInfo>

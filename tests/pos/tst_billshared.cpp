@@ -6,15 +6,15 @@
 // every closed bill was paid exactly its total, the totals follow the stored
 // lines, the stock equals the start less what the stored lines hold, and
 // every refusal was told.
-#include "Money.h"
-#include "OrderEntry.h"
-#include "MoneyChecks.h"
-#include "PosTestFixture.h"
-#include "Prompter.h"
-#include "RestaurantPayment.h"
-#include "TFDM.h"
-#include "TFSDM.h"
-#include "TestEnv.h"
+#include "pos/Money.h"
+#include "pos/OrderEntry.h"
+#include "tests/common/MoneyChecks.h"
+#include "tests/common/PosTestFixture.h"
+#include "core/base/Prompter.h"
+#include "pos/RestaurantPayment.h"
+#include "pos/TFDM.h"
+#include "core/session/TFSDM.h"
+#include "tests/common/TestEnv.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>

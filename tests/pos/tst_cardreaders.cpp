@@ -1,11 +1,11 @@
 // Room-card readers: the card message check and its collection, the reply
 // lengths, the Mifare frame and decoder, and both readers on a
 // pseudo-terminal whose other end plays the reader.
-#include "CardReaders.h"
-#include "PosTestFixture.h"
-#include "PtyPeer.h"
-#include "TFSDM.h"
-#include "TestEnv.h"
+#include "pos/CardReaders.h"
+#include "tests/common/PosTestFixture.h"
+#include "tests/common/PtyPeer.h"
+#include "core/session/TFSDM.h"
+#include "tests/common/TestEnv.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -3,14 +3,14 @@
 // an old price row without a product, the pick lists of the rule editor, the
 // reason of a hand-chosen rule, the member search and the member's transfer
 // to the bill, the card written from the bill, and the bill split in parts.
-#include "DiscountChoice.h"
-#include "InvoiceCard.h"
-#include "PosTestFixture.h"
-#include "ProductCatalogue.h"
-#include "ProgramFolder.h"
-#include "Prompter.h"
-#include "ReportOutputs.h"
-#include "Transaction.h"
+#include "pos/DiscountChoice.h"
+#include "pos/InvoiceCard.h"
+#include "tests/common/PosTestFixture.h"
+#include "pos/ProductCatalogue.h"
+#include "core/base/ProgramFolder.h"
+#include "core/base/Prompter.h"
+#include "reports/ReportOutputs.h"
+#include "core/sql/Transaction.h"
 
 #include <QtTest>
 #include <deque>

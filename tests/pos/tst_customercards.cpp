@@ -9,16 +9,16 @@
 // comes first and is paid back, or the return does and the load is refused;
 // on the server also with one of them held open while the other waits, and
 // a load waiting for a card another workstation holds, without a deadlock).
-#include "BusinessDate.h"
-#include "CustomerCards.h"
-#include "LockingPeer.h"
-#include "MoneyChecks.h"
-#include "PosTestFixture.h"
-#include "Prompter.h"
-#include "TFSDM.h"
-#include "TestEnv.h"
-#include "TestSql.h"
-#include "Transaction.h"
+#include "core/session/BusinessDate.h"
+#include "pos/CustomerCards.h"
+#include "tests/common/LockingPeer.h"
+#include "tests/common/MoneyChecks.h"
+#include "tests/common/PosTestFixture.h"
+#include "core/base/Prompter.h"
+#include "core/session/TFSDM.h"
+#include "tests/common/TestEnv.h"
+#include "tests/common/TestSql.h"
+#include "core/sql/Transaction.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -5,15 +5,15 @@
 // callers found by the delivery window and by the call log, one line for the
 // same product twice, the address stored once, a modem on a pseudo-terminal
 // and a UDP sender reaching the call log.
-#include "CallerId.h"
-#include "Delivery.h"
-#include "DeliveryRuns.h"
-#include "MoneyChecks.h"
-#include "PosTestFixture.h"
-#include "Prompter.h"
-#include "PtyPeer.h"
-#include "TFSDM.h"
-#include "TestEnv.h"
+#include "pos/CallerId.h"
+#include "pos/Delivery.h"
+#include "pos/DeliveryRuns.h"
+#include "tests/common/MoneyChecks.h"
+#include "tests/common/PosTestFixture.h"
+#include "core/base/Prompter.h"
+#include "tests/common/PtyPeer.h"
+#include "core/session/TFSDM.h"
+#include "tests/common/TestEnv.h"
 
 #include <QElapsedTimer>
 #include <QFile>

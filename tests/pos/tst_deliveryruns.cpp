@@ -4,18 +4,18 @@
 // total and return over the stored run, two workstations giving the same
 // order to their couriers at once, the open-bill list's conditions, a listed
 // bill gone before it is opened, and the delivery-run reports SIPDAG001-003.
-#include "DefaultDesigns.h"
-#include "Delivery.h"
-#include "DeliveryRuns.h"
-#include "MainTableOps.h"
-#include "MoneyChecks.h"
-#include "PosTestFixture.h"
-#include "ProgramFolder.h"
-#include "Prompter.h"
-#include "ReportQuery.h"
-#include "TFSDM.h"
-#include "TestEnv.h"
-#include "TextTemplate.h"
+#include "reports/DefaultDesigns.h"
+#include "pos/Delivery.h"
+#include "pos/DeliveryRuns.h"
+#include "pos/MainTableOps.h"
+#include "tests/common/MoneyChecks.h"
+#include "tests/common/PosTestFixture.h"
+#include "core/base/ProgramFolder.h"
+#include "core/base/Prompter.h"
+#include "reports/ReportQuery.h"
+#include "core/session/TFSDM.h"
+#include "tests/common/TestEnv.h"
+#include "reports/TextTemplate.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -2,12 +2,12 @@
 // stacked rules, whole codes of the lists, the hour window, the guest's
 // profile, the department, the visits), the all-inclusive zero price, happy
 // hour and free lines, the rule chosen by hand, and the totals that follow.
-#include "DiscountRules.h"
-#include "PosTestFixture.h"
-#include "Prompter.h"
-#include "TFDM.h"
-#include "TFSDM.h"
-#include "TestEnv.h"
+#include "pos/DiscountRules.h"
+#include "tests/common/PosTestFixture.h"
+#include "core/base/Prompter.h"
+#include "pos/TFDM.h"
+#include "core/session/TFSDM.h"
+#include "tests/common/TestEnv.h"
 
 #include <QtTest>
 

@@ -6,22 +6,22 @@
 // balance as stored when the bill closes (another counter charged it after
 // this bill was given the card, or charges it at the same moment), the
 // discount above the free limit behind its password, and "Vazgeç".
-#include "AccountPosting.h"
-#include "Clock.h"
-#include "CustomerCards.h"
-#include "FastSalePayment.h"
-#include "EmptyBills.h"
-#include "Money.h"
-#include "Messages.h"
-#include "MoneyChecks.h"
-#include "Passwords.h"
-#include "PosTestFixture.h"
-#include "Prompter.h"
-#include "TFDM.h"
-#include "TFSDM.h"
-#include "TestEnv.h"
-#include "TestSql.h"
-#include "ZReport.h"
+#include "pos/AccountPosting.h"
+#include "core/base/Clock.h"
+#include "pos/CustomerCards.h"
+#include "pos/FastSalePayment.h"
+#include "reports/EmptyBills.h"
+#include "pos/Money.h"
+#include "core/session/Messages.h"
+#include "tests/common/MoneyChecks.h"
+#include "core/session/Passwords.h"
+#include "tests/common/PosTestFixture.h"
+#include "core/base/Prompter.h"
+#include "pos/TFDM.h"
+#include "core/session/TFSDM.h"
+#include "tests/common/TestEnv.h"
+#include "tests/common/TestSql.h"
+#include "reports/ZReport.h"
 
 #include <QElapsedTimer>
 #include <QFile>

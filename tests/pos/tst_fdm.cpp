@@ -1,14 +1,14 @@
 // The bill data module: new bills and lines, pricing, totals, links to stays
 // and customers, the guards, and one open bill per table across workstations.
-#include "Clock.h"
-#include "PosTestFixture.h"
-#include "Prompter.h"
-#include "ProgramFolder.h"
-#include "TFDM.h"
-#include "TFSDM.h"
-#include "TestEnv.h"
-#include "TestSql.h"
-#include "Transaction.h"
+#include "core/base/Clock.h"
+#include "tests/common/PosTestFixture.h"
+#include "core/base/Prompter.h"
+#include "core/base/ProgramFolder.h"
+#include "pos/TFDM.h"
+#include "core/session/TFSDM.h"
+#include "tests/common/TestEnv.h"
+#include "tests/common/TestSql.h"
+#include "core/sql/Transaction.h"
 
 #include <QFile>
 #include <QProcess>

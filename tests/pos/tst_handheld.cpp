@@ -8,13 +8,13 @@
 // never touched again; open, its merge keeps the lines' discounts. The timer
 // takes a bill's lock before it marks the lines, so a send of the same bill on
 // another workstation makes it wait rather than end in a deadlock.
-#include "HandheldOrders.h"
-#include "KitchenOrders.h"
-#include "LockingPeer.h"
-#include "LineOperations.h"
-#include "MoneyChecks.h"
-#include "PosTestFixture.h"
-#include "Prompter.h"
+#include "pos/HandheldOrders.h"
+#include "pos/KitchenOrders.h"
+#include "tests/common/LockingPeer.h"
+#include "pos/LineOperations.h"
+#include "tests/common/MoneyChecks.h"
+#include "tests/common/PosTestFixture.h"
+#include "core/base/Prompter.h"
 
 #include <QDir>
 

@@ -3,15 +3,15 @@
 // lines added, changed or deleted while a ticket prints, a bill closed
 // elsewhere, and the merge of a bill's lines (also while another workstation
 // adds lines).
-#include "BillPrinting.h"
-#include "KitchenOrders.h"
-#include "MoneyChecks.h"
-#include "PosTestFixture.h"
-#include "Prompter.h"
-#include "ProgramFolder.h"
-#include "TFDM.h"
-#include "TFSDM.h"
-#include "TestEnv.h"
+#include "pos/BillPrinting.h"
+#include "pos/KitchenOrders.h"
+#include "tests/common/MoneyChecks.h"
+#include "tests/common/PosTestFixture.h"
+#include "core/base/Prompter.h"
+#include "core/base/ProgramFolder.h"
+#include "pos/TFDM.h"
+#include "core/session/TFSDM.h"
+#include "tests/common/TestEnv.h"
 
 #include <QFile>
 #include <QTcpServer>

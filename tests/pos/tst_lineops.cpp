@@ -3,18 +3,18 @@
 // several, to a table without a bill, refused past returns), moving a whole
 // bill, merging bills with their payments, the partial payment; and two
 // workstations moving lines off one bill at once.
-#include "AccountPosting.h"
-#include "LineOperations.h"
-#include "LockingPeer.h"
-#include "MainTableOps.h"
-#include "MoneyChecks.h"
-#include "PosTestFixture.h"
-#include "Prompter.h"
-#include "TFDM.h"
-#include "TFSDM.h"
-#include "TableActions.h"
-#include "TestEnv.h"
-#include "TestSql.h"
+#include "pos/AccountPosting.h"
+#include "pos/LineOperations.h"
+#include "tests/common/LockingPeer.h"
+#include "pos/MainTableOps.h"
+#include "tests/common/MoneyChecks.h"
+#include "tests/common/PosTestFixture.h"
+#include "core/base/Prompter.h"
+#include "pos/TFDM.h"
+#include "core/session/TFSDM.h"
+#include "pos/TableActions.h"
+#include "tests/common/TestEnv.h"
+#include "tests/common/TestSql.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>

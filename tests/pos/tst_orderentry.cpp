@@ -1,17 +1,17 @@
 // Order entry: the product menu, product buttons with the quantity box and the
 // merge rule, barcodes and scale barcodes, the line operations behind their
 // operation passwords, and the stock that follows every change.
-#include "Clock.h"
-#include "DepartmentSession.h"
-#include "OrderEntry.h"
-#include "Passwords.h"
-#include "MoneyChecks.h"
-#include "PosTestFixture.h"
-#include "Prompter.h"
-#include "TFDM.h"
-#include "TFSDM.h"
-#include "TerminalLoginLogic.h"
-#include "TestEnv.h"
+#include "core/base/Clock.h"
+#include "pos/DepartmentSession.h"
+#include "pos/OrderEntry.h"
+#include "core/session/Passwords.h"
+#include "tests/common/MoneyChecks.h"
+#include "tests/common/PosTestFixture.h"
+#include "core/base/Prompter.h"
+#include "pos/TFDM.h"
+#include "core/session/TFSDM.h"
+#include "pos/TerminalLoginLogic.h"
+#include "tests/common/TestEnv.h"
 
 #include <QSignalSpy>
 #include <QtTest>

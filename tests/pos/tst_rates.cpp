@@ -7,12 +7,12 @@
 // below the ceiling: every path that stores one (the page transfer, the daily
 // rate window's rows, the settings rates) refuses anything else, and the
 // lookups take a stored bad one for a missing one.
-#include "BusinessDate.h"
-#include "Clock.h"
-#include "ExchangeRates.h"
-#include "PosTestFixture.h"
-#include "Prompter.h"
-#include "RestaurantPayment.h"
+#include "core/session/BusinessDate.h"
+#include "core/base/Clock.h"
+#include "pos/ExchangeRates.h"
+#include "tests/common/PosTestFixture.h"
+#include "core/base/Prompter.h"
+#include "pos/RestaurantPayment.h"
 
 #include <QLocale>
 #include <QTcpServer>

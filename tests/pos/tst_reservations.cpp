@@ -10,16 +10,16 @@
 // The list's order after a click on a column title; the reservation reports
 // the program ships, run as the report query dialog runs them, against their
 // expected pages (data/reservations).
-#include "BillArchive.h"
-#include "Clock.h"
-#include "DefaultDesigns.h"
-#include "GoldenFile.h"
-#include "PosTestFixture.h"
-#include "ProgramFolder.h"
-#include "Prompter.h"
-#include "ReportQuery.h"
-#include "Reservations.h"
-#include "TextTemplate.h"
+#include "pos/BillArchive.h"
+#include "core/base/Clock.h"
+#include "reports/DefaultDesigns.h"
+#include "tests/common/GoldenFile.h"
+#include "tests/common/PosTestFixture.h"
+#include "core/base/ProgramFolder.h"
+#include "core/base/Prompter.h"
+#include "reports/ReportQuery.h"
+#include "pos/Reservations.h"
+#include "reports/TextTemplate.h"
 
 using namespace reservations;
 

@@ -4,18 +4,18 @@
 // closing), the room window's check, charge, card binding and post-charge SQL
 // files, the guest search, another workstation changing the bill, and two
 // tills charging one folio or staff account against its limit.
-#include "AccountPosting.h"
-#include "InvoiceCard.h"
-#include "Money.h"
-#include "MoneyChecks.h"
-#include "PosTestFixture.h"
-#include "ProgramFolder.h"
-#include "Prompter.h"
-#include "RoomCharge.h"
-#include "TFDM.h"
-#include "TFSDM.h"
-#include "TestEnv.h"
-#include "TestSql.h"
+#include "pos/AccountPosting.h"
+#include "pos/InvoiceCard.h"
+#include "pos/Money.h"
+#include "tests/common/MoneyChecks.h"
+#include "tests/common/PosTestFixture.h"
+#include "core/base/ProgramFolder.h"
+#include "core/base/Prompter.h"
+#include "pos/RoomCharge.h"
+#include "pos/TFDM.h"
+#include "core/session/TFSDM.h"
+#include "tests/common/TestEnv.h"
+#include "tests/common/TestSql.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -3,17 +3,17 @@
 // the department rule of waiters, the session values, the fast-sale bill,
 // opening a bill on a table (also from several workstations at once), the
 // table states and the move target check.
-#include "Clock.h"
-#include "PasswordAttempts.h"
-#include "Passwords.h"
-#include "PosTestFixture.h"
-#include "Prompter.h"
-#include "TDDSet.h"
-#include "TFDM.h"
-#include "TFSDM.h"
-#include "TableActions.h"
-#include "TerminalLoginLogic.h"
-#include "TestEnv.h"
+#include "core/base/Clock.h"
+#include "core/session/PasswordAttempts.h"
+#include "core/session/Passwords.h"
+#include "tests/common/PosTestFixture.h"
+#include "core/base/Prompter.h"
+#include "core/session/TDDSet.h"
+#include "pos/TFDM.h"
+#include "core/session/TFSDM.h"
+#include "pos/TableActions.h"
+#include "pos/TerminalLoginLogic.h"
+#include "tests/common/TestEnv.h"
 
 #include <QDir>
 #include <QFile>

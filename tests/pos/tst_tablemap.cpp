@@ -1,12 +1,12 @@
 // The department session: working modes, product groups, the table map with
 // its icons and captions, choosing tables, placing icons and the summary switch.
-#include "Clock.h"
-#include "DepartmentSession.h"
-#include "PosTestFixture.h"
-#include "Prompter.h"
-#include "TFDM.h"
-#include "TFSDM.h"
-#include "TestEnv.h"
+#include "core/base/Clock.h"
+#include "pos/DepartmentSession.h"
+#include "tests/common/PosTestFixture.h"
+#include "core/base/Prompter.h"
+#include "pos/TFDM.h"
+#include "core/session/TFSDM.h"
+#include "tests/common/TestEnv.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -4,14 +4,14 @@
 // (only closed) and on an unprinted bill that carries a partial payment (kept
 // whole, with its payment); the stock given back in the order of the products,
 // so that a cancel waits for another workstation's change of the same stock.
-#include "LockingPeer.h"
-#include "MainTableOps.h"
-#include "MoneyChecks.h"
-#include "PosTestFixture.h"
-#include "Prompter.h"
-#include "TFDM.h"
-#include "TFSDM.h"
-#include "TestEnv.h"
+#include "tests/common/LockingPeer.h"
+#include "pos/MainTableOps.h"
+#include "tests/common/MoneyChecks.h"
+#include "tests/common/PosTestFixture.h"
+#include "core/base/Prompter.h"
+#include "pos/TFDM.h"
+#include "core/session/TFSDM.h"
+#include "tests/common/TestEnv.h"
 
 #include <QtTest>
 

@@ -3,10 +3,10 @@
 // behind the X-report password: a wrong or cancelled password never widens
 // the totals), and the stock count: the keypad's digits, "Sil", and a count
 // stored while two other workstations go on selling loses none of their sales.
-#include "PosTestFixture.h"
-#include "Prompter.h"
-#include "StockCount.h"
-#include "TillTotals.h"
+#include "tests/common/PosTestFixture.h"
+#include "core/base/Prompter.h"
+#include "pos/StockCount.h"
+#include "pos/TillTotals.h"
 
 namespace {
 

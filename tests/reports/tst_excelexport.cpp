@@ -2,15 +2,15 @@
 // values with their types, Turkish texts, the sum row, merged title, styles,
 // sheet and file names; the exports of a database list on both engines with
 // the setting that keeps the book closed.
-#include "ExcelExport.h"
-#include "GridModel.h"
-#include "MemSet.h"
-#include "ProgramFolder.h"
-#include "Prompter.h"
-#include "ReportOutputs.h"
-#include "TFSDM.h"
-#include "TestEnv.h"
-#include "XlsxReader.h"
+#include "reports/ExcelExport.h"
+#include "grid/GridModel.h"
+#include "reports/MemSet.h"
+#include "core/base/ProgramFolder.h"
+#include "core/base/Prompter.h"
+#include "reports/ReportOutputs.h"
+#include "core/session/TFSDM.h"
+#include "tests/common/TestEnv.h"
+#include "tests/common/XlsxReader.h"
 
 #include <QtTest>
 

@@ -2,13 +2,13 @@
 // writing, compression, damaged files), expressions and display formats, and
 // page models of designs checked exactly as data (golden files) and as PDF
 // text.
-#include "Fr3Design.h"
-#include "Fr3Engine.h"
-#include "Fr3Expr.h"
-#include "Fr3Format.h"
-#include "Fr3Paint.h"
-#include "GoldenFile.h"
-#include "MemSet.h"
+#include "reports/Fr3Design.h"
+#include "reports/Fr3Engine.h"
+#include "reports/Fr3Expr.h"
+#include "reports/Fr3Format.h"
+#include "reports/Fr3Paint.h"
+#include "tests/common/GoldenFile.h"
+#include "reports/MemSet.h"
 
 #include <QFontMetricsF>
 #include <QPaintDevice>

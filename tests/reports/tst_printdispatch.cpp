@@ -1,12 +1,12 @@
 // The print dispatcher: the decision table, and the outputs it reaches.
-#include "MemSet.h"
-#include "PrintDispatcher.h"
-#include "ProgramFolder.h"
-#include "Prompter.h"
-#include "RawPrinting.h"
-#include "ReportOutputs.h"
-#include "TFSDM.h"
-#include "TextTemplate.h"
+#include "reports/MemSet.h"
+#include "reports/PrintDispatcher.h"
+#include "core/base/ProgramFolder.h"
+#include "core/base/Prompter.h"
+#include "reports/RawPrinting.h"
+#include "reports/ReportOutputs.h"
+#include "core/session/TFSDM.h"
+#include "reports/TextTemplate.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

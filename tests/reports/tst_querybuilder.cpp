@@ -5,11 +5,11 @@
 // functions and a HAVING, every catalogue table selectable with all of its
 // fields, and the refusals; and which result lists the designer lets the
 // user edit.
-#include "QueryBuilder.h"
-#include "ReportQuery.h"
-#include "TDDSet.h"
-#include "TFSDM.h"
-#include "TestEnv.h"
+#include "reports/QueryBuilder.h"
+#include "reports/ReportQuery.h"
+#include "core/session/TDDSet.h"
+#include "core/session/TFSDM.h"
+#include "tests/common/TestEnv.h"
 
 #include <QtTest>
 

@@ -1,11 +1,11 @@
 // Raw printing: the print files, the code page, and the bytes that reach a
 // file, a network printer (a local TCP listener), a device (a FIFO) and CUPS
 // (a stand-in "lp" program).
-#include "ProgramFolder.h"
-#include "Prompter.h"
-#include "RawPrinting.h"
-#include "ReportOutputs.h"
-#include "TextTemplate.h"
+#include "core/base/ProgramFolder.h"
+#include "core/base/Prompter.h"
+#include "reports/RawPrinting.h"
+#include "reports/ReportOutputs.h"
+#include "reports/TextTemplate.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>

@@ -4,16 +4,16 @@
 // and the group mark, output kind 7 without its design, ".SBL" files, the
 // report menu per computer, the designer's guards, its template (golden) and
 // named designs, and report files fetched from a local FTP server.
-#include "FtpPeer.h"
-#include "FtpUpdater.h"
-#include "GoldenFile.h"
-#include "IniFile.h"
-#include "ProgramFolder.h"
-#include "Prompter.h"
-#include "ReportQuery.h"
-#include "TDDSet.h"
-#include "TFSDM.h"
-#include "TestEnv.h"
+#include "tests/common/FtpPeer.h"
+#include "core/net/FtpUpdater.h"
+#include "tests/common/GoldenFile.h"
+#include "core/base/IniFile.h"
+#include "core/base/ProgramFolder.h"
+#include "core/base/Prompter.h"
+#include "reports/ReportQuery.h"
+#include "core/session/TDDSet.h"
+#include "core/session/TFSDM.h"
+#include "tests/common/TestEnv.h"
 
 #include <QProcess>
 #include <QtTest>

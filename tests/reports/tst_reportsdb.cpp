@@ -1,18 +1,18 @@
 // Templates that run their own query, the report folders they may run from,
 // the template-editing password, and the printing settings, on both engines.
-#include "BusinessDate.h"
-#include "GoldenFile.h"
-#include "Passwords.h"
-#include "PrintDispatcher.h"
-#include "ProgramFolder.h"
-#include "Prompter.h"
-#include "RawPrinting.h"
-#include "ReportOutputs.h"
-#include "SchemaBuilder.h"
-#include "TFSDM.h"
-#include "TestEnv.h"
-#include "TestSql.h"
-#include "TextTemplate.h"
+#include "core/session/BusinessDate.h"
+#include "tests/common/GoldenFile.h"
+#include "core/session/Passwords.h"
+#include "reports/PrintDispatcher.h"
+#include "core/base/ProgramFolder.h"
+#include "core/base/Prompter.h"
+#include "reports/RawPrinting.h"
+#include "reports/ReportOutputs.h"
+#include "core/session/SchemaBuilder.h"
+#include "core/session/TFSDM.h"
+#include "tests/common/TestEnv.h"
+#include "tests/common/TestSql.h"
+#include "reports/TextTemplate.h"
 
 #include <QtTest>
 

@@ -3,15 +3,15 @@
 // query, text template) on a seeded day with an open bill, an archived older
 // day and customer accounts, with the rows and totals a restaurant expects;
 // a new program folder gets every shipped file and keeps a file of its own.
-#include "BillPrinting.h"
-#include "DaySeed.h"
-#include "DefaultDesigns.h"
-#include "ProgramFolder.h"
-#include "Prompter.h"
-#include "ReportQuery.h"
-#include "TDDSet.h"
-#include "TestEnv.h"
-#include "TextTemplate.h"
+#include "pos/BillPrinting.h"
+#include "tests/common/DaySeed.h"
+#include "reports/DefaultDesigns.h"
+#include "core/base/ProgramFolder.h"
+#include "core/base/Prompter.h"
+#include "reports/ReportQuery.h"
+#include "core/session/TDDSet.h"
+#include "tests/common/TestEnv.h"
+#include "reports/TextTemplate.h"
 
 #include <QtTest>
 

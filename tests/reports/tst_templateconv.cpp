@@ -3,17 +3,17 @@
 // 140 characters), the group bands, the base design file, and each design
 // with the pages it gives checked as golden files; the print dispatcher's
 // kind 1 through the conversion.
-#include "Fr3Engine.h"
-#include "Fr3Host.h"
-#include "GoldenFile.h"
-#include "MemSet.h"
-#include "PrintDispatcher.h"
-#include "ProgramFolder.h"
-#include "Prompter.h"
-#include "ReportGlobals.h"
-#include "ReportOutputs.h"
-#include "TFSDM.h"
-#include "TemplateConversion.h"
+#include "reports/Fr3Engine.h"
+#include "reports/Fr3Host.h"
+#include "tests/common/GoldenFile.h"
+#include "reports/MemSet.h"
+#include "reports/PrintDispatcher.h"
+#include "core/base/ProgramFolder.h"
+#include "core/base/Prompter.h"
+#include "reports/ReportGlobals.h"
+#include "reports/ReportOutputs.h"
+#include "core/session/TFSDM.h"
+#include "reports/TemplateConversion.h"
 
 #include <QtTest>
 

@@ -1,12 +1,12 @@
 // The text report engine: the template language, byte for byte.
-#include "MemSet.h"
-#include "BusinessDate.h"
-#include "GoldenFile.h"
-#include "ProgramFolder.h"
-#include "Prompter.h"
-#include "ReportNumber.h"
-#include "TextCodec.h"
-#include "TextTemplate.h"
+#include "reports/MemSet.h"
+#include "core/session/BusinessDate.h"
+#include "tests/common/GoldenFile.h"
+#include "core/base/ProgramFolder.h"
+#include "core/base/Prompter.h"
+#include "reports/ReportNumber.h"
+#include "core/base/TextCodec.h"
+#include "reports/TextTemplate.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

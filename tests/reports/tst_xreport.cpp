@@ -1,12 +1,12 @@
 // The X report: its text from a seeded day in the department, general and
 // receipt-only runs (byte for byte), the passwords, the edge cases of its
 // sections, and that it changes nothing in the database.
-#include "DaySeed.h"
-#include "GoldenFile.h"
-#include "Passwords.h"
-#include "Prompter.h"
-#include "TestEnv.h"
-#include "XReport.h"
+#include "tests/common/DaySeed.h"
+#include "tests/common/GoldenFile.h"
+#include "core/session/Passwords.h"
+#include "core/base/Prompter.h"
+#include "tests/common/TestEnv.h"
+#include "reports/XReport.h"
 
 #include <QtTest>
 

@@ -3,21 +3,21 @@
 // and no, bills that other workstations change meanwhile, the day close, the
 // mail to a local SMTP server, old Z reports, the business date by hand, and
 // a process killed inside the transaction.
-#include "Clock.h"
-#include "DaySeed.h"
-#include "IniFile.h"
-#include "Mail.h"
-#include "Messages.h"
-#include "MoneyChecks.h"
-#include "PasswordAttempts.h"
-#include "ProgramFolder.h"
-#include "Prompter.h"
-#include "SmtpTestServer.h"
-#include "TFSDM.h"
-#include "TestEnv.h"
-#include "TextCodec.h"
-#include "XReport.h"
-#include "ZReport.h"
+#include "core/base/Clock.h"
+#include "tests/common/DaySeed.h"
+#include "core/base/IniFile.h"
+#include "core/net/Mail.h"
+#include "core/session/Messages.h"
+#include "tests/common/MoneyChecks.h"
+#include "core/session/PasswordAttempts.h"
+#include "core/base/ProgramFolder.h"
+#include "core/base/Prompter.h"
+#include "tests/reports/SmtpTestServer.h"
+#include "core/session/TFSDM.h"
+#include "tests/common/TestEnv.h"
+#include "core/base/TextCodec.h"
+#include "reports/XReport.h"
+#include "reports/ZReport.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,3 +1,3 @@
-#include "AdminLog.h"
+#include "ui/admin/AdminLog.h"
 
 Q_LOGGING_CATEGORY(lcAdmin, "zivo.ui.admin", QtInfoMsg)

@@ -14,8 +14,8 @@
 // The rules are in core/session/AdminData.
 #pragma once
 
-#include "TFSimple.h"
-#include "TFStdDev.h"
+#include "ui/forms/TFSimple.h"
+#include "ui/forms/TFStdDev.h"
 
 #include <QPointer>
 #include <functional>

@@ -9,11 +9,11 @@
 //    from the FTP site (core/net/FtpUpdater), and the setup package download.
 #pragma once
 
-#include "FtpUpdater.h"
-#include "SmsGateway.h"
-#include "UserMessages.h"
+#include "core/net/FtpUpdater.h"
+#include "core/net/SmsGateway.h"
+#include "core/rules/UserMessages.h"
 
-#include "TFSimple.h"
+#include "ui/forms/TFSimple.h"
 
 class QLabel;
 

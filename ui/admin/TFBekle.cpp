@@ -1,7 +1,7 @@
-#include "TFBekle.h"
+#include "ui/admin/TFBekle.h"
 
-#include "Messages.h"
-#include "TFSDM.h"
+#include "core/session/Messages.h"
+#include "core/session/TFSDM.h"
 #include "ui_TFBekle.h"
 
 #include <QApplication>

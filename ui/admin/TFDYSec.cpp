@@ -1,13 +1,13 @@
-#include "TFDYSec.h"
+#include "ui/admin/TFDYSec.h"
 
-#include "CompanyDatabases.h"
-#include "EnterKey.h"
-#include "Messages.h"
-#include "Prompter.h"
-#include "TFBekle.h"
-#include "TFLogin.h"
-#include "TFSDM.h"
-#include "UserLogin.h"
+#include "core/rules/CompanyDatabases.h"
+#include "ui/forms/EnterKey.h"
+#include "core/session/Messages.h"
+#include "core/base/Prompter.h"
+#include "ui/admin/TFBekle.h"
+#include "ui/admin/TFLogin.h"
+#include "core/session/TFSDM.h"
+#include "core/session/UserLogin.h"
 #include "ui_TFDYSec.h"
 
 #include <QFileInfo>

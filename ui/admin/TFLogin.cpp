@@ -1,10 +1,10 @@
-#include "TFLogin.h"
+#include "ui/admin/TFLogin.h"
 
-#include "EnterKey.h"
-#include "FormLauncher.h"
-#include "Messages.h"
-#include "TFSDM.h"
-#include "UserLogin.h"
+#include "ui/forms/EnterKey.h"
+#include "ui/forms/FormLauncher.h"
+#include "core/session/Messages.h"
+#include "core/session/TFSDM.h"
+#include "core/session/UserLogin.h"
 #include "ui_TFLogin.h"
 
 #include <QApplication>

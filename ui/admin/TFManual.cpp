@@ -1,8 +1,8 @@
-#include "TFManual.h"
+#include "ui/admin/TFManual.h"
 
-#include "Messages.h"
-#include "StdGrid.h"
-#include "TDDSet.h"
+#include "core/session/Messages.h"
+#include "ui/forms/StdGrid.h"
+#include "core/session/TDDSet.h"
 
 #include <QAction>
 #include <QApplication>

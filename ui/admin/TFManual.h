@@ -3,7 +3,7 @@
 // Delete on the picture clears it.
 #pragma once
 
-#include "TFStdDev.h"
+#include "ui/forms/TFStdDev.h"
 
 #include <QPointer>
 

@@ -1,13 +1,13 @@
-#include "TFRehber.h"
+#include "ui/admin/TFRehber.h"
 
-#include "FilterRowWindow.h"
-#include "Fr3Runners.h"
-#include "ListDataSet.h"
-#include "MessageWindows.h"
-#include "Messages.h"
-#include "PhoneBook.h"
-#include "StdGrid.h"
-#include "TDDSet.h"
+#include "ui/filterrow/FilterRowWindow.h"
+#include "reports/Fr3Runners.h"
+#include "grid/ListDataSet.h"
+#include "ui/admin/MessageWindows.h"
+#include "core/session/Messages.h"
+#include "core/rules/PhoneBook.h"
+#include "ui/forms/StdGrid.h"
+#include "core/session/TDDSet.h"
 
 #include <QAction>
 #include <QDesktopServices>

@@ -3,7 +3,7 @@
 // envelopes. The rules are in core/rules/PhoneBook.
 #pragma once
 
-#include "TFStdDev.h"
+#include "ui/forms/TFStdDev.h"
 
 #include <QPointer>
 #include <QStringList>

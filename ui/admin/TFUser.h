@@ -11,7 +11,7 @@
 // Opened through ShowFormModal, which refuses users below level 5.
 #pragma once
 
-#include "TFStdAdo.h"
+#include "ui/filterrow/TFStdAdo.h"
 
 #include <QPointer>
 #include <memory>

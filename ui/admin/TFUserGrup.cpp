@@ -1,13 +1,13 @@
-#include "TFUserGrup.h"
+#include "ui/admin/TFUserGrup.h"
 
-#include "AdminLog.h"
-#include "GridModel.h"
-#include "Messages.h"
-#include "ProgramFolder.h"
-#include "Rights.h"
-#include "RightsEditing.h"
-#include "RunReported.h"
-#include "TFSDM.h"
+#include "ui/admin/AdminLog.h"
+#include "grid/GridModel.h"
+#include "core/session/Messages.h"
+#include "core/base/ProgramFolder.h"
+#include "core/session/Rights.h"
+#include "core/rules/RightsEditing.h"
+#include "ui/forms/RunReported.h"
+#include "core/session/TFSDM.h"
 #include "ui_TFUserGrup.h"
 
 #include <QFileInfo>

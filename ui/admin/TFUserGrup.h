@@ -8,7 +8,7 @@
 // (rightsedit::AddAllModules), so pressing it again adds nothing.
 #pragma once
 
-#include "TFStdDev.h"
+#include "ui/forms/TFStdDev.h"
 
 #include <QPointer>
 #include <memory>

@@ -1,12 +1,12 @@
-#include "TFYetkiT.h"
+#include "ui/admin/TFYetkiT.h"
 
-#include "AdminLog.h"
-#include "FormLauncher.h"
-#include "Messages.h"
-#include "RightsEditing.h"
-#include "RunReported.h"
-#include "TFSDM.h"
-#include "TFUser.h"
+#include "ui/admin/AdminLog.h"
+#include "ui/forms/FormLauncher.h"
+#include "core/session/Messages.h"
+#include "core/rules/RightsEditing.h"
+#include "ui/forms/RunReported.h"
+#include "core/session/TFSDM.h"
+#include "ui/admin/TFUser.h"
 
 #include <QAction>
 #include <QLabel>

@@ -12,8 +12,8 @@
 // caption. What is changed here rules from the next launch of the window.
 #pragma once
 
-#include "TFStdAdo.h"
-#include "TFStdDev.h"
+#include "ui/filterrow/TFStdAdo.h"
+#include "ui/forms/TFStdDev.h"
 
 #include <QPoint>
 #include <QPointer>

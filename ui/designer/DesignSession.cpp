@@ -1,14 +1,14 @@
-#include "DesignSession.h"
+#include "ui/designer/DesignSession.h"
 
-#include "DesignWindows.h"
-#include "Messages.h"
-#include "PascalScripter.h"
-#include "QtBridge.h"
-#include "TFDebugForm.h"
-#include "TRivuvezDB.h"
-#include "TRivuvezDesigner.h"
-#include "Transaction.h"
-#include "SqlError.h"
+#include "ui/designer/DesignWindows.h"
+#include "core/session/Messages.h"
+#include "script/PascalScripter.h"
+#include "ui/designer/QtBridge.h"
+#include "ui/designer/TFDebugForm.h"
+#include "core/sql/TRivuvezDB.h"
+#include "ui/designer/TRivuvezDesigner.h"
+#include "core/sql/Transaction.h"
+#include "core/sql/SqlError.h"
 
 #include <QApplication>
 #include <QButtonGroup>

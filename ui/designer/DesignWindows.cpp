@@ -1,15 +1,15 @@
-#include "DesignWindows.h"
+#include "ui/designer/DesignWindows.h"
 
-#include "DesignSession.h"
-#include "Messages.h"
-#include "PascalScripter.h"
-#include "QtBridge.h"
-#include "SqlError.h"
-#include "TDDSet.h"
-#include "TFSDM.h"
-#include "TRivuvezDesigner.h"
-#include "TurkishCase.h"
-#include "TypedSql.h"
+#include "ui/designer/DesignSession.h"
+#include "core/session/Messages.h"
+#include "script/PascalScripter.h"
+#include "ui/designer/QtBridge.h"
+#include "core/sql/SqlError.h"
+#include "core/session/TDDSet.h"
+#include "core/session/TFSDM.h"
+#include "ui/designer/TRivuvezDesigner.h"
+#include "core/base/TurkishCase.h"
+#include "core/sql/TypedSql.h"
 
 #include <QCheckBox>
 #include <QComboBox>

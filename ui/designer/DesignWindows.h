@@ -7,8 +7,8 @@
 // control's "dataSource" names it and its "dataField" names the field.
 #pragma once
 
-#include "DesignRight.h"
-#include "SchemaCatalogue.h"
+#include "ui/forms/DesignRight.h"
+#include "core/sql/SchemaCatalogue.h"
 
 #include <QDialog>
 #include <QPointer>

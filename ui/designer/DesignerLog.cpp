@@ -1,3 +1,3 @@
-#include "DesignerLog.h"
+#include "ui/designer/DesignerLog.h"
 
 Q_LOGGING_CATEGORY(lcDesigner, "zivo.ui.designer", QtInfoMsg)

@@ -1,13 +1,13 @@
-#include "QtBridge.h"
+#include "ui/designer/QtBridge.h"
 
-#include "Messages.h"
-#include "PascalClass.h"
-#include "PascalValue.h"
-#include "SqlError.h"
-#include "TDDSet.h"
-#include "TFSDM.h"
-#include "TRivuvezDB.h"
-#include "TypedSql.h"
+#include "core/session/Messages.h"
+#include "script/PascalClass.h"
+#include "script/PascalValue.h"
+#include "core/sql/SqlError.h"
+#include "core/session/TDDSet.h"
+#include "core/session/TFSDM.h"
+#include "core/sql/TRivuvezDB.h"
+#include "core/sql/TypedSql.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -11,7 +11,7 @@
 //     pascal::Value v = WrapObject(button);   // Button1.Caption := 'Tamam';
 #pragma once
 
-#include "PascalValue.h"
+#include "script/PascalValue.h"
 
 #include <QVariant>
 

@@ -1,8 +1,8 @@
-#include "ScriptEvents.h"
+#include "ui/designer/ScriptEvents.h"
 
-#include "Messages.h"
-#include "PascalScripter.h"
-#include "QtBridge.h"
+#include "core/session/Messages.h"
+#include "script/PascalScripter.h"
+#include "ui/designer/QtBridge.h"
 
 #include <QAbstractButton>
 #include <QAction>

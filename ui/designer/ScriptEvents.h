@@ -35,7 +35,7 @@
 // drops it) and the shift state.
 #pragma once
 
-#include "PascalValue.h"
+#include "script/PascalValue.h"
 
 #include <QStringList>
 #include <functional>

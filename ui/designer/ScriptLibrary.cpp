@@ -1,13 +1,13 @@
-#include "ScriptLibrary.h"
+#include "ui/designer/ScriptLibrary.h"
 
-#include "FormLauncher.h"
-#include "Fr3Runners.h"
-#include "Messages.h"
-#include "PascalScripter.h"
-#include "Prompter.h"
-#include "QtBridge.h"
-#include "TDDSet.h"
-#include "TFSDM.h"
+#include "ui/forms/FormLauncher.h"
+#include "reports/Fr3Runners.h"
+#include "core/session/Messages.h"
+#include "script/PascalScripter.h"
+#include "core/base/Prompter.h"
+#include "ui/designer/QtBridge.h"
+#include "core/session/TDDSet.h"
+#include "core/session/TFSDM.h"
 
 #include <memory>
 

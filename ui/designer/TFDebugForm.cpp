@@ -1,10 +1,10 @@
-#include "TFDebugForm.h"
+#include "ui/designer/TFDebugForm.h"
 
-#include "Clock.h"
-#include "FolderFileDialog.h"
-#include "Messages.h"
-#include "PascalScripter.h"
-#include "ProgramFolder.h"
+#include "core/base/Clock.h"
+#include "ui/forms/FolderFileDialog.h"
+#include "core/session/Messages.h"
+#include "script/PascalScripter.h"
+#include "core/base/ProgramFolder.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -10,7 +10,7 @@
 // the standard form and record routines.
 #pragma once
 
-#include "PascalScripter.h"
+#include "script/PascalScripter.h"
 
 #include <QMainWindow>
 #include <QPlainTextEdit>

@@ -1,9 +1,9 @@
-#include "TFFormList.h"
+#include "ui/designer/TFFormList.h"
 
-#include "DesignRight.h"
-#include "FormLauncher.h"
-#include "TDDSet.h"
-#include "TFSDM.h"
+#include "ui/forms/DesignRight.h"
+#include "ui/forms/FormLauncher.h"
+#include "core/session/TDDSet.h"
+#include "core/session/TFSDM.h"
 
 QPointer<TFFormList> FFormList;
 

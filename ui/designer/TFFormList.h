@@ -3,7 +3,7 @@
 // row by the grid window's "Form Tasarım  Kaydını Göster".
 #pragma once
 
-#include "TFStdDev.h"
+#include "ui/forms/TFStdDev.h"
 
 #include <QPointer>
 

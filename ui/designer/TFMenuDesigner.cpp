@@ -1,16 +1,16 @@
-#include "TFMenuDesigner.h"
-#include "DesignRight.h"
+#include "ui/designer/TFMenuDesigner.h"
+#include "ui/forms/DesignRight.h"
 
-#include "Messages.h"
-#include "PascalScripter.h"
-#include "ScriptLibrary.h"
-#include "SqlError.h"
-#include "TDDSet.h"
-#include "TFDebugForm.h"
-#include "TFSDM.h"
-#include "TRivuvezDB.h"
-#include "TRivuvezDesigner.h"
-#include "Transaction.h"
+#include "core/session/Messages.h"
+#include "script/PascalScripter.h"
+#include "ui/designer/ScriptLibrary.h"
+#include "core/sql/SqlError.h"
+#include "core/session/TDDSet.h"
+#include "ui/designer/TFDebugForm.h"
+#include "core/session/TFSDM.h"
+#include "core/sql/TRivuvezDB.h"
+#include "ui/designer/TRivuvezDesigner.h"
+#include "core/sql/Transaction.h"
 
 #include <QAction>
 #include <QDialogButtonBox>

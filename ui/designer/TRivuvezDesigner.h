@@ -22,8 +22,8 @@
 //     d->LoadDesign();
 #pragma once
 
-#include "PascalScripter.h"
-#include "TRivuvezDB.h"
+#include "script/PascalScripter.h"
+#include "core/sql/TRivuvezDB.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,10 +1,10 @@
-#include "UserMenus.h"
+#include "ui/designer/UserMenus.h"
 
-#include "PascalScripter.h"
-#include "ScriptLibrary.h"
-#include "TDDSet.h"
-#include "TFSDM.h"
-#include "TRivuvezDesigner.h"
+#include "script/PascalScripter.h"
+#include "ui/designer/ScriptLibrary.h"
+#include "core/session/TDDSet.h"
+#include "core/session/TFSDM.h"
+#include "ui/designer/TRivuvezDesigner.h"
 
 #include <QAction>
 #include <QLayout>

@@ -1,8 +1,8 @@
-#include "ActiveParameters.h"
+#include "ui/filterrow/ActiveParameters.h"
 
-#include "SecretSettings.h"
-#include "TDDSet.h"
-#include "TFSDM.h"
+#include "core/session/SecretSettings.h"
+#include "core/session/TDDSet.h"
+#include "core/session/TFSDM.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

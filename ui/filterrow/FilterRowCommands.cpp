@@ -1,12 +1,12 @@
-#include "FilterRowCommands.h"
+#include "ui/filterrow/FilterRowCommands.h"
 
-#include "Clock.h"
-#include "FilterRowData.h"
-#include "FilterRowOutputs.h"
-#include "FilterRowWindow.h"
-#include "GridOutputs.h"
-#include "Messages.h"
-#include "TFSimple.h"
+#include "core/base/Clock.h"
+#include "ui/filterrow/FilterRowData.h"
+#include "ui/filterrow/FilterRowOutputs.h"
+#include "ui/filterrow/FilterRowWindow.h"
+#include "ui/forms/GridOutputs.h"
+#include "core/session/Messages.h"
+#include "ui/forms/TFSimple.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
-#include "FilterRowComponents.h"
+#include "ui/filterrow/FilterRowComponents.h"
 
-#include "FlowLayout.h"
-#include "GridModel.h"
-#include "StdGrid.h"
+#include "ui/forms/FlowLayout.h"
+#include "grid/GridModel.h"
+#include "ui/forms/StdGrid.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
-#include "FilterRowData.h"
+#include "ui/filterrow/FilterRowData.h"
 
-#include "Messages.h"
-#include "TDDSet.h"
+#include "core/session/Messages.h"
+#include "core/session/TDDSet.h"
 
 namespace filterrow {
 

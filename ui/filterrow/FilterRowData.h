@@ -3,7 +3,7 @@
 // catalogue says of a table's column.
 #pragma once
 
-#include "SchemaCatalogue.h"
+#include "core/sql/SchemaCatalogue.h"
 
 #include <QString>
 

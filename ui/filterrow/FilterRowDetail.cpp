@@ -1,14 +1,14 @@
-#include "FilterRowDetail.h"
+#include "ui/filterrow/FilterRowDetail.h"
 
-#include "FilterRowData.h"
-#include "FilterRowLog.h"
-#include "GridCursor.h"
-#include "Messages.h"
-#include "RecordOps.h"
-#include "RunReported.h"
-#include "SchemaRepair.h"
-#include "TDDSet.h"
-#include "TFSDM.h"
+#include "ui/filterrow/FilterRowData.h"
+#include "ui/filterrow/FilterRowLog.h"
+#include "ui/forms/GridCursor.h"
+#include "core/session/Messages.h"
+#include "grid/RecordOps.h"
+#include "ui/forms/RunReported.h"
+#include "core/session/SchemaRepair.h"
+#include "core/session/TDDSet.h"
+#include "core/session/TFSDM.h"
 
 #include <QItemSelectionModel>
 #include <QLocale>

@@ -4,7 +4,7 @@
 // page's commands on them (add, edit, delete the selected, copy, leave).
 #pragma once
 
-#include "FilterRow.h"
+#include "grid/FilterRow.h"
 
 #include <QPointer>
 #include <QString>

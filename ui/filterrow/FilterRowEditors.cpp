@@ -1,11 +1,11 @@
-#include "FilterRowEditors.h"
+#include "ui/filterrow/FilterRowEditors.h"
 
-#include "Clock.h"
-#include "FilterRow.h"
-#include "FilterRowData.h"
-#include "FilterRowQuery.h"
-#include "GridModel.h"
-#include "StdGrid.h"
+#include "core/base/Clock.h"
+#include "grid/FilterRow.h"
+#include "ui/filterrow/FilterRowData.h"
+#include "ui/filterrow/FilterRowQuery.h"
+#include "grid/GridModel.h"
+#include "ui/forms/StdGrid.h"
 
 #include <QDateEdit>
 #include <QLineEdit>

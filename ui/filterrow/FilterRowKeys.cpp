@@ -1,14 +1,14 @@
-#include "FilterRowKeys.h"
+#include "ui/filterrow/FilterRowKeys.h"
 
-#include "Clock.h"
-#include "FilterRowData.h"
-#include "FilterRowLog.h"
-#include "FilterRowWindow.h"
-#include "GridCursor.h"
-#include "Messages.h"
-#include "Prompter.h"
-#include "RunReported.h"
-#include "StdGrid.h"
+#include "core/base/Clock.h"
+#include "ui/filterrow/FilterRowData.h"
+#include "ui/filterrow/FilterRowLog.h"
+#include "ui/filterrow/FilterRowWindow.h"
+#include "ui/forms/GridCursor.h"
+#include "core/session/Messages.h"
+#include "core/base/Prompter.h"
+#include "ui/forms/RunReported.h"
+#include "ui/forms/StdGrid.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -1,11 +1,11 @@
-#include "FilterRowLayout.h"
+#include "ui/filterrow/FilterRowLayout.h"
 
-#include "FilterRowQuery.h"
-#include "FilterRowRecord.h"
-#include "FormConfig.h"
-#include "Messages.h"
-#include "StdGrid.h"
-#include "TDDSet.h"
+#include "ui/filterrow/FilterRowQuery.h"
+#include "ui/filterrow/FilterRowRecord.h"
+#include "grid/FormConfig.h"
+#include "core/session/Messages.h"
+#include "ui/forms/StdGrid.h"
+#include "core/session/TDDSet.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

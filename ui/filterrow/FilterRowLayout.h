@@ -10,9 +10,9 @@
 // record it is given; the tab strip's captions go back to the window.
 #pragma once
 
-#include "FilterRowSettings.h"
-#include "FilterRowVariant.h"
-#include "GridModel.h"
+#include "ui/filterrow/FilterRowSettings.h"
+#include "ui/filterrow/FilterRowVariant.h"
+#include "grid/GridModel.h"
 
 #include <QList>
 #include <QStringList>

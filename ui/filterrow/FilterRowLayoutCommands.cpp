@@ -1,9 +1,9 @@
-#include "FilterRowLayoutCommands.h"
+#include "ui/filterrow/FilterRowLayoutCommands.h"
 
-#include "FilterRowSettings.h"
-#include "FilterRowWindow.h"
-#include "Messages.h"
-#include "TFAlanSec.h"
+#include "ui/filterrow/FilterRowSettings.h"
+#include "ui/filterrow/FilterRowWindow.h"
+#include "core/session/Messages.h"
+#include "ui/forms/TFAlanSec.h"
 
 #include <QTableView>
 

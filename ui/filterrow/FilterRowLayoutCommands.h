@@ -4,7 +4,7 @@
 // it again afterwards (AlanlariOku).
 #pragma once
 
-#include "GridModel.h"
+#include "grid/GridModel.h"
 
 #include <QList>
 

@@ -11,9 +11,9 @@
 // is handed in as Host.
 #pragma once
 
-#include "FilterRowEditors.h"
-#include "FilterRowQuery.h"
-#include "FilterRowVariant.h"
+#include "ui/filterrow/FilterRowEditors.h"
+#include "ui/filterrow/FilterRowQuery.h"
+#include "ui/filterrow/FilterRowVariant.h"
 
 #include <QString>
 

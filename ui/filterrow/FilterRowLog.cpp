@@ -1,3 +1,3 @@
-#include "FilterRowLog.h"
+#include "ui/filterrow/FilterRowLog.h"
 
 Q_LOGGING_CATEGORY(lcFilterRow, "zivo.ui.filterrow", QtInfoMsg)

@@ -5,7 +5,7 @@
 // face: its data sets, grids, title and template names.
 #pragma once
 
-#include "ListTemplate.h"
+#include "grid/ListTemplate.h"
 
 #include <QList>
 #include <QString>

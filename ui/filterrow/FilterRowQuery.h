@@ -5,8 +5,8 @@
 // filter) only reads, and the secret tables stay out of its reach.
 #pragma once
 
-#include "FilterRow.h"
-#include "FilterRowVariant.h"
+#include "grid/FilterRow.h"
+#include "ui/filterrow/FilterRowVariant.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,12 +1,12 @@
-#include "FilterRowRecord.h"
+#include "ui/filterrow/FilterRowRecord.h"
 
-#include "FilterRowData.h"
-#include "FilterRowLog.h"
-#include "Messages.h"
-#include "RecordOps.h"
-#include "RunReported.h"
-#include "SchemaRepair.h"
-#include "TDDSet.h"
+#include "ui/filterrow/FilterRowData.h"
+#include "ui/filterrow/FilterRowLog.h"
+#include "core/session/Messages.h"
+#include "grid/RecordOps.h"
+#include "ui/forms/RunReported.h"
+#include "core/session/SchemaRepair.h"
+#include "core/session/TDDSet.h"
 
 using filterrow::CloseUnlessWasOpen;
 using filterrow::IsEditing;

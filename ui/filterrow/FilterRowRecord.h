@@ -6,7 +6,7 @@
 // stays with the window.
 #pragma once
 
-#include "FilterRow.h"
+#include "grid/FilterRow.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -1,11 +1,11 @@
-#include "FilterRowRecordPage.h"
+#include "ui/filterrow/FilterRowRecordPage.h"
 
-#include "FilterRowComponents.h"
-#include "FilterRowSettings.h"
-#include "Prompter.h"
-#include "RecordPageLayout.h"
-#include "TDDSet.h"
-#include "TFSDM.h"
+#include "ui/filterrow/FilterRowComponents.h"
+#include "ui/filterrow/FilterRowSettings.h"
+#include "core/base/Prompter.h"
+#include "grid/RecordPageLayout.h"
+#include "core/session/TDDSet.h"
+#include "core/session/TFSDM.h"
 
 #include <QCheckBox>
 #include <QComboBox>

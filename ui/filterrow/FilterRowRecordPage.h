@@ -4,7 +4,7 @@
 // a flag, a list of names for a lookup key of the window's design.
 #pragma once
 
-#include "GridModel.h"
+#include "grid/GridModel.h"
 
 #include <QHash>
 #include <QList>

@@ -1,12 +1,12 @@
-#include "FilterRowSearch.h"
+#include "ui/filterrow/FilterRowSearch.h"
 
-#include "Clock.h"
-#include "FilterRow.h"
-#include "FilterRowData.h"
-#include "GridModel.h"
-#include "ListDataSet.h"
-#include "Messages.h"
-#include "TFSDM.h"
+#include "core/base/Clock.h"
+#include "grid/FilterRow.h"
+#include "ui/filterrow/FilterRowData.h"
+#include "grid/GridModel.h"
+#include "grid/ListDataSet.h"
+#include "core/session/Messages.h"
+#include "core/session/TFSDM.h"
 
 #include <QItemSelectionModel>
 #include <QTableView>

@@ -1,8 +1,8 @@
-#include "FilterRowSettings.h"
+#include "ui/filterrow/FilterRowSettings.h"
 
-#include "FormConfig.h"
-#include "TDDSet.h"
-#include "TypedSql.h"
+#include "grid/FormConfig.h"
+#include "core/session/TDDSet.h"
+#include "core/sql/TypedSql.h"
 
 #include <QTableView>
 

@@ -8,9 +8,9 @@
 // the grid models and views whose columns go into the file or come from it.
 #pragma once
 
-#include "FilterRow.h"
-#include "GridModel.h"
-#include "TnmFile.h"
+#include "grid/FilterRow.h"
+#include "grid/GridModel.h"
+#include "grid/TnmFile.h"
 
 #include <QStringList>
 

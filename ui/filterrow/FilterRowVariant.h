@@ -2,7 +2,7 @@
 // (TFStdAdo and its older twin TFStdDao).
 #pragma once
 
-#include "FilterRow.h"
+#include "grid/FilterRow.h"
 
 #include <QString>
 

@@ -42,17 +42,17 @@
 // the record commands.
 #pragma once
 
-#include "FilterRowComponents.h"
-#include "FilterRowDetail.h"
-#include "FilterRowKeys.h"
-#include "FilterRowLayout.h"
-#include "FilterRowListPage.h"
-#include "FilterRowOutputs.h"
-#include "FilterRowRecord.h"
-#include "FilterRowSettings.h"
-#include "FilterRowVariant.h"
-#include "StdDataWindow.h"
-#include "TnmFile.h"
+#include "ui/filterrow/FilterRowComponents.h"
+#include "ui/filterrow/FilterRowDetail.h"
+#include "ui/filterrow/FilterRowKeys.h"
+#include "ui/filterrow/FilterRowLayout.h"
+#include "ui/filterrow/FilterRowListPage.h"
+#include "ui/filterrow/FilterRowOutputs.h"
+#include "ui/filterrow/FilterRowRecord.h"
+#include "ui/filterrow/FilterRowSettings.h"
+#include "ui/filterrow/FilterRowVariant.h"
+#include "ui/forms/StdDataWindow.h"
+#include "grid/TnmFile.h"
 
 #include <QPointer>
 

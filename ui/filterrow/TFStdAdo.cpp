@@ -1,4 +1,4 @@
-#include "TFStdAdo.h"
+#include "ui/filterrow/TFStdAdo.h"
 
 #include "ui_TFStdAdo.h"
 

@@ -4,7 +4,7 @@
 // (FilterRowWindow.h). Its layout is forms/TFStdAdo.ui.
 #pragma once
 
-#include "FilterRowWindow.h"
+#include "ui/filterrow/FilterRowWindow.h"
 
 #include <QPointer>
 #include <memory>

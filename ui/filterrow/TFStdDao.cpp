@@ -1,7 +1,7 @@
-#include "TFStdDao.h"
+#include "ui/filterrow/TFStdDao.h"
 
-#include "FormLauncher.h"
-#include "TFStdAdo.h"
+#include "ui/forms/FormLauncher.h"
+#include "ui/filterrow/TFStdAdo.h"
 #include "ui_TFStdDao.h"
 
 FilterRowVariant TFStdDao::Rules()

@@ -6,7 +6,7 @@
 // then the window's empty tDBG stands in). Its layout is forms/TFStdDao.ui.
 #pragma once
 
-#include "FilterRowWindow.h"
+#include "ui/filterrow/FilterRowWindow.h"
 
 #include <QPointer>
 #include <memory>

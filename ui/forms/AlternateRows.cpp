@@ -1,4 +1,4 @@
-#include "AlternateRows.h"
+#include "ui/forms/AlternateRows.h"
 
 #include <QAbstractItemView>
 #include <QPalette>

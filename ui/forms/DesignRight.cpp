@@ -1,7 +1,7 @@
-#include "DesignRight.h"
+#include "ui/forms/DesignRight.h"
 
-#include "Messages.h"
-#include "TFSDM.h"
+#include "core/session/Messages.h"
+#include "core/session/TFSDM.h"
 
 bool HasDesignRight()
 {

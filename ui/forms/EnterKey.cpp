@@ -1,4 +1,4 @@
-#include "EnterKey.h"
+#include "ui/forms/EnterKey.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

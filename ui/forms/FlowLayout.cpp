@@ -1,4 +1,4 @@
-#include "FlowLayout.h"
+#include "ui/forms/FlowLayout.h"
 
 #include <QBoxLayout>
 #include <QWidget>

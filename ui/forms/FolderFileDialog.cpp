@@ -1,6 +1,6 @@
-#include "FolderFileDialog.h"
+#include "ui/forms/FolderFileDialog.h"
 
-#include "Messages.h"
+#include "core/session/Messages.h"
 
 #include <QAbstractItemView>
 #include <QAction>

@@ -1,9 +1,9 @@
-#include "FormLauncher.h"
+#include "ui/forms/FormLauncher.h"
 
-#include "MainFrame.h"
-#include "Messages.h"
-#include "Rights.h"
-#include "TFSDM.h"
+#include "ui/forms/MainFrame.h"
+#include "core/session/Messages.h"
+#include "core/session/Rights.h"
+#include "core/session/TFSDM.h"
 
 #include <QApplication>
 #include <QHash>

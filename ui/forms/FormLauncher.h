@@ -14,7 +14,7 @@
 // constructor takes a parent widget.
 #pragma once
 
-#include "StdWindow.h"
+#include "ui/forms/StdWindow.h"
 
 #include <QDialog>
 #include <QPointer>

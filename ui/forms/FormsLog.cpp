@@ -1,3 +1,3 @@
-#include "FormsLog.h"
+#include "ui/forms/FormsLog.h"
 
 Q_LOGGING_CATEGORY(lcForms, "zivo.ui.forms", QtInfoMsg)

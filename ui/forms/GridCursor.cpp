@@ -1,4 +1,4 @@
-#include "GridCursor.h"
+#include "ui/forms/GridCursor.h"
 
 #include <QAbstractItemModel>
 #include <QHeaderView>

@@ -1,16 +1,16 @@
-#include "GridOutputs.h"
+#include "ui/forms/GridOutputs.h"
 
-#include "Clock.h"
-#include "ExcelExport.h"
-#include "GridModel.h"
-#include "IniFile.h"
-#include "ListDataSet.h"
-#include "Messages.h"
-#include "ProgramFolder.h"
-#include "ProgramFonts.h"
-#include "TDDSet.h"
-#include "TFSDM.h"
-#include "TRivuvezDB.h"
+#include "core/base/Clock.h"
+#include "reports/ExcelExport.h"
+#include "grid/GridModel.h"
+#include "core/base/IniFile.h"
+#include "grid/ListDataSet.h"
+#include "core/session/Messages.h"
+#include "core/base/ProgramFolder.h"
+#include "reports/ProgramFonts.h"
+#include "core/session/TDDSet.h"
+#include "core/session/TFSDM.h"
+#include "core/sql/TRivuvezDB.h"
 
 #include <QAction>
 #include <QDateTime>

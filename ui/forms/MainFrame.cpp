@@ -1,6 +1,6 @@
-#include "MainFrame.h"
+#include "ui/forms/MainFrame.h"
 
-#include "Messages.h"
+#include "core/session/Messages.h"
 
 #include <QTabBar>
 #include <QVBoxLayout>

@@ -1,8 +1,8 @@
-#include "RunReported.h"
+#include "ui/forms/RunReported.h"
 
-#include "DbError.h"
-#include "Messages.h"
-#include "SqlError.h"
+#include "core/sql/DbError.h"
+#include "core/session/Messages.h"
+#include "core/sql/SqlError.h"
 
 bool RunReported(QMessageLogger::CategoryFunction category, const std::function<void()> &action, const ReportedAs &as)
 {

@@ -16,7 +16,7 @@
 //         return false;
 #pragma once
 
-#include "Prompter.h"
+#include "core/base/Prompter.h"
 
 #include <QLoggingCategory>
 #include <QString>

@@ -17,11 +17,11 @@
 // the default row.
 #pragma once
 
-#include "DataWindowCore.h"
-#include "EnterKey.h"
-#include "GridModel.h"
-#include "ListDataSet.h"
-#include "StdWindow.h"
+#include "grid/DataWindowCore.h"
+#include "ui/forms/EnterKey.h"
+#include "grid/GridModel.h"
+#include "grid/ListDataSet.h"
+#include "ui/forms/StdWindow.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -1,10 +1,10 @@
-#include "StdForms.h"
+#include "ui/forms/StdForms.h"
 
-#include "FormLauncher.h"
-#include "TFSifreGir.h"
-#include "TFSimple.h"
-#include "TFStdDev.h"
-#include "TFYTLCevir.h"
+#include "ui/forms/FormLauncher.h"
+#include "ui/forms/TFSifreGir.h"
+#include "ui/forms/TFSimple.h"
+#include "ui/forms/TFStdDev.h"
+#include "ui/forms/TFYTLCevir.h"
 
 void RegisterStdFormClasses()
 {

@@ -1,13 +1,13 @@
-#include "StdGrid.h"
+#include "ui/forms/StdGrid.h"
 
-#include "EnterKey.h"
-#include "FormsLog.h"
-#include "GridModel.h"
-#include "GridSummary.h"
-#include "ListDataSet.h"
-#include "Messages.h"
-#include "RunReported.h"
-#include "SqlError.h"
+#include "ui/forms/EnterKey.h"
+#include "ui/forms/FormsLog.h"
+#include "grid/GridModel.h"
+#include "grid/GridSummary.h"
+#include "grid/ListDataSet.h"
+#include "core/session/Messages.h"
+#include "ui/forms/RunReported.h"
+#include "core/sql/SqlError.h"
 
 #include <QApplication>
 #include <QCursor>

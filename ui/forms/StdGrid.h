@@ -20,7 +20,7 @@
 // the footer read every row of the list first.
 #pragma once
 
-#include "GridSummary.h"
+#include "grid/GridSummary.h"
 
 #include <QList>
 #include <QPointer>

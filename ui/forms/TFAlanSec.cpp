@@ -1,8 +1,8 @@
-#include "TFAlanSec.h"
+#include "ui/forms/TFAlanSec.h"
 
-#include "Messages.h"
-#include "TDDSet.h"
-#include "TFSDM.h"
+#include "core/session/Messages.h"
+#include "core/session/TDDSet.h"
+#include "core/session/TFSDM.h"
 #include "ui_TFAlanSec.h"
 
 #include <QCheckBox>

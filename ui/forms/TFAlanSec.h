@@ -22,7 +22,7 @@
 // caller fills both lists (SetLists) and reads Chosen() after "&Aktar" (1).
 #pragma once
 
-#include "TFSimple.h"
+#include "ui/forms/TFSimple.h"
 
 #include <QStringList>
 #include <memory>

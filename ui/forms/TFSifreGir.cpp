@@ -1,4 +1,4 @@
-#include "TFSifreGir.h"
+#include "ui/forms/TFSifreGir.h"
 
 #include "ui_TFSifreGir.h"
 

@@ -1,11 +1,11 @@
-#include "TFSimple.h"
-#include "EnterKey.h"
+#include "ui/forms/TFSimple.h"
+#include "ui/forms/EnterKey.h"
 
-#include "FormLauncher.h"
-#include "Messages.h"
-#include "Rights.h"
-#include "ScriptHost.h"
-#include "TFSDM.h"
+#include "ui/forms/FormLauncher.h"
+#include "core/session/Messages.h"
+#include "core/session/Rights.h"
+#include "core/base/ScriptHost.h"
+#include "core/session/TFSDM.h"
 #include "ui_TFSimple.h"
 
 #include <QAbstractItemView>

@@ -24,11 +24,11 @@
 // before or after its own work.
 #pragma once
 
-#include "EnterKey.h"
+#include "ui/forms/EnterKey.h"
 
 #include <QPointer>
 
-#include "TPanel.h"
+#include "ui/forms/TPanel.h"
 
 #include <QDialog>
 #include <functional>

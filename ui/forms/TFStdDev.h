@@ -20,8 +20,8 @@
 // under a column is a condition on it, the columns' conditions joined with AND.
 #pragma once
 
-#include "GridOutputs.h"
-#include "StdDataWindow.h"
+#include "ui/forms/GridOutputs.h"
+#include "ui/forms/StdDataWindow.h"
 
 #include <QHash>
 #include <QPointer>

@@ -1,8 +1,8 @@
-#include "TFYTLCevir.h"
+#include "ui/forms/TFYTLCevir.h"
 
-#include "Amounts.h"
-#include "EnterKey.h"
-#include "TFSDM.h"
+#include "core/base/Amounts.h"
+#include "ui/forms/EnterKey.h"
+#include "core/session/TFSDM.h"
 #include "ui_TFYTLCevir.h"
 
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "TPanel.h"
+#include "ui/forms/TPanel.h"
 
 #include <QMouseEvent>
 #include <QPainter>

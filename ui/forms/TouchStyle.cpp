@@ -1,6 +1,6 @@
-#include "TouchStyle.h"
+#include "ui/forms/TouchStyle.h"
 
-#include "ProgramFonts.h"
+#include "reports/ProgramFonts.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

@@ -1,7 +1,7 @@
-#include "WidgetPrompter.h"
+#include "ui/forms/WidgetPrompter.h"
 
-#include "StdWindow.h"
-#include "TFSifreGir.h"
+#include "ui/forms/StdWindow.h"
+#include "ui/forms/TFSifreGir.h"
 
 #include <QApplication>
 #include <QInputDialog>

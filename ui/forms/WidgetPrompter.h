@@ -3,7 +3,7 @@
 // TFSifreGir. Status texts are not shown (the main window has no status bar).
 #pragma once
 
-#include "Prompter.h"
+#include "core/base/Prompter.h"
 
 class WidgetPrompter : public Prompter
 {

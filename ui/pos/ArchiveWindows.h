@@ -6,8 +6,8 @@
 // report menu file as plain text.
 #pragma once
 
-#include "BillArchive.h"
-#include "TFSimple.h"
+#include "pos/BillArchive.h"
+#include "ui/forms/TFSimple.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
-#include "BillPanel.h"
+#include "ui/pos/BillPanel.h"
 
-#include "Messages.h"
-#include "TDDSet.h"
-#include "TFMainWidgets.h"
+#include "core/session/Messages.h"
+#include "core/session/TDDSet.h"
+#include "ui/pos/TFMainWidgets.h"
 
 #include <QComboBox>
 #include <QHeaderView>

@@ -1,8 +1,8 @@
 // The control grid of the product and group buttons (TFMainWidgets.h).
-#include "TFMainWidgets.h"
+#include "ui/pos/TFMainWidgets.h"
 
-#include "Messages.h"
-#include "TDDSet.h"
+#include "core/session/Messages.h"
+#include "core/session/TDDSet.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

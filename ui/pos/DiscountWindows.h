@@ -8,9 +8,9 @@
 //     the transfer of the member's discount to the open bill.
 #pragma once
 
-#include "PosWidgets.h"
-#include "TFSimple.h"
-#include "TFStdAdo.h"
+#include "ui/pos/PosWidgets.h"
+#include "ui/forms/TFSimple.h"
+#include "ui/filterrow/TFStdAdo.h"
 
 #include <QList>
 #include <QPointer>

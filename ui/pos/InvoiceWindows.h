@@ -10,7 +10,7 @@
 // InstallInvoiceWindows puts both into the bill printing's hooks.
 #pragma once
 
-#include "PosWidgets.h"
+#include "ui/pos/PosWidgets.h"
 
 #include <QPointer>
 #include <memory>

@@ -10,7 +10,7 @@
 // Under a language other than Turkish the captions are translated on show.
 #pragma once
 
-#include "PosWidgets.h"
+#include "ui/pos/PosWidgets.h"
 
 #include <QList>
 #include <memory>

@@ -1,14 +1,14 @@
-#include "MainButtonTable.h"
+#include "ui/pos/MainButtonTable.h"
 
-#include "TFMain.h"
+#include "ui/pos/TFMain.h"
 
-#include "MainTableOps.h"
-#include "OrderEntry.h"
-#include "RestaurantPayment.h"
-#include "TFDM.h"
-#include "TFOdaNo.h"
-#include "TFodaSor2.h"
-#include "DiscountWindows.h"
+#include "pos/MainTableOps.h"
+#include "pos/OrderEntry.h"
+#include "pos/RestaurantPayment.h"
+#include "pos/TFDM.h"
+#include "ui/pos/TFOdaNo.h"
+#include "ui/pos/TFodaSor2.h"
+#include "ui/pos/DiscountWindows.h"
 
 #include <QCheckBox>
 #include <QDialog>

@@ -1,16 +1,16 @@
-#include "MainLayout.h"
+#include "ui/pos/MainLayout.h"
 
-#include "TFMain.h"
+#include "ui/pos/TFMain.h"
 
-#include "BillPrinting.h"
-#include "DepartmentSession.h"
-#include "Messages.h"
-#include "OrderEntry.h"
-#include "TableActions.h"
-#include "TDDSet.h"
-#include "TFDM.h"
-#include "TFMainWidgets.h"
-#include "TFSDM.h"
+#include "pos/BillPrinting.h"
+#include "pos/DepartmentSession.h"
+#include "core/session/Messages.h"
+#include "pos/OrderEntry.h"
+#include "pos/TableActions.h"
+#include "core/session/TDDSet.h"
+#include "pos/TFDM.h"
+#include "ui/pos/TFMainWidgets.h"
+#include "core/session/TFSDM.h"
 
 #include <QAction>
 #include <QGroupBox>

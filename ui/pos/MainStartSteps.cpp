@@ -1,16 +1,16 @@
-#include "MainStartSteps.h"
+#include "ui/pos/MainStartSteps.h"
 
-#include "TFMain.h"
+#include "ui/pos/TFMain.h"
 
-#include "Check.h"
-#include "FormLauncher.h"
-#include "Messages.h"
-#include "Passwords.h"
-#include "SchemaRepair.h"
-#include "SchemaSteps.h"
-#include "TDDSet.h"
-#include "TFDM.h"
-#include "TFSDM.h"
+#include "core/base/Check.h"
+#include "ui/forms/FormLauncher.h"
+#include "core/session/Messages.h"
+#include "core/session/Passwords.h"
+#include "core/session/SchemaRepair.h"
+#include "core/session/SchemaSteps.h"
+#include "core/session/TDDSet.h"
+#include "pos/TFDM.h"
+#include "core/session/TFSDM.h"
 
 #include <QApplication>
 #include <QEvent>

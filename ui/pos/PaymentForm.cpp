@@ -1,7 +1,7 @@
-#include "PaymentForm.h"
+#include "ui/pos/PaymentForm.h"
 
-#include "Money.h"
-#include "ShownNumbers.h"
+#include "pos/Money.h"
+#include "core/base/ShownNumbers.h"
 
 #include <QLineEdit>
 #include <QLocale>

@@ -6,7 +6,7 @@
 // part buttons ("Nakit" ... and their "Bakiye") work alike.
 #pragma once
 
-#include "PosWidgets.h"
+#include "ui/pos/PosWidgets.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,14 +1,14 @@
-#include "PosWidgets.h"
-#include "EnterKey.h"
-#include "PosWindowsLog.h"
-#include "RunReported.h"
+#include "ui/pos/PosWidgets.h"
+#include "ui/forms/EnterKey.h"
+#include "ui/pos/PosWindowsLog.h"
+#include "ui/forms/RunReported.h"
 
-#include "AuditLog.h"
-#include "GridCursor.h"
-#include "Messages.h"
-#include "Passwords.h"
-#include "TDDSet.h"
-#include "TFSDM.h"
+#include "core/session/AuditLog.h"
+#include "ui/forms/GridCursor.h"
+#include "core/session/Messages.h"
+#include "core/session/Passwords.h"
+#include "core/session/TDDSet.h"
+#include "core/session/TFSDM.h"
 
 #include <QApplication>
 #include <QComboBox>

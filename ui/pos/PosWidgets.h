@@ -3,7 +3,7 @@
 // TDDSet, and the control grid of the touch pickers.
 #pragma once
 
-#include "EnterKey.h"
+#include "ui/forms/EnterKey.h"
 
 #include <QDialog>
 #include <QHash>
@@ -17,7 +17,7 @@
 class QKeyEvent;
 class QPushButton;
 class QToolButton;
-#include "TDDSet.h"
+#include "core/session/TDDSet.h"
 
 // A plain window: FormShow when shown, FormClose when it closes, FormKeyDown
 // sees every key of its controls first. Enter on a push button presses it;

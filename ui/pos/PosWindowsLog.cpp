@@ -1,3 +1,3 @@
-#include "PosWindowsLog.h"
+#include "ui/pos/PosWindowsLog.h"
 
 Q_LOGGING_CATEGORY(lcPosWindows, "zivo.ui.pos", QtInfoMsg)

@@ -9,8 +9,8 @@
 // The main window opens both after their operation passwords.
 #pragma once
 
-#include "PosWidgets.h"
-#include "TFStdAdo.h"
+#include "ui/pos/PosWidgets.h"
+#include "ui/filterrow/TFStdAdo.h"
 
 #include <QHash>
 #include <QPointer>

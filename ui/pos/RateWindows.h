@@ -8,9 +8,9 @@
 //    the chosen day stored ("Kurları Programa Aktar").
 #pragma once
 
-#include "ExchangeRates.h"
-#include "TFSimple.h"
-#include "TFStdDev.h"
+#include "pos/ExchangeRates.h"
+#include "ui/forms/TFSimple.h"
+#include "ui/forms/TFStdDev.h"
 
 #include <QHash>
 #include <QPointer>

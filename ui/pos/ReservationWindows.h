@@ -12,9 +12,9 @@
 //  - TFRestRNot ("Notlar"): the note file "RezNot.Txt".
 #pragma once
 
-#include "Reservations.h"
-#include "TFSimple.h"
-#include "TFStdDev.h"
+#include "pos/Reservations.h"
+#include "ui/forms/TFSimple.h"
+#include "ui/forms/TFStdDev.h"
 
 #include <QPointer>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "SessionView.h"
+#include "ui/pos/SessionView.h"
 
-#include "DepartmentSession.h"
-#include "TFDM.h"
+#include "pos/DepartmentSession.h"
+#include "pos/TFDM.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

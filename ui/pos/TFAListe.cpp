@@ -1,12 +1,12 @@
-#include "TFAListe.h"
+#include "ui/pos/TFAListe.h"
 
-#include "DeliveryRuns.h"
-#include "MainTableOps.h"
-#include "Messages.h"
-#include "TDDSet.h"
-#include "TFDM.h"
-#include "TFSDM.h"
-#include "TurkishCase.h"
+#include "pos/DeliveryRuns.h"
+#include "pos/MainTableOps.h"
+#include "core/session/Messages.h"
+#include "core/session/TDDSet.h"
+#include "pos/TFDM.h"
+#include "core/session/TFSDM.h"
+#include "core/base/TurkishCase.h"
 #include "ui_TFAListe.h"
 
 #include <QCheckBox>

@@ -12,7 +12,7 @@
 // the list read again.
 #pragma once
 
-#include "PosWidgets.h"
+#include "ui/pos/PosWidgets.h"
 
 #include <memory>
 

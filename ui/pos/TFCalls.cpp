@@ -1,10 +1,10 @@
-#include "TFCalls.h"
+#include "ui/pos/TFCalls.h"
 
-#include "CallerId.h"
-#include "Delivery.h"
-#include "FormLauncher.h"
-#include "TFMustC.h"
-#include "TFSDM.h"
+#include "pos/CallerId.h"
+#include "pos/Delivery.h"
+#include "ui/forms/FormLauncher.h"
+#include "ui/pos/TFMustC.h"
+#include "core/session/TFSDM.h"
 
 #include <QBoxLayout>
 #include <QLabel>

@@ -7,7 +7,7 @@
 // The main window opens it from "Caller ID ".
 #pragma once
 
-#include "TFStdDao.h"
+#include "ui/filterrow/TFStdDao.h"
 
 #include <QPointer>
 #include <functional>

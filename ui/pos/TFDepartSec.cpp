@@ -1,7 +1,7 @@
-#include "TFDepartSec.h"
+#include "ui/pos/TFDepartSec.h"
 
-#include "PosWidgets.h"
-#include "TDDSet.h"
+#include "ui/pos/PosWidgets.h"
+#include "core/session/TDDSet.h"
 #include "ui_TFDepartSec.h"
 
 #include <QPushButton>

@@ -3,7 +3,7 @@
 // double touch) closes with OK, the data set's current record being the choice.
 #pragma once
 
-#include "TFSimple.h"
+#include "ui/forms/TFSimple.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
-#include "TFGYetki.h"
+#include "ui/pos/TFGYetki.h"
 
-#include "TFDM.h"
-#include "TFSDM.h"
-#include "TerminalLoginLogic.h"
+#include "pos/TFDM.h"
+#include "core/session/TFSDM.h"
+#include "pos/TerminalLoginLogic.h"
 #include "ui_TFGYetki.h"
 
 #include <QKeyEvent>

@@ -11,7 +11,7 @@
 // Edebilsin").
 #pragma once
 
-#include "PosWidgets.h"
+#include "ui/pos/PosWidgets.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
-#include "TFMVKasa.h"
+#include "ui/pos/TFMVKasa.h"
 
-#include "EnterKey.h"
-#include "FormLauncher.h"
-#include "StdGrid.h"
-#include "TFSDM.h"
+#include "ui/forms/EnterKey.h"
+#include "ui/forms/FormLauncher.h"
+#include "ui/forms/StdGrid.h"
+#include "core/session/TFSDM.h"
 
 #include <QBoxLayout>
 #include <QEvent>

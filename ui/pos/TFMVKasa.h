@@ -6,7 +6,7 @@
 // opens it from "Kasa".
 #pragma once
 
-#include "TFStdDao.h"
+#include "ui/filterrow/TFStdDao.h"
 
 #include <QPointer>
 

@@ -51,7 +51,7 @@
 // entry refers to the session, so it is destroyed first (~TFMain).
 #pragma once
 
-#include "MainFrame.h"
+#include "ui/forms/MainFrame.h"
 
 #include <QHash>
 #include <QPointer>

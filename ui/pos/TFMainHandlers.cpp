@@ -5,24 +5,24 @@
 // BillPanel, UserReportMenu) and the rules (DepartmentSession, OrderEntry,
 // TableBillActions.h); the window's creation, wiring and show are in
 // TFMain.cpp.
-#include "TFMain.h"
+#include "ui/pos/TFMain.h"
 
-#include "AccountPosting.h"
-#include "BillPanel.h"
-#include "BillPrinting.h"
-#include "Check.h"
-#include "DepartmentSession.h"
-#include "DiscountRules.h"
-#include "MainHooks.h"
-#include "Messages.h"
-#include "OrderEntry.h"
-#include "SessionView.h"
-#include "TableBillActions.h"
-#include "TableMapPanel.h"
-#include "TDDSet.h"
-#include "TFDM.h"
-#include "TFMainWidgets.h"
-#include "UserReportMenu.h"
+#include "pos/AccountPosting.h"
+#include "ui/pos/BillPanel.h"
+#include "pos/BillPrinting.h"
+#include "core/base/Check.h"
+#include "pos/DepartmentSession.h"
+#include "pos/DiscountRules.h"
+#include "ui/pos/MainHooks.h"
+#include "core/session/Messages.h"
+#include "pos/OrderEntry.h"
+#include "ui/pos/SessionView.h"
+#include "ui/pos/TableBillActions.h"
+#include "ui/pos/TableMapPanel.h"
+#include "core/session/TDDSet.h"
+#include "pos/TFDM.h"
+#include "ui/pos/TFMainWidgets.h"
+#include "ui/pos/UserReportMenu.h"
 
 #include <QCheckBox>
 #include <QComboBox>

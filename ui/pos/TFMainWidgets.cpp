@@ -1,9 +1,9 @@
-#include "TFMainWidgets.h"
+#include "ui/pos/TFMainWidgets.h"
 
-#include "Amounts.h"
-#include "Messages.h"
-#include "TDDSet.h"
-#include "TFSDM.h"
+#include "core/base/Amounts.h"
+#include "core/session/Messages.h"
+#include "core/session/TDDSet.h"
+#include "core/session/TFSDM.h"
 
 #include <QApplication>
 #include <QCheckBox>

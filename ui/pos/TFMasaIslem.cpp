@@ -1,9 +1,9 @@
-#include "TFMasaIslem.h"
+#include "ui/pos/TFMasaIslem.h"
 
-#include "Messages.h"
-#include "TFDM.h"
-#include "TFSDM.h"
-#include "TableActions.h"
+#include "core/session/Messages.h"
+#include "pos/TFDM.h"
+#include "core/session/TFSDM.h"
+#include "pos/TableActions.h"
 #include "ui_TFMasaIslem.h"
 
 #include <QComboBox>

@@ -8,7 +8,7 @@
 // through FDM->RefreshTableMap.
 #pragma once
 
-#include "PosWidgets.h"
+#include "ui/pos/PosWidgets.h"
 
 #include <functional>
 #include <memory>

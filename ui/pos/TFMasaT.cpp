@@ -1,10 +1,10 @@
-#include "TFMasaT.h"
+#include "ui/pos/TFMasaT.h"
 
-#include "Messages.h"
-#include "TDDSet.h"
-#include "TFDM.h"
-#include "TFSDM.h"
-#include "TableActions.h"
+#include "core/session/Messages.h"
+#include "core/session/TDDSet.h"
+#include "pos/TFDM.h"
+#include "core/session/TFSDM.h"
+#include "pos/TableActions.h"
 #include "ui_TFMasaT.h"
 
 #include <QLabel>

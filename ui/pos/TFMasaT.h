@@ -6,7 +6,7 @@
 // ChosenTable) before it frees the window.
 #pragma once
 
-#include "PosWidgets.h"
+#include "ui/pos/PosWidgets.h"
 
 #include <memory>
 

@@ -1,15 +1,15 @@
-#include "TFMustC.h"
+#include "ui/pos/TFMustC.h"
 
-#include "ArchiveWindows.h"
-#include "BusinessDate.h"
-#include "CustomerCards.h"
-#include "FormLauncher.h"
-#include "Fr3Runners.h"
-#include "Messages.h"
-#include "PosWindowsLog.h"
-#include "RunReported.h"
-#include "SchemaRepair.h"
-#include "TFSDM.h"
+#include "ui/pos/ArchiveWindows.h"
+#include "core/session/BusinessDate.h"
+#include "pos/CustomerCards.h"
+#include "ui/forms/FormLauncher.h"
+#include "reports/Fr3Runners.h"
+#include "core/session/Messages.h"
+#include "ui/pos/PosWindowsLog.h"
+#include "ui/forms/RunReported.h"
+#include "core/session/SchemaRepair.h"
+#include "core/session/TFSDM.h"
 
 #include <QFormLayout>
 #include <QHeaderView>

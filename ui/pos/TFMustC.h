@@ -10,7 +10,7 @@
 // Kartlar" (IPTAL<>0), "Tüm Cari Kartlar" and "Kart Satış" (a new card).
 #pragma once
 
-#include "TFStdAdo.h"
+#include "ui/filterrow/TFStdAdo.h"
 
 #include <QHash>
 #include <QPointer>

@@ -8,7 +8,7 @@
 // Modal result: 1 when the account was written into the bill, 2 otherwise.
 #pragma once
 
-#include "PosWidgets.h"
+#include "ui/pos/PosWidgets.h"
 
 #include <QPointer>
 #include <memory>

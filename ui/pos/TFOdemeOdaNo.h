@@ -8,7 +8,7 @@
 // Modal result: 1 when the bill was paid and closed here, 2 otherwise.
 #pragma once
 
-#include "PaymentForm.h"
+#include "ui/pos/PaymentForm.h"
 
 #include <QPointer>
 #include <functional>

@@ -1,11 +1,11 @@
-#include "TFOdemeRest.h"
+#include "ui/pos/TFOdemeRest.h"
 
-#include "EnterKey.h"
-#include "FormLauncher.h"
-#include "Messages.h"
-#include "RestaurantPayment.h"
-#include "TFDM.h"
-#include "TFSDM.h"
+#include "ui/forms/EnterKey.h"
+#include "ui/forms/FormLauncher.h"
+#include "core/session/Messages.h"
+#include "pos/RestaurantPayment.h"
+#include "pos/TFDM.h"
+#include "core/session/TFSDM.h"
 #include "ui_TFOdemeRest.h"
 
 #include <QComboBox>

@@ -8,7 +8,7 @@
 // ("&Vazgeç", or another workstation closed the bill first).
 #pragma once
 
-#include "PaymentForm.h"
+#include "ui/pos/PaymentForm.h"
 
 #include <QPointer>
 #include <memory>

@@ -20,7 +20,7 @@
 // open before is only closed.
 #pragma once
 
-#include "TFSimple.h"
+#include "ui/forms/TFSimple.h"
 
 #include <QPointer>
 #include <memory>

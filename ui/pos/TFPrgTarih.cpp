@@ -1,8 +1,8 @@
-#include "TFPrgTarih.h"
+#include "ui/pos/TFPrgTarih.h"
 
-#include "Clock.h"
-#include "TFSDM.h"
-#include "ZReport.h"
+#include "core/base/Clock.h"
+#include "core/session/TFSDM.h"
+#include "reports/ZReport.h"
 #include "ui_TFPrgTarih.h"
 
 #include <QDateEdit>

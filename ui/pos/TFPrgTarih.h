@@ -5,7 +5,7 @@
 
 #include <QPointer>
 
-#include "TFSimple.h"
+#include "ui/forms/TFSimple.h"
 
 #include <memory>
 

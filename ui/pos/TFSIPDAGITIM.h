@@ -15,8 +15,8 @@
 // away or took back meanwhile is refused and the lists are read again.
 #pragma once
 
-#include "Clock.h"
-#include "TFStdAdo.h"
+#include "core/base/Clock.h"
+#include "ui/filterrow/TFStdAdo.h"
 
 #include <QPointer>
 #include <QTime>

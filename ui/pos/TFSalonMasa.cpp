@@ -1,11 +1,11 @@
-#include "TFSalonMasa.h"
+#include "ui/pos/TFSalonMasa.h"
 
-#include "Messages.h"
-#include "Passwords.h"
-#include "Prompter.h"
-#include "TDDSet.h"
-#include "TerminalLoginLogic.h"
-#include "TFSDM.h"
+#include "core/session/Messages.h"
+#include "core/session/Passwords.h"
+#include "core/base/Prompter.h"
+#include "core/session/TDDSet.h"
+#include "pos/TerminalLoginLogic.h"
+#include "core/session/TFSDM.h"
 #include "ui_TFSalonMasa.h"
 
 #include <QGroupBox>

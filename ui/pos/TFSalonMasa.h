@@ -7,7 +7,7 @@
 // over loses the password of the waiter before (said when stored).
 #pragma once
 
-#include "PosWidgets.h"
+#include "ui/pos/PosWidgets.h"
 
 #include <memory>
 

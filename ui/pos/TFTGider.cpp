@@ -1,7 +1,7 @@
-#include "TFTGider.h"
+#include "ui/pos/TFTGider.h"
 
-#include "FormLauncher.h"
-#include "TFSDM.h"
+#include "ui/forms/FormLauncher.h"
+#include "core/session/TFSDM.h"
 
 QPointer<TFTGider> FTGider;
 

@@ -3,7 +3,7 @@
 // (TFStdAdo). The main window opens it from "Gider Listesi".
 #pragma once
 
-#include "TFStdAdo.h"
+#include "ui/filterrow/TFStdAdo.h"
 
 #include <QPointer>
 

@@ -1,12 +1,12 @@
-#include "TFTSLogin.h"
+#include "ui/pos/TFTSLogin.h"
 
-#include "Messages.h"
-#include "TFDM.h"
-#include "TFDepartSec.h"
-#include "TFSDM.h"
-#include "TFgarsonSec.h"
-#include "TerminalLogin.h"
-#include "TerminalLoginLogic.h"
+#include "core/session/Messages.h"
+#include "pos/TFDM.h"
+#include "ui/pos/TFDepartSec.h"
+#include "core/session/TFSDM.h"
+#include "ui/pos/TFgarsonSec.h"
+#include "ui/pos/TerminalLogin.h"
+#include "pos/TerminalLoginLogic.h"
 #include "ui_TFTSLogin.h"
 
 #include <QComboBox>

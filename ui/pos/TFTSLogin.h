@@ -9,7 +9,7 @@
 // (TerminalLogin.h).
 #pragma once
 
-#include "PosWidgets.h"
+#include "ui/pos/PosWidgets.h"
 
 #include <memory>
 

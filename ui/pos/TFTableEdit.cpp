@@ -1,11 +1,11 @@
-#include "TFTableEdit.h"
+#include "ui/pos/TFTableEdit.h"
 
-#include "Messages.h"
-#include "PosWindowsLog.h"
-#include "RunReported.h"
-#include "TDDSet.h"
-#include "TerminalLoginLogic.h"
-#include "TFSDM.h"
+#include "core/session/Messages.h"
+#include "ui/pos/PosWindowsLog.h"
+#include "ui/forms/RunReported.h"
+#include "core/session/TDDSet.h"
+#include "pos/TerminalLoginLogic.h"
+#include "core/session/TFSDM.h"
 #include "ui_TFTableEdit.h"
 
 #include <QComboBox>

@@ -5,7 +5,7 @@
 // password is stored hashed.
 #pragma once
 
-#include "PosWidgets.h"
+#include "ui/pos/PosWidgets.h"
 
 #include <memory>
 

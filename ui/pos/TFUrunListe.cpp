@@ -1,11 +1,11 @@
-#include "TFUrunListe.h"
+#include "ui/pos/TFUrunListe.h"
 
-#include "FormLauncher.h"
-#include "Messages.h"
-#include "PosWindowsLog.h"
-#include "RunReported.h"
-#include "TFDM.h"
-#include "TFSDM.h"
+#include "ui/forms/FormLauncher.h"
+#include "core/session/Messages.h"
+#include "ui/pos/PosWindowsLog.h"
+#include "ui/forms/RunReported.h"
+#include "pos/TFDM.h"
+#include "core/session/TFSDM.h"
 
 QPointer<TFUrunListe> FUrunListe;
 

@@ -5,7 +5,7 @@
 // Grupları" after the operation password "Urun Kart ve Grup".
 #pragma once
 
-#include "TFStdDev.h"
+#include "ui/forms/TFStdDev.h"
 
 #include <QPointer>
 

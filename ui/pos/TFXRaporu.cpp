@@ -1,12 +1,12 @@
-#include "TFXRaporu.h"
+#include "ui/pos/TFXRaporu.h"
 
-#include "FolderFileDialog.h"
-#include "FormLauncher.h"
-#include "Messages.h"
-#include "TFCikti.h"
-#include "TFDM.h"
-#include "TFSDM.h"
-#include "WindowsPrinting.h"
+#include "ui/forms/FolderFileDialog.h"
+#include "ui/forms/FormLauncher.h"
+#include "core/session/Messages.h"
+#include "ui/reports/TFCikti.h"
+#include "pos/TFDM.h"
+#include "core/session/TFSDM.h"
+#include "ui/reports/WindowsPrinting.h"
 #include "ui_TFXRaporu.h"
 
 #include <QAction>

@@ -15,9 +15,9 @@
 
 #include <QPointer>
 
-#include "TFSimple.h"
-#include "XReport.h"
-#include "ZReport.h"
+#include "ui/forms/TFSimple.h"
+#include "reports/XReport.h"
+#include "reports/ZReport.h"
 
 #include <memory>
 

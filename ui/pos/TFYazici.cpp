@@ -1,9 +1,9 @@
-#include "TFYazici.h"
+#include "ui/pos/TFYazici.h"
 
-#include "Messages.h"
-#include "RawPrinting.h"
-#include "TDDSet.h"
-#include "TFSDM.h"
+#include "core/session/Messages.h"
+#include "reports/RawPrinting.h"
+#include "core/session/TDDSet.h"
+#include "core/session/TFSDM.h"
 #include "ui_TFYazici.h"
 
 #include <QCheckBox>

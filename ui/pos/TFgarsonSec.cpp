@@ -1,7 +1,7 @@
-#include "TFgarsonSec.h"
+#include "ui/pos/TFgarsonSec.h"
 
-#include "PosWidgets.h"
-#include "TDDSet.h"
+#include "ui/pos/PosWidgets.h"
+#include "core/session/TDDSet.h"
 #include "ui_TFgarsonSec.h"
 
 #include <QPushButton>

@@ -13,7 +13,7 @@
 // The search text is always a bound value (RoomCharge.h).
 #pragma once
 
-#include "PosWidgets.h"
+#include "ui/pos/PosWidgets.h"
 
 #include <QPointer>
 #include <memory>

@@ -1,14 +1,14 @@
-#include "TableBillActions.h"
+#include "ui/pos/TableBillActions.h"
 
-#include "TFMain.h"
+#include "ui/pos/TFMain.h"
 
-#include "AccountPosting.h"
-#include "LineOperations.h"
-#include "LineWindows.h"
-#include "Messages.h"
-#include "TDDSet.h"
-#include "TFDM.h"
-#include "TFMasaT.h"
+#include "pos/AccountPosting.h"
+#include "pos/LineOperations.h"
+#include "ui/pos/LineWindows.h"
+#include "core/session/Messages.h"
+#include "core/session/TDDSet.h"
+#include "pos/TFDM.h"
+#include "ui/pos/TFMasaT.h"
 
 namespace billactions {
 

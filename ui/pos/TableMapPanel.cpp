@@ -1,8 +1,8 @@
-#include "TableMapPanel.h"
+#include "ui/pos/TableMapPanel.h"
 
-#include "DepartmentSession.h"
-#include "TDDSet.h"
-#include "TFMainWidgets.h"
+#include "pos/DepartmentSession.h"
+#include "core/session/TDDSet.h"
+#include "ui/pos/TFMainWidgets.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -9,9 +9,9 @@
 //    on a keypad (StockCount: the count is written as a difference).
 #pragma once
 
-#include "TFSimple.h"
-#include "TFStdDao.h"
-#include "TillTotals.h"
+#include "ui/forms/TFSimple.h"
+#include "ui/filterrow/TFStdDao.h"
+#include "pos/TillTotals.h"
 
 #include <QPointer>
 #include <memory>

@@ -1,15 +1,15 @@
-#include "UserReportMenu.h"
+#include "ui/pos/UserReportMenu.h"
 
-#include "TFMain.h"
+#include "ui/pos/TFMain.h"
 
-#include "AdminTables.h"
-#include "ArchiveWindows.h"
-#include "FolderFileDialog.h"
-#include "Messages.h"
-#include "ProgramFolder.h"
-#include "Rights.h"
-#include "TFSDM.h"
-#include "TextCodec.h"
+#include "ui/admin/AdminTables.h"
+#include "ui/pos/ArchiveWindows.h"
+#include "ui/forms/FolderFileDialog.h"
+#include "core/session/Messages.h"
+#include "core/base/ProgramFolder.h"
+#include "core/session/Rights.h"
+#include "core/session/TFSDM.h"
+#include "core/base/TextCodec.h"
 
 #include <QAction>
 #include <QFile>

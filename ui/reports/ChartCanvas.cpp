@@ -1,4 +1,4 @@
-#include "ChartCanvas.h"
+#include "ui/reports/ChartCanvas.h"
 
 #include <QCoreApplication>
 #include <QLibrary>

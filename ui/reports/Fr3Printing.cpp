@@ -1,6 +1,6 @@
-#include "Fr3Printing.h"
+#include "ui/reports/Fr3Printing.h"
 
-#include "Fr3Paint.h"
+#include "reports/Fr3Paint.h"
 
 #include <QPageSize>
 #include <QPainter>

@@ -6,7 +6,7 @@
 // choose the pages. Each page is printed at its own paper size.
 #pragma once
 
-#include "Fr3Engine.h"
+#include "reports/Fr3Engine.h"
 
 #include <QList>
 #include <QString>

@@ -1,3 +1,3 @@
-#include "ReportWindowsLog.h"
+#include "ui/reports/ReportWindowsLog.h"
 
 Q_LOGGING_CATEGORY(lcReportWindows, "zivo.ui.reports", QtInfoMsg)

@@ -1,6 +1,6 @@
-#include "TFDosCikti.h"
+#include "ui/reports/TFDosCikti.h"
 
-#include "Messages.h"
+#include "core/session/Messages.h"
 #include "ui_TFDosCikti.h"
 
 #include <QComboBox>

@@ -8,7 +8,7 @@
 // The report runs read-only; values typed into the rows reach SQL quoted.
 #pragma once
 
-#include "ReportQuery.h"
+#include "reports/ReportQuery.h"
 
 #include <QDialog>
 #include <memory>

@@ -1,9 +1,9 @@
-#include "TFGrafik.h"
+#include "ui/reports/TFGrafik.h"
 
-#include "ChartCanvas.h"
-#include "Messages.h"
-#include "ReportOutputs.h"
-#include "TDDSet.h"
+#include "ui/reports/ChartCanvas.h"
+#include "core/session/Messages.h"
+#include "reports/ReportOutputs.h"
+#include "core/session/TDDSet.h"
 #include "ui_TFGrafik.h"
 
 #include <QComboBox>

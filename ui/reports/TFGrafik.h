@@ -17,8 +17,8 @@
 // by PrinterName (empty: the default one; "pdf:PATH" a PDF file).
 #pragma once
 
-#include "ChartData.h"
-#include "TFSimple.h"
+#include "reports/ChartData.h"
+#include "ui/forms/TFSimple.h"
 
 #include <QPointer>
 #include <memory>

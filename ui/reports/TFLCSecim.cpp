@@ -1,4 +1,4 @@
-#include "TFLCSecim.h"
+#include "ui/reports/TFLCSecim.h"
 
 #include "ui_TFLCSecim.h"
 

@@ -6,7 +6,7 @@
 // its previous choice.
 #pragma once
 
-#include "TFSimple.h"
+#include "ui/forms/TFSimple.h"
 
 #include <QList>
 #include <QPointer>

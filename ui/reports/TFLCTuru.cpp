@@ -1,6 +1,6 @@
-#include "TFLCTuru.h"
+#include "ui/reports/TFLCTuru.h"
 
-#include "TFSDM.h"
+#include "core/session/TFSDM.h"
 #include "ui_TFLCTuru.h"
 
 #include <QButtonGroup>

@@ -5,7 +5,7 @@
 // leaves it as it was.
 #pragma once
 
-#include "TFSimple.h"
+#include "ui/forms/TFSimple.h"
 
 #include <QPointer>
 #include <memory>

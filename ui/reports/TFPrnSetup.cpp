@@ -1,8 +1,8 @@
-#include "TFPrnSetup.h"
+#include "ui/reports/TFPrnSetup.h"
 
-#include "TFCikti.h"
-#include "TFSDM.h"
-#include "TPanel.h"
+#include "ui/reports/TFCikti.h"
+#include "core/session/TFSDM.h"
+#include "ui/forms/TPanel.h"
 #include "ui_TFPrnSetup.h"
 
 #include <QButtonGroup>

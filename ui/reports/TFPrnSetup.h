@@ -17,7 +17,7 @@
 
 #include <QPointer>
 
-#include "TFSimple.h"
+#include "ui/forms/TFSimple.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
-#include "TFRPFSec.h"
+#include "ui/reports/TFRPFSec.h"
 
-#include "Messages.h"
-#include "TFSDM.h"
+#include "core/session/Messages.h"
+#include "core/session/TFSDM.h"
 #include "ui_TFRPFSec.h"
 
 #include <QLabel>

@@ -7,7 +7,7 @@
 // so instead of opening a file called "LDosya".
 #pragma once
 
-#include "TFSimple.h"
+#include "ui/forms/TFSimple.h"
 
 #include <QPointer>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "TFRSor.h"
+#include "ui/reports/TFRSor.h"
 
-#include "Fr3Runners.h"
+#include "reports/Fr3Runners.h"
 #include "ui_TFRSor.h"
 
 #include <QApplication>

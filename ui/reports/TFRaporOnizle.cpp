@@ -1,10 +1,10 @@
-#include "TFRaporOnizle.h"
+#include "ui/reports/TFRaporOnizle.h"
 
-#include "Fr3Paint.h"
-#include "Fr3Printing.h"
-#include "Messages.h"
-#include "ProgramFolder.h"
-#include "ReportOutputs.h"
+#include "reports/Fr3Paint.h"
+#include "ui/reports/Fr3Printing.h"
+#include "core/session/Messages.h"
+#include "core/base/ProgramFolder.h"
+#include "reports/ReportOutputs.h"
 #include "ui_TFRaporOnizle.h"
 
 #include <QApplication>

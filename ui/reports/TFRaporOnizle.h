@@ -6,7 +6,7 @@
 // design with a script says that the script was not run.
 #pragma once
 
-#include "Fr3Engine.h"
+#include "reports/Fr3Engine.h"
 
 #include <QDialog>
 #include <QPointer>

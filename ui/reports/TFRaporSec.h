@@ -28,7 +28,7 @@
 // they were and says why; the list is refreshed anyway.
 #pragma once
 
-#include "TFSimple.h"
+#include "ui/forms/TFSimple.h"
 
 #include <QPointer>
 #include <memory>

@@ -13,7 +13,7 @@
 // memo font and the output settings; the grid goes to Excel, HTML and text.
 #pragma once
 
-#include "QueryBuilder.h"
+#include "reports/QueryBuilder.h"
 
 #include <QDialog>
 #include <memory>

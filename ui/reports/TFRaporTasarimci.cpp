@@ -1,12 +1,12 @@
-#include "TFRaporTasarimci.h"
+#include "ui/reports/TFRaporTasarimci.h"
 
-#include "DesignFiles.h"
-#include "Fr3Design.h"
-#include "Fr3Host.h"
-#include "Fr3Paint.h"
-#include "Messages.h"
-#include "Prompter.h"
-#include "TFRaporOnizle.h"
+#include "reports/DesignFiles.h"
+#include "reports/Fr3Design.h"
+#include "reports/Fr3Host.h"
+#include "reports/Fr3Paint.h"
+#include "core/session/Messages.h"
+#include "core/base/Prompter.h"
+#include "ui/reports/TFRaporOnizle.h"
 #include "ui_TFRaporTasarimci.h"
 
 #include <QApplication>

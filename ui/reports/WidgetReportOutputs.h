@@ -15,7 +15,7 @@
 // template, the Excel book, the XML file) keep the message of TReportOutputs.
 #pragma once
 
-#include "ReportOutputs.h"
+#include "reports/ReportOutputs.h"
 
 class TWidgetReportOutputs : public TReportOutputs
 {

@@ -1,9 +1,9 @@
-#include "WindowsPrinting.h"
+#include "ui/reports/WindowsPrinting.h"
 
-#include "Messages.h"
-#include "ProgramFonts.h"
-#include "TFSDM.h"
-#include "TextTemplate.h"
+#include "core/session/Messages.h"
+#include "reports/ProgramFonts.h"
+#include "core/session/TFSDM.h"
+#include "reports/TextTemplate.h"
 
 #include <QFont>
 #include <QFontMetricsF>

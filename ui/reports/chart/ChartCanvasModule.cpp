@@ -1,6 +1,6 @@
 // The chart canvas on Qt Charts (ChartCanvas.h): a chart view whose chart is
 // made anew for each drawing.
-#include "ChartCanvas.h"
+#include "ui/reports/ChartCanvas.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
