@@ -292,6 +292,8 @@ private:
 
     std::vector<std::unique_ptr<Source>> m_sources;
     QHash<QString, Source *> m_sourceByName;       // upper case
+    QString m_lastSetName;                         // the data set FieldValue found last, as written
+    Source *m_lastSet = nullptr;
     std::vector<std::unique_ptr<DataNode>> m_nodes;
     std::vector<PagePlan> m_plans;
     QHash<const Band *, DataNode *> m_footerOwner;
@@ -597,7 +599,12 @@ void Engine::Impl::resolveTotals()
 
 QVariant Engine::Impl::FieldValue(const QString &dataSet, const QString &field)
 {
-    Source *s = m_sourceByName.value(dataSet.toUpper());
+    // A row's expressions name the same data set over and over, as written.
+    if (dataSet != m_lastSetName || !m_lastSet) {
+        m_lastSet = m_sourceByName.value(dataSet.toUpper());
+        m_lastSetName = dataSet;
+    }
+    Source *s = m_lastSet;
     if (!s)
         throw ExprError{QStringLiteral("veri kaynağı \"%1\" tanımlı değil").arg(dataSet)};
     if (!s->set)
@@ -831,7 +838,7 @@ void Engine::Impl::placeObject(const Object *o, double x0, double y0, double, bo
     case ObjectKind::Other:
         return;   // objects this engine does not draw (bar codes, charts ...)
     }
-    m_page->items.append(it);
+    m_page->items.append(std::move(it));
 }
 
 void Engine::Impl::placeBand(Band *band, double y, double height)
@@ -876,7 +883,10 @@ void Engine::Impl::startPage()
     page.widthMm = p->paperWidth;
     page.heightMm = p->paperHeight;
     page.landscape = p->landscape;
-    m_out->pages.append(page);
+    // A page holds about as many items as the one before it.
+    if (!m_out->pages.isEmpty())
+        page.items.reserve(m_out->pages.last().items.size());
+    m_out->pages.append(std::move(page));
     m_page = &m_out->pages.last();
     ++m_pageNo;
     ++m_pageInPlan;

@@ -95,6 +95,15 @@ struct PageItem {
     bool center = false;
 };
 
+}  // namespace fr3
+
+// Its members (texts, colours, a rectangle, plain values) may be moved in
+// memory as bytes, so a page's list of items grows without constructing
+// each item anew.
+Q_DECLARE_TYPEINFO(fr3::PageItem, Q_RELOCATABLE_TYPE);
+
+namespace fr3 {
+
 struct PlacedBand {
     QString name;
     BandKind kind = BandKind::MasterData;

@@ -12,7 +12,12 @@
 #include <QTemporaryFile>
 
 #include <cmath>
+#include <mutex>
 #include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace fr3 {
 
@@ -117,7 +122,33 @@ struct PageFonts::Impl {
     std::vector<CachedFont> fonts;
 };
 
-PageFonts::PageFonts() : d(std::make_unique<Impl>()) {}
+namespace {
+
+// Qt's PDF and print output compresses every page it ends with a fresh
+// compressor (about 300 KB) and two 10 MB buffers. With glibc's default
+// heap policy these often come from the top of the heap, which is handed
+// back to the system when they are freed and taken again, page faults and
+// all, for the next page: on a report of 244 pages that took a third of
+// the time, more or less depending on what else the heap held. So, for
+// the whole process and once: blocks below 16 MB come from the heap, and
+// up to 32 MB freed at its top is kept for the next page.
+void KeepHeapForPages()
+{
+#if defined(__GLIBC__)
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 16 << 20);
+        mallopt(M_TRIM_THRESHOLD, 32 << 20);
+    });
+#endif
+}
+
+}  // namespace
+
+PageFonts::PageFonts() : d(std::make_unique<Impl>())
+{
+    KeepHeapForPages();
+}
 PageFonts::~PageFonts() = default;
 
 namespace {

@@ -16,6 +16,8 @@ namespace fr3 {
 
 // The fonts of a run of pages painted on one device: each made once, with
 // its measures, for all of the pages (a report's pages share a few fonts).
+// The first one made sets the process's heap to keep the memory a page's
+// output frees for the next page (see KeepHeapForPages in Fr3Paint.cpp).
 class PageFonts
 {
 public:
