@@ -18,7 +18,15 @@
 //   changes, no clipping (none of this report's texts overflow).
 //
 // Both sides lay the report out and write it; pdftotext shows whether the
-// two files hold the same texts.
+// two files hold the same texts. The heap policy the report's painter sets
+// for the process (memory a page's compression frees is kept for the next
+// page) holds for both sides from the first round on, the program's side
+// running first.
+//
+// The run prints the face the report's family is drawn in and the face the
+// machine's font set answers for the name (with fonts-urw-base35 preferred,
+// e.g. FONTCONFIG_FILE naming a file that puts "Nimbus Sans" before "Arial",
+// the second is Nimbus Sans; the first must not change).
 //
 //     build/bench/bench_reportpdf [rounds]      (default 5)
 #include "reports/Fr3Design.h"
@@ -28,6 +36,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFont>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QPageSize>
@@ -294,9 +303,10 @@ int main(int argc, char **argv)
     const double pm = Median(program), bm = Median(bare);
     const double ps = double(QFile(programFile).size()), bs = double(QFile(bareFile).size());
     fr3::Font plain;
-    printf("report of %d rows: %d pages, %lld items; %d rounds, medians; \"%s\" is drawn in \"%s\"\n", kRows,
-           pages, static_cast<long long>(items), rounds, qPrintable(plain.name),
-           qPrintable(QFontInfo(fr3::ToQFont(plain)).family()));
+    printf("report of %d rows: %d pages, %lld items; %d rounds, medians; \"%s\" is drawn in \"%s\" (the machine's "
+           "fonts answer \"%s\")\n",
+           kRows, pages, static_cast<long long>(items), rounds, qPrintable(plain.name),
+           qPrintable(QFontInfo(fr3::ToQFont(plain)).family()), qPrintable(QFontInfo(QFont(plain.name)).family()));
     printf("  program  fr3::PrepareReport + fr3::WritePdf                       %8.1f ms %10.0f bytes\n", pm, ps);
     printf("           of which laying out (fr3::PrepareReport)                 %8.1f ms\n", Median(layout));
     printf("  bare     QPdfWriter, hand-laid, same texts/lines/shading          %8.1f ms %10.0f bytes\n", bm, bs);
