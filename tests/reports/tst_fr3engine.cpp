@@ -133,6 +133,7 @@ private Q_SLOTS:
     void bandTallerThanAPage();
     void startNewPageAndReprintedHeader();
     void bandOptions();
+    void rowNamesTwoDataSetsInAnyLetterCase();
 
     void expressions_data();
     void expressions();
@@ -600,6 +601,30 @@ void TstFr3Engine::startNewPageAndReprintedHeader()
     for (int p = 1; p < 4; ++p)
         QCOMPARE(report.TextLines(p).mid(0, 4),
                  (QStringList{QStringLiteral("Ürün"), QStringLiteral("Adet"), QStringLiteral("Tutar"), groups.at(p - 1)}));
+}
+
+// A row's text naming two bound data sets by turns, each written in more
+// than one letter case: every field comes from its own set, row after row.
+void TstFr3Engine::rowNamesTwoDataSetsInAnyLetterCase()
+{
+    TMemSet ds, fixed;
+    FillProducts(ds, 3);
+    fixed.Field(QStringLiteral("ADI"), schema::ColType::Text).Field(QStringLiteral("KODU"), schema::ColType::Text);
+    fixed.Row({QStringLiteral("Sabit"), QStringLiteral("S1")});
+    fixed.Open();
+    Design design;
+    QString error;
+    QVERIFY(design.LoadFromFile(DataFolder() + QStringLiteral("/list3.fr3"), &error));
+    Object *memo = design.FindObject(QStringLiteral("Adi"));
+    QVERIFY(memo);
+    memo->text = QStringLiteral("[frDB.\"ADI\"]/[FRSABIT.\"KODU\"]/[frdb.\"KODU\"]/[frSabit.\"ADI\"]/[FRDB.\"TUTAR\"]");
+    PreparedReport report;
+    QVERIFY2(PrepareReport(design, {{QStringLiteral("frDB"), &ds}, {QStringLiteral("frSabit"), &fixed}}, &report,
+                           &error, Options()),
+             qPrintable(error));
+    const QStringList rows = report.TextLines(0).filter(QStringLiteral("/S1/"));
+    QCOMPARE(rows, (QStringList{QStringLiteral("Ürün 1/S1/U001/Sabit/1,25"), QStringLiteral("Ürün 2/S1/U002/Sabit/2,5"),
+                                QStringLiteral("Ürün 3/S1/U003/Sabit/3,75")}));
 }
 
 // Objects on the page itself, a page header not on the first page, a child
