@@ -87,6 +87,7 @@ struct CachedFont {
     // left edge, how far it reaches past its advance, its top and bottom.
     struct Ink {
         double left = 0, overhang = 0, top = 0, bottom = 0;
+        double advance = 0;
         bool inFont = true;
         bool empty = true;   // a blank: no ink
     };
@@ -107,7 +108,8 @@ struct CachedFont {
         const QRectF r = metrics.tightBoundingRect(QString(c));
         ink.empty = r.isEmpty();
         ink.left = r.left();
-        ink.overhang = r.right() - metrics.horizontalAdvance(c);
+        ink.advance = metrics.horizontalAdvance(c);
+        ink.overhang = r.right() - ink.advance;
         ink.top = r.top();
         ink.bottom = r.bottom();
         ink.inFont = c.unicode() < 0x80 || metrics.inFont(c);
@@ -216,6 +218,13 @@ private:
         return m_fonts[size_t(i)];
     }
 
+    // The letters' ink of a text, from the pen's start on the baseline.
+    struct TextInk {
+        double left = 0, overhang = 0, top = 0, bottom = 0;
+        double advances = 0;   // the letters' own advances, summed
+        bool any = false;      // some letter has ink
+    };
+
     // True when the text is one line whose glyphs' ink stays inside the clip
     // it would have had (the item's rectangle widened by half a pixel), with
     // a quarter of a pixel to spare, where its alignment places it in
@@ -228,31 +237,42 @@ private:
     // themselves stay where they are. It is bounded from the letters' own
     // ink, kept per font: no letter starts left of the pen's start nor ends
     // past the text's advance by more than its own ink does.
+    //
+    // The text's advance is measured (shaped, as drawing shapes it again)
+    // only when a bound taken from the letters does not already show that it
+    // fits: every test below only gets harder as the advance grows, and
+    // shaping moves a letter by its kerning, far less than half a line.
     static bool Fits(CachedFont &f, const PageItem &it, const QRectF &inner)
     {
         // Slanted glyphs may lean out of the boxes the font gives for them.
         const QString &text = it.text;
         if (it.font.italic || text.front().isSpace() || text.back().isSpace())
             return false;
-        double left = 0, overhang = 0, top = 0, bottom = 0;
-        bool any = false;
+        TextInk ink;
         for (const QChar c : text) {
             // A character of another font (one this font lacks) may bring a
             // taller line.
             if (c.unicode() < 0x20 || c.isSurrogate())
                 return false;
-            const CachedFont::Ink &ink = f.Letter(c);
-            if (!ink.inFont)
+            const CachedFont::Ink &letter = f.Letter(c);
+            if (!letter.inFont)
                 return false;
-            if (ink.empty)
+            ink.advances += letter.advance;
+            if (letter.empty)
                 continue;
-            left = any ? std::min(left, ink.left) : ink.left;
-            overhang = any ? std::max(overhang, ink.overhang) : ink.overhang;
-            top = any ? std::min(top, ink.top) : ink.top;
-            bottom = any ? std::max(bottom, ink.bottom) : ink.bottom;
-            any = true;
+            ink.left = ink.any ? std::min(ink.left, letter.left) : letter.left;
+            ink.overhang = ink.any ? std::max(ink.overhang, letter.overhang) : letter.overhang;
+            ink.top = ink.any ? std::min(ink.top, letter.top) : letter.top;
+            ink.bottom = ink.any ? std::max(ink.bottom, letter.bottom) : letter.bottom;
+            ink.any = true;
         }
-        const double width = f.metrics.horizontalAdvance(text);
+        const double bound = ink.advances + text.size() * f.height / 2;
+        return FitsAt(f, it, inner, ink, bound) || FitsAt(f, it, inner, ink, f.metrics.horizontalAdvance(text));
+    }
+
+    // Fits() for a text of advance `width`.
+    static bool FitsAt(const CachedFont &f, const PageItem &it, const QRectF &inner, const TextInk &ink, double width)
+    {
         if (width + 0.5 > inner.width())
             return false;
         double x = inner.left(), y = inner.top();
@@ -267,18 +287,18 @@ private:
         // The letters' ink from the pen's start on the baseline, and the
         // underline and the strike-out line across the text.
         const double baseline = y + f.lead + f.metrics.ascent();
-        QRectF ink = any ? QRectF(QPointF(x + std::min(0.0, left), baseline + top),
-                                  QPointF(x + width + std::max(0.0, overhang), baseline + bottom))
-                         : QRectF();
+        QRectF box = ink.any ? QRectF(QPointF(x + std::min(0.0, ink.left), baseline + ink.top),
+                                      QPointF(x + width + std::max(0.0, ink.overhang), baseline + ink.bottom))
+                             : QRectF();
         const double line = f.metrics.lineWidth();
         if (it.font.underline)
-            ink |= QRectF(x, baseline, width, f.metrics.underlinePos() + line);
+            box |= QRectF(x, baseline, width, f.metrics.underlinePos() + line);
         if (it.font.strikeOut)
-            ink |= QRectF(x, baseline - f.metrics.strikeOutPos() - line, width, 2 * line);
+            box |= QRectF(x, baseline - f.metrics.strikeOutPos() - line, width, 2 * line);
         constexpr double kSpare = 0.25;
         const QRectF clip = it.rect.adjusted(-kClipMargin + kSpare, -kClipMargin + kSpare, kClipMargin - kSpare,
                                              kClipMargin - kSpare);
-        return ink.isNull() || clip.contains(ink);
+        return box.isNull() || clip.contains(box);
     }
 
     QPainter &m_p;

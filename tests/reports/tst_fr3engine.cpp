@@ -388,6 +388,10 @@ void TstFr3Engine::paintedAsWithEveryTextClipped_data()
     // At the edge: the glyphs decide, the pixels stay the same.
     QTest::newRow("box just the line's height") << "Ağ" << QSizeF(40, 15) << 13 << "u" << L << D << -1;
     QTest::newRow("accents above the line") << "ǺǺ" << QSizeF(80, 16) << 13 << "" << L << D << -1;
+    // Kerned pairs close to the box's sides: the text's own advance decides,
+    // not its letters' added up.
+    QTest::newRow("kerned, right, near the left side") << "AVAVAVAV Yo" << QSizeF(80, 18) << 13 << "" << R << T << -1;
+    QTest::newRow("kerned, centred, near both sides") << "To AVAV Ty" << QSizeF(68, 18) << 13 << "" << C << T << -1;
     // Texts that reach out of their boxes, or might, keep the clip: slanted
     // glyphs lean out of the boxes the font gives for them.
     QTest::newRow("italic f at the right") << "Tariff" << QSizeF(48, 18) << 13 << "i" << R << D << 1;
