@@ -32,7 +32,7 @@ ALLOWED = {
     'ui/pos/MainMenuTable.cpp::MenuItemActions': 'the menu table: one row per menu item, its handler and what it needs',
     'script/PascalLibrary.cpp::TPascalScripter::addStandardLibrary': 'the standard library as a table: one small lambda per function',
     'script/PascalClasses.cpp::StringListClasses': 'the string list class as a table: one small lambda per method',
-    'core/sql/SqlDialectRewrite.cpp::MapType': 'a table of type names, one branch per family of names',
+    'core/sql/SqlRewriteTypes.cpp::MapType': 'a table of type names, one branch per family of names',
     'core/session/SchemaRepair.cpp::ServerType': 'a table of type names, one branch per family of names',
 }
 

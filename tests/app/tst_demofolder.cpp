@@ -445,10 +445,10 @@ void TstDemoFolder::dayOfTheDemo()
 // The environment values of the tests (the clock's start, the workstation's
 // name, the end at the first window) steer the program on a demo folder only.
 // On any other folder it keeps the system's date and the host's name, and
-// does not end at its first window: it is stopped once its start has written
-// its settings (reading one writes nothing: the currency code is the row every
-// start writes). (Both folders without the demo data: the start asks for the
-// firm's facts.)
+// does not end at its first window: it is stopped once the demo data is in.
+// The witness of the name is the demo data itself: it writes the
+// workstation's own settings (its printers) under the name the program took,
+// so the rows show which of the two names that was.
 void TstDemoFolder::testVariablesOnlyOnDemoFolders_data()
 {
     QTest::addColumn<bool>("demo");
@@ -462,28 +462,37 @@ void TstDemoFolder::testVariablesOnlyOnDemoFolders()
     ZIVO_WORKSPACE(ws);
     QString error;
     QVERIFY2(MakeDemoFolder(ws, &error), qPrintable(error));
-    QVERIFY(QFile::remove(ws.path(QStringLiteral("seed.sql"))));
     if (!demo)
         QVERIFY(QFile::remove(ws.path(QStringLiteral("Demo.Ini"))));
     const QString stationRows = QStringLiteral("SELECT COUNT(*) FROM CONFIG WHERE SECTIONSTR LIKE '%1-%'");
-    const QString startRows = QStringLiteral("SELECT COUNT(*) FROM CONFIG WHERE SECTIONSTR='TL' AND KEYNAME='TL Kodu'");
     const QString storedDate = QStringLiteral("SELECT TARIH FROM PTARIH");
+    const QString testName = QStringLiteral("DENEMEKASA");
+    const QString host = QSysInfo::machineHostName().section(QLatin1Char('.'), 0, 0).toUpper().left(50);
+    QVERIFY2(host != testName, "the host has the test name: the two cannot be told apart");
+    const QString taken = demo ? testName : host;
+    const QString ignored = demo ? host : testName;
     const QList<std::pair<QString, QString>> variables = {
         {QStringLiteral("ZIVO_CLOCK_START"), QStringLiteral("2020-01-01T10:00:00")},
-        {QStringLiteral("ZIVO_COMPUTERNAME"), QStringLiteral("DENEMEKASA")}};
-    if (demo) {
-        const Started s = StartProgram(ws.folder(), variables);
-        QVERIFY2(s.code == 3 && s.out == QLatin1String("firm facts asked\n"),
-                 qPrintable(QString::number(s.code) + QLatin1Char(' ') + s.out + s.err));
-        QCOMPARE(Stored(ws, storedDate).left(10), QStringLiteral("2020-01-01"));
-        return;
-    }
+        {QStringLiteral("ZIVO_COMPUTERNAME"), testName}};
     const QDate before = QDate::currentDate();
-    const Started s = StartProgram(ws.folder(), variables, [&] { return Stored(ws, startRows).toInt() > 0; });
-    QVERIFY2(s.stopped, qPrintable(QStringLiteral("the program ended, or wrote no settings: ") + s.out + s.err));
-    QCOMPARE(Stored(ws, stationRows.arg(QStringLiteral("DENEMEKASA"))), QStringLiteral("0"));
+    Started s;
+    if (demo) {
+        s = StartProgram(ws.folder(), variables);
+        QVERIFY2(s.code == 0 && s.out.startsWith(QLatin1String("login shown")),
+                 qPrintable(QString::number(s.code) + QLatin1Char(' ') + s.out + s.err));
+    } else {
+        s = StartProgram(ws.folder(), variables, [&] {
+            return Stored(ws, stationRows.arg(taken)).toInt() > 0 || Stored(ws, stationRows.arg(ignored)).toInt() > 0;
+        });
+        QVERIFY2(s.stopped, qPrintable(QStringLiteral("the program ended, or wrote no settings: ") + s.out + s.err));
+    }
+    QVERIFY2(Stored(ws, stationRows.arg(taken)).toInt() > 0, qPrintable(QStringLiteral("no settings of ") + taken));
+    QCOMPARE(Stored(ws, stationRows.arg(ignored)), QStringLiteral("0"));
     const QDate stored = QDate::fromString(Stored(ws, storedDate).left(10), Qt::ISODate);
-    QVERIFY2(stored >= before && stored <= QDate::currentDate(), qPrintable(stored.toString(Qt::ISODate)));
+    if (demo)
+        QCOMPARE(stored, QDate(2020, 1, 1));
+    else
+        QVERIFY2(stored >= before && stored <= QDate::currentDate(), qPrintable(stored.toString(Qt::ISODate)));
 }
 
 QTEST_MAIN(TstDemoFolder)
