@@ -9,10 +9,13 @@
 //   query and the 3,000 tiles), no window attached.
 // - TableMapDataPair: round after round, the map built from nothing as in
 //   TableMapData, then the bare read of the same rows: the map's own
-//   statement text (rewritten for the engine as the program sends it),
-//   prepared once, run with the department bound and every value of every
-//   row read into a plain list (no tiles, captions, icons or places). The
-//   counters give both medians (ms) and their ratio.
+//   statement (rewritten for the engine as the program sends it), prepared
+//   once, run with the department bound and every value of every row read
+//   into plain rows (no tiles, captions, icons or places); on the server
+//   each row put at its table's number as the statement gives it. The
+//   counters give both medians (ms) and their ratio, and on the server
+//   join_ms: the single join sorted on the server that the map sent before,
+//   run the same way.
 // - TableMapWindow: the same on the main window: the session's map built, the
 //   window's icon list made anew from the tiles (items, icons, places), laid
 //   out and painted.
@@ -143,6 +146,67 @@ double Median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// A statement prepared on the benchmark's connection; false (and the
+// benchmark skipped) when the engine refuses it.
+bool Prepare(QSqlQuery &q, const QString &text, benchmark::State &state)
+{
+    q.setForwardOnly(true);
+    if (q.prepare(dialect::Rewrite(text, FSDM->DB->Engine())))
+        return true;
+    state.SkipWithError(qPrintable(q.lastError().text()));
+    return false;
+}
+
+struct BareRow {
+    QString table, number;
+    int seats = 0, status = 0, persons = 0;
+};
+
+// The bare side on the server: the program's statement (the tables numbered
+// in their index's order, their bills joined unsorted), each row put at its
+// table's number, a table's further bills only when of a lower key.
+bool BareRankedRead(QSqlQuery &ranked, std::vector<BareRow> &rows, std::vector<qint64> &keys, benchmark::State &state)
+{
+    ranked.bindValue(0, QStringLiteral("01"));
+    ranked.bindValue(1, QStringLiteral("01"));
+    if (!ranked.exec()) {
+        state.SkipWithError(qPrintable(ranked.lastError().text()));
+        return false;
+    }
+    rows.assign(kTables, BareRow{});
+    keys.assign(kTables, -1);
+    while (ranked.next()) {
+        const qint64 at = ranked.value(6).toLongLong() - 1;
+        if (at < 0 || at >= kTables)
+            continue;
+        const qint64 key = ranked.value(5).toLongLong();
+        if (keys[size_t(at)] >= 0 && key >= keys[size_t(at)])
+            continue;
+        keys[size_t(at)] = key;
+        rows[size_t(at)] = BareRow{ranked.value(0).toString(), ranked.value(4).toString(), ranked.value(1).toInt(),
+                                   ranked.value(2).toInt(), ranked.value(3).toInt()};
+    }
+    ranked.finish();
+    return true;
+}
+
+// A join of the tables and their bills sorted by the table number, every
+// value read into plain rows.
+bool BareJoinRead(QSqlQuery &join, std::vector<BareRow> &rows, benchmark::State &state)
+{
+    join.bindValue(0, QStringLiteral("01"));
+    join.bindValue(1, QStringLiteral("01"));
+    if (!join.exec()) {
+        state.SkipWithError(qPrintable(join.lastError().text()));
+        return false;
+    }
+    while (join.next())
+        rows.push_back(BareRow{join.value(0).toString(), join.value(4).toString(), join.value(1).toInt(),
+                               join.value(2).toInt(), join.value(3).toInt()});
+    join.finish();
+    return true;
+}
+
 void BM_TableMapDataPair(benchmark::State &state)
 {
     DepartmentSession session(g_fdm);
@@ -152,30 +216,32 @@ void BM_TableMapDataPair(benchmark::State &state)
     QString text;
     auto previous = FSDM->DB->WillExecute;
     FSDM->DB->WillExecute = [&](TRivuvezDB &, const QString &s) {
-        if (s.contains(QLatin1String("FROM MASALAR LEFT JOIN ADISYON")))
+        if (s.contains(QLatin1String("FROM MASALAR")) && s.contains(QLatin1String("ORDER BY")))
             text = s;
     };
     session.ClearTableMap();
     session.RefreshTableMap();
     FSDM->DB->WillExecute = previous;
+    const bool server = FSDM->DB->IsServer();
     if (text.isEmpty()) {
         state.SkipWithError("map statement not seen");
         return;
     }
-    QSqlQuery bare(FSDM->DB->Database());
-    bare.setForwardOnly(true);
-    if (!bare.prepare(dialect::Rewrite(text, FSDM->DB->Engine()))) {
-        state.SkipWithError(qPrintable(bare.lastError().text()));
+    // The bare side: the same statement prepared once, every value read into
+    // plain rows. Beside it on the server, for comparison, the single join
+    // sorted on the server that the map sent before (counter join_ms).
+    QSqlDatabase db = FSDM->DB->Database();
+    QSqlQuery bare(db), join(db);
+    const QString joinText = QStringLiteral(
+        "SELECT MASALAR.MASANO,MASALAR.KISIS,MASALAR.STATU,ADISYON.KISI,ADISYON.ADISYONNO,ADISYON.FISCOUNTER"
+        " FROM MASALAR LEFT JOIN ADISYON ON ADISYON.MASANO=MASALAR.MASANO"
+        " AND ADISYON.DEPKODU=? WHERE MASALAR.DEPART=? ORDER BY MASALAR.MASANO");
+    if (!Prepare(bare, text, state) || (server && !Prepare(join, joinText, state)))
         return;
-    }
-    struct Row {
-        QString table, number;
-        int seats = 0, status = 0, persons = 0;
-        qint64 key = 0;
-    };
-    std::vector<Row> rows;
+    std::vector<BareRow> rows;
+    std::vector<qint64> keys;
     rows.reserve(kTables);
-    std::vector<double> program, plain, programCpu, plainCpu;
+    std::vector<double> program, plain, programCpu, plainCpu, joined;
     qint64 cpu = 0;
     QElapsedTimer clock;
     for (auto _ : state) {
@@ -192,22 +258,21 @@ void BM_TableMapDataPair(benchmark::State &state)
         clock.start();
         cpu = CpuNs();
         rows.clear();
-        bare.bindValue(0, QStringLiteral("01"));
-        bare.bindValue(1, QStringLiteral("01"));
-        if (!bare.exec()) {
-            state.SkipWithError(qPrintable(bare.lastError().text()));
+        if (!(server ? BareRankedRead(bare, rows, keys, state) : BareJoinRead(bare, rows, state)))
             return;
-        }
-        while (bare.next())
-            rows.push_back(Row{bare.value(0).toString(), bare.value(4).toString(), bare.value(1).toInt(), bare.value(2).toInt(),
-                               bare.value(3).toInt(), bare.value(5).toLongLong()});
-        bare.finish();
         plain.push_back(double(clock.nsecsElapsed()) / 1e6);
         plainCpu.push_back(double(CpuNs() - cpu) / 1e6);
-        if (rows.size() != size_t(kTables)) {
+        if (rows.size() != size_t(kTables) || rows.back().table.isEmpty()) {
             state.SkipWithError("bare read short");
             return;
         }
+        if (!server)
+            continue;
+        clock.start();
+        rows.clear();
+        if (!BareJoinRead(join, rows, state))
+            return;
+        joined.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
     const double p = Median(program), b = Median(plain);
     state.counters["program_ms"] = p;
@@ -217,6 +282,8 @@ void BM_TableMapDataPair(benchmark::State &state)
     state.counters["program_cpu_ms"] = pc;
     state.counters["bare_cpu_ms"] = bc;
     state.counters["cpu_ratio"] = bc > 0 ? pc / bc : 0;
+    if (server)
+        state.counters["join_ms"] = Median(joined);
 }
 
 void BM_TableMapWindow(benchmark::State &state)

@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <charconv>
+#include <vector>
 
 namespace {
 
@@ -39,6 +40,144 @@ QString QuotedList(const QString &list)
 QTime ClockTime(const QString &text)
 {
     return QTime::fromString(text.trimmed(), QStringLiteral("H:mm"));
+}
+
+// ---- The table map's rows ----------------------------------------------------
+
+// A table of the map as read, before its caption and place.
+struct MapRow {
+    QString tableNo, number;
+    int seats = 0, status = 0, persons = 0;
+    QPoint place;
+};
+
+CachedQuery RunMapRead(TRivuvezDB &db, const QString &sql, const QVariantList &binds)
+{
+    QString err;
+    CachedQuery q = db.RunCached(sql, &err, binds);
+    if (!q)
+        throw SqlError(err);
+    return q;
+}
+
+// The server: one statement kept prepared. The tables are read along their
+// index in the order of their numbers (Turkish order) and numbered in that
+// order (SIRA); their bills are joined to them unsorted and each row is put
+// at its table's number here. Sorting the joined rows on the server would
+// compare every table number in the server's Turkish collation, which costs
+// more than the whole read. ROW_NUMBER() OVER () numbers the rows as the
+// inner SELECT gives them, in its ORDER BY (tst_tablemap compares the map's
+// order with the Turkish order and reads the plan).
+std::vector<MapRow> ReadMapRowsServer(TRivuvezDB &db, const QString &dept, const QString &numberField, bool places)
+{
+    const QString place = places ? QStringLiteral(",MASALAR.XPOS,MASALAR.YPOS") : QString();
+    CachedQuery q = RunMapRead(
+        db,
+        QStringLiteral("SELECT T.MASANO,T.KISIS,T.STATU,ADISYON.KISI,ADISYON.") + numberField +
+            QStringLiteral(",ADISYON.FISCOUNTER,T.SIRA") + (places ? QStringLiteral(",T.XPOS,T.YPOS") : QString()) +
+            QStringLiteral(" FROM (SELECT S.*,ROW_NUMBER() OVER () AS SIRA FROM "
+                           "(SELECT MASALAR.MASANO,MASALAR.KISIS,MASALAR.STATU") +
+            place +
+            QStringLiteral(" FROM MASALAR WHERE MASALAR.DEPART=? ORDER BY MASALAR.MASANO) S) T LEFT JOIN ADISYON ON "
+                           "ADISYON.MASANO=T.MASANO AND ADISYON.DEPKODU=?"),
+        {dept, dept});
+    std::vector<MapRow> rows;
+    std::vector<qint64> keys;  // the key of the bill each row shows
+    std::vector<bool> read;
+    while (q->next()) {
+        const qint64 at = q->value(6).toLongLong() - 1;
+        if (at < 0)
+            continue;
+        if (size_t(at) >= rows.size()) {
+            rows.resize(size_t(at) + 1);
+            keys.resize(size_t(at) + 1);
+            read.resize(size_t(at) + 1);
+        }
+        const qint64 key = q->value(5).toLongLong();
+        if (read[size_t(at)] && key >= keys[size_t(at)])
+            continue;
+        read[size_t(at)] = true;
+        keys[size_t(at)] = key;
+        MapRow r{q->value(0).toString(), q->value(4).toString(), q->value(1).toInt(),
+                 q->value(2).toInt(),   q->value(3).toInt(),   QPoint()};
+        if (places)
+            r.place = QPoint(q->value(7).toInt(), q->value(8).toInt());
+        rows[size_t(at)] = std::move(r);
+    }
+    return rows;
+}
+
+// The file engine: one statement, the tables in the order of their index,
+// each looked up once in the bills' index (department, table); a table comes
+// again for each further bill.
+std::vector<MapRow> ReadMapRowsFile(TRivuvezDB &db, const QString &dept, const QString &numberField, bool places)
+{
+    CachedQuery q = RunMapRead(
+        db,
+        QStringLiteral("SELECT MASALAR.MASANO,MASALAR.KISIS,MASALAR.STATU,ADISYON.KISI,ADISYON.") + numberField +
+            QStringLiteral(",ADISYON.FISCOUNTER") + (places ? QStringLiteral(",MASALAR.XPOS,MASALAR.YPOS") : QString()) +
+            QStringLiteral(" FROM MASALAR LEFT JOIN ADISYON ON ADISYON.MASANO=MASALAR.MASANO"
+                           " AND ADISYON.DEPKODU=? WHERE MASALAR.DEPART=? ORDER BY MASALAR.MASANO"),
+        {dept, dept});
+    std::vector<MapRow> rows;
+    qint64 billKey = 0;  // the key of the bill the last row shows
+    while (q->next()) {
+        QString tableNo = q->value(0).toString();
+        const bool again = !rows.empty() && rows.back().tableNo == tableNo;
+        const qint64 key = q->value(5).toLongLong();
+        if (again && key >= billKey)
+            continue;
+        billKey = key;
+        MapRow r{std::move(tableNo),  q->value(4).toString(), q->value(1).toInt(),
+                 q->value(2).toInt(), q->value(3).toInt(),   QPoint()};
+        if (places)
+            r.place = QPoint(q->value(6).toInt(), q->value(7).toInt());
+        if (again)
+            rows.back() = std::move(r);
+        else
+            rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+// Every table of the department with its state and, when it has an open
+// bill, the bill's persons and number (the waiter's code under the opening
+// waiter's rule), in one statement. A table with several open bills shows
+// the first one (the lowest key). The stored places are read only when they
+// are used. The tile shown at the same place for the same values (`shown`) keeps
+// its caption: a refresh mostly finds the tables as they were.
+QVector<TableTile> ReadTiles(TRivuvezDB &db, const QString &dept, bool waiterRule, bool places,
+                             const QVector<TableTile> &shown)
+{
+    const QString numberField = waiterRule ? QStringLiteral("GARSONKODU") : QStringLiteral("ADISYONNO");
+    std::vector<MapRow> rows = db.IsServer() ? ReadMapRowsServer(db, dept, numberField, places)
+                                             : ReadMapRowsFile(db, dept, numberField, places);
+    QVector<TableTile> tiles;
+    tiles.reserve(qsizetype(rows.size()));
+    for (MapRow &r : rows) {
+        TableTile t;
+        t.tableNo = std::move(r.tableNo);
+        t.seats = r.seats;
+        t.status = r.status;
+        t.billPersons = r.persons;
+        if (t.billPersons > 0)
+            t.number = r.number.trimmed();
+        if (places) {
+            t.position = r.place;
+            t.stored = t.position.x() != 0 || t.position.y() != 0;
+        }
+        const TableTile *before = tiles.size() < shown.size() ? &shown.at(tiles.size()) : nullptr;
+        if (before && before->tableNo == t.tableNo && before->seats == t.seats && before->status == t.status &&
+            before->billPersons == t.billPersons && before->number == t.number) {
+            t.caption = before->caption;
+            t.icon = before->icon;
+        } else {
+            t.icon = DepartmentSession::TileIcon(t.status, t.billPersons);
+            t.caption = DepartmentSession::TileCaption(t.tableNo, t.seats, t.billPersons, t.number);
+        }
+        tiles.append(std::move(t));
+    }
+    return tiles;
 }
 
 }  // namespace
@@ -351,72 +490,15 @@ bool DepartmentSession::RefreshTableMap()
     const bool storedPlaces =
         ReadSetting(settings::MasalariXYPosGoreYerlestir);
 
-    // Every table of the department with its state and, when it has an open
-    // bill, the bill's persons and number. A closed bill's table number
-    // begins with "Z" and does not match. One statement on both engines, kept
-    // prepared with the department bound: the tables in the order of their
-    // index, each looked up once in the bills' index (department, table).
-    // A table with two open bills (delivery tables) shows the first one (the
-    // lowest key; picked here, so the server need not sort the joined rows).
-    // The stored places are read only when they are used.
-    const QString numberField = OpeningWaiterRule ? QStringLiteral("GARSONKODU") : QStringLiteral("ADISYONNO");
-    const QString sql = QStringLiteral("SELECT MASALAR.MASANO,MASALAR.KISIS,MASALAR.STATU,ADISYON.KISI,ADISYON.") +
-                        numberField + QStringLiteral(",ADISYON.FISCOUNTER") +
-                        (storedPlaces ? QStringLiteral(",MASALAR.XPOS,MASALAR.YPOS") : QString()) +
-                        QStringLiteral(" FROM MASALAR LEFT JOIN ADISYON ON ADISYON.MASANO=MASALAR.MASANO"
-                                       " AND ADISYON.DEPKODU=? WHERE MASALAR.DEPART=? ORDER BY MASALAR.MASANO");
-
     QVector<TableTile> tiles;
-    tiles.reserve(m_tiles.size());
-    {
-        QString err;
-        CachedQuery q;
-        if (TRivuvezDB *db = m_fdm->tAdisyon->Connection())
-            q = db->RunCached(sql, &err, {CurrentDepartmentCode, CurrentDepartmentCode});
-        else
-            err = TRivuvezDB::NoConnectionText();
-        if (!q) {
-            ReportQueryFailure(err);
-            return false;
-        }
-        qint64 billKey = 0;  // the key of the bill the last tile shows
-        while (q->next()) {
-            QString tableNo = q->value(0).toString();
-            // Only a table with bills comes again, one row per bill (the key
-            // is empty where the table has none).
-            const bool again = !tiles.isEmpty() && tiles.constLast().tableNo == tableNo;
-            const qint64 key = q->value(5).toLongLong();
-            if (again && key >= billKey)
-                continue;
-            billKey = key;
-            TableTile t;
-            t.tableNo = std::move(tableNo);
-            t.seats = q->value(1).toInt();
-            t.status = q->value(2).toInt();
-            t.billPersons = q->value(3).toInt();
-            if (t.billPersons > 0)
-                t.number = q->value(4).toString().trimmed();
-            if (storedPlaces) {
-                t.position = QPoint(q->value(6).toInt(), q->value(7).toInt());
-                t.stored = t.position.x() != 0 || t.position.y() != 0;
-            }
-            // The tile shown at this place for the same values keeps its
-            // caption (a refresh mostly finds the tables as they were).
-            const qsizetype at = again ? tiles.size() - 1 : tiles.size();
-            const TableTile *shown = at < m_tiles.size() ? &m_tiles.at(at) : nullptr;
-            if (shown && shown->tableNo == t.tableNo && shown->seats == t.seats && shown->status == t.status &&
-                shown->billPersons == t.billPersons && shown->number == t.number) {
-                t.caption = shown->caption;
-                t.icon = shown->icon;
-            } else {
-                t.icon = TileIcon(t.status, t.billPersons);
-                t.caption = TileCaption(t.tableNo, t.seats, t.billPersons, t.number);
-            }
-            if (again)
-                tiles.last() = std::move(t);
-            else
-                tiles.append(std::move(t));
-        }
+    TRivuvezDB *db = m_fdm->tAdisyon->Connection();
+    try {
+        if (!db)
+            throw SqlError(TRivuvezDB::NoConnectionText());
+        tiles = ReadTiles(*db, CurrentDepartmentCode, OpeningWaiterRule, storedPlaces, m_tiles);
+    } catch (const SqlError &e) {
+        ReportQueryFailure(e.message());
+        return false;
     }
 
     // Places: a stored place, else the automatic one; with stored places on,

@@ -1,6 +1,9 @@
 // The department session: working modes, product groups, the table map with
 // its icons and captions, choosing tables, placing icons and the summary switch.
 #include "core/base/Clock.h"
+#include "core/base/TurkishCase.h"
+#include "core/sql/SqlError.h"
+#include "core/sql/Transaction.h"
 #include "pos/DepartmentSession.h"
 #include "tests/common/PosTestFixture.h"
 #include "core/base/Prompter.h"
@@ -79,6 +82,12 @@ QString BillInsert(int key, const QString &dept, const QString &table, int perso
         .arg(SQLQuote(number), SQLQuote(waiter));
 }
 
+// The map's statement that reads the department's tables in their order.
+bool IsTablesRead(const QString &statement)
+{
+    return statement.contains(QLatin1String("FROM MASALAR")) && statement.contains(QLatin1String("ORDER BY"));
+}
+
 QStringList GroupNames(TDDSet *groups)
 {
     QStringList names;
@@ -117,6 +126,8 @@ private Q_SLOTS:
     void tabsAndWaiters();
     void changeDepartment();
     void quotedCodes();
+    void oneStateOfTheDatabase();
+    void tablesReadInIndexOrder();
 };
 
 // ---- Modes --------------------------------------------------------------------------------
@@ -761,6 +772,102 @@ void TstTableMap::quotedCodes()
     s.TableClick(s.TileIndex(QStringLiteral("Cash's")));
     QCOMPARE(pos.fdm->tAdisyon->AsString(QStringLiteral("MASANO")), QStringLiteral("Cash's"));
     QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(ws.prompter()->messages().join('|')));
+}
+
+// The map reads the tables and their bills as one state of the database: a
+// bill another workstation opens just before the map reads the tables (its
+// bill and the table's state in one transaction) shows whole or not at all,
+// never the table's new state without its bill; the next refresh shows it.
+void TstTableMap::oneStateOfTheDatabase()
+{
+    ZIVO_POS(ws, pos);
+    DepartmentSession &s = *pos.session;
+    TRivuvezDB other;
+    other.SetConnectionString(FSDM->DB->ConnectionString());
+    QString otherError;
+    bool opened = false;
+    auto previous = FSDM->DB->WillExecute;
+    FSDM->DB->WillExecute = [&](TRivuvezDB &, const QString &statement) {
+        // Before the map reads the tables.
+        if (opened || !IsTablesRead(statement))
+            return;
+        opened = true;
+        try {
+            ScopedTransaction t(other);
+            for (const QString &change : {BillInsert(800, QStringLiteral("01"), QStringLiteral("2"), 3, QStringLiteral("B8")),
+                                          QStringLiteral("UPDATE MASALAR SET STATU=1 WHERE DEPART='01' AND MASANO='2'")})
+                if (!other.Execute(change, &otherError))
+                    throw SqlError(otherError);
+            t.Commit();
+        } catch (const SqlError &e) {
+            otherError = e.message();
+        }
+    };
+    const bool read = s.RefreshTableMap();
+    FSDM->DB->WillExecute = previous;
+    QVERIFY(read);
+    QVERIFY(opened);
+    QVERIFY2(otherError.isEmpty(), qPrintable(otherError));
+    const int two = s.TileIndex(QStringLiteral("2"));
+    const QString seen = s.Tiles().at(two).caption + QStringLiteral(" icon %1").arg(s.Tiles().at(two).icon);
+    QVERIFY2(seen == QLatin1String("2:(2) icon 0") || seen == QLatin1String("2:(3 B8) icon 1"), qPrintable(seen));
+    QVERIFY(s.RefreshTableMap());
+    QCOMPARE(s.Tiles().at(two).caption, QStringLiteral("2:(3 B8)"));
+    QCOMPARE(s.Tiles().at(two).icon, 1);
+    QCOMPARE(FSDM->DB->TransactionDepth(), 0);
+    QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(ws.prompter()->messages().join('|')));
+}
+
+// A large department's tables come in Turkish alphabetical order along the
+// tables' index, not sorted: the plan of the map's statement has no sort on
+// the server (each table number compared in the server's Turkish collation
+// costs more than the whole read), no temporary b-tree on the file engine.
+void TstTableMap::tablesReadInIndexOrder()
+{
+    ZIVO_POS(ws, pos);
+    DepartmentSession &s = *pos.session;
+    QStringList names = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("Bar-Cash-1")};
+    const QStringList turkish = {QStringLiteral("Çardak"), QStringLiteral("Cam"),   QStringLiteral("İç"),
+                                 QStringLiteral("Işık"),   QStringLiteral("Şile"),  QStringLiteral("Su"),
+                                 QStringLiteral("ılık"),   QStringLiteral("Ödül"),  QStringLiteral("Oda")};
+    {
+        ScopedTransaction t(*FSDM->DB);
+        for (int i = 0; i < 3000; ++i) {
+            const QString name = i < turkish.size() ? turkish.at(i) : QStringLiteral("M%1").arg(i, 4, 10, QLatin1Char('0'));
+            names << name;
+            EXEC(QStringLiteral("INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU) VALUES ('01',?,2,0)").replace(
+                QLatin1Char('?'), SQLQuote(name)));
+        }
+        t.Commit();
+    }
+    EXEC(QStringLiteral("ANALYZE"));
+    QString tables;
+    auto previous = FSDM->DB->WillExecute;
+    FSDM->DB->WillExecute = [&](TRivuvezDB &, const QString &statement) {
+        if (IsTablesRead(statement))
+            tables = statement;
+    };
+    const bool read = s.RefreshTableMap();
+    FSDM->DB->WillExecute = previous;
+    QVERIFY(read);
+    turkish::SortNames(names);
+    QStringList shown;
+    for (const TableTile &t : s.Tiles())
+        shown << t.tableNo;
+    QCOMPARE(shown, names);
+
+    const bool server = FSDM->DB->IsServer();
+    const QString explain = (server ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) +
+                            QString(tables).replace(QLatin1Char('?'), QStringLiteral("'01'"));
+    QString err;
+    auto q = FSDM->DB->Run(explain, &err);
+    QVERIFY2(q, qPrintable(err));
+    QString plan;
+    while (q->next())
+        plan += q->value(server ? 0 : 3).toString() + QLatin1Char('\n');
+    const QString what = explain + QLatin1Char('\n') + plan;
+    QVERIFY2(plan.contains(QLatin1String("ix_masalar_depart_sira"), Qt::CaseInsensitive), qPrintable(what));
+    QVERIFY2(!plan.contains(server ? QLatin1String("Sort") : QLatin1String("TEMP B-TREE")), qPrintable(what));
 }
 
 QTEST_GUILESS_MAIN(TstTableMap)
