@@ -51,12 +51,8 @@ void DataWindowCore::ReadConfiguration(const FormDefaults &defaults)
         return;
     const QString dateBar = defaults.dateBarCaption.trimmed();
     if (s.dateField.isEmpty() && !dateBar.isEmpty() && HasListColumn(dateBar)) {
-        try {
-            formconfig::StoreValue(db, defaults.name, QStringLiteral("TARIHALANI"), dateBar);
-            s.dateField = dateBar;
-        } catch (const SqlError &e) {
-            ShowError(e.message());
-        }
+        formconfig::StoreValue(db, defaults.name, QStringLiteral("TARIHALANI"), dateBar);
+        s.dateField = dateBar;
     }
 }
 

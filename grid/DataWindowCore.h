@@ -58,7 +58,9 @@ public:
     // ---- Creation --------------------------------------------------------------------
     // The configuration tables (server), the one-time upgrade and the window's
     // row (inserted with the defaults when missing). A date bar caption that
-    // names a column of the list becomes the row's date column when it has none.
+    // names a column of the list becomes the row's date column when it has none
+    // (the last step: when it cannot be stored, SqlError is raised and the
+    // window has no date column).
     void ReadConfiguration(const FormDefaults &defaults);
 
     // ---- Titles --------------------------------------------------------------------------
