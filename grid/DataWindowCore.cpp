@@ -141,7 +141,7 @@ bool DataWindowCore::listEditing() const
     return m_list && (m_list->GetState() == TDDSet::dsEdit || m_list->GetState() == TDDSet::dsInsert);
 }
 
-bool DataWindowCore::ApplyFilter(const FilterInputs &in)
+bool DataWindowCore::ApplyFilter(const FilterInputs &in, QString *error)
 {
     if (!m_list)
         return false;
@@ -188,13 +188,9 @@ bool DataWindowCore::ApplyFilter(const FilterInputs &in)
     QString err;
     if (ds.Open(&err))
         return true;
-    ShowInfo(err);
-    try {
-        ds.AddMissingColumns();
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-    }
-    return ds.Active();
+    if (error)
+        *error = err;
+    return false;
 }
 
 // ---- Rights --------------------------------------------------------------------------------------
