@@ -223,10 +223,10 @@ void TstCustomerCards::loadChargeAndReturn()
     QCOMPARE(One(QStringLiteral("SELECT MIN(ALACAK) FROM MUSTISL WHERE MUSTERIID=?"), {id}), QStringLiteral("-30.00"));
     QCOMPARE(cards::Balance(id), 0.0);
     QCOMPARE(One(QStringLiteral("SELECT IPTAL FROM MUSTERI WHERE MUSTERIID=?"), {id}), QStringLiteral("1"));
-    // Returned once: a second return does nothing.
+    // Returned once: a second return is refused and does nothing.
     ws.prompter()->clear();
     ws.prompter()->yesNo = {true, true};
-    QVERIFY(!cards::ReturnCard(id));
+    QCOMPARE(Raised([id] { cards::ReturnCard(id); }), cards::AlreadyReturnedText());
     QCOMPARE(One(QStringLiteral("SELECT COUNT(*) FROM MUSTISL WHERE MUSTERIID=?"), {id}), QStringLiteral("3"));
     // The load, the refund and the return in LOG, with who did them.
     const QString who = FSDM->UserCode.left(5) + QLatin1Char('(') + CoreValues.ComputerName.left(8) + QLatin1Char(')');
