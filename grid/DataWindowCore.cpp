@@ -51,12 +51,8 @@ void DataWindowCore::ReadConfiguration(const FormDefaults &defaults)
         return;
     const QString dateBar = defaults.dateBarCaption.trimmed();
     if (s.dateField.isEmpty() && !dateBar.isEmpty() && HasListColumn(dateBar)) {
-        try {
-            formconfig::StoreValue(db, defaults.name, QStringLiteral("TARIHALANI"), dateBar);
-            s.dateField = dateBar;
-        } catch (const SqlError &e) {
-            ShowError(e.message());
-        }
+        formconfig::StoreValue(db, defaults.name, QStringLiteral("TARIHALANI"), dateBar);
+        s.dateField = dateBar;
     }
 }
 
@@ -145,7 +141,7 @@ bool DataWindowCore::listEditing() const
     return m_list && (m_list->GetState() == TDDSet::dsEdit || m_list->GetState() == TDDSet::dsInsert);
 }
 
-bool DataWindowCore::ApplyFilter(const FilterInputs &in)
+bool DataWindowCore::ApplyFilter(const FilterInputs &in, QString *error)
 {
     if (!m_list)
         return false;
@@ -192,13 +188,9 @@ bool DataWindowCore::ApplyFilter(const FilterInputs &in)
     QString err;
     if (ds.Open(&err))
         return true;
-    ShowInfo(err);
-    try {
-        ds.AddMissingColumns();
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-    }
-    return ds.Active();
+    if (error)
+        *error = err;
+    return false;
 }
 
 // ---- Rights --------------------------------------------------------------------------------------

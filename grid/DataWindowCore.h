@@ -58,7 +58,9 @@ public:
     // ---- Creation --------------------------------------------------------------------
     // The configuration tables (server), the one-time upgrade and the window's
     // row (inserted with the defaults when missing). A date bar caption that
-    // names a column of the list becomes the row's date column when it has none.
+    // names a column of the list becomes the row's date column when it has none
+    // (the last step: when it cannot be stored, SqlError is raised and the
+    // window has no date column).
     void ReadConfiguration(const FormDefaults &defaults);
 
     // ---- Titles --------------------------------------------------------------------------
@@ -79,8 +81,9 @@ public:
     // Builds the list's conditions, row limit and branch filter and opens the
     // list again when they changed (a closed list is opened). A pending change
     // is posted first in list mode ("Kayıt yapılamadı : " + message when it
-    // cannot be). False when the list could not be opened (shown to the user).
-    bool ApplyFilter(const FilterInputs &in);
+    // cannot be). False when the list could not be opened: `error` says why
+    // (the window shows it and adds the table's missing columns).
+    bool ApplyFilter(const FilterInputs &in, QString *error = nullptr);
     // The grid's filter (the root list of its conditions).
     void SetGridFilter(const gridfilter::Group &root);
     // A chosen tab's condition.

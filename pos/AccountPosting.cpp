@@ -660,9 +660,10 @@ bool EnterExpense()
         Query(QStringLiteral(" INSERT INTO MUSTISL ( TARIH, KODU,ENO,DEPT, ALACAK) VALUES (?,?,'NAKIT',?,?)"),
               {day, account, description.trimmed(), -amount});
     } catch (const SqlError &e) {
-        ShowMessage(e.message() + QStringLiteral(" Dikkat : ") + FloatToSQL(amount) + QStringLiteral("  Gider Miktarı ") + dateText +
-                    QStringLiteral(" Tarihli Kasaya İşlenmedi.  "));
-        return false;
+        // The window tells what was not posted, after the reason.
+        throw SqlError(e.message() + QStringLiteral(" Dikkat : ") + FloatToSQL(amount) + QStringLiteral("  Gider Miktarı ") +
+                           dateText + QStringLiteral(" Tarihli Kasaya İşlenmedi.  "),
+                       e.statement(), QStringLiteral("posting a till expense"));
     }
     ShowMessage(FloatToSQL(amount) + QStringLiteral("  Gider Miktarı ") + dateText + QStringLiteral(" Tarihli Kasaya İşlenmiştir.  "));
     return true;

@@ -164,5 +164,7 @@ PaymentButtonOutcome PaymentButtonClick(TFDM &fdm, const PaymentButtonHooks &hoo
 bool FindCustomerByCard(TDDSet &bill);
 
 // "Gider Kaydı" (TFMain.GiderKayd1Click): a description and an amount go to
-// the till's expense account as one MUSTISL row of the business date.
+// the till's expense account as one MUSTISL row of the business date. A row
+// that cannot be written raises SqlError whose message says so ("... Dikkat :
+// <amount>  Gider Miktarı <date> Tarihli Kasaya İşlenmedi.  ").
 bool EnterExpense();

@@ -401,9 +401,6 @@ bool ReturnCard(int customerId)
             t.Commit();
             break;
         }
-    } catch (const SqlError &e) {
-        ShowError(ReturnFailedText() + e.message());
-        return false;
     } catch (const AbortOperation &) {
         return false;
     }

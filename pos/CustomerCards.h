@@ -117,8 +117,10 @@ void WriteMovement(int customerId, const QString &code, double amount, const QSt
 // transaction that locks the card: a load or charge of another workstation
 // comes before it (and is paid back; when it changed the balance after the
 // question, the new amount is asked) or after it (and is refused). A remainder below one cent needs no refund. A refused or
-// failed refund leaves the card active and is told once. The return writes
-// its LOG row ("KART IADE") in the same transaction. True when returned.
+// failed refund leaves the card active: a card already returned, or a failed
+// statement, raises SqlError (the window tells it after ReturnFailedText()).
+// The return writes its LOG row ("KART IADE") in the same transaction. True
+// when returned.
 bool ReturnCard(int customerId);
 
 // ---- Movements ----------------------------------------------------------------------------------

@@ -63,9 +63,12 @@ using namespace delivery;
 
 namespace {
 
-// A refusal: what another workstation did, told to the user.
-struct Refusal {
-    QString text;
+// A refusal: what another workstation did, told to the user (a SqlError
+// with its text only).
+class Refusal : public SqlError
+{
+public:
+    using SqlError::SqlError;
 };
 
 using dbaccess::Db;
@@ -75,69 +78,56 @@ using dbaccess::Exec;
 void LockRun(int runKey)
 {
     QString err;
-    auto q = TDDSet::RunBound(Db(), QStringLiteral("SELECT SIPDAGITIMID FROM SIPDAGITIM WHERE SIPDAGITIMID=?") + Db().LockRowsClause(),
-                              {runKey}, &err);
+    const QString statement = QStringLiteral("SELECT SIPDAGITIMID FROM SIPDAGITIM WHERE SIPDAGITIMID=?") + Db().LockRowsClause();
+    auto q = TDDSet::RunBound(Db(), statement, {runKey}, &err);
     if (!q)
-        throw SqlError(err);
+        throw SqlError(err, statement, QStringLiteral("locking a delivery run"));
     if (!q->next())
-        throw Refusal{RunGoneText()};
+        throw Refusal(RunGoneText());
 }
 
 // The bill's run as stored (0 for none), its row locked; refused when gone.
 int LockedBillRun(int billKey)
 {
     QString err;
-    auto q = TDDSet::RunBound(Db(), QStringLiteral("SELECT SIPDAGITIMID FROM ADISYON WHERE FISCOUNTER=?") + Db().LockRowsClause(),
-                              {billKey}, &err);
+    const QString statement = QStringLiteral("SELECT SIPDAGITIMID FROM ADISYON WHERE FISCOUNTER=?") + Db().LockRowsClause();
+    auto q = TDDSet::RunBound(Db(), statement, {billKey}, &err);
     if (!q)
-        throw SqlError(err);
+        throw SqlError(err, statement, QStringLiteral("locking a delivery order"));
     if (!q->next())
-        throw Refusal{BillGoneText()};
+        throw Refusal(BillGoneText());
     return q->value(0).isNull() ? 0 : q->value(0).toInt();
 }
 
-RunChange Change(const std::function<void()> &change)
+void Change(const std::function<void()> &change)
 {
-    try {
-        ScopedTransaction transaction(Db());
-        change();
-        transaction.Commit();
-        return RunChange::Done;
-    } catch (const Refusal &r) {
-        ShowError(r.text);
-        return RunChange::Refused;
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-    }
-    return RunChange::Failed;
+    ScopedTransaction transaction(Db());
+    change();
+    transaction.Commit();
 }
 
 }  // namespace
 
 namespace delivery {
 
-RunChange GiveBillToRun(int billKey, int runKey)
+void GiveBillToRun(int billKey, int runKey)
 {
-    if (billKey == 0 || runKey == 0)
-        return RunChange::Failed;
-    return Change([&] {
+    Change([&] {
         LockRun(runKey);
         const int stored = LockedBillRun(billKey);
         if (stored == runKey)
             return;
         if (stored != 0)
-            throw Refusal{BillOnOtherRunText()};
+            throw Refusal(BillOnOtherRunText());
         Exec(QStringLiteral("UPDATE ADISYON SET SIPDAGITIMID=? WHERE FISCOUNTER=?"), {runKey, billKey});
     });
 }
 
-RunChange TakeBillOffRun(int billKey, int runKey)
+void TakeBillOffRun(int billKey, int runKey)
 {
-    if (billKey == 0 || runKey == 0)
-        return RunChange::Failed;
-    return Change([&] {
+    Change([&] {
         if (LockedBillRun(billKey) != runKey)
-            throw Refusal{BillNotOnRunText()};
+            throw Refusal(BillNotOnRunText());
         Exec(QStringLiteral("UPDATE ADISYON SET SIPDAGITIMID=0 WHERE FISCOUNTER=?"), {billKey});
     });
 }
@@ -151,16 +141,16 @@ bool RecalculateRun(TDDSet &runs)
         // The run as stored, locked: another workstation's return or total
         // meanwhile is taken over, not written over.
         if (!runs.RebaseRecord(Db().LockRowsClause()))
-            throw Refusal{RunGoneText()};
+            throw Refusal(RunGoneText());
         // The run's bills of the day and those the day close moved to the
         // archive: an earlier day's run keeps the total of its bills.
         double total = 0.0;
         for (const QString &table : {QStringLiteral("ADISYON"), QStringLiteral("FISARSIV")}) {
             QString err;
-            auto q = TDDSet::RunBound(Db(), QStringLiteral("SELECT SUM(TOPLAM) FROM ") + table + QStringLiteral(" WHERE SIPDAGITIMID=?"),
-                                      {runs.AsInteger(QStringLiteral("SIPDAGITIMID"))}, &err);
+            const QString statement = QStringLiteral("SELECT SUM(TOPLAM) FROM ") + table + QStringLiteral(" WHERE SIPDAGITIMID=?");
+            auto q = TDDSet::RunBound(Db(), statement, {runs.AsInteger(QStringLiteral("SIPDAGITIMID"))}, &err);
             if (!q)
-                throw SqlError(err);
+                throw SqlError(err, statement, QStringLiteral("adding up a delivery run"));
             if (q->next())
                 total += q->value(0).toDouble();
         }
@@ -171,12 +161,11 @@ bool RecalculateRun(TDDSet &runs)
             throw AbortOperation();
         transaction.Commit();
         return true;
-    } catch (const Refusal &r) {
+    } catch (const Refusal &) {
+        // The run as shown is given up; the window reports why.
         if (runs.GetState() != TDDSet::dsBrowse)
             runs.Cancel();
-        ShowError(r.text);
-    } catch (const SqlError &e) {
-        ShowError(e.message());
+        throw;
     } catch (const AbortOperation &) {
     }
     return false;
@@ -191,9 +180,9 @@ bool ReturnRun(TDDSet &runs, const QTime &now)
     try {
         ScopedTransaction transaction(Db());
         if (runs.GetState() == TDDSet::dsBrowse && !runs.RebaseRecord(Db().LockRowsClause()))
-            throw Refusal{RunGoneText()};
+            throw Refusal(RunGoneText());
         if (!runs.IsNull(QStringLiteral("BITISSAAT")))
-            throw Refusal{RunReturnedText()};
+            throw Refusal(RunReturnedText());
         if (runs.GetState() == TDDSet::dsBrowse && !runs.Edit())
             throw AbortOperation();
         runs.SetValue(QStringLiteral("BITISSAAT"), QTime(now.hour(), now.minute()));
@@ -201,10 +190,11 @@ bool ReturnRun(TDDSet &runs, const QTime &now)
             throw AbortOperation();
         transaction.Commit();
         return true;
-    } catch (const Refusal &r) {
-        ShowError(r.text);
-    } catch (const SqlError &e) {
-        ShowError(e.message());
+    } catch (const SqlError &) {
+        // The return as typed is given up; the window reports why.
+        if (runs.GetState() != TDDSet::dsBrowse)
+            runs.Cancel();
+        throw;
     } catch (const AbortOperation &) {
     }
     if (runs.GetState() != TDDSet::dsBrowse)

@@ -27,18 +27,24 @@ QString RunGoneText();           // the run was deleted meanwhile
 QString RunReturnedText();       // the run came back meanwhile
 QString BillAddedText();         // "Eklendi"
 
-enum class RunChange { Done, Refused, Failed };
+// Each change below runs in one transaction against the stored rows. A
+// refusal (what another workstation did meanwhile, the texts above) raises
+// SqlError with its text only, a failed statement SqlError with the
+// statement; nothing is written then, and the window reports it. (A bill or
+// run key of 0 finds no row: the bill or the run is gone.)
 
-// The bill given to the run (refusals and failures are shown).
-RunChange GiveBillToRun(int billKey, int runKey);
-// The bill taken off the run (refusals and failures are shown).
-RunChange TakeBillOffRun(int billKey, int runKey);
+// The bill given to the run.
+void GiveBillToRun(int billKey, int runKey);
+// The bill taken off the run.
+void TakeBillOffRun(int billKey, int runKey);
 // "Hesapla" on the current run of `runs` (browse or edit): the run read again
-// under its lock, TOPLAM := the sum of its bills, posted. True when posted.
+// under its lock, TOPLAM := the sum of its bills, posted. True when posted;
+// a refusal cancels the run's edit.
 bool RecalculateRun(TDDSet &runs);
 // "Dönüş" on the list: the current run, when it has no return time, gets
 // `now` and is posted (the run's save rules apply: the end kilometres must be
-// there). True when posted or when it already had a return time.
+// there). True when posted or when it already had a return time; a refusal or
+// failure cancels the run's edit.
 bool ReturnRun(TDDSet &runs, const QTime &now = zclock::TimeOfDay());
 
 // The delivery-run reports of the window's "Raporlar" menu.

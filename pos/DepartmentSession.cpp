@@ -754,13 +754,10 @@ bool DepartmentSession::DropTable(const QPoint &at)
         return false;
     if (!AskYesNo(MoveQuestionText(SelectedTableNo)))
         return false;
-    try {
+    {
         ScopedTransaction transaction(m_fdm->Connection());
         storePlace(SelectedTableNo, at);
         transaction.Commit();
-    } catch (const SqlError &e) {
-        HandleError(e.message());
-        return false;
     }
     RefreshTableMap();
     return true;

@@ -168,6 +168,7 @@ public:
     // A drop is accepted only where there is no icon.
     bool CanDropAt(const QPoint &at) const;
     // Drops the dragged table at a point (asks first); true when it was moved.
+    // A place that cannot be stored raises SqlError and moves nothing.
     bool DropTable(const QPoint &at);
 
     // ---- Summary menu by time -------------------------------------------------------------------

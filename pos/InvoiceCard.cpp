@@ -170,8 +170,6 @@ bool WriteCustomerCard(TFDM &fdm)
             throw AbortOperation();
         transaction.Commit();
         return true;
-    } catch (const SqlError &e) {
-        ShowError(e.message());
     } catch (const AbortOperation &) {
     }
     return false;

@@ -38,7 +38,8 @@ bool LinkCustomer(TFDM &fdm, int customerId);
 // "Karttaki Adresi Güncelle veya Ekle": the card of the bill's MUSTERIKODU
 // takes the bill's title, addresses and tax data; a code without a card gets
 // a new active card. A pending edit of the bill is posted first. Refusals:
-// an empty code, an empty title. True when the card was written.
+// an empty code, an empty title. True when the card was written; a failed
+// statement raises SqlError and writes nothing.
 bool WriteCustomerCard(TFDM &fdm);
 
 // ---- The split bill --------------------------------------------------------------------------

@@ -403,16 +403,6 @@ int OrderEntry::menuRow(int field, const QString &code)
     return r;
 }
 
-void OrderEntry::TakeFromStock(const QString &productCode, double quantity)
-{
-    try {
-        changeStock(productCode, quantity);
-    } catch (const SqlError &e) {
-        HandleError(e.message());
-        return;
-    }
-    refreshMenuRow(productCode);
-}
 
 // Runs a change of the bill in one transaction with the stored bill locked
 // (TFDM::ChangeBill). On failure everything is rolled back, the bill is read

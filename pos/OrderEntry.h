@@ -102,10 +102,6 @@ public:
     bool SplitLine();           // "Satırı Adetlerine Böl"
     bool SetAllProductsActive(bool active);   // "Tüm Ürünler Aktif" / "Tüm Ürünler Pasif"
 
-    // ---- Stock -----------------------------------------------------------------------------------------
-    // KALAN := KALAN - quantity, in one statement; the menu shows the new value.
-    void TakeFromStock(const QString &productCode, double quantity);
-
     // ---- Hooks the main window sets ------------------------------------------------------------------------
     std::function<void()> ShowOptionsWindow;   // "Ek" (modal)
     std::function<void()> ShowReturnWindow;    // "İade" (modal)

@@ -1172,34 +1172,28 @@ bool TRoomCharge::Charge(const QString &room, const QString &card)
     });
 }
 
-bool TRoomCharge::BindCard(const QString &roomIn, const QString &cardIn)
+void TRoomCharge::BindCard(const QString &roomIn, const QString &cardIn)
 {
     const QString room = roomIn.trimmed(), card = cardIn.trimmed();
-    try {
-        if (room.isEmpty() || card.isEmpty())
-            throw SqlError(BindBothText());
-        const QVariantMap row = FirstRow(QStringLiteral("SELECT KNO,MKARTNO1,MKARTNO2 FROM CIN WHERE ODANO = ? ORDER BY KNO DESC"), {room});
-        if (row.isEmpty())
-            throw SqlError(BindNoRoomText());
-        QString slot;
-        if (Text(row, "MKARTNO1").trimmed().isEmpty())
-            slot = QStringLiteral("MKARTNO1");
-        else if (Text(row, "MKARTNO2").trimmed().isEmpty())
-            slot = QStringLiteral("MKARTNO2");
-        else
-            throw SqlError(BindFullText());
-        // Written only while the slot is still empty: two workstations binding
-        // at once do not overwrite each other's card.
-        auto q = Query(QStringLiteral("UPDATE CIN SET %1=? WHERE KNO=? AND (%1 IS NULL OR %1='')").arg(slot),
-                       {card, row.value(QStringLiteral("KNO"))});
-        if (q->numRowsAffected() != 1)
-            throw SqlError(BindFullText());
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-        return false;
-    }
+    if (room.isEmpty() || card.isEmpty())
+        throw SqlError(BindBothText());
+    const QVariantMap row = FirstRow(QStringLiteral("SELECT KNO,MKARTNO1,MKARTNO2 FROM CIN WHERE ODANO = ? ORDER BY KNO DESC"), {room});
+    if (row.isEmpty())
+        throw SqlError(BindNoRoomText());
+    QString slot;
+    if (Text(row, "MKARTNO1").trimmed().isEmpty())
+        slot = QStringLiteral("MKARTNO1");
+    else if (Text(row, "MKARTNO2").trimmed().isEmpty())
+        slot = QStringLiteral("MKARTNO2");
+    else
+        throw SqlError(BindFullText());
+    // Written only while the slot is still empty: two workstations binding
+    // at once do not overwrite each other's card.
+    auto q = Query(QStringLiteral("UPDATE CIN SET %1=? WHERE KNO=? AND (%1 IS NULL OR %1='')").arg(slot),
+                   {card, row.value(QStringLiteral("KNO"))});
+    if (q->numRowsAffected() != 1)
+        throw SqlError(BindFullText());
     ShowMessage(BoundText());
-    return true;
 }
 
 QString TRoomCharge::RoomOfCard(const QString &card) const
@@ -1207,14 +1201,9 @@ QString TRoomCharge::RoomOfCard(const QString &card) const
     const QString c = card.trimmed();
     if (c.isEmpty())
         return QString();
-    try {
-        const QVariantMap row = FirstRow(
-            QStringLiteral("SELECT ODANO FROM CIN WHERE MKARTNO1=? OR MKARTNO2=? OR MKARTNO3=? OR MKARTNO4=? OR MKARTNO5=?"
-                           " ORDER BY CASE WHEN ODANO LIKE 'G%' THEN 1 ELSE 0 END, KNO DESC"),
-            {c, c, c, c, c});
-        return Text(row, "ODANO");
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-    }
-    return QString();
+    const QVariantMap row = FirstRow(
+        QStringLiteral("SELECT ODANO FROM CIN WHERE MKARTNO1=? OR MKARTNO2=? OR MKARTNO3=? OR MKARTNO4=? OR MKARTNO5=?"
+                       " ORDER BY CASE WHEN ODANO LIKE 'G%' THEN 1 ELSE 0 END, KNO DESC"),
+        {c, c, c, c, c});
+    return Text(row, "ODANO");
 }

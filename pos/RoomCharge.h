@@ -311,9 +311,12 @@ public:
     // what they leave of the total, and that is what the limit check adds.
     // True when done.
     bool Charge(const QString &room, const QString &card);
-    // "Tanımla": binds a card to the room's stay (slot 1, else slot 2).
-    bool BindCard(const QString &room, const QString &card);
-    // A card read by the reader: the stay whose slots hold it gives the room.
+    // "Tanımla": binds a card to the room's stay (slot 1, else slot 2) and
+    // says so. Refusals (an empty room or card, no stay, both slots taken)
+    // raise SqlError with their text, as a failed statement does.
+    void BindCard(const QString &room, const QString &card);
+    // A card read by the reader: the stay whose slots hold it gives the room
+    // (empty when none); a failed read raises SqlError.
     QString RoomOfCard(const QString &card) const;
 
 private:

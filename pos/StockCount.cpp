@@ -37,18 +37,25 @@ void StoreStockCount(TRivuvezDB &db, const QString &productCode, const QVariant 
     t.Commit();
 }
 
-void StockCount::edit()
+std::optional<SqlError> StockCount::reread()
 {
-    if (m_menu.GetState() != TDDSet::dsBrowse)
-        return;
-    // The count starts from the stock as stored now, not as read when the
-    // list opened: what was sold before the count is not counted again.
     try {
         m_menu.RefreshRecord();
     } catch (const SqlError &e) {
-        ShowError(e.message());
+        return e;
     }
+    return std::nullopt;
+}
+
+std::optional<SqlError> StockCount::edit()
+{
+    if (m_menu.GetState() != TDDSet::dsBrowse)
+        return std::nullopt;
+    // The count starts from the stock as stored now, not as read when the
+    // list opened: what was sold before the count is not counted again.
+    std::optional<SqlError> stale = reread();
     m_menu.Edit();
+    return stale;
 }
 
 QVariant StockCount::Count() const
@@ -56,26 +63,45 @@ QVariant StockCount::Count() const
     return m_menu.Value(kCount);
 }
 
+bool StockCount::Pending() const
+{
+    return m_menu.GetState() != TDDSet::dsBrowse;
+}
+
+namespace {
+
+// Raises the failed read once the change it came with is made.
+void RaiseAfter(const std::optional<SqlError> &failure)
+{
+    if (failure)
+        throw *failure;
+}
+
+}  // namespace
+
 void StockCount::Digit(const QString &caption)
 {
-    edit();
+    const std::optional<SqlError> stale = edit();
     const QVariant v = m_menu.Value(kCount);
     QString text = v.isNull() ? QString() : QString::number(v.toDouble(), 'g', 15);
     text += caption;
     m_menu.SetValue(kCount, text.toDouble());
+    RaiseAfter(stale);
 }
 
 void StockCount::Clear()
 {
-    edit();
+    const std::optional<SqlError> stale = edit();
     m_menu.SetValue(kCount, QVariant());
+    RaiseAfter(stale);
 }
 
 void StockCount::Step(int delta)
 {
-    edit();
+    const std::optional<SqlError> stale = edit();
     const QVariant v = m_menu.Value(kCount);
     m_menu.SetValue(kCount, (v.isNull() ? 0.0 : v.toDouble()) + delta);
+    RaiseAfter(stale);
 }
 
 bool StockCount::SetText(const QString &text)
@@ -89,43 +115,37 @@ bool StockCount::SetText(const QString &text)
     const double v = QString(t).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
     if (!ok)
         return false;
-    edit();
+    const std::optional<SqlError> stale = edit();
     m_menu.SetValue(kCount, v);
+    RaiseAfter(stale);
     return true;
 }
 
-bool StockCount::Store()
+std::optional<SqlError> StockCount::store()
 {
     if (m_menu.GetState() == TDDSet::dsBrowse)
-        return true;
+        return std::nullopt;
     const QString code = m_menu.AsString(QStringLiteral("KODU"));
-    try {
-        StoreStockCount(dbaccess::Require(m_menu.Connection()), code, m_menu.OldValue(kCount), m_menu.Value(kCount));
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-        return false;
-    }
+    StoreStockCount(dbaccess::Require(m_menu.Connection()), code, m_menu.OldValue(kCount), m_menu.Value(kCount));
     m_menu.Cancel();
-    try {
-        m_menu.RefreshRecord();
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-    }
-    return true;
+    return reread();
 }
 
-bool StockCount::Next()
+void StockCount::Store()
 {
-    if (!Store())
-        return false;
+    RaiseAfter(store());
+}
+
+void StockCount::Next()
+{
+    const std::optional<SqlError> stale = store();
     m_menu.Next();
-    return true;
+    RaiseAfter(stale);
 }
 
-bool StockCount::Prior()
+void StockCount::Prior()
 {
-    if (!Store())
-        return false;
+    const std::optional<SqlError> stale = store();
     m_menu.Prior();
-    return true;
+    RaiseAfter(stale);
 }

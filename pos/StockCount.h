@@ -10,8 +10,12 @@
 // value. tMenu itself is never posted with an absolute KALAN.
 #pragma once
 
+#include "core/sql/SqlError.h"
+
 #include <QString>
 #include <QVariant>
+
+#include <optional>
 
 class TDDSet;
 class TRivuvezDB;
@@ -28,6 +32,11 @@ class StockCount
 public:
     explicit StockCount(TDDSet &menu) : m_menu(menu) {}
 
+    // A product's count starts from its stock as stored now, read again. When
+    // that read fails the count starts from the stock as listed, the change is
+    // still made, and the failure is raised afterwards (SqlError) for the
+    // window to report; so is a failed read after a store.
+
     // The keypad: a digit button appends its caption to the count ("5" on an
     // empty count gives 5, "00" after 12 gives 1200); "Sil" empties it; the
     // arrows add or take 1 (an empty count is 0).
@@ -39,18 +48,23 @@ public:
     bool SetText(const QString &text);
     // The count now shown for the current product.
     QVariant Count() const;
+    // A count typed and not stored yet.
+    bool Pending() const;
 
     // Stores a pending count of the current product and reads it again as
-    // stored. True when nothing was pending or the count was stored; on a
-    // failure the error has been shown and the count is still pending.
-    bool Store();
+    // stored. A count that cannot be stored raises SqlError and stays pending.
+    void Store();
     // Moves through the products; a pending count is stored first (a failure
-    // keeps the product).
-    bool Next();
-    bool Prior();
+    // raises and keeps the product).
+    void Next();
+    void Prior();
 
 private:
-    void edit();
+    // The count's edit begun; the failed read of the stored stock, if any.
+    std::optional<SqlError> edit();
+    // Stores as Store does; the failed read afterwards, if any.
+    std::optional<SqlError> store();
+    std::optional<SqlError> reread();
 
     TDDSet &m_menu;
 };

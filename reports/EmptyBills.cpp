@@ -48,23 +48,19 @@ QString DeleteStatement(const QString &department)
 
 void Delete(const QString &department)
 {
-    try {
-        TRivuvezDB &db = dbaccess::Db();
-        ScopedTransaction t(db);
-        QStringList keys;
-        {
-            auto q = dbaccess::Query(db, DeleteStatement(department) + QStringLiteral(" RETURNING FISCOUNTER"));
-            while (q->next())
-                keys << q->value(0).toString();
-        }
-        // The bills that went and who cleaned them up, with the deletion.
-        if (!keys.isEmpty())
-            WriteAuditLogInChange(db, QStringLiteral("ADISYON"), department, QStringLiteral("BOS ADISYON SIL"),
-                                  QString::number(keys.size()) + QStringLiteral(" boş adisyon: ") + keys.join(QLatin1Char(',')));
-        t.Commit();
-    } catch (const SqlError &e) {
-        ShowError(e.message());
+    TRivuvezDB &db = dbaccess::Db();
+    ScopedTransaction t(db);
+    QStringList keys;
+    {
+        auto q = dbaccess::Query(db, DeleteStatement(department) + QStringLiteral(" RETURNING FISCOUNTER"));
+        while (q->next())
+            keys << q->value(0).toString();
     }
+    // The bills that went and who cleaned them up, with the deletion.
+    if (!keys.isEmpty())
+        WriteAuditLogInChange(db, QStringLiteral("ADISYON"), department, QStringLiteral("BOS ADISYON SIL"),
+                              QString::number(keys.size()) + QStringLiteral(" boş adisyon: ") + keys.join(QLatin1Char(',')));
+    t.Commit();
 }
 
 }  // namespace emptybills

@@ -30,8 +30,8 @@ QString EmptyCondition();
 QString DeleteStatement(const QString &department);
 
 // Runs it on the shared connection with a LOG row ("BOS ADISYON SIL": how
-// many and which bills) in the same transaction, when any went; a failure is
-// shown and deletes nothing.
+// many and which bills) in the same transaction, when any went; a failure
+// raises SqlError and deletes nothing.
 void Delete(const QString &department);
 
 }  // namespace emptybills

@@ -448,17 +448,6 @@ QString TZReport::SaveZReportFile(const QStringList &lines)
     return path;
 }
 
-bool TZReport::BtnKaydetClick()
-{
-    try {
-        SaveZReportFile(ReportLines);
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-        return false;
-    }
-    return true;
-}
-
 void TZReport::SendZReportMail(const QString &file)
 {
     const QString s = QStringLiteral("X Raporu");

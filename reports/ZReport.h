@@ -98,7 +98,7 @@ public:
     std::function<QDateTime()> Clock;
 
     // The report text as shown; the Z report replaces it by the report of its
-    // bills, and BtnKaydetClick saves it.
+    // bills, and SaveZReportFile saves it.
     QStringList ReportLines;
 
     // What the window shows while the report runs.
@@ -152,8 +152,6 @@ public:
     QString ZReportFileName() const;
     // "Z Raporu Almak İçin Adisyon Yok; ..."
     static QString NothingToArchiveText();
-    // Saves and mails through the prompter's messages; false when it failed (shown).
-    bool BtnKaydetClick();
     // Inside the transaction, on the fixed set. LockBillSet locks the set's
     // bills and throws when another workstation changed or took them.
     void LockBillSet();

@@ -146,20 +146,15 @@ void AddMissingSubjects(const QString &caption, bool groups)
         QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,DETAY,RAPOR)  SELECT KODU,") +
         SQLQuote(caption) + QStringLiteral(",1,1,1,1,1,1,1,1,1 FROM [USER] WHERE ") + who +
         QStringLiteral(" KODU NOT IN (SELECT KODU FROM USERD WHERE FORM=") + SQLQuote(caption) + QStringLiteral(")");
-    // The rows and their LOG row together, or neither (the failure shown as
-    // RunSQL shows it).
-    try {
-        TRivuvezDB &db = dbaccess::Db();
-        ScopedTransaction t(db);
-        const int rows = dbaccess::Exec(db, statement);
-        if (rows > 0)
-            WriteAuditLogInChange(db, QStringLiteral("USERD"), caption,
-                                  groups ? QStringLiteral("GRUP YETKI EKLE") : QStringLiteral("KULLANICI YETKI EKLE"),
-                                  caption + QStringLiteral(": ") + QString::number(rows) + QStringLiteral(" satır, tüm yetkiler"));
-        t.Commit();
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-    }
+    // The rows and their LOG row together, or neither.
+    TRivuvezDB &db = dbaccess::Db();
+    ScopedTransaction t(db);
+    const int rows = dbaccess::Exec(db, statement);
+    if (rows > 0)
+        WriteAuditLogInChange(db, QStringLiteral("USERD"), caption,
+                              groups ? QStringLiteral("GRUP YETKI EKLE") : QStringLiteral("KULLANICI YETKI EKLE"),
+                              caption + QStringLiteral(": ") + QString::number(rows) + QStringLiteral(" satır, tüm yetkiler"));
+    t.Commit();
 }
 
 bool SetAllRights(TDDSet &rights, bool value)

@@ -43,7 +43,7 @@ int AddAllModules(TRivuvezDB *connection, const QString &groupCode, int groupLev
 // "Grupları Ekle" / "Kullanıcıları Ekle": every group (or user) without a row
 // for `caption` gets one with all rights, on the shared connection, with one
 // LOG row ("GRUP YETKI EKLE" / "KULLANICI YETKI EKLE": the caption and the
-// number of rows) in the same transaction; a failure is shown and adds none.
+// number of rows) in the same transaction; a failure raises SqlError and adds none.
 void AddMissingSubjects(const QString &caption, bool groups);
 
 // Sets the nine rights of the current row of `rights` to `value`, posts it and

@@ -195,12 +195,10 @@ bool CopyTranslationToAllForms(int langId)
 {
     TRivuvezDB &db = *FSDM->DB;
     QString err;
-    std::unique_ptr<QSqlQuery> q =
-        db.Run(QStringLiteral("SELECT CAPTION,LANG1,LANG2,LANG3,LANG4,LANG5 FROM LANGCAPT WHERE LANGID=?"), &err, {langId});
-    if (!q) {
-        ShowError(err);
-        return false;
-    }
+    const QString read = QStringLiteral("SELECT CAPTION,LANG1,LANG2,LANG3,LANG4,LANG5 FROM LANGCAPT WHERE LANGID=?");
+    std::unique_ptr<QSqlQuery> q = db.Run(read, &err, {langId});
+    if (!q)
+        throw SqlError(err, read, QStringLiteral("reading a caption's translations"));
     if (!q->next())
         return false;
     const QString caption = q->value(0).toString();
@@ -210,21 +208,16 @@ bool CopyTranslationToAllForms(int langId)
     q.reset();
     if (!AskYesNo(QStringLiteral("Tüm Formlarda ") + caption + QStringLiteral("  Çevrilecektir. Onaylayınız")))
         return false;
-    try {
-        ScopedTransaction t(db);
-        for (int i = 0; i < 5; ++i) {
-            if (langs.at(i).isEmpty())
-                continue;
-            const QString statement = QStringLiteral("UPDATE LANGCAPT SET LANG") + QString::number(i + 1) +
-                                      QStringLiteral("=? WHERE CAPTION=?");
-            if (!db.Execute(statement, &err, 0, nullptr, {langs.at(i), caption}))
-                throw SqlError(err, statement);
-        }
-        t.Commit();
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-        return false;
+    ScopedTransaction t(db);
+    for (int i = 0; i < 5; ++i) {
+        if (langs.at(i).isEmpty())
+            continue;
+        const QString statement = QStringLiteral("UPDATE LANGCAPT SET LANG") + QString::number(i + 1) +
+                                  QStringLiteral("=? WHERE CAPTION=?");
+        if (!db.Execute(statement, &err, 0, nullptr, {langs.at(i), caption}))
+            throw SqlError(err, statement, QStringLiteral("copying a translation to every form"));
     }
+    t.Commit();
     return true;
 }
 

@@ -32,7 +32,7 @@ QString LoggedSqlForDesigner(const QString &content);
 // Asks "Tüm Formlarda <caption>  Çevrilecektir. Onaylayınız" and copies the
 // non-empty languages (LANG1 ... LANG5) of the row `langId` to every row of
 // the same caption, in one transaction; an empty language is never copied.
-// True when copied.
+// True when copied; a failed statement raises SqlError and copies nothing.
 bool CopyTranslationToAllForms(int langId);
 
 // ---- Firm facts ----------------------------------------------------------------------

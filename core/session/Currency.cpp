@@ -41,17 +41,12 @@ bool tDovizAfterOpen(const QString &commandText, bool dataSetEmpty)
         return false;
     TRivuvezDB *db = FSDM->DB;
     QString err;
-    try {
-        ScopedTransaction transaction(*db);
-        for (const QString &code : DefaultCurrencyCodes())
-            if (!InsertCurrency(db, code, QString(), &err))
-                throw SqlError(err);
-        transaction.Commit();
-        return true;
-    } catch (const SqlError &e) {
-        HandleError(e.message());
-        return false;
-    }
+    ScopedTransaction transaction(*db);
+    for (const QString &code : DefaultCurrencyCodes())
+        if (!InsertCurrency(db, code, QString(), &err))
+            throw SqlError(err, QString(), QStringLiteral("adding the default currencies"));
+    transaction.Commit();
+    return true;
 }
 
 void tDovizAfterOpen(TDDSet &tDoviz)
@@ -62,7 +57,7 @@ void tDovizAfterOpen(TDDSet &tDoviz)
     if (tDovizAfterOpen(tDoviz.CommandText, tDoviz.IsEmpty())) {
         QString err;
         if (!tDoviz.Open(&err))
-            HandleError(err);
+            throw SqlError(err, tDoviz.CommandText, QStringLiteral("reopening the currency list"));
     }
 }
 

@@ -14,11 +14,11 @@ bool EnsureBaseCurrencyRow();
 QStringList DefaultCurrencyCodes();   // "TL", "USD", "EURO", "GBP"
 
 // After the currency list was opened: when its command text has no WHERE and it
-// is empty, the default codes are inserted (code only). True when rows were
-// inserted; the caller reopens its data set.
+// is empty, the default codes are inserted (code only), all or none. True when
+// rows were inserted; the caller reopens its data set. A failure raises SqlError.
 bool tDovizAfterOpen(const QString &commandText, bool dataSetEmpty);
 // The same as the AfterOpen event of the currency data set, which is reopened
-// after the insert.
+// after the insert; a failure raises SqlError to whoever opened it.
 void tDovizAfterOpen(TDDSet &tDoviz);
 
 // The OnNewRecord events of the rate data sets: a new rate row is dated with

@@ -2,6 +2,7 @@
 
 #include "core/session/TDDSet.h"
 #include "core/session/TFSDM.h"
+#include "core/sql/SqlError.h"
 #include "tests/common/TestEnv.h"
 
 #include <QDebug>
@@ -119,6 +120,16 @@ bool RemoveFailure(const QString &table)
     if (testenv::IsServer())
         return Raw(QStringLiteral("DROP TRIGGER zivo_fail_%1 ON %1").arg(table.toLower()));
     return Raw(QStringLiteral("DROP TRIGGER zivo_fail_%1").arg(table));
+}
+
+QString Raised(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const SqlError &e) {
+        return e.message();
+    }
+    return QString();
 }
 
 }  // namespace testsql

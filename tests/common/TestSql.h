@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
+
 class TRivuvezDB;
 
 namespace testsql {
@@ -45,5 +47,9 @@ double Number(const QString &select);
 bool InjectFailure(const QString &table, const QString &when = QString(), const QString &event = QStringLiteral("INSERT"));
 // Takes the injected failure of the table away again.
 bool RemoveFailure(const QString &table);
+
+// The message of the SqlError `action` raised (a rule that leaves the report
+// to its window); empty when it finished.
+QString Raised(const std::function<void()> &action);
 
 }  // namespace testsql

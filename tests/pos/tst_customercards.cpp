@@ -36,6 +36,7 @@ using testsql::One;
 using testsql::Raw;
 using testsql::InjectFailure;
 using testsql::RemoveFailure;
+using testsql::Raised;
 
 // The cards as the card window holds them.
 struct Cards {
@@ -222,10 +223,10 @@ void TstCustomerCards::loadChargeAndReturn()
     QCOMPARE(One(QStringLiteral("SELECT MIN(ALACAK) FROM MUSTISL WHERE MUSTERIID=?"), {id}), QStringLiteral("-30.00"));
     QCOMPARE(cards::Balance(id), 0.0);
     QCOMPARE(One(QStringLiteral("SELECT IPTAL FROM MUSTERI WHERE MUSTERIID=?"), {id}), QStringLiteral("1"));
-    // Returned once: a second return does nothing.
+    // Returned once: a second return is refused and does nothing.
     ws.prompter()->clear();
     ws.prompter()->yesNo = {true, true};
-    QVERIFY(!cards::ReturnCard(id));
+    QCOMPARE(Raised([id] { cards::ReturnCard(id); }), cards::AlreadyReturnedText());
     QCOMPARE(One(QStringLiteral("SELECT COUNT(*) FROM MUSTISL WHERE MUSTERIID=?"), {id}), QStringLiteral("3"));
     // The load, the refund and the return in LOG, with who did them.
     const QString who = FSDM->UserCode.left(5) + QLatin1Char('(') + CoreValues.ComputerName.left(8) + QLatin1Char(')');
@@ -261,8 +262,9 @@ void TstCustomerCards::cardMoneyNeedsItsLogRow()
     c.card.Cancel();
     ws.prompter()->clear();
     ws.prompter()->yesNo = {true, true};
-    QVERIFY(!cards::ReturnCard(id));
-    QVERIFY(ws.prompter()->lastMessage().startsWith(cards::ReturnFailedText()));
+    const QString failure = Raised([id] { cards::ReturnCard(id); });
+    QVERIFY2(failure.startsWith(QStringLiteral("Log Kaydedilemedi; ")), qPrintable(failure));
+    QVERIFY(ws.prompter()->messages().isEmpty());
     QVERIFY(RemoveFailure(QStringLiteral("LOG")));
     QCOMPARE(One(QStringLiteral("SELECT COUNT(*) FROM MUSTERI WHERE KODU='YENI'")), QStringLiteral("0"));
     QCOMPARE(One(QStringLiteral("SELECT COUNT(*) FROM MUSTISL")), QStringLiteral("1"));
@@ -432,10 +434,9 @@ void TstCustomerCards::failedRefundToldOnce()
     QVERIFY(InjectFailure(QStringLiteral("MUSTISL")));
     ws.prompter()->clear();
     ws.prompter()->yesNo = {true, true, true, true};
-    QVERIFY(!cards::ReturnCard(id));
+    QVERIFY(!Raised([id] { cards::ReturnCard(id); }).isEmpty());
     QCOMPARE(ws.prompter()->yesNo.size(), size_t(2));   // asked twice: the return and its refund
-    QCOMPARE(ws.prompter()->messages().size(), 1);
-    QVERIFY(ws.prompter()->lastMessage().startsWith(cards::ReturnFailedText()));
+    QVERIFY(ws.prompter()->messages().isEmpty());
     QCOMPARE(One(QStringLiteral("SELECT IPTAL FROM MUSTERI WHERE MUSTERIID=?"), {id}), QStringLiteral("0"));
     QCOMPARE(cards::Balance(id), 40.0);
     QVERIFY(RemoveFailure(QStringLiteral("MUSTISL")));
@@ -786,7 +787,10 @@ static int RunCardChild()
         }
     } else {
         prompter.acting = folder + QStringLiteral("/acting");
-        result = cards::ReturnCard(id) ? QStringLiteral("returned") : QStringLiteral("refused: ") + prompter.messages().join(QLatin1Char('|'));
+        bool returned = false;
+        const QString failure = Raised([&] { returned = cards::ReturnCard(id); });
+        result = returned ? QStringLiteral("returned")
+                          : QStringLiteral("refused: ") + (failure.isEmpty() ? prompter.messages().join(QLatin1Char('|')) : failure);
     }
     int refundQuestions = 0;
     for (const auto &s : prompter.said)

@@ -316,13 +316,13 @@ void TstDelivery::runsFreeTheirBills()
     Runs r;
     const int run = r.add(QStringLiteral("02"));
     QVERIFY(run > 0);
-    QCOMPARE(delivery::GiveBillToRun(a, run), delivery::RunChange::Done);
-    QCOMPARE(delivery::GiveBillToRun(b, run), delivery::RunChange::Done);
+    delivery::GiveBillToRun(a, run);
+    delivery::GiveBillToRun(b, run);
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ") + unassigned), QStringLiteral("0"));
     QVERIFY(delivery::RecalculateRun(r.runs));
     QCOMPARE(Sql(QStringLiteral("SELECT TOPLAM FROM SIPDAGITIM")).toDouble(), 60.0);
     // Taken off: in the picker again.
-    QCOMPARE(delivery::TakeBillOffRun(a, run), delivery::RunChange::Done);
+    delivery::TakeBillOffRun(a, run);
     QCOMPARE(Sql(QStringLiteral("SELECT FISCOUNTER FROM ") + unassigned).toInt(), a);
     QVERIFY(delivery::RecalculateRun(r.runs));
     QCOMPARE(Sql(QStringLiteral("SELECT TOPLAM FROM SIPDAGITIM")).toDouble(), 10.0);

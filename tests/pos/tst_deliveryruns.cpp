@@ -15,6 +15,7 @@
 #include "reports/ReportQuery.h"
 #include "core/session/TFSDM.h"
 #include "tests/common/TestEnv.h"
+#include "tests/common/TestSql.h"
 #include "reports/TextTemplate.h"
 
 #include <QElapsedTimer>
@@ -99,11 +100,11 @@ int RunChild()
         return 3;
     if (!MeetTheOther())
         return 5;
-    const delivery::RunChange r = delivery::GiveBillToRun(101, run);
-    if (r == delivery::RunChange::Done)
+    const QString refusal = testsql::Raised([&] { delivery::GiveBillToRun(101, run); });
+    if (refusal.isEmpty())
         fprintf(stdout, "given %d\n", run);
     else
-        fprintf(stdout, "refused: %s\n", qPrintable(station.prompter()->lastMessage()));
+        fprintf(stdout, "refused: %s\n", qPrintable(refusal));
     fflush(stdout);
     return 0;
 }
@@ -137,29 +138,31 @@ void TstDeliveryRuns::giveAndTakeAgainstStored()
     const int a = r.add(QStringLiteral("01"));
     const int b = r.add(QStringLiteral("02"));
     QVERIFY(a > 0 && b > 0);
-    QCOMPARE(delivery::GiveBillToRun(101, a), delivery::RunChange::Done);
+    // A refusal is raised with its text (the window shows it); done raises nothing.
+    const auto give = [](int bill, int run) { return testsql::Raised([&] { delivery::GiveBillToRun(bill, run); }); };
+    const auto take = [](int bill, int run) { return testsql::Raised([&] { delivery::TakeBillOffRun(bill, run); }); };
+    QCOMPARE(give(101, a), QString());
     QCOMPARE(RunOf(101), a);
     // Given again to the same run: nothing to do, no refusal.
-    ws.prompter()->clear();
-    QCOMPARE(delivery::GiveBillToRun(101, a), delivery::RunChange::Done);
-    QVERIFY(ws.prompter()->messages().isEmpty());
+    QCOMPARE(give(101, a), QString());
     // Another courier's window still showed it free: refused, stays on a.
-    QCOMPARE(delivery::GiveBillToRun(101, b), delivery::RunChange::Refused);
-    QCOMPARE(ws.prompter()->lastMessage(), delivery::BillOnOtherRunText());
+    QCOMPARE(give(101, b), delivery::BillOnOtherRunText());
     QCOMPARE(RunOf(101), a);
     // Taken off by a window that thinks it is on b: refused.
-    QCOMPARE(delivery::TakeBillOffRun(101, b), delivery::RunChange::Refused);
-    QCOMPARE(ws.prompter()->lastMessage(), delivery::BillNotOnRunText());
+    QCOMPARE(take(101, b), delivery::BillNotOnRunText());
     QCOMPARE(RunOf(101), a);
-    QCOMPARE(delivery::TakeBillOffRun(101, a), delivery::RunChange::Done);
+    QCOMPARE(take(101, a), QString());
     QCOMPARE(RunOf(101), 0);
     // Taken off twice (the other workstation was first): refused.
-    QCOMPARE(delivery::TakeBillOffRun(101, a), delivery::RunChange::Refused);
-    QCOMPARE(ws.prompter()->lastMessage(), delivery::BillNotOnRunText());
+    QCOMPARE(take(101, a), delivery::BillNotOnRunText());
     // A bill closed out meanwhile (archived by the day close): refused.
     EXEC(QStringLiteral("DELETE FROM ADISYON WHERE FISCOUNTER=102"));
-    QCOMPARE(delivery::GiveBillToRun(102, a), delivery::RunChange::Refused);
-    QCOMPARE(ws.prompter()->lastMessage(), delivery::BillGoneText());
+    QCOMPARE(give(102, a), delivery::BillGoneText());
+    // No bill or no run chosen finds nothing to change.
+    QCOMPARE(give(0, a), delivery::BillGoneText());
+    QCOMPARE(take(101, 0), QString());   // on no run already: nothing to do
+    QCOMPARE(give(101, 0), delivery::RunGoneText());
+    QVERIFY(ws.prompter()->messages().isEmpty());
     ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
@@ -171,18 +174,17 @@ void TstDeliveryRuns::runGoneRefused()
     const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     Runs r;
     const int a = r.add(QStringLiteral("01"));
-    QVERIFY(delivery::GiveBillToRun(102, a) == delivery::RunChange::Done);
+    QCOMPARE(testsql::Raised([&] { delivery::GiveBillToRun(102, a); }), QString());
     // Another workstation deletes the run (its bills freed with it).
     Runs other;
     QVERIFY(other.runs.Open());
     QVERIFY(other.runs.Locate(QStringLiteral("SIPDAGITIMID"), a));
     QVERIFY(other.runs.Delete());
     QCOMPARE(RunOf(102), 0);
-    QCOMPARE(delivery::GiveBillToRun(101, a), delivery::RunChange::Refused);
-    QCOMPARE(ws.prompter()->lastMessage(), delivery::RunGoneText());
+    QCOMPARE(testsql::Raised([&] { delivery::GiveBillToRun(101, a); }), delivery::RunGoneText());
     QCOMPARE(RunOf(101), 0);
-    QVERIFY(!delivery::RecalculateRun(r.runs));
-    QCOMPARE(ws.prompter()->lastMessage(), delivery::RunGoneText());
+    QCOMPARE(testsql::Raised([&] { delivery::RecalculateRun(r.runs); }), delivery::RunGoneText());
+    QCOMPARE(r.runs.GetState(), TDDSet::dsBrowse);
     ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
@@ -194,13 +196,13 @@ void TstDeliveryRuns::totalOverStoredRun()
     const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     Runs r;
     const int a = r.add(QStringLiteral("01"));
-    QCOMPARE(delivery::GiveBillToRun(101, a), delivery::RunChange::Done);
+    delivery::GiveBillToRun(101, a);
     // Another workstation gives a second bill, totals the run and brings it
     // back; this window still shows the run as it was.
     Runs other;
     QVERIFY(other.runs.Open());
     QVERIFY(other.runs.Locate(QStringLiteral("SIPDAGITIMID"), a));
-    QCOMPARE(delivery::GiveBillToRun(102, a), delivery::RunChange::Done);
+    delivery::GiveBillToRun(102, a);
     QVERIFY(delivery::RecalculateRun(other.runs));
     delivery::MarkReturned(other.runs, QTime(13, 5));
     other.runs.SetValue(QStringLiteral("BITISKM"), 1400);
@@ -232,8 +234,7 @@ void TstDeliveryRuns::returnOverStoredRun()
     const int a = r.add(QStringLiteral("01"));
     QVERIFY(a > 0);
     // "Dönüş" without end kilometres: the save rule refuses, nothing stored.
-    QVERIFY(!delivery::ReturnRun(r.runs, QTime(14, 0)));
-    QCOMPARE(ws.prompter()->lastMessage(), delivery::ReturnKmText());
+    QCOMPARE(testsql::Raised([&] { delivery::ReturnRun(r.runs, QTime(14, 0)); }), delivery::ReturnKmText());
     QCOMPARE(r.runs.GetState(), TDDSet::dsBrowse);
     QCOMPARE(Count(QStringLiteral("SIPDAGITIM"), QStringLiteral("BITISSAAT IS NULL")), 1);
     // Another workstation brings the run back meanwhile: refused, its return stays.
@@ -243,8 +244,7 @@ void TstDeliveryRuns::returnOverStoredRun()
     delivery::MarkReturned(other.runs, QTime(13, 5));
     other.runs.SetValue(QStringLiteral("BITISKM"), 1400);
     QVERIFY(other.runs.Post());
-    QVERIFY(!delivery::ReturnRun(r.runs, QTime(14, 0)));
-    QCOMPARE(ws.prompter()->lastMessage(), delivery::RunReturnedText());
+    QCOMPARE(testsql::Raised([&] { delivery::ReturnRun(r.runs, QTime(14, 0)); }), delivery::RunReturnedText());
     QCOMPARE(TDDSet::ToTime(r.runs.Value(QStringLiteral("BITISSAAT"))), QTime(13, 5));
     // With the kilometres the return is stored.
     const int b = r.add(QStringLiteral("02"));

@@ -717,8 +717,9 @@ void TstFastSale::emptyBillsOnClose()
     // A clean-up whose LOG row cannot be written deletes nothing.
     QVERIFY(testsql::InjectFailure(QStringLiteral("LOG")));
     m_prompter->clear();
-    emptybills::Delete(QStringLiteral("01"));
-    QVERIFY(m_prompter->lastMessage().startsWith(QStringLiteral("Log Kaydedilemedi; ")));
+    const QString failure = testsql::Raised([] { emptybills::Delete(QStringLiteral("01")); });
+    QVERIFY2(failure.startsWith(QStringLiteral("Log Kaydedilemedi; ")), qPrintable(failure));
+    QVERIFY(m_prompter->messages().isEmpty());
     QVERIFY(testsql::RemoveFailure(QStringLiteral("LOG")));
     QCOMPARE(stored().size(), 7);
     m_prompter->clear();

@@ -1332,7 +1332,13 @@ Step Walker::refund()
     m_args << QStringLiteral("card=%1").arg(id);
     if (id == 0)
         return NothingToDo(QStringLiteral("no card"));
-    return cards::ReturnCard(id) ? Done(QStringLiteral("returned")) : Refusal(QStringLiteral("not returned"));
+    // A card another workstation returned meanwhile is refused; the words are
+    // those the window shows.
+    bool returned = false;
+    const QString failure = testsql::Raised([&] { returned = cards::ReturnCard(id); });
+    if (!failure.isEmpty())
+        return Refusal(cards::ReturnFailedText() + failure);
+    return returned ? Done(QStringLiteral("returned")) : Refusal(QStringLiteral("not returned"));
 }
 
 Step Walker::issue()

@@ -1188,6 +1188,16 @@ void TstPayment::expenseEntry()
     m_prompter->inputs = {QStringLiteral(""), QStringLiteral("5")};
     QVERIFY(!EnterExpense());
     QCOMPARE(Count(QStringLiteral("MUSTISL")), 1);
+    // A row that cannot be written: the failure says what was not posted, and the rule shows nothing itself.
+    QVERIFY(InjectFailure(QStringLiteral("MUSTISL")));
+    m_prompter->clear();
+    m_prompter->inputs = {QStringLiteral("Su"), QStringLiteral("7")};
+    const QString failure = testsql::Raised([] { EnterExpense(); });
+    QVERIFY(RemoveFailure(QStringLiteral("MUSTISL")));
+    QVERIFY2(failure.endsWith(QStringLiteral(" Dikkat : 7  Gider Miktarı ") + day + QStringLiteral(" Tarihli Kasaya İşlenmedi.  ")),
+             qPrintable(failure));
+    QVERIFY(m_prompter->messages().isEmpty());
+    QCOMPARE(Count(QStringLiteral("MUSTISL")), 1);
 }
 
 // ---- The payment button ----------------------------------------------------------------------------

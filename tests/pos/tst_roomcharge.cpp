@@ -1072,15 +1072,18 @@ void TstRoomCharge::bindCard()
     QVERIFY(setUp(ws));
     QVERIFY(makeBill({{QStringLiteral("K1"), 1}}));
     TRoomCharge oda(*m_fdm);
-    QVERIFY(!oda.BindCard(QStringLiteral("106"), QString()));
-    QCOMPARE(m_prompter->lastMessage(), BindBothText());
-    QVERIFY(!oda.BindCard(QStringLiteral("999"), QStringLiteral("1")));
-    QCOMPARE(m_prompter->lastMessage(), BindNoRoomText());
-    QVERIFY(oda.BindCard(QStringLiteral("106"), QStringLiteral("6001")));
+    // A refusal is raised with its text (the window shows it); a binding says so.
+    const auto bind = [&](const char *room, const char *card) {
+        return testsql::Raised([&] { oda.BindCard(QString::fromUtf8(room), QString::fromUtf8(card)); });
+    };
+    m_prompter->clear();
+    QCOMPARE(bind("106", ""), BindBothText());
+    QCOMPARE(bind("999", "1"), BindNoRoomText());
+    QVERIFY(m_prompter->messages().isEmpty());
+    QCOMPARE(bind("106", "6001"), QString());
     QCOMPARE(m_prompter->lastMessage(), BoundText());
-    QVERIFY(oda.BindCard(QStringLiteral("106"), QStringLiteral("6002")));
-    QVERIFY(!oda.BindCard(QStringLiteral("106"), QStringLiteral("6003")));
-    QCOMPARE(m_prompter->lastMessage(), BindFullText());
+    QCOMPARE(bind("106", "6002"), QString());
+    QCOMPARE(bind("106", "6003"), BindFullText());
     QCOMPARE(One(QStringLiteral("SELECT MKARTNO1,MKARTNO2 FROM CIN WHERE KNO=506")), QStringLiteral("6001|6002"));
     QCOMPARE(oda.RoomOfCard(QStringLiteral("6002")), QStringLiteral("106"));
     // A card reused after a check-out finds the stay in the house.

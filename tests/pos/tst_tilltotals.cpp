@@ -80,6 +80,7 @@ private Q_SLOTS:
     void receiptBoxPassword();
     void keypad();
     void countLogged();
+    void countWhenStockUnread();
     void countDuringSales();
 };
 
@@ -170,17 +171,19 @@ void TstTillTotals::keypad()
     StockCount count(menu);
     count.Digit(QStringLiteral("0"));   // 3 -> 30
     QCOMPARE(count.Count().toDouble(), 30.0);
-    QVERIFY(count.Next());               // stored by the move
+    QVERIFY(count.Pending());
+    count.Next();                        // stored by the move
+    QVERIFY(!count.Pending());
     QCOMPARE(Sql(QStringLiteral("SELECT KALAN FROM URUN WHERE KODU='I1'")).toDouble(), 30.0);
     count.Clear();
     count.Digit(QStringLiteral("12"));
     count.Digit(QStringLiteral("00"));
     QCOMPARE(count.Count().toDouble(), 1200.0);
     count.Step(-1);
-    QVERIFY(count.Store());
+    count.Store();
     QCOMPARE(Sql(QStringLiteral("SELECT KALAN FROM URUN WHERE KODU='K1'")).toDouble(), 1199.0);
     count.Clear();
-    QVERIFY(count.Store());
+    count.Store();
     QVERIFY(Sql(QStringLiteral("SELECT KALAN FROM URUN WHERE KODU='K1'")).isEmpty());
     count.Step(1);   // an empty count is 0
     QCOMPARE(count.Count().toDouble(), 1.0);
@@ -205,17 +208,46 @@ void TstTillTotals::countLogged()
     QVERIFY(testsql::InjectFailure(QStringLiteral("LOG")));
     count.Digit(QStringLiteral("0"));   // 3 -> 30
     ws.prompter()->clear();
-    QVERIFY(!count.Next());
-    QVERIFY(ws.prompter()->lastMessage().startsWith(QStringLiteral("Log Kaydedilemedi; ")));
+    // The failure is raised (the window reports it); the product and its count stay.
+    const QString failure = testsql::Raised([&] { count.Next(); });
+    QVERIFY2(failure.startsWith(QStringLiteral("Log Kaydedilemedi; ")), qPrintable(failure));
+    QVERIFY(ws.prompter()->messages().isEmpty());
+    QCOMPARE(menu.AsString(QStringLiteral("KODU")), QStringLiteral("I1"));
+    QVERIFY(count.Pending());
     QCOMPARE(Sql(QStringLiteral("SELECT KALAN FROM URUN WHERE KODU='I1'")).toDouble(), 3.0);
     QCOMPARE(count.Count().toDouble(), 30.0);
     QVERIFY(testsql::RemoveFailure(QStringLiteral("LOG")));
-    QVERIFY(count.Next());
+    count.Next();
     count.Clear();
-    QVERIFY(count.Store());
+    count.Store();
     const QString who = QStringLiteral("AHMET(") + CoreValues.ComputerName.left(8) + QLatin1Char(')');
     QCOMPARE(testsql::Rows(QStringLiteral("SELECT [USER],[TABLE],KAYITNO,DEGISIKLIK FROM LOG WHERE ISLEM='STOK SAYIM' ORDER BY LOGID")),
              (QStringList{who + QStringLiteral("|URUN|I1|KALAN 3 -> 30"), who + QStringLiteral("|URUN|K1|KALAN 100 -> boş")}));
+}
+
+// The stored stock cannot be read again when a count begins (the product
+// table is gone): the count starts from the stock as listed, the key still
+// counts, and the failure comes afterwards for the window to report.
+void TstTillTotals::countWhenStockUnread()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(Seed(kSeed));
+    TDDSet menu(FSDM->DB);
+    menu.eTableName = QStringLiteral("URUN");
+    menu.CommandText = QStringLiteral("SELECT KODU,ADI,KALAN FROM URUN ORDER BY KODU");
+    QVERIFY(menu.Open());
+    StockCount count(menu);
+    QVERIFY(testsql::Exec(FSDM->DB->IsServer() ? QStringLiteral("DROP TABLE URUN CASCADE") : QStringLiteral("DROP TABLE URUN")));
+    ws.prompter()->clear();
+    QVERIFY(!testsql::Raised([&] { count.Digit(QStringLiteral("0")); }).isEmpty());
+    QCOMPARE(count.Count().toDouble(), 30.0);
+    QVERIFY(count.Pending());
+    QVERIFY(ws.prompter()->messages().isEmpty());
+    // Not stored: it stays pending on its product.
+    QVERIFY(!testsql::Raised([&] { count.Next(); }).isEmpty());
+    QVERIFY(count.Pending());
+    QCOMPARE(menu.AsString(QStringLiteral("KODU")), QStringLiteral("I1"));
 }
 
 // The count of K1 begins at 100; two workstations then sell 20 each; the 50
@@ -236,7 +268,7 @@ void TstTillTotals::countDuringSales()
     QString err;
     QVERIFY2(testenv::RunChildren(ws, QStringLiteral("sell"), 2, &outputs, &err), qPrintable(err));
     QCOMPARE(Sql(QStringLiteral("SELECT KALAN FROM URUN WHERE KODU='K1'")).toDouble(), 60.0);
-    QVERIFY(count.Store());
+    count.Store();
     QCOMPARE(Sql(QStringLiteral("SELECT KALAN FROM URUN WHERE KODU='K1'")).toDouble(), 10.0);
     QCOMPARE(menu.AsFloat(QStringLiteral("KALAN")), 10.0);
 }

@@ -15,6 +15,7 @@
 #include "tests/reports/SmtpTestServer.h"
 #include "core/session/TFSDM.h"
 #include "tests/common/TestEnv.h"
+#include "tests/common/TestSql.h"
 #include "core/base/TextCodec.h"
 #include "reports/XReport.h"
 #include "reports/ZReport.h"
@@ -994,8 +995,7 @@ void TstZReport::mailDefaults()
     TZReport z(FSDM->DB);
     Configure(z, false);
     z.ReportLines = QStringList{QStringLiteral("X")};
-    QVERIFY(!z.BtnKaydetClick());
-    QCOMPARE(ws.prompter()->lastMessage(), QStringLiteral("SMTP sunucusu tanımlı değil."));
+    QCOMPARE(testsql::Raised([&] { z.SaveZReportFile(z.ReportLines); }), QStringLiteral("SMTP sunucusu tanımlı değil."));
     const QString s = QStringLiteral("X Raporu");
     QCOMPARE(ReadParam(s, QStringLiteral("Smtp Server Port"), QStringLiteral("?")), QStringLiteral("587"));
     for (const char *key : {"Smtp Server Adres", "Smtp Server User", "Smtp Server Password", "Smtp Server Mail Adres",

@@ -173,7 +173,8 @@ void TFDilCeviri::TranslateInAllForms()
     if (!l || !l->Active() || l->IsEmpty())
         return;
     const QString caption = l->Value(QStringLiteral("CAPTION")).toString();
-    if (!admin::CopyTranslationToAllForms(l->AsInteger(QStringLiteral("LANGID"))))
+    const int language = l->AsInteger(QStringLiteral("LANGID"));
+    if (!RunReportedOr(lcAdmin, false, [&] { return admin::CopyTranslationToAllForms(language); }))
         return;
     ReopenList();
     l->Locate(QStringLiteral("CAPTION"), caption);

@@ -85,7 +85,7 @@ void RightsWindowItems::addMissing(bool groups)
 {
     if (!AskYesNo(groups ? rightsedit::AddGroupsQuestionText() : rightsedit::AddUsersQuestionText()))
         return;
-    rightsedit::AddMissingSubjects(LForm->text(), groups);
+    RunReported(lcAdmin, [&] { rightsedit::AddMissingSubjects(LForm->text(), groups); });
     m_window->ReopenList();
 }
 

@@ -2,6 +2,8 @@
 
 #include "core/sql/DbError.h"
 #include "core/session/Messages.h"
+#include "core/session/TDDSet.h"
+#include "core/session/TFSDM.h"
 #include "core/sql/SqlError.h"
 
 bool RunReported(QMessageLogger::CategoryFunction category, const std::function<void()> &action, const ReportedAs &as)
@@ -11,6 +13,16 @@ bool RunReported(QMessageLogger::CategoryFunction category, const std::function<
         return true;
     } catch (const SqlError &e) {
         ReportError(category, e, as);
+        return false;
+    }
+}
+
+bool RunReportedOrAborted(QMessageLogger::CategoryFunction category, const std::function<void()> &action,
+                          const ReportedAs &as)
+{
+    try {
+        return RunReported(category, action, as);
+    } catch (const AbortOperation &) {
         return false;
     }
 }
@@ -28,6 +40,10 @@ void ReportError(QMessageLogger::CategoryFunction category, const SqlError &erro
         qCWarning(category).noquote() << "failed:" << line;
     }
     const QString text = as.before + error.message() + as.after;
+    if (as.bySwitches) {
+        HandleError(text);
+        return;
+    }
     switch (as.kind) {
     case Prompter::Kind::Plain:
         ShowMessage(text);

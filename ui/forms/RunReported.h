@@ -7,7 +7,8 @@
 //     line "refused: message";
 //   - to the user in the box the windows show (an error box by default) with
 //     the message the rules gave, in Turkish, between `before` and `after`.
-// Anything else the action throws passes through.
+// Anything else the action throws passes through; RunReportedOrAborted also
+// takes a data set operation's silent stop (AbortOperation) as not finished.
 //
 //     if (!RunReported(lcAdmin, [&] { rightsedit::SetAllRights(*tUSERD, false); }))
 //         return;
@@ -26,11 +27,14 @@
 
 class SqlError;
 
-// How a reported error is shown: a box of `kind` with before + message + after.
+// How a reported error is shown: a box of `kind` with before + message + after;
+// or, `bySwitches`, as the error switches of the settings say (HandleError:
+// an error box when errors are shown, a line in the error log when kept).
 struct ReportedAs {
     Prompter::Kind kind = Prompter::Kind::Error;
     QString before;
     QString after;
+    bool bySwitches = false;
 
     // An error box with `text` before the message.
     static ReportedAs ErrorWithPrefix(const QString &text) { return {Prompter::Kind::Error, text, QString()}; }
@@ -39,12 +43,19 @@ struct ReportedAs {
     {
         return {Prompter::Kind::Information, QString(), text};
     }
+    // As the error switches say (HandleError).
+    static ReportedAs BySwitches() { return {Prompter::Kind::Error, QString(), QString(), true}; }
 };
 
 // Runs `action`; true when it finished, false when it raised a SqlError,
 // which has been reported.
 bool RunReported(QMessageLogger::CategoryFunction category, const std::function<void()> &action,
                  const ReportedAs &as = {});
+
+// As RunReported; an AbortOperation (the operation stopped silently, the
+// user already told) also gives false, with nothing more said.
+bool RunReportedOrAborted(QMessageLogger::CategoryFunction category, const std::function<void()> &action,
+                          const ReportedAs &as = {});
 
 // Runs `action` and gives what it returned; when it raised a SqlError, which
 // has been reported, gives `fallback`.

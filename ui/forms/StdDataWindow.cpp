@@ -497,7 +497,7 @@ void TStdDataWindow::EnsureCreated()
 
 void TStdDataWindow::ReadConfiguration()
 {
-    m_core.ReadConfiguration(Defaults());
+    RunReported(lcForms, [this] { m_core.ReadConfiguration(Defaults()); });
 }
 
 FormDefaults TStdDataWindow::Defaults() const

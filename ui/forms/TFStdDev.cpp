@@ -435,7 +435,12 @@ void TFStdDev::DBDExit()
 
 void TFStdDev::FiltreUygula()
 {
-    Core().ApplyFilter(FilterInputs());
+    QString err;
+    if (List() && !Core().ApplyFilter(FilterInputs(), &err)) {
+        // A table of before: told, then its missing columns added.
+        ShowInfo(err);
+        RunReported(lcForms, [this] { List()->AddMissingColumns(); });
+    }
     RecordNoShow();
 }
 

@@ -1,5 +1,7 @@
 #include "ui/pos/BillPanel.h"
 
+#include "ui/pos/PosWindowsLog.h"
+#include "ui/forms/RunReported.h"
 #include "core/session/Messages.h"
 #include "core/session/TDDSet.h"
 #include "ui/pos/TFMainWidgets.h"
@@ -86,12 +88,7 @@ void BillPanel::connectGrid()
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
         if (!m_lines || !current.isValid() || !m_lines->Active() || m_lines->RecNo() == current.row())
             return;
-        try {
-            m_lines->SetRecNo(current.row());
-        } catch (const SqlError &e) {
-            ShowError(e.message());
-        } catch (const AbortOperation &) {
-        }
+        RunReportedOrAborted(lcPosWindows, [&] { m_lines->SetRecNo(current.row()); });
     });
     auto follow = [this] {
         if (!m_lines || !m_lines->Active())
@@ -119,16 +116,8 @@ void BillPanel::RouteLineEdits(std::function<bool(const QString &field, const QV
     m_columns->Writer = [this, write](int row, const QString &field, const QVariant &value) -> std::optional<bool> {
         if (!RoutedField(field))
             return std::nullopt;
-        if (row != m_lines->RecNo()) {
-            try {
-                m_lines->SetRecNo(row);
-            } catch (const SqlError &e) {
-                ShowError(e.message());
-                return false;
-            } catch (const AbortOperation &) {
-                return false;
-            }
-        }
+        if (row != m_lines->RecNo() && !RunReportedOrAborted(lcPosWindows, [&] { m_lines->SetRecNo(row); }))
+            return false;
         return write(field, value);
     };
 }
@@ -188,13 +177,10 @@ bool BillPanel::GridEnter(QTableView *grid)
     // Past the last column: a new record (unless the grid is read-only), back to the first column.
     TDDSet *ds = columns ? columns->DataSet() : qobject_cast<TDDSet *>(model);
     if (grid->editTriggers() != QAbstractItemView::NoEditTriggers && ds && ds->Active()) {
-        try {
+        RunReportedOrAborted(lcPosWindows, [&] {
             if (ds->Append())
                 row = ds->RecNo();
-        } catch (const SqlError &e) {
-            ShowError(e.message());
-        } catch (const AbortOperation &) {
-        }
+        });
     }
     int first = 0;
     while (first < model->columnCount() - 1 && grid->isColumnHidden(first))

@@ -1,6 +1,8 @@
 // The control grid of the product and group buttons (TFMainWidgets.h).
 #include "ui/pos/TFMainWidgets.h"
 
+#include "ui/pos/PosWindowsLog.h"
+#include "ui/forms/RunReported.h"
 #include "core/session/Messages.h"
 #include "core/session/TDDSet.h"
 
@@ -269,14 +271,8 @@ void TButtonGrid::ClickRecord(int record)
 {
     if (!m_ds || !m_ds->Active() || record < 0 || record >= m_ds->RecordCount())
         return;
-    try {
-        m_ds->SetRecNo(record);
-    } catch (const SqlError &e) {
-        ShowError(e.message());
+    if (!RunReportedOrAborted(lcPosWindows, [&] { m_ds->SetRecNo(record); }))
         return;
-    } catch (const AbortOperation &) {
-        return;
-    }
     Q_EMIT RecordClicked(record);
 }
 

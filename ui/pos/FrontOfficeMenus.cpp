@@ -1,5 +1,7 @@
 #include "ui/pos/FrontOfficeMenus.h"
 
+#include "ui/pos/PosWindowsLog.h"
+#include "ui/forms/RunReported.h"
 #include "pos/AccountPosting.h"
 #include "pos/BillFiles.h"
 #include "core/base/Clock.h"
@@ -104,11 +106,7 @@ void ReceiveBillFile(QWidget *parent, const FrontOfficeHooks &hooks)
                 ShowError(err);
                 continue;
             }
-            try {
-                PostBillToAccounts(bill);
-            } catch (const SqlError &e) {
-                ShowError(e.message());
-            }
+            RunReported(lcPosWindows, [&] { PostBillToAccounts(bill); });
         }
         ShowInfo(billfiles::PostedText());
     }

@@ -1,5 +1,7 @@
 #include "ui/pos/InvoiceWindows.h"
 
+#include "ui/pos/PosWindowsLog.h"
+#include "ui/forms/RunReported.h"
 #include "pos/BillPrinting.h"
 #include "ui/forms/FormLauncher.h"
 #include "pos/InvoiceCard.h"
@@ -186,7 +188,7 @@ void TFFBilgi::GuncelleClick()
 {
     if (!FDM || !StoreEdits())
         return;
-    if (invoicecard::WriteCustomerCard(*FDM))
+    if (RunReportedOr(lcPosWindows, false, [] { return invoicecard::WriteCustomerCard(*FDM); }))
         fillCustomers();
     showBill();
 }

@@ -1,5 +1,7 @@
 #include "ui/pos/MainMenuTable.h"
 
+#include "ui/pos/PosWindowsLog.h"
+#include "ui/forms/RunReported.h"
 #include "ui/pos/TFMain.h"
 
 #include "pos/AccountPosting.h"
@@ -178,7 +180,7 @@ std::span<const MenuItemAction> MenuItemActions()
         {"DepartmasalrnFiyatListesi1", [](TFMain &) { OpenDepartmentPrices(); }},
         {"ndirimTablosuKullan1", [](TFMain &) { OpenDiscountRules(); }},
         {"simdenUyendirimBul1", [](TFMain &) { OpenMemberSearch(); }},
-        {"GiderKayd1", [](TFMain &) { EnterExpense(); }},
+        {"GiderKayd1", [](TFMain &) { RunReported(lcPosWindows, [] { EnterExpense(); }, {Prompter::Kind::Plain, QString(), QString()}); }},
         {"GiderListesi1", [](TFMain &) { OpenExpenseList(); }},
         {"AktifCariKartlar1", [](TFMain &) { OpenActiveCards(); }},
         {"EskiCariKartlar1", [](TFMain &) { OpenReturnedCards(); }},

@@ -1,5 +1,7 @@
 #include "ui/pos/MainStartSteps.h"
 
+#include "ui/pos/PosWindowsLog.h"
+#include "ui/forms/RunReported.h"
 #include "ui/pos/TFMain.h"
 
 #include "core/base/Check.h"
@@ -66,12 +68,7 @@ namespace {
 
 void Repair(TDDSet *ds)
 {
-    try {
-        CheckTableStructure(ds);
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-    } catch (const AbortOperation &) {
-    }
+    RunReportedOrAborted(lcPosWindows, [&] { CheckTableStructure(ds); });
 }
 
 bool TryOpen(TDDSet *ds, QString &err)

@@ -592,35 +592,37 @@ void TFRestRezerv::OpenTable(const QString &table, int reservation)
     const int rest = Restaurant();
     if (!rest)
         return;
-    try {
+    // Refreshed afterwards unless the reservation was not started.
+    const auto open = [&] {
         if (m_rack.isEmpty()) {
             ShowError(NoTablesText());
-            return;
+            return false;
         }
         Reservation r;
         if (reservation) {
             if (!Load(reservation, r)) {
                 Refresh();
-                return;
+                return false;
             }
         } else {
             if (table.isEmpty())
-                return;
+                return false;
             if (DBMenu->toPlainText().trimmed().isEmpty()) {
                 ShowError(NoMenuText());
-                return;
+                return false;
             }
             const QString refusal = CheckStart(rest, Day());
             if (!refusal.isEmpty()) {
                 ShowError(refusal);
-                return;
+                return false;
             }
             r = NewReservation(rest, Day(), table, FSDM ? FSDM->UserCode : QString(), zclock::Now());
         }
         EditReservation(r);
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-    }
+        return true;
+    };
+    if (!RunReportedOr(lcPosWindows, true, open))
+        return;
     Refresh();
 }
 

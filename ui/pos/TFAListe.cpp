@@ -1,5 +1,8 @@
 #include "ui/pos/TFAListe.h"
 
+#include "core/sql/SqlError.h"
+#include "ui/pos/PosWindowsLog.h"
+#include "ui/forms/RunReported.h"
 #include "pos/DeliveryRuns.h"
 #include "pos/MainTableOps.h"
 #include "core/session/Messages.h"
@@ -136,11 +139,15 @@ void TFAListe::BitBtn1Click()
     }
     const int key = tAdisyonAra->AsInteger(QStringLiteral("FISCOUNTER"));
     if (m_run != 0) {
-        const delivery::RunChange r = delivery::GiveBillToRun(key, m_run);
-        if (r == delivery::RunChange::Done)
+        try {
+            delivery::GiveBillToRun(key, m_run);
             ShowInfo(delivery::BillAddedText());
-        else if (r == delivery::RunChange::Refused)
-            OpenList();
+        } catch (const SqlError &e) {
+            ReportError(lcPosWindows, e);
+            // A refusal (another workstation changed the bill or the run): the list as it is now.
+            if (e.statement().isEmpty())
+                OpenList();
+        }
         return;
     }
     TFDM *fdm = m_fdm ? m_fdm : FDM;

@@ -1,5 +1,7 @@
 #include "ui/pos/TFMain.h"
 
+#include "ui/pos/PosWindowsLog.h"
+#include "ui/forms/RunReported.h"
 #include "pos/AccountPosting.h"
 #include "ui/pos/BillPanel.h"
 #include "pos/BillPrinting.h"
@@ -520,12 +522,10 @@ void TFMain::openIntegrationSets()
     } else if (IntegrationMode == QLatin1String("1")) {
         for (TDDSet *ds : {tMust, tMustIsl}) {
             ds->Close();
-            try {
+            RunReported(lcPosWindows, [&] {
                 if (!ds->Open(&err))
                     CheckTableStructure(ds);
-            } catch (const SqlError &e) {
-                ShowError(e.message());
-            }
+            });
         }
     }
 }
@@ -605,13 +605,11 @@ bool TFMain::signInAtShow()
 
 void TFMain::readDayRates()
 {
-    try {
+    RunReported(lcPosWindows, [] {
         const QDate day = ProgramDate();
         UsdRate = GetRate(QStringLiteral("USD"), PaymentRateColumn, day);
         EuroRate = GetRate(QStringLiteral("EURO"), PaymentRateColumn, day);
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-    }
+    });
 }
 
 void TFMain::applyPanelSwitches()
@@ -726,7 +724,7 @@ void TFMain::FormClose()
     tFolyo->Close();
     // Fast sale: the department's empty bills go.
     if (emptybills::DeleteOnClose(TableServiceMode))
-        emptybills::Delete(CurrentDepartmentCode);
+        RunReported(lcPosWindows, [] { emptybills::Delete(CurrentDepartmentCode); });
 }
 
 void TFMain::Kapat1Click()

@@ -269,7 +269,8 @@ void TFMustC::Kartade1Click()
         return;
     if (CurrentPage() != ListPage)
         BitBtn1Click();
-    if (cards::ReturnCard(id)) {
+    if (RunReportedOr(lcPosWindows, false, [id] { return cards::ReturnCard(id); },
+                      ReportedAs::ErrorWithPrefix(cards::ReturnFailedText()))) {
         const int row = tDBG->RecNo();
         tDBG->Close();
         tDBG->Open();

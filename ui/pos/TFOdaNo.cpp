@@ -177,7 +177,7 @@ void TFOdaNo::BtnOkClick()
 
 void TFOdaNo::BTanimClick()
 {
-    m_charge->BindCard(EOdaNO->text(), EKartNo->text());
+    RunReported(lcPosWindows, [this] { m_charge->BindCard(EOdaNO->text(), EKartNo->text()); });
 }
 
 void TFOdaNo::CardRead(const QString &number)
@@ -185,7 +185,7 @@ void TFOdaNo::CardRead(const QString &number)
     if (number == EKartNo->text())
         return;
     EKartNo->setText(number);
-    const QString room = m_charge->RoomOfCard(number);
+    const QString room = RunReportedOr(lcPosWindows, QString(), [&] { return m_charge->RoomOfCard(number); });
     if (room.isEmpty())
         return;
     EOdaNO->setText(room);

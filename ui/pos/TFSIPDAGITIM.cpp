@@ -188,6 +188,11 @@ bool TFSIPDAGITIM::savedRun()
     return CurrentRun() != 0;
 }
 
+void TFSIPDAGITIM::recalculate()
+{
+    RunReported(lcPosWindows, [this] { delivery::RecalculateRun(*tDBG); });
+}
+
 void TFSIPDAGITIM::FormShow()
 {
     TFStdAdo::FormShow();
@@ -286,7 +291,7 @@ void TFSIPDAGITIM::DonusClick(const QTime &now)
     if (!tDBG->Active() || tDBG->IsEmpty())
         return;
     const int row = tDBG->RecNo();
-    if (!delivery::ReturnRun(*tDBG, now)) {
+    if (!RunReportedOr(lcPosWindows, false, [&] { return delivery::ReturnRun(*tDBG, now); })) {
         ReopenDataSet(tDBG);
         return;
     }
@@ -301,7 +306,7 @@ void TFSIPDAGITIM::SipSecClick()
     if (ShowOpenBillList)
         ShowOpenBillList(CurrentRun());
     ReopenBills();
-    delivery::RecalculateRun(*tDBG);
+    recalculate();
 }
 
 void TFSIPDAGITIM::DondumClick(const QTime &now)
@@ -317,7 +322,7 @@ void TFSIPDAGITIM::HesaplaClick()
 {
     if (!savedRun())
         return;
-    delivery::RecalculateRun(*tDBG);
+    recalculate();
     RefreshRecordPage();
 }
 
@@ -325,9 +330,10 @@ void TFSIPDAGITIM::CikarClick()
 {
     if (!tRunBills->Active() || tRunBills->IsEmpty() || !savedRun())
         return;
-    delivery::TakeBillOffRun(tRunBills->AsInteger(QStringLiteral("FISCOUNTER")), CurrentRun());
+    const int bill = tRunBills->AsInteger(QStringLiteral("FISCOUNTER"));
+    RunReported(lcPosWindows, [&] { delivery::TakeBillOffRun(bill, CurrentRun()); });
     ReopenBills();
-    delivery::RecalculateRun(*tDBG);
+    recalculate();
     RefreshRecordPage();
 }
 
@@ -342,7 +348,7 @@ void TFSIPDAGITIM::GonderilmemisClick()
         tPicker->Close();
     dbc1->ApplyColumns();
     if (CurrentRun() != 0 && tDBG->GetState() == TDDSet::dsBrowse)
-        delivery::RecalculateRun(*tDBG);
+        recalculate();
     RefreshRecordPage();
 }
 
@@ -350,9 +356,10 @@ void TFSIPDAGITIM::AktarClick()
 {
     if (!tPicker->Active() || tPicker->IsEmpty() || !savedRun())
         return;
-    delivery::GiveBillToRun(tPicker->AsInteger(QStringLiteral("FISCOUNTER")), CurrentRun());
+    const int bill = tPicker->AsInteger(QStringLiteral("FISCOUNTER"));
+    RunReported(lcPosWindows, [&] { delivery::GiveBillToRun(bill, CurrentRun()); });
     ReopenBills();
-    delivery::RecalculateRun(*tDBG);
+    recalculate();
     RefreshRecordPage();
 }
 

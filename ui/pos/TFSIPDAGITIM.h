@@ -81,6 +81,8 @@ private:
     void showTimes();
     void writeTime(QLineEdit *editor, bool finished);
     bool savedRun();
+    // "Hesapla" on the current run; a refusal or failure is reported.
+    void recalculate();
     std::unique_ptr<Ui::TFSIPDAGITIM> m_ui;
     QWidget *m_parts = nullptr;
     QList<QLineEdit *> m_timeEditors;

@@ -1,5 +1,7 @@
 #include "ui/pos/TFTSLogin.h"
 
+#include "ui/pos/PosWindowsLog.h"
+#include "ui/forms/RunReported.h"
 #include "core/session/Messages.h"
 #include "pos/TFDM.h"
 #include "ui/pos/TFDepartSec.h"
@@ -172,11 +174,7 @@ void TFTSLogin::filterWaiters(const QString &departmentCode)
         return;
     m_waiterFilter = filter;
     FDM->tGarson->eFilter = filter;
-    try {
-        ReopenDataSet(FDM->tGarson);
-    } catch (const SqlError &e) {
-        HandleError(e.message());
-    }
+    RunReported(lcPosWindows, [] { ReopenDataSet(FDM->tGarson); }, ReportedAs::BySwitches());
     followWaiter();
 }
 

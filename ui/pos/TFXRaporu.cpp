@@ -1,5 +1,7 @@
 #include "ui/pos/TFXRaporu.h"
 
+#include "ui/pos/PosWindowsLog.h"
+#include "ui/forms/RunReported.h"
 #include "ui/forms/FolderFileDialog.h"
 #include "ui/forms/FormLauncher.h"
 #include "core/session/Messages.h"
@@ -184,7 +186,7 @@ void TFXRaporu::prepareZReport()
 void TFXRaporu::BtnKaydetClick()
 {
     prepareZReport();
-    m_z->BtnKaydetClick();
+    RunReported(lcPosWindows, [this] { m_z->SaveZReportFile(m_z->ReportLines); });
 }
 
 void TFXRaporu::BitBtn1Click()

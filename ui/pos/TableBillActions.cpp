@@ -1,5 +1,7 @@
 #include "ui/pos/TableBillActions.h"
 
+#include "ui/pos/PosWindowsLog.h"
+#include "ui/forms/RunReported.h"
 #include "ui/pos/TFMain.h"
 
 #include "pos/AccountPosting.h"
@@ -14,15 +16,9 @@ namespace billactions {
 
 bool MoveLines(QWidget *parent, TDDSet &lines, const std::function<QList<int>()> &chosen)
 {
-    try {
-        if (!lines.CheckBrowseMode())
-            return false;
-    } catch (const SqlError &e) {
-        ShowError(e.message());
+    bool browsing = false;
+    if (!RunReportedOrAborted(lcPosWindows, [&] { browsing = lines.CheckBrowseMode(); }) || !browsing)
         return false;
-    } catch (const AbortOperation &) {
-        return false;
-    }
     if (lines.IsEmpty()) {
         ShowInfo(TFMain::ChooseLineText());
         return false;

@@ -1,5 +1,7 @@
 #include "ui/pos/TableMapPanel.h"
 
+#include "ui/pos/PosWindowsLog.h"
+#include "ui/forms/RunReported.h"
 #include "pos/DepartmentSession.h"
 #include "core/session/TDDSet.h"
 #include "ui/pos/TFMainWidgets.h"
@@ -209,7 +211,7 @@ bool TableMapPanel::MouseEvent(QEvent *event)
         ShowPlacementMode(m_session->TableMoveMode);
         // Never onto an icon as the map shows it.
         if (!m_map->indexAt(at).isValid())
-            m_session->DropTable(contentsPoint(at));
+            RunReported(lcPosWindows, [&] { m_session->DropTable(contentsPoint(at)); }, ReportedAs::BySwitches());
         return true;
     }
     default:

@@ -1,5 +1,7 @@
 #include "ui/pos/TillWindows.h"
 
+#include "ui/pos/PosWindowsLog.h"
+#include "ui/forms/RunReported.h"
 #include "core/base/Clock.h"
 #include "ui/forms/FormLauncher.h"
 #include "reports/Fr3Runners.h"
@@ -159,7 +161,7 @@ TFUBakiye::TFUBakiye(TDDSet *menu, QWidget *parent)
     ADI->setFont(big);
     auto digit = [this](QPushButton *b) {
         connect(b, &QPushButton::clicked, this, [this, b] {
-            m_count->Digit(b->text());
+            RunReported(lcPosWindows, [this, b] { m_count->Digit(b->text()); });
             Show();
         });
     };
@@ -170,27 +172,27 @@ TFUBakiye::TFUBakiye(TDDSet *menu, QWidget *parent)
         digit(b);
     }
     connect(m_ui->SpeedButton12, &QPushButton::clicked, this, [this] {
-        m_count->Clear();
+        RunReported(lcPosWindows, [this] { m_count->Clear(); });
         Show();
     });
     connect(m_ui->UpDown1Up, &QPushButton::clicked, this, [this] {
-        m_count->Step(1);
+        RunReported(lcPosWindows, [this] { m_count->Step(1); });
         Show();
     });
     connect(m_ui->UpDown1Down, &QPushButton::clicked, this, [this] {
-        m_count->Step(-1);
+        RunReported(lcPosWindows, [this] { m_count->Step(-1); });
         Show();
     });
     connect(m_ui->BtnOnceki, &QPushButton::clicked, this, [this] {
-        m_count->Prior();
+        RunReported(lcPosWindows, [this] { m_count->Prior(); });
         Show();
     });
     connect(m_ui->BtnSonraki, &QPushButton::clicked, this, [this] {
-        m_count->Next();
+        RunReported(lcPosWindows, [this] { m_count->Next(); });
         Show();
     });
     connect(KALAN, &QLineEdit::textEdited, this, [this](const QString &t) {
-        if (!m_count->SetText(t))
+        if (!RunReportedOr(lcPosWindows, true, [&] { return m_count->SetText(t); }))
             ShowError(QStringLiteral("Adet bir sayı olmalıdır: ") + t);
     });
 }
@@ -222,8 +224,9 @@ void TFUBakiye::FormShow()
 
 void TFUBakiye::BtnPostClick()
 {
-    if (!m_count->Store())
-        return;   // the count stays pending; the error was shown
+    RunReported(lcPosWindows, [this] { m_count->Store(); });
+    if (m_count->Pending())
+        return;   // not stored: the count stays pending
     TFSimple::BtnPostClick();
 }
 

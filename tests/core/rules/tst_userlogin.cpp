@@ -664,9 +664,11 @@ void TstUserLogin::rightsChangesLogged()
     QVERIFY(!grantAll());
     QVERIFY(!raiseLevel());
     QCOMPARE(rightsedit::AddAllModules(FSDM->DB, QStringLiteral("G"), 2, {QStringLiteral("Giderler")}), 0);
+    // The rule raises the failure (the window reports it) and shows nothing itself.
     ws.prompter()->clear();
-    rightsedit::AddMissingSubjects(QStringLiteral("Kasa"), true);
-    QVERIFY2(ws.prompter()->lastMessage().startsWith(QStringLiteral("Log Kaydedilemedi; ")), qPrintable(ws.prompter()->lastMessage()));
+    const QString failure = testsql::Raised([] { rightsedit::AddMissingSubjects(QStringLiteral("Kasa"), true); });
+    QVERIFY2(failure.startsWith(QStringLiteral("Log Kaydedilemedi; ")), qPrintable(failure));
+    QVERIFY(ws.prompter()->messages().isEmpty());
     QCOMPARE(testsql::One(QStringLiteral("SELECT LISTE FROM USERD WHERE KODU='G' AND FORM='A'")), QStringLiteral("0"));
     QCOMPARE(testsql::One(QStringLiteral("SELECT YETKISI FROM [USER] WHERE KODU='KASA1'")), QStringLiteral("2"));
     QCOMPARE(testsql::Count(QStringLiteral("USERD")), 1);

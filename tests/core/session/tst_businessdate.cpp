@@ -9,6 +9,7 @@
 #include "core/base/Prompter.h"
 #include "core/session/TFSDM.h"
 #include "tests/common/TestEnv.h"
+#include "tests/common/TestSql.h"
 
 #include <QFile>
 #include <QProcess>
@@ -277,6 +278,12 @@ void TstBusinessDate::currencyList()
     RunSQL(QStringLiteral("DELETE FROM DOVIZ"));
     QVERIFY(!tDovizAfterOpen(QStringLiteral("SELECT * FROM DOVIZ where KODU='USD'"), true));
     QVERIFY(!tDovizAfterOpen(QStringLiteral("SELECT * FROM DOVIZ"), false));
+    QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM DOVIZ")), 0);
+    // A code that cannot be written: none goes in, and the failure is raised to
+    // whoever opened the list (it shows nothing itself).
+    QVERIFY(testsql::InjectFailure(QStringLiteral("DOVIZ"), QStringLiteral("NEW.KODU='EURO'")));
+    QVERIFY(!testsql::Raised([] { tDovizAfterOpen(QStringLiteral("SELECT * FROM DOVIZ"), true); }).isEmpty());
+    QVERIFY(testsql::RemoveFailure(QStringLiteral("DOVIZ")));
     QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM DOVIZ")), 0);
     // An empty list opened whole gets the four codes, and the data set shows them.
     TDDSet tDoviz(FSDM->DB);

@@ -19,6 +19,7 @@
 #include "ui/pos/TFMain.h"
 #include "ui/pos/TFSIPDAGITIM.h"
 #include "tests/common/TestEnv.h"
+#include "tests/common/TestSql.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -98,8 +99,8 @@ int RunChild()
     const int run = SQLLookup(QStringLiteral("SELECT SIPDAGITIMID FROM SIPDAGITIM WHERE GKODU='02' AND BITISSAAT IS NULL")).toInt();
     if (run == 0)
         return 3;
-    const delivery::RunChange r = delivery::GiveBillToRun(102, run);
-    fprintf(stdout, "%s\n", r == delivery::RunChange::Done ? "given" : qPrintable(station.prompter()->lastMessage()));
+    const QString refusal = testsql::Raised([&] { delivery::GiveBillToRun(102, run); });
+    fprintf(stdout, "%s\n", refusal.isEmpty() ? "given" : qPrintable(refusal));
     fflush(stdout);
     return 0;
 }
