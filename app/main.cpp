@@ -16,13 +16,18 @@
 // without departments (scripts/run-demo.sh puts it there).
 //
 // The test variables (core/base/TestHooks.h: ZIVO_CLOCK_START,
-// ZIVO_COMPUTERNAME, ZIVO_TEST_STOP_AFTER, ZIVO_BENCH_EXIT_AT_LOGIN) are read
+// ZIVO_COMPUTERNAME, ZIVO_TEST_STOP_AFTER, ZIVO_BENCH_EXIT_AT_LOGIN,
+// ZIVO_BENCH_START_GAPS) are read
 // only on a demo program folder (one holding "Demo.Ini"); on any other folder
 // the program keeps the system clock and the host's name whatever the
 // environment says. ZIVO_BENCH_EXIT_AT_LOGIN=1 (bench/bench_startup and the
 // demo folder's tests): the program ends at once when its first window
 // (the sign-in, or "Otel Bilgileri" on a new database) has been drawn, so that
 // the time from the start to the sign-in window can be measured.
+// ZIVO_BENCH_START_GAPS=1 (bench/bench_startup): from the sign-in drawn until
+// the main window is built, the program notes the longest time its event
+// loop did not answer (a 1 ms heartbeat's longest interval), prints it and
+// ends without signing in.
 #include "ui/admin/AdminTables.h"
 #include "ui/admin/AdminWindows.h"
 #include "pos/BillPrinting.h"
@@ -60,6 +65,8 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTextStream>
+#include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <link.h>
@@ -90,6 +97,51 @@ public:
         }
         return false;
     }
+};
+
+// How long the event loop stays deaf while the main window is built behind
+// the sign-in: from the sign-in's first paint a 1 ms heartbeat notes the
+// longest interval between two of its beats (an input event waits as long);
+// when the start has built the whole window the figures are printed and the
+// program ends.
+class StartGaps : public QObject
+{
+public:
+    StartGaps(const MainStart *start, QObject *parent) : QObject(parent), m_start(start) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!m_beat.isActive() && event->type() == QEvent::Paint && watched->isWidgetType() &&
+            watched->inherits("TFTSLogin")) {
+            m_clock.start();
+            m_beat.setTimerType(Qt::PreciseTimer);
+            m_beat.setInterval(1);
+            QObject::connect(&m_beat, &QTimer::timeout, this, [this] { beat(); });
+            m_beat.start();
+        }
+        return false;
+    }
+
+private:
+    void beat()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+        ++m_beats;
+        if (m_start->StepsDone() < MainStart::BuildSteps())
+            return;
+        std::printf("window built after %.1f ms, longest gap %.1f ms, %d beats, %d steps\n", now / 1e6,
+                    m_longest / 1e6, m_beats, MainStart::BuildSteps());
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+
+    const MainStart *m_start;
+    QElapsedTimer m_clock;
+    QTimer m_beat;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+    int m_beats = 0;
 };
 
 // A refusal before the program starts: on the error output, and in a box
@@ -247,6 +299,8 @@ int main(int argc, char *argv[])
     // The sign-in first; the main window is built while it is on screen
     // and shown once a waiter signed in. A cancelled sign-in ends here.
     MainStart start(FSDM ? FSDM->DB : nullptr);
+    if (testhooks::Value("ZIVO_BENCH_START_GAPS") == QLatin1String("1"))
+        app.installEventFilter(new StartGaps(&start, &app));
     const std::unique_ptr<TFMain> fmain = start.Run();
     if (!fmain)
         return 0;
