@@ -26,8 +26,8 @@
 // the time from the start to the sign-in window can be measured.
 // ZIVO_BENCH_START_GAPS=1 (bench/bench_startup): from the sign-in drawn until
 // the main window is built, the program notes the longest time its event
-// loop did not answer (a 1 ms heartbeat's longest interval), prints it and
-// ends without signing in.
+// loop did not answer (StartGaps, below), prints it and ends without signing
+// in.
 #include "ui/admin/AdminTables.h"
 #include "ui/admin/AdminWindows.h"
 #include "pos/BillPrinting.h"
@@ -65,7 +65,6 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTextStream>
-#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -100,48 +99,55 @@ public:
 };
 
 // How long the event loop stays deaf while the main window is built behind
-// the sign-in: from the sign-in's first paint a 1 ms heartbeat notes the
-// longest interval between two of its beats (an input event waits as long);
-// when the start has built the whole window the figures are printed and the
-// program ends.
+// the sign-in: from the sign-in's first paint a probe event is posted again
+// each time it arrives, and the longest time one waited for its delivery is
+// noted (the build's steps are posted alike, and a key or a touch on the
+// sign-in is dispatched between two rounds of them, so it waits as long).
+// (A timer would not do: Qt lets a timer that has fired wait while posted
+// events keep coming.) When the start has built the whole window the figures
+// are printed and the program ends.
 class StartGaps : public QObject
 {
 public:
     StartGaps(const MainStart *start, QObject *parent) : QObject(parent), m_start(start) {}
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (!m_beat.isActive() && event->type() == QEvent::Paint && watched->isWidgetType() &&
+        if (!m_clock.isValid() && event->type() == QEvent::Paint && watched->isWidgetType() &&
             watched->inherits("TFTSLogin")) {
             m_clock.start();
-            m_beat.setTimerType(Qt::PreciseTimer);
-            m_beat.setInterval(1);
-            QObject::connect(&m_beat, &QTimer::timeout, this, [this] { beat(); });
-            m_beat.start();
+            post();
         }
         return false;
     }
-
-private:
-    void beat()
+    bool event(QEvent *event) override
     {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
         const qint64 now = m_clock.nsecsElapsed();
-        m_longest = std::max(m_longest, now - m_last);
-        m_last = now;
-        ++m_beats;
-        if (m_start->StepsDone() < MainStart::BuildSteps())
-            return;
-        std::printf("window built after %.1f ms, longest gap %.1f ms, %d beats, %d steps\n", now / 1e6,
-                    m_longest / 1e6, m_beats, MainStart::BuildSteps());
+        m_longest = std::max(m_longest, now - m_postedAt);
+        ++m_probes;
+        if (!m_start->Complete()) {
+            post();
+            return true;
+        }
+        std::printf("window built after %.1f ms, longest gap %.1f ms, %d probes, %d steps\n", now / 1e6,
+                    m_longest / 1e6, m_probes, m_start->StepsDone());
         std::fflush(stdout);
         std::_Exit(0);
     }
 
+private:
+    void post()
+    {
+        m_postedAt = m_clock.nsecsElapsed();
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+    }
+
     const MainStart *m_start;
     QElapsedTimer m_clock;
-    QTimer m_beat;
-    qint64 m_last = 0;
+    qint64 m_postedAt = 0;
     qint64 m_longest = 0;
-    int m_beats = 0;
+    int m_probes = 0;
 };
 
 // A refusal before the program starts: on the error output, and in a box

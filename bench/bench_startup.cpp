@@ -15,7 +15,8 @@
 // Then the time after the sign-in: the program runs again with
 // ZIVO_BENCH_START_GAPS=1 and, from its sign-in drawn until its main window
 // is built behind it, notes the longest time its event loop did not answer
-// (a key typed on the sign-in waits that long) and the time to the window
+// (an event posted waited that long; a key typed on the sign-in waits as
+// long) and the time to the window
 // built. Prints each round and the medians.
 //
 // SQLite only: the demo folder is an SQLite one (under ZIVO_TEST_ENGINE=pg it

@@ -660,7 +660,7 @@ void TstTFMain::startSignsInBeforeTheWindow()
         };
         billroad::Answer<TFTSLogin>(&log, [&](TFTSLogin &l) -> QString {
             // Nobody touches the sign-in: the event loop builds the window meanwhile.
-            builtWhileOpen = QTest::qWaitFor([&] { return start.StepsDone() == MainStart::BuildSteps(); }, 30000);
+            builtWhileOpen = QTest::qWaitFor([&] { return start.Complete(); }, 30000);
             if (answer == QLatin1String("cancel")) {
                 ws.prompter()->yesNo.push_back(true);
                 QTest::mouseClick(l.BitBtn2, Qt::LeftButton);
