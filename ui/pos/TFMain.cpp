@@ -101,8 +101,6 @@ bool TFMain::BuildStep()
         return false;
     m_buildSteps.at(m_stepsDone)();
     ++m_stepsDone;
-    if (m_stepsDone == int(m_buildSteps.size()))
-        m_buildSteps.clear();
     return true;
 }
 
