@@ -16,13 +16,18 @@
 // without departments (scripts/run-demo.sh puts it there).
 //
 // The test variables (core/base/TestHooks.h: ZIVO_CLOCK_START,
-// ZIVO_COMPUTERNAME, ZIVO_TEST_STOP_AFTER, ZIVO_BENCH_EXIT_AT_LOGIN) are read
+// ZIVO_COMPUTERNAME, ZIVO_TEST_STOP_AFTER, ZIVO_BENCH_EXIT_AT_LOGIN,
+// ZIVO_BENCH_START_GAPS) are read
 // only on a demo program folder (one holding "Demo.Ini"); on any other folder
 // the program keeps the system clock and the host's name whatever the
 // environment says. ZIVO_BENCH_EXIT_AT_LOGIN=1 (bench/bench_startup and the
 // demo folder's tests): the program ends at once when its first window
 // (the sign-in, or "Otel Bilgileri" on a new database) has been drawn, so that
 // the time from the start to the sign-in window can be measured.
+// ZIVO_BENCH_START_GAPS=1 (bench/bench_startup): from the sign-in drawn until
+// the main window is built, the program notes the longest time its event
+// loop did not answer (StartGaps, below), prints it and ends without signing
+// in.
 #include "ui/admin/AdminTables.h"
 #include "ui/admin/AdminWindows.h"
 #include "pos/BillPrinting.h"
@@ -60,6 +65,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <link.h>
@@ -90,6 +96,58 @@ public:
         }
         return false;
     }
+};
+
+// How long the event loop stays deaf while the main window is built behind
+// the sign-in: from the sign-in's first paint a probe event is posted again
+// each time it arrives, and the longest time one waited for its delivery is
+// noted (the build's steps are posted alike, and a key or a touch on the
+// sign-in is dispatched between two rounds of them, so it waits as long).
+// (A timer would not do: Qt lets a timer that has fired wait while posted
+// events keep coming.) When the start has built the whole window the figures
+// are printed and the program ends.
+class StartGaps : public QObject
+{
+public:
+    StartGaps(const MainStart *start, QObject *parent) : QObject(parent), m_start(start) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!m_clock.isValid() && event->type() == QEvent::Paint && watched->isWidgetType() &&
+            watched->inherits("TFTSLogin")) {
+            m_clock.start();
+            post();
+        }
+        return false;
+    }
+    bool event(QEvent *event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        const qint64 now = m_clock.nsecsElapsed();
+        m_longest = std::max(m_longest, now - m_postedAt);
+        ++m_probes;
+        if (!m_start->Complete()) {
+            post();
+            return true;
+        }
+        std::printf("window built after %.1f ms, longest gap %.1f ms, %d probes, %d steps\n", now / 1e6,
+                    m_longest / 1e6, m_probes, m_start->StepsDone());
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+
+private:
+    void post()
+    {
+        m_postedAt = m_clock.nsecsElapsed();
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+    }
+
+    const MainStart *m_start;
+    QElapsedTimer m_clock;
+    qint64 m_postedAt = 0;
+    qint64 m_longest = 0;
+    int m_probes = 0;
 };
 
 // A refusal before the program starts: on the error output, and in a box
@@ -247,6 +305,8 @@ int main(int argc, char *argv[])
     // The sign-in first; the main window is built while it is on screen
     // and shown once a waiter signed in. A cancelled sign-in ends here.
     MainStart start(FSDM ? FSDM->DB : nullptr);
+    if (testhooks::Value("ZIVO_BENCH_START_GAPS") == QLatin1String("1"))
+        app.installEventFilter(new StartGaps(&start, &app));
     const std::unique_ptr<TFMain> fmain = start.Run();
     if (!fmain)
         return 0;

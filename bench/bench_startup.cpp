@@ -12,6 +12,13 @@
 // kernel (wait4). Prints each round, the medians, the ratios program / floor
 // and how many shared objects each side had loaded at its window.
 //
+// Then the time after the sign-in: the program runs again with
+// ZIVO_BENCH_START_GAPS=1 and, from its sign-in drawn until its main window
+// is built behind it, notes the longest time its event loop did not answer
+// (an event posted waited that long; a key typed on the sign-in waits as
+// long) and the time to the window
+// built. Prints each round and the medians.
+//
 // SQLite only: the demo folder is an SQLite one (under ZIVO_TEST_ENGINE=pg it
 // says so and ends).
 //
@@ -52,8 +59,10 @@ struct Run {
     QByteArray output;
 };
 
-// Spawns `argv` with `extraEnv` added, its output into `outFile`; waits for it.
-Run Spawn(const QStringList &args, const QStringList &extraEnv, const QString &outFile)
+// Spawns `argv` with `extraEnv` added, its output into `outFile`; waits for
+// it. The run is good when it ended with 0 and said `done`.
+Run Spawn(const QStringList &args, const QStringList &extraEnv, const QString &outFile,
+          const char *done = "login shown")
 {
     Run run;
     std::vector<QByteArray> argBytes, envBytes;
@@ -92,8 +101,15 @@ Run Spawn(const QStringList &args, const QStringList &extraEnv, const QString &o
     QFile f(outFile);
     if (f.open(QIODevice::ReadOnly))
         run.output = f.readAll();
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && run.output.contains("login shown");
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && run.output.contains(done);
     return run;
+}
+
+// The machine's load average over 1, 5 and 15 minutes.
+QByteArray Load()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? f.readLine().split(' ').mid(0, 3).join(' ') : QByteArray("unknown");
 }
 
 double Median(std::vector<double> v)
@@ -108,6 +124,13 @@ int SharedObjects(const QByteArray &output)
 {
     const int at = output.indexOf("login shown, ");
     return at < 0 ? -1 : output.mid(at + 13).split(' ').value(0).toInt();
+}
+
+// The number after `label` in the output ("longest gap 12.5 ms" -> 12.5); -1 without it.
+double NumberAfter(const QByteArray &output, const QByteArray &label)
+{
+    const int at = output.indexOf(label);
+    return at < 0 ? -1 : output.mid(at + label.size()).split(' ').value(0).toDouble();
 }
 
 }  // namespace
@@ -150,6 +173,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the program did not reach its sign-in window:\n%s\n", first.output.constData());
         return 1;
     }
+    std::printf("load: %s\n", Load().constData());
     std::vector<double> pt, pm, ft, fm;
     int programObjects = -1, floorObjects = -1;
     std::printf("round  program s  program MB  floor s  floor MB\n");
@@ -173,5 +197,24 @@ int main(int argc, char **argv)
                 mfm);
     std::printf("ratio program / floor: time %.2fx, peak memory %.2fx\n", mpt / mft, mpm / mfm);
     std::printf("shared objects at the window: program %d, floor %d\n", programObjects, floorObjects);
+
+    // After the sign-in was drawn: the window built behind it.
+    const QStringList gapEnv = {QStringLiteral("ZIVO_BENCH_START_GAPS=1")};
+    std::vector<double> gaps, built;
+    std::printf("round  longest gap ms  window built after ms\n");
+    for (int r = 1; r <= rounds; ++r) {
+        const Run p = Spawn(program, gapEnv, log, "window built");
+        if (!p.ok) {
+            std::fprintf(stderr, "a run failed:\n%s\n", p.output.constData());
+            return 1;
+        }
+        gaps.push_back(NumberAfter(p.output, "longest gap "));
+        built.push_back(NumberAfter(p.output, "window built after "));
+        std::printf("%5d  %14.1f  %21.1f\n", r, gaps.back(), built.back());
+    }
+    std::printf("median after the sign-in drawn: longest gap of the event loop %.1f ms (worst %.1f), window built "
+                "after %.1f ms\n",
+                Median(gaps), *std::max_element(gaps.begin(), gaps.end()), Median(built));
+    std::printf("load at the end: %s\n", Load().constData());
     return 0;
 }

@@ -80,7 +80,6 @@ TButtonGrid::TButtonGrid(QWidget *parent) : QWidget(parent)
     m_scroll->hide();
     h->addWidget(m_scroll);
     connect(m_scroll, &QScrollBar::valueChanged, this, [this](int row) { SetFirstRecord(row * m_columns); });
-    rebuild();
 }
 
 TButtonGrid::~TButtonGrid() = default;
@@ -142,43 +141,66 @@ void TButtonGrid::SetCaptionFont(int pointSize, bool bold)
     refresh();
 }
 
+// The cells go; they are made again for the new size when the grid next
+// shows records (refresh) or row by row (MakeCellRows).
 void TButtonGrid::rebuild()
 {
     qDeleteAll(m_cells);
     m_cells.clear();
-    for (int r = 0; r < m_rows; ++r) {
-        for (int c = 0; c < m_columns; ++c) {
-            auto *cell = new TButtonGridCell(this);
-            m_grid->addWidget(cell, r, c);
-            connect(cell, &TButtonGridCell::clicked, this, [this, cell] {
-                if (cell->record >= 0)
-                    ClickRecord(cell->record);
-            });
-            connect(cell->AktifCB, &QCheckBox::clicked, this, [this, cell](bool on) {
-                if (!m_refreshing && cell->record >= 0)
-                    writeActive(cell->record, on);
-            });
-            m_cells << cell;
-        }
-    }
-    for (int r = 0; r < m_rows; ++r)
-        m_grid->setRowStretch(r, 1);
-    for (int c = 0; c < m_columns; ++c)
-        m_grid->setColumnStretch(c, 1);
+    for (int r = 0; r < m_grid->rowCount(); ++r)
+        m_grid->setRowStretch(r, 0);
+    for (int c = 0; c < m_grid->columnCount(); ++c)
+        m_grid->setColumnStretch(c, 0);
     refresh();
+}
+
+void TButtonGrid::makeRow()
+{
+    const int r = int(m_cells.size()) / m_columns;
+    for (int c = 0; c < m_columns; ++c) {
+        auto *cell = new TButtonGridCell(this);
+        m_grid->addWidget(cell, r, c);
+        connect(cell, &TButtonGridCell::clicked, this, [this, cell] {
+            if (cell->record >= 0)
+                ClickRecord(cell->record);
+        });
+        connect(cell->AktifCB, &QCheckBox::clicked, this, [this, cell](bool on) {
+            if (!m_refreshing && cell->record >= 0)
+                writeActive(cell->record, on);
+        });
+        applyLook(cell);
+        // Hidden until a record is shown in it (refresh).
+        cell->record = -1;
+        cell->setVisible(false);
+        m_cells << cell;
+        m_grid->setColumnStretch(c, 1);
+    }
+    m_grid->setRowStretch(r, 1);
+}
+
+bool TButtonGrid::MakeCellRows(int rows)
+{
+    for (int i = 0; i < rows && m_cells.size() < m_columns * m_rows; ++i)
+        makeRow();
+    return m_cells.size() < m_columns * m_rows;
 }
 
 void TButtonGrid::applyLook(TButtonGridCell *cell) const
 {
+    // A font set again unchanged would still be spread to the label anew.
+    const auto setFont = [](QWidget *w, const QFont &font) {
+        if (!w->testAttribute(Qt::WA_SetFont) || w->font() != font)
+            w->setFont(font);
+    };
     QFont f = cell->font();
     f.setPointSize(m_pointSize);
     f.setBold(m_bold);
-    cell->Caption->setFont(f);
+    setFont(cell->Caption, f);
     QFont d = cell->font();
     d.setPointSize(qMax(7, m_pointSize - 1));
     d.setBold(m_bold);
-    cell->DBKALAN->setFont(d);
-    cell->DBText6->setFont(d);
+    setFont(cell->DBKALAN, d);
+    setFont(cell->DBText6, d);
     const bool remaining = m_showRemaining && !m_fields.remaining.isEmpty();
     cell->DBKALAN->setVisible(remaining);
     cell->DBText6->setVisible(m_showPrice && !m_fields.price.isEmpty());
@@ -194,8 +216,11 @@ void TButtonGrid::applyLook(TButtonGridCell *cell) const
 
 void TButtonGrid::refresh()
 {
-    m_refreshing = true;
     const int count = m_ds && m_ds->Active() ? m_ds->RecordCount() : 0;
+    // Records to show: every cell is made first.
+    if (count > 0)
+        MakeCellRows(m_rows);
+    m_refreshing = true;
     const int perPage = m_columns * m_rows;
     if (m_first >= count)
         m_first = 0;

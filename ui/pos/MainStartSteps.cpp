@@ -189,21 +189,29 @@ MainStart::~MainStart()
     qApp->removeEventFilter(this);
 }
 
-int MainStart::BuildSteps()
+bool MainStart::Complete() const
 {
-    return 2;
+    return m_prepared;
 }
 
+int MainStart::StepsLeft() const
+{
+    if (!m_window)
+        return -1;
+    return m_window->BuildStepsLeft() + (m_prepared ? 0 : 1);
+}
+
+// The window made empty, then its parts one by one, then its steps before
+// the sign-in.
 bool MainStart::buildStep()
 {
-    switch (m_step) {
-    case 0:
-        m_window = std::make_unique<TFMain>();
-        break;
-    case 1:
+    if (!m_window)
+        m_window = std::make_unique<TFMain>(nullptr, TFMain::Build::InSteps);
+    else if (m_window->BuildStep()) {
+    } else if (!m_prepared) {
         m_window->PrepareShow();
-        break;
-    default:
+        m_prepared = true;
+    } else {
         return false;
     }
     ++m_step;

@@ -64,8 +64,9 @@ void EnsureWaiters(TFDM &fdm, TRivuvezDB *db);
 // sign-in on screen before the main window exists. The data steps before the
 // sign-in and the sign-in run first (mainstart::BeforeSignIn,
 // mainstart::SignInAtStart); once the sign-in has been drawn the window is
-// built while it waits for the user, in steps from the event loop so that a
-// touch on the sign-in is answered between them: the window (TFMain), then
+// built while it waits for the user, in steps of a few milliseconds from the
+// event loop, so that a key or a touch on the sign-in is answered between
+// them: the window (TFMain, made empty), its parts (TFMain::BuildStep), then
 // its steps before the sign-in (TFMain::PrepareShow). When a waiter signed in
 // the steps not yet done run at once and the window is shown maximized
 // (TFMain::ShowSignedIn); its show handler runs the rest of the show. The
@@ -94,10 +95,13 @@ public:
     // module.
     std::unique_ptr<TFMain> Run();
 
-    // The build steps done so far (0 to BuildSteps()): the window, then its
-    // steps before the sign-in.
+    // The build steps done so far: the window made (empty), each of its
+    // parts (TFMain::BuildStep), then its steps before the sign-in.
     int StepsDone() const { return m_step; }
-    static int BuildSteps();
+    // The steps still to run; -1 before the window was made.
+    int StepsLeft() const;
+    // True once the window is built and its steps before the sign-in done.
+    bool Complete() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -111,5 +115,6 @@ private:
     TRivuvezDB *m_db = nullptr;
     std::unique_ptr<TFMain> m_window;
     int m_step = 0;
+    bool m_prepared = false;
     bool m_signInOpen = false;
 };

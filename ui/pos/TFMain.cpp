@@ -68,20 +68,72 @@ bool On(const QString &value)
     return value == QLatin1String("1");
 }
 
+// The rows of the group buttons (5 to a row).
+constexpr int kGroupButtonRows = 5;
+
 }  // namespace
 
 // ---- Creation --------------------------------------------------------------------------------------
 
-TFMain::TFMain(QWidget *parent) : TMainFrame(parent), m_ui(std::make_unique<Ui::TFMain>())
+TFMain::TFMain(QWidget *parent, Build build) : TMainFrame(parent), m_ui(std::make_unique<Ui::TFMain>())
 {
     setWindowTitle(ApplicationTitle());
+    // The parts in the order they are built; each needs those before it.
+    m_buildSteps = {[this] { buildForm(); }, [this] { buildDataSets(); }, [this] { buildBillPanel(); }};
+    // The product and the group buttons a row of cells per step (the group
+    // buttons in their 5 x 5 grid), then each is given its data set.
+    const auto cellRows = [this](TButtonGrid *TFMain::*grid, int rows) {
+        for (int r = 0; r < rows; ++r)
+            m_buildSteps.push_back([this, grid] { (this->*grid)->MakeCellRows(1); });
+    };
+    cellRows(&TFMain::DCMenu, TButtonGrid::kDefaultRows);
+    m_buildSteps.push_back([this] { buildProductButtons(); });
+    cellRows(&TFMain::DBCUGrup, kGroupButtonRows);
+    m_buildSteps.push_back([this] { buildGroupButtons(); });
+    m_buildSteps.push_back([this] { buildPanels(); });
+    m_buildSteps.push_back([this] { buildWiring(); });
+    if (build == Build::Whole)
+        while (BuildStep()) {
+        }
+}
+
+bool TFMain::BuildStep()
+{
+    if (m_stepsDone >= int(m_buildSteps.size()))
+        return false;
+    m_buildSteps.at(m_stepsDone)();
+    ++m_stepsDone;
+    return true;
+}
+
+int TFMain::BuildStepsLeft() const
+{
+    return int(m_buildSteps.size()) - m_stepsDone;
+}
+
+// The form: the content is in the frame and has its style sheet before its
+// controls are made, so that each control takes the sheet once when it is
+// first shown (a sheet set on a filled content, or a filled content put into
+// the frame, restyles every control at once).
+void TFMain::buildForm()
+{
     auto *content = new QWidget;
-    m_ui->setupUi(content);
+    SetContent(content);
     content->setStyleSheet(mainlayout::StyleSheet());
+    m_ui->setupUi(content);
     bindComponents();
     setMenuBar(MM);
-    SetContent(content);
+    // The group buttons stand in a grid of 5 x 5 (the product buttons keep
+    // the grid's own 5 x 6 until the settings say otherwise).
+    DBCUGrup->SetGrid(5, kGroupButtonRows);
+    // The bill buttons stand in one row where the bill half is wide enough
+    // for their captions.
+    WrapBar(Panel8, true);
+}
 
+// The window's data sets, the department session and the order entry.
+void TFMain::buildDataSets()
+{
     auto make = [this](const QString &name) {
         auto *ds = new TDDSet(FSDM->DB, this);
         ds->setObjectName(name);
@@ -96,16 +148,16 @@ TFMain::TFMain(QWidget *parent) : TMainFrame(parent), m_ui(std::make_unique<Ui::
         "SELECT  ODANO+' '+MADI1 AS ODAAD,MADI1,ODANO,KNO,CITARIHI,COUTTARIHI,MADI2,FOLYOIND FROM [CIN] WHERE ODANO NOT "
         "LIKE 'G%'  AND (KONAKLAMA='SOLD' OR KONAKLAMA='COMP' ) ORDER BY ODANO");
     tFolyo->eNotClrCT = true;
-    tUGrup = make(QStringLiteral("tUGrup"));
-    tUGrup->CommandText = QStringLiteral("SELECT  * FROM [URUNGRUP]");
-    tUGrup->eNotClrCT = true;
     if (FDM) {
         // The group buttons show the session's product groups.
         Session = new DepartmentSession(FDM, this);
         Entry = new OrderEntry(FDM, Session, this);
-        delete tUGrup;
         tUGrup = Session->tUGrup;
         tUGrup->setObjectName(QStringLiteral("tUGrup"));
+    } else {
+        tUGrup = make(QStringLiteral("tUGrup"));
+        tUGrup->CommandText = QStringLiteral("SELECT  * FROM [URUNGRUP]");
+        tUGrup->eNotClrCT = true;
     }
     qKDV = make(QStringLiteral("qKDV"));
     tMustIsl = make(QStringLiteral("tMustIsl"));
@@ -114,23 +166,37 @@ TFMain::TFMain(QWidget *parent) : TMainFrame(parent), m_ui(std::make_unique<Ui::
     tSipAd = new QTimer(this);
     tSipAd->setObjectName(QStringLiteral("tSipAd"));
     tSipAd->setInterval(5000);
+}
 
-    // The parts: the bill grid with the data-aware controls, the table map,
-    // the view of the session and the user report menu.
+// The bill grid with the data-aware controls.
+void TFMain::buildBillPanel()
+{
     m_billPanel = new BillPanel(RDBD, DBGM, FDM ? FDM->tAdisyon : nullptr, FDM ? FDM->tAdsSatir : nullptr, this);
     RDBDColumns = m_billPanel->Columns();
-    if (FDM) {
-        m_billPanel->BindControls(content, {{QStringLiteral("tFolyo"), tFolyo},
-                                            {QStringLiteral("tMust"), tMust},
-                                            {QStringLiteral("tLUrun"), FDM->tLUrun}});
+    if (FDM)
+        m_billPanel->BindControls(Content(), {{QStringLiteral("tFolyo"), tFolyo},
+                                              {QStringLiteral("tMust"), tMust},
+                                              {QStringLiteral("tLUrun"), FDM->tLUrun}});
+}
+
+void TFMain::buildProductButtons()
+{
+    DCMenu->MakeCellRows(DCMenu->Rows());
+    if (FDM)
         DCMenu->SetDataSet(FDM->tMenu, {QStringLiteral("ADI"), QStringLiteral("KALAN"), QStringLiteral("FIYAT"),
                                         QStringLiteral("ADI5")});
-    }
-    // The bill buttons stand in one row where the bill half is wide enough
-    // for their captions.
-    WrapBar(Panel8, true);
+}
+
+void TFMain::buildGroupButtons()
+{
+    DBCUGrup->MakeCellRows(DBCUGrup->Rows());
     DBCUGrup->SetDataSet(tUGrup, {QStringLiteral("ADI"), QString(), QString(), QString()});
-    DBCUGrup->SetGrid(5, 5);
+}
+
+// The table map, the view of the session and the user report menu; the
+// person tabs and the pictures.
+void TFMain::buildPanels()
+{
     m_tableMap = new TableMapPanel(RMasa, MasaMenu, Session, this);
     m_sessionView = new SessionView(Session,
                                     {DepartTab, LDept, MR, CBDetay, HTab, RGarson, BtnSiparis, BtnAdisyon, Btnfatura, SBVazgec},
@@ -151,7 +217,12 @@ TFMain::TFMain(QWidget *parent) : TMainFrame(parent), m_ui(std::make_unique<Ui::
     MR->tabBar()->hide();
     PCEnt->tabBar()->hide();
     RGarson->setIconSize(QSize(48, 48));
+}
 
+// The handlers, then the hooks up into this window: from here on the rules
+// and the other windows reach it.
+void TFMain::buildWiring()
+{
     connectHandlers();
     mainhooks::Install(*this);
     if (!MenuItemsHook)

@@ -58,6 +58,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -124,8 +125,23 @@ class TFMain : public TMainFrame
 {
     Q_OBJECT
 public:
-    explicit TFMain(QWidget *parent = nullptr);
+    // How the window is built: whole by its constructor, or in steps of a
+    // few milliseconds each, one per BuildStep(), so that the program's start
+    // builds it from the event loop while the sign-in waits for the user
+    // (MainStartSteps.h). Until the last step the window is not to be shown:
+    // its handlers are not connected, and the rules do not reach it yet.
+    enum class Build { Whole, InSteps };
+    explicit TFMain(QWidget *parent = nullptr, Build build = Build::Whole);
     ~TFMain() override;
+
+    // The next part of the window: the form (its controls), the data sets
+    // with the department session and the order entry, the bill panel, the
+    // product and the group buttons (a row of cells per step, then their data
+    // set), the table map and session view with the report menu, and the
+    // handlers with the hooks. False when the window was complete.
+    bool BuildStep();
+    // The steps still to run; 0 once the window is complete.
+    int BuildStepsLeft() const;
 
     void PlaceFormTabs(QTabBar *tabs) override;
 
@@ -164,12 +180,12 @@ public:
     QAction *MenuAction(const QString &name) const;
 
     // ---- Non-visual components ------------------------------------------------------------
-    TDDSet *tMust;       // customers (MUSTERI), the customer lookup of page "Restoran"
-    TDDSet *tFolyo;      // in-house stays (CIN), the room lookup of page "Otel"
-    TDDSet *tUGrup;      // product groups of the group buttons (command set by the department set-up)
-    TDDSet *qKDV;        // third data set of the bill designs
-    TDDSet *tMustIsl;    // customer account movements
-    QTimer *tSipAd;      // the handheld-order timer
+    TDDSet *tMust = nullptr;       // customers (MUSTERI), the customer lookup of page "Restoran"
+    TDDSet *tFolyo = nullptr;      // in-house stays (CIN), the room lookup of page "Otel"
+    TDDSet *tUGrup = nullptr;      // product groups of the group buttons (command set by the department set-up)
+    TDDSet *qKDV = nullptr;        // third data set of the bill designs
+    TDDSet *tMustIsl = nullptr;    // customer account movements
+    QTimer *tSipAd = nullptr;      // the handheld-order timer
     TFieldColumns *RDBDColumns = nullptr;   // the columns of the bill grid
     // The department session (table map, waiters, groups) and the order entry
     // the window shows and drives; null without the bill data module. Owned by
@@ -393,6 +409,14 @@ private:
     // window (MainHooks.h), the start steps (MainStartSteps.h) and the
     // settings of the look (MainLayout.h) are functions over its public
     // handlers.
+    // The parts of the build (BuildStep).
+    void buildForm();
+    void buildDataSets();
+    void buildBillPanel();
+    void buildProductButtons();
+    void buildGroupButtons();
+    void buildPanels();
+    void buildWiring();
     void bindComponents();
     void connectHandlers();
     void connectOrderEntry();
@@ -417,6 +441,8 @@ private:
     void terminate();
 
     std::unique_ptr<Ui::TFMain> m_ui;
+    std::vector<std::function<void()>> m_buildSteps;
+    int m_stepsDone = 0;
     BillPanel *m_billPanel = nullptr;
     TableMapPanel *m_tableMap = nullptr;
     SessionView *m_sessionView = nullptr;

@@ -41,6 +41,9 @@ public:
     explicit TButtonGrid(QWidget *parent = nullptr);
     ~TButtonGrid() override;
 
+    // The grid of a new one.
+    static constexpr int kDefaultColumns = 5, kDefaultRows = 6;
+
     // The fields a cell shows; empty names are not shown.
     struct Fields {
         QString caption;     // e.g. ADI
@@ -53,6 +56,11 @@ public:
 
     // Cells per row and rows on screen (at least 1 each).
     void SetGrid(int columns, int rows);
+    // The cells are made when the grid first shows records (a new grid has
+    // none, and looks as an empty one does), or a row at a time here: the
+    // next `rows` rows of cells are made; true while rows are still to be
+    // made. The main window's build makes them a row per step.
+    bool MakeCellRows(int rows);
     int Columns() const { return m_columns; }
     int Rows() const { return m_rows; }
 
@@ -89,13 +97,14 @@ protected:
 
 private:
     void rebuild();
+    void makeRow();
     void refresh();
     void applyLook(TButtonGridCell *cell) const;
     void writeActive(int record, bool on);
 
     QPointer<TDDSet> m_ds;
     Fields m_fields;
-    int m_columns = 5, m_rows = 6;
+    int m_columns = kDefaultColumns, m_rows = kDefaultRows;
     int m_first = 0;
     bool m_showRemaining = true, m_showPrice = true, m_showActive = false;
     int m_pointSize = 9;

@@ -58,6 +58,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -169,6 +170,7 @@ private Q_SLOTS:
     void cancelledLoginEndsProgram();
     void startSignsInBeforeTheWindow_data();
     void startSignsInBeforeTheWindow();
+    void startAnswersKeysWhileBuilding();
     void workingMode_data();
     void workingMode();
     void standingBillReopened();
@@ -660,7 +662,7 @@ void TstTFMain::startSignsInBeforeTheWindow()
         };
         billroad::Answer<TFTSLogin>(&log, [&](TFTSLogin &l) -> QString {
             // Nobody touches the sign-in: the event loop builds the window meanwhile.
-            builtWhileOpen = QTest::qWaitFor([&] { return start.StepsDone() == MainStart::BuildSteps(); }, 30000);
+            builtWhileOpen = QTest::qWaitFor([&] { return start.Complete(); }, 30000);
             if (answer == QLatin1String("cancel")) {
                 ws.prompter()->yesNo.push_back(true);
                 QTest::mouseClick(l.BitBtn2, Qt::LeftButton);
@@ -707,6 +709,85 @@ void TstTFMain::startSignsInBeforeTheWindow()
     m_main->show();
     QTRY_COMPARE_WITH_TIMEOUT(m_logins, 1, 30000);
     QVERIFY(m_main->ShowFinished());
+}
+
+// Keys typed on the sign-in while the main window is built behind it are
+// handled between two build steps, not once the window is complete: they are
+// posted as the window system hands them over, as the build's third step
+// begins (the form is built), and arrive before its fourth; the sign-in then
+// takes the waiter they typed.
+namespace {
+
+class EventHook : public QObject
+{
+public:
+    explicit EventHook(std::function<void(QObject *, QEvent *)> seen) : m_seen(std::move(seen)) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        m_seen(watched, event);
+        return false;
+    }
+
+private:
+    std::function<void(QObject *, QEvent *)> m_seen;
+};
+
+void PostKeys(QWidget *to, const QString &text)
+{
+    for (const QChar c : text) {
+        const int key = Qt::Key_0 + c.digitValue();
+        QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(c)));
+        QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, QString(c)));
+    }
+}
+
+}   // namespace
+
+void TstTFMain::startAnswersKeysWhileBuilding()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(Seed({kDepartRestoran, QStringLiteral("INSERT INTO GARSON (GKODU,GADI,GSIFRE) VALUES ('05','MEHMET',?)")},
+                 PasswordHashBinds(QStringLiteral("4321"))));
+    ResetMainWindowValues();
+    m_fdm = std::make_unique<TFDM>(ws.fsdm()->DB);
+    MainStart start(FSDM->DB);
+    TerminalLoginHook = [](QWidget *parent) { return RunTerminalLogin(parent); };
+    int leftAfterPost = -1;
+    QList<int> leftAtKeys;
+    // Each build step is a queued call to the start.
+    EventHook hook([&](QObject *watched, QEvent *event) {
+        if (event->type() == QEvent::MetaCall && watched == &start && start.StepsDone() == 2 && leftAfterPost < 0) {
+            if (auto *login = qobject_cast<TFTSLogin *>(QApplication::activeModalWidget())) {
+                leftAfterPost = start.StepsLeft() - 1;
+                PostKeys(login->EDepKodu, QStringLiteral("01"));
+                PostKeys(login->EGarsonKodu, QStringLiteral("05"));
+            }
+        } else if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+                   qobject_cast<TFTSLogin *>(static_cast<QWidget *>(watched)->window())) {
+            leftAtKeys << start.StepsLeft();
+        }
+    });
+    qApp->installEventFilter(&hook);
+    QString log;
+    billroad::Answer<TFTSLogin>(&log, [&](TFTSLogin &l) -> QString {
+        if (!QTest::qWaitFor([&] { return start.Complete(); }, 30000))
+            return QStringLiteral("the window was not built");
+        if (l.EDepKodu->text() != QLatin1String("01") || l.EGarsonKodu->text() != QLatin1String("05"))
+            return QStringLiteral("typed: ") + l.EDepKodu->text() + QLatin1Char('/') + l.EGarsonKodu->text();
+        l.ESifre->setText(QStringLiteral("4321"));
+        QTest::mouseClick(l.BtnOk, Qt::LeftButton);
+        return l.LoginAccepted() ? QString() : l.Lmsg->text();
+    }, nullptr);
+    m_main = start.Run();
+    qApp->removeEventFilter(&hook);
+    QCOMPARE(log, QStringLiteral("TFTSLogin"));
+    QVERIFY(leftAfterPost > 0);
+    QCOMPARE(leftAtKeys, QList<int>(4, leftAfterPost));
+    QVERIFY(m_main);
+    QTRY_VERIFY_WITH_TIMEOUT(m_main->ShowFinished(), 30000);
+    QCOMPARE(SignedInWaiterCode, QStringLiteral("05"));
+    QCOMPARE(m_main->LDept->text(), QStringLiteral("01:RESTORAN"));
 }
 
 // ---- Working mode and the fast-sale bill --------------------------------------------------------------
