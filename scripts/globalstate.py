@@ -54,8 +54,7 @@ KINDS = ('FDM', 'connection')
 ALLOWED = {
     # The global bill module itself.
     'pos/TFDM.h': (1, 0, 'declares the global bill module'),
-    'pos/TFDM.cpp': (5, 16, 'defines FDM and makes the first bill module it; the bill module runs its lookups, '
-                     'counters and table updates on the shared connection beside the one it was handed'),
+    'pos/TFDM.cpp': (5, 0, 'defines FDM and makes the first bill module it'),
     # Rules that reach the open bill through FDM.
     'pos/BillPrinting.cpp': (56, 12, 'free functions that print the open bill of FDM, reading on the shared '
                              "connection's scratch data sets; to become a class given what it prints on"),
