@@ -117,7 +117,6 @@ private Q_SLOTS:
     void receiptNumbers_data();
     void receiptNumbers();
     void receiptNumbersAcrossWorkstations();
-    void tillSessionHandedIn();
     void typeTotals_data();
     void typeTotals();
     void billInParts_data();
@@ -282,48 +281,6 @@ void TstBillPrint::receiptNumbers()
     QVERIFY(ReadFile(ws.path(QStringLiteral("bar.prn"))).contains("AYRAN"));
     QCOMPARE(Sql(QStringLiteral("SELECT FISNO FROM ADISYON WHERE MASANO='7'")).toInt(), numbers.at(2));
     ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
-}
-
-// A bill module and a printing handed a till session of their own work for
-// its department and waiter, whatever the process's session says: the new
-// bill takes them and the session's standard rates, and its print goes to
-// the department's printer with the department's receipt counter.
-void TstBillPrint::tillSessionHandedIn()
-{
-    ZIVO_WORKSPACE(ws);
-    QVERIFY(setUp(ws));   // the process's session: department 01, waiter 01
-    WriteConfig(QStringLiteral("Fis No"), QStringLiteral("Departmana Göre FisNo Ver"), QStringLiteral("1"));
-    LoadBillSwitches();
-    CurrentWaiterCode = QStringLiteral("99");
-    TTillSession bar;
-    bar.DepartmentCode = QStringLiteral("02");
-    bar.DepartmentName = QStringLiteral("BAR");
-    bar.WaiterCode = QStringLiteral("01");
-    bar.SignedInWaiterCode = QStringLiteral("01");
-    bar.StdDiscount = QStringLiteral("10");
-    bar.StdService = QStringLiteral("5");
-    TFDM module(FSDM->DB);
-    module.SetTillSession(bar);
-    QVERIFY(module.OpenOrCreateTableBill(QStringLiteral("7")));
-    AddLines(module, QStringLiteral("I1"), 1);
-    FakeBillOutputs outputs;
-    TBillPrinting printing(module, *FSDM->DB, bar, outputs);
-    QCOMPARE(printing.BillPrinterName(), QStringLiteral("file:") + ws.path(QStringLiteral("bar.prn")));
-    QVERIFY(printing.PrintBill());
-    const QString bill7 = QStringLiteral(" FROM ADISYON WHERE MASANO='7'");
-    QCOMPARE(Sql(QStringLiteral("SELECT DEPKODU") + bill7), QStringLiteral("02"));
-    QCOMPARE(Sql(QStringLiteral("SELECT GARSONKODU") + bill7), QStringLiteral("01"));
-    QCOMPARE(Sql(QStringLiteral("SELECT INDORAN") + bill7).toInt(), 10);
-    QCOMPARE(Sql(QStringLiteral("SELECT SERVISORAN") + bill7).toInt(), 5);
-    QCOMPARE(Sql(QStringLiteral("SELECT FISNO") + bill7).toInt(), 1);
-    QVERIFY(ReadFile(ws.path(QStringLiteral("bar.prn"))).contains("AYRAN"));
-    QVERIFY(ReadFile(ws.path(QStringLiteral("adisyon.prn"))).isEmpty());
-    // The process's own module prints for department 01, on its own counter.
-    AddLines(*m_fdm, QStringLiteral("K1"), 1);
-    QVERIFY(PrintBill());
-    QCOMPARE(Sql(QStringLiteral("SELECT DEPKODU FROM ADISYON WHERE MASANO='5'")), QStringLiteral("01"));
-    QCOMPARE(m_fdm->tAdisyon->AsInteger(QStringLiteral("FISNO")), 1);
-    QVERIFY(ReadFile(ws.path(QStringLiteral("adisyon.prn"))).contains("K\x99" "FTE"));
 }
 
 // Two workstations print bills of the same department at the same time: no

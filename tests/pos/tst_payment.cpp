@@ -800,10 +800,13 @@ void TstPayment::tableStateAfterPayment()
     WriteConfig(QStringLiteral("Masa İşlem"), QStringLiteral("Masa Kalkınca Masayı Kirli Statüsüne Koy"), dirty);
     WriteConfig(QStringLiteral("Adisyon"), QStringLiteral("Ödeme Aldan Sonra Adisyon Tekrar Yazsın"), QStringLiteral("1"));
     int printed = 0, refreshed = 0;
+    // The bill's print asks for its language; the answer cancels it, so it
+    // is asked for once and leaves the bill unprinted.
+    WriteConfig(QStringLiteral("Dil"), QStringLiteral("Adisyon Dil Seçenekleri Sunulsun"), QStringLiteral("1"));
     FakeBillOutputs outputs;
-    outputs.showReportText = [&](const QString &caption, const QStringList &) {
-        if (caption == QLatin1String("ADISYON.RPF"))
-            ++printed;
+    outputs.chooseLanguage = [&] {
+        ++printed;
+        return -1;
     };
     QVERIFY(makeBill(QStringLiteral("5"), {{QStringLiteral("K1"), 1}}));
     m_fdm->RefreshTableMap = [&] { ++refreshed; };
@@ -847,6 +850,8 @@ void TstPayment::tableFreedWithTheClose()
     // Between the close and the end of the window another workstation opens
     // the table again.
     WriteConfig(QStringLiteral("Adisyon"), QStringLiteral("Ödeme Aldan Sonra Adisyon Tekrar Yazsın"), QStringLiteral("1"));
+    // The bill's print shows in the text viewer, after its record is committed.
+    WriteConfig(QStringLiteral("Yazici"), QStringLiteral("Siparis ve Adisyon Direk Dos Ciktisi Ver"), QStringLiteral("0"));
     outputs.showReportText = [&](const QString &, const QStringList &) {
         QCOMPARE(One(state), QStringLiteral("3"));
         QVERIFY(Raw(QStringLiteral("UPDATE MASALAR SET STATU = 1 WHERE DEPART='01' AND MASANO='5'")));
