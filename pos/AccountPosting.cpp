@@ -548,7 +548,7 @@ PaymentButtonOutcome PaymentButtonClick(TFDM &fdm, const PaymentButtonHooks &hoo
         call(hooks.ApplyDiscountTable);
     const QString table = bill.AsString(QStringLiteral("MASANO"));
 
-    if (TableServiceMode &&
+    if (fdm.Till().TableServiceMode &&
         ReadSetting(settings::AdisyonYazdirdiktanSonraOdemeAlinabilsin) &&
         bill.IsNull(QStringLiteral("KSAATI"))) {
         if (!AskYesNo(QStringLiteral("Adisyon Yazdırılmadan Ödeme Alınamaz; Önce Adisyonu Yazdırmak İster misiniz ?")))
@@ -568,7 +568,7 @@ PaymentButtonOutcome PaymentButtonClick(TFDM &fdm, const PaymentButtonHooks &hoo
         }
     }
 
-    const PaymentWindowKind kind = ChoosePaymentWindow(IntegrationMode, TableServiceMode);
+    const PaymentWindowKind kind = ChoosePaymentWindow(IntegrationMode, fdm.Till().TableServiceMode);
     if (!PaymentWindowAvailable(kind) || !hooks.ShowPaymentWindow) {
         ShowMessage(accounts::PaymentWindowMissingText(PaymentWindowCaption(kind)));
         return PaymentButtonOutcome::WindowMissing;
@@ -584,7 +584,7 @@ PaymentButtonOutcome PaymentButtonClick(TFDM &fdm, const PaymentButtonHooks &hoo
         fdm.OpenTableBill(QString(), key);
     const bool paid = modal == 1 && (roomCharge || (billOpen() && bill.AsString(QStringLiteral("MASANO")).startsWith(QLatin1Char('Z'))));
 
-    if (paid && !roomCharge && TableServiceMode && CentsOf(bill, "TOPLAM") != 0 && CentsOf(bill, "OACIK") == 0 &&
+    if (paid && !roomCharge && fdm.Till().TableServiceMode && CentsOf(bill, "TOPLAM") != 0 && CentsOf(bill, "OACIK") == 0 &&
         ReadSetting(settings::AdisyonHesapKapattanSonraFaturaKessin)) {
         if (hooks.Invoice)
             hooks.Invoice();
@@ -593,10 +593,10 @@ PaymentButtonOutcome PaymentButtonClick(TFDM &fdm, const PaymentButtonHooks &hoo
     }
     if (IntegrationMode != QLatin1String("0"))
         call(hooks.ReopenCustomers);
-    if (TableServiceMode) {
+    if (fdm.Till().TableServiceMode) {
         fdm.CloseBillDataSets();
     } else {
-        const QString waiter = CurrentWaiterCode;
+        const QString waiter = fdm.Till().WaiterCode;
         fdm.OpenOrCreateTableBill(waiter, [waiter](TDDSet &b) {
             b.SetValue(QStringLiteral("KISI"), 1);
             b.SetValue(QStringLiteral("GARSONKODU"), waiter);

@@ -3,6 +3,9 @@
 #include "core/session/BusinessDate.h"
 #include "core/base/Check.h"
 #include "core/session/Counters.h"
+#include "core/session/DbAccess.h"
+#include "pos/BillOutputs.h"
+#include "pos/TillSession.h"
 #include "reports/Fr3Runners.h"
 #include "pos/KitchenOrders.h"
 #include "core/session/Messages.h"
@@ -27,81 +30,15 @@
 #include <optional>
 
 TBillSwitches BillSwitches;
-TBillPrintHooks BillPrintHooks;
 
 namespace {
 
 const QString kPrinterSection = QStringLiteral("Yazici Ayarlari");
 
-TDDSet &Bill()
-{
-    return *FDM->tAdisyon;
-}
-
-TDDSet &Lines()
-{
-    return *FDM->tAdsSatir;
-}
-
-bool BillOpen()
-{
-    return FDM && FDM->tAdisyon->Active() &&
-           (!FDM->tAdisyon->IsEmpty() || FDM->tAdisyon->GetState() == TDDSet::dsInsert);
-}
-
 void EnsureSwitches()
 {
     if (!BillSwitches.Loaded)
         LoadBillSwitches();
-}
-
-void EditBill()
-{
-    TDDSet &b = Bill();
-    if (b.GetState() == TDDSet::dsEdit || b.GetState() == TDDSet::dsInsert)
-        return;
-    if (!b.Edit())
-        throw SqlError(QStringLiteral("Adisyon düzenlenemedi."));
-}
-
-void PostBill()
-{
-    TDDSet &b = Bill();
-    if ((b.GetState() == TDDSet::dsEdit || b.GetState() == TDDSet::dsInsert) && !b.Post())
-        throw SqlError(QStringLiteral("Adisyon kaydedilemedi."));
-}
-
-void CancelBillEdit()
-{
-    if (FDM && FDM->tAdisyon->GetState() == TDDSet::dsEdit)
-        FDM->tAdisyon->Cancel();
-}
-
-QList<int> LineKeys()
-{
-    QList<int> keys;
-    TDDSet &l = Lines();
-    if (!l.Active())
-        return keys;
-    const int f = l.FindField(QStringLiteral("COUNTER"));
-    if (f < 0)
-        return keys;
-    for (int r = 0; r < l.RecordCount(); ++r)
-        if (!l.Value(r, f).isNull())
-            keys << l.Value(r, f).toInt();
-    return keys;
-}
-
-QString DepartmentPrinter(const QString &role)
-{
-    return ReadParam(kPrinterSection, CurrentDepartmentCode + role, QString()).trimmed();
-}
-
-bool PrintFR3(const QString &design, TDDSet *bill, TDDSet *lines)
-{
-    if (!BillPrintHooks.PrintFR3Document)
-        return PrintFR3Document(design, {bill, lines}, false);
-    return BillPrintHooks.PrintFR3Document(design, bill, lines, nullptr);
 }
 
 int WholeSetting(const settings::NumberSetting &setting, int fallback)
@@ -111,202 +48,15 @@ int WholeSetting(const settings::NumberSetting &setting, int fallback)
     return ok && n > 0 ? n : fallback;
 }
 
-// The bill on FastReport designs; a long bill in parts of N lines.
-bool PrintBillFR3()
-{
-    TDDSet &b = Bill();
-    const int n = WholeSetting(settings::IlkSayfadaAdisyonKalemleriSayisi, 40);
-    const int total = Lines().RecordCount();
-    const bool inParts =
-        ReadSetting(settings::UzunAdisyonlariCokSayfadaBas) &&
-        total > n;
-    if (!inParts)
-        return PrintFR3(QStringLiteral("ADISYON.FR3"), &b, &Lines());
-
-    const QString key = QString::number(b.AsInteger(QStringLiteral("FISCOUNTER")));
-    const QString top = QString::number(n);
-    QString last = QStringLiteral("-9999");
-    bool all = true;
-    for (int part = 1;; ++part) {
-        RunSQLRaising(FSDM->q2, QStringLiteral("SELECT TOP ") + top +
-                QStringLiteral(" (ADSSATIR.ADET*ADSSATIR.BIRIMFIYAT) AS TUTAR,URUN.ADI AS URUNADI,ADSSATIR.*  FROM ADSSATIR,URUN  "
-                               "WHERE URUN.KODU=URUNKODU AND FISCOUNTER=0") +
-                key + QStringLiteral(" AND COUNTER > ") + last + QStringLiteral(" ORDER BY COUNTER"));
-        bool ok;
-        if (part * n < total) {
-            ShowInfo(QStringLiteral("Adisyonun ") + QString::number(part) +
-                     QStringLiteral(". Bölümü İçin Lütfen Kağıdı Yazıcıya Takınız  \rve TAMAM a basiniz..."));
-            ok = PrintFR3(QStringLiteral("ADISYONP") + QString::number(part) + QStringLiteral(".FR3"), &b, FSDM->q2);
-        } else {
-            ShowInfo(QStringLiteral("Adisyonun Son  Bölümü İçin Lütfen Kağıdı Yazıcıya Takınız  \rve TAMAM a basiniz..."));
-            ok = PrintFR3(QStringLiteral("ADISYONPSON.FR3"), &b, FSDM->q2);
-        }
-        all = all && ok;
-        RunSQLRaising(FSDM->q3, QStringLiteral(" SELECT TOP ") + top + QStringLiteral(" * FROM ADSSATIR WHERE COUNTER > ") + last +
-                QStringLiteral(" AND FISCOUNTER=0") + key + QStringLiteral(" ORDER BY COUNTER "));
-        TDDSet *q3 = FSDM->q3;
-        // Lines removed meanwhile end the parts early.
-        if (!q3->Active() || q3->IsEmpty())
-            break;
-        q3->Last();
-        last = QString::number(q3->AsInteger(QStringLiteral("COUNTER")));
-        q3->Close();
-        if (part * n >= total)
-            break;
-    }
-    FSDM->q2->Close();
-    return all;
-}
-
 QString LanguageDesign(int choice)
 {
     return choice <= 0 ? QStringLiteral("ADISYON.RPF")
                        : QStringLiteral("ADISYON") + QString::number(choice) + QStringLiteral(".RPF");
 }
 
-bool IsClosedBill()
-{
-    return Bill().AsString(QStringLiteral("MASANO")).startsWith(QLatin1Char('Z'));
-}
-
-// Reads the lines data set again, on the same line when it is still there.
-void ReopenLines()
-{
-    TDDSet &l = Lines();
-    if (!l.Active() || l.GetState() != TDDSet::dsBrowse)
-        return;
-    const QVariant current = l.IsEmpty() ? QVariant() : l.Value(QStringLiteral("COUNTER"));
-    if (l.Open() && current.isValid() && !current.isNull())
-        l.Locate(QStringLiteral("COUNTER"), current);
-}
-
-// What is being edited on the bill is stored before a print, each through its
-// own change of the bill. False when it could not be (the failure was shown).
-bool StorePendingEdits()
-{
-    try {
-        TDDSet &l = Lines();
-        if (l.Active() && (l.GetState() == TDDSet::dsEdit || l.GetState() == TDDSet::dsInsert) && !l.CheckBrowseMode())
-            return false;
-        PostBill();
-        return true;
-    } catch (const SqlError &e) {
-        CancelBillEdit();
-        ShowError(e.message());
-    } catch (const AbortOperation &) {
-        CancelBillEdit();
-    }
-    return false;
-}
-
-// After a change or a print that did not happen: the bill and its lines as
-// stored. A bill that is gone, or that was open here and is closed now, is
-// put away (the table map shows where it went).
-void ReadStoredBill(bool wasClosed)
-{
-    TDDSet &b = Bill();
-    TDDSet &l = Lines();
-    try {
-        if (l.GetState() == TDDSet::dsEdit || l.GetState() == TDDSet::dsInsert)
-            l.Cancel();
-        if (b.GetState() == TDDSet::dsEdit || b.GetState() == TDDSet::dsInsert)
-            b.Cancel();
-        if (!b.Active() || b.IsEmpty() || !b.RefreshRecord() || (!wasClosed && IsClosedBill())) {
-            FDM->CloseBillDataSets();
-            if (FDM->RefreshTableMap)
-                FDM->RefreshTableMap();
-            return;
-        }
-        ReopenLines();
-    } catch (const SqlError &) {
-    } catch (const AbortOperation &) {
-    }
-}
-
-using Reporter = std::function<void(const QString &)>;
-
 void ShowFailure(const QString &text)
 {
     ShowError(text);
-}
-
-// Runs `change` in one transaction that first locks and reads the stored
-// bill, in a save point of its own (inside a larger change a failure takes
-// back only what this one wrote). An open bill: a change of the bill module
-// (TFDM::RunBillChange; a bill closed or gone meanwhile refuses). With
-// `printRecordOfClosed`, a closed bill (printed again after its payment)
-// keeps its content and only the record of the print is written, under the
-// lock of its stored row. On failure the bill and its lines are read again as
-// stored and `report` gets the failure (none for a silent stop). True when
-// committed.
-bool RunOnBill(const std::function<void()> &change, bool printRecordOfClosed, const Reporter &report)
-{
-    const bool closed = IsClosedBill();
-    QString err;
-    try {
-        if (closed && printRecordOfClosed) {
-            TRivuvezDB &db = FDM->Connection();
-            ScopedTransaction transaction(db);
-            if (!Bill().RebaseRecord(db.LockRowsClause()))
-                throw BillClosedError();
-            if (!IsClosedBill())
-                throw SqlError(TDDSet::LostUpdateText());
-            change();
-            transaction.Commit();
-        } else {
-            FDM->RunBillChange([&] {
-                ScopedTransaction own(FDM->Connection());
-                change();
-                own.Commit();
-            });
-        }
-        return true;
-    } catch (const SqlError &e) {
-        err = e.message();
-    } catch (const AbortOperation &) {
-    }
-    ReadStoredBill(closed);
-    if (!err.isEmpty() && report)
-        report(err);
-    return false;
-}
-
-using BillValues = QList<QPair<QString, QVariant>>;
-
-// Writes columns of the stored bill, inside the transaction that locked it,
-// through a data set of its own (the update names the values it read and is
-// audited like any post), then reads the bill's record again, so that what
-// prints is what is stored.
-void WriteBill(const BillValues &values)
-{
-    TDDSet row(Bill().Connection());
-    row.CommandText = QStringLiteral("SELECT * FROM ADISYON WHERE FISCOUNTER=?");
-    row.Parameters = {Bill().AsInteger(QStringLiteral("FISCOUNTER"))};
-    QString err;
-    if (!row.Open(&err))
-        throw SqlError(err);
-    if (row.IsEmpty())
-        throw BillClosedError();
-    if (!row.Edit())
-        throw SqlError(QStringLiteral("Adisyon düzenlenemedi."));
-    for (const auto &v : values)
-        row.SetValue(v.first, v.second);
-    if (!row.Post())
-        throw SqlError(QStringLiteral("Adisyon kaydedilemedi."));
-    if (!Bill().RebaseRecord())
-        throw BillClosedError();
-}
-
-// The next receipt number (drawn inside the print's transaction: the counter
-// row stays locked until the print went out or was taken back, so numbers
-// are handed out without gaps, one workstation after the other).
-int DrawReceiptNumber()
-{
-    EnsureSwitches();
-    const QString name = BillSwitches.ReceiptNumberPerDepartment
-                             ? QStringLiteral("AdisyonFisNo ") + CurrentDepartmentCode
-                             : QStringLiteral("AdisyonFisNo");
-    return NextCounter(name);
 }
 
 // The shared sender shows no box while the bill is locked: a failure is told
@@ -344,34 +94,6 @@ bool ChoosePrinterFirst(const QString &design, QString &printer)
     return true;
 }
 
-// Prints a bill template (".RPF") inside the print's transaction, as the print
-// dispatcher would: on the raw printer chosen before (a failure comes back in
-// `error`), or, for the text viewer, the expanded text into `viewer`, shown
-// after the commit. True when it went out (or will be shown).
-bool PrintDesign(const QString &design, const QString &printer, QStringList &viewer, QString &error)
-{
-    const PrintDecision d = Decide(design);
-    if (d.step != ReportStep::ShowText && !IsRaw(d))
-        return false;
-    const TExpandedReport e = ExpandTextTemplate(design, &Bill(), &Lines());
-    if (e.status != ExpandStatus::Done) {
-        error = e.error;
-        return false;
-    }
-    if (d.step == ReportStep::ShowText) {
-        viewer = e.lines;
-        return true;
-    }
-    QuietSender quiet;
-    const DosPrintSettings settings = DosPrintSettings::Read();
-    const bool sent = d.step == ReportStep::PrintBillDos
-                          ? PrintBillDos(e.lines, e.pageHeader1, e.pageHeader2, printer, settings, &error)
-                          : PrintTextDos(e.lines, e.pageHeader1, e.pageHeader2, printer, settings, &error);
-    if (!sent && error.isEmpty())
-        error = SharedTranPrn().LastError();
-    return sent;
-}
-
 // Ends a print that did not go out: its failure is told after the rollback.
 [[noreturn]] void PrintFailed(const QString &error)
 {
@@ -384,86 +106,6 @@ bool FR3Bill()
 {
     return SettingText(settings::AdisyonCiktisindaFR3Kullan) !=
            QLatin1String("0");
-}
-
-// The bill print. The record of the print (count, time, folio balance, tax
-// bases and a new receipt number) and the print itself run in one
-// transaction on the locked bill, the print before the commit; the printed
-// lines are marked in it too. A print that does not go out, or whose printer
-// choice was cancelled, leaves the bill, its lines and the receipt counter as
-// they were. `language`: the language window's choice (0 "ADISYON.RPF", n
-// "ADISYON" + n + ".RPF"); -1: the bill's own design (the bill-keeping mode's,
-// or FastReport when so set).
-bool PrintBillAs(int language)
-{
-    TDDSet &b = Bill();
-    const bool keep = KeepBillAtTable();
-    const bool fr3 = language < 0 && FR3Bill();
-    QString printer = BillPrinterName();
-    if (!fr3 && !ChoosePrinterFirst(language >= 0 ? LanguageDesign(language) : QStringLiteral("ADISYON.RPF"), printer)) {
-        return false;   // "Vazgeç": nothing printed, nothing written
-    }
-    const bool closed = IsClosedBill();
-    // A design bill shown on screen first waits for the user: it is shown
-    // once its print is recorded, as the text viewer is, so nothing waits
-    // while the bill and the receipt counter are locked.
-    const bool shownFirst =
-        fr3 && ReadSetting(settings::OnceEkrandaGoster);
-    QStringList viewer;
-    QString design;
-    const bool printed = RunOnBill(
-        [&] {
-            viewer.clear();
-            FDM->ReloadLines();
-            const int count = b.AsInteger(QStringLiteral("YAZCOUNT"));
-            design = language >= 0 ? LanguageDesign(language)
-                     : keep        ? (count == 0 ? QStringLiteral("ADSBAS.RPF") : QStringLiteral("ADSSON.RPF"))
-                                   : QStringLiteral("ADISYON.RPF");
-            BillValues values{{QStringLiteral("YAZCOUNT"), count + 1}, {QStringLiteral("KSAATI"), FDM->Now().time()}};
-            // The guest's folio balance, and (for the print only) the balance
-            // after this bill.
-            std::optional<double> balanceAfter;
-            if (b.AsString(QStringLiteral("MODANO")) != QLatin1String("T9999") && IntegrationMode == QLatin1String("0") &&
-                !b.AsString(QStringLiteral("MKNO")).isEmpty()) {
-                const double balance = FSDM->SumDifference(
-                    QStringLiteral("BORC"), QStringLiteral("FOLYOISL"),
-                    QStringLiteral(" WHERE KISINO<>'A' AND FOLYONO=") + QString::number(b.AsInteger(QStringLiteral("MKNO"))),
-                    QString());
-                values << qMakePair(QStringLiteral("MUSTERIBAKIYE"), QVariant(money::Round(balance)));
-                balanceAfter = money::Round(balance - b.AsFloat(QStringLiteral("TOPLAM")));
-            }
-            b.CalculateFields();
-            values << qMakePair(QStringLiteral("MATRAH"),
-                                QVariant(money::Round(b.AsFloat(QStringLiteral("YMATRAH")) + b.AsFloat(QStringLiteral("IMATRAH")) +
-                                                      b.AsFloat(QStringLiteral("DMATRAH")))))
-                   << qMakePair(QStringLiteral("KDV"),
-                                QVariant(money::Round(b.AsFloat(QStringLiteral("YKDV")) + b.AsFloat(QStringLiteral("IKDV")) +
-                                                      b.AsFloat(QStringLiteral("DKDV")))))
-                   << qMakePair(QStringLiteral("FISNO"), QVariant(DrawReceiptNumber()));
-            WriteBill(values);
-            const QList<int> keys = LineKeys();
-            if (balanceAfter) {
-                EditBill();
-                b.SetValue(QStringLiteral("MUSTERIBAKIYE2"), *balanceAfter);
-            }
-            QString error;
-            const bool sent = fr3 ? (shownFirst || PrintBillFR3()) : PrintDesign(design, printer, viewer, error);
-            if (!sent)
-                PrintFailed(error);
-            CancelBillEdit();
-            // A closed bill's lines stay as they are.
-            if (!closed)
-                SetBillLineFlag(QStringLiteral("YAZ"), b.AsInteger(QStringLiteral("FISCOUNTER")), keys);
-        },
-        true, ShowFailure);
-    if (!printed)
-        return false;
-    ReopenLines();
-    if (!viewer.isEmpty())
-        ReportOutputs()->ShowReportText(design, viewer);
-    if (shownFirst)
-        PrintBillFR3();
-    return true;
 }
 
 // The bill-keeping mode switched off for the length of a call.
@@ -487,12 +129,6 @@ private:
     bool m_switch;
     std::function<bool()> m_source;
 };
-
-void WorkPage()
-{
-    if (BillPrintHooks.ShowWorkPage)
-        BillPrintHooks.ShowWorkPage();
-}
 
 bool IsCounterSaleTable(const QString &table)
 {
@@ -570,52 +206,437 @@ QStringList EnsureDefaultTemplates()
     return copied;
 }
 
+// ---- The bill printing --------------------------------------------------------------------
+
+TBillPrinting::TBillPrinting(TFDM &fdm, TRivuvezDB &db, const TTillSession &till, TBillOutputs &outputs)
+    : m_fdm(fdm), m_db(db), m_till(till), m_out(outputs)
+{
+}
+
+TDDSet &TBillPrinting::bill() const
+{
+    return *m_fdm.tAdisyon;
+}
+
+TDDSet &TBillPrinting::lines() const
+{
+    return *m_fdm.tAdsSatir;
+}
+
+bool TBillPrinting::billOpen() const
+{
+    return m_fdm.tAdisyon->Active() &&
+           (!m_fdm.tAdisyon->IsEmpty() || m_fdm.tAdisyon->GetState() == TDDSet::dsInsert);
+}
+
+void TBillPrinting::editBill()
+{
+    TDDSet &b = bill();
+    if (b.GetState() == TDDSet::dsEdit || b.GetState() == TDDSet::dsInsert)
+        return;
+    if (!b.Edit())
+        throw SqlError(QStringLiteral("Adisyon düzenlenemedi."));
+}
+
+void TBillPrinting::postBill()
+{
+    TDDSet &b = bill();
+    if ((b.GetState() == TDDSet::dsEdit || b.GetState() == TDDSet::dsInsert) && !b.Post())
+        throw SqlError(QStringLiteral("Adisyon kaydedilemedi."));
+}
+
+void TBillPrinting::cancelBillEdit()
+{
+    if (m_fdm.tAdisyon->GetState() == TDDSet::dsEdit)
+        m_fdm.tAdisyon->Cancel();
+}
+
+QList<int> TBillPrinting::lineKeys() const
+{
+    QList<int> keys;
+    TDDSet &l = lines();
+    if (!l.Active())
+        return keys;
+    const int f = l.FindField(QStringLiteral("COUNTER"));
+    if (f < 0)
+        return keys;
+    for (int r = 0; r < l.RecordCount(); ++r)
+        if (!l.Value(r, f).isNull())
+            keys << l.Value(r, f).toInt();
+    return keys;
+}
+
+QString TBillPrinting::departmentPrinter(const QString &role) const
+{
+    return ReadParam(kPrinterSection, m_till.DepartmentCode + role, QString()).trimmed();
+}
+
+bool TBillPrinting::printFR3(const QString &design, TDDSet *bill, TDDSet *lines)
+{
+    return m_out.PrintFR3Document(design, bill, lines);
+}
+
+// The bill on FastReport designs; a long bill in parts of N lines.
+bool TBillPrinting::printBillFR3()
+{
+    TDDSet &b = bill();
+    const int n = WholeSetting(settings::IlkSayfadaAdisyonKalemleriSayisi, 40);
+    const int total = lines().RecordCount();
+    const bool inParts =
+        ReadSetting(settings::UzunAdisyonlariCokSayfadaBas) &&
+        total > n;
+    if (!inParts)
+        return printFR3(QStringLiteral("ADISYON.FR3"), &b, &lines());
+
+    const QString key = QString::number(b.AsInteger(QStringLiteral("FISCOUNTER")));
+    const QString top = QString::number(n);
+    QString last = QStringLiteral("-9999");
+    bool all = true;
+    // Read in the print's transaction, on the bill's connection.
+    TDDSet partLines(&m_fdm.Connection()), next(&m_fdm.Connection());
+    for (int part = 1;; ++part) {
+        RunSQLRaising(&partLines, QStringLiteral("SELECT TOP ") + top +
+                QStringLiteral(" (ADSSATIR.ADET*ADSSATIR.BIRIMFIYAT) AS TUTAR,URUN.ADI AS URUNADI,ADSSATIR.*  FROM ADSSATIR,URUN  "
+                               "WHERE URUN.KODU=URUNKODU AND FISCOUNTER=0") +
+                key + QStringLiteral(" AND COUNTER > ") + last + QStringLiteral(" ORDER BY COUNTER"));
+        bool ok;
+        if (part * n < total) {
+            ShowInfo(QStringLiteral("Adisyonun ") + QString::number(part) +
+                     QStringLiteral(". Bölümü İçin Lütfen Kağıdı Yazıcıya Takınız  \rve TAMAM a basiniz..."));
+            ok = printFR3(QStringLiteral("ADISYONP") + QString::number(part) + QStringLiteral(".FR3"), &b, &partLines);
+        } else {
+            ShowInfo(QStringLiteral("Adisyonun Son  Bölümü İçin Lütfen Kağıdı Yazıcıya Takınız  \rve TAMAM a basiniz..."));
+            ok = printFR3(QStringLiteral("ADISYONPSON.FR3"), &b, &partLines);
+        }
+        all = all && ok;
+        RunSQLRaising(&next, QStringLiteral(" SELECT TOP ") + top + QStringLiteral(" * FROM ADSSATIR WHERE COUNTER > ") + last +
+                QStringLiteral(" AND FISCOUNTER=0") + key + QStringLiteral(" ORDER BY COUNTER "));
+        TDDSet *q3 = &next;
+        // Lines removed meanwhile end the parts early.
+        if (!q3->Active() || q3->IsEmpty())
+            break;
+        q3->Last();
+        last = QString::number(q3->AsInteger(QStringLiteral("COUNTER")));
+        q3->Close();
+        if (part * n >= total)
+            break;
+    }
+    partLines.Close();
+    return all;
+}
+
+bool TBillPrinting::isClosedBill() const
+{
+    return bill().AsString(QStringLiteral("MASANO")).startsWith(QLatin1Char('Z'));
+}
+
+// Reads the lines data set again, on the same line when it is still there.
+void TBillPrinting::reopenLines()
+{
+    TDDSet &l = lines();
+    if (!l.Active() || l.GetState() != TDDSet::dsBrowse)
+        return;
+    const QVariant current = l.IsEmpty() ? QVariant() : l.Value(QStringLiteral("COUNTER"));
+    if (l.Open() && current.isValid() && !current.isNull())
+        l.Locate(QStringLiteral("COUNTER"), current);
+}
+
+// What is being edited on the bill is stored before a print, each through its
+// own change of the bill. False when it could not be (the failure was shown).
+bool TBillPrinting::storePendingEdits()
+{
+    try {
+        TDDSet &l = lines();
+        if (l.Active() && (l.GetState() == TDDSet::dsEdit || l.GetState() == TDDSet::dsInsert) && !l.CheckBrowseMode())
+            return false;
+        postBill();
+        return true;
+    } catch (const SqlError &e) {
+        cancelBillEdit();
+        ShowError(e.message());
+    } catch (const AbortOperation &) {
+        cancelBillEdit();
+    }
+    return false;
+}
+
+// After a change or a print that did not happen: the bill and its lines as
+// stored. A bill that is gone, or that was open here and is closed now, is
+// put away (the table map shows where it went).
+void TBillPrinting::readStoredBill(bool wasClosed)
+{
+    TDDSet &b = bill();
+    TDDSet &l = lines();
+    try {
+        if (l.GetState() == TDDSet::dsEdit || l.GetState() == TDDSet::dsInsert)
+            l.Cancel();
+        if (b.GetState() == TDDSet::dsEdit || b.GetState() == TDDSet::dsInsert)
+            b.Cancel();
+        if (!b.Active() || b.IsEmpty() || !b.RefreshRecord() || (!wasClosed && isClosedBill())) {
+            m_fdm.CloseBillDataSets();
+            if (m_fdm.RefreshTableMap)
+                m_fdm.RefreshTableMap();
+            return;
+        }
+        reopenLines();
+    } catch (const SqlError &) {
+    } catch (const AbortOperation &) {
+    }
+}
+
+// Runs `change` in one transaction that first locks and reads the stored
+// bill, in a save point of its own (inside a larger change a failure takes
+// back only what this one wrote). An open bill: a change of the bill module
+// (TFDM::RunBillChange; a bill closed or gone meanwhile refuses). With
+// `printRecordOfClosed`, a closed bill (printed again after its payment)
+// keeps its content and only the record of the print is written, under the
+// lock of its stored row. On failure the bill and its lines are read again as
+// stored and `report` gets the failure (none for a silent stop). True when
+// committed.
+bool TBillPrinting::runOnBill(const std::function<void()> &change, bool printRecordOfClosed, const Reporter &report)
+{
+    const bool closed = isClosedBill();
+    QString err;
+    try {
+        if (closed && printRecordOfClosed) {
+            TRivuvezDB &db = m_fdm.Connection();
+            ScopedTransaction transaction(db);
+            if (!bill().RebaseRecord(db.LockRowsClause()))
+                throw BillClosedError();
+            if (!isClosedBill())
+                throw SqlError(TDDSet::LostUpdateText());
+            change();
+            transaction.Commit();
+        } else {
+            m_fdm.RunBillChange([&] {
+                ScopedTransaction own(m_fdm.Connection());
+                change();
+                own.Commit();
+            });
+        }
+        return true;
+    } catch (const SqlError &e) {
+        err = e.message();
+    } catch (const AbortOperation &) {
+    }
+    readStoredBill(closed);
+    if (!err.isEmpty() && report)
+        report(err);
+    return false;
+}
+
+// Writes columns of the stored bill, inside the transaction that locked it,
+// through a data set of its own (the update names the values it read and is
+// audited like any post), then reads the bill's record again, so that what
+// prints is what is stored.
+void TBillPrinting::writeBill(const BillValues &values)
+{
+    TDDSet row(bill().Connection());
+    row.CommandText = QStringLiteral("SELECT * FROM ADISYON WHERE FISCOUNTER=?");
+    row.Parameters = {bill().AsInteger(QStringLiteral("FISCOUNTER"))};
+    QString err;
+    if (!row.Open(&err))
+        throw SqlError(err);
+    if (row.IsEmpty())
+        throw BillClosedError();
+    if (!row.Edit())
+        throw SqlError(QStringLiteral("Adisyon düzenlenemedi."));
+    for (const auto &v : values)
+        row.SetValue(v.first, v.second);
+    if (!row.Post())
+        throw SqlError(QStringLiteral("Adisyon kaydedilemedi."));
+    if (!bill().RebaseRecord())
+        throw BillClosedError();
+}
+
+// The next receipt number (drawn inside the print's transaction: the counter
+// row stays locked until the print went out or was taken back, so numbers
+// are handed out without gaps, one workstation after the other).
+int TBillPrinting::drawReceiptNumber()
+{
+    EnsureSwitches();
+    const QString name = BillSwitches.ReceiptNumberPerDepartment
+                             ? QStringLiteral("AdisyonFisNo ") + m_till.DepartmentCode
+                             : QStringLiteral("AdisyonFisNo");
+    return counters::Draw(m_fdm.Connection(), name);
+}
+
+// Prints a bill template (".RPF") inside the print's transaction, as the print
+// dispatcher would: on the raw printer chosen before (a failure comes back in
+// `error`), or, for the text viewer, the expanded text into `viewer`, shown
+// after the commit. True when it went out (or will be shown).
+bool TBillPrinting::printDesign(const QString &design, const QString &printer, QStringList &viewer, QString &error)
+{
+    const PrintDecision d = Decide(design);
+    if (d.step != ReportStep::ShowText && !IsRaw(d))
+        return false;
+    const TExpandedReport e = ExpandTextTemplate(design, &bill(), &lines());
+    if (e.status != ExpandStatus::Done) {
+        error = e.error;
+        return false;
+    }
+    if (d.step == ReportStep::ShowText) {
+        viewer = e.lines;
+        return true;
+    }
+    QuietSender quiet;
+    const DosPrintSettings settings = DosPrintSettings::Read();
+    const bool sent = d.step == ReportStep::PrintBillDos
+                          ? PrintBillDos(e.lines, e.pageHeader1, e.pageHeader2, printer, settings, &error)
+                          : PrintTextDos(e.lines, e.pageHeader1, e.pageHeader2, printer, settings, &error);
+    if (!sent && error.isEmpty())
+        error = SharedTranPrn().LastError();
+    return sent;
+}
+
+// The bill print. The record of the print (count, time, folio balance, tax
+// bases and a new receipt number) and the print itself run in one
+// transaction on the locked bill, the print before the commit; the printed
+// lines are marked in it too. A print that does not go out, or whose printer
+// choice was cancelled, leaves the bill, its lines and the receipt counter as
+// they were. `language`: the language window's choice (0 "ADISYON.RPF", n
+// "ADISYON" + n + ".RPF"); -1: the bill's own design (the bill-keeping mode's,
+// or FastReport when so set).
+bool TBillPrinting::printBillAs(int language)
+{
+    TDDSet &b = bill();
+    const bool keep = KeepBillAtTable();
+    const bool fr3 = language < 0 && FR3Bill();
+    QString printer = BillPrinterName();
+    if (!fr3 && !ChoosePrinterFirst(language >= 0 ? LanguageDesign(language) : QStringLiteral("ADISYON.RPF"), printer)) {
+        return false;   // "Vazgeç": nothing printed, nothing written
+    }
+    const bool closed = isClosedBill();
+    // A design bill shown on screen first waits for the user: it is shown
+    // once its print is recorded, as the text viewer is, so nothing waits
+    // while the bill and the receipt counter are locked.
+    const bool shownFirst =
+        fr3 && ReadSetting(settings::OnceEkrandaGoster);
+    QStringList viewer;
+    QString design;
+    const bool printed = runOnBill(
+        [&] {
+            viewer.clear();
+            m_fdm.ReloadLines();
+            const int count = b.AsInteger(QStringLiteral("YAZCOUNT"));
+            design = language >= 0 ? LanguageDesign(language)
+                     : keep        ? (count == 0 ? QStringLiteral("ADSBAS.RPF") : QStringLiteral("ADSSON.RPF"))
+                                   : QStringLiteral("ADISYON.RPF");
+            BillValues values{{QStringLiteral("YAZCOUNT"), count + 1}, {QStringLiteral("KSAATI"), m_fdm.Now().time()}};
+            // The guest's folio balance, and (for the print only) the balance
+            // after this bill.
+            std::optional<double> balanceAfter;
+            if (b.AsString(QStringLiteral("MODANO")) != QLatin1String("T9999") && IntegrationMode == QLatin1String("0") &&
+                !b.AsString(QStringLiteral("MKNO")).isEmpty()) {
+                const double balance =
+                    dbaccess::First(m_db, QStringLiteral("SELECT SUM(BORC) FROM FOLYOISL WHERE KISINO<>'A' AND FOLYONO=") +
+                                              QString::number(b.AsInteger(QStringLiteral("MKNO"))))
+                        .toDouble();
+                values << qMakePair(QStringLiteral("MUSTERIBAKIYE"), QVariant(money::Round(balance)));
+                balanceAfter = money::Round(balance - b.AsFloat(QStringLiteral("TOPLAM")));
+            }
+            b.CalculateFields();
+            values << qMakePair(QStringLiteral("MATRAH"),
+                                QVariant(money::Round(b.AsFloat(QStringLiteral("YMATRAH")) + b.AsFloat(QStringLiteral("IMATRAH")) +
+                                                      b.AsFloat(QStringLiteral("DMATRAH")))))
+                   << qMakePair(QStringLiteral("KDV"),
+                                QVariant(money::Round(b.AsFloat(QStringLiteral("YKDV")) + b.AsFloat(QStringLiteral("IKDV")) +
+                                                      b.AsFloat(QStringLiteral("DKDV")))))
+                   << qMakePair(QStringLiteral("FISNO"), QVariant(drawReceiptNumber()));
+            writeBill(values);
+            const QList<int> keys = lineKeys();
+            if (balanceAfter) {
+                editBill();
+                b.SetValue(QStringLiteral("MUSTERIBAKIYE2"), *balanceAfter);
+            }
+            QString error;
+            const bool sent = fr3 ? (shownFirst || printBillFR3()) : printDesign(design, printer, viewer, error);
+            if (!sent)
+                PrintFailed(error);
+            cancelBillEdit();
+            // A closed bill's lines stay as they are.
+            if (!closed)
+                SetBillLineFlag(QStringLiteral("YAZ"), b.AsInteger(QStringLiteral("FISCOUNTER")), keys);
+        },
+        true, ShowFailure);
+    if (!printed)
+        return false;
+    reopenLines();
+    if (!viewer.isEmpty())
+        m_out.ShowReportText(design, viewer);
+    if (shownFirst)
+        printBillFR3();
+    return true;
+}
+
+void TBillPrinting::workPage()
+{
+    if (m_fdm.ShowWorkPage)
+        m_fdm.ShowWorkPage();
+}
+
+bool TBillPrinting::enterBillText(const QString &field, const QString &prompt)
+{
+    if (!billOpen())
+        return false;
+    QString value = bill().AsString(field);
+    if (!CurrentPrompter()->inputText(QStringLiteral("Adisyon No"), prompt, value))
+        return false;
+    return runOnBill(
+        [&] {
+            editBill();
+            bill().SetValue(field, value);
+            postBill();
+        },
+        false, ShowFailure);
+}
+
 // ---- Printers -----------------------------------------------------------------------------
 
-QString BillPrinterName()
+QString TBillPrinting::BillPrinterName() const
 {
-    return DepartmentPrinter(QStringLiteral(" Nolu Departman Adisyon Yazıcısı"));
+    return departmentPrinter(QStringLiteral(" Nolu Departman Adisyon Yazıcısı"));
 }
 
-QString InvoicePrinterName()
+QString TBillPrinting::InvoicePrinterName() const
 {
-    return DepartmentPrinter(QStringLiteral(" Nolu Departman Fatura Yazıcısı"));
+    return departmentPrinter(QStringLiteral(" Nolu Departman Fatura Yazıcısı"));
 }
 
-QString RollPrinterName()
+QString TBillPrinting::RollPrinterName() const
 {
-    return DepartmentPrinter(QStringLiteral(" Nolu Departman Rulo Adisyon Yazıcısı"));
+    return departmentPrinter(QStringLiteral(" Nolu Departman Rulo Adisyon Yazıcısı"));
 }
 
 // ---- The bill ---------------------------------------------------------------------------------
 
-int AssignBillNumber()
+int TBillPrinting::AssignBillNumber()
 {
     int number = 0;
-    FDM->RunBillChange([&] {
-        number = DrawReceiptNumber();
-        WriteBill({{QStringLiteral("FISNO"), number}});
+    m_fdm.RunBillChange([&] {
+        number = drawReceiptNumber();
+        writeBill({{QStringLiteral("FISNO"), number}});
     });
     return number;
 }
 
-bool CalcTotalsByProductType()
+bool TBillPrinting::CalcTotalsByProductType()
 {
-    if (!BillOpen())
+    if (!billOpen())
         return false;
     // A closed bill keeps the totals it was closed with.
-    if (IsClosedBill())
+    if (isClosedBill())
         return true;
-    TDDSet &b = Bill();
+    TDDSet &b = bill();
     // The lines are summed under the lock of the bill, as they are stored.
-    return RunOnBill(
+    return runOnBill(
         [&] {
             const int key = b.AsInteger(QStringLiteral("FISCOUNTER"));
             double food = 0, drink = 0;
             {
                 QString err;
                 auto q = TDDSet::RunBound(
-                    FDM->Connection(),
+                    m_fdm.Connection(),
                     QStringLiteral("SELECT SUM(ADSSATIR.ADET*ADSSATIR.BIRIMFIYAT*(1-COALESCE(ADSSATIR.INDORAN,0))) AS TOPLAM, "
                                    "URUN.TURU AS URUNTURU FROM ADSSATIR INNER JOIN URUN ON ADSSATIR.URUNKODU = URUN.KODU "
                                    "WHERE (((ADSSATIR.FISCOUNTER)=?)) GROUP BY URUN.TURU"),
@@ -635,7 +656,7 @@ bool CalcTotalsByProductType()
             const double stoplam = b.AsFloat(QStringLiteral("STOPLAM"));
             const bool haveSubtotal = money::Cents(stoplam) != 0;
             const double scale = haveSubtotal ? b.AsFloat(QStringLiteral("TOPLAM")) / stoplam : 1.0;
-            EditBill();
+            editBill();
             if (haveSubtotal) {
                 b.SetValue(QStringLiteral("YTOPLAM"), money::Round(food * scale));
                 b.SetValue(QStringLiteral("ITOPLAM"), money::Round(drink * scale));
@@ -653,122 +674,122 @@ bool CalcTotalsByProductType()
                                                               b.AsFloat(QStringLiteral("DMATRAH"))));
             b.SetValue(QStringLiteral("KDV"), money::Round(b.AsFloat(QStringLiteral("YKDV")) + b.AsFloat(QStringLiteral("IKDV")) +
                                                            b.AsFloat(QStringLiteral("DKDV"))));
-            PostBill();
+            postBill();
         },
         false, [](const QString &e) { HandleError(e); });
 }
 
-bool PrintBill()
+bool TBillPrinting::PrintBill()
 {
     const dberror::Intent intent(QStringLiteral("adisyon yazdırılıyor"));
-    if (!BillOpen())
+    if (!billOpen())
         return false;
     EnsureSwitches();
     EnsureDefaultTemplates();
-    if (!StorePendingEdits())
+    if (!storePendingEdits())
         return false;
-    const QString table = Bill().AsString(QStringLiteral("MASANO"));
+    const QString table = bill().AsString(QStringLiteral("MASANO"));
     if (table != QLatin1String("9999") && table != QLatin1String("Z9999") &&
         ReadSetting(settings::AdisyonDilSecenekleriSunulsun) &&
         !KeepBillAtTable()) {
         // The language window: its choice prints the bill in that language.
-        const int choice = BillPrintHooks.ChooseLanguage ? BillPrintHooks.ChooseLanguage() : 0;
-        return choice >= 0 && PrintBillAs(choice);
+        const int choice = m_out.ChooseLanguage();
+        return choice >= 0 && printBillAs(choice);
     }
     if (ReadSetting(settings::AdisyonYazdirilacaktirOnayiAl))
         ShowInfo(QStringLiteral("Adisyon Yazdırılacaktır ; Lütfen Yazıcıya Adisyonu Yerleştirip Onaylayınız"));
-    return PrintBillAs(-1);
+    return printBillAs(-1);
 }
 
-bool PrintBillInLanguage(int choice)
+bool TBillPrinting::PrintBillInLanguage(int choice)
 {
-    if (!BillOpen())
+    if (!billOpen())
         return false;
     EnsureDefaultTemplates();
-    if (!StorePendingEdits())
+    if (!storePendingEdits())
         return false;
-    return PrintBillAs(qMax(0, choice));
+    return printBillAs(qMax(0, choice));
 }
 
-bool PrintTableCopy()
+bool TBillPrinting::PrintTableCopy()
 {
-    if (!BillOpen())
+    if (!billOpen())
         return false;
     EnsureDefaultTemplates();
-    if (!StorePendingEdits())
+    if (!storePendingEdits())
         return false;
-    TDDSet &b = Bill();
+    TDDSet &b = bill();
     QString printer = BillPrinterName();
     if (!ChoosePrinterFirst(QStringLiteral("ADSBAS.RPF"), printer))
         return false;
     QStringList viewer;
     QString design;
     // The copy, its count and the marks of its lines in one change of the bill.
-    const bool printed = RunOnBill(
+    const bool printed = runOnBill(
         [&] {
             viewer.clear();
-            FDM->ReloadLines();
+            m_fdm.ReloadLines();
             const int count = b.AsInteger(QStringLiteral("YAZCOUNT"));
             design = count == 0 ? QStringLiteral("ADSBAS.RPF") : QStringLiteral("ADSARA.RPF");
             const QString type = b.AsString(QStringLiteral("TUR"));
             if (type != QLatin1String("SATIS") && type != QLatin1String("SOLD"))
                 design = QStringLiteral("ODENMEZ.RPF");
-            const QList<int> keys = LineKeys();
+            const QList<int> keys = lineKeys();
             QString error;
-            if (!PrintDesign(design, printer, viewer, error))
+            if (!printDesign(design, printer, viewer, error))
                 PrintFailed(error);
-            WriteBill({{QStringLiteral("YAZCOUNT"), count + 1}});
+            writeBill({{QStringLiteral("YAZCOUNT"), count + 1}});
             SetBillLineFlag(QStringLiteral("YAZ"), b.AsInteger(QStringLiteral("FISCOUNTER")), keys);
         },
         false, ShowFailure);
     if (!printed)
         return false;
-    ReopenLines();
+    reopenLines();
     if (!viewer.isEmpty())
-        ReportOutputs()->ShowReportText(design, viewer);
+        m_out.ShowReportText(design, viewer);
     return true;
 }
 
-void MarkLinesPrinted(const QList<int> &lineKeys)
+void TBillPrinting::MarkLinesPrinted(const QList<int> &printedKeys)
 {
-    if (!BillOpen())
+    if (!billOpen())
         return;
-    const QList<int> keys = lineKeys.isEmpty() ? LineKeys() : lineKeys;
-    const bool marked = RunOnBill(
-        [&] { SetBillLineFlag(QStringLiteral("YAZ"), Bill().AsInteger(QStringLiteral("FISCOUNTER")), keys); }, false,
+    const QList<int> keys = printedKeys.isEmpty() ? lineKeys() : printedKeys;
+    const bool marked = runOnBill(
+        [&] { SetBillLineFlag(QStringLiteral("YAZ"), bill().AsInteger(QStringLiteral("FISCOUNTER")), keys); }, false,
         [](const QString &e) { HandleError(QStringLiteral("Query Calismadi : ") + e); });
     // The lines data set shows the marks.
     if (marked)
-        ReopenLines();
+        reopenLines();
 }
 
 // ---- Buttons ------------------------------------------------------------------------------------
 
-bool SendOrdersButton()
+bool TBillPrinting::SendOrdersButton()
 {
-    if (!BillOpen()) {
-        WorkPage();
+    if (!billOpen()) {
+        workPage();
         return false;
     }
     EnsureSwitches();
-    TDDSet &b = Bill();
+    TDDSet &b = bill();
     // The order time and the totals in one change of the bill.
-    const bool stamped = RunOnBill(
+    const bool stamped = runOnBill(
         [&] {
             if (BillSwitches.OrderTimeAsOpening) {
-                EditBill();
-                b.SetValue(QStringLiteral("ASAATI"), FDM->Now().time());
-                PostBill();
+                editBill();
+                b.SetValue(QStringLiteral("ASAATI"), m_fdm.Now().time());
+                postBill();
             }
-            FDM->RecalcBillTotals();
+            m_fdm.RecalcBillTotals();
         },
         false, ShowFailure);
     if (!stamped) {
-        if (!BillOpen())
-            WorkPage();
+        if (!billOpen())
+            workPage();
         return false;
     }
-    const bool sent = FDM->SendOrders();
+    const bool sent = m_fdm.SendOrders();
     if (KeepBillAtTable()) {
         if (b.AsInteger(QStringLiteral("YAZCOUNT")) == 0) {
             if (AskYesNo(QStringLiteral("Adisyonu Yazıcıya Koyup Onaylayınız")))
@@ -778,35 +799,36 @@ bool SendOrdersButton()
                 PrintTableCopy();
         }
     }
-    FDM->MergeBillLines();
-    if (BillOpen() && IsCounterSaleTable(b.AsString(QStringLiteral("MASANO"))))
+    m_fdm.MergeBillLines();
+    if (billOpen() && IsCounterSaleTable(b.AsString(QStringLiteral("MASANO"))))
         BillButton();
     else
-        FDM->CloseBillDataSets();
-    WorkPage();
+        m_fdm.CloseBillDataSets();
+    workPage();
     return sent;
 }
 
-bool BillButton()
+bool TBillPrinting::BillButton()
 {
-    if (!BillOpen()) {
-        WorkPage();
+    if (!billOpen()) {
+        workPage();
         return false;
     }
     EnsureSwitches();
-    TDDSet &b = Bill();
+    TDDSet &b = bill();
     bool printed = false;
     try {
         QString table = b.AsString(QStringLiteral("MASANO"));
         if (ReadSetting(settings::AdisyonTekrarYazdirilamaz) &&
-            SQLLookup(QStringLiteral("SELECT STATU FROM MASALAR WHERE DEPART=") + SQLQuote(CurrentDepartmentCode) +
-                      QStringLiteral(" and MASANO=") + SQLQuote(table)) == QLatin1String("2"))
+            dbaccess::First(m_db, QStringLiteral("SELECT STATU FROM MASALAR WHERE DEPART=? and MASANO=?"),
+                            {m_till.DepartmentCode, table})
+                    .toString() == QLatin1String("2"))
             throw SqlError(QStringLiteral("Adisyon Daha Önceden Yazdırılmış!"));
         if (ReadSetting(settings::FolyoIndirimleriniIndirimTablosundanHesapla) &&
-            b.AsString(QStringLiteral("MODANO")) != DefaultCustomerCode && FDM->ApplyDiscountTable)
-            FDM->ApplyDiscountTable();
+            b.AsString(QStringLiteral("MODANO")) != DefaultCustomerCode && m_fdm.ApplyDiscountTable)
+            m_fdm.ApplyDiscountTable();
         if (table.contains(QLatin1String("PAKET"), Qt::CaseInsensitive)) {
-            const int result = BillPrintHooks.InvoiceCard ? BillPrintHooks.InvoiceCard() : 1;
+            const int result = m_out.InvoiceCard();
             if (result != 1)
                 return false;
         }
@@ -822,92 +844,92 @@ bool BillButton()
             // and lines are final; only the print is recorded.
             printed = PrintBill();
         } else {
-            if (!RunOnBill([] { FDM->RecalcBillTotals(); }, false, ShowFailure)) {
-                WorkPage();
+            if (!runOnBill([this] { m_fdm.RecalcBillTotals(); }, false, ShowFailure)) {
+                workPage();
                 return false;
             }
             CalcTotalsByProductType();
 
             if (KeepBillAtTable()) {
                 printed = PrintBill();
-                FDM->SendOrders();
-                FDM->MergeBillLines();
+                m_fdm.SendOrders();
+                m_fdm.MergeBillLines();
             } else {
-                FDM->SendOrders();
-                FDM->MergeBillLines();
+                m_fdm.SendOrders();
+                m_fdm.MergeBillLines();
                 // Another workstation closed the bill meanwhile (the sending
                 // said so and read it again): what was pressed was the print
                 // of an open bill, not a reprint of the closed one.
-                if (!BillOpen() || IsClosedBill()) {
-                    if (BillOpen())
-                        FDM->CloseBillDataSets();
-                    if (FDM->RefreshTableMap)
-                        FDM->RefreshTableMap();
-                    WorkPage();
+                if (!billOpen() || isClosedBill()) {
+                    if (billOpen())
+                        m_fdm.CloseBillDataSets();
+                    if (m_fdm.RefreshTableMap)
+                        m_fdm.RefreshTableMap();
+                    workPage();
                     return false;
                 }
                 printed = PrintBill();
             }
         }
 
-        if (BillPrintHooks.ShowBillPage)
-            BillPrintHooks.ShowBillPage();
-        if (printed && BillOpen() && b.AsInteger(QStringLiteral("FISNO")) != 0) {
+        if (m_fdm.ShowBillPage)
+            m_fdm.ShowBillPage();
+        if (printed && billOpen() && b.AsInteger(QStringLiteral("FISNO")) != 0) {
             const QString where = QStringLiteral(" WHERE MASANO=") + SQLQuote(table) + QStringLiteral(" AND DEPART = ") +
-                                  SQLQuote(CurrentDepartmentCode);
+                                  SQLQuote(m_till.DepartmentCode);
             if (BillSwitches.AutoCloseZeroBill && money::Cents(b.AsFloat(QStringLiteral("TOPLAM"))) == 0) {
-                FDM->CloseBillDataSets();
-                RunSQL(QStringLiteral("UPDATE MASALAR SET STATU = 3") + where);
+                m_fdm.CloseBillDataSets();
+                dbaccess::Exec(m_db, QStringLiteral("UPDATE MASALAR SET STATU = 3") + where);
             } else {
-                RunSQL(QStringLiteral("UPDATE MASALAR SET STATU = 2") + where);
+                dbaccess::Exec(m_db, QStringLiteral("UPDATE MASALAR SET STATU = 2") + where);
             }
-            if (FDM->RefreshTableMap)
-                FDM->RefreshTableMap();
+            if (m_fdm.RefreshTableMap)
+                m_fdm.RefreshTableMap();
         }
-        if (IsCounterSaleTable(table) && BillPrintHooks.PaymentButton)
-            BillPrintHooks.PaymentButton();
+        if (IsCounterSaleTable(table) && m_fdm.PaymentButton)
+            m_fdm.PaymentButton();
         if (ReadSetting(settings::AdisyonYazdiktanSonraMasaKapansin))
-            FDM->CloseBillDataSets();
+            m_fdm.CloseBillDataSets();
     } catch (const SqlError &e) {
-        CancelBillEdit();
+        cancelBillEdit();
         ShowError(e.message());
         return false;
     } catch (const AbortOperation &) {
-        CancelBillEdit();
+        cancelBillEdit();
         return false;
     }
-    WorkPage();
+    workPage();
     return printed;
 }
 
-bool SendOrderAndPrintBill()
+bool TBillPrinting::SendOrderAndPrintBill()
 {
-    if (!BillOpen())
+    if (!billOpen())
         return false;
-    if (!IsClosedBill()) {
-        FDM->SendOrders();
-        FDM->MergeBillLines();
-        if (!BillOpen() || !RunOnBill([] { FDM->RecalcBillTotals(); }, false, ShowFailure))
+    if (!isClosedBill()) {
+        m_fdm.SendOrders();
+        m_fdm.MergeBillLines();
+        if (!billOpen() || !runOnBill([this] { m_fdm.RecalcBillTotals(); }, false, ShowFailure))
             return false;
     }
     return PrintBill();
 }
 
-bool InvoiceButton()
+bool TBillPrinting::InvoiceButton()
 {
-    if (!BillOpen()) {
-        WorkPage();
+    if (!billOpen()) {
+        workPage();
         return false;
     }
     EnsureDefaultTemplates();
     CalcTotalsByProductType();
     bool printed = false;
-    const int result = BillPrintHooks.InvoiceCard ? BillPrintHooks.InvoiceCard() : 1;
-    if (result == 1 && BillOpen()) {
-        TDDSet &b = Bill();
+    const int result = m_out.InvoiceCard();
+    if (result == 1 && billOpen()) {
+        TDDSet &b = bill();
         // The amount in words, for the invoice (of a closed bill too: it is
         // part of the record of its print).
-        const bool written = RunOnBill(
+        const bool written = runOnBill(
             [&] {
                 QString words = MoneyInWords(b.AsFloat(QStringLiteral("TOPLAM")));
                 // The column holds what fits; the templates print the words of the total themselves.
@@ -915,7 +937,7 @@ bool InvoiceButton()
                 const schema::Column *c = t ? schema::FindColumn(*t, QStringLiteral("FYAZIYLA")) : nullptr;
                 if (c && c->width > 0)
                     words = words.left(c->width);
-                WriteBill({{QStringLiteral("FYAZIYLA"), words}});
+                writeBill({{QStringLiteral("FYAZIYLA"), words}});
             },
             true, ShowFailure);
         if (!written)
@@ -925,31 +947,31 @@ bool InvoiceButton()
             return false;   // nothing printed; the bill stays open
         if (SettingText(settings::FaturaCiktisindaFR3Kullan) ==
             QLatin1String("0"))
-            printed = PrintReport(QStringLiteral("MVFatura.RPF"), &b, &Lines(), printer).sent;
+            printed = m_out.PrintReport(QStringLiteral("MVFatura.RPF"), &b, &lines(), printer);
         else
-            printed = PrintFR3(QStringLiteral("MVFatura.FR3"), &b, &Lines());
+            printed = printFR3(QStringLiteral("MVFatura.FR3"), &b, &lines());
     }
-    FDM->CloseBillDataSets();
-    WorkPage();
+    m_fdm.CloseBillDataSets();
+    workPage();
     return printed;
 }
 
 // ---- Menu items ---------------------------------------------------------------------------------
 
-bool PrintBillHeader()
+bool TBillPrinting::PrintBillHeader()
 {
-    if (!BillOpen())
+    if (!billOpen())
         return false;
     EnsureDefaultTemplates();
-    return PrintReport(QStringLiteral("ADSBAS.RPF"), &Bill(), &Lines(), BillPrinterName()).sent;
+    return m_out.PrintReport(QStringLiteral("ADSBAS.RPF"), &bill(), &lines(), BillPrinterName());
 }
 
-bool PrintBillContent()
+bool TBillPrinting::PrintBillContent()
 {
-    if (!BillOpen())
+    if (!billOpen())
         return false;
     EnsureDefaultTemplates();
-    return PrintReport(QStringLiteral("ADISSON.RPF"), &Bill(), &Lines(), BillPrinterName()).sent;
+    return m_out.PrintReport(QStringLiteral("ADISSON.RPF"), &bill(), &lines(), BillPrinterName());
 }
 
 // The bill in full on the roll printer. It prints what is stored, so the
@@ -959,12 +981,12 @@ bool PrintBillContent()
 // count of bill prints and the printed marks of the lines are the bill
 // print's ("&Adisyon") and stay as they are, so the receipt counter has no
 // number that a later bill print replaces.
-bool PrintBillOnRollPrinter()
+bool TBillPrinting::PrintBillOnRollPrinter()
 {
-    if (!BillOpen())
+    if (!billOpen())
         return false;
     EnsureDefaultTemplates();
-    if (!StorePendingEdits())
+    if (!storePendingEdits())
         return false;
     KeepModeOff off;
     const QString design = QStringLiteral("ADISYON.RPF");
@@ -972,51 +994,50 @@ bool PrintBillOnRollPrinter()
     if (!ChoosePrinterFirst(design, printer))
         return false;
     // The totals as the lines give them (a closed bill keeps its own).
-    if (!IsClosedBill() && !RunOnBill([] { FDM->RecalcBillTotals(); }, false, ShowFailure))
+    if (!isClosedBill() && !runOnBill([this] { m_fdm.RecalcBillTotals(); }, false, ShowFailure))
         return false;
     if (!CalcTotalsByProductType())
         return false;
-    TDDSet &b = Bill();
+    TDDSet &b = bill();
     // The viewer and the raw printer print inside the transaction; any other
     // output (a design, Excel, a file) after the values are stored.
     const PrintDecision decision = Decide(design);
     const bool inside = decision.step == ReportStep::ShowText || IsRaw(decision);
     QStringList viewer;
-    const bool printed = RunOnBill(
+    const bool printed = runOnBill(
         [&] {
             viewer.clear();
-            FDM->ReloadLines();
+            m_fdm.ReloadLines();
             b.CalculateFields();
             const BillValues values{
                 {QStringLiteral("MATRAH"), money::Round(b.AsFloat(QStringLiteral("YMATRAH")) + b.AsFloat(QStringLiteral("IMATRAH")) +
                                                         b.AsFloat(QStringLiteral("DMATRAH")))},
                 {QStringLiteral("KDV"), money::Round(b.AsFloat(QStringLiteral("YKDV")) + b.AsFloat(QStringLiteral("IKDV")) +
                                                      b.AsFloat(QStringLiteral("DKDV")))}};
-            WriteBill(values);
+            writeBill(values);
             QString error;
-            if (inside && !PrintDesign(design, printer, viewer, error))
+            if (inside && !printDesign(design, printer, viewer, error))
                 PrintFailed(error);
         },
         true, ShowFailure);
     if (!printed)
         return false;
-    ReopenLines();
+    reopenLines();
     if (!inside)
-        return PrintReport(design, &b, &Lines(), printer).sent;
+        return m_out.PrintReport(design, &b, &lines(), printer);
     if (!viewer.isEmpty())
-        ReportOutputs()->ShowReportText(design, viewer);
+        m_out.ShowReportText(design, viewer);
     return true;
 }
 
-int PrintOpenBills()
+int TBillPrinting::PrintOpenBills()
 {
-    ZV_CHECK(FDM, return 0);
     EnsureSwitches();
     EnsureDefaultTemplates();
-    TDDSet &b = Bill();
-    FDM->CloseBillDataSets();
+    TDDSet &b = bill();
+    m_fdm.CloseBillDataSets();
     b.CommandText.clear();
-    b.eFilter = QStringLiteral("DEPKODU=") + SQLQuote(CurrentDepartmentCode);
+    b.eFilter = QStringLiteral("DEPKODU=") + SQLQuote(m_till.DepartmentCode);
     int printed = 0;
     QString err;
     if (!b.Open(&err)) {
@@ -1024,51 +1045,35 @@ int PrintOpenBills()
         return 0;
     }
     for (b.First(); !b.Eof(); b.Next())
-        if (PrintReport(QStringLiteral("ADISYON.RPF"), &b, &Lines(), BillSwitches.OpenBillsPrinter).sent)
+        if (m_out.PrintReport(QStringLiteral("ADISYON.RPF"), &b, &lines(), BillSwitches.OpenBillsPrinter))
             ++printed;
     // No bill of the list stays the open bill.
-    FDM->CloseBillDataSets();
+    m_fdm.CloseBillDataSets();
     return printed;
 }
 
-void ToggleBillReceipt()
+void TBillPrinting::ToggleBillReceipt()
 {
-    if (!BillOpen())
+    if (!billOpen())
         return;
     // The stored value is the one turned over.
-    RunOnBill(
-        [] {
-            EditBill();
-            Bill().SetValue(QStringLiteral("FISLI"), !Bill().AsBoolean(QStringLiteral("FISLI")));
-            PostBill();
+    runOnBill(
+        [this] {
+            editBill();
+            bill().SetValue(QStringLiteral("FISLI"), !bill().AsBoolean(QStringLiteral("FISLI")));
+            postBill();
         },
         false, ShowFailure);
 }
 
-static bool EnterBillText(const QString &field, const QString &prompt)
+bool TBillPrinting::EnterBillNumber()
 {
-    if (!BillOpen())
-        return false;
-    QString value = Bill().AsString(field);
-    if (!CurrentPrompter()->inputText(QStringLiteral("Adisyon No"), prompt, value))
-        return false;
-    return RunOnBill(
-        [&] {
-            EditBill();
-            Bill().SetValue(field, value);
-            PostBill();
-        },
-        false, ShowFailure);
+    return enterBillText(QStringLiteral("ADISYONNO"), QStringLiteral("Adisyon Nosunu Giriniz"));
 }
 
-bool EnterBillNumber()
+bool TBillPrinting::EnterCaptainOrderNumbers()
 {
-    return EnterBillText(QStringLiteral("ADISYONNO"), QStringLiteral("Adisyon Nosunu Giriniz"));
-}
-
-bool EnterCaptainOrderNumbers()
-{
-    return EnterBillText(QStringLiteral("ODERNO"), QStringLiteral("Kaptan Order Nolarını Giriniz"));
+    return enterBillText(QStringLiteral("ODERNO"), QStringLiteral("Kaptan Order Nolarını Giriniz"));
 }
 
 namespace {
@@ -1096,7 +1101,7 @@ private:
 
 }  // namespace
 
-bool OpenBillDesign(BillDesign design)
+bool TBillPrinting::OpenBillDesign(BillDesign design)
 {
     if (!AskSystemPassword())
         return false;
@@ -1104,12 +1109,7 @@ bool OpenBillDesign(BillDesign design)
     auto fr3 = [](const QString &key) {
         return ReadParam(QStringLiteral("Yazdir"), key, QStringLiteral("0")) != QLatin1String("0");
     };
-    auto runFR3 = [](const QString &name) {
-        if (!BillPrintHooks.RunFR3Report)
-            return RunFR3Report(name, {FDM ? FDM->tAdisyon : nullptr, FDM ? FDM->tAdsSatir : nullptr}, false);
-        BillPrintHooks.RunFR3Report(name, FDM ? FDM->tAdisyon : nullptr, FDM ? FDM->tAdsSatir : nullptr, nullptr);
-        return true;
-    };
+    auto runFR3 = [this](const QString &name) { return m_out.RunFR3Report(name, m_fdm.tAdisyon, m_fdm.tAdsSatir); };
     switch (design) {
     case BillDesign::Bill: {
         const DesignLevel level;
@@ -1135,4 +1135,141 @@ bool OpenBillDesign(BillDesign design)
         return OpenInNotepad(QStringLiteral("Tsr\\ADSSON.Rpf"));
     }
     return false;
+}
+
+// ---- The routines not yet handed a printing ------------------------------------------------------
+
+namespace {
+
+// Runs `routine` on a printing of the global bill module; `none` without one.
+template <class R>
+R OnGlobalModule(R none, const std::function<R(TBillPrinting &)> &routine)
+{
+    if (!FDM || !FDM->ModuleConnection())
+        return none;
+    TBillPrinting printing(*FDM, *FDM->ModuleConnection(), FDM->Till(), *BillOutputs());
+    return routine(printing);
+}
+
+QString TillDepartmentPrinter(const QString &role)
+{
+    const TTillSession &till = FDM ? FDM->Till() : PosValues.Till;
+    return ReadParam(kPrinterSection, till.DepartmentCode + role, QString()).trimmed();
+}
+
+}  // namespace
+
+QString BillPrinterName()
+{
+    return TillDepartmentPrinter(QStringLiteral(" Nolu Departman Adisyon Yazıcısı"));
+}
+
+QString InvoicePrinterName()
+{
+    return TillDepartmentPrinter(QStringLiteral(" Nolu Departman Fatura Yazıcısı"));
+}
+
+QString RollPrinterName()
+{
+    return TillDepartmentPrinter(QStringLiteral(" Nolu Departman Rulo Adisyon Yazıcısı"));
+}
+
+int AssignBillNumber()
+{
+    // Without a bill module there is no bill to number.
+    if (!FDM || !FDM->ModuleConnection())
+        throw SqlError(TRivuvezDB::NoConnectionText());
+    TBillPrinting printing(*FDM, *FDM->ModuleConnection(), FDM->Till(), *BillOutputs());
+    return printing.AssignBillNumber();
+}
+
+bool CalcTotalsByProductType()
+{
+    return OnGlobalModule<bool>(false, [&](TBillPrinting &p) { return p.CalcTotalsByProductType(); });
+}
+
+bool PrintBill()
+{
+    return OnGlobalModule<bool>(false, [&](TBillPrinting &p) { return p.PrintBill(); });
+}
+
+bool PrintBillInLanguage(int choice)
+{
+    return OnGlobalModule<bool>(false, [&](TBillPrinting &p) { return p.PrintBillInLanguage(choice); });
+}
+
+bool PrintTableCopy()
+{
+    return OnGlobalModule<bool>(false, [&](TBillPrinting &p) { return p.PrintTableCopy(); });
+}
+
+void MarkLinesPrinted(const QList<int> &lineKeys)
+{
+    OnGlobalModule<bool>(false, [&](TBillPrinting &p) {
+        p.MarkLinesPrinted(lineKeys);
+        return true;
+    });
+}
+
+bool SendOrdersButton()
+{
+    return OnGlobalModule<bool>(false, [&](TBillPrinting &p) { return p.SendOrdersButton(); });
+}
+
+bool BillButton()
+{
+    return OnGlobalModule<bool>(false, [&](TBillPrinting &p) { return p.BillButton(); });
+}
+
+bool SendOrderAndPrintBill()
+{
+    return OnGlobalModule<bool>(false, [&](TBillPrinting &p) { return p.SendOrderAndPrintBill(); });
+}
+
+bool InvoiceButton()
+{
+    return OnGlobalModule<bool>(false, [&](TBillPrinting &p) { return p.InvoiceButton(); });
+}
+
+bool PrintBillHeader()
+{
+    return OnGlobalModule<bool>(false, [&](TBillPrinting &p) { return p.PrintBillHeader(); });
+}
+
+bool PrintBillContent()
+{
+    return OnGlobalModule<bool>(false, [&](TBillPrinting &p) { return p.PrintBillContent(); });
+}
+
+bool PrintBillOnRollPrinter()
+{
+    return OnGlobalModule<bool>(false, [&](TBillPrinting &p) { return p.PrintBillOnRollPrinter(); });
+}
+
+int PrintOpenBills()
+{
+    return OnGlobalModule<int>(0, [&](TBillPrinting &p) { return p.PrintOpenBills(); });
+}
+
+void ToggleBillReceipt()
+{
+    OnGlobalModule<bool>(false, [](TBillPrinting &p) {
+        p.ToggleBillReceipt();
+        return true;
+    });
+}
+
+bool EnterBillNumber()
+{
+    return OnGlobalModule<bool>(false, [&](TBillPrinting &p) { return p.EnterBillNumber(); });
+}
+
+bool EnterCaptainOrderNumbers()
+{
+    return OnGlobalModule<bool>(false, [&](TBillPrinting &p) { return p.EnterCaptainOrderNumbers(); });
+}
+
+bool OpenBillDesign(BillDesign design)
+{
+    return OnGlobalModule<bool>(false, [&](TBillPrinting &p) { return p.OpenBillDesign(design); });
 }

@@ -3,9 +3,11 @@
 // print language, the food / drink / other totals, and the main window's
 // "Sipariş", "&Adisyon" and "&Fatura" buttons as routines without a screen.
 //
-// Everything works on the open bill of the bill data module `FDM` (tAdisyon
-// with its lines tAdsSatir) and prints through the print dispatcher
-// (PrintReport) with the text templates under "Tsr\":
+// TBillPrinting works on the open bill of the bill data module it is given
+// (tAdisyon with its lines tAdsSatir), for the department of the till session
+// it is given, reads on the connection it is given, and prints and shows
+// through the outputs it is given (BillOutputs.h): the print dispatcher with
+// the text templates under "Tsr\",
 //
 //   "ADISYON.RPF"   the bill ("ADISYON1.RPF" ... for the other print languages)
 //   "ADSBAS.RPF"    first print of a bill left on the table
@@ -50,10 +52,16 @@
 #pragma once
 
 #include <QList>
+#include <QPair>
 #include <QString>
+#include <QVariant>
 #include <functional>
 
+class TBillOutputs;
 class TDDSet;
+class TFDM;
+class TRivuvezDB;
+struct TTillSession;
 
 // ---- Switches ----------------------------------------------------------------
 
@@ -78,29 +86,6 @@ void LoadBillSwitches();
 // else the switch.
 bool KeepBillAtTable();
 
-// ---- Hooks of the windows ------------------------------------------------------
-
-struct TBillPrintHooks {
-    // The print-language window "Dil Seçimi": the chosen language (0 to 4) or
-    // -1 when cancelled. Unset: the first language.
-    std::function<int()> ChooseLanguage;
-    // The invoice card "Fatura Bilgisi": its modal result (1 OK). Unset: 1.
-    std::function<int()> InvoiceCard;
-    // The FastReport 4 document printer: design, bill, lines, third data set
-    // (qKDV; null). False when nothing was printed. Unset: the report
-    // engine's PrintFR3Document (Fr3Runners.h).
-    std::function<bool(const QString &design, TDDSet *bill, TDDSet *lines, TDDSet *third)> PrintFR3Document;
-    // The FastReport 4 designer on a design (the design menu items). Unset:
-    // the report engine's RunFR3Report.
-    std::function<void(const QString &design, TDDSet *bill, TDDSet *lines, TDDSet *third)> RunFR3Report;
-    // The main window: its work page (table map or menu), its bill page, the
-    // payment button (counter-sale tables go on to payment after the bill).
-    std::function<void()> ShowWorkPage;
-    std::function<void()> ShowBillPage;
-    std::function<void()> PaymentButton;
-};
-extern TBillPrintHooks BillPrintHooks;
-
 // ---- Templates -------------------------------------------------------------------
 
 // Copies the default templates that "Tsr\" lacks into it (40 columns, or 32
@@ -112,62 +97,7 @@ QStringList DefaultTemplateNames();
 // The text of a shipped template (width 40 or 32); empty when there is none.
 QByteArray DefaultTemplateText(const QString &name, int columns);
 
-// ---- Printers ----------------------------------------------------------------------
-
-QString BillPrinterName();      // CurrentDepartmentCode + " Nolu Departman Adisyon Yazıcısı"
-QString InvoicePrinterName();   // ... " Nolu Departman Fatura Yazıcısı"
-QString RollPrinterName();      // ... " Nolu Departman Rulo Adisyon Yazıcısı"
-
-// ---- The bill --------------------------------------------------------------------
-
-// Draws the next receipt number into the open bill's FISNO, in one change of
-// the bill. Returns the number; throws SqlError (BillClosedError).
-int AssignBillNumber();
-// Food, drink and other totals of the open bill (YTOPLAM, ITOPLAM, DTOPLAM):
-// each type's share of TOPLAM, so discount and service count once; posts.
-// An error goes to HandleError and gives false.
-bool CalcTotalsByProductType();
-// The bill print ("ADISYON.RPF", or the table designs when the bill stays on
-// the table; FastReport designs when so set, in parts for long bills): counts
-// the print, stamps KSAATI, reads the folio balance, numbers the bill, prints
-// it and marks the printed lines, all in one transaction (above). True when
-// the bill went out; otherwise nothing of it is kept.
-bool PrintBill();
-// The bill print in a language: 0 "ADISYON.RPF", n "ADISYON" + n + ".RPF",
-// on the bill printer (the language window's print), recorded as PrintBill.
-bool PrintBillInLanguage(int choice);
-// The table copy of a bill left on the table ("ADSBAS.RPF" first, then
-// "ADSARA.RPF"; "ODENMEZ.RPF" for a bill that is not a sale): the copy, its
-// count and the marks of its lines in one change of the bill.
-bool PrintTableCopy();
-// Marks the lines that the last print of the open bill printed (YAZ), in one
-// change of the bill; with no keys, the lines the lines data set holds.
-void MarkLinesPrinted(const QList<int> &lineKeys = {});
-
-// ---- The main window's buttons ---------------------------------------------------
-
-// "Sipariş": stamps the order time, sends the new lines, prints the table copy
-// of a bill kept on the table, merges the lines; a counter-sale table goes on
-// to the bill, any other closes the bill.
-bool SendOrdersButton();
-// "&Adisyon": the refusals (printed before, closed bill, no account), the
-// discount table, the invoice card of a delivery bill, the totals, orders and
-// bill print, the table state (2 printed, 3 dirty for a zero bill).
-bool BillButton();
-// The room-charge payment's send and print.
-bool SendOrderAndPrintBill();
-// "&Fatura": the invoice "MVFatura.RPF" on the invoice printer.
-bool InvoiceButton();
-
-// ---- Menu items ------------------------------------------------------------------------
-
-bool PrintBillHeader();          // "Adisyon Başlığı Yazdır": "ADSBAS.RPF"
-bool PrintBillContent();         // "Adisyon İçeriğini Yazdır": "ADISSON.RPF"
-bool PrintBillOnRollPrinter();   // "Rulo Printerdan Adisyon Yazdır"
-int PrintOpenBills();            // "Açık Adisyonları Yaz": the number of bills printed
-void ToggleBillReceipt();        // "Fişli": FISLI on and off
-bool EnterBillNumber();          // "Adisyon Nosunu Yaz"
-bool EnterCaptainOrderNumbers(); // "Kaptan Order Noları Yaz"
+// ---- The bill printing ----------------------------------------------------------------
 
 // The design items of the bill menu; each asks the system password first.
 // The bill and the invoice design run at the design level (7), which is the
@@ -181,4 +111,129 @@ enum class BillDesign {
     TableBetween,    // "Masaya Bırakılan  Adisyon Ara Siparis Tasarımı"
     TableClosing     // "Masaya Bırakılan Adisyon Kapama Tasarımı"
 };
+
+class TBillPrinting
+{
+public:
+    // `fdm`: the bill module whose open bill prints; `db`: the connection of
+    // the reads and table updates beside the bill's own; `till`: the till
+    // session (its department names the printers and receipt counters);
+    // `outputs`: what it prints and shows on.
+    TBillPrinting(TFDM &fdm, TRivuvezDB &db, const TTillSession &till, TBillOutputs &outputs);
+
+    TFDM &Module() const { return m_fdm; }
+    TBillOutputs &Outputs() const { return m_out; }
+    const TTillSession &Till() const { return m_till; }
+
+    // ---- Printers ------------------------------------------------------------------
+    QString BillPrinterName() const;      // department + " Nolu Departman Adisyon Yazıcısı"
+    QString InvoicePrinterName() const;   // ... " Nolu Departman Fatura Yazıcısı"
+    QString RollPrinterName() const;      // ... " Nolu Departman Rulo Adisyon Yazıcısı"
+
+    // ---- The bill ------------------------------------------------------------------
+    // Draws the next receipt number into the open bill's FISNO, in one change of
+    // the bill. Returns the number; throws SqlError (BillClosedError).
+    int AssignBillNumber();
+    // Food, drink and other totals of the open bill (YTOPLAM, ITOPLAM, DTOPLAM):
+    // each type's share of TOPLAM, so discount and service count once; posts.
+    // An error goes to HandleError and gives false.
+    bool CalcTotalsByProductType();
+    // The bill print ("ADISYON.RPF", or the table designs when the bill stays on
+    // the table; FastReport designs when so set, in parts for long bills): counts
+    // the print, stamps KSAATI, reads the folio balance, numbers the bill, prints
+    // it and marks the printed lines, all in one transaction (above). True when
+    // the bill went out; otherwise nothing of it is kept.
+    bool PrintBill();
+    // The bill print in a language: 0 "ADISYON.RPF", n "ADISYON" + n + ".RPF",
+    // on the bill printer (the language window's print), recorded as PrintBill.
+    bool PrintBillInLanguage(int choice);
+    // The table copy of a bill left on the table ("ADSBAS.RPF" first, then
+    // "ADSARA.RPF"; "ODENMEZ.RPF" for a bill that is not a sale): the copy, its
+    // count and the marks of its lines in one change of the bill.
+    bool PrintTableCopy();
+    // Marks the lines that the last print of the open bill printed (YAZ), in one
+    // change of the bill; with no keys, the lines the lines data set holds.
+    void MarkLinesPrinted(const QList<int> &lineKeys = {});
+
+    // ---- The main window's buttons -------------------------------------------------
+    // "Sipariş": stamps the order time, sends the new lines, prints the table copy
+    // of a bill kept on the table, merges the lines; a counter-sale table goes on
+    // to the bill, any other closes the bill.
+    bool SendOrdersButton();
+    // "&Adisyon": the refusals (printed before, closed bill, no account), the
+    // discount table, the invoice card of a delivery bill, the totals, orders and
+    // bill print, the table state (2 printed, 3 dirty for a zero bill).
+    bool BillButton();
+    // The room-charge payment's send and print.
+    bool SendOrderAndPrintBill();
+    // "&Fatura": the invoice "MVFatura.RPF" on the invoice printer.
+    bool InvoiceButton();
+
+    // ---- Menu items ----------------------------------------------------------------
+    bool PrintBillHeader();          // "Adisyon Başlığı Yazdır": "ADSBAS.RPF"
+    bool PrintBillContent();         // "Adisyon İçeriğini Yazdır": "ADISSON.RPF"
+    bool PrintBillOnRollPrinter();   // "Rulo Printerdan Adisyon Yazdır"
+    int PrintOpenBills();            // "Açık Adisyonları Yaz": the number of bills printed
+    void ToggleBillReceipt();        // "Fişli": FISLI on and off
+    bool EnterBillNumber();          // "Adisyon Nosunu Yaz"
+    bool EnterCaptainOrderNumbers(); // "Kaptan Order Noları Yaz"
+    bool OpenBillDesign(BillDesign design);
+
+private:
+    using Reporter = std::function<void(const QString &)>;
+    using BillValues = QList<QPair<QString, QVariant>>;
+
+    TDDSet &bill() const;
+    TDDSet &lines() const;
+    bool billOpen() const;
+    bool isClosedBill() const;
+    void editBill();
+    void postBill();
+    void cancelBillEdit();
+    QList<int> lineKeys() const;
+    QString departmentPrinter(const QString &role) const;
+    bool printFR3(const QString &design, TDDSet *bill, TDDSet *lines);
+    bool printBillFR3();
+    void reopenLines();
+    bool storePendingEdits();
+    void readStoredBill(bool wasClosed);
+    bool runOnBill(const std::function<void()> &change, bool printRecordOfClosed, const Reporter &report);
+    void writeBill(const BillValues &values);
+    int drawReceiptNumber();
+    bool printDesign(const QString &design, const QString &printer, QStringList &viewer, QString &error);
+    bool printBillAs(int language);
+    void workPage();
+    bool enterBillText(const QString &field, const QString &prompt);
+
+    TFDM &m_fdm;
+    TRivuvezDB &m_db;
+    const TTillSession &m_till;
+    TBillOutputs &m_out;
+};
+
+// ---- The routines not yet handed a printing ------------------------------------------
+// Each runs a TBillPrinting on the global bill module `FDM`, on its
+// connection, for the module's till session (TFDM::Till) with the
+// installed outputs (BillOutputs()); without a bill module they do nothing.
+
+QString BillPrinterName();
+QString InvoicePrinterName();
+QString RollPrinterName();
+int AssignBillNumber();
+bool CalcTotalsByProductType();
+bool PrintBill();
+bool PrintBillInLanguage(int choice);
+bool PrintTableCopy();
+void MarkLinesPrinted(const QList<int> &lineKeys = {});
+bool SendOrdersButton();
+bool BillButton();
+bool SendOrderAndPrintBill();
+bool InvoiceButton();
+bool PrintBillHeader();
+bool PrintBillContent();
+bool PrintBillOnRollPrinter();
+int PrintOpenBills();
+void ToggleBillReceipt();
+bool EnterBillNumber();
+bool EnterCaptainOrderNumbers();
 bool OpenBillDesign(BillDesign design);

@@ -182,6 +182,11 @@ QVector<TableTile> ReadTiles(TRivuvezDB &db, const QString &dept, bool waiterRul
 
 }  // namespace
 
+TTillSession &DepartmentSession::till() const
+{
+    return m_fdm->Till();
+}
+
 DepartmentSession::DepartmentSession(TFDM *fdm, QObject *parent) : QObject(parent), m_fdm(fdm)
 {
     tUGrup = new TDDSet(fdm ? fdm->ModuleConnection() : nullptr, this);
@@ -224,7 +229,7 @@ QPoint DepartmentSession::defaultPlace(int index) const
 
 QString DepartmentSession::groupsCommand() const
 {
-    const QString department = CurrentDepartmentCode;
+    const QString department = till().DepartmentCode;
     QString command;
     if (ReadSetting(settings::UrunlerSadeceFiyatTanimlanalanDepartmanlaraGoreGelsin)) {
         command = QStringLiteral("SELECT URUNGRUP.KODU as KODU,URUNGRUP.ADI AS ADI FROM URUNGRUP,URUN  WHERE "
@@ -248,7 +253,7 @@ QString DepartmentSession::groupsCommand() const
 
 void DepartmentSession::OpenStandingBill()
 {
-    const QString waiter = CurrentWaiterCode;
+    const QString waiter = till().WaiterCode;
     m_fdm->OpenOrCreateTableBill(waiter, [waiter](TDDSet &b) {
         b.SetValue(QStringLiteral("KISI"), 1);
         b.SetValue(QStringLiteral("GARSONKODU"), waiter);
@@ -259,19 +264,19 @@ void DepartmentSession::SetupDepartment()
 {
     // 1. The department; without one the terminal login asks for it. A
     //    refused sign-in (the program ends) sets nothing up.
-    CurrentDepartmentCode.remove(QLatin1Char(' '));
-    if (CurrentDepartmentCode.isEmpty() && ShowTerminalLogin && !ShowTerminalLogin())
+    till().DepartmentCode.remove(QLatin1Char(' '));
+    if (till().DepartmentCode.isEmpty() && ShowTerminalLogin && !ShowTerminalLogin())
         return;
-    const QString department = CurrentDepartmentCode;
+    const QString department = till().DepartmentCode;
 
     // 2. and 3. Working mode.
-    TableServiceMode = !emptybills::CounterDepartment(department);
-    Q_EMIT ModeChanged(TableServiceMode);
+    till().TableServiceMode = !emptybills::CounterDepartment(department);
+    Q_EMIT ModeChanged(till().TableServiceMode);
 
     // 4. Rate column of payments in currency.
-    PaymentRateColumn = ReadSetting(settings::OdemeAldaKurTipi);
-    if (PaymentRateColumn.isEmpty())
-        PaymentRateColumn = QStringLiteral("KUR3");
+    till().PaymentRateColumn = ReadSetting(settings::OdemeAldaKurTipi);
+    if (till().PaymentRateColumn.isEmpty())
+        till().PaymentRateColumn = QStringLiteral("KUR3");
 
     // 5. One-time step: receipt numbers as integers.
     if (!ReadSetting(settings::FisNoIntYapildi)) {
@@ -281,9 +286,9 @@ void DepartmentSession::SetupDepartment()
     }
 
     // 6. Standard discount and service rates of new bills.
-    DepartmentStdDiscount = ReadParam(QStringLiteral("İndirim Oranları"),
+    till().StdDiscount = ReadParam(QStringLiteral("İndirim Oranları"),
                                       department + QStringLiteral(" Kodlu Departman Standart İndirim Oranı"), QStringLiteral("0"));
-    DepartmentStdService = ReadParam(QStringLiteral("İndirim Oranları"),
+    till().StdService = ReadParam(QStringLiteral("İndirim Oranları"),
                                      department + QStringLiteral(" Kodlu Departman Standart Servis Oranı"), QStringLiteral("0"));
 
     // 7. Product groups, then the product buttons.
@@ -298,7 +303,7 @@ void DepartmentSession::SetupDepartment()
         LoadMenuProducts();
 
     // 8. Fast sale: the waiter's standing bill.
-    if (!billOpen() && !TableServiceMode)
+    if (!billOpen() && !till().TableServiceMode)
         OpenStandingBill();
 }
 
@@ -326,7 +331,7 @@ QVector<DepartmentTab> DepartmentSession::LoadDepartmentTabs()
 int DepartmentSession::CurrentTab() const
 {
     for (int i = 0; i < m_tabs.size(); ++i)
-        if (m_tabs.at(i).code == CurrentDepartmentCode)
+        if (m_tabs.at(i).code == till().DepartmentCode)
             return i;
     return -1;
 }
@@ -344,11 +349,11 @@ void DepartmentSession::DepartSec(const QString &tabCaption)
     if (code.isEmpty())
         code = QStringLiteral("01");
     const QString name = colon < 0 ? QString() : tabCaption.mid(colon + 1);
-    if (code == CurrentDepartmentCode && name == CurrentDepartmentName)
+    if (code == till().DepartmentCode && name == till().DepartmentName)
         return;
-    CurrentDepartmentCode = code;
-    CurrentDepartmentName = name;
-    Q_EMIT DepartmentChanged(CurrentDepartmentCode, CurrentDepartmentName);
+    till().DepartmentCode = code;
+    till().DepartmentName = name;
+    Q_EMIT DepartmentChanged(till().DepartmentCode, till().DepartmentName);
 }
 
 void DepartmentSession::DepartTabChange(const QString &tabCaption)
@@ -359,7 +364,7 @@ void DepartmentSession::DepartTabChange(const QString &tabCaption)
     RefreshTableMap();
     // The work page of the department's mode: a fast-sale department its
     // product page, table service (its bill closed) the table map.
-    if (!TableServiceMode || CurrentPage != 0)
+    if (!till().TableServiceMode || CurrentPage != 0)
         ShowWorkPage();
 }
 
@@ -376,11 +381,11 @@ void DepartmentSession::ChangeDepartment()
         // again, the list would stand on its first row and the next bills
         // would go to another waiter. The first row is taken only when no
         // signed-in waiter is found in the list.
-        if (!SignedInWaiterCode.isEmpty() && !g->IsEmpty())
-            g->Locate(QStringLiteral("GKODU"), SignedInWaiterCode);
+        if (!till().SignedInWaiterCode.isEmpty() && !g->IsEmpty())
+            g->Locate(QStringLiteral("GKODU"), till().SignedInWaiterCode);
         const QString current = g->IsEmpty() ? QString() : g->AsString(QStringLiteral("GKODU"));
         if (!current.isEmpty())
-            CurrentWaiterCode = current;
+            till().WaiterCode = current;
     } else {
         ReportQueryFailure(err);
     }
@@ -401,7 +406,7 @@ void DepartmentSession::ChangeDepartment()
 int DepartmentSession::ShowWorkPage()
 {
     // The table map page refreshes the map when it is shown (MRChange).
-    const int page = (!TableServiceMode || billOpen()) ? 1 : 0;
+    const int page = (!till().TableServiceMode || billOpen()) ? 1 : 0;
     CurrentPage = page;
     Q_EMIT PageRequested(page);
     MRChange(page);
@@ -473,7 +478,7 @@ int DepartmentSession::TileIndex(const QString &tableNo) const
 void DepartmentSession::storePlace(const QString &tableNo, const QPoint &at)
 {
     const QString where = QStringLiteral(" WHERE MASANO=") + SQLQuote(tableNo) + QStringLiteral(" AND MASALAR.DEPART=") +
-                          SQLQuote(CurrentDepartmentCode);
+                          SQLQuote(till().DepartmentCode);
     RunSQLRaising(FSDM->q2, QStringLiteral("UPDATE MASALAR SET XPOS=") + QString::number(at.x()) + where);
     RunSQLRaising(FSDM->q2, QStringLiteral("UPDATE MASALAR SET YPOS=") + QString::number(at.y()) + where);
 }
@@ -495,7 +500,7 @@ bool DepartmentSession::RefreshTableMap()
     try {
         if (!db)
             throw SqlError(TRivuvezDB::NoConnectionText());
-        tiles = ReadTiles(*db, CurrentDepartmentCode, OpeningWaiterRule, storedPlaces, m_tiles);
+        tiles = ReadTiles(*db, till().DepartmentCode, OpeningWaiterRule, storedPlaces, m_tiles);
     } catch (const SqlError &e) {
         ReportQueryFailure(e.message());
         return false;
@@ -595,7 +600,7 @@ void DepartmentSession::TableClick(int index)
     }
     // 6. Its open bill, else the table window.
     if (m_fdm->OpenTableBill(table)) {
-        CurrentWaiterCode = m_fdm->tAdisyon->AsString(QStringLiteral("GARSONKODU"));
+        till().WaiterCode = m_fdm->tAdisyon->AsString(QStringLiteral("GARSONKODU"));
         if (CodeEntryStep)
             CodeEntryStep();
     } else {
@@ -613,7 +618,7 @@ void DepartmentSession::TableDoubleClick(int index)
     selectTile(index);
     const QString table = SelectedTableNo;
     if (m_fdm->OpenTableBill(table)) {
-        CurrentWaiterCode = m_fdm->tAdisyon->AsString(QStringLiteral("GARSONKODU"));
+        till().WaiterCode = m_fdm->tAdisyon->AsString(QStringLiteral("GARSONKODU"));
         m_fdm->CloseBillDataSets();
         if (OpeningWaiterRule && (!CheckWaiterCode || !CheckWaiterCode() || !m_fdm->OpenTableBill(table)))
             return;
@@ -628,14 +633,14 @@ void DepartmentSession::TableDoubleClick(int index)
     }
     m_fdm->CloseBillDataSets();
     if (OpeningWaiterRule) {
-        CurrentWaiterCode.clear();
+        till().WaiterCode.clear();
         if (!CheckWaiterCode || !CheckWaiterCode()) {
             m_fdm->CloseBillDataSets();
             return;
         }
     }
     if (OpenTableWindow)
-        OpenTableWindow(table, CurrentWaiterCode);
+        OpenTableWindow(table, till().WaiterCode);
     RefreshTableMap();
 }
 
@@ -670,7 +675,7 @@ QVector<WaiterItem> DepartmentSession::RefreshWaiterList()
     TDDSet *g = m_fdm->tGarson;
     g->Close();
     g->eFilter = ReadSetting(settings::GarsonlariSadeceCalistiklariDeparmandaGoster)
-                     ? QStringLiteral("DEPKODU=") + SQLQuote(CurrentDepartmentCode)
+                     ? QStringLiteral("DEPKODU=") + SQLQuote(till().DepartmentCode)
                      : QString();
     QString err;
     if (!g->Open(&err)) {
@@ -693,7 +698,7 @@ void DepartmentSession::WaiterClick(const QString &waiterCode)
 {
     if (!billOpen() || waiterCode.isEmpty())
         return;
-    CurrentWaiterCode = waiterCode;
+    till().WaiterCode = waiterCode;
     TDDSet *b = m_fdm->tAdisyon;
     try {
         if (b->GetState() == TDDSet::dsBrowse && !b->Edit())

@@ -24,6 +24,7 @@
 
 class TDDSet;
 class TFDM;
+struct TTillSession;
 
 // One icon of the table map.
 struct TableTile {
@@ -211,6 +212,8 @@ Q_SIGNALS:
     void DepartmentLayoutChanged();
 
 private:
+    // The till session of the bill module, which this session fills in.
+    TTillSession &till() const;
     bool billOpen() const;
     void selectTile(int index);
     void storePlace(const QString &tableNo, const QPoint &at);

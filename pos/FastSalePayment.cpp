@@ -316,7 +316,7 @@ TFastSalePayment::PayResult TFastSalePayment::TakePayment()
     Q_EMIT amountsChanged();
     if (ReadSetting(settings::OdemeAldanSonraAdisyonTekrarYazsin) ||
         ReadSetting(settings::OdemeAldanSonraAdisyonBas))
-        billpay::Guarded(PaymentMainHooks.PrintBill ? PaymentMainHooks.PrintBill : [] { PrintBill(); });
+        billpay::Guarded([] { PrintBill(); });
     return PayResult::Closed;
 }
 

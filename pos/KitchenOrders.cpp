@@ -222,7 +222,7 @@ void MarkAllUnsent(const TFDM &fdm)
 
 bool TFDM::GroupPrinterName(int group, QString &printerName)
 {
-    printerName = ReadParam(kPrinterSection, CurrentDepartmentCode + GroupPrinterKey(group), QString()).trimmed();
+    printerName = ReadParam(kPrinterSection, Till().DepartmentCode + GroupPrinterKey(group), QString()).trimmed();
     return !printerName.isEmpty();
 }
 

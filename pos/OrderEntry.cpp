@@ -247,7 +247,7 @@ void OrderEntry::LoadMenuProducts()
         m_session->ActiveFilter = active;
     }
     if (ReadSetting(settings::UrunlerSadeceFiyatTanimlanalanDepartmanlaraGoreGelsin))
-        filter += QStringLiteral(" AND KODU  IN (SELECT URUN FROM UFIYAT WHERE DEPART=") + SQLQuote(CurrentDepartmentCode) +
+        filter += QStringLiteral(" AND KODU  IN (SELECT URUN FROM UFIYAT WHERE DEPART=") + SQLQuote(m_fdm->Till().DepartmentCode) +
                   QStringLiteral(") ");
     menu->eFilter = filter + summary + active;
     QString err;
@@ -643,7 +643,7 @@ OrderEntry::Result OrderEntry::PressProduct(const QString &productCode)
         return Result::NotFound;
     // 1. A bill to add to.
     if (!billOpen()) {
-        if (TableServiceMode) {
+        if (m_fdm->Till().TableServiceMode) {
             if (m_session)
                 m_session->ShowWorkPage();
             return Result::NoBill;
@@ -654,7 +654,7 @@ OrderEntry::Result OrderEntry::PressProduct(const QString &productCode)
             return Result::Failed;
     }
     // 2. Not on a closed bill.
-    if (TableServiceMode && m_fdm->tAdisyon->AsString(QStringLiteral("MASANO")).startsWith(QLatin1Char('Z'))) {
+    if (m_fdm->Till().TableServiceMode && m_fdm->tAdisyon->AsString(QStringLiteral("MASANO")).startsWith(QLatin1Char('Z'))) {
         m_fdm->ShowMessageDialog(ClosedBillText());
         m_fdm->CloseBillDataSets();
         return Result::ClosedBill;
@@ -934,7 +934,7 @@ bool OrderEntry::Complimentary()
     if (!AskOperationPassword(QStringLiteral("Adisyon Satir Ikram")))
         return false;
     // The window of complimentary items, compared as texts with the time of day.
-    const QString window = ReadParam(QStringLiteral("Happy Hour"), CurrentDepartmentName + QStringLiteral(" Happy Hour Saatleri"),
+    const QString window = ReadParam(QStringLiteral("Happy Hour"), m_fdm->Till().DepartmentName + QStringLiteral(" Happy Hour Saatleri"),
                                      QStringLiteral("00:00-24:00"));
     const QString start = window.mid(0, 5), end = window.mid(6, 5);
     const QString now = m_fdm->Now().time().toString(dialect::TimeFormat());

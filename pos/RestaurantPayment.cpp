@@ -3,9 +3,11 @@
 #include "pos/AccountPosting.h"
 #include "core/base/Amounts.h"
 #include "pos/BillPayment.h"
+#include "pos/BillOutputs.h"
 #include "pos/BillPrinting.h"
 #include "core/session/BusinessDate.h"
 #include "core/base/Clock.h"
+#include "core/session/DbAccess.h"
 #include "pos/CustomerCards.h"
 #include "reports/Fr3Runners.h"
 #include "core/session/Messages.h"
@@ -21,8 +23,6 @@
 #include <QSaveFile>
 #include <QLocale>
 #include <cmath>
-
-TPaymentMainHooks PaymentMainHooks;
 
 namespace {
 
@@ -51,8 +51,25 @@ QString Amount2(double v)
 
 }  // namespace
 
-TRestaurantPayment::TRestaurantPayment(TFDM &fdm, QObject *parent) : QObject(parent), m_fdm(fdm)
+TRestaurantPayment::TRestaurantPayment(TFDM &fdm, QObject *parent)
+    : QObject(parent),
+      m_ownPrinting(std::make_unique<TBillPrinting>(fdm, dbaccess::Require(fdm.ModuleConnection()), fdm.Till(),
+                                                    *BillOutputs())),
+      m_printing(*m_ownPrinting),
+      m_fdm(fdm)
 {
+    wire();
+}
+
+TRestaurantPayment::TRestaurantPayment(TFDM &fdm, TBillPrinting &printing, QObject *parent)
+    : QObject(parent), m_printing(printing), m_fdm(fdm)
+{
+    wire();
+}
+
+void TRestaurantPayment::wire()
+{
+    TFDM &fdm = m_fdm;
     tMust = new TDDSet(fdm.ModuleConnection(), this);
     tMust->setObjectName(QStringLiteral("tMust"));
     tMust->eTableName = QStringLiteral("MUSTERI");
@@ -144,7 +161,8 @@ bool TRestaurantPayment::Start()
     TDDSet &b = Bill();
     const bool started = billpay::StartEditing(b, [&] {
         m_tableNo = b.AsString(QStringLiteral("MASANO"));
-        m_department = CurrentDepartmentCode.isEmpty() ? b.AsString(QStringLiteral("DEPKODU")) : CurrentDepartmentCode;
+        const QString &department = m_printing.Till().DepartmentCode;
+        m_department = department.isEmpty() ? b.AsString(QStringLiteral("DEPKODU")) : department;
         ensureEditing();
         if (m_tableNo == QLatin1String("9999"))
             b.SetValue(QStringLiteral("ONAKIT"), b.AsFloat(QStringLiteral("TOPLAM")));
@@ -248,10 +266,11 @@ void TRestaurantPayment::RecalcCurrency()
     m_display.unit = m_currency;
     try {
         double rate;
+        const QString &rateColumn = m_printing.Till().PaymentRateColumn;
         if (RatesFromSettings)
             rate = SettingsRate(CatalogueSettingText(QStringLiteral("Döviz"), m_currency + QStringLiteral(" Kuru")));
         else
-            rate = GetRate(m_currency, PaymentRateColumn.isEmpty() ? QStringLiteral("KUR3") : PaymentRateColumn, ProgramDate());
+            rate = GetRate(m_currency, rateColumn.isEmpty() ? QStringLiteral("KUR3") : rateColumn, ProgramDate());
         if (!ValidRate(rate) || rate == 1) {
             // No rate for the tab's currency (a missing rate reads as 1): the
             // amounts stay the bill's own, and so does their label.
@@ -406,7 +425,7 @@ TRestaurantPayment::PayResult TRestaurantPayment::TakePayment()
         const SettleResult r = CloseBillWithPostings(m_fdm, m_rate, false, release);
         if (r.alreadyClosed) {
             m_started = false;
-            billpay::Guarded(PaymentMainHooks.RefreshTableMap);
+            billpay::Guarded(m_fdm.RefreshTableMap);
             return PayResult::ClosedElsewhere;
         }
         if (!r.ok) {
@@ -418,10 +437,10 @@ TRestaurantPayment::PayResult TRestaurantPayment::TakePayment()
         m_releasedInClose = static_cast<bool>(release);
         Q_EMIT amountsChanged();
         if (ReadSetting(settings::OdemeAldanSonraAdisyonTekrarYazsin))
-            billpay::Guarded(PaymentMainHooks.PrintBill ? PaymentMainHooks.PrintBill : [] { PrintBill(); });
+            billpay::Guarded([this] { m_printing.PrintBill(); });
         if (b.Active() && !b.IsEmpty() && b.AsInteger(QStringLiteral("YAZCOUNT")) == 0 &&
             AskYesNo(QStringLiteral("Adisyon Yazdırılacaktır; Lütfen Onaylayınız")))
-            billpay::Guarded(PaymentMainHooks.BillButton ? PaymentMainHooks.BillButton : [] { BillButton(); });
+            billpay::Guarded([this] { m_printing.BillButton(); });
     }
     const QString printer = ReadParam(QStringLiteral("Yazici Ayarlari"),
                                       m_department + QStringLiteral(" Nolu Departman Adisyon Yazıcısı"), QString());
@@ -429,12 +448,7 @@ TRestaurantPayment::PayResult TRestaurantPayment::TakePayment()
         if (!AskYesNo(QStringLiteral("Hesap Kapatmak İçin Adisyonu Tekrar Takınız")))
             return PayResult::Waiting;
         TDDSet *lines = m_fdm.tAdsSatir;
-        billpay::Guarded([&] {
-            if (PaymentMainHooks.PrintReport)
-                PaymentMainHooks.PrintReport(QStringLiteral("AdsHKapat.Rpf"), &b, lines, printer);
-            else
-                PrintReport(QStringLiteral("AdsHKapat.Rpf"), &b, lines, printer);
-        });
+        billpay::Guarded([&] { m_printing.Outputs().PrintReport(QStringLiteral("AdsHKapat.Rpf"), &b, lines, printer); });
     }
     finish();
     return PayResult::Closed;
@@ -450,7 +464,12 @@ QString TRestaurantPayment::releaseStatement() const
 
 void TRestaurantPayment::releaseTable()
 {
-    RunSQL(releaseStatement());
+    // After the close: a failure is shown and the window still ends.
+    TRivuvezDB &db = m_fdm.Connection();
+    const QString statement = releaseStatement();
+    QString err;
+    if (!db.Execute(statement, &err))
+        HandleError(err + QStringLiteral(" ") + statement);
 }
 
 void TRestaurantPayment::finish()
@@ -460,7 +479,7 @@ void TRestaurantPayment::finish()
     if (!m_releasedInClose)
         releaseTable();
     m_releasedInClose = false;
-    billpay::Guarded(PaymentMainHooks.RefreshTableMap);
+    billpay::Guarded(m_fdm.RefreshTableMap);
     m_started = false;
     CloseCustomerPage();
 }
@@ -570,9 +589,5 @@ QList<QPair<int, QString>> TRestaurantPayment::CustomerChoices() const
 
 void TRestaurantPayment::PrintStatement()
 {
-    if (!PaymentMainHooks.RunFR3Report) {
-        billpay::Guarded([this] { RunFR3Report(QStringLiteral("RestMustEks.FR3"), {tMust, tMustIsl}, false); });
-        return;
-    }
-    billpay::Guarded([this] { PaymentMainHooks.RunFR3Report(QStringLiteral("RestMustEks.FR3"), tMust, tMustIsl); });
+    billpay::Guarded([this] { m_printing.Outputs().RunFR3Report(QStringLiteral("RestMustEks.FR3"), tMust, tMustIsl); });
 }

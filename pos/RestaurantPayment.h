@@ -21,25 +21,11 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
+class TBillPrinting;
 class TDDSet;
 class TFDM;
-
-// What the payment windows need from the main window and the printing. The
-// main window sets them. An empty print hook uses the bill printing
-// (BillPrinting.h: PrintBill, BillButton) and the print dispatcher
-// (PrintReport); an empty RefreshTableMap is skipped; without RunFR3Report
-// the statement prints through the report engine's RunFR3Report.
-struct TPaymentMainHooks {
-    std::function<void()> PrintBill;        // TFMain.PrintBill
-    std::function<void()> BillButton;       // TFMain.BtnAdisyonClick
-    std::function<void()> RefreshTableMap;  // TFMain.RefreshTableMap
-    // PrintReport(design, bill, lines, printer) of the print dispatcher.
-    std::function<void(const QString &design, TDDSet *bill, TDDSet *lines, const QString &printer)> PrintReport;
-    // RunFR3Report(design, master, detail) of the report runners.
-    std::function<void(const QString &design, TDDSet *master, TDDSet *detail)> RunFR3Report;
-};
-extern TPaymentMainHooks PaymentMainHooks;
 
 class TRestaurantPayment : public QObject
 {
@@ -47,6 +33,12 @@ class TRestaurantPayment : public QObject
 public:
     enum class Part { Cash, Card, Ticket, Credit };
 
+    // The bill of `fdm` is paid; `printing` prints it (and the window's other
+    // prints go through its outputs, BillOutputs.h); its till session names
+    // the department and the rate column.
+    TRestaurantPayment(TFDM &fdm, TBillPrinting &printing, QObject *parent = nullptr);
+    // The same on a printing of its own: the module's connection, the
+    // module's till session and the installed outputs.
     explicit TRestaurantPayment(TFDM &fdm, QObject *parent = nullptr);
     ~TRestaurantPayment() override;
 
@@ -170,6 +162,7 @@ Q_SIGNALS:
     void customerChanged();
 
 private:
+    void wire();
     void ensureEditing();
     void setParts(double cash, double card, double ticket, double credit);
     void finish();
@@ -178,6 +171,8 @@ private:
     void openMovements();
 
     bool m_releasedInClose = false;   // the table was freed in the transaction that closed the bill
+    std::unique_ptr<TBillPrinting> m_ownPrinting;   // when it was handed none
+    TBillPrinting &m_printing;
     TFDM &m_fdm;
     bool m_started = false;
     bool m_settled = false;

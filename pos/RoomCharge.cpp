@@ -491,7 +491,8 @@ bool TRoomChargePayment::Start()
     TDDSet &b = Bill();
     const bool started = billpay::StartEditing(b, [&] {
         m_tableNo = b.AsString(QStringLiteral("MASANO"));
-        m_department = CurrentDepartmentCode.isEmpty() ? b.AsString(QStringLiteral("DEPKODU")) : CurrentDepartmentCode;
+        const QString &department = m_fdm.Till().DepartmentCode;
+        m_department = department.isEmpty() ? b.AsString(QStringLiteral("DEPKODU")) : department;
         // What was already taken stays (cash, card, tickets and an open-account
         // part); the folio takes what the till's parts leave of the total.
         const qint64 total = CentsOf(b, QStringLiteral("TOPLAM"));
@@ -832,7 +833,8 @@ std::function<void()> TRoomChargePayment::afterPostings(const PaySettings &setti
 {
     TDDSet *bill = &Bill();
     const QString table = m_tableNo, department = m_department;
-    return [bill, settings, table, department] {
+    const bool tableService = m_fdm.Till().TableServiceMode;
+    return [bill, settings, table, department, tableService] {
         const TDDSet &b = *bill;
         const int key = b.AsInteger(QStringLiteral("FISCOUNTER"));
         const bool sale = b.AsString(QStringLiteral("TUR")) == kSale;
@@ -850,7 +852,7 @@ std::function<void()> TRoomChargePayment::afterPostings(const PaySettings &setti
             Query(QStringLiteral("UPDATE ADISYON SET MUSTERIBAKIYE=? WHERE FISCOUNTER=?"), {balance, key});
         }
         Query(QStringLiteral("UPDATE ADSSATIR SET YAZ=1 WHERE FISCOUNTER=?"), {key});
-        if (TableServiceMode)
+        if (tableService)
             Query(QStringLiteral("UPDATE MASALAR SET STATU = ? WHERE MASANO=? AND DEPART = ?"),
                   {settings.dirty ? 3 : 0, table, department});
     };
@@ -903,7 +905,7 @@ void TRoomChargePayment::printAfterPayment(const PaySettings &settings, bool pai
 {
     if (settings.printAfter)
         billpay::Guarded(PrintBill ? PrintBill : [] { ::PrintBill(); });
-    if (settings.autoInvoice && TableServiceMode && paidInTill) {
+    if (settings.autoInvoice && m_fdm.Till().TableServiceMode && paidInTill) {
         m_fdm.ShowMessageDialog(InvoiceText(), false, 20, kMaroon);
         const bool direct = settings.direct;
         billpay::Guarded([&] {
@@ -933,7 +935,7 @@ TRoomChargePayment::PayResult TRoomChargePayment::Pay()
     settings.dirty =
         ReadSetting(settings::MasaKalkincaMasayiKirliStatusuneKoy);
     settings.autoInvoice = ReadSetting(settings::PesinOdemedeOtomatikFatura);
-    settings.direct = ReadParam(CurrentDepartmentName + QStringLiteral("Adisyon"), QStringLiteral("Adisyonu Direkt Yazdir F.R."),
+    settings.direct = ReadParam(m_fdm.Till().DepartmentName + QStringLiteral("Adisyon"), QStringLiteral("Adisyonu Direkt Yazdir F.R."),
                                 QStringLiteral("1")) != QLatin1String("0");
     CashAccountRoom();
     if (!writeAmountInWords()) {

@@ -1,5 +1,6 @@
 #include "pos/TFDM.h"
 
+#include "pos/BillOutputs.h"
 #include "pos/BillPrinting.h"
 #include "core/session/BusinessDate.h"
 #include "core/base/Clock.h"
@@ -9,7 +10,6 @@
 #include "pos/Money.h"
 #include "pos/PosLog.h"
 #include "core/base/Prompter.h"
-#include "pos/RestaurantPayment.h"
 #include "core/sql/SchemaCatalogue.h"
 #include "core/session/SettingsCatalogue.h"
 #include "pos/TableActions.h"
@@ -28,22 +28,21 @@ void ResetPosValues()
 {
     PosValues = TPosValues();
     BillSwitches = TBillSwitches();
-    BillPrintHooks = TBillPrintHooks();
-    PaymentMainHooks = TPaymentMainHooks();
+    SetBillOutputs(nullptr);
     tableactions::Switches = tableactions::StartSwitches();
 }
 
-QString &CurrentDepartmentCode = PosValues.CurrentDepartmentCode;
-QString &CurrentDepartmentName = PosValues.CurrentDepartmentName;
-QString &CurrentWaiterCode = PosValues.CurrentWaiterCode;
-QString &SignedInWaiterCode = PosValues.SignedInWaiterCode;
-QString &SignedInWaiterName = PosValues.SignedInWaiterName;
-QString &PaymentRateColumn = PosValues.PaymentRateColumn;
-bool &TableServiceMode = PosValues.TableServiceMode;
-QString &DepartmentStdDiscount = PosValues.DepartmentStdDiscount;
-QString &DepartmentStdService = PosValues.DepartmentStdService;
-double &UsdRate = PosValues.UsdRate;
-double &EuroRate = PosValues.EuroRate;
+QString &CurrentDepartmentCode = PosValues.Till.DepartmentCode;
+QString &CurrentDepartmentName = PosValues.Till.DepartmentName;
+QString &CurrentWaiterCode = PosValues.Till.WaiterCode;
+QString &SignedInWaiterCode = PosValues.Till.SignedInWaiterCode;
+QString &SignedInWaiterName = PosValues.Till.SignedInWaiterName;
+QString &PaymentRateColumn = PosValues.Till.PaymentRateColumn;
+bool &TableServiceMode = PosValues.Till.TableServiceMode;
+QString &DepartmentStdDiscount = PosValues.Till.StdDiscount;
+QString &DepartmentStdService = PosValues.Till.StdService;
+double &UsdRate = PosValues.Till.UsdRate;
+double &EuroRate = PosValues.Till.EuroRate;
 QString &IntegrationMode = PosValues.IntegrationMode;
 bool &SentLinesEditable = PosValues.SentLinesEditable;
 bool &RatesFromSettings = PosValues.RatesFromSettings;
@@ -125,6 +124,34 @@ CachedQuery Query(TRivuvezDB &db, const QString &sql, const QVariantList &values
     if (!q)
         throw db.FailureError(err);
     return q;
+}
+
+// A repair statement of the module's own on `db` (fixing stored lines,
+// forgetting stored sums, sample rows): a failure is shown with its statement
+// and, inside a transaction, rolled back alone; the caller carries on, as the
+// shared executor let it.
+bool ExecShown(TRivuvezDB &db, const QString &sql)
+{
+    std::optional<ScopedTransaction> own;
+    if (db.TransactionDepth() > 0 && db.Driver().FailureSpoilsTransaction())
+        own.emplace(db);
+    QString err;
+    if (db.Execute(sql, &err)) {
+        if (own)
+            own->Commit();
+        return true;
+    }
+    own.reset();
+    HandleError(err + QStringLiteral(" ") + sql);
+    return false;
+}
+
+// The balance of a stay's folio (debit less credit of its movements, the
+// advance deposits left out); throws SqlError.
+double FolioBalance(TRivuvezDB &db, const QString &folio)
+{
+    return dbaccess::First(db, QStringLiteral("SELECT SUM(BORC) FROM FOLYOISL WHERE KISINO<>'A' AND FOLYONO=") + SQLQuote(folio))
+        .toDouble();
 }
 
 // The bill's calculated fields once, when the outermost of these ends, not
@@ -274,9 +301,9 @@ void TFDM::wireLines()
             return;
         const QString key = QString::number(m_linesKey);
         if (noDiscount)
-            RunSQL(QStringLiteral("UPDATE ADSSATIR SET INDORAN=0 WHERE INDORAN IS NULL AND FISCOUNTER=") + key);
+            ExecShown(Connection(), QStringLiteral("UPDATE ADSSATIR SET INDORAN=0 WHERE INDORAN IS NULL AND FISCOUNTER=") + key);
         if (staleAmount)
-            RunSQL(QStringLiteral("UPDATE ADSSATIR SET TUTAR=ROUND(ADET*BIRIMFIYAT,2) WHERE FISCOUNTER=") + key);
+            ExecShown(Connection(), QStringLiteral("UPDATE ADSSATIR SET TUTAR=ROUND(ADET*BIRIMFIYAT,2) WHERE FISCOUNTER=") + key);
         m_fixingLines = true;
         ds.Open();
         m_fixingLines = false;
@@ -505,7 +532,7 @@ TFDM::OpenResult TFDM::openBill(const QString &tableNo, int fisCounter, QString 
         if (!tableNo.isEmpty())
             CheckTableOwnership(tableNo);
         const QString filter = fisCounter != 0 ? QStringLiteral("FISCOUNTER=") + QString::number(fisCounter)
-                                               : QStringLiteral("DEPKODU=") + SQLQuote(CurrentDepartmentCode) +
+                                               : QStringLiteral("DEPKODU=") + SQLQuote(Till().DepartmentCode) +
                                                      QStringLiteral(" AND MASANO=") + SQLQuote(tableNo);
         CloseBillDataSets();
         m_limitCustomer = 0;   // limits are read again for the next bill
@@ -606,11 +633,9 @@ void TFDM::CheckTableOwnership(const QString &tableNo)
 {
     if (!ReadSetting(settings::GarsonSadeceKendiMasalariniGorebilsin))
         return;
-    RunSQLRaising(FSDM->q4, QStringLiteral("SELECT * FROM ADISYON WHERE DEPKODU=") + SQLQuote(CurrentDepartmentCode) +
-            QStringLiteral(" AND MASANO=") + SQLQuote(tableNo));
-    TDDSet *q = FSDM->q4;
-    const bool foreign = q->Active() && !q->IsEmpty() && q->AsString(QStringLiteral("YETKILIKODU")) != SignedInWaiterCode;
-    q->Close();
+    const QVariant owner = dbaccess::First(Connection(), QStringLiteral("SELECT YETKILIKODU FROM ADISYON WHERE DEPKODU=? AND MASANO=?"),
+                                           {Till().DepartmentCode, tableNo});
+    const bool foreign = owner.isValid() && owner.toString() != Till().SignedInWaiterCode;
     if (!foreign)
         return;
     if (RefreshTableMap)
@@ -1090,7 +1115,7 @@ void TFDM::checkStoredSums()
 
 void TFDM::forgetStoredSums(int billKey)
 {
-    RunSQL(QStringLiteral("UPDATE ADISYON SET SATIRNET=NULL WHERE FISCOUNTER=") + QString::number(billKey));
+    ExecShown(Connection(), QStringLiteral("UPDATE ADISYON SET SATIRNET=NULL WHERE FISCOUNTER=") + QString::number(billKey));
     TDDSet &b = *tAdisyon;
     if (!billOpen() || b.GetState() == TDDSet::dsInsert || b.AsInteger(QStringLiteral("FISCOUNTER")) != billKey)
         return;
@@ -1200,13 +1225,14 @@ int TFDM::FindUnsentLine(const QString &productCode) const
 
 void TFDM::tAdisyonNewRecord(TDDSet &ds)
 {
-    const int key = NextCounter(QStringLiteral("ADISYON"));
+    const int key = counters::Draw(Connection(), QStringLiteral("ADISYON"));
     ds.SetValue(QStringLiteral("FISCOUNTER"), key);
-    ds.SetValue(QStringLiteral("DEPKODU"), CurrentDepartmentCode);
+    const TTillSession &till = Till();
+    ds.SetValue(QStringLiteral("DEPKODU"), till.DepartmentCode);
     ds.SetValue(QStringLiteral("TARIH"), ProgramDate());
     ds.SetValue(QStringLiteral("ASAATI"), Now().time());
-    ds.SetValue(QStringLiteral("GARSONKODU"), CurrentWaiterCode);
-    ds.SetValue(QStringLiteral("YETKILIKODU"), CurrentWaiterCode);
+    ds.SetValue(QStringLiteral("GARSONKODU"), till.WaiterCode);
+    ds.SetValue(QStringLiteral("YETKILIKODU"), till.WaiterCode);
     ds.SetValue(QStringLiteral("TUR"), kSale);
     ds.SetValue(QStringLiteral("FKISINO"), QStringLiteral("1"));
     ds.SetValue(QStringLiteral("KISI"), 1);
@@ -1220,8 +1246,8 @@ void TFDM::tAdisyonNewRecord(TDDSet &ds)
     ds.SetValue(QStringLiteral("MUSTERIKODU"), DefaultCustomerCode);
     if (IntegrationMode == QLatin1String("0"))
         ds.SetValue(QStringLiteral("MKNO"), WholeNumber(DefaultCustomerCode));
-    ds.SetValue(QStringLiteral("INDORAN"), WholeNumber(DepartmentStdDiscount));
-    ds.SetValue(QStringLiteral("SERVISORAN"), WholeNumber(DepartmentStdService));
+    ds.SetValue(QStringLiteral("INDORAN"), WholeNumber(till.StdDiscount));
+    ds.SetValue(QStringLiteral("SERVISORAN"), WholeNumber(till.StdService));
     // The lines now belong to the new bill.
     if (tAdsSatir->Active() && tAdsSatir->IsEmpty())
         m_linesKey = key;
@@ -1234,7 +1260,7 @@ void TFDM::tAdisyonBeforePost(TDDSet &ds)
     if (ds.AsString(QStringLiteral("MUSTERIADI")).isEmpty())
         ds.SetValue(QStringLiteral("MUSTERIADI"), QStringLiteral("GENEL"));
     if (ds.AsString(QStringLiteral("ADISYONNO")).isEmpty() && AutoBillNumber)
-        ds.SetValue(QStringLiteral("ADISYONNO"), QString::number(NextCounter(QStringLiteral("ADISYONNO") + CurrentDepartmentCode)));
+        ds.SetValue(QStringLiteral("ADISYONNO"), QString::number(counters::Draw(Connection(), QStringLiteral("ADISYONNO") + Till().DepartmentCode)));
     if (ds.AsString(QStringLiteral("MASANO")).isEmpty())
         AskYesNo(QStringLiteral("Masa Nosu Girilmemiş, Lütfen Önce Masayı Seçiniz. "));
     // Amounts are stored in cents.
@@ -1316,7 +1342,8 @@ void TFDM::tAdisyonCalcFields(TDDSet &ds)
         ds.SetValue(QStringLiteral("EUROTOPLAM"), toplam / eur);
         ds.SetValue(QStringLiteral("EUROTOPLAMF"), ftoplam / eur);
     } else {
-        const double usd = UsdRate != 0 ? UsdRate : 1.0, eur = EuroRate != 0 ? EuroRate : 1.0;
+        const TTillSession &till = Till();
+        const double usd = till.UsdRate != 0 ? till.UsdRate : 1.0, eur = till.EuroRate != 0 ? till.EuroRate : 1.0;
         ds.SetValue(QStringLiteral("USDTOPLAM"), money::Round(toplam / usd));
         ds.SetValue(QStringLiteral("USDTOPLAMF"), money::Round(ftoplam / usd));
         ds.SetValue(QStringLiteral("EUROTOPLAM"), money::Round(toplam / eur));
@@ -1398,14 +1425,15 @@ void TFDM::tAdisyonMKNOValidate(TDDSet &ds)
     }
     if (ds.AsString(QStringLiteral("TUR")) != kSale)
         return;
-    if (!OpenReportQuery2(QStringLiteral("SELECT * FROM CIN WHERE KNO=") + QString::number(stay)))
+    const auto cin = dbaccess::Query(Connection(), QStringLiteral("SELECT AUTHCODE,ODANO,MADI1,FOLYOIND FROM CIN WHERE KNO=") +
+                                                      QString::number(stay));
+    if (!cin->next())
         return;
-    TDDSet *cin = FSDM->qRapor2;
-    const QString authCode = cin->AsString(QStringLiteral("AUTHCODE"));
-    const QString room = cin->AsString(QStringLiteral("ODANO"));
-    const QString guest = cin->AsString(QStringLiteral("MADI1"));
-    const double folioDiscount = cin->AsFloat(QStringLiteral("FOLYOIND"));
-    cin->Close();
+    const QString authCode = cin->value(0).toString();
+    const QString room = cin->value(1).toString();
+    const QString guest = cin->value(2).toString();
+    const double folioDiscount = cin->value(3).toDouble();
+    cin->finish();
     if (authCode.trimmed() == QLatin1String("LOCKED"))
         throw SqlError(Translate(QStringLiteral("Kilitli Folyoya İşlem Girilemez !")));
     ds.SetValue(QStringLiteral("MUSTERIKODU"), room);
@@ -1416,22 +1444,19 @@ void TFDM::tAdisyonMKNOValidate(TDDSet &ds)
     const QString stayText = QString::number(stay);
     if (ReadSetting(settings::OtelHesapLimitiKontrol) &&
         stayText != DefaultCustomerCode) {
-        const double balance =
-            FSDM->SumDifference(QStringLiteral("BORC"), QStringLiteral("FOLYOISL"),
-                                QStringLiteral("WHERE KISINO<>'A' AND FOLYONO=") + SQLQuote(stayText), QString()) +
-            ds.AsFloat(QStringLiteral("TOPLAM"));
+        const double balance = FolioBalance(Connection(), stayText) + ds.AsFloat(QStringLiteral("TOPLAM"));
         // A stay without a limit takes any charge.
-        const QString limitText = SQLLookup(QStringLiteral("SELECT MAX(HLIMITI) FROM CIN WHERE KNO=") + SQLQuote(stayText));
-        if (!limitText.isEmpty()) {
-            const double limit = limitText.toDouble();
+        const QVariant limitValue =
+            dbaccess::First(Connection(), QStringLiteral("SELECT MAX(HLIMITI) FROM CIN WHERE KNO=") + SQLQuote(stayText));
+        if (!limitValue.isNull()) {
+            const double limit = limitValue.toDouble();
             if (money::Cents(limit) < money::Cents(balance))
                 throw SqlError(QStringLiteral("DİKKAT Borç Limiti Aşılmıştır  : Bakiye= ") + Money2(balance) +
                                QStringLiteral(" Limit= ") + Money2(limit));
         }
     }
     if (FolioBalanceOnBill) {
-        const double folio = FSDM->SumDifference(QStringLiteral("BORC"), QStringLiteral("FOLYOISL"),
-                                                 QStringLiteral(" WHERE KISINO<>'A' AND FOLYONO=") + SQLQuote(stayText), QString());
+        const double folio = FolioBalance(Connection(), stayText);
         ds.SetValue(QStringLiteral("MUSTERIBAKIYE"), money::Round(folio));
         ds.SetValue(QStringLiteral("MUSTERIBAKIYE2"), money::Round(folio - ds.AsFloat(QStringLiteral("TOPLAM"))));
     }
@@ -1443,9 +1468,9 @@ void TFDM::tAdisyonMKNOValidate(TDDSet &ds)
 std::optional<double> TFDM::customerLimit(int customerId)
 {
     if (customerId != m_limitCustomer) {
-        const QString t = SQLLookup(QStringLiteral("SELECT HLIMITI FROM MUSTERI WHERE MUSTERIID=") + QString::number(customerId));
+        const QVariant t = dbaccess::First(Connection(), QStringLiteral("SELECT HLIMITI FROM MUSTERI WHERE MUSTERIID=?"), {customerId});
         m_limitCustomer = customerId;
-        m_limit = t.isEmpty() ? std::nullopt : std::optional<double>(t.toDouble());
+        m_limit = t.isNull() ? std::nullopt : std::optional<double>(t.toDouble());
     }
     return m_limit;
 }
@@ -1470,7 +1495,7 @@ void TFDM::tAdisyonMUSTERIIDValidate(TDDSet &ds)
     else
         ds.SetValue(QStringLiteral("TUR"), type);
     const double balance =
-        SQLLookupFloat(QStringLiteral("SELECT SUM(ALACAK)-SUM(BORC) FROM MUSTISL WHERE MUSTERIID=") + QString::number(id));
+        dbaccess::First(Connection(), QStringLiteral("SELECT SUM(ALACAK)-SUM(BORC) FROM MUSTISL WHERE MUSTERIID=?"), {id}).toDouble();
     ds.SetValue(QStringLiteral("MUSTERIBAKIYE"), money::Round(balance));
     m_limitCustomer = id;
     m_limit = c->IsNull(QStringLiteral("HLIMITI")) ? std::nullopt : std::optional<double>(c->AsFloat(QStringLiteral("HLIMITI")));
@@ -1504,7 +1529,8 @@ void TFDM::tAdisyonOACIKValidate(TDDSet &ds)
 
 void TFDM::tAdisyonDTURUValidate(TDDSet &ds)
 {
-    const QString column = PaymentRateColumn.isEmpty() ? QStringLiteral("KUR3") : PaymentRateColumn;
+    const QString &rates = Till().PaymentRateColumn;
+    const QString column = rates.isEmpty() ? QStringLiteral("KUR3") : rates;
     ds.SetValue(QStringLiteral("DOVIZKURU"), GetRate(ds.AsString(QStringLiteral("DTURU")), column, ProgramDate()));
 }
 
@@ -1836,14 +1862,14 @@ void TFDM::tDepartAfterOpen(TDDSet &ds)
 {
     if (!ds.IsEmpty() || m_insertingDepartments)
         return;
-    if (SQLLookup(QStringLiteral("SELECT COUNT(*) FROM DEPART")).toInt() != 0)
+    if (dbaccess::First(Connection(), QStringLiteral("SELECT COUNT(*) FROM DEPART")).toInt() != 0)
         return;
     // Two workstations opening an empty table at once leave the four rows once.
     const SqlDriver &driver = Connection().Driver();
     const QStringList samples = {QStringLiteral("'01','RESTORAN'"), QStringLiteral("'02','BAR'"),
                                  QStringLiteral("'03','LOBBY BAR'"), QStringLiteral("'04','HAVUZ'")};
     for (const QString &s : samples)
-        RunSQL(driver.InsertUnlessPresent(QStringLiteral("DEPART"), QStringLiteral("KODU,ADI,TUR,YI"), s + QStringLiteral(",'B',1")));
+        ExecShown(Connection(), driver.InsertUnlessPresent(QStringLiteral("DEPART"), QStringLiteral("KODU,ADI,TUR,YI"), s + QStringLiteral(",'B',1")));
     m_insertingDepartments = true;
     ds.Open();
     m_insertingDepartments = false;

@@ -27,6 +27,7 @@
 
 #include "core/sql/SqlError.h"
 #include "core/session/TDDSet.h"
+#include "pos/TillSession.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -43,22 +44,12 @@
 // their start values at once (a test calls it instead of setting each).
 
 struct TPosValues {
-    // -- The terminal: the terminal login (TerminalLoginLogic), the department
-    //    session (DepartmentSession) and the main window's sign-in.
-    QString CurrentDepartmentCode;   // department the terminal works for
-    QString CurrentDepartmentName;   // its DEPART.ADI
-    QString CurrentWaiterCode;       // waiter now working; new bills and lines carry it (the
-                                     // table window changes it for a table of another waiter)
-    QString SignedInWaiterCode;      // waiter who signed in at the terminal
-    QString SignedInWaiterName;      // that waiter's GARSON.GADI
-    // -- The department session, when a department is chosen.
-    QString PaymentRateColumn = QStringLiteral("KUR3");  // rate column of payments in currency
-    bool TableServiceMode = true;    // table service (table map) rather than fast sale
-    QString DepartmentStdDiscount = QStringLiteral("0");  // the department's standard discount rate (text)
-    QString DepartmentStdService = QStringLiteral("0");   // the department's standard service rate (text)
+    // -- The till session of this workstation's front end (TillSession.h):
+    //    department, waiter, selling mode and payment rates. The windows hand
+    //    it to the rule classes that take one; the names below are the old
+    //    way to it, for the code not yet handed a session.
+    TTillSession Till;
     // -- The main window's show (and TFDM::LoadStartSettings).
-    double UsdRate = 0;              // "USD" and "EURO" rates on the business date in PaymentRateColumn
-    double EuroRate = 0;
     QString IntegrationMode = QStringLiteral("1");  // Entegrasyon: "0" hotel, "1" restaurant, "2" member
     bool SentLinesEditable = false;  // Adisyon/"Siparisi Verilmis Satir da Degisiklik Yapılabilsin"
     bool RatesFromSettings = false;  // Fiyat/"Kuru Çalışma Parametrelerinden Oku ": currency totals
@@ -75,8 +66,8 @@ struct TPosValues {
 };
 
 extern TPosValues PosValues;
-// Puts the working values, BillSwitches, BillPrintHooks, PaymentMainHooks and
-// tableactions::Switches back to their start values.
+// Puts the working values, BillSwitches, the installed bill outputs
+// (BillOutputs.h) and tableactions::Switches back to their start values.
 void ResetPosValues();
 
 extern QString &CurrentDepartmentCode;
@@ -152,6 +143,14 @@ public:
     // Puts the bill and its lines back on the module's connection.
     void ResetBillConnection();
 
+    // The till session the module works for: its department and waiter go
+    // into new bills, its standard rates, currency rates and rate column into
+    // their amounts, its department names the order printers. Until a
+    // session is handed in, the process's own (PosValues.Till). The
+    // department session (DepartmentSession.h) fills it in.
+    TTillSession &Till() const { return *m_till; }
+    void SetTillSession(TTillSession &till) { m_till = &till; }
+
     // ---- Switches read once at start-up (LoadStartSettings) ------------------
     bool DepartmentPrices = false;    // Fiyat/"Departmanlarda Farklı Fiyat Uygula"
     bool CostPriceOnNonSale = false;  // Fiyat/"Personel ve Ödenmezde Maliyet Uygula"
@@ -177,6 +176,12 @@ public:
     // The main window's discount table, after a stay was linked when
     // Folyo/"Folyo Indirimlerini Indirim Tablosundan Hesapla" is on.
     std::function<void()> ApplyDiscountTable;
+    // The main window's work page (table map or menu), its bill page and its
+    // payment button (a counter-sale table goes on to payment after its bill),
+    // for the bill printing's buttons (BillPrinting.h).
+    std::function<void()> ShowWorkPage;
+    std::function<void()> ShowBillPage;
+    std::function<void()> PaymentButton;
 
     // ---- Changes of the open bill ------------------------------------------------
     // Every change of the open bill, of its lines or of its header, runs in one
@@ -288,7 +293,7 @@ public:
     // printer. A printer that fails keeps its lines unsent and is named to the
     // user (also in OrderFailures); the result is then false.
     bool SendOrders();
-    // The order printer of a print group of CurrentDepartmentCode; true when set.
+    // The order printer of a print group of the till session's department; true when set.
     bool GroupPrinterName(int group, QString &printerName);
     // Prints the unsent lines of one group (only those of `lineKeys` when given)
     // and gives the keys of the lines it printed; false when the print failed.
@@ -439,6 +444,7 @@ private:
     QHash<QString, QString> m_departmentNames, m_waiterNames;
     bool m_departmentsLoaded = false, m_waitersLoaded = false;
     TRivuvezDB *m_db = nullptr;           // the connection the module was given
+    TTillSession *m_till = &PosValues.Till;   // the till session it works for
     QSet<QString> m_departmentMisses, m_waiterMisses;
     struct StayDates {
         QVariant in, out;

@@ -54,11 +54,10 @@ KINDS = ('FDM', 'connection')
 ALLOWED = {
     # The global bill module itself.
     'pos/TFDM.h': (1, 0, 'declares the global bill module'),
-    'pos/TFDM.cpp': (5, 16, 'defines FDM and makes the first bill module it; the bill module runs its lookups, '
-                     'counters and table updates on the shared connection beside the one it was handed'),
+    'pos/TFDM.cpp': (5, 0, 'defines FDM and makes the first bill module it'),
     # Rules that reach the open bill through FDM.
-    'pos/BillPrinting.cpp': (56, 12, 'free functions that print the open bill of FDM, reading on the shared '
-                             "connection's scratch data sets; to become a class given what it prints on"),
+    'pos/BillPrinting.cpp': (12, 1, 'the routines not yet handed a printing run a TBillPrinting on FDM; '
+                             'the default templates look for the shared connection before reading their width'),
     'pos/KitchenOrders.cpp': (6, 0, "SetBillLineFlag changes the lines of FDM's open bill on FDM's connection; "
                               'the other routines are members of the bill module'),
     'pos/TableActions.cpp': (6, 6, 'opens a bill on a table through FDM; table states and lookups on the shared '
@@ -81,7 +80,6 @@ ALLOWED = {
     'pos/OrderEntry.cpp': (0, 1, 'all products active or passive, on the shared connection'),
     'pos/ProductCatalogue.cpp': (0, 4, 'new product codes and department prices on the shared connection'),
     'pos/Reservations.cpp': (0, 4, 'reservation reads and saves on the shared connection'),
-    'pos/RestaurantPayment.cpp': (0, 1, 'frees the table on the shared connection'),
     'pos/RoomCharge.cpp': (0, 13, 'folio and staff limits and the postings on the shared connection'),
     'reports/EmptyBills.cpp': (0, 1, "deletes a department's empty bills on the shared connection"),
     'reports/RawPrinting.cpp': (0, 3, "the workstation's printer names are settings read on the shared connection"),

@@ -16,6 +16,7 @@
 // its design and its script; the day closes with the Z report. What the
 // database and the files hold is checked after each step.
 #include "tests/common/BillRoadWindows.h"
+#include "pos/BillOutputs.h"
 #include "tests/common/PosTestFixture.h"
 #include "tests/common/XlsxReader.h"
 
@@ -203,7 +204,7 @@ void TstBackOffice::cleanup()
     OpenReportDesignerHook = nullptr;
     excel::OpenExportedFile = nullptr;
     EndProgram = nullptr;
-    BillPrintHooks = TBillPrintHooks();
+    SetBillOutputs(nullptr);
     SetScriptHost(nullptr);
 }
 

@@ -10,6 +10,7 @@
 // integration a bill charged to a guest's room by the card the guest holds to
 // the card reader (a pseudo-terminal playing the reader).
 #include "tests/common/BillRoadWindows.h"
+#include "pos/BillOutputs.h"
 #include "tests/common/PosTestFixture.h"
 #include "tests/common/PtyPeer.h"
 
@@ -897,7 +898,7 @@ void TstBillRoad::catalogueDiscountChoiceAndSplitBill()
     // The program's invoice card and language window.
     InstallInvoiceWindows();
     struct Hooks {
-        ~Hooks() { BillPrintHooks = TBillPrintHooks(); }
+        ~Hooks() { SetBillOutputs(nullptr); }
     } hooks;
     QString windows;
     QVERIFY2(signIn(&windows), qPrintable(windows + QLatin1Char('\n') + said()));
@@ -1026,7 +1027,8 @@ void TstBillRoad::catalogueDiscountChoiceAndSplitBill()
     // 8. Both bills paid in cash (the cash payment's invoice, as in the other
     //    roads, without the card).
     QTest::mouseClick(w.BtnSiparis, Qt::LeftButton);
-    BillPrintHooks.InvoiceCard = nullptr;
+    // (The built-in outputs accept the invoice card.)
+    SetBillOutputs(nullptr);
     windows.clear();
     QVERIFY2(payInCash(QStringLiteral("1"), QStringLiteral("50"), &windows), qPrintable(windows + QLatin1Char('\n') + said()));
     QVERIFY(touchTable(QStringLiteral("2")));

@@ -5,6 +5,7 @@
 // invoice, the print language, the roll printer, the table state after a
 // print and the shipped templates.
 #include "pos/BillPrinting.h"
+#include "tests/common/FakeBillOutputs.h"
 #include "tests/common/GoldenFile.h"
 #include "pos/KitchenOrders.h"
 #include "core/session/Messages.h"
@@ -16,6 +17,7 @@
 #include "core/base/ProgramFolder.h"
 #include "reports/ReportOutputs.h"
 #include "pos/TFDM.h"
+#include "pos/TillSession.h"
 #include "core/session/TFSDM.h"
 #include "tests/common/TestEnv.h"
 #include "reports/TextTemplate.h"
@@ -147,18 +149,21 @@ private Q_SLOTS:
 private:
     bool setUp(testenv::Workspace &ws, const QString &table = QStringLiteral("5"));
     std::unique_ptr<TFDM> m_fdm;
+    FakeBillOutputs m_outputs;   // installed for each test
 };
 
 void TstBillPrint::init()
 {
     m_fdm.reset();
     ResetWorkingValues();
+    m_outputs = FakeBillOutputs();
+    SetBillOutputs(&m_outputs);
 }
 
 void TstBillPrint::cleanup()
 {
     m_fdm.reset();
-    BillPrintHooks = TBillPrintHooks();
+    SetBillOutputs(nullptr);
     SetReportOutputs(nullptr);
     CoreValues.ListOutputKind = 0;
 }
@@ -206,7 +211,7 @@ void TstBillPrint::designLevelEndsWithTheDesign()
         if (close == QLatin1String("signin"))
             CoreValues.UserLevel = 4;
     };
-    BillPrintHooks.RunFR3Report = [&](const QString &name, TDDSet *, TDDSet *, TDDSet *) { designing(name); };
+    m_outputs.runFR3Report = [&](const QString &name, TDDSet *, TDDSet *) { designing(name); };
     OpenInNotepadHook = [&](const QString &path) {
         designing(QFileInfo(path).fileName());
         return true;
@@ -320,14 +325,16 @@ static int RunPrintChild(bool failures)
         return 3;
     AddLines(fdm, QStringLiteral("K1"), 1);
     int call = 0;
+    FakeBillOutputs outputs;
     if (failures)
-        BillPrintHooks.PrintFR3Document = [&call](const QString &, TDDSet *, TDDSet *, TDDSet *) {
+        outputs.printFR3Document = [&call](const QString &, TDDSet *, TDDSet *) {
             QThread::msleep(15);
             return ++call % 3 != 0;
         };
+    TBillPrinting printing(fdm, *fdm.ModuleConnection(), fdm.Till(), outputs);
     for (int i = 0; i < (failures ? 9 : 10); ++i) {
         const int before = fdm.tAdisyon->AsInteger(QStringLiteral("FISNO"));
-        const bool printed = PrintBill();
+        const bool printed = printing.PrintBill();
         if (printed != (!failures || (i + 1) % 3 != 0)) {
             fprintf(stderr, "print %d: %d: %s\n", i, int(printed), qPrintable(ws.prompter()->messages().join(QLatin1Char('|'))));
             return 4;
@@ -420,9 +427,9 @@ void TstBillPrint::billInParts()
     AddLines(*m_fdm, QStringLiteral("K1"), lines);
     QStringList calls;
     QList<int> keys;
-    BillPrintHooks.PrintFR3Document = [&](const QString &design, TDDSet *bill, TDDSet *l, TDDSet *third) {
+    m_outputs.printFR3Document = [&](const QString &design, TDDSet *bill, TDDSet *l) {
         calls << design + QLatin1Char(':') + QString::number(l->RecordCount());
-        if (bill != m_fdm->tAdisyon || third)
+        if (bill != m_fdm->tAdisyon)
             return false;
         for (int r = 0; r < l->RecordCount(); ++r)
             keys << l->Value(r, l->FindField(QStringLiteral("COUNTER"))).toInt();
@@ -459,7 +466,7 @@ void TstBillPrint::designBillShownAfterCommit()
     AddLines(*m_fdm, QStringLiteral("K1"), 2);
     int depth = -1;
     QString storedNumber;
-    BillPrintHooks.PrintFR3Document = [&](const QString &, TDDSet *, TDDSet *, TDDSet *) {
+    m_outputs.printFR3Document = [&](const QString &, TDDSet *, TDDSet *) {
         depth = FSDM->DB->TransactionDepth();
         storedNumber = Sql(QStringLiteral("SELECT FISNO FROM ADISYON"));
         return true;
@@ -481,7 +488,7 @@ void TstBillPrint::billButtonMarksTable()
     AddLines(*m_fdm, QStringLiteral("K1"), 2);
     AddLines(*m_fdm, QStringLiteral("I1"), 1);
     int workPage = 0, refreshed = 0;
-    BillPrintHooks.ShowWorkPage = [&] { ++workPage; };
+    m_fdm->ShowWorkPage = [&] { ++workPage; };
     m_fdm->RefreshTableMap = [&] { ++refreshed; };
     const int bill = m_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
     QVERIFY(BillButton());
@@ -627,7 +634,7 @@ void TstBillPrint::printOutcome()
     outputs.choose = QString(choose).replace(QStringLiteral("%1"), folder);
     if (language >= -1) {
         WriteConfig(QStringLiteral("Dil"), QStringLiteral("Adisyon Dil Seçenekleri Sunulsun"), QStringLiteral("1"));
-        BillPrintHooks.ChooseLanguage = [language] { return language; };
+        m_outputs.chooseLanguage = [language] { return language; };
     }
     ws.prompter()->clear();
     QCOMPARE(PrintBill(), printed);
@@ -657,7 +664,7 @@ void TstBillPrint::printOutcome()
     // Once the printer works, the next print takes the next number.
     WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01 Nolu Departman Adisyon Yazıcısı"),
                 QStringLiteral("file:") + ws.path(QStringLiteral("adisyon.prn")));
-    BillPrintHooks.ChooseLanguage = [] { return 0; };
+    m_outputs.chooseLanguage = [] { return 0; };
     QVERIFY(PrintBill());
     QCOMPARE(PrintRecord(), QStringLiteral("2/") + Sql(QStringLiteral("SELECT KSAATI FROM ADISYON WHERE MASANO='5'")) +
                                 QStringLiteral("/2/3/2"));
@@ -836,7 +843,7 @@ void TstBillPrint::printLanguage()
     }
     AddLines(*m_fdm, QStringLiteral("K1"), 1);
     int asked = 0;
-    BillPrintHooks.ChooseLanguage = [&] {
+    m_outputs.chooseLanguage = [&] {
         ++asked;
         return choice;
     };
@@ -985,7 +992,7 @@ void TstBillPrint::invoice()
     QVERIFY(b.Edit());
     b.SetValue(QStringLiteral("FUNVANI"), QStringLiteral("ÖRNEK GIDA LTD."));
     QVERIFY(b.Post());
-    BillPrintHooks.InvoiceCard = [&] { return card; };
+    m_outputs.invoiceCard = [&] { return card; };
     ws.prompter()->yesNo.push_back(confirm);
     QCOMPARE(InvoiceButton(), printed);
     QCOMPARE(m_fdm->tAdisyon->Active(), stillOpen);

@@ -3,6 +3,8 @@
 // transaction with the close of the bill, re-posting, the table state, the
 // payment button, and two workstations paying one bill at once.
 #include "pos/AccountPosting.h"
+#include "pos/BillPrinting.h"
+#include "tests/common/FakeBillOutputs.h"
 #include "core/base/Clock.h"
 #include "pos/CustomerCards.h"
 #include "pos/FastSalePayment.h"
@@ -798,10 +800,18 @@ void TstPayment::tableStateAfterPayment()
     WriteConfig(QStringLiteral("Masa İşlem"), QStringLiteral("Masa Kalkınca Masayı Kirli Statüsüne Koy"), dirty);
     WriteConfig(QStringLiteral("Adisyon"), QStringLiteral("Ödeme Aldan Sonra Adisyon Tekrar Yazsın"), QStringLiteral("1"));
     int printed = 0, refreshed = 0;
-    PaymentMainHooks.PrintBill = [&] { ++printed; };
-    PaymentMainHooks.RefreshTableMap = [&] { ++refreshed; };
+    // The bill's print asks for its language; the answer cancels it, so it
+    // is asked for once and leaves the bill unprinted.
+    WriteConfig(QStringLiteral("Dil"), QStringLiteral("Adisyon Dil Seçenekleri Sunulsun"), QStringLiteral("1"));
+    FakeBillOutputs outputs;
+    outputs.chooseLanguage = [&] {
+        ++printed;
+        return -1;
+    };
     QVERIFY(makeBill(QStringLiteral("5"), {{QStringLiteral("K1"), 1}}));
-    TRestaurantPayment pay(*m_fdm);
+    m_fdm->RefreshTableMap = [&] { ++refreshed; };
+    TBillPrinting printing(*m_fdm, *FSDM->DB, m_fdm->Till(), outputs);
+    TRestaurantPayment pay(*m_fdm, printing);
     QVERIFY(pay.Start());
     pay.PayAll(Part::Card);
     QCOMPARE(pay.TakePayment(), TRestaurantPayment::PayResult::Closed);
@@ -827,7 +837,9 @@ void TstPayment::tableFreedWithTheClose()
     const QString state = QStringLiteral("SELECT STATU FROM MASALAR WHERE DEPART='01' AND MASANO='5'");
     const QString before = One(state);
     QVERIFY(InjectFailure(QStringLiteral("MASALAR"), QString(), QStringLiteral("UPDATE")));
-    TRestaurantPayment pay(*m_fdm);
+    FakeBillOutputs outputs;
+    TBillPrinting printing(*m_fdm, *FSDM->DB, m_fdm->Till(), outputs);
+    TRestaurantPayment pay(*m_fdm, printing);
     QVERIFY(pay.Start());
     pay.PayAll(Part::Cash);
     QCOMPARE(pay.TakePayment(), TRestaurantPayment::PayResult::Refused);
@@ -838,7 +850,9 @@ void TstPayment::tableFreedWithTheClose()
     // Between the close and the end of the window another workstation opens
     // the table again.
     WriteConfig(QStringLiteral("Adisyon"), QStringLiteral("Ödeme Aldan Sonra Adisyon Tekrar Yazsın"), QStringLiteral("1"));
-    PaymentMainHooks.PrintBill = [&] {
+    // The bill's print shows in the text viewer, after its record is committed.
+    WriteConfig(QStringLiteral("Yazici"), QStringLiteral("Siparis ve Adisyon Direk Dos Ciktisi Ver"), QStringLiteral("0"));
+    outputs.showReportText = [&](const QString &, const QStringList &) {
         QCOMPARE(One(state), QStringLiteral("3"));
         QVERIFY(Raw(QStringLiteral("UPDATE MASALAR SET STATU = 1 WHERE DEPART='01' AND MASANO='5'")));
     };
@@ -856,12 +870,14 @@ void TstPayment::declinedPrintoutDoesNotPostTwice()
     WriteConfig(QStringLiteral("Adisyon"), QStringLiteral("Ödeme Aldan Sonra Sadece Hesap Kapat Bilgisi Tekrar Yazsın"), QStringLiteral("1"));
     WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01 Nolu Departman Adisyon Yazıcısı"), QStringLiteral("KASA"));
     QStringList printed;
-    PaymentMainHooks.PrintReport = [&](const QString &design, TDDSet *bill, TDDSet *, const QString &printer) {
+    FakeBillOutputs outputs;
+    outputs.printReport = [&](const QString &design, TDDSet *bill, TDDSet *, const QString &printer) {
         printed << design + QLatin1Char('@') + printer + QLatin1Char('#') + bill->AsString(QStringLiteral("MASANO"));
     };
     QVERIFY(makeBill(QStringLiteral("5"), {{QStringLiteral("K1"), 1}}));
     const int key = billKey();
-    TRestaurantPayment pay(*m_fdm);
+    TBillPrinting printing(*m_fdm, *FSDM->DB, m_fdm->Till(), outputs);
+    TRestaurantPayment pay(*m_fdm, printing);
     QVERIFY(pay.Start());
     pay.SetBillValue(QStringLiteral("MUSTERIID"), 1);
     pay.PayAll(Part::Credit);

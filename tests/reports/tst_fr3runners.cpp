@@ -5,6 +5,7 @@
 // designs); the standard objects; the list right; user reports; the bill
 // printed through the engine.
 #include "pos/BillPrinting.h"
+#include "pos/BillOutputs.h"
 #include "reports/DefaultDesigns.h"
 #include "reports/Fr3Design.h"
 #include "reports/Fr3Engine.h"
@@ -218,7 +219,7 @@ void TstFr3Runners::cleanup()
     SetReportOutputs(nullptr);
     CoreValues.UserLevel = 0;
     ReportQueryDialogIsOpen = nullptr;
-    BillPrintHooks = TBillPrintHooks();
+    SetBillOutputs(nullptr);
 }
 
 // The master list comes from the caller, the lines from the design's own

@@ -255,8 +255,18 @@ int ChooseBillLanguage()
     return choice;
 }
 
+int TWindowBillOutputs::ChooseLanguage()
+{
+    return ChooseBillLanguage();
+}
+
+int TWindowBillOutputs::InvoiceCard()
+{
+    return ShowInvoiceCard();
+}
+
 void InstallInvoiceWindows()
 {
-    BillPrintHooks.InvoiceCard = [] { return ShowInvoiceCard(); };
-    BillPrintHooks.ChooseLanguage = [] { return ChooseBillLanguage(); };
+    static TWindowBillOutputs outputs;
+    SetBillOutputs(&outputs);
 }

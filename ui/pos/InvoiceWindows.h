@@ -7,9 +7,11 @@
 //     what was typed on the bill and close with 1 (the caller prints);
 //     "&Vazgeç" closes with 2 and the bill keeps what it had.
 //   - TFAdsDilSec ("Dil Seçimi"): the language in which the bill is printed.
-// InstallInvoiceWindows puts both into the bill printing's hooks.
+// TWindowBillOutputs asks through both for the bill printing (BillOutputs.h);
+// InstallInvoiceWindows installs it as the program's bill outputs.
 #pragma once
 
+#include "pos/BillOutputs.h"
 #include "ui/pos/PosWidgets.h"
 
 #include <QPointer>
@@ -88,5 +90,13 @@ extern QPointer<TFAdsDilSec> FAdsDilSec;
 int ShowInvoiceCard();
 // The language window: the choice, or -1 when cancelled.
 int ChooseBillLanguage();
-// Puts both windows into BillPrintHooks (InvoiceCard, ChooseLanguage).
+// The bill outputs of the windows: the invoice card and the language window
+// answer the bill printing's questions; its documents print as built in.
+class TWindowBillOutputs : public TBillOutputs
+{
+public:
+    int ChooseLanguage() override;
+    int InvoiceCard() override;
+};
+// Installs the program's TWindowBillOutputs as the bill outputs.
 void InstallInvoiceWindows();

@@ -29,10 +29,6 @@ void InstallWindowHooks(TFMain &w)
 {
     // The invoice card's "Karttan Oku" takes the customer of page "Restoran".
     TFFBilgi::CurrentCustomer = [&w]() -> const TDDSet * { return w.tMust; };
-    BillPrintHooks.ShowWorkPage = [&w] { w.ShowWorkPage(); };
-    BillPrintHooks.ShowBillPage = [&w] { w.MR->setCurrentIndex(1); };
-    BillPrintHooks.PaymentButton = [&w] { w.BtnOdemeAlClick(); };
-    PaymentMainHooks.RefreshTableMap = [&w] { w.RefreshTableMap(); };
     // "&Yazdır && Çık" of the room-charge payment: the next waiter signs in.
     TFOdemeOdaNo::NextWaiterLogin = [&w] {
         if (w.Session)
@@ -72,6 +68,9 @@ void Install(TFMain &w)
         return;
     FDM->RefreshTableMap = [&w] { w.RefreshTableMap(); };
     FDM->ApplyDiscountTable = [&w] { w.ApplyDiscountTable(); };
+    FDM->ShowWorkPage = [&w] { w.ShowWorkPage(); };
+    FDM->ShowBillPage = [&w] { w.MR->setCurrentIndex(1); };
+    FDM->PaymentButton = [&w] { w.BtnOdemeAlClick(); };
     InstallWindowHooks(w);
     if (w.Session)
         InstallSessionHooks(w);
@@ -86,12 +85,11 @@ void Remove(TFMain &w)
     if (FDM) {
         FDM->RefreshTableMap = nullptr;
         FDM->ApplyDiscountTable = nullptr;
+        FDM->ShowWorkPage = nullptr;
+        FDM->ShowBillPage = nullptr;
+        FDM->PaymentButton = nullptr;
     }
     TFFBilgi::CurrentCustomer = nullptr;
-    BillPrintHooks.ShowWorkPage = nullptr;
-    BillPrintHooks.ShowBillPage = nullptr;
-    BillPrintHooks.PaymentButton = nullptr;
-    PaymentMainHooks.RefreshTableMap = nullptr;
     TFOdemeOdaNo::NextWaiterLogin = nullptr;
     MasaIslemHooks = TableWindowHooks();
     if (DepartmentSession *s = w.Session) {

@@ -21,6 +21,7 @@
 #include "core/session/Passwords.h"
 #include "core/base/Prompter.h"
 #include "pos/RestaurantPayment.h"
+#include "tests/common/FakeBillOutputs.h"
 #include "pos/TFDM.h"
 #include "ui/pos/TFMustC.h"
 #include "ui/pos/TFOdemeFastF.h"
@@ -94,13 +95,19 @@ private:
     ScriptedPrompter *m_prompter = nullptr;
     int m_key = 0;
     std::unique_ptr<TMainFrame> m_frame;
+    FakeBillOutputs m_outputs;
 };
 
 void TstCardWindows::init()
 {
     ResetWorkingValues();
     TableServiceMode = false;
-    PaymentMainHooks.PrintBill = [] {};
+    // No printer in these tests.
+    m_outputs = FakeBillOutputs();
+    m_outputs.showReportText = [](const QString &, const QStringList &) {};
+    m_outputs.printFR3Document = [](const QString &, TDDSet *, TDDSet *) { return true; };
+    m_outputs.printReport = [](const QString &, TDDSet *, TDDSet *, const QString &) {};
+    SetBillOutputs(&m_outputs);
     m_frame = std::make_unique<TMainFrame>();
     SetMainForm(m_frame.get());
     CoreValues.TabbedWindows = false;
@@ -114,7 +121,7 @@ void TstCardWindows::cleanup()
     m_fdm.reset();
     SetMainForm(nullptr);
     m_frame.reset();
-    PaymentMainHooks = TPaymentMainHooks();
+    SetBillOutputs(nullptr);
 }
 
 bool TstCardWindows::setUp(testenv::Workspace &ws)

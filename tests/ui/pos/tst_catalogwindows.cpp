@@ -7,6 +7,7 @@
 // With ZIVO_SCREENSHOTS naming a folder (scripts/screenshots.sh) the windows
 // are pictured there.
 #include "tests/common/PosTestFixture.h"
+#include "pos/BillOutputs.h"
 #include "tests/common/ModalDriver.h"
 #include "core/base/Clock.h"
 #include "pos/DiscountChoice.h"
@@ -113,7 +114,7 @@ private Q_SLOTS:
         m_fdm.reset();
         SetReportOutputs(nullptr);
         PickFromCheckList = nullptr;
-        BillPrintHooks = TBillPrintHooks();
+        SetBillOutputs(nullptr);
     }
     void productEditor();
     void newProductDefaults_data();

@@ -4,6 +4,7 @@
 #include "tests/common/PosTestFixture.h"
 #include "core/base/Prompter.h"
 #include "pos/RestaurantPayment.h"
+#include "tests/common/FakeBillOutputs.h"
 #include "pos/TFDM.h"
 #include "ui/pos/TFOdemeRest.h"
 #include "core/session/TFSDM.h"
@@ -38,6 +39,7 @@ private:
     // Opens the window over the bill of table 5 (K1 x 2 + I1 x 8.9 = 189).
     TFOdemeRest *open();
     std::unique_ptr<TFDM> m_fdm;
+    FakeBillOutputs m_outputs;
     QPointer<TFOdemeRest> m_win;
     ScriptedPrompter *m_prompter = nullptr;
     int m_key = 0;
@@ -47,13 +49,16 @@ void TstOdemeRest::init()
 {
     ResetWorkingValues();
     // No printer in these tests.
-    PaymentMainHooks.PrintReport = [](const QString &, TDDSet *, TDDSet *, const QString &) {};
+    m_outputs = FakeBillOutputs();
+    m_outputs.printReport = [](const QString &, TDDSet *, TDDSet *, const QString &) {};
+    SetBillOutputs(&m_outputs);
 }
 
 void TstOdemeRest::cleanup()
 {
     delete m_win;
     m_fdm.reset();
+    SetBillOutputs(nullptr);
 }
 
 bool TstOdemeRest::setUp(testenv::Workspace &ws)

@@ -1897,10 +1897,9 @@ const QHash<QString, HookCheck> &WindowHooks()
         {QStringLiteral("MasaIslemHooks.PageChanged"), [](TFMain *) { return bool(MasaIslemHooks.PageChanged); }},
         {QStringLiteral("MasaIslemHooks.AddItems"), [](TFMain *) { return bool(MasaIslemHooks.AddItems); }},
         {QStringLiteral("MasaIslemHooks.FirstPersonTab"), [](TFMain *) { return bool(MasaIslemHooks.FirstPersonTab); }},
-        {QStringLiteral("BillPrintHooks.ShowWorkPage"), [](TFMain *) { return bool(BillPrintHooks.ShowWorkPage); }},
-        {QStringLiteral("BillPrintHooks.ShowBillPage"), [](TFMain *) { return bool(BillPrintHooks.ShowBillPage); }},
-        {QStringLiteral("BillPrintHooks.PaymentButton"), [](TFMain *) { return bool(BillPrintHooks.PaymentButton); }},
-        {QStringLiteral("PaymentMainHooks.RefreshTableMap"), [](TFMain *) { return bool(PaymentMainHooks.RefreshTableMap); }},
+        {QStringLiteral("FDM.ShowWorkPage"), [](TFMain *) { return bool(FDM->ShowWorkPage); }},
+        {QStringLiteral("FDM.ShowBillPage"), [](TFMain *) { return bool(FDM->ShowBillPage); }},
+        {QStringLiteral("FDM.PaymentButton"), [](TFMain *) { return bool(FDM->PaymentButton); }},
     };
     return hooks;
 }

@@ -1,0 +1,61 @@
+#include "pos/BillOutputs.h"
+
+#include "reports/Fr3Runners.h"
+#include "reports/PrintDispatcher.h"
+#include "reports/ReportOutputs.h"
+
+namespace {
+
+TBillOutputs &BuiltIn()
+{
+    static TBillOutputs builtIn;
+    return builtIn;
+}
+
+TBillOutputs *&Installed()
+{
+    static TBillOutputs *installed = &BuiltIn();
+    return installed;
+}
+
+}  // namespace
+
+int TBillOutputs::ChooseLanguage()
+{
+    return 0;
+}
+
+int TBillOutputs::InvoiceCard()
+{
+    return 1;
+}
+
+bool TBillOutputs::PrintFR3Document(const QString &design, TDDSet *bill, TDDSet *lines)
+{
+    return ::PrintFR3Document(design, {bill, lines}, false);
+}
+
+bool TBillOutputs::RunFR3Report(const QString &design, TDDSet *master, TDDSet *detail)
+{
+    return ::RunFR3Report(design, {master, detail}, false);
+}
+
+bool TBillOutputs::PrintReport(const QString &design, TDDSet *bill, TDDSet *lines, const QString &printer)
+{
+    return ::PrintReport(design, bill, lines, printer).sent;
+}
+
+bool TBillOutputs::ShowReportText(const QString &caption, const QStringList &lines)
+{
+    return ReportOutputs()->ShowReportText(caption, lines);
+}
+
+TBillOutputs *BillOutputs()
+{
+    return Installed();
+}
+
+void SetBillOutputs(TBillOutputs *outputs)
+{
+    Installed() = outputs ? outputs : &BuiltIn();
+}
