@@ -68,9 +68,10 @@ const QString kBillLines = QStringLiteral(
     "SELECT A.ADET,A.BIRIMFIYAT,A.INDORAN,U.TURU FROM ADSSATIR A LEFT JOIN URUN U ON U.KODU=A.URUNKODU "
     "WHERE A.FISCOUNTER=?");
 
-// The product as line pricing reads it, with the names and group the line shows.
+// The product as line pricing reads it, with the names and group the line
+// shows (its code is the one asked for: not read back).
 const QString kProductForLine =
-    QStringLiteral("SELECT KODU,DOVIZ,FIYAT,MALIYET,ADI,ADI2,ADI3,ADI4,ADI5,GRUP,TURU FROM URUN WHERE KODU=?");
+    QStringLiteral("SELECT DOVIZ,FIYAT,MALIYET,ADI,ADI2,ADI3,ADI4,ADI5,GRUP,TURU FROM URUN WHERE KODU=?");
 
 // The lines of a bill with their product's names and group.
 const QString kLinesSelect = QStringLiteral(
@@ -159,7 +160,7 @@ struct Quiet {
 const QStringList &TFDM::LineChangeColumns()
 {
     static const QStringList columns = [] {
-        QStringList c{QStringLiteral("FISCOUNTER"), QStringLiteral("MASANO"),     QStringLiteral("TUR"),
+        QStringList c{QStringLiteral("MASANO"),     QStringLiteral("TUR"),
                       QStringLiteral("DEPKODU"),    QStringLiteral("ADISYONNO"),  QStringLiteral("MUSTERIADI"),
                       QStringLiteral("INDORAN"),    QStringLiteral("SERVISORAN")};
         return c + kBillMoney;
@@ -665,6 +666,7 @@ void TFDM::runBillChange(const std::function<void()> &change, bool closedAllowed
         TFDM &m;
         ~Unlocked()
         {
+            m.tAdisyon->ForgetLockedRead();
             m.m_billReadLocked = false;
             m.m_lockedLine.reset();
             m.m_productRow.reset();
@@ -803,8 +805,12 @@ void TFDM::lockBill(bool closedAllowed, BillReads reads)
         (!closedAllowed && b.OldValue(QStringLiteral("MASANO")).toString().startsWith(QLatin1Char('Z'))))
         throw BillClosedError();
     // The record's original values are the stored row now, and stay so for
-    // the rest of the change: its own posts of the bill move them along.
+    // the rest of the change: its own posts of the bill move them along. The
+    // columns read under the lock need no comparison when they are written
+    // (the change's posts of the bill find the row by its key).
     m_billReadLocked = true;
+    if (narrow)
+        b.HoldLockedRead(LineChangeColumns());
     // Totals follow the stored lines; they are recomputed, never a conflict.
     for (const QString &c : std::as_const(conflicts))
         if (!kDerivedTotals.contains(c.toUpper()))
@@ -1661,10 +1667,11 @@ double TFDM::price(const QString &code, TDDSet *line)
         if (!q->next())
             throw SqlError(UnknownProductText());
         row.reserve(11);
-        for (int k = 0; k < 11; ++k)
+        row << code;
+        for (int k = 0; k < 10; ++k)
             row << q->value(k);
         if (m_changeDepth > 0)
-            m_productRow = ProductRow{code, row};
+            m_productRow = ProductRow{code, row, std::nullopt};
     }
     const QString doviz = row.at(1).toString().trimmed();
     const double listPrice = row.at(2).toDouble();
