@@ -469,24 +469,28 @@ bool OrderEntry::sameLine(const NewLine &line, const QVariantList &stored)
         return false;
     if (!money::Same(stored.at(mcUnitPrice).toDouble(), line.unitPrice))
         return false;
-    return stored.at(mcNote).toString().trimmed().isEmpty();
+    return stored.at(mcNote).toString().trimmed() == line.note.trimmed();
 }
 
-// Whether the line the data set shows (its current record) still is the
-// stored line the merge check read: the columns read alike, and the ones the
-// check's WHERE decided on still such that the check would find it.
-bool OrderEntry::shownAsStored(const NewLine &line, const QVariantList &stored) const
+namespace {
+
+// Whether the line the data set `l` shows (its current record) still is the
+// stored line the merge check read (`stored`, for a press of `code` by
+// `person`): the columns read alike, and the ones the check's WHERE decided
+// on still such that the check would find it.
+bool ShownAsStored(const TDDSet &l, const QString &code, int person, const QVariantList &stored)
 {
-    const TDDSet &l = *m_fdm->tAdsSatir;
     for (int i = 0; i < kMergeColumns.size(); ++i) {
         const int field = l.FindField(kMergeColumns.at(i));
         if (field < 0 || l.Value(field) != stored.at(i))
             return false;
     }
-    return l.AsString(kCode) == line.code && !TDDSet::ToBool(l.Value(QStringLiteral("YAZ"))) &&
+    return l.AsString(kCode) == code && !TDDSet::ToBool(l.Value(QStringLiteral("YAZ"))) &&
            !TDDSet::ToBool(l.Value(QStringLiteral("SIP"))) && l.AsFloat(QStringLiteral("INDORAN")) == 0 &&
-           l.AsInteger(QStringLiteral("H")) == line.person && !TDDSet::ToBool(l.Value(QStringLiteral("HHOUR")));
+           l.AsInteger(QStringLiteral("H")) == person && !TDDSet::ToBool(l.Value(QStringLiteral("HHOUR")));
 }
+
+}  // namespace
 
 // The stored line the new line goes into, read under the bill's lock: the
 // first in the lines' order of the product's unsent, unprinted lines of the
@@ -495,7 +499,9 @@ bool OrderEntry::shownAsStored(const NewLine &line, const QVariantList &stored) 
 // values of the line found (kMergeColumns) go to `stored`.
 QVariant OrderEntry::storedMergeTarget(const NewLine &line, const QVariant &onlyKey, QVariantList *stored)
 {
-    if (line.quantity <= 0)
+    // The statement finds lines without a discount or a happy-hour mark, as
+    // a press's new line is.
+    if (line.quantity <= 0 || line.discountRate != 0 || line.happyHour)
         return QVariant();
     // Locked with the bill's lock (on the server the rows themselves): the
     // line's post takes them as read here (TFDM::NoteLockedLine).
@@ -589,7 +595,7 @@ OrderEntry::Result OrderEntry::addProduct(const QString &code, double quantity, 
         // there is none.
         QVariantList stored;
         QVariant target;
-        NewLine line{code, quantity, 0, person};
+        NewLine line{code, quantity, 0, QString(), 0, person, false};
         if (mayMerge && quantity > 0) {
             line.unitPrice = m_fdm->NewLinePrice(code);
             target = storedMergeTarget(line, mergeRow == kMergeAnyLine ? QVariant() : onlyKey, &stored);
@@ -617,7 +623,7 @@ OrderEntry::Result OrderEntry::addProduct(const QString &code, double quantity, 
                 throw SqlError(TDDSet::LostUpdateText());
             // The line as stored (another workstation may have changed it
             // without moving the bill's sums).
-            if (!shownAsStored(line, stored) && !l.RefreshRecord())
+            if (!ShownAsStored(l, code, person, stored) && !l.RefreshRecord())
                 throw SqlError(TDDSet::LostUpdateText());
             // Found unprinted, unsent and without a discount under the lock.
             m_fdm->NoteLockedLine(target, {code, stored.at(mcQuantity), stored.at(mcUnitPrice), false, false, 0.0});

@@ -138,16 +138,17 @@ private:
     bool billOpen() const;
     bool lineSelected() const;
     // What decides whether a stored line takes a press: the values of the
-    // line the press would add (a press's line has no note, no line discount
-    // and no happy-hour mark).
+    // line the press would add.
     struct NewLine {
         QString code;
         double quantity = 0;
         double unitPrice = 0;
+        QString note;
+        double discountRate = 0;
         int person = 0;
+        bool happyHour = false;
     };
     static bool sameLine(const NewLine &line, const QVariantList &stored);
-    bool shownAsStored(const NewLine &line, const QVariantList &stored) const;
     QVariant storedMergeTarget(const NewLine &line, const QVariant &onlyKey, QVariantList *stored);
     Result addProduct(const QString &code, double quantity, int person, int mergeRow, bool markTable);
     bool runChange(const std::function<void()> &change);

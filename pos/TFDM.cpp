@@ -160,7 +160,7 @@ struct Quiet {
 const QStringList &TFDM::LineChangeColumns()
 {
     static const QStringList columns = [] {
-        QStringList c{QStringLiteral("MASANO"),     QStringLiteral("TUR"),
+        QStringList c{QStringLiteral("FISCOUNTER"), QStringLiteral("MASANO"),     QStringLiteral("TUR"),
                       QStringLiteral("DEPKODU"),    QStringLiteral("ADISYONNO"),  QStringLiteral("MUSTERIADI"),
                       QStringLiteral("INDORAN"),    QStringLiteral("SERVISORAN")};
         return c + kBillMoney;
@@ -666,7 +666,6 @@ void TFDM::runBillChange(const std::function<void()> &change, bool closedAllowed
         TFDM &m;
         ~Unlocked()
         {
-            m.tAdisyon->ForgetLockedRead();
             m.m_billReadLocked = false;
             m.m_lockedLine.reset();
             m.m_productRow.reset();
@@ -805,12 +804,8 @@ void TFDM::lockBill(bool closedAllowed, BillReads reads)
         (!closedAllowed && b.OldValue(QStringLiteral("MASANO")).toString().startsWith(QLatin1Char('Z'))))
         throw BillClosedError();
     // The record's original values are the stored row now, and stay so for
-    // the rest of the change: its own posts of the bill move them along. The
-    // columns read under the lock need no comparison when they are written
-    // (the change's posts of the bill find the row by its key).
+    // the rest of the change: its own posts of the bill move them along.
     m_billReadLocked = true;
-    if (narrow)
-        b.HoldLockedRead(LineChangeColumns());
     // Totals follow the stored lines; they are recomputed, never a conflict.
     for (const QString &c : std::as_const(conflicts))
         if (!kDerivedTotals.contains(c.toUpper()))

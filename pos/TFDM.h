@@ -205,9 +205,9 @@ public:
     // workstation last read them, and the calculated fields at the end. A
     // header being edited is read whole all the same.
     enum class BillReads { WithCalculated, StoredOnly, LineChange };
-    // The bill's columns a change of its lines reads under the lock (by its
-    // key, which is not read back): its state (the table number, "Z" when
-    // closed), type and department (pricing), the name and number its post fills in when empty, its
+    // The bill's columns a change of its lines reads under the lock: its key,
+    // its state (the table number, "Z" when closed), type and department
+    // (pricing), the name and number its post fills in when empty, its
     // discount and service rates and every money column (totals, the lines'
     // sums, the payment parts): all that a line's post decides on or writes.
     static const QStringList &LineChangeColumns();

@@ -579,7 +579,6 @@ void TDDSet::hashPasswordFields()
 
 void TDDSet::clearRows()
 {
-    ForgetLockedRead();
     m_target.valid = false;
     m_nameSlots.reset();
     m_fields.clear();
@@ -1596,7 +1595,7 @@ QString TDDSet::updateText(const QByteArray &shape, const QVariantList &orig, co
             const QString col = Bracket(m_fields.at(f));
             if (orig.at(f).isNull())
                 where << col + QStringLiteral(" IS NULL");
-            else if (!comparedOnUpdate(f) || shape.at(f + 1) == 'l')
+            else if (!comparedOnUpdate(f))
                 continue;
             else if (m_info[size_t(f)].type == schema::ColType::Float)
                 where << QStringLiteral("ABS(") + col + QStringLiteral(" - ?) < 0.000001");
@@ -1678,7 +1677,7 @@ void TDDSet::postUpdate(TRivuvezDB &db, bool audit)
     shape[0] = 'U';
     QVariantList values;
     for (int f : changed) {
-        shape[f + 1] = orig.at(f).isNull() ? 'n' : lockedRead(f, orig) ? 'l' : 'c';
+        shape[f + 1] = orig.at(f).isNull() ? 'n' : 'c';
         values << m_buffer.at(f);
     }
     for (size_t k = 0; k < target.keyFields.size(); ++k) {
@@ -1690,7 +1689,7 @@ void TDDSet::postUpdate(TRivuvezDB &db, bool audit)
     }
     // The original values of the changed columns that the statement compares.
     for (int f : changed) {
-        if (Holds(target.keyFields, f) || orig.at(f).isNull() || !comparedOnUpdate(f) || shape.at(f + 1) == 'l')
+        if (Holds(target.keyFields, f) || orig.at(f).isNull() || !comparedOnUpdate(f))
             continue;
         if (m_info[size_t(f)].type == schema::ColType::Float)
             values << orig.at(f).toDouble();
@@ -2299,45 +2298,6 @@ bool TDDSet::rebase(const std::vector<int> &fields, const QByteArray &shape, con
     }
     runCalc();
     Q_EMIT dataChanged(index(m_cur, 0), index(m_cur, qMax(0, int(m_fields.size()) - 1)));
-    return true;
-}
-
-void TDDSet::HoldLockedRead(const QStringList &names)
-{
-    ForgetLockedRead();
-    if (!m_active || m_cur < 0 || m_cur >= int(m_rows.size()) || m_state == dsInsert)
-        return;
-    const WriteTarget &target = writeTarget();
-    const QVariantList &row = m_rows[size_t(m_cur)];
-    for (const int k : target.keyFields) {
-        if (k < 0 || row.at(k).isNull())
-            return;
-        m_lockedKey << row.at(k);
-    }
-    m_lockedRead.assign(size_t(m_fields.size()), false);
-    for (const QString &n : names) {
-        const int f = FindField(n);
-        if (f >= 0 && m_info[size_t(f)].inTable && !m_info[size_t(f)].calculated && !Holds(target.keyFields, f))
-            m_lockedRead[size_t(f)] = true;
-    }
-}
-
-void TDDSet::ForgetLockedRead()
-{
-    m_lockedRead.clear();
-    m_lockedKey.clear();
-}
-
-bool TDDSet::lockedRead(int field, const QVariantList &orig) const
-{
-    if (field < 0 || size_t(field) >= m_lockedRead.size() || !m_lockedRead[size_t(field)])
-        return false;
-    const WriteTarget &target = writeTarget();
-    if (size_t(m_lockedKey.size()) != target.keyFields.size())
-        return false;
-    for (size_t k = 0; k < target.keyFields.size(); ++k)
-        if (orig.at(target.keyFields[k]) != m_lockedKey.at(qsizetype(k)))
-            return false;
     return true;
 }
 

@@ -382,15 +382,6 @@ public:
     // those alone reads no more under its lock): the other fields keep what
     // was read before. A name the data set does not hold is left out.
     bool RebaseFields(const QStringList &names, const QString &suffix = QString(), QStringList *conflicts = nullptr);
-    // The current record's columns `names` were just read again under a row
-    // lock that the open transaction holds until ForgetLockedRead() (called
-    // before that transaction ends): their original values are the stored
-    // ones and stay so. Meanwhile a post of that row names them in its SET
-    // without comparing their original values (its key alone finds the row;
-    // a row gone meanwhile is still a lost update). Other columns, another
-    // row or a data set read again are compared as ever.
-    void HoldLockedRead(const QStringList &names);
-    void ForgetLockedRead();
     // A row's stored value of a field, known from a statement of its own (a
     // write that returned it): the row takes it as a re-read would, without
     // a statement. Only a row that is not being edited; false otherwise.
@@ -413,10 +404,6 @@ private:
     bool postNow();
     bool deleteNow();
     bool rebase(const std::vector<int> &fields, const QByteArray &shape, const QString &suffix, QStringList *conflicts);
-    // HoldLockedRead's columns (by field) and the key of the row they belong to.
-    std::vector<bool> m_lockedRead;
-    QVariantList m_lockedKey;
-    bool lockedRead(int field, const QVariantList &orig) const;
     bool m_inWriteScope = false;
     bool m_calculating = false;
     bool m_quietSet = false;
