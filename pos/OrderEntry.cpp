@@ -433,11 +433,12 @@ bool OrderEntry::beginLineEdit()
 
 namespace {
 
-// The columns of a stored line that decide whether it takes a press.
-const QStringList kMergeColumns = {QStringLiteral("COUNTER"), kCode,     kQuantity,         kUnitPrice, kNote,
-                                   QStringLiteral("INDORAN"), QStringLiteral("H"), QStringLiteral("HHOUR"),
-                                   QStringLiteral("YAZ"),     QStringLiteral("SIP")};
-enum MergeColumn { mcCounter, mcCode, mcQuantity, mcUnitPrice, mcNote, mcDiscount, mcPerson, mcHappyHour, mcPrinted, mcSent };
+// What the merge check reads of the product's lines that may take a press:
+// the key, the quantity, the price and the note. The rest of what decides
+// (not printed, not sent, no line discount, no happy-hour mark, the person)
+// is in the statement's WHERE, so a line that differs there is not read.
+const QStringList kMergeColumns = {QStringLiteral("COUNTER"), kQuantity, kUnitPrice, kNote};
+enum MergeColumn { mcCounter, mcQuantity, mcUnitPrice, mcNote };
 
 // The bill's stored sums of its lines as this workstation last read or wrote
 // them (see TFDM: SATIRNET null = not known).
@@ -446,29 +447,40 @@ const QStringList kLineSums = {QStringLiteral("SATIRNET"), QStringLiteral("SATIR
 
 }  // namespace
 
-// A stored line (its kMergeColumns) is the same as the new line in every
-// respect that matters: the product, the person, the price, the note, the
-// line discount and the happy-hour mark; and it is neither printed nor sent
-// nor voided. A free line ("IKRAM", price 0, full discount) differs in its
-// price, note or discount, a voided one in its note and quantity.
+// A stored line (kMergeColumns of a row the merge check found: the product's,
+// neither printed nor sent, without a line discount or a happy-hour mark, of
+// the same person) is the same as the new line when the rest matches too:
+// the price in cents and the note, and a quantity above zero on both. A free
+// line ("IKRAM", price 0, full discount) differs in its price, note or
+// discount, a voided one in its note and quantity.
 bool OrderEntry::sameLine(const NewLine &line, const QVariantList &stored)
 {
-    if (stored.at(mcCode).toString() != line.code)
-        return false;
-    if (TDDSet::ToBool(stored.at(mcPrinted)) || TDDSet::ToBool(stored.at(mcSent)))
-        return false;
     if (stored.at(mcQuantity).toDouble() <= 0 || line.quantity <= 0)
         return false;
     if (!money::Same(stored.at(mcUnitPrice).toDouble(), line.unitPrice))
         return false;
-    if (stored.at(mcNote).toString().trimmed() != line.note.trimmed())
-        return false;
-    if (stored.at(mcDiscount).toDouble() != line.discountRate)
-        return false;
-    if (stored.at(mcPerson).toInt() != line.person)
-        return false;
-    return TDDSet::ToBool(stored.at(mcHappyHour)) == line.happyHour;
+    return stored.at(mcNote).toString().trimmed() == line.note.trimmed();
 }
+
+namespace {
+
+// Whether the line the data set `l` shows (its current record) still is the
+// stored line the merge check read (`stored`, for a press of `code` by
+// `person`): the columns read alike, and the ones the check's WHERE decided
+// on still such that the check would find it.
+bool ShownAsStored(const TDDSet &l, const QString &code, int person, const QVariantList &stored)
+{
+    for (int i = 0; i < kMergeColumns.size(); ++i) {
+        const int field = l.FindField(kMergeColumns.at(i));
+        if (field < 0 || l.Value(field) != stored.at(i))
+            return false;
+    }
+    return l.AsString(kCode) == code && !TDDSet::ToBool(l.Value(QStringLiteral("YAZ"))) &&
+           !TDDSet::ToBool(l.Value(QStringLiteral("SIP"))) && l.AsFloat(QStringLiteral("INDORAN")) == 0 &&
+           l.AsInteger(QStringLiteral("H")) == person && !TDDSet::ToBool(l.Value(QStringLiteral("HHOUR")));
+}
+
+}  // namespace
 
 // The stored line the new line goes into, read under the bill's lock: the
 // first in the lines' order of the product's unsent, unprinted lines of the
@@ -477,7 +489,9 @@ bool OrderEntry::sameLine(const NewLine &line, const QVariantList &stored)
 // values of the line found (kMergeColumns) go to `stored`.
 QVariant OrderEntry::storedMergeTarget(const NewLine &line, const QVariant &onlyKey, QVariantList *stored)
 {
-    if (line.quantity <= 0)
+    // The statement finds lines without a discount or a happy-hour mark, as
+    // a press's new line is.
+    if (line.quantity <= 0 || line.discountRate != 0 || line.happyHour)
         return QVariant();
     // Locked with the bill's lock (on the server the rows themselves): the
     // line's post takes them as read here (TFDM::NoteLockedLine).
@@ -488,10 +502,11 @@ QVariant OrderEntry::storedMergeTarget(const NewLine &line, const QVariant &only
         for (const bool one : {false, true})
             m_mergeTexts[one] = QStringLiteral("SELECT ") + kMergeColumns.join(QLatin1Char(',')) +
                                 QStringLiteral(" FROM ADSSATIR WHERE FISCOUNTER=? AND URUNKODU=? AND ADET>0 AND COALESCE(YAZ,0)=0 "
-                                               "AND COALESCE(SIP,0)=0") +
+                                               "AND COALESCE(SIP,0)=0 AND COALESCE(INDORAN,0)=0 AND COALESCE(HHOUR,0)=0 "
+                                               "AND COALESCE(H,0)=?") +
                                 (one ? QStringLiteral(" AND COUNTER=?") : QString()) + QStringLiteral(" ORDER BY ") + order + lock;
     }
-    QVariantList values{m_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")), line.code};
+    QVariantList values{m_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")), line.code, line.person};
     if (onlyKey.isValid())
         values.append(onlyKey);
     QString err;
@@ -570,8 +585,9 @@ OrderEntry::Result OrderEntry::addProduct(const QString &code, double quantity, 
         // there is none.
         QVariantList stored;
         QVariant target;
+        NewLine line{code, quantity, 0, QString(), 0, person, false};
         if (mayMerge && quantity > 0) {
-            const NewLine line{code, quantity, m_fdm->NewLinePrice(code), QString(), 0, person, false};
+            line.unitPrice = m_fdm->NewLinePrice(code);
             target = storedMergeTarget(line, mergeRow == kMergeAnyLine ? QVariant() : onlyKey, &stored);
         }
         if (!target.isValid()) {
@@ -597,15 +613,10 @@ OrderEntry::Result OrderEntry::addProduct(const QString &code, double quantity, 
                 throw SqlError(TDDSet::LostUpdateText());
             // The line as stored (another workstation may have changed it
             // without moving the bill's sums).
-            bool current = true;
-            for (int i = 0; i < kMergeColumns.size() && current; ++i) {
-                const int field = l.FindField(kMergeColumns.at(i));
-                current = field >= 0 && l.Value(field) == stored.at(i);
-            }
-            if (!current && !l.RefreshRecord())
+            if (!ShownAsStored(l, code, person, stored) && !l.RefreshRecord())
                 throw SqlError(TDDSet::LostUpdateText());
-            m_fdm->NoteLockedLine(target, {stored.at(mcCode), stored.at(mcQuantity), stored.at(mcUnitPrice),
-                                           stored.at(mcPrinted), stored.at(mcSent), stored.at(mcDiscount)});
+            // Found unprinted, unsent and without a discount under the lock.
+            m_fdm->NoteLockedLine(target, {code, stored.at(mcQuantity), stored.at(mcUnitPrice), false, false, 0.0});
             if (!l.Edit())
                 throw AbortOperation();
             l.SetValue(kQuantity, l.AsFloat(kQuantity) + quantity);

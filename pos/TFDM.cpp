@@ -67,9 +67,10 @@ const QString kBillLines = QStringLiteral(
     "SELECT A.ADET,A.BIRIMFIYAT,A.INDORAN,U.TURU FROM ADSSATIR A LEFT JOIN URUN U ON U.KODU=A.URUNKODU "
     "WHERE A.FISCOUNTER=?");
 
-// The product as line pricing reads it, with the names and group the line shows.
+// The product as line pricing reads it, with the names and group the line
+// shows (its code is the one asked for: not read back).
 const QString kProductForLine =
-    QStringLiteral("SELECT KODU,DOVIZ,FIYAT,MALIYET,ADI,ADI2,ADI3,ADI4,ADI5,GRUP,TURU FROM URUN WHERE KODU=?");
+    QStringLiteral("SELECT DOVIZ,FIYAT,MALIYET,ADI,ADI2,ADI3,ADI4,ADI5,GRUP,TURU FROM URUN WHERE KODU=?");
 
 // The lines of a bill with their product's names and group.
 const QString kLinesSelect = QStringLiteral(
@@ -1687,10 +1688,11 @@ double TFDM::price(const QString &code, TDDSet *line)
         if (!q->next())
             throw SqlError(UnknownProductText());
         row.reserve(11);
-        for (int k = 0; k < 11; ++k)
+        row << code;
+        for (int k = 0; k < 10; ++k)
             row << q->value(k);
         if (m_changeDepth > 0)
-            m_productRow = ProductRow{code, row};
+            m_productRow = ProductRow{code, row, std::nullopt};
     }
     const QString doviz = row.at(1).toString().trimmed();
     const double listPrice = row.at(2).toDouble();

@@ -911,7 +911,7 @@ void TstFdm::reopenAndAddLineStatements()
     // The bill's stored sums, moved by the new line, come with the bill's
     // row that the lock read: neither the other 20 lines nor the row again.
     QCOMPARE(adding.size(), 4);
-    QVERIFY2(adding.at(0).startsWith(QLatin1String("SELECT KODU,DOVIZ")), qPrintable(adding.join('\n')));
+    QVERIFY2(adding.at(0).startsWith(QLatin1String("SELECT DOVIZ,FIYAT")), qPrintable(adding.join('\n')));
     QVERIFY2(adding.at(1).startsWith(QLatin1String("SELECT ")) && adding.at(1).contains(QLatin1String("FROM [ADISYON] WHERE")) &&
                  adding.at(1).contains(QLatin1String("[SATIRNET]")) && adding.at(1).endsWith(FSDM->DB->LockRowsClause()),
              qPrintable(adding.join('\n')));

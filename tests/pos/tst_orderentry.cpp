@@ -595,9 +595,9 @@ void TstOrderEntry::pressStatements()
                  qPrintable(all));
         // The menu's row shows what the press read and wrote: not read again.
         QVERIFY2(starts(press, QStringLiteral("SELECT [KODU]")) == 0, qPrintable(all));
-        QVERIFY2(starts(press, QStringLiteral("SELECT KODU,DOVIZ,FIYAT")) == 1, qPrintable(all));
-        QVERIFY2(starts(press, QStringLiteral("SELECT COUNTER,URUNKODU")) == 1, qPrintable(all));
-        QVERIFY2(press.filter(QStringLiteral("SELECT COUNTER,URUNKODU")).value(0).endsWith(lock), qPrintable(all));
+        QVERIFY2(starts(press, QStringLiteral("SELECT DOVIZ,FIYAT")) == 1, qPrintable(all));
+        QVERIFY2(starts(press, QStringLiteral("SELECT COUNTER,ADET")) == 1, qPrintable(all));
+        QVERIFY2(press.filter(QStringLiteral("SELECT COUNTER,ADET")).value(0).endsWith(lock), qPrintable(all));
         QVERIFY2(starts(press, QStringLiteral("SELECT URUNKODU,ADET,BIRIMFIYAT,YAZ,SIP")) == 0, qPrintable(all));
         QVERIFY2(starts(press, QStringLiteral("UPDATE [ADISYON]")) == 1, qPrintable(all));
         QVERIFY2(starts(press, QStringLiteral("UPDATE URUN SET KALAN")) == 1, qPrintable(all));
