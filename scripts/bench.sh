@@ -86,7 +86,8 @@ if [ $needs_pg -eq 1 ]; then
 fi
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 
-OUT="$ZIVO_BUILD_DIR/bench-results/$(date -u +%Y%m%d-%H%M%S)"
+# Absolute: a program may change its working folder before it writes its results.
+OUT="$(realpath -m "$ZIVO_BUILD_DIR")/bench-results/$(date -u +%Y%m%d-%H%M%S)"
 mkdir -p "$OUT"
 LOAD_BEFORE=$(uptime)
 for n in "${NAMES[@]}"; do
@@ -137,4 +138,4 @@ echo "machine:     $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), $(np
   "$(awk '/MemTotal/ { printf "%.0f GB", $2 / 1048576 }' /proc/meminfo), $(uname -sr)"
 echo "build:       $ZIVO_BUILD_TYPE ($ZIVO_BUILD_DIR)"
 echo "fonts:       \"Arial\" -> $(fc-match -f '%{family[0]} (%{file})' Arial 2>/dev/null || echo '?');" \
-  "URW set $( (fc-list 2>/dev/null | grep -q urw-base35) && echo installed || echo 'not installed')"
+  "URW set $( (fc-list 2>/dev/null | grep -qi 'Nimbus Sans') && echo installed || echo 'not installed')"
