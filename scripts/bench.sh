@@ -138,4 +138,4 @@ echo "machine:     $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), $(np
   "$(awk '/MemTotal/ { printf "%.0f GB", $2 / 1048576 }' /proc/meminfo), $(uname -sr)"
 echo "build:       $ZIVO_BUILD_TYPE ($ZIVO_BUILD_DIR)"
 echo "fonts:       \"Arial\" -> $(fc-match -f '%{family[0]} (%{file})' Arial 2>/dev/null || echo '?');" \
-  "URW set $( (fc-list 2>/dev/null | grep -qi 'Nimbus Sans') && echo installed || echo 'not installed')"
+  "URW set $(fc-list 2>/dev/null | grep -i 'Nimbus Sans' >/dev/null && echo installed || echo 'not installed')"
