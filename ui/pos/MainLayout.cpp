@@ -1,5 +1,8 @@
 #include "ui/pos/MainLayout.h"
 
+#include <tuple>
+#include <utility>
+
 #include "ui/pos/TFMain.h"
 
 #include "pos/BillPrinting.h"
@@ -92,6 +95,31 @@ int IntSetting(const QString &section, const QString &key, int def, bool strict,
     return def;
 }
 
+namespace {
+// The group buttons' grid, then the product buttons' grid.
+std::pair<int, int> GroupGridSize(bool strict)
+{
+    const GridSizes d;
+    return {IntSetting(QStringLiteral("Menu"), QStringLiteral("Menu Grup Kolon Sayısi"), d.groupColumns, strict),
+            IntSetting(QStringLiteral("Menu"), QStringLiteral("Menu Grup Satir Sayısi"), d.groupRows, strict)};
+}
+
+std::pair<int, int> ProductGridSize(bool strict)
+{
+    const GridSizes d;
+    return {IntSetting(QStringLiteral("Menu"), QStringLiteral("Menu Sutun Sayısı"), d.productColumns, strict),
+            IntSetting(QStringLiteral("Menu"), QStringLiteral("Menu Satır Sayısı"), d.productRows, strict)};
+}
+}  // namespace
+
+GridSizes ReadGridSizes(bool strict)
+{
+    GridSizes g;
+    std::tie(g.productColumns, g.productRows) = ProductGridSize(strict);
+    std::tie(g.groupColumns, g.groupRows) = GroupGridSize(strict);
+    return g;
+}
+
 void ReadStartSettings(TFMain &w, TFDM &fdm)
 {
     // 1. English captions of the bill buttons.
@@ -179,8 +207,7 @@ void ApplyGroupLayout(QGroupBox *box, TButtonGrid *groups, QTabBar *departments)
 {
     const int height = IntSetting(QStringLiteral("Menu"), QStringLiteral("Menu Grubu Toplam Yukseklik"), 300, true);
     box->setFixedHeight(qMax(0, height));
-    const int columns = IntSetting(QStringLiteral("Menu"), QStringLiteral("Menu Grup Kolon Sayısi"), 5, true);
-    const int rows = IntSetting(QStringLiteral("Menu"), QStringLiteral("Menu Grup Satir Sayısi"), 5, true);
+    const auto [columns, rows] = GroupGridSize(true);
     groups->SetGrid(columns, rows);
     const int tabsHeight = IntSetting(QStringLiteral("Menu"), QStringLiteral("Depart Tab Toplam Yüksekliği"), 50, true);
     const int tabHeight = IntSetting(QStringLiteral("Menu"), QStringLiteral("Bir Depart Tab Tuşunun Yüksekliği"), 50, true);
@@ -218,8 +245,7 @@ void ApplyMenuLayout(QTableView *grid, TButtonGrid *products, QAction *cardsItem
     if (QAction *a = tillItem)
         a->setVisible(On(ReadStationConfig(QStringLiteral("Menu"), QStringLiteral("Kasa Menusu Gözüksün"), QStringLiteral("1"))));
     // 48. and 49.
-    const int columns = IntSetting(QStringLiteral("Menu"), QStringLiteral("Menu Sutun Sayısı"), 5, true);
-    const int rows = IntSetting(QStringLiteral("Menu"), QStringLiteral("Menu Satır Sayısı"), 6, true);
+    const auto [columns, rows] = ProductGridSize(true);
     products->SetGrid(columns, rows);
     // 50. to 53. The look of a product button.
     products->SetShowRemaining(

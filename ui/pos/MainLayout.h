@@ -39,6 +39,15 @@ QList<QObject *> MainMenuItems(QObject *menuOrItem);
 // stands in.
 int IntSetting(const QString &section, const QString &key, int def, bool strict, bool station = false);
 
+// The sizes of the product buttons' and the group buttons' grids as the
+// settings give them (columns x rows; a value that is not a number gives the
+// default, reported when `strict`).
+struct GridSizes {
+    int productColumns = 5, productRows = 6;
+    int groupColumns = 5, groupRows = 5;
+};
+GridSizes ReadGridSizes(bool strict = false);
+
 // The settings the show reads first: the captions of the bill buttons, the
 // order of the lines, the grid's unit price, the window's switches, the
 // switches of the session, the order entry, the table window and the bill

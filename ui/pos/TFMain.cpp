@@ -68,9 +68,6 @@ bool On(const QString &value)
     return value == QLatin1String("1");
 }
 
-// The rows of the group buttons (5 to a row).
-constexpr int kGroupButtonRows = 5;
-
 }  // namespace
 
 // ---- Creation --------------------------------------------------------------------------------------
@@ -78,20 +75,24 @@ constexpr int kGroupButtonRows = 5;
 TFMain::TFMain(QWidget *parent, Build build) : TMainFrame(parent), m_ui(std::make_unique<Ui::TFMain>())
 {
     setWindowTitle(ApplicationTitle());
-    // The parts in the order they are built; each needs those before it.
-    m_buildSteps = {[this] { buildForm(); }, [this] { buildDataSets(); }, [this] { buildBillPanel(); }};
-    // The product and the group buttons a row of cells per step (the group
-    // buttons in their 5 x 5 grid), then each is given its data set.
-    const auto cellRows = [this](TButtonGrid *TFMain::*grid, int rows) {
-        for (int r = 0; r < rows; ++r)
-            m_buildSteps.push_back([this, grid] { (this->*grid)->MakeCellRows(1); });
+    // The parts in the order they are built; each needs those before it. A
+    // step answers true when it is done; the cell steps make a row of cells
+    // each time and stay until their grid has every row (of the size the
+    // settings give, so that the show does not make them again).
+    const auto once = [](auto step) {
+        return [step] {
+            step();
+            return true;
+        };
     };
-    cellRows(&TFMain::DCMenu, TButtonGrid::kDefaultRows);
-    m_buildSteps.push_back([this] { buildProductButtons(); });
-    cellRows(&TFMain::DBCUGrup, kGroupButtonRows);
-    m_buildSteps.push_back([this] { buildGroupButtons(); });
-    m_buildSteps.push_back([this] { buildPanels(); });
-    m_buildSteps.push_back([this] { buildWiring(); });
+    m_buildSteps = {once([this] { buildForm(); }), once([this] { buildDataSets(); }),
+                    once([this] { buildBillPanel(); })};
+    m_buildSteps.push_back([this] { return !DCMenu->MakeCellRows(1); });
+    m_buildSteps.push_back(once([this] { buildProductButtons(); }));
+    m_buildSteps.push_back([this] { return !DBCUGrup->MakeCellRows(1); });
+    m_buildSteps.push_back(once([this] { buildGroupButtons(); }));
+    m_buildSteps.push_back(once([this] { buildPanels(); }));
+    m_buildSteps.push_back(once([this] { buildWiring(); }));
     if (build == Build::Whole)
         while (BuildStep()) {
         }
@@ -101,8 +102,8 @@ bool TFMain::BuildStep()
 {
     if (m_stepsDone >= int(m_buildSteps.size()))
         return false;
-    m_buildSteps.at(m_stepsDone)();
-    ++m_stepsDone;
+    if (m_buildSteps.at(m_stepsDone)())
+        ++m_stepsDone;
     return true;
 }
 
@@ -123,9 +124,12 @@ void TFMain::buildForm()
     m_ui->setupUi(content);
     bindComponents();
     setMenuBar(MM);
-    // The group buttons stand in a grid of 5 x 5 (the product buttons keep
-    // the grid's own 5 x 6 until the settings say otherwise).
-    DBCUGrup->SetGrid(5, kGroupButtonRows);
+    // The button grids take the size of the settings now (read quietly: the
+    // show reads them again and reports a value that is not a number), so
+    // their cells are made once, row by row, by the build's steps.
+    const mainlayout::GridSizes sizes = mainlayout::ReadGridSizes();
+    DCMenu->SetGrid(sizes.productColumns, sizes.productRows);
+    DBCUGrup->SetGrid(sizes.groupColumns, sizes.groupRows);
     // The bill buttons stand in one row where the bill half is wide enough
     // for their captions.
     WrapBar(Panel8, true);

@@ -140,7 +140,8 @@ public:
     // set), the table map and session view with the report menu, and the
     // handlers with the hooks. False when the window was complete.
     bool BuildStep();
-    // The steps still to run; 0 once the window is complete.
+    // The steps still to run (a grid's rows of cells count as one); 0 once
+    // the window is complete.
     int BuildStepsLeft() const;
 
     void PlaceFormTabs(QTabBar *tabs) override;
@@ -441,7 +442,7 @@ private:
     void terminate();
 
     std::unique_ptr<Ui::TFMain> m_ui;
-    std::vector<std::function<void()>> m_buildSteps;
+    std::vector<std::function<bool()>> m_buildSteps;  // true: the step is done
     int m_stepsDone = 0;
     BillPanel *m_billPanel = nullptr;
     TableMapPanel *m_tableMap = nullptr;

@@ -43,6 +43,8 @@
 #include "tests/common/TestEnv.h"
 #include "tests/common/WindowPicture.h"
 
+#include <algorithm>
+
 #include <QPlainTextEdit>
 #include <QAction>
 #include <QApplication>
@@ -171,6 +173,8 @@ private Q_SLOTS:
     void startSignsInBeforeTheWindow_data();
     void startSignsInBeforeTheWindow();
     void startAnswersKeysWhileBuilding();
+    void startMakesButtonCellsOnce_data();
+    void startMakesButtonCellsOnce();
     void workingMode_data();
     void workingMode();
     void standingBillReopened();
@@ -788,6 +792,62 @@ void TstTFMain::startAnswersKeysWhileBuilding()
     QTRY_VERIFY_WITH_TIMEOUT(m_main->ShowFinished(), 30000);
     QCOMPARE(SignedInWaiterCode, QStringLiteral("05"));
     QCOMPARE(m_main->LDept->text(), QStringLiteral("01:RESTORAN"));
+}
+
+// The button grids' cells are made by the start's steps in the size the
+// settings give, once: the show, which applies the settings, keeps them.
+void TstTFMain::startMakesButtonCellsOnce_data()
+{
+    QTest::addColumn<QStringList>("sizes");  // product columns, rows, group columns, rows; empty: defaults
+    QTest::addColumn<int>("productCells");
+    QTest::addColumn<int>("groupCells");
+    QTest::newRow("defaults") << QStringList() << 30 << 25;
+    QTest::newRow("site's own sizes") << QStringList{"4", "3", "3", "2"} << 12 << 6;
+    QTest::newRow("not a number") << QStringList{"dört", "3", "3", "2"} << 15 << 6;
+}
+
+void TstTFMain::startMakesButtonCellsOnce()
+{
+    QFETCH(QStringList, sizes);
+    QFETCH(int, productCells);
+    QFETCH(int, groupCells);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(Seed({kDepartRestoran, QStringLiteral("INSERT INTO GARSON (GKODU,GADI,GSIFRE) VALUES ('05','MEHMET',?)")},
+                 PasswordHashBinds(QStringLiteral("4321"))));
+    if (!sizes.isEmpty()) {
+        const QStringList keys{QStringLiteral("Menu Sutun Sayısı"), QStringLiteral("Menu Satır Sayısı"),
+                               QStringLiteral("Menu Grup Kolon Sayısi"), QStringLiteral("Menu Grup Satir Sayısi")};
+        for (int i = 0; i < keys.size(); ++i)
+            WriteConfig(QStringLiteral("Menu"), keys.at(i), sizes.at(i));
+    }
+    ResetMainWindowValues();
+    m_fdm = std::make_unique<TFDM>(ws.fsdm()->DB);
+    MainStart start(FSDM->DB);
+    TerminalLoginHook = [](QWidget *parent) { return RunTerminalLogin(parent); };
+    QList<QPointer<TButtonGridCell>> built;
+    QString log;
+    billroad::Answer<TFTSLogin>(&log, [&](TFTSLogin &l) -> QString {
+        if (!QTest::qWaitFor([&] { return start.Complete(); }, 30000))
+            return QStringLiteral("the window was not built");
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (qobject_cast<TFMain *>(top))
+                for (TButtonGridCell *cell : top->findChildren<TButtonGridCell *>())
+                    built << cell;
+        l.EDepKodu->setText(QStringLiteral("01"));
+        l.EGarsonKodu->setText(QStringLiteral("05"));
+        l.ESifre->setText(QStringLiteral("4321"));
+        QTest::mouseClick(l.BtnOk, Qt::LeftButton);
+        return l.LoginAccepted() ? QString() : l.Lmsg->text();
+    }, nullptr);
+    m_main = start.Run();
+    QCOMPARE(log, QStringLiteral("TFTSLogin"));
+    QVERIFY(m_main);
+    QTRY_VERIFY_WITH_TIMEOUT(m_main->ShowFinished(), 30000);
+    QCOMPARE(m_main->DCMenu->findChildren<TButtonGridCell *>().size(), productCells);
+    QCOMPARE(m_main->DBCUGrup->findChildren<TButtonGridCell *>().size(), groupCells);
+    QCOMPARE(built.size(), productCells + groupCells);
+    QVERIFY(std::all_of(built.cbegin(), built.cend(), [](const QPointer<TButtonGridCell> &c) { return !c.isNull(); }));
 }
 
 // ---- Working mode and the fast-sale bill --------------------------------------------------------------
