@@ -1,6 +1,7 @@
 #include "ui/pos/RateWindows.h"
 
 #include "core/session/BusinessDate.h"
+#include "core/session/Currency.h"
 #include "core/base/Clock.h"
 #include "pos/ExchangeRates.h"
 #include "ui/forms/FormLauncher.h"
@@ -33,6 +34,9 @@ TFDoviz::TFDoviz(QWidget *parent) : TFStdDev(parent)
     SetColumns({{QStringLiteral("KODU"), QStringLiteral("Kodu"), 90, QString(), std::nullopt},
                 {QStringLiteral("ADI"), QStringLiteral("Adı"), 260, QString(), std::nullopt},
                 {QStringLiteral("TCMBKODU"), QStringLiteral("TCMB Kodu"), 100, QString(), std::nullopt}});
+    // An empty currency list, opened unfiltered, is given the default
+    // currencies (a failure to add them is reported by the list's open).
+    tDBG->AfterOpen = [](TDDSet &ds) { tDovizAfterOpen(ds); };
 }
 
 // ---- TFKurOku ---------------------------------------------------------------------

@@ -3,7 +3,7 @@
 // corrected decimal comma; the daily rates refusing the copy onto the
 // business date; the till totals refusing a wrong X-report password with the
 // box kept ticked; the stock count's keypad and save; the payment plan's new
-// row due today; the currency list.
+// row due today; the currency list, given the default currencies when empty.
 //
 // With ZIVO_SCREENSHOTS naming a folder (scripts/screenshots.sh) the windows
 // are pictured there, in the touch style.
@@ -226,10 +226,14 @@ void TstFrontOfficeWindows::paymentPlanAndCurrencies()
     QCOMPARE(Count(QStringLiteral("PLAN")), 1);
     Picture(plan, "48-odeme-plani.png");
     plan->close();
+    // An empty currency list opens with the default currencies.
+    EXEC(QStringLiteral("DELETE FROM DOVIZ"));
     TFDoviz *doviz = new TFDoviz;
     doviz->setAttribute(Qt::WA_DeleteOnClose);
     doviz->show();
     Settle();
+    QCOMPARE(Count(QStringLiteral("DOVIZ")), 4);
+    QCOMPARE(doviz->tDBG->RecordCount(), 4);
     Picture(doviz, "49-doviz-listesi.png");
     doviz->close();
 }
