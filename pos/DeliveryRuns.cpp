@@ -63,14 +63,6 @@ using namespace delivery;
 
 namespace {
 
-// A refusal: what another workstation did, told to the user (a SqlError
-// with its text only).
-class Refusal : public SqlError
-{
-public:
-    using SqlError::SqlError;
-};
-
 using dbaccess::Db;
 using dbaccess::Exec;
 
@@ -83,7 +75,7 @@ void LockRun(int runKey)
     if (!q)
         throw SqlError(err, statement, QStringLiteral("locking a delivery run"));
     if (!q->next())
-        throw Refusal(RunGoneText());
+        throw RefusalError(RunGoneText());
 }
 
 // The bill's run as stored (0 for none), its row locked; refused when gone.
@@ -95,7 +87,7 @@ int LockedBillRun(int billKey)
     if (!q)
         throw SqlError(err, statement, QStringLiteral("locking a delivery order"));
     if (!q->next())
-        throw Refusal(BillGoneText());
+        throw RefusalError(BillGoneText());
     return q->value(0).isNull() ? 0 : q->value(0).toInt();
 }
 
@@ -118,7 +110,7 @@ void GiveBillToRun(int billKey, int runKey)
         if (stored == runKey)
             return;
         if (stored != 0)
-            throw Refusal(BillOnOtherRunText());
+            throw RefusalError(BillOnOtherRunText());
         Exec(QStringLiteral("UPDATE ADISYON SET SIPDAGITIMID=? WHERE FISCOUNTER=?"), {runKey, billKey});
     });
 }
@@ -127,7 +119,7 @@ void TakeBillOffRun(int billKey, int runKey)
 {
     Change([&] {
         if (LockedBillRun(billKey) != runKey)
-            throw Refusal(BillNotOnRunText());
+            throw RefusalError(BillNotOnRunText());
         Exec(QStringLiteral("UPDATE ADISYON SET SIPDAGITIMID=0 WHERE FISCOUNTER=?"), {billKey});
     });
 }
@@ -141,7 +133,7 @@ bool RecalculateRun(TDDSet &runs)
         // The run as stored, locked: another workstation's return or total
         // meanwhile is taken over, not written over.
         if (!runs.RebaseRecord(Db().LockRowsClause()))
-            throw Refusal(RunGoneText());
+            throw RefusalError(RunGoneText());
         // The run's bills of the day and those the day close moved to the
         // archive: an earlier day's run keeps the total of its bills.
         double total = 0.0;
@@ -161,7 +153,7 @@ bool RecalculateRun(TDDSet &runs)
             throw AbortOperation();
         transaction.Commit();
         return true;
-    } catch (const Refusal &) {
+    } catch (const RefusalError &) {
         // The run as shown is given up; the window reports why.
         if (runs.GetState() != TDDSet::dsBrowse)
             runs.Cancel();
@@ -180,9 +172,9 @@ bool ReturnRun(TDDSet &runs, const QTime &now)
     try {
         ScopedTransaction transaction(Db());
         if (runs.GetState() == TDDSet::dsBrowse && !runs.RebaseRecord(Db().LockRowsClause()))
-            throw Refusal(RunGoneText());
+            throw RefusalError(RunGoneText());
         if (!runs.IsNull(QStringLiteral("BITISSAAT")))
-            throw Refusal(RunReturnedText());
+            throw RefusalError(RunReturnedText());
         if (runs.GetState() == TDDSet::dsBrowse && !runs.Edit())
             throw AbortOperation();
         runs.SetValue(QStringLiteral("BITISSAAT"), QTime(now.hour(), now.minute()));

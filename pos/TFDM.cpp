@@ -427,7 +427,7 @@ QString TFDM::ClosedBillText()
     return QStringLiteral("Kapanmış Çekte Değişiklik Yapılamaz.");
 }
 
-BillClosedError::BillClosedError() : SqlError(TFDM::ClosedBillText()) {}
+BillClosedError::BillClosedError() : RefusalError(TFDM::ClosedBillText()) {}
 
 QString TFDM::PaidAboveTotalText(double paid, double total)
 {

@@ -94,7 +94,7 @@ extern bool &SentLineEditAllowed;
 // colour as 0xRRGGBB); the windows layer implements it. Returns the modal
 // result: 1 OK, 2 cancel.
 // The refusal of a change to a bill that is closed or gone.
-class BillClosedError : public SqlError
+class BillClosedError : public RefusalError
 {
 public:
     BillClosedError();

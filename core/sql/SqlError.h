@@ -24,3 +24,13 @@ private:
     QString m_statement;
     QString m_intent;
 };
+
+// A refusal of a business rule: what another workstation did, or what the
+// rule does not allow, told to the user by its text alone (no statement
+// failed). A caller that goes on differently after a refusal catches it by
+// this type.
+class RefusalError : public SqlError
+{
+public:
+    explicit RefusalError(const QString &message) : SqlError(message) {}
+};

@@ -142,11 +142,12 @@ void TFAListe::BitBtn1Click()
         try {
             delivery::GiveBillToRun(key, m_run);
             ShowInfo(delivery::BillAddedText());
+        } catch (const RefusalError &e) {
+            // Another workstation changed the bill or the run: the list as it is now.
+            ReportError(lcPosWindows, e);
+            OpenList();
         } catch (const SqlError &e) {
             ReportError(lcPosWindows, e);
-            // A refusal (another workstation changed the bill or the run): the list as it is now.
-            if (e.statement().isEmpty())
-                OpenList();
         }
         return;
     }
