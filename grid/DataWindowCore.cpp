@@ -141,7 +141,18 @@ bool DataWindowCore::listEditing() const
     return m_list && (m_list->GetState() == TDDSet::dsEdit || m_list->GetState() == TDDSet::dsInsert);
 }
 
-bool DataWindowCore::ApplyFilter(const FilterInputs &in, QString *error)
+void DataWindowCore::SavePendingEdit()
+{
+    if (!m_list || m_state.mode != 0 || !listEditing() || !m_list->Modified())
+        return;
+    try {
+        m_list->Post();
+    } catch (const SqlError &e) {
+        throw SqlError(QStringLiteral("Kayıt yapılamadı : ") + e.message(), e.statement(), e.intent());
+    }
+}
+
+bool DataWindowCore::ApplyFilter(const FilterInputs &in)
 {
     if (!m_list)
         return false;
@@ -150,13 +161,7 @@ bool DataWindowCore::ApplyFilter(const FilterInputs &in, QString *error)
         ~Restore() { NormalCursor(); }
     } restore;
     TDDSet &ds = *m_list;
-    if (m_state.mode == 0 && listEditing() && ds.Modified()) {
-        try {
-            ds.Post();
-        } catch (const SqlError &e) {
-            throw SqlError(QStringLiteral("Kayıt yapılamadı : ") + e.message());
-        }
-    }
+    SavePendingEdit();
     const FormSettings &s = m_state.settings;
     if (!s.dateField.isEmpty() && in.dateBarShown && in.first && in.last && in.first->isValid() &&
         in.last->isValid())
@@ -186,11 +191,9 @@ bool DataWindowCore::ApplyFilter(const FilterInputs &in, QString *error)
     if (!ds.eNotClrCT)
         ds.CommandText.clear();
     QString err;
-    if (ds.Open(&err))
-        return true;
-    if (error)
-        *error = err;
-    return false;
+    if (!ds.Open(&err))
+        throw ListOpenError(err, ds.CommandText, QStringLiteral("opening the list"));
+    return true;
 }
 
 // ---- Rights --------------------------------------------------------------------------------------

@@ -10,6 +10,8 @@
 // user reads.
 #pragma once
 
+#include "core/sql/SqlError.h"
+
 #include "grid/FormConfig.h"
 #include "grid/GridFilter.h"
 #include "grid/GridRights.h"
@@ -45,6 +47,14 @@ struct DataWindowState {
 // selection key, so that an opener never takes a cancel for a save.
 enum class AfterAction { Stay, ListPage, RecordPage, CloseOk, Close, Chosen, Cancelled };
 
+// The list of a data window could not be opened (its statement and what was
+// being done are in the error).
+class ListOpenError : public SqlError
+{
+public:
+    using SqlError::SqlError;
+};
+
 class DataWindowCore
 {
 public:
@@ -78,12 +88,15 @@ public:
         QString branchBoxCodes;
         QString userBranchCodes;
     };
+    // Posts the list's pending change in list mode; raises "Kayıt yapılamadı : "
+    // + message when it cannot be.
+    void SavePendingEdit();
     // Builds the list's conditions, row limit and branch filter and opens the
-    // list again when they changed (a closed list is opened). A pending change
-    // is posted first in list mode ("Kayıt yapılamadı : " + message when it
-    // cannot be). False when the list could not be opened: `error` says why
-    // (the window shows it and adds the table's missing columns).
-    bool ApplyFilter(const FilterInputs &in, QString *error = nullptr);
+    // list again when they changed (a closed list is opened), after saving a
+    // pending change (SavePendingEdit). Raises ListOpenError when the list
+    // cannot be opened (the window tells it and adds the table's missing
+    // columns). False when there is no list.
+    bool ApplyFilter(const FilterInputs &in);
     // The grid's filter (the root list of its conditions).
     void SetGridFilter(const gridfilter::Group &root);
     // A chosen tab's condition.

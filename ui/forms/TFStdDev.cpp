@@ -435,11 +435,20 @@ void TFStdDev::DBDExit()
 
 void TFStdDev::FiltreUygula()
 {
-    QString err;
-    if (List() && !Core().ApplyFilter(FilterInputs(), &err)) {
-        // A table of before: told, then its missing columns added.
-        ShowInfo(err);
-        RunReported(lcForms, [this] { List()->AddMissingColumns(); });
+    if (List()) {
+        // A change that cannot be saved stops here; a list that cannot be
+        // opened (a table of before) is told, then its missing columns added.
+        if (!RunReported(lcForms, [this] { Core().SavePendingEdit(); }))
+            return;
+        try {
+            Core().ApplyFilter(FilterInputs());
+        } catch (const ListOpenError &e) {
+            ReportError(lcForms, e, ReportedAs::InformationWithSuffix(QString()));
+            RunReported(lcForms, [this] { List()->AddMissingColumns(); });
+        } catch (const SqlError &e) {
+            // What the list's own open rules raise.
+            ReportError(lcForms, e);
+        }
     }
     RecordNoShow();
 }
