@@ -39,6 +39,7 @@
 #include "ui/forms/FormLauncher.h"
 #include "ui/pos/InvoiceWindows.h"
 #include "ui/pos/MainStartSteps.h"
+#include "reports/Fr3Paint.h"
 #include "reports/Fr3Runners.h"
 #include "core/session/Messages.h"
 #include "core/base/ProgramFolder.h"
@@ -219,6 +220,9 @@ int main(int argc, char *argv[])
     if (CheckDemoFolder(ProgramFolderOf(line)).isEmpty())
         testhooks::AllowEnvironment();
 
+    // The till prints all day: the heap keeps what a printed page's output
+    // frees for the next page.
+    fr3::KeepHeapForPages();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZIVO"));
     if (testhooks::Value("ZIVO_BENCH_EXIT_AT_LOGIN") == QLatin1String("1"))

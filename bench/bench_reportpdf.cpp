@@ -18,10 +18,9 @@
 //   changes, no clipping (none of this report's texts overflow).
 //
 // Both sides lay the report out and write it; pdftotext shows whether the
-// two files hold the same texts. The heap policy the report's painter sets
-// for the process (memory a page's compression frees is kept for the next
-// page) holds for both sides from the first round on, the program's side
-// running first.
+// two files hold the same texts. The heap policy the program sets at its
+// start (fr3::KeepHeapForPages: memory a page's compression frees is kept
+// for the next page) is set before the first round, for both sides.
 //
 // The run prints the face the report's family is drawn in and the face the
 // machine's font set answers for the name (with fonts-urw-base35 preferred,
@@ -242,6 +241,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const int rounds = argc > 1 && atoi(argv[1]) > 0 ? atoi(argv[1]) : 5;
+    fr3::KeepHeapForPages();  // as the program sets it at its start
 
     fr3::Design design;
     QString error;

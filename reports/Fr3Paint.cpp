@@ -124,8 +124,6 @@ struct PageFonts::Impl {
     std::vector<CachedFont> fonts;
 };
 
-namespace {
-
 // Qt's PDF and print output compresses every page it ends with a fresh
 // compressor (about 300 KB) and two 10 MB buffers. With glibc's default
 // heap policy these often come from the top of the heap, which is handed
@@ -145,12 +143,7 @@ void KeepHeapForPages()
 #endif
 }
 
-}  // namespace
-
-PageFonts::PageFonts() : d(std::make_unique<Impl>())
-{
-    KeepHeapForPages();
-}
+PageFonts::PageFonts() : d(std::make_unique<Impl>()) {}
 PageFonts::~PageFonts() = default;
 
 namespace {

@@ -14,10 +14,15 @@ class QPainter;
 
 namespace fr3 {
 
+// The process's heap keeps the memory a page's output frees for the next
+// page instead of handing it back to the system and faulting it in again
+// (blocks under 16 MB from the heap, up to 32 MB kept at its top). Set once
+// for the whole process: the program sets it at its start, as it prints all
+// day; a second call does nothing.
+void KeepHeapForPages();
+
 // The fonts of a run of pages painted on one device: each made once, with
 // its measures, for all of the pages (a report's pages share a few fonts).
-// The first one made sets the process's heap to keep the memory a page's
-// output frees for the next page (see KeepHeapForPages in Fr3Paint.cpp).
 class PageFonts
 {
 public:
