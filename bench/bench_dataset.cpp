@@ -320,14 +320,19 @@ struct Side {
 // Program and bare side round after round; the time shown is the program's
 // per post, the counters give both sides' wall-clock and process CPU time per
 // post (µs), the ratio of their sums and the lowest and highest ratio of a
-// round.
+// round. `beforeRound`, when given, runs before each program round, untimed.
 template <typename P, typename B>
-void RunPair(benchmark::State &state, P &&program, B &&bare, const char *bareName)
+void RunPair(benchmark::State &state, P &&program, B &&bare, const char *bareName,
+             const std::function<bool()> &beforeRound = {})
 {
     Side p, b;
     double low = 1e9, high = 0;
     int rounds = 0;
     for (auto _ : state) {
+        if (beforeRound && !beforeRound()) {
+            state.SkipWithError("the data set did not open");
+            return;
+        }
         const double pw = p.Round(program);
         if (pw < 0 || state.error_occurred()) {
             if (!state.error_occurred())
@@ -358,7 +363,11 @@ void RunPair(benchmark::State &state, P &&program, B &&bare, const char *bareNam
 
 // The data set's insert beside the prepared INSERT with bound values that
 // reads back the engine's key (COUNTER is made by the engine), and with the
-// audit row the prepared INSERT of the row in the same transaction.
+// audit row the prepared INSERT of the row in the same transaction. The data
+// set is opened afresh for each round, as a form's is: it keeps the rows it
+// posted, and one kept open over every round would measure the process's
+// heap growing by 2,000 rows of 20 values (fresh pages, each a page fault)
+// rather than the post.
 void PostInsertPair(benchmark::State &state, bool audit)
 {
     QSqlDatabase db = Db();
@@ -426,10 +435,15 @@ void PostInsertPair(benchmark::State &state, bool audit)
         }
         return !state.error_occurred();
     };
+    const auto reopen = [&ds] {
+        ds.Close();
+        return ds.Open();
+    };
     try {
         RunPair(state, program, bare,
                 audit ? "prepared INSERT RETURNING key + prepared audit INSERT in a transaction, REHBER"
-                      : "prepared INSERT RETURNING key, REHBER");
+                      : "prepared INSERT RETURNING key, REHBER",
+                reopen);
     } catch (const SqlError &e) {
         state.SkipWithError(qPrintable(e.message()));
     }
