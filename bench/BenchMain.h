@@ -64,6 +64,26 @@ struct Prepared {
     }
 };
 
+// On the server: ANALYZE of the benchmark database's own tables (those of
+// its schema), so that the planner knows their sizes as on a live database.
+// A bare ANALYZE would also try the system catalogues, which the benchmark's
+// role does not own, and print a warning for each. True on the file engine.
+inline bool AnalyseOwnTables(QString *error = nullptr)
+{
+    if (!FSDM->DB->IsServer())
+        return true;
+    QSqlQuery q(FSDM->DB->Database());
+    QStringList tables;
+    if (q.exec(QStringLiteral("SELECT quote_ident(tablename) FROM pg_tables WHERE schemaname = current_schema()")))
+        while (q.next())
+            tables << q.value(0).toString();
+    if (!q.lastError().isValid() && (tables.isEmpty() || q.exec(QStringLiteral("ANALYZE ") + tables.join(QLatin1Char(',')))))
+        return true;
+    if (error)
+        *error = q.lastError().text();
+    return false;
+}
+
 // The machine's load average over 1, 5 and 15 minutes.
 inline QString Load()
 {

@@ -25,10 +25,16 @@ namespace {
 
 bool g_server = false;
 
-// The twenty columns of the posted row (USERID is the engine's key).
-const QStringList kColumns = {"USERID", "KODU",      "ADI",    "GOREVI",  "DEPT",     "YETKISI", "DIL",
-                              "GRUBU",  "SKODU",     "YGRUBU", "ONBURO",  "STOK",     "SANTRAL", "POS",
-                              "QAPLEN", "MUHASEBE",  "PERSONEL", "BVX",   "RAPORLAR", "SATINALMA"};
+// The posts go to the phone book (REHBER), a plain table: no rule audits its
+// changes, so without an audit user the program writes the row alone, as the
+// bare side does. (USER would not do: a rights table is audited always.)
+const QString kTable = QStringLiteral("REHBER");
+// The twenty columns of the posted row (COUNTER is the engine's key) and the
+// width of each text column.
+const QStringList kColumns = {"COUNTER", "ADISOYADI", "DYERI",  "BABAADI", "CINSIYETI", "YAZISMA", "FIRMA",
+                              "ISADRES", "ISADRES2",  "ISADRES3", "ISPKODU", "VD",       "VDNO",    "EMAIL",
+                              "ISTEL",   "ISTEL2",    "ISTEL3",  "ISFAXNO", "CEPTEL",    "EVADRES"};
+const int kWidths[] = {0, 50, 15, 15, 1, 2, 100, 55, 40, 20, 7, 25, 15, 50, 20, 14, 14, 14, 14, 40};
 
 QSqlDatabase Db()
 {
@@ -87,12 +93,11 @@ int g_serial = 0;
 QVariant ColumnValue(int c, int serial)
 {
     if (c == 1)
-        return QStringLiteral("K%1").arg(serial);  // KODU is unique
-    if (c <= 4 || c == 6 || c == 7 || c == 8)
-        return QStringLiteral("deger %1/%2").arg(c).arg(serial % 97);
-    if (c == 9)
-        return serial % 2;
-    return (serial + c) % 30000;
+        return QStringLiteral("Ad Soyad %1").arg(serial);  // the name, set once
+    // A text of the column's width at most, another one for the next serial.
+    const int width = kWidths[c];
+    const QString number = QString::number((serial * 31 + c) % (width < 5 ? (width == 1 ? 10 : 100) : 100000));
+    return width >= 20 ? QStringLiteral("deger %1/%2").arg(c).arg(number) : number;
 }
 
 // Today's date and the time now, as an audit row stores them (one reading of
@@ -124,7 +129,7 @@ void PostInsert(benchmark::State &state, bool audit)
 {
     FSDM->DB->eUserCode = audit ? QStringLiteral("BENCH") : QString();
     TDDSet ds(FSDM->DB);
-    ds.eTableName = QStringLiteral("USER");
+    ds.eTableName = kTable;
     ds.eColumns = kColumns.join(QLatin1Char(','));
     ds.eFilter = QStringLiteral("1=0");
     if (!ds.Open()) {
@@ -153,9 +158,9 @@ void PostInsertBare(benchmark::State &state, bool audit)
     // The program's statement: the engine's key is read back (the audit row
     // names the new record by it).
     Prepared insert(db,
-                    QStringLiteral("INSERT INTO ") + Name("USER") + QStringLiteral(" (") + cols.join(QLatin1Char(',')) +
+                    QStringLiteral("INSERT INTO ") + Name(kTable) + QStringLiteral(" (") + cols.join(QLatin1Char(',')) +
                         QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) + QStringLiteral(") RETURNING ") +
-                        Name("USERID"),
+                        Name(kColumns.at(0)),
                     state);
     Prepared log(db,
                  QStringLiteral("INSERT INTO LOG (TARIH,SAAT,") + Name("USER") + QStringLiteral(",ISLEM,") + Name("TABLE") +
@@ -178,7 +183,7 @@ void PostInsertBare(benchmark::State &state, bool audit)
             for (int c = 1; c < kColumns.size(); ++c)
                 listing += kColumns.at(c).leftJustified(12) + QStringLiteral(": ") + values.at(c - 1).toString() + QLatin1Char('\r');
             const auto [date, time] = ClockTexts();
-            log.RunDrained({date, time, QStringLiteral("BENCH"), QStringLiteral("EKLE"), QStringLiteral("USER"), id,
+            log.RunDrained({date, time, QStringLiteral("BENCH"), QStringLiteral("EKLE"), kTable, id,
                             QStringLiteral("BP : "), WithoutQuotes(listing)},
                            state);
             Bare(db, QStringLiteral("COMMIT"), state);
@@ -191,7 +196,7 @@ void PostUpdate(benchmark::State &state, bool audit)
     FSDM->DB->eUserCode = audit ? QStringLiteral("BENCH") : QString();
     const int serial0 = ++g_serial;
     TDDSet ds(FSDM->DB);
-    ds.eTableName = QStringLiteral("USER");
+    ds.eTableName = kTable;
     ds.eColumns = kColumns.join(QLatin1Char(','));
     ds.eFilter = QStringLiteral("1=0");
     ds.Open();
@@ -203,7 +208,7 @@ void PostUpdate(benchmark::State &state, bool audit)
     for (auto _ : state) {
         ++round;
         ds.Edit();
-        // Every column but the key and KODU changes.
+        // Every column but the key and the name changes.
         for (int c = 2; c < kColumns.size(); ++c)
             ds.SetValue(c, ColumnValue(c, serial0 + round));
         ds.Post();
@@ -220,24 +225,24 @@ void PostUpdateBare(benchmark::State &state, bool audit)
         cols << Name(kColumns.at(c));
         values << Literal(ColumnValue(c, serial0));
     }
-    Bare(db, QStringLiteral("INSERT INTO ") + Name("USER") + QStringLiteral(" (") + cols.join(QLatin1Char(',')) +
+    Bare(db, QStringLiteral("INSERT INTO ") + Name(kTable) + QStringLiteral(" (") + cols.join(QLatin1Char(',')) +
                  QStringLiteral(") VALUES (") + values.join(QLatin1Char(',')) + QLatin1Char(')'),
          state);
     QSqlQuery idq(db);
-    idq.exec(QStringLiteral("SELECT MAX(USERID) FROM ") + Name("USER"));
+    idq.exec(QStringLiteral("SELECT MAX(") + Name(kColumns.at(0)) + QStringLiteral(") FROM ") + Name(kTable));
     idq.next();
     const QString id = idq.value(0).toString();
     // Finished: a read left open would hold the file engine's read lock over
     // the rounds' transactions, which no workstation does.
     idq.finish();
     QStringList sets, where;
-    where << Name("USERID") + QStringLiteral("=?");
+    where << Name(kColumns.at(0)) + QStringLiteral("=?");
     for (int c = 2; c < kColumns.size(); ++c) {
         sets << Name(kColumns.at(c)) + QStringLiteral("=?");
         where << Name(kColumns.at(c)) + QStringLiteral("=?");
     }
     Prepared update(db,
-                    QStringLiteral("UPDATE ") + Name("USER") + QStringLiteral(" SET ") + sets.join(QLatin1Char(',')) +
+                    QStringLiteral("UPDATE ") + Name(kTable) + QStringLiteral(" SET ") + sets.join(QLatin1Char(',')) +
                         QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
                     state);
     Prepared log(db,
@@ -255,7 +260,7 @@ void PostUpdateBare(benchmark::State &state, bool audit)
         // Without the audit row the program writes no summary nor listing.
         QString summary, listing;
         if (audit) {
-            // The listing names every column, the unchanged key and KODU too.
+            // The listing names every column, the unchanged key and name too.
             summary = QStringLiteral("BP : ");
             listing = kColumns.at(0).leftJustified(12) + QStringLiteral(": ") + id + QLatin1Char('\r') +
                       kColumns.at(1).leftJustified(12) + QStringLiteral(": ") + ColumnValue(1, serial0).toString() +
@@ -272,7 +277,7 @@ void PostUpdateBare(benchmark::State &state, bool audit)
         update.RunDrained(values + olds, state);
         if (audit) {
             const auto [date, time] = ClockTexts();
-            log.RunDrained({date, time, QStringLiteral("BENCH"), QStringLiteral("YENILE"), QStringLiteral("USER"), id,
+            log.RunDrained({date, time, QStringLiteral("BENCH"), QStringLiteral("YENILE"), kTable, id,
                             WithoutQuotes(summary).left(100), WithoutQuotes(listing)},
                            state);
             Bare(db, QStringLiteral("COMMIT"), state);
@@ -315,14 +320,19 @@ struct Side {
 // Program and bare side round after round; the time shown is the program's
 // per post, the counters give both sides' wall-clock and process CPU time per
 // post (µs), the ratio of their sums and the lowest and highest ratio of a
-// round.
+// round. `beforeRound`, when given, runs before each program round, untimed.
 template <typename P, typename B>
-void RunPair(benchmark::State &state, P &&program, B &&bare, const char *bareName)
+void RunPair(benchmark::State &state, P &&program, B &&bare, const char *bareName,
+             const std::function<bool()> &beforeRound = {})
 {
     Side p, b;
     double low = 1e9, high = 0;
     int rounds = 0;
     for (auto _ : state) {
+        if (beforeRound && !beforeRound()) {
+            state.SkipWithError("the data set did not open");
+            return;
+        }
         const double pw = p.Round(program);
         if (pw < 0 || state.error_occurred()) {
             if (!state.error_occurred())
@@ -352,8 +362,12 @@ void RunPair(benchmark::State &state, P &&program, B &&bare, const char *bareNam
 }
 
 // The data set's insert beside the prepared INSERT with bound values that
-// reads back the engine's key (USERID is made by the engine), and with the
-// audit row the prepared INSERT of the row in the same transaction.
+// reads back the engine's key (COUNTER is made by the engine), and with the
+// audit row the prepared INSERT of the row in the same transaction. The data
+// set is opened afresh for each round, as a form's is: it keeps the rows it
+// posted, and one kept open over every round would measure the process's
+// heap growing by 2,000 rows of 20 values (fresh pages, each a page fault)
+// rather than the post.
 void PostInsertPair(benchmark::State &state, bool audit)
 {
     QSqlDatabase db = Db();
@@ -363,9 +377,9 @@ void PostInsertPair(benchmark::State &state, bool audit)
         marks << QStringLiteral("?");
     }
     Prepared insert(db,
-                    QStringLiteral("INSERT INTO ") + Name("USER") + QStringLiteral(" (") + cols.join(QLatin1Char(',')) +
+                    QStringLiteral("INSERT INTO ") + Name(kTable) + QStringLiteral(" (") + cols.join(QLatin1Char(',')) +
                         QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) + QStringLiteral(") RETURNING ") +
-                        Name("USERID"),
+                        Name(kColumns.at(0)),
                     state);
     Prepared log(db,
                  QStringLiteral("INSERT INTO LOG (TARIH,SAAT,") + Name("USER") + QStringLiteral(",ISLEM,") + Name("TABLE") +
@@ -373,7 +387,7 @@ void PostInsertPair(benchmark::State &state, bool audit)
                  state);
     FSDM->DB->eUserCode = audit ? QStringLiteral("BENCH") : QString();
     TDDSet ds(FSDM->DB);
-    ds.eTableName = QStringLiteral("USER");
+    ds.eTableName = kTable;
     ds.eColumns = kColumns.join(QLatin1Char(','));
     ds.eFilter = QStringLiteral("1=0");
     if (!ds.Open()) {
@@ -413,7 +427,7 @@ void PostInsertPair(benchmark::State &state, bool audit)
             for (int c = 1; c < kColumns.size(); ++c)
                 listing += kColumns.at(c).leftJustified(12) + QStringLiteral(": ") + values.at(c - 1).toString() + QLatin1Char('\r');
             const auto [date, time] = ClockTexts();
-            if (!log.RunDrained({date, time, QStringLiteral("BENCH"), QStringLiteral("EKLE"), QStringLiteral("USER"), id,
+            if (!log.RunDrained({date, time, QStringLiteral("BENCH"), QStringLiteral("EKLE"), kTable, id,
                                  QStringLiteral("BP : "), WithoutQuotes(listing)},
                                 state))
                 return false;
@@ -421,17 +435,22 @@ void PostInsertPair(benchmark::State &state, bool audit)
         }
         return !state.error_occurred();
     };
+    const auto reopen = [&ds] {
+        ds.Close();
+        return ds.Open();
+    };
     try {
         RunPair(state, program, bare,
-                audit ? "prepared INSERT RETURNING key + prepared audit INSERT in a transaction"
-                      : "prepared INSERT RETURNING key");
+                audit ? "prepared INSERT RETURNING key + prepared audit INSERT in a transaction, REHBER"
+                      : "prepared INSERT RETURNING key, REHBER",
+                reopen);
     } catch (const SqlError &e) {
         state.SkipWithError(qPrintable(e.message()));
     }
     FSDM->DB->eUserCode.clear();
 }
 
-// The data set's update of every column but the key and KODU beside the
+// The data set's update of every column but the key and the name beside the
 // prepared UPDATE with bound values that meets the row by its key and the
 // changed columns' old values (as the data set's statement does), and with
 // the audit row the prepared INSERT of the row in the same transaction.
@@ -441,7 +460,7 @@ void PostUpdatePair(benchmark::State &state, bool audit)
     FSDM->DB->eUserCode = audit ? QStringLiteral("BENCH") : QString();
     const int programSerial = ++g_serial;
     TDDSet ds(FSDM->DB);
-    ds.eTableName = QStringLiteral("USER");
+    ds.eTableName = kTable;
     ds.eColumns = kColumns.join(QLatin1Char(','));
     ds.eFilter = QStringLiteral("1=0");
     ds.Open();
@@ -456,24 +475,24 @@ void PostUpdatePair(benchmark::State &state, bool audit)
         cols << Name(kColumns.at(c));
         literals << Literal(ColumnValue(c, bareSerial));
     }
-    Bare(db, QStringLiteral("INSERT INTO ") + Name("USER") + QStringLiteral(" (") + cols.join(QLatin1Char(',')) +
+    Bare(db, QStringLiteral("INSERT INTO ") + Name(kTable) + QStringLiteral(" (") + cols.join(QLatin1Char(',')) +
                  QStringLiteral(") VALUES (") + literals.join(QLatin1Char(',')) + QLatin1Char(')'),
          state);
     QString id;
     {
         QSqlQuery idq(db);
-        idq.exec(QStringLiteral("SELECT MAX(USERID) FROM ") + Name("USER"));
+        idq.exec(QStringLiteral("SELECT MAX(") + Name(kColumns.at(0)) + QStringLiteral(") FROM ") + Name(kTable));
         idq.next();
         id = idq.value(0).toString();
     }
     QStringList sets, where;
-    where << Name("USERID") + QStringLiteral("=?");
+    where << Name(kColumns.at(0)) + QStringLiteral("=?");
     for (int c = 2; c < kColumns.size(); ++c) {
         sets << Name(kColumns.at(c)) + QStringLiteral("=?");
         where << Name(kColumns.at(c)) + QStringLiteral("=?");
     }
     Prepared update(db,
-                    QStringLiteral("UPDATE ") + Name("USER") + QStringLiteral(" SET ") + sets.join(QLatin1Char(',')) +
+                    QStringLiteral("UPDATE ") + Name(kTable) + QStringLiteral(" SET ") + sets.join(QLatin1Char(',')) +
                         QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
                     state);
     Prepared log(db,
@@ -517,7 +536,7 @@ void PostUpdatePair(benchmark::State &state, bool audit)
         }
         if (audit) {
             const auto [date, time] = ClockTexts();
-            if (!log.RunDrained({date, time, QStringLiteral("BENCH"), QStringLiteral("YENILE"), QStringLiteral("USER"), id,
+            if (!log.RunDrained({date, time, QStringLiteral("BENCH"), QStringLiteral("YENILE"), kTable, id,
                                  WithoutQuotes(summary).left(100), WithoutQuotes(listing)},
                                 state))
                 return false;
@@ -527,8 +546,8 @@ void PostUpdatePair(benchmark::State &state, bool audit)
     };
     try {
         RunPair(state, program, bare,
-                audit ? "prepared UPDATE by key and old values + prepared audit INSERT in a transaction"
-                      : "prepared UPDATE by key and old values");
+                audit ? "prepared UPDATE by key and old values + prepared audit INSERT in a transaction, REHBER"
+                      : "prepared UPDATE by key and old values, REHBER");
     } catch (const SqlError &e) {
         state.SkipWithError(qPrintable(e.message()));
     }

@@ -115,8 +115,11 @@ bool SetUp()
     g_bill50 = MakeBill(QStringLiteral("B50"), 50);
     g_bill2000 = MakeBill(QStringLiteral("B2000"), 2000);
     // The server's planner knows the tables' sizes, as on a live database.
-    if (g_server && !Exec(QStringLiteral("ANALYZE")))
+    QString err;
+    if (!benchmain::AnalyseOwnTables(&err)) {
+        fprintf(stderr, "analyse: %s\n", qPrintable(err));
         return false;
+    }
     return g_bill20 > 0 && g_bill50 > 0 && g_bill2000 > 0;
 }
 

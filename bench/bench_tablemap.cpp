@@ -22,6 +22,7 @@
 // - TableMapWindowRefresh: one bill changed by another workstation: the states
 //   query, the changed tile drawn again and painted (the list paints what
 //   changed, as the event loop does; every round changes a bill).
+#include "bench/BenchMain.h"
 #include "pos/DepartmentSession.h"
 #include "pos/TFDM.h"
 #include "ui/pos/TFMain.h"
@@ -81,8 +82,12 @@ bool Seed()
         db->RollbackTrans();
         return false;
     }
-    if (db->IsServer())
-        Exec(QStringLiteral("ANALYZE"));
+    // The server's planner knows the tables' sizes, as on a live database.
+    QString err;
+    if (!benchmain::AnalyseOwnTables(&err)) {
+        fprintf(stderr, "analyse: %s\n", qPrintable(err));
+        return false;
+    }
     return true;
 }
 

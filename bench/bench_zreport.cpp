@@ -198,8 +198,11 @@ bool SeedDay(int billCount = kBills, int openElsewhere = 0)
     }
     if (!db.commit())
         return false;
-    if (FSDM->DB->IsServer())
-        Raw(q, QStringLiteral("ANALYZE"));
+    QString err;
+    if (!benchmain::AnalyseOwnTables(&err)) {
+        fprintf(stderr, "analyse: %s\n", qPrintable(err));
+        return false;
+    }
     return SetProgramDate(kDay);
 }
 

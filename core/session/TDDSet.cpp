@@ -1407,16 +1407,21 @@ void TDDSet::checkWidths() const
             continue;
         if (orig && (!setSinceEdit(f) || sameValue(f, orig->at(f), v)))
             continue;
-        if (v.metaType().id() == QMetaType::QString && v.toString().contains(QChar(0)))
+        // A text is read where the value holds it (no copy per field).
+        const bool isText = v.metaType().id() == QMetaType::QString;
+        const QString *held = isText ? static_cast<const QString *>(v.constData()) : nullptr;
+        if (held && held->contains(QChar(0)))
             throw SqlError(NulText(m_fields.at(f)));
         if (fi.width <= 0 || fi.type != schema::ColType::Text)
             continue;
-        const QString text = v.toString();
+        const QString converted = held ? QString() : v.toString();
+        const QString &text = held ? *held : converted;
         // Characters as the engines count them (a pair of surrogates is one).
         qsizetype length = text.size();
-        for (QChar c : text)
-            if (c.isLowSurrogate())
-                --length;
+        if (length > fi.width)
+            for (QChar c : text)
+                if (c.isLowSurrogate())
+                    --length;
         if (length > fi.width)
             throw SqlError(TooLongText(m_fields.at(f), fi.width, int(length)));
     }

@@ -303,6 +303,15 @@ void TstDbErrors::tooLongTextRefused_data()
     QTest::newRow("table number, full width in Turkish letters")
         << QStringLiteral("ADISYON") << QStringLiteral("FISCOUNTER") << QStringLiteral("MASANO")
         << QStringLiteral("ŞĞÜÖÇİIıi1234567") << QString();
+    // A character beyond the basic plane is one character on both engines,
+    // though it takes two places in the program's text.
+    const QString plate = QString::fromUcs4(U"\U0001F37D");
+    QTest::newRow("table number, full width with a character beyond the basic plane")
+        << QStringLiteral("ADISYON") << QStringLiteral("FISCOUNTER") << QStringLiteral("MASANO")
+        << QStringLiteral("123456789012345") + plate << QString();
+    QTest::newRow("table number, one too long with a character beyond the basic plane")
+        << QStringLiteral("ADISYON") << QStringLiteral("FISCOUNTER") << QStringLiteral("MASANO")
+        << QStringLiteral("1234567890123456") + plate << TDDSet::TooLongText(QStringLiteral("MASANO"), 16, 17);
     QTest::newRow("note, one too long")
         << QStringLiteral("REHBER") << QString() << QStringLiteral("NOT") << Repeat(QChar(0x015F), 1501)
         << TDDSet::TooLongText(QStringLiteral("NOT"), 1500, 1501);
