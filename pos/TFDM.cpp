@@ -1628,12 +1628,13 @@ void TFDM::tAdsSatirFieldChange(TDDSet &ds, const QString &field)
 {
     if (m_quiet)
         return;
-    const QString f = field.toUpper();
-    if (f == QLatin1String("URUNKODU")) {
+    // Compared without a copy in capitals: every value set on a line passes here.
+    const auto is = [&field](QLatin1String name) { return field.compare(name, Qt::CaseInsensitive) == 0; };
+    if (is(QLatin1String("URUNKODU"))) {
         tAdsSatirURUNKODUValidate(ds);
-    } else if (f == QLatin1String("ADET")) {
+    } else if (is(QLatin1String("ADET"))) {
         tAdsSatirADETValidate(ds);
-    } else if (f == QLatin1String("BIRIMFIYAT")) {
+    } else if (is(QLatin1String("BIRIMFIYAT"))) {
         tAdsSatirBIRIMFIYATValidate(ds);
     } else {
         return;
