@@ -1628,12 +1628,13 @@ void TFDM::tAdsSatirFieldChange(TDDSet &ds, const QString &field)
 {
     if (m_quiet)
         return;
-    const QString f = field.toUpper();
-    if (f == QLatin1String("URUNKODU")) {
+    // Compared without a copy in capitals: every value set on a line passes here.
+    const auto is = [&field](QLatin1String name) { return field.compare(name, Qt::CaseInsensitive) == 0; };
+    if (is(QLatin1String("URUNKODU"))) {
         tAdsSatirURUNKODUValidate(ds);
-    } else if (f == QLatin1String("ADET")) {
+    } else if (is(QLatin1String("ADET"))) {
         tAdsSatirADETValidate(ds);
-    } else if (f == QLatin1String("BIRIMFIYAT")) {
+    } else if (is(QLatin1String("BIRIMFIYAT"))) {
         tAdsSatirBIRIMFIYATValidate(ds);
     } else {
         return;
@@ -1833,11 +1834,98 @@ void TFDM::tAdsSatirAfterPost(TDDSet &)
     }
     RunBillChange([this] {
         CalcAtEnd calc(*tAdisyon, m_deferCalc);
+        if (writeTotalsByKey())
+            return;
         ensureBillEditing();
         if (!applyLineChange())
             computeTotals(true);
         tAdisyon->Post();
     });
+}
+
+// The common line change: a bill shown as stored (not edited here) and read
+// under this change's lock, without discount or service, its stored sums
+// known, nothing the bill's post would add (a customer name, a bill number,
+// a money column rounded) and no audit row to write for it. Its totals follow
+// from the stored sums and the line's difference alone, as applySums works
+// them out; the ones that changed are written by the bill's key in one
+// statement (the lock keeps the row as it was read) and the record takes
+// them as stored. False, with nothing done, otherwise: the bill's post does it.
+bool TFDM::writeTotalsByKey()
+{
+    TDDSet &b = *tAdisyon;
+    if (!m_lineChange || !m_billReadLocked || b.GetState() != TDDSet::dsBrowse || b.RecNo() < 0 ||
+        !Connection().eUserCode.isEmpty())
+        return false;
+    const int key = b.AsInteger(QStringLiteral("FISCOUNTER"));
+    if (key == 0 || m_lineChange->bill != key || b.FindField(QStringLiteral("INDTUTAR")) < 0)
+        return false;
+    if (b.AsString(QStringLiteral("MUSTERIADI")).isEmpty() || b.AsString(QStringLiteral("MASANO")).isEmpty() ||
+        (AutoBillNumber && b.AsString(QStringLiteral("ADISYONNO")).isEmpty()))
+        return false;
+    const auto zero = [&b](const QString &f) { return !b.IsNull(f) && money::Cents(b.AsFloat(f)) == 0; };
+    if (b.AsFloat(QStringLiteral("INDORAN")) != 0 || b.AsFloat(QStringLiteral("SERVISORAN")) != 0 ||
+        !zero(QStringLiteral("INDTOPLAM")) || !zero(QStringLiteral("SERVISTUTAR")))
+        return false;
+    for (const QString &f : kBillMoney) {
+        if (b.FindField(f) < 0)
+            return false;
+        const QVariant v = b.Value(f);
+        if (!v.isNull() && money::Round(v.toDouble()) != v.toDouble())
+            return false;
+    }
+    for (const QString &f : {kSumNet, kSumDiscount, kSumFood, kSumDrink})
+        if (b.IsNull(f))
+            return false;
+    LineSums sums;
+    sums.net = money::Cents(b.AsFloat(kSumNet));
+    if (sums.net != money::Cents(b.AsFloat(QStringLiteral("STOPLAM"))))
+        return false;   // written by a path that does not keep the sums
+    sums.discount = money::Cents(b.AsFloat(kSumDiscount));
+    sums.food = money::Cents(b.AsFloat(kSumFood));
+    sums.drink = money::Cents(b.AsFloat(kSumDrink));
+    sums += *m_lineChange;
+    m_lineChange.reset();
+    // applySums without discount and service: the total is the lines' sum.
+    const double stoplam = double(sums.net) / 100.0, y = double(sums.food) / 100.0, i = double(sums.drink) / 100.0;
+    const double toplam = money::Round(stoplam);
+    const double ytoplam = money::Round(sums.net != 0 ? toplam * y / stoplam : y);
+    const double itoplam = money::Round(sums.net != 0 ? toplam * i / stoplam : i);
+    const QList<std::pair<QString, double>> totals = {
+        {kSumNet, stoplam},
+        {kSumDiscount, double(sums.discount) / 100.0},
+        {kSumFood, y},
+        {kSumDrink, i},
+        {QStringLiteral("STOPLAM"), stoplam},
+        {QStringLiteral("TOPLAM"), toplam},
+        {QStringLiteral("YTOPLAM"), ytoplam},
+        {QStringLiteral("ITOPLAM"), itoplam},
+        {QStringLiteral("DTOPLAM"), money::Round(toplam - itoplam - ytoplam)}};
+    QString sql;
+    QVariantList values;
+    QList<std::pair<int, double>> changed;
+    for (const auto &[field, value] : totals) {
+        const QVariant stored = b.Value(field);
+        if (!stored.isNull() && money::Cents(stored.toDouble()) == money::Cents(value))
+            continue;
+        sql += (sql.isEmpty() ? QStringLiteral("UPDATE ADISYON SET ") : QStringLiteral(",")) + field + QStringLiteral("=?");
+        values << value;
+        changed.append({b.FindField(field), value});
+    }
+    if (!changed.isEmpty()) {
+        values << key;
+        QString err;
+        auto q = Connection().RunCached(sql + QStringLiteral(" WHERE FISCOUNTER=?"), &err, values);
+        if (!q)
+            throw Connection().FailureError(err);
+        if (q->numRowsAffected() != 1)
+            throw SqlError(TDDSet::LostUpdateText());
+    }
+    const int row = b.RecNo();
+    for (const auto &[field, value] : std::as_const(changed))
+        b.TakeStoredValue(row, field, value);
+    b.TakeStoredValue(row, b.FindField(QStringLiteral("INDTUTAR")), double(sums.discount) / 100.0);
+    return true;
 }
 
 // ---- Tables and departments ----------------------------------------------------------------

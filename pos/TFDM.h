@@ -423,6 +423,7 @@ private:
     void computeTotals(bool perType);
     void applySums(const LineSums &sums, bool perType);
     bool applyLineChange();
+    bool writeTotalsByKey();
     void noteLineChange(bool deleting);
     void forgetStoredSums(int billKey);
     void checkStoredSums();

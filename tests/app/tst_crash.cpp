@@ -228,7 +228,7 @@ void TstCrash::killedWhileAddingLines()
     const QList<KillRound> rounds = {
         {25, 0, QString()},
         {0, 0, QStringLiteral("5|UPDATE URUN SET KALAN|1")},
-        {0, 0, QStringLiteral("3|UPDATE [ADISYON] SET|1")},
+        {0, 0, QStringLiteral("3|UPDATE ADISYON SET|1")},
         {0, 0, QStringLiteral("*|DELETE FROM [ADSSATIR]|1")},
         {40, 3, QString()},
     };

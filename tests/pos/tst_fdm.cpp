@@ -436,22 +436,30 @@ void TstFdm::lineChangesMoveStoredSums_data()
     QTest::addColumn<QString>("steps");
     QTest::addColumn<bool>("known");   // the stored sums are known at the end
     QTest::addColumn<bool>("oneChange");   // all steps in one change of the bill (one transaction)
-    QTest::newRow("new lines of every kind") << "add K1 2; add I1 3; add D1 1; add K1 0.333 @12.5" << true << false;
+    QTest::addColumn<bool>("rates");   // the bill has a discount and a service rate
+    QTest::newRow("new lines of every kind") << "add K1 2; add I1 3; add D1 1; add K1 0.333 @12.5" << true << false << true;
     QTest::newRow("quantity, price and discount changed")
-        << "add K1 2; add I1 1 @4.165; qty 0 3; price 1 4.175; disc 1 0.5; disc 0 0.333" << true << false;
-    QTest::newRow("product of another kind") << "add K1 1; add D1 2; code 0 I1; code 1 K1" << true << false;
-    QTest::newRow("lines deleted") << "add K1 1; add I1 2 %0.5; add D1 1; del 1; del 0" << true << false;
-    QTest::newRow("void line") << "add K1 2; add K1 -1; qty 1 -2" << true << false;
+        << "add K1 2; add I1 1 @4.165; qty 0 3; price 1 4.175; disc 1 0.5; disc 0 0.333" << true << false << true;
+    QTest::newRow("product of another kind") << "add K1 1; add D1 2; code 0 I1; code 1 K1" << true << false << true;
+    QTest::newRow("lines deleted") << "add K1 1; add I1 2 %0.5; add D1 1; del 1; del 0" << true << false << true;
+    QTest::newRow("void line") << "add K1 2; add K1 -1; qty 1 -2" << true << false << true;
     QTest::newRow("lines changed by a statement, then a line")
-        << "add K1 2; add I1 1; sql UPDATE ADSSATIR SET ADET=ADET*2, INDORAN=0.25; add D1 1" << true << false;
-    QTest::newRow("lines changed by a statement, nothing after") << "add K1 2; sql UPDATE ADSSATIR SET ADET=7" << false << false;
+        << "add K1 2; add I1 1; sql UPDATE ADSSATIR SET ADET=ADET*2, INDORAN=0.25; add D1 1" << true << false << true;
+    QTest::newRow("lines changed by a statement, nothing after") << "add K1 2; sql UPDATE ADSSATIR SET ADET=7" << false << false << true;
     // Each post after the first takes the sums its predecessor wrote in the
     // same transaction (the bill's row read under the lock, then moved along).
-    QTest::newRow("one change: new lines of every kind") << "add K1 2; add I1 3; add D1 1; add K1 0.333 @12.5" << true << true;
+    QTest::newRow("one change: new lines of every kind") << "add K1 2; add I1 3; add D1 1; add K1 0.333 @12.5" << true << true << true;
     QTest::newRow("one change: lines changed and deleted")
-        << "add K1 2; add I1 1 @4.165; qty 0 3; price 1 4.175; disc 1 0.5; code 0 D1; del 1" << true << true;
+        << "add K1 2; add I1 1 @4.165; qty 0 3; price 1 4.175; disc 1 0.5; code 0 D1; del 1" << true << true << true;
     QTest::newRow("one change: lines changed by a statement, then lines")
-        << "add K1 2; add I1 1; sql UPDATE ADSSATIR SET ADET=ADET*2, INDORAN=0.25; add D1 1; qty 0 5" << true << true;
+        << "add K1 2; add I1 1; sql UPDATE ADSSATIR SET ADET=ADET*2, INDORAN=0.25; add D1 1; qty 0 5" << true << true << true;
+    // Without discount and service the totals are the lines' sums: written
+    // by the bill's key, they are what adding up the lines gives as well.
+    QTest::newRow("no rates: new lines of every kind") << "add K1 2; add I1 3; add D1 1; add K1 0.333 @12.5" << true << false << false;
+    QTest::newRow("no rates: lines changed and deleted")
+        << "add K1 2; add I1 1 @4.165; qty 0 3; price 1 4.175; disc 1 0.5; del 0; add K1 -1" << true << false << false;
+    QTest::newRow("no rates, one change: lines changed by a statement, then lines")
+        << "add K1 2; add I1 1; sql UPDATE ADSSATIR SET ADET=ADET*2, INDORAN=0.25; add D1 1; qty 0 5; del 1" << true << true << false;
 }
 
 // Each change of a line moves the bill's stored sums by its own difference;
@@ -463,12 +471,13 @@ void TstFdm::lineChangesMoveStoredSums()
     QFETCH(QString, steps);
     QFETCH(bool, known);
     QFETCH(bool, oneChange);
+    QFETCH(bool, rates);
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
     TFDM &fdm = *m_fdm;
-    QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("9"), [](TDDSet &b) {
-        b.SetValue(QStringLiteral("INDORAN"), 10);
-        b.SetValue(QStringLiteral("SERVISORAN"), 5);
+    QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("9"), [rates](TDDSet &b) {
+        b.SetValue(QStringLiteral("INDORAN"), rates ? 10 : 0);
+        b.SetValue(QStringLiteral("SERVISORAN"), rates ? 5 : 0);
     }));
     // A first line outside, so that the change locks a stored bill.
     if (oneChange)
@@ -507,11 +516,19 @@ void TstFdm::lineChangesMoveStoredSums()
         }
         done = true;
     };
+    // Without rates the totals go by the bill's key, with them through the bill's post.
+    int byKey = 0;
+    auto previous = FSDM->DB->WillExecute;
+    FSDM->DB->WillExecute = [&](TRivuvezDB &, const QString &s) { 
+        byKey += s.startsWith(QLatin1String("UPDATE ADISYON SET ")) && s.endsWith(QLatin1String(" WHERE FISCOUNTER=?"));
+    };
     if (oneChange)
         QVERIFY(fdm.ChangeBill(run));
     else
         run();
+    FSDM->DB->WillExecute = previous;
     QVERIFY(done);
+    QCOMPARE(byKey > 0, !rates);
     const QString key = fdm.tAdisyon->AsString(QStringLiteral("FISCOUNTER"));
     const QString stored = QStringLiteral("SELECT STOPLAM,INDTOPLAM,SERVISTUTAR,TOPLAM,YTOPLAM,ITOPLAM,DTOPLAM,SATIRNET,SATIRIND,"
                                           "SATIRY,SATIRI FROM ADISYON WHERE FISCOUNTER=") + key;
@@ -526,6 +543,12 @@ void TstFdm::lineChangesMoveStoredSums()
     };
     const QStringList moved = read();
     QCOMPARE(moved.at(7) != QLatin1String("NULL"), known);
+    // The bill shows its totals as stored.
+    if (known) {
+        const QStringList columns = stored.section(QLatin1Char(' '), 1, 1).split(QLatin1Char(','));
+        for (int i = 0; i < columns.size(); ++i)
+            QVERIFY2(QString::number(qRound64(fdm.tAdisyon->AsFloat(columns.at(i)) * 100)) == moved.at(i), qPrintable(columns.at(i)));
+    }
     fdm.RecalcBillTotals();
     const QStringList added = read();
     QVERIFY(!added.contains(QStringLiteral("NULL")));
@@ -916,8 +939,9 @@ void TstFdm::reopenAndAddLineStatements()
                  adding.at(1).contains(QLatin1String("[SATIRNET]")) && adding.at(1).endsWith(FSDM->DB->LockRowsClause()),
              qPrintable(adding.join('\n')));
     QVERIFY2(adding.at(2).startsWith(QLatin1String("INSERT INTO [ADSSATIR]")), qPrintable(adding.join('\n')));
-    QVERIFY2(adding.at(3).startsWith(QLatin1String("UPDATE [ADISYON]")) &&
-                 adding.at(3).contains(QLatin1String("ABS([SATIRNET] - ?)")),
+    // The totals the line moved, by the bill's key: the lock keeps its row as read.
+    QVERIFY2(adding.at(3).startsWith(QLatin1String("UPDATE ADISYON SET ")) && adding.at(3).contains(QLatin1String("SATIRNET=?")) &&
+                 adding.at(3).endsWith(QLatin1String(" WHERE FISCOUNTER=?")),
              qPrintable(adding.join('\n')));
     QCOMPARE(reopening.size(), 2);
     QCOMPARE(fdm.tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")), key);

@@ -599,7 +599,11 @@ void TstOrderEntry::pressStatements()
         QVERIFY2(starts(press, QStringLiteral("SELECT COUNTER,ADET")) == 1, qPrintable(all));
         QVERIFY2(press.filter(QStringLiteral("SELECT COUNTER,ADET")).value(0).endsWith(lock), qPrintable(all));
         QVERIFY2(starts(press, QStringLiteral("SELECT URUNKODU,ADET,BIRIMFIYAT,YAZ,SIP")) == 0, qPrintable(all));
-        QVERIFY2(starts(press, QStringLiteral("UPDATE [ADISYON]")) == 1, qPrintable(all));
+        // The totals by the bill's key (the lock keeps its row as read).
+        QVERIFY2(starts(press, QStringLiteral("UPDATE ADISYON SET ")) == 1 && starts(press, QStringLiteral("UPDATE [ADISYON]")) == 0,
+                 qPrintable(all));
+        QVERIFY2(press.filter(QStringLiteral("UPDATE ADISYON SET ")).value(0).endsWith(QLatin1String(" WHERE FISCOUNTER=?")),
+                 qPrintable(all));
         QVERIFY2(starts(press, QStringLiteral("UPDATE URUN SET KALAN")) == 1, qPrintable(all));
     }
     QVERIFY2(adding.contains(QStringLiteral("UPDATE MASALAR SET STATU = 1 WHERE MASANO=? AND DEPART = ?")),
@@ -1400,6 +1404,12 @@ void TstOrderEntry::waiterSessionAuditRows()
                                    SQLQuote(dataSetUser.left(15)))
                              .toInt();
     QCOMPARE(lineRows > 0, !dataSetUser.isEmpty());
+    // The bill's totals the press changed have their row too (with the trail
+    // on they are written by the bill's post, which writes it).
+    const int billRows = SQLLookup(QStringLiteral("SELECT COUNT(*) FROM LOG WHERE [TABLE]='ADISYON' AND [USER]=") +
+                                   SQLQuote(dataSetUser.left(15)))
+                             .toInt();
+    QCOMPARE(billRows > 0, !dataSetUser.isEmpty());
     // The price change.
     ws.prompter()->inputs = {QStringLiteral("20")};
     QVERIFY(e.ChangePrice());
