@@ -113,6 +113,63 @@ QSqlError ErrorOf(PGconn *conn, const PGresult *r)
     return QSqlError(QString(), text, QSqlError::StatementError, QString::fromLatin1(state ? state : ""));
 }
 
+// Rows of an earlier read not fetched are dropped first, as the Qt driver
+// itself drops them before it sends its next statement (the commit).
+bool EnterPipeline(const pqlib::Api &pq, PGconn *conn)
+{
+    if (pq.PQenterPipelineMode(conn))
+        return true;
+    while (Result r{pq.PQgetResult(conn)}) {
+    }
+    return pq.PQenterPipelineMode(conn) == 1;
+}
+
+struct Exchange {
+    bool sent = false, statementDone = false, committed = false;
+    QSqlError failed;
+};
+
+// Sends the statement, COMMIT and the sync in one go and reads their
+// answers; the pipeline is left again.
+Exchange SendWithCommit(const pqlib::Api &pq, PGconn *conn, const QByteArray &text,
+                        const std::vector<QByteArray> &texts, const std::vector<bool> &nulls, QVariantList *row)
+{
+    std::vector<const char *> values;
+    for (size_t i = 0; i < texts.size(); ++i)
+        values.push_back(nulls[i] ? nullptr : texts[i].constData());
+    Exchange x;
+    x.sent = pq.PQsendQueryParams(conn, text.constData(), int(values.size()), nullptr, values.data(), nullptr,
+                                  nullptr, 0) == 1 &&
+             pq.PQsendQueryParams(conn, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
+             pq.PQpipelineSync(conn) == 1;
+    // Each query's results end with a null; the sync's own result closes the pipeline.
+    bool taken = false;
+    for (int query = 0; x.sent && query < 2; ++query) {
+        while (Result r{pq.PQgetResult(conn)}) {
+            const ExecStatusType s = pq.PQresultStatus(r.get());
+            // Rows may come one by one (single-row mode, which the Qt driver
+            // set for its last read, can stay on the connection).
+            const bool ok = s == PGRES_TUPLES_OK || s == PGRES_COMMAND_OK || s == PGRES_SINGLE_TUPLE;
+            if (ok && query == 1) {
+                x.committed = true;
+            } else if (ok) {
+                x.statementDone = s != PGRES_SINGLE_TUPLE || x.statementDone;
+                const bool first = row && !taken && pq.PQntuples(r.get()) > 0;
+                for (int i = 0; first && i < pq.PQnfields(r.get()); ++i)
+                    row->append(ValueOf(pq, r.get(), i));
+                taken = taken || first;
+            } else if (s != PGRES_PIPELINE_ABORTED && !x.failed.isValid()) {
+                x.failed = ErrorOf(conn, r.get());
+            }
+        }
+    }
+    while (Result r{pq.PQgetResult(conn)})
+        if (pq.PQresultStatus(r.get()) == PGRES_PIPELINE_SYNC)
+            break;
+    pq.PQexitPipelineMode(conn);
+    return x;
+}
+
 }  // namespace
 
 bool TRivuvezDB::RunLastAndCommit(const QString &statement, const QVariantList &binds, QVariantList *row,
@@ -123,18 +180,9 @@ bool TRivuvezDB::RunLastAndCommit(const QString &statement, const QVariantList &
     std::vector<QByteArray> texts;
     std::vector<bool> nulls;
     const pqlib::Api *pq = conn ? pqlib::Load() : nullptr;
-    // Rows of an earlier read not fetched are dropped first, as the Qt driver
-    // itself drops them before it sends the next statement (the commit).
-    const auto enterPipeline = [&] {
-        if (pq->PQenterPipelineMode(conn))
-            return true;
-        while (Result r{pq->PQgetResult(conn)}) {
-        }
-        return pq->PQenterPipelineMode(conn) == 1;
-    };
     // The ordinary way: the file engine, a save point, a value this path
     // does not send.
-    if (!pq || !AsText(binds, &texts, &nulls) || !enterPipeline()) {
+    if (!pq || !AsText(binds, &texts, &nulls) || !EnterPipeline(*pq, conn)) {
         CachedQuery q = RunCached(statement, error, binds);
         if (!q)
             return false;
@@ -144,56 +192,25 @@ bool TRivuvezDB::RunLastAndCommit(const QString &statement, const QVariantList &
         q.reset();
         return CommitTrans(error);
     }
+    m_lastFailure = dberror::Error{dberror::Kind::None, QString(), QString(), statement, dberror::Intent::Current()};
+    if (WillExecute)
+        WillExecute(*this, statement);
     const QByteArray text = Numbered(dialect::Rewrite(statement, SqlEngine::PostgreSQL)).toUtf8();
-    std::vector<const char *> values;
-    for (size_t i = 0; i < texts.size(); ++i)
-        values.push_back(nulls[i] ? nullptr : texts[i].constData());
-    bool sent = pq->PQsendQueryParams(conn, text.constData(), int(values.size()), nullptr, values.data(), nullptr,
-                                      nullptr, 0) == 1;
-    sent = sent && pq->PQsendQueryParams(conn, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
-    sent = sent && pq->PQpipelineSync(conn) == 1;
-    // Each query's results end with a null; the sync's own result closes the pipeline.
-    QSqlError failed;
-    bool statementDone = false, committed = false, taken = false;
-    for (int query = 0; sent && query < 2; ++query) {
-        while (Result r{pq->PQgetResult(conn)}) {
-            const ExecStatusType s = pq->PQresultStatus(r.get());
-            // Rows may come one by one (single-row mode, which the Qt driver
-            // set for its last read, can stay on the connection).
-            if (s == PGRES_TUPLES_OK || s == PGRES_COMMAND_OK || s == PGRES_SINGLE_TUPLE) {
-                if (query == 1) {
-                    committed = true;
-                } else {
-                    statementDone = s != PGRES_SINGLE_TUPLE || statementDone;
-                    const bool first = row && !taken && pq->PQntuples(r.get()) > 0;
-                    for (int i = 0; first && i < pq->PQnfields(r.get()); ++i)
-                        row->append(ValueOf(*pq, r.get(), i));
-                    taken = taken || first;
-                }
-            } else if (s != PGRES_PIPELINE_ABORTED && !failed.isValid()) {
-                failed = ErrorOf(conn, r.get());
-            }
-        }
-    }
-    while (Result r{pq->PQgetResult(conn)})
-        if (pq->PQresultStatus(r.get()) == PGRES_PIPELINE_SYNC)
-            break;
-    pq->PQexitPipelineMode(conn);
-    if (committed) {
+    const Exchange x = SendWithCommit(*pq, conn, text, texts, nulls, row);
+    if (x.committed) {
         m_transDepth = 0;
         return true;
     }
-    const bool lost = !sent || pq->PQstatus(conn) != CONNECTION_OK;
-    if (!failed.isValid())
-        failed = ErrorOf(conn, nullptr);
-    const QString msg = FailureText(failed, statementDone ? QStringLiteral("COMMIT") : statement, lost);
+    const bool lost = !x.sent || pq->PQstatus(conn) != CONNECTION_OK;
+    const QString msg = FailureText(x.failed.isValid() ? x.failed : ErrorOf(conn, nullptr),
+                                    x.statementDone ? QStringLiteral("COMMIT") : statement, lost);
     if (error)
         *error = msg;
     if (lost) {
         MarkConnectionLost();
         m_transDepth = 0;
         m_lost = false;
-    } else if (statementDone) {
+    } else if (x.statementDone) {
         // The server ended the transaction with the failed commit.
         m_transDepth = 0;
         m_sessionTimeout = kUnknownTimeout;

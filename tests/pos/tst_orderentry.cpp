@@ -601,13 +601,16 @@ void TstOrderEntry::pressStatements()
         QVERIFY2(starts(press, QStringLiteral("SELECT URUNKODU,ADET,BIRIMFIYAT,YAZ,SIP")) == 0, qPrintable(all));
         QVERIFY2(starts(press, QStringLiteral("UPDATE [ADISYON]")) == 1, qPrintable(all));
         QVERIFY2(starts(press, QStringLiteral("UPDATE URUN SET KALAN")) == 1, qPrintable(all));
+        // The stock row, which every till selling the product updates, is
+        // written last: locked only until the commit that follows.
+        QVERIFY2(press.last().startsWith(QStringLiteral("UPDATE URUN SET KALAN")), qPrintable(all));
     }
     QVERIFY2(adding.contains(QStringLiteral("UPDATE MASALAR SET STATU = 1 WHERE MASANO=? AND DEPART = ?")),
              qPrintable(adding.join(QLatin1Char('\n'))));
     QCOMPARE(starts(adding, QStringLiteral("INSERT INTO [ADSSATIR]")), 1);
     QCOMPARE(starts(merging, QStringLiteral("UPDATE [ADSSATIR] SET [ADET]")), 1);
-    // Lock, product, the product's unsent lines, the line, the totals, the
-    // stock, (a new line) the table: nothing more.
+    // Lock, product, the product's unsent lines, the line, the totals, (a
+    // new line) the table, the stock: nothing more.
     QCOMPARE(adding.size(), 7);
     QCOMPARE(merging.size(), 6);
     // What was written is what a count of the stored lines gives.
