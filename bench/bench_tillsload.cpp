@@ -142,7 +142,8 @@ double Percentile(std::vector<double> v, double p)
 }
 
 // Starts `tills` tills on their run's tables and gathers their presses (ms).
-bool RunTills(const testenv::Workspace &ws, int run, int tills, bool shared, std::vector<double> *presses)
+bool RunTills(const testenv::Workspace &ws, int run, int tills, bool shared, std::vector<double> *presses,
+              std::vector<double> *warm)
 {
     // Time for every till to start its connection and open its bill first.
     const qint64 start = QDateTime::currentMSecsSinceEpoch() + 4000 + 100 * tills;
@@ -155,10 +156,26 @@ bool RunTills(const testenv::Workspace &ws, int run, int tills, bool shared, std
         fprintf(stderr, "the tills failed: %s\n", qPrintable(error));
         return false;
     }
-    for (const QByteArray &out : outputs)
-        for (const QByteArray &line : out.split('\n'))
-            if (!line.trimmed().isEmpty())
-                presses->push_back(line.trimmed().toDouble() / 1000.0);
+    // ZIVO_BENCH_DUMP names a file that gets every press: run, till, press, µs.
+    FILE *dump = nullptr;
+    if (const QByteArray path = qgetenv("ZIVO_BENCH_DUMP"); !path.isEmpty())
+        dump = fopen(path.constData(), "a");
+    for (int till = 0; till < outputs.size(); ++till) {
+        int k = 0;
+        for (const QByteArray &line : outputs.at(till).split('\n')) {
+            if (line.trimmed().isEmpty())
+                continue;
+            const double ms = line.trimmed().toDouble() / 1000.0;
+            presses->push_back(ms);
+            if (k > 0)
+                warm->push_back(ms);
+            if (dump)
+                fprintf(dump, "%d %d %d %.0f\n", run, till, k, ms * 1000.0);
+            ++k;
+        }
+    }
+    if (dump)
+        fclose(dump);
     return int(presses->size()) == tills * kPresses;
 }
 
@@ -181,15 +198,18 @@ int main(int argc, char **argv)
         return 1;
     }
     printf("engine %s; %d presses per till, one every %d ms\n", qPrintable(testenv::EngineName()), kPresses, kTickMs);
-    std::vector<double> alone, own, shared;
-    if (!RunTills(ws, 0, 1, false, &alone))
+    std::vector<double> alone, own, shared, aloneWarm, ownWarm, sharedWarm;
+    if (!RunTills(ws, 0, 1, false, &alone, &aloneWarm))
         return 1;
     Report("one till alone", alone);
-    if (!RunTills(ws, 1, kTills, false, &own))
+    Report("  without each till's first press", aloneWarm);
+    if (!RunTills(ws, 1, kTills, false, &own, &ownWarm))
         return 1;
     Report("fifty tills, products of their own:", own);
-    if (!RunTills(ws, 2, kTills, true, &shared))
+    Report("  without each till's first press", ownWarm);
+    if (!RunTills(ws, 2, kTills, true, &shared, &sharedWarm))
         return 1;
     Report("fifty tills, the same ten products:", shared);
+    Report("  without each till's first press", sharedWarm);
     return 0;
 }

@@ -308,11 +308,17 @@ void OrderEntry::auditLine(const QString &operation, const QString &change)
 
 // The stock of a product falls by `taken` (rises when it is negative), in one
 // statement that gives the new stock back (null when nothing was written). A
-// product that no longer exists has no stock to keep.
+// product that no longer exists has no stock to keep. Inside a change of the
+// bill it is written when the change commits (TFDM::TakeStockAtCommit): null
+// here, TFDM::StockWritten after the change.
 QVariant OrderEntry::changeStock(const QString &code, double taken)
 {
     if (code.isEmpty() || taken == 0)
         return QVariant();
+    if (m_fdm->InBillChange()) {
+        m_fdm->TakeStockAtCommit(code, taken);
+        return QVariant();
+    }
     TRivuvezDB &db = m_fdm->Connection();
     QString err;
     auto q = db.RunCached(QStringLiteral("UPDATE URUN SET KALAN=COALESCE(KALAN,0)-? WHERE KODU=? RETURNING KALAN"), &err,
@@ -641,6 +647,8 @@ OrderEntry::Result OrderEntry::addProduct(const QString &code, double quantity, 
     }, TFDM::BillReads::LineChange);
     if (!ok)
         return Result::Failed;
+    if (stock.isNull())
+        stock = m_fdm->StockWritten(code);
     showMenuRow(code, stock, product);
     return result;
 }

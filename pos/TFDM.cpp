@@ -694,9 +694,12 @@ void TFDM::runBillChange(const std::function<void()> &change, bool closedAllowed
             m.m_billReadLocked = false;
             m.m_lockedLine.reset();
             m.m_productRow.reset();
+            m.m_stockAtCommit.clear();
         }
     } unlocked{*this};
     m_productRow.reset();
+    m_stockAtCommit.clear();
+    m_stockWritten.clear();
     lockBill(closedAllowed, reads);
     // What the stored bill carried when it was locked: a change may not bring
     // its total below the payment taken on it.
@@ -709,7 +712,42 @@ void TFDM::runBillChange(const std::function<void()> &change, bool closedAllowed
     if (locked)
         checkPaidWithinTotal(paidBefore, totalBefore);
     checkNoTillMoneyOnNonSale(tillBefore);
-    transaction.Commit();
+    commitTakingStock(transaction);
+}
+
+void TFDM::TakeStockAtCommit(const QString &code, double taken)
+{
+    if (!code.isEmpty() && taken != 0)
+        m_stockAtCommit[code] += taken;
+}
+
+// The stocks the change took, each in one statement that gives the new stock
+// back, in code order; the last goes with the commit.
+void TFDM::commitTakingStock(ScopedTransaction &transaction)
+{
+    static const QString kTake = QStringLiteral("UPDATE URUN SET KALAN=COALESCE(KALAN,0)-? WHERE KODU=? RETURNING KALAN");
+    std::vector<std::pair<QString, double>> takes;
+    for (const auto &[code, taken] : m_stockAtCommit)
+        if (taken != 0)   // taken and given back within the change
+            takes.emplace_back(code, taken);
+    m_stockAtCommit.clear();
+    if (takes.empty()) {
+        transaction.Commit();
+        return;
+    }
+    TRivuvezDB &db = Connection();
+    QHash<QString, QVariant> written;
+    for (size_t i = 0; i + 1 < takes.size(); ++i) {
+        QString err;
+        auto q = db.RunCached(kTake, &err, {takes[i].second, takes[i].first});
+        if (!q)
+            throw db.FailureError(err);
+        written.insert(takes[i].first, q->next() ? q->value(0) : QVariant());
+    }
+    QVariantList row;
+    transaction.CommitAfter(kTake, {takes.back().second, takes.back().first}, &row);
+    written.insert(takes.back().first, row.value(0));
+    m_stockWritten = std::move(written);
 }
 
 TFDM::TillMoney TFDM::TillMoney::Stored(const TDDSet &bill)

@@ -34,7 +34,10 @@
 #include <QObject>
 #include <QSet>
 #include <functional>
+#include <map>
 #include <optional>
+
+class ScopedTransaction;
 
 // ---- Working values of the front end ---------------------------------------
 // Shared by every window of the point-of-sale front end, in one plain struct
@@ -238,6 +241,16 @@ public:
     // (the columns KODU, DOVIZ, FIYAT, MALIYET, ADI, ADI2, ADI3, ADI4, ADI5,
     // GRUP, TURU); empty when it read none of `code`.
     QVariantList ProductRowRead(const QString &code) const;
+    // Inside a change: `taken` of the product's stock (given back when
+    // negative), written when the change commits, after everything else, in
+    // the products' code order and the last of them with the commit itself
+    // (TRivuvezDB::RunLastAndCommit). A product's stock row is the row every
+    // workstation selling it updates: so it is locked the shortest time, and
+    // two changes locking several take them in one order.
+    void TakeStockAtCommit(const QString &code, double taken);
+    // After the last change: the product's stock as its commit wrote it
+    // (null when it wrote none, or the product does not exist).
+    QVariant StockWritten(const QString &code) const { return m_stockWritten.value(code); }
     // Reads the bill's lines again (inside a change: as stored under the lock);
     // the current line stays where it was when it is still there.
     void ReloadLines();
@@ -474,6 +487,9 @@ private:
     };
     std::optional<ProductRow> m_productRow;   // the product pricing read in this change, until it ends
     std::optional<LineSums> m_lineChange;     // what the line being written changes in the sums
+    std::map<QString, double> m_stockAtCommit;   // TakeStockAtCommit's, until the change ends
+    QHash<QString, QVariant> m_stockWritten;     // the stocks the last change wrote
+    void commitTakingStock(ScopedTransaction &transaction);
 };
 
 extern TFDM *FDM;

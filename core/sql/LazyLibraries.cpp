@@ -10,7 +10,8 @@ const lazylib::Loaded<Api> &Once()
         static const char *const names[] = {
             "PQstatus",    "PQerrorMessage", "PQexec",      "PQexecParams", "PQresultStatus", "PQresultErrorMessage",
             "PQresultErrorField", "PQntuples", "PQnfields", "PQfname",      "PQftype",        "PQgetvalue",
-            "PQgetlength", "PQgetisnull",    "PQcmdTuples", "PQclear",      "PQunescapeBytea", "PQfreemem"};
+            "PQgetlength", "PQgetisnull",    "PQcmdTuples", "PQclear",      "PQunescapeBytea", "PQfreemem",
+            "PQenterPipelineMode", "PQexitPipelineMode", "PQpipelineSync", "PQsendQueryParams", "PQgetResult"};
         lazylib::Loaded<Api> l;
         l.error = lazylib::Resolve("pq", 5, names, QStringLiteral("PostgreSQL okumaları"), l.table);
         return l;

@@ -32,6 +32,12 @@ struct Api {
     decltype(&::PQclear) PQclear;
     decltype(&::PQunescapeBytea) PQunescapeBytea;
     decltype(&::PQfreemem) PQfreemem;
+    // A statement and the commit sent together (TRivuvezDB::RunLastAndCommit).
+    decltype(&::PQenterPipelineMode) PQenterPipelineMode;
+    decltype(&::PQexitPipelineMode) PQexitPipelineMode;
+    decltype(&::PQpipelineSync) PQpipelineSync;
+    decltype(&::PQsendQueryParams) PQsendQueryParams;
+    decltype(&::PQgetResult) PQgetResult;
 };
 
 const Api *Load(QString *error = nullptr);

@@ -118,6 +118,14 @@ public:
     bool BeginTrans(QString *error = nullptr);
     bool CommitTrans(QString *error = nullptr);
     bool RollbackTrans(QString *error = nullptr);
+    // Runs `statement` (with `binds`) as the last of the outermost transaction
+    // and commits it; its first row goes to `row`. On the server both go out
+    // in one trip (LastAndCommit.cpp), so the rows it locks are held only
+    // while the server runs it and commits. False with `error` when either
+    // fails: a failed statement leaves the transaction open for its rollback,
+    // a failed commit has ended it.
+    bool RunLastAndCommit(const QString &statement, const QVariantList &binds, QVariantList *row,
+                          QString *error = nullptr);
     int TransactionDepth() const { return m_transDepth; }
     bool TransactionLost() const { return m_lost; }
 

@@ -28,6 +28,19 @@ void ScopedTransaction::Commit()
     m_open = false;
 }
 
+void ScopedTransaction::CommitAfter(const QString &statement, const QVariantList &binds, QVariantList *row)
+{
+    if (!m_open)
+        throw SqlError(QStringLiteral("İşlem zaten kapandı."));
+    QString err;
+    if (!m_db.RunLastAndCommit(statement, binds, row, &err)) {
+        const SqlError failure = m_db.FailureError(err);
+        Rollback();
+        throw failure;
+    }
+    m_open = false;
+}
+
 void ScopedTransaction::Rollback()
 {
     if (!m_open)

@@ -22,6 +22,9 @@ public:
 
     // Throws SqlError when the commit fails; the transaction is rolled back then.
     void Commit();
+    // Runs `statement` as the transaction's last and commits with it
+    // (TRivuvezDB::RunLastAndCommit); throws SqlError as Commit does.
+    void CommitAfter(const QString &statement, const QVariantList &binds, QVariantList *row);
     // Rolls back now (also what the destructor does without a commit).
     void Rollback();
     // True when this transaction is the outermost one of its connection.

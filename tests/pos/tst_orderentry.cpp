@@ -183,6 +183,7 @@ private Q_SLOTS:
     void personAndOptions();
     void quotedCodes();
     void stockAcrossWorkstations();
+    void productSwapsAcrossWorkstations();
 };
 
 // ---- Menu --------------------------------------------------------------------------------------
@@ -605,13 +606,16 @@ void TstOrderEntry::pressStatements()
         QVERIFY2(press.filter(QStringLiteral("UPDATE ADISYON SET ")).value(0).endsWith(QLatin1String(" WHERE FISCOUNTER=?")),
                  qPrintable(all));
         QVERIFY2(starts(press, QStringLiteral("UPDATE URUN SET KALAN")) == 1, qPrintable(all));
+        // The stock row, which every till selling the product updates, is
+        // written last: locked only until the commit that follows.
+        QVERIFY2(press.last().startsWith(QStringLiteral("UPDATE URUN SET KALAN")), qPrintable(all));
     }
     QVERIFY2(adding.contains(QStringLiteral("UPDATE MASALAR SET STATU = 1 WHERE MASANO=? AND DEPART = ?")),
              qPrintable(adding.join(QLatin1Char('\n'))));
     QCOMPARE(starts(adding, QStringLiteral("INSERT INTO [ADSSATIR]")), 1);
     QCOMPARE(starts(merging, QStringLiteral("UPDATE [ADSSATIR] SET [ADET]")), 1);
-    // Lock, product, the product's unsent lines, the line, the totals, the
-    // stock, (a new line) the table: nothing more.
+    // Lock, product, the product's unsent lines, the line, the totals, (a
+    // new line) the table, the stock: nothing more.
     QCOMPARE(adding.size(), 7);
     QCOMPARE(merging.size(), 6);
     // What was written is what a count of the stored lines gives.
@@ -1551,6 +1555,45 @@ void TstOrderEntry::stockAcrossWorkstations()
     ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
 }
 
+// Two workstations change their line's product back and forth at once, one
+// from K1 to A1 and the other from A1 to K1: each change takes one stock and
+// gives the other back, both written when the change commits (in the
+// products' code order, so two such changes never wait for each other in a
+// circle). No change is refused and the stocks stay exact.
+void TstOrderEntry::productSwapsAcrossWorkstations()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    for (const QString &r : kSeed)
+        EXEC(r);
+    for (int w = 0; w < 2; ++w)
+        EXEC(QStringLiteral("INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU) VALUES ('01','W%1',2,0)").arg(w));
+    qputenv("ZIVO_TEST_SWAPS", "1");
+    QList<QByteArray> outputs;
+    QString error;
+    const bool ran = testenv::RunChildren(ws, QStringLiteral("press"), 2, &outputs, &error);
+    qunsetenv("ZIVO_TEST_SWAPS");
+    QVERIFY2(ran, qPrintable(error));
+    for (const QString &code : {QStringLiteral("K1"), QStringLiteral("A1")})
+        QCOMPARE(Stock(code), 100 - OnLines(code));
+    QCOMPARE(OnLines(QStringLiteral("K1")) + OnLines(QStringLiteral("A1")), 2.0);
+}
+
+// A child of productSwapsAcrossWorkstations: its line's product changed 30 times.
+static int RunSwapChild(OrderEntry &entry, int worker)
+{
+    const QString codes[2] = {worker == 0 ? QStringLiteral("K1") : QStringLiteral("A1"),
+                              worker == 0 ? QStringLiteral("A1") : QStringLiteral("K1")};
+    if (entry.PressProduct(codes[0]) != OrderEntry::Result::Added)
+        return 5;
+    for (int i = 1; i <= 30; ++i)
+        if (!entry.WriteLineField(QStringLiteral("URUNKODU"), codes[i % 2])) {
+            fprintf(stderr, "change %d refused\n", i);
+            return 6;
+        }
+    return 0;
+}
+
 // A child process: one workstation pressing a product 15 times on its table.
 static int RunPressChild()
 {
@@ -1566,6 +1609,8 @@ static int RunPressChild()
     entry.LoadMenuProducts();
     if (!fdm.OpenOrCreateTableBill(QStringLiteral("W%1").arg(testenv::ChildWorker())))
         return 3;
+    if (qEnvironmentVariableIntValue("ZIVO_TEST_SWAPS") == 1)
+        return RunSwapChild(entry, testenv::ChildWorker());
     for (int i = 0; i < 15; ++i) {
         entry.MergeSameProducts = i % 2 == 0;
         const OrderEntry::Result r = entry.PressProduct(QStringLiteral("K1"));
