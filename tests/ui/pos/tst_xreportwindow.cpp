@@ -45,8 +45,8 @@ void TstXReportWindow::reportAtShow()
     w.show();
     QCOMPARE(ws.prompter()->said.front().title, QStringLiteral("X Raporu Şifresini Giriniz"));
     TXReport x(FSDM->DB);
-    x.DepartmentCode = CurrentDepartmentCode;
-    x.DepartmentName = CurrentDepartmentName;
+    x.DepartmentCode = TestTill().DepartmentCode;
+    x.DepartmentName = TestTill().DepartmentName;
     x.Produce();
     // The heading's time may differ by a second: the rest is the same.
     QCOMPARE(w.ReportLines().mid(5), x.Lines.mid(5));
