@@ -181,9 +181,12 @@ void TstFdm::twoTillsOnOneBill()
     // By turns: first, second, first again.
     for (const int i : {0, 1, 0})
         QVERIFY(AddLine(*tills[i].fdm, QStringLiteral("K1")));
-    QCOMPARE(Rows(QStringLiteral("SELECT GARSONKODU,BIRIMFIYAT FROM ADSSATIR WHERE FISCOUNTER=") + QString::number(key) +
-                  QStringLiteral(" ORDER BY COUNTER")),
-             (QStringList{QStringLiteral("01|60.00"), QStringLiteral("02|70.00"), QStringLiteral("01|60.00")}));
+    const QString lines = QStringLiteral(" FROM ADSSATIR WHERE FISCOUNTER=") + QString::number(key);
+    QCOMPARE(Rows(QStringLiteral("SELECT GARSONKODU") + lines + QStringLiteral(" ORDER BY COUNTER")),
+             (QStringList{QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("01")}));
+    // Each at its own department's price: 60 in 01, 70 in 02.
+    QCOMPARE(SqlNumber(QStringLiteral("SELECT SUM(BIRIMFIYAT)") + lines + QStringLiteral(" AND GARSONKODU='01'")), 120.0);
+    QCOMPARE(SqlNumber(QStringLiteral("SELECT SUM(BIRIMFIYAT)") + lines + QStringLiteral(" AND GARSONKODU='02'")), 70.0);
     // The bill is the first workstation's: its department and waiter.
     QCOMPARE(Sql(QStringLiteral("SELECT DEPKODU FROM ADISYON WHERE FISCOUNTER=") + QString::number(key)), QStringLiteral("01"));
     QCOMPARE(Sql(QStringLiteral("SELECT GARSONKODU FROM ADISYON WHERE FISCOUNTER=") + QString::number(key)), QStringLiteral("01"));
