@@ -182,7 +182,7 @@ void TstFdm::twoTillsOnOneBill()
     for (const int i : {0, 1, 0})
         QVERIFY(AddLine(*tills[i].fdm, QStringLiteral("K1")));
     const QString lines = QStringLiteral(" FROM ADSSATIR WHERE FISCOUNTER=") + QString::number(key);
-    QCOMPARE(Rows(QStringLiteral("SELECT GARSONKODU") + lines + QStringLiteral(" ORDER BY COUNTER")),
+    QCOMPARE(testsql::Rows(QStringLiteral("SELECT GARSONKODU") + lines + QStringLiteral(" ORDER BY COUNTER")),
              (QStringList{QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("01")}));
     // Each at its own department's price: 60 in 01, 70 in 02.
     QCOMPARE(SqlNumber(QStringLiteral("SELECT SUM(BIRIMFIYAT)") + lines + QStringLiteral(" AND GARSONKODU='01'")), 120.0);
