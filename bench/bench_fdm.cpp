@@ -109,8 +109,9 @@ bool SetUp()
                       .arg(10 + i * 2.5)
                       .arg(1 + i % 2)))
             return false;
-    CurrentDepartmentCode = QStringLiteral("01");
-    CurrentWaiterCode = SignedInWaiterCode = QStringLiteral("01");
+    TTillSession &till = g_fdm->Till();
+    till.DepartmentCode = QStringLiteral("01");
+    till.WaiterCode = till.SignedInWaiterCode = QStringLiteral("01");
     g_bill20 = MakeBill(QStringLiteral("B20"), 20);
     g_bill50 = MakeBill(QStringLiteral("B50"), 50);
     g_bill2000 = MakeBill(QStringLiteral("B2000"), 2000);

@@ -117,9 +117,10 @@ bool SetUp()
     // The server's planner knows the tables' sizes, as on a live database.
     if (db->IsServer() && !Exec(QStringLiteral("ANALYZE URUN, ADISYON, ADSSATIR, MASALAR")))
         return false;
-    CurrentDepartmentCode = QStringLiteral("01");
-    CurrentDepartmentName = QStringLiteral("RESTORAN");
-    CurrentWaiterCode = SignedInWaiterCode = QStringLiteral("01");
+    TTillSession &till = g_fdm->Till();
+    till.DepartmentCode = QStringLiteral("01");
+    till.DepartmentName = QStringLiteral("RESTORAN");
+    till.WaiterCode = till.SignedInWaiterCode = QStringLiteral("01");
     // Table 001: a bill of 20 sent lines, made as the buttons make them.
     g_session->SetupDepartment();
     g_session->tUGrup->Locate(QStringLiteral("ADI"), QStringLiteral(" HEPSI"));

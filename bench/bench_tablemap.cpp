@@ -96,9 +96,10 @@ bool Seed()
 bool ShowMain()
 {
     TerminalLoginHook = [](QWidget *) {
-        CurrentDepartmentCode = QStringLiteral("01");
-        CurrentDepartmentName = QStringLiteral("RESTORAN");
-        CurrentWaiterCode = SignedInWaiterCode = QStringLiteral("01");
+        TTillSession &till = g_fdm->Till();
+        till.DepartmentCode = QStringLiteral("01");
+        till.DepartmentName = QStringLiteral("RESTORAN");
+        till.WaiterCode = till.SignedInWaiterCode = QStringLiteral("01");
         return true;
     };
     g_main->resize(1280, 800);

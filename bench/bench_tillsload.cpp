@@ -96,10 +96,10 @@ int RunTill()
     const int run = qEnvironmentVariableIntValue("ZIVO_BENCH_RUN");
     const bool shared = qEnvironmentVariableIntValue("ZIVO_BENCH_SHARED") == 1;
     const qint64 start = qEnvironmentVariable("ZIVO_BENCH_START").toLongLong();
-    CurrentDepartmentCode = QStringLiteral("01");
-    CurrentDepartmentName = QStringLiteral("RESTORAN");
-    CurrentWaiterCode = SignedInWaiterCode = QStringLiteral("01");
     TFDM fdm(station.fsdm()->DB);
+    fdm.Till().DepartmentCode = QStringLiteral("01");
+    fdm.Till().DepartmentName = QStringLiteral("RESTORAN");
+    fdm.Till().WaiterCode = fdm.Till().SignedInWaiterCode = QStringLiteral("01");
     DepartmentSession session(&fdm);
     OrderEntry entry(&fdm, &session);
     session.SetupDepartment();

@@ -150,22 +150,22 @@ void RemoveBillPostings(const TDDSet &bill)
     Query(QStringLiteral("DELETE FROM PERSISL WHERE ACOUNTER=? AND (TARIH=? OR TARIH=?)"), {key, billDate, businessDate});
 }
 
-void PostBillToAccounts(const TDDSet &bill, double rate, QStringList *notices)
+void PostBillToAccounts(const TFDM &fdm, const TDDSet &bill, double rate, QStringList *notices)
 {
-    if (IntegrationMode == QLatin1String("2") && CentsOf(bill, "OACIK") != 0)
+    if (fdm.Settings().IntegrationMode == QLatin1String("2") && CentsOf(bill, "OACIK") != 0)
         throw SqlError(accounts::NoAccountInModeText());
     SettleBusinessDate();
     ScopedTransaction transaction(Db());
     RemoveBillPostings(bill);
-    PostToCustomerAccount(bill, rate);
-    PostToFolio(bill, notices);
-    PostToStaffAccount(bill);
+    PostToCustomerAccount(fdm, bill, rate);
+    PostToFolio(fdm, bill, notices);
+    PostToStaffAccount(fdm, bill);
     transaction.Commit();
 }
 
-void PostToCustomerAccount(const TDDSet &bill, double rate)
+void PostToCustomerAccount(const TFDM &fdm, const TDDSet &bill, double rate)
 {
-    if (IntegrationMode != QLatin1String("1") || CentsOf(bill, "OACIK") == 0)
+    if (fdm.Settings().IntegrationMode != QLatin1String("1") || CentsOf(bill, "OACIK") == 0)
         return;
     const int customer = bill.AsInteger(QStringLiteral("MUSTERIID"));
     if (customer == 0)
@@ -224,9 +224,9 @@ QList<qint64> SplitCents(qint64 totalCents, const QList<double> &weights)
     return parts;
 }
 
-bool PostToFolio(const TDDSet &bill, QStringList *notices)
+bool PostToFolio(const TFDM &fdm, const TDDSet &bill, QStringList *notices)
 {
-    if (IntegrationMode != QLatin1String("0") || bill.AsString(QStringLiteral("TUR")) != kSale)
+    if (fdm.Settings().IntegrationMode != QLatin1String("0") || bill.AsString(QStringLiteral("TUR")) != kSale)
         return false;
     const int key = bill.AsInteger(QStringLiteral("FISCOUNTER"));
     const int stay = bill.AsInteger(QStringLiteral("MKNO"));
@@ -285,7 +285,7 @@ bool PostToFolio(const TDDSet &bill, QStringList *notices)
         throw SqlError(QStringLiteral("Adisyonun Folyoya İşlenecek Satırı Yok.") + accounts::FolioFailedText());
 
     bool cashFolioOk = false;
-    const int cashFolio = DefaultCustomerCode.trimmed().toInt(&cashFolioOk);
+    const int cashFolio = fdm.Settings().DefaultCustomerCode.trimmed().toInt(&cashFolioOk);
     const qint64 guest = CentsOf(bill, "OACIK");
     const qint64 rest = total - guest;
     if (rest != 0 && !cashFolioOk)
@@ -317,7 +317,7 @@ bool PostToFolio(const TDDSet &bill, QStringList *notices)
             auto q = TDDSet::RunBound(Db(), insert,
                                       {it.key(), folio, department, amount, amount, CoreValues.MainCurrency, discount,
                                        money::Cents(g.gross) > 0 ? QStringLiteral("") : QStringLiteral("E"), businessDate, key,
-                                       person, time, CurrentWaiterCode, document},
+                                       person, time, fdm.Till().WaiterCode, document},
                                       &err);
             if (!q)
                 throw SqlError(err + accounts::FolioFailedText());
@@ -330,9 +330,9 @@ bool PostToFolio(const TDDSet &bill, QStringList *notices)
     return true;
 }
 
-void PostToStaffAccount(const TDDSet &bill)
+void PostToStaffAccount(const TFDM &fdm, const TDDSet &bill)
 {
-    if (IntegrationMode != QLatin1String("0") || bill.AsString(QStringLiteral("TUR")) == kSale)
+    if (fdm.Settings().IntegrationMode != QLatin1String("0") || bill.AsString(QStringLiteral("TUR")) == kSale)
         return;
     const QString staff = bill.AsString(QStringLiteral("MUSTERIKODU"));
     {
@@ -443,7 +443,7 @@ SettleResult CloseBillWithPostings(TFDM &fdm, double rate, bool quiet, const std
                 throw SqlError(TFDM::PaymentTotalText());
             if (beforePostings)
                 beforePostings();
-            PostBillToAccounts(bill, rate, &result.notices);
+            PostBillToAccounts(fdm, bill, rate, &result.notices);
             if (alsoInTransaction)
                 alsoInTransaction();
             if (!bill.RefreshRecord())
@@ -544,7 +544,7 @@ PaymentButtonOutcome PaymentButtonClick(TFDM &fdm, const PaymentButtonHooks &hoo
         return PaymentButtonOutcome::NoBill;
     }
     if (ReadSetting(settings::FolyoIndirimleriniIndirimTablosundanHesapla) &&
-        bill.AsString(QStringLiteral("MODANO")) != DefaultCustomerCode)
+        bill.AsString(QStringLiteral("MODANO")) != fdm.Settings().DefaultCustomerCode)
         call(hooks.ApplyDiscountTable);
     const QString table = bill.AsString(QStringLiteral("MASANO"));
 
@@ -568,7 +568,7 @@ PaymentButtonOutcome PaymentButtonClick(TFDM &fdm, const PaymentButtonHooks &hoo
         }
     }
 
-    const PaymentWindowKind kind = ChoosePaymentWindow(IntegrationMode, fdm.Till().TableServiceMode);
+    const PaymentWindowKind kind = ChoosePaymentWindow(fdm.Settings().IntegrationMode, fdm.Till().TableServiceMode);
     if (!PaymentWindowAvailable(kind) || !hooks.ShowPaymentWindow) {
         ShowMessage(accounts::PaymentWindowMissingText(PaymentWindowCaption(kind)));
         return PaymentButtonOutcome::WindowMissing;
@@ -591,7 +591,7 @@ PaymentButtonOutcome PaymentButtonClick(TFDM &fdm, const PaymentButtonHooks &hoo
         else
             InvoiceButton();
     }
-    if (IntegrationMode != QLatin1String("0"))
+    if (fdm.Settings().IntegrationMode != QLatin1String("0"))
         call(hooks.ReopenCustomers);
     if (fdm.Till().TableServiceMode) {
         fdm.CloseBillDataSets();

@@ -66,17 +66,19 @@ void RemoveBillPostings(const TDDSet &bill);
 // PostToFolio and PostToStaffAccount (each acts only in its own case), all in
 // one transaction (a save point when one is already open). `rate` is the
 // payment window's exchange rate of its chosen currency (0 counts as 1).
-void PostBillToAccounts(const TDDSet &bill, double rate = 1, QStringList *notices = nullptr);
+// The integration mode and the cash folio are `fdm`'s settings, the waiter
+// of the folio rows its till session's.
+void PostBillToAccounts(const TFDM &fdm, const TDDSet &bill, double rate = 1, QStringList *notices = nullptr);
 
 // Restaurant integration ("1") with an open-account part: one MUSTISL row.
-void PostToCustomerAccount(const TDDSet &bill, double rate);
+void PostToCustomerAccount(const TFDM &fdm, const TDDSet &bill, double rate);
 // Hotel integration ("0") and a sale: one FOLYOISL row per revenue group for
 // the guest's share (OACIK) on the guest's folio and one for the rest on the
 // cash folio; each side adds up to its part of TOPLAM in cents. True when rows
 // were written; false when the bill is not a folio case or has no amount.
-bool PostToFolio(const TDDSet &bill, QStringList *notices = nullptr);
+bool PostToFolio(const TFDM &fdm, const TDDSet &bill, QStringList *notices = nullptr);
 // Hotel integration ("0") and a non-sale bill: one PERSISL row.
-void PostToStaffAccount(const TDDSet &bill);
+void PostToStaffAccount(const TFDM &fdm, const TDDSet &bill);
 
 // Splits a whole number of cents over weights: the parts add up to the total
 // exactly, each as near its proportional share as a cent allows. Weights that

@@ -526,7 +526,7 @@ bool TBillPrinting::printBillAs(int language)
             // The guest's folio balance, and (for the print only) the balance
             // after this bill.
             std::optional<double> balanceAfter;
-            if (b.AsString(QStringLiteral("MODANO")) != QLatin1String("T9999") && IntegrationMode == QLatin1String("0") &&
+            if (b.AsString(QStringLiteral("MODANO")) != QLatin1String("T9999") && m_fdm.Settings().IntegrationMode == QLatin1String("0") &&
                 !b.AsString(QStringLiteral("MKNO")).isEmpty()) {
                 const double balance =
                     dbaccess::First(m_db, QStringLiteral("SELECT SUM(BORC) FROM FOLYOISL WHERE KISINO<>'A' AND FOLYONO=") +
@@ -825,7 +825,7 @@ bool TBillPrinting::BillButton()
                     .toString() == QLatin1String("2"))
             throw SqlError(QStringLiteral("Adisyon Daha Önceden Yazdırılmış!"));
         if (ReadSetting(settings::FolyoIndirimleriniIndirimTablosundanHesapla) &&
-            b.AsString(QStringLiteral("MODANO")) != DefaultCustomerCode && m_fdm.ApplyDiscountTable)
+            b.AsString(QStringLiteral("MODANO")) != m_fdm.Settings().DefaultCustomerCode && m_fdm.ApplyDiscountTable)
             m_fdm.ApplyDiscountTable();
         if (table.contains(QLatin1String("PAKET"), Qt::CaseInsensitive)) {
             const int result = m_out.InvoiceCard();
@@ -1153,7 +1153,8 @@ R OnGlobalModule(R none, const std::function<R(TBillPrinting &)> &routine)
 
 QString TillDepartmentPrinter(const QString &role)
 {
-    const TTillSession &till = FDM ? FDM->Till() : PosValues.Till;
+    static const TTillSession noTill;
+    const TTillSession &till = FDM ? FDM->Till() : noTill;
     return ReadParam(kPrinterSection, till.DepartmentCode + role, QString()).trimmed();
 }
 

@@ -221,10 +221,10 @@ bool ReadCustomerIntoBill(TFDM &fdm)
     return false;
 }
 
-QString AddressPhone(const TDDSet &bill)
+QString AddressPhone(const TFDM &fdm)
 {
-    const QString code = bill.AsString(QStringLiteral("MUSTERIKODU")).trimmed();
-    if (code.compare(DefaultCustomerCode, Qt::CaseInsensitive) == 0 ||
+    const QString code = fdm.tAdisyon->AsString(QStringLiteral("MUSTERIKODU")).trimmed();
+    if (code.compare(fdm.Settings().DefaultCustomerCode, Qt::CaseInsensitive) == 0 ||
         code.compare(QLatin1String("T9999"), Qt::CaseInsensitive) == 0)
         return QString();
     return code;
@@ -233,7 +233,7 @@ QString AddressPhone(const TDDSet &bill)
 QString SaveAddress(TFDM &fdm)
 {
     const TDDSet &bill = *fdm.tAdisyon;
-    const QString code = AddressPhone(bill);
+    const QString code = AddressPhone(fdm);
     const QVariantList columns{bill.AsString(QStringLiteral("FUNVANI")), bill.AsString(QStringLiteral("FADRESI1")),
                                bill.AsString(QStringLiteral("FADRESI2")), bill.AsString(QStringLiteral("FVDNO")),
                                bill.AsString(QStringLiteral("FVD"))};

@@ -69,10 +69,11 @@ Caller FindLogCaller(const QString &number);
 Caller TakeCall(TFDM &fdm, const QString &number);
 // "&Oku": the bill's customer's code, name, addresses and tax office.
 bool ReadCustomerIntoBill(TFDM &fdm);
-// The number a delivery bill's address is stored under: its MUSTERIKODU
-// (the telephone box), empty while that is empty or still the cash account's
-// code that a new bill carries (DefaultCustomerCode, "T9999").
-QString AddressPhone(const TDDSet &bill);
+// The number the module's delivery bill's address is stored under: its
+// MUSTERIKODU (the telephone box), empty while that is empty or still the
+// cash account's code that a new bill carries (the module's default customer
+// code, "T9999").
+QString AddressPhone(const TFDM &fdm);
 // "Bu Adresi Kaydet": the bill's name and address stored on the customer
 // whose KODU is the bill's number (AddressPhone), or on a new one. Gives the
 // message (empty on a failure, which is shown; without a number

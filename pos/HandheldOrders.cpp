@@ -258,6 +258,8 @@ bool HandheldOrders::PrintBill(int billKey)
     }
     // The bill with the bill module's rules, for its totals.
     TFDM bill(&db);
+    if (Workstation)
+        bill.ShareSessionOf(*Workstation);
     if (!bill.OpenTableBill(QString(), billKey))
         throw SqlError(QStringLiteral("Adisyon okunamadı; yazdırılmadı."));
     bill.RunBillChange([&] {

@@ -28,6 +28,7 @@
 #include <QStringList>
 #include <functional>
 
+class TFDM;
 class TRivuvezDB;
 
 class HandheldOrders
@@ -53,6 +54,10 @@ public:
     bool PrintBill(int billKey);
 
     QStringList Failures;   // what failed in the last run, one text per failure
+    // The bill module of this workstation: a printed bill's totals are worked
+    // out with its till session and settings (its currency rates). None: a
+    // fresh session's.
+    const TFDM *Workstation = nullptr;
     // Called with each picked bill before its work begins (the pick and the
     // work are apart: another workstation may close the bill in between);
     // tests act as that workstation here.

@@ -253,7 +253,7 @@ bool TFDM::SendOrders()
         return true;
     // A send already running (a timer that fired while a printer was waited
     // for) is not entered again.
-    if (SendingOrders)
+    if (Till().SendingOrders)
         return false;
     // A line being edited is stored first (and counted in the totals).
     try {
@@ -267,7 +267,7 @@ bool TFDM::SendOrders()
     } catch (const AbortOperation &) {
         return false;
     }
-    FlagGuard sending(SendingOrders);
+    FlagGuard sending(Till().SendingOrders);
     EnsureDefaultTemplates();
 
     if (!ReadSetting(settings::SiparisCiktilariVerilsin)) {

@@ -236,9 +236,10 @@ void SetTableState(const QString &department, const QString &table, int state)
 // A second view of a stored bill (the target of a move or merge) with the
 // bill data module's rules, on `db` (the connection of the move's
 // transaction); the open bill of the main window is not touched.
-std::unique_ptr<TFDM> OpenOtherBill(TRivuvezDB &db, int key)
+std::unique_ptr<TFDM> OpenOtherBill(const TFDM &fdm, TRivuvezDB &db, int key)
 {
     auto other = std::make_unique<TFDM>(&db);
+    other->ShareSessionOf(fdm);
     if (!other->OpenTableBill(QString(), key))
         throw BillClosedError();
     return other;
@@ -253,10 +254,12 @@ double NumberOf(const QString &text)
 
 // The bill a move opens on a free table: the move window's own rule for a
 // new bill (printed once by the handheld timer, the default room of the
-// setting, the cash account), with the source bill's waiter; written on `db`.
-int NewTargetBill(TRivuvezDB &db, const QString &department, const QString &table, const QString &waiter)
+// setting, the cash account), with the source bill's waiter and the standard
+// rates of `fdm`'s till; written on `db`.
+int NewTargetBill(const TFDM &fdm, TRivuvezDB &db, const QString &department, const QString &table, const QString &waiter)
 {
     TFDM other(&db);
+    other.ShareSessionOf(fdm);
     other.OpenTableBill(QString(), -1);   // an empty bill data set to insert into
     TDDSet &b = *other.tAdisyon;
     if (!b.Active() || !b.Insert())
@@ -269,8 +272,8 @@ int NewTargetBill(TRivuvezDB &db, const QString &department, const QString &tabl
     b.SetValue(QStringLiteral("MODANO"),
                ReadSetting(settings::AcilistaVarsayilanOdaNosu));
     b.SetValue(QStringLiteral("MUSTERIKODU"), QStringLiteral("T9999"));
-    b.SetValue(QStringLiteral("INDORAN"), NumberOf(DepartmentStdDiscount));
-    b.SetValue(QStringLiteral("SERVISORAN"), NumberOf(DepartmentStdService));
+    b.SetValue(QStringLiteral("INDORAN"), NumberOf(fdm.Till().StdDiscount));
+    b.SetValue(QStringLiteral("SERVISORAN"), NumberOf(fdm.Till().StdService));
     if (!b.Post())
         throw AbortOperation();
     return b.AsInteger(QStringLiteral("FISCOUNTER"));
@@ -580,7 +583,7 @@ bool MoveRequestValid(const TFDM &fdm, const lineops::MoveRequest &request, doub
 // itself onto that table waits for the new bill's table on the server while
 // it holds the source, so the other order ended one of the two in a deadlock
 // (the new bill's key is the higher one: the lower key still comes first).
-int TargetBillOfTable(TRivuvezDB &db, const lineops::MoveRequest &request, const QString &waiter, int source)
+int TargetBillOfTable(const TFDM &fdm, TRivuvezDB &db, const lineops::MoveRequest &request, const QString &waiter, int source)
 {
     int target = OpenBillOfTable(request.department, request.table);
     if (target != 0)
@@ -595,7 +598,7 @@ int TargetBillOfTable(TRivuvezDB &db, const lineops::MoveRequest &request, const
     for (int attempt = 1;; ++attempt) {
         ScopedTransaction opening(db);
         try {
-            target = NewTargetBill(db, request.department, request.table, waiter);
+            target = NewTargetBill(fdm, db, request.department, request.table, waiter);
             opening.Commit();
             return target;
         } catch (const SqlError &e) {
@@ -739,14 +742,14 @@ MoveOutcome lineops::MoveLines(TFDM &fdm, const MoveRequest &request)
         const QString waiter = fdm.tAdisyon->AsString(QStringLiteral("GARSONKODU"));
         TRivuvezDB &db = Db();
         ScopedTransaction transaction(db);
-        target = TargetBillOfTable(db, request, waiter, source);
+        target = TargetBillOfTable(fdm, db, request, waiter, source);
         if (target == source)
             throw SqlError(SameBillText());
         // 3. Both stored bills, in the order of their keys.
         LockBoth(source, target);
-        std::unique_ptr<TFDM> other = OpenOtherBill(db, target);
+        std::unique_ptr<TFDM> other = OpenOtherBill(fdm, db, target);
         fdm.RunBillChange([&] {
-            Raised editable(SentLinesEditable);
+            Raised editable(fdm.Settings().SentLinesEditable);
             // The stored lines decide.
             fdm.ReloadLines();
             std::map<Goods, double> change;
@@ -842,8 +845,8 @@ MergeOutcome lineops::MergeBills(TFDM &fdm, int sourceKey, int destinationKey)
         TRivuvezDB &db = Db();
         ScopedTransaction transaction(db);
         LockBoth(sourceKey, destinationKey);
-        std::unique_ptr<TFDM> source = OpenOtherBill(db, sourceKey);
-        std::unique_ptr<TFDM> destination = OpenOtherBill(db, destinationKey);
+        std::unique_ptr<TFDM> source = OpenOtherBill(fdm, db, sourceKey);
+        std::unique_ptr<TFDM> destination = OpenOtherBill(fdm, db, destinationKey);
         TDDSet &s = *source->tAdisyon;
         TDDSet &d = *destination->tAdisyon;
         // Every line goes to the destination.

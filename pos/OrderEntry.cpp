@@ -1017,7 +1017,7 @@ bool OrderEntry::SetLinePerson()
         return false;
     const int person = PersonNumber();
     // A sent line may take its person number.
-    Raised allowed(SentLineEditAllowed);
+    Raised allowed(m_fdm->Till().SentLineEditAllowed);
     if (!beginLineEdit())
         return false;
     TDDSet &l = *m_fdm->tAdsSatir;
@@ -1047,7 +1047,7 @@ bool OrderEntry::ChangePrice()
         refuse(NegativePriceText());
         return false;
     }
-    Raised editable(SentLinesEditable);
+    Raised editable(m_fdm->Settings().SentLinesEditable);
     if (!beginLineEdit())
         return false;
     TDDSet &l = *m_fdm->tAdsSatir;
@@ -1082,7 +1082,7 @@ bool OrderEntry::TotalToUnitPrice()
         refuse(NegativePriceText());
         return false;
     }
-    Raised editable(SentLinesEditable);
+    Raised editable(m_fdm->Settings().SentLinesEditable);
     if (!beginLineEdit())
         return false;
     TDDSet &l = *m_fdm->tAdsSatir;
@@ -1119,7 +1119,7 @@ bool OrderEntry::SplitLine()
     }
     if (!AskYesNo(QStringLiteral("Bölme İşlemi İçin Onay Veriyor musunuz ?")))
         return false;
-    Raised editable(SentLinesEditable);
+    Raised editable(m_fdm->Settings().SentLinesEditable);
     const int n = int(quantity) - 1;
     // The line's own values, its key left out.
     QVector<QPair<QString, QVariant>> kept;

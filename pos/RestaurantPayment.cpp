@@ -175,7 +175,7 @@ bool TRestaurantPayment::Start()
     Banks = LoadChoices(QStringLiteral("KKBanka.Txt"), BuiltInBanks());
     CurrencyTypes = LoadChoices(QStringLiteral("DTipi.Txt"), BuiltInCurrencyTypes());
     TicketTypes = LoadChoices(QStringLiteral("TicketTip.Txt"), BuiltInTicketTypes());
-    if (IntegrationMode == QLatin1String("1"))
+    if (m_fdm.Settings().IntegrationMode == QLatin1String("1"))
         OpenCustomerPage();
     Q_EMIT amountsChanged();
     return true;
@@ -267,7 +267,7 @@ void TRestaurantPayment::RecalcCurrency()
     try {
         double rate;
         const QString &rateColumn = m_printing.Till().PaymentRateColumn;
-        if (RatesFromSettings)
+        if (m_fdm.Settings().RatesFromSettings)
             rate = SettingsRate(CatalogueSettingText(QStringLiteral("Döviz"), m_currency + QStringLiteral(" Kuru")));
         else
             rate = GetRate(m_currency, rateColumn.isEmpty() ? QStringLiteral("KUR3") : rateColumn, ProgramDate());
@@ -522,7 +522,7 @@ bool TRestaurantPayment::CustomerPageOpen() const
 
 void TRestaurantPayment::ReturnToPaymentPage()
 {
-    if (IntegrationMode != QLatin1String("1"))
+    if (m_fdm.Settings().IntegrationMode != QLatin1String("1"))
         return;
     const int current = tMust->Active() && !tMust->IsEmpty() ? tMust->AsInteger(QStringLiteral("MUSTERIID")) : 0;
     if (tMust->Active())

@@ -22,35 +22,12 @@
 
 // ---- Working values ---------------------------------------------------------
 
-TPosValues PosValues;
-
 void ResetPosValues()
 {
-    PosValues = TPosValues();
     BillSwitches = TBillSwitches();
     SetBillOutputs(nullptr);
     tableactions::Switches = tableactions::StartSwitches();
 }
-
-QString &CurrentDepartmentCode = PosValues.Till.DepartmentCode;
-QString &CurrentDepartmentName = PosValues.Till.DepartmentName;
-QString &CurrentWaiterCode = PosValues.Till.WaiterCode;
-QString &SignedInWaiterCode = PosValues.Till.SignedInWaiterCode;
-QString &SignedInWaiterName = PosValues.Till.SignedInWaiterName;
-QString &PaymentRateColumn = PosValues.Till.PaymentRateColumn;
-bool &TableServiceMode = PosValues.Till.TableServiceMode;
-QString &DepartmentStdDiscount = PosValues.Till.StdDiscount;
-QString &DepartmentStdService = PosValues.Till.StdService;
-double &UsdRate = PosValues.Till.UsdRate;
-double &EuroRate = PosValues.Till.EuroRate;
-QString &IntegrationMode = PosValues.IntegrationMode;
-bool &SentLinesEditable = PosValues.SentLinesEditable;
-bool &RatesFromSettings = PosValues.RatesFromSettings;
-QString &DefaultCustomerCode = PosValues.DefaultCustomerCode;
-bool &BillKeepAtTableMode = PosValues.BillKeepAtTableMode;
-bool &ProgramEnglishMode = PosValues.ProgramEnglishMode;
-bool &SendingOrders = PosValues.SendingOrders;
-bool &SentLineEditAllowed = PosValues.SentLineEditAllowed;
 
 TFDM *FDM = nullptr;
 
@@ -377,7 +354,7 @@ TRivuvezDB &TFDM::Connection() const
 
 void TFDM::DataModuleCreate()
 {
-    SentLineEditAllowed = false;
+    Till().SentLineEditAllowed = false;
 }
 
 void TFDM::LoadStartSettings()
@@ -385,14 +362,14 @@ void TFDM::LoadStartSettings()
     DepartmentPrices = ReadSetting(settings::DepartmanlardaFarkliFiyatUygula);
     CostPriceOnNonSale =
         ReadSetting(settings::PersonelVeOdenmezdeMaliyetUygula);
-    RatesFromSettings =
+    m_settings->RatesFromSettings =
         ReadSetting(settings::KuruCalismaParametrelerindenOku);
     StayDatesOnBill = ReadSetting(settings::KonaklamaTarihleriniHesapla);
     FolioBalanceOnBill =
         ReadSetting(settings::CiktidaFolyoBakiyesiniGoster);
     AutoBillNumber = ReadSetting(settings::AdisyonNosuOtomatikArtsin);
-    SentLinesEditable = ReadSetting(settings::SiparisiVerilmisSatirDaDegisiklikYapilabilsin);
-    IntegrationMode = SettingText(settings::EntegrasyonOtelRestoranUye);
+    m_settings->SentLinesEditable = ReadSetting(settings::SiparisiVerilmisSatirDaDegisiklikYapilabilsin);
+    m_settings->IntegrationMode = SettingText(settings::EntegrasyonOtelRestoranUye);
 }
 
 QDateTime TFDM::Now() const
@@ -973,7 +950,7 @@ void TFDM::LockStoredLine(bool deleting)
         if (deleting && SettingText(settings::SiparisSonrasiSilmeOlsun) ==
                             QLatin1String("0"))
             throw SqlError(SentDeleteText());
-        if (!deleting && sent && !SentLinesEditable && !SentLineEditAllowed)
+        if (!deleting && sent && !m_settings->SentLinesEditable && !Till().SentLineEditAllowed)
             throw SqlError(SentLineText());
         throw SqlError(TDDSet::LostUpdateText());
     }
@@ -1282,9 +1259,9 @@ void TFDM::tAdisyonNewRecord(TDDSet &ds)
                           "TOPLAM", "INDORAN", "SERVISORAN", "YAZCOUNT"})
         ds.SetValue(QLatin1String(f), 0);
     ds.SetValue(QStringLiteral("MODANO"), kCashAccount);
-    ds.SetValue(QStringLiteral("MUSTERIKODU"), DefaultCustomerCode);
-    if (IntegrationMode == QLatin1String("0"))
-        ds.SetValue(QStringLiteral("MKNO"), WholeNumber(DefaultCustomerCode));
+    ds.SetValue(QStringLiteral("MUSTERIKODU"), m_settings->DefaultCustomerCode);
+    if (m_settings->IntegrationMode == QLatin1String("0"))
+        ds.SetValue(QStringLiteral("MKNO"), WholeNumber(m_settings->DefaultCustomerCode));
     ds.SetValue(QStringLiteral("INDORAN"), WholeNumber(till.StdDiscount));
     ds.SetValue(QStringLiteral("SERVISORAN"), WholeNumber(till.StdService));
     // The lines now belong to the new bill.
@@ -1331,7 +1308,7 @@ void TFDM::tAdisyonCalcFields(TDDSet &ds)
     // The stay's dates.
     QVariant in, out;
     const QString mkno = ds.AsString(QStringLiteral("MKNO"));
-    if (StayDatesOnBill && IntegrationMode == QLatin1String("0") && ds.AsString(QStringLiteral("TUR")) == kSale &&
+    if (StayDatesOnBill && m_settings->IntegrationMode == QLatin1String("0") && ds.AsString(QStringLiteral("TUR")) == kSale &&
         ds.AsString(QStringLiteral("MUSTERIKODU")) != kCashAccount && !mkno.isEmpty() && mkno != QLatin1String("0")) {
         const int stay = ds.AsInteger(QStringLiteral("MKNO"));
         auto it = m_stayDates.constFind(stay);
@@ -1366,7 +1343,7 @@ void TFDM::tAdisyonCalcFields(TDDSet &ds)
     ds.SetValue(QStringLiteral("FTOPLAM"), ftoplam);
 
     // Currency totals.
-    if (RatesFromSettings) {
+    if (m_settings->RatesFromSettings) {
         auto fixedRate = [](const QString &key, const QString &def) {
             QString t = ReadParam(QStringLiteral("Döviz"), key, def);
             t.remove(QLatin1Char('.')).remove(QLatin1Char(',')).remove(QLatin1Char(' '));
@@ -1411,7 +1388,7 @@ void TFDM::tAdisyonFieldChange(TDDSet &ds, const QString &field)
         tAdisyonMKNOValidate(ds);
     else if (f == QLatin1String("MUSTERIID"))
         tAdisyonMUSTERIIDValidate(ds);
-    else if (f == QLatin1String("OACIK") && IntegrationMode != QLatin1String("0"))
+    else if (f == QLatin1String("OACIK") && m_settings->IntegrationMode != QLatin1String("0"))
         tAdisyonOACIKValidate(ds);   // in hotel integration the part is the folio's or the staff account's
     else if (f == QLatin1String("DTURU"))
         tAdisyonDTURUValidate(ds);
@@ -1482,7 +1459,7 @@ void TFDM::tAdisyonMKNOValidate(TDDSet &ds)
         ds.SetValue(QStringLiteral("INDORAN"), folioDiscount);
     const QString stayText = QString::number(stay);
     if (ReadSetting(settings::OtelHesapLimitiKontrol) &&
-        stayText != DefaultCustomerCode) {
+        stayText != m_settings->DefaultCustomerCode) {
         const double balance = FolioBalance(Connection(), stayText) + ds.AsFloat(QStringLiteral("TOPLAM"));
         // A stay without a limit takes any charge.
         const QVariant limitValue =
@@ -1500,7 +1477,7 @@ void TFDM::tAdisyonMKNOValidate(TDDSet &ds)
         ds.SetValue(QStringLiteral("MUSTERIBAKIYE2"), money::Round(folio - ds.AsFloat(QStringLiteral("TOPLAM"))));
     }
     if (ReadSetting(settings::FolyoIndirimleriniIndirimTablosundanHesapla) &&
-        ds.AsString(QStringLiteral("MUSTERIKODU")) != DefaultCustomerCode && ApplyDiscountTable)
+        ds.AsString(QStringLiteral("MUSTERIKODU")) != m_settings->DefaultCustomerCode && ApplyDiscountTable)
         ApplyDiscountTable();
 }
 
@@ -1653,7 +1630,7 @@ QString TFDM::waiterName(const QString &code)
 void TFDM::tAdsSatirNewRecord(TDDSet &ds)
 {
     ds.SetValue(QStringLiteral("FISCOUNTER"), tAdisyon->Active() ? tAdisyon->Value(QStringLiteral("FISCOUNTER")) : QVariant());
-    ds.SetValue(QStringLiteral("GARSONKODU"), CurrentWaiterCode);
+    ds.SetValue(QStringLiteral("GARSONKODU"), Till().WaiterCode);
     ds.SetValue(QStringLiteral("YAZ"), false);
     ds.SetValue(QStringLiteral("ADET"), 1);
     ds.SetValue(QStringLiteral("TUTAR"), 0);
@@ -1768,7 +1745,7 @@ double TFDM::price(const QString &code, TDDSet *line)
     double unit = listPrice * rate;
     if (DepartmentPrices) {
         double p = 0;
-        auto q = Query(Connection(), QStringLiteral("SELECT FIYAT FROM UFIYAT WHERE DEPART=? AND URUN=?"), {CurrentDepartmentCode, code});
+        auto q = Query(Connection(), QStringLiteral("SELECT FIYAT FROM UFIYAT WHERE DEPART=? AND URUN=?"), {Till().DepartmentCode, code});
         if (q->next())
             p = q->value(0).toDouble();
         // A department price is in the product's own currency, as its list
@@ -1822,7 +1799,7 @@ void TFDM::tAdsSatirBIRIMFIYATValidate(TDDSet &ds)
 
 void TFDM::tAdsSatirBeforeEdit(TDDSet &ds)
 {
-    if (!SentLinesEditable && !SentLineEditAllowed && ds.AsBoolean(QStringLiteral("SIP")))
+    if (!m_settings->SentLinesEditable && !Till().SentLineEditAllowed && ds.AsBoolean(QStringLiteral("SIP")))
         throw SqlError(SentLineText());
 }
 
@@ -1857,7 +1834,7 @@ void TFDM::tAdsSatirBeforePost(TDDSet &ds)
 // stored lines when the sums are not known.
 void TFDM::tAdsSatirAfterPost(TDDSet &)
 {
-    if (SendingOrders) {
+    if (Till().SendingOrders) {
         // The totals wait; a line whose amount changed meanwhile leaves the
         // stored sums unknown.
         const std::optional<LineSums> change = std::exchange(m_lineChange, std::nullopt);

@@ -39,59 +39,11 @@
 
 class ScopedTransaction;
 
-// ---- Working values of the front end ---------------------------------------
-// Shared by every window of the point-of-sale front end, in one plain struct
-// `PosValues`; each member says who sets it and when. The old names below are
-// references to its members. ResetPosValues() puts them, the bill switches,
-// the print, payment and table hooks and the table window's switches back to
-// their start values at once (a test calls it instead of setting each).
-
-struct TPosValues {
-    // -- The till session of this workstation's front end (TillSession.h):
-    //    department, waiter, selling mode and payment rates. The windows hand
-    //    it to the rule classes that take one; the names below are the old
-    //    way to it, for the code not yet handed a session.
-    TTillSession Till;
-    // -- The main window's show (and TFDM::LoadStartSettings).
-    QString IntegrationMode = QStringLiteral("1");  // Entegrasyon: "0" hotel, "1" restaurant, "2" member
-    bool SentLinesEditable = false;  // Adisyon/"Siparisi Verilmis Satir da Degisiklik Yapılabilsin"
-    bool RatesFromSettings = false;  // Fiyat/"Kuru Çalışma Parametrelerinden Oku ": currency totals
-                                     // from the fixed rates of section "Döviz"
-    QString DefaultCustomerCode = QStringLiteral("T9999");  // CIN.KNO of the room "T9999", else "T9999"
-    bool BillKeepAtTableMode = false;  // Adisyon/"Adisyonu Yazdirip Masaya Birak": printed bills stay at
-                                       // the table (the reports read it through BillKeepAtTableModeSource)
-    bool ProgramEnglishMode = false;   // Sistem/"Program Dili İngilizce": the English mode of the shared
-                                       // services (switched on at the show, never off)
-    // -- Set for the time of an operation.
-    bool SendingOrders = false;      // while the orders of the bill are being sent (KitchenOrders)
-    bool SentLineEditAllowed = false;  // lets a sent line be edited (the person button); off
-                                       // again when the module starts
-};
-
-extern TPosValues PosValues;
-// Puts the working values, BillSwitches, the installed bill outputs
-// (BillOutputs.h) and tableactions::Switches back to their start values.
+// Puts the bill switches, the installed bill outputs (BillOutputs.h) and
+// tableactions::Switches back to their start values at once (a test calls it
+// instead of setting each). The till session and the front end's settings
+// are the bill module's (TFDM::Till(), TFDM::Settings()).
 void ResetPosValues();
-
-extern QString &CurrentDepartmentCode;
-extern QString &CurrentDepartmentName;
-extern QString &CurrentWaiterCode;
-extern QString &SignedInWaiterCode;
-extern QString &SignedInWaiterName;
-extern QString &PaymentRateColumn;
-extern bool &TableServiceMode;
-extern QString &DepartmentStdDiscount;
-extern QString &DepartmentStdService;
-extern double &UsdRate;
-extern double &EuroRate;
-extern QString &IntegrationMode;
-extern bool &SentLinesEditable;
-extern bool &RatesFromSettings;
-extern QString &DefaultCustomerCode;
-extern bool &BillKeepAtTableMode;
-extern bool &ProgramEnglishMode;
-extern bool &SendingOrders;
-extern bool &SentLineEditAllowed;
 
 // The large-print message window (text, optional cancel button, font size,
 // colour as 0xRRGGBB); the windows layer implements it. Returns the modal
@@ -149,10 +101,30 @@ public:
     // The till session the module works for: its department and waiter go
     // into new bills, its standard rates, currency rates and rate column into
     // their amounts, its department names the order printers. Until a
-    // session is handed in, the process's own (PosValues.Till). The
-    // department session (DepartmentSession.h) fills it in.
+    // session is handed in, the module's own (each module starts on a fresh
+    // one). The department session (DepartmentSession.h) fills it in.
     TTillSession &Till() const { return *m_till; }
     void SetTillSession(TTillSession &till) { m_till = &till; }
+    // The front end's settings the module's rules read (integration mode,
+    // sent-line edits, fixed rates, default customer, ...): set by
+    // LoadStartSettings and the main window's show. The module's own until
+    // others are handed in.
+    TTillSettings &Settings() const { return *m_settings; }
+    void SetSettings(TTillSettings &settings) { m_settings = &settings; }
+    // Works for `module`'s till session and settings (a second module a rule
+    // opens on another bill for the same till).
+    void ShareSessionOf(const TFDM &module)
+    {
+        m_till = module.m_till;
+        m_settings = module.m_settings;
+    }
+    // Back on the module's own session and settings (the owner of the ones
+    // handed in goes away first).
+    void UseOwnSession()
+    {
+        m_till = &m_ownTill;
+        m_settings = &m_ownSettings;
+    }
 
     // ---- Switches read once at start-up (LoadStartSettings) ------------------
     bool DepartmentPrices = false;    // Fiyat/"Departmanlarda Farklı Fiyat Uygula"
@@ -161,8 +133,8 @@ public:
     bool FolioBalanceOnBill = false;  // Adisyon/"Çıktıda Folyo Bakiyesini Göster"
     bool AutoBillNumber = false;      // AdisyonNo/"Adisyon Nosu Otomatik Artsın"
 
-    // Reads the start-up settings of the module: the switches above,
-    // SentLinesEditable, RatesFromSettings and IntegrationMode.
+    // Reads the start-up settings of the module: the switches above and,
+    // into Settings(), SentLinesEditable, RatesFromSettings and IntegrationMode.
     void LoadStartSettings();
 
     // ---- Time ------------------------------------------------------------------
@@ -458,7 +430,10 @@ private:
     QHash<QString, QString> m_departmentNames, m_waiterNames;
     bool m_departmentsLoaded = false, m_waitersLoaded = false;
     TRivuvezDB *m_db = nullptr;           // the connection the module was given
-    TTillSession *m_till = &PosValues.Till;   // the till session it works for
+    TTillSession m_ownTill;                  // the session until one is handed in
+    TTillSession *m_till = &m_ownTill;       // the till session it works for
+    TTillSettings m_ownSettings;             // the settings until others are handed in
+    TTillSettings *m_settings = &m_ownSettings;
     QSet<QString> m_departmentMisses, m_waiterMisses;
     struct StayDates {
         QVariant in, out;

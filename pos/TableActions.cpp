@@ -32,18 +32,18 @@ QString CodeOf(const QString &caption)
     return colon < 0 ? caption : caption.left(colon);
 }
 
-QString WaiterListSelect()
+QString WaiterListSelect(const TTillSession &till)
 {
     if (ReadSetting(settings::GarsonlariSadeceCalistiklariDeparmandaGoster))
         return QStringLiteral("SELECT GKODU+':'+GADI FROM GARSON WHERE DEPKODU LIKE ") +
-               SQLQuote(QLatin1Char('%') + CurrentDepartmentCode + QLatin1Char('%'));
+               SQLQuote(QLatin1Char('%') + till.DepartmentCode + QLatin1Char('%'));
     return QStringLiteral("SELECT GKODU+':'+GADI FROM GARSON ");
 }
 
-QStringList WaiterItems()
+QStringList WaiterItems(const TTillSession &till)
 {
     QStringList items;
-    FillComboFromSQL(WaiterListSelect(), items);
+    FillComboFromSQL(WaiterListSelect(till), items);
     return items;
 }
 
@@ -62,8 +62,10 @@ OpenOutcome OpenBill(const OpenRequest &request)
     if (sw.personsRequired && request.persons.isEmpty())
         return OpenOutcome::NeedPersons;
     ZV_CHECK(FDM, return OpenOutcome::Failed);
+    TFDM &fdm = *FDM;
+    TTillSession &till = fdm.Till();
     const QString table = request.table;
-    const QString department = CurrentDepartmentCode;
+    const QString department = till.DepartmentCode;
 
     // The table's open bill, when it has one. When it has left the table
     // since it was counted (moved or closed on another workstation a moment
@@ -71,7 +73,7 @@ OpenOutcome OpenBill(const OpenRequest &request)
     const QString billsOnTable = SQLLookup(QStringLiteral("SELECT COUNT(*) FROM ADISYON WHERE DEPKODU=") + SQLQuote(department) +
                                            QStringLiteral(" AND MASANO=") + SQLQuote(table));
     if (billsOnTable.toInt() > 0) {
-        switch (FDM->OpenTableBillResult(table)) {
+        switch (fdm.OpenTableBillResult(table)) {
         case TFDM::OpenResult::Opened:
             return OpenOutcome::ExistingBill;
         case TFDM::OpenResult::Failed:
@@ -93,10 +95,10 @@ OpenOutcome OpenBill(const OpenRequest &request)
     // workstation made on the table at the same moment is not touched.
     const bool chooseWaiter =
         ReadSetting(settings::YeniAdisyonAcarkenGarsonSec);
-    const QString previousWaiter = CurrentWaiterCode;
+    const QString previousWaiter = till.WaiterCode;
     OpenOutcome outcome = OpenOutcome::Created;
     int ownKey = 0;
-    const bool open = FDM->OpenOrCreateTableBill(table, [&](TDDSet &bill) {
+    const bool open = fdm.OpenOrCreateTableBill(table, [&](TDDSet &bill) {
         ownKey = bill.AsInteger(QStringLiteral("FISCOUNTER"));
         bool isNumber = false;
         const int persons = request.persons.trimmed().toInt(&isNumber);
@@ -104,9 +106,9 @@ OpenOutcome OpenBill(const OpenRequest &request)
         bill.SetValue(QStringLiteral("ADISYONNO"), request.billNo);
         bill.SetValue(QStringLiteral("ODERSERINO"), request.series);
         if (!request.waiter.isEmpty()) {
-            CurrentWaiterCode = CodeOf(request.waiter);
-            if (!CurrentWaiterCode.isEmpty()) {
-                bill.SetValue(QStringLiteral("GARSONKODU"), CurrentWaiterCode);
+            till.WaiterCode = CodeOf(request.waiter);
+            if (!till.WaiterCode.isEmpty()) {
+                bill.SetValue(QStringLiteral("GARSONKODU"), till.WaiterCode);
                 outcome = OpenOutcome::OrderPage;
             }
         } else if (!chooseWaiter) {
@@ -117,21 +119,21 @@ OpenOutcome OpenBill(const OpenRequest &request)
         }
     });
     if (!open) {
-        CurrentWaiterCode = previousWaiter;
+        till.WaiterCode = previousWaiter;
         return OpenOutcome::Failed;
     }
-    if (ownKey == 0 || FDM->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")) != ownKey) {
+    if (ownKey == 0 || fdm.tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")) != ownKey) {
         // Another workstation opened the table first: its bill is open here.
-        CurrentWaiterCode = previousWaiter;
+        till.WaiterCode = previousWaiter;
         return OpenOutcome::ExistingBill;
     }
     return outcome;
 }
 
-void SetTableState(const QString &table, int state)
+void SetTableState(const TTillSession &till, const QString &table, int state)
 {
     RunSQL(QStringLiteral("UPDATE MASALAR SET STATU = ") + QString::number(state) + QStringLiteral(" WHERE MASANO=") +
-           SQLQuote(table) + QStringLiteral(" AND DEPART = ") + SQLQuote(CurrentDepartmentCode));
+           SQLQuote(table) + QStringLiteral(" AND DEPART = ") + SQLQuote(till.DepartmentCode));
     if (state != StateReserved && FDM)
         FDM->CloseBillDataSets();
 }

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+struct TTillSession;
+
 namespace tableactions {
 
 // The start-up switches of the table window (read once).
@@ -31,10 +33,10 @@ const StartSwitches &CurrentSwitches();
 QString CodeOf(const QString &caption);
 
 // The items of the table window's waiter box: code + ":" + name of every
-// waiter, or only the current department's when Garson/"Garsonları Sadece
+// waiter, or only the till's department's when Garson/"Garsonları Sadece
 // Çalıştıkları Deparmanda Göster" is "1".
-QString WaiterListSelect();
-QStringList WaiterItems();
+QString WaiterListSelect(const TTillSession &till);
+QStringList WaiterItems(const TTillSession &till);
 
 // "&Adisyon Aç".
 struct OpenRequest {
@@ -54,6 +56,9 @@ enum class OpenOutcome {
     Created,          // a new bill is open; the page stays
     Failed,           // shown
 };
+// On FDM, for the department of its till session; a waiter given becomes the
+// session's current waiter (back to the one before when no bill of its own
+// was made).
 OpenOutcome OpenBill(const OpenRequest &request);
 
 // The message of an undefined table: the number, a blank and three lines.
@@ -61,9 +66,9 @@ QString UndefinedTableText(const QString &table);
 
 // The table states the table window sets.
 enum TableState { StateFree = 0, StateReserved = 4, StateClosed = 5 };
-// Sets STATU of the table of the current department (errors are shown).
+// Sets STATU of the table of the till's department (errors are shown).
 // Cleaning and closing also close the bill data sets.
-void SetTableState(const QString &table, int state);
+void SetTableState(const TTillSession &till, const QString &table, int state);
 
 // The move target check: true when the department's table has a bill.
 bool TableTaken(const QString &department, const QString &table);

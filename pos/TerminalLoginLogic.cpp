@@ -187,8 +187,8 @@ int WaiterUserLevel(const QString &waiterCode)
     return level == 0 ? 7 : level;
 }
 
-Result SignIn(const QString &departmentCode, const QString &waiterCode, const QString &password, TDDSet &departments,
-              QString *refusal)
+Result SignIn(TTillSession &till, const QString &departmentCode, const QString &waiterCode, const QString &password,
+              TDDSet &departments, QString *refusal)
 {
     if (departmentCode.isEmpty())
         return Result::NoDepartment;
@@ -227,15 +227,15 @@ Result SignIn(const QString &departmentCode, const QString &waiterCode, const QS
     if (!found)
         return Result::InvalidDepartment;
 
-    CurrentDepartmentCode = departmentCode;
-    CurrentWaiterCode = waiter.code;
-    SignedInWaiterCode = waiter.code;
-    CurrentDepartmentName = departmentName;
+    till.DepartmentCode = departmentCode;
+    till.WaiterCode = waiter.code;
+    till.SignedInWaiterCode = waiter.code;
+    till.DepartmentName = departmentName;
     FSDM->UserCode = waiter.name;
     FSDM->RightsCode = waiter.name;
     // The waiter's changes are audited under the waiter, as a user's are.
     SetAuditUser();
-    SignedInWaiterName = waiter.name;
+    till.SignedInWaiterName = waiter.name;
     CoreValues.UserLevel = WaiterUserLevel(waiter.code);
     return Result::Accepted;
 }
@@ -243,12 +243,13 @@ Result SignIn(const QString &departmentCode, const QString &waiterCode, const QS
 bool FinishSignIn()
 {
     ZV_CHECK(FDM, return false);
-    if (TableServiceMode) {
-        FDM->CloseBillDataSets();
+    TFDM &fdm = *FDM;
+    if (fdm.Till().TableServiceMode) {
+        fdm.CloseBillDataSets();
         return true;
     }
-    const QString waiter = SignedInWaiterCode;
-    return FDM->OpenOrCreateTableBill(waiter, [&waiter](TDDSet &bill) {
+    const QString waiter = fdm.Till().SignedInWaiterCode;
+    return fdm.OpenOrCreateTableBill(waiter, [&waiter](TDDSet &bill) {
         bill.SetValue(QStringLiteral("KISI"), 1);
         bill.SetValue(QStringLiteral("GARSONKODU"), waiter);
     });

@@ -13,6 +13,7 @@
 
 class TDDSet;
 class TRivuvezDB;
+struct TTillSession;
 
 namespace terminallogin {
 
@@ -42,14 +43,15 @@ enum class Result {
 // `departments`), then the department, which must be a row of `departments`
 // (exact match on KODU). With
 // WaitersOnlyInTheirDepartment() the waiter's DEPKODU must contain the code.
-// On acceptance sets CurrentDepartmentCode, CurrentWaiterCode,
-// SignedInWaiterCode, CurrentDepartmentName, FSDM->UserCode and RightsCode
-// (the waiter's name), SignedInWaiterName and UserLevel, in that order.
+// On acceptance sets the till session's department code, current and
+// signed-in waiter code and department name, FSDM->UserCode and RightsCode
+// (the waiter's name), the session's signed-in waiter name and UserLevel, in
+// that order.
 // A wrong password (or an unknown waiter) counts for the waiter's code on this
 // workstation (core/session/PasswordAttempts.h); while the wait it imposes runs the
 // result is MustWait and `refusal` says how long.
-Result SignIn(const QString &departmentCode, const QString &waiterCode, const QString &password, TDDSet &departments,
-              QString *refusal = nullptr);
+Result SignIn(TTillSession &till, const QString &departmentCode, const QString &waiterCode, const QString &password,
+              TDDSet &departments, QString *refusal = nullptr);
 
 // True when the password is the waiter's (an empty one for a waiter without a
 // password), read on `db` (false without a connection). Sets the waiter's row

@@ -4,19 +4,20 @@
 #include "core/base/Prompter.h"
 #include "core/session/TDDSet.h"
 #include "pos/TFDM.h"
+#include "pos/TillSession.h"
 #include "core/session/TFSDM.h"
 
 QString TillTotals::Statement() const
 {
     const QString cashier =
-        CashierOnly ? QStringLiteral("AND GARSONKODU=") + SQLQuote(SignedInWaiterCode) : QStringLiteral(" AND 1=1 ");
+        CashierOnly ? QStringLiteral("AND GARSONKODU=") + SQLQuote(m_till.SignedInWaiterCode) : QStringLiteral(" AND 1=1 ");
     const QString receipt = m_receiptOnly ? QStringLiteral("AND FISLI<>0 ") : QStringLiteral(" AND 1=1 ");
-    return QStringLiteral("SELECT ") + SQLQuote(CurrentDepartmentName) + QStringLiteral(" AS DEPADI,") +
-           SQLQuote(SignedInWaiterName) + QStringLiteral(" AS KASADI, SUM(ONAKIT) AS NTOPLAM,") +
+    return QStringLiteral("SELECT ") + SQLQuote(m_till.DepartmentName) + QStringLiteral(" AS DEPADI,") +
+           SQLQuote(m_till.SignedInWaiterName) + QStringLiteral(" AS KASADI, SUM(ONAKIT) AS NTOPLAM,") +
            QStringLiteral(" SUM(OKK) AS KKTOPLAM,") + QStringLiteral(" SUM(OACIK) AS OTOPLAM,") +
            QStringLiteral(" SUM(OTICKET) AS OTICKET,") +
            QStringLiteral(" SUM(TOPLAM) AS GTOPLAM,COUNT(*) AS TADET FROM ADISYON WHERE DEPKODU=") +
-           SQLQuote(CurrentDepartmentCode) + QStringLiteral(" AND MASANO LIKE ") + SQLQuote(QStringLiteral("Z%")) + cashier +
+           SQLQuote(m_till.DepartmentCode) + QStringLiteral(" AND MASANO LIKE ") + SQLQuote(QStringLiteral("Z%")) + cashier +
            receipt;
 }
 

@@ -11,10 +11,15 @@
 #include <QString>
 
 class TDDSet;
+struct TTillSession;
 
 class TillTotals
 {
 public:
+    // The totals of `till`'s department; the cashier is its signed-in waiter.
+    explicit TillTotals(const TTillSession &till) : m_till(till) {}
+    const TTillSession &Till() const { return m_till; }
+
     bool CashierOnly = false;   // "Sadece Kasiyer Toplamı"
     // Only bills with a receipt (the small box of the title panel). Changed
     // through SetReceiptOnly.
@@ -36,5 +41,6 @@ public:
     static QString PasswordCaption();     // "X Raporu Şifresini Giriniz"
 
 private:
+    const TTillSession &m_till;
     bool m_receiptOnly = true;
 };

@@ -91,8 +91,8 @@ public:
     // What the report covers and who takes it (the window fills these from the
     // process-wide values).
     bool GeneralMode = false;
-    QString DepartmentCode;      // CurrentDepartmentCode
-    QString DepartmentName;      // CurrentDepartmentName
+    QString DepartmentCode;      // the till session's department
+    QString DepartmentName;      // and its name
     QString IntegrationMode = QStringLiteral("1");   // "0": hotel integration, no day close
     QString UserCode;            // the slips' YETKILI
     std::function<QDateTime()> Clock;

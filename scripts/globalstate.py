@@ -60,9 +60,9 @@ ALLOWED = {
                              'the default templates look for the shared connection before reading their width'),
     'pos/KitchenOrders.cpp': (6, 0, "SetBillLineFlag changes the lines of FDM's open bill on FDM's connection; "
                               'the other routines are members of the bill module'),
-    'pos/TableActions.cpp': (6, 6, 'opens a bill on a table through FDM; table states and lookups on the shared '
+    'pos/TableActions.cpp': (4, 6, 'opens a bill on a table through FDM; table states and lookups on the shared '
                              'connection'),
-    'pos/TerminalLoginLogic.cpp': (3, 1, "the sign-in opens the waiter's bill through FDM and reads the waiter's "
+    'pos/TerminalLoginLogic.cpp': (2, 1, "the sign-in opens the waiter's bill through FDM and reads the waiter's "
                                    'level on the shared connection'),
     'pos/AccountPosting.cpp': (2, 16, "the time of day from FDM's clock; the postings and the closing update run "
                                "on the shared connection beside the bill module's own"),

@@ -279,7 +279,7 @@ bool TstBackOffice::showMainWindow()
     // What the program installs before its main window (app/main.cpp).
     InstallAdminWindows();
     InstallProgramWindows();
-    m_fdm = std::make_unique<TFDM>(FSDM->DB);
+    m_fdm = std::make_unique<TTestFDM>(FSDM->DB);
     m_main = std::make_unique<TFMain>();
     m_main->show();
     return QTest::qWaitFor([this] { return m_main->ShowFinished() || m_main->Terminated(); }, 30000) &&
@@ -336,7 +336,7 @@ void TstBackOffice::managersDayBesideTheFrontOffice()
     QVERIFY2(showMainWindow(), qPrintable(windows + QLatin1Char('\n') + said()));
     TFMain &w = *m_main;
     QCOMPARE(windows, QStringLiteral("TFTSLogin"));
-    QCOMPARE(IntegrationMode, QStringLiteral("0"));
+    QCOMPARE(TestSettings().IntegrationMode, QStringLiteral("0"));
 
     // 2. The manager signs in to the back office: code, Enter, password, Enter.
     QVERIFY2(managerSignsIn(), qPrintable(said()));
@@ -487,8 +487,8 @@ void TstBackOffice::managersDayBesideTheFrontOffice()
     }, &w);
     w.MenuAction(QStringLiteral("DepartmanDeitir1"))->trigger();
     QVERIFY2(windows == QLatin1String("TFTSLogin"), qPrintable(windows + QLatin1Char('\n') + said()));
-    QCOMPARE(SignedInWaiterCode, QStringLiteral("07"));
-    QCOMPARE(CurrentWaiterCode, QStringLiteral("07"));   // not the waiter list's first row
+    QCOMPARE(TestTill().SignedInWaiterCode, QStringLiteral("07"));
+    QCOMPARE(TestTill().WaiterCode, QStringLiteral("07"));   // not the waiter list's first row
     QCOMPARE(FSDM->UserCode, QStringLiteral("ZEYNEP"));
 
     // 8. Table 5 opened for ZEYNEP: two halvas at the department price and a

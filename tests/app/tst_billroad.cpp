@@ -218,7 +218,7 @@ bool TstBillRoad::seedRestaurant(testenv::Workspace &ws)
 
 bool TstBillRoad::showMainWindow()
 {
-    m_fdm = std::make_unique<TFDM>(FSDM->DB);
+    m_fdm = std::make_unique<TTestFDM>(FSDM->DB);
     m_main = std::make_unique<TFMain>();
     m_main->show();
     return QTest::qWaitFor([this] { return m_main->ShowFinished() || m_main->Terminated(); }, 30000) &&
@@ -281,9 +281,9 @@ void TstBillRoad::billFromLoginToZReport()
     QVERIFY2(showMainWindow(), qPrintable(QStringLiteral("ana pencere açılmadı: ") + windows + QLatin1Char('\n') + said()));
     TFMain &w = *m_main;
     QCOMPARE(windows, QStringLiteral("TFTSLogin"));
-    QCOMPARE(CurrentDepartmentCode, QStringLiteral("01"));
-    QCOMPARE(CurrentWaiterCode, QStringLiteral("05"));
-    QVERIFY(TableServiceMode);
+    QCOMPARE(TestTill().DepartmentCode, QStringLiteral("01"));
+    QCOMPARE(TestTill().WaiterCode, QStringLiteral("05"));
+    QVERIFY(TestTill().TableServiceMode);
 
     // 2. The table map: three free tables.
     QCOMPARE(w.MR->currentIndex(), 0);
@@ -692,7 +692,7 @@ void TstBillRoad::roomChargeByCardReader()
     QString windows;
     QVERIFY2(signIn(&windows), qPrintable(windows + QLatin1Char('\n') + said()));
     TFMain &w = *m_main;
-    QCOMPARE(IntegrationMode, QStringLiteral("0"));
+    QCOMPARE(TestSettings().IntegrationMode, QStringLiteral("0"));
 
     QVERIFY(openTable(QStringLiteral("1"), &windows));
     const int key = FDM->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
@@ -758,7 +758,7 @@ void TstBillRoad::fastSaleCashAndPrepaidCard()
     QString windows;
     QVERIFY2(signIn(&windows), qPrintable(windows + QLatin1Char('\n') + said()));
     TFMain &w = *m_main;
-    QVERIFY(!TableServiceMode);
+    QVERIFY(!TestTill().TableServiceMode);
     QVERIFY(FDM->tAdisyon->Active() && !FDM->tAdisyon->IsEmpty());
 
     // 1. "Kart Satış": a card with 100 loaded on it.

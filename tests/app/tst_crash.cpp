@@ -490,7 +490,7 @@ static int RunPrepare()
     road::Station st;
     if (!st.Start(road::WaiterOf(1)))
         return 3;
-    const bool hotel = IntegrationMode == QLatin1String("0");
+    const bool hotel = FDM->Settings().IntegrationMode == QLatin1String("0");
     QRandomGenerator gen(5);
     const QList<road::Product> &products = road::Products();
     const QStringList tables = PayTables();
@@ -537,7 +537,7 @@ static int RunPay()
     if (!st.Start(road::WaiterOf(2)))
         return 3;
     WatchStatements();
-    const bool hotel = IntegrationMode == QLatin1String("0");
+    const bool hotel = FDM->Settings().IntegrationMode == QLatin1String("0");
     const QStringList tables = PayTables();
     for (int i = 0; i < tables.size(); ++i) {
         const QString key = SQLLookup(QStringLiteral("SELECT FISCOUNTER FROM ADISYON WHERE MASANO=") + SQLQuote(tables.at(i)));

@@ -154,7 +154,7 @@ bool TstDeliveryRoad::signIn(QString *windows)
         QTest::mouseClick(w.BtnOk, Qt::LeftButton);
         return w.LoginAccepted() ? QString() : QStringLiteral("giriş reddedildi: ") + w.Lmsg->text();
     }, nullptr);
-    m_fdm = std::make_unique<TFDM>(FSDM->DB);
+    m_fdm = std::make_unique<TTestFDM>(FSDM->DB);
     m_main = std::make_unique<TFMain>();
     m_main->show();
     return QTest::qWaitFor([this] { return m_main->ShowFinished() || m_main->Terminated(); }, 30000) &&
@@ -194,7 +194,7 @@ void TstDeliveryRoad::deliveryOrderFromCallToPayment()
     QVERIFY2(signIn(&windows), qPrintable(windows + QLatin1Char('\n') + said()));
     TFMain &w = *m_main;
     QCOMPARE(windows, QStringLiteral("TFTSLogin"));
-    QCOMPARE(CurrentDepartmentCode, QStringLiteral("05"));
+    QCOMPARE(TestTill().DepartmentCode, QStringLiteral("05"));
     QCOMPARE(w.RMasa->count(), 2);
     QCOMPARE(tileState(QStringLiteral("PAKET01")), 0);
     QVERIFY2(m_prompter->messages().isEmpty(), qPrintable(said()));

@@ -241,7 +241,7 @@ void TstDemoFolder::deliveryFromTheFirstStart()
     QString error;
     QVERIFY2(StartOnDemo(ws, &error), qPrintable(error));
     QCOMPARE(delivery::DeliveryDepartment(), QStringLiteral("03"));
-    TFDM fdm(FSDM->DB);
+    TTestFDM fdm(FSDM->DB);
     LoadBillSwitches();
 
     PostDeliveryOrder(QStringLiteral("05321112233"), QStringLiteral("elif kaya"), QStringLiteral("lale sk 5"),
@@ -327,13 +327,13 @@ void TstDemoFolder::reservationRestaurantAndCounter()
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM RESTMASA WHERE SALONID=(SELECT RESTID FROM RESTTANIM WHERE "
                                 "RESTADI='A LA CARTE')")),
              QStringLiteral("6"));
-    TFDM fdm(FSDM->DB);
+    TTestFDM fdm(FSDM->DB);
     for (const auto &[department, tables] : {std::pair{QStringLiteral("01"), true}, std::pair{QStringLiteral("03"), true},
                                              std::pair{QStringLiteral("04"), false}}) {
         ResetWorkingValues(department, QString());
         DepartmentSession session(&fdm);
         session.SetupDepartment();
-        QVERIFY2(TableServiceMode == tables, qPrintable(department));
+        QVERIFY2(TestTill().TableServiceMode == tables, qPrintable(department));
     }
     // The counter's waiter has the standing bill of fast sale.
     QCOMPARE(Count(QStringLiteral("ADISYON"), QStringLiteral("DEPKODU='04' AND MASANO='01'")), 1);
@@ -351,7 +351,7 @@ void TstDemoFolder::dayOfTheDemo()
     QString error;
     QVERIFY2(StartOnDemo(ws, &error), qPrintable(error));
     const moneychecks::Snapshot start = moneychecks::Take(*FSDM->DB);
-    TFDM fdm(FSDM->DB);
+    TTestFDM fdm(FSDM->DB);
     LoadBillSwitches();
 
     // The delivery: soup for the kitchen, two teas for the bar, 100 in cash.
@@ -386,7 +386,7 @@ void TstDemoFolder::dayOfTheDemo()
     ResetWorkingValues(QStringLiteral("04"), QStringLiteral("HIZLI SATIŞ"));
     DepartmentSession counter(&fdm);
     counter.SetupDepartment();
-    QVERIFY(!TableServiceMode);
+    QVERIFY(!TestTill().TableServiceMode);
     {
         OrderEntry entry(&fdm, &counter);
         entry.LoadStartSettings();

@@ -401,10 +401,10 @@ void TstMenuWalk::init()
     // The demo's restaurant and its first waiter.
     TerminalLoginHook = [this](QWidget *) {
         ++m_logins;
-        CurrentDepartmentCode = QStringLiteral("01");
-        CurrentDepartmentName = QStringLiteral("RESTORAN");
-        CurrentWaiterCode = QStringLiteral("01");
-        SignedInWaiterCode = QStringLiteral("01");
+        TestTill().DepartmentCode = QStringLiteral("01");
+        TestTill().DepartmentName = QStringLiteral("RESTORAN");
+        TestTill().WaiterCode = QStringLiteral("01");
+        TestTill().SignedInWaiterCode = QStringLiteral("01");
         return true;
     };
     TerminateApplicationHook = [] {};
@@ -450,7 +450,7 @@ bool TstMenuWalk::showMainWindow()
     // What the program installs before its main window (app/main.cpp).
     InstallAdminWindows();
     InstallProgramWindows();
-    m_fdm = std::make_unique<TFDM>(FSDM->DB);
+    m_fdm = std::make_unique<TTestFDM>(FSDM->DB);
     m_main = std::make_unique<TFMain>();
     SetMainForm(m_main.get());
     // The whole screen, as at a till.

@@ -72,10 +72,10 @@ void TstReportRoad::init()
 {
     ResetWorkingValues(QString(), QString(), QString());
     TerminalLoginHook = [](QWidget *) {
-        CurrentDepartmentCode = QStringLiteral("01");
-        CurrentDepartmentName = QStringLiteral("RESTORAN");
-        CurrentWaiterCode = QStringLiteral("05");
-        SignedInWaiterCode = QStringLiteral("05");
+        TestTill().DepartmentCode = QStringLiteral("01");
+        TestTill().DepartmentName = QStringLiteral("RESTORAN");
+        TestTill().WaiterCode = QStringLiteral("05");
+        TestTill().SignedInWaiterCode = QStringLiteral("05");
         return true;
     };
     TerminateApplicationHook = [] {};
@@ -138,7 +138,7 @@ void TstReportRoad::userReportToViewerPdfAndExcel()
     // What the program installs before its main window (app/main.cpp).
     InstallAdminWindows();
     InstallProgramWindows();
-    m_fdm = std::make_unique<TFDM>(FSDM->DB);
+    m_fdm = std::make_unique<TTestFDM>(FSDM->DB);
     m_main = std::make_unique<TFMain>();
     m_main->show();
     QVERIFY(QTest::qWaitFor([this] { return m_main->ShowFinished() || m_main->Terminated(); }, 30000));

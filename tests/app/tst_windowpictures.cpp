@@ -123,7 +123,7 @@ bool TstWindowPictures::start(testenv::Workspace &ws)
 {
     if (!ws.start() || !Seed(kSeed))
         return false;
-    m_fdm = std::make_unique<TFDM>(FSDM->DB);
+    m_fdm = std::make_unique<TTestFDM>(FSDM->DB);
     return true;
 }
 

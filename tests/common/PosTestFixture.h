@@ -115,9 +115,34 @@ inline int RowOf(TDDSet *ds, const QString &field, const QString &value)
     return -1;
 }
 
-// The bill module's working values as a terminal has them after a sign-in to
-// the department with the waiter (empty codes: nobody signed in yet); all the
-// others, the bill switches, the print and payment hooks and the table
+// The till session and the front end's settings of the test's workstation.
+// ResetWorkingValues sets them; the bill modules a test makes (TTestFDM) work
+// for them, as the modules of one workstation's front end do.
+inline TTillSession &TestTill()
+{
+    static TTillSession till;
+    return till;
+}
+inline TTillSettings &TestSettings()
+{
+    static TTillSettings settings;
+    return settings;
+}
+
+// A bill module handed the test workstation's till session and settings.
+class TTestFDM : public TFDM
+{
+public:
+    explicit TTestFDM(TRivuvezDB *db, QObject *parent = nullptr) : TFDM(db, parent)
+    {
+        SetTillSession(TestTill());
+        SetSettings(TestSettings());
+    }
+};
+
+// The test workstation's till session as a terminal has it after a sign-in
+// to the department with the waiter (empty codes: nobody signed in yet); its
+// settings, the bill switches, the print and payment hooks and the table
 // window's switches at their start values. A test that starts from something
 // else sets it after the call.
 inline void ResetWorkingValues(const QString &department = QStringLiteral("01"),
@@ -125,10 +150,13 @@ inline void ResetWorkingValues(const QString &department = QStringLiteral("01"),
                                const QString &waiter = QStringLiteral("01"))
 {
     ResetPosValues();
-    CurrentDepartmentCode = department;
-    CurrentDepartmentName = departmentName;
-    CurrentWaiterCode = waiter;
-    SignedInWaiterCode = waiter;
+    TestTill() = TTillSession();
+    TestSettings() = TTillSettings();
+    TTillSession &till = TestTill();
+    till.DepartmentCode = department;
+    till.DepartmentName = departmentName;
+    till.WaiterCode = waiter;
+    till.SignedInWaiterCode = waiter;
 }
 
 // The table window's start switches at their defaults, taken as read.

@@ -174,14 +174,14 @@ bool Station::Start(const QString &waiter, int merge)
         BillSwitches.MergeSameProducts = merge == 1;
     }
     // The main window's start: the cash folio's stay, the signed-in waiter, the department.
-    DefaultCustomerCode = SQLLookup(QStringLiteral("SELECT KNO FROM CIN WHERE ODANO=") + SQLQuote(QStringLiteral("T9999")));
-    if (DefaultCustomerCode.isEmpty())
-        DefaultCustomerCode = QStringLiteral("T9999");
-    CurrentDepartmentCode = kDepartment;
-    CurrentDepartmentName = SQLLookup(QStringLiteral("SELECT ADI FROM DEPART WHERE KODU=") + SQLQuote(kDepartment));
-    CurrentWaiterCode = SignedInWaiterCode = waiter;
-    SignedInWaiterName = SQLLookup(QStringLiteral("SELECT GADI FROM GARSON WHERE GKODU=") + SQLQuote(waiter));
-    m_waiterCaption = waiter + QLatin1Char(':') + SignedInWaiterName;
+    m_fdm->Settings().DefaultCustomerCode = SQLLookup(QStringLiteral("SELECT KNO FROM CIN WHERE ODANO=") + SQLQuote(QStringLiteral("T9999")));
+    if (m_fdm->Settings().DefaultCustomerCode.isEmpty())
+        m_fdm->Settings().DefaultCustomerCode = QStringLiteral("T9999");
+    m_fdm->Till().DepartmentCode = kDepartment;
+    m_fdm->Till().DepartmentName = SQLLookup(QStringLiteral("SELECT ADI FROM DEPART WHERE KODU=") + SQLQuote(kDepartment));
+    m_fdm->Till().WaiterCode = m_fdm->Till().SignedInWaiterCode = waiter;
+    m_fdm->Till().SignedInWaiterName = SQLLookup(QStringLiteral("SELECT GADI FROM GARSON WHERE GKODU=") + SQLQuote(waiter));
+    m_waiterCaption = waiter + QLatin1Char(':') + m_fdm->Till().SignedInWaiterName;
     m_session->OpenTableWindow = [this](const QString &table, const QString &) {
         tableactions::OpenRequest r;
         r.table = table;
@@ -191,7 +191,7 @@ bool Station::Start(const QString &waiter, int merge)
     };
     m_session->LoadDepartmentTabs();
     m_session->SetupDepartment();
-    return TableServiceMode && m_session->RefreshTableMap();
+    return m_fdm->Till().TableServiceMode && m_session->RefreshTableMap();
 }
 
 bool Station::billOpen() const
@@ -207,7 +207,7 @@ int Station::billKey() const
 
 bool Station::OpenTable(const QString &table)
 {
-    CurrentWaiterCode = SignedInWaiterCode;
+    m_fdm->Till().WaiterCode = m_fdm->Till().SignedInWaiterCode;
     if (!m_session->RefreshTableMap())
         return false;
     const int index = m_session->TileIndex(table);
@@ -342,7 +342,7 @@ bool Station::Pay(const QString &table, const Payment &payment, Paid *paid)
         }
         return 1;
     };
-    if (IntegrationMode == QLatin1String("0")) {
+    if (m_fdm->Settings().IntegrationMode == QLatin1String("0")) {
         // The room-charge window is not in this version; its settlement is this one.
         const bool ok = window() == 1;
         m_fdm->CloseBillDataSets();

@@ -241,7 +241,7 @@ bool TstBillPrint::setUp(testenv::Workspace &ws, const QString &table)
     WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("02 Nolu Departman Adisyon Yazıcısı"),
                 QStringLiteral("file:") + ws.path(QStringLiteral("bar.prn")));
     WriteConfig(QStringLiteral("Dil"), QStringLiteral("Adisyon Dil Seçenekleri Sunulsun"), QStringLiteral("0"));
-    m_fdm = std::make_unique<TFDM>(FSDM->DB);
+    m_fdm = std::make_unique<TTestFDM>(FSDM->DB);
     LoadBillSwitches();
     return m_fdm->OpenOrCreateTableBill(table);
 }
@@ -273,7 +273,7 @@ void TstBillPrint::receiptNumbers()
     QCOMPARE(m_fdm->tAdisyon->AsInteger(QStringLiteral("YAZCOUNT")), 2);
     QVERIFY(ReadFile(ws.path(QStringLiteral("adisyon.prn"))).contains("K\x99" "FTE"));
 
-    CurrentDepartmentCode = QStringLiteral("02");
+    TestTill().DepartmentCode = QStringLiteral("02");
     QVERIFY(m_fdm->OpenOrCreateTableBill(QStringLiteral("7")));
     AddLines(*m_fdm, QStringLiteral("I1"), 1);
     QVERIFY(PrintBill());
@@ -319,7 +319,7 @@ static int RunPrintChild(bool failures)
     if (!ws.start())
         return 2;
     ResetWorkingValues();
-    TFDM fdm(FSDM->DB);
+    TTestFDM fdm(FSDM->DB);
     LoadBillSwitches();
     if (!fdm.OpenOrCreateTableBill(QStringLiteral("T") + QString::number(testenv::ChildWorker())))
         return 3;

@@ -198,7 +198,7 @@ void TstBillShared::waiterWhileCashierPays()
     QVERIFY(Seed(kSeed));
     // One bill with one line on each of the round's tables.
     {
-        TFDM fdm(FSDM->DB);
+        TTestFDM fdm(FSDM->DB);
         for (int r = 1; r <= kRounds; ++r) {
             const QString table = QString::number(r);
             EXEC(QStringLiteral("INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU) VALUES ('01','%1',4,1)").arg(table));
@@ -246,7 +246,7 @@ static int RunRoundChild()
     if (!station.start())
         return 2;
     ResetWorkingValues();
-    TFDM fdm(FSDM->DB);
+    TTestFDM fdm(FSDM->DB);
     OrderEntry entry(&fdm, nullptr);
     entry.MergeSameProducts = false;
     const bool waiter = testenv::ChildWorker() == 0;
@@ -314,7 +314,7 @@ void TstBillShared::mixedWorkstations()
     QVERIFY(Seed(kSeed));
     EXEC(QStringLiteral("INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU) VALUES ('01','1',4,1)"));
     {
-        TFDM fdm(FSDM->DB);
+        TTestFDM fdm(FSDM->DB);
         QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("1")));
         QVERIFY(AddLine(fdm, QStringLiteral("K1")));
     }
@@ -343,7 +343,7 @@ static int RunMixChild()
     if (!station.start())
         return 2;
     ResetWorkingValues();
-    TFDM fdm(FSDM->DB);
+    TTestFDM fdm(FSDM->DB);
     OrderEntry entry(&fdm, nullptr);
     entry.MergeSameProducts = testenv::ChildWorker() % 2 == 0;
     QRandomGenerator random(quint32(1000 + testenv::ChildWorker()));
@@ -390,7 +390,7 @@ void TstBillShared::eightAdders()
     QVERIFY(Seed(kSeed));
     EXEC(QStringLiteral("INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU) VALUES ('01','1',4,0)"));
     {
-        TFDM fdm(FSDM->DB);
+        TTestFDM fdm(FSDM->DB);
         QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("1")));
     }
     QList<QByteArray> outputs;
@@ -416,7 +416,7 @@ static int RunAdderChild()
     if (!station.start())
         return 2;
     ResetWorkingValues();
-    TFDM fdm(FSDM->DB);
+    TTestFDM fdm(FSDM->DB);
     OrderEntry entry(&fdm, nullptr);
     entry.MergeSameProducts = false;
     if (!fdm.OpenTableBill(QStringLiteral("1")))
@@ -521,7 +521,7 @@ void TstBillShared::connectionCut()
     QVERIFY(ws.start());
     QVERIFY(Seed(kSeed));
     EXEC(QStringLiteral("INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU) VALUES ('01','1',4,0)"));
-    TFDM fdm(FSDM->DB);
+    TTestFDM fdm(FSDM->DB);
     OrderEntry entry(&fdm, nullptr);
     QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("1")));
     QVERIFY(entry.PressProduct(QStringLiteral("A1")) == OrderEntry::Result::Added);

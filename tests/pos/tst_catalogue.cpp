@@ -283,7 +283,7 @@ void TstCatalogue::handRule()
     QVERIFY(Populate());
     EXEC("INSERT INTO INDTANIM (INDID,INDADI,INDORAN,URUNGRUBU,POSIND) VALUES (7,'PATRON MISAFIRI',50,'Y,',1)");
     EXEC("INSERT INTO INDTANIM (INDID,INDADI,INDORAN,URUNGRUBU,POSIND) VALUES (8,'OTOMATIK',10,'Y,',0)");
-    TFDM fdm(FSDM->DB);
+    TTestFDM fdm(FSDM->DB);
     QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("5")));
     QVERIFY(AddLine(fdm, QStringLiteral("K1")));
     const QString key = fdm.tAdisyon->AsString(QStringLiteral("FISCOUNTER"));
@@ -366,7 +366,7 @@ void TstCatalogue::memberTransfer()
                   "INSERT INTO MUSTERI (MUSTERIID,KODU,UNVAN,IPTAL,INDORAN) VALUES (3,'C3','ALAKASIZ LTD',0,0)",
                   "INSERT INTO MUSTERI (MUSTERIID,KODU,UNVAN,IPTAL,KARTNO,INDORAN) VALUES (12,'C12','UYE BIR HESABI',0,'M-77',0)",
                   "INSERT INTO MUSTERI (MUSTERIID,KODU,UNVAN,IPTAL,KARTNO) VALUES (13,'C13','ESKI KART',1,'M-88')"}));
-    TFDM fdm(FSDM->DB);
+    TTestFDM fdm(FSDM->DB);
     QVERIFY(!discountchoice::TransferMember(fdm, 3));   // no bill open
     QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("5")));
     QVERIFY(AddLine(fdm, QStringLiteral("K1")));
@@ -395,7 +395,7 @@ void TstCatalogue::customerCard()
     QVERIFY(ws.start());
     QVERIFY(Populate());
     EXEC("INSERT INTO MUSTERI (MUSTERIID,KODU,UNVAN,ADRES1,VD,VDNO,IPTAL) VALUES (5,'M5','ESKİ ÜNVAN','ESKİ ADRES','KADIKÖY','111',0)");
-    TFDM fdm(FSDM->DB);
+    TTestFDM fdm(FSDM->DB);
     QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("5")));
     TDDSet &b = *fdm.tAdisyon;
     auto edit = [&](const QString &code, const QString &title) {
@@ -454,7 +454,7 @@ void TstCatalogue::splitBill()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     QVERIFY(Populate());
-    TFDM fdm(FSDM->DB);
+    TTestFDM fdm(FSDM->DB);
     QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("5")));
     QVERIFY(AddLine(fdm, QStringLiteral("K1")));
     QVERIFY(AddLine(fdm, QStringLiteral("I1")));
@@ -503,7 +503,7 @@ void TstCatalogue::splitRefusals()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     QVERIFY(Populate());
-    TFDM fdm(FSDM->DB);
+    TTestFDM fdm(FSDM->DB);
     QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("5")));
     QVERIFY(AddLine(fdm, QStringLiteral("K1")));
     QVERIFY(CalcTotalsByProductType());

@@ -59,7 +59,7 @@ struct Pos {
         if (!Seed(kSeed))
             return false;
         ResetWorkingValues(QStringLiteral("05"), QStringLiteral("PAKET SERVIS"));
-        fdm = std::make_unique<TFDM>(FSDM->DB);
+        fdm = std::make_unique<TTestFDM>(FSDM->DB);
         return true;
     }
 };
@@ -641,7 +641,7 @@ static int RunChild()
         return 2;
     ResetWorkingValues(QStringLiteral("05"), QStringLiteral("PAKET SERVIS"));
     if (testenv::ChildMode() == QLatin1String("table")) {
-        TFDM fdm(FSDM->DB);
+        TTestFDM fdm(FSDM->DB);
         if (!MeetTheOther())
             return 5;
         if (!delivery::OpenDeliveryBill(fdm, QStringLiteral("05")))

@@ -336,7 +336,7 @@ void TstDeliveryRuns::listedBillGone()
     QVERIFY(ws.start());
     QVERIFY(Seed(kSeed));
     const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
-    TFDM fdm(FSDM->DB);
+    TTestFDM fdm(FSDM->DB);
     QVERIFY(tableops::ReopenListedBill(fdm, 102));
     QCOMPARE(fdm.tAdisyon->AsString(QStringLiteral("ADISYONNO")), QStringLiteral("B-102"));
     EXEC(QStringLiteral("DELETE FROM ADISYON WHERE FISCOUNTER=101"));

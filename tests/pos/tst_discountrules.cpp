@@ -59,7 +59,7 @@ struct Bill {
     // A bill on table 5 with 2 K1, 1 D1, 1 A1, 1 N1 and 1 Z1.
     bool make()
     {
-        fdm = std::make_unique<TFDM>(FSDM->DB);
+        fdm = std::make_unique<TTestFDM>(FSDM->DB);
         if (!fdm->OpenOrCreateTableBill(QStringLiteral("5")))
             return false;
         key = fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
@@ -365,7 +365,7 @@ void TstDiscountRules::noRevenueGroups()
     QVERIFY(ws.start());
     QVERIFY(Seed(kSeed));
     EXEC(RuleInsert(QStringLiteral("1;10;1;1,")));
-    TFDM fdm(FSDM->DB);
+    TTestFDM fdm(FSDM->DB);
     QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("6")));
     QVERIFY(AddLine(fdm, QStringLiteral("N1"), 3));
     EXEC(QStringLiteral("UPDATE ADISYON SET MKNO=501,MODANO='101'"));

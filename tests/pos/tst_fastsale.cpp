@@ -159,7 +159,7 @@ void TstFastSale::init()
 {
     m_fdm.reset();
     ResetWorkingValues();
-    TableServiceMode = false;
+    TestTill().TableServiceMode = false;
 }
 
 bool TstFastSale::setUp(testenv::Workspace &ws)
@@ -178,7 +178,7 @@ bool TstFastSale::setUp(testenv::Workspace &ws)
     };
     if (!Seed(rows))
         return false;
-    m_fdm = std::make_unique<TFDM>(FSDM->DB);
+    m_fdm = std::make_unique<TTestFDM>(FSDM->DB);
     return FDM == m_fdm.get();
 }
 
@@ -335,7 +335,7 @@ void TstFastSale::refusals()
     } else if (setup == QLatin1String("nocustomer")) {
         pay.PayAll(Part::Credit);
     } else if (setup == QLatin1String("defaultcode")) {
-        b.SetValue(QStringLiteral("MUSTERIKODU"), DefaultCustomerCode);
+        b.SetValue(QStringLiteral("MUSTERIKODU"), TestSettings().DefaultCustomerCode);
         pay.PayAll(Part::Credit);
     } else if (setup == QLatin1String("returned")) {
         b.SetValue(QStringLiteral("MUSTERIID"), 3);
@@ -615,8 +615,8 @@ struct CounterStation {
         if (!station.start())
             return false;
         ResetWorkingValues();
-        TableServiceMode = false;
-        fdm = std::make_unique<TFDM>(FSDM->DB);
+        TestTill().TableServiceMode = false;
+        fdm = std::make_unique<TTestFDM>(FSDM->DB);
         return true;
     }
     ScriptedPrompter *prompter() const { return station.prompter(); }

@@ -42,6 +42,8 @@ class TstFdm : public QObject
 private Q_SLOTS:
     void init();
     void worksOnItsConnection();
+    void twoTillsOnOneBill();
+    void sessionHandedIn();
     void sampleDepartments();
     void newBillDefaults();
     void newBillInHotelIntegration();
@@ -85,7 +87,7 @@ void TstFdm::init()
 {
     m_fdm.reset();
     ResetWorkingValues();
-    SignedInWaiterName = QStringLiteral("ALI");
+    TestTill().SignedInWaiterName = QStringLiteral("ALI");
     m_now = QDateTime(zclock::Today(), QTime(12, 0, 0));
 }
 
@@ -105,7 +107,7 @@ bool TstFdm::setUp(testenv::Workspace &ws)
     };
     if (!Seed(rows))
         return false;
-    m_fdm = std::make_unique<TFDM>(FSDM->DB);
+    m_fdm = std::make_unique<TTestFDM>(FSDM->DB);
     m_fdm->Clock = [this] { return m_now; };
     return FDM == m_fdm.get();
 }
@@ -119,7 +121,7 @@ void TstFdm::worksOnItsConnection()
     QVERIFY(setUp(ws));
     TRivuvezDB other;
     other.SetConnectionString(FSDM->DB->ConnectionString());
-    TFDM fdm(&other);
+    TTestFDM fdm(&other);
     QCOMPARE(fdm.ModuleConnection(), &other);
     const QList<TDDSet *> sets = fdm.findChildren<TDDSet *>();
     QVERIFY(!sets.isEmpty());
@@ -141,12 +143,87 @@ void TstFdm::worksOnItsConnection()
     QCOMPARE(fdm.tAdsSatir->Connection(), &other);
 }
 
+// Two workstations, each a bill module with its own till session (another
+// waiter, another department) on its own connection, add to one bill: each
+// line carries its own session's waiter and its department's price, and
+// neither takes anything from the program's bill module (FDM) and its session.
+void TstFdm::twoTillsOnOneBill()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    TestTill().WaiterCode = QStringLiteral("09");
+    TestTill().DepartmentCode = QStringLiteral("09");
+    EXEC(QStringLiteral("INSERT INTO UFIYAT (DEPART,URUN,FIYAT,DOVIZK) VALUES ('01','K1',60,'')"));
+    EXEC(QStringLiteral("INSERT INTO UFIYAT (DEPART,URUN,FIYAT,DOVIZK) VALUES ('02','K1',70,'')"));
+    struct Workstation {
+        TTillSession session;
+        std::unique_ptr<TRivuvezDB> db = std::make_unique<TRivuvezDB>();
+        std::unique_ptr<TFDM> fdm;
+    };
+    Workstation tills[2];
+    const QStringList departments{QStringLiteral("01"), QStringLiteral("02")};
+    const QStringList waiters{QStringLiteral("01"), QStringLiteral("02")};
+    for (int i = 0; i < 2; ++i) {
+        Workstation &t = tills[i];
+        t.session.DepartmentCode = departments.at(i);
+        t.session.WaiterCode = t.session.SignedInWaiterCode = waiters.at(i);
+        t.db->SetConnectionString(FSDM->DB->ConnectionString());
+        t.fdm = std::make_unique<TFDM>(t.db.get());
+        t.fdm->SetTillSession(t.session);
+        t.fdm->DepartmentPrices = true;
+        QVERIFY(FDM != t.fdm.get());
+        QCOMPARE(&t.fdm->Till(), &t.session);
+    }
+    QVERIFY(tills[0].fdm->OpenOrCreateTableBill(QStringLiteral("7")));
+    const int key = tills[0].fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
+    QVERIFY(key != 0);
+    QVERIFY(tills[1].fdm->OpenTableBill(QString(), key));
+    // By turns: first, second, first again.
+    for (const int i : {0, 1, 0})
+        QVERIFY(AddLine(*tills[i].fdm, QStringLiteral("K1")));
+    const QString lines = QStringLiteral(" FROM ADSSATIR WHERE FISCOUNTER=") + QString::number(key);
+    QCOMPARE(testsql::Rows(QStringLiteral("SELECT GARSONKODU") + lines + QStringLiteral(" ORDER BY COUNTER")),
+             (QStringList{QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("01")}));
+    // Each at its own department's price: 60 in 01, 70 in 02.
+    QCOMPARE(SqlNumber(QStringLiteral("SELECT SUM(BIRIMFIYAT)") + lines + QStringLiteral(" AND GARSONKODU='01'")), 120.0);
+    QCOMPARE(SqlNumber(QStringLiteral("SELECT SUM(BIRIMFIYAT)") + lines + QStringLiteral(" AND GARSONKODU='02'")), 70.0);
+    // The bill is the first workstation's: its department and waiter.
+    QCOMPARE(Sql(QStringLiteral("SELECT DEPKODU FROM ADISYON WHERE FISCOUNTER=") + QString::number(key)), QStringLiteral("01"));
+    QCOMPARE(Sql(QStringLiteral("SELECT GARSONKODU FROM ADISYON WHERE FISCOUNTER=") + QString::number(key)), QStringLiteral("01"));
+    QCOMPARE(TestTill().WaiterCode, QStringLiteral("09"));
+}
+
+// A bill module starts on a fresh session and settings of its own; a second
+// module a rule opens for the same till works for the first one's; one
+// handed back goes to its own again.
+void TstFdm::sessionHandedIn()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    TFDM a(FSDM->DB), b(FSDM->DB);
+    QVERIFY(&a.Till() != &b.Till());
+    QVERIFY(&a.Settings() != &b.Settings());
+    QVERIFY(a.Till().WaiterCode.isEmpty());
+    QCOMPARE(a.Settings().DefaultCustomerCode, QStringLiteral("T9999"));
+    TTillSession session;
+    TTillSettings settings;
+    a.SetTillSession(session);
+    a.SetSettings(settings);
+    b.ShareSessionOf(a);
+    QCOMPARE(&b.Till(), &session);
+    QCOMPARE(&b.Settings(), &settings);
+    b.UseOwnSession();
+    QVERIFY(&b.Till() != &session);
+    QVERIFY(&b.Settings() != &settings);
+    QCOMPARE(&a.Till(), &session);
+}
+
 // The first opening of an empty DEPART makes the four sample departments, once.
 void TstFdm::sampleDepartments()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
-    TFDM fdm(FSDM->DB);
+    TTestFDM fdm(FSDM->DB);
     QVERIFY(fdm.OpenDepartments());
     QCOMPARE(fdm.tDepart->RecordCount(), 4);
     QCOMPARE(Sql(QStringLiteral("SELECT ADI FROM DEPART WHERE KODU='03'")), QStringLiteral("LOBBY BAR"));
@@ -165,8 +242,8 @@ void TstFdm::newBillDefaults()
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
     TFDM &fdm = *m_fdm;
-    DepartmentStdDiscount = QStringLiteral("5");
-    DepartmentStdService = QStringLiteral("x");   // not a whole number: 0
+    TestTill().StdDiscount = QStringLiteral("5");
+    TestTill().StdService = QStringLiteral("x");   // not a whole number: 0
     WriteConfig(QStringLiteral("AdisyonNo"), QStringLiteral("Adisyon Nosu Otomatik Artsın"), QStringLiteral("1"));
     fdm.LoadStartSettings();
     QVERIFY(!fdm.OpenTableBill(QStringLiteral("5")));
@@ -208,13 +285,13 @@ void TstFdm::newBillInHotelIntegration()
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
     TFDM &fdm = *m_fdm;
-    IntegrationMode = QStringLiteral("0");
+    TestSettings().IntegrationMode = QStringLiteral("0");
     // Without a stay of the room T9999 the default code is not a stay number.
     QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("1")));
     QCOMPARE(fdm.tAdisyon->AsInteger(QStringLiteral("MKNO")), 0);
     EXEC(QStringLiteral("INSERT INTO CIN (KNO,ODANO,MADI1) VALUES (77,'T9999','KASA HESABI')"));
-    DefaultCustomerCode = SQLLookup(QStringLiteral("SELECT KNO FROM CIN WHERE ODANO=") + SQLQuote(QStringLiteral("T9999")));
-    QCOMPARE(DefaultCustomerCode, QStringLiteral("77"));
+    TestSettings().DefaultCustomerCode = SQLLookup(QStringLiteral("SELECT KNO FROM CIN WHERE ODANO=") + SQLQuote(QStringLiteral("T9999")));
+    QCOMPARE(TestSettings().DefaultCustomerCode, QStringLiteral("77"));
     QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("2")));
     TDDSet &b = *fdm.tAdisyon;
     QCOMPARE(b.AsInteger(QStringLiteral("MKNO")), 77);
@@ -352,7 +429,7 @@ void TstFdm::happyHour()
     QVERIFY(AddLine(fdm, QStringLiteral("K1")));
     QCOMPARE(fdm.tAdsSatir->AsFloat(QStringLiteral("BIRIMFIYAT")), expected);
     // Another department has no happy hour.
-    CurrentDepartmentCode = QStringLiteral("02");
+    TestTill().DepartmentCode = QStringLiteral("02");
     QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("8")));
     QCOMPARE(fdm.tAdisyon->AsString(QStringLiteral("DEPADI")), QStringLiteral("BAR"));
     QVERIFY(AddLine(fdm, QStringLiteral("K1")));
@@ -653,11 +730,11 @@ void TstFdm::lineGuards()
     QVERIFY(l.Locate(QStringLiteral("URUNKODU"), QStringLiteral("K1")));
     QCOMPARE(ErrorOf([&] { l.Edit(); }), QStringLiteral("Sipariş verilen ürün değiştirilemez."));
     QCOMPARE(l.GetState(), TDDSet::dsBrowse);
-    SentLineEditAllowed = true;
+    TestTill().SentLineEditAllowed = true;
     QVERIFY(l.Edit());
     l.SetValue(QStringLiteral("H"), 2);
     QVERIFY(l.Post());
-    SentLineEditAllowed = false;
+    TestTill().SentLineEditAllowed = false;
     QVERIFY(l.Locate(QStringLiteral("URUNKODU"), QStringLiteral("I1")));
     QVERIFY(l.Edit());
     l.Cancel();
@@ -717,7 +794,7 @@ void TstFdm::stayLink()
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
     TFDM &fdm = *m_fdm;
-    IntegrationMode = QStringLiteral("0");
+    TestSettings().IntegrationMode = QStringLiteral("0");
     EXEC(QStringLiteral("INSERT INTO CIN (KNO,ODANO,MADI1,FOLYOIND,HLIMITI,AUTHCODE) VALUES (101,'204','AYSE KAYA',10,100,'')"));
     EXEC(QStringLiteral("INSERT INTO CIN (KNO,ODANO,MADI1,FOLYOIND) VALUES (102,'205','ALI CAN',0)"));
     EXEC(QStringLiteral("INSERT INTO CIN (KNO,ODANO,MADI1,AUTHCODE) VALUES (103,'206','KILITLI','LOCKED')"));
@@ -811,7 +888,7 @@ void TstFdm::tableOwnership()
     int refreshed = 0;
     fdm.RefreshTableMap = [&] { ++refreshed; };
     QVERIFY(fdm.OpenTableBill(QStringLiteral("14")));
-    SignedInWaiterCode = QStringLiteral("02");
+    TestTill().SignedInWaiterCode = QStringLiteral("02");
     ws.prompter()->clear();
     QVERIFY(!fdm.OpenTableBill(QStringLiteral("14")));
     QCOMPARE(ws.prompter()->messages(), QStringList{QStringLiteral("Bu Masayı Açma Yetkiniz Yok! : Adisyon Refresh")});
@@ -847,7 +924,7 @@ void TstFdm::calculatedFields()
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
     TFDM &fdm = *m_fdm;
-    UsdRate = 30;
+    TestTill().UsdRate = 30;
     QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("17")));
     QVERIFY(AddLine(fdm, QStringLiteral("K1"), 2));    // food 100
     QVERIFY(AddLine(fdm, QStringLiteral("I1"), 1));    // drink 10
@@ -870,7 +947,7 @@ void TstFdm::calculatedFields()
     QVERIFY(b.Post());
     QCOMPARE(b.AsFloat(QStringLiteral("KALAN")), 28.0);
     // Fixed rates from the settings.
-    RatesFromSettings = true;
+    TestSettings().RatesFromSettings = true;
     WriteConfig(QStringLiteral("Döviz"), QStringLiteral("USD Kuru"), QStringLiteral("1.280.000"));
     QVERIFY(fdm.OpenTableBill(QStringLiteral("17")));
     QCOMPARE(b.AsFloat(QStringLiteral("USDTOPLAM")), 0.0001);
@@ -1123,10 +1200,10 @@ static int RunChild()
         fprintf(stderr, "start-up failed: %s\n", qPrintable(p.lastMessage()));
         return 2;
     }
-    TFDM fdm(FSDM->DB);
+    TTestFDM fdm(FSDM->DB);
     ResetWorkingValues();
-    SignedInWaiterName = QStringLiteral("ALI");
-    CurrentWaiterCode = QStringLiteral("0") + qEnvironmentVariable("ZIVO_COMPUTERNAME").right(1);
+    TestTill().SignedInWaiterName = QStringLiteral("ALI");
+    TestTill().WaiterCode = QStringLiteral("0") + qEnvironmentVariable("ZIVO_COMPUTERNAME").right(1);
     // Connected and warm before the start.
     if (!fdm.OpenDepartments())
         return 3;

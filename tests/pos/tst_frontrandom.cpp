@@ -1403,7 +1403,7 @@ Step Walker::zReport()
         return NothingToDo(QStringLiteral("nothing to archive"));
     TZReport z(FSDM->DB);
     z.DepartmentCode = road::kDepartment;
-    z.DepartmentName = CurrentDepartmentName;
+    z.DepartmentName = m_st.fdm().Till().DepartmentName;
     z.IntegrationMode = Hotel() ? QStringLiteral("0") : QStringLiteral("1");
     z.UserCode = FSDM->UserCode;
     m_station.prompter()->passwords.push_back(QStringLiteral("738"));

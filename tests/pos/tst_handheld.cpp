@@ -93,7 +93,7 @@ int CloseChild()
     if (!w.start())
         return 2;
     ResetWorkingValues();
-    TFDM fdm(FSDM->DB);
+    TTestFDM fdm(FSDM->DB);
     if (!PayInCash(fdm, qEnvironmentVariable("ZIVO_TABLE"))) {
         printf("not closed: %s\n", qPrintable(w.prompter()->messages().join(QLatin1Char(' '))));
         return 1;
@@ -370,7 +370,7 @@ void TstHandheld::movedBillClosedBeforeTheTimer()
     const QString till = ws.path(QStringLiteral("kasa.prn"));
     QVERIFY(setUp(ws, QStringLiteral("file:") + ws.path(QStringLiteral("mutfak.prn")), QStringLiteral("file:") + till));
     const moneychecks::Snapshot start = moneychecks::Take(*FSDM->DB);
-    TFDM fdm(FSDM->DB);
+    TTestFDM fdm(FSDM->DB);
     const int key = moveToFreeTable(ws, fdm);
     QVERIFY(key != 0);
     QCOMPARE(Sql(QStringLiteral("SELECT DIRTY FROM ADISYON WHERE FISCOUNTER=") + QString::number(key)), QStringLiteral("0"));
@@ -432,7 +432,7 @@ void TstHandheld::movedBillOpenKeepsItsDiscounts()
     const QString till = ws.path(QStringLiteral("kasa.prn"));
     QVERIFY(setUp(ws, QStringLiteral("file:") + ws.path(QStringLiteral("mutfak.prn")), QStringLiteral("file:") + till));
     const moneychecks::Snapshot start = moneychecks::Take(*FSDM->DB);
-    TFDM fdm(FSDM->DB);
+    TTestFDM fdm(FSDM->DB);
     const int key = moveToFreeTable(ws, fdm);
     QVERIFY(key != 0);
     const QString where = QStringLiteral(" FROM ADISYON WHERE FISCOUNTER=") + QString::number(key);

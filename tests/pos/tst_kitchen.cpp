@@ -155,7 +155,7 @@ bool TstKitchen::setUp(testenv::Workspace &ws)
     t.close();
     WriteConfig(QStringLiteral("Siparis"), QStringLiteral("Siparis Cıktıları Verilsin"), QStringLiteral("1"));
     WriteStationConfig(QStringLiteral("Printer"), QStringLiteral("Ağ Yazıcısı Zaman Aşımı (sn)"), QStringLiteral("2"));
-    m_fdm = std::make_unique<TFDM>(FSDM->DB);
+    m_fdm = std::make_unique<TTestFDM>(FSDM->DB);
     LoadBillSwitches();
     if (!m_fdm->OpenOrCreateTableBill(QStringLiteral("5")))
         return false;
@@ -236,7 +236,7 @@ void TstKitchen::ticketsOnTwoPrinters()
     // The lines data set shows the marks.
     for (int r = 0; r < m_fdm->tAdsSatir->RecordCount(); ++r)
         QVERIFY(TDDSet::ToBool(m_fdm->tAdsSatir->Value(r, m_fdm->tAdsSatir->FindField(QStringLiteral("SIP")))));
-    QVERIFY(!SendingOrders);
+    QVERIFY(!TestTill().SendingOrders);
     ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
@@ -265,7 +265,7 @@ void TstKitchen::failedPrinterKeepsItsLines()
     QCOMPARE(m_fdm->OrderFailures.size(), 1);
     QCOMPARE(Sql(QStringLiteral("SELECT SIP FROM ADSSATIR WHERE COUNTER=") + QString::number(kofte)), QStringLiteral("1"));
     QCOMPARE(Sql(QStringLiteral("SELECT SIP FROM ADSSATIR WHERE COUNTER=") + QString::number(ayran)), QStringLiteral("0"));
-    QVERIFY(!SendingOrders);
+    QVERIFY(!TestTill().SendingOrders);
 
     // The merge leaves the unsent line as it is.
     QVERIFY(m_fdm->MergeBillLines());
@@ -678,7 +678,7 @@ void TstKitchen::mergeWhileAnotherWorkstationAddsLines()
     QString error;
     QList<QByteArray> outputs;
     QVERIFY2(testenv::RunChildren(ws, QStringLiteral("merge"), 2, &outputs, &error), qPrintable(error));
-    m_fdm = std::make_unique<TFDM>(FSDM->DB);
+    m_fdm = std::make_unique<TTestFDM>(FSDM->DB);
     QVERIFY(m_fdm->OpenTableBill(QStringLiteral("5")));
     QVERIFY(m_fdm->MergeBillLines());
     QCOMPARE(SQLLookupFloat(QStringLiteral("SELECT SUM(ADET) FROM ADSSATIR WHERE FISCOUNTER=") + QString::number(m_bill)),
@@ -713,7 +713,7 @@ static int RunMergeChild()
         }
         return 0;
     }
-    TFDM fdm(FSDM->DB);
+    TTestFDM fdm(FSDM->DB);
     LoadBillSwitches();
     if (!fdm.OpenTableBill(QString(), bill))
         return 5;

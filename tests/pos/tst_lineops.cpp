@@ -97,7 +97,7 @@ struct Pos {
     {
         if (!Seed(kSeed))
             return false;
-        fdm = std::make_unique<TFDM>(FSDM->DB);
+        fdm = std::make_unique<TTestFDM>(FSDM->DB);
         return true;
     }
     bool open(const QString &table) { return fdm->OpenOrCreateTableBill(table); }
@@ -327,7 +327,7 @@ void TstLineOps::moveWholeAndPartLines()
     QVERIFY(pos.open(QStringLiteral("1")));
     QVERIFY(pos.add(QStringLiteral("K1"), 3));
     // The bill a move opens takes the department's service of the moment.
-    DepartmentStdService = QStringLiteral("10");
+    TestTill().StdService = QStringLiteral("10");
     // A line discount of 10 %: the target's totals count it.
     EXEC(QStringLiteral("UPDATE ADSSATIR SET INDORAN=0.1,SIP=1,YAZ=1"));
     QVERIFY(pos.fdm->OpenTableBill(QStringLiteral("1")));
@@ -915,7 +915,7 @@ static int RunBillMoverChild()
         return 2;
     ResetWorkingValues();
     ResetTableSwitches();
-    TFDM fdm(FSDM->DB);
+    TTestFDM fdm(FSDM->DB);
     if (!fdm.OpenTableBill(QString::number(1 + testenv::ChildWorker())))
         return 3;
     if (!Meet(QStringLiteral("move"), 2))
@@ -937,7 +937,7 @@ static int RunMoverChild()
         return 2;
     ResetWorkingValues();
     ResetTableSwitches();
-    TFDM fdm(FSDM->DB);
+    TTestFDM fdm(FSDM->DB);
     QRandomGenerator random(quint32(4200 + testenv::ChildWorker()));
     auto say = [](const QString &line) {
         fprintf(stdout, "%s\n", qPrintable(line));

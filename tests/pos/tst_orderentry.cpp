@@ -51,7 +51,7 @@ struct Pos {
     {
         if (!Seed(kSeed))
             return false;
-        fdm = std::make_unique<TFDM>(FSDM->DB);
+        fdm = std::make_unique<TTestFDM>(FSDM->DB);
         fdm->Clock = [this] { return now; };
         session = std::make_unique<DepartmentSession>(fdm.get());
         entry = std::make_unique<OrderEntry>(fdm.get(), session.get());
@@ -98,7 +98,7 @@ bool SignInAli()
     departments.CommandText = QStringLiteral("SELECT * FROM DEPART");
     if (!departments.Open())
         return false;
-    return terminallogin::SignIn(QStringLiteral("01"), QStringLiteral("01"), QString(), departments) ==
+    return terminallogin::SignIn(TestTill(), QStringLiteral("01"), QStringLiteral("01"), QString(), departments) ==
            terminallogin::Result::Accepted;
 }
 
@@ -378,13 +378,13 @@ void TstOrderEntry::pressWithoutOpenBill()
     QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR")).toInt(), 0);
     QCOMPARE(Stock(QStringLiteral("K1")), 100.0);
     // Fast sale: the waiter's standing bill is made.
-    TableServiceMode = false;
-    CurrentWaiterCode = QStringLiteral("01");
+    TestTill().TableServiceMode = false;
+    TestTill().WaiterCode = QStringLiteral("01");
     QCOMPARE(e.PressProduct(QStringLiteral("K1")), OrderEntry::Result::Added);
     QCOMPARE(pos.bill().AsString(QStringLiteral("MASANO")), QStringLiteral("01"));
     QCOMPARE(pos.bill().AsString(QStringLiteral("GARSONKODU")), QStringLiteral("01"));
     // A closed bill in table service: the message, the bill closed.
-    TableServiceMode = true;
+    TestTill().TableServiceMode = true;
     EXEC(QStringLiteral("UPDATE ADISYON SET MASANO='Z01'"));
     QVERIFY(pos.reopen());
     QCOMPARE(e.PressProduct(QStringLiteral("K1")), OrderEntry::Result::ClosedBill);
@@ -1227,17 +1227,17 @@ void TstOrderEntry::prices()
     ws.prompter()->inputs = {input};
     const bool ok = operation == QLatin1String("price") ? e.ChangePrice() : e.TotalToUnitPrice();
     QCOMPARE(ok, refusal.isEmpty() && !input.isEmpty());
-    QVERIFY(!SentLinesEditable);
+    QVERIFY(!TestSettings().SentLinesEditable);
     if (!refusal.isEmpty())
         QCOMPARE(ws.prompter()->lastMessage(), refusal);
     QVERIFY(pos.reopen());
     QCOMPARE(pos.line(0, "BIRIMFIYAT"), price);
     QCOMPARE(pos.bill().AsFloat(QStringLiteral("TOPLAM")), qRound64(price * 3 * 100) / 100.0);
     // A workstation whose sent lines are editable keeps that.
-    SentLinesEditable = true;
+    TestSettings().SentLinesEditable = true;
     ws.prompter()->inputs = {QStringLiteral("10")};
     QVERIFY(e.ChangePrice());
-    QVERIFY(SentLinesEditable);
+    QVERIFY(TestSettings().SentLinesEditable);
 }
 
 // ---- Voids, decreases and prices behind their passwords ------------------------------------------
@@ -1357,7 +1357,7 @@ void TstOrderEntry::lineChangesAskTheirPasswords()
     // The password asked was taken.
     QVERIFY(ws.prompter()->passwords.empty());
     ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
-    QVERIFY(!SentLinesEditable);
+    QVERIFY(!TestSettings().SentLinesEditable);
     const QStringList audited = AuditRows(operation.isEmpty() ? QStringLiteral("-") : operation);
     if (!refusal.isEmpty()) {
         QCOMPARE(ws.prompter()->lastMessage(), refusal);
@@ -1457,7 +1457,7 @@ void TstOrderEntry::split()
     ws.prompter()->yesNo = {true};
     QVERIFY(e.SplitLine());
     QCOMPARE(ws.prompter()->lastMessage(), QStringLiteral("4 Adetlik Bölme İşlemi Tamamlandı."));
-    QVERIFY(!SentLinesEditable);
+    QVERIFY(!TestSettings().SentLinesEditable);
     QVERIFY(pos.reopen());
     QCOMPARE(pos.lines().RecordCount(), 4);
     for (int r = 0; r < 4; ++r) {
@@ -1491,7 +1491,7 @@ void TstOrderEntry::personAndOptions()
     // A sent line takes its person number, nothing else.
     e.PersonText = QStringLiteral("3");
     QVERIFY(e.SetLinePerson());
-    QVERIFY(!SentLineEditAllowed);
+    QVERIFY(!TestTill().SentLineEditAllowed);
     QCOMPARE(SQLLookup(QStringLiteral("SELECT H FROM ADSSATIR")).toInt(), 3);
     e.PersonText = QStringLiteral("x");
     QCOMPARE(e.PersonNumber(), 0);
@@ -1601,7 +1601,7 @@ static int RunPressChild()
     if (!ws.start())
         return 2;
     ResetWorkingValues();
-    TFDM fdm(FSDM->DB);
+    TTestFDM fdm(FSDM->DB);
     DepartmentSession session(&fdm);
     OrderEntry entry(&fdm, &session);
     session.SetupDepartment();

@@ -200,7 +200,7 @@ bool TstPayment::setUp(testenv::Workspace &ws)
         return false;
     // Payment is taken without a printed bill in these tests unless one says otherwise.
     WriteConfig(QStringLiteral("Masa İşlem"), QStringLiteral("Adisyon Yazdırdıktan Sonra Ödeme Alınabilsin"), QStringLiteral("0"));
-    m_fdm = std::make_unique<TFDM>(FSDM->DB);
+    m_fdm = std::make_unique<TTestFDM>(FSDM->DB);
     return FDM == m_fdm.get();
 }
 
@@ -429,8 +429,8 @@ void TstPayment::nonSaleBillTakesNoTillMoney()
     WriteConfig(QStringLiteral("Fatura"), QStringLiteral("Peşin Ödemede Otomatik Fatura"), QStringLiteral("0"));
     const bool room = path.startsWith(QLatin1String("room"));
     if (room) {
-        IntegrationMode = QStringLiteral("0");
-        DefaultCustomerCode = QStringLiteral("9999");
+        TestSettings().IntegrationMode = QStringLiteral("0");
+        TestSettings().DefaultCustomerCode = QStringLiteral("9999");
     }
     QVERIFY(makeBill(QStringLiteral("5"), {{QStringLiteral("K1"), 1}, {QStringLiteral("I1"), 1}}));   // 60
     const int key = billKey();
@@ -469,7 +469,7 @@ void TstPayment::nonSaleBillTakesNoTillMoney()
         QCOMPARE(pay.TakePayment(), TRestaurantPayment::PayResult::Closed);
         after = QStringLiteral("PERSONEL|Z5|0.00|0.00|60.00");
     } else if (path.startsWith(QLatin1String("fast"))) {
-        TableServiceMode = false;
+        TestTill().TableServiceMode = false;
         TFastSalePayment pay(*m_fdm);
         QVERIFY(pay.Start());
         pay.SetBillValue(QStringLiteral("MUSTERIID"), 3);
@@ -611,38 +611,38 @@ void TstPayment::repostingReplaces()
     };
     // Customer account.
     setParts(40, 60);
-    PostBillToAccounts(b);
-    PostBillToAccounts(b);
+    PostBillToAccounts(*m_fdm, b);
+    PostBillToAccounts(*m_fdm, b);
     QCOMPARE(Rows(QStringLiteral("SELECT BORC FROM MUSTISL WHERE ACOUNTER=?"), {key}), QStringList{QStringLiteral("60.00")});
     setParts(75, 25);
-    PostBillToAccounts(b);
+    PostBillToAccounts(*m_fdm, b);
     QCOMPARE(Rows(QStringLiteral("SELECT BORC FROM MUSTISL WHERE ACOUNTER=?"), {key}), QStringList{QStringLiteral("25.00")});
     // Nothing on account any more: the earlier row goes.
     setParts(100, 0);
-    PostBillToAccounts(b);
+    PostBillToAccounts(*m_fdm, b);
     QCOMPARE(Count(QStringLiteral("MUSTISL")), 0);
     // A hand-made movement of the customer stays.
     EXEC(QStringLiteral("INSERT INTO MUSTISL (MUSTERIID,KODU,TARIH,BORC,ALACAK,ACOUNTER) VALUES (1,'M001',") + SQLProgramDate() +
          QStringLiteral(",0,10,0)"));
     setParts(50, 50);
-    PostBillToAccounts(b);
-    PostBillToAccounts(b);
+    PostBillToAccounts(*m_fdm, b);
+    PostBillToAccounts(*m_fdm, b);
     QCOMPARE(Count(QStringLiteral("MUSTISL")), 2);
 
     // Folio and staff accounts in hotel integration.
-    IntegrationMode = QStringLiteral("0");
-    DefaultCustomerCode = QStringLiteral("9999");
+    TestSettings().IntegrationMode = QStringLiteral("0");
+    TestSettings().DefaultCustomerCode = QStringLiteral("9999");
     EXEC(QStringLiteral("UPDATE ADISYON SET MKNO=501 WHERE FISCOUNTER=") + QString::number(key));
     QVERIFY(m_fdm->OpenTableBill(QStringLiteral("5")));
-    PostBillToAccounts(*m_fdm->tAdisyon);
-    PostBillToAccounts(*m_fdm->tAdisyon);
+    PostBillToAccounts(*m_fdm, *m_fdm->tAdisyon);
+    PostBillToAccounts(*m_fdm, *m_fdm->tAdisyon);
     QCOMPARE(Rows(QStringLiteral("SELECT FOLYONO,BORC FROM FOLYOISL ORDER BY FOLYONO")),
              (QStringList{QStringLiteral("501|50.00"), QStringLiteral("9999|50.00")}));
     // A non-sale bill goes to the staff account; its folio rows go.
     EXEC(QStringLiteral("UPDATE ADISYON SET TUR='PERSONEL',MUSTERIKODU='P01',ONAKIT=0,OACIK=100 WHERE FISCOUNTER=") + QString::number(key));
     QVERIFY(m_fdm->OpenTableBill(QStringLiteral("5")));
-    PostBillToAccounts(*m_fdm->tAdisyon);
-    PostBillToAccounts(*m_fdm->tAdisyon);
+    PostBillToAccounts(*m_fdm, *m_fdm->tAdisyon);
+    PostBillToAccounts(*m_fdm, *m_fdm->tAdisyon);
     QCOMPARE(Rows(QStringLiteral("SELECT KODU,BORC,ACOUNTER FROM PERSISL")), QStringList{QStringLiteral("P01|100.00|") + QString::number(key)});
     QCOMPARE(Count(QStringLiteral("FOLYOISL")), 0);
     ZIVO_MONEY_CHECKS(*FSDM->DB, nullptr);
@@ -679,9 +679,9 @@ void TstPayment::folioShares()
     QFETCH(QStringList, rows);
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
-    IntegrationMode = QStringLiteral("0");
-    DefaultCustomerCode = QStringLiteral("9999");
-    CurrentWaiterCode = QStringLiteral("01");
+    TestSettings().IntegrationMode = QStringLiteral("0");
+    TestSettings().DefaultCustomerCode = QStringLiteral("9999");
+    TestTill().WaiterCode = QStringLiteral("01");
     QVERIFY(m_fdm->OpenOrCreateTableBill(QStringLiteral("5")));
     for (const QString &l : lines)
         QVERIFY(AddLine(*m_fdm, l.section(QLatin1Char(':'), 0, 0), l.section(QLatin1Char(':'), 1).toDouble()));
@@ -726,8 +726,8 @@ void TstPayment::folioRefusals()
     QFETCH(QString, message);
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
-    IntegrationMode = QStringLiteral("0");
-    DefaultCustomerCode = QStringLiteral("9999");
+    TestSettings().IntegrationMode = QStringLiteral("0");
+    TestSettings().DefaultCustomerCode = QStringLiteral("9999");
     QVERIFY(makeBill(QStringLiteral("5"), {{QStringLiteral("K1"), 1}, {product, 1}}));
     const int key = billKey();
     EXEC(QStringLiteral("UPDATE ADISYON SET MKNO=%1 WHERE FISCOUNTER=%2").arg(stay).arg(key));
@@ -759,8 +759,8 @@ void TstPayment::staffPosting()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
-    IntegrationMode = QStringLiteral("0");
-    DefaultCustomerCode = QStringLiteral("9999");
+    TestSettings().IntegrationMode = QStringLiteral("0");
+    TestSettings().DefaultCustomerCode = QStringLiteral("9999");
     QVERIFY(makeBill(QStringLiteral("5"), {{QStringLiteral("K1"), 1}, {QStringLiteral("I1"), 1}}));
     const int key = billKey();
     EXEC(QStringLiteral("UPDATE ADISYON SET TUR='PERSONEL',MUSTERIKODU='P99',ADISYONNO='12' WHERE FISCOUNTER=") + QString::number(key));
@@ -956,7 +956,7 @@ void TstPayment::failureLeavesNoTrace()
     b.SetValue(QStringLiteral("OACIK"), 30);
     b.SetValue(QStringLiteral("ONAKIT"), 70);
     QVERIFY(b.Post());
-    PostBillToAccounts(b);
+    PostBillToAccounts(*m_fdm, b);
     const QString select = QStringLiteral("SELECT MASANO,ONAKIT,OKK,OACIK,TOPLAM FROM ADISYON WHERE FISCOUNTER=?");
     const QStringList before = Rows(select, {key});
     const QStringList postings = Rows(QStringLiteral("SELECT ACOUNTER,BORC FROM MUSTISL"));
@@ -992,8 +992,8 @@ void TstPayment::folioFailureLeavesNoTrace()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
-    IntegrationMode = QStringLiteral("0");
-    DefaultCustomerCode = QStringLiteral("9999");
+    TestSettings().IntegrationMode = QStringLiteral("0");
+    TestSettings().DefaultCustomerCode = QStringLiteral("9999");
     QVERIFY(makeBill(QStringLiteral("5"), {{QStringLiteral("K1"), 1}, {QStringLiteral("I1"), 5}}));
     const int key = billKey();
     EXEC(QStringLiteral("UPDATE ADISYON SET MKNO=501 WHERE FISCOUNTER=") + QString::number(key));
@@ -1058,7 +1058,7 @@ void TstPayment::currencyDisplay()
     QFETCH(QString, unit);
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
-    RatesFromSettings = fromSettings;
+    TestSettings().RatesFromSettings = fromSettings;
     if (fromSettings)
         WriteConfig(QStringLiteral("Döviz"), QStringLiteral("GBP Kuru"), stored);
     else if (!stored.isEmpty())
@@ -1349,8 +1349,8 @@ void TstPayment::paymentButtonOtherModes()
     }
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
-    IntegrationMode = mode;
-    TableServiceMode = tableService;
+    TestSettings().IntegrationMode = mode;
+    TestTill().TableServiceMode = tableService;
     QVERIFY(makeBill(QStringLiteral("5"), {{QStringLiteral("K1"), 1}}));
     PaymentButtonHooks hooks;   // no payment window
     m_prompter->clear();
@@ -1571,7 +1571,7 @@ static int RunPayChild()
     if (!station.start())
         return 2;
     ResetWorkingValues();
-    TFDM fdm(FSDM->DB);
+    TTestFDM fdm(FSDM->DB);
     if (!fdm.OpenTableBill(QStringLiteral("7"))) {
         fprintf(stderr, "no bill: %s\n", qPrintable(station.prompter()->messages().join(QLatin1Char('|'))));
         return 3;

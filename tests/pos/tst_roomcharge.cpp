@@ -215,9 +215,9 @@ bool TstRoomCharge::setUp(testenv::Workspace &ws)
     // Payment prints nothing in these tests unless one says otherwise.
     WriteConfig(QStringLiteral("Adisyon"), QStringLiteral("Odeme Alda Adisyonu Yazdir"), QStringLiteral("0"));
     WriteConfig(QStringLiteral("Fatura"), QStringLiteral("Peşin Ödemede Otomatik Fatura"), QStringLiteral("0"));
-    IntegrationMode = QStringLiteral("0");
-    DefaultCustomerCode = QStringLiteral("9999");
-    m_fdm = std::make_unique<TFDM>(FSDM->DB);
+    TestSettings().IntegrationMode = QStringLiteral("0");
+    TestSettings().DefaultCustomerCode = QStringLiteral("9999");
+    m_fdm = std::make_unique<TTestFDM>(FSDM->DB);
     m_before = moneychecks::Take(*FSDM->DB);
     return FDM == m_fdm.get();
 }
@@ -810,8 +810,8 @@ void TstRoomCharge::oneStaffRowAfterTwoPosts()
     QVERIFY(pay.FindAccountAndSetPayment(QStringLiteral("90001"), QString()));
     TDDSet &b = pay.Bill();
     QVERIFY(b.Post());
-    PostBillToAccounts(b);
-    PostBillToAccounts(b);
+    PostBillToAccounts(*m_fdm, b);
+    PostBillToAccounts(*m_fdm, b);
     QCOMPARE(Rows(QStringLiteral("SELECT KODU,BORC FROM PERSISL")), QStringList{QStringLiteral("P01|50.00")});
     ZIVO_MONEY_CHECKS(*FSDM->DB, &m_before);
 }

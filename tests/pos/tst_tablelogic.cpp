@@ -95,7 +95,7 @@ void TstTableLogic::init()
 {
     m_fdm.reset();
     ResetWorkingValues();
-    SignedInWaiterName = QStringLiteral("ALI");
+    TestTill().SignedInWaiterName = QStringLiteral("ALI");
     ResetTableSwitches();
 }
 
@@ -103,7 +103,7 @@ bool TstTableLogic::setUp(testenv::Workspace &ws)
 {
     if (!ws.start() || !FillTables())
         return false;
-    m_fdm = std::make_unique<TFDM>(FSDM->DB);
+    m_fdm = std::make_unique<TTestFDM>(FSDM->DB);
     return m_fdm->OpenDepartments(terminallogin::DepartmentsSelect());
 }
 
@@ -142,11 +142,11 @@ void TstTableLogic::signIn()
     QFETCH(Result, result);
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
-    CurrentDepartmentCode = QStringLiteral("XX");
-    QCOMPARE(terminallogin::SignIn(department, waiter, password, *m_fdm->tDepart), result);
+    TestTill().DepartmentCode = QStringLiteral("XX");
+    QCOMPARE(terminallogin::SignIn(TestTill(), department, waiter, password, *m_fdm->tDepart), result);
     // A refusal changes nothing of the session.
     if (result != Result::Accepted)
-        QCOMPARE(CurrentDepartmentCode, QStringLiteral("XX"));
+        QCOMPARE(TestTill().DepartmentCode, QStringLiteral("XX"));
     // Nothing is said in message boxes; the window shows the refusal itself.
     QVERIFY(ws.prompter()->messages().isEmpty());
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM GARSON")), QStringLiteral("5"));
@@ -156,21 +156,21 @@ void TstTableLogic::sessionValues()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
-    QCOMPARE(terminallogin::SignIn(QStringLiteral("02"), QStringLiteral("01"), QStringLiteral("1234"), *m_fdm->tDepart),
+    QCOMPARE(terminallogin::SignIn(TestTill(), QStringLiteral("02"), QStringLiteral("01"), QStringLiteral("1234"), *m_fdm->tDepart),
              Result::Accepted);
-    QCOMPARE(CurrentDepartmentCode, QStringLiteral("02"));
-    QCOMPARE(CurrentDepartmentName, QStringLiteral("BAR"));
-    QCOMPARE(CurrentWaiterCode, QStringLiteral("01"));
-    QCOMPARE(SignedInWaiterCode, QStringLiteral("01"));
-    QCOMPARE(SignedInWaiterName, QStringLiteral("ALI"));
+    QCOMPARE(TestTill().DepartmentCode, QStringLiteral("02"));
+    QCOMPARE(TestTill().DepartmentName, QStringLiteral("BAR"));
+    QCOMPARE(TestTill().WaiterCode, QStringLiteral("01"));
+    QCOMPARE(TestTill().SignedInWaiterCode, QStringLiteral("01"));
+    QCOMPARE(TestTill().SignedInWaiterName, QStringLiteral("ALI"));
     QCOMPARE(FSDM->UserCode, QStringLiteral("ALI"));
     QCOMPARE(FSDM->RightsCode, QStringLiteral("ALI"));
     QCOMPARE(CoreValues.UserLevel, 3);
     // No USER row, or a level of 0: level 7.
-    QCOMPARE(terminallogin::SignIn(QStringLiteral("01"), QStringLiteral("02"), QString(), *m_fdm->tDepart), Result::Accepted);
+    QCOMPARE(terminallogin::SignIn(TestTill(), QStringLiteral("01"), QStringLiteral("02"), QString(), *m_fdm->tDepart), Result::Accepted);
     QCOMPARE(CoreValues.UserLevel, 7);
-    QCOMPARE(SignedInWaiterName, QStringLiteral("VELI"));
-    QCOMPARE(terminallogin::SignIn(QStringLiteral("01"), QStringLiteral("05"), QStringLiteral("5"), *m_fdm->tDepart), Result::Accepted);
+    QCOMPARE(TestTill().SignedInWaiterName, QStringLiteral("VELI"));
+    QCOMPARE(terminallogin::SignIn(TestTill(), QStringLiteral("01"), QStringLiteral("05"), QStringLiteral("5"), *m_fdm->tDepart), Result::Accepted);
     QCOMPARE(CoreValues.UserLevel, 7);
 }
 
@@ -196,7 +196,7 @@ void TstTableLogic::waiterEntriesSlowed()
     // One entry of the waiter 01 (password "1234"): accepted or not, and the refusal.
     auto enter = [&](const QString &typed, QString *refusal) {
         if (signIn) {
-            const Result r = terminallogin::SignIn(QStringLiteral("01"), QStringLiteral("01"), typed, *m_fdm->tDepart, refusal);
+            const Result r = terminallogin::SignIn(TestTill(), QStringLiteral("01"), QStringLiteral("01"), typed, *m_fdm->tDepart, refusal);
             return r == Result::Accepted ? 0 : r == Result::MustWait ? 2 : 1;
         }
         QString current = QStringLiteral("01");
@@ -247,7 +247,7 @@ void TstTableLogic::waiterDepartmentRule()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
-    QCOMPARE(terminallogin::SignIn(QStringLiteral("02"), QStringLiteral("01"), QStringLiteral("1234"), *m_fdm->tDepart),
+    QCOMPARE(terminallogin::SignIn(TestTill(), QStringLiteral("02"), QStringLiteral("01"), QStringLiteral("1234"), *m_fdm->tDepart),
              Result::Accepted);
     WriteConfig(QStringLiteral("Login"), QStringLiteral("Garson Sadece Tanimli Oldugu Departmanda Calissin"), QStringLiteral("1"));
     QVERIFY(terminallogin::WaitersOnlyInTheirDepartment());
@@ -259,9 +259,9 @@ void TstTableLogic::waiterDepartmentRule()
         codes << g->Value(r, g->FindField(QStringLiteral("GKODU"))).toString();
     codes.sort();
     QCOMPARE(codes, QStringList({QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("04")}));
-    QCOMPARE(terminallogin::SignIn(QStringLiteral("02"), QStringLiteral("01"), QStringLiteral("1234"), *m_fdm->tDepart),
+    QCOMPARE(terminallogin::SignIn(TestTill(), QStringLiteral("02"), QStringLiteral("01"), QStringLiteral("1234"), *m_fdm->tDepart),
              Result::Refused);
-    QCOMPARE(terminallogin::SignIn(QStringLiteral("02"), QStringLiteral("03"), QString(), *m_fdm->tDepart), Result::Accepted);
+    QCOMPARE(terminallogin::SignIn(TestTill(), QStringLiteral("02"), QStringLiteral("03"), QString(), *m_fdm->tDepart), Result::Accepted);
     // The filter quotes what it is given.
     QCOMPARE(terminallogin::WaiterFilter(QStringLiteral("0'1")), QStringLiteral("DEPKODU LIKE '%0''1%'"));
 }
@@ -272,8 +272,8 @@ void TstTableLogic::fastSaleBillOnce()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
-    TableServiceMode = false;
-    QCOMPARE(terminallogin::SignIn(QStringLiteral("01"), QStringLiteral("05"), QStringLiteral("5"), *m_fdm->tDepart),
+    TestTill().TableServiceMode = false;
+    QCOMPARE(terminallogin::SignIn(TestTill(), QStringLiteral("01"), QStringLiteral("05"), QStringLiteral("5"), *m_fdm->tDepart),
              Result::Accepted);
     QVERIFY(terminallogin::FinishSignIn());
     const int key = m_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
@@ -282,7 +282,7 @@ void TstTableLogic::fastSaleBillOnce()
     QCOMPARE(Sql(QStringLiteral("SELECT GARSONKODU FROM ADISYON WHERE FISCOUNTER=%1").arg(key)), QStringLiteral("05"));
     QCOMPARE(Sql(QStringLiteral("SELECT KISI FROM ADISYON WHERE FISCOUNTER=%1").arg(key)), QStringLiteral("1"));
     m_fdm->CloseBillDataSets();
-    QCOMPARE(terminallogin::SignIn(QStringLiteral("01"), QStringLiteral("05"), QStringLiteral("5"), *m_fdm->tDepart),
+    QCOMPARE(terminallogin::SignIn(TestTill(), QStringLiteral("01"), QStringLiteral("05"), QStringLiteral("5"), *m_fdm->tDepart),
              Result::Accepted);
     QVERIFY(terminallogin::FinishSignIn());
     QCOMPARE(m_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")), key);
@@ -294,7 +294,7 @@ void TstTableLogic::tableServiceClosesBill()
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
     QVERIFY(m_fdm->OpenOrCreateTableBill(QStringLiteral("12")));
-    TableServiceMode = true;
+    TestTill().TableServiceMode = true;
     QVERIFY(terminallogin::FinishSignIn());
     QVERIFY(!m_fdm->tAdisyon->Active());
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADISYON")), QStringLiteral("1"));
@@ -310,7 +310,7 @@ void TstTableLogic::openBill_data()
     QTest::addColumn<QString>("waiter");
     QTest::addColumn<OpenOutcome>("outcome");
     QTest::addColumn<QString>("billWaiter");     // GARSONKODU of the new bill
-    QTest::addColumn<QString>("currentWaiter");  // CurrentWaiterCode afterwards
+    QTest::addColumn<QString>("currentWaiter");  // TestTill().WaiterCode afterwards
     QTest::addColumn<int>("persons2");           // KISI of the new bill
     QTest::newRow("undefined table refused") << true << "1" << "99" << "2" << "05:AHMET" << OpenOutcome::UndefinedTable << ""
                                              << "01" << 0;
@@ -345,7 +345,7 @@ void TstTableLogic::openBill()
 
     tableactions::OpenRequest request{table, persons, QStringLiteral("A-17"), QStringLiteral("B"), waiter};
     QCOMPARE(tableactions::OpenBill(request), outcome);
-    QCOMPARE(CurrentWaiterCode, currentWaiter);
+    QCOMPARE(TestTill().WaiterCode, currentWaiter);
     const QString where = QStringLiteral(" FROM ADISYON WHERE DEPKODU='01' AND MASANO=") + SQLQuote(table);
     if (outcome == OpenOutcome::UndefinedTable) {
         QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*)") + where), QStringLiteral("0"));
@@ -377,17 +377,17 @@ void TstTableLogic::openExistingBill()
              OpenOutcome::OrderPage);
     const int key = m_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
     m_fdm->CloseBillDataSets();
-    CurrentWaiterCode = QStringLiteral("01");
+    TestTill().WaiterCode = QStringLiteral("01");
     // Also when the table has become undefined meanwhile.
     EXEC(QStringLiteral("DELETE FROM MASALAR WHERE DEPART='01' AND MASANO='12'"));
     QCOMPARE(tableactions::OpenBill({QStringLiteral("12"), QStringLiteral("6"), QString(), QString(), QStringLiteral("02:VELI")}),
              OpenOutcome::ExistingBill);
     QCOMPARE(m_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")), key);
-    QCOMPARE(CurrentWaiterCode, QStringLiteral("01"));
+    QCOMPARE(TestTill().WaiterCode, QStringLiteral("01"));
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADISYON")), QStringLiteral("1"));
     QCOMPARE(Sql(QStringLiteral("SELECT KISI FROM ADISYON")), QStringLiteral("2"));
     // The same table number in another department is another table.
-    CurrentDepartmentCode = QStringLiteral("02");
+    TestTill().DepartmentCode = QStringLiteral("02");
     QCOMPARE(tableactions::OpenBill({QStringLiteral("12"), QStringLiteral("1"), QString(), QString(), QString()}),
              OpenOutcome::OrderPage);
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADISYON")), QStringLiteral("2"));
@@ -435,13 +435,13 @@ void TstTableLogic::waiterItems()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
-    QStringList all = tableactions::WaiterItems();
+    QStringList all = tableactions::WaiterItems(TestTill());
     all.sort();
     QCOMPARE(all, QStringList({QStringLiteral("01:ALI"), QStringLiteral("02:VELI"), QStringLiteral("03:AYSE"), QStringLiteral("04:CAN"),
                                QStringLiteral("05:AHMET")}));
     WriteConfig(QStringLiteral("Garson"), QStringLiteral("Garsonları Sadece Çalıştıkları Deparmanda Göster"), QStringLiteral("1"));
-    CurrentDepartmentCode = QStringLiteral("02");
-    QStringList some = tableactions::WaiterItems();
+    TestTill().DepartmentCode = QStringLiteral("02");
+    QStringList some = tableactions::WaiterItems(TestTill());
     some.sort();
     QCOMPARE(some, QStringList({QStringLiteral("02:VELI"), QStringLiteral("03:AYSE"), QStringLiteral("04:CAN")}));
     QCOMPARE(tableactions::CodeOf(QStringLiteral("05:AHMET")), QStringLiteral("05"));
@@ -466,13 +466,13 @@ void TstTableLogic::tableState()
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
     QVERIFY(m_fdm->OpenOrCreateTableBill(QStringLiteral("13")));
-    tableactions::SetTableState(QStringLiteral("12"), state);
+    tableactions::SetTableState(TestTill(), QStringLiteral("12"), state);
     QCOMPARE(Sql(QStringLiteral("SELECT STATU FROM MASALAR WHERE DEPART='01' AND MASANO='12'")).toInt(), state);
     QCOMPARE(Sql(QStringLiteral("SELECT STATU FROM MASALAR WHERE DEPART='02' AND MASANO='12'")), QStringLiteral("1"));
     QCOMPARE(Sql(QStringLiteral("SELECT STATU FROM MASALAR WHERE DEPART='01' AND MASANO='13'")), QStringLiteral("1"));
     QCOMPARE(m_fdm->tAdisyon->Active(), !closesBill);
     // A quote in the table number is data.
-    tableactions::SetTableState(QStringLiteral("12' OR '1'='1"), state);
+    tableactions::SetTableState(TestTill(), QStringLiteral("12' OR '1'='1"), state);
     QCOMPARE(Sql(QStringLiteral("SELECT STATU FROM MASALAR WHERE DEPART='02' AND MASANO='12'")), QStringLiteral("1"));
     QVERIFY(ws.prompter()->messages().isEmpty());
 }
@@ -526,9 +526,9 @@ static int RunOpenBillChild()
     testenv::ChildWorkstation ws;
     if (!ws.start())
         return 2;
-    TFDM fdm(FSDM->DB);
+    TTestFDM fdm(FSDM->DB);
     ResetWorkingValues();
-    SignedInWaiterName = QStringLiteral("ALI");
+    TestTill().SignedInWaiterName = QStringLiteral("ALI");
     ResetTableSwitches();
     tableactions::Switches.definedTablesOnly = true;
     const int me = testenv::ChildWorker();

@@ -53,7 +53,7 @@ struct Pos {
         };
         if (!Seed(rows))
             return false;
-        fdm = std::make_unique<TFDM>(FSDM->DB);
+        fdm = std::make_unique<TTestFDM>(FSDM->DB);
         fdm->Clock = [this] { return now; };
         session = std::make_unique<DepartmentSession>(fdm.get());
         session->OpenTableWindow = [this](const QString &table, const QString &waiter) {
@@ -158,14 +158,14 @@ void TstTableMap::modes()
     if (!key01.isNull())
         WriteConfig(QStringLiteral("Adisyon"), QStringLiteral("01 Nolu Departmanda ZIVO Aktif"), key01);
     WriteConfig(QStringLiteral("İndirim Oranları"), QStringLiteral("01 Kodlu Departman Standart İndirim Oranı"), QStringLiteral("10"));
-    CurrentDepartmentCode = QStringLiteral(" ") + department + QStringLiteral(" ");   // blanks are removed
+    TestTill().DepartmentCode = QStringLiteral(" ") + department + QStringLiteral(" ");   // blanks are removed
     QSignalSpy mode(pos.session.get(), &DepartmentSession::ModeChanged);
     pos.session->SetupDepartment();
-    QCOMPARE(CurrentDepartmentCode, department);
-    QCOMPARE(TableServiceMode, tableService);
+    QCOMPARE(TestTill().DepartmentCode, department);
+    QCOMPARE(TestTill().TableServiceMode, tableService);
     QCOMPARE(mode.count(), 1);
     QCOMPARE(mode.at(0).at(0).toBool(), tableService);
-    QCOMPARE(DepartmentStdDiscount, department == QLatin1String("01") ? QStringLiteral("10") : QStringLiteral("0"));
+    QCOMPARE(TestTill().StdDiscount, department == QLatin1String("01") ? QStringLiteral("10") : QStringLiteral("0"));
     QCOMPARE(pos.menuLoads, 1);
     QCOMPARE(ReadParam(QStringLiteral("Guncelleme"), QStringLiteral("FISNO int Yapildi"), QStringLiteral("0")), QStringLiteral("1"));
     QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(ws.prompter()->messages().join('|')));
@@ -175,7 +175,7 @@ void TstTableMap::fastSaleStandingBill()
 {
     ZIVO_POS(ws, pos);
     WriteConfig(QStringLiteral("Adisyon"), QStringLiteral("Departmanlarda Secilen(0)/ZIVO(1)/KUVA(2)/ Aktif"), QStringLiteral("2"));
-    CurrentWaiterCode = QStringLiteral("02");
+    TestTill().WaiterCode = QStringLiteral("02");
     pos.session->SetupDepartment();
     QVERIFY(pos.fdm->tAdisyon->Active() && !pos.fdm->tAdisyon->IsEmpty());
     QCOMPARE(pos.fdm->tAdisyon->AsString(QStringLiteral("MASANO")), QStringLiteral("02"));
@@ -476,7 +476,7 @@ void TstTableMap::tableClick()
     s.TableClick(s.TileIndex(QStringLiteral("2")));
     QCOMPARE(pos.tableWindows.size(), 1);
     QCOMPARE(pos.fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")), 502);
-    QCOMPARE(CurrentWaiterCode, QStringLiteral("02"));
+    QCOMPARE(TestTill().WaiterCode, QStringLiteral("02"));
     QCOMPARE(pos.codeEntrySteps, 1);
     // No icon: the bill is closed.
     s.TableClick(-1);
@@ -539,10 +539,10 @@ void TstTableMap::openingWaiterRule()
     pos.waiterCheck = false;
     s.TableClick(s.TileIndex(QStringLiteral("1")));
     QVERIFY(pos.tableWindows.isEmpty());
-    QVERIFY(CurrentWaiterCode.isEmpty());
+    QVERIFY(TestTill().WaiterCode.isEmpty());
     // Accepted (the check sets the waiter): the table window with the waiter.
     s.CheckWaiterCode = [] {
-        CurrentWaiterCode = QStringLiteral("02");
+        TestTill().WaiterCode = QStringLiteral("02");
         return true;
     };
     s.TableClick(s.TileIndex(QStringLiteral("1")));
@@ -676,7 +676,7 @@ void TstTableMap::tabsAndWaiters()
 {
     ZIVO_POS(ws, pos);
     DepartmentSession &s = *pos.session;
-    CurrentDepartmentCode = QStringLiteral("02");
+    TestTill().DepartmentCode = QStringLiteral("02");
     const QVector<DepartmentTab> tabs = s.LoadDepartmentTabs();
     QStringList captions;
     for (const DepartmentTab &t : tabs)
@@ -686,25 +686,25 @@ void TstTableMap::tabsAndWaiters()
     QCOMPARE(tabs.at(s.CurrentTab()).code, QStringLiteral("02"));
     // A tab click: that department's map.
     s.DepartTabChange(QStringLiteral("01:RESTORAN"));
-    QCOMPARE(CurrentDepartmentCode, QStringLiteral("01"));
-    QCOMPARE(CurrentDepartmentName, QStringLiteral("RESTORAN"));
+    QCOMPARE(TestTill().DepartmentCode, QStringLiteral("01"));
+    QCOMPARE(TestTill().DepartmentName, QStringLiteral("RESTORAN"));
     QCOMPARE(s.Tiles().size(), 4);
     s.DepartTabChange(QStringLiteral("02:BAR"));
     QCOMPARE(s.Tiles().size(), 1);
     s.DepartSec(QStringLiteral(":NONAME"));
-    QCOMPARE(CurrentDepartmentCode, QStringLiteral("01"));
+    QCOMPARE(TestTill().DepartmentCode, QStringLiteral("01"));
     // Waiters: all, or the department's.
-    CurrentDepartmentCode = QStringLiteral("02");
+    TestTill().DepartmentCode = QStringLiteral("02");
     QCOMPARE(s.RefreshWaiterList().size(), 2);
     WriteConfig(QStringLiteral("Garson"), QStringLiteral("Garsonları Sadece Çalıştıkları Deparmanda Göster"), QStringLiteral("1"));
     const QVector<WaiterItem> waiters = s.RefreshWaiterList();
     QCOMPARE(waiters.size(), 1);
     QCOMPARE(waiters.at(0).caption, QStringLiteral("02:(VELI)"));
     // A waiter click moves the open bill to the waiter.
-    CurrentDepartmentCode = QStringLiteral("01");
+    TestTill().DepartmentCode = QStringLiteral("01");
     QVERIFY(pos.fdm->OpenOrCreateTableBill(QStringLiteral("1")));
     s.WaiterClick(QStringLiteral("02"));
-    QCOMPARE(CurrentWaiterCode, QStringLiteral("02"));
+    QCOMPARE(TestTill().WaiterCode, QStringLiteral("02"));
     QCOMPARE(SQLLookup(QStringLiteral("SELECT GARSONKODU FROM ADISYON WHERE MASANO='1'")), QStringLiteral("02"));
 }
 
@@ -716,31 +716,31 @@ void TstTableMap::changeDepartment()
     int logins = 0;
     s.ShowTerminalLogin = [&logins] {
         ++logins;
-        CurrentDepartmentCode = QStringLiteral("02");
-        CurrentWaiterCode = QStringLiteral("02");
+        TestTill().DepartmentCode = QStringLiteral("02");
+        TestTill().WaiterCode = QStringLiteral("02");
         return true;
     };
-    CurrentDepartmentCode = QStringLiteral("   ");
+    TestTill().DepartmentCode = QStringLiteral("   ");
     s.SetupDepartment();
     QCOMPARE(logins, 1);
-    QCOMPARE(CurrentDepartmentCode, QStringLiteral("02"));
+    QCOMPARE(TestTill().DepartmentCode, QStringLiteral("02"));
     // "Departman Değiştir": login, the first waiter, the tabs, the map page.
     QVERIFY(pos.fdm->OpenOrCreateTableBill(QStringLiteral("1")));
     QSignalSpy page(&s, &DepartmentSession::PageRequested);
     QSignalSpy layout(&s, &DepartmentSession::DepartmentLayoutChanged);
-    SignedInWaiterCode.clear();
+    TestTill().SignedInWaiterCode.clear();
     s.ChangeDepartment();
     QCOMPARE(logins, 2);
-    QCOMPARE(CurrentWaiterCode, QStringLiteral("01"));   // no one signed in: ALI comes first by name
+    QCOMPARE(TestTill().WaiterCode, QStringLiteral("01"));   // no one signed in: ALI comes first by name
     // The waiter who signed in stays the current waiter, not the list's first.
     s.ShowTerminalLogin = [&logins] {
         ++logins;
-        CurrentWaiterCode = SignedInWaiterCode = QStringLiteral("02");
+        TestTill().WaiterCode = TestTill().SignedInWaiterCode = QStringLiteral("02");
         return true;
     };
     s.ChangeDepartment();
     QCOMPARE(logins, 3);
-    QCOMPARE(CurrentWaiterCode, QStringLiteral("02"));
+    QCOMPARE(TestTill().WaiterCode, QStringLiteral("02"));
     QCOMPARE(s.Tabs().size(), 2);
     QCOMPARE(s.Tabs().at(s.CurrentTab()).code, QStringLiteral("02"));
     QCOMPARE(page.last().at(0).toInt(), 0);
@@ -759,7 +759,7 @@ void TstTableMap::quotedCodes()
     EXEC(QStringLiteral("INSERT INTO MASALAR (DEPART,MASANO,KISIS,STATU) VALUES ('0''9','Cash''s',2,0)"));
     EXEC(BillInsert(504, QStringLiteral("0'9"), QStringLiteral("O'Brien"), 3, QStringLiteral("N'1")));
     WriteConfig(QStringLiteral("Menu"), QStringLiteral("Masaları X Y Pos Gore Yerlestir"), QStringLiteral("1"));
-    CurrentDepartmentCode = QStringLiteral("0'9");
+    TestTill().DepartmentCode = QStringLiteral("0'9");
     s.SetupDepartment();
     QVERIFY(s.RefreshTableMap());
     QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(ws.prompter()->messages().join('|')));

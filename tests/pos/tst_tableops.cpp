@@ -45,7 +45,7 @@ void TstTableOps::freeAllAndDirtyOff()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     QVERIFY(Seed(kSeed));
-    TFDM fdm(FSDM->DB);
+    TTestFDM fdm(FSDM->DB);
     QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("1")));
     QVERIFY(tableops::FreeAllTables(FSDM->DB));
     QCOMPARE(Count(QStringLiteral("MASALAR"), QStringLiteral("STATU<>0")), 0);
@@ -61,7 +61,7 @@ void TstTableOps::nameBill()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     QVERIFY(Seed(kSeed));
-    TFDM fdm(FSDM->DB);
+    TTestFDM fdm(FSDM->DB);
     QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("1")));
     ws.prompter()->inputs = {QStringLiteral("AHMET'IN MASASI")};
     QVERIFY(tableops::NameBill(fdm));
@@ -94,7 +94,7 @@ void TstTableOps::cancel()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     QVERIFY(Seed(kSeed));
-    TFDM fdm(FSDM->DB);
+    TTestFDM fdm(FSDM->DB);
     QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("1")));
     QVERIFY(AddLine(fdm, QStringLiteral("K1"), 2));
     QVERIFY(AddLine(fdm, QStringLiteral("K1"), 1, {{QStringLiteral("ACIKLAMA"), QStringLiteral("x")}}));
@@ -138,7 +138,7 @@ void TstTableOps::cancelWaitsForTheStock()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     QVERIFY(Seed(kSeed));
-    TFDM fdm(FSDM->DB);
+    TTestFDM fdm(FSDM->DB);
     QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("1")));
     QVERIFY(AddLine(fdm, QStringLiteral("I1"), 1));
     QVERIFY(AddLine(fdm, QStringLiteral("K1"), 2));

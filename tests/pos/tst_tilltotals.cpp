@@ -89,7 +89,7 @@ void TstTillTotals::emptyDay()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     QVERIFY(Seed(kSeed));
-    TillTotals t;
+    TillTotals t(TestTill());
     const Totals r = Read(t);
     QCOMPARE(r.count, 0);
     QVERIFY(r.cash.isNull());
@@ -102,8 +102,8 @@ void TstTillTotals::departmentAndCashier()
     QVERIFY(ws.start());
     QVERIFY(Seed(kSeed));
     QVERIFY(Seed(kBills));
-    SignedInWaiterName = QStringLiteral("ALI");
-    TillTotals t;
+    TestTill().SignedInWaiterName = QStringLiteral("ALI");
+    TillTotals t(TestTill());
     // Receipt bills of the restaurant: 1, 2 and the merged 4.
     Totals r = Read(t);
     QCOMPARE(r.count, 3);
@@ -115,7 +115,7 @@ void TstTillTotals::departmentAndCashier()
     // Cashier only, still receipt bills only: the same, VELI's is no receipt bill.
     t.CashierOnly = true;
     QCOMPARE(Read(t).count, 3);
-    SignedInWaiterCode = QStringLiteral("02");
+    TestTill().SignedInWaiterCode = QStringLiteral("02");
     QCOMPARE(Read(t).count, 0);
     QVERIFY(t.Statement().contains(QLatin1String("AND GARSONKODU='02'")));
 }
@@ -147,7 +147,7 @@ void TstTillTotals::receiptBoxPassword()
     if (!stored.isEmpty())
         WriteConfig(CoreValues.ProgramName, QStringLiteral("X Raporu"), stored);
     ws.prompter()->passwords.push_back(entered);
-    TillTotals t;
+    TillTotals t(TestTill());
     QCOMPARE(t.SetReceiptOnly(false), widened);
     QCOMPARE(t.ReceiptOnly(), !widened);
     QCOMPARE(Read(t).count, widened ? 4 : 3);

@@ -779,7 +779,7 @@ void TstFr3Runners::billThroughTheEngine()
                   QStringLiteral("INSERT INTO MASALAR (DEPART,MASANO,STATU) VALUES ('01','5',1)")}));
     WriteConfig(QStringLiteral("Yazdir"), QStringLiteral("Adisyon Cıktısında FR3 Kullan"), QStringLiteral("1"));
     WriteConfig(QStringLiteral("Dil"), QStringLiteral("Adisyon Dil Seçenekleri Sunulsun"), QStringLiteral("0"));
-    TFDM fdm(FSDM->DB);
+    TTestFDM fdm(FSDM->DB);
     LoadBillSwitches();
     QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("5")));
     const int bill = fdm.tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));

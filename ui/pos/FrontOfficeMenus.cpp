@@ -96,7 +96,7 @@ void ReceiveBillFile(QWidget *parent, const FrontOfficeHooks &hooks)
             ShowError(r.error);
         return;
     }
-    if (IntegrationMode == QLatin1String("1") && !r.newBillKeys.isEmpty() && AskYesNo(billfiles::PostQuestionText())) {
+    if (FDM && FDM->Settings().IntegrationMode == QLatin1String("1") && !r.newBillKeys.isEmpty() && AskYesNo(billfiles::PostQuestionText())) {
         TDDSet bill(FSDM->DB);
         for (int key : r.newBillKeys) {
             bill.Close();
@@ -106,7 +106,7 @@ void ReceiveBillFile(QWidget *parent, const FrontOfficeHooks &hooks)
                 ShowError(err);
                 continue;
             }
-            RunReported(lcPosWindows, [&] { PostBillToAccounts(bill); });
+            RunReported(lcPosWindows, [&] { PostBillToAccounts(*FDM, bill); });
         }
         ShowInfo(billfiles::PostedText());
     }
@@ -147,6 +147,7 @@ void HandheldTimerTick(QTimer *timer, QLabel *clock, const FrontOfficeHooks &hoo
     if (clock)
         clock->setText(zclock::TimeOfDay().toString(QStringLiteral("HH:mm:ss")));
     HandheldOrders run(FSDM ? FSDM->DB : nullptr);
+    run.Workstation = FDM;
     run.Run(hooks.OpenBillKey);
     if (hooks.OpenBillKey == 0 && hooks.RefreshTableMap)
         hooks.RefreshTableMap();

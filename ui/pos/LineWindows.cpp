@@ -1,4 +1,5 @@
 #include "ui/pos/LineWindows.h"
+#include "ui/pos/WindowTill.h"
 
 #include "pos/LineOperations.h"
 #include "core/session/Messages.h"
@@ -243,7 +244,7 @@ void TFUrunAktar::FormShow()
             ShowError(err);
         }
     }
-    const int own = DBDepKodu->findData(CurrentDepartmentCode);
+    const int own = DBDepKodu->findData(WindowTill().DepartmentCode);
     DBDepKodu->setCurrentIndex(own >= 0 ? own : (DBDepKodu->count() > 0 ? 0 : -1));
     fillTables();
     fillPreview();

@@ -1,4 +1,5 @@
 #include "ui/pos/MainButtonTable.h"
+#include "ui/pos/WindowTill.h"
 
 #include "ui/pos/TFMain.h"
 
@@ -51,7 +52,7 @@ std::span<const ButtonAction> ButtonActions()
              if (!FDM || !TFMain::BillOpen())
                  return;
              tableops::CancelBill(*FDM);
-             if (TableServiceMode)
+             if (WindowTill().TableServiceMode)
                  w.RefreshTableMap();
          },
          false, true},

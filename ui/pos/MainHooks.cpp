@@ -1,4 +1,5 @@
 #include "ui/pos/MainHooks.h"
+#include "ui/pos/WindowTill.h"
 
 #include "ui/pos/TFMain.h"
 
@@ -129,7 +130,7 @@ PaymentButtonHooks PaymentButton(TFMain &w)
     hooks.Invoice = [&w] { w.BtnfaturaClick(); };
     hooks.ApplyDiscountTable = [&w] { w.ApplyDiscountTable(); };
     hooks.ReopenCustomers = [&w] {
-        if (IntegrationMode == QLatin1String("1"))
+        if (WindowSettings().IntegrationMode == QLatin1String("1"))
             w.openIntegrationSets();
     };
     hooks.ShowPaymentWindow = [](PaymentWindowKind kind) {

@@ -1,4 +1,5 @@
 #include "ui/pos/MainLayout.h"
+#include "ui/pos/WindowTill.h"
 
 #include <tuple>
 #include <utility>
@@ -128,7 +129,7 @@ void ReadStartSettings(TFMain &w, TFDM &fdm)
         w.BtnSiparis->setText(QStringLiteral("Order"));
         w.Btnfatura->setText(QStringLiteral("Bill"));
         w.BtnOdemeAl->setText(QStringLiteral("Payment"));
-        ProgramEnglishMode = true;
+        fdm.Settings().ProgramEnglishMode = true;
     }
     // 2. Lines ordered by product.
     if (On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Ürünleri Grubuna Gore Sırala"), QStringLiteral("0"))))
@@ -138,7 +139,7 @@ void ReadStartSettings(TFMain &w, TFDM &fdm)
                              ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Ürün Fiyat Değişikliği Yapılabilsin"),
                                        QStringLiteral("0")) == QLatin1String("0"));
     // 4.
-    BillKeepAtTableMode =
+    fdm.Settings().BillKeepAtTableMode =
         On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("Adisyonu Yazdirip Masaya Birak"), QStringLiteral("0")));
     // 5. and 6.
     w.TableDragTransfer =
@@ -154,7 +155,7 @@ void ReadStartSettings(TFMain &w, TFDM &fdm)
     w.OnlyDefinedTables =
         On(ReadParam(QStringLiteral("Masa"), QStringLiteral("Sadece Tanımlı Masaya Siparis Al"), QStringLiteral("1")));
     // 7.
-    SentLinesEditable = On(ReadParam(QStringLiteral("Adisyon"),
+    fdm.Settings().SentLinesEditable = On(ReadParam(QStringLiteral("Adisyon"),
                                      QStringLiteral("Siparisi Verilmis Satir da Degisiklik Yapılabilsin"), QStringLiteral("0")));
     // 8. The flag is on when the setting is "0".
     w.RoomNoEntry = ReadParam(QStringLiteral("Otel"), QStringLiteral("Sadece KartNo Kullan"), QStringLiteral("0")) ==
@@ -164,7 +165,7 @@ void ReadStartSettings(TFMain &w, TFDM &fdm)
         On(ReadParam(QStringLiteral("Fis No"), QStringLiteral("Departmana Göre FisNo Ver"), QStringLiteral("1")));
     ReadParam(QStringLiteral("Masa İşlem"), QStringLiteral("Adisyon Yazdırdıktan Sonra Ödeme Alınabilsin"), QStringLiteral("1"));
     // 11.
-    IntegrationMode = ReadParam(QStringLiteral("Entegrasyon"), QStringLiteral("Otel/Restoran/Uye (0/1/2)"), QStringLiteral("1"));
+    fdm.Settings().IntegrationMode = ReadParam(QStringLiteral("Entegrasyon"), QStringLiteral("Otel/Restoran/Uye (0/1/2)"), QStringLiteral("1"));
     // 12. and 13.
     w.OpeningWaiterOnly =
         On(ReadParam(QStringLiteral("Garson"), QStringLiteral("Masaya Sadece Açan Garson Devam Edebilsin"), QStringLiteral("0")));
@@ -182,7 +183,7 @@ void ReadStartSettings(TFMain &w, TFDM &fdm)
         On(ReadParam(QStringLiteral("AdisyonNo"), QStringLiteral("Adisyon Nosu Otomatik Artsın"), QStringLiteral("0")));
     const bool stayDates =
         On(ReadParam(QStringLiteral("Adisyon"), QStringLiteral("MCITARIHI,MCOUTTARIHI HESAPLA"), QStringLiteral("0")));
-    RatesFromSettings =
+    fdm.Settings().RatesFromSettings =
         On(ReadParam(QStringLiteral("Fiyat"), QStringLiteral("Kuru Çalışma Parametrelerinden Oku "), QStringLiteral("0")));
     w.OrderTimeAsOpening =
         On(ReadParam(QStringLiteral("Siparis"), QStringLiteral("Acılıs Yerine Siparis Saati Kullan"), QStringLiteral("1")));
@@ -220,7 +221,8 @@ void ApplyIntegrationPage(QTabWidget *pages, QWidget *restaurantPage, QWidget *h
     // Only the page of the integration mode is seen; its tab is not.
     pages->tabBar()->setFixedSize(1, 1);
     pages->tabBar()->hide();
-    const bool hotel = IntegrationMode == QLatin1String("0"), restaurant = IntegrationMode == QLatin1String("1");
+    const QString &mode = WindowSettings().IntegrationMode;
+    const bool hotel = mode == QLatin1String("0"), restaurant = mode == QLatin1String("1");
     pages->setTabVisible(pages->indexOf(restaurantPage), restaurant);
     pages->setTabVisible(pages->indexOf(hotelPage), hotel);
     findRoom->setVisible(hotel);

@@ -1,4 +1,5 @@
 #include "ui/pos/MainMenuTable.h"
+#include "ui/pos/WindowTill.h"
 
 #include "ui/pos/PosWindowsLog.h"
 #include "ui/forms/RunReported.h"
@@ -197,8 +198,9 @@ std::span<const MenuItemAction> MenuItemActions()
              OpenDailyRates();
              try {
                  const QDate day = ProgramDate();
-                 UsdRate = GetRate(QStringLiteral("USD"), PaymentRateColumn, day);
-                 EuroRate = GetRate(QStringLiteral("EURO"), PaymentRateColumn, day);
+                 TTillSession &till = WindowTill();
+                 till.UsdRate = GetRate(QStringLiteral("USD"), till.PaymentRateColumn, day);
+                 till.EuroRate = GetRate(QStringLiteral("EURO"), till.PaymentRateColumn, day);
              } catch (const SqlError &) {
                  // shown by the date read
              }
@@ -253,7 +255,7 @@ std::span<const MenuItemAction> MenuItemActions()
         {"AkAdisyonlarYaz1",
          [](TFMain &w) {
              if (PrintOpenBills() == 0 && SQLLookup(QStringLiteral("SELECT COUNT(*) FROM ADISYON WHERE DEPKODU=") +
-                                                    SQLQuote(CurrentDepartmentCode)) == QLatin1String("0"))
+                                                    SQLQuote(WindowTill().DepartmentCode)) == QLatin1String("0"))
                  ShowInfo(QStringLiteral("Bu departmanda açık adisyon yok."));
              w.ShowWorkPage();
          }},

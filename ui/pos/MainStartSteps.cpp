@@ -24,27 +24,28 @@
 bool SignInWithoutLogin()
 {
     ZV_CHECK(FDM, return false);
+    TTillSession &till = FDM->Till();
     TDDSet *g = FDM->tGarson;
     g->Close();
     QString err;
     if (g->Open(&err)) {
         if (!g->IsEmpty() && !g->AsString(QStringLiteral("GKODU")).isEmpty()) {
-            CurrentWaiterCode = g->AsString(QStringLiteral("GKODU"));
-            SignedInWaiterCode = CurrentWaiterCode;
-            SignedInWaiterName = g->AsString(QStringLiteral("GADI"));
+            till.WaiterCode = g->AsString(QStringLiteral("GKODU"));
+            till.SignedInWaiterCode = till.WaiterCode;
+            till.SignedInWaiterName = g->AsString(QStringLiteral("GADI"));
         }
     } else {
         HandleError(err);
     }
     g->Close();
-    if (CurrentDepartmentCode.trimmed().isEmpty()) {
+    if (till.DepartmentCode.trimmed().isEmpty()) {
         TDDSet d(g->Connection());
         d.CommandText = ReadStationConfig(QStringLiteral("Login"), QStringLiteral("Gözükecek Departmanlar"),
                                           QStringLiteral("SELECT * FROM DEPART WHERE YI<>0"));
         if (d.Open(&err)) {
             if (!d.IsEmpty()) {
-                CurrentDepartmentCode = d.AsString(QStringLiteral("KODU"));
-                CurrentDepartmentName = d.AsString(QStringLiteral("ADI"));
+                till.DepartmentCode = d.AsString(QStringLiteral("KODU"));
+                till.DepartmentName = d.AsString(QStringLiteral("ADI"));
             }
         } else {
             HandleError(err);
@@ -139,7 +140,7 @@ void TakeFirstWaiter(TFDM &fdm)
     if (!g->Open(&err)) {
         HandleError(err);
     } else if (!g->IsEmpty() && !g->AsString(QStringLiteral("GKODU")).isEmpty()) {
-        CurrentWaiterCode = g->AsString(QStringLiteral("GKODU"));
+        fdm.Till().WaiterCode = g->AsString(QStringLiteral("GKODU"));
     }
     g->Close();
 }
@@ -160,9 +161,10 @@ void BeforeSignIn(TFDM &fdm, TRivuvezDB *db)
 {
     RunOneTimeSchemaStep(db);
     TestOpenBillTables(fdm);
-    DefaultCustomerCode = SQLLookup(QStringLiteral("SELECT KNO FROM CIN WHERE ODANO=") + SQLQuote(QStringLiteral("T9999")));
-    if (DefaultCustomerCode.isEmpty())
-        DefaultCustomerCode = QStringLiteral("T9999");
+    QString &defaultCustomer = fdm.Settings().DefaultCustomerCode;
+    defaultCustomer = SQLLookup(QStringLiteral("SELECT KNO FROM CIN WHERE ODANO=") + SQLQuote(QStringLiteral("T9999")));
+    if (defaultCustomer.isEmpty())
+        defaultCustomer = QStringLiteral("T9999");
     CoreValues.UserLevel = 1;
 }
 
@@ -187,6 +189,9 @@ MainStart::MainStart(TRivuvezDB *db, QObject *parent) : QObject(parent), m_db(db
 MainStart::~MainStart()
 {
     qApp->removeEventFilter(this);
+    m_window.reset();
+    if (FDM && &FDM->Till() == &m_till)
+        FDM->UseOwnSession();
 }
 
 bool MainStart::Complete() const
@@ -241,6 +246,8 @@ bool MainStart::eventFilter(QObject *watched, QEvent *event)
 std::unique_ptr<TFMain> MainStart::Run()
 {
     ZV_CHECK(FDM, return nullptr);
+    FDM->SetTillSession(m_till);
+    FDM->SetSettings(m_settings);
     mainstart::BeforeSignIn(*FDM, m_db);
     m_signInOpen = true;
     qApp->installEventFilter(this);

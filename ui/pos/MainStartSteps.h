@@ -7,6 +7,8 @@
 // runs them before the window is built.
 #pragma once
 
+#include "pos/TillSession.h"
+
 #include <QObject>
 #include <memory>
 
@@ -86,7 +88,9 @@ class MainStart : public QObject
 {
 public:
     // `db`: the connection the data steps write on (the schema step, the
-    // sample waiters); the bill data module is FDM.
+    // sample waiters); the bill data module is FDM. The start makes the till
+    // session and the front end's settings of this workstation and hands them
+    // to the bill module (until the start goes away).
     explicit MainStart(TRivuvezDB *db, QObject *parent = nullptr);
     ~MainStart() override;
 
@@ -113,6 +117,8 @@ private:
     void nextStep();
 
     TRivuvezDB *m_db = nullptr;
+    TTillSession m_till;          // this workstation's till session
+    TTillSettings m_settings;     // the front end's settings read at the show
     std::unique_ptr<TFMain> m_window;
     int m_step = 0;
     bool m_prepared = false;

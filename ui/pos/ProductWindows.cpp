@@ -1,4 +1,5 @@
 #include "ui/pos/ProductWindows.h"
+#include "ui/pos/WindowTill.h"
 
 #include "ui/forms/FlowLayout.h"
 #include "ui/forms/FormLauncher.h"
@@ -199,10 +200,10 @@ TFUrunFiyat::TFUrunFiyat(QWidget *parent) : TFStdAdo(parent)
 
 void TFUrunFiyat::UrunleriEkleClick()
 {
-    if (!AskYesNo(catalogue::AddProductsQuestion(CurrentDepartmentCode)))
+    if (!AskYesNo(catalogue::AddProductsQuestion(WindowTill().DepartmentCode)))
         return;
     RunReported(lcPosWindows, [&] {
-        const int added = catalogue::AddAllProductsToDepartment(CurrentDepartmentCode);
+        const int added = catalogue::AddAllProductsToDepartment(WindowTill().DepartmentCode);
         SetStatusText(QString::number(added) + QStringLiteral(" ürün eklendi."), 0);
         FiltreUygula();
         ReopenList();

@@ -1,4 +1,5 @@
 #include "ui/pos/ReservationWindows.h"
+#include "ui/pos/WindowTill.h"
 
 #include "pos/BillPrinting.h"
 #include "core/base/Clock.h"
@@ -117,7 +118,7 @@ TFYeniRez::TFYeniRez(const reservations::Reservation &r, QWidget *parent)
     Durumu->addItem(QString());
     Durumu->addItems(States());
     // The guest box lists the stays in hotel integration, else the members.
-    const bool hotel = IntegrationMode == QLatin1String("0");
+    const bool hotel = WindowSettings().IntegrationMode == QLatin1String("0");
     FillKeyed(DBLC1, QStringLiteral("SELECT KNO,ODANO+' '+MADI1 AS ODAVEADI FROM CIN ORDER BY ODANO"));
     FillKeyed(MUNVANI, QStringLiteral("SELECT MUSTERIID,UNVAN FROM MUSTERI ORDER BY UNVAN"));
     m_ui->LDBLC1->setVisible(hotel);

@@ -1,4 +1,5 @@
 #include "ui/pos/SessionView.h"
+#include "ui/pos/WindowTill.h"
 
 #include "pos/DepartmentSession.h"
 #include "pos/TFDM.h"
@@ -54,7 +55,7 @@ void SessionView::drawWaiters()
 
 void SessionView::UpdateDepartmentLabel()
 {
-    m_w.departmentLabel->setText(CurrentDepartmentCode + QLatin1Char(':') + CurrentDepartmentName);
+    m_w.departmentLabel->setText(WindowTill().DepartmentCode + QLatin1Char(':') + WindowTill().DepartmentName);
 }
 
 void SessionView::FillDepartmentTabs()

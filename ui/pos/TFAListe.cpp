@@ -1,4 +1,5 @@
 #include "ui/pos/TFAListe.h"
+#include "ui/pos/WindowTill.h"
 
 #include "core/sql/SqlError.h"
 #include "ui/pos/PosWindowsLog.h"
@@ -50,7 +51,7 @@ void TFAListe::FormShow()
 {
     // The fifth column: the guest's account under hotel integration, the
     // room or staff number otherwise.
-    const QString fifth = IntegrationMode == QLatin1String("0") ? QStringLiteral("MUSTERIKODU") : QStringLiteral("MODANO");
+    const QString fifth = WindowSettings().IntegrationMode == QLatin1String("0") ? QStringLiteral("MUSTERIKODU") : QStringLiteral("MODANO");
     DBGrid1->SetDataSet(tAdisyonAra, {{QStringLiteral("MASANO"), QStringLiteral("Masa No")},
                                       {QStringLiteral("ADISYONNO"), QStringLiteral("Adisyon No")},
                                       {QStringLiteral("ASAATI"), QStringLiteral("Saati")},
@@ -74,10 +75,10 @@ void TFAListe::FormShow()
 
 void TFAListe::OpenList()
 {
-    const QString waiter = tableops::OwnBillsOnly() ? SignedInWaiterCode : QString();
+    const QString waiter = tableops::OwnBillsOnly() ? WindowTill().SignedInWaiterCode : QString();
     tAdisyonAra->Close();
     tAdisyonAra->eFilter =
-        tableops::OpenBillListCondition(CurrentDepartmentCode, CBFisli->isChecked(), CBKapali->isChecked(), waiter);
+        tableops::OpenBillListCondition(WindowTill().DepartmentCode, CBFisli->isChecked(), CBKapali->isChecked(), waiter);
     QString err;
     if (!tAdisyonAra->Open(&err))
         ShowError(err);

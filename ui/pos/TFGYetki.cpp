@@ -1,4 +1,5 @@
 #include "ui/pos/TFGYetki.h"
+#include "ui/pos/WindowTill.h"
 
 #include "pos/TFDM.h"
 #include "core/session/TFSDM.h"
@@ -57,7 +58,7 @@ void TFGYetki::SelectRecClick()
         return;
     using terminallogin::WaiterCode;
     QString refusal;
-    const WaiterCode result = terminallogin::CheckWaiterCode(FSDM ? FSDM->DB : nullptr, code, CurrentWaiterCode, &refusal);
+    const WaiterCode result = terminallogin::CheckWaiterCode(FSDM ? FSDM->DB : nullptr, code, WindowTill().WaiterCode, &refusal);
     if (result == WaiterCode::Accepted) {
         ESifre->clear();
         done(1);

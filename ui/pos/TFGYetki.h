@@ -51,7 +51,7 @@ private:
     std::unique_ptr<Ui::TFGYetki> m_ui;
 };
 
-// Shows the waiter code check modally for CurrentWaiterCode (empty: any
-// waiter may take over and becomes current); returns the modal result, 1
+// Shows the waiter code check modally for the till session's current waiter
+// (empty: any waiter may take over and becomes current); returns the modal result, 1
 // when accepted.
 int ShowWaiterCheck(QWidget *parent);

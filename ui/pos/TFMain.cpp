@@ -1,4 +1,5 @@
 #include "ui/pos/TFMain.h"
+#include "ui/pos/WindowTill.h"
 
 #include "ui/pos/PosWindowsLog.h"
 #include "ui/forms/RunReported.h"
@@ -232,7 +233,7 @@ void TFMain::buildWiring()
     if (!MenuItemsHook)
         MenuItemsHook = mainlayout::MainMenuItems;
     if (!BillKeepAtTableModeSource)
-        BillKeepAtTableModeSource = [] { return BillKeepAtTableMode; };
+        BillKeepAtTableModeSource = [] { return WindowSettings().BillKeepAtTableMode; };
     qApp->installEventFilter(this);
     if (!FMain)
         FMain = this;
@@ -419,7 +420,7 @@ void TFMain::connectHandlers()
         connectSession();
     // The workstation's caller-ID source (Caller ID/"Kaynak"): every call goes
     // into the call log from now on, whatever window is open.
-    callerid::TCallerIdHub::instance().waiter = [] { return CurrentWaiterCode; };
+    callerid::TCallerIdHub::instance().waiter = [] { return WindowTill().WaiterCode; };
     QString callerIdError;
     if (!callerid::TCallerIdHub::instance().startFromSettings(&callerIdError))
         ShowError(callerIdError);
@@ -442,7 +443,7 @@ void TFMain::connectHandlers()
         // follows a touch on another one), unless the tab is not the
         // department in force.
         if (index >= 0 && index == DepartTab->currentIndex() &&
-            DepartmentSession::CaptionCode(DepartTab->tabText(index)) != CurrentDepartmentCode)
+            DepartmentSession::CaptionCode(DepartTab->tabText(index)) != WindowTill().DepartmentCode)
             DepartTabChange(index);
     });
     connect(DepartTab, &QTabBar::currentChanged, this, &TFMain::DepartTabChange);
@@ -489,7 +490,7 @@ void TFMain::NotReady(const QString &window)
 
 QString TFMain::NoBillText()
 {
-    return TableServiceMode ? SelectTableText() : QStringLiteral("Açık Adisyon Yok.");
+    return WindowTill().TableServiceMode ? SelectTableText() : QStringLiteral("Açık Adisyon Yok.");
 }
 
 QString TFMain::ChooseLineText()
@@ -590,11 +591,11 @@ bool TFMain::sessionSignIn()
 void TFMain::openIntegrationSets()
 {
     QString err;
-    if (IntegrationMode == QLatin1String("0")) {
+    if (WindowSettings().IntegrationMode == QLatin1String("0")) {
         tFolyo->Close();
         if (!tFolyo->Open(&err))
             HandleError(err);
-    } else if (IntegrationMode == QLatin1String("1")) {
+    } else if (WindowSettings().IntegrationMode == QLatin1String("1")) {
         for (TDDSet *ds : {tMust, tMustIsl}) {
             ds->Close();
             RunReported(lcPosWindows, [&] {
@@ -682,8 +683,9 @@ void TFMain::readDayRates()
 {
     RunReported(lcPosWindows, [] {
         const QDate day = ProgramDate();
-        UsdRate = GetRate(QStringLiteral("USD"), PaymentRateColumn, day);
-        EuroRate = GetRate(QStringLiteral("EURO"), PaymentRateColumn, day);
+        TTillSession &till = WindowTill();
+        till.UsdRate = GetRate(QStringLiteral("USD"), till.PaymentRateColumn, day);
+        till.EuroRate = GetRate(QStringLiteral("EURO"), till.PaymentRateColumn, day);
     });
 }
 
@@ -746,7 +748,7 @@ void TFMain::finishShow()
     if (m_terminated)
         return;
     // Table service starts on the map; fast sale on the waiter's standing bill.
-    if (TableServiceMode) {
+    if (WindowTill().TableServiceMode) {
         FDM->CloseBillDataSets();
     } else {
         OpenStandingBill();
@@ -798,8 +800,8 @@ void TFMain::FormClose()
     tMust->Close();
     tFolyo->Close();
     // Fast sale: the department's empty bills go.
-    if (emptybills::DeleteOnClose(TableServiceMode))
-        RunReported(lcPosWindows, [] { emptybills::Delete(CurrentDepartmentCode); });
+    if (emptybills::DeleteOnClose(WindowTill().TableServiceMode))
+        RunReported(lcPosWindows, [] { emptybills::Delete(WindowTill().DepartmentCode); });
 }
 
 void TFMain::Kapat1Click()

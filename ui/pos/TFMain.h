@@ -95,13 +95,13 @@ class TFMain;
 
 // ---- Hooks the program installs -------------------------------------------------
 // The values the main window sets at its show (BillKeepAtTableMode,
-// ProgramEnglishMode, DefaultCustomerCode, ...) are the front end's working
-// values of pos/TFDM.h.
+// ProgramEnglishMode, DefaultCustomerCode, ...) are the front end's settings
+// the bill module carries (TTillSettings, pos/TillSession.h).
 
 // The terminal sign-in as the main window calls it: shows the login window
-// modally and returns false when it was cancelled; on success it has set
-// CurrentDepartmentCode, CurrentWaiterCode, SignedInWaiterCode, the user code,
-// rights code and level. The program sets it to RunTerminalLogin; unset, the
+// modally and returns false when it was cancelled; on success it has set the
+// bill module's till session (department, current and signed-in waiter), the
+// user code, rights code and level. The program sets it to RunTerminalLogin; unset, the
 // main window signs in without a window (SignInWithoutLogin).
 extern std::function<bool(QWidget *parent)> TerminalLoginHook;
 // Runs a user report by its file name (the report runners install it).

@@ -6,6 +6,7 @@
 // TableBillActions.h); the window's creation, wiring and show are in
 // TFMain.cpp.
 #include "ui/pos/TFMain.h"
+#include "ui/pos/WindowTill.h"
 
 #include "pos/AccountPosting.h"
 #include "ui/pos/BillPanel.h"
@@ -122,10 +123,10 @@ void TFMain::ApplyDepartmentLayout()
 bool TFMain::OpenStandingBill()
 {
     ZV_CHECK(FDM, return false);
-    return FDM->OpenOrCreateTableBill(CurrentWaiterCode, [](TDDSet &b) {
-        b.SetValue(QStringLiteral("DEPKODU"), CurrentDepartmentCode);
+    return FDM->OpenOrCreateTableBill(WindowTill().WaiterCode, [](TDDSet &b) {
+        b.SetValue(QStringLiteral("DEPKODU"), WindowTill().DepartmentCode);
         b.SetValue(QStringLiteral("KISI"), 1);
-        b.SetValue(QStringLiteral("GARSONKODU"), CurrentWaiterCode);
+        b.SetValue(QStringLiteral("GARSONKODU"), WindowTill().WaiterCode);
     });
 }
 
@@ -134,7 +135,7 @@ void TFMain::afterDayReport()
     // A fast-sale counter works on the waiter's standing bill. The Z report
     // clears an empty one with the day: the counter then starts a new one
     // (a bill still stored is only read again).
-    if (TableServiceMode || !FDM)
+    if (WindowTill().TableServiceMode || !FDM)
         return;
     const int key = BillOpen() ? FDM->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")) : 0;
     if (key != 0 && FDM->OpenTableBill(QString(), key))
@@ -150,7 +151,7 @@ void TFMain::ShowWorkPage()
         return;
     }
     const QSignalBlocker block(MR);
-    MR->setCurrentIndex(!TableServiceMode || BillOpen() ? 1 : 0);
+    MR->setCurrentIndex(!WindowTill().TableServiceMode || BillOpen() ? 1 : 0);
 }
 
 void TFMain::MRChange(int page)

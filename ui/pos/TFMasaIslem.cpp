@@ -1,4 +1,5 @@
 #include "ui/pos/TFMasaIslem.h"
+#include "ui/pos/WindowTill.h"
 
 #include "core/session/Messages.h"
 #include "pos/TFDM.h"
@@ -67,13 +68,13 @@ void TFMasaIslem::FormShow()
         EKisiS->setEditText(QString());
     if (sw.openingWaiterOnly) {
         CBGarson->clear();
-        CBGarson->setEditText(CurrentWaiterCode + QLatin1Char(':'));
+        CBGarson->setEditText(WindowTill().WaiterCode + QLatin1Char(':'));
         CBGarson->setEnabled(false);
     } else {
         // The waiter the opener gave stays; it is chosen in the list when there.
         const QString given = CBGarson->currentText();
         CBGarson->clear();
-        CBGarson->addItems(tableactions::WaiterItems());
+        CBGarson->addItems(tableactions::WaiterItems(WindowTill()));
         int at = -1;
         if (!given.isEmpty()) {
             const QString code = tableactions::CodeOf(given);
@@ -171,7 +172,7 @@ void TFMasaIslem::setTableState(int state)
         EMasaNo->setFocus();
         return;
     }
-    tableactions::SetTableState(table, state);
+    tableactions::SetTableState(WindowTill(), table, state);
     if (FDM && FDM->RefreshTableMap)
         FDM->RefreshTableMap();
     done(QDialog::Accepted);

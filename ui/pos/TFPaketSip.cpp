@@ -149,7 +149,7 @@ void TFPaketSip::FormShow()
 void TFPaketSip::focusPhone()
 {
     DBEdit6->setFocus();
-    if (billOpen() && delivery::AddressPhone(*FDM->tAdisyon).isEmpty())
+    if (billOpen() && delivery::AddressPhone(*FDM).isEmpty())
         DBEdit6->selectAll();
 }
 
@@ -289,7 +289,7 @@ void TFPaketSip::GuncelleClick()
     const QString text = delivery::SaveAddress(*FDM);
     if (text.isEmpty()) {
         // Refused without a number: the number is typed next.
-        if (delivery::AddressPhone(*FDM->tAdisyon).isEmpty())
+        if (delivery::AddressPhone(*FDM).isEmpty())
             focusPhone();
         return;
     }

@@ -1,4 +1,5 @@
 #include "ui/pos/TFSIPDAGITIM.h"
+#include "ui/pos/WindowTill.h"
 
 #include "pos/Delivery.h"
 #include "pos/DeliveryRuns.h"
@@ -73,7 +74,7 @@ TFSIPDAGITIM::TFSIPDAGITIM(QWidget *parent) : TFStdAdo(parent), m_ui(std::make_u
 
     // The run's rules after the window's own script events.
     const TDDSet::Hook newRecord = tDBG->OnNewRecord, before = tDBG->BeforePost;
-    delivery::InstallRunRules(*tDBG, CurrentWaiterCode);
+    delivery::InstallRunRules(*tDBG, WindowTill().WaiterCode);
     tDBG->OnNewRecord = Chain(newRecord, tDBG->OnNewRecord);
     tDBG->BeforePost = Chain(before, tDBG->BeforePost);
 

@@ -1,4 +1,5 @@
 #include "ui/pos/TFTSLogin.h"
+#include "ui/pos/WindowTill.h"
 
 #include "ui/pos/PosWindowsLog.h"
 #include "ui/forms/RunReported.h"
@@ -120,7 +121,7 @@ void TFTSLogin::FormShow()
         connect(FDM->tGarson, &QAbstractItemModel::modelReset, this, &TFTSLogin::followWaiter, Qt::UniqueConnection);
         connect(FDM->tDepart, &QAbstractItemModel::modelReset, this, &TFTSLogin::followDepartment, Qt::UniqueConnection);
     }
-    CurrentDepartmentCode.clear();
+    WindowTill().DepartmentCode.clear();
     followDepartment();
     followWaiter();
     EDepKodu->setFocus();
@@ -268,7 +269,7 @@ void TFTSLogin::BtnOkClick()
     ESifre->clear();
     using terminallogin::Result;
     QString refusal;
-    switch (terminallogin::SignIn(EDepKodu->text(), WaiterKey(), password, *FDM->tDepart, &refusal)) {
+    switch (terminallogin::SignIn(WindowTill(), EDepKodu->text(), WaiterKey(), password, *FDM->tDepart, &refusal)) {
     case Result::Accepted:
         m_accepted = true;
         Lmsg->clear();

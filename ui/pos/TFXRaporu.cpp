@@ -1,4 +1,5 @@
 #include "ui/pos/TFXRaporu.h"
+#include "ui/pos/WindowTill.h"
 
 #include "ui/pos/PosWindowsLog.h"
 #include "ui/forms/RunReported.h"
@@ -114,8 +115,8 @@ void TFXRaporu::RunXReport()
 {
     TXReport x(FSDM ? FSDM->DB : nullptr);
     x.GeneralMode = GeneralXReportMode;
-    x.DepartmentCode = CurrentDepartmentCode;
-    x.DepartmentName = CurrentDepartmentName;
+    x.DepartmentCode = WindowTill().DepartmentCode;
+    x.DepartmentName = WindowTill().DepartmentName;
     MX1->clear();
     if (!x.CheckXReportPassword()) {
         setZButtons(false);
@@ -176,9 +177,9 @@ void TFXRaporu::XRaporuAc1Click()
 void TFXRaporu::prepareZReport()
 {
     m_z->GeneralMode = GeneralXReportMode;
-    m_z->DepartmentCode = CurrentDepartmentCode;
-    m_z->DepartmentName = CurrentDepartmentName;
-    m_z->IntegrationMode = IntegrationMode;
+    m_z->DepartmentCode = WindowTill().DepartmentCode;
+    m_z->DepartmentName = WindowTill().DepartmentName;
+    m_z->IntegrationMode = WindowSettings().IntegrationMode;
     m_z->UserCode = FSDM ? FSDM->UserCode : QString();
     m_z->ReportLines = ReportLines();
 }

@@ -52,7 +52,7 @@ bool MoveBill(QWidget *parent, TFDM &fdm)
 void MergeTables(QWidget *parent, TFDM &fdm)
 {
     TFMasaBir w(parent);
-    if (w.OpenLists(CurrentDepartmentCode, fdm.tAdisyon->AsString(QStringLiteral("MASANO"))))
+    if (w.OpenLists(fdm.Till().DepartmentCode, fdm.tAdisyon->AsString(QStringLiteral("MASANO"))))
         w.exec();
 }
 

@@ -1,15 +1,15 @@
 // The terminal sign-in as the main window calls it.
 //
 //     if (!RunTerminalLogin(this)) { ShowInfo("Program Kapanacaktır."); quit(); }
-//     SetupDepartment();            // decides TableServiceMode
+//     SetupDepartment();            // decides the session's TableServiceMode
 //     FinishTerminalLogin();        // table service: no bill; fast sale: the waiter's bill
 #pragma once
 
 class QWidget;
 
 // Shows the terminal login window `TFTSLogin` modally. True when a waiter was
-// accepted: CurrentDepartmentCode, CurrentDepartmentName, CurrentWaiterCode,
-// SignedInWaiterCode, SignedInWaiterName, FSDM->UserCode and RightsCode (the
+// accepted: the bill module's till session (department code and name, current
+// and signed-in waiter code, signed-in waiter name), FSDM->UserCode and RightsCode (the
 // waiter's name) and UserLevel are set. False when the user cancelled and
 // confirmed "Program Kapanacaktır ; Emin misiniz ?": the caller ends the program.
 bool RunTerminalLogin(QWidget *parent);

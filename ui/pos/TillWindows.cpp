@@ -26,7 +26,8 @@ QPointer<TFPlan> FPlan;
 
 // ---- TFKasaHesap ----------------------------------------------------------------------
 
-TFKasaHesap::TFKasaHesap(QWidget *parent) : TFSimple(parent), m_ui(std::make_unique<Ui::TFKasaHesap>())
+TFKasaHesap::TFKasaHesap(const TTillSession &till, QWidget *parent)
+    : TFSimple(parent), m_ui(std::make_unique<Ui::TFKasaHesap>()), m_totals(till)
 {
     SetupContent(*m_ui);
     CBKasiyer = m_ui->CBKasiyer;
@@ -96,7 +97,7 @@ void TFKasaHesap::showTotals()
 void TFKasaHesap::BtnPostClick()
 {
     // Prints; the window stays open.
-    if (ReadParam(CurrentDepartmentName + QStringLiteral("Adisyon"), QStringLiteral("Kasa Heabı Direkt Yazdir"),
+    if (ReadParam(m_totals.Till().DepartmentName + QStringLiteral("Adisyon"), QStringLiteral("Kasa Heabı Direkt Yazdir"),
                   QStringLiteral("0")) == QLatin1String("0"))
         RunFR3Report(QStringLiteral("KasaHesap.FR3"), {Q}, false);
     else
@@ -241,7 +242,9 @@ void TFUBakiye::done(int result)
 
 void OpenTillTotals()
 {
-    TFKasaHesap w;
+    if (!FDM)
+        return;
+    TFKasaHesap w(FDM->Till());
     w.exec();
 }
 

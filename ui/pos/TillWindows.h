@@ -31,7 +31,8 @@ class TFKasaHesap : public TFSimple
 {
     Q_OBJECT
 public:
-    explicit TFKasaHesap(QWidget *parent = nullptr);
+    // The totals of `till` (the bill module's session).
+    explicit TFKasaHesap(const TTillSession &till, QWidget *parent = nullptr);
     ~TFKasaHesap() override;
 
     QCheckBox *CBKasiyer = nullptr, *CBFisli = nullptr;

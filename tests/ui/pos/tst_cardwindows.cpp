@@ -101,7 +101,7 @@ private:
 void TstCardWindows::init()
 {
     ResetWorkingValues();
-    TableServiceMode = false;
+    TestTill().TableServiceMode = false;
     // No printer in these tests.
     m_outputs = FakeBillOutputs();
     m_outputs.showReportText = [](const QString &, const QStringList &) {};
@@ -138,7 +138,7 @@ bool TstCardWindows::setUp(testenv::Workspace &ws)
     };
     if (!Seed(rows))
         return false;
-    m_fdm = std::make_unique<TFDM>(FSDM->DB);
+    m_fdm = std::make_unique<TTestFDM>(FSDM->DB);
     if (!m_fdm->OpenOrCreateTableBill(QStringLiteral("5")))
         return false;
     if (!AddLine(*m_fdm, QStringLiteral("K1")) || !AddLine(*m_fdm, QStringLiteral("S1")))

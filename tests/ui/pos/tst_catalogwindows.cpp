@@ -138,7 +138,7 @@ bool TstCatalogWindows::start(testenv::Workspace &ws, bool bill)
 {
     if (!ws.start() || !Seed(kSeed))
         return false;
-    m_fdm = std::make_unique<TFDM>(FSDM->DB);
+    m_fdm = std::make_unique<TTestFDM>(FSDM->DB);
     if (!bill)
         return true;
     return m_fdm->OpenOrCreateTableBill(QStringLiteral("1")) && AddLine(*m_fdm, QStringLiteral("K1")) &&

@@ -294,7 +294,7 @@ void TstDeliveryWindows::openBillList()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     QVERIFY(Seed(kSeed));
-    TFDM fdm(FSDM->DB);
+    TTestFDM fdm(FSDM->DB);
     auto *w = new TFAListe;
     w->SetBillModule(&fdm);
     w->show();
@@ -406,7 +406,7 @@ void TstDeliveryWindows::mainWindowOpenBillList()
             TerminateApplicationHook = nullptr;
         }
     } restore;
-    auto fdm = std::make_unique<TFDM>(FSDM->DB);
+    auto fdm = std::make_unique<TTestFDM>(FSDM->DB);
     auto main = std::make_unique<TFMain>();
     main->show();
     QVERIFY(QTest::qWaitFor([&] { return main->ShowFinished() || main->Terminated(); }, 30000));

@@ -51,7 +51,7 @@ void TstDemoPrinters::ticketsAndBillInPrinterFolder()
     QCOMPARE(ReadFile(ws.path(QStringLiteral("Database.Ini"))), settings.toUtf8());
     QVERIFY(LoadDemoSeedIfPresent());
 
-    TFDM fdm(FSDM->DB);
+    TTestFDM fdm(FSDM->DB);
     LoadBillSwitches();
     QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("1")));
     QVERIFY(AddLine(fdm, QStringLiteral("C01"), 2));

@@ -169,8 +169,8 @@ void TstFrontOfficeWindows::tillTotals()
                   QStringLiteral("INSERT INTO ADISYON (FISCOUNTER,DEPKODU,MASANO,GARSONKODU,FISLI,ONAKIT,TOPLAM) VALUES "
                                  "(2,'01','Z6','01',0,30,30)")}));
     WriteConfig(CoreValues.ProgramName, QStringLiteral("X Raporu"), QStringLiteral("4711"));
-    SignedInWaiterName = QStringLiteral("ALI");
-    TFKasaHesap w;
+    TestTill().SignedInWaiterName = QStringLiteral("ALI");
+    TFKasaHesap w(TestTill());
     w.show();
     Settle();
     QVERIFY(w.CBFisli->isChecked());

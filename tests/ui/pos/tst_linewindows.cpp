@@ -84,7 +84,7 @@ bool TstLineWindows::billWith(testenv::Workspace &ws, const QString &code, doubl
     if (!ws.start() || !Seed(kSeed))
         return false;
     m_fdm.reset();   // the windows work on the program's bill data module
-    m_fdm = std::make_unique<TFDM>(FSDM->DB);
+    m_fdm = std::make_unique<TTestFDM>(FSDM->DB);
     return m_fdm->OpenOrCreateTableBill(QStringLiteral("1")) && AddLine(*m_fdm, code, quantity) &&
            m_fdm->OpenTableBill(QStringLiteral("1")) && m_fdm->tAdsSatir->RecordCount() == 1;
 }
@@ -193,7 +193,7 @@ void TstLineWindows::mergeWindow()
     QVERIFY(billWith(ws, QStringLiteral("K1"), 2));
     const int source = m_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
     {
-        TFDM other(FSDM->DB);
+        TTestFDM other(FSDM->DB);
         QVERIFY(other.OpenOrCreateTableBill(QStringLiteral("2")) && AddLine(other, QStringLiteral("S1"), 1));
     }
     QVERIFY(m_fdm->OpenTableBill(QStringLiteral("1")));

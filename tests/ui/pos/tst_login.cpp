@@ -103,7 +103,7 @@ bool TstLogin::setUp(testenv::Workspace &ws)
 {
     if (!ws.start() || !FillTables())
         return false;
-    m_fdm = std::make_unique<TFDM>(FSDM->DB);
+    m_fdm = std::make_unique<TTestFDM>(FSDM->DB);
     return true;
 }
 
@@ -160,7 +160,7 @@ void TstLogin::lookupsFollowCodes()
     TFTSLogin w;
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    QCOMPARE(CurrentDepartmentCode, QString());   // emptied at show
+    QCOMPARE(TestTill().DepartmentCode, QString());   // emptied at show
     QVERIFY(w.EDepKodu->hasFocus());
     w.EDepKodu->setText(QStringLiteral("02"));
     QCOMPARE(w.DBDepKodu->currentText(), QStringLiteral("BAR"));
@@ -209,11 +209,11 @@ void TstLogin::signInThroughWindow()
     });
     QVERIFY(RunTerminalLogin(nullptr));
     QVERIFY(acted);
-    QCOMPARE(CurrentDepartmentCode, QStringLiteral("02"));
-    QCOMPARE(CurrentDepartmentName, QStringLiteral("BAR"));
-    QCOMPARE(CurrentWaiterCode, QStringLiteral("01"));
-    QCOMPARE(SignedInWaiterCode, QStringLiteral("01"));
-    QCOMPARE(SignedInWaiterName, QStringLiteral("ALI"));
+    QCOMPARE(TestTill().DepartmentCode, QStringLiteral("02"));
+    QCOMPARE(TestTill().DepartmentName, QStringLiteral("BAR"));
+    QCOMPARE(TestTill().WaiterCode, QStringLiteral("01"));
+    QCOMPARE(TestTill().SignedInWaiterCode, QStringLiteral("01"));
+    QCOMPARE(TestTill().SignedInWaiterName, QStringLiteral("ALI"));
     QCOMPARE(FSDM->UserCode, QStringLiteral("ALI"));
     QCOMPARE(FSDM->RightsCode, QStringLiteral("ALI"));
     QCOMPARE(CoreValues.UserLevel, 4);
@@ -256,7 +256,7 @@ void TstLogin::refusals()
     QCOMPARE(w.Lmsg->text(), message);
     QCOMPARE(w.ESifre->text(), QString());
     QCOMPARE(w.focusWidget() ? w.focusWidget()->objectName() : QString(), focused);
-    QCOMPARE(CurrentDepartmentCode, QString());
+    QCOMPARE(TestTill().DepartmentCode, QString());
     QVERIFY(ws.prompter()->messages().isEmpty());
 }
 
@@ -361,7 +361,7 @@ void TstLogin::pickers()
     // Signing in with the chosen values.
     QTest::mouseClick(w.BtnOk, Qt::LeftButton);
     QVERIFY(w.LoginAccepted());
-    QCOMPARE(CurrentWaiterCode, QStringLiteral("02"));
+    QCOMPARE(TestTill().WaiterCode, QStringLiteral("02"));
     QCOMPARE(CoreValues.UserLevel, 7);
 }
 
@@ -411,7 +411,7 @@ void TstLogin::waiterCodeWindow()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
-    CurrentWaiterCode = QStringLiteral("01");
+    TestTill().WaiterCode = QStringLiteral("01");
     {
         TFGYetki w;
         w.show();
@@ -442,7 +442,7 @@ void TstLogin::waiterCodeWindow()
         w.BtnPost->click();
         QCOMPARE(w.result(), 2);
     }
-    QCOMPARE(CurrentWaiterCode, QStringLiteral("01"));
+    QCOMPARE(TestTill().WaiterCode, QStringLiteral("01"));
 }
 
 int main(int argc, char **argv)

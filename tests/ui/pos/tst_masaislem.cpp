@@ -109,7 +109,7 @@ bool TstMasaIslem::setUp(testenv::Workspace &ws)
 {
     if (!ws.start() || !FillTables())
         return false;
-    m_fdm = std::make_unique<TFDM>(FSDM->DB);
+    m_fdm = std::make_unique<TTestFDM>(FSDM->DB);
     m_log.install();
     return true;
 }
@@ -131,7 +131,7 @@ void TstMasaIslem::openBill()
     QVERIFY(!w.isVisible());
     QCOMPARE(w.result(), int(QDialog::Accepted));
     QCOMPARE(m_log.calls, QStringList({"table 12", "htab", "page 1", "changed"}));
-    QCOMPARE(CurrentWaiterCode, QStringLiteral("05"));
+    QCOMPARE(TestTill().WaiterCode, QStringLiteral("05"));
     QCOMPARE(Sql(QStringLiteral("SELECT GARSONKODU FROM ADISYON WHERE DEPKODU='01' AND MASANO='12'")), QStringLiteral("05"));
     QCOMPARE(Sql(QStringLiteral("SELECT KISI FROM ADISYON WHERE DEPKODU='01' AND MASANO='12'")), QStringLiteral("3"));
     QVERIFY(m_fdm->tAdisyon->Active());

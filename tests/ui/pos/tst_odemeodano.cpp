@@ -111,10 +111,10 @@ bool TstOdemeOdaNo::setUp(testenv::Workspace &ws)
     WriteConfig(QStringLiteral("Adisyon"), QStringLiteral("Odeme Alda Adisyonu Yazdir"), QStringLiteral("0"));
     WriteConfig(QStringLiteral("Fatura"), QStringLiteral("Peşin Ödemede Otomatik Fatura"), QStringLiteral("0"));
     WriteConfig(QStringLiteral("Masa İşlem"), QStringLiteral("Adisyon Yazdırdıktan Sonra Ödeme Alınabilsin"), QStringLiteral("0"));
-    IntegrationMode = QStringLiteral("0");
-    DefaultCustomerCode = QStringLiteral("9999");
-    TableServiceMode = true;
-    m_fdm = std::make_unique<TFDM>(FSDM->DB);
+    TestSettings().IntegrationMode = QStringLiteral("0");
+    TestSettings().DefaultCustomerCode = QStringLiteral("9999");
+    TestTill().TableServiceMode = true;
+    m_fdm = std::make_unique<TTestFDM>(FSDM->DB);
     if (!m_fdm->OpenOrCreateTableBill(QStringLiteral("5")) || !AddLine(*m_fdm, QStringLiteral("K1"), 2))
         return false;
     m_fdm->RecalcBillTotals();
@@ -335,10 +335,10 @@ void TstOdemeOdaNo::hotelDemo()
     QCOMPARE(ReadParam(QStringLiteral("Entegrasyon"), QStringLiteral("Otel/Restoran/Uye (0/1/2)"), QStringLiteral("1")), QStringLiteral("0"));
     WriteConfig(QStringLiteral("Adisyon"), QStringLiteral("Odeme Alda Adisyonu Yazdir"), QStringLiteral("0"));
     WriteConfig(QStringLiteral("Fatura"), QStringLiteral("Peşin Ödemede Otomatik Fatura"), QStringLiteral("0"));
-    IntegrationMode = QStringLiteral("0");
-    DefaultCustomerCode = QStringLiteral("9999");
-    TableServiceMode = true;
-    m_fdm = std::make_unique<TFDM>(FSDM->DB);
+    TestSettings().IntegrationMode = QStringLiteral("0");
+    TestSettings().DefaultCustomerCode = QStringLiteral("9999");
+    TestTill().TableServiceMode = true;
+    m_fdm = std::make_unique<TTestFDM>(FSDM->DB);
     QVERIFY(m_fdm->OpenOrCreateTableBill(QStringLiteral("1")));
     QVERIFY(AddLine(*m_fdm, QStringLiteral("C01"), 1));
     QVERIFY(AddLine(*m_fdm, QStringLiteral("S01"), 2));

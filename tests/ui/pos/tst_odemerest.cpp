@@ -79,7 +79,7 @@ bool TstOdemeRest::setUp(testenv::Workspace &ws)
     };
     if (!Seed(rows))
         return false;
-    m_fdm = std::make_unique<TFDM>(FSDM->DB);
+    m_fdm = std::make_unique<TTestFDM>(FSDM->DB);
     if (!m_fdm->OpenOrCreateTableBill(QStringLiteral("5")))
         return false;
     for (const auto &l : QList<QPair<QString, double>>{{QStringLiteral("K1"), 2}, {QStringLiteral("I1"), 8.9}}) {

@@ -123,7 +123,7 @@ bool TstPaketSip::start(testenv::Workspace &ws)
 {
     if (!ws.start() || !Seed(kSeed))
         return false;
-    m_fdm = std::make_unique<TFDM>(FSDM->DB);
+    m_fdm = std::make_unique<TTestFDM>(FSDM->DB);
     return true;
 }
 
@@ -501,7 +501,7 @@ static int RunOther()
     if (!station.start())
         return 2;
     ResetWorkingValues(QStringLiteral("05"), QStringLiteral("PAKET SERVIS"));
-    TFDM fdm(FSDM->DB);
+    TTestFDM fdm(FSDM->DB);
     if (!fdm.OpenTableBill(QString(), qEnvironmentVariable("ZIVO_BILL").toInt()))
         return 3;
     const QString action = qEnvironmentVariable("ZIVO_ACTION");

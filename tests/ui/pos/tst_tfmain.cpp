@@ -112,8 +112,8 @@ QString SeedFile()
 void ResetMainWindowValues()
 {
     ResetWorkingValues(QString(), QString(), QString());
-    BillKeepAtTableMode = false;
-    ProgramEnglishMode = false;
+    TestSettings().BillKeepAtTableMode = false;
+    TestSettings().ProgramEnglishMode = false;
     CoreValues.RightsActive = false;
     CoreValues.UserLevel = 9;
 }
@@ -269,10 +269,13 @@ void TstTFMain::loginAs(const QString &department, const QString &waiter, bool a
         m_waitersAtLogin = Count(QStringLiteral("GARSON"));
         if (!accept)
             return false;
-        CurrentDepartmentCode = department;
-        CurrentDepartmentName = Sql(QStringLiteral("SELECT ADI FROM DEPART WHERE KODU=") + SQLQuote(department));
-        CurrentWaiterCode = waiter;
-        SignedInWaiterCode = waiter;
+        // The sign-in sets the session of the bill module (the start's own
+        // when the program's start runs).
+        TTillSession &till = FDM->Till();
+        till.DepartmentCode = department;
+        till.DepartmentName = Sql(QStringLiteral("SELECT ADI FROM DEPART WHERE KODU=") + SQLQuote(department));
+        till.WaiterCode = waiter;
+        till.SignedInWaiterCode = waiter;
         return true;
     };
 }
@@ -282,7 +285,7 @@ bool TstTFMain::showWindow()
     // The module of an earlier show goes first: a second one made while it
     // lives would not become FDM, and would be left without it.
     m_fdm.reset();
-    m_fdm = std::make_unique<TFDM>(FSDM->DB);
+    m_fdm = std::make_unique<TTestFDM>(FSDM->DB);
     m_main = std::make_unique<TFMain>();
     m_main->show();
     QElapsedTimer t;
@@ -359,12 +362,12 @@ void TstTFMain::startupSettings()
     if (check == QLatin1String("defaults")) {
         QCOMPARE(w.BtnAdisyon->text(), QStringLiteral("&Adisyon"));
         QCOMPARE(w.BtnOdemeAl->text(), QStringLiteral("&Ödeme Al"));
-        QVERIFY(!ProgramEnglishMode);
+        QVERIFY(!TestSettings().ProgramEnglishMode);
         QVERIFY(w.RDBDColumns->IsReadOnly(w.RDBDColumns->ColumnOf(QStringLiteral("BIRIMFIYAT"))));
-        QVERIFY(!BillKeepAtTableMode);
+        QVERIFY(!TestSettings().BillKeepAtTableMode);
         QCOMPARE(m_fdm->tAdsSatir->eOrder, QStringLiteral("H,COUNTER"));
         // Table service in restaurant integration: the bill buttons, no "Vazgeç".
-        QVERIFY(TableServiceMode);
+        QVERIFY(TestTill().TableServiceMode);
         QVERIFY(!w.BtnSiparis->isHidden() && !w.BtnAdisyon->isHidden() && !w.Btnfatura->isHidden());
         QVERIFY(w.SBVazgec->isHidden());
         QCOMPARE(w.PCEnt->currentWidget(), w.TSRestoran);
@@ -388,8 +391,8 @@ void TstTFMain::startupSettings()
         QCOMPARE(w.BarcodeLength, 13);
         QCOMPARE(w.OpenBillsPrinter, QStringLiteral("RADISYON"));
         QVERIFY(w.OnlyDefinedTables && w.RoomNoEntry && w.MergeSameProducts && w.OrderTimeAsOpening);
-        QCOMPARE(DefaultCustomerCode, QStringLiteral("T9999"));
-        QCOMPARE(PaymentRateColumn, QStringLiteral("KUR3"));
+        QCOMPARE(TestSettings().DefaultCustomerCode, QStringLiteral("T9999"));
+        QCOMPARE(TestTill().PaymentRateColumn, QStringLiteral("KUR3"));
         // The window read its settings with their defaults and stored none of them.
         QVERIFY(StoredSetting(QStringLiteral("Acılıs"), QStringLiteral("Acılısta Departman ve Garson Sor")).isEmpty());
         QVERIFY(StoredSetting(QStringLiteral("Menu"), QStringLiteral("Menu Satır Sayısı")).isEmpty());
@@ -404,11 +407,11 @@ void TstTFMain::startupSettings()
         QCOMPARE(w.BtnSiparis->text(), QStringLiteral("Order"));
         QCOMPARE(w.Btnfatura->text(), QStringLiteral("Bill"));
         QCOMPARE(w.BtnOdemeAl->text(), QStringLiteral("Payment"));
-        QVERIFY(ProgramEnglishMode);
+        QVERIFY(TestSettings().ProgramEnglishMode);
     } else if (check == QLatin1String("priceEditable")) {
         QVERIFY(!w.RDBDColumns->Columns().at(w.RDBDColumns->ColumnOf(QStringLiteral("BIRIMFIYAT"))).readOnly);
     } else if (check == QLatin1String("keep")) {
-        QVERIFY(BillKeepAtTableMode);
+        QVERIFY(TestSettings().BillKeepAtTableMode);
         QVERIFY(BillKeepAtTableModeSource && BillKeepAtTableModeSource());
     } else if (check == QLatin1String("order")) {
         QCOMPARE(m_fdm->tAdsSatir->eOrder, QStringLiteral("URUNKODU"));
@@ -425,7 +428,7 @@ void TstTFMain::startupSettings()
         QVERIFY(w.EServisT->isEnabled());
         QVERIFY(w.DBCInd->isEnabled());
     } else if (check == QLatin1String("hotel")) {
-        QCOMPARE(IntegrationMode, QStringLiteral("0"));
+        QCOMPARE(TestSettings().IntegrationMode, QStringLiteral("0"));
         QCOMPARE(w.PCEnt->currentWidget(), w.TSOtel);
         QVERIFY(!w.BBul->isHidden());
         QVERIFY(!w.PCEnt->isTabVisible(w.PCEnt->indexOf(w.TSRestoran)));
@@ -580,12 +583,12 @@ void TstTFMain::firstWaiterWithoutLogin()
         EXEC(QStringLiteral("INSERT INTO GARSON (GKODU,GADI) VALUES ('05','ZEKI')"));
         EXEC(QStringLiteral("INSERT INTO GARSON (GKODU,GADI) VALUES ('07','AHMET')"));
     }
-    CurrentDepartmentCode = QStringLiteral("02");
+    TestTill().DepartmentCode = QStringLiteral("02");
     QVERIFY(showWindow());
     QVERIFY(m_main->ShowFinished());
     QCOMPARE(m_logins, 0);
-    QCOMPARE(CurrentWaiterCode, expected);
-    QCOMPARE(CurrentDepartmentCode, QStringLiteral("02"));
+    QCOMPARE(TestTill().WaiterCode, expected);
+    QCOMPARE(TestTill().DepartmentCode, QStringLiteral("02"));
     QCOMPARE(Count(QStringLiteral("GARSON")), waiters ? 2 : 0);
     QVERIFY(!m_fdm->tGarson->Active());
 }
@@ -651,10 +654,7 @@ void TstTFMain::startSignsInBeforeTheWindow()
     if (answer == QLatin1String("nobody"))
         WriteConfig(QStringLiteral("Acılıs"), QStringLiteral("Acılısta Departman ve Garson Sor"), QStringLiteral("0"));
     ResetMainWindowValues();
-    // Asked by nobody, the department comes from the workstation as before.
-    if (answer == QLatin1String("nobody"))
-        CurrentDepartmentCode = QStringLiteral("01");
-    m_fdm = std::make_unique<TFDM>(ws.fsdm()->DB);
+    m_fdm = std::make_unique<TTestFDM>(ws.fsdm()->DB);
     MainStart start(FSDM->DB);
     QString log;
     bool windowAtSignIn = true;
@@ -695,17 +695,19 @@ void TstTFMain::startSignsInBeforeTheWindow()
     QVERIFY(m_main->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(m_main->ShowFinished(), 30000);
     QCOMPARE(ws.prompter()->messages(), QStringList());
-    QVERIFY(TableServiceMode);
+    QVERIFY(FDM->Till().TableServiceMode);
     QCOMPARE(m_main->MR->currentIndex(), 0);
     QCOMPARE(m_main->RMasa->count(), 1);
     if (answer == QLatin1String("nobody")) {
         QCOMPARE(m_logins, 0);
-        QCOMPARE(CurrentWaiterCode, QStringLiteral("05"));
+        QCOMPARE(FDM->Till().WaiterCode, QStringLiteral("05"));
+        // Asked by nobody, the department comes from the workstation.
+        QCOMPARE(FDM->Till().DepartmentCode, QStringLiteral("01"));
         return;
     }
     QCOMPARE(log, QStringLiteral("TFTSLogin"));
     QVERIFY(!windowAtSignIn && builtWhileOpen);
-    QCOMPARE(SignedInWaiterCode, QStringLiteral("05"));
+    QCOMPARE(FDM->Till().SignedInWaiterCode, QStringLiteral("05"));
     QCOMPARE(m_main->LDept->text(), QStringLiteral("01:RESTORAN"));
     // A later show of the window runs the whole show handler, sign-in included.
     loginAs(QStringLiteral("01"), QStringLiteral("05"));
@@ -754,7 +756,7 @@ void TstTFMain::startAnswersKeysWhileBuilding()
     QVERIFY(Seed({kDepartRestoran, QStringLiteral("INSERT INTO GARSON (GKODU,GADI,GSIFRE) VALUES ('05','MEHMET',?)")},
                  PasswordHashBinds(QStringLiteral("4321"))));
     ResetMainWindowValues();
-    m_fdm = std::make_unique<TFDM>(ws.fsdm()->DB);
+    m_fdm = std::make_unique<TTestFDM>(ws.fsdm()->DB);
     MainStart start(FSDM->DB);
     TerminalLoginHook = [](QWidget *parent) { return RunTerminalLogin(parent); };
     int leftAfterPost = -1;
@@ -790,7 +792,7 @@ void TstTFMain::startAnswersKeysWhileBuilding()
     QCOMPARE(leftAtKeys, QList<int>(4, leftAfterPost));
     QVERIFY(m_main);
     QTRY_VERIFY_WITH_TIMEOUT(m_main->ShowFinished(), 30000);
-    QCOMPARE(SignedInWaiterCode, QStringLiteral("05"));
+    QCOMPARE(FDM->Till().SignedInWaiterCode, QStringLiteral("05"));
     QCOMPARE(m_main->LDept->text(), QStringLiteral("01:RESTORAN"));
 }
 
@@ -880,7 +882,7 @@ void TstTFMain::workingMode()
     EXEC(QStringLiteral("INSERT INTO GARSON (GKODU,GADI) VALUES ('01','ALI')"));
     QVERIFY(showWindow());
     QVERIFY(m_main->ShowFinished());
-    QCOMPARE(TableServiceMode, tableService);
+    QCOMPARE(TestTill().TableServiceMode, tableService);
     QCOMPARE(m_main->SBVazgec->isHidden(), tableService);
     QCOMPARE(m_main->BtnSiparis->isHidden(), !tableService);
     QCOMPARE(m_main->MR->currentIndex(), tableService ? 0 : 1);
@@ -1487,7 +1489,7 @@ void TstTFMain::demoSeed()
     QCOMPARE(Count(QStringLiteral("MASALAR")), 17);
 
     // The window starts on it with the first department and its waiter.
-    CurrentDepartmentCode = QStringLiteral("01");
+    TestTill().DepartmentCode = QStringLiteral("01");
     QVERIFY(showWindow());
     QCOMPARE(m_main->DepartTab->count(), 4);
     QCOMPARE(m_main->LDept->text(), QStringLiteral("01:RESTORAN"));
@@ -2117,7 +2119,7 @@ void TstTFMain::departmentChangeToFastSale()
     QVERIFY(showWindow());
     TFMain &w = *m_main;
     QCOMPARE(log, QStringLiteral("TFTSLogin"));
-    QVERIFY(TableServiceMode);
+    QVERIFY(TestTill().TableServiceMode);
     QVERIFY(!w.BtnSiparis->isHidden() && !w.BtnAdisyon->isHidden() && !w.Btnfatura->isHidden());
     QVERIFY(w.SBVazgec->isHidden());
     QCOMPARE(w.DepartTab->tabText(w.DepartTab->currentIndex()), QStringLiteral("01:RESTORAN"));
@@ -2136,8 +2138,8 @@ void TstTFMain::departmentChangeToFastSale()
     w.MenuAction(QStringLiteral("DepartmanDeitir1"))->trigger();
     QCOMPARE(log, QStringLiteral("TFTSLogin"));
     QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(Said(*ws.prompter())));
-    QCOMPARE(CurrentDepartmentCode, QStringLiteral("02"));
-    QVERIFY(!TableServiceMode);
+    QCOMPARE(TestTill().DepartmentCode, QStringLiteral("02"));
+    QVERIFY(!TestTill().TableServiceMode);
     QVERIFY(w.BtnSiparis->isHidden() && w.BtnAdisyon->isHidden() && w.Btnfatura->isHidden());
     QVERIFY(!w.SBVazgec->isHidden());
     QCOMPARE(w.DepartTab->tabText(w.DepartTab->currentIndex()), QStringLiteral("02:BAR"));
@@ -2169,8 +2171,8 @@ void TstTFMain::departmentChangeToFastSale()
     const int restaurant = 0;
     QCOMPARE(w.DepartTab->tabText(restaurant), QStringLiteral("01:RESTORAN"));
     QTest::mouseClick(w.DepartTab, Qt::LeftButton, {}, w.DepartTab->tabRect(restaurant).center());
-    QCOMPARE(CurrentDepartmentCode, QStringLiteral("01"));
-    QVERIFY(TableServiceMode);
+    QCOMPARE(TestTill().DepartmentCode, QStringLiteral("01"));
+    QVERIFY(TestTill().TableServiceMode);
     QVERIFY(!w.BtnSiparis->isHidden());
     QVERIFY(w.SBVazgec->isHidden());
     QCOMPARE(w.LDept->text(), QStringLiteral("01:RESTORAN"));
@@ -2365,7 +2367,7 @@ void TstTFMain::openingWaiterRule()
     QCOMPARE(watch.seen, (QStringList{QStringLiteral("TFGYetki"), QStringLiteral("TFMasaIslem")}));
     QCOMPARE(waiterBox, QStringLiteral("02:"));
     QVERIFY(boxLocked);
-    QCOMPARE(CurrentWaiterCode, QStringLiteral("02"));
+    QCOMPARE(TestTill().WaiterCode, QStringLiteral("02"));
     QVERIFY(BillOpen());
     QCOMPARE(Sql(QStringLiteral("SELECT GARSONKODU FROM ADISYON WHERE MASANO='2'")), QStringLiteral("02"));
 }
@@ -2937,7 +2939,7 @@ void TstTFMain::billButtonsAnswerWithoutBill()
         WriteSetting(QStringLiteral("Adisyon|Departmanlarda Secilen(0)/ZIVO(1)/KUVA(2)/ Aktif|2"));
     QVERIFY(showWindow());
     TFMain &w = *m_main;
-    QCOMPARE(TableServiceMode, !fastSale);
+    QCOMPARE(TestTill().TableServiceMode, !fastSale);
     FDM->CloseBillDataSets();
     if (emptyBill) {
         QVERIFY(OpenBillOn(QStringLiteral("1")));

@@ -41,12 +41,13 @@ void TstXReportWindow::reportAtShow()
     QVERIFY(ws.start());
     QVERIFY(SeedDay());
     ws.prompter()->passwords.push_back(QString(QLatin1String("")));
+    TTestFDM fdm(FSDM->DB);   // the window reads the bill module's till session
     TFXRaporu w;
     w.show();
     QCOMPARE(ws.prompter()->said.front().title, QStringLiteral("X Raporu Şifresini Giriniz"));
     TXReport x(FSDM->DB);
-    x.DepartmentCode = CurrentDepartmentCode;
-    x.DepartmentName = CurrentDepartmentName;
+    x.DepartmentCode = TestTill().DepartmentCode;
+    x.DepartmentName = TestTill().DepartmentName;
     x.Produce();
     // The heading's time may differ by a second: the rest is the same.
     QCOMPARE(w.ReportLines().mid(5), x.Lines.mid(5));
@@ -64,6 +65,7 @@ void TstXReportWindow::wrongPassword()
     QVERIFY(ws.start());
     QVERIFY(SeedDay());
     ws.prompter()->passwords.push_back(QStringLiteral("nope"));
+    TTestFDM fdm(FSDM->DB);   // the window reads the bill module's till session
     TFXRaporu w;
     w.show();
     QCOMPARE(ws.prompter()->lastMessage(), QStringLiteral("Yetkiniz Yok"));
@@ -79,6 +81,7 @@ void TstXReportWindow::zReportFromButton()
     QVERIFY(ws.start());
     QVERIFY(SeedDay());
     ws.prompter()->passwords.push_back(QString(QLatin1String("")));
+    TTestFDM fdm(FSDM->DB);   // the window reads the bill module's till session
     TFXRaporu w;
     w.show();
     ws.prompter()->passwords.push_back(QStringLiteral("738"));
@@ -97,6 +100,7 @@ void TstXReportWindow::oldZReport()
     QVERIFY(ws.start());
     QVERIFY(SeedMasterData());
     ws.prompter()->passwords.push_back(QString(QLatin1String("")));
+    TTestFDM fdm(FSDM->DB);   // the window reads the bill module's till session
     TFXRaporu w;
     w.show();   // no bills: an empty report
     QFile f(TZReport::ZReportFolder() + QStringLiteral("GX01012024101010.ZRP"));
