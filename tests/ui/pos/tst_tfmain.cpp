@@ -824,7 +824,7 @@ void TstTFMain::startMakesButtonCellsOnce()
             WriteConfig(QStringLiteral("Menu"), keys.at(i), sizes.at(i));
     }
     ResetMainWindowValues();
-    m_fdm = std::make_unique<TFDM>(ws.fsdm()->DB);
+    m_fdm = std::make_unique<TTestFDM>(ws.fsdm()->DB);
     MainStart start(FSDM->DB);
     TerminalLoginHook = [](QWidget *parent) { return RunTerminalLogin(parent); };
     QList<QPointer<TButtonGridCell>> built;
