@@ -27,6 +27,7 @@
 
 #include "core/sql/SqlError.h"
 #include "core/session/TDDSet.h"
+#include "pos/BillSwitches.h"
 #include "pos/TillSession.h"
 
 #include <QDateTime>
@@ -39,9 +40,9 @@
 // ---- Working values of the front end ---------------------------------------
 // Shared by every window of the point-of-sale front end, in one plain struct
 // `PosValues`; each member says who sets it and when. The old names below are
-// references to its members. ResetPosValues() puts them, the bill switches,
-// the print, payment and table hooks and the table window's switches back to
-// their start values at once (a test calls it instead of setting each).
+// references to its members. ResetPosValues() puts them and the table
+// window's switches back to their start values at once (a test calls it
+// instead of setting each).
 
 struct TPosValues {
     // -- The till session of this workstation's front end (TillSession.h):
@@ -66,8 +67,8 @@ struct TPosValues {
 };
 
 extern TPosValues PosValues;
-// Puts the working values, BillSwitches, the installed bill outputs
-// (BillOutputs.h) and tableactions::Switches back to their start values.
+// Puts the working values and tableactions::Switches back to their start
+// values.
 void ResetPosValues();
 
 extern QString &CurrentDepartmentCode;
@@ -161,6 +162,19 @@ public:
     // Reads the start-up settings of the module: the switches above,
     // SentLinesEditable, RatesFromSettings and IntegrationMode.
     void LoadStartSettings();
+
+    // ---- The bill switches (BillSwitches.h) -----------------------------------------
+    // What the bill printing and the kitchen orders of this module read: read
+    // by LoadBillSwitches (the main window's show), else once on first use.
+    TBillSwitches &BillSwitches();
+    void EnsureBillSwitches();
+    // Reads them again. The first module to read them, when nothing else did,
+    // installs BillKeepAtTableModeSource for the text engine (its own
+    // bill-keeping switch, until the module goes).
+    void LoadBillSwitches();
+    // The bill-keeping mode in force: BillKeepAtTableModeSource when installed,
+    // else the switch.
+    bool KeepBillAtTable();
 
     // ---- Time ------------------------------------------------------------------
     // The clock of the time rules (opening time, happy hour); tests set it.
@@ -445,6 +459,8 @@ private:
     bool m_departmentsLoaded = false, m_waitersLoaded = false;
     TRivuvezDB *m_db = nullptr;           // the connection the module was given
     TTillSession *m_till = &PosValues.Till;   // the till session it works for
+    TBillSwitches m_billSwitches;
+    bool m_installedKeepModeSource = false;   // BillKeepAtTableModeSource reads m_billSwitches
     QSet<QString> m_departmentMisses, m_waiterMisses;
     struct StayDates {
         QVariant in, out;
