@@ -150,7 +150,6 @@ void TstBillRoad::cleanup()
     m_fdm.reset();
     TerminalLoginHook = nullptr;
     TerminateApplicationHook = nullptr;
-    BillSwitches = TBillSwitches();
 }
 
 QString TstBillRoad::said() const
