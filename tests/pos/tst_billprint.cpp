@@ -1070,7 +1070,7 @@ void TstBillPrint::defaultTemplatesWidthOnTheirConnection()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
-    const QString bill = ws.path(QStringLiteral("Tsr/ADISYON.RPF"));
+    auto bill = [] { return progfolder::ResolvePath(QStringLiteral("Tsr\\ADISYON.RPF")); };
     QVERIFY(DefaultTemplateText(QStringLiteral("ADISYON.RPF"), 32) != DefaultTemplateText(QStringLiteral("ADISYON.RPF"), 40));
     TRivuvezDB other;
     other.SetConnectionString(FSDM->DB->ConnectionString());
@@ -1083,12 +1083,12 @@ void TstBillPrint::defaultTemplatesWidthOnTheirConnection()
                                 QStringLiteral("Hazır Şablon Genişliği")}),
                  qPrintable(err));
         QVERIFY(EnsureDefaultTemplates(&other).contains(QStringLiteral("ADISYON.RPF")));
-        QCOMPARE(ReadFile(bill), DefaultTemplateText(QStringLiteral("ADISYON.RPF"), 32));
+        QCOMPARE(ReadFile(bill()), DefaultTemplateText(QStringLiteral("ADISYON.RPF"), 32));
     }
     for (TRivuvezDB *db : {FSDM->DB, static_cast<TRivuvezDB *>(nullptr)}) {
-        QVERIFY(QFile::remove(bill));
+        QVERIFY(QFile::remove(bill()));
         QCOMPARE(EnsureDefaultTemplates(db), QStringList({QStringLiteral("ADISYON.RPF")}));
-        QCOMPARE(ReadFile(bill), DefaultTemplateText(QStringLiteral("ADISYON.RPF"), 40));
+        QCOMPARE(ReadFile(bill()), DefaultTemplateText(QStringLiteral("ADISYON.RPF"), 40));
     }
 }
 
