@@ -35,8 +35,6 @@ void InstallProgramWindows()
     OpenReportDesignerHook = [](QWidget *parent) { ShowReportDesigner(QString(), parent); };
     // The change log sends a logged statement to the SQL report designer.
     TFLog::OpenSqlDesigner = [](const QString &sql) { ShowReportDesigner(sql, MainForm()); };
-    // The bill printing reaches the invoice card and the print language window.
-    InstallInvoiceWindows();
     InstallGridReportWindows();
 }
 

@@ -177,7 +177,7 @@ void ShipReportFiles()
 {
     QStringList failed;
     EnsureDefaultUserReports(&failed);
-    EnsureDefaultTemplates();
+    EnsureDefaultTemplates(FSDM ? FSDM->DB : nullptr);
     for (const QString &path : failed)
         errorlog::Write(QString(), path + QStringLiteral(" yazılamadı"));
 }
@@ -290,6 +290,7 @@ int main(int argc, char *argv[])
         // The pictures show the sign-in over the main window: the window
         // first, and its show handler signs in.
         TFMain fmain;
+        fmain.UseBillOutputs(&WindowBillOutputs());
         SetMainForm(&fmain);
         // The whole screen, as at a till (Xvfb has no window manager to
         // maximize it), when the screen is of a till's size.

@@ -505,8 +505,9 @@ bool PaymentWindowAvailable(PaymentWindowKind kind)
            kind == PaymentWindowKind::FastSale;
 }
 
-PaymentButtonOutcome PaymentButtonClick(TFDM &fdm, const PaymentButtonHooks &hooks)
+PaymentButtonOutcome PaymentButtonClick(TBillPrinting &printing, const PaymentButtonHooks &hooks)
 {
+    TFDM &fdm = printing.Module();
     auto call = [](const std::function<void()> &f) {
         if (f)
             f();
@@ -556,7 +557,7 @@ PaymentButtonOutcome PaymentButtonClick(TFDM &fdm, const PaymentButtonHooks &hoo
         if (hooks.BillButton)
             hooks.BillButton();
         else
-            BillButton();
+            printing.BillButton();
         if (!billOpen()) {
             showPage(0);
             call(hooks.RefreshTableMap);
@@ -589,7 +590,7 @@ PaymentButtonOutcome PaymentButtonClick(TFDM &fdm, const PaymentButtonHooks &hoo
         if (hooks.Invoice)
             hooks.Invoice();
         else
-            InvoiceButton();
+            printing.InvoiceButton();
     }
     if (fdm.Settings().IntegrationMode != QLatin1String("0"))
         call(hooks.ReopenCustomers);

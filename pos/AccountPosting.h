@@ -24,6 +24,7 @@
 #include <QStringList>
 #include <functional>
 
+class TBillPrinting;
 class TDDSet;
 class TFDM;
 
@@ -132,7 +133,7 @@ bool PaymentWindowAvailable(PaymentWindowKind kind);
 
 // What the payment button needs from the main window. An empty hook is
 // skipped, except BillButton and Invoice, which then run the bill printing's
-// BillButton and InvoiceButton (BillPrinting.h).
+// BillButton and InvoiceButton of the printing it is given (BillPrinting.h).
 struct PaymentButtonHooks {
     std::function<void()> ShowWorkPage;                      // TFMain.ShowWorkPage
     std::function<void(int page)> ShowPage;                  // a page of the main window (0 table map)
@@ -154,8 +155,9 @@ enum class PaymentButtonOutcome {
     Paid              // the bill was paid and closed
 };
 
-// "&Ödeme Al" of the main window (TFMain.BtnOdemeAlClick).
-PaymentButtonOutcome PaymentButtonClick(TFDM &fdm, const PaymentButtonHooks &hooks);
+// "&Ödeme Al" of the main window (TFMain.BtnOdemeAlClick) on the bill of the
+// printing's module.
+PaymentButtonOutcome PaymentButtonClick(TBillPrinting &printing, const PaymentButtonHooks &hooks);
 
 // ---- Customer lookup and expenses ------------------------------------------------------
 

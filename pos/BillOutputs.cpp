@@ -4,22 +4,6 @@
 #include "reports/PrintDispatcher.h"
 #include "reports/ReportOutputs.h"
 
-namespace {
-
-TBillOutputs &BuiltIn()
-{
-    static TBillOutputs builtIn;
-    return builtIn;
-}
-
-TBillOutputs *&Installed()
-{
-    static TBillOutputs *installed = &BuiltIn();
-    return installed;
-}
-
-}  // namespace
-
 int TBillOutputs::ChooseLanguage()
 {
     return 0;
@@ -50,12 +34,8 @@ bool TBillOutputs::ShowReportText(const QString &caption, const QStringList &lin
     return ReportOutputs()->ShowReportText(caption, lines);
 }
 
-TBillOutputs *BillOutputs()
+TBillOutputs &BuiltInBillOutputs()
 {
-    return Installed();
-}
-
-void SetBillOutputs(TBillOutputs *outputs)
-{
-    Installed() = outputs ? outputs : &BuiltIn();
+    static TBillOutputs builtIn;
+    return builtIn;
 }

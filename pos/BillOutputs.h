@@ -39,8 +39,6 @@ public:
     virtual bool ShowReportText(const QString &caption, const QStringList &lines);
 };
 
-// The outputs of the routines not yet handed their own (never null): the
-// built-in ones until the windows install theirs.
-TBillOutputs *BillOutputs();
-// Installs the outputs (not owned); nullptr restores the built-in ones.
-void SetBillOutputs(TBillOutputs *outputs);
+// The built-in answers (the class itself: it holds nothing), for a printing
+// made without windows.
+TBillOutputs &BuiltInBillOutputs();

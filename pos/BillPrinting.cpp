@@ -29,17 +29,9 @@
 #include <QSqlQuery>
 #include <optional>
 
-TBillSwitches BillSwitches;
-
 namespace {
 
 const QString kPrinterSection = QStringLiteral("Yazici Ayarlari");
-
-void EnsureSwitches()
-{
-    if (!BillSwitches.Loaded)
-        LoadBillSwitches();
-}
 
 int WholeSetting(const settings::NumberSetting &setting, int fallback)
 {
@@ -108,27 +100,46 @@ bool FR3Bill()
            QLatin1String("0");
 }
 
-// The bill-keeping mode switched off for the length of a call.
+// The bill-keeping mode of a bill module switched off for the length of a call.
 class KeepModeOff
 {
 public:
-    KeepModeOff() : m_switch(BillSwitches.BillKeepAtTableMode), m_source(BillKeepAtTableModeSource)
+    explicit KeepModeOff(TBillSwitches &switches)
+        : m_switches(switches), m_switch(switches.BillKeepAtTableMode), m_source(BillKeepAtTableModeSource)
     {
-        BillSwitches.BillKeepAtTableMode = false;
+        m_switches.BillKeepAtTableMode = false;
         if (m_source)
             BillKeepAtTableModeSource = [] { return false; };
     }
     ~KeepModeOff()
     {
-        BillSwitches.BillKeepAtTableMode = m_switch;
+        m_switches.BillKeepAtTableMode = m_switch;
         if (m_source)
             BillKeepAtTableModeSource = m_source;
     }
 
 private:
+    TBillSwitches &m_switches;
     bool m_switch;
     std::function<bool()> m_source;
 };
+
+// The workstation's width of the shipped templates ("Printer" / "Hazır Şablon
+// Genişliği") as stored on `db`; its default when it has no row, or when the
+// row cannot be read (told as the settings store tells it).
+QString TemplateWidthOn(TRivuvezDB &db)
+{
+    const settings::Entry &e = settings::HazirSablonGenisligi.entry;
+    QString err;
+    auto q = db.Run(QStringLiteral("SELECT VALUESTR FROM CONFIG WHERE PROGNAME=? AND SECTIONSTR=? AND KEYNAME=?"), &err,
+                    {CoreValues.ProgramName, CoreValues.ComputerName + QLatin1Char('-') + e.section.toString(),
+                     e.key.toString()});
+    if (!q) {
+        ShowMessage(err);
+        return e.def.toString();
+    }
+    return q->next() ? q->value(0).toString().trimmed() : e.def.toString();
+}
 
 bool IsCounterSaleTable(const QString &table)
 {
@@ -139,9 +150,9 @@ bool IsCounterSaleTable(const QString &table)
 
 // ---- Switches ------------------------------------------------------------------------
 
-void LoadBillSwitches()
+TBillSwitches ReadBillSwitches()
 {
-    TBillSwitches &s = BillSwitches;
+    TBillSwitches s;
     s.BillKeepAtTableMode = ReadSetting(settings::AdisyonuYazdiripMasayaBirak);
     s.MergeSameProducts =
         ReadSetting(settings::AyniUrunleriTekSatirdaBirlestir);
@@ -153,14 +164,7 @@ void LoadBillSwitches()
     s.OpenBillsPrinter =
         ReadSetting(settings::AcikAdisyonlariTopluHaldeYazacakYazici);
     s.Loaded = true;
-    if (!BillKeepAtTableModeSource)
-        BillKeepAtTableModeSource = [] { return BillSwitches.BillKeepAtTableMode; };
-}
-
-bool KeepBillAtTable()
-{
-    EnsureSwitches();
-    return BillKeepAtTableModeSource ? BillKeepAtTableModeSource() : BillSwitches.BillKeepAtTableMode;
+    return s;
 }
 
 // ---- Templates ------------------------------------------------------------------------
@@ -180,14 +184,10 @@ QByteArray DefaultTemplateText(const QString &name, int columns)
     return f.readAll();
 }
 
-QStringList EnsureDefaultTemplates()
+QStringList EnsureDefaultTemplates(TRivuvezDB *db)
 {
     QStringList copied;
-    int columns = 40;
-    if (FSDM && FSDM->DB &&
-        SettingText(settings::HazirSablonGenisligi).trimmed() ==
-            QLatin1String("32"))
-        columns = 32;
+    const int columns = db && TemplateWidthOn(*db) == QLatin1String("32") ? 32 : 40;
     progfolder::EnsureFolder(QStringLiteral("Tsr\\"));
     for (const QString &name : DefaultTemplateNames()) {
         const QString path = progfolder::ResolvePath(QStringLiteral("Tsr\\") + name);
@@ -210,6 +210,11 @@ QStringList EnsureDefaultTemplates()
 
 TBillPrinting::TBillPrinting(TFDM &fdm, TRivuvezDB &db, const TTillSession &till, TBillOutputs &outputs)
     : m_fdm(fdm), m_db(db), m_till(till), m_out(outputs)
+{
+}
+
+TBillPrinting::TBillPrinting(TFDM &fdm, TBillOutputs &outputs)
+    : TBillPrinting(fdm, dbaccess::Require(fdm.ModuleConnection()), fdm.Till(), outputs)
 {
 }
 
@@ -454,8 +459,8 @@ void TBillPrinting::writeBill(const BillValues &values)
 // are handed out without gaps, one workstation after the other).
 int TBillPrinting::drawReceiptNumber()
 {
-    EnsureSwitches();
-    const QString name = BillSwitches.ReceiptNumberPerDepartment
+    m_fdm.EnsureBillSwitches();
+    const QString name = m_fdm.BillSwitches().ReceiptNumberPerDepartment
                              ? QStringLiteral("AdisyonFisNo ") + m_till.DepartmentCode
                              : QStringLiteral("AdisyonFisNo");
     return counters::Draw(m_fdm.Connection(), name);
@@ -500,7 +505,7 @@ bool TBillPrinting::printDesign(const QString &design, const QString &printer, Q
 bool TBillPrinting::printBillAs(int language)
 {
     TDDSet &b = bill();
-    const bool keep = KeepBillAtTable();
+    const bool keep = m_fdm.KeepBillAtTable();
     const bool fr3 = language < 0 && FR3Bill();
     QString printer = BillPrinterName();
     if (!fr3 && !ChoosePrinterFirst(language >= 0 ? LanguageDesign(language) : QStringLiteral("ADISYON.RPF"), printer)) {
@@ -684,14 +689,14 @@ bool TBillPrinting::PrintBill()
     const dberror::Intent intent(QStringLiteral("adisyon yazdırılıyor"));
     if (!billOpen())
         return false;
-    EnsureSwitches();
-    EnsureDefaultTemplates();
+    m_fdm.EnsureBillSwitches();
+    EnsureDefaultTemplates(&m_db);
     if (!storePendingEdits())
         return false;
     const QString table = bill().AsString(QStringLiteral("MASANO"));
     if (table != QLatin1String("9999") && table != QLatin1String("Z9999") &&
         ReadSetting(settings::AdisyonDilSecenekleriSunulsun) &&
-        !KeepBillAtTable()) {
+        !m_fdm.KeepBillAtTable()) {
         // The language window: its choice prints the bill in that language.
         const int choice = m_out.ChooseLanguage();
         return choice >= 0 && printBillAs(choice);
@@ -705,7 +710,7 @@ bool TBillPrinting::PrintBillInLanguage(int choice)
 {
     if (!billOpen())
         return false;
-    EnsureDefaultTemplates();
+    EnsureDefaultTemplates(&m_db);
     if (!storePendingEdits())
         return false;
     return printBillAs(qMax(0, choice));
@@ -715,7 +720,7 @@ bool TBillPrinting::PrintTableCopy()
 {
     if (!billOpen())
         return false;
-    EnsureDefaultTemplates();
+    EnsureDefaultTemplates(&m_db);
     if (!storePendingEdits())
         return false;
     TDDSet &b = bill();
@@ -771,12 +776,12 @@ bool TBillPrinting::SendOrdersButton()
         workPage();
         return false;
     }
-    EnsureSwitches();
+    m_fdm.EnsureBillSwitches();
     TDDSet &b = bill();
     // The order time and the totals in one change of the bill.
     const bool stamped = runOnBill(
         [&] {
-            if (BillSwitches.OrderTimeAsOpening) {
+            if (m_fdm.BillSwitches().OrderTimeAsOpening) {
                 editBill();
                 b.SetValue(QStringLiteral("ASAATI"), m_fdm.Now().time());
                 postBill();
@@ -790,7 +795,7 @@ bool TBillPrinting::SendOrdersButton()
         return false;
     }
     const bool sent = m_fdm.SendOrders();
-    if (KeepBillAtTable()) {
+    if (m_fdm.KeepBillAtTable()) {
         if (b.AsInteger(QStringLiteral("YAZCOUNT")) == 0) {
             if (AskYesNo(QStringLiteral("Adisyonu Yazıcıya Koyup Onaylayınız")))
                 PrintTableCopy();
@@ -814,7 +819,7 @@ bool TBillPrinting::BillButton()
         workPage();
         return false;
     }
-    EnsureSwitches();
+    m_fdm.EnsureBillSwitches();
     TDDSet &b = bill();
     bool printed = false;
     try {
@@ -850,7 +855,7 @@ bool TBillPrinting::BillButton()
             }
             CalcTotalsByProductType();
 
-            if (KeepBillAtTable()) {
+            if (m_fdm.KeepBillAtTable()) {
                 printed = PrintBill();
                 m_fdm.SendOrders();
                 m_fdm.MergeBillLines();
@@ -877,7 +882,7 @@ bool TBillPrinting::BillButton()
         if (printed && billOpen() && b.AsInteger(QStringLiteral("FISNO")) != 0) {
             const QString where = QStringLiteral(" WHERE MASANO=") + SQLQuote(table) + QStringLiteral(" AND DEPART = ") +
                                   SQLQuote(m_till.DepartmentCode);
-            if (BillSwitches.AutoCloseZeroBill && money::Cents(b.AsFloat(QStringLiteral("TOPLAM"))) == 0) {
+            if (m_fdm.BillSwitches().AutoCloseZeroBill && money::Cents(b.AsFloat(QStringLiteral("TOPLAM"))) == 0) {
                 m_fdm.CloseBillDataSets();
                 dbaccess::Exec(m_db, QStringLiteral("UPDATE MASALAR SET STATU = 3") + where);
             } else {
@@ -921,7 +926,7 @@ bool TBillPrinting::InvoiceButton()
         workPage();
         return false;
     }
-    EnsureDefaultTemplates();
+    EnsureDefaultTemplates(&m_db);
     CalcTotalsByProductType();
     bool printed = false;
     const int result = m_out.InvoiceCard();
@@ -962,7 +967,7 @@ bool TBillPrinting::PrintBillHeader()
 {
     if (!billOpen())
         return false;
-    EnsureDefaultTemplates();
+    EnsureDefaultTemplates(&m_db);
     return m_out.PrintReport(QStringLiteral("ADSBAS.RPF"), &bill(), &lines(), BillPrinterName());
 }
 
@@ -970,7 +975,7 @@ bool TBillPrinting::PrintBillContent()
 {
     if (!billOpen())
         return false;
-    EnsureDefaultTemplates();
+    EnsureDefaultTemplates(&m_db);
     return m_out.PrintReport(QStringLiteral("ADISSON.RPF"), &bill(), &lines(), BillPrinterName());
 }
 
@@ -985,10 +990,10 @@ bool TBillPrinting::PrintBillOnRollPrinter()
 {
     if (!billOpen())
         return false;
-    EnsureDefaultTemplates();
+    EnsureDefaultTemplates(&m_db);
     if (!storePendingEdits())
         return false;
-    KeepModeOff off;
+    KeepModeOff off(m_fdm.BillSwitches());
     const QString design = QStringLiteral("ADISYON.RPF");
     QString printer = RollPrinterName();
     if (!ChoosePrinterFirst(design, printer))
@@ -1032,8 +1037,8 @@ bool TBillPrinting::PrintBillOnRollPrinter()
 
 int TBillPrinting::PrintOpenBills()
 {
-    EnsureSwitches();
-    EnsureDefaultTemplates();
+    m_fdm.EnsureBillSwitches();
+    EnsureDefaultTemplates(&m_db);
     TDDSet &b = bill();
     m_fdm.CloseBillDataSets();
     b.CommandText.clear();
@@ -1045,7 +1050,7 @@ int TBillPrinting::PrintOpenBills()
         return 0;
     }
     for (b.First(); !b.Eof(); b.Next())
-        if (m_out.PrintReport(QStringLiteral("ADISYON.RPF"), &b, &lines(), BillSwitches.OpenBillsPrinter))
+        if (m_out.PrintReport(QStringLiteral("ADISYON.RPF"), &b, &lines(), m_fdm.BillSwitches().OpenBillsPrinter))
             ++printed;
     // No bill of the list stays the open bill.
     m_fdm.CloseBillDataSets();
@@ -1105,7 +1110,7 @@ bool TBillPrinting::OpenBillDesign(BillDesign design)
 {
     if (!AskSystemPassword())
         return false;
-    EnsureDefaultTemplates();
+    EnsureDefaultTemplates(&m_db);
     auto fr3 = [](const QString &key) {
         return ReadParam(QStringLiteral("Yazdir"), key, QStringLiteral("0")) != QLatin1String("0");
     };
@@ -1135,142 +1140,4 @@ bool TBillPrinting::OpenBillDesign(BillDesign design)
         return OpenInNotepad(QStringLiteral("Tsr\\ADSSON.Rpf"));
     }
     return false;
-}
-
-// ---- The routines not yet handed a printing ------------------------------------------------------
-
-namespace {
-
-// Runs `routine` on a printing of the global bill module; `none` without one.
-template <class R>
-R OnGlobalModule(R none, const std::function<R(TBillPrinting &)> &routine)
-{
-    if (!FDM || !FDM->ModuleConnection())
-        return none;
-    TBillPrinting printing(*FDM, *FDM->ModuleConnection(), FDM->Till(), *BillOutputs());
-    return routine(printing);
-}
-
-QString TillDepartmentPrinter(const QString &role)
-{
-    static const TTillSession noTill;
-    const TTillSession &till = FDM ? FDM->Till() : noTill;
-    return ReadParam(kPrinterSection, till.DepartmentCode + role, QString()).trimmed();
-}
-
-}  // namespace
-
-QString BillPrinterName()
-{
-    return TillDepartmentPrinter(QStringLiteral(" Nolu Departman Adisyon Yazıcısı"));
-}
-
-QString InvoicePrinterName()
-{
-    return TillDepartmentPrinter(QStringLiteral(" Nolu Departman Fatura Yazıcısı"));
-}
-
-QString RollPrinterName()
-{
-    return TillDepartmentPrinter(QStringLiteral(" Nolu Departman Rulo Adisyon Yazıcısı"));
-}
-
-int AssignBillNumber()
-{
-    // Without a bill module there is no bill to number.
-    if (!FDM || !FDM->ModuleConnection())
-        throw SqlError(TRivuvezDB::NoConnectionText());
-    TBillPrinting printing(*FDM, *FDM->ModuleConnection(), FDM->Till(), *BillOutputs());
-    return printing.AssignBillNumber();
-}
-
-bool CalcTotalsByProductType()
-{
-    return OnGlobalModule<bool>(false, [&](TBillPrinting &p) { return p.CalcTotalsByProductType(); });
-}
-
-bool PrintBill()
-{
-    return OnGlobalModule<bool>(false, [&](TBillPrinting &p) { return p.PrintBill(); });
-}
-
-bool PrintBillInLanguage(int choice)
-{
-    return OnGlobalModule<bool>(false, [&](TBillPrinting &p) { return p.PrintBillInLanguage(choice); });
-}
-
-bool PrintTableCopy()
-{
-    return OnGlobalModule<bool>(false, [&](TBillPrinting &p) { return p.PrintTableCopy(); });
-}
-
-void MarkLinesPrinted(const QList<int> &lineKeys)
-{
-    OnGlobalModule<bool>(false, [&](TBillPrinting &p) {
-        p.MarkLinesPrinted(lineKeys);
-        return true;
-    });
-}
-
-bool SendOrdersButton()
-{
-    return OnGlobalModule<bool>(false, [&](TBillPrinting &p) { return p.SendOrdersButton(); });
-}
-
-bool BillButton()
-{
-    return OnGlobalModule<bool>(false, [&](TBillPrinting &p) { return p.BillButton(); });
-}
-
-bool SendOrderAndPrintBill()
-{
-    return OnGlobalModule<bool>(false, [&](TBillPrinting &p) { return p.SendOrderAndPrintBill(); });
-}
-
-bool InvoiceButton()
-{
-    return OnGlobalModule<bool>(false, [&](TBillPrinting &p) { return p.InvoiceButton(); });
-}
-
-bool PrintBillHeader()
-{
-    return OnGlobalModule<bool>(false, [&](TBillPrinting &p) { return p.PrintBillHeader(); });
-}
-
-bool PrintBillContent()
-{
-    return OnGlobalModule<bool>(false, [&](TBillPrinting &p) { return p.PrintBillContent(); });
-}
-
-bool PrintBillOnRollPrinter()
-{
-    return OnGlobalModule<bool>(false, [&](TBillPrinting &p) { return p.PrintBillOnRollPrinter(); });
-}
-
-int PrintOpenBills()
-{
-    return OnGlobalModule<int>(0, [&](TBillPrinting &p) { return p.PrintOpenBills(); });
-}
-
-void ToggleBillReceipt()
-{
-    OnGlobalModule<bool>(false, [](TBillPrinting &p) {
-        p.ToggleBillReceipt();
-        return true;
-    });
-}
-
-bool EnterBillNumber()
-{
-    return OnGlobalModule<bool>(false, [&](TBillPrinting &p) { return p.EnterBillNumber(); });
-}
-
-bool EnterCaptainOrderNumbers()
-{
-    return OnGlobalModule<bool>(false, [&](TBillPrinting &p) { return p.EnterCaptainOrderNumbers(); });
-}
-
-bool OpenBillDesign(BillDesign design)
-{
-    return OnGlobalModule<bool>(false, [&](TBillPrinting &p) { return p.OpenBillDesign(design); });
 }

@@ -5,7 +5,8 @@
 //
 // TBillPrinting works on the open bill of the bill data module it is given
 // (tAdisyon with its lines tAdsSatir), for the department of the till session
-// it is given, reads on the connection it is given, and prints and shows
+// it is given, reads on the connection it is given, follows the switches of
+// that bill module (TFDM::BillSwitches, BillSwitches.h), and prints and shows
 // through the outputs it is given (BillOutputs.h): the print dispatcher with
 // the text templates under "Tsr\",
 //
@@ -51,6 +52,8 @@
 // Refusals and failures are shown to the user here; the routines give false.
 #pragma once
 
+#include "pos/BillSwitches.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -63,35 +66,13 @@ class TFDM;
 class TRivuvezDB;
 struct TTillSession;
 
-// ---- Switches ----------------------------------------------------------------
-
-// The switches of the main window that bill printing and kitchen orders read.
-struct TBillSwitches {
-    bool BillKeepAtTableMode = false;        // Adisyon / "Adisyonu Yazdirip Masaya Birak" ("0")
-    bool MergeSameProducts = true;           // Adisyon / "Aynı Ürünleri Tek Satırda Birlestir" ("1")
-    bool ReceiptNumberPerDepartment = true;  // "Fis No" / "Departmana Göre FisNo Ver" ("1")
-    bool OrderTimeAsOpening = true;          // Siparis / "Acılıs Yerine Siparis Saati Kullan" ("1")
-    bool AutoCloseZeroBill = false;          // Adisyon / "Adisyon Toplamı Sıfırsa Adisyonla Otomatik Masa Kapansın" ("0")
-    QString OpenBillsPrinter = QStringLiteral("RADISYON");
-                                             // Adisyon / "Açık Adisyonları Toplu Halde Yazacak Yazıcı"
-    bool Loaded = false;
-};
-extern TBillSwitches BillSwitches;
-
-// Reads the switches (the main window calls it when it shows; the routines
-// here read them once when nobody did). Installs BillKeepAtTableModeSource for
-// the text engine when nothing else did.
-void LoadBillSwitches();
-// The bill-keeping mode in force: BillKeepAtTableModeSource when installed,
-// else the switch.
-bool KeepBillAtTable();
-
 // ---- Templates -------------------------------------------------------------------
 
 // Copies the default templates that "Tsr\" lacks into it (40 columns, or 32
-// when the workstation setting "Printer" / "Hazır Şablon Genişliği" is "32").
-// An existing template is never replaced. Returns the names copied.
-QStringList EnsureDefaultTemplates();
+// when the workstation setting "Printer" / "Hazır Şablon Genişliği" is "32"
+// on `db`; 40 without a connection). An existing template is never replaced.
+// Returns the names copied.
+QStringList EnsureDefaultTemplates(TRivuvezDB *db);
 // The names of the default templates the program ships.
 QStringList DefaultTemplateNames();
 // The text of a shipped template (width 40 or 32); empty when there is none.
@@ -120,6 +101,9 @@ public:
     // session (its department names the printers and receipt counters);
     // `outputs`: what it prints and shows on.
     TBillPrinting(TFDM &fdm, TRivuvezDB &db, const TTillSession &till, TBillOutputs &outputs);
+    // The same on the bill module's own connection and till session (throws
+    // SqlError when the module has no connection).
+    TBillPrinting(TFDM &fdm, TBillOutputs &outputs);
 
     TFDM &Module() const { return m_fdm; }
     TBillOutputs &Outputs() const { return m_out; }
@@ -210,30 +194,3 @@ private:
     const TTillSession &m_till;
     TBillOutputs &m_out;
 };
-
-// ---- The routines not yet handed a printing ------------------------------------------
-// Each runs a TBillPrinting on the global bill module `FDM`, on its
-// connection, for the module's till session (TFDM::Till) with the
-// installed outputs (BillOutputs()); without a bill module they do nothing.
-
-QString BillPrinterName();
-QString InvoicePrinterName();
-QString RollPrinterName();
-int AssignBillNumber();
-bool CalcTotalsByProductType();
-bool PrintBill();
-bool PrintBillInLanguage(int choice);
-bool PrintTableCopy();
-void MarkLinesPrinted(const QList<int> &lineKeys = {});
-bool SendOrdersButton();
-bool BillButton();
-bool SendOrderAndPrintBill();
-bool InvoiceButton();
-bool PrintBillHeader();
-bool PrintBillContent();
-bool PrintBillOnRollPrinter();
-int PrintOpenBills();
-void ToggleBillReceipt();
-bool EnterBillNumber();
-bool EnterCaptainOrderNumbers();
-bool OpenBillDesign(BillDesign design);

@@ -2,6 +2,7 @@
 
 #include "pos/AccountPosting.h"
 #include "pos/BillPayment.h"
+#include "pos/BillOutputs.h"
 #include "pos/BillPrinting.h"
 #include "pos/CustomerCards.h"
 #include "core/sql/DbError.h"
@@ -74,7 +75,18 @@ QString TFastSalePayment::BadRateText()
     return QStringLiteral("Oran 0 ile 100 arasında olmalıdır.");
 }
 
-TFastSalePayment::TFastSalePayment(TFDM &fdm, QObject *parent) : QObject(parent), m_fdm(fdm) {}
+TFastSalePayment::TFastSalePayment(TFDM &fdm, TBillPrinting &printing, QObject *parent)
+    : QObject(parent), m_printing(printing), m_fdm(fdm)
+{
+}
+
+TFastSalePayment::TFastSalePayment(TFDM &fdm, QObject *parent)
+    : QObject(parent),
+      m_ownPrinting(std::make_unique<TBillPrinting>(fdm, BuiltInBillOutputs())),
+      m_printing(*m_ownPrinting),
+      m_fdm(fdm)
+{
+}
 
 TFastSalePayment::~TFastSalePayment() = default;
 
@@ -316,7 +328,7 @@ TFastSalePayment::PayResult TFastSalePayment::TakePayment()
     Q_EMIT amountsChanged();
     if (ReadSetting(settings::OdemeAldanSonraAdisyonTekrarYazsin) ||
         ReadSetting(settings::OdemeAldanSonraAdisyonBas))
-        billpay::Guarded([] { PrintBill(); });
+        billpay::Guarded([this] { m_printing.PrintBill(); });
     return PayResult::Closed;
 }
 

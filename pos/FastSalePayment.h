@@ -20,6 +20,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class TBillPrinting;
 class TDDSet;
 class TFDM;
 
@@ -32,6 +35,10 @@ public:
     static QString Column(Part part);   // ONAKIT, OKK, OTICKET, OTICKET2, OTICKET3, OTICKET4, OACIK
     static QList<Part> Parts();
 
+    // The bill of `fdm` is paid; `printing` prints it after the payment.
+    TFastSalePayment(TFDM &fdm, TBillPrinting &printing, QObject *parent = nullptr);
+    // The same on a printing of its own: the module's connection and till
+    // session, with the built-in outputs (BuiltInBillOutputs).
     explicit TFastSalePayment(TFDM &fdm, QObject *parent = nullptr);
     ~TFastSalePayment() override;
 
@@ -109,6 +116,8 @@ private:
     void setParts(const QList<qint64> &cents);
     bool hasRealCustomer() const;
 
+    std::unique_ptr<TBillPrinting> m_ownPrinting;   // when it was handed none
+    TBillPrinting &m_printing;
     TFDM &m_fdm;
     bool m_started = false;
     bool m_settled = false;

@@ -90,7 +90,7 @@ void HandheldOrders::Run(int openBillKey)
     }
     // The order ticket and the bill print with the shipped templates when the
     // installation has none of its own.
-    EnsureDefaultTemplates();
+    EnsureDefaultTemplates(m_db);
     try {
         GiveCashAccount();
     } catch (const SqlError &e) {

@@ -1,5 +1,6 @@
 #include "pos/InvoiceCard.h"
 
+#include "pos/BillOutputs.h"
 #include "pos/BillPrinting.h"
 #include "core/session/Messages.h"
 #include "pos/Money.h"
@@ -198,8 +199,9 @@ bool StoreSplitTotals(TFDM &fdm, int parts)
         return false;
     TDDSet &b = *fdm.tAdisyon;
     return fdm.ChangeBill([&] {
-        // The type totals from the stored lines, under the same lock.
-        if (!CalcTotalsByProductType())
+        // The type totals from the stored lines, under the same lock (a
+        // printing of the module's bill that prints nothing).
+        if (!TBillPrinting(fdm, BuiltInBillOutputs()).CalcTotalsByProductType())
             throw AbortOperation();
         EditBill(b);
         for (const char *field : {"YTOPLAM", "ITOPLAM", "DTOPLAM"}) {

@@ -268,7 +268,7 @@ bool TFDM::SendOrders()
         return false;
     }
     FlagGuard sending(Till().SendingOrders);
-    EnsureDefaultTemplates();
+    EnsureDefaultTemplates(ModuleConnection());
 
     if (!ReadSetting(settings::SiparisCiktilariVerilsin)) {
         if (!KeepBillAtTable())
@@ -524,9 +524,7 @@ void MergeEqualLines(TRivuvezDB &db, int billKey, bool sentOnly)
 
 bool TFDM::MergeBillLines()
 {
-    if (!BillSwitches.Loaded)
-        LoadBillSwitches();
-    if (KeepBillAtTable() || !BillSwitches.MergeSameProducts)
+    if (KeepBillAtTable() || !BillSwitches().MergeSameProducts)
         return true;
     if (!billOpen())
         return true;

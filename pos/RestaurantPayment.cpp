@@ -53,8 +53,7 @@ QString Amount2(double v)
 
 TRestaurantPayment::TRestaurantPayment(TFDM &fdm, QObject *parent)
     : QObject(parent),
-      m_ownPrinting(std::make_unique<TBillPrinting>(fdm, dbaccess::Require(fdm.ModuleConnection()), fdm.Till(),
-                                                    *BillOutputs())),
+      m_ownPrinting(std::make_unique<TBillPrinting>(fdm, BuiltInBillOutputs())),
       m_printing(*m_ownPrinting),
       m_fdm(fdm)
 {

@@ -37,8 +37,8 @@ public:
     // prints go through its outputs, BillOutputs.h); its till session names
     // the department and the rate column.
     TRestaurantPayment(TFDM &fdm, TBillPrinting &printing, QObject *parent = nullptr);
-    // The same on a printing of its own: the module's connection, the
-    // module's till session and the installed outputs.
+    // The same on a printing of its own: the module's connection and till
+    // session, with the built-in outputs (BuiltInBillOutputs).
     explicit TRestaurantPayment(TFDM &fdm, QObject *parent = nullptr);
     ~TRestaurantPayment() override;
 

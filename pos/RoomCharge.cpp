@@ -2,6 +2,7 @@
 
 #include "pos/AccountPosting.h"
 #include "pos/BillPayment.h"
+#include "pos/BillOutputs.h"
 #include "pos/BillPrinting.h"
 #include "core/session/BusinessDate.h"
 #include "core/session/DbAccess.h"
@@ -459,7 +460,18 @@ QString StaffSearchSql(const QString &text, QVariantList &binds)
 
 // ---- TRoomChargePayment -------------------------------------------------------------------------------
 
-TRoomChargePayment::TRoomChargePayment(TFDM &fdm, QObject *parent) : QObject(parent), m_fdm(fdm) {}
+TRoomChargePayment::TRoomChargePayment(TFDM &fdm, TBillPrinting &printing, QObject *parent)
+    : QObject(parent), m_printing(printing), m_fdm(fdm)
+{
+}
+
+TRoomChargePayment::TRoomChargePayment(TFDM &fdm, QObject *parent)
+    : QObject(parent),
+      m_ownPrinting(std::make_unique<TBillPrinting>(fdm, BuiltInBillOutputs())),
+      m_printing(*m_ownPrinting),
+      m_fdm(fdm)
+{
+}
 
 TRoomChargePayment::~TRoomChargePayment() = default;
 
@@ -904,7 +916,7 @@ TRoomChargePayment::PayResult TRoomChargePayment::payRefused(const SettleResult 
 void TRoomChargePayment::printAfterPayment(const PaySettings &settings, bool paidInTill)
 {
     if (settings.printAfter)
-        billpay::Guarded(PrintBill ? PrintBill : [] { ::PrintBill(); });
+        billpay::Guarded(PrintBill ? PrintBill : [this] { m_printing.PrintBill(); });
     if (settings.autoInvoice && m_fdm.Till().TableServiceMode && paidInTill) {
         m_fdm.ShowMessageDialog(InvoiceText(), false, 20, kMaroon);
         const bool direct = settings.direct;
@@ -950,9 +962,9 @@ TRoomChargePayment::PayResult TRoomChargePayment::Pay()
     const double total = b.AsFloat(QStringLiteral("TOPLAM"));
     const double cashShare = total != 0 ? b.AsFloat(QStringLiteral("ONAKIT")) / total : 0;
     const double cardShare = total != 0 ? b.AsFloat(QStringLiteral("OKK")) / total : 0;
-    auto before = [&b] {
+    auto before = [this, &b] {
         if (b.AsInteger(QStringLiteral("FISNO")) == 0)
-            AssignBillNumber();
+            m_printing.AssignBillNumber();
     };
     const SettleResult r = CloseBillWithPostings(m_fdm, 1, true, afterPostings(settings), before, whileStored());
     if (r.alreadyClosed || !r.ok)

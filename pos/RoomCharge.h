@@ -26,9 +26,11 @@
 #include <QVariantMap>
 #include <QtGlobal>
 #include <functional>
+#include <memory>
 
 struct SettleResult;
 
+class TBillPrinting;
 class TDDSet;
 class TFDM;
 
@@ -169,6 +171,10 @@ class TRoomChargePayment : public QObject
 public:
     enum class Part { Cash, Card, Folio };
 
+    // The bill of `fdm` is paid; `printing` prints it after the payment.
+    TRoomChargePayment(TFDM &fdm, TBillPrinting &printing, QObject *parent = nullptr);
+    // The same on a printing of its own: the module's connection and till
+    // session, with the built-in outputs (BuiltInBillOutputs).
     explicit TRoomChargePayment(TFDM &fdm, QObject *parent = nullptr);
     ~TRoomChargePayment() override;
 
@@ -270,6 +276,8 @@ private:
     qint64 takenOf(Part part) const;
     qint64 toSplit() const;   // the total less the tickets
 
+    std::unique_ptr<TBillPrinting> m_ownPrinting;   // when it was handed none
+    TBillPrinting &m_printing;
     TFDM &m_fdm;
     roomcharge::TakenParts m_taken;
     Labels m_labels;

@@ -16,6 +16,7 @@
 #include "core/session/TFSDM.h"
 #include "core/sql/Transaction.h"
 #include "core/base/TurkishCase.h"
+#include "reports/ReportGlobals.h"
 
 #include <QLocale>
 #include <QSqlQuery>
@@ -24,8 +25,6 @@
 
 void ResetPosValues()
 {
-    BillSwitches = TBillSwitches();
-    SetBillOutputs(nullptr);
     tableactions::Switches = tableactions::StartSwitches();
 }
 
@@ -345,6 +344,35 @@ TFDM::~TFDM()
     tAdsSatir->AfterClose = nullptr;
     if (FDM == this)
         FDM = nullptr;
+    if (m_installedKeepModeSource)
+        BillKeepAtTableModeSource = nullptr;
+}
+
+TBillSwitches &TFDM::BillSwitches()
+{
+    EnsureBillSwitches();
+    return m_billSwitches;
+}
+
+void TFDM::EnsureBillSwitches()
+{
+    if (!m_billSwitches.Loaded)
+        LoadBillSwitches();
+}
+
+void TFDM::LoadBillSwitches()
+{
+    m_billSwitches = ReadBillSwitches();
+    if (!BillKeepAtTableModeSource) {
+        BillKeepAtTableModeSource = [this] { return m_billSwitches.BillKeepAtTableMode; };
+        m_installedKeepModeSource = true;
+    }
+}
+
+bool TFDM::KeepBillAtTable()
+{
+    EnsureBillSwitches();
+    return BillKeepAtTableModeSource ? BillKeepAtTableModeSource() : m_billSwitches.BillKeepAtTableMode;
 }
 
 TRivuvezDB &TFDM::Connection() const

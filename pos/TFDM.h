@@ -27,6 +27,7 @@
 
 #include "core/sql/SqlError.h"
 #include "core/session/TDDSet.h"
+#include "pos/BillSwitches.h"
 #include "pos/TillSession.h"
 
 #include <QDateTime>
@@ -39,10 +40,10 @@
 
 class ScopedTransaction;
 
-// Puts the bill switches, the installed bill outputs (BillOutputs.h) and
-// tableactions::Switches back to their start values at once (a test calls it
-// instead of setting each). The till session and the front end's settings
-// are the bill module's (TFDM::Till(), TFDM::Settings()).
+// Puts tableactions::Switches back to their start values (a test calls it
+// instead of setting them). The till session, the front end's settings and
+// the bill switches are the bill module's (TFDM::Till(), TFDM::Settings(),
+// TFDM::BillSwitches()).
 void ResetPosValues();
 
 // The large-print message window (text, optional cancel button, font size,
@@ -136,6 +137,19 @@ public:
     // Reads the start-up settings of the module: the switches above and,
     // into Settings(), SentLinesEditable, RatesFromSettings and IntegrationMode.
     void LoadStartSettings();
+
+    // ---- The bill switches (BillSwitches.h) -----------------------------------------
+    // What the bill printing and the kitchen orders of this module read: read
+    // by LoadBillSwitches (the main window's show), else once on first use.
+    TBillSwitches &BillSwitches();
+    void EnsureBillSwitches();
+    // Reads them again. The first module to read them, when nothing else did,
+    // installs BillKeepAtTableModeSource for the text engine (its own
+    // bill-keeping switch, until the module goes).
+    void LoadBillSwitches();
+    // The bill-keeping mode in force: BillKeepAtTableModeSource when installed,
+    // else the switch.
+    bool KeepBillAtTable();
 
     // ---- Time ------------------------------------------------------------------
     // The clock of the time rules (opening time, happy hour); tests set it.
@@ -434,6 +448,8 @@ private:
     TTillSession *m_till = &m_ownTill;       // the till session it works for
     TTillSettings m_ownSettings;             // the settings until others are handed in
     TTillSettings *m_settings = &m_ownSettings;
+    TBillSwitches m_billSwitches;
+    bool m_installedKeepModeSource = false;   // BillKeepAtTableModeSource reads m_billSwitches
     QSet<QString> m_departmentMisses, m_waiterMisses;
     struct StayDates {
         QVariant in, out;

@@ -56,8 +56,6 @@ ALLOWED = {
     'pos/TFDM.h': (1, 0, 'declares the global bill module'),
     'pos/TFDM.cpp': (5, 0, 'defines FDM and makes the first bill module it'),
     # Rules that reach the open bill through FDM.
-    'pos/BillPrinting.cpp': (12, 1, 'the routines not yet handed a printing run a TBillPrinting on FDM; '
-                             'the default templates look for the shared connection before reading their width'),
     'pos/KitchenOrders.cpp': (6, 0, "SetBillLineFlag changes the lines of FDM's open bill on FDM's connection; "
                               'the other routines are members of the bill module'),
     'pos/TableActions.cpp': (4, 6, 'opens a bill on a table through FDM; table states and lookups on the shared '

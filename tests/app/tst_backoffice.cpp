@@ -16,7 +16,6 @@
 // its design and its script; the day closes with the Z report. What the
 // database and the files hold is checked after each step.
 #include "tests/common/BillRoadWindows.h"
-#include "pos/BillOutputs.h"
 #include "tests/common/PosTestFixture.h"
 #include "tests/common/XlsxReader.h"
 
@@ -204,7 +203,6 @@ void TstBackOffice::cleanup()
     OpenReportDesignerHook = nullptr;
     excel::OpenExportedFile = nullptr;
     EndProgram = nullptr;
-    SetBillOutputs(nullptr);
     SetScriptHost(nullptr);
 }
 

@@ -150,7 +150,6 @@ void TstBillRoad::cleanup()
     m_fdm.reset();
     TerminalLoginHook = nullptr;
     TerminateApplicationHook = nullptr;
-    BillSwitches = TBillSwitches();
 }
 
 QString TstBillRoad::said() const
@@ -895,14 +894,11 @@ void TstBillRoad::catalogueDiscountChoiceAndSplitBill()
     WriteStationConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("Adisyon Yazicisi"), QStringLiteral("BOLUM"));
     WriteStationConfig(QStringLiteral("Yazici Hedefleri"), QStringLiteral("BOLUM"),
                        QStringLiteral("file:") + ws.path(QStringLiteral("bolum.prn")));
-    // The program's invoice card and language window.
-    InstallInvoiceWindows();
-    struct Hooks {
-        ~Hooks() { SetBillOutputs(nullptr); }
-    } hooks;
     QString windows;
     QVERIFY2(signIn(&windows), qPrintable(windows + QLatin1Char('\n') + said()));
     TFMain &w = *m_main;
+    // The program's invoice card and language window.
+    w.UseBillOutputs(&WindowBillOutputs());
 
     // 1. The product editor: MERCİMEK in YEMEKLER.
     windows.clear();
@@ -1028,7 +1024,7 @@ void TstBillRoad::catalogueDiscountChoiceAndSplitBill()
     //    roads, without the card).
     QTest::mouseClick(w.BtnSiparis, Qt::LeftButton);
     // (The built-in outputs accept the invoice card.)
-    SetBillOutputs(nullptr);
+    w.UseBillOutputs(nullptr);
     windows.clear();
     QVERIFY2(payInCash(QStringLiteral("1"), QStringLiteral("50"), &windows), qPrintable(windows + QLatin1Char('\n') + said()));
     QVERIFY(touchTable(QStringLiteral("2")));

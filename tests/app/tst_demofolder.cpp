@@ -242,7 +242,7 @@ void TstDemoFolder::deliveryFromTheFirstStart()
     QVERIFY2(StartOnDemo(ws, &error), qPrintable(error));
     QCOMPARE(delivery::DeliveryDepartment(), QStringLiteral("03"));
     TTestFDM fdm(FSDM->DB);
-    LoadBillSwitches();
+    fdm.LoadBillSwitches();
 
     PostDeliveryOrder(QStringLiteral("05321112233"), QStringLiteral("elif kaya"), QStringLiteral("lale sk 5"),
                       QStringLiteral("moda zil 3"));
@@ -267,7 +267,7 @@ void TstDemoFolder::deliveryFromTheFirstStart()
                                 QStringLiteral("MODA ZİL 3")})
         QVERIFY2(kitchen.contains(text), qPrintable(text + QStringLiteral(" / ") + kitchen));
     QVERIFY(QString::fromUtf8(ReadFile(printers + QStringLiteral("/Bar.txt"))).contains(QStringLiteral("ELİF KAYA")));
-    QVERIFY(PrintBill());
+    QVERIFY(BuiltInPrinting(fdm).PrintBill());
     ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 
     ws.prompter()->clear();
@@ -352,7 +352,7 @@ void TstDemoFolder::dayOfTheDemo()
     QVERIFY2(StartOnDemo(ws, &error), qPrintable(error));
     const moneychecks::Snapshot start = moneychecks::Take(*FSDM->DB);
     TTestFDM fdm(FSDM->DB);
-    LoadBillSwitches();
+    fdm.LoadBillSwitches();
 
     // The delivery: soup for the kitchen, two teas for the bar, 100 in cash.
     PostDeliveryOrder(QStringLiteral("05324445566"), QStringLiteral("can demir"), QStringLiteral("gül sk 12"),
@@ -370,7 +370,7 @@ void TstDemoFolder::dayOfTheDemo()
     }
     QVERIFY(fdm.SendOrders());
     QVERIFY(QString::fromUtf8(ReadFile(ws.path(QStringLiteral("Yazıcı/Mutfak.txt")))).contains(QStringLiteral("CAN DEMİR")));
-    QVERIFY(PrintBill());
+    QVERIFY(BuiltInPrinting(fdm).PrintBill());
     {
         TRestaurantPayment pay(fdm);
         QVERIFY(pay.Start());

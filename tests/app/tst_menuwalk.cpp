@@ -439,7 +439,7 @@ bool TstMenuWalk::prepareDemo(const testenv::Workspace &ws)
         return false;
     QStringList failed;
     EnsureDefaultUserReports(&failed);
-    EnsureDefaultTemplates();
+    EnsureDefaultTemplates(FSDM->DB);
     if (!failed.isEmpty())
         qWarning("not written: %s", qPrintable(failed.join(QLatin1Char(' '))));
     return failed.isEmpty();

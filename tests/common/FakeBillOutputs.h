@@ -1,7 +1,6 @@
 // The bill outputs of a test: each answer or print is the function the test
-// set, otherwise the built-in one (BillOutputs.h). Install it with
-// SetBillOutputs for the routines that use the installed outputs, or hand it
-// to a TBillPrinting.
+// set, otherwise the built-in one (BillOutputs.h). Hand it to a TBillPrinting
+// (or to the main window, TFMain::UseBillOutputs).
 #pragma once
 
 #include "pos/BillOutputs.h"

@@ -6,6 +6,7 @@
 // the end-to-end tests do.
 #pragma once
 
+#include "pos/BillOutputs.h"
 #include "pos/BillPrinting.h"
 #include "core/session/Passwords.h"
 #include "pos/RestaurantPayment.h"
@@ -106,6 +107,13 @@ inline bool AddLine(TFDM &fdm, const QString &code, double quantity = 1, const Q
     return l.Post();
 }
 
+// A printing of the bill module on its connection and till session that asks
+// and prints through the built-in answers (BillOutputs.h).
+inline TBillPrinting BuiltInPrinting(TFDM &fdm)
+{
+    return TBillPrinting(fdm, BuiltInBillOutputs());
+}
+
 // The row of a data set with that value in a field; -1 when there is none.
 inline int RowOf(TDDSet *ds, const QString &field, const QString &value)
 {
@@ -142,8 +150,7 @@ public:
 
 // The test workstation's till session as a terminal has it after a sign-in
 // to the department with the waiter (empty codes: nobody signed in yet); its
-// settings, the bill switches, the print and payment hooks and the table
-// window's switches at their start values. A test that starts from something
+// settings and the table window's switches at their start values. A test that starts from something
 // else sets it after the call.
 inline void ResetWorkingValues(const QString &department = QStringLiteral("01"),
                                const QString &departmentName = QStringLiteral("RESTORAN"),

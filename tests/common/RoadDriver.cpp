@@ -1,6 +1,7 @@
 #include "tests/common/RoadDriver.h"
 
 #include "pos/AccountPosting.h"
+#include "pos/BillOutputs.h"
 #include "pos/BillPrinting.h"
 #include "pos/DepartmentSession.h"
 #include "pos/KitchenOrders.h"
@@ -160,8 +161,7 @@ bool Station::Start(const QString &waiter, int merge)
     if (FDM != m_fdm.get())
         return false;
     m_fdm->LoadStartSettings();
-    BillSwitches = TBillSwitches();
-    LoadBillSwitches();
+    m_fdm->LoadBillSwitches();
     tableactions::Switches = tableactions::StartSwitches();
     tableactions::Switches.Load();
     m_session = std::make_unique<DepartmentSession>(m_fdm.get());
@@ -171,7 +171,7 @@ bool Station::Start(const QString &waiter, int merge)
     m_entry->DecimalSeparator = QLatin1Char(',');
     if (merge >= 0) {
         m_entry->MergeSameProducts = merge == 1;
-        BillSwitches.MergeSameProducts = merge == 1;
+        m_fdm->BillSwitches().MergeSameProducts = merge == 1;
     }
     // The main window's start: the cash folio's stay, the signed-in waiter, the department.
     m_fdm->Settings().DefaultCustomerCode = SQLLookup(QStringLiteral("SELECT KNO FROM CIN WHERE ODANO=") + SQLQuote(QStringLiteral("T9999")));
@@ -286,7 +286,7 @@ bool Station::SetBillHead(const QVariantMap &values)
 
 bool Station::SendOrders()
 {
-    const bool sent = SendOrdersButton() && !billOpen();
+    const bool sent = TBillPrinting(*m_fdm, BuiltInBillOutputs()).SendOrdersButton() && !billOpen();
     m_carried = WithoutNoPrinterNotice(TakeSaid());
     return sent;
 }
@@ -295,7 +295,7 @@ bool Station::PrintBill(const QString &table)
 {
     if (!OpenTable(table))
         return false;
-    const bool printed = BillButton();
+    const bool printed = TBillPrinting(*m_fdm, BuiltInBillOutputs()).BillButton();
     m_carried = WithoutNoPrinterNotice(TakeSaid());
     return printed;
 }
@@ -351,7 +351,8 @@ bool Station::Pay(const QString &table, const Payment &payment, Paid *paid)
     PaymentButtonHooks hooks;
     hooks.ShowPaymentWindow = [&](PaymentWindowKind kind) { return kind == PaymentWindowKind::Restaurant ? window() : 2; };
     hooks.RefreshTableMap = [this] { m_session->RefreshTableMap(); };
-    return PaymentButtonClick(*m_fdm, hooks) == PaymentButtonOutcome::Paid && closed;
+    TBillPrinting printing = TBillPrinting(*m_fdm, BuiltInBillOutputs());
+    return PaymentButtonClick(printing, hooks) == PaymentButtonOutcome::Paid && closed;
 }
 
 QStringList Station::TakeSaid()

@@ -19,6 +19,7 @@
 #include "pos/TFDM.h"
 #include "pos/TillSession.h"
 #include "core/session/TFSDM.h"
+#include "core/sql/Transaction.h"
 #include "tests/common/TestEnv.h"
 #include "reports/TextTemplate.h"
 
@@ -141,6 +142,7 @@ private Q_SLOTS:
     void invoice();
     void defaultTemplates_data();
     void defaultTemplates();
+    void defaultTemplatesWidthOnTheirConnection();
     void defaultTemplatesPrinted_data();
     void defaultTemplatesPrinted();
     void designLevelEndsWithTheDesign_data();
@@ -148,8 +150,10 @@ private Q_SLOTS:
 
 private:
     bool setUp(testenv::Workspace &ws, const QString &table = QStringLiteral("5"));
+    // The printing of the test's bill module on the test's outputs.
+    TBillPrinting printing() { return TBillPrinting(*m_fdm, m_outputs); }
     std::unique_ptr<TFDM> m_fdm;
-    FakeBillOutputs m_outputs;   // installed for each test
+    FakeBillOutputs m_outputs;   // the outputs of each test's printing
 };
 
 void TstBillPrint::init()
@@ -157,13 +161,11 @@ void TstBillPrint::init()
     m_fdm.reset();
     ResetWorkingValues();
     m_outputs = FakeBillOutputs();
-    SetBillOutputs(&m_outputs);
 }
 
 void TstBillPrint::cleanup()
 {
     m_fdm.reset();
-    SetBillOutputs(nullptr);
     SetReportOutputs(nullptr);
     CoreValues.ListOutputKind = 0;
 }
@@ -219,7 +221,7 @@ void TstBillPrint::designLevelEndsWithTheDesign()
     ws.prompter()->passwords = {QStringLiteral("")};
     bool failed = false;
     try {
-        OpenBillDesign(BillDesign(design));
+        printing().OpenBillDesign(BillDesign(design));
     } catch (const SqlError &) {
         failed = true;
     }
@@ -242,7 +244,7 @@ bool TstBillPrint::setUp(testenv::Workspace &ws, const QString &table)
                 QStringLiteral("file:") + ws.path(QStringLiteral("bar.prn")));
     WriteConfig(QStringLiteral("Dil"), QStringLiteral("Adisyon Dil Seçenekleri Sunulsun"), QStringLiteral("0"));
     m_fdm = std::make_unique<TTestFDM>(FSDM->DB);
-    LoadBillSwitches();
+    m_fdm->LoadBillSwitches();
     return m_fdm->OpenOrCreateTableBill(table);
 }
 
@@ -264,11 +266,11 @@ void TstBillPrint::receiptNumbers()
     QVERIFY(setUp(ws));
     const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     WriteConfig(QStringLiteral("Fis No"), QStringLiteral("Departmana Göre FisNo Ver"), perDepartment ? QStringLiteral("1") : QStringLiteral("0"));
-    LoadBillSwitches();
+    m_fdm->LoadBillSwitches();
     AddLines(*m_fdm, QStringLiteral("K1"), 1);
-    QVERIFY(PrintBill());
+    QVERIFY(printing().PrintBill());
     QCOMPARE(m_fdm->tAdisyon->AsInteger(QStringLiteral("FISNO")), numbers.at(0));
-    QVERIFY(PrintBill());
+    QVERIFY(printing().PrintBill());
     QCOMPARE(m_fdm->tAdisyon->AsInteger(QStringLiteral("FISNO")), numbers.at(1));
     QCOMPARE(m_fdm->tAdisyon->AsInteger(QStringLiteral("YAZCOUNT")), 2);
     QVERIFY(ReadFile(ws.path(QStringLiteral("adisyon.prn"))).contains("K\x99" "FTE"));
@@ -276,7 +278,7 @@ void TstBillPrint::receiptNumbers()
     TestTill().DepartmentCode = QStringLiteral("02");
     QVERIFY(m_fdm->OpenOrCreateTableBill(QStringLiteral("7")));
     AddLines(*m_fdm, QStringLiteral("I1"), 1);
-    QVERIFY(PrintBill());
+    QVERIFY(printing().PrintBill());
     QCOMPARE(m_fdm->tAdisyon->AsInteger(QStringLiteral("FISNO")), numbers.at(2));
     QVERIFY(ReadFile(ws.path(QStringLiteral("bar.prn"))).contains("AYRAN"));
     QCOMPARE(Sql(QStringLiteral("SELECT FISNO FROM ADISYON WHERE MASANO='7'")).toInt(), numbers.at(2));
@@ -290,7 +292,7 @@ void TstBillPrint::receiptNumbersAcrossWorkstations()
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
     const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
-    EnsureDefaultTemplates();
+    EnsureDefaultTemplates(FSDM->DB);
     m_fdm.reset();
     QList<QByteArray> outputs;
     QString error;
@@ -320,7 +322,7 @@ static int RunPrintChild(bool failures)
         return 2;
     ResetWorkingValues();
     TTestFDM fdm(FSDM->DB);
-    LoadBillSwitches();
+    fdm.LoadBillSwitches();
     if (!fdm.OpenOrCreateTableBill(QStringLiteral("T") + QString::number(testenv::ChildWorker())))
         return 3;
     AddLines(fdm, QStringLiteral("K1"), 1);
@@ -393,7 +395,7 @@ void TstBillPrint::typeTotals()
     b.SetValue(QStringLiteral("SERVISORAN"), service);
     QVERIFY(b.Post());
     m_fdm->RecalcBillTotals();
-    QVERIFY(CalcTotalsByProductType());
+    QVERIFY(printing().CalcTotalsByProductType());
     const QString where = QStringLiteral(" FROM ADISYON WHERE FISCOUNTER=") + b.AsString(QStringLiteral("FISCOUNTER"));
     QCOMPARE(SQLLookupFloat(QStringLiteral("SELECT TOPLAM") + where), toplam);
     QCOMPARE(SQLLookupFloat(QStringLiteral("SELECT YTOPLAM") + where), ytoplam);
@@ -436,7 +438,7 @@ void TstBillPrint::billInParts()
         return true;
     };
     ws.prompter()->clear();
-    QVERIFY(PrintBill());
+    QVERIFY(printing().PrintBill());
     QCOMPARE(calls.join(QLatin1Char(',')), expected);
     QCOMPARE(keys.size(), lines);
     QList<int> sorted = keys;
@@ -471,7 +473,7 @@ void TstBillPrint::designBillShownAfterCommit()
         storedNumber = Sql(QStringLiteral("SELECT FISNO FROM ADISYON"));
         return true;
     };
-    QVERIFY(PrintBill());
+    QVERIFY(printing().PrintBill());
     QCOMPARE(depth, 0);
     QCOMPARE(storedNumber, QStringLiteral("1"));
     QCOMPARE(Sql(QStringLiteral("SELECT YAZCOUNT FROM ADISYON")), QStringLiteral("1"));
@@ -491,7 +493,7 @@ void TstBillPrint::billButtonMarksTable()
     m_fdm->ShowWorkPage = [&] { ++workPage; };
     m_fdm->RefreshTableMap = [&] { ++refreshed; };
     const int bill = m_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
-    QVERIFY(BillButton());
+    QVERIFY(printing().BillButton());
     const QString where = QStringLiteral(" FROM ADISYON WHERE FISCOUNTER=") + QString::number(bill);
     QCOMPARE(Sql(QStringLiteral("SELECT FISNO") + where), QStringLiteral("1"));
     QCOMPARE(Sql(QStringLiteral("SELECT YAZCOUNT") + where), QStringLiteral("1"));
@@ -516,8 +518,8 @@ void TstBillPrint::zeroBillMakesTableDirty()
     const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     WriteConfig(QStringLiteral("Adisyon"), QStringLiteral("Adisyon Toplamı Sıfırsa Adisyonla Otomatik Masa Kapansın"),
                 QStringLiteral("1"));
-    LoadBillSwitches();
-    QVERIFY(BillButton());
+    m_fdm->LoadBillSwitches();
+    QVERIFY(printing().BillButton());
     QCOMPARE(Sql(QStringLiteral("SELECT STATU FROM MASALAR WHERE DEPART='01' AND MASANO='5'")), QStringLiteral("3"));
     QVERIFY(!m_fdm->tAdisyon->Active());
     ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
@@ -534,7 +536,7 @@ void TstBillPrint::printedBillRefused()
     EXEC(QStringLiteral("UPDATE MASALAR SET STATU=2 WHERE MASANO='5'"));
     AddLines(*m_fdm, QStringLiteral("K1"), 1);
     ws.prompter()->clear();
-    QVERIFY(!BillButton());
+    QVERIFY(!printing().BillButton());
     QCOMPARE(ws.prompter()->lastMessage(), QStringLiteral("Adisyon Daha Önceden Yazdırılmış!"));
     QVERIFY(!QFile::exists(ws.path(QStringLiteral("adisyon.prn"))));
     QCOMPARE(m_fdm->tAdisyon->AsInteger(QStringLiteral("YAZCOUNT")), 0);
@@ -555,10 +557,10 @@ void TstBillPrint::failedPrintCountsNothing()
                 QStringLiteral("file:") + ws.path(QStringLiteral("yok/olmayan/adisyon.prn")));
     // (Merged lines count as printed: no merge here.)
     WriteConfig(QStringLiteral("Adisyon"), QStringLiteral("Aynı Ürünleri Tek Satırda Birlestir"), QStringLiteral("0"));
-    LoadBillSwitches();
+    m_fdm->LoadBillSwitches();
     AddLines(*m_fdm, QStringLiteral("K1"), 1);
     ws.prompter()->clear();
-    QVERIFY(!BillButton());
+    QVERIFY(!printing().BillButton());
     QVERIFY(ws.prompter()->messages().join(QLatin1Char('|')).contains(QStringLiteral("Error:OpenPrinter!")));
     QCOMPARE(Sql(QStringLiteral("SELECT STATU FROM MASALAR WHERE DEPART='01' AND MASANO='5'")), QStringLiteral("1"));
     QCOMPARE(Sql(QStringLiteral("SELECT YAZCOUNT FROM ADISYON WHERE MASANO='5'")), QStringLiteral("0"));
@@ -571,7 +573,7 @@ void TstBillPrint::failedPrintCountsNothing()
     QCOMPARE(Sql(QStringLiteral("SELECT FISNO FROM ADISYON WHERE MASANO='5'")), QStringLiteral("0"));
 
     QVERIFY(m_fdm->OpenTableBill(QStringLiteral("5")));
-    QVERIFY(BillButton());
+    QVERIFY(printing().BillButton());
     QCOMPARE(Sql(QStringLiteral("SELECT STATU FROM MASALAR WHERE DEPART='01' AND MASANO='5'")), QStringLiteral("2"));
     // The first number: the failed print used none.
     QCOMPARE(Sql(QStringLiteral("SELECT FISNO FROM ADISYON WHERE MASANO='5'")), QStringLiteral("1"));
@@ -619,7 +621,7 @@ void TstBillPrint::printOutcome()
     QDateTime now(QDate(2024, 3, 1), QTime(12, 30, 0));
     m_fdm->Clock = [&now] { return now; };
     AddLines(*m_fdm, QStringLiteral("K1"), 1);
-    QVERIFY(PrintBill());
+    QVERIFY(printing().PrintBill());
     const QString first = PrintRecord();
     QCOMPARE(first, QStringLiteral("1/") + Sql(QStringLiteral("SELECT KSAATI FROM ADISYON WHERE MASANO='5'")) +
                         QStringLiteral("/1/2/1"));
@@ -637,7 +639,7 @@ void TstBillPrint::printOutcome()
         m_outputs.chooseLanguage = [language] { return language; };
     }
     ws.prompter()->clear();
-    QCOMPARE(PrintBill(), printed);
+    QCOMPARE(printing().PrintBill(), printed);
     QCOMPARE(outputs.choices, printer.startsWith(QLatin1String("YOK")) && language != -1 ? 1 : 0);
     QCOMPARE(outputs.openTransactions, 0);
     if (printed) {
@@ -665,7 +667,7 @@ void TstBillPrint::printOutcome()
     WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01 Nolu Departman Adisyon Yazıcısı"),
                 QStringLiteral("file:") + ws.path(QStringLiteral("adisyon.prn")));
     m_outputs.chooseLanguage = [] { return 0; };
-    QVERIFY(PrintBill());
+    QVERIFY(printing().PrintBill());
     QCOMPARE(PrintRecord(), QStringLiteral("2/") + Sql(QStringLiteral("SELECT KSAATI FROM ADISYON WHERE MASANO='5'")) +
                                 QStringLiteral("/2/3/2"));
     ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
@@ -683,7 +685,7 @@ void TstBillPrint::viewerAfterTheCommit()
     RecordingOutputs outputs;
     SetReportOutputs(&outputs);
     AddLines(*m_fdm, QStringLiteral("K1"), 1);
-    QVERIFY(PrintBill());
+    QVERIFY(printing().PrintBill());
     QCOMPARE(outputs.shown, 1);
     QCOMPARE(outputs.choices, 0);
     QCOMPARE(outputs.openTransactions, 0);
@@ -713,7 +715,7 @@ void TstBillPrint::billClosedElsewhereBeforeItsPrint()
     const QString printedBefore = Sql(record);
     const QString tables = Sql(QStringLiteral("SELECT COUNT(*) FROM MASALAR WHERE STATU=2"));
     ws.prompter()->clear();
-    QVERIFY(!BillButton());
+    QVERIFY(!printing().BillButton());
     QVERIFY2(ws.prompter()->messages().join(QLatin1Char('|')).contains(TFDM::ClosedBillText()),
              qPrintable(ws.prompter()->messages().join(QLatin1Char('|'))));
     QCOMPARE(Sql(record), printedBefore);
@@ -744,7 +746,7 @@ void TstBillPrint::closedBillPrintedAgain()
     const QString total = Sql(content);
 
     ws.prompter()->clear();
-    QVERIFY(PrintBill());
+    QVERIFY(printing().PrintBill());
     QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(ws.prompter()->messages().join(QLatin1Char('|'))));
     QVERIFY(ReadFile(ws.path(QStringLiteral("adisyon.prn"))).contains("K\x99" "FTE"));
     QCOMPARE(PrintRecord(), QStringLiteral("1/") + Sql(QStringLiteral("SELECT KSAATI FROM ADISYON WHERE MASANO='Z5'")) +
@@ -755,14 +757,14 @@ void TstBillPrint::closedBillPrintedAgain()
     const QString before = PrintRecord();
     WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01 Nolu Departman Adisyon Yazıcısı"),
                 QStringLiteral("file:") + ws.path(QStringLiteral("yok/adisyon.prn")));
-    QVERIFY(!PrintBill());
+    QVERIFY(!printing().PrintBill());
     QCOMPARE(PrintRecord(), before);
     WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01 Nolu Departman Adisyon Yazıcısı"),
                 QStringLiteral("file:") + ws.path(QStringLiteral("adisyon.prn")));
 
     // "&Adisyon" after the payment: the print only.
     ws.prompter()->clear();
-    QVERIFY(BillButton());
+    QVERIFY(printing().BillButton());
     QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(ws.prompter()->messages().join(QLatin1Char('|'))));
     QCOMPARE(Sql(QStringLiteral("SELECT FISNO FROM ADISYON WHERE FISCOUNTER=") + QString::number(key)), QStringLiteral("2"));
     QCOMPARE(Sql(content), total);
@@ -771,7 +773,7 @@ void TstBillPrint::closedBillPrintedAgain()
     QVERIFY(m_fdm->OpenTableBill(QString(), key));
     ws.prompter()->clear();
     ws.prompter()->yesNo.push_back(true);
-    QVERIFY(InvoiceButton());
+    QVERIFY(printing().InvoiceButton());
     QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(ws.prompter()->messages().join(QLatin1Char('|'))));
     QCOMPARE(Sql(QStringLiteral("SELECT FYAZIYLA FROM ADISYON WHERE FISCOUNTER=") + QString::number(key)), MoneyInWords(100));
     QVERIFY(ReadFile(ws.path(QStringLiteral("fatura.prn"))).contains("100,00"));
@@ -781,7 +783,7 @@ void TstBillPrint::closedBillPrintedAgain()
     const QString receipt = QStringLiteral("SELECT FISLI FROM ADISYON WHERE FISCOUNTER=") + QString::number(key);
     const QString flag = Sql(receipt);
     ws.prompter()->clear();
-    ToggleBillReceipt();
+    printing().ToggleBillReceipt();
     QCOMPARE(ws.prompter()->messages(), QStringList{QStringLiteral("Kapanmış Çekte Değişiklik Yapılamaz.")});
     QCOMPARE(Sql(receipt), flag);
     QCOMPARE(Sql(content), total);
@@ -847,7 +849,7 @@ void TstBillPrint::printLanguage()
         ++asked;
         return choice;
     };
-    QCOMPARE(PrintBill(), !printed.isEmpty());
+    QCOMPARE(printing().PrintBill(), !printed.isEmpty());
     QCOMPARE(asked, 1);
     const QByteArray out = ReadFile(ws.path(QStringLiteral("adisyon.prn")));
     if (printed.isEmpty()) {
@@ -877,9 +879,9 @@ void TstBillPrint::rollPrinter()
     b.SetValue(QStringLiteral("YAZCOUNT"), 1);
     QVERIFY(b.Post());
     m_fdm->tAdsSatir->Open();
-    BillSwitches.BillKeepAtTableMode = true;
-    QVERIFY(PrintBillOnRollPrinter());
-    QVERIFY(KeepBillAtTable());
+    m_fdm->BillSwitches().BillKeepAtTableMode = true;
+    QVERIFY(printing().PrintBillOnRollPrinter());
+    QVERIFY(m_fdm->KeepBillAtTable());
     QVERIFY(ReadFile(ws.path(QStringLiteral("rulo.prn"))).contains("K\x99" "FTE"));
     // The same print in the mode blanks the printed line.
     QVERIFY(PrintReport(QStringLiteral("ADISYON.RPF"), m_fdm->tAdisyon, m_fdm->tAdsSatir,
@@ -924,7 +926,7 @@ void TstBillPrint::rollPrinterRecordsTaxOnly()
     const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     QCOMPARE(b.AsFloat(QStringLiteral("KDV")), 0.0);
     ws.prompter()->clear();
-    QCOMPARE(PrintBillOnRollPrinter(), reachable);
+    QCOMPARE(printing().PrintBillOnRollPrinter(), reachable);
     const int key = b.AsInteger(QStringLiteral("FISCOUNTER"));
     const auto stored = [key](const char *column) {
         return Sql(QStringLiteral("SELECT ") + QLatin1String(column) + QStringLiteral(" FROM ADISYON WHERE FISCOUNTER=") +
@@ -949,13 +951,13 @@ void TstBillPrint::rollPrinterRecordsTaxOnly()
         }
         QVERIFY2(taxLine && receiptLine, ReadFile(file).constData());
         // A second roll print draws nothing either.
-        QVERIFY(PrintBillOnRollPrinter());
+        QVERIFY(printing().PrintBillOnRollPrinter());
         QCOMPARE(stored("FISNO").toInt(), receipt);
     } else {
         QCOMPARE(ws.prompter()->messages().size(), 1);
     }
     // The counter was not moved: the bill print draws number 1.
-    QVERIFY(PrintBill());
+    QVERIFY(printing().PrintBill());
     QCOMPARE(b.AsInteger(QStringLiteral("FISNO")), 1);
     QCOMPARE(stored("FISNO").toInt(), 1);
     ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
@@ -994,7 +996,7 @@ void TstBillPrint::invoice()
     QVERIFY(b.Post());
     m_outputs.invoiceCard = [&] { return card; };
     ws.prompter()->yesNo.push_back(confirm);
-    QCOMPARE(InvoiceButton(), printed);
+    QCOMPARE(printing().InvoiceButton(), printed);
     QCOMPARE(m_fdm->tAdisyon->Active(), stillOpen);
     const QByteArray out = ReadFile(ws.path(QStringLiteral("fatura.prn")));
     QCOMPARE(!out.isEmpty(), printed);
@@ -1034,7 +1036,7 @@ void TstBillPrint::defaultTemplatesPrinted()
     QVERIFY(setUp(ws));
     const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     WriteStationConfig(QStringLiteral("Printer"), QStringLiteral("Hazır Şablon Genişliği"), QString::number(columns));
-    QVERIFY(EnsureDefaultTemplates().contains(templateName, Qt::CaseInsensitive));
+    QVERIFY(EnsureDefaultTemplates(FSDM->DB).contains(templateName, Qt::CaseInsensitive));
     AddLines(*m_fdm, QStringLiteral("K1"), 2);
     AddLines(*m_fdm, QStringLiteral("I1"), 1, 3);
     TDDSet &b = *m_fdm->tAdisyon;
@@ -1049,7 +1051,7 @@ void TstBillPrint::defaultTemplatesPrinted()
     b.SetValue(QStringLiteral("FUNVANI"), QStringLiteral("ÖRNEK GIDA LTD. ŞTİ."));
     QVERIFY(b.Post());
     m_fdm->RecalcBillTotals();
-    QVERIFY(CalcTotalsByProductType());
+    QVERIFY(printing().CalcTotalsByProductType());
     TemplateContext context = TemplateContext::FromProgram(FSDM->DB);
     context.now = [] { return QDateTime(QDate(2026, 3, 14), QTime(19, 52, 7)); };
     context.firmName = QStringLiteral("ÇINAR LOKANTASI");
@@ -1058,6 +1060,36 @@ void TstBillPrint::defaultTemplatesPrinted()
     QCOMPARE(int(r.status), int(ExpandStatus::Done));
     ZIVO_COMPARE_GOLDEN(r.lines, folder + QLatin1Char('/') + name + QStringLiteral(".txt"));
     ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
+}
+
+// The width of the shipped templates is the one the connection they are
+// copied for reads: a width written in that connection's open transaction
+// counts, the shared connection does not see it, and without a connection
+// the templates are 40 columns wide.
+void TstBillPrint::defaultTemplatesWidthOnTheirConnection()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    auto bill = [] { return progfolder::ResolvePath(QStringLiteral("Tsr\\ADISYON.RPF")); };
+    QVERIFY(DefaultTemplateText(QStringLiteral("ADISYON.RPF"), 32) != DefaultTemplateText(QStringLiteral("ADISYON.RPF"), 40));
+    TRivuvezDB other;
+    other.SetConnectionString(FSDM->DB->ConnectionString());
+    {
+        ScopedTransaction transaction(other);
+        QString err;
+        QVERIFY2(other.Execute(QStringLiteral("INSERT INTO [CONFIG] (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES (?,?,?,'32')"),
+                               &err, 0, nullptr,
+                               {CoreValues.ProgramName, CoreValues.ComputerName + QStringLiteral("-Printer"),
+                                QStringLiteral("Hazır Şablon Genişliği")}),
+                 qPrintable(err));
+        QVERIFY(EnsureDefaultTemplates(&other).contains(QStringLiteral("ADISYON.RPF")));
+        QCOMPARE(ReadFile(bill()), DefaultTemplateText(QStringLiteral("ADISYON.RPF"), 32));
+    }
+    for (TRivuvezDB *db : {FSDM->DB, static_cast<TRivuvezDB *>(nullptr)}) {
+        QVERIFY(QFile::remove(bill()));
+        QCOMPARE(EnsureDefaultTemplates(db), QStringList({QStringLiteral("ADISYON.RPF")}));
+        QCOMPARE(ReadFile(bill()), DefaultTemplateText(QStringLiteral("ADISYON.RPF"), 40));
+    }
 }
 
 void TstBillPrint::defaultTemplates_data()
@@ -1082,20 +1114,20 @@ void TstBillPrint::defaultTemplates()
         QVERIFY(own.open(QIODevice::WriteOnly));
         own.write("KENDI [MASANO]\r\n");
     }
-    QCOMPARE(EnsureDefaultTemplates(),
+    QCOMPARE(EnsureDefaultTemplates(FSDM->DB),
              QStringList({QStringLiteral("ADISYON.RPF"), QStringLiteral("MVFatura.RPF"), QStringLiteral("ADSBAS.RPF"),
                           QStringLiteral("ADSARA.RPF"), QStringLiteral("ADSSON.RPF"), QStringLiteral("ODENMEZ.RPF"),
                           QStringLiteral("ADISSON.RPF"), QStringLiteral("AdsHKapat.RPF")}));
-    QCOMPARE(EnsureDefaultTemplates(), QStringList());
+    QCOMPARE(EnsureDefaultTemplates(FSDM->DB), QStringList());
     QCOMPARE(ReadFile(ws.path(QStringLiteral("Tsr/Siparis.rpf"))), QByteArray("KENDI [MASANO]\r\n"));
     QCOMPARE(ReadFile(ws.path(QStringLiteral("Tsr/ADISYON.RPF"))), DefaultTemplateText(QStringLiteral("ADISYON.RPF"), columns));
     QVERIFY(QFileInfo(ws.path(QStringLiteral("Tsr/ADISYON.RPF"))).isWritable());
 
     AddLines(*m_fdm, QStringLiteral("K1"), 2);
     m_fdm->RecalcBillTotals();
-    QVERIFY(CalcTotalsByProductType());
+    QVERIFY(printing().CalcTotalsByProductType());
     QFile::remove(ws.path(QStringLiteral("Tsr/Siparis.rpf")));
-    QCOMPARE(EnsureDefaultTemplates(), QStringList({QStringLiteral("SIPARIS.RPF")}));
+    QCOMPARE(EnsureDefaultTemplates(FSDM->DB), QStringList({QStringLiteral("SIPARIS.RPF")}));
     for (const QString &name : DefaultTemplateNames()) {
         ws.prompter()->clear();
         const TExpandedReport r = ExpandTextTemplate(name, m_fdm->tAdisyon, m_fdm->tAdsSatir);

@@ -480,7 +480,7 @@ void TstCatalogue::splitBill()
     QVERIFY(!ws.prompter()->lastMessage().contains(QStringLiteral("1/3")));
     QVERIFY(!ws.prompter()->lastMessage().contains(QStringLiteral("3/3")));
     // The next recalculation of the totals takes them from the lines again.
-    QVERIFY(CalcTotalsByProductType());
+    QVERIFY(BuiltInPrinting(fdm).CalcTotalsByProductType());
     QCOMPARE(Sql("SELECT YTOPLAM FROM ADISYON WHERE MASANO='5'").toDouble(), 90.0);
 }
 
@@ -506,7 +506,7 @@ void TstCatalogue::splitRefusals()
     TTestFDM fdm(FSDM->DB);
     QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("5")));
     QVERIFY(AddLine(fdm, QStringLiteral("K1")));
-    QVERIFY(CalcTotalsByProductType());
+    QVERIFY(BuiltInPrinting(fdm).CalcTotalsByProductType());
     ChoosingOutputs outputs;
     SetReportOutputs(&outputs);
     ws.prompter()->clear();

@@ -1148,7 +1148,8 @@ Step Walker::payThrough()
             return roomWindow(&window);
         return 2;
     };
-    switch (PaymentButtonClick(m_st.fdm(), hooks)) {
+    TBillPrinting buttonPrinting = BuiltInPrinting(m_st.fdm());
+    switch (PaymentButtonClick(buttonPrinting, hooks)) {
     case PaymentButtonOutcome::NoBill:
         return NothingToDo(QStringLiteral("no bill"));
     case PaymentButtonOutcome::EmptyBillDeleted:

@@ -156,7 +156,7 @@ bool TstKitchen::setUp(testenv::Workspace &ws)
     WriteConfig(QStringLiteral("Siparis"), QStringLiteral("Siparis Cıktıları Verilsin"), QStringLiteral("1"));
     WriteStationConfig(QStringLiteral("Printer"), QStringLiteral("Ağ Yazıcısı Zaman Aşımı (sn)"), QStringLiteral("2"));
     m_fdm = std::make_unique<TTestFDM>(FSDM->DB);
-    LoadBillSwitches();
+    m_fdm->LoadBillSwitches();
     if (!m_fdm->OpenOrCreateTableBill(QStringLiteral("5")))
         return false;
     m_bill = m_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
@@ -345,7 +345,7 @@ void TstKitchen::withoutTickets()
     WriteConfig(QStringLiteral("Siparis"), QStringLiteral("Siparis Cıktıları Verilsin"), QStringLiteral("0"));
     WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01") + GroupPrinterKey(1),
                 QStringLiteral("file:") + ws.path(QStringLiteral("mutfak.prn")));
-    BillSwitches.BillKeepAtTableMode = keepAtTable;
+    m_fdm->BillSwitches().BillKeepAtTableMode = keepAtTable;
     addLine(QStringLiteral("K1"), 1);
     addLine(QStringLiteral("I1"), 1);
     ws.prompter()->clear();
@@ -583,11 +583,11 @@ void TstKitchen::mergeLines()
 
     // Merging is off when the bill stays on the table or the switch is off.
     addLine(QStringLiteral("K1"), 1, QStringLiteral("1"));
-    BillSwitches.BillKeepAtTableMode = true;
+    m_fdm->BillSwitches().BillKeepAtTableMode = true;
     QVERIFY(m_fdm->MergeBillLines());
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR")), QStringLiteral("5"));
-    BillSwitches.BillKeepAtTableMode = false;
-    BillSwitches.MergeSameProducts = false;
+    m_fdm->BillSwitches().BillKeepAtTableMode = false;
+    m_fdm->BillSwitches().MergeSameProducts = false;
     QVERIFY(m_fdm->MergeBillLines());
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR")), QStringLiteral("5"));
     ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
@@ -714,7 +714,7 @@ static int RunMergeChild()
         return 0;
     }
     TTestFDM fdm(FSDM->DB);
-    LoadBillSwitches();
+    fdm.LoadBillSwitches();
     if (!fdm.OpenTableBill(QString(), bill))
         return 5;
     int merged = 0;

@@ -1288,7 +1288,8 @@ void TstPayment::paymentButton()
     };
     m_prompter->clear();
     m_prompter->yesNo = {how == QLatin1String("unprinted-yes")};
-    QCOMPARE(int(PaymentButtonClick(*m_fdm, hooks)), outcome);
+    TBillPrinting buttonPrinting = BuiltInPrinting(*m_fdm);
+    QCOMPARE(int(PaymentButtonClick(buttonPrinting, hooks)), outcome);
     QCOMPARE(invoiced, invoices);
     if (how == QLatin1String("empty")) {
         QCOMPARE(Count(QStringLiteral("ADISYON"), QStringLiteral("FISCOUNTER=") + QString::number(key)), 0);
@@ -1354,7 +1355,8 @@ void TstPayment::paymentButtonOtherModes()
     QVERIFY(makeBill(QStringLiteral("5"), {{QStringLiteral("K1"), 1}}));
     PaymentButtonHooks hooks;   // no payment window
     m_prompter->clear();
-    QCOMPARE(PaymentButtonClick(*m_fdm, hooks), PaymentButtonOutcome::WindowMissing);
+    TBillPrinting buttonPrinting = BuiltInPrinting(*m_fdm);
+    QCOMPARE(PaymentButtonClick(buttonPrinting, hooks), PaymentButtonOutcome::WindowMissing);
     QCOMPARE(m_prompter->lastMessage(), message);
     // The bill is untouched and still open.
     QVERIFY(m_fdm->tAdisyon->Active());
@@ -1465,7 +1467,8 @@ void TstPayment::emptyBillKeepsWhatIsOnIt()
     const QStringList broken = moneychecks::Violations(*FSDM->DB);
     PaymentButtonHooks hooks;
     m_prompter->clear();
-    const PaymentButtonOutcome outcome = PaymentButtonClick(*m_fdm, hooks);
+    TBillPrinting buttonPrinting = BuiltInPrinting(*m_fdm);
+    const PaymentButtonOutcome outcome = PaymentButtonClick(buttonPrinting, hooks);
     if (told.isEmpty()) {
         QCOMPARE(outcome, PaymentButtonOutcome::EmptyBillDeleted);
         QCOMPARE(Count(QStringLiteral("ADISYON")), 0);
@@ -1502,7 +1505,8 @@ void TstPayment::lineAddedWhileEmptyBillGoes()
     QTRY_VERIFY_WITH_TIMEOUT(other.Begun(), 10000);
     PaymentButtonHooks hooks;
     m_prompter->clear();
-    const PaymentButtonOutcome outcome = PaymentButtonClick(*m_fdm, hooks);
+    TBillPrinting buttonPrinting = BuiltInPrinting(*m_fdm);
+    const PaymentButtonOutcome outcome = PaymentButtonClick(buttonPrinting, hooks);
     const QString error = other.Finish();
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QVERIFY(outcome != PaymentButtonOutcome::EmptyBillDeleted);

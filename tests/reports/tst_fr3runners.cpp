@@ -219,7 +219,6 @@ void TstFr3Runners::cleanup()
     SetReportOutputs(nullptr);
     CoreValues.UserLevel = 0;
     ReportQueryDialogIsOpen = nullptr;
-    SetBillOutputs(nullptr);
 }
 
 // The master list comes from the caller, the lines from the design's own
@@ -780,7 +779,7 @@ void TstFr3Runners::billThroughTheEngine()
     WriteConfig(QStringLiteral("Yazdir"), QStringLiteral("Adisyon Cıktısında FR3 Kullan"), QStringLiteral("1"));
     WriteConfig(QStringLiteral("Dil"), QStringLiteral("Adisyon Dil Seçenekleri Sunulsun"), QStringLiteral("0"));
     TTestFDM fdm(FSDM->DB);
-    LoadBillSwitches();
+    fdm.LoadBillSwitches();
     QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("5")));
     const int bill = fdm.tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
     EXEC(QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER,URUNKODU,ADET,BIRIMFIYAT,TUTAR,YAZ,SIP,GARSONKODU,H,INDORAN,HHOUR) "
@@ -792,7 +791,7 @@ void TstFr3Runners::billThroughTheEngine()
     fdm.tAdsSatir->Open();
     fdm.RecalcBillTotals();
     ws.prompter()->clear();
-    QVERIFY2(PrintBill(), qPrintable(ws.prompter()->messages().join(QLatin1Char('|'))));
+    QVERIFY2(BuiltInPrinting(fdm).PrintBill(), qPrintable(ws.prompter()->messages().join(QLatin1Char('|'))));
     QCOMPARE(m_out.calls, QStringList{QStringLiteral("print:ADISYON.FR3::direct:all")});
     const QStringList text = m_out.last.TextLines(0);
     for (const QString &want : {QStringLiteral("ADİSYON"), QStringLiteral("Masa : 5"), QStringLiteral("Fiş No : 1"),
@@ -807,7 +806,7 @@ void TstFr3Runners::billThroughTheEngine()
     d.printerName = QStringLiteral("pdf:Adisyon.pdf");
     QVERIFY(d.SaveToFile(ws.path(QStringLiteral("FR3/ADISYON.FR3")), &error));
     SetReportOutputs(nullptr);
-    QVERIFY2(PrintBill(), qPrintable(ws.prompter()->messages().join(QLatin1Char('|'))));
+    QVERIFY2(BuiltInPrinting(fdm).PrintBill(), qPrintable(ws.prompter()->messages().join(QLatin1Char('|'))));
     const QString pdf = PdfPages(ws.path(QStringLiteral("Adisyon.pdf"))).join(QLatin1Char('\n'));
     QVERIFY2(pdf.contains(QStringLiteral("KÖFTE")) && pdf.contains(QStringLiteral("Fiş No : 2")) &&
                  pdf.contains(QStringLiteral("137,50")),

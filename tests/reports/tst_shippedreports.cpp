@@ -10,6 +10,7 @@
 #include "core/base/Prompter.h"
 #include "reports/ReportQuery.h"
 #include "core/session/TDDSet.h"
+#include "core/session/TFSDM.h"
 #include "tests/common/TestEnv.h"
 #include "reports/TextTemplate.h"
 
@@ -285,7 +286,7 @@ void TstShippedReports::freshFolder()
     QStringList failed;
     const QStringList reports = EnsureDefaultUserReports(&failed);
     QVERIFY2(failed.isEmpty(), qPrintable(failed.join(QLatin1Char(' '))));
-    const QStringList templates = EnsureDefaultTemplates();
+    const QStringList templates = EnsureDefaultTemplates(FSDM->DB);
     QCOMPARE(reports.size(), DefaultUserReportNames().size() - 1);
     QVERIFY(!reports.contains(QStringLiteral("MVGDG.RPR")));
     QCOMPARE(templates.size(), DefaultTemplateNames().size() - 1);
@@ -308,7 +309,7 @@ void TstShippedReports::freshFolder()
         QCOMPARE(f.readAll(), own);
     }
     QCOMPARE(EnsureDefaultUserReports(), QStringList());
-    QCOMPARE(EnsureDefaultTemplates(), QStringList());
+    QCOMPARE(EnsureDefaultTemplates(FSDM->DB), QStringList());
 }
 
 QTEST_MAIN(TstShippedReports)

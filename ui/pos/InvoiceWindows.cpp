@@ -265,8 +265,8 @@ int TWindowBillOutputs::InvoiceCard()
     return ShowInvoiceCard();
 }
 
-void InstallInvoiceWindows()
+TBillOutputs &WindowBillOutputs()
 {
     static TWindowBillOutputs outputs;
-    SetBillOutputs(&outputs);
+    return outputs;
 }

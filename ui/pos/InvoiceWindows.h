@@ -8,7 +8,7 @@
 //     "&Vazgeç" closes with 2 and the bill keeps what it had.
 //   - TFAdsDilSec ("Dil Seçimi"): the language in which the bill is printed.
 // TWindowBillOutputs asks through both for the bill printing (BillOutputs.h);
-// InstallInvoiceWindows installs it as the program's bill outputs.
+// the program hands it to its main window (WindowBillOutputs).
 #pragma once
 
 #include "pos/BillOutputs.h"
@@ -98,5 +98,6 @@ public:
     int ChooseLanguage() override;
     int InvoiceCard() override;
 };
-// Installs the program's TWindowBillOutputs as the bill outputs.
-void InstallInvoiceWindows();
+// The windows' bill outputs (one for the program: they hold nothing), which
+// the program hands to its main window (TFMain::UseBillOutputs).
+TBillOutputs &WindowBillOutputs();

@@ -133,11 +133,14 @@ PaymentButtonHooks PaymentButton(TFMain &w)
         if (WindowSettings().IntegrationMode == QLatin1String("1"))
             w.openIntegrationSets();
     };
-    hooks.ShowPaymentWindow = [](PaymentWindowKind kind) {
+    hooks.ShowPaymentWindow = [&w](PaymentWindowKind kind) {
+        TBillPrinting *printing = w.Printing();
+        if (!printing)
+            return 0;
         if (kind == PaymentWindowKind::RoomCharge)
-            return ShowRoomChargePayment();
-        return kind == PaymentWindowKind::Restaurant ? ShowRestaurantPayment()
-               : kind == PaymentWindowKind::FastSale ? ShowFastSalePayment()
+            return ShowRoomChargePayment(*printing);
+        return kind == PaymentWindowKind::Restaurant ? ShowRestaurantPayment(*printing)
+               : kind == PaymentWindowKind::FastSale ? ShowFastSalePayment(*printing)
                                                      : 0;
     };
     return hooks;

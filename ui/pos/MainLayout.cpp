@@ -151,7 +151,8 @@ void ReadStartSettings(TFMain &w, TFDM &fdm)
     if (w.Entry)
         w.Entry->LoadStartSettings();
     tableactions::Switches.Load();
-    LoadBillSwitches();
+    if (TBillPrinting *printing = w.Printing())
+        printing->Module().LoadBillSwitches();
     w.OnlyDefinedTables =
         On(ReadParam(QStringLiteral("Masa"), QStringLiteral("Sadece Tanımlı Masaya Siparis Al"), QStringLiteral("1")));
     // 7.

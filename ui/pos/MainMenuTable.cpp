@@ -85,10 +85,19 @@ void LineItem(TFMain &w)
     w.LineOperation(Operation);
 }
 
-template <BillDesign Design>
-void DesignItem(TFMain &)
+// A routine of the window's bill printing; nothing without one.
+template <class R>
+void OnPrinting(TFMain &w, R (TBillPrinting::*routine)())
 {
-    OpenBillDesign(Design);
+    if (TBillPrinting *p = w.Printing())
+        (p->*routine)();
+}
+
+template <BillDesign Design>
+void DesignItem(TFMain &w)
+{
+    if (TBillPrinting *p = w.Printing())
+        p->OpenBillDesign(Design);
 }
 }   // namespace
 
@@ -254,17 +263,19 @@ std::span<const MenuItemAction> MenuItemActions()
         {"KiiHesabnaYaz1", [](TFMain &w) { w.WriteLinePerson(); }, Need::OpenBill},
         {"AkAdisyonlarYaz1",
          [](TFMain &w) {
-             if (PrintOpenBills() == 0 && SQLLookup(QStringLiteral("SELECT COUNT(*) FROM ADISYON WHERE DEPKODU=") +
+             const int printed = w.Printing() ? w.Printing()->PrintOpenBills() : 0;
+             if (printed == 0 && SQLLookup(QStringLiteral("SELECT COUNT(*) FROM ADISYON WHERE DEPKODU=") +
                                                     SQLQuote(WindowTill().DepartmentCode)) == QLatin1String("0"))
                  ShowInfo(QStringLiteral("Bu departmanda açık adisyon yok."));
              w.ShowWorkPage();
          }},
-        {"AdisyonNosunuYaz1", [](TFMain &) { EnterBillNumber(); }, Need::OpenBill},
-        {"KaptanOrderNolarYaz1", [](TFMain &) { EnterCaptainOrderNumbers(); }, Need::OpenBill},
-        {"AdisyonBalYazdr1", [](TFMain &) { PrintBillHeader(); }, Need::OpenBill},
-        {"AdisyoneriiniYazdr1", [](TFMain &) { PrintBillContent(); }, Need::OpenBill},
-        {"RuloPrinterdanAdisyonYazdr1", [](TFMain &) { PrintBillOnRollPrinter(); }, Need::OpenBill},
-        {"Fili1", [](TFMain &) { ToggleBillReceipt(); }, Need::OpenBill},
+        {"AdisyonNosunuYaz1", [](TFMain &w) { OnPrinting(w, &TBillPrinting::EnterBillNumber); }, Need::OpenBill},
+        {"KaptanOrderNolarYaz1", [](TFMain &w) { OnPrinting(w, &TBillPrinting::EnterCaptainOrderNumbers); }, Need::OpenBill},
+        {"AdisyonBalYazdr1", [](TFMain &w) { OnPrinting(w, &TBillPrinting::PrintBillHeader); }, Need::OpenBill},
+        {"AdisyoneriiniYazdr1", [](TFMain &w) { OnPrinting(w, &TBillPrinting::PrintBillContent); }, Need::OpenBill},
+        {"RuloPrinterdanAdisyonYazdr1", [](TFMain &w) { OnPrinting(w, &TBillPrinting::PrintBillOnRollPrinter); },
+         Need::OpenBill},
+        {"Fili1", [](TFMain &w) { OnPrinting(w, &TBillPrinting::ToggleBillReceipt); }, Need::OpenBill},
         {"ArademeAl1", [](TFMain &w) { w.ArademeAl1Click(); }},
         {"ArademeAl2", [](TFMain &w) { w.ArademeAl2Click(); }},
         {"BakaSalonaTransfer1", [](TFMain &w) { w.BakaSalonaTransfer1Click(); }},

@@ -2,6 +2,7 @@
 
 #include "ui/pos/PosWindowsLog.h"
 #include "ui/forms/RunReported.h"
+#include "ui/pos/InvoiceWindows.h"
 #include "ui/pos/TFMain.h"
 
 #include "core/base/Check.h"
@@ -210,8 +211,12 @@ int MainStart::StepsLeft() const
 // the sign-in.
 bool MainStart::buildStep()
 {
-    if (!m_window)
+    if (!m_window) {
         m_window = std::make_unique<TFMain>(nullptr, TFMain::Build::InSteps);
+        // The bill printing asks through the invoice card and the print
+        // language window.
+        m_window->UseBillOutputs(&WindowBillOutputs());
+    }
     else if (m_window->BuildStep()) {
     } else if (!m_prepared) {
         m_window->PrepareShow();

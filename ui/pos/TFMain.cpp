@@ -157,6 +157,7 @@ void TFMain::buildDataSets()
         // The group buttons show the session's product groups.
         Session = new DepartmentSession(FDM, this);
         Entry = new OrderEntry(FDM, Session, this);
+        makePrinting();
         tUGrup = Session->tUGrup;
         tUGrup->setObjectName(QStringLiteral("tUGrup"));
     } else {
@@ -237,6 +238,20 @@ void TFMain::buildWiring()
     qApp->installEventFilter(this);
     if (!FMain)
         FMain = this;
+}
+
+void TFMain::makePrinting()
+{
+    m_printing.reset();
+    if (FDM && FDM->ModuleConnection())
+        m_printing = std::make_unique<TBillPrinting>(*FDM, *m_billOutputs);
+}
+
+void TFMain::UseBillOutputs(TBillOutputs *outputs)
+{
+    m_billOutputs = outputs ? outputs : &m_builtInOutputs;
+    if (m_printing)
+        makePrinting();
 }
 
 TFMain::~TFMain()

@@ -51,6 +51,7 @@
 // entry refers to the session, so it is destroyed first (~TFMain).
 #pragma once
 
+#include "pos/BillOutputs.h"
 #include "ui/forms/MainFrame.h"
 
 #include <QHash>
@@ -77,6 +78,7 @@ class QTabWidget;
 class QTableView;
 class QTimer;
 class QToolButton;
+class TBillPrinting;
 class TButtonGrid;
 class TTableMap;
 class BillPanel;
@@ -193,6 +195,14 @@ public:
     // the window: the order entry is destroyed before the session it uses.
     DepartmentSession *Session = nullptr;
     OrderEntry *Entry = nullptr;
+    // The bill printing of the window's bill module (null without one): its
+    // menu items and buttons, and the payment windows it opens, print through
+    // it. It asks and prints through the built-in answers (BillOutputs.h)
+    // until UseBillOutputs hands it others: the program hands the windows'
+    // (WindowBillOutputs, InvoiceWindows.h), a test its own.
+    TBillPrinting *Printing() const { return m_printing.get(); }
+    // `outputs` (not owned; null: the built-in answers) for the printing.
+    void UseBillOutputs(TBillOutputs *outputs);
 
     // ---- Values of the sign-in and the department -----------------------------------------
     QString SelectedTableNo;
@@ -440,8 +450,12 @@ private:
     void applyPanelSwitches();
     void applyLayoutSettings();
     void terminate();
+    void makePrinting();
 
     std::unique_ptr<Ui::TFMain> m_ui;
+    TBillOutputs m_builtInOutputs;
+    TBillOutputs *m_billOutputs = &m_builtInOutputs;
+    std::unique_ptr<TBillPrinting> m_printing;
     std::vector<std::function<bool()>> m_buildSteps;  // true: the step is done
     int m_stepsDone = 0;
     BillPanel *m_billPanel = nullptr;

@@ -302,25 +302,28 @@ void TFMain::KeypadClick(QToolButton *key)
 
 void TFMain::BtnSiparisClick()
 {
-    SendOrdersButton();
+    if (m_printing)
+        m_printing->SendOrdersButton();
     ShowWorkPage();
 }
 
 void TFMain::BtnAdisyonClick()
 {
-    BillButton();
+    if (m_printing)
+        m_printing->BillButton();
     ShowWorkPage();
 }
 
 void TFMain::BtnfaturaClick()
 {
-    InvoiceButton();
+    if (m_printing)
+        m_printing->InvoiceButton();
 }
 
 void TFMain::BtnOdemeAlClick()
 {
-    ZV_CHECK(FDM, return);
-    PaymentButtonClick(*FDM, mainhooks::PaymentButton(*this));
+    ZV_CHECK(m_printing, return);
+    PaymentButtonClick(*m_printing, mainhooks::PaymentButton(*this));
 }
 
 void TFMain::ApplyDiscountTable()

@@ -1,5 +1,7 @@
 #include "ui/pos/TFOdemeFastF.h"
 
+#include "pos/BillPrinting.h"
+
 #include "core/base/Amounts.h"
 #include "pos/CustomerCards.h"
 #include "pos/FastSalePayment.h"
@@ -37,7 +39,7 @@ QString Money2(double v)
 
 }  // namespace
 
-TFOdemeFastF::TFOdemeFastF(QWidget *parent) : TPaymentForm(parent), m_ui(std::make_unique<Ui::TFOdemeFastF>())
+TFOdemeFastF::TFOdemeFastF(TBillPrinting &printing, QWidget *parent) : TPaymentForm(parent), m_ui(std::make_unique<Ui::TFOdemeFastF>())
 {
     m_ui->setupUi(this);
     Ui::TFOdemeFastF &u = *m_ui;
@@ -88,7 +90,7 @@ TFOdemeFastF::TFOdemeFastF(QWidget *parent) : TPaymentForm(parent), m_ui(std::ma
     TCVPara->setExpanding(true);
     u.TCVParaLayout->addWidget(TCVPara);
 
-    m_pay = std::make_unique<TFastSalePayment>(*FDM);
+    m_pay = std::make_unique<TFastSalePayment>(printing.Module(), printing);
     acceptNumbers({DBEdit1, DBEdit2, DBedit3, DBEdit5, DBEdit6, DBEdit4, DBVPara});
     for (QLineEdit *e : {DBEdit1, DBEdit2, DBedit3, DBEdit5, DBEdit6, DBEdit4, DBVPara})
         connect(e, &QLineEdit::textEdited, this, [this, e] { amountEdited(e); });
@@ -308,7 +310,9 @@ void TFOdemeFastF::BtnOkClick()
     }
 }
 
-int ShowFastSalePayment()
+int ShowFastSalePayment(TBillPrinting &printing)
 {
-    return ShowFormModal(FOdemeFastF);
+    return ShowFormModal(TFOdemeFastF::staticMetaObject,
+                         [&printing](QWidget *parent) -> QDialog * { return new TFOdemeFastF(printing, parent); },
+                         VariableOf(FOdemeFastF), 0);
 }

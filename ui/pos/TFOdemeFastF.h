@@ -23,6 +23,7 @@ class QLineEdit;
 class QPushButton;
 class QTabBar;
 class QToolButton;
+class TBillPrinting;
 class TFastSalePayment;
 namespace Ui {
 class TFOdemeFastF;
@@ -32,7 +33,9 @@ class TFOdemeFastF : public TPaymentForm
 {
     Q_OBJECT
 public:
-    explicit TFOdemeFastF(QWidget *parent = nullptr);
+    // The bill of the printing's module is paid; `printing` (not owned, it
+    // outlives the window) prints it.
+    explicit TFOdemeFastF(TBillPrinting &printing, QWidget *parent = nullptr);
     ~TFOdemeFastF() override;
 
     TFastSalePayment &Payment() const { return *m_pay; }
@@ -80,5 +83,6 @@ private:
 
 extern QPointer<TFOdemeFastF> FOdemeFastF;
 
-// Opens the window modally over the open bill of FDM; returns its modal result.
-int ShowFastSalePayment();
+// Opens the window modally over the open bill of the printing's module;
+// returns its modal result.
+int ShowFastSalePayment(TBillPrinting &printing);

@@ -1,5 +1,7 @@
 #include "ui/pos/TFOdemeOdaNo.h"
 
+#include "pos/BillPrinting.h"
+
 #include "core/base/Amounts.h"
 #include "pos/CardReaders.h"
 #include "ui/pos/DiscountWindows.h"
@@ -56,7 +58,7 @@ bool ParseAmount(const QString &text, double &value)
 
 }  // namespace
 
-TFOdemeOdaNo::TFOdemeOdaNo(QWidget *parent) : TPaymentForm(parent), m_ui(std::make_unique<Ui::TFOdemeOdaNo>())
+TFOdemeOdaNo::TFOdemeOdaNo(TBillPrinting &printing, QWidget *parent) : TPaymentForm(parent), m_ui(std::make_unique<Ui::TFOdemeOdaNo>())
 {
     m_ui->setupUi(this);
     Ui::TFOdemeOdaNo &u = *m_ui;
@@ -105,7 +107,7 @@ TFOdemeOdaNo::TFOdemeOdaNo(QWidget *parent) : TPaymentForm(parent), m_ui(std::ma
     BtnYaz2 = u.BtnYaz2;
     BitBtn2 = u.BitBtn2;
 
-    m_pay = std::make_unique<TRoomChargePayment>(*FDM);
+    m_pay = std::make_unique<TRoomChargePayment>(printing.Module(), printing);
     m_pay->ApplyDiscountTable = [] {
         if (FDM && FDM->ApplyDiscountTable)
             FDM->ApplyDiscountTable();
@@ -448,7 +450,9 @@ void TFOdemeOdaNo::BitBtn2Click()
     done(QDialog::Rejected);
 }
 
-int ShowRoomChargePayment()
+int ShowRoomChargePayment(TBillPrinting &printing)
 {
-    return ShowFormModal(FOdemeOdaNo);
+    return ShowFormModal(TFOdemeOdaNo::staticMetaObject,
+                         [&printing](QWidget *parent) -> QDialog * { return new TFOdemeOdaNo(printing, parent); },
+                         VariableOf(FOdemeOdaNo), 0);
 }

@@ -21,6 +21,7 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QToolButton;
+class TBillPrinting;
 class TRoomChargePayment;
 namespace cardreader {
 class THaefeleReader;
@@ -33,7 +34,9 @@ class TFOdemeOdaNo : public TPaymentForm
 {
     Q_OBJECT
 public:
-    explicit TFOdemeOdaNo(QWidget *parent = nullptr);
+    // The bill of the printing's module is paid; `printing` (not owned, it
+    // outlives the window) prints it.
+    explicit TFOdemeOdaNo(TBillPrinting &printing, QWidget *parent = nullptr);
     ~TFOdemeOdaNo() override;
 
     TRoomChargePayment &Payment() const { return *m_pay; }
@@ -99,5 +102,6 @@ private:
 
 extern QPointer<TFOdemeOdaNo> FOdemeOdaNo;
 
-// Opens the window modally over the open bill of FDM; returns its modal result.
-int ShowRoomChargePayment();
+// Opens the window modally over the open bill of the printing's module;
+// returns its modal result.
+int ShowRoomChargePayment(TBillPrinting &printing);

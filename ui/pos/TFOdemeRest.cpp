@@ -1,5 +1,7 @@
 #include "ui/pos/TFOdemeRest.h"
 
+#include "pos/BillPrinting.h"
+
 #include "ui/forms/EnterKey.h"
 #include "ui/forms/FormLauncher.h"
 #include "core/session/Messages.h"
@@ -57,7 +59,7 @@ private:
 
 }  // namespace
 
-TFOdemeRest::TFOdemeRest(QWidget *parent) : TPaymentForm(parent), m_ui(std::make_unique<Ui::TFOdemeRest>())
+TFOdemeRest::TFOdemeRest(TBillPrinting &printing, QWidget *parent) : TPaymentForm(parent), m_ui(std::make_unique<Ui::TFOdemeRest>())
 {
     m_ui->setupUi(this);
     Ui::TFOdemeRest &u = *m_ui;
@@ -121,7 +123,7 @@ TFOdemeRest::TFOdemeRest(QWidget *parent) : TPaymentForm(parent), m_ui(std::make
     u.TDovizLayout->addWidget(TDoviz);
     DBLM->setEditable(false);
 
-    m_pay = std::make_unique<TRestaurantPayment>(*FDM);
+    m_pay = std::make_unique<TRestaurantPayment>(printing.Module(), printing);
 
     acceptNumbers({DBEdit1, DBEdit2, DBEdit3, DBEdit4, DTUTAR, DBEdit7, DBEdit9});
     for (QLineEdit *e : {DBEdit1, DBEdit2, DBEdit3, DBEdit4, DTUTAR, DBEdit7, DBEdit9, DBEdit5, DBEdit6})
@@ -441,7 +443,9 @@ bool TFOdemeRest::FormKeyDown(QKeyEvent *event)
     return TPaymentForm::FormKeyDown(event);
 }
 
-int ShowRestaurantPayment()
+int ShowRestaurantPayment(TBillPrinting &printing)
 {
-    return ShowFormModal(FOdemeRest);
+    return ShowFormModal(TFOdemeRest::staticMetaObject,
+                         [&printing](QWidget *parent) -> QDialog * { return new TFOdemeRest(printing, parent); },
+                         VariableOf(FOdemeRest), 0);
 }

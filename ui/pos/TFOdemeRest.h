@@ -22,6 +22,7 @@ class QTabBar;
 class QTabWidget;
 class QToolButton;
 class TFDM;
+class TBillPrinting;
 class TRestaurantPayment;
 namespace Ui {
 class TFOdemeRest;
@@ -31,7 +32,9 @@ class TFOdemeRest : public TPaymentForm
 {
     Q_OBJECT
 public:
-    explicit TFOdemeRest(QWidget *parent = nullptr);
+    // The bill of the printing's module is paid; `printing` (not owned, it
+    // outlives the window) prints it.
+    explicit TFOdemeRest(TBillPrinting &printing, QWidget *parent = nullptr);
     ~TFOdemeRest() override;
 
     TRestaurantPayment &Payment() const { return *m_pay; }
@@ -95,5 +98,6 @@ private:
 
 extern QPointer<TFOdemeRest> FOdemeRest;
 
-// Opens the window modally over the open bill of FDM; returns its modal result.
-int ShowRestaurantPayment();
+// Opens the window modally over the open bill of the printing's module;
+// returns its modal result.
+int ShowRestaurantPayment(TBillPrinting &printing);

@@ -96,6 +96,7 @@ private:
     int m_key = 0;
     std::unique_ptr<TMainFrame> m_frame;
     FakeBillOutputs m_outputs;
+    std::unique_ptr<TBillPrinting> m_printing;   // on the test's bill module and outputs
 };
 
 void TstCardWindows::init()
@@ -107,7 +108,6 @@ void TstCardWindows::init()
     m_outputs.showReportText = [](const QString &, const QStringList &) {};
     m_outputs.printFR3Document = [](const QString &, TDDSet *, TDDSet *) { return true; };
     m_outputs.printReport = [](const QString &, TDDSet *, TDDSet *, const QString &) {};
-    SetBillOutputs(&m_outputs);
     m_frame = std::make_unique<TMainFrame>();
     SetMainForm(m_frame.get());
     CoreValues.TabbedWindows = false;
@@ -118,10 +118,10 @@ void TstCardWindows::init()
 void TstCardWindows::cleanup()
 {
     delete m_win;
+    m_printing.reset();
     m_fdm.reset();
     SetMainForm(nullptr);
     m_frame.reset();
-    SetBillOutputs(nullptr);
 }
 
 bool TstCardWindows::setUp(testenv::Workspace &ws)
@@ -144,12 +144,13 @@ bool TstCardWindows::setUp(testenv::Workspace &ws)
     if (!AddLine(*m_fdm, QStringLiteral("K1")) || !AddLine(*m_fdm, QStringLiteral("S1")))
         return false;
     m_key = m_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
+    m_printing = std::make_unique<TBillPrinting>(*m_fdm, m_outputs);
     return true;
 }
 
 TFOdemeFastF *TstCardWindows::open()
 {
-    m_win = new TFOdemeFastF;
+    m_win = new TFOdemeFastF(*m_printing);
     m_win->show();
     Settle();
     return m_win;
@@ -435,8 +436,8 @@ void TstCardWindows::paymentButtonOpensFastSale()
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
     PaymentButtonHooks hooks;
-    hooks.ShowPaymentWindow = [](PaymentWindowKind kind) {
-        return kind == PaymentWindowKind::FastSale ? ShowFastSalePayment() : -1;
+    hooks.ShowPaymentWindow = [this](PaymentWindowKind kind) {
+        return kind == PaymentWindowKind::FastSale ? ShowFastSalePayment(*m_printing) : -1;
     };
     QString seen;
     OnNextModal([&seen](QWidget *m) {
@@ -446,7 +447,7 @@ void TstCardWindows::paymentButtonOpensFastSale()
             f->BtnOk->click();
         }
     });
-    QCOMPARE(PaymentButtonClick(*m_fdm, hooks), PaymentButtonOutcome::Paid);
+    QCOMPARE(PaymentButtonClick(*m_printing, hooks), PaymentButtonOutcome::Paid);
     QCOMPARE(seen, QStringLiteral("TFOdemeFastF"));
     QVERIFY(SQLLookup(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER=") + QString::number(m_key)).startsWith('Z'));
     // The next counter bill is open.

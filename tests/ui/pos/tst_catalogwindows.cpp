@@ -114,7 +114,6 @@ private Q_SLOTS:
         m_fdm.reset();
         SetReportOutputs(nullptr);
         PickFromCheckList = nullptr;
-        SetBillOutputs(nullptr);
     }
     void productEditor();
     void newProductDefaults_data();
@@ -443,7 +442,7 @@ void TstCatalogWindows::invoiceCard()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(start(ws, true));
-    QVERIFY(CalcTotalsByProductType());
+    QVERIFY(TBillPrinting(*m_fdm, BuiltInBillOutputs()).CalcTotalsByProductType());
     ChoosingOutputs outputs;
     SetReportOutputs(&outputs);
     for (int i = 1; i <= 3; ++i)
@@ -513,14 +512,15 @@ void TstCatalogWindows::printLanguage()
     WriteConfig(QStringLiteral("Dil"), QStringLiteral("Adisyon Yazdırma Dili 3 Seçenek"), QStringLiteral("Deutsch"));
     WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01 Nolu Departman Adisyon Yazıcısı"),
                 QStringLiteral("file:") + ws.path(QStringLiteral("adisyon.prn")));
-    LoadBillSwitches();
-    EnsureDefaultTemplates();
+    m_fdm->LoadBillSwitches();
+    EnsureDefaultTemplates(FSDM->DB);
     for (int i = 0; i < 5; ++i) {
         QFile t(progfolder::ResolvePath(QStringLiteral("Tsr\\") + invoicecard::LanguageDesign(i)));
         QVERIFY(t.open(QIODevice::WriteOnly));
         t.write("DIL-" + QByteArray::number(i) + "\r\n[MASANO]\r\n");
     }
-    InstallInvoiceWindows();
+    // The program's language window answers the printing.
+    TBillPrinting printing(*m_fdm, WindowBillOutputs());
     QStringList captions;
     testenv::OnNextModal([&](QWidget *modal) {
         auto *w = qobject_cast<TFAdsDilSec *>(modal);
@@ -535,7 +535,7 @@ void TstCatalogWindows::printLanguage()
         Picture(w, "26-dil-secimi.png");
         QTest::mouseClick(w->BitBtn2, Qt::LeftButton);
     });
-    QCOMPARE(PrintBill(), choice >= 0);
+    QCOMPARE(printing.PrintBill(), choice >= 0);
     QCOMPARE(captions, (QStringList{QStringLiteral("Türkçe"), QStringLiteral("İngilizce"), QStringLiteral("Deutsch"),
                                     QStringLiteral("Fransızca"), QStringLiteral("Rusça")}));
     const QByteArray out = ReadFile(ws.path(QStringLiteral("adisyon.prn")));

@@ -52,7 +52,7 @@ void TstDemoPrinters::ticketsAndBillInPrinterFolder()
     QVERIFY(LoadDemoSeedIfPresent());
 
     TTestFDM fdm(FSDM->DB);
-    LoadBillSwitches();
+    fdm.LoadBillSwitches();
     QVERIFY(fdm.OpenOrCreateTableBill(QStringLiteral("1")));
     QVERIFY(AddLine(fdm, QStringLiteral("C01"), 2));
     QVERIFY(AddLine(fdm, QStringLiteral("S01"), 1));
@@ -72,7 +72,7 @@ void TstDemoPrinters::ticketsAndBillInPrinterFolder()
     QCOMPARE(Count(QStringLiteral("ADSSATIR"), QStringLiteral("SIP=0 OR SIP IS NULL")), 0);
 
     ws.prompter()->clear();
-    QVERIFY(PrintBill());
+    QVERIFY(BuiltInPrinting(fdm).PrintBill());
     QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(ws.prompter()->messages().join(QLatin1Char('|'))));
     const QByteArray bill = ReadFile(printers + QStringLiteral("/Adisyon.txt"));
     QVERIFY2(bill.contains(QStringLiteral("Künefe").toUtf8()), bill.constData());

@@ -75,6 +75,7 @@ private:
     bool setUp(testenv::Workspace &ws);
     TFOdemeOdaNo *open();
     std::unique_ptr<TFDM> m_fdm;
+    std::unique_ptr<TBillPrinting> m_printing;   // the test's bill module, the built-in outputs
     QPointer<TFOdemeOdaNo> m_win;
     ScriptedPrompter *m_prompter = nullptr;
     int m_key = 0;
@@ -88,6 +89,7 @@ void TstOdemeOdaNo::init()
 void TstOdemeOdaNo::cleanup()
 {
     delete m_win;
+    m_printing.reset();
     m_fdm.reset();
 }
 
@@ -119,12 +121,13 @@ bool TstOdemeOdaNo::setUp(testenv::Workspace &ws)
         return false;
     m_fdm->RecalcBillTotals();
     m_key = m_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
+    m_printing = std::make_unique<TBillPrinting>(*m_fdm, BuiltInBillOutputs());
     return true;
 }
 
 TFOdemeOdaNo *TstOdemeOdaNo::open()
 {
-    m_win = new TFOdemeOdaNo;
+    m_win = new TFOdemeOdaNo(*m_printing);
     m_win->show();
     return m_win;
 }
@@ -252,14 +255,14 @@ void TstOdemeOdaNo::paymentButtonOpensIt()
     bool shown = false;
     hooks.ShowPaymentWindow = [&](PaymentWindowKind kind) {
         shown = kind == PaymentWindowKind::RoomCharge;
-        TFOdemeOdaNo w;
+        TFOdemeOdaNo w(*m_printing);
         w.show();
         w.EOdaNO->setText(QStringLiteral("101"));
         w.SBOK->click();
         w.BtnYaz->click();
         return w.result();
     };
-    QCOMPARE(PaymentButtonClick(*m_fdm, hooks), PaymentButtonOutcome::Paid);
+    QCOMPARE(PaymentButtonClick(*m_printing, hooks), PaymentButtonOutcome::Paid);
     QVERIFY(shown);
     QCOMPARE(Sql(QStringLiteral("SELECT SUM(BORC) FROM FOLYOISL WHERE FOLYONO=501")).toDouble(), 100.0);
     QVERIFY(!m_fdm->tAdisyon->Active());

@@ -40,6 +40,7 @@ private:
     TFOdemeRest *open();
     std::unique_ptr<TFDM> m_fdm;
     FakeBillOutputs m_outputs;
+    std::unique_ptr<TBillPrinting> m_printing;   // on the test's bill module and outputs
     QPointer<TFOdemeRest> m_win;
     ScriptedPrompter *m_prompter = nullptr;
     int m_key = 0;
@@ -51,14 +52,13 @@ void TstOdemeRest::init()
     // No printer in these tests.
     m_outputs = FakeBillOutputs();
     m_outputs.printReport = [](const QString &, TDDSet *, TDDSet *, const QString &) {};
-    SetBillOutputs(&m_outputs);
 }
 
 void TstOdemeRest::cleanup()
 {
     delete m_win;
+    m_printing.reset();
     m_fdm.reset();
-    SetBillOutputs(nullptr);
 }
 
 bool TstOdemeRest::setUp(testenv::Workspace &ws)
@@ -92,12 +92,13 @@ bool TstOdemeRest::setUp(testenv::Workspace &ws)
             return false;
     }
     m_key = m_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
+    m_printing = std::make_unique<TBillPrinting>(*m_fdm, m_outputs);
     return true;
 }
 
 TFOdemeRest *TstOdemeRest::open()
 {
-    m_win = new TFOdemeRest;
+    m_win = new TFOdemeRest(*m_printing);
     m_win->show();
     return m_win;
 }

@@ -2496,7 +2496,7 @@ void TstTFMain::menuItemReachesItsRule()
                                                                                         : QString::fromLatin1(printer).toLower() + QStringLiteral(".prn");
         WriteStationConfig(QStringLiteral("Yazici Hedefleri"), QLatin1String(printer), QStringLiteral("file:") + ws.path(file));
     }
-    EnsureDefaultTemplates();
+    EnsureDefaultTemplates(FSDM->DB);
     for (const char *name : {"ADSBAS.RPF", "ADISSON.RPF"}) {
         QFile t(progfolder::ResolvePath(QStringLiteral("Tsr\\") + QLatin1String(name)));
         QVERIFY(t.open(QIODevice::WriteOnly));
@@ -2885,7 +2885,7 @@ void TstTFMain::billButtonAppliesDiscountTable()
     WriteConfig(QStringLiteral("Folyo"), QStringLiteral("Folyo Indirimlerini Indirim Tablosundan Hesapla"), QStringLiteral("1"));
     WriteConfig(QStringLiteral("Yazici Ayarlari"), QStringLiteral("01 Nolu Departman Adisyon Yazıcısı"), QStringLiteral("KASA"));
     WriteStationConfig(QStringLiteral("Yazici Hedefleri"), QStringLiteral("KASA"), QStringLiteral("file:") + ws.path(QStringLiteral("kasa.prn")));
-    EnsureDefaultTemplates();
+    EnsureDefaultTemplates(FSDM->DB);
     QVERIFY(showWindow());
     TFMain &w = *m_main;
     QVERIFY(OpenBillOn(QStringLiteral("1")));
