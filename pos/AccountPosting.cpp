@@ -521,7 +521,7 @@ PaymentButtonOutcome PaymentButtonClick(TFDM &fdm, const PaymentButtonHooks &hoo
         call(hooks.ShowWorkPage);
         return PaymentButtonOutcome::NoBill;
     }
-    try {
+    {
         // A bill nobody put anything on is not paid but removed.
         const int key = bill.AsInteger(QStringLiteral("FISCOUNTER"));
         auto lines = Query(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE FISCOUNTER=?"), {key});
@@ -539,9 +539,6 @@ PaymentButtonOutcome PaymentButtonClick(TFDM &fdm, const PaymentButtonHooks &hoo
             return PaymentButtonOutcome::EmptyBillDeleted;
         }
         fdm.RecalcBillTotals();
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-        return PaymentButtonOutcome::NoBill;
     }
     if (ReadSetting(settings::FolyoIndirimleriniIndirimTablosundanHesapla) &&
         bill.AsString(QStringLiteral("MODANO")) != DefaultCustomerCode)
@@ -630,8 +627,6 @@ bool FindCustomerByCard(TDDSet &bill)
             return false;
         bill.SetValue(QStringLiteral("MUSTERIID"), customer);
         return true;
-    } catch (const SqlError &e) {
-        ShowError(e.message());
     } catch (const AbortOperation &) {
     }
     return false;

@@ -1177,9 +1177,11 @@ void TstPayment::customerLookupByCard()
     EXEC(QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,UNVAN,TUR,IPTAL,KARTNO) VALUES (3,'M003','IPTAL','SATIS',1,'C300')"));
     TDDSet &b = *m_fdm->tAdisyon;
     m_prompter->inputs = {QStringLiteral("C999"), QStringLiteral("C300"), QString(), QStringLiteral("  C100 ")};
-    QVERIFY(!FindCustomerByCard(b));
-    QCOMPARE(m_prompter->lastMessage(), QStringLiteral("Bu Müşteri Kartı Tanımsız !"));
-    QVERIFY(!FindCustomerByCard(b));   // a cancelled card is not found
+    // An unknown card is raised with its text (the window shows it); the rule shows nothing itself.
+    m_prompter->clear();
+    QCOMPARE(testsql::Raised([&] { FindCustomerByCard(b); }), QStringLiteral("Bu Müşteri Kartı Tanımsız !"));
+    QVERIFY(m_prompter->messages().isEmpty());
+    QCOMPARE(testsql::Raised([&] { FindCustomerByCard(b); }), QStringLiteral("Bu Müşteri Kartı Tanımsız !"));   // a cancelled card is not found
     QVERIFY(!FindCustomerByCard(b));   // cancelled input
     QCOMPARE(b.GetState(), TDDSet::dsBrowse);
     QVERIFY(FindCustomerByCard(b));
