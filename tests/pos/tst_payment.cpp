@@ -1176,9 +1176,9 @@ void TstPayment::customerLookupByCard()
     QVERIFY(makeBill(QStringLiteral("5"), {{QStringLiteral("K1"), 1}}));
     EXEC(QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,UNVAN,TUR,IPTAL,KARTNO) VALUES (3,'M003','IPTAL','SATIS',1,'C300')"));
     TDDSet &b = *m_fdm->tAdisyon;
-    m_prompter->inputs = {QStringLiteral("C999"), QStringLiteral("C300"), QString(), QStringLiteral("  C100 ")};
     // An unknown card is raised with its text (the window shows it); the rule shows nothing itself.
     m_prompter->clear();
+    m_prompter->inputs = {QStringLiteral("C999"), QStringLiteral("C300"), QString(), QStringLiteral("  C100 ")};
     QCOMPARE(testsql::Raised([&] { FindCustomerByCard(b); }), QStringLiteral("Bu Müşteri Kartı Tanımsız !"));
     QVERIFY(m_prompter->messages().isEmpty());
     QCOMPARE(testsql::Raised([&] { FindCustomerByCard(b); }), QStringLiteral("Bu Müşteri Kartı Tanımsız !"));   // a cancelled card is not found
@@ -1467,13 +1467,16 @@ void TstPayment::emptyBillKeepsWhatIsOnIt()
     const QStringList broken = moneychecks::Violations(*FSDM->DB);
     PaymentButtonHooks hooks;
     m_prompter->clear();
-    const PaymentButtonOutcome outcome = PaymentButtonClick(*m_fdm, hooks);
+    PaymentButtonOutcome outcome = PaymentButtonOutcome::NoBill;
+    // A refused deletion is raised with its text for the main window to show.
+    const QString raised = testsql::Raised([&] { outcome = PaymentButtonClick(*m_fdm, hooks); });
     if (told.isEmpty()) {
         QCOMPARE(outcome, PaymentButtonOutcome::EmptyBillDeleted);
         QCOMPARE(Count(QStringLiteral("ADISYON")), 0);
     } else {
         QVERIFY(outcome != PaymentButtonOutcome::EmptyBillDeleted);
-        QCOMPARE(m_prompter->lastMessage(), told);
+        QCOMPARE(raised, told);
+        QVERIFY(m_prompter->messages().isEmpty());
         QCOMPARE(Count(QStringLiteral("ADISYON"), QStringLiteral("FISCOUNTER=") + QString::number(key)), 1);
     }
     QCOMPARE(moneychecks::Violations(*FSDM->DB, &before), broken);
