@@ -522,7 +522,7 @@ PaymentButtonOutcome PaymentButtonClick(TBillPrinting &printing, const PaymentBu
         call(hooks.ShowWorkPage);
         return PaymentButtonOutcome::NoBill;
     }
-    try {
+    {
         // A bill nobody put anything on is not paid but removed.
         const int key = bill.AsInteger(QStringLiteral("FISCOUNTER"));
         auto lines = Query(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE FISCOUNTER=?"), {key});
@@ -540,9 +540,6 @@ PaymentButtonOutcome PaymentButtonClick(TBillPrinting &printing, const PaymentBu
             return PaymentButtonOutcome::EmptyBillDeleted;
         }
         fdm.RecalcBillTotals();
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-        return PaymentButtonOutcome::NoBill;
     }
     if (ReadSetting(settings::FolyoIndirimleriniIndirimTablosundanHesapla) &&
         bill.AsString(QStringLiteral("MODANO")) != fdm.Settings().DefaultCustomerCode)
@@ -631,8 +628,6 @@ bool FindCustomerByCard(TDDSet &bill)
             return false;
         bill.SetValue(QStringLiteral("MUSTERIID"), customer);
         return true;
-    } catch (const SqlError &e) {
-        ShowError(e.message());
     } catch (const AbortOperation &) {
     }
     return false;

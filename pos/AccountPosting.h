@@ -156,15 +156,17 @@ enum class PaymentButtonOutcome {
 };
 
 // "&Ödeme Al" of the main window (TFMain.BtnOdemeAlClick) on the bill of the
-// printing's module.
+// printing's module. A failure while the bill is counted, deleted when empty
+// or totalled is raised (SqlError) before any window opens, for the main
+// window to report.
 PaymentButtonOutcome PaymentButtonClick(TBillPrinting &printing, const PaymentButtonHooks &hooks);
 
 // ---- Customer lookup and expenses ------------------------------------------------------
 
 // "Bul" of the bill head (TFMain.BtnKartOkuClick): asks for a card number and
 // sets the open bill's MUSTERIID to the customer of that card (the bill is
-// left in edit; posting is the caller's). False when cancelled or refused
-// (the refusal is shown).
+// left in edit; posting is the caller's). False when cancelled; an unknown
+// card or a failed read is raised (SqlError) for the window to report.
 bool FindCustomerByCard(TDDSet &bill);
 
 // "Gider Kaydı" (TFMain.GiderKayd1Click): a description and an amount go to

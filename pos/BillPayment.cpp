@@ -34,9 +34,6 @@ bool StartEditing(TDDSet &bill, const std::function<bool()> &steps)
         if (Editing(bill))
             bill.Post();
         return steps();
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-        return false;
     } catch (const AbortOperation &) {
         return false;
     }
@@ -50,12 +47,8 @@ void DropPendingEdit(TDDSet &bill)
 
 void SetBillValue(TDDSet &bill, const QString &column, const QVariant &value)
 {
-    try {
-        EnsureEditing(bill);
-        bill.SetValue(column, value);
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-    }
+    EnsureEditing(bill);
+    bill.SetValue(column, value);
 }
 
 void SetPartsZeroFirst(TDDSet &bill, const QStringList &columns, const QList<qint64> &cents)
@@ -69,7 +62,7 @@ void SetPartsZeroFirst(TDDSet &bill, const QStringList &columns, const QList<qin
             for (int i = 0; i < columns.size(); ++i)
                 if ((cents.at(i) == 0) == (pass == 0) && cents.at(i) != money::Cents(bill.AsFloat(columns.at(i))))
                     bill.SetValue(columns.at(i), double(cents.at(i)) / 100.0);
-    } catch (const SqlError &e) {
+    } catch (const SqlError &) {
         for (int i = 0; i < columns.size(); ++i) {
             try {
                 if (money::Cents(was.at(i)) != money::Cents(bill.AsFloat(columns.at(i))))
@@ -77,7 +70,7 @@ void SetPartsZeroFirst(TDDSet &bill, const QStringList &columns, const QList<qin
             } catch (const SqlError &) {
             }
         }
-        ShowError(e.message());
+        throw;
     }
 }
 
@@ -110,6 +103,17 @@ bool SaleOrAllOnCredit(const TDDSet &bill, const QString &creditColumn)
         return false;
     }
     return true;
+}
+
+void ThenAlways(const std::function<void()> &change, const std::function<void()> &after)
+{
+    try {
+        change();
+    } catch (...) {
+        after();
+        throw;
+    }
+    after();
 }
 
 void Guarded(const std::function<void()> &step)

@@ -29,22 +29,22 @@ void EnsureEditing(TDDSet &bill);
 
 // A payment window's show: false when no bill is open. Otherwise what the
 // caller left unsaved is stored first (that is the bill "&Vazgeç" returns
-// to), then `steps` run (they put the bill into edit and fill it); an error
-// is shown and gives false, as does a cancelled operation or `steps`
-// answering false.
+// to), then `steps` run (they put the bill into edit and fill it); a
+// cancelled operation or `steps` answering false gives false, an error is
+// raised (SqlError) for the window to report.
 bool StartEditing(TDDSet &bill, const std::function<bool()> &steps);
 
 // "&Vazgeç": the pending edit of an open bill is dropped.
 void DropPendingEdit(TDDSet &bill);
 
-// A column the window edits; an error of the bill's rules is shown and the
-// column keeps its value.
+// A column the window edits; an error of the bill's rules is raised
+// (SqlError) and the column keeps its value.
 void SetBillValue(TDDSet &bill, const QString &column, const QVariant &value);
 
 // The payment parts set to `cents` (one per column). The parts that become
 // zero are set first, so that a rule of the bill (the customer's limit on the
 // open account) sees the final split when the others are set. When a rule
-// refuses, every part goes back to what it was and the refusal is shown.
+// refuses, every part goes back to what it was and the refusal is raised.
 void SetPartsZeroFirst(TDDSet &bill, const QStringList &columns, const QList<qint64> &cents);
 
 // "Adisyon Türü Satış Değilse Ödeme Alınamaz; Sadece Kredi Kullanılmalıdır."
@@ -56,6 +56,10 @@ bool NoNegativePart(const TDDSet &bill, const QStringList &partColumns);
 bool AnyNegativePart(const TDDSet &bill, const QStringList &partColumns);
 // A bill that is no sale goes whole on the open account (`creditColumn`):
 bool SaleOrAllOnCredit(const TDDSet &bill, const QString &creditColumn);
+
+// Runs `change`, then `after` (the window's refresh), also when `change`
+// raised: the error goes on to the window once `after` has run.
+void ThenAlways(const std::function<void()> &change, const std::function<void()> &after);
 
 // A step after the close (printing, the table map): an error is shown, a
 // cancelled operation ends quietly, an empty function is skipped.

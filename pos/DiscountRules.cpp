@@ -187,8 +187,6 @@ bool TDiscountTable::Apply()
         try {
             m_fdm.RunBillChange(change);
             ok = true;
-        } catch (const SqlError &e) {
-            ShowError(e.message());
         } catch (const AbortOperation &) {
         }
     } else {

@@ -112,9 +112,11 @@ public:
     // Applies the table to the open bill (see above). Nothing happens without
     // rules, without an open stored bill, or for a bill type without guest
     // attributes. A bill that was being edited (a stay just linked) stays in
-    // edit with its new subtotals; otherwise the bill is posted. Failures are
-    // shown; nothing of the application is then kept. Messages for the cashier
-    // are shown after the change. False when it failed.
+    // edit with its new subtotals; otherwise the bill is posted. Nothing of a
+    // failed application is kept: on the posted bill the failure is shown
+    // (TFDM::ChangeBill), in an edit it is raised (SqlError) for the window
+    // to report. Messages for the cashier are shown after the change. False
+    // when it failed.
     bool Apply();
 
     // The steps, inside a change of the bill (they throw SqlError).

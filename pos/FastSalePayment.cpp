@@ -148,8 +148,8 @@ void TFastSalePayment::SetAmount(Part part, double value)
 
 void TFastSalePayment::setParts(const QList<qint64> &cents)
 {
-    billpay::SetPartsZeroFirst(Bill(), PartColumns(), cents);
-    Q_EMIT amountsChanged();
+    billpay::ThenAlways([&] { billpay::SetPartsZeroFirst(Bill(), PartColumns(), cents); },
+                        [this] { Q_EMIT amountsChanged(); });
 }
 
 void TFastSalePayment::PayAll(Part part)
@@ -195,8 +195,7 @@ double TFastSalePayment::Change() const
 
 void TFastSalePayment::SetBillValue(const QString &column, const QVariant &value)
 {
-    billpay::SetBillValue(Bill(), column, value);
-    Q_EMIT amountsChanged();
+    billpay::ThenAlways([&] { billpay::SetBillValue(Bill(), column, value); }, [this] { Q_EMIT amountsChanged(); });
 }
 
 // ---- Rates -------------------------------------------------------------------------------------
@@ -262,20 +261,19 @@ bool TFastSalePayment::SetServiceRate(double rate)
 
 void TFastSalePayment::Recalculate()
 {
-    try {
-        // Computed in the bill's edit: the payment stores them with the close.
-        ensureEditing();
-        m_fdm.RecalcBillSubtotals();
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-    }
-    Q_EMIT amountsChanged();
+    billpay::ThenAlways(
+        [this] {
+            // Computed in the bill's edit: the payment stores them with the close.
+            ensureEditing();
+            m_fdm.RecalcBillSubtotals();
+        },
+        [this] { Q_EMIT amountsChanged(); });
 }
 
 bool TFastSalePayment::FindCustomer()
 {
-    const bool found = FindCustomerByCard(Bill());
-    Q_EMIT amountsChanged();
+    bool found = false;
+    billpay::ThenAlways([&] { found = FindCustomerByCard(Bill()); }, [this] { Q_EMIT amountsChanged(); });
     return found;
 }
 

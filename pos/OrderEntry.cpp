@@ -418,7 +418,8 @@ bool OrderEntry::runChange(const std::function<void()> &change)
     return m_fdm->ChangeBill(change);
 }
 
-// Puts the current line into edit mode; a refusal is shown.
+// Puts the current line into edit mode; a failure is raised (SqlError) for
+// the window to report.
 bool OrderEntry::beginLineEdit()
 {
     TDDSet *l = m_fdm->tAdsSatir;
@@ -428,8 +429,6 @@ bool OrderEntry::beginLineEdit()
         if (!l->CheckBrowseMode())
             return false;
         return l->Edit();
-    } catch (const SqlError &e) {
-        refuse(e.message());
     } catch (const AbortOperation &) {
     }
     return false;
@@ -815,14 +814,8 @@ bool OrderEntry::WriteLineField(const QString &field, const QVariant &value)
         typed = q;
     }
     // Typing into a bill without lines starts its first line.
-    if (l.IsEmpty() && l.GetState() == TDDSet::dsBrowse) {
-        try {
-            l.Append();
-        } catch (const SqlError &e) {
-            refuse(e.message());
-            return false;
-        }
-    }
+    if (l.IsEmpty() && l.GetState() == TDDSet::dsBrowse)
+        l.Append();
     // What the stored line took from stock before this change.
     const bool stored = l.GetState() != TDDSet::dsInsert;
     const QString oldCode = stored ? l.OldValue(kCode).toString() : QString();
@@ -997,15 +990,8 @@ bool OrderEntry::Return()
 bool OrderEntry::Options()
 {
     TDDSet &l = *m_fdm->tAdsSatir;
-    if (l.GetState() == TDDSet::dsInsert) {
-        try {
-            if (!l.Post())
-                return false;
-        } catch (const SqlError &e) {
-            refuse(e.message());
-            return false;
-        }
-    }
+    if (l.GetState() == TDDSet::dsInsert && !l.Post())
+        return false;
     if (ShowOptionsWindow)
         ShowOptionsWindow();
     return true;

@@ -90,6 +90,9 @@ public:
     bool WriteLineField(const QString &field, const QVariant &value);
 
     // ---- Operations on the current line of the bill ------------------------------------------------
+    // Each answers false when refused (the user has been told); like
+    // WriteLineField, a line that cannot be put into edit, started or stored
+    // before the change is raised (SqlError) for the window to report.
     bool DeleteLine();          // "Sil": password "Adisyon Satir Sil"
     bool PlusOne();             // "Artır"
     bool MinusOne();            // "Azalt": password "Adisyon Satir Azalt"

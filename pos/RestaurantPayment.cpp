@@ -316,12 +316,17 @@ void TRestaurantPayment::SetAmount(Part part, double value)
 void TRestaurantPayment::setParts(double cash, double card, double ticket, double credit)
 {
     const qint64 cashBefore = money::Cents(Amount(Part::Cash));
-    billpay::SetPartsZeroFirst(Bill(), PartColumns(),
-                               {money::Cents(cash), money::Cents(card), money::Cents(ticket), money::Cents(credit)});
-    if (cashBefore != money::Cents(Amount(Part::Cash)))
-        CashChanged();
-    RecalcCurrency();
-    Q_EMIT amountsChanged();
+    billpay::ThenAlways(
+        [&] {
+            billpay::SetPartsZeroFirst(Bill(), PartColumns(),
+                                       {money::Cents(cash), money::Cents(card), money::Cents(ticket), money::Cents(credit)});
+        },
+        [&] {
+            if (cashBefore != money::Cents(Amount(Part::Cash)))
+                CashChanged();
+            RecalcCurrency();
+            Q_EMIT amountsChanged();
+        });
 }
 
 void TRestaurantPayment::PayAll(Part part)
@@ -383,16 +388,19 @@ void TRestaurantPayment::CashChanged()
 
 void TRestaurantPayment::SetBillValue(const QString &column, const QVariant &value)
 {
-    billpay::SetBillValue(Bill(), column, value);
-    RecalcCurrency();
-    Q_EMIT amountsChanged();
+    billpay::ThenAlways([&] { billpay::SetBillValue(Bill(), column, value); }, [this] {
+        RecalcCurrency();
+        Q_EMIT amountsChanged();
+    });
 }
 
 bool TRestaurantPayment::FindCustomer()
 {
-    const bool found = FindCustomerByCard(Bill());
-    RecalcCurrency();
-    Q_EMIT amountsChanged();
+    bool found = false;
+    billpay::ThenAlways([&] { found = FindCustomerByCard(Bill()); }, [this] {
+        RecalcCurrency();
+        Q_EMIT amountsChanged();
+    });
     return found;
 }
 

@@ -633,14 +633,11 @@ bool TRoomChargePayment::FindAccountAndSetPayment(const QString &card, const QSt
     } catch (const AbortOperation &) {
     }
     m_found = found;
-    try {
-        setDefaultPayment();
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-    }
-    m_printEnabled = true;
-    Q_EMIT accountChanged();
-    Q_EMIT amountsChanged();
+    billpay::ThenAlways([this] { setDefaultPayment(); }, [this] {
+        m_printEnabled = true;
+        Q_EMIT accountChanged();
+        Q_EMIT amountsChanged();
+    });
     return found;
 }
 
@@ -704,21 +701,16 @@ void TRoomChargePayment::StepPerson(int delta)
     const QString room = !m_room.isEmpty() ? m_room : b.AsString(QStringLiteral("MODANO"));
     if (room.isEmpty() || b.AsString(QStringLiteral("TUR")) != kSale)
         return;
-    try {
-        const int persons = int(SumOf(QStringLiteral("SELECT COUNT(*) FROM REZKISI WHERE KNO=(SELECT MAX(KNO) FROM CIN WHERE ODANO=?)"), {room}));
-        bool ok = false;
-        int n = b.AsString(QStringLiteral("FKISINO")).toInt(&ok);
-        if (!ok)
-            n = 1;
-        n = qBound(1, n + delta, 9);
-        // A stay without person rows keeps person 1.
-        n = qMax(1, qMin(n, persons));
-        ensureEditing();
-        b.SetValue(QStringLiteral("FKISINO"), QString::number(n));
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-        return;
-    }
+    const int persons = int(SumOf(QStringLiteral("SELECT COUNT(*) FROM REZKISI WHERE KNO=(SELECT MAX(KNO) FROM CIN WHERE ODANO=?)"), {room}));
+    bool ok = false;
+    int n = b.AsString(QStringLiteral("FKISINO")).toInt(&ok);
+    if (!ok)
+        n = 1;
+    n = qBound(1, n + delta, 9);
+    // A stay without person rows keeps person 1.
+    n = qMax(1, qMin(n, persons));
+    ensureEditing();
+    b.SetValue(QStringLiteral("FKISINO"), QString::number(n));
     FindAccountAndSetPayment(m_card, m_room.isEmpty() ? room : m_room);
 }
 
@@ -738,12 +730,8 @@ void TRoomChargePayment::PayAll(Part part)
         return;
     qint64 v[3] = {m_taken.cash, m_taken.card, m_taken.open};
     v[int(part)] = toSplit() - (m_taken.Sum() - m_taken.tickets - takenOf(part));
-    try {
-        setParts(double(v[0]) / 100, double(v[1]) / 100, double(v[2]) / 100);
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-    }
-    Q_EMIT amountsChanged();
+    billpay::ThenAlways([&] { setParts(double(v[0]) / 100, double(v[1]) / 100, double(v[2]) / 100); },
+                        [this] { Q_EMIT amountsChanged(); });
 }
 
 void TRoomChargePayment::PayRemainder(Part part)
@@ -760,12 +748,7 @@ void TRoomChargePayment::PayRemainder(Part part)
     }
     double v[3] = {Amount(Part::Cash), Amount(Part::Card), Amount(Part::Folio)};
     v[int(part)] = double(rest) / 100;
-    try {
-        setParts(v[0], v[1], v[2]);
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-    }
-    Q_EMIT amountsChanged();
+    billpay::ThenAlways([&] { setParts(v[0], v[1], v[2]); }, [this] { Q_EMIT amountsChanged(); });
 }
 
 void TRoomChargePayment::SetAmount(Part part, double value)
@@ -779,19 +762,17 @@ void TRoomChargePayment::SetAmount(Part part, double value)
         m_fdm.ShowMessageDialog(TakenPartLoweredText(names[int(part)], double(takenOf(part)) / 100), false, 20, kRed);
         value = double(takenOf(part)) / 100;
     }
-    try {
-        ensureEditing();
-        Bill().SetValue(Column(part), money::Round(value));
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-    }
-    Q_EMIT amountsChanged();
+    billpay::ThenAlways(
+        [&] {
+            ensureEditing();
+            Bill().SetValue(Column(part), money::Round(value));
+        },
+        [this] { Q_EMIT amountsChanged(); });
 }
 
 void TRoomChargePayment::SetBillValue(const QString &column, const QVariant &value)
 {
-    billpay::SetBillValue(Bill(), column, value);
-    Q_EMIT amountsChanged();
+    billpay::ThenAlways([&] { billpay::SetBillValue(Bill(), column, value); }, [this] { Q_EMIT amountsChanged(); });
 }
 
 // "&Yazdır" refused before anything is written: the parts must add up to the
@@ -821,22 +802,16 @@ bool TRoomChargePayment::payChecks()
 }
 
 // The total in words (FYAZIYLA), cut to the column's width.
-bool TRoomChargePayment::writeAmountInWords()
+void TRoomChargePayment::writeAmountInWords()
 {
     TDDSet &b = Bill();
-    try {
-        ensureEditing();
-        QString words = MoneyInWords(b.AsFloat(QStringLiteral("TOPLAM")));
-        const schema::Table *t = schema::FindTable(QStringLiteral("ADISYON"));
-        const schema::Column *c = t ? schema::FindColumn(*t, QStringLiteral("FYAZIYLA")) : nullptr;
-        if (c && c->width > 0)
-            words = words.left(c->width);
-        b.SetValue(QStringLiteral("FYAZIYLA"), words);
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-        return false;
-    }
-    return true;
+    ensureEditing();
+    QString words = MoneyInWords(b.AsFloat(QStringLiteral("TOPLAM")));
+    const schema::Table *t = schema::FindTable(QStringLiteral("ADISYON"));
+    const schema::Column *c = t ? schema::FindColumn(*t, QStringLiteral("FYAZIYLA")) : nullptr;
+    if (c && c->width > 0)
+        words = words.left(c->width);
+    b.SetValue(QStringLiteral("FYAZIYLA"), words);
 }
 
 // In the closing transaction, after the postings: the account's limit, the
@@ -939,6 +914,9 @@ TRoomChargePayment::PayResult TRoomChargePayment::Pay()
         return PayResult::Refused;
     if (!payChecks())
         return PayResult::Refused;
+    // The total in words goes into the bill's edit first; a failure is
+    // raised with the print still enabled.
+    writeAmountInWords();
     m_printEnabled = false;
     // Settings read before the transaction begins.
     PaySettings settings;
@@ -950,10 +928,6 @@ TRoomChargePayment::PayResult TRoomChargePayment::Pay()
     settings.direct = ReadParam(m_fdm.Till().DepartmentName + QStringLiteral("Adisyon"), QStringLiteral("Adisyonu Direkt Yazdir F.R."),
                                 QStringLiteral("1")) != QLatin1String("0");
     CashAccountRoom();
-    if (!writeAmountInWords()) {
-        m_printEnabled = true;
-        return PayResult::Refused;
-    }
     // The kitchen gets the lines not sent yet while the bill is still open.
     if (settings.printAfter) {
         m_fdm.SendOrders();

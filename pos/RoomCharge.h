@@ -208,6 +208,8 @@ public:
     // the card (the room field is then emptied) or else by the room, shows it
     // and applies the discount table; then the default split. A refusal is
     // shown as StoppedText and leaves the account cleared. True when found.
+    // A default split the bill's rules refuse is raised (SqlError) once the
+    // window's fields are refreshed.
     bool FindAccountAndSetPayment(const QString &card, const QString &room);
     // "Peşin Al": the cash account by its room.
     bool PayCashAccount();
@@ -223,7 +225,9 @@ public:
     // "Folyo" and its "Kalan": off for the cash account.
     bool FolioEnabled() const { return m_folioEnabled; }
 
-    // Person number up (+1) or down (-1), 1 to 9 and at most the stay's persons.
+    // Person number up (+1) or down (-1), 1 to 9 and at most the stay's
+    // persons. From here on the amounts' changes raise what the bill's rules
+    // refuse (SqlError, the part keeps its value, amountsChanged still sent).
     void StepPerson(int delta);
 
     // ---- Amounts ----------------------------------------------------------------------
@@ -262,7 +266,7 @@ private:
         bool limits = false, printAfter = true, dirty = true, autoInvoice = true, direct = true;
     };
     bool payChecks();
-    bool writeAmountInWords();
+    void writeAmountInWords();
     std::function<void()> afterPostings(const PaySettings &settings) const;
     std::function<void()> whileStored() const;
     PayResult payRefused(const SettleResult &r);

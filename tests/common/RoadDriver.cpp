@@ -14,6 +14,7 @@
 #include "core/session/TDDSet.h"
 #include "pos/TFDM.h"
 #include "core/session/TFSDM.h"
+#include "core/sql/SqlError.h"
 
 #include "tests/common/TestSql.h"
 
@@ -21,6 +22,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
+
+#include <functional>
 
 namespace road {
 
@@ -38,6 +41,19 @@ QStringList WithoutNoPrinterNotice(QStringList said)
     const QString notice = QStringLiteral("message: ") + NoOrderPrinterText(4, 1).section(QLatin1Char(';'), 0, 0);
     said.removeIf([&](const QString &s) { return s.startsWith(notice) && s.count(QStringLiteral(" Nolu Grubun ")) == 1; });
     return said;
+}
+
+// What a window does with an error a rule raises (RunReported): its text is
+// shown in an error box; false then, true when the rule finished.
+bool Reported(const std::function<void()> &rule)
+{
+    try {
+        rule();
+        return true;
+    } catch (const SqlError &e) {
+        ShowError(e.message());
+        return false;
+    }
 }
 
 }  // namespace
@@ -240,7 +256,9 @@ bool Station::PlusOne(QString *code)
         return false;
     if (code)
         *code = l.AsString(QStringLiteral("URUNKODU"));
-    return m_entry->PlusOne();
+    bool raised = false;
+    Reported([&] { raised = m_entry->PlusOne(); });
+    return raised;
 }
 
 bool Station::DeleteCurrentLine(QString *code, double *quantity)
@@ -256,7 +274,8 @@ bool Station::DeleteCurrentLine(QString *code, double *quantity)
     if (p)
         p->yesNo.push_back(true);
     m_carried += TakeSaid();
-    const bool ok = m_entry->DeleteLine();
+    bool ok = false;
+    Reported([&] { ok = m_entry->DeleteLine(); });
     if (p)
         p->yesNo.clear();
     // The confirmation is the one question this button asks.
@@ -307,7 +326,9 @@ bool Station::Pay(const QString &table, const Payment &payment, Paid *paid)
     bool closed = false;
     auto window = [&]() {
         TRestaurantPayment pay(*m_fdm);
-        if (!pay.Start())
+        bool started = false;
+        Reported([&] { started = pay.Start(); });
+        if (!started)
             return 2;
         // The choice lists are the program's own (the first payment on the folder writes them).
         if (pay.Banks != TRestaurantPayment::BuiltInBanks() || pay.CurrencyTypes != TRestaurantPayment::BuiltInCurrencyTypes() ||
@@ -316,16 +337,16 @@ bool Station::Pay(const QString &table, const Payment &payment, Paid *paid)
                              pay.CurrencyTypes.join(QLatin1Char(',')) + QLatin1Char('/') + pay.TicketTypes.join(QLatin1Char(','));
         if (payment.allCredit) {
             if (payment.customer)
-                pay.SetBillValue(QStringLiteral("MUSTERIID"), payment.customer);
-            pay.PayAll(TRestaurantPayment::Part::Credit);
+                Reported([&] { pay.SetBillValue(QStringLiteral("MUSTERIID"), payment.customer); });
+            Reported([&] { pay.PayAll(TRestaurantPayment::Part::Credit); });
         } else {
             if (payment.customer)
-                pay.SetBillValue(QStringLiteral("MUSTERIID"), payment.customer);
+                Reported([&] { pay.SetBillValue(QStringLiteral("MUSTERIID"), payment.customer); });
             const double total = pay.Total();
             const double card = money::Round(total * payment.cardShare);
             pay.SetAmount(TRestaurantPayment::Part::Card, card);
             pay.SetAmount(TRestaurantPayment::Part::Credit, qMin(payment.credit, money::Round(total - card)));
-            pay.PayRemainder(TRestaurantPayment::Part::Cash);
+            Reported([&] { pay.PayRemainder(TRestaurantPayment::Part::Cash); });
         }
         if (pay.TakePayment() != TRestaurantPayment::PayResult::Closed)
             return 2;
@@ -352,7 +373,9 @@ bool Station::Pay(const QString &table, const Payment &payment, Paid *paid)
     hooks.ShowPaymentWindow = [&](PaymentWindowKind kind) { return kind == PaymentWindowKind::Restaurant ? window() : 2; };
     hooks.RefreshTableMap = [this] { m_session->RefreshTableMap(); };
     TBillPrinting printing = TBillPrinting(*m_fdm, BuiltInBillOutputs());
-    return PaymentButtonClick(printing, hooks) == PaymentButtonOutcome::Paid && closed;
+    PaymentButtonOutcome outcome = PaymentButtonOutcome::NoBill;
+    Reported([&] { outcome = PaymentButtonClick(printing, hooks); });
+    return outcome == PaymentButtonOutcome::Paid && closed;
 }
 
 QStringList Station::TakeSaid()

@@ -122,6 +122,28 @@ const QString kStaffCustomer = QStringLiteral("PERS1");
 const QString kStaffCard = QStringLiteral("90001");
 const QString kComplimentaryCard = QStringLiteral("90002");
 
+// What a window does with an error a rule raises (RunReported): its text is
+// shown in an error box; false then, true when the rule finished.
+bool Reported(const std::function<void()> &rule)
+{
+    try {
+        rule();
+        return true;
+    } catch (const SqlError &e) {
+        ShowError(e.message());
+        return false;
+    }
+}
+
+// A rule's answer as its window gets it (RunReported): an error the rule
+// raises is shown and counts as no.
+bool WindowGets(const std::function<bool()> &rule)
+{
+    bool answer = false;
+    Reported([&] { answer = rule(); });
+    return answer;
+}
+
 quint32 BaseSeed()
 {
     bool ok = false;
@@ -902,7 +924,7 @@ Step Walker::raise()
         return NothingToDo(QStringLiteral("no bill"));
     if (!pickLine(Unsent))
         return NothingToDo(QStringLiteral("no line"));
-    return m_st.entry().PlusOne() ? Done(QStringLiteral("raised")) : Refusal(QStringLiteral("refused"));
+    return WindowGets([this] { return m_st.entry().PlusOne(); }) ? Done(QStringLiteral("raised")) : Refusal(QStringLiteral("refused"));
 }
 
 Step Walker::deleteLine()
@@ -984,7 +1006,7 @@ int Walker::restaurantWindow(QString *result)
 {
     using Part = TRestaurantPayment::Part;
     TRestaurantPayment pay(m_st.fdm());
-    if (!pay.Start()) {
+    if (!WindowGets([&] { return pay.Start(); })) {
         *result = QStringLiteral("window not started");
         return 2;
     }
@@ -997,38 +1019,38 @@ int Walker::restaurantWindow(QString *result)
         switch (way) {
         case 0:
             m_args << QStringLiteral("cash");
-            pay.PayAll(Part::Cash);
+            Reported([&] { pay.PayAll(Part::Cash); });
             break;
         case 1:
             m_args << QStringLiteral("card");
-            pay.PayAll(Part::Card);
+            Reported([&] { pay.PayAll(Part::Card); });
             break;
         case 2:
             m_args << QStringLiteral("tickets");
-            pay.PayAll(Part::Ticket);
+            Reported([&] { pay.PayAll(Part::Ticket); });
             break;
         case 3: {
             const double card = money::Round(total * m_random.generateDouble());
             m_args << QStringLiteral("mix card=") + QString::number(card, 'f', 2);
             pay.SetAmount(Part::Card, card);
             pay.SetAmount(Part::Ticket, money::Round(qMax(0.0, (total - card) / 3)));
-            pay.PayRemainder(Part::Cash);
+            Reported([&] { pay.PayRemainder(Part::Cash); });
             break;
         }
         case 6:
             m_args << QStringLiteral("on its account");
-            pay.PayAll(Part::Credit);
+            Reported([&] { pay.PayAll(Part::Credit); });
             break;
         default: {
             const int customer = someCustomer();
             const bool whole = way == 4;
             m_args << QStringLiteral("customer=%1").arg(customer) << (whole ? QStringLiteral("all") : QStringLiteral("part"));
-            pay.SetBillValue(QStringLiteral("MUSTERIID"), customer);
+            Reported([&] { pay.SetBillValue(QStringLiteral("MUSTERIID"), customer); });
             if (whole) {
-                pay.PayAll(Part::Credit);
+                Reported([&] { pay.PayAll(Part::Credit); });
             } else {
                 pay.SetAmount(Part::Credit, money::Round(total * m_random.generateDouble()));
-                pay.PayRemainder(Part::Cash);
+                Reported([&] { pay.PayRemainder(Part::Cash); });
             }
             break;
         }
@@ -1067,7 +1089,7 @@ int Walker::roomWindow(QString *result)
     using Part = TRoomChargePayment::Part;
     TRoomChargePayment pay(m_st.fdm());
     pay.PrintInvoice = [](bool) {};
-    if (!pay.Start()) {
+    if (!WindowGets([&] { return pay.Start(); })) {
         *result = QStringLiteral("window not started");
         return 2;
     }
@@ -1084,15 +1106,15 @@ int Walker::roomWindow(QString *result)
     // part: a staff or complimentary account refuses such a bill and a limit
     // runs out during the day (the pay step meets those).
     const int a = m_settling ? 1 : int(m_random.bounded(m_partTaken ? 2 : int(accounts.size())));
-    bool found;
     if (a == 0) {
         m_args << QStringLiteral("cash-account");
-        found = pay.PayCashAccount();
+        Reported([&] { pay.PayCashAccount(); });
     } else {
         m_args << QStringLiteral("card=") + accounts.at(a).first << QStringLiteral("room=") + accounts.at(a).second;
-        found = pay.FindAccountAndSetPayment(accounts.at(a).first, accounts.at(a).second);
+        Reported([&] { pay.FindAccountAndSetPayment(accounts.at(a).first, accounts.at(a).second); });
     }
-    if (!found) {
+    // The search tells whether it found the account also when the split after it was refused.
+    if (!pay.AccountFound()) {
         pay.Cancel();
         *result = QStringLiteral("no account");
         return 2;
@@ -1104,8 +1126,8 @@ int Walker::roomWindow(QString *result)
             const double part = money::Round(pay.Total() * m_random.generateDouble() / 2);
             const Part p = chance(50) ? Part::Cash : Part::Card;
             m_args << (p == Part::Cash ? QStringLiteral("cash=") : QStringLiteral("card=")) + QString::number(part, 'f', 2);
-            pay.SetAmount(p, part);
-            pay.PayRemainder(a == 0 ? (p == Part::Cash ? Part::Card : Part::Cash) : Part::Folio);
+            Reported([&] { pay.SetAmount(p, part); });
+            Reported([&] { pay.PayRemainder(a == 0 ? (p == Part::Cash ? Part::Card : Part::Cash) : Part::Folio); });
         }
     } catch (const SqlError &e) {
         ShowError(e.message());
@@ -1113,7 +1135,9 @@ int Walker::roomWindow(QString *result)
         *result = QStringLiteral("amount refused");
         return 2;
     }
-    switch (pay.Pay()) {
+    TRoomChargePayment::PayResult paid = TRoomChargePayment::PayResult::Refused;
+    Reported([&] { paid = pay.Pay(); });
+    switch (paid) {
     case TRoomChargePayment::PayResult::Paid:
         *result = QStringLiteral("paid");
         return 1;
@@ -1149,7 +1173,9 @@ Step Walker::payThrough()
         return 2;
     };
     TBillPrinting buttonPrinting = BuiltInPrinting(m_st.fdm());
-    switch (PaymentButtonClick(buttonPrinting, hooks)) {
+    PaymentButtonOutcome outcome = PaymentButtonOutcome::NoBill;
+    Reported([&] { outcome = PaymentButtonClick(buttonPrinting, hooks); });
+    switch (outcome) {
     case PaymentButtonOutcome::NoBill:
         return NothingToDo(QStringLiteral("no bill"));
     case PaymentButtonOutcome::EmptyBillDeleted:
@@ -1259,7 +1285,7 @@ Step Walker::split()
         return NothingToDo(QStringLiteral("no bill"));
     if (!pickLine([](const TDDSet &l) { return l.AsFloat(QStringLiteral("ADET")) > 1; }))
         return NothingToDo(QStringLiteral("no line"));
-    return m_st.entry().SplitLine() ? Done(QStringLiteral("split")) : Refusal(QStringLiteral("refused"));
+    return WindowGets([this] { return m_st.entry().SplitLine(); }) ? Done(QStringLiteral("split")) : Refusal(QStringLiteral("refused"));
 }
 
 Step Walker::cancel()
@@ -1487,7 +1513,7 @@ Step Walker::roomCharge()
     const auto &[room, card] = accounts.at(int(m_random.bounded(int(accounts.size()))));
     m_args << QStringLiteral("room=") + room << QStringLiteral("card=") + card;
     TRoomCharge oda(m_st.fdm());
-    if (!oda.Start())
+    if (!WindowGets([&] { return oda.Start(); }))
         return Refusal(QStringLiteral("not started"));
     return oda.Charge(room, card) ? Done(QStringLiteral("charged")) : Refusal(QStringLiteral("refused"));
 }

@@ -5,6 +5,7 @@
 #include "pos/DepartmentSession.h"
 #include "pos/OrderEntry.h"
 #include "core/session/Passwords.h"
+#include "tests/common/TestSql.h"
 #include "tests/common/MoneyChecks.h"
 #include "tests/common/PosTestFixture.h"
 #include "core/base/Prompter.h"
@@ -1325,34 +1326,38 @@ void TstOrderEntry::lineChangesAskTheirPasswords()
     if (!password.isEmpty())
         ws.prompter()->passwords.push_back(typed);
     bool ok = false;
-    if (path == QLatin1String("keypad void")) {
-        e.KeypadClear();
-        e.KeypadPress(QStringLiteral("-"));
-        e.KeypadPress(QStringLiteral("1"));
-        ok = e.PressProduct(QStringLiteral("K1")) == OrderEntry::Result::Added;
-        // A refused void stays in the box to be put right.
-        QCOMPARE(e.QuantityText.isEmpty(), ok);
-    } else if (path == QLatin1String("barcode void")) {
-        e.SetQuantityText(QStringLiteral("-1"));
-        ok = e.ScanBarcode(QStringLiteral("8690000000001")) == OrderEntry::Result::Added;
-    } else if (path == QLatin1String("typed lower quantity")) {
-        ok = e.WriteLineField(QStringLiteral("ADET"), QStringLiteral("1"));
-    } else if (path == QLatin1String("typed negative quantity")) {
-        ok = e.WriteLineField(QStringLiteral("ADET"), QStringLiteral("-1"));
-    } else if (path == QLatin1String("typed higher quantity")) {
-        ok = e.WriteLineField(QStringLiteral("ADET"), QStringLiteral("5"));
-    } else if (path == QLatin1String("typed price")) {
-        ok = e.WriteLineField(QStringLiteral("BIRIMFIYAT"), QStringLiteral("20"));
-    } else if (path == QLatin1String("typed price same")) {
-        ok = e.WriteLineField(QStringLiteral("BIRIMFIYAT"), 50.0);
-    } else if (path == QLatin1String("typed price below zero")) {
-        ok = e.WriteLineField(QStringLiteral("BIRIMFIYAT"), QStringLiteral("-3"));
-    } else if (path == QLatin1String("total to unit price")) {
-        ws.prompter()->inputs = {QStringLiteral("60")};
-        ok = e.TotalToUnitPrice();
-    } else {
-        QFAIL(qPrintable(path));
-    }
+    // A line that cannot be put into edit (a sent line) is raised for the
+    // window to show; the other refusals are shown here.
+    const QString raised = testsql::Raised([&] {
+        if (path == QLatin1String("keypad void")) {
+            e.KeypadClear();
+            e.KeypadPress(QStringLiteral("-"));
+            e.KeypadPress(QStringLiteral("1"));
+            ok = e.PressProduct(QStringLiteral("K1")) == OrderEntry::Result::Added;
+            // A refused void stays in the box to be put right.
+            QCOMPARE(e.QuantityText.isEmpty(), ok);
+        } else if (path == QLatin1String("barcode void")) {
+            e.SetQuantityText(QStringLiteral("-1"));
+            ok = e.ScanBarcode(QStringLiteral("8690000000001")) == OrderEntry::Result::Added;
+        } else if (path == QLatin1String("typed lower quantity")) {
+            ok = e.WriteLineField(QStringLiteral("ADET"), QStringLiteral("1"));
+        } else if (path == QLatin1String("typed negative quantity")) {
+            ok = e.WriteLineField(QStringLiteral("ADET"), QStringLiteral("-1"));
+        } else if (path == QLatin1String("typed higher quantity")) {
+            ok = e.WriteLineField(QStringLiteral("ADET"), QStringLiteral("5"));
+        } else if (path == QLatin1String("typed price")) {
+            ok = e.WriteLineField(QStringLiteral("BIRIMFIYAT"), QStringLiteral("20"));
+        } else if (path == QLatin1String("typed price same")) {
+            ok = e.WriteLineField(QStringLiteral("BIRIMFIYAT"), 50.0);
+        } else if (path == QLatin1String("typed price below zero")) {
+            ok = e.WriteLineField(QStringLiteral("BIRIMFIYAT"), QStringLiteral("-3"));
+        } else if (path == QLatin1String("total to unit price")) {
+            ws.prompter()->inputs = {QStringLiteral("60")};
+            ok = e.TotalToUnitPrice();
+        } else {
+            QFAIL(qPrintable(path));
+        }
+    });
     QCOMPARE(ok, refusal.isEmpty());
     // The password asked was taken.
     QVERIFY(ws.prompter()->passwords.empty());
@@ -1360,7 +1365,10 @@ void TstOrderEntry::lineChangesAskTheirPasswords()
     QVERIFY(!TestSettings().SentLinesEditable);
     const QStringList audited = AuditRows(operation.isEmpty() ? QStringLiteral("-") : operation);
     if (!refusal.isEmpty()) {
-        QCOMPARE(ws.prompter()->lastMessage(), refusal);
+        QCOMPARE(raised.isEmpty() ? ws.prompter()->lastMessage() : raised, refusal);
+        QCOMPARE(raised.isEmpty(), !sent);
+        if (!raised.isEmpty())
+            QVERIFY(ws.prompter()->messages().isEmpty());
         QCOMPARE(StoredLinesAndStock(), stored);
         for (const char *op : {"SATIR IPTAL", "SATIR AZALT", "FIYAT DEGISTIR"})
             QCOMPARE(AuditRows(QLatin1String(op)), QStringList());
@@ -1495,8 +1503,10 @@ void TstOrderEntry::personAndOptions()
     QCOMPARE(SQLLookup(QStringLiteral("SELECT H FROM ADSSATIR")).toInt(), 3);
     e.PersonText = QStringLiteral("x");
     QCOMPARE(e.PersonNumber(), 0);
-    QVERIFY(!e.PlusOne());
-    QCOMPARE(ws.prompter()->lastMessage(), QStringLiteral("Sipariş verilen ürün değiştirilemez."));
+    // Its quantity is refused as the line is put into edit: raised for the window to show.
+    ws.prompter()->clear();
+    QCOMPARE(testsql::Raised([&] { e.PlusOne(); }), QStringLiteral("Sipariş verilen ürün değiştirilemez."));
+    QVERIFY(ws.prompter()->messages().isEmpty());
     QCOMPARE(Stock(QStringLiteral("K1")), 99.0);
     // Options and returns open their windows.
     QVERIFY(e.Options());

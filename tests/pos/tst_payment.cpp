@@ -1176,10 +1176,12 @@ void TstPayment::customerLookupByCard()
     QVERIFY(makeBill(QStringLiteral("5"), {{QStringLiteral("K1"), 1}}));
     EXEC(QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,UNVAN,TUR,IPTAL,KARTNO) VALUES (3,'M003','IPTAL','SATIS',1,'C300')"));
     TDDSet &b = *m_fdm->tAdisyon;
+    // An unknown card is raised with its text (the window shows it); the rule shows nothing itself.
+    m_prompter->clear();
     m_prompter->inputs = {QStringLiteral("C999"), QStringLiteral("C300"), QString(), QStringLiteral("  C100 ")};
-    QVERIFY(!FindCustomerByCard(b));
-    QCOMPARE(m_prompter->lastMessage(), QStringLiteral("Bu Müşteri Kartı Tanımsız !"));
-    QVERIFY(!FindCustomerByCard(b));   // a cancelled card is not found
+    QCOMPARE(testsql::Raised([&] { FindCustomerByCard(b); }), QStringLiteral("Bu Müşteri Kartı Tanımsız !"));
+    QVERIFY(m_prompter->messages().isEmpty());
+    QCOMPARE(testsql::Raised([&] { FindCustomerByCard(b); }), QStringLiteral("Bu Müşteri Kartı Tanımsız !"));   // a cancelled card is not found
     QVERIFY(!FindCustomerByCard(b));   // cancelled input
     QCOMPARE(b.GetState(), TDDSet::dsBrowse);
     QVERIFY(FindCustomerByCard(b));
@@ -1468,13 +1470,16 @@ void TstPayment::emptyBillKeepsWhatIsOnIt()
     PaymentButtonHooks hooks;
     m_prompter->clear();
     TBillPrinting buttonPrinting = BuiltInPrinting(*m_fdm);
-    const PaymentButtonOutcome outcome = PaymentButtonClick(buttonPrinting, hooks);
+    PaymentButtonOutcome outcome = PaymentButtonOutcome::NoBill;
+    // A refused deletion is raised with its text for the main window to show.
+    const QString raised = testsql::Raised([&] { outcome = PaymentButtonClick(buttonPrinting, hooks); });
     if (told.isEmpty()) {
         QCOMPARE(outcome, PaymentButtonOutcome::EmptyBillDeleted);
         QCOMPARE(Count(QStringLiteral("ADISYON")), 0);
     } else {
         QVERIFY(outcome != PaymentButtonOutcome::EmptyBillDeleted);
-        QCOMPARE(m_prompter->lastMessage(), told);
+        QCOMPARE(raised, told);
+        QVERIFY(m_prompter->messages().isEmpty());
         QCOMPARE(Count(QStringLiteral("ADISYON"), QStringLiteral("FISCOUNTER=") + QString::number(key)), 1);
     }
     QCOMPARE(moneychecks::Violations(*FSDM->DB, &before), broken);

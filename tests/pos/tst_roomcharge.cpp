@@ -419,19 +419,18 @@ void TstRoomCharge::partialPartsKept()
     QCOMPARE(One(QStringLiteral("SELECT SUM(BORC) FROM FOLYOISL WHERE FOLYONO=9999")), QStringLiteral("50.00"));
     ZIVO_MONEY_CHECKS(*FSDM->DB, &m_before);
     // Parts above the total (written by an older version) are not dropped:
-    // both windows refuse the bill as it is.
+    // both windows refuse the bill as it is (raised for the window to show).
     QVERIFY(makeBill({{QStringLiteral("K1"), 1}}));
     const int key = billKey();
     EXEC(QStringLiteral("UPDATE ADISYON SET ONAKIT=80 WHERE FISCOUNTER=") + QString::number(key));
     QVERIFY(m_fdm->OpenTableBill(QStringLiteral("5")));
     TRoomChargePayment pay2(*m_fdm);
     m_prompter->clear();
-    QVERIFY(!pay2.Start());
-    QCOMPARE(m_prompter->lastMessage(), TFDM::PaidAboveTotalText(80, 50));
+    QCOMPARE(testsql::Raised([&] { pay2.Start(); }), TFDM::PaidAboveTotalText(80, 50));
+    QVERIFY(!pay2.Started());
     TRoomCharge oda(*m_fdm);
-    m_prompter->clear();
-    QVERIFY(!oda.Start());
-    QCOMPARE(m_prompter->lastMessage(), TFDM::PaidAboveTotalText(80, 50));
+    QCOMPARE(testsql::Raised([&] { oda.Start(); }), TFDM::PaidAboveTotalText(80, 50));
+    QVERIFY(m_prompter->messages().isEmpty());
     QCOMPARE(StoredPartsText(key), QStringLiteral("80.00|0.00|0.00|0.00|0.00|0.00|0.00"));
 }
 

@@ -1,5 +1,7 @@
 #include "ui/designer/DesignHost.h"
 
+#include "ui/designer/DesignerLog.h"
+#include "ui/forms/RunReported.h"
 #include "core/session/Messages.h"
 #include "script/PascalScripter.h"
 #include "core/base/ScriptHost.h"
@@ -57,11 +59,7 @@ public:
         if (!w)
             return;
         // The user menu is an addition: a failure is shown, the window opens.
-        try {
-            ::BuildUserMenu(w);
-        } catch (const std::exception &e) {
-            ShowError(QString::fromUtf8(e.what()));
-        }
+        RunReportedAnyError(lcDesigner, [w] { ::BuildUserMenu(w); });
     }
 };
 

@@ -1,5 +1,7 @@
 #include "ui/designer/DesignSession.h"
 
+#include "ui/designer/DesignerLog.h"
+#include "ui/forms/RunReported.h"
 #include "ui/designer/DesignWindows.h"
 #include "core/session/Messages.h"
 #include "script/PascalScripter.h"
@@ -1300,42 +1302,45 @@ bool TFToolForm::SaveDesign(bool closing)
     const bool writeScript = !known.read || script != known.script;
     const bool writeEvents = !known.read || events != known.events;
     TRivuvezDesigner::StoredDesign after;
-    bool rowMade = false;
-    try {
-        ScopedTransaction t(*db);
-        QString error;
-        // One design save of the database at a time; the rows this one
-        // writes are read again under the lock and must be as this
-        // workstation last saw them. Rows it does not touch are left as
-        // another workstation stored them.
-        if (!db->LockTable(QStringLiteral("FORMDETAY"), SqlDriver::TableLock::OthersWait, &error))
-            throw SqlError(error);
-        TRivuvezDesigner::StoredDesign now;
-        if (!TRivuvezDesigner::ReadStoredDesign(*db, formName, true, now, &error))
-            throw SqlError(error);
-        if (known.read) {
-            const QStringList elsewhere =
-                ChangedElsewhere(known, now, deleted + storedNames, writeScript, script, writeEvents, events);
-            if (!elsewhere.isEmpty()) {
-                t.Rollback();
-                ShowError(QStringLiteral("Bu pencerenin tasarımı başka bir iş istasyonunda değiştirildi (%1).\n"
-                                         "Tasarım kaydedilmedi; pencereyi kapatıp yeniden açarak tekrar deneyiniz.")
-                              .arg(elsewhere.join(QStringLiteral(", "))));
-                return false;
+    bool rowMade = false, saved = false;
+    const bool finished = RunReportedAnyError(
+        lcDesigner,
+        [&] {
+            ScopedTransaction t(*db);
+            QString error;
+            // One design save of the database at a time; the rows this one
+            // writes are read again under the lock and must be as this
+            // workstation last saw them. Rows it does not touch are left as
+            // another workstation stored them.
+            if (!db->LockTable(QStringLiteral("FORMDETAY"), SqlDriver::TableLock::OthersWait, &error))
+                throw SqlError(error);
+            TRivuvezDesigner::StoredDesign now;
+            if (!TRivuvezDesigner::ReadStoredDesign(*db, formName, true, now, &error))
+                throw SqlError(error);
+            if (known.read) {
+                const QStringList elsewhere =
+                    ChangedElsewhere(known, now, deleted + storedNames, writeScript, script, writeEvents, events);
+                if (!elsewhere.isEmpty()) {
+                    t.Rollback();
+                    ShowError(QStringLiteral("Bu pencerenin tasarımı başka bir iş istasyonunda değiştirildi (%1).\n"
+                                             "Tasarım kaydedilmedi; pencereyi kapatıp yeniden açarak tekrar deneyiniz.")
+                                  .arg(elsewhere.join(QStringLiteral(", "))));
+                    return;
+                }
             }
-        }
-        DeleteDesignRows(*db, name, deleted);
-        for (QWidget *c : std::as_const(controls))
-            storeControl(c);
-        rowMade = WriteFormRow(*db, now.formRow, formName, writeScript, script, writeEvents, events);
-        WriteWindowState(*db, m_form->window(), name);
-        if (!TRivuvezDesigner::ReadStoredDesign(*db, formName, false, after, &error))
-            throw SqlError(error);
-        t.Commit();
-    } catch (const std::exception &e) {
-        ShowError(QStringLiteral("Tasarım kaydedilemedi; hiçbir değişiklik yazılmadı.\n") + QString::fromUtf8(e.what()));
+            DeleteDesignRows(*db, name, deleted);
+            for (QWidget *c : std::as_const(controls))
+                storeControl(c);
+            rowMade = WriteFormRow(*db, now.formRow, formName, writeScript, script, writeEvents, events);
+            WriteWindowState(*db, m_form->window(), name);
+            if (!TRivuvezDesigner::ReadStoredDesign(*db, formName, false, after, &error))
+                throw SqlError(error);
+            t.Commit();
+            saved = true;
+        },
+        ReportedAs::ErrorWithPrefix(QStringLiteral("Tasarım kaydedilemedi; hiçbir değişiklik yazılmadı.\n")));
+    if (!finished || !saved)
         return false;
-    }
     RememberSaved(known, after, deleted + storedNames, writeScript || rowMade, writeEvents || rowMade);
     // The deleted rows are gone: deleting their names again at a later save
     // could only remove rows stored since (by a new control of that name on

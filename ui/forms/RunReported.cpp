@@ -27,19 +27,11 @@ bool RunReportedOrAborted(QMessageLogger::CategoryFunction category, const std::
     }
 }
 
-void ReportError(QMessageLogger::CategoryFunction category, const SqlError &error, const ReportedAs &as)
+namespace {
+
+void Show(const QString &message, const ReportedAs &as)
 {
-    if (error.statement().isEmpty() && error.intent().isEmpty()) {
-        qCInfo(category).noquote() << "refused:" << error.message();
-    } else {
-        QString line = error.message();
-        if (!error.intent().isEmpty())
-            line += QStringLiteral(" | ") + error.intent();
-        if (!error.statement().isEmpty())
-            line += QStringLiteral(" | ") + dberror::Loggable(error.statement());
-        qCWarning(category).noquote() << "failed:" << line;
-    }
-    const QString text = as.before + error.message() + as.after;
+    const QString text = as.before + message + as.after;
     if (as.bySwitches) {
         HandleError(text);
         return;
@@ -58,4 +50,34 @@ void ReportError(QMessageLogger::CategoryFunction category, const SqlError &erro
         ShowError(text);
         break;
     }
+}
+
+}  // namespace
+
+bool RunReportedAnyError(QMessageLogger::CategoryFunction category, const std::function<void()> &action,
+                         const ReportedAs &as)
+{
+    try {
+        return RunReportedOrAborted(category, action, as);
+    } catch (const std::exception &e) {
+        const QString message = QString::fromUtf8(e.what());
+        qCWarning(category).noquote() << "failed:" << message;
+        Show(message, as);
+        return false;
+    }
+}
+
+void ReportError(QMessageLogger::CategoryFunction category, const SqlError &error, const ReportedAs &as)
+{
+    if (error.statement().isEmpty() && error.intent().isEmpty()) {
+        qCInfo(category).noquote() << "refused:" << error.message();
+    } else {
+        QString line = error.message();
+        if (!error.intent().isEmpty())
+            line += QStringLiteral(" | ") + error.intent();
+        if (!error.statement().isEmpty())
+            line += QStringLiteral(" | ") + dberror::Loggable(error.statement());
+        qCWarning(category).noquote() << "failed:" << line;
+    }
+    Show(error.message(), as);
 }

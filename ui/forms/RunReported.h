@@ -8,7 +8,8 @@
 //   - to the user in the box the windows show (an error box by default) with
 //     the message the rules gave, in Turkish, between `before` and `after`.
 // Anything else the action throws passes through; RunReportedOrAborted also
-// takes a data set operation's silent stop (AbortOperation) as not finished.
+// takes a data set operation's silent stop (AbortOperation) as not finished,
+// RunReportedAnyError also reports any other failure (std::exception).
 //
 //     if (!RunReported(lcAdmin, [&] { rightsedit::SetAllRights(*tUSERD, false); }))
 //         return;
@@ -56,6 +57,14 @@ bool RunReported(QMessageLogger::CategoryFunction category, const std::function<
 // user already told) also gives false, with nothing more said.
 bool RunReportedOrAborted(QMessageLogger::CategoryFunction category, const std::function<void()> &action,
                           const ReportedAs &as = {});
+
+// As RunReportedOrAborted; any other failure the action raises (a
+// std::exception of the report engine, the script or the designer) is
+// reported the same way: logged as a failure, shown with its text. For what a
+// window runs beside its own work and must outlive (a user menu, the report
+// chooser, a design's save).
+bool RunReportedAnyError(QMessageLogger::CategoryFunction category, const std::function<void()> &action,
+                         const ReportedAs &as = {});
 
 // Runs `action` and gives what it returned; when it raised a SqlError, which
 // has been reported, gives `fallback`.

@@ -851,11 +851,7 @@ void TFStdDev::AYazdirExecute()
             w->PCChange();
         }
     } restore{this, afterScroll};
-    try {
-        gridout::OpenReportChooser(sources);
-    } catch (const std::exception &e) {
-        ShowError(QString::fromUtf8(e.what()));
-    }
+    RunReportedAnyError(lcForms, [&] { gridout::OpenReportChooser(sources); });
 }
 
 void TFStdDev::AListeleExecute()

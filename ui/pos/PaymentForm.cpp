@@ -1,5 +1,7 @@
 #include "ui/pos/PaymentForm.h"
 
+#include "ui/pos/PosWindowsLog.h"
+#include "ui/forms/RunReported.h"
 #include "pos/Money.h"
 #include "core/base/ShownNumbers.h"
 
@@ -98,11 +100,11 @@ void TPaymentForm::connectPartButtons(QPushButton *all, QPushButton *rest, QLine
     connect(all, &QPushButton::clicked, this, [focusOnAll, payAll] {
         if (focusOnAll)
             focusOnAll->setFocus();
-        payAll();
+        RunReported(lcPosWindows, payAll);
     });
     connect(rest, &QPushButton::clicked, this, [edit, payRest] {
         edit->setFocus();
-        payRest();
+        RunReported(lcPosWindows, payRest);
     });
 }
 

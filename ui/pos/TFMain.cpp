@@ -370,7 +370,9 @@ void TFMain::connectOrderEntry()
     connect(CHBol, &QComboBox::currentTextChanged, this, [this](const QString &t) { Entry->PersonText = t; });
     Entry->PersonText = CHBol->currentText();
     m_billPanel->RouteLineEdits(
-        [this](const QString &field, const QVariant &value) { return Entry->WriteLineField(field, value); });
+        [this](const QString &field, const QVariant &value) {
+            return RunReportedOr(lcPosWindows, false, [&] { return Entry->WriteLineField(field, value); });
+        });
     connect(TAdet, &QLineEdit::textEdited, Entry, &OrderEntry::SetQuantityText);
     connect(Entry, &OrderEntry::QuantityTextChanged, this, [this](const QString &t) {
         if (TAdet->text() != t)

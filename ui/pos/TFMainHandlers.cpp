@@ -24,6 +24,8 @@
 #include "pos/TFDM.h"
 #include "ui/pos/TFMainWidgets.h"
 #include "ui/pos/UserReportMenu.h"
+#include "ui/forms/RunReported.h"
+#include "ui/pos/PosWindowsLog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -323,13 +325,13 @@ void TFMain::BtnfaturaClick()
 void TFMain::BtnOdemeAlClick()
 {
     ZV_CHECK(m_printing, return);
-    PaymentButtonClick(*m_printing, mainhooks::PaymentButton(*this));
+    RunReported(lcPosWindows, [this] { PaymentButtonClick(*m_printing, mainhooks::PaymentButton(*this)); });
 }
 
 void TFMain::ApplyDiscountTable()
 {
     if (FDM)
-        TDiscountTable(*FDM).Apply();
+        RunReported(lcPosWindows, [] { TDiscountTable(*FDM).Apply(); });
 }
 
 void TFMain::ShowReturnWindow()
@@ -426,7 +428,7 @@ bool TFMain::LineOperation(bool (OrderEntry::*operation)())
         ShowInfo(ChooseLineText());
         return false;
     }
-    return (Entry->*operation)();
+    return RunReportedOr(lcPosWindows, false, [&] { return (Entry->*operation)(); });
 }
 
 void TFMain::WriteLinePerson()

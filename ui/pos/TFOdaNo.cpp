@@ -114,7 +114,7 @@ void TFOdaNo::FormShow()
     m_ui->LOdaNoCap->setVisible(room);
     BTanim->setVisible(room);
     BtnOk->setEnabled(true);
-    if (!m_charge->Start()) {
+    if (!RunReportedOr(lcPosWindows, false, [this] { return m_charge->Start(); })) {
         m_done = true;
         QTimer::singleShot(0, this, [this] { done(QDialog::Rejected); });
         return;

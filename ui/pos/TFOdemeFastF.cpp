@@ -106,10 +106,10 @@ TFOdemeFastF::TFOdemeFastF(TBillPrinting &printing, QWidget *parent) : TPaymentF
                            Group{SpeedButton30, SpeedButton31, Part::Credit, DBEdit4}})
         connectPartButtons(g.all, g.rest, g.edit, DBToplam, [this, g] { m_pay->PayAll(g.part); },
                            [this, g] { m_pay->PayRemainder(g.part); });
-    connect(BtnKartOku, &QPushButton::clicked, this, [this] { m_pay->FindCustomer(); });
+    connect(BtnKartOku, &QPushButton::clicked, this, [this] { RunReported(lcPosWindows, [this] { m_pay->FindCustomer(); }); });
     connect(KKBANKA, &QComboBox::currentTextChanged, this, [this](const QString &text) {
         if (!m_showing)
-            m_pay->SetBillValue(QStringLiteral("KKTURU"), text);
+            RunReported(lcPosWindows, [&] { m_pay->SetBillValue(QStringLiteral("KKTURU"), text); });
     });
     connect(TCVPara, &QTabBar::tabBarClicked, this, [this](int index) {
         if (index < 0)
@@ -129,11 +129,11 @@ TFOdemeFastF::TFOdemeFastF(TBillPrinting &printing, QWidget *parent) : TPaymentF
     }
     connect(BtnInd10, &QPushButton::clicked, this, [this] {
         m_pay->SetDiscountRate(10);
-        m_pay->Recalculate();
+        RunReported(lcPosWindows, [this] { m_pay->Recalculate(); });
     });
     connect(BtnInd50, &QPushButton::clicked, this, [this] {
         m_pay->SetDiscountRate(50);
-        m_pay->Recalculate();
+        RunReported(lcPosWindows, [this] { m_pay->Recalculate(); });
     });
     connectKeypad(Keys, KeySil, [this](QToolButton *k) { keyClick(k); });
     connect(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
@@ -151,7 +151,7 @@ TFOdemeFastF::~TFOdemeFastF()
 
 void TFOdemeFastF::FormShow()
 {
-    if (!m_pay->Start()) {
+    if (!RunReportedOr(lcPosWindows, false, [this] { return m_pay->Start(); })) {
         startRefused();
         return;
     }
@@ -179,7 +179,7 @@ bool TFOdemeFastF::eventFilter(QObject *watched, QEvent *event)
     if (watched == DBToplam && event->type() == QEvent::FocusOut && !m_ended && m_pay->Started())
         QTimer::singleShot(0, this, [this] {
             if (!m_ended && m_pay->Started())
-                m_pay->Recalculate();
+                RunReported(lcPosWindows, [this] { m_pay->Recalculate(); });
         });
     return TPaymentForm::eventFilter(watched, event);
 }
@@ -288,7 +288,7 @@ void TFOdemeFastF::rateChosen(QComboBox *combo)
         return;
     const bool ok = combo == DBComboBox1 ? m_pay->SetDiscountRate(rate) : m_pay->SetServiceRate(rate);
     if (ok)
-        m_pay->Recalculate();
+        RunReported(lcPosWindows, [this] { m_pay->Recalculate(); });
     else
         showBill();
 }

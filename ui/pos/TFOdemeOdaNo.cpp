@@ -1,6 +1,8 @@
 #include "ui/pos/TFOdemeOdaNo.h"
 
 #include "pos/BillPrinting.h"
+#include "ui/pos/PosWindowsLog.h"
+#include "ui/forms/RunReported.h"
 
 #include "core/base/Amounts.h"
 #include "pos/CardReaders.h"
@@ -137,10 +139,10 @@ TFOdemeOdaNo::TFOdemeOdaNo(TBillPrinting &printing, QWidget *parent) : TPaymentF
     };
     for (const Group &g : {Group{BtnNakit, SBNakitKalan, Part::Cash, DBNAKIT}, Group{SpeedButton13, SBKKKalan, Part::Card, DBKK},
                            Group{SBFolyo, SBFolyoKalan, Part::Folio, DBFOLYO}}) {
-        connect(g.all, &QPushButton::clicked, this, [this, g] { m_pay->PayAll(g.part); });
+        connect(g.all, &QPushButton::clicked, this, [this, g] { RunReported(lcPosWindows, [&] { m_pay->PayAll(g.part); }); });
         connect(g.rest, &QPushButton::clicked, this, [this, g] {
             g.edit->setFocus();
-            m_pay->PayRemainder(g.part);
+            RunReported(lcPosWindows, [&] { m_pay->PayRemainder(g.part); });
         });
     }
     connect(SBOK, &QPushButton::clicked, this, [this] { SBOKClick(); });
@@ -174,7 +176,7 @@ TFOdemeOdaNo::TFOdemeOdaNo(TBillPrinting &printing, QWidget *parent) : TPaymentF
             return;
         const int delta = value - m_person;
         if (delta != 0)
-            m_pay->StepPerson(delta > 0 ? 1 : -1);
+            RunReported(lcPosWindows, [&] { m_pay->StepPerson(delta > 0 ? 1 : -1); });
     });
     connect(BtnYaz, &QPushButton::clicked, this, [this] { BtnYazClick(false); });
     connect(BtnYaz2, &QPushButton::clicked, this, [this] { BtnYazClick(true); });
@@ -203,7 +205,7 @@ void TFOdemeOdaNo::FormShow()
     BtnPesinAl->setVisible(On(ReadParam(view, QStringLiteral("Pesin Al Butonu Aktif"), QStringLiteral("1"))));
     GBOdeme->setVisible(On(ReadParam(view, QStringLiteral("Ödeme Opsiyonları Aktif"), QStringLiteral("1"))));
     startCardReader();
-    if (!m_pay->Start()) {
+    if (!RunReportedOr(lcPosWindows, false, [this] { return m_pay->Start(); })) {
         startRefused();
         return;
     }
@@ -354,7 +356,7 @@ void TFOdemeOdaNo::applyTyped(QLineEdit *edit, bool rewrite)
     if (edit == DBEdit1) {
         if (edit->text() != m_pay->Bill().AsString(QStringLiteral("ADISYONNO"))) {
             const TypingIn typing(m_typing, edit);
-            m_pay->SetBillValue(QStringLiteral("ADISYONNO"), edit->text().trimmed());
+            RunReported(lcPosWindows, [&] { m_pay->SetBillValue(QStringLiteral("ADISYONNO"), edit->text().trimmed()); });
         }
         return;
     }
@@ -366,11 +368,11 @@ void TFOdemeOdaNo::applyTyped(QLineEdit *edit, bool rewrite)
     }
     if (!rewrite) {
         const TypingIn typing(m_typing, edit);
-        m_pay->SetAmount(part, value);
+        RunReported(lcPosWindows, [&] { m_pay->SetAmount(part, value); });
         return;
     }
     if (money::Cents(value) != money::Cents(m_pay->Amount(part)))
-        m_pay->SetAmount(part, value);
+        RunReported(lcPosWindows, [&] { m_pay->SetAmount(part, value); });
     m_showing = true;
     edit->setText(CentsText(m_pay->Amount(part)));
     m_showing = false;
@@ -404,7 +406,8 @@ bool TFOdemeOdaNo::FormKeyDown(QKeyEvent *event)
 
 void TFOdemeOdaNo::SBOKClick()
 {
-    m_pay->FindAccountAndSetPayment(EKartNo->isVisible() || !EKartNo->text().isEmpty() ? EKartNo->text() : QString(), EOdaNO->text());
+    const QString card = EKartNo->isVisible() || !EKartNo->text().isEmpty() ? EKartNo->text() : QString();
+    RunReported(lcPosWindows, [&] { m_pay->FindAccountAndSetPayment(card, EOdaNO->text()); });
 }
 
 void TFOdemeOdaNo::CardRead(const QString &number)
@@ -420,7 +423,7 @@ void TFOdemeOdaNo::BtnYazClick(bool thenLogin)
 {
     for (QLineEdit *e : {DBNAKIT, DBKK, DBFOLYO, DBEdit1})
         applyTyped(e);
-    switch (m_pay->Pay()) {
+    switch (RunReportedOr(lcPosWindows, TRoomChargePayment::PayResult::Refused, [this] { return m_pay->Pay(); })) {
     case TRoomChargePayment::PayResult::Paid:
         endAfterPayment(QDialog::Accepted);
         // Once the payment button has finished with the paid bill.

@@ -1,6 +1,8 @@
 #include "ui/pos/TFOdemeRest.h"
 
 #include "pos/BillPrinting.h"
+#include "ui/pos/PosWindowsLog.h"
+#include "ui/forms/RunReported.h"
 
 #include "ui/forms/EnterKey.h"
 #include "ui/forms/FormLauncher.h"
@@ -141,16 +143,16 @@ TFOdemeRest::TFOdemeRest(TBillPrinting &printing, QWidget *parent) : TPaymentFor
     auto comboColumn = [this](QComboBox *combo, const QString &column) {
         connect(combo, &QComboBox::currentTextChanged, this, [this, column](const QString &text) {
             if (!m_showing)
-                m_pay->SetBillValue(column, text);
+                RunReported(lcPosWindows, [&] { m_pay->SetBillValue(column, text); });
         });
     };
     comboColumn(DTIPI, QStringLiteral("DTURU"));
     comboColumn(KKBANKA, QStringLiteral("KKTURU"));
     comboColumn(TICKETTIP, QStringLiteral("TICKETTURU"));
     connect(DBLM, &QComboBox::activated, this, [this](int index) {
-        m_pay->SetBillValue(QStringLiteral("MUSTERIID"), DBLM->itemData(index).toInt());
+        RunReported(lcPosWindows, [&] { m_pay->SetBillValue(QStringLiteral("MUSTERIID"), DBLM->itemData(index).toInt()); });
     });
-    connect(SpeedButton2, &QToolButton::clicked, this, [this] { m_pay->FindCustomer(); });
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] { RunReported(lcPosWindows, [this] { m_pay->FindCustomer(); }); });
     connect(SpeedButton17, &QToolButton::clicked, this, [this] {
         m_pay->RecalcCurrency();
         showCurrency();
@@ -199,7 +201,7 @@ void TFOdemeRest::FormShow()
         w->setVisible(v.credit);
     PageControl1->setCurrentIndex(0);
     m_page = 0;
-    if (!m_pay->Start()) {
+    if (!RunReportedOr(lcPosWindows, false, [this] { return m_pay->Start(); })) {
         startRefused();
         return;
     }
@@ -341,7 +343,7 @@ void TFOdemeRest::amountEdited(QLineEdit *edit)
     const QString column = edit->property("dataField").toString();
     const TypingIn typing(m_typing, edit);
     if (edit == DBEdit5 || edit == DBEdit6) {
-        m_pay->SetBillValue(column, edit->text());
+        RunReported(lcPosWindows, [&] { m_pay->SetBillValue(column, edit->text()); });
         return;
     }
     double value = 0;
@@ -353,7 +355,7 @@ void TFOdemeRest::amountEdited(QLineEdit *edit)
                                                {QStringLiteral("OACIK"), Part::Credit}};
     auto it = parts.constFind(column);
     if (it == parts.constEnd()) {
-        m_pay->SetBillValue(column, value);
+        RunReported(lcPosWindows, [&] { m_pay->SetBillValue(column, value); });
         return;
     }
     try {

@@ -70,7 +70,7 @@ void ShowOptions(QWidget *parent)
 
 void ReadCustomerCard(TDDSet &bill)
 {
-    if (!FindCustomerByCard(bill))
+    if (!RunReportedOr(lcPosWindows, false, [&] { return FindCustomerByCard(bill); }))
         return;
     try {
         if (!bill.Post())

@@ -2,6 +2,7 @@
 // the line the window's category logs, and what the caller gets back.
 #include "core/base/Prompter.h"
 #include "ui/forms/RunReported.h"
+#include "core/session/TDDSet.h"
 #include "core/sql/SqlError.h"
 
 #include <QtTest>
@@ -19,6 +20,8 @@ private Q_SLOTS:
     void finishedActionSaysNothing();
     void valueOrFallback();
     void otherErrorsPassThrough();
+    void anyErrorReported_data();
+    void anyErrorReported();
 };
 
 // A refusal of the rules (message only) and a failed statement (with its
@@ -121,6 +124,53 @@ void TstRunReported::otherErrorsPassThrough()
     QVERIFY_THROWS_EXCEPTION(std::logic_error,
                              RunReported(lcWindows, [] { throw std::logic_error("programming error"); }));
     QVERIFY(prompter.said.empty());
+}
+
+// RunReportedAnyError: a rules' error as RunReported reports it, any other
+// failure logged as failed and shown with its text (before and after
+// included), a silent stop without a word; each answers false, a finished
+// action true.
+void TstRunReported::anyErrorReported_data()
+{
+    QTest::addColumn<int>("thrown");   // 0 none, 1 SqlError, 2 std::runtime_error, 3 AbortOperation
+    QTest::addColumn<bool>("finished");
+    QTest::addColumn<QString>("shown");   // empty: nothing shown
+    QTest::addColumn<QString>("logged");  // empty: nothing logged
+    QTest::newRow("finished") << 0 << true << QString() << QString();
+    QTest::newRow("rules' refusal") << 1 << false << QStringLiteral("Kayıt: Tablo kilitli.")
+                                    << QStringLiteral("refused: Tablo kilitli.");
+    QTest::newRow("other failure") << 2 << false << QStringLiteral("Kayıt: Tasarım okunamadı: satır 3")
+                                   << QStringLiteral("failed: Tasarım okunamadı: satır 3");
+    QTest::newRow("silent stop") << 3 << false << QString() << QString();
+}
+
+void TstRunReported::anyErrorReported()
+{
+    QFETCH(int, thrown);
+    QFETCH(bool, finished);
+    QFETCH(QString, shown);
+    QFETCH(QString, logged);
+    ScriptedPrompter prompter;
+    PrompterGuard guard(&prompter);
+    if (logged.isEmpty())
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    else
+        QTest::ignoreMessage(thrown == 1 ? QtInfoMsg : QtWarningMsg, qPrintable(logged));
+    const bool result = RunReportedAnyError(
+        lcWindows,
+        [thrown] {
+            if (thrown == 1)
+                throw SqlError(QStringLiteral("Tablo kilitli."));
+            if (thrown == 2)
+                throw std::runtime_error("Tasarım okunamadı: satır 3");
+            if (thrown == 3)
+                throw AbortOperation();
+        },
+        ReportedAs::ErrorWithPrefix(QStringLiteral("Kayıt: ")));
+    QCOMPARE(result, finished);
+    QCOMPARE(prompter.messages(), shown.isEmpty() ? QStringList() : QStringList{shown});
+    if (!shown.isEmpty())
+        QCOMPARE(prompter.said.back().kind, Prompter::Kind::Error);
 }
 
 QTEST_GUILESS_MAIN(TstRunReported)

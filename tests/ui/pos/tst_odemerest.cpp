@@ -31,6 +31,7 @@ private Q_SLOTS:
     void keypadAndRemainder();
     void cancelLeavesBill();
     void refusalKeepsWindowOpen();
+    void unknownCardShownOnce();
     void currencyTabs();
     void hiddenGroupsAndCustomerPage();
 
@@ -219,6 +220,26 @@ void TstOdemeRest::refusalKeepsWindowOpen()
     w->BtnOk->click();
     QVERIFY(!w->isVisible());
     QCOMPARE(SQLLookupFloat(QStringLiteral("SELECT BORC FROM MUSTISL WHERE ACOUNTER=") + QString::number(m_key)), 189.0);
+}
+
+// "Bul" with a card nobody has: the rules raise the refusal, the window shows
+// it once and stays open, the bill keeps its customer; a known card then sets it.
+void TstOdemeRest::unknownCardShownOnce()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    TFOdemeRest *w = open();
+    const int customer = m_fdm->tAdisyon->AsInteger(QStringLiteral("MUSTERIID"));
+    m_prompter->clear();
+    m_prompter->inputs = {QStringLiteral("C999")};
+    w->SpeedButton2->click();
+    QCOMPARE(m_prompter->messages(), QStringList{QStringLiteral("Bu Müşteri Kartı Tanımsız !")});
+    QVERIFY(w->isVisible());
+    QCOMPARE(m_fdm->tAdisyon->AsInteger(QStringLiteral("MUSTERIID")), customer);
+    m_prompter->inputs = {QStringLiteral("C200")};
+    w->SpeedButton2->click();
+    QCOMPARE(m_prompter->messages().size(), 1);
+    QCOMPARE(m_fdm->tAdisyon->AsInteger(QStringLiteral("MUSTERIID")), 2);
 }
 
 void TstOdemeRest::currencyTabs()
