@@ -1511,11 +1511,14 @@ void TstPayment::lineAddedWhileEmptyBillGoes()
     PaymentButtonHooks hooks;
     m_prompter->clear();
     TBillPrinting buttonPrinting = BuiltInPrinting(*m_fdm);
-    const PaymentButtonOutcome outcome = PaymentButtonClick(buttonPrinting, hooks);
+    PaymentButtonOutcome outcome = PaymentButtonOutcome::NoBill;
+    // The refused deletion is raised with its text for the main window to show.
+    const QString raised = testsql::Raised([&] { outcome = PaymentButtonClick(buttonPrinting, hooks); });
     const QString error = other.Finish();
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QVERIFY(outcome != PaymentButtonOutcome::EmptyBillDeleted);
-    QCOMPARE(m_prompter->lastMessage(), TFDM::BillWithLinesDeleteText());
+    QCOMPARE(raised, TFDM::BillWithLinesDeleteText());
+    QVERIFY(m_prompter->messages().isEmpty());
     QCOMPARE(Count(QStringLiteral("ADISYON"), QStringLiteral("FISCOUNTER=") + k), 1);
     QCOMPARE(Count(QStringLiteral("ADSSATIR"), QStringLiteral("FISCOUNTER=") + k), 1);
     ZIVO_MONEY_CHECKS(*FSDM->DB, nullptr);

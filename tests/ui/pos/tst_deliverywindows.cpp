@@ -125,6 +125,7 @@ void TstDeliveryWindows::runsWindow()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     QVERIFY(Seed(kSeed));
+    TTestFDM fdm(FSDM->DB);   // the window reads the bill module's till session
     auto *w = new TFSIPDAGITIM;
     FSIPDAGITIM = w;
     w->show();
@@ -340,6 +341,7 @@ void TstDeliveryWindows::billsForARun()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     QVERIFY(Seed(kSeed));
+    TTestFDM fdm(FSDM->DB);   // the window reads the bill module's till session
     auto *w = new TFSIPDAGITIM;
     FSIPDAGITIM = w;
     w->show();
