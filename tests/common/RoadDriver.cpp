@@ -43,6 +43,8 @@ QStringList WithoutNoPrinterNotice(QStringList said)
     return said;
 }
 
+}  // namespace
+
 // What a window does with an error a rule raises (RunReported): its text is
 // shown in an error box; false then, true when the rule finished.
 bool Reported(const std::function<void()> &rule)
@@ -55,8 +57,6 @@ bool Reported(const std::function<void()> &rule)
         return false;
     }
 }
-
-}  // namespace
 
 QList<QVariantList> Rows(const QString &sql, QString *error)
 {

@@ -19,12 +19,17 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class DepartmentSession;
 class TFDM;
 
 namespace road {
+
+// What a window does with an error a rule raises (RunReported): its text is
+// shown in an error box; false then, true when the rule finished.
+bool Reported(const std::function<void()> &rule);
 
 // The rows of a query as lists of values (an error is warned about or given back).
 QList<QVariantList> Rows(const QString &sql, QString *error = nullptr);

@@ -122,18 +122,7 @@ const QString kStaffCustomer = QStringLiteral("PERS1");
 const QString kStaffCard = QStringLiteral("90001");
 const QString kComplimentaryCard = QStringLiteral("90002");
 
-// What a window does with an error a rule raises (RunReported): its text is
-// shown in an error box; false then, true when the rule finished.
-bool Reported(const std::function<void()> &rule)
-{
-    try {
-        rule();
-        return true;
-    } catch (const SqlError &e) {
-        ShowError(e.message());
-        return false;
-    }
-}
+using road::Reported;
 
 // A rule's answer as its window gets it (RunReported): an error the rule
 // raises is shown and counts as no.
