@@ -4,7 +4,6 @@
 #include "pos/BillPayment.h"
 #include "pos/BillPrinting.h"
 #include "core/session/BusinessDate.h"
-#include "core/base/Clock.h"
 #include "pos/CustomerCards.h"
 #include "core/session/DbAccess.h"
 #include "core/session/Messages.h"
@@ -28,12 +27,11 @@ const QString kSale = QStringLiteral("SATIS");
 
 using billpay::On;
 
-using dbaccess::Db;
 using dbaccess::Query;
 
-int RunCount(const QString &sql, const QVariantList &values)
+int RunCount(TRivuvezDB &db, const QString &sql, const QVariantList &values)
 {
-    auto q = Query(sql, values);
+    auto q = Query(db, sql, values);
     const int rows = q->numRowsAffected();
     q->finish();
     return rows;
@@ -46,9 +44,9 @@ QDate BillDate(const TDDSet &bill)
     return d.isValid() ? d : ProgramDate();
 }
 
-QTime Now()
+QTime Now(const TFDM &fdm)
 {
-    return FDM ? FDM->Now().time() : zclock::TimeOfDay();
+    return fdm.Now().time();
 }
 
 // Cents of a money column of the bill.
@@ -141,13 +139,13 @@ QString PaymentWindowMissingText(const QString &caption)
 
 // ---- Posting ----------------------------------------------------------------------------
 
-void RemoveBillPostings(const TDDSet &bill)
+void RemoveBillPostings(TRivuvezDB &db, const TDDSet &bill)
 {
     const int key = bill.AsInteger(QStringLiteral("FISCOUNTER"));
     const QDate billDate = BillDate(bill), businessDate = ProgramDate();
-    Query(QStringLiteral("DELETE FROM MUSTISL WHERE ACOUNTER=? AND TARIH=?"), {key, billDate});
-    Query(QStringLiteral("DELETE FROM FOLYOISL WHERE ADISYON=? AND (TARIH=? OR TARIH=?)"), {key, billDate, businessDate});
-    Query(QStringLiteral("DELETE FROM PERSISL WHERE ACOUNTER=? AND (TARIH=? OR TARIH=?)"), {key, billDate, businessDate});
+    Query(db, QStringLiteral("DELETE FROM MUSTISL WHERE ACOUNTER=? AND TARIH=?"), {key, billDate});
+    Query(db, QStringLiteral("DELETE FROM FOLYOISL WHERE ADISYON=? AND (TARIH=? OR TARIH=?)"), {key, billDate, businessDate});
+    Query(db, QStringLiteral("DELETE FROM PERSISL WHERE ACOUNTER=? AND (TARIH=? OR TARIH=?)"), {key, billDate, businessDate});
 }
 
 void PostBillToAccounts(const TFDM &fdm, const TDDSet &bill, double rate, QStringList *notices)
@@ -155,8 +153,8 @@ void PostBillToAccounts(const TFDM &fdm, const TDDSet &bill, double rate, QStrin
     if (fdm.Settings().IntegrationMode == QLatin1String("2") && CentsOf(bill, "OACIK") != 0)
         throw SqlError(accounts::NoAccountInModeText());
     SettleBusinessDate();
-    ScopedTransaction transaction(Db());
-    RemoveBillPostings(bill);
+    ScopedTransaction transaction(fdm.Connection());
+    RemoveBillPostings(fdm.Connection(), bill);
     PostToCustomerAccount(fdm, bill, rate);
     PostToFolio(fdm, bill, notices);
     PostToStaffAccount(fdm, bill);
@@ -177,10 +175,11 @@ void PostToCustomerAccount(const TFDM &fdm, const TDDSet &bill, double rate)
     // active, and the charge within its limit by the balance of now (this
     // bill's earlier posting already removed), not by the balance the bill
     // was shown when the customer was chosen.
-    cards::CheckCharge(customer, open);
-    Query(QStringLiteral("INSERT INTO MUSTISL (DEPT, TARIH,SAAT,ENO,OSEKLI,KODU, MUSTERIID, BORC,ALACAK,DBORC,DALACAK,YETKILI, ACOUNTER)"
+    cards::CheckCharge(fdm.Connection(), customer, open);
+    Query(fdm.Connection(),
+          QStringLiteral("INSERT INTO MUSTISL (DEPT, TARIH,SAAT,ENO,OSEKLI,KODU, MUSTERIID, BORC,ALACAK,DBORC,DALACAK,YETKILI, ACOUNTER)"
                          " VALUES (?,?,?,?,'ADISYON',?,?,?,0,?,0,?,?)"),
-          {bill.AsString(QStringLiteral("DEPKODU")), BillDate(bill), Now(), bill.AsString(QStringLiteral("ADISYONNO")),
+          {bill.AsString(QStringLiteral("DEPKODU")), BillDate(bill), Now(fdm), bill.AsString(QStringLiteral("ADISYONNO")),
            QString::number(customer), customer, open, money::Round(open / rate), FSDM ? FSDM->UserCode : QString(),
            bill.AsInteger(QStringLiteral("FISCOUNTER"))});
 }
@@ -228,12 +227,13 @@ bool PostToFolio(const TFDM &fdm, const TDDSet &bill, QStringList *notices)
 {
     if (fdm.Settings().IntegrationMode != QLatin1String("0") || bill.AsString(QStringLiteral("TUR")) != kSale)
         return false;
+    TRivuvezDB &db = fdm.Connection();
     const int key = bill.AsInteger(QStringLiteral("FISCOUNTER"));
     const int stay = bill.AsInteger(QStringLiteral("MKNO"));
     {
         // The stay is locked before its folio is written: two tills charging
         // one folio take their turns, and a limit check sees the other's rows.
-        auto q = Query(QStringLiteral("SELECT ODANO FROM CIN WHERE KNO=?") + Db().LockRowsClause(), {stay});
+        auto q = Query(db, QStringLiteral("SELECT ODANO FROM CIN WHERE KNO=?") + db.LockRowsClause(), {stay});
         if (!q->next())
             throw SqlError(accounts::NoGuestAccountText());
         if (q->value(0).toString().startsWith(QLatin1Char('G')))
@@ -260,7 +260,7 @@ bool PostToFolio(const TFDM &fdm, const TDDSet &bill, QStringList *notices)
     QMap<QString, Group> groups;
     QStringList missing;
     {
-        auto q = Query(QStringLiteral("SELECT A.URUNKODU, G.KODU, A.ADET, A.BIRIMFIYAT, A.INDORAN FROM ADSSATIR A"
+        auto q = Query(db, QStringLiteral("SELECT A.URUNKODU, G.KODU, A.ADET, A.BIRIMFIYAT, A.INDORAN FROM ADSSATIR A"
                                       " LEFT JOIN URUN U ON U.KODU=A.URUNKODU LEFT JOIN GELIRGRUP G ON G.KODU=U.GGRUP"
                                       " WHERE A.FISCOUNTER=? ORDER BY A.COUNTER"),
                        {key});
@@ -292,7 +292,7 @@ bool PostToFolio(const TFDM &fdm, const TDDSet &bill, QStringList *notices)
         throw SqlError(QStringLiteral("Nakit Folyosu (T9999) Bulunamadı.") + accounts::FolioFailedText());
 
     const double billRate = bill.AsFloat(QStringLiteral("INDORAN"));
-    const QTime time = bill.IsNull(QStringLiteral("KSAATI")) ? Now() : bill.AsTime(QStringLiteral("KSAATI"));
+    const QTime time = bill.IsNull(QStringLiteral("KSAATI")) ? Now(fdm) : bill.AsTime(QStringLiteral("KSAATI"));
     const bool billNumber =
         ReadSetting(settings::FolyayaFisNoYerineAdisyonNoGonder);
     const QString document = billNumber ? bill.AsString(QStringLiteral("ADISYONNO")) : bill.AsString(QStringLiteral("FISNO"));
@@ -314,7 +314,7 @@ bool PostToFolio(const TFDM &fdm, const TDDSet &bill, QStringList *notices)
             const double amount = FromCents(amounts.at(i));
             const double discount = money::Round(share * (g.discount + g.net * billRate / 100));
             QString err;
-            auto q = TDDSet::RunBound(Db(), insert,
+            auto q = TDDSet::RunBound(db, insert,
                                       {it.key(), folio, department, amount, amount, CoreValues.MainCurrency, discount,
                                        money::Cents(g.gross) > 0 ? QStringLiteral("") : QStringLiteral("E"), businessDate, key,
                                        person, time, fdm.Till().WaiterCode, document},
@@ -334,14 +334,15 @@ void PostToStaffAccount(const TFDM &fdm, const TDDSet &bill)
 {
     if (fdm.Settings().IntegrationMode != QLatin1String("0") || bill.AsString(QStringLiteral("TUR")) == kSale)
         return;
+    TRivuvezDB &db = fdm.Connection();
     const QString staff = bill.AsString(QStringLiteral("MUSTERIKODU"));
     {
         // The staff row is locked before the account is written (as the folio's stay).
-        auto q = Query(QStringLiteral("SELECT KODU FROM PERSONEL WHERE KODU=?") + Db().LockRowsClause(), {staff});
+        auto q = Query(db, QStringLiteral("SELECT KODU FROM PERSONEL WHERE KODU=?") + db.LockRowsClause(), {staff});
         if (!q->next())
             throw SqlError(accounts::NoStaffAccountText());
     }
-    Query(QStringLiteral("INSERT INTO PERSISL ( DEPT, TARIH,KODU, BORC, ACOUNTER ,YIYECEK,ICECEK, ENO,YETKILI) VALUES (?,?,?,?,?,?,?,?,?)"),
+    Query(db, QStringLiteral("INSERT INTO PERSISL ( DEPT, TARIH,KODU, BORC, ACOUNTER ,YIYECEK,ICECEK, ENO,YETKILI) VALUES (?,?,?,?,?,?,?,?,?)"),
           {bill.AsString(QStringLiteral("DEPKODU")), ProgramDate(), staff, money::Round(bill.AsFloat(QStringLiteral("OACIK"))),
            bill.AsInteger(QStringLiteral("FISCOUNTER")), money::Round(bill.AsFloat(QStringLiteral("YTOPLAM"))),
            money::Round(bill.AsFloat(QStringLiteral("ITOPLAM"))), bill.AsString(QStringLiteral("ADISYONNO")),
@@ -430,7 +431,7 @@ SettleResult CloseBillWithPostings(TFDM &fdm, double rate, bool quiet, const std
         // line can change while it is being closed.
         fdm.RunBillChange([&] {
             const int key = bill.AsInteger(QStringLiteral("FISCOUNTER"));
-            if (RunCount(QStringLiteral("UPDATE ADISYON SET MASANO='Z'+MASANO WHERE FISCOUNTER=? AND MASANO NOT LIKE 'Z%'"),
+            if (RunCount(fdm.Connection(), QStringLiteral("UPDATE ADISYON SET MASANO='Z'+MASANO WHERE FISCOUNTER=? AND MASANO NOT LIKE 'Z%'"),
                          {key}) != 1)
                 throw AlreadyClosed();
             if (whileStored)
@@ -525,7 +526,7 @@ PaymentButtonOutcome PaymentButtonClick(TBillPrinting &printing, const PaymentBu
     {
         // A bill nobody put anything on is not paid but removed.
         const int key = bill.AsInteger(QStringLiteral("FISCOUNTER"));
-        auto lines = Query(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE FISCOUNTER=?"), {key});
+        auto lines = Query(fdm.Connection(), QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE FISCOUNTER=?"), {key});
         const bool noLines = !lines->next() || lines->value(0).toInt() == 0;
         lines.reset();
         // The deletion itself checks again under the bill's lock: no line
@@ -617,7 +618,8 @@ bool FindCustomerByCard(TDDSet &bill)
     try {
         int customer = 0;
         {
-            auto q = Query(QStringLiteral("SELECT MUSTERIID FROM MUSTERI WHERE IPTAL=0 AND KARTNO=?"), {text});
+            auto q = Query(dbaccess::Require(bill.Connection()), QStringLiteral("SELECT MUSTERIID FROM MUSTERI WHERE IPTAL=0 AND KARTNO=?"),
+                           {text});
             if (!q->next())
                 throw SqlError(accounts::UnknownCardText());
             customer = q->value(0).toInt();
@@ -633,7 +635,7 @@ bool FindCustomerByCard(TDDSet &bill)
     return false;
 }
 
-bool EnterExpense()
+bool EnterExpense(TRivuvezDB &db)
 {
     Prompter *p = CurrentPrompter();
     QString description, amountText;
@@ -653,7 +655,7 @@ bool EnterExpense()
     try {
         const QDate day = ProgramDate();
         dateText = QLocale(QLocale::Turkish, QLocale::Turkey).toString(day, QStringLiteral("dd.MM.yyyy"));
-        Query(QStringLiteral(" INSERT INTO MUSTISL ( TARIH, KODU,ENO,DEPT, ALACAK) VALUES (?,?,'NAKIT',?,?)"),
+        Query(db, QStringLiteral(" INSERT INTO MUSTISL ( TARIH, KODU,ENO,DEPT, ALACAK) VALUES (?,?,'NAKIT',?,?)"),
               {day, account, description.trimmed(), -amount});
     } catch (const SqlError &e) {
         // The window tells what was not posted, after the reason.

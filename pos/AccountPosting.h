@@ -27,6 +27,7 @@
 class TBillPrinting;
 class TDDSet;
 class TFDM;
+class TRivuvezDB;
 
 // ---- Texts ------------------------------------------------------------------------
 
@@ -54,14 +55,17 @@ QString PaymentWindowMissingText(const QString &caption);
 
 // ---- Posting --------------------------------------------------------------------------
 // Each routine reads the current record of the bill data set (its edit buffer
-// while it is being edited) and the bill's lines as they are stored. Refusals
+// while it is being edited) and the bill's lines as they are stored, and runs
+// its statements on the bill module's connection (TFDM::Connection()), inside
+// the transaction that holds the bill's lock; the time of day is the module's. Refusals
 // and database errors are SqlError exceptions; nothing is shown. Notes for the
 // cashier that do not stop the payment go to `notices` (shown at once when it
 // is null).
 
 // The bill's earlier postings in every account: the customer rows of the bill
 // date, the folio and staff rows of the bill date and of the business date.
-void RemoveBillPostings(const TDDSet &bill);
+// Deleted on `db`, the connection of the bill's transaction.
+void RemoveBillPostings(TRivuvezDB &db, const TDDSet &bill);
 
 // Removes the bill's earlier postings, then runs PostToCustomerAccount,
 // PostToFolio and PostToStaffAccount (each acts only in its own case), all in
@@ -165,12 +169,13 @@ PaymentButtonOutcome PaymentButtonClick(TBillPrinting &printing, const PaymentBu
 
 // "Bul" of the bill head (TFMain.BtnKartOkuClick): asks for a card number and
 // sets the open bill's MUSTERIID to the customer of that card (the bill is
-// left in edit; posting is the caller's). False when cancelled; an unknown
-// card or a failed read is raised (SqlError) for the window to report.
+// left in edit; posting is the caller's). The card is looked up on the bill's
+// connection. False when cancelled; an unknown card or a failed read is raised
+// (SqlError) for the window to report.
 bool FindCustomerByCard(TDDSet &bill);
 
 // "Gider Kaydı" (TFMain.GiderKayd1Click): a description and an amount go to
-// the till's expense account as one MUSTISL row of the business date. A row
+// the till's expense account as one MUSTISL row of the business date, on `db`. A row
 // that cannot be written raises SqlError whose message says so ("... Dikkat :
 // <amount>  Gider Miktarı <date> Tarihli Kasaya İşlenmedi.  ").
-bool EnterExpense();
+bool EnterExpense(TRivuvezDB &db);

@@ -14,6 +14,7 @@
 #include "core/base/ProgramFolder.h"
 #include "core/base/Prompter.h"
 #include "reports/RawPrinting.h"
+#include "pos/RoomCharge.h"
 #include "reports/ReportGlobals.h"
 #include "reports/ReportOutputs.h"
 #include "core/sql/SchemaCatalogue.h"
@@ -533,11 +534,8 @@ bool TBillPrinting::printBillAs(int language)
             std::optional<double> balanceAfter;
             if (b.AsString(QStringLiteral("MODANO")) != QLatin1String("T9999") && m_fdm.Settings().IntegrationMode == QLatin1String("0") &&
                 !b.AsString(QStringLiteral("MKNO")).isEmpty()) {
-                const double balance =
-                    dbaccess::First(m_db, QStringLiteral("SELECT SUM(BORC) FROM FOLYOISL WHERE KISINO<>'A' AND FOLYONO=") +
-                                              QString::number(b.AsInteger(QStringLiteral("MKNO"))))
-                        .toDouble();
-                values << qMakePair(QStringLiteral("MUSTERIBAKIYE"), QVariant(money::Round(balance)));
+                const double balance = roomcharge::BillFolioBalance(m_db, b.AsInteger(QStringLiteral("MKNO")));
+                values << qMakePair(QStringLiteral("MUSTERIBAKIYE"), QVariant(balance));
                 balanceAfter = money::Round(balance - b.AsFloat(QStringLiteral("TOPLAM")));
             }
             b.CalculateFields();

@@ -172,12 +172,17 @@ bool LimitControlOn()
 
 // A movement without a debit or a credit counts 0 for it (a card with loads
 // only has its loads, not an empty balance).
-double Balance(int customerId)
+double Balance(TRivuvezDB &db, int customerId)
 {
-    auto q = Query(QStringLiteral("SELECT SUM(COALESCE(ALACAK,0))-SUM(COALESCE(BORC,0)) AS BAKIYE FROM MUSTISL "
+    auto q = Query(db, QStringLiteral("SELECT SUM(COALESCE(ALACAK,0))-SUM(COALESCE(BORC,0)) AS BAKIYE FROM MUSTISL "
                                   "WHERE MUSTERIID=?"),
                    {customerId});
     return q->next() ? money::Round(q->value(0).toDouble()) : 0.0;
+}
+
+double Balance(int customerId)
+{
+    return Balance(Db(), customerId);
 }
 
 QHash<int, double> Balances()
@@ -219,10 +224,10 @@ struct StoredCard {
     QVariant limit;   // HLIMITI; null: no limit
 };
 
-StoredCard LockCard(int customerId)
+StoredCard LockCard(TRivuvezDB &db, int customerId)
 {
     StoredCard c;
-    auto q = Query(QStringLiteral("SELECT IPTAL,HLIMITI FROM MUSTERI WHERE MUSTERIID=?") + Db().LockRowsClause(), {customerId});
+    auto q = Query(db, QStringLiteral("SELECT IPTAL,HLIMITI FROM MUSTERI WHERE MUSTERIID=?") + db.LockRowsClause(), {customerId});
     if (q->next()) {
         c.active = !TDDSet::ToBool(q->value(0));
         c.limit = q->value(1);
@@ -234,19 +239,19 @@ StoredCard LockCard(int customerId)
 
 void LockActiveCard(int customerId, const QString &refusal)
 {
-    if (!LockCard(customerId).active)
+    if (!LockCard(Db(), customerId).active)
         throw SqlError(refusal);
 }
 
-void CheckCharge(int customerId, double amount)
+void CheckCharge(TRivuvezDB &db, int customerId, double amount)
 {
-    const StoredCard card = LockCard(customerId);
+    const StoredCard card = LockCard(db, customerId);
     if (!card.active)
         throw SqlError(ChargeReturnedText());
     if (card.limit.isNull() || !LimitControlOn())
         return;
     // The balance after the charge may go below zero by the limit at most.
-    const qint64 after = money::Cents(Balance(customerId)) - money::Cents(amount);
+    const qint64 after = money::Cents(Balance(db, customerId)) - money::Cents(amount);
     if (after < -money::Cents(card.limit.toDouble()))
         throw SqlError(TFDM::CustomerLimitText());
 }

@@ -25,6 +25,7 @@
 #include <QString>
 
 class TDDSet;
+class TRivuvezDB;
 
 namespace cards {
 
@@ -62,6 +63,8 @@ bool LimitControlOn();
 // ---- Balance and till totals --------------------------------------------------------------------
 // SUM(ALACAK) - SUM(BORC) of the card, rounded to cents (0 without movements).
 double Balance(int customerId);
+// The same read on `db` (inside the transaction of a change that holds the card).
+double Balance(TRivuvezDB &db, int customerId);
 // The balance of every card with movements, by MUSTERIID (one statement).
 QHash<int, double> Balances();
 
@@ -79,7 +82,8 @@ void LockActiveCard(int customerId, const QString &refusal = AlreadyReturnedText
 // limit on the card, its balance as stored now less the amount stays within
 // the limit (SqlError(TFDM::CustomerLimitText()) otherwise). The balance is
 // read here, never taken from what the bill was shown when the card was chosen.
-void CheckCharge(int customerId, double amount);
+// Locked and read on `db`, the connection of the bill's transaction.
+void CheckCharge(TRivuvezDB &db, int customerId, double amount);
 // "Kalan Kredi : " + the balance with two decimals.
 QString BalanceText(double balance);
 

@@ -18,7 +18,6 @@ namespace discountchoice {
 
 namespace {
 
-using dbaccess::Db;
 using dbaccess::Query;
 
 bool BillOpen(const TFDM &fdm)
@@ -84,10 +83,10 @@ const PickList *FindPickList(const QString &button)
     return nullptr;
 }
 
-QList<PickEntry> Entries(const PickList &list)
+QList<PickEntry> Entries(TRivuvezDB &db, const PickList &list)
 {
     QList<PickEntry> entries;
-    auto q = Query(list.select);
+    auto q = Query(db, list.select);
     const bool named = !list.separator.isEmpty() && q->record().count() > 1;
     while (q->next()) {
         const QString code = q->value(0).toString().trimmed();
@@ -117,9 +116,9 @@ QString Stored(const QStringList &codes, StoredForm form)
     return text;
 }
 
-std::optional<QString> Pick(const PickList &list, const QString &current)
+std::optional<QString> Pick(TRivuvezDB &db, const PickList &list, const QString &current)
 {
-    const QList<PickEntry> entries = Entries(list);
+    const QList<PickEntry> entries = Entries(db, list);
     QStringList items;
     QList<bool> checked;
     for (const PickEntry &e : entries) {
@@ -157,7 +156,7 @@ bool ChooseRule(TFDM &fdm, int ruleId, const QString &ruleName, const QString &r
     TDDSet &b = *fdm.tAdisyon;
     const bool changed = fdm.ChangeBill([&] {
         // The rule must still be one the till may choose.
-        auto q = Query(QStringLiteral("SELECT INDID FROM INDTANIM WHERE INDID=? AND POSIND<>0"), {ruleId});
+        auto q = Query(fdm.Connection(), QStringLiteral("SELECT INDID FROM INDTANIM WHERE INDID=? AND POSIND<>0"), {ruleId});
         if (!q->next())
             throw SqlError(TDDSet::LostUpdateText());
         if (b.GetState() == TDDSet::dsBrowse && !b.Edit())
@@ -206,7 +205,7 @@ bool TransferMember(TFDM &fdm, int memberId)
         return false;
     TDDSet &b = *fdm.tAdisyon;
     const bool changed = fdm.ChangeBill([&] {
-        auto m = Query(QStringLiteral("SELECT ADI,KARTNO,INDORAN FROM MISAFIR WHERE MID=?"), {memberId});
+        auto m = Query(fdm.Connection(), QStringLiteral("SELECT ADI,KARTNO,INDORAN FROM MISAFIR WHERE MID=?"), {memberId});
         if (!m->next())
             throw SqlError(TDDSet::LostUpdateText());
         const QString name = m->value(0).toString().trimmed();
@@ -216,7 +215,7 @@ bool TransferMember(TFDM &fdm, int memberId)
         // card number. The member's key is no customer key.
         int account = 0;
         if (!card.isEmpty()) {
-            auto c = Query(QStringLiteral("SELECT MUSTERIID FROM MUSTERI WHERE IPTAL=0 AND KARTNO=?"), {card});
+            auto c = Query(fdm.Connection(), QStringLiteral("SELECT MUSTERIID FROM MUSTERI WHERE IPTAL=0 AND KARTNO=?"), {card});
             if (c->next()) {
                 account = c->value(0).toInt();
                 if (c->next())

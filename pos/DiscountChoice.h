@@ -20,6 +20,7 @@
 
 class TDDSet;
 class TFDM;
+class TRivuvezDB;
 
 namespace discountchoice {
 
@@ -54,8 +55,8 @@ struct PickEntry {
     QString text;   // as listed
     QString code;   // what is stored
 };
-// The entries of a list, from its statement. Throws SqlError.
-QList<PickEntry> Entries(const PickList &list);
+// The entries of a list, from its statement run on `db`. Throws SqlError.
+QList<PickEntry> Entries(TRivuvezDB &db, const PickList &list);
 // The entry's code is one of the column's codes.
 bool Ticked(const QString &column, const QString &code);
 // The column's text of the ticked codes.
@@ -63,11 +64,12 @@ QString Stored(const QStringList &codes, StoredForm form);
 // Opens the picker over the list with the column's codes ticked; the new
 // column text, or nothing when the picker was closed without taking. Throws
 // SqlError.
-std::optional<QString> Pick(const PickList &list, const QString &current);
+std::optional<QString> Pick(TRivuvezDB &db, const PickList &list, const QString &current);
 
 // ---- The rule chosen by hand ------------------------------------------------------------
 // True when the reason is long enough (6 characters, blanks at the ends not counted).
 bool ReasonAccepted(const QString &reason);
+// The rule changes below run on the bill module's connection, in the bill's change.
 // Writes the rule and the reason on the open bill in one change of the bill.
 // A short reason is refused with the large message (nothing changes). After
 // the change the large message names the rule. False when nothing changed.

@@ -108,7 +108,6 @@ namespace {
 constexpr int kRuleIdsWidth = 200;
 
 
-using dbaccess::Db;
 using dbaccess::Query;
 using dbaccess::Exec;
 
@@ -164,6 +163,11 @@ const QString kNotHappyHour = QStringLiteral(" AND (ADSSATIR.HHOUR=0 OR ADSSATIR
 
 TDiscountTable::TDiscountTable(TFDM &fdm) : m_fdm(fdm) {}
 
+TRivuvezDB &TDiscountTable::connection() const
+{
+    return m_fdm.Connection();
+}
+
 int TDiscountTable::billKey() const
 {
     return m_fdm.tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
@@ -205,7 +209,7 @@ void TDiscountTable::applyInChange(bool keepEditing, QStringList &infos, QString
 {
     // 1. No rule at all: nothing happens.
     {
-        auto q = Query(QStringLiteral("SELECT COUNT(*) FROM INDTANIM"));
+        auto q = Query(connection(), QStringLiteral("SELECT COUNT(*) FROM INDTANIM"));
         if (!q->next() || q->value(0).toInt() == 0)
             return;
     }
@@ -216,7 +220,7 @@ void TDiscountTable::applyInChange(bool keepEditing, QStringList &infos, QString
     const QString key = QString::number(billKey());
     // What the table wrote before comes off (lines with rule ids, the zero
     // price and the hand-chosen rule); the rest of this change writes it again.
-    Exec(QStringLiteral("UPDATE ADSSATIR SET INDORAN=0,INDID=NULL WHERE FISCOUNTER=") + key +
+    Exec(connection(), QStringLiteral("UPDATE ADSSATIR SET INDORAN=0,INDID=NULL WHERE FISCOUNTER=") + key +
          QStringLiteral(" AND INDID IS NOT NULL AND INDID<>''") + kNotHappyHour);
     // 3. Revenue groups.
     SetLineRevenueGroups();
@@ -282,7 +286,7 @@ std::optional<GuestProfile> TDiscountTable::ReadGuestProfile() const
     g.department = b.AsString(QStringLiteral("DEPKODU")).trimmed();
     // A guest that is not found has no attributes: only the rules that ask
     // for none apply.
-    auto q = Query(select);
+    auto q = Query(connection(), select);
     if (q->next()) {
         g.source = Text(*q, "EK2");
         g.agency = Text(*q, "ACENTA");
@@ -306,7 +310,7 @@ QList<Rule> TDiscountTable::RulesInForce(const GuestProfile &guest) const
         QStringLiteral(")) AND  ((SAAT2 IS NULL)    OR (convert(nvarchar(20),SAAT2,108)>=") + time +
         QStringLiteral(")) ORDER BY ONCELIGI,INDORAN DESC");
     QList<Rule> rules;
-    auto q = Query(select);
+    auto q = Query(connection(), select);
     const QSqlRecord rec = q->record();
     auto at = [&](const char *column) { return q->value(rec.indexOf(QLatin1String(column))); };
     while (q->next()) {
@@ -338,11 +342,11 @@ QList<Rule> TDiscountTable::RulesInForce(const GuestProfile &guest) const
 void TDiscountTable::SetLineRevenueGroups()
 {
     const QString key = QString::number(billKey());
-    if (Db().IsServer())
-        Exec(QStringLiteral("UPDATE ADSSATIR SET GGRUP = (SELECT GGRUP FROM URUN WHERE KODU = ADSSATIR.URUNKODU) WHERE FISCOUNTER = ") +
+    if (connection().IsServer())
+        Exec(connection(), QStringLiteral("UPDATE ADSSATIR SET GGRUP = (SELECT GGRUP FROM URUN WHERE KODU = ADSSATIR.URUNKODU) WHERE FISCOUNTER = ") +
              key);
     else
-        Exec(QStringLiteral("UPDATE ADSSATIR INNER JOIN URUN ON URUN.KODU = ADSSATIR.URUNKODU SET ADSSATIR.GGRUP = URUN.GGRUP WHERE "
+        Exec(connection(), QStringLiteral("UPDATE ADSSATIR INNER JOIN URUN ON URUN.KODU = ADSSATIR.URUNKODU SET ADSSATIR.GGRUP = URUN.GGRUP WHERE "
                             "FISCOUNTER = ") +
              key);
 }
@@ -350,7 +354,7 @@ void TDiscountTable::SetLineRevenueGroups()
 QStringList TDiscountTable::BillRevenueGroups() const
 {
     QStringList groups;
-    auto q = Query(QStringLiteral("SELECT GELIRGRUP.KODU AS GELIRGRUBU FROM ADSSATIR,GELIRGRUP,URUN WHERE ADSSATIR.FISCOUNTER=0") +
+    auto q = Query(connection(), QStringLiteral("SELECT GELIRGRUP.KODU AS GELIRGRUBU FROM ADSSATIR,GELIRGRUP,URUN WHERE ADSSATIR.FISCOUNTER=0") +
                    QString::number(billKey()) + QStringLiteral(" AND") + QStringLiteral(" ADSSATIR.URUNKODU=URUN.KODU") +
                    kNotHappyHour + QStringLiteral(" AND URUN.GGRUP=GELIRGRUP.KODU") + QStringLiteral(" GROUP BY GELIRGRUP.KODU"));
     while (q->next())
@@ -360,7 +364,7 @@ QStringList TDiscountTable::BillRevenueGroups() const
 
 void TDiscountTable::ApplyGroupDiscount(const QString &group, const GroupRate &rate)
 {
-    Exec(QStringLiteral("Update ADSSATIR SET GGRUP=") + SQLQuote(group) + QStringLiteral(",INDID=") + SQLQuote(CutIds(rate.ids)) +
+    Exec(connection(), QStringLiteral("Update ADSSATIR SET GGRUP=") + SQLQuote(group) + QStringLiteral(",INDID=") + SQLQuote(CutIds(rate.ids)) +
          QStringLiteral(",ADSSATIR.INDORAN=") + FloatToSQL(rate.fraction) + QStringLiteral(" From URUN,GELIRGRUP,ADSSATIR") +
          QStringLiteral(" WHERE ADSSATIR.FISCOUNTER=") + QString::number(billKey()) + kNotHappyHour +
          QStringLiteral(" AND URUN.GGRUP=GELIRGRUP.KODU AND ") + QStringLiteral(" ADSSATIR.URUNKODU=URUN.KODU AND GELIRGRUP.KODU=") +
@@ -373,7 +377,7 @@ void TDiscountTable::ApplyAllInclusive()
     const QString stay = WholeText(b.AsFloat(QStringLiteral("MKNO")));
     QString board;
     {
-        auto q = Query(QStringLiteral("SELECT PAN FROM CIN WHERE KNO=") + stay);
+        auto q = Query(connection(), QStringLiteral("SELECT PAN FROM CIN WHERE KNO=") + stay);
         if (q->next())
             board = q->value(0).toString().trimmed();
     }
@@ -388,14 +392,14 @@ void TDiscountTable::ApplyAllInclusive()
         QTime(23, 59));
     const QString key = QString::number(billKey());
     {
-        auto q = Query(QStringLiteral("SELECT FISCOUNTER FROM ADISYON WHERE FISCOUNTER=0") + key +
+        auto q = Query(connection(), QStringLiteral("SELECT FISCOUNTER FROM ADISYON WHERE FISCOUNTER=0") + key +
                        QStringLiteral(" AND CONVERT(NVARCHAR(20),ASAATI,8)>=") + SQLQuote(ClockText(start)) +
                        QStringLiteral(" AND CONVERT(NVARCHAR(20),ASAATI,8)<=") + SQLQuote(ClockText(end)));
         if (!q->next())
             return;
     }
-    Exec(QStringLiteral("UPDATE ADSSATIR SET INDORAN=0,INDID=NULL WHERE INDID='AI' AND FISCOUNTER=") + key);
-    Exec(QStringLiteral("UPDATE ADSSATIR SET INDORAN=1,INDID='AI' FROM ADSSATIR WHERE URUNKODU IN(SELECT KODU FROM URUN WHERE AI=1) "
+    Exec(connection(), QStringLiteral("UPDATE ADSSATIR SET INDORAN=0,INDID=NULL WHERE INDID='AI' AND FISCOUNTER=") + key);
+    Exec(connection(), QStringLiteral("UPDATE ADSSATIR SET INDORAN=1,INDID='AI' FROM ADSSATIR WHERE URUNKODU IN(SELECT KODU FROM URUN WHERE AI=1) "
                         "AND FISCOUNTER=") +
          key + kNotHappyHour);
 }
@@ -408,7 +412,7 @@ void TDiscountTable::ApplyReservationDiscount()
     QString groups;
     double rate = 0;
     {
-        auto q = Query(QStringLiteral("SELECT URUNGRUBU,INDORAN FROM INDTANIM WHERE INDID=") + QString::number(id));
+        auto q = Query(connection(), QStringLiteral("SELECT URUNGRUBU,INDORAN FROM INDTANIM WHERE INDID=") + QString::number(id));
         if (!q->next())
             return;   // the rule is gone
         groups = q->value(0).toString();
@@ -419,7 +423,7 @@ void TDiscountTable::ApplyReservationDiscount()
         return;
     // Whole codes: ",Y,I," holds ",Y," but not ",Y2,".
     const QString list = QLatin1Char(',') + codes.join(QLatin1Char(',')) + QLatin1Char(',');
-    Exec(QStringLiteral("Update ADSSATIR SET INDID=") + SQLQuote(QString::number(id)) + QStringLiteral(",ADSSATIR.INDORAN=") +
+    Exec(connection(), QStringLiteral("Update ADSSATIR SET INDID=") + SQLQuote(QString::number(id)) + QStringLiteral(",ADSSATIR.INDORAN=") +
          FloatToSQL(std::clamp(rate, 0.0, 100.0) / 100) + QStringLiteral(" From ADSSATIR") + QStringLiteral(" WHERE ADSSATIR.FISCOUNTER=") +
          QString::number(billKey()) + kNotHappyHour + QStringLiteral(" AND CHARINDEX(','+GGRUP+',',") + SQLQuote(list) +
          QStringLiteral(")>0"));

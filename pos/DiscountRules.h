@@ -45,6 +45,7 @@
 #include <optional>
 
 class TFDM;
+class TRivuvezDB;
 
 namespace discountrules {
 
@@ -139,6 +140,9 @@ public:
 private:
     void applyInChange(bool keepEditing, QStringList &infos, QStringList &dialogs);
     int billKey() const;
+    // The bill module's connection: every statement of the table runs in the
+    // bill's change.
+    TRivuvezDB &connection() const;
 
     TFDM &m_fdm;
 };

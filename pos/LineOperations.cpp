@@ -131,7 +131,6 @@ namespace {
 // Quantities are compared to a millionth (scale quantities have four decimals).
 constexpr double kQuantityEpsilon = 1e-6;
 
-using dbaccess::Db;
 using dbaccess::Query;
 using dbaccess::Exec;
 
@@ -190,10 +189,10 @@ struct Goods {
 };
 
 // The quantities of the goods on a stored bill.
-std::map<Goods, double> Holdings(int billKey)
+std::map<Goods, double> Holdings(TRivuvezDB &db, int billKey)
 {
     std::map<Goods, double> held;
-    auto q = Query(QStringLiteral("SELECT URUNKODU,BIRIMFIYAT,ADET FROM ADSSATIR WHERE FISCOUNTER=?"), {billKey});
+    auto q = Query(db, QStringLiteral("SELECT URUNKODU,BIRIMFIYAT,ADET FROM ADSSATIR WHERE FISCOUNTER=?"), {billKey});
     while (q->next())
         held[Goods{q->value(0).toString(), money::Cents(q->value(1).toDouble())}] += q->value(2).toDouble();
     return held;
@@ -201,9 +200,9 @@ std::map<Goods, double> Holdings(int billKey)
 
 // Locks a stored bill for the rest of the transaction; refuses one that is
 // closed or gone. Returns its table number.
-QString LockOpenBill(int key)
+QString LockOpenBill(TRivuvezDB &db, int key)
 {
-    auto q = Query(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER=?") + Db().LockRowsClause(), {key});
+    auto q = Query(db, QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER=?") + db.LockRowsClause(), {key});
     if (!q->next())
         throw BillClosedError();
     const QString table = q->value(0).toString();
@@ -213,23 +212,23 @@ QString LockOpenBill(int key)
 }
 
 // Both bills locked, the lower key first.
-void LockBoth(int a, int b)
+void LockBoth(TRivuvezDB &db, int a, int b)
 {
-    LockOpenBill(std::min(a, b));
-    LockOpenBill(std::max(a, b));
+    LockOpenBill(db, std::min(a, b));
+    LockOpenBill(db, std::max(a, b));
 }
 
 // The open bill of a table, 0 when it has none.
-int OpenBillOfTable(const QString &department, const QString &table)
+int OpenBillOfTable(TRivuvezDB &db, const QString &department, const QString &table)
 {
-    auto q = Query(QStringLiteral("SELECT FISCOUNTER FROM ADISYON WHERE DEPKODU=? AND MASANO=?"), {department, table});
+    auto q = Query(db, QStringLiteral("SELECT FISCOUNTER FROM ADISYON WHERE DEPKODU=? AND MASANO=?"), {department, table});
     return q->next() ? q->value(0).toInt() : 0;
 }
 
 // A table's state in its department.
-void SetTableState(const QString &department, const QString &table, int state)
+void SetTableState(TRivuvezDB &db, const QString &department, const QString &table, int state)
 {
-    Exec(QStringLiteral("UPDATE MASALAR SET STATU = ") + QString::number(state) + QStringLiteral(" WHERE MASANO=") + SQLQuote(table) +
+    Exec(db, QStringLiteral("UPDATE MASALAR SET STATU = ") + QString::number(state) + QStringLiteral(" WHERE MASANO=") + SQLQuote(table) +
          QStringLiteral(" AND DEPART = ") + SQLQuote(department));
 }
 
@@ -294,8 +293,9 @@ struct StoredLine {
 // The stored current line, locked; refuses one that is gone.
 StoredLine LockCurrentLine(TFDM &fdm, int lineKey)
 {
-    auto q = Query(QStringLiteral("SELECT URUNKODU,ADET,BIRIMFIYAT FROM ADSSATIR WHERE COUNTER=? AND FISCOUNTER=?") +
-                       Db().LockRowsClause(),
+    TRivuvezDB &db = fdm.Connection();
+    auto q = Query(db, QStringLiteral("SELECT URUNKODU,ADET,BIRIMFIYAT FROM ADSSATIR WHERE COUNTER=? AND FISCOUNTER=?") +
+                           db.LockRowsClause(),
                    {lineKey, BillKey(fdm)});
     if (!q->next())
         throw SqlError(TDDSet::LostUpdateText());
@@ -304,7 +304,7 @@ StoredLine LockCurrentLine(TFDM &fdm, int lineKey)
 
 double Returnable(TFDM &fdm, const StoredLine &line)
 {
-    const std::map<Goods, double> held = Holdings(BillKey(fdm));
+    const std::map<Goods, double> held = Holdings(fdm.Connection(), BillKey(fdm));
     const auto it = held.find(Goods{line.code, money::Cents(line.price)});
     const double net = it == held.end() ? 0 : it->second;
     return std::max(0.0, std::min(line.quantity, net));
@@ -366,14 +366,15 @@ bool lineops::ReturnLine(TFDM &fdm, const QString &quantityText)
             throw AbortOperation();
         const int returnKey = l.AsInteger(QStringLiteral("COUNTER"));
         // The returned quantity goes back to stock, once.
-        Exec(QStringLiteral("UPDATE URUN SET KALAN=COALESCE(KALAN,0)+? WHERE KODU=?"), {*quantity, line.code});
+        TRivuvezDB &db = fdm.Connection();
+        Exec(db, QStringLiteral("UPDATE URUN SET KALAN=COALESCE(KALAN,0)+? WHERE KODU=?"), {*quantity, line.code});
         // The copy in the returns log.
         static const QString kColumns = QStringLiteral(
             "COUNTER,FISCOUNTER,URUNKODU,ACIKLAMA,ADET,BIRIMFIYAT,YAZ,SIP,GARSONKODU,BARKOD,H,INDORAN,INDID,GGRUP,HHOUR,TUTAR");
-        Exec(QStringLiteral("INSERT INTO ADSIADE (") + kColumns + QStringLiteral(") SELECT ") + kColumns +
+        Exec(db, QStringLiteral("INSERT INTO ADSIADE (") + kColumns + QStringLiteral(") SELECT ") + kColumns +
              QStringLiteral(" FROM ADSSATIR WHERE COUNTER=") + QString::number(returnKey));
         // Who returned what, with the return.
-        WriteAuditLogInChange(QStringLiteral("ADSSATIR"), QString::number(returnKey), QStringLiteral("IADE"),
+        WriteAuditLogInChange(db, QStringLiteral("ADSSATIR"), QString::number(returnKey), QStringLiteral("IADE"),
                               QStringLiteral("Fis:") + l.AsString(QStringLiteral("FISCOUNTER")) + QLatin1Char(' ') + line.code +
                                   QStringLiteral(" ADET -") + QString::number(*quantity, 'g', 12) + QStringLiteral(" BIRIMFIYAT ") +
                                   QString::number(line.price, 'f', 2) + QStringLiteral(" Satir:") + QString::number(lineKey));
@@ -585,11 +586,11 @@ bool MoveRequestValid(const TFDM &fdm, const lineops::MoveRequest &request, doub
 // (the new bill's key is the higher one: the lower key still comes first).
 int TargetBillOfTable(const TFDM &fdm, TRivuvezDB &db, const lineops::MoveRequest &request, const QString &waiter, int source)
 {
-    int target = OpenBillOfTable(request.department, request.table);
+    int target = OpenBillOfTable(db, request.department, request.table);
     if (target != 0)
         return target;
-    LockOpenBill(source);
-    target = OpenBillOfTable(request.department, request.table);
+    LockOpenBill(db, source);
+    target = OpenBillOfTable(db, request.department, request.table);
     if (target != 0)
         return target;
     // The table's unique rule refused the new bill: the bill that took the
@@ -603,7 +604,7 @@ int TargetBillOfTable(const TFDM &fdm, TRivuvezDB &db, const lineops::MoveReques
             return target;
         } catch (const SqlError &e) {
             opening.Rollback();
-            target = OpenBillOfTable(request.department, request.table);
+            target = OpenBillOfTable(db, request.department, request.table);
             if (target != 0)
                 return target;
             if (attempt == 3 || e.message() != dberror::Text(dberror::Kind::Unique))
@@ -648,9 +649,9 @@ QList<LineMove> PlanMoves(const TFDM &fdm, const lineops::MoveRequest &request, 
 
 // No bill is left holding more returned than sold of goods that move, unless
 // it did before.
-void CheckReturnedUnits(const std::map<Goods, double> &change, int source, int target)
+void CheckReturnedUnits(TRivuvezDB &db, const std::map<Goods, double> &change, int source, int target)
 {
-    const std::map<Goods, double> fromHeld = Holdings(source), toHeld = Holdings(target);
+    const std::map<Goods, double> fromHeld = Holdings(db, source), toHeld = Holdings(db, target);
     for (const auto &[goods, quantity] : change) {
         const auto f = fromHeld.find(goods);
         const auto t = toHeld.find(goods);
@@ -731,7 +732,10 @@ MoveOutcome lineops::MoveLines(TFDM &fdm, const MoveRequest &request)
     QString why;
     bool moved = false;
     try {
-        int target = OpenBillOfTable(request.department, request.table);
+        // The move runs on the bill's own connection: its lock of the open
+        // bill and the target's lines are one transaction.
+        TRivuvezDB &db = fdm.Connection();
+        int target = OpenBillOfTable(db, request.department, request.table);
         if (target == source) {
             Refuse(SameBillText());
             return MoveOutcome::Refused;
@@ -740,13 +744,12 @@ MoveOutcome lineops::MoveLines(TFDM &fdm, const MoveRequest &request)
         if (target == 0 && !AskYesNo(OpenTableQuestion(request.table)))
             return MoveOutcome::Declined;
         const QString waiter = fdm.tAdisyon->AsString(QStringLiteral("GARSONKODU"));
-        TRivuvezDB &db = Db();
         ScopedTransaction transaction(db);
         target = TargetBillOfTable(fdm, db, request, waiter, source);
         if (target == source)
             throw SqlError(SameBillText());
         // 3. Both stored bills, in the order of their keys.
-        LockBoth(source, target);
+        LockBoth(db, source, target);
         std::unique_ptr<TFDM> other = OpenOtherBill(fdm, db, target);
         fdm.RunBillChange([&] {
             Raised editable(fdm.Settings().SentLinesEditable);
@@ -754,7 +757,7 @@ MoveOutcome lineops::MoveLines(TFDM &fdm, const MoveRequest &request)
             fdm.ReloadLines();
             std::map<Goods, double> change;
             const QList<LineMove> moves = PlanMoves(fdm, request, chosen, entered, change);
-            CheckReturnedUnits(change, source, target);
+            CheckReturnedUnits(db, change, source, target);
             // 4. The target's lines; 5. the source lines.
             AppendMovedLines(*fdm.tAdsSatir, *other->tAdsSatir, moves);
             ShrinkSourceLines(*fdm.tAdsSatir, moves);
@@ -762,7 +765,7 @@ MoveOutcome lineops::MoveLines(TFDM &fdm, const MoveRequest &request)
             other->RecalcBillTotals();
             fdm.RecalcBillTotals();
             // The target table has an order.
-            Exec(QStringLiteral("UPDATE MASALAR SET STATU = 1 WHERE MASANO=? AND DEPART=? AND STATU<>6"),
+            Exec(db, QStringLiteral("UPDATE MASALAR SET STATU = 1 WHERE MASANO=? AND DEPART=? AND STATU<>6"),
                  {request.table, request.department});
         });
         transaction.Commit();
@@ -794,7 +797,7 @@ bool lineops::MoveBill(TFDM &fdm, const QString &department, const QString &tabl
     TDDSet &b = *fdm.tAdisyon;
     const bool moved = fdm.ChangeBill([&] {
         // The stored bill (locked) and the target table as stored.
-        if (OpenBillOfTable(department, table) != 0)
+        if (OpenBillOfTable(fdm.Connection(), department, table) != 0)
             throw SqlError(tableactions::TableTakenText());
         const QString oldDepartment = b.AsString(QStringLiteral("DEPKODU"));
         const QString oldTable = b.AsString(QStringLiteral("MASANO"));
@@ -813,7 +816,7 @@ bool lineops::MoveBill(TFDM &fdm, const QString &department, const QString &tabl
                 throw SqlError(tableactions::TableTakenText());
             throw;
         }
-        SetTableState(oldDepartment, oldTable, 0);
+        SetTableState(fdm.Connection(), oldDepartment, oldTable, 0);
     });
     if (moved && fdm.RefreshTableMap)
         fdm.RefreshTableMap();
@@ -836,21 +839,23 @@ MergeOutcome lineops::MergeBills(TFDM &fdm, int sourceKey, int destinationKey)
     QString why;
     bool merged = false;
     try {
-        auto table = [](int key) {
-            auto q = Query(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER=?"), {key});
+        // Both bills change on the connection of the module that merges
+        // them, in one transaction.
+        TRivuvezDB &db = fdm.Connection();
+        auto table = [&db](int key) {
+            auto q = Query(db, QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER=?"), {key});
             return q->next() ? q->value(0).toString() : QString();
         };
         if (!AskYesNo(MergeQuestion(table(sourceKey), table(destinationKey))))
             return MergeOutcome::Declined;
-        TRivuvezDB &db = Db();
         ScopedTransaction transaction(db);
-        LockBoth(sourceKey, destinationKey);
+        LockBoth(db, sourceKey, destinationKey);
         std::unique_ptr<TFDM> source = OpenOtherBill(fdm, db, sourceKey);
         std::unique_ptr<TFDM> destination = OpenOtherBill(fdm, db, destinationKey);
         TDDSet &s = *source->tAdisyon;
         TDDSet &d = *destination->tAdisyon;
         // Every line goes to the destination.
-        const int moved = Exec(QStringLiteral("UPDATE ADSSATIR SET FISCOUNTER = ") + QString::number(destinationKey) +
+        const int moved = Exec(db, QStringLiteral("UPDATE ADSSATIR SET FISCOUNTER = ") + QString::number(destinationKey) +
                                QStringLiteral(" WHERE FISCOUNTER= ") + QString::number(sourceKey));
         // The payments taken on the source go with its lines, once.
         qint64 carried = 0;
@@ -888,11 +893,11 @@ MergeOutcome lineops::MergeBills(TFDM &fdm, int sourceKey, int destinationKey)
         // The source's table is free (dirty when so set); a destination that
         // took payments is partly paid.
         const bool dirty = ReadSetting(settings::MasaKalkincaMasayiKirliStatusuneKoy);
-        SetTableState(sourceDepartment, sourceTable, dirty ? 3 : 0);
+        SetTableState(db, sourceDepartment, sourceTable, dirty ? 3 : 0);
         if (carried != 0)
-            SetTableState(d.AsString(QStringLiteral("DEPKODU")), destinationTable, 6);
+            SetTableState(db, d.AsString(QStringLiteral("DEPKODU")), destinationTable, 6);
         // Who moved which lines to which bill, with the merge.
-        WriteAuditLogInChange(Db(), QStringLiteral("ADISYON"), QString::number(destinationKey), QStringLiteral("MASA BIRLESTIR"),
+        WriteAuditLogInChange(db, QStringLiteral("ADISYON"), QString::number(destinationKey), QStringLiteral("MASA BIRLESTIR"),
                               QStringLiteral("Fis:%1 Masa:%2 -> Fis:%3 Masa:%4 %5 satır, ödeme %6")
                                   .arg(sourceKey)
                                   .arg(sourceTable)
@@ -985,7 +990,7 @@ PartialOutcome lineops::TakePartialPayment(TFDM &fdm, const QString &cash, const
                            double(money::Cents(b.AsFloat(QLatin1String(columns[i]))) + cents[i]) / 100.0);
         if (!b.Post())
             throw AbortOperation();
-        SetTableState(b.AsString(QStringLiteral("DEPKODU")), b.AsString(QStringLiteral("MASANO")), 6);
+        SetTableState(fdm.Connection(), b.AsString(QStringLiteral("DEPKODU")), b.AsString(QStringLiteral("MASANO")), 6);
     });
     if (taken && fdm.RefreshTableMap)
         fdm.RefreshTableMap();

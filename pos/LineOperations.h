@@ -5,9 +5,11 @@
 // ("Başka Salona Transfer"). The windows (pos/ui) show and pass on; the rules
 // are here, without a screen.
 //
-// Every operation is one transaction that first locks and reads the stored
-// bills it changes, and decides from what is stored, never from what this
-// workstation last read:
+// Every operation is one transaction on the connection of the bill module it
+// is handed (TFDM::Connection()), so the bill's own lock and every statement of
+// the operation, the other bill's included, commit or roll back together. It
+// first locks and reads the stored bills it changes, and decides from what is
+// stored, never from what this workstation last read:
 //   - a return or an option, a partial payment and a bill move are a change of
 //     the open bill (TFDM::ChangeBill);
 //   - a move of lines or a merge touches two bills: both stored bills are

@@ -31,13 +31,12 @@ namespace {
 constexpr quint32 kRed = 0xFF0000;
 constexpr quint32 kMaroon = 0x800000;
 
-using dbaccess::Db;
 using dbaccess::Query;
 
 // The first row of a statement, upper-case column names; empty when none.
-QVariantMap FirstRow(const QString &sql, const QVariantList &values)
+QVariantMap FirstRow(TRivuvezDB &db, const QString &sql, const QVariantList &values)
 {
-    auto q = Query(sql, values);
+    auto q = Query(db, sql, values);
     QVariantMap row;
     if (q->next()) {
         const QSqlRecord r = q->record();
@@ -48,9 +47,9 @@ QVariantMap FirstRow(const QString &sql, const QVariantList &values)
 }
 
 // A sum read from the database (nothing to add up is 0).
-double SumOf(const QString &sql, const QVariantList &values)
+double SumOf(TRivuvezDB &db, const QString &sql, const QVariantList &values)
 {
-    return dbaccess::First(sql, values).toDouble();
+    return dbaccess::First(db, sql, values).toDouble();
 }
 
 QString Text(const QVariantMap &row, const char *column)
@@ -69,9 +68,9 @@ QString SaleAllowedSetting(const QString &key)
 }
 
 // A setting's row, told apart from a setting that has none (and so its default).
-bool StoredSetting(const QString &section, const QString &key, QString &value)
+bool StoredSetting(TRivuvezDB &db, const QString &section, const QString &key, QString &value)
 {
-    auto q = Query(QStringLiteral("SELECT VALUESTR FROM CONFIG WHERE PROGNAME=? AND SECTIONSTR=? AND KEYNAME=?"),
+    auto q = Query(db, QStringLiteral("SELECT VALUESTR FROM CONFIG WHERE PROGNAME=? AND SECTIONSTR=? AND KEYNAME=?"),
                    {CoreValues.ProgramName, section, key});
     if (!q->next())
         return false;
@@ -210,7 +209,7 @@ QString StaffType(const QString &cardType)
     return types.contains(t) ? t : QStringLiteral("PERSONEL");
 }
 
-TAccount FindByCard(const QString &card)
+TAccount FindByCard(TRivuvezDB &db, const QString &card)
 {
     TAccount a;
     const QString c = card.trimmed();
@@ -220,7 +219,7 @@ TAccount FindByCard(const QString &card)
     // stays in the house come first.
     for (const bool inHouse : {true, false}) {
         for (int slot = 1; slot <= 5; ++slot) {
-            const QVariantMap row = FirstRow(QStringLiteral("SELECT * FROM CIN WHERE MKARTNO%1 = ?%2 ORDER BY KNO DESC")
+            const QVariantMap row = FirstRow(db, QStringLiteral("SELECT * FROM CIN WHERE MKARTNO%1 = ?%2 ORDER BY KNO DESC")
                                                  .arg(slot)
                                                  .arg(inHouse ? QStringLiteral(" AND ODANO NOT LIKE 'G%'") : QString()),
                                              {c});
@@ -233,7 +232,7 @@ TAccount FindByCard(const QString &card)
             return a;
         }
     }
-    const QVariantMap staff = FirstRow(QStringLiteral("SELECT * FROM PERSONEL WHERE KARTNO = ?"), {c});
+    const QVariantMap staff = FirstRow(db, QStringLiteral("SELECT * FROM PERSONEL WHERE KARTNO = ?"), {c});
     if (staff.isEmpty())
         return a;
     a.type = StaffType(Text(staff, "KARTTURU"));
@@ -243,13 +242,13 @@ TAccount FindByCard(const QString &card)
     return a;
 }
 
-TAccount FindByRoom(const QString &room)
+TAccount FindByRoom(TRivuvezDB &db, const QString &room)
 {
     TAccount a;
     const QString r = room.trimmed();
     if (r.isEmpty())
         return a;
-    const QVariantMap row = FirstRow(QStringLiteral("SELECT * FROM CIN WHERE ODANO = ? ORDER BY KNO DESC"), {r});
+    const QVariantMap row = FirstRow(db, QStringLiteral("SELECT * FROM CIN WHERE ODANO = ? ORDER BY KNO DESC"), {r});
     if (row.isEmpty())
         return a;
     a.type = kSale;
@@ -258,14 +257,14 @@ TAccount FindByRoom(const QString &room)
     return a;
 }
 
-QVariantMap StayRow(int stay)
+QVariantMap StayRow(TRivuvezDB &db, int stay)
 {
-    return FirstRow(QStringLiteral("SELECT * FROM CIN WHERE KNO = ?"), {stay});
+    return FirstRow(db, QStringLiteral("SELECT * FROM CIN WHERE KNO = ?"), {stay});
 }
 
-QVariantMap StaffRow(const QString &code)
+QVariantMap StaffRow(TRivuvezDB &db, const QString &code)
 {
-    return FirstRow(QStringLiteral("SELECT * FROM PERSONEL WHERE KODU = ?"), {code.trimmed()});
+    return FirstRow(db, QStringLiteral("SELECT * FROM PERSONEL WHERE KODU = ?"), {code.trimmed()});
 }
 
 QString CashAccountRoom()
@@ -273,13 +272,13 @@ QString CashAccountRoom()
     return ReadSetting(settings::NakitHesabi);
 }
 
-bool CashFolioAllowed()
+bool CashFolioAllowed(TRivuvezDB &db)
 {
     // An older version kept the switch under another key: while the new key
     // has no row, the old one's value stands in (nothing is copied on a read).
     QString value;
-    if (!StoredSetting(QStringLiteral("Folyo"), QStringLiteral("Pesin Folyoya Adisyon Kesilebilir"), value) &&
-        !StoredSetting(QStringLiteral("Folyo"), QStringLiteral("Peşin Folyoya Adisyon Kesebilsin"), value))
+    if (!StoredSetting(db, QStringLiteral("Folyo"), QStringLiteral("Pesin Folyoya Adisyon Kesilebilir"), value) &&
+        !StoredSetting(db, QStringLiteral("Folyo"), QStringLiteral("Peşin Folyoya Adisyon Kesebilsin"), value))
         value = QStringLiteral("1");
     return value.trimmed() != QLatin1String("0");
 }
@@ -295,9 +294,9 @@ TakenParts PartsOf(const TDDSet &bill)
     return t;
 }
 
-TakenParts StoredParts(int fisCounter)
+TakenParts StoredParts(TRivuvezDB &db, int fisCounter)
 {
-    auto q = Query(QStringLiteral("SELECT ONAKIT,OKK,OTICKET,OTICKET2,OTICKET3,OTICKET4,OACIK FROM ADISYON WHERE FISCOUNTER=?"),
+    auto q = Query(db, QStringLiteral("SELECT ONAKIT,OKK,OTICKET,OTICKET2,OTICKET3,OTICKET4,OACIK FROM ADISYON WHERE FISCOUNTER=?"),
                    {fisCounter});
     if (!q->next())
         throw BillClosedError();
@@ -312,10 +311,10 @@ TakenParts StoredParts(int fisCounter)
 
 // The parts the stored bill carries when a window opens on it; none may be
 // below zero nor add up to more than the total.
-TakenParts TakenSoFar(const TDDSet &bill)
+TakenParts TakenSoFar(TRivuvezDB &db, const TDDSet &bill)
 {
     const qint64 total = CentsOf(bill, QStringLiteral("TOPLAM"));
-    const TakenParts taken = StoredParts(bill.AsInteger(QStringLiteral("FISCOUNTER")));
+    const TakenParts taken = StoredParts(db, bill.AsInteger(QStringLiteral("FISCOUNTER")));
     if (taken.cash < 0 || taken.card < 0 || taken.tickets < 0 || taken.open < 0)
         throw SqlError(accounts::NegativePartText());
     if (taken.Sum() > total)
@@ -338,7 +337,7 @@ QString KeptPartsRefusal(const TakenParts &taken, qint64 total, const QString &t
     return QString();
 }
 
-double FolioBalance(int stay, int exceptBill)
+double FolioBalance(TRivuvezDB &db, int stay, int exceptBill)
 {
     QString sql = QStringLiteral("SELECT SUM(COALESCE(BORC,0)-COALESCE(ALACAK,0)) FROM FOLYOISL WHERE FOLYONO=? AND KISINO<>'A'");
     QVariantList binds{stay};
@@ -346,10 +345,15 @@ double FolioBalance(int stay, int exceptBill)
         sql += QStringLiteral(" AND (ADISYON IS NULL OR ADISYON<>?)");
         binds << exceptBill;
     }
-    return money::Round(SumOf(sql, binds));
+    return money::Round(SumOf(db, sql, binds));
 }
 
-double StaffBalance(const QString &code, int exceptBill)
+double BillFolioBalance(TRivuvezDB &db, int stay)
+{
+    return money::Round(SumOf(db, QStringLiteral("SELECT SUM(BORC) FROM FOLYOISL WHERE FOLYONO=? AND KISINO<>'A'"), {stay}));
+}
+
+double StaffBalance(TRivuvezDB &db, const QString &code, int exceptBill)
 {
     QString sql = QStringLiteral("SELECT SUM(COALESCE(BORC,0)-COALESCE(ALACAK,0)) FROM PERSISL WHERE KODU=?");
     QVariantList binds{code.trimmed()};
@@ -357,7 +361,7 @@ double StaffBalance(const QString &code, int exceptBill)
         sql += QStringLiteral(" AND (ACOUNTER IS NULL OR ACOUNTER<>?)");
         binds << exceptBill;
     }
-    return money::Round(SumOf(sql, binds));
+    return money::Round(SumOf(db, sql, binds));
 }
 
 bool LimitCheckOn()
@@ -365,25 +369,25 @@ bool LimitCheckOn()
     return ReadSetting(settings::FolyoHesapLimitiKontrol);
 }
 
-void CheckFolioLimit(int stay, double charge, int exceptBill)
+void CheckFolioLimit(TRivuvezDB &db, int stay, double charge, int exceptBill)
 {
-    auto q = Query(QStringLiteral("SELECT HLIMITI FROM CIN WHERE KNO=?") + Db().LockRowsClause(), {stay});
+    auto q = Query(db, QStringLiteral("SELECT HLIMITI FROM CIN WHERE KNO=?") + db.LockRowsClause(), {stay});
     if (!q->next() || q->value(0).isNull())
         return;
     const double limit = q->value(0).toDouble();
     q.reset();
-    if (money::Cents(FolioBalance(stay, exceptBill) + charge) > money::Cents(limit))
+    if (money::Cents(FolioBalance(db, stay, exceptBill) + charge) > money::Cents(limit))
         throw SqlError(LimitText());
 }
 
-void CheckStaffLimit(const QString &code, double charge, int exceptBill)
+void CheckStaffLimit(TRivuvezDB &db, const QString &code, double charge, int exceptBill)
 {
-    auto q = Query(QStringLiteral("SELECT KREDILIMITI FROM PERSONEL WHERE KODU=?") + Db().LockRowsClause(), {code.trimmed()});
+    auto q = Query(db, QStringLiteral("SELECT KREDILIMITI FROM PERSONEL WHERE KODU=?") + db.LockRowsClause(), {code.trimmed()});
     if (!q->next() || q->value(0).isNull())
         return;
     const double limit = q->value(0).toDouble();
     q.reset();
-    if (money::Cents(StaffBalance(code, exceptBill) + charge) > money::Cents(limit))
+    if (money::Cents(StaffBalance(db, code, exceptBill) + charge) > money::Cents(limit))
         throw SqlError(LimitText());
 }
 
@@ -392,7 +396,7 @@ QStringList PostChargeSqlFiles()
     return {QStringLiteral("UpdSql1.txt"), QStringLiteral("UpdSql2.txt"), QStringLiteral("UpdSql3.txt")};
 }
 
-void RunPostChargeSql(int fisCounter)
+void RunPostChargeSql(TRivuvezDB &db, int fisCounter)
 {
     const QString folder = progfolder::ProgramFolder();
     const QStringList entries = QDir(folder).entryList(QDir::Files);
@@ -423,7 +427,7 @@ void RunPostChargeSql(int fisCounter)
         if (text.trimmed().isEmpty())
             continue;
         QString err;
-        if (!Db().Execute(text + QString::number(fisCounter), &err))
+        if (!db.Execute(text + QString::number(fisCounter), &err))
             throw SqlError(PostChargeSqlFailedText(name, err));
     }
 }
@@ -508,7 +512,7 @@ bool TRoomChargePayment::Start()
         // What was already taken stays (cash, card, tickets and an open-account
         // part); the folio takes what the till's parts leave of the total.
         const qint64 total = CentsOf(b, QStringLiteral("TOPLAM"));
-        const TakenParts taken = TakenSoFar(b);
+        const TakenParts taken = TakenSoFar(m_fdm.Connection(), b);
         m_taken = taken;
         ensureEditing();
         setParts(double(taken.cash) / 100, double(taken.card) / 100, double(total - taken.InTill()) / 100);
@@ -540,7 +544,7 @@ void TRoomChargePayment::showAccount(const TAccount &a)
 {
     TDDSet &b = Bill();
     if (!a.IsStay()) {
-        const QVariantMap staff = StaffRow(a.staffCode);
+        const QVariantMap staff = StaffRow(m_fdm.Connection(), a.staffCode);
         if (staff.isEmpty())
             throw SqlError(StaffNotFoundText());
         b.SetValue(QStringLiteral("TUR"), a.type);
@@ -553,7 +557,7 @@ void TRoomChargePayment::showAccount(const TAccount &a)
         m_labels.guest = Text(staff, "ADISOYADI");
         return;
     }
-    const QVariantMap stay = StayRow(a.stay);
+    const QVariantMap stay = StayRow(m_fdm.Connection(), a.stay);
     if (stay.isEmpty())
         throw SqlError(StayNotFoundText());
     const QString kind = Text(stay, "KONAKLAMA").trimmed();
@@ -564,7 +568,7 @@ void TRoomChargePayment::showAccount(const TAccount &a)
     if (Text(stay, "AUTHCODE").trimmed() == QLatin1String("LOCKED"))
         throw SqlError(LockedText());
     const QString room = Text(stay, "ODANO");
-    if (room == CashAccountRoom() && !CashFolioAllowed())
+    if (room == CashAccountRoom() && !CashFolioAllowed(m_fdm.Connection()))
         throw SqlError(CashFolioText());
     b.SetValue(QStringLiteral("TUR"), kSale);
     b.SetValue(QStringLiteral("MUSTERIID"), 0);
@@ -602,11 +606,11 @@ bool TRoomChargePayment::FindAccountAndSetPayment(const QString &card, const QSt
         TAccount a;
         if (!m_card.isEmpty()) {
             m_room.clear();
-            a = FindByCard(m_card);
+            a = FindByCard(m_fdm.Connection(), m_card);
         }
         if (!a.Found() && !m_room.isEmpty()) {
             m_card.clear();
-            a = FindByRoom(m_room);
+            a = FindByRoom(m_fdm.Connection(), m_room);
             if (!a.Found())
                 throw SqlError(RoomNotInHouseText(m_room));
         }
@@ -701,7 +705,7 @@ void TRoomChargePayment::StepPerson(int delta)
     const QString room = !m_room.isEmpty() ? m_room : b.AsString(QStringLiteral("MODANO"));
     if (room.isEmpty() || b.AsString(QStringLiteral("TUR")) != kSale)
         return;
-    const int persons = int(SumOf(QStringLiteral("SELECT COUNT(*) FROM REZKISI WHERE KNO=(SELECT MAX(KNO) FROM CIN WHERE ODANO=?)"), {room}));
+    const int persons = int(SumOf(m_fdm.Connection(), QStringLiteral("SELECT COUNT(*) FROM REZKISI WHERE KNO=(SELECT MAX(KNO) FROM CIN WHERE ODANO=?)"), {room}));
     bool ok = false;
     int n = b.AsString(QStringLiteral("FKISINO")).toInt(&ok);
     if (!ok)
@@ -821,26 +825,25 @@ std::function<void()> TRoomChargePayment::afterPostings(const PaySettings &setti
     TDDSet *bill = &Bill();
     const QString table = m_tableNo, department = m_department;
     const bool tableService = m_fdm.Till().TableServiceMode;
-    return [bill, settings, table, department, tableService] {
+    TFDM *fdm = &m_fdm;
+    return [bill, fdm, settings, table, department, tableService] {
         const TDDSet &b = *bill;
+        TRivuvezDB &db = fdm->Connection();
         const int key = b.AsInteger(QStringLiteral("FISCOUNTER"));
         const bool sale = b.AsString(QStringLiteral("TUR")) == kSale;
         const int stay = b.AsInteger(QStringLiteral("MKNO"));
         if (settings.limits) {
             // The account as it stands with this bill posted: debits less credits.
             if (sale && stay != 0 && CentsOf(b, QStringLiteral("OACIK")) != 0)
-                CheckFolioLimit(stay, 0);
+                CheckFolioLimit(db, stay, 0);
             else if (!sale && CentsOf(b, QStringLiteral("OACIK")) != 0)
-                CheckStaffLimit(b.AsString(QStringLiteral("MUSTERIKODU")), 0);
+                CheckStaffLimit(db, b.AsString(QStringLiteral("MUSTERIKODU")), 0);
         }
-        if (sale && stay != 0) {
-            const double balance = money::Round(SumOf(
-                QStringLiteral("SELECT SUM(BORC) FROM FOLYOISL WHERE FOLYONO=? AND KISINO<>'A'"), {stay}));
-            Query(QStringLiteral("UPDATE ADISYON SET MUSTERIBAKIYE=? WHERE FISCOUNTER=?"), {balance, key});
-        }
-        Query(QStringLiteral("UPDATE ADSSATIR SET YAZ=1 WHERE FISCOUNTER=?"), {key});
+        if (sale && stay != 0)
+            Query(db, QStringLiteral("UPDATE ADISYON SET MUSTERIBAKIYE=? WHERE FISCOUNTER=?"), {BillFolioBalance(db, stay), key});
+        Query(db, QStringLiteral("UPDATE ADSSATIR SET YAZ=1 WHERE FISCOUNTER=?"), {key});
         if (tableService)
-            Query(QStringLiteral("UPDATE MASALAR SET STATU = ? WHERE MASANO=? AND DEPART = ?"),
+            Query(db, QStringLiteral("UPDATE MASALAR SET STATU = ? WHERE MASANO=? AND DEPART = ?"),
                   {settings.dirty ? 3 : 0, table, department});
     };
 }
@@ -852,9 +855,10 @@ std::function<void()> TRoomChargePayment::whileStored() const
 {
     const TDDSet *bill = &Bill();
     const bool folio = m_folioEnabled;
-    return [bill, folio] {
+    TFDM *fdm = &m_fdm;
+    return [bill, fdm, folio] {
         const TDDSet &b = *bill;
-        const TakenParts stored = StoredParts(b.AsInteger(QStringLiteral("FISCOUNTER")));
+        const TakenParts stored = StoredParts(fdm->Connection(), b.AsInteger(QStringLiteral("FISCOUNTER")));
         const QString refusal = KeptPartsRefusal(stored, CentsOf(b, QStringLiteral("TOPLAM")), b.AsString(QStringLiteral("TUR")), folio);
         if (!refusal.isEmpty())
             throw SqlError(refusal);
@@ -971,7 +975,7 @@ bool TRoomCharge::Start()
         // What was already taken stays; the folio takes what the till's parts
         // (cash, card, tickets) leave of the total.
         const qint64 total = CentsOf(b, QStringLiteral("TOPLAM"));
-        const TakenParts taken = TakenSoFar(b);
+        const TakenParts taken = TakenSoFar(m_fdm.Connection(), b);
         if (!b.Edit())
             return false;
         b.SetValue(QStringLiteral("OACIK"), double(total - taken.InTill()) / 100);
@@ -998,13 +1002,13 @@ bool TRoomCharge::check(const QString &roomIn, const QString &cardIn, QString *r
     const bool byRoom = !m_room.isEmpty();
     if (byRoom) {
         m_card.clear();
-        a = FindByRoom(m_room);
+        a = FindByRoom(m_fdm.Connection(), m_room);
         if (!a.Found()) {
             *refusal = WrongRoomText();
             return false;
         }
     } else {
-        a = FindByCard(m_card);
+        a = FindByCard(m_fdm.Connection(), m_card);
         if (!a.Found()) {
             *refusal = WrongCardText();
             return false;
@@ -1022,7 +1026,7 @@ bool TRoomCharge::check(const QString &roomIn, const QString &cardIn, QString *r
             *refusal = CheckedOutText();
             return false;
         }
-        if (room == CashAccountRoom() && !CashFolioAllowed()) {
+        if (room == CashAccountRoom() && !CashFolioAllowed(m_fdm.Connection())) {
             *refusal = CashFolioText();
             return false;
         }
@@ -1097,7 +1101,8 @@ bool TRoomCharge::Charge(const QString &room, const QString &card)
     return m_fdm.ChangeBill([&] {
         // The parts taken, as the stored bill carries them under its lock: the
         // account takes only what they leave of the total.
-        const TakenParts taken = StoredParts(key);
+        TRivuvezDB &db = m_fdm.Connection();
+        const TakenParts taken = StoredParts(db, key);
         auto folioPart = [&] {
             const qint64 total = CentsOf(b, QStringLiteral("TOPLAM"));
             const QString refusal = KeptPartsRefusal(taken, total, a.type, true);
@@ -1110,7 +1115,7 @@ bool TRoomCharge::Charge(const QString &room, const QString &card)
         b.SetValue(QStringLiteral("TUR"), a.type);
         if (a.IsStay()) {
             b.SetValue(QStringLiteral("MKNO"), a.stay);
-            const QVariantMap stay = StayRow(a.stay);
+            const QVariantMap stay = StayRow(m_fdm.Connection(), a.stay);
             if (stay.isEmpty())
                 throw SqlError(StayNotFoundText());
             b.SetValue(QStringLiteral("MUSTERIKODU"), QString::number(a.stay));
@@ -1135,7 +1140,7 @@ bool TRoomCharge::Charge(const QString &room, const QString &card)
         if (!b.Post())
             throw SqlError(QStringLiteral("Adisyon kaydedilemedi."));
         if (a.IsStay() && postChargeSql) {
-            RunPostChargeSql(key);
+            RunPostChargeSql(db, key);
             m_fdm.ReloadLines();
             if (!b.RefreshRecord())
                 throw SqlError(QStringLiteral("Adisyon okunamadı."));
@@ -1153,9 +1158,9 @@ bool TRoomCharge::Charge(const QString &room, const QString &card)
         }
         if (limits) {
             if (a.IsStay())
-                CheckFolioLimit(a.stay, double(open) / 100, key);
+                CheckFolioLimit(db, a.stay, double(open) / 100, key);
             else
-                CheckStaffLimit(a.staffCode, double(open) / 100, key);
+                CheckStaffLimit(db, a.staffCode, double(open) / 100, key);
         }
     });
 }
@@ -1165,7 +1170,8 @@ void TRoomCharge::BindCard(const QString &roomIn, const QString &cardIn)
     const QString room = roomIn.trimmed(), card = cardIn.trimmed();
     if (room.isEmpty() || card.isEmpty())
         throw SqlError(BindBothText());
-    const QVariantMap row = FirstRow(QStringLiteral("SELECT KNO,MKARTNO1,MKARTNO2 FROM CIN WHERE ODANO = ? ORDER BY KNO DESC"), {room});
+    TRivuvezDB &db = m_fdm.Connection();
+    const QVariantMap row = FirstRow(db, QStringLiteral("SELECT KNO,MKARTNO1,MKARTNO2 FROM CIN WHERE ODANO = ? ORDER BY KNO DESC"), {room});
     if (row.isEmpty())
         throw SqlError(BindNoRoomText());
     QString slot;
@@ -1177,7 +1183,7 @@ void TRoomCharge::BindCard(const QString &roomIn, const QString &cardIn)
         throw SqlError(BindFullText());
     // Written only while the slot is still empty: two workstations binding
     // at once do not overwrite each other's card.
-    auto q = Query(QStringLiteral("UPDATE CIN SET %1=? WHERE KNO=? AND (%1 IS NULL OR %1='')").arg(slot),
+    auto q = Query(db, QStringLiteral("UPDATE CIN SET %1=? WHERE KNO=? AND (%1 IS NULL OR %1='')").arg(slot),
                    {card, row.value(QStringLiteral("KNO"))});
     if (q->numRowsAffected() != 1)
         throw SqlError(BindFullText());
@@ -1190,7 +1196,7 @@ QString TRoomCharge::RoomOfCard(const QString &card) const
     if (c.isEmpty())
         return QString();
     const QVariantMap row = FirstRow(
-        QStringLiteral("SELECT ODANO FROM CIN WHERE MKARTNO1=? OR MKARTNO2=? OR MKARTNO3=? OR MKARTNO4=? OR MKARTNO5=?"
+        m_fdm.Connection(), QStringLiteral("SELECT ODANO FROM CIN WHERE MKARTNO1=? OR MKARTNO2=? OR MKARTNO3=? OR MKARTNO4=? OR MKARTNO5=?"
                        " ORDER BY CASE WHEN ODANO LIKE 'G%' THEN 1 ELSE 0 END, KNO DESC"),
         {c, c, c, c, c});
     return Text(row, "ODANO");

@@ -33,6 +33,7 @@ struct SettleResult;
 class TBillPrinting;
 class TDDSet;
 class TFDM;
+class TRivuvezDB;
 
 namespace roomcharge {
 
@@ -72,6 +73,9 @@ QString TakenOpenOnCashAccountText();
 QString TakenPartLoweredText(const QString &part, double taken);
 
 // ---- Accounts ----------------------------------------------------------------------------
+// The routines below read and write on the connection they are given: the
+// classes pass their bill module's (TFDM::Connection()), so what runs inside a
+// change of the bill is in the bill's transaction.
 
 inline const QString kSale = QStringLiteral("SATIS");
 
@@ -90,18 +94,18 @@ struct TAccount {
 QString StaffType(const QString &cardType);
 // A stay by its card in slots 1 to 5 (the first slot that matches), else a
 // staff member by card; none: an account with an empty type.
-TAccount FindByCard(const QString &card);
+TAccount FindByCard(TRivuvezDB &db, const QString &card);
 // The stay of a room number (typed as stored: "101", "G101" once checked out).
-TAccount FindByRoom(const QString &room);
-QVariantMap StayRow(int stay);
-QVariantMap StaffRow(const QString &code);
+TAccount FindByRoom(TRivuvezDB &db, const QString &room);
+QVariantMap StayRow(TRivuvezDB &db, int stay);
+QVariantMap StaffRow(TRivuvezDB &db, const QString &code);
 
 // The room of the cash account: Odeme/"Nakit Hesabı" (default "T9999").
 QString CashAccountRoom();
 // Folyo/"Pesin Folyoya Adisyon Kesilebilir" (default "1"); a site that only
 // has the setting under its older name "Peşin Folyoya Adisyon Kesebilsin"
 // keeps its value.
-bool CashFolioAllowed();
+bool CashFolioAllowed(TRivuvezDB &db);
 
 // ---- Payment parts taken earlier ---------------------------------------------------------
 
@@ -120,10 +124,10 @@ struct TakenParts {
 // Of the bill data set's current record (its edit buffer while edited).
 TakenParts PartsOf(const TDDSet &bill);
 // As stored; read inside a transaction that holds the bill's lock.
-TakenParts StoredParts(int fisCounter);
+TakenParts StoredParts(TRivuvezDB &db, int fisCounter);
 // As stored when a window opens on the bill: SqlError when a part is below
 // zero or the parts add up to more than the total.
-TakenParts TakenSoFar(const TDDSet &bill);
+TakenParts TakenSoFar(TRivuvezDB &db, const TDDSet &bill);
 // Why the parts `taken` cannot stay on a bill of `total` charged to an account
 // of `type` ("SATIS" or a staff type); `folio` false: the cash account, whose
 // folio part stays 0. Empty: they can.
@@ -131,8 +135,11 @@ QString KeptPartsRefusal(const TakenParts &taken, qint64 total, const QString &t
 
 // Balances: debits less credits. The folio counts every person but "A"; a
 // bill's own postings are left out when `exceptBill` is given.
-double FolioBalance(int stay, int exceptBill = 0);
-double StaffBalance(const QString &code, int exceptBill = 0);
+double FolioBalance(TRivuvezDB &db, int stay, int exceptBill = 0);
+double StaffBalance(TRivuvezDB &db, const QString &code, int exceptBill = 0);
+// The folio balance a bill carries and prints (MUSTERIBAKIYE): the debits on
+// the stay's folio, every person but "A" (the advance deposits), to the cent.
+double BillFolioBalance(TRivuvezDB &db, int stay);
 // Odeme Al/"Folyo Hesap Limiti Kontrol" (default "0").
 bool LimitCheckOn();
 // Throws SqlError(LimitText()) when the balance plus `charge` exceeds the
@@ -141,15 +148,15 @@ bool LimitCheckOn();
 // first (the caller's transaction holds it), as by every posting to the
 // account: two tills charging one account take their turns and the second
 // sees the first's rows.
-void CheckFolioLimit(int stay, double charge, int exceptBill = 0);
-void CheckStaffLimit(const QString &code, double charge, int exceptBill = 0);
+void CheckFolioLimit(TRivuvezDB &db, int stay, double charge, int exceptBill = 0);
+void CheckStaffLimit(TRivuvezDB &db, const QString &code, double charge, int exceptBill = 0);
 
 // The post-charge SQL files "UpdSql1.txt".."UpdSql3.txt" of the program
 // folder itself (never a link out of it): each text with the bill counter
 // appended is run; a missing file is skipped. Runs in the caller's
 // transaction; a failing statement throws SqlError naming its file.
 QStringList PostChargeSqlFiles();
-void RunPostChargeSql(int fisCounter);
+void RunPostChargeSql(TRivuvezDB &db, int fisCounter);
 
 // ---- Guest and staff search --------------------------------------------------------------
 

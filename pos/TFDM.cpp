@@ -9,6 +9,7 @@
 #include "core/session/Messages.h"
 #include "pos/Money.h"
 #include "pos/PosLog.h"
+#include "pos/RoomCharge.h"
 #include "core/base/Prompter.h"
 #include "core/sql/SchemaCatalogue.h"
 #include "core/session/SettingsCatalogue.h"
@@ -101,34 +102,6 @@ CachedQuery Query(TRivuvezDB &db, const QString &sql, const QVariantList &values
     if (!q)
         throw db.FailureError(err);
     return q;
-}
-
-// A repair statement of the module's own on `db` (fixing stored lines,
-// forgetting stored sums, sample rows): a failure is shown with its statement
-// and, inside a transaction, rolled back alone; the caller carries on, as the
-// shared executor let it.
-bool ExecShown(TRivuvezDB &db, const QString &sql)
-{
-    std::optional<ScopedTransaction> own;
-    if (db.TransactionDepth() > 0 && db.Driver().FailureSpoilsTransaction())
-        own.emplace(db);
-    QString err;
-    if (db.Execute(sql, &err)) {
-        if (own)
-            own->Commit();
-        return true;
-    }
-    own.reset();
-    HandleError(err + QStringLiteral(" ") + sql);
-    return false;
-}
-
-// The balance of a stay's folio (debit less credit of its movements, the
-// advance deposits left out); throws SqlError.
-double FolioBalance(TRivuvezDB &db, const QString &folio)
-{
-    return dbaccess::First(db, QStringLiteral("SELECT SUM(BORC) FROM FOLYOISL WHERE KISINO<>'A' AND FOLYONO=") + SQLQuote(folio))
-        .toDouble();
 }
 
 // The bill's calculated fields once, when the outermost of these ends, not
@@ -278,9 +251,9 @@ void TFDM::wireLines()
             return;
         const QString key = QString::number(m_linesKey);
         if (noDiscount)
-            ExecShown(Connection(), QStringLiteral("UPDATE ADSSATIR SET INDORAN=0 WHERE INDORAN IS NULL AND FISCOUNTER=") + key);
+            ExecSQLLineOn(Connection(), QStringLiteral("UPDATE ADSSATIR SET INDORAN=0 WHERE INDORAN IS NULL AND FISCOUNTER=") + key);
         if (staleAmount)
-            ExecShown(Connection(), QStringLiteral("UPDATE ADSSATIR SET TUTAR=ROUND(ADET*BIRIMFIYAT,2) WHERE FISCOUNTER=") + key);
+            ExecSQLLineOn(Connection(), QStringLiteral("UPDATE ADSSATIR SET TUTAR=ROUND(ADET*BIRIMFIYAT,2) WHERE FISCOUNTER=") + key);
         m_fixingLines = true;
         ds.Open();
         m_fixingLines = false;
@@ -1159,7 +1132,7 @@ void TFDM::checkStoredSums()
 
 void TFDM::forgetStoredSums(int billKey)
 {
-    ExecShown(Connection(), QStringLiteral("UPDATE ADISYON SET SATIRNET=NULL WHERE FISCOUNTER=") + QString::number(billKey));
+    ExecSQLLineOn(Connection(), QStringLiteral("UPDATE ADISYON SET SATIRNET=NULL WHERE FISCOUNTER=") + QString::number(billKey));
     TDDSet &b = *tAdisyon;
     if (!billOpen() || b.GetState() == TDDSet::dsInsert || b.AsInteger(QStringLiteral("FISCOUNTER")) != billKey)
         return;
@@ -1488,7 +1461,7 @@ void TFDM::tAdisyonMKNOValidate(TDDSet &ds)
     const QString stayText = QString::number(stay);
     if (ReadSetting(settings::OtelHesapLimitiKontrol) &&
         stayText != m_settings->DefaultCustomerCode) {
-        const double balance = FolioBalance(Connection(), stayText) + ds.AsFloat(QStringLiteral("TOPLAM"));
+        const double balance = roomcharge::BillFolioBalance(Connection(), stay) + ds.AsFloat(QStringLiteral("TOPLAM"));
         // A stay without a limit takes any charge.
         const QVariant limitValue =
             dbaccess::First(Connection(), QStringLiteral("SELECT MAX(HLIMITI) FROM CIN WHERE KNO=") + SQLQuote(stayText));
@@ -1500,7 +1473,7 @@ void TFDM::tAdisyonMKNOValidate(TDDSet &ds)
         }
     }
     if (FolioBalanceOnBill) {
-        const double folio = FolioBalance(Connection(), stayText);
+        const double folio = roomcharge::BillFolioBalance(Connection(), stay);
         ds.SetValue(QStringLiteral("MUSTERIBAKIYE"), money::Round(folio));
         ds.SetValue(QStringLiteral("MUSTERIBAKIYE2"), money::Round(folio - ds.AsFloat(QStringLiteral("TOPLAM"))));
     }
@@ -2002,7 +1975,7 @@ void TFDM::tDepartAfterOpen(TDDSet &ds)
     const QStringList samples = {QStringLiteral("'01','RESTORAN'"), QStringLiteral("'02','BAR'"),
                                  QStringLiteral("'03','LOBBY BAR'"), QStringLiteral("'04','HAVUZ'")};
     for (const QString &s : samples)
-        ExecShown(Connection(), driver.InsertUnlessPresent(QStringLiteral("DEPART"), QStringLiteral("KODU,ADI,TUR,YI"), s + QStringLiteral(",'B',1")));
+        ExecSQLLineOn(Connection(), driver.InsertUnlessPresent(QStringLiteral("DEPART"), QStringLiteral("KODU,ADI,TUR,YI"), s + QStringLiteral(",'B',1")));
     m_insertingDepartments = true;
     ds.Open();
     m_insertingDepartments = false;

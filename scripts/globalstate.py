@@ -62,23 +62,17 @@ ALLOWED = {
                              'connection'),
     'pos/TerminalLoginLogic.cpp': (2, 1, "the sign-in opens the waiter's bill through FDM and reads the waiter's "
                                    'level on the shared connection'),
-    'pos/AccountPosting.cpp': (2, 16, "the time of day from FDM's clock; the postings and the closing update run "
-                               "on the shared connection beside the bill module's own"),
     # Rules whose class or functions are not handed a connection yet.
     'pos/BillArchive.cpp': (0, 2, 'the archive list reads bill counts and sums on the shared connection'),
-    'pos/CustomerCards.cpp': (0, 19, 'card and movement rules, free functions on the shared connection'),
+    'pos/CustomerCards.cpp': (0, 18, 'card and movement rules, free functions on the shared connection'),
     'pos/Delivery.cpp': (0, 27, 'delivery orders, calls and addresses, free functions on the shared connection'),
     'pos/DeliveryRuns.cpp': (0, 12, 'delivery-run changes, free functions on the shared connection'),
     'pos/DepartmentSession.cpp': (0, 4, 'the one-time column change and the table positions on the shared '
                                   'connection'),
-    'pos/DiscountChoice.cpp': (0, 4, 'pick lists and member search on the shared connection'),
-    'pos/DiscountRules.cpp': (0, 15, 'the discount table reads its rules and the guest on the shared connection'),
-    'pos/LineOperations.cpp': (0, 15, 'line returns, moves and bill merges lock and write on the shared connection'),
     'pos/MainTableOps.cpp': (0, 1, 'reopening a listed bill asks whether it exists on the shared connection'),
     'pos/OrderEntry.cpp': (0, 1, 'all products active or passive, on the shared connection'),
     'pos/ProductCatalogue.cpp': (0, 4, 'new product codes and department prices on the shared connection'),
     'pos/Reservations.cpp': (0, 4, 'reservation reads and saves on the shared connection'),
-    'pos/RoomCharge.cpp': (0, 13, 'folio and staff limits and the postings on the shared connection'),
     'reports/EmptyBills.cpp': (0, 1, "deletes a department's empty bills on the shared connection"),
     'reports/RawPrinting.cpp': (0, 3, "the workstation's printer names are settings read on the shared connection"),
     'reports/TextTemplate.cpp': (0, 7, "a template's own query runs on the shared report data set, and the heading "

@@ -1187,6 +1187,18 @@ void RunSQLQuiet(const QString &statement)
     Execute(FSDM->q, statement, {.execErrors = ErrorMode::Quiet, .openErrors = ErrorMode::Quiet});
 }
 
+bool ExecSQLLineOn(TRivuvezDB &db, const QString &statement)
+{
+    StatementSavepoint savepoint(&db);
+    WriteTrace(statement);
+    QString err;
+    const bool done = db.Execute(statement, &err);
+    savepoint.finish(done);
+    if (!done)
+        HandleError(err + QStringLiteral(" ") + statement);
+    return done;
+}
+
 void RunSQLRaising(TDDSet *dataSet, const QString &statement)
 {
     Execute(dataSet, statement, {.timeout = true, .execErrors = ErrorMode::Raise, .infoOnOpenError = true});

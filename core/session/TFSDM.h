@@ -228,6 +228,11 @@ void EditStationConfig();
 void RunSQL(const QString &statement);
 void ExecSQLLine(const QString &statement);
 void RunSQLQuiet(const QString &statement);
+// ExecSQLLine on `db`: a statement without a result set, under its own save
+// point inside a transaction on the server (a failure rolls back the
+// statement alone and the caller carries on), a failure reported through
+// HandleError with the statement. True when it ran.
+bool ExecSQLLineOn(TRivuvezDB &db, const QString &statement);
 // Runs the statement on `dataSet` (one of FSDM's scratch data sets, where a
 // query leaves its rows) with the statement time-out, and raises a SqlError to
 // the caller when the statement fails; a failed query is told in an

@@ -207,7 +207,7 @@ void TstCatalogue::pickFromList()
     };
     const discountchoice::PickList *deps = discountchoice::FindPickList(QStringLiteral("DepSec"));
     QVERIFY(deps);
-    std::optional<QString> stored = discountchoice::Pick(*deps, QStringLiteral("01,10"));
+    std::optional<QString> stored = discountchoice::Pick(*FSDM->DB, *deps, QStringLiteral("01,10"));
     // Department 09 is not a sales department; 1 is not ticked by 01 or 10.
     shown.sort();
     QCOMPARE(shown, (QStringList{QStringLiteral("01 RESTORAN"), QStringLiteral("03 BAR"), QStringLiteral("1 ODA SERVIS")}));
@@ -215,11 +215,11 @@ void TstCatalogue::pickFromList()
     // Ticking 01 and 03 (in list order).
     answer.clear();
     {
-        const QList<discountchoice::PickEntry> entries = discountchoice::Entries(*deps);
+        const QList<discountchoice::PickEntry> entries = discountchoice::Entries(*FSDM->DB, *deps);
         for (const auto &e : entries)
             answer << (e.code == QLatin1String("01") || e.code == QLatin1String("03"));
     }
-    stored = discountchoice::Pick(*deps, QString());
+    stored = discountchoice::Pick(*FSDM->DB, *deps, QString());
     QVERIFY(stored);
     QCOMPARE(*stored, QStringLiteral("01,03"));
 
@@ -227,11 +227,11 @@ void TstCatalogue::pickFromList()
     QVERIFY(groups);
     answer.clear();
     QStringList order;
-    for (const auto &e : discountchoice::Entries(*groups)) {
+    for (const auto &e : discountchoice::Entries(*FSDM->DB, *groups)) {
         answer << true;
         order << e.code;
     }
-    stored = discountchoice::Pick(*groups, QString());
+    stored = discountchoice::Pick(*FSDM->DB, *groups, QString());
     QVERIFY(stored);
     QCOMPARE(*stored, order.join(QLatin1Char(',')) + QLatin1Char(','));
     QVERIFY(shown.contains(QStringLiteral("Y:YIYECEK")));
@@ -239,7 +239,7 @@ void TstCatalogue::pickFromList()
     const discountchoice::PickList *sources = discountchoice::FindPickList(QStringLiteral("KaynakSec"));
     QVERIFY(sources);
     take = false;
-    QVERIFY(!discountchoice::Pick(*sources, QStringLiteral("WEB,")));
+    QVERIFY(!discountchoice::Pick(*FSDM->DB, *sources, QStringLiteral("WEB,")));
     QVERIFY(shown.contains(QStringLiteral("WEB")));
     QCOMPARE(shownTicks.count(true), 1);
     QCOMPARE(discountchoice::PickLists().size(), 6);

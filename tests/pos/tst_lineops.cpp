@@ -177,6 +177,7 @@ private Q_SLOTS:
     void twoWorkstationsMoveLines();
     void twoBillsMovedOntoOneTable();
     void linesMovedWhileTheirBillMovesThere();
+    void secondWorkstationOnItsOwnConnection();
     void paymentStaysOnTheBooks_data();
     void paymentStaysOnTheBooks();
 };
@@ -904,6 +905,82 @@ void TstLineOps::twoBillsMovedOntoOneTable()
     const int stayed = moved == first ? second : first;
     QCOMPARE(Sql(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER=%1").arg(stayed)), stayed == first ? QStringLiteral("1") : QStringLiteral("2"));
     QCOMPARE(Count(QStringLiteral("ADSSATIR"), QStringLiteral("FISCOUNTER=%1").arg(stayed)), 1);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
+}
+
+// A second workstation whose bill module has a connection of its own returns
+// a line of the bill this workstation holds open, moves a line off it to a
+// free table and merges that bill back: each operation's locks, the new target
+// bill, the stock, the returns log and the log rows are written in its own
+// transaction on its own connection, and this workstation reads the result.
+// (They ran on the shared connection beside the module's: the file engine
+// refused the second writer, the server waited for the operation's own lock.)
+// A merge whose log row cannot be written leaves both bills as they were.
+void TstLineOps::secondWorkstationOnItsOwnConnection()
+{
+    ZIVO_POS(ws, pos);
+    QVERIFY(pos.open(QStringLiteral("1")));
+    QVERIFY(pos.add(QStringLiteral("K1"), 3));
+    QVERIFY(pos.add(QStringLiteral("A1"), 2));
+    const int first = pos.key();
+    const moneychecks::Snapshot before = moneychecks::Take(*FSDM->DB);
+    TRivuvezDB db;
+    db.SetConnectionString(FSDM->DB->ConnectionString());
+    TTestFDM other(&db);
+    QVERIFY(FDM != &other);
+    QVERIFY(other.OpenTableBill(QStringLiteral("1")));
+    auto lineOf = [&other](const QString &code) {
+        const TDDSet &l = *other.tAdsSatir;
+        const int row = RowOf(other.tAdsSatir, QStringLiteral("URUNKODU"), code);
+        return row < 0 ? 0 : l.Value(row, l.FindField(QStringLiteral("COUNTER"))).toInt();
+    };
+    auto held = [](int bill, const char *code) {
+        return Number(QStringLiteral("SELECT COALESCE(SUM(ADET),0) FROM ADSSATIR WHERE FISCOUNTER=%1 AND URUNKODU='%2'")
+                          .arg(bill)
+                          .arg(QLatin1String(code)));
+    };
+    ws.prompter()->clear();
+    // A return of one A1.
+    other.tAdsSatir->SetRecNo(RowOf(other.tAdsSatir, QStringLiteral("URUNKODU"), QStringLiteral("A1")));
+    QVERIFY(lineops::ReturnLine(other, QStringLiteral("1")));
+    QCOMPARE(held(first, "A1"), 1.0);
+    QCOMPARE(Stock(QStringLiteral("A1")), 999.0);
+    QCOMPARE(Count(QStringLiteral("ADSIADE")), 1);
+    QCOMPARE(Count(QStringLiteral("LOG"), QStringLiteral("ISLEM='IADE'")), 1);
+    // One K1 to the free table 2, which gets a bill.
+    lineops::MoveRequest r;
+    r.lineKeys = {lineOf(QStringLiteral("K1"))};
+    r.currentKey = r.lineKeys.first();
+    r.department = QStringLiteral("01");
+    r.table = QStringLiteral("2");
+    r.quantityText = QStringLiteral("1");
+    ws.prompter()->yesNo.push_back(true);
+    QCOMPARE(lineops::MoveLines(other, r), lineops::MoveOutcome::Moved);
+    const int second = BillOf(QStringLiteral("01"), QStringLiteral("2"));
+    QVERIFY(second != 0 && second != first);
+    QCOMPARE(held(first, "K1"), 2.0);
+    QCOMPARE(held(second, "K1"), 1.0);
+    QVERIFY(pos.fdm->OpenTableBill(QStringLiteral("1")));
+    QCOMPARE(pos.bill().AsFloat(QStringLiteral("TOPLAM")), 29.2);   // 2 x 12.50 + 1 x 4.20
+    // Table 2 into table 1: the log row fails, nothing moves.
+    QVERIFY(testsql::InjectFailure(QStringLiteral("LOG")));
+    ws.prompter()->yesNo.push_back(true);
+    QCOMPARE(lineops::MergeBills(other, second, first), lineops::MergeOutcome::Failed);
+    QVERIFY(testsql::RemoveFailure(QStringLiteral("LOG")));
+    QVERIFY2(ws.prompter()->lastMessage().startsWith(QStringLiteral("Log Kaydedilemedi; ")), qPrintable(ws.prompter()->lastMessage()));
+    QCOMPARE(held(second, "K1"), 1.0);
+    QCOMPARE(Sql(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER=%1").arg(second)), QStringLiteral("2"));
+    ws.prompter()->yesNo.push_back(true);
+    QCOMPARE(lineops::MergeBills(other, second, first), lineops::MergeOutcome::Merged);
+    QCOMPARE(held(first, "K1"), 3.0);
+    QCOMPARE(Sql(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER=%1").arg(second)), QStringLiteral("Z2"));
+    QVERIFY(pos.fdm->OpenTableBill(QStringLiteral("1")));
+    QCOMPARE(pos.bill().AsFloat(QStringLiteral("TOPLAM")), 41.7);
+    // Nothing is left open on either connection.
+    QCOMPARE(db.TransactionDepth(), 0);
+    QCOMPARE(FSDM->DB->TransactionDepth(), 0);
+    QString why;
+    QVERIFY2(Books({{QStringLiteral("K1"), 3}, {QStringLiteral("A1"), 1}}, &why), qPrintable(why));
     ZIVO_MONEY_CHECKS(*FSDM->DB, &before);
 }
 

@@ -1196,21 +1196,21 @@ void TstPayment::expenseEntry()
     QVERIFY(setUp(ws));
     const QString day = QLocale(QLocale::Turkish, QLocale::Turkey).toString(ProgramDate(), QStringLiteral("dd.MM.yyyy"));
     m_prompter->inputs = {QStringLiteral("Ekmek'çi"), QStringLiteral("12,50")};
-    QVERIFY(EnterExpense());
+    QVERIFY(EnterExpense(*FSDM->DB));
     QCOMPARE(m_prompter->lastMessage(), QStringLiteral("12.5  Gider Miktarı ") + day + QStringLiteral(" Tarihli Kasaya İşlenmiştir.  "));
     QCOMPARE(Rows(QStringLiteral("SELECT KODU,ENO,DEPT,ALACAK,COALESCE(ACOUNTER,0) FROM MUSTISL")),
              QStringList{QStringLiteral("GIDER|NAKIT|Ekmek'çi|-12.50|0")});
     QCOMPARE(TDDSet::ToDate(One(QStringLiteral("SELECT TARIH FROM MUSTISL"))), ProgramDate());
     m_prompter->inputs = {QStringLiteral("Su"), QStringLiteral("on lira")};
-    QVERIFY(!EnterExpense());
+    QVERIFY(!EnterExpense(*FSDM->DB));
     m_prompter->inputs = {QStringLiteral(""), QStringLiteral("5")};
-    QVERIFY(!EnterExpense());
+    QVERIFY(!EnterExpense(*FSDM->DB));
     QCOMPARE(Count(QStringLiteral("MUSTISL")), 1);
     // A row that cannot be written: the failure says what was not posted, and the rule shows nothing itself.
     QVERIFY(InjectFailure(QStringLiteral("MUSTISL")));
     m_prompter->clear();
     m_prompter->inputs = {QStringLiteral("Su"), QStringLiteral("7")};
-    const QString failure = testsql::Raised([] { EnterExpense(); });
+    const QString failure = testsql::Raised([] { EnterExpense(*FSDM->DB); });
     QVERIFY(RemoveFailure(QStringLiteral("MUSTISL")));
     QVERIFY2(failure.endsWith(QStringLiteral(" Dikkat : 7  Gider Miktarı ") + day + QStringLiteral(" Tarihli Kasaya İşlenmedi.  ")),
              qPrintable(failure));

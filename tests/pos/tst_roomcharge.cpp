@@ -153,6 +153,7 @@ private Q_SLOTS:
     void failedPostingRollsBack();
     void oneStaffRowAfterTwoPosts();
     void otherWorkstationChangedBill();
+    void secondWorkstationChargesAndPays();
     void personStepper();
     void remainderOverTotal();
     void roomWindowCheck_data();
@@ -383,17 +384,17 @@ void TstRoomCharge::cashFolioOldSettingName()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
-    QVERIFY(CashFolioAllowed());
+    QVERIFY(CashFolioAllowed(*FSDM->DB));
     EXEC(QStringLiteral("DELETE FROM CONFIG WHERE KEYNAME='Pesin Folyoya Adisyon Kesilebilir'"));
     ClearConfigCache();
     WriteConfig(QStringLiteral("Folyo"), QStringLiteral("Peşin Folyoya Adisyon Kesebilsin"), QStringLiteral("0"));
-    QVERIFY(!CashFolioAllowed());
+    QVERIFY(!CashFolioAllowed(*FSDM->DB));
     // The old value is read where it is, not copied under the new key.
     QCOMPARE(One(QStringLiteral("SELECT COUNT(*) FROM CONFIG WHERE KEYNAME='Pesin Folyoya Adisyon Kesilebilir'"), {}),
              QStringLiteral("0"));
     // Once the setting has its own name, that one rules.
     WriteConfig(QStringLiteral("Folyo"), QStringLiteral("Pesin Folyoya Adisyon Kesilebilir"), QStringLiteral("1"));
-    QVERIFY(CashFolioAllowed());
+    QVERIFY(CashFolioAllowed(*FSDM->DB));
 }
 
 void TstRoomCharge::partialPartsKept()
@@ -768,7 +769,7 @@ void TstRoomCharge::limitAcrossTills()
     QCOMPARE(One(QStringLiteral("SELECT MASANO,TUR,MKNO,MODANO,OACIK FROM ADISYON WHERE FISCOUNTER=?"), {key}), billBefore);
     QCOMPARE(Count(QStringLiteral("FOLYOISL"), QStringLiteral("ADISYON=") + QString::number(key)), 0);
     QCOMPARE(Count(QStringLiteral("PERSISL"), QStringLiteral("ACOUNTER=") + QString::number(key)), 0);
-    QCOMPARE(card.isEmpty() ? QString::number(FolioBalance(506), 'f', 2) : QString::number(StaffBalance(QStringLiteral("P03")), 'f', 2),
+    QCOMPARE(card.isEmpty() ? QString::number(FolioBalance(*FSDM->DB, 506), 'f', 2) : QString::number(StaffBalance(*FSDM->DB, QStringLiteral("P03")), 'f', 2),
              balance);
     ZIVO_MONEY_CHECKS(*FSDM->DB, &m_before);
 }
@@ -839,6 +840,69 @@ void TstRoomCharge::otherWorkstationChangedBill()
     QCOMPARE(pay.Pay(), TRoomChargePayment::PayResult::ClosedElsewhere);
     QCOMPARE(m_prompter->lastMessage(), accounts::AlreadyClosedText());
     QCOMPARE(Count(QStringLiteral("FOLYOISL")), 0);
+}
+
+// A second workstation whose bill module has a connection of its own charges
+// the bill this workstation holds open to a room and pays it: the site's
+// post-charge file, the limit check, the close and the postings run in that
+// module's transaction on its connection. A limit refusal after the file
+// takes the file's change back with the charge; a payment whose folio rows
+// cannot be written leaves the bill open and unnumbered. (These statements ran
+// on the shared connection beside the module's: the file's change stayed
+// when the charge was refused, and the close was not the bill's transaction.)
+void TstRoomCharge::secondWorkstationChargesAndPays()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    WriteConfig(QStringLiteral("Folyo"), QStringLiteral("Folyoya Yazarken Fiyatları SQL Ile Düzenle"), QStringLiteral("1"));
+    WriteConfig(QStringLiteral("Odeme Al"), QStringLiteral("Folyo Hesap Limiti Kontrol"), QStringLiteral("1"));
+    QFile file(ws.path(QStringLiteral("UpdSql1.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("UPDATE ADSSATIR SET BIRIMFIYAT=60, TUTAR=ADET*60 WHERE FISCOUNTER=");
+    file.close();
+    EXEC(QStringLiteral("INSERT INTO FOLYOISL (FOLYONO,BORC,ALACAK,KISINO) VALUES (506,900,0,'1')"));
+    QVERIFY(makeBill({{QStringLiteral("K1"), 2}}));
+    const int key = billKey();
+    const QString account = One(QStringLiteral("SELECT MKNO,MODANO,TUR,TOPLAM FROM ADISYON WHERE FISCOUNTER=?"), {key});
+    TRivuvezDB db;
+    db.SetConnectionString(FSDM->DB->ConnectionString());
+    TTestFDM other(&db);
+    QVERIFY(FDM != &other);
+    QVERIFY(other.OpenTableBill(QStringLiteral("5")));
+    // 2 x 60 on a balance of 900 passes the limit of 1000: refused, the prices as they were.
+    TRoomCharge oda(other);
+    QVERIFY(oda.Start());
+    m_prompter->clear();
+    QVERIFY(!oda.Charge(QStringLiteral("106"), QString()));
+    QCOMPARE(m_prompter->lastMessage(), LimitText());
+    QCOMPARE(One(QStringLiteral("SELECT BIRIMFIYAT FROM ADSSATIR WHERE FISCOUNTER=?"), {key}), QStringLiteral("50.00"));
+    QCOMPARE(One(QStringLiteral("SELECT MKNO,MODANO,TUR,TOPLAM FROM ADISYON WHERE FISCOUNTER=?"), {key}), account);
+    EXEC(QStringLiteral("UPDATE CIN SET HLIMITI=2000 WHERE KNO=506"));
+    QVERIFY(oda.Start());
+    QVERIFY(oda.Charge(QStringLiteral("106"), QString()));
+    QCOMPARE(One(QStringLiteral("SELECT MKNO,TOPLAM,OACIK FROM ADISYON WHERE FISCOUNTER=?"), {key}), QStringLiteral("506|120.00|120.00"));
+    m_before = moneychecks::Take(*FSDM->DB);
+    // The payment: the folio rows fail, nothing of it stays.
+    TRoomChargePayment pay(other);
+    QVERIFY(pay.Start());
+    QVERIFY(pay.FindAccountAndSetPayment(QString(), QStringLiteral("106")));
+    QVERIFY(InjectFailure(QStringLiteral("FOLYOISL")));
+    m_prompter->clear();
+    QCOMPARE(pay.Pay(), TRoomChargePayment::PayResult::Refused);
+    QVERIFY(testsql::RemoveFailure(QStringLiteral("FOLYOISL")));
+    QVERIFY2(m_prompter->lastMessage().endsWith(accounts::FolioFailedText()), qPrintable(m_prompter->lastMessage()));
+    QCOMPARE(One(QStringLiteral("SELECT MASANO,COALESCE(FISNO,0) FROM ADISYON WHERE FISCOUNTER=?"), {key}), QStringLiteral("5|0"));
+    QCOMPARE(Count(QStringLiteral("FOLYOISL")), 1);
+    QCOMPARE(Count(QStringLiteral("ADSSATIR"), QStringLiteral("YAZ=1")), 0);
+    // Then it is paid: closed with its folio rows, the folio's balance on the bill.
+    QCOMPARE(pay.Pay(), TRoomChargePayment::PayResult::Paid);
+    QCOMPARE(One(QStringLiteral("SELECT MASANO,MUSTERIBAKIYE FROM ADISYON WHERE FISCOUNTER=?"), {key}), QStringLiteral("Z5|1020.00"));
+    QCOMPARE(One(QStringLiteral("SELECT SUM(BORC) FROM FOLYOISL WHERE ADISYON=?"), {key}), QStringLiteral("120.00"));
+    QCOMPARE(BillFolioBalance(*FSDM->DB, 506), 1020.0);
+    QCOMPARE(Count(QStringLiteral("ADSSATIR"), QStringLiteral("YAZ=1")), 1);
+    QCOMPARE(db.TransactionDepth(), 0);
+    QCOMPARE(FSDM->DB->TransactionDepth(), 0);
+    ZIVO_MONEY_CHECKS(*FSDM->DB, &m_before);
 }
 
 void TstRoomCharge::personStepper()
@@ -1088,7 +1152,7 @@ void TstRoomCharge::bindCard()
     // A card reused after a check-out finds the stay in the house.
     EXEC(QStringLiteral("UPDATE CIN SET MKARTNO5='55555' WHERE KNO=506"));
     QCOMPARE(oda.RoomOfCard(QStringLiteral("55555")), QStringLiteral("106"));
-    QCOMPARE(FindByCard(QStringLiteral("55555")).stay, 506);
+    QCOMPARE(FindByCard(*FSDM->DB, QStringLiteral("55555")).stay, 506);
 }
 
 void TstRoomCharge::guestSearch()

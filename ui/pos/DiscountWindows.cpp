@@ -8,6 +8,7 @@
 #include "ui/forms/RunReported.h"
 #include "core/sql/SqlError.h"
 #include "pos/TFDM.h"
+#include "core/session/DbAccess.h"
 #include "core/session/TFSDM.h"
 #include "ui_TFINDTANIM.h"
 #include "ui_TFIndSec.h"
@@ -121,7 +122,7 @@ void TFINDTANIM::PickClick(const QString &name)
             if (ds->IsEmpty() || !ds->Edit())
                 return false;
         }
-        const std::optional<QString> text = discountchoice::Pick(*list, ds->AsString(list->column));
+        const std::optional<QString> text = discountchoice::Pick(dbaccess::Require(ds->Connection()), *list, ds->AsString(list->column));
         if (text)
             ds->SetValue(list->column, *text);
         return true;

@@ -10,6 +10,7 @@
 #include "ui/pos/ArchiveWindows.h"
 #include "pos/BillPrinting.h"
 #include "core/session/BusinessDate.h"
+#include "core/session/DbAccess.h"
 #include "pos/CardReaders.h"
 #include "pos/DepartmentSession.h"
 #include "ui/pos/DiscountWindows.h"
@@ -190,7 +191,7 @@ std::span<const MenuItemAction> MenuItemActions()
         {"DepartmasalrnFiyatListesi1", [](TFMain &) { OpenDepartmentPrices(); }},
         {"ndirimTablosuKullan1", [](TFMain &) { OpenDiscountRules(); }},
         {"simdenUyendirimBul1", [](TFMain &) { OpenMemberSearch(); }},
-        {"GiderKayd1", [](TFMain &) { RunReported(lcPosWindows, [] { EnterExpense(); }, {Prompter::Kind::Plain, QString(), QString()}); }},
+        {"GiderKayd1", [](TFMain &) { RunReported(lcPosWindows, [] { EnterExpense(dbaccess::Db()); }, {Prompter::Kind::Plain, QString(), QString()}); }},
         {"GiderListesi1", [](TFMain &) { OpenExpenseList(); }},
         {"AktifCariKartlar1", [](TFMain &) { OpenActiveCards(); }},
         {"EskiCariKartlar1", [](TFMain &) { OpenReturnedCards(); }},
