@@ -4,7 +4,7 @@ catch blocks, those of SqlError, and the show-only ones (of them, SqlError).
 
 A catch block is show-only when every statement of its body shows or logs
 the message (ShowError, ShowInfo, ShowWarning, ShowMessage, ShowRefusal, a
-window's refuse, HandleError, WriteErrorLog, qC* logging, QMessageBox) or is
+window's refuse, a file's own box helper Refuse or Tell, HandleError, WriteErrorLog, qC* logging, QMessageBox) or is
 a plain return, break or continue, and at least one shows or logs. Those are
 what a window now writes as RunReported (ui/forms/RunReported.h). A catch
 block that only reports through ReportUnraised or LogReportedError
@@ -19,7 +19,7 @@ import os
 import re
 import sys
 
-SHOW = re.compile(r'^(ShowRefusal|(m_host\.)?refuse|ShowError|ShowInfo|ShowMessage|ShowWarning|HandleError|'
+SHOW = re.compile(r'^(ShowRefusal|(m_host\.)?refuse|Refuse|Tell|ShowError|ShowInfo|ShowMessage|ShowWarning|HandleError|'
                   r'WriteErrorLog|qC(Warning|Info|Debug|Critical)|QMessageBox::\w+|CurrentPrompter\(\)->message)\s*\(')
 HERE = re.compile(r'^(ReportUnraised|LogReportedError)\s*\(')
 CONTROL = re.compile(r'^(return\b[^;]*|break|continue)$')
