@@ -1,6 +1,8 @@
 #include "grid/ListDataSet.h"
 
 #include "core/session/Messages.h"
+#include "core/session/ReportedError.h"
+#include "grid/GridLog.h"
 #include "grid/ReadOnlyScope.h"
 #include "core/sql/SchemaCatalogue.h"
 #include "core/sql/SqlError.h"
@@ -273,10 +275,12 @@ bool TListDataSet::setData(const QModelIndex &index, const QVariant &value, int 
         return TDDSet::setData(index, value, role);
     const QString field = FieldName(index.column());
     QList<int> rows{index.row()};
+    // Called by Qt's view, which takes a refused edit as false and nothing
+    // thrown: the row that cannot be read whole is reported here.
     try {
         Widen(&rows);
     } catch (const SqlError &e) {
-        ShowError(e.message());
+        ReportUnraised(lcGrid, e);
         return false;
     }
     if (rows.isEmpty()) {

@@ -2,6 +2,8 @@
 
 #include "pos/AccountPosting.h"
 #include "core/session/Messages.h"
+#include "core/session/ReportedError.h"
+#include "pos/PosLog.h"
 #include "pos/Money.h"
 #include "core/session/TDDSet.h"
 #include "pos/TFDM.h"
@@ -123,7 +125,9 @@ void Guarded(const std::function<void()> &step)
     try {
         step();
     } catch (const SqlError &e) {
-        ShowError(e.message());
+        // The close is committed and the steps after this one still run:
+        // nothing may undo it, so the error is reported here.
+        ReportUnraised(lcPos, e);
     } catch (const AbortOperation &) {
     }
 }

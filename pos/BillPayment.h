@@ -61,8 +61,10 @@ bool SaleOrAllOnCredit(const TDDSet &bill, const QString &creditColumn);
 // raised: the error goes on to the window once `after` has run.
 void ThenAlways(const std::function<void()> &change, const std::function<void()> &after);
 
-// A step after the close (printing, the table map): an error is shown, a
-// cancelled operation ends quietly, an empty function is skipped.
+// A step after the close (printing, the table map): an error is reported
+// once (ReportUnraised: logged under zivo.pos with its statement and intent,
+// shown in an error box) and the caller goes on; a cancelled operation ends
+// quietly, an empty function is skipped.
 void Guarded(const std::function<void()> &step);
 
 }  // namespace billpay

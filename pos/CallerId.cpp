@@ -2,6 +2,7 @@
 
 #include "pos/CardReaders.h"
 #include "core/base/Clock.h"
+#include "core/session/DbAccess.h"
 #include "pos/Delivery.h"
 #include "pos/PosLog.h"
 #include "core/session/SettingsCatalogue.h"
@@ -276,7 +277,7 @@ void TCallerIdHub::receive(const Call &call)
     m_waiting = true;
     delivery::Caller c;
     try {
-        c = delivery::LogCall(call.number, call.when, waiter ? waiter() : QString());
+        c = delivery::LogCall(dbaccess::Db(), call.number, call.when, waiter ? waiter() : QString());
     } catch (const SqlError &e) {
         qCWarning(lcCallerId) << "call not logged:" << e.message();
     }

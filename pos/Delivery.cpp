@@ -65,7 +65,6 @@ using namespace delivery;
 
 namespace {
 
-using dbaccess::Db;
 using dbaccess::Query;
 using dbaccess::Exec;
 using dbaccess::First;
@@ -80,10 +79,10 @@ const QString kFreeTables = QStringLiteral(
     "SELECT MASANO FROM MASALAR WHERE DEPART=? AND MASANO LIKE 'PAKET%' "
     "AND MASANO NOT IN (SELECT MASANO FROM ADISYON WHERE MASANO IS NOT NULL) ORDER BY MASANO");
 
-Caller CallerOf(const QString &sql, const QVariantList &values)
+Caller CallerOf(TRivuvezDB &db, const QString &sql, const QVariantList &values)
 {
     Caller c;
-    auto q = Query(sql, values);
+    auto q = Query(db, sql, values);
     if (q->next()) {
         c.name = q->value(0).toString();
         c.id = q->value(1).toInt();
@@ -95,9 +94,9 @@ Caller CallerOf(const QString &sql, const QVariantList &values)
 
 namespace delivery {
 
-QString DeliveryDepartment()
+QString DeliveryDepartment(TRivuvezDB &db)
 {
-    const QString first = First(QStringLiteral("SELECT KODU FROM DEPART WHERE ADI LIKE 'PAKET%' ORDER BY KODU")).toString();
+    const QString first = First(db, QStringLiteral("SELECT KODU FROM DEPART WHERE ADI LIKE 'PAKET%' ORDER BY KODU")).toString();
     const QString chosen = ReadParam(QStringLiteral("Paket"), QStringLiteral("Paket Departman Kodu"), first).trimmed();
     // An empty value (an older version stored the default of its first read,
     // empty before any delivery department existed) chooses nothing: the
@@ -105,9 +104,9 @@ QString DeliveryDepartment()
     return chosen.isEmpty() ? first.trimmed() : chosen;
 }
 
-QString FreeDeliveryTable(const QString &department)
+QString FreeDeliveryTable(TRivuvezDB &db, const QString &department)
 {
-    const QString table = First(kFreeTables, {department}).toString();
+    const QString table = First(db, kFreeTables, {department}).toString();
     return table.isEmpty() ? QStringLiteral("PAKET01") : table;
 }
 
@@ -116,14 +115,17 @@ bool OpenDeliveryBill(TFDM &fdm, const QString &department)
     TDDSet &bill = *fdm.tAdisyon;
     int key = 0;
     try {
-        ScopedTransaction transaction(Db());
+        // The module's connection, which the bill is put back on below.
+        TRivuvezDB &db = dbaccess::Require(fdm.ModuleConnection());
+        ScopedTransaction transaction(db);
         // The department's delivery tables stay locked until the bill is on
         // one: another workstation choosing at the same moment waits and then
         // sees this bill.
-        Query(QStringLiteral("SELECT MASANO FROM MASALAR WHERE DEPART=? AND MASANO LIKE 'PAKET%' ORDER BY MASANO") +
-                  Db().LockRowsClause(),
+        Query(db,
+              QStringLiteral("SELECT MASANO FROM MASALAR WHERE DEPART=? AND MASANO LIKE 'PAKET%' ORDER BY MASANO") +
+                  db.LockRowsClause(),
               {department});
-        const QString table = FreeDeliveryTable(department);
+        const QString table = FreeDeliveryTable(db, department);
         fdm.CloseBillDataSets();
         fdm.ResetBillConnection();
         bill.CommandText.clear();
@@ -139,7 +141,7 @@ bool OpenDeliveryBill(TFDM &fdm, const QString &department)
         if (!bill.Post())
             throw SqlError(bill.LastError());
         key = bill.AsInteger(QStringLiteral("FISCOUNTER"));
-        Exec(QStringLiteral("UPDATE MASALAR SET STATU=1 WHERE DEPART=? AND MASANO=?"), {department, table});
+        Exec(db, QStringLiteral("UPDATE MASALAR SET STATU=1 WHERE DEPART=? AND MASANO=?"), {department, table});
         transaction.Commit();
     } catch (const SqlError &e) {
         if (bill.GetState() != TDDSet::dsBrowse)
@@ -156,7 +158,7 @@ bool OpenDeliveryBill(TFDM &fdm, const QString &department)
     return fdm.OpenTableBill(QString(), key);
 }
 
-Caller FindDeliveryCaller(const QString &number)
+Caller FindDeliveryCaller(TRivuvezDB &db, const QString &number)
 {
     QString sql = QStringLiteral("SELECT UNVAN,MUSTERIID FROM MUSTERI WHERE KODU=? OR TEL=? OR DIGERTEL LIKE ?");
     const QString pattern = QStringLiteral("%") + number + QStringLiteral("%");
@@ -166,12 +168,12 @@ Caller FindDeliveryCaller(const QString &number)
         sql += QStringLiteral(" OR EK1 LIKE ? OR EK2 LIKE ?");
         values << pattern << pattern;
     }
-    return CallerOf(sql + QStringLiteral(" ORDER BY MUSTERIID"), values);
+    return CallerOf(db, sql + QStringLiteral(" ORDER BY MUSTERIID"), values);
 }
 
-Caller FindLogCaller(const QString &number)
+Caller FindLogCaller(TRivuvezDB &db, const QString &number)
 {
-    return CallerOf(QStringLiteral("SELECT UNVAN,MUSTERIID FROM MUSTERI WHERE TEL=? OR FAX=? ORDER BY MUSTERIID"),
+    return CallerOf(db, QStringLiteral("SELECT UNVAN,MUSTERIID FROM MUSTERI WHERE TEL=? OR FAX=? ORDER BY MUSTERIID"),
                     {number, number});
 }
 
@@ -179,7 +181,7 @@ Caller TakeCall(TFDM &fdm, const QString &number)
 {
     Caller c;
     try {
-        c = FindDeliveryCaller(number);
+        c = FindDeliveryCaller(fdm.Connection(), number);
     } catch (const SqlError &e) {
         Refuse(e.message());
         return c;
@@ -202,7 +204,7 @@ bool ReadCustomerIntoBill(TFDM &fdm)
 {
     TDDSet &bill = *fdm.tAdisyon;
     try {
-        auto q = Query(QStringLiteral("SELECT KODU,UNVAN,ADRES1,ADRES2,VDNO,VD FROM MUSTERI WHERE MUSTERIID=?"),
+        auto q = Query(fdm.Connection(), QStringLiteral("SELECT KODU,UNVAN,ADRES1,ADRES2,VDNO,VD FROM MUSTERI WHERE MUSTERIID=?"),
                        {bill.AsInteger(QStringLiteral("MUSTERIID"))});
         if (!q->next())
             return false;
@@ -242,23 +244,25 @@ QString SaveAddress(TFDM &fdm)
         return QString();
     }
     try {
-        ScopedTransaction transaction(Db());
+        TRivuvezDB &db = fdm.Connection();
+        ScopedTransaction transaction(db);
         // The counter first: its row stays locked to the end, so a second
         // workstation storing the same number waits and then finds it.
-        int newId = NextCounter(QStringLiteral("MUSTERI"));
+        int newId = counters::Draw(db, QStringLiteral("MUSTERI"));
         // Customers written past the counter (brought over from elsewhere)
         // are skipped; the counter catches up with them.
-        const int highest = First(QStringLiteral("SELECT MAX(MUSTERIID) FROM MUSTERI")).toInt();
-        while (newId <= highest && First(QStringLiteral("SELECT MUSTERIID FROM MUSTERI WHERE MUSTERIID=?"), {newId}).isValid())
-            newId = NextCounter(QStringLiteral("MUSTERI"));
-        const QVariant id = First(QStringLiteral("SELECT MUSTERIID FROM MUSTERI WHERE KODU=? ORDER BY MUSTERIID"), {code});
+        const int highest = First(db, QStringLiteral("SELECT MAX(MUSTERIID) FROM MUSTERI")).toInt();
+        while (newId <= highest &&
+               First(db, QStringLiteral("SELECT MUSTERIID FROM MUSTERI WHERE MUSTERIID=?"), {newId}).isValid())
+            newId = counters::Draw(db, QStringLiteral("MUSTERI"));
+        const QVariant id = First(db, QStringLiteral("SELECT MUSTERIID FROM MUSTERI WHERE KODU=? ORDER BY MUSTERIID"), {code});
         QString text;
         if (id.isValid()) {
-            Exec(QStringLiteral("UPDATE MUSTERI SET UNVAN=?,ADRES1=?,ADRES2=?,VDNO=?,VD=? WHERE MUSTERIID=?"),
+            Exec(db, QStringLiteral("UPDATE MUSTERI SET UNVAN=?,ADRES1=?,ADRES2=?,VDNO=?,VD=? WHERE MUSTERIID=?"),
                  columns + QVariantList{id.toInt()});
             text = CustomerUpdatedText(code);
         } else {
-            Exec(QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,IPTAL,UNVAN,ADRES1,ADRES2,VDNO,VD) VALUES (?,?,0,?,?,?,?,?)"),
+            Exec(db, QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,IPTAL,UNVAN,ADRES1,ADRES2,VDNO,VD) VALUES (?,?,0,?,?,?,?,?)"),
                  QVariantList{newId, code} + columns);
             text = CustomerAddedText(code);
         }
@@ -308,7 +312,7 @@ bool AddProduct(TFDM &fdm, const QString &productCode)
         }
         if (!lines.Post())
             throw AbortOperation();
-        Exec(QStringLiteral("UPDATE URUN SET KALAN=COALESCE(KALAN,0)-1 WHERE KODU=?"), {productCode});
+        Exec(fdm.Connection(), QStringLiteral("UPDATE URUN SET KALAN=COALESCE(KALAN,0)-1 WHERE KODU=?"), {productCode});
         fdm.RecalcBillTotals();
     });
 }
@@ -341,7 +345,7 @@ bool DiscardDeliveryBill(TFDM &fdm)
             const double quantity = lines.AsFloat(QStringLiteral("ADET"));
             if (!lines.Delete())
                 throw AbortOperation();
-            Exec(QStringLiteral("UPDATE URUN SET KALAN=COALESCE(KALAN,0)+? WHERE KODU=?"), {quantity, code});
+            Exec(fdm.Connection(), QStringLiteral("UPDATE URUN SET KALAN=COALESCE(KALAN,0)+? WHERE KODU=?"), {quantity, code});
         }
         if (kept) {
             fdm.RecalcBillTotals();
@@ -353,9 +357,10 @@ bool DiscardDeliveryBill(TFDM &fdm)
         // table taken: bills share PAKET01). The table row is locked first, as
         // the table pick does, so that a bill another workstation is putting
         // on it is committed and seen before the table is called free.
-        Query(QStringLiteral("SELECT MASANO FROM MASALAR WHERE DEPART=? AND MASANO=?") + Db().LockRowsClause(),
+        TRivuvezDB &db = fdm.Connection();
+        Query(db, QStringLiteral("SELECT MASANO FROM MASALAR WHERE DEPART=? AND MASANO=?") + db.LockRowsClause(),
               {department, table});
-        Exec(QStringLiteral("UPDATE MASALAR SET STATU=0 WHERE DEPART=? AND MASANO=? AND NOT EXISTS "
+        Exec(db, QStringLiteral("UPDATE MASALAR SET STATU=0 WHERE DEPART=? AND MASANO=? AND NOT EXISTS "
                             "(SELECT FISCOUNTER FROM ADISYON WHERE DEPKODU=? AND MASANO=?)"),
              {department, table, department, table});
         gone = true;
@@ -398,31 +403,31 @@ QVariantList HistoryValues(int customerId)
     return {customerId, customerId};
 }
 
-int BillCount(int customerId)
+int BillCount(TRivuvezDB &db, int customerId)
 {
-    return First(QStringLiteral("SELECT COUNT(*) FROM  (SELECT FISCOUNTER FROM ADISYON WHERE MUSTERIID=? UNION ALL "
+    return First(db, QStringLiteral("SELECT COUNT(*) FROM  (SELECT FISCOUNTER FROM ADISYON WHERE MUSTERIID=? UNION ALL "
                                 "  SELECT FISCOUNTER FROM FISARSIV WHERE MUSTERIID=?) B"),
                  HistoryValues(customerId))
         .toInt();
 }
 
-Caller LogCall(const QString &number, const QDateTime &when, const QString &waiter)
+Caller LogCall(TRivuvezDB &db, const QString &number, const QDateTime &when, const QString &waiter)
 {
-    const Caller c = FindLogCaller(number);
+    const Caller c = FindLogCaller(db, number);
     const QTime t = when.time();
-    Exec(QStringLiteral("INSERT INTO CALLS (TEL,TARIH,SAAT,YETKILI,ACIKLAMA,REHBERID,FISCOUNTER) VALUES (?,?,?,?,?,?,0)"),
+    Exec(db, QStringLiteral("INSERT INTO CALLS (TEL,TARIH,SAAT,YETKILI,ACIKLAMA,REHBERID,FISCOUNTER) VALUES (?,?,?,?,?,?,0)"),
          {number.left(25), when.date(), QTime(t.hour(), t.minute(), t.second()), waiter.left(15), number.left(100), c.id});
     return c;
 }
 
-double VehicleKm(const QString &vehicle)
+double VehicleKm(TRivuvezDB &db, const QString &vehicle)
 {
-    return First(QStringLiteral("SELECT MAX(BITISKM) FROM SIPDAGITIM WHERE ARACNO=?"), {vehicle}).toDouble();
+    return First(db, QStringLiteral("SELECT MAX(BITISKM) FROM SIPDAGITIM WHERE ARACNO=?"), {vehicle}).toDouble();
 }
 
-bool CourierHasOpenRun(const QString &courier, int except)
+bool CourierHasOpenRun(TRivuvezDB &db, const QString &courier, int except)
 {
-    return First(QStringLiteral("SELECT SIPDAGITIMID FROM SIPDAGITIM WHERE BITISSAAT IS NULL AND GKODU=? AND SIPDAGITIMID<>?"),
+    return First(db, QStringLiteral("SELECT SIPDAGITIMID FROM SIPDAGITIM WHERE BITISSAAT IS NULL AND GKODU=? AND SIPDAGITIMID<>?"),
                  {courier, except})
         .isValid();
 }
@@ -439,7 +444,7 @@ void InstallRunRules(TDDSet &runs, const QString &waiterCode)
         if (field.compare(QStringLiteral("ARACNO"), Qt::CaseInsensitive) == 0) {
             const QString vehicle = ds.AsString(QStringLiteral("ARACNO")).trimmed();
             if (!vehicle.isEmpty())
-                ds.SetValue(QStringLiteral("BASKM"), VehicleKm(vehicle));
+                ds.SetValue(QStringLiteral("BASKM"), VehicleKm(dbaccess::Require(ds.Connection()), vehicle));
         }
     };
     runs.BeforePost = [](TDDSet &ds) {
@@ -447,24 +452,25 @@ void InstallRunRules(TDDSet &runs, const QString &waiterCode)
             throw SqlError(ReturnKmText());
         const QString courier = ds.AsString(QStringLiteral("GKODU")).trimmed();
         if (!courier.isEmpty() && ds.IsNull(QStringLiteral("BITISSAAT")) &&
-            CourierHasOpenRun(courier, ds.AsInteger(QStringLiteral("SIPDAGITIMID"))))
+            CourierHasOpenRun(dbaccess::Require(ds.Connection()), courier, ds.AsInteger(QStringLiteral("SIPDAGITIMID"))))
             throw SqlError(CourierBusyText());
     };
     runs.WriteScope = [&runs](TDDSet::WriteKind kind, const std::function<void()> &write) {
         const int key = runs.AsInteger(QStringLiteral("SIPDAGITIMID"));
         const QString courier = runs.AsString(QStringLiteral("GKODU")).trimmed();
         const bool open = runs.IsNull(QStringLiteral("BITISSAAT"));
+        TRivuvezDB &db = dbaccess::Require(runs.Connection());
         try {
-            ScopedTransaction t(Db());
+            ScopedTransaction t(db);
             // A deleted run gives its bills back first.
             if (kind == TDDSet::WriteKind::Delete && key != 0)
-                Exec(QStringLiteral("UPDATE ADISYON SET SIPDAGITIMID=0 WHERE SIPDAGITIMID=?"), {key});
+                Exec(db, QStringLiteral("UPDATE ADISYON SET SIPDAGITIMID=0 WHERE SIPDAGITIMID=?"), {key});
             write();
             t.Commit();
         } catch (const SqlError &) {
             // Another workstation gave the courier a run meanwhile: the
             // database's rule refused this one; say which rule.
-            if (kind == TDDSet::WriteKind::Post && open && !courier.isEmpty() && CourierHasOpenRun(courier, key))
+            if (kind == TDDSet::WriteKind::Post && open && !courier.isEmpty() && CourierHasOpenRun(db, courier, key))
                 throw SqlError(CourierBusyText());
             throw;
         }

@@ -16,7 +16,9 @@
 //     drawn first (its row stays locked to the end of the transaction), then
 //     the code is looked up, so two workstations storing one telephone number
 //     make one customer.
-// Numbers and names from callers are bound values in every statement.
+// Numbers and names from callers are bound values in every statement. The
+// rules run on the connection they are given: the bill module's for its open
+// bill, a run data set's for the run, a connection handed in for the rest.
 #pragma once
 
 #include "core/base/Clock.h"
@@ -27,6 +29,7 @@
 
 class TDDSet;
 class TFDM;
+class TRivuvezDB;
 
 namespace delivery {
 
@@ -43,10 +46,10 @@ QString CallerPanelText(const QString &line, const QString &number, const QStrin
 // ---- Delivery bills ----------------------------------------------------------------
 // Paket/"Paket Departman Kodu", else (also when that is stored empty) the
 // first department whose name begins with "PAKET"; empty when there is none.
-QString DeliveryDepartment();
+QString DeliveryDepartment(TRivuvezDB &db);
 // The first delivery table of the department without a bill, "PAKET01" when
 // every one is taken (a read; the choice that counts is OpenDeliveryBill's).
-QString FreeDeliveryTable(const QString &department);
+QString FreeDeliveryTable(TRivuvezDB &db, const QString &department);
 // A new delivery bill on the open bill data module: in one transaction the
 // delivery tables are locked, a free one chosen, the bill stored with
 // DEPKODU, KISI 1 and that table, and the table marked busy (STATU 1). The
@@ -60,9 +63,9 @@ struct Caller {
 };
 // The delivery window's search: KODU, TEL, DIGERTEL (contains) and, when
 // Musteri/"Ek Alanlari Telefon Numarasi Olarak Kullan" is "0", EK1 and EK2.
-Caller FindDeliveryCaller(const QString &number);
+Caller FindDeliveryCaller(TRivuvezDB &db, const QString &number);
 // The call log's search: TEL or FAX.
-Caller FindLogCaller(const QString &number);
+Caller FindLogCaller(TRivuvezDB &db, const QString &number);
 // The delivery window's caller step on the open bill: a customer found puts
 // its id (and "&Oku"'s columns) into the bill; none puts the number into
 // MUSTERIKODU. The bill is left in edit. Gives the customer.
@@ -99,12 +102,12 @@ QString LastOrdersSql();
 QString MostOrderedSql();
 QVariantList HistoryValues(int customerId);
 // The number of the customer's bills, open and archived.
-int BillCount(int customerId);
+int BillCount(TRivuvezDB &db, int customerId);
 
 // ---- The call log -----------------------------------------------------------------
 // One CALLS row: the date and time of the call, the waiter on duty, the number
 // (also as the note) and the customer (-1 when unknown). Gives the customer.
-Caller LogCall(const QString &number, const QDateTime &when, const QString &waiter);
+Caller LogCall(TRivuvezDB &db, const QString &number, const QDateTime &when, const QString &waiter);
 
 // ---- Delivery runs ---------------------------------------------------------------------
 // The rules of a SIPDAGITIM data set: a new run's date, departure time and
@@ -112,9 +115,9 @@ Caller LogCall(const QString &number, const QDateTime &when, const QString &wait
 // kilometres on save; a deleted run frees its bills in the same transaction.
 void InstallRunRules(TDDSet &runs, const QString &waiterCode);
 // The vehicle's highest end kilometres so far (0 when none).
-double VehicleKm(const QString &vehicle);
+double VehicleKm(TRivuvezDB &db, const QString &vehicle);
 // True when the courier has a run without a return time (other than `except`).
-bool CourierHasOpenRun(const QString &courier, int except = 0);
+bool CourierHasOpenRun(TRivuvezDB &db, const QString &courier, int except = 0);
 // "Döndüm !": the return time of the current run (left in edit).
 void MarkReturned(TDDSet &runs, const QTime &now = zclock::TimeOfDay());
 // Giving bills to runs, taking them off and the run's total: DeliveryRuns.h.

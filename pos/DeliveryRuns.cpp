@@ -5,7 +5,7 @@
 #include "core/base/Prompter.h"
 #include "core/sql/SqlError.h"
 #include "core/session/TDDSet.h"
-#include "core/session/TFSDM.h"
+#include "core/sql/TRivuvezDB.h"
 #include "core/sql/Transaction.h"
 
 #include <QSqlQuery>
@@ -63,15 +63,14 @@ using namespace delivery;
 
 namespace {
 
-using dbaccess::Db;
 using dbaccess::Exec;
 
 // The run's row, locked to the end of the transaction; refused when gone.
-void LockRun(int runKey)
+void LockRun(TRivuvezDB &db, int runKey)
 {
     QString err;
-    const QString statement = QStringLiteral("SELECT SIPDAGITIMID FROM SIPDAGITIM WHERE SIPDAGITIMID=?") + Db().LockRowsClause();
-    auto q = TDDSet::RunBound(Db(), statement, {runKey}, &err);
+    const QString statement = QStringLiteral("SELECT SIPDAGITIMID FROM SIPDAGITIM WHERE SIPDAGITIMID=?") + db.LockRowsClause();
+    auto q = TDDSet::RunBound(db, statement, {runKey}, &err);
     if (!q)
         throw SqlError(err, statement, QStringLiteral("locking a delivery run"));
     if (!q->next())
@@ -79,11 +78,11 @@ void LockRun(int runKey)
 }
 
 // The bill's run as stored (0 for none), its row locked; refused when gone.
-int LockedBillRun(int billKey)
+int LockedBillRun(TRivuvezDB &db, int billKey)
 {
     QString err;
-    const QString statement = QStringLiteral("SELECT SIPDAGITIMID FROM ADISYON WHERE FISCOUNTER=?") + Db().LockRowsClause();
-    auto q = TDDSet::RunBound(Db(), statement, {billKey}, &err);
+    const QString statement = QStringLiteral("SELECT SIPDAGITIMID FROM ADISYON WHERE FISCOUNTER=?") + db.LockRowsClause();
+    auto q = TDDSet::RunBound(db, statement, {billKey}, &err);
     if (!q)
         throw SqlError(err, statement, QStringLiteral("locking a delivery order"));
     if (!q->next())
@@ -91,9 +90,9 @@ int LockedBillRun(int billKey)
     return q->value(0).isNull() ? 0 : q->value(0).toInt();
 }
 
-void Change(const std::function<void()> &change)
+void Change(TRivuvezDB &db, const std::function<void()> &change)
 {
-    ScopedTransaction transaction(Db());
+    ScopedTransaction transaction(db);
     change();
     transaction.Commit();
 }
@@ -102,25 +101,25 @@ void Change(const std::function<void()> &change)
 
 namespace delivery {
 
-void GiveBillToRun(int billKey, int runKey)
+void GiveBillToRun(TRivuvezDB &db, int billKey, int runKey)
 {
-    Change([&] {
-        LockRun(runKey);
-        const int stored = LockedBillRun(billKey);
+    Change(db, [&] {
+        LockRun(db, runKey);
+        const int stored = LockedBillRun(db, billKey);
         if (stored == runKey)
             return;
         if (stored != 0)
             throw RefusalError(BillOnOtherRunText());
-        Exec(QStringLiteral("UPDATE ADISYON SET SIPDAGITIMID=? WHERE FISCOUNTER=?"), {runKey, billKey});
+        Exec(db, QStringLiteral("UPDATE ADISYON SET SIPDAGITIMID=? WHERE FISCOUNTER=?"), {runKey, billKey});
     });
 }
 
-void TakeBillOffRun(int billKey, int runKey)
+void TakeBillOffRun(TRivuvezDB &db, int billKey, int runKey)
 {
-    Change([&] {
-        if (LockedBillRun(billKey) != runKey)
+    Change(db, [&] {
+        if (LockedBillRun(db, billKey) != runKey)
             throw RefusalError(BillNotOnRunText());
-        Exec(QStringLiteral("UPDATE ADISYON SET SIPDAGITIMID=0 WHERE FISCOUNTER=?"), {billKey});
+        Exec(db, QStringLiteral("UPDATE ADISYON SET SIPDAGITIMID=0 WHERE FISCOUNTER=?"), {billKey});
     });
 }
 
@@ -129,10 +128,11 @@ bool RecalculateRun(TDDSet &runs)
     if (!runs.Active() || runs.IsEmpty())
         return false;
     try {
-        ScopedTransaction transaction(Db());
+        TRivuvezDB &db = dbaccess::Require(runs.Connection());
+        ScopedTransaction transaction(db);
         // The run as stored, locked: another workstation's return or total
         // meanwhile is taken over, not written over.
-        if (!runs.RebaseRecord(Db().LockRowsClause()))
+        if (!runs.RebaseRecord(db.LockRowsClause()))
             throw RefusalError(RunGoneText());
         // The run's bills of the day and those the day close moved to the
         // archive: an earlier day's run keeps the total of its bills.
@@ -140,7 +140,7 @@ bool RecalculateRun(TDDSet &runs)
         for (const QString &table : {QStringLiteral("ADISYON"), QStringLiteral("FISARSIV")}) {
             QString err;
             const QString statement = QStringLiteral("SELECT SUM(TOPLAM) FROM ") + table + QStringLiteral(" WHERE SIPDAGITIMID=?");
-            auto q = TDDSet::RunBound(Db(), statement, {runs.AsInteger(QStringLiteral("SIPDAGITIMID"))}, &err);
+            auto q = TDDSet::RunBound(db, statement, {runs.AsInteger(QStringLiteral("SIPDAGITIMID"))}, &err);
             if (!q)
                 throw SqlError(err, statement, QStringLiteral("adding up a delivery run"));
             if (q->next())
@@ -170,8 +170,9 @@ bool ReturnRun(TDDSet &runs, const QTime &now)
     if (!runs.IsNull(QStringLiteral("BITISSAAT")))
         return true;
     try {
-        ScopedTransaction transaction(Db());
-        if (runs.GetState() == TDDSet::dsBrowse && !runs.RebaseRecord(Db().LockRowsClause()))
+        TRivuvezDB &db = dbaccess::Require(runs.Connection());
+        ScopedTransaction transaction(db);
+        if (runs.GetState() == TDDSet::dsBrowse && !runs.RebaseRecord(db.LockRowsClause()))
             throw RefusalError(RunGoneText());
         if (!runs.IsNull(QStringLiteral("BITISSAAT")))
             throw RefusalError(RunReturnedText());

@@ -17,6 +17,7 @@
 #include <QTime>
 
 class TDDSet;
+class TRivuvezDB;
 
 namespace delivery {
 
@@ -31,12 +32,14 @@ QString BillAddedText();         // "Eklendi"
 // refusal (what another workstation did meanwhile, the texts above) raises
 // SqlError with its text only, a failed statement SqlError with the
 // statement; nothing is written then, and the window reports it. (A bill or
-// run key of 0 finds no row: the bill or the run is gone.)
+// run key of 0 finds no row: the bill or the run is gone.) The bill and run
+// changes run on the connection they are given, the run's on the one its data
+// set reads from.
 
 // The bill given to the run.
-void GiveBillToRun(int billKey, int runKey);
+void GiveBillToRun(TRivuvezDB &db, int billKey, int runKey);
 // The bill taken off the run.
-void TakeBillOffRun(int billKey, int runKey);
+void TakeBillOffRun(TRivuvezDB &db, int billKey, int runKey);
 // "Hesapla" on the current run of `runs` (browse or edit): the run read again
 // under its lock, TOPLAM := the sum of its bills, posted. True when posted;
 // a refusal cancels the run's edit.

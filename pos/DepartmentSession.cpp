@@ -60,14 +60,17 @@ CachedQuery RunMapRead(TRivuvezDB &db, const QString &sql, const QVariantList &b
     return q;
 }
 
-// The server: one statement kept prepared. The tables are read along their
-// index in the order of their numbers (Turkish order) and numbered in that
-// order (SIRA); their bills are joined to them unsorted and each row is put
-// at its table's number here. Sorting the joined rows on the server would
-// compare every table number in the server's Turkish collation, which costs
-// more than the whole read. ROW_NUMBER() OVER () numbers the rows as the
-// inner SELECT gives them, in its ORDER BY (tst_tablemap compares the map's
-// order with the Turkish order and reads the plan).
+// The server: one statement kept prepared. The tables are numbered (SIRA)
+// in the order of their numbers, Turkish order: ROW_NUMBER() orders them in
+// the collation of the list's index (COLLATE zv_tr NULLS FIRST, as the
+// dialect writes ORDER BY on a text), so the server walks the index and sorts
+// nothing; ROWS UNBOUNDED PRECEDING spares it comparing each number with the
+// one before in that collation, which RANGE (the default frame) does to find
+// equal neighbours. Their bills are joined to them unsorted and each row is
+// put at its table's number here. Sorting the joined rows on the server would
+// compare every table number in the Turkish collation, which costs more than
+// the whole read (tst_tablemap compares the map's order with the Turkish
+// order and reads the plan).
 std::vector<MapRow> ReadMapRowsServer(TRivuvezDB &db, const QString &dept, const QString &numberField, bool places)
 {
     const QString place = places ? QStringLiteral(",MASALAR.XPOS,MASALAR.YPOS") : QString();
@@ -75,10 +78,9 @@ std::vector<MapRow> ReadMapRowsServer(TRivuvezDB &db, const QString &dept, const
         db,
         QStringLiteral("SELECT T.MASANO,T.KISIS,T.STATU,ADISYON.KISI,ADISYON.") + numberField +
             QStringLiteral(",ADISYON.FISCOUNTER,T.SIRA") + (places ? QStringLiteral(",T.XPOS,T.YPOS") : QString()) +
-            QStringLiteral(" FROM (SELECT S.*,ROW_NUMBER() OVER () AS SIRA FROM "
-                           "(SELECT MASALAR.MASANO,MASALAR.KISIS,MASALAR.STATU") +
-            place +
-            QStringLiteral(" FROM MASALAR WHERE MASALAR.DEPART=? ORDER BY MASALAR.MASANO) S) T LEFT JOIN ADISYON ON "
+            QStringLiteral(" FROM (SELECT MASALAR.MASANO,MASALAR.KISIS,MASALAR.STATU") + place +
+            QStringLiteral(",ROW_NUMBER() OVER (ORDER BY MASALAR.MASANO COLLATE zv_tr NULLS FIRST ROWS UNBOUNDED "
+                           "PRECEDING) AS SIRA FROM MASALAR WHERE MASALAR.DEPART=?) T LEFT JOIN ADISYON ON "
                            "ADISYON.MASANO=T.MASANO AND ADISYON.DEPKODU=?"),
         {dept, dept});
     std::vector<MapRow> rows;

@@ -3,7 +3,9 @@
 #include "pos/BillPrinting.h"
 #include "core/session/DbAccess.h"
 #include "core/session/Messages.h"
+#include "core/session/ReportedError.h"
 #include "pos/Money.h"
+#include "pos/PosLog.h"
 #include "reports/PrintDispatcher.h"
 #include "reports/RawPrinting.h"
 #include "core/sql/SchemaCatalogue.h"
@@ -255,14 +257,16 @@ bool TFDM::SendOrders()
     // for) is not entered again.
     if (Till().SendingOrders)
         return false;
-    // A line being edited is stored first (and counted in the totals).
+    // A line being edited is stored first (and counted in the totals). The
+    // send tells the user its own outcome, from a button or the handheld
+    // timer alike: a line that cannot be stored is reported with it.
     try {
         if (tAdsSatir->Active() && !tAdsSatir->CheckBrowseMode())
             return false;
         if (tAdisyon->GetState() == TDDSet::dsInsert && !tAdisyon->Post())
             return false;
     } catch (const SqlError &e) {
-        ShowError(e.message());
+        ReportUnraised(lcPos, e);
         return false;
     } catch (const AbortOperation &) {
         return false;

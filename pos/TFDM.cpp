@@ -11,6 +11,7 @@
 #include "pos/PosLog.h"
 #include "pos/RoomCharge.h"
 #include "core/base/Prompter.h"
+#include "core/session/ReportedError.h"
 #include "core/sql/SchemaCatalogue.h"
 #include "core/session/SettingsCatalogue.h"
 #include "pos/TableActions.h"
@@ -1125,8 +1126,10 @@ void TFDM::checkStoredSums()
         forgetStoredSums(m_linesKey);
     } catch (const SqlError &e) {
         // A read-only database, a lost connection: the sums stay as they are
-        // until the lines are added up where that is done anyway.
-        qCDebug(lcPos).noquote() << "stored sums of bill" << m_linesKey << "not marked unknown:" << e.message();
+        // until the lines are added up where that is done anyway. The lines
+        // were read, which is what the caller asked for; the mark is no step
+        // of its, so the failure is logged as a reported error is, not shown.
+        LogReportedError(lcPos, e);
     }
 }
 

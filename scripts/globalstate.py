@@ -64,9 +64,9 @@ ALLOWED = {
                                    'level on the shared connection'),
     # Rules whose class or functions are not handed a connection yet.
     'pos/BillArchive.cpp': (0, 2, 'the archive list reads bill counts and sums on the shared connection'),
+    'pos/CallerId.cpp': (0, 1, "the workstation's one caller-ID hub writes the call log on the shared "
+                         'connection'),
     'pos/CustomerCards.cpp': (0, 18, 'card and movement rules, free functions on the shared connection'),
-    'pos/Delivery.cpp': (0, 27, 'delivery orders, calls and addresses, free functions on the shared connection'),
-    'pos/DeliveryRuns.cpp': (0, 12, 'delivery-run changes, free functions on the shared connection'),
     'pos/DepartmentSession.cpp': (0, 4, 'the one-time column change and the table positions on the shared '
                                   'connection'),
     'pos/MainTableOps.cpp': (0, 1, 'reopening a listed bill asks whether it exists on the shared connection'),

@@ -4,19 +4,24 @@ catch blocks, those of SqlError, and the show-only ones (of them, SqlError).
 
 A catch block is show-only when every statement of its body shows or logs
 the message (ShowError, ShowInfo, ShowWarning, ShowMessage, ShowRefusal, a
-window's refuse, HandleError, WriteErrorLog, qC* logging, QMessageBox) or is
+window's refuse, a file's own box helper Refuse or Tell, HandleError, WriteErrorLog, qC* logging, QMessageBox) or is
 a plain return, break or continue, and at least one shows or logs. Those are
-what a window now writes as RunReported (ui/forms/RunReported.h). A figure,
-not a check: it exits 0 whatever it counts.
+what a window now writes as RunReported (ui/forms/RunReported.h). A catch
+block that only reports through ReportUnraised or LogReportedError
+(core/session/ReportedError.h: an error no caller can take, reported by the
+rule itself) is counted apart, as "reported here". A figure, not a check: it
+exits 0 whatever it counts.
 
-    python3 scripts/showonlycatch.py [ROOT] [-v]    (-v lists the show-only ones)
+    python3 scripts/showonlycatch.py [ROOT] [-v]    (-v lists the show-only ones and,
+                                                     marked, those reported here)
 """
 import os
 import re
 import sys
 
-SHOW = re.compile(r'^(ShowRefusal|(m_host\.)?refuse|ShowError|ShowInfo|ShowMessage|ShowWarning|HandleError|'
+SHOW = re.compile(r'^(ShowRefusal|(m_host\.)?refuse|Refuse|Tell|ShowError|ShowInfo|ShowMessage|ShowWarning|HandleError|'
                   r'WriteErrorLog|qC(Warning|Info|Debug|Critical)|QMessageBox::\w+|CurrentPrompter\(\)->message)\s*\(')
+HERE = re.compile(r'^(ReportUnraised|LogReportedError)\s*\(')
 CONTROL = re.compile(r'^(return\b[^;]*|break|continue)$')
 CATCH = re.compile(r'\bcatch\s*\(([^)]*)\)\s*\{')
 SKIPPED = ('tests', 'bench')
@@ -81,21 +86,24 @@ def main(argv):
                 body = statements(body_from(text, m.end() - 1))
                 shows = [s for s in body if SHOW.match(s)]
                 only = bool(shows) and all(SHOW.match(s) or CONTROL.match(s) for s in body)
+                here = any(HERE.match(s) for s in body) and all(HERE.match(s) or CONTROL.match(s) for s in body)
                 sql = 'SqlError' in m.group(1)
-                row = totals.setdefault(rel, [0, 0, 0, 0])
+                row = totals.setdefault(rel, [0, 0, 0, 0, 0])
                 row[0] += 1
                 row[1] += sql
                 row[2] += only
                 row[3] += only and sql
-                if verbose and only:
+                row[4] += here
+                if verbose and (only or here):
                     line = text[:m.start()].count('\n') + 1
-                    print('%s/%s:%d' % (rel, name, line))
-    print('%-14s %6s %9s %10s %14s' % ('folder', 'catch', 'SqlError', 'show-only', 'show-only Sql'))
-    total = [0, 0, 0, 0]
+                    print('%s/%s:%d%s' % (rel, name, line, '  (reported here)' if here else ''))
+    print('%-14s %6s %9s %10s %14s %14s' % ('folder', 'catch', 'SqlError', 'show-only', 'show-only Sql',
+                                             'reported here'))
+    total = [0, 0, 0, 0, 0]
     for folder in sorted(totals):
-        print('%-14s %6d %9d %10d %14d' % (folder, *totals[folder]))
+        print('%-14s %6d %9d %10d %14d %14d' % (folder, *totals[folder]))
         total = [a + b for a, b in zip(total, totals[folder])]
-    print('%-14s %6d %9d %10d %14d' % ('total', *total))
+    print('%-14s %6d %9d %10d %14d %14d' % ('total', *total))
     return 0
 
 

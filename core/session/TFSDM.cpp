@@ -3,6 +3,7 @@
 #include "core/session/BusinessDate.h"
 #include "core/base/Clock.h"
 #include "core/session/Currency.h"
+#include "core/sql/DbError.h"
 #include "core/sql/ErrorLog.h"
 #include "core/base/IniFile.h"
 #include "core/session/Messages.h"
@@ -10,10 +11,12 @@
 #include "core/session/PasswordAttempts.h"
 #include "core/base/ProgramFolder.h"
 #include "core/base/Prompter.h"
+#include "core/session/ReportedError.h"
 #include "core/session/Rights.h"
 #include "core/session/SchemaBuilder.h"
 #include "core/session/SchemaRepair.h"
 #include "core/session/SecretSettings.h"
+#include "core/session/SessionLog.h"
 #include "core/session/SettingsCatalogue.h"
 #include "core/base/TestHooks.h"
 #include "core/sql/Transaction.h"
@@ -981,16 +984,20 @@ void WriteConfigRow(const QString &section, const QString &key, const QString &v
     // secret never stands in a statement text, so no error log shows one.
     const QVariantList names{CoreValues.ProgramName, section, key};
     // Delete and insert in one transaction, so no reader finds the row missing.
+    // Some 28 callers write a setting, a few before any window exists (the
+    // start, the sign-in): a failure is reported here, in an information box,
+    // and the stored value stays.
+    const dberror::Intent intent(QStringLiteral("ayar yazılıyor"));
     try {
         ScopedTransaction transaction(*db);
         if (!db->Execute(QStringLiteral("DELETE FROM [CONFIG] WHERE PROGNAME=? AND SECTIONSTR=? AND KEYNAME=?"), &err, 0,
                          nullptr, names) ||
             !db->Execute(QStringLiteral("INSERT INTO [CONFIG] (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES (?,?,?,?)"), &err,
                          0, nullptr, names + QVariantList{secretsettings::StoredValue(section, key, value)}))
-            throw SqlError(err);
+            throw db->FailureError(err);
         transaction.Commit();
     } catch (const SqlError &e) {
-        ShowInfo(e.message());
+        ReportUnraised(lcSession, e, Prompter::Kind::Information);
     }
     DropCacheEntry(section, key);
 }

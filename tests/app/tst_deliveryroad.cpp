@@ -295,7 +295,7 @@ void TstDeliveryRoad::deliveryOrderFromCallToPayment()
     QCOMPARE(SQLLookupFloat(QStringLiteral("SELECT KALAN FROM URUN WHERE KODU='L1'")), 98.0);
     QCOMPARE(SQLLookupFloat(QStringLiteral("SELECT KALAN FROM URUN WHERE KODU='I1'")), 49.0);
     // Her next call finds this order among her bills.
-    QCOMPARE(delivery::BillCount(1), 2);
+    QCOMPARE(delivery::BillCount(*FSDM->DB, 1), 2);
 }
 
 QTEST_MAIN(TstDeliveryRoad)

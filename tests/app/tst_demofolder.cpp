@@ -240,7 +240,7 @@ void TstDemoFolder::deliveryFromTheFirstStart()
     ZIVO_WORKSPACE(ws);
     QString error;
     QVERIFY2(StartOnDemo(ws, &error), qPrintable(error));
-    QCOMPARE(delivery::DeliveryDepartment(), QStringLiteral("03"));
+    QCOMPARE(delivery::DeliveryDepartment(*FSDM->DB), QStringLiteral("03"));
     TTestFDM fdm(FSDM->DB);
     fdm.LoadBillSwitches();
 

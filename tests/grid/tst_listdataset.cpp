@@ -98,6 +98,8 @@ private Q_SLOTS:
     void widenBeforeChanges();
     void widenRefusedWhenRowGone();
     void widenFollowsRowPushedDown();
+    void modelEditNotWidenedReportedOnce_data();
+    void modelEditNotWidenedReportedOnce();
 };
 
 void TstListDataSet::pagesFollowOneAnother()
@@ -649,6 +651,51 @@ void TstListDataSet::widenRefusedWhenRowGone()
     QVERIFY(!list.Narrow());
     QVERIFY(list.Active());
     QCOMPARE(ListKeys(list), AllKeys().mid(0, list.RecordCount()));
+}
+
+// An edit made through the model (as Qt's view makes it) on a narrow list
+// that cannot be read whole: setData answers false and throws nothing, the
+// user is told once in an error box, and nothing is written.
+void TstListDataSet::modelEditNotWidenedReportedOnce_data()
+{
+    QTest::addColumn<QString>("elsewhere");   // what another workstation does first
+    QTest::addColumn<QString>("shown");       // the box's text; empty: the engine's text
+    QTest::newRow("row deleted") << QStringLiteral("DELETE FROM URUN WHERE KODU=%1") << TDDSet::LostUpdateText();
+    QTest::newRow("table renamed") << QStringLiteral("ALTER TABLE URUN RENAME TO URUNESKI") << QString();
+}
+
+void TstListDataSet::modelEditNotWidenedReportedOnce()
+{
+    QFETCH(QString, elsewhere);
+    QFETCH(QString, shown);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QString err;
+    QVERIFY2(testenv::SeedProducts(300, &err), qPrintable(err));
+    TListDataSet list(FSDM->DB);
+    list.eTableName = QStringLiteral("URUN");
+    list.eOrder = QStringLiteral("ADI");
+    list.ShownColumns = {QStringLiteral("ADI"), QStringLiteral("FIYAT")};
+    list.PageSize = 100;
+    DataWindowCore core(&list);
+    QVERIFY(core.ApplyFilter({}));
+    QVERIFY(list.Narrow());
+    list.SetRecNo(40);
+    const QString code = list.AsString(QStringLiteral("KODU"));
+    auto other = std::make_unique<TRivuvezDB>();
+    other->SetConnectionString(FSDM->DB->ConnectionString());
+    QVERIFY2(other->Execute(elsewhere.arg(SQLQuote(code)), &err), qPrintable(err));
+    other.reset();
+    ws.prompter()->clear();
+
+    QVERIFY(!list.setData(list.index(40, list.FindField(QStringLiteral("FIYAT"))), 7.25));
+    QCOMPARE(ws.prompter()->messages().size(), 1);
+    QCOMPARE(ws.prompter()->said.back().kind, Prompter::Kind::Error);
+    if (!shown.isEmpty())
+        QCOMPARE(ws.prompter()->messages().front(), shown);
+    QVERIFY(list.GetState() != TDDSet::dsEdit);
+    const QString table = shown.isEmpty() ? QStringLiteral("URUNESKI") : QStringLiteral("URUN");
+    QCOMPARE(SQLLookup(QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE FIYAT=7.25")).toInt(), 0);
 }
 
 // Another workstation adds rows that sort before the last row held: the

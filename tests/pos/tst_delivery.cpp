@@ -134,23 +134,23 @@ void TstDelivery::deliveryDepartment()
     QVERIFY(ws.start());
     QVERIFY(Seed(kSeed));
     const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
-    QCOMPARE(delivery::DeliveryDepartment(), QStringLiteral("05"));
+    QCOMPARE(delivery::DeliveryDepartment(*FSDM->DB), QStringLiteral("05"));
     WriteConfig(QStringLiteral("Paket"), QStringLiteral("Paket Departman Kodu"), QStringLiteral("01"));
-    QCOMPARE(delivery::DeliveryDepartment(), QStringLiteral("01"));
+    QCOMPARE(delivery::DeliveryDepartment(*FSDM->DB), QStringLiteral("01"));
     // Read while no department is a delivery one: empty, and nothing is
     // stored (a read never writes). The delivery department added afterwards
     // is found without the setting being typed; one typed later still wins.
     EXEC(QStringLiteral("DELETE FROM CONFIG WHERE SECTIONSTR='Paket'"));
     EXEC(QStringLiteral("UPDATE DEPART SET ADI='EV SERVISI' WHERE KODU='05'"));
     ClearConfigCache();
-    QCOMPARE(delivery::DeliveryDepartment(), QString());
+    QCOMPARE(delivery::DeliveryDepartment(*FSDM->DB), QString());
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM CONFIG WHERE SECTIONSTR='Paket' AND KEYNAME='Paket Departman Kodu' "
                                 "AND (VALUESTR IS NULL OR VALUESTR='')")),
              QStringLiteral("0"));
     EXEC(QStringLiteral("UPDATE DEPART SET ADI='PAKET SERVIS' WHERE KODU='05'"));
-    QCOMPARE(delivery::DeliveryDepartment(), QStringLiteral("05"));
+    QCOMPARE(delivery::DeliveryDepartment(*FSDM->DB), QStringLiteral("05"));
     WriteConfig(QStringLiteral("Paket"), QStringLiteral("Paket Departman Kodu"), QStringLiteral("01"));
-    QCOMPARE(delivery::DeliveryDepartment(), QStringLiteral("01"));
+    QCOMPARE(delivery::DeliveryDepartment(*FSDM->DB), QStringLiteral("01"));
     ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
 }
 
@@ -161,7 +161,7 @@ void TstDelivery::deliveryTableChoice()
     Pos p;
     QVERIFY(p.start());
     const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
-    QCOMPARE(delivery::FreeDeliveryTable(QStringLiteral("05")), QStringLiteral("PAKET01"));
+    QCOMPARE(delivery::FreeDeliveryTable(*FSDM->DB, QStringLiteral("05")), QStringLiteral("PAKET01"));
     QVERIFY(delivery::OpenDeliveryBill(*p.fdm, QStringLiteral("05")));
     QCOMPARE(p.fdm->tAdisyon->AsString(QStringLiteral("MASANO")), QStringLiteral("PAKET01"));
     QCOMPARE(p.fdm->tAdisyon->AsString(QStringLiteral("DEPKODU")), QStringLiteral("05"));
@@ -264,8 +264,8 @@ void TstDelivery::vehicleStartKm()
     EXEC(QStringLiteral("INSERT INTO SIPDAGITIM (GKODU,TARIH,BASKM,BITISSAAT,BITISKM,ARACNO) VALUES ('01','2026-12-12',1100,'12:00',1200,'34 AB 12')"));
     EXEC(QStringLiteral("INSERT INTO SIPDAGITIM (GKODU,TARIH,BASKM,BITISSAAT,BITISKM,ARACNO) VALUES ('01','2026-12-12',1200,'14:00',1350,'34 AB 12')"));
     EXEC(QStringLiteral("INSERT INTO SIPDAGITIM (GKODU,TARIH,BASKM,BITISSAAT,BITISKM,ARACNO) VALUES ('01','2026-12-12',1,'14:00',9000,'06 X 1')"));
-    QCOMPARE(delivery::VehicleKm(QStringLiteral("34 AB 12")), 1350.0);
-    QCOMPARE(delivery::VehicleKm(QStringLiteral("35 ZZ 99")), 0.0);
+    QCOMPARE(delivery::VehicleKm(*FSDM->DB, QStringLiteral("34 AB 12")), 1350.0);
+    QCOMPARE(delivery::VehicleKm(*FSDM->DB, QStringLiteral("35 ZZ 99")), 0.0);
     Runs r;
     QVERIFY(r.add(QStringLiteral("02"), QStringLiteral("34 AB 12")) > 0);
     QCOMPARE(Sql(QStringLiteral("SELECT BASKM FROM SIPDAGITIM WHERE GKODU='02'")).toDouble(), 1350.0);
@@ -316,13 +316,13 @@ void TstDelivery::runsFreeTheirBills()
     Runs r;
     const int run = r.add(QStringLiteral("02"));
     QVERIFY(run > 0);
-    delivery::GiveBillToRun(a, run);
-    delivery::GiveBillToRun(b, run);
+    delivery::GiveBillToRun(*FSDM->DB, a, run);
+    delivery::GiveBillToRun(*FSDM->DB, b, run);
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ") + unassigned), QStringLiteral("0"));
     QVERIFY(delivery::RecalculateRun(r.runs));
     QCOMPARE(Sql(QStringLiteral("SELECT TOPLAM FROM SIPDAGITIM")).toDouble(), 60.0);
     // Taken off: in the picker again.
-    delivery::TakeBillOffRun(a, run);
+    delivery::TakeBillOffRun(*FSDM->DB, a, run);
     QCOMPARE(Sql(QStringLiteral("SELECT FISCOUNTER FROM ") + unassigned).toInt(), a);
     QVERIFY(delivery::RecalculateRun(r.runs));
     QCOMPARE(Sql(QStringLiteral("SELECT TOPLAM FROM SIPDAGITIM")).toDouble(), 10.0);
@@ -360,8 +360,8 @@ void TstDelivery::callers()
     QVERIFY(Seed(kSeed));
     const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     WriteConfig(QStringLiteral("Musteri"), QStringLiteral("Ek Alanlari Telefon Numarasi Olarak Kullan"), extraFields);
-    QCOMPARE(delivery::FindDeliveryCaller(number).id, deliveryId);
-    const delivery::Caller logged = delivery::LogCall(number, QDateTime(QDate(2026, 12, 13), QTime(1, 47, 5)), QStringLiteral("01"));
+    QCOMPARE(delivery::FindDeliveryCaller(*FSDM->DB, number).id, deliveryId);
+    const delivery::Caller logged = delivery::LogCall(*FSDM->DB, number, QDateTime(QDate(2026, 12, 13), QTime(1, 47, 5)), QStringLiteral("01"));
     QCOMPARE(logged.id, logId);
     QCOMPARE(Count(QStringLiteral("CALLS")), 1);
     QCOMPARE(Sql(QStringLiteral("SELECT TEL FROM CALLS")), number);
@@ -410,7 +410,7 @@ void TstDelivery::sameProductTwice()
     QCOMPARE(Sql(QStringLiteral("SELECT TOPLAM FROM ADISYON WHERE FISCOUNTER=") + key).toDouble(), 110.0);
     // The customer's history sees them.
     EXEC(QStringLiteral("UPDATE ADISYON SET MUSTERIID=1 WHERE FISCOUNTER=") + key);
-    QCOMPARE(delivery::BillCount(1), 1);
+    QCOMPARE(delivery::BillCount(*FSDM->DB, 1), 1);
     QString err;
     auto q = TDDSet::RunBound(*FSDM->DB, delivery::MostOrderedSql(), delivery::HistoryValues(1), &err);
     QVERIFY2(q, qPrintable(err));

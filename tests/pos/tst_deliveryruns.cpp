@@ -5,6 +5,7 @@
 // order to their couriers at once, the open-bill list's conditions, a listed
 // bill gone before it is opened, and the delivery-run reports SIPDAG001-003.
 #include "reports/DefaultDesigns.h"
+#include "core/session/DbAccess.h"
 #include "pos/Delivery.h"
 #include "pos/DeliveryRuns.h"
 #include "pos/MainTableOps.h"
@@ -16,6 +17,7 @@
 #include "core/session/TFSDM.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/TestSql.h"
+#include "core/sql/Transaction.h"
 #include "reports/TextTemplate.h"
 
 #include <QElapsedTimer>
@@ -100,7 +102,7 @@ int RunChild()
         return 3;
     if (!MeetTheOther())
         return 5;
-    const QString refusal = testsql::Raised([&] { delivery::GiveBillToRun(101, run); });
+    const QString refusal = testsql::Raised([&] { delivery::GiveBillToRun(*FSDM->DB, 101, run); });
     if (refusal.isEmpty())
         fprintf(stdout, "given %d\n", run);
     else
@@ -121,6 +123,7 @@ private Q_SLOTS:
     void totalOverStoredRun();
     void returnOverStoredRun();
     void twoWorkstationsSameOrder();
+    void changesOnHandedConnection();
     void openBillList_data();
     void openBillList();
     void listedBillGone();
@@ -139,8 +142,8 @@ void TstDeliveryRuns::giveAndTakeAgainstStored()
     const int b = r.add(QStringLiteral("02"));
     QVERIFY(a > 0 && b > 0);
     // A refusal is raised with its text (the window shows it); done raises nothing.
-    const auto give = [](int bill, int run) { return testsql::Raised([&] { delivery::GiveBillToRun(bill, run); }); };
-    const auto take = [](int bill, int run) { return testsql::Raised([&] { delivery::TakeBillOffRun(bill, run); }); };
+    const auto give = [](int bill, int run) { return testsql::Raised([&] { delivery::GiveBillToRun(*FSDM->DB, bill, run); }); };
+    const auto take = [](int bill, int run) { return testsql::Raised([&] { delivery::TakeBillOffRun(*FSDM->DB, bill, run); }); };
     QCOMPARE(give(101, a), QString());
     QCOMPARE(RunOf(101), a);
     // Given again to the same run: nothing to do, no refusal.
@@ -174,14 +177,14 @@ void TstDeliveryRuns::runGoneRefused()
     const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     Runs r;
     const int a = r.add(QStringLiteral("01"));
-    QCOMPARE(testsql::Raised([&] { delivery::GiveBillToRun(102, a); }), QString());
+    QCOMPARE(testsql::Raised([&] { delivery::GiveBillToRun(*FSDM->DB, 102, a); }), QString());
     // Another workstation deletes the run (its bills freed with it).
     Runs other;
     QVERIFY(other.runs.Open());
     QVERIFY(other.runs.Locate(QStringLiteral("SIPDAGITIMID"), a));
     QVERIFY(other.runs.Delete());
     QCOMPARE(RunOf(102), 0);
-    QCOMPARE(testsql::Raised([&] { delivery::GiveBillToRun(101, a); }), delivery::RunGoneText());
+    QCOMPARE(testsql::Raised([&] { delivery::GiveBillToRun(*FSDM->DB, 101, a); }), delivery::RunGoneText());
     QCOMPARE(RunOf(101), 0);
     QCOMPARE(testsql::Raised([&] { delivery::RecalculateRun(r.runs); }), delivery::RunGoneText());
     QCOMPARE(r.runs.GetState(), TDDSet::dsBrowse);
@@ -196,13 +199,13 @@ void TstDeliveryRuns::totalOverStoredRun()
     const moneychecks::Snapshot books = moneychecks::Take(*FSDM->DB);
     Runs r;
     const int a = r.add(QStringLiteral("01"));
-    delivery::GiveBillToRun(101, a);
+    delivery::GiveBillToRun(*FSDM->DB, 101, a);
     // Another workstation gives a second bill, totals the run and brings it
     // back; this window still shows the run as it was.
     Runs other;
     QVERIFY(other.runs.Open());
     QVERIFY(other.runs.Locate(QStringLiteral("SIPDAGITIMID"), a));
-    delivery::GiveBillToRun(102, a);
+    delivery::GiveBillToRun(*FSDM->DB, 102, a);
     QVERIFY(delivery::RecalculateRun(other.runs));
     delivery::MarkReturned(other.runs, QTime(13, 5));
     other.runs.SetValue(QStringLiteral("BITISKM"), 1400);
@@ -286,6 +289,34 @@ void TstDeliveryRuns::twoWorkstationsSameOrder()
     // The bill is on the run that got it, and only there.
     QCOMPARE(RunOf(101), results.at(0).mid(6).toInt());
     ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
+}
+
+// The bill changes run on the connection they are handed: inside another
+// connection's open transaction a bill given to a run belongs to that
+// transaction (the shared connection does not see it, and nothing of it stays
+// when the transaction is rolled back); given there outside one, it is stored.
+void TstDeliveryRuns::changesOnHandedConnection()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(ws.start());
+    QVERIFY(Seed(kSeed));
+    Runs r;
+    const int a = r.add(QStringLiteral("01"));
+    QVERIFY(a > 0);
+    TRivuvezDB other;
+    other.SetConnectionString(FSDM->DB->ConnectionString());
+    const QString onOther = QStringLiteral("SELECT SIPDAGITIMID FROM ADISYON WHERE FISCOUNTER=101");
+    {
+        ScopedTransaction transaction(other);
+        delivery::GiveBillToRun(other, 101, a);
+        QCOMPARE(dbaccess::First(other, onOther).toInt(), a);
+        QCOMPARE(RunOf(101), 0);
+    }
+    QCOMPARE(RunOf(101), 0);
+    delivery::TakeBillOffRun(other, 101, 0);   // on no run: nothing to do
+    delivery::GiveBillToRun(other, 101, a);
+    QCOMPARE(RunOf(101), a);
+    QVERIFY(ws.prompter()->messages().isEmpty());
 }
 
 void TstDeliveryRuns::openBillList_data()

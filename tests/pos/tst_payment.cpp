@@ -135,6 +135,8 @@ private Q_SLOTS:
     void tableStateAfterPayment();
     void tableFreedWithTheClose();
     void declinedPrintoutDoesNotPostTwice();
+    void stepAfterCloseReportedOnce_data();
+    void stepAfterCloseReportedOnce();
     void cancelLeavesBillAsItWas();
     void failureLeavesNoTrace();
     void folioFailureLeavesNoTrace();
@@ -861,6 +863,60 @@ void TstPayment::tableFreedWithTheClose()
     QCOMPARE(One(state), QStringLiteral("1"));
     pay.Cancel();
     QCOMPARE(One(state), QStringLiteral("1"));
+}
+
+// A step after the close fails (the account-closed printout, the table map's
+// refresh): the close stands and the window still ends (the table is freed);
+// the error reaches the user once, in an error box with its text, and is
+// logged as every reported error is (a refusal by its text, a failed
+// statement with what was being done and the statement).
+void TstPayment::stepAfterCloseReportedOnce_data()
+{
+    QTest::addColumn<QString>("step");       // "printout" or "map"
+    QTest::addColumn<QString>("statement");  // empty: a refusal
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("printout refused") << QStringLiteral("printout") << QString()
+                                      << QStringLiteral("refused: Yazıcı hazır değil.");
+    QTest::newRow("map's read failed")
+        << QStringLiteral("map") << QStringLiteral("SELECT MASANO FROM MASALAR")
+        << QStringLiteral("failed: Yazıcı hazır değil. | masa planı okunuyor | SELECT MASANO FROM MASALAR");
+}
+
+void TstPayment::stepAfterCloseReportedOnce()
+{
+    QFETCH(QString, step);
+    QFETCH(QString, statement);
+    QFETCH(QString, logged);
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    const QString failure = QStringLiteral("Yazıcı hazır değil.");
+    const auto fail = [&] {
+        throw SqlError(failure, statement, statement.isEmpty() ? QString() : QStringLiteral("masa planı okunuyor"));
+    };
+    WriteConfig(QStringLiteral("Masa İşlem"), QStringLiteral("Masa Kalkınca Masayı Kirli Statüsüne Koy"), QStringLiteral("0"));
+    FakeBillOutputs outputs;
+    if (step == QLatin1String("printout")) {
+        WriteConfig(QStringLiteral("Adisyon"), QStringLiteral("Ödeme Aldan Sonra Sadece Hesap Kapat Bilgisi Tekrar Yazsın"),
+                    QStringLiteral("1"));
+        outputs.printReport = [&](const QString &, TDDSet *, TDDSet *, const QString &) { fail(); };
+    }
+    QVERIFY(makeBill(QStringLiteral("5"), {{QStringLiteral("K1"), 1}}));
+    const int key = billKey();
+    if (step == QLatin1String("map"))
+        m_fdm->RefreshTableMap = fail;
+    TBillPrinting printing(*m_fdm, *FSDM->DB, m_fdm->Till(), outputs);
+    TRestaurantPayment pay(*m_fdm, printing);
+    QVERIFY(pay.Start());
+    pay.PayAll(Part::Cash);
+    m_prompter->clear();
+    m_prompter->yesNo = {false, true};   // no bill print; the printout's question
+    QTest::ignoreMessage(statement.isEmpty() ? QtInfoMsg : QtWarningMsg, qPrintable(logged));
+    QCOMPARE(pay.TakePayment(), TRestaurantPayment::PayResult::Closed);
+    QCOMPARE(m_prompter->messages(), QStringList{failure});
+    QCOMPARE(m_prompter->said.back().kind, Prompter::Kind::Error);
+    QCOMPARE(One(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER=?"), {key}), QStringLiteral("Z5"));
+    QCOMPARE(One(QStringLiteral("SELECT STATU FROM MASALAR WHERE DEPART='01' AND MASANO='5'")), QStringLiteral("0"));
+    ZIVO_MONEY_CHECKS(*FSDM->DB, nullptr);
 }
 
 void TstPayment::declinedPrintoutDoesNotPostTwice()

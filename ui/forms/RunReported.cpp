@@ -1,7 +1,7 @@
 #include "ui/forms/RunReported.h"
 
-#include "core/sql/DbError.h"
 #include "core/session/Messages.h"
+#include "core/session/ReportedError.h"
 #include "core/session/TDDSet.h"
 #include "core/session/TFSDM.h"
 #include "core/sql/SqlError.h"
@@ -32,24 +32,10 @@ namespace {
 void Show(const QString &message, const ReportedAs &as)
 {
     const QString text = as.before + message + as.after;
-    if (as.bySwitches) {
+    if (as.bySwitches)
         HandleError(text);
-        return;
-    }
-    switch (as.kind) {
-    case Prompter::Kind::Plain:
-        ShowMessage(text);
-        break;
-    case Prompter::Kind::Information:
-        ShowInfo(text);
-        break;
-    case Prompter::Kind::Warning:
-        ShowWarning(text);
-        break;
-    case Prompter::Kind::Error:
-        ShowError(text);
-        break;
-    }
+    else
+        ShowOfKind(as.kind, text);
 }
 
 }  // namespace
@@ -69,15 +55,6 @@ bool RunReportedAnyError(QMessageLogger::CategoryFunction category, const std::f
 
 void ReportError(QMessageLogger::CategoryFunction category, const SqlError &error, const ReportedAs &as)
 {
-    if (error.statement().isEmpty() && error.intent().isEmpty()) {
-        qCInfo(category).noquote() << "refused:" << error.message();
-    } else {
-        QString line = error.message();
-        if (!error.intent().isEmpty())
-            line += QStringLiteral(" | ") + error.intent();
-        if (!error.statement().isEmpty())
-            line += QStringLiteral(" | ") + dberror::Loggable(error.statement());
-        qCWarning(category).noquote() << "failed:" << line;
-    }
+    LogReportedError(category, error);
     Show(error.message(), as);
 }

@@ -7,6 +7,8 @@
 //     line "refused: message";
 //   - to the user in the box the windows show (an error box by default) with
 //     the message the rules gave, in Turkish, between `before` and `after`.
+// The log line and the box are the ones a rule uses for an error no caller
+// can take (ReportUnraised, core/session/ReportedError.h).
 // Anything else the action throws passes through; RunReportedOrAborted also
 // takes a data set operation's silent stop (AbortOperation) as not finished,
 // RunReportedAnyError also reports any other failure (std::exception).

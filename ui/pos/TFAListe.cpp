@@ -141,7 +141,7 @@ void TFAListe::BitBtn1Click()
     const int key = tAdisyonAra->AsInteger(QStringLiteral("FISCOUNTER"));
     if (m_run != 0) {
         try {
-            delivery::GiveBillToRun(key, m_run);
+            delivery::GiveBillToRun(*FSDM->DB, key, m_run);
             ShowInfo(delivery::BillAddedText());
         } catch (const RefusalError &e) {
             // Another workstation changed the bill or the run: the list as it is now.

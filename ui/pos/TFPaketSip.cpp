@@ -119,7 +119,7 @@ void TFPaketSip::FormShow()
     m_done = false;
     m_ownBill = false;
     try {
-        m_department = delivery::DeliveryDepartment();
+        m_department = delivery::DeliveryDepartment(*FSDM->DB);
     } catch (const SqlError &e) {
         Tell(e.message());
         m_department.clear();
@@ -247,7 +247,7 @@ void TFPaketSip::CIDCallerID(const callerid::Call &call)
     // The caller panel shows every call; the order takes it while it is open.
     delivery::Caller found;
     try {
-        found = billOpen() ? delivery::TakeCall(*FDM, call.number) : delivery::FindDeliveryCaller(call.number);
+        found = billOpen() ? delivery::TakeCall(*FDM, call.number) : delivery::FindDeliveryCaller(*FSDM->DB, call.number);
     } catch (const SqlError &e) {
         Tell(e.message());
     }
@@ -313,7 +313,7 @@ void TFPaketSip::openHistory(const QString &sql)
     }
     DBGrid1->ApplyColumns();
     try {
-        LAdet->setText(delivery::BillCountText(delivery::BillCount(id)));
+        LAdet->setText(delivery::BillCountText(delivery::BillCount(*FSDM->DB, id)));
     } catch (const SqlError &e) {
         Tell(e.message());
     }

@@ -332,7 +332,7 @@ void TFSIPDAGITIM::CikarClick()
     if (!tRunBills->Active() || tRunBills->IsEmpty() || !savedRun())
         return;
     const int bill = tRunBills->AsInteger(QStringLiteral("FISCOUNTER"));
-    RunReported(lcPosWindows, [&] { delivery::TakeBillOffRun(bill, CurrentRun()); });
+    RunReported(lcPosWindows, [&] { delivery::TakeBillOffRun(*FSDM->DB, bill, CurrentRun()); });
     ReopenBills();
     recalculate();
     RefreshRecordPage();
@@ -358,7 +358,7 @@ void TFSIPDAGITIM::AktarClick()
     if (!tPicker->Active() || tPicker->IsEmpty() || !savedRun())
         return;
     const int bill = tPicker->AsInteger(QStringLiteral("FISCOUNTER"));
-    RunReported(lcPosWindows, [&] { delivery::GiveBillToRun(bill, CurrentRun()); });
+    RunReported(lcPosWindows, [&] { delivery::GiveBillToRun(*FSDM->DB, bill, CurrentRun()); });
     ReopenBills();
     recalculate();
     RefreshRecordPage();

@@ -12,6 +12,7 @@
 #include "core/session/TFSDM.h"
 #include "core/sql/Transaction.h"
 #include "tests/common/TestEnv.h"
+#include "tests/common/TestSql.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -105,6 +106,7 @@ private Q_SLOTS:
     void settingPasswords();
     void readsBesideAnotherTransaction();
     void failedReadIsNotCached();
+    void failedWriteReportedOnce();
     void secretSettings_data();
     void secretSettings();
     void clearPasswordsHashedAtStart();
@@ -389,6 +391,32 @@ void TstSettings::failedReadIsNotCached()
     QFile log(ws.path(QStringLiteral("Errors/ErrorLog.Txt")));
     QVERIFY(log.open(QIODevice::ReadOnly));
     QVERIFY(QString::fromUtf8(log.readAll()).contains(bad));
+}
+
+// A setting that cannot be written (the row's insert fails): the write is
+// undone whole, so the stored value stays, and the caller, which may run
+// before any window exists, gets nothing thrown; the user is told once, in an
+// information box, and the log line carries what was being done and the
+// statement.
+void TstSettings::failedWriteReportedOnce()
+{
+    ZIVO_WORKSPACE(ws);
+    ws.start();
+    ScriptedPrompter *p = ws.prompter();
+    WriteConfig(QStringLiteral("Sistem"), QStringLiteral("Deneme"), QStringLiteral("kayıtlı"));
+    QVERIFY(testsql::InjectFailure(QStringLiteral("CONFIG")));
+    p->clear();
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^failed: .*injected failure.* \\| ayar yazılıyor \\| "
+                                                           "INSERT INTO \\[CONFIG\\]")));
+    WriteConfig(QStringLiteral("Sistem"), QStringLiteral("Deneme"), QStringLiteral("yeni"));
+    QCOMPARE(p->messages().size(), 1);
+    QVERIFY2(p->messages().front().contains(QStringLiteral("injected failure")), qPrintable(p->messages().front()));
+    QCOMPARE(p->said.back().kind, Prompter::Kind::Information);
+    QVERIFY(testsql::RemoveFailure(QStringLiteral("CONFIG")));
+    ClearConfigCache();
+    QCOMPARE(ReadParam(QStringLiteral("Sistem"), QStringLiteral("Deneme"), QString()), QStringLiteral("kayıtlı"));
+    QCOMPARE(CountRows(QStringLiteral("Sistem"), QStringLiteral("Deneme")), 1);
 }
 
 // A secret setting's value: a password the program checks is stored as its

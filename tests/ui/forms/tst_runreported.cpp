@@ -1,6 +1,8 @@
 // The one way a window reports an error (RunReported): the box the user sees,
-// the line the window's category logs, and what the caller gets back.
+// the line the window's category logs, and what the caller gets back; a
+// rule's own report of an error no caller can take (ReportUnraised) alike.
 #include "core/base/Prompter.h"
+#include "core/session/ReportedError.h"
 #include "ui/forms/RunReported.h"
 #include "core/session/TDDSet.h"
 #include "core/sql/SqlError.h"
@@ -89,6 +91,13 @@ void TstRunReported::reported()
     QTest::ignoreMessage(QtMsgType(logType), qPrintable(logged));
     ReportError(lcWindows, SqlError(message, statement, intent), as);
     QCOMPARE(prompter.messages(), (QStringList{shown, shown}));
+
+    // A rule that reports an error no caller can take logs the same line and
+    // shows the message in the same kind of box.
+    QTest::ignoreMessage(QtMsgType(logType), qPrintable(logged));
+    ReportUnraised(lcWindows, SqlError(message, statement, intent), Prompter::Kind(kind));
+    QCOMPARE(prompter.messages().back(), message);
+    QCOMPARE(prompter.said.back().kind, Prompter::Kind(kind));
 }
 
 // An action that finishes shows and logs nothing.

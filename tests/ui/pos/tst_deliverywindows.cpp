@@ -99,7 +99,7 @@ int RunChild()
     const int run = SQLLookup(QStringLiteral("SELECT SIPDAGITIMID FROM SIPDAGITIM WHERE GKODU='02' AND BITISSAAT IS NULL")).toInt();
     if (run == 0)
         return 3;
-    const QString refusal = testsql::Raised([&] { delivery::GiveBillToRun(102, run); });
+    const QString refusal = testsql::Raised([&] { delivery::GiveBillToRun(*FSDM->DB, 102, run); });
     fprintf(stdout, "%s\n", refusal.isEmpty() ? "given" : qPrintable(refusal));
     fflush(stdout);
     return 0;
