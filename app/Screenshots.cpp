@@ -143,14 +143,14 @@ QString CheckDemoDatabase()
 
 void InstallScreenshotSignIn(const QString &folder)
 {
-    TerminalLoginHook = [folder](QWidget *parent) {
+    TerminalLoginHook = [folder](TFDM &fdm, QWidget *parent) {
         QDir dir(folder);
         dir.mkpath(QStringLiteral("."));
         {
-            TFTSLogin login(parent);
+            TFTSLogin login(&fdm, parent);
             login.show();
-            login.EDepKodu->setText(FirstValue(FDM ? FDM->tDepart : nullptr, QStringLiteral("KODU")));
-            login.EGarsonKodu->setText(FirstValue(FDM ? FDM->tGarson : nullptr, QStringLiteral("GKODU")));
+            login.EDepKodu->setText(FirstValue(fdm.tDepart, QStringLiteral("KODU")));
+            login.EGarsonKodu->setText(FirstValue(fdm.tGarson, QStringLiteral("GKODU")));
             login.ESifre->setText(QStringLiteral("1234"));
             Save(&login, dir, QStringLiteral("01-giris.png"));
             login.done(QDialog::Rejected);

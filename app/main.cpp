@@ -247,7 +247,7 @@ int main(int argc, char *argv[])
     WidgetPrompter prompter;
     if (screenshotDir.isEmpty()) {
         SetPrompter(&prompter);
-        TerminalLoginHook = [](QWidget *parent) { return RunTerminalLogin(parent); };
+        TerminalLoginHook = [](TFDM &fdm, QWidget *parent) { return RunTerminalLogin(fdm, parent); };
     } else {
         InstallScreenshotSignIn(screenshotDir);
     }

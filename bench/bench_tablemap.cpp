@@ -95,7 +95,7 @@ bool Seed()
 // showing.
 bool ShowMain()
 {
-    TerminalLoginHook = [](QWidget *) {
+    TerminalLoginHook = [](TFDM &, QWidget *) {
         TTillSession &till = g_fdm->Till();
         till.DepartmentCode = QStringLiteral("01");
         till.DepartmentName = QStringLiteral("RESTORAN");

@@ -24,9 +24,10 @@ bool TBillOutputs::RunFR3Report(const QString &design, TDDSet *master, TDDSet *d
     return ::RunFR3Report(design, {master, detail}, false);
 }
 
-bool TBillOutputs::PrintReport(const QString &design, TDDSet *bill, TDDSet *lines, const QString &printer)
+bool TBillOutputs::PrintReport(const QString &design, TDDSet *bill, TDDSet *lines, const QString &printer,
+                               bool keepAtTable)
 {
-    return ::PrintReport(design, bill, lines, printer).sent;
+    return ::PrintReport(design, bill, lines, printer, keepAtTable).sent;
 }
 
 bool TBillOutputs::ShowReportText(const QString &caption, const QStringList &lines)

@@ -33,8 +33,10 @@ public:
     // A FastReport design run over two data sets (the design menu items, the
     // customer statement); false when it did not run.
     virtual bool RunFR3Report(const QString &design, TDDSet *master, TDDSet *detail);
-    // A report through the print dispatcher on `printer`; true when it was sent.
-    virtual bool PrintReport(const QString &design, TDDSet *bill, TDDSet *lines, const QString &printer);
+    // A report through the print dispatcher on `printer`, in the bill printing's
+    // bill-keeping mode `keepAtTable` (PrintDispatcher.h); true when it was sent.
+    virtual bool PrintReport(const QString &design, TDDSet *bill, TDDSet *lines, const QString &printer,
+                             bool keepAtTable);
     // A printed text in the text viewer (a print whose output is the screen).
     virtual bool ShowReportText(const QString &caption, const QStringList &lines);
 };

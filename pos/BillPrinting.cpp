@@ -15,7 +15,6 @@
 #include "core/base/Prompter.h"
 #include "reports/RawPrinting.h"
 #include "pos/RoomCharge.h"
-#include "reports/ReportGlobals.h"
 #include "reports/ReportOutputs.h"
 #include "core/sql/SchemaCatalogue.h"
 #include "core/session/SettingsCatalogue.h"
@@ -106,23 +105,15 @@ class KeepModeOff
 {
 public:
     explicit KeepModeOff(TBillSwitches &switches)
-        : m_switches(switches), m_switch(switches.BillKeepAtTableMode), m_source(BillKeepAtTableModeSource)
+        : m_switches(switches), m_switch(switches.BillKeepAtTableMode)
     {
         m_switches.BillKeepAtTableMode = false;
-        if (m_source)
-            BillKeepAtTableModeSource = [] { return false; };
     }
-    ~KeepModeOff()
-    {
-        m_switches.BillKeepAtTableMode = m_switch;
-        if (m_source)
-            BillKeepAtTableModeSource = m_source;
-    }
+    ~KeepModeOff() { m_switches.BillKeepAtTableMode = m_switch; }
 
 private:
     TBillSwitches &m_switches;
     bool m_switch;
-    std::function<bool()> m_source;
 };
 
 // The workstation's width of the shipped templates ("Printer" / "Hazır Şablon
@@ -476,7 +467,7 @@ bool TBillPrinting::printDesign(const QString &design, const QString &printer, Q
     const PrintDecision d = Decide(design);
     if (d.step != ReportStep::ShowText && !IsRaw(d))
         return false;
-    const TExpandedReport e = ExpandTextTemplate(design, &bill(), &lines());
+    const TExpandedReport e = ExpandTextTemplate(design, &bill(), &lines(), m_fdm.KeepBillAtTable());
     if (e.status != ExpandStatus::Done) {
         error = e.error;
         return false;
@@ -559,7 +550,7 @@ bool TBillPrinting::printBillAs(int language)
             cancelBillEdit();
             // A closed bill's lines stay as they are.
             if (!closed)
-                SetBillLineFlag(QStringLiteral("YAZ"), b.AsInteger(QStringLiteral("FISCOUNTER")), keys);
+                SetBillLineFlag(m_fdm, QStringLiteral("YAZ"), b.AsInteger(QStringLiteral("FISCOUNTER")), keys);
         },
         true, ShowFailure);
     if (!printed)
@@ -742,7 +733,7 @@ bool TBillPrinting::PrintTableCopy()
             if (!printDesign(design, printer, viewer, error))
                 PrintFailed(error);
             writeBill({{QStringLiteral("YAZCOUNT"), count + 1}});
-            SetBillLineFlag(QStringLiteral("YAZ"), b.AsInteger(QStringLiteral("FISCOUNTER")), keys);
+            SetBillLineFlag(m_fdm, QStringLiteral("YAZ"), b.AsInteger(QStringLiteral("FISCOUNTER")), keys);
         },
         false, ShowFailure);
     if (!printed)
@@ -759,7 +750,7 @@ void TBillPrinting::MarkLinesPrinted(const QList<int> &printedKeys)
         return;
     const QList<int> keys = printedKeys.isEmpty() ? lineKeys() : printedKeys;
     const bool marked = runOnBill(
-        [&] { SetBillLineFlag(QStringLiteral("YAZ"), bill().AsInteger(QStringLiteral("FISCOUNTER")), keys); }, false,
+        [&] { SetBillLineFlag(m_fdm, QStringLiteral("YAZ"), bill().AsInteger(QStringLiteral("FISCOUNTER")), keys); }, false,
         [](const QString &e) { HandleError(QStringLiteral("Query Calismadi : ") + e); });
     // The lines data set shows the marks.
     if (marked)
@@ -950,7 +941,7 @@ bool TBillPrinting::InvoiceButton()
             return false;   // nothing printed; the bill stays open
         if (SettingText(settings::FaturaCiktisindaFR3Kullan) ==
             QLatin1String("0"))
-            printed = m_out.PrintReport(QStringLiteral("MVFatura.RPF"), &b, &lines(), printer);
+            printed = m_out.PrintReport(QStringLiteral("MVFatura.RPF"), &b, &lines(), printer, m_fdm.KeepBillAtTable());
         else
             printed = printFR3(QStringLiteral("MVFatura.FR3"), &b, &lines());
     }
@@ -966,7 +957,7 @@ bool TBillPrinting::PrintBillHeader()
     if (!billOpen())
         return false;
     EnsureDefaultTemplates(&m_db);
-    return m_out.PrintReport(QStringLiteral("ADSBAS.RPF"), &bill(), &lines(), BillPrinterName());
+    return m_out.PrintReport(QStringLiteral("ADSBAS.RPF"), &bill(), &lines(), BillPrinterName(), m_fdm.KeepBillAtTable());
 }
 
 bool TBillPrinting::PrintBillContent()
@@ -974,7 +965,7 @@ bool TBillPrinting::PrintBillContent()
     if (!billOpen())
         return false;
     EnsureDefaultTemplates(&m_db);
-    return m_out.PrintReport(QStringLiteral("ADISSON.RPF"), &bill(), &lines(), BillPrinterName());
+    return m_out.PrintReport(QStringLiteral("ADISSON.RPF"), &bill(), &lines(), BillPrinterName(), m_fdm.KeepBillAtTable());
 }
 
 // The bill in full on the roll printer. It prints what is stored, so the
@@ -1027,7 +1018,7 @@ bool TBillPrinting::PrintBillOnRollPrinter()
         return false;
     reopenLines();
     if (!inside)
-        return m_out.PrintReport(design, &b, &lines(), printer);
+        return m_out.PrintReport(design, &b, &lines(), printer, m_fdm.KeepBillAtTable());
     if (!viewer.isEmpty())
         m_out.ShowReportText(design, viewer);
     return true;
@@ -1048,7 +1039,8 @@ int TBillPrinting::PrintOpenBills()
         return 0;
     }
     for (b.First(); !b.Eof(); b.Next())
-        if (m_out.PrintReport(QStringLiteral("ADISYON.RPF"), &b, &lines(), m_fdm.BillSwitches().OpenBillsPrinter))
+        if (m_out.PrintReport(QStringLiteral("ADISYON.RPF"), &b, &lines(), m_fdm.BillSwitches().OpenBillsPrinter,
+                             m_fdm.KeepBillAtTable()))
             ++printed;
     // No bill of the list stays the open bill.
     m_fdm.CloseBillDataSets();

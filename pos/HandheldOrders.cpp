@@ -44,11 +44,12 @@ struct QuietSender {
     ~QuietSender() { SharedTranPrn().DefaultMessage = previous; }
 };
 
-// Prints a template on a printer; the failure's text, empty when it printed.
-QString Print(const QString &report, TDDSet &header, TDDSet &lines, const QString &printer)
+// Prints a template on a printer (a bill in the bill-keeping mode
+// `keepAtTable`); the failure's text, empty when it printed.
+QString Print(const QString &report, TDDSet &header, TDDSet &lines, const QString &printer, bool keepAtTable = false)
 {
     QuietSender quiet;
-    const PrintReportResult r = PrintReport(report, &header, &lines, printer);
+    const PrintReportResult r = PrintReport(report, &header, &lines, printer, keepAtTable);
     if (r.sent)
         return QString();
     if (!r.error.isEmpty())
@@ -262,6 +263,7 @@ bool HandheldOrders::PrintBill(int billKey)
         bill.ShareSessionOf(*Workstation);
     if (!bill.OpenTableBill(QString(), billKey))
         throw SqlError(QStringLiteral("Adisyon okunamadı; yazdırılmadı."));
+    const bool keepAtTable = bill.KeepBillAtTable();
     bill.RunBillChange([&] {
         // Equal lines merged into one, printed and sent, with their
         // discounts; an unsent line (its order printer failed) keeps waiting
@@ -286,7 +288,7 @@ bool HandheldOrders::PrintBill(int billKey)
         OpenSet(lines, QStringLiteral("SELECT URUN.ADI AS URUNADI,ADSSATIR.* FROM ADSSATIR,URUN WHERE "
                                       "ADSSATIR.URUNKODU=URUN.KODU AND FISCOUNTER=0") +
                            key);
-        const QString failure = Print(QStringLiteral("ADISYON.RPF"), header, lines, printer);
+        const QString failure = Print(QStringLiteral("ADISYON.RPF"), header, lines, printer, keepAtTable);
         if (!failure.isEmpty())
             throw SqlError(failure);
         Exec(db, QStringLiteral("UPDATE MASALAR SET STATU = 2 WHERE MASANO=? AND DEPART=?"),

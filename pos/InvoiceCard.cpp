@@ -241,7 +241,7 @@ SplitPrint PrintParts(TFDM &fdm, int parts)
     for (int part = 1; part <= parts; ++part) {
         QString error;
         try {
-            const PrintReportResult r = PrintReport(design, fdm.tAdisyon, fdm.tAdsSatir, printer);
+            const PrintReportResult r = PrintReport(design, fdm.tAdisyon, fdm.tAdsSatir, printer, fdm.KeepBillAtTable());
             if (r.sent) {
                 ++result.printed;
                 continue;

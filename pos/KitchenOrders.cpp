@@ -38,16 +38,16 @@ using dbaccess::Query;
 
 // A few hundred keys a statement; only lines still stored and not flagged
 // yet are touched.
-void SetBillLineFlag(const QString &flag, int billKey, const QList<int> &keys)
+void SetBillLineFlag(TFDM &fdm, const QString &flag, int billKey, const QList<int> &keys)
 {
     if (keys.isEmpty())
         return;
-    if (!FDM || !FDM->tAdisyon->Active() || FDM->tAdisyon->IsEmpty() ||
-        FDM->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")) != billKey)
+    if (!fdm.tAdisyon->Active() || fdm.tAdisyon->IsEmpty() ||
+        fdm.tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")) != billKey)
         throw SqlError(QStringLiteral("Adisyon açık değil; satırlar işaretlenemedi."));
-    TRivuvezDB &db = FDM->Connection();
+    TRivuvezDB &db = fdm.Connection();
     const QString value = db.Driver().FlagLiteral(true);
-    FDM->RunBillChange([&] {
+    fdm.RunBillChange([&] {
         for (qsizetype from = 0; from < keys.size(); from += 400)
             Exec(db, QStringLiteral("UPDATE ADSSATIR SET ") + flag + QLatin1Char('=') + value +
                  QStringLiteral(" WHERE FISCOUNTER=") + QString::number(billKey) + QStringLiteral(" AND (") + flag +
@@ -338,7 +338,7 @@ bool TFDM::SendOrders()
                                         "AND ABS(ADET-?)<0.0000001"),
                      {l.key, billKey, l.code, l.quantity}) != 1)
                 ++changed;
-        SetBillLineFlag(QStringLiteral("SIP"), billKey, withoutTicket);
+        SetBillLineFlag(*this, QStringLiteral("SIP"), billKey, withoutTicket);
     };
     QString markError;
     try {

@@ -29,6 +29,7 @@
 #include <QList>
 #include <QString>
 
+class TFDM;
 class TRivuvezDB;
 
 // The setting key of a group's order printer (after the department code).
@@ -45,10 +46,10 @@ QString NoOrderPrinterText(int group, int count);
 QString OrderChangedText(int count);
 
 // Sets the flag column (YAZ or SIP) of those of these lines of the open bill
-// of FDM (billKey) that are still stored and not flagged yet, in one change of
+// of `fdm` (billKey) that are still stored and not flagged yet, in one change of
 // the bill (TFDM::RunBillChange: the stored bill is locked first; a closed or
 // vanished bill refuses). Throws SqlError (BillClosedError).
-void SetBillLineFlag(const QString &flag, int billKey, const QList<int> &lineKeys);
+void SetBillLineFlag(TFDM &fdm, const QString &flag, int billKey, const QList<int> &lineKeys);
 
 // Merges the equal lines of a bill (the same product, price, waiter, person,
 // discount, discount kind, revenue group, happy-hour state and barcode) into

@@ -455,7 +455,9 @@ TRestaurantPayment::PayResult TRestaurantPayment::TakePayment()
         if (!AskYesNo(QStringLiteral("Hesap Kapatmak İçin Adisyonu Tekrar Takınız")))
             return PayResult::Waiting;
         TDDSet *lines = m_fdm.tAdsSatir;
-        billpay::Guarded([&] { m_printing.Outputs().PrintReport(QStringLiteral("AdsHKapat.Rpf"), &b, lines, printer); });
+        billpay::Guarded([&] {
+            m_printing.Outputs().PrintReport(QStringLiteral("AdsHKapat.Rpf"), &b, lines, printer, m_fdm.KeepBillAtTable());
+        });
     }
     finish();
     return PayResult::Closed;

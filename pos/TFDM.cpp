@@ -18,7 +18,6 @@
 #include "core/session/TFSDM.h"
 #include "core/sql/Transaction.h"
 #include "core/base/TurkishCase.h"
-#include "reports/ReportGlobals.h"
 
 #include <QLocale>
 #include <QSqlQuery>
@@ -318,8 +317,6 @@ TFDM::~TFDM()
     tAdsSatir->AfterClose = nullptr;
     if (FDM == this)
         FDM = nullptr;
-    if (m_installedKeepModeSource)
-        BillKeepAtTableModeSource = nullptr;
 }
 
 TBillSwitches &TFDM::BillSwitches()
@@ -337,16 +334,12 @@ void TFDM::EnsureBillSwitches()
 void TFDM::LoadBillSwitches()
 {
     m_billSwitches = ReadBillSwitches();
-    if (!BillKeepAtTableModeSource) {
-        BillKeepAtTableModeSource = [this] { return m_billSwitches.BillKeepAtTableMode; };
-        m_installedKeepModeSource = true;
-    }
 }
 
 bool TFDM::KeepBillAtTable()
 {
     EnsureBillSwitches();
-    return BillKeepAtTableModeSource ? BillKeepAtTableModeSource() : m_billSwitches.BillKeepAtTableMode;
+    return m_billSwitches.BillKeepAtTableMode;
 }
 
 TRivuvezDB &TFDM::Connection() const

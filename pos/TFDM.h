@@ -143,12 +143,10 @@ public:
     // by LoadBillSwitches (the main window's show), else once on first use.
     TBillSwitches &BillSwitches();
     void EnsureBillSwitches();
-    // Reads them again. The first module to read them, when nothing else did,
-    // installs BillKeepAtTableModeSource for the text engine (its own
-    // bill-keeping switch, until the module goes).
+    // Reads them again.
     void LoadBillSwitches();
-    // The bill-keeping mode in force: BillKeepAtTableModeSource when installed,
-    // else the switch.
+    // The bill-keeping mode in force (the switch): the bill printing hands it
+    // to the text engine with every bill template it prints.
     bool KeepBillAtTable();
 
     // ---- Time ------------------------------------------------------------------
@@ -449,7 +447,6 @@ private:
     TTillSettings m_ownSettings;             // the settings until others are handed in
     TTillSettings *m_settings = &m_ownSettings;
     TBillSwitches m_billSwitches;
-    bool m_installedKeepModeSource = false;   // BillKeepAtTableModeSource reads m_billSwitches
     QSet<QString> m_departmentMisses, m_waiterMisses;
     struct StayDates {
         QVariant in, out;

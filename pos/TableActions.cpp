@@ -54,15 +54,13 @@ QString UndefinedTableText(const QString &table)
            Translate(QStringLiteral("Lütfen Yeni Bir Masa Seçiniz!"));
 }
 
-OpenOutcome OpenBill(const OpenRequest &request)
+OpenOutcome OpenBill(TFDM &fdm, const OpenRequest &request)
 {
     const StartSwitches &sw = CurrentSwitches();
     if (request.table.isEmpty())
         return OpenOutcome::NeedTable;
     if (sw.personsRequired && request.persons.isEmpty())
         return OpenOutcome::NeedPersons;
-    ZV_CHECK(FDM, return OpenOutcome::Failed);
-    TFDM &fdm = *FDM;
     TTillSession &till = fdm.Till();
     const QString table = request.table;
     const QString department = till.DepartmentCode;
@@ -130,12 +128,12 @@ OpenOutcome OpenBill(const OpenRequest &request)
     return outcome;
 }
 
-void SetTableState(const TTillSession &till, const QString &table, int state)
+void SetTableState(TFDM &fdm, const QString &table, int state)
 {
     RunSQL(QStringLiteral("UPDATE MASALAR SET STATU = ") + QString::number(state) + QStringLiteral(" WHERE MASANO=") +
-           SQLQuote(table) + QStringLiteral(" AND DEPART = ") + SQLQuote(till.DepartmentCode));
-    if (state != StateReserved && FDM)
-        FDM->CloseBillDataSets();
+           SQLQuote(table) + QStringLiteral(" AND DEPART = ") + SQLQuote(fdm.Till().DepartmentCode));
+    if (state != StateReserved)
+        fdm.CloseBillDataSets();
 }
 
 bool TableTaken(const QString &department, const QString &table)

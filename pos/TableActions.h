@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+class TFDM;
 struct TTillSession;
 
 namespace tableactions {
@@ -56,19 +57,19 @@ enum class OpenOutcome {
     Created,          // a new bill is open; the page stays
     Failed,           // shown
 };
-// On FDM, for the department of its till session; a waiter given becomes the
-// session's current waiter (back to the one before when no bill of its own
-// was made).
-OpenOutcome OpenBill(const OpenRequest &request);
+// On `fdm`, for the department of its till session; a waiter given becomes
+// the session's current waiter (back to the one before when no bill of its
+// own was made).
+OpenOutcome OpenBill(TFDM &fdm, const OpenRequest &request);
 
 // The message of an undefined table: the number, a blank and three lines.
 QString UndefinedTableText(const QString &table);
 
 // The table states the table window sets.
 enum TableState { StateFree = 0, StateReserved = 4, StateClosed = 5 };
-// Sets STATU of the table of the till's department (errors are shown).
-// Cleaning and closing also close the bill data sets.
-void SetTableState(const TTillSession &till, const QString &table, int state);
+// Sets STATU of the table of the department of `fdm`'s till session (errors
+// are shown). Cleaning and closing also close its bill data sets.
+void SetTableState(TFDM &fdm, const QString &table, int state);
 
 // The move target check: true when the department's table has a bill.
 bool TableTaken(const QString &department, const QString &table);

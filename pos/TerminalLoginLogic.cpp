@@ -240,10 +240,8 @@ Result SignIn(TTillSession &till, const QString &departmentCode, const QString &
     return Result::Accepted;
 }
 
-bool FinishSignIn()
+bool FinishSignIn(TFDM &fdm)
 {
-    ZV_CHECK(FDM, return false);
-    TFDM &fdm = *FDM;
     if (fdm.Till().TableServiceMode) {
         fdm.CloseBillDataSets();
         return true;

@@ -12,6 +12,7 @@
 #include <QString>
 
 class TDDSet;
+class TFDM;
 class TRivuvezDB;
 struct TTillSession;
 
@@ -88,8 +89,9 @@ QString WrongCodeText();     // "Yanlış Kod ! Lütfen Yeniden Deneyiniz..."
 // After the main window's department set-up: in table service the bill data
 // sets are closed (the waiter chooses a table); in fast sale the waiter's own
 // bill (table number = waiter code) is opened, or created with one person and
-// the waiter. False when the bill could not be opened (shown).
-bool FinishSignIn();
+// the waiter. On `fdm` and its till session. False when the bill could not
+// be opened (shown).
+bool FinishSignIn(TFDM &fdm);
 
 // A stored waiter row (GARSON) whose code or name is typed over describes
 // another waiter: the password it carried belonged to the one before and is

@@ -42,7 +42,7 @@ struct TTillSettings {
                                      // from the fixed rates of section "Döviz"
     QString DefaultCustomerCode = QStringLiteral("T9999");  // CIN.KNO of the room "T9999", else "T9999"
     bool BillKeepAtTableMode = false;  // Adisyon/"Adisyonu Yazdirip Masaya Birak": printed bills stay at
-                                       // the table (the reports read it through BillKeepAtTableModeSource)
+                                       // the table (the bill printing reads its module's bill switches)
     bool ProgramEnglishMode = false;   // Sistem/"Program Dili İngilizce": the English mode of the shared
                                        // services (switched on at the show, never off)
 };

@@ -196,7 +196,8 @@ bool SaveReportText(const QStringList &lines)
     return true;
 }
 
-PrintReportResult PrintReport(const QString &reportName, TDDSet *header, TDDSet *lines, const QString &printerName)
+PrintReportResult PrintReport(const QString &reportName, TDDSet *header, TDDSet *lines, const QString &printerName,
+                              bool billKeepAtTableMode)
 {
     PrintReportResult r;
     r.decision = DecidePrintReport(reportName, PrintReportSettings::Read(reportName));
@@ -214,7 +215,7 @@ PrintReportResult PrintReport(const QString &reportName, TDDSet *header, TDDSet 
     QStringList text;
     QString header1, header2;
     if (d.expand) {
-        const TExpandedReport e = ExpandTextTemplate(reportName, header, lines);
+        const TExpandedReport e = ExpandTextTemplate(reportName, header, lines, billKeepAtTableMode);
         if (e.status == ExpandStatus::Abandoned)
             return r;
         if (e.status == ExpandStatus::Failed) {

@@ -63,8 +63,10 @@ struct PrintReportResult {
 };
 
 // Prints a template. `printerName` is the raw printer ("" asks).
+// `billKeepAtTableMode`: the bill printing's bill-keeping mode, for a bill's
+// template (lines of a bill printed before print as empty lines).
 PrintReportResult PrintReport(const QString &reportName, TDDSet *header, TDDSet *lines,
-                              const QString &printerName = QString());
+                              const QString &printerName = QString(), bool billKeepAtTableMode = false);
 
 // The raw printer output of an expanded report: the printer is the named one
 // when it is listed (or the last listed name containing it, or an explicit

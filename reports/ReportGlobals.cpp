@@ -3,6 +3,5 @@
 QString ReportConditionText;
 QString ReportTitleText;
 std::function<QString()> ReportQueryWhereCondition;
-std::function<bool()> BillKeepAtTableModeSource;
 std::function<TDDSet *()> BranchTable;
 std::function<bool()> ReportQueryDialogIsOpen;

@@ -15,11 +15,6 @@ extern QString ReportTitleText;
 // is open. The query dialog installs it.
 extern std::function<QString()> ReportQueryWhereCondition;
 
-// The bill-keeping flag of the point-of-sale front end: already printed bill
-// lines are then printed as empty lines. The front end installs it; unset
-// means off.
-extern std::function<bool()> BillKeepAtTableModeSource;
-
 class TDDSet;
 // The branch table of the shared data module (tSube), which report designs
 // find on frDB6 when it is open; unset: none. Whoever keeps that table

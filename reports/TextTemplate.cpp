@@ -1052,7 +1052,6 @@ TemplateContext TemplateContext::FromProgram(const TRivuvezDB *db)
     c.conditionText = ReportConditionText;
     c.whereCondition = ReportQueryWhereCondition ? ReportQueryWhereCondition() : QString();
     c.ledgerBalanceByDifference = CoreValues.LedgerBalanceByDifference;
-    c.billKeepAtTableMode = BillKeepAtTableModeSource && BillKeepAtTableModeSource();
     c.boldByFontField =
         ReadStationConfig(QStringLiteral("Printer"), QStringLiteral("FONT Alanina Göre Koyu Yaz"), QStringLiteral("0")) ==
         QLatin1String("1");
@@ -1088,12 +1087,14 @@ bool IsInReportFolder(const QString &path)
     return false;
 }
 
-TExpandedReport ExpandTextTemplate(const QString &reportName, TDDSet *header, TDDSet *lines)
+TExpandedReport ExpandTextTemplate(const QString &reportName, TDDSet *header, TDDSet *lines, bool billKeepAtTableMode)
 {
     // The heading names the database the report reads: its header's, else its
     // lines', else that of the shared report data set its own query runs on.
     const TDDSet *source = header ? header : lines ? lines : FSDM ? FSDM->q : nullptr;
-    return ExpandTextTemplate(reportName, header, lines, TemplateContext::FromProgram(source ? source->Connection() : nullptr));
+    TemplateContext context = TemplateContext::FromProgram(source ? source->Connection() : nullptr);
+    context.billKeepAtTableMode = billKeepAtTableMode;
+    return ExpandTextTemplate(reportName, header, lines, context);
 }
 
 TExpandedReport ExpandTextTemplate(const QString &reportName, TDDSet *header, TDDSet *lines,

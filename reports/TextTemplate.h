@@ -69,7 +69,8 @@ struct TemplateContext {
     QString conditionText;                     // ReportConditionText
     QString whereCondition;                    // the query dialog's WHERE condition
     bool ledgerBalanceByDifference = false;
-    bool billKeepAtTableMode = false;
+    bool billKeepAtTableMode = false;          // the bill printing's bill-keeping mode: lines of a bill
+                                               // printed before print as empty lines (FromProgram: off)
     bool boldByFontField = false;              // Printer / "FONT Alanina Göre Koyu Yaz"
     int boldByte = 71;                         // Printer / "Dos Çıktısında Koyu Yazı Modu"
     int boldOffByte = 72;                      // Printer / "Dos Çıktısında Koyu Yazı Modu İptali"
@@ -96,10 +97,12 @@ struct TExpandedReport {
 
 // Loads "Tsr\" + reportName under the program folder and expands it. The data
 // sets are left on their first record. Without a context, the program's
-// (FromProgram) on the connection of the data set the report reads. Also keeps the page header pair for
+// (FromProgram) on the connection of the data set the report reads, with the
+// caller's bill-keeping mode (`billKeepAtTableMode`). Also keeps the page header pair for
 // LastPageHeader(). A template query runs only when the template lies in one
 // of the program's report folders ("Tsr\", "Rpr\", "RprSS\", "RprX\", "RPRTSR\").
-TExpandedReport ExpandTextTemplate(const QString &reportName, TDDSet *header, TDDSet *lines);
+TExpandedReport ExpandTextTemplate(const QString &reportName, TDDSet *header, TDDSet *lines,
+                                   bool billKeepAtTableMode = false);
 TExpandedReport ExpandTextTemplate(const QString &reportName, TDDSet *header, TDDSet *lines,
                                    const TemplateContext &context);
 

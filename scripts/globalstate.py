@@ -55,14 +55,9 @@ ALLOWED = {
     # The global bill module itself.
     'pos/TFDM.h': (1, 0, 'declares the global bill module'),
     'pos/TFDM.cpp': (5, 0, 'defines FDM and makes the first bill module it'),
-    # Rules that reach the open bill through FDM.
-    'pos/KitchenOrders.cpp': (6, 0, "SetBillLineFlag changes the lines of FDM's open bill on FDM's connection; "
-                              'the other routines are members of the bill module'),
-    'pos/TableActions.cpp': (4, 6, 'opens a bill on a table through FDM; table states and lookups on the shared '
-                             'connection'),
-    'pos/TerminalLoginLogic.cpp': (2, 1, "the sign-in opens the waiter's bill through FDM and reads the waiter's "
-                                   'level on the shared connection'),
     # Rules whose class or functions are not handed a connection yet.
+    'pos/TableActions.cpp': (0, 6, 'table states and lookups on the shared connection'),
+    'pos/TerminalLoginLogic.cpp': (0, 1, "the sign-in reads the waiter's level on the shared connection"),
     'pos/BillArchive.cpp': (0, 2, 'the archive list reads bill counts and sums on the shared connection'),
     'pos/CallerId.cpp': (0, 1, "the workstation's one caller-ID hub writes the call log on the shared "
                          'connection'),

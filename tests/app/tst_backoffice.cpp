@@ -184,7 +184,7 @@ void TstBackOffice::init()
     ResetWorkingValues(QString(), QString(), QString());
     m_terminated = false;
     m_ended = 0;
-    TerminalLoginHook = [](QWidget *parent) { return RunTerminalLogin(parent); };
+    TerminalLoginHook = [](TFDM &fdm, QWidget *parent) { return RunTerminalLogin(fdm, parent); };
     TerminateApplicationHook = [this] { m_terminated = true; };
     EndProgram = [this] { ++m_ended; };
 }

@@ -138,7 +138,7 @@ void TstBillRoad::init()
     ResetWorkingValues(QString(), QString(), QString());
     m_terminated = false;
     // The program's sign-in: the terminal login window.
-    TerminalLoginHook = [](QWidget *parent) { return RunTerminalLogin(parent); };
+    TerminalLoginHook = [](TFDM &fdm, QWidget *parent) { return RunTerminalLogin(fdm, parent); };
     TerminateApplicationHook = [this] { m_terminated = true; };
 }
 

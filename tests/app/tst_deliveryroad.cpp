@@ -84,7 +84,7 @@ private:
 void TstDeliveryRoad::init()
 {
     ResetWorkingValues(QString(), QString(), QString());
-    TerminalLoginHook = [](QWidget *parent) { return RunTerminalLogin(parent); };
+    TerminalLoginHook = [](TFDM &fdm, QWidget *parent) { return RunTerminalLogin(fdm, parent); };
     TerminateApplicationHook = [] {};
 }
 

@@ -399,7 +399,7 @@ void TstMenuWalk::init()
     m_logins = 0;
     m_billTable.clear();
     // The demo's restaurant and its first waiter.
-    TerminalLoginHook = [this](QWidget *) {
+    TerminalLoginHook = [this](TFDM &, QWidget *) {
         ++m_logins;
         TestTill().DepartmentCode = QStringLiteral("01");
         TestTill().DepartmentName = QStringLiteral("RESTORAN");

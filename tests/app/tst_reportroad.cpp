@@ -71,7 +71,7 @@ private:
 void TstReportRoad::init()
 {
     ResetWorkingValues(QString(), QString(), QString());
-    TerminalLoginHook = [](QWidget *) {
+    TerminalLoginHook = [](TFDM &, QWidget *) {
         TestTill().DepartmentCode = QStringLiteral("01");
         TestTill().DepartmentName = QStringLiteral("RESTORAN");
         TestTill().WaiterCode = QStringLiteral("05");

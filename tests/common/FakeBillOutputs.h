@@ -31,10 +31,11 @@ public:
         runFR3Report(design, master, detail);
         return true;
     }
-    bool PrintReport(const QString &design, TDDSet *bill, TDDSet *lines, const QString &printer) override
+    bool PrintReport(const QString &design, TDDSet *bill, TDDSet *lines, const QString &printer,
+                     bool keepAtTable) override
     {
         if (!printReport)
-            return TBillOutputs::PrintReport(design, bill, lines, printer);
+            return TBillOutputs::PrintReport(design, bill, lines, printer, keepAtTable);
         printReport(design, bill, lines, printer);
         return true;
     }

@@ -203,7 +203,7 @@ bool Station::Start(const QString &waiter, int merge)
         r.table = table;
         r.persons = QStringLiteral("2");
         r.waiter = m_waiterCaption;
-        tableactions::OpenBill(r);
+        tableactions::OpenBill(*m_fdm, r);
     };
     m_session->LoadDepartmentTabs();
     m_session->SetupDepartment();

@@ -136,6 +136,7 @@ private Q_SLOTS:
     void printLanguage_data();
     void printLanguage();
     void rollPrinter();
+    void keepModeIsEachPrintingsOwn();
     void rollPrinterRecordsTaxOnly_data();
     void rollPrinterRecordsTaxOnly();
     void invoice_data();
@@ -883,13 +884,51 @@ void TstBillPrint::rollPrinter()
     QVERIFY(printing().PrintBillOnRollPrinter());
     QVERIFY(m_fdm->KeepBillAtTable());
     QVERIFY(ReadFile(ws.path(QStringLiteral("rulo.prn"))).contains("K\x99" "FTE"));
-    // The same print in the mode blanks the printed line.
+    // The same print in the module's mode blanks the printed line.
     QVERIFY(PrintReport(QStringLiteral("ADISYON.RPF"), m_fdm->tAdisyon, m_fdm->tAdsSatir,
-                        QStringLiteral("file:") + ws.path(QStringLiteral("masa.prn"))).sent);
+                        QStringLiteral("file:") + ws.path(QStringLiteral("masa.prn")), m_fdm->KeepBillAtTable())
+                .sent);
     const QByteArray table = ReadFile(ws.path(QStringLiteral("masa.prn")));
     QVERIFY(!table.isEmpty());
     QVERIFY(!table.contains("K\x99" "FTE"));
     ZIVO_MONEY_CHECKS(*FSDM->DB, &books);
+}
+
+// A bill template prints in the bill-keeping mode of the printing's own
+// module: two workstations (own connection, own session) print the same
+// bill, printed before with its line printed; the one keeping bills at the
+// table blanks the printed line, the other prints it, although the first
+// read its switches before the second.
+void TstBillPrint::keepModeIsEachPrintingsOwn()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    AddLines(*m_fdm, QStringLiteral("K1"), 1);
+    EXEC(QStringLiteral("UPDATE ADSSATIR SET YAZ=1"));
+    TDDSet &b = *m_fdm->tAdisyon;
+    QVERIFY(b.Edit());
+    b.SetValue(QStringLiteral("YAZCOUNT"), 1);
+    QVERIFY(b.Post());
+    m_fdm->BillSwitches().BillKeepAtTableMode = true;
+    m_fdm->BillSwitches().OpenBillsPrinter = QStringLiteral("file:") + ws.path(QStringLiteral("kept.prn"));
+
+    TTillSession session = TestTill();
+    TRivuvezDB db;
+    db.SetConnectionString(FSDM->DB->ConnectionString());
+    TFDM other(&db);
+    other.SetTillSession(session);
+    other.LoadBillSwitches();
+    other.BillSwitches().BillKeepAtTableMode = false;
+    other.BillSwitches().OpenBillsPrinter = QStringLiteral("file:") + ws.path(QStringLiteral("full.prn"));
+    FakeBillOutputs outputs;
+    QCOMPARE(TBillPrinting(other, outputs).PrintOpenBills(), 1);
+    QCOMPARE(printing().PrintOpenBills(), 1);
+
+    const QByteArray full = ReadFile(ws.path(QStringLiteral("full.prn")));
+    const QByteArray kept = ReadFile(ws.path(QStringLiteral("kept.prn")));
+    QVERIFY2(full.contains("K\x99" "FTE"), full.constData());
+    QVERIFY(!kept.isEmpty());
+    QVERIFY2(!kept.contains("K\x99" "FTE"), kept.constData());
 }
 
 void TstBillPrint::rollPrinterRecordsTaxOnly_data()

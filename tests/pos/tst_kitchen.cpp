@@ -18,6 +18,8 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+#include <utility>
+
 namespace {
 
 // A network printer on 127.0.0.1: collects what every job sends.
@@ -107,6 +109,7 @@ private Q_SLOTS:
     void mergeKeepsTheTotal_data();
     void mergeKeepsTheTotal();
     void mergeWhileAnotherWorkstationAddsLines();
+    void lineFlagOnTheModuleHandedIn();
 
 private:
     bool setUp(testenv::Workspace &ws);
@@ -539,7 +542,7 @@ void TstKitchen::closedBillSendsNothing()
 
     QVERIFY(m_fdm->OpenTableBill(QString(), m_bill));
     QVERIFY(m_fdm->tAdisyon->AsString(QStringLiteral("MASANO")) == QLatin1String("Z5"));
-    QVERIFY_THROWS_EXCEPTION(BillClosedError, SetBillLineFlag(QStringLiteral("SIP"), m_bill,
+    QVERIFY_THROWS_EXCEPTION(BillClosedError, SetBillLineFlag(*m_fdm, QStringLiteral("SIP"), m_bill,
                                                               {Sql(QStringLiteral("SELECT MIN(COUNTER) FROM ADSSATIR")).toInt()}));
     ws.prompter()->clear();
     m_fdm->MarkOrdersSent();
@@ -725,6 +728,37 @@ static int RunMergeChild()
     }
     printf("%d\n", merged);
     return 0;
+}
+
+// The sent mark goes on the open bill of the module handed in: a second
+// workstation (own connection and session) marks its own bill's line; the
+// first module, whose open bill is another, is refused that bill and nothing
+// is marked by it.
+void TstKitchen::lineFlagOnTheModuleHandedIn()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    addLine(QStringLiteral("K1"), 1);
+    TTillSession session = TestTill();
+    TRivuvezDB db;
+    db.SetConnectionString(FSDM->DB->ConnectionString());
+    TFDM other(&db);
+    other.SetTillSession(session);
+    QVERIFY(other.OpenOrCreateTableBill(QStringLiteral("6")));
+    const int otherBill = other.tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
+    QVERIFY(otherBill != m_bill);
+    const int first = std::exchange(m_bill, otherBill);   // the helper adds to m_bill
+    const QList<int> keys{addLine(QStringLiteral("S1"), 1)};
+    m_bill = first;
+    const auto sent = [](int bill) {
+        return Sql(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE SIP=1 AND FISCOUNTER=") + QString::number(bill));
+    };
+
+    QVERIFY_THROWS_EXCEPTION(SqlError, SetBillLineFlag(*m_fdm, QStringLiteral("SIP"), otherBill, keys));
+    QCOMPARE(sent(otherBill), QStringLiteral("0"));
+    SetBillLineFlag(other, QStringLiteral("SIP"), otherBill, keys);
+    QCOMPARE(sent(otherBill), QStringLiteral("1"));
+    QCOMPARE(sent(m_bill), QStringLiteral("0"));
 }
 
 ZIVO_TEST_MAIN_WITH_CHILD(TstKitchen, "merge", RunMergeChild)

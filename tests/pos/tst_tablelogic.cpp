@@ -85,6 +85,7 @@ private Q_SLOTS:
     void tableState();
     void tableTaken();
     void concurrentOpenBill();
+    void secondWorkstation();
 
 private:
     bool setUp(testenv::Workspace &ws);
@@ -275,7 +276,7 @@ void TstTableLogic::fastSaleBillOnce()
     TestTill().TableServiceMode = false;
     QCOMPARE(terminallogin::SignIn(TestTill(), QStringLiteral("01"), QStringLiteral("05"), QStringLiteral("5"), *m_fdm->tDepart),
              Result::Accepted);
-    QVERIFY(terminallogin::FinishSignIn());
+    QVERIFY(terminallogin::FinishSignIn(*m_fdm));
     const int key = m_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
     QVERIFY(key > 0);
     QCOMPARE(Sql(QStringLiteral("SELECT MASANO FROM ADISYON WHERE FISCOUNTER=%1").arg(key)), QStringLiteral("05"));
@@ -284,7 +285,7 @@ void TstTableLogic::fastSaleBillOnce()
     m_fdm->CloseBillDataSets();
     QCOMPARE(terminallogin::SignIn(TestTill(), QStringLiteral("01"), QStringLiteral("05"), QStringLiteral("5"), *m_fdm->tDepart),
              Result::Accepted);
-    QVERIFY(terminallogin::FinishSignIn());
+    QVERIFY(terminallogin::FinishSignIn(*m_fdm));
     QCOMPARE(m_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")), key);
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADISYON")), QStringLiteral("1"));
 }
@@ -295,7 +296,7 @@ void TstTableLogic::tableServiceClosesBill()
     QVERIFY(setUp(ws));
     QVERIFY(m_fdm->OpenOrCreateTableBill(QStringLiteral("12")));
     TestTill().TableServiceMode = true;
-    QVERIFY(terminallogin::FinishSignIn());
+    QVERIFY(terminallogin::FinishSignIn(*m_fdm));
     QVERIFY(!m_fdm->tAdisyon->Active());
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADISYON")), QStringLiteral("1"));
 }
@@ -344,7 +345,7 @@ void TstTableLogic::openBill()
     ws.prompter()->clear();
 
     tableactions::OpenRequest request{table, persons, QStringLiteral("A-17"), QStringLiteral("B"), waiter};
-    QCOMPARE(tableactions::OpenBill(request), outcome);
+    QCOMPARE(tableactions::OpenBill(*m_fdm, request), outcome);
     QCOMPARE(TestTill().WaiterCode, currentWaiter);
     const QString where = QStringLiteral(" FROM ADISYON WHERE DEPKODU='01' AND MASANO=") + SQLQuote(table);
     if (outcome == OpenOutcome::UndefinedTable) {
@@ -373,14 +374,14 @@ void TstTableLogic::openExistingBill()
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
     WriteConfig(QStringLiteral("Garson"), QStringLiteral("Yeni Adisyon Açarken Garson Seç"), QStringLiteral("0"));
-    QCOMPARE(tableactions::OpenBill({QStringLiteral("12"), QStringLiteral("2"), QString(), QString(), QStringLiteral("05:AHMET")}),
+    QCOMPARE(tableactions::OpenBill(*m_fdm, {QStringLiteral("12"), QStringLiteral("2"), QString(), QString(), QStringLiteral("05:AHMET")}),
              OpenOutcome::OrderPage);
     const int key = m_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
     m_fdm->CloseBillDataSets();
     TestTill().WaiterCode = QStringLiteral("01");
     // Also when the table has become undefined meanwhile.
     EXEC(QStringLiteral("DELETE FROM MASALAR WHERE DEPART='01' AND MASANO='12'"));
-    QCOMPARE(tableactions::OpenBill({QStringLiteral("12"), QStringLiteral("6"), QString(), QString(), QStringLiteral("02:VELI")}),
+    QCOMPARE(tableactions::OpenBill(*m_fdm, {QStringLiteral("12"), QStringLiteral("6"), QString(), QString(), QStringLiteral("02:VELI")}),
              OpenOutcome::ExistingBill);
     QCOMPARE(m_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")), key);
     QCOMPARE(TestTill().WaiterCode, QStringLiteral("01"));
@@ -388,7 +389,7 @@ void TstTableLogic::openExistingBill()
     QCOMPARE(Sql(QStringLiteral("SELECT KISI FROM ADISYON")), QStringLiteral("2"));
     // The same table number in another department is another table.
     TestTill().DepartmentCode = QStringLiteral("02");
-    QCOMPARE(tableactions::OpenBill({QStringLiteral("12"), QStringLiteral("1"), QString(), QString(), QString()}),
+    QCOMPARE(tableactions::OpenBill(*m_fdm, {QStringLiteral("12"), QStringLiteral("1"), QString(), QString(), QString()}),
              OpenOutcome::OrderPage);
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADISYON")), QStringLiteral("2"));
 }
@@ -409,7 +410,7 @@ void TstTableLogic::billLeftTheTableMeanwhile()
             EXEC(QStringLiteral("UPDATE ADISYON SET MASANO='13' WHERE FISCOUNTER=900"));
     };
     ws.prompter()->clear();
-    QCOMPARE(tableactions::OpenBill({QStringLiteral("12"), QStringLiteral("2"), QString(), QString(), QStringLiteral("05:AHMET")}),
+    QCOMPARE(tableactions::OpenBill(*m_fdm, {QStringLiteral("12"), QStringLiteral("2"), QString(), QString(), QStringLiteral("05:AHMET")}),
              OpenOutcome::OrderPage);
     QVERIFY(moved);
     QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(ws.prompter()->messages().join(QLatin1Char('|'))));
@@ -423,11 +424,11 @@ void TstTableLogic::requiredEntries()
     using tableactions::OpenOutcome;
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
-    QCOMPARE(tableactions::OpenBill({QString(), QStringLiteral("1"), QString(), QString(), QString()}), OpenOutcome::NeedTable);
-    QCOMPARE(tableactions::OpenBill({QStringLiteral("12"), QString(), QString(), QString(), QString()}), OpenOutcome::WaiterPage);
+    QCOMPARE(tableactions::OpenBill(*m_fdm, {QString(), QStringLiteral("1"), QString(), QString(), QString()}), OpenOutcome::NeedTable);
+    QCOMPARE(tableactions::OpenBill(*m_fdm, {QStringLiteral("12"), QString(), QString(), QString(), QString()}), OpenOutcome::WaiterPage);
     m_fdm->CloseBillDataSets();
     tableactions::Switches.personsRequired = true;
-    QCOMPARE(tableactions::OpenBill({QStringLiteral("13"), QString(), QString(), QString(), QString()}), OpenOutcome::NeedPersons);
+    QCOMPARE(tableactions::OpenBill(*m_fdm, {QStringLiteral("13"), QString(), QString(), QString(), QString()}), OpenOutcome::NeedPersons);
     QCOMPARE(Sql(QStringLiteral("SELECT COUNT(*) FROM ADISYON WHERE MASANO='13'")), QStringLiteral("0"));
 }
 
@@ -466,13 +467,13 @@ void TstTableLogic::tableState()
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
     QVERIFY(m_fdm->OpenOrCreateTableBill(QStringLiteral("13")));
-    tableactions::SetTableState(TestTill(), QStringLiteral("12"), state);
+    tableactions::SetTableState(*m_fdm, QStringLiteral("12"), state);
     QCOMPARE(Sql(QStringLiteral("SELECT STATU FROM MASALAR WHERE DEPART='01' AND MASANO='12'")).toInt(), state);
     QCOMPARE(Sql(QStringLiteral("SELECT STATU FROM MASALAR WHERE DEPART='02' AND MASANO='12'")), QStringLiteral("1"));
     QCOMPARE(Sql(QStringLiteral("SELECT STATU FROM MASALAR WHERE DEPART='01' AND MASANO='13'")), QStringLiteral("1"));
     QCOMPARE(m_fdm->tAdisyon->Active(), !closesBill);
     // A quote in the table number is data.
-    tableactions::SetTableState(TestTill(), QStringLiteral("12' OR '1'='1"), state);
+    tableactions::SetTableState(*m_fdm, QStringLiteral("12' OR '1'='1"), state);
     QCOMPARE(Sql(QStringLiteral("SELECT STATU FROM MASALAR WHERE DEPART='02' AND MASANO='12'")), QStringLiteral("1"));
     QVERIFY(ws.prompter()->messages().isEmpty());
 }
@@ -519,6 +520,62 @@ void TstTableLogic::concurrentOpenBill()
     QVERIFY2(waiter.startsWith(QLatin1String("1")) && waiter.size() == 2, qPrintable(waiter));
 }
 
+// The table window's rules and the end of a fast-sale sign-in on a second
+// workstation (its own connection and till session): each works on the
+// module it is handed, in that module's department and with its waiter, and
+// leaves the first module and its session as they were.
+void TstTableLogic::secondWorkstation()
+{
+    using tableactions::OpenOutcome;
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(setUp(ws));
+    TestTill().DepartmentCode = QStringLiteral("01");
+    TestTill().WaiterCode = QStringLiteral("01");
+    QVERIFY(m_fdm->OpenOrCreateTableBill(QStringLiteral("13")));
+    const int firstKey = m_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
+
+    TTillSession session;
+    session.DepartmentCode = QStringLiteral("02");
+    session.WaiterCode = session.SignedInWaiterCode = QStringLiteral("04");
+    TRivuvezDB db;
+    db.SetConnectionString(FSDM->DB->ConnectionString());
+    TFDM second(&db);
+    second.SetTillSession(session);
+    QVERIFY(FDM != &second);
+    const auto billValue = [](int key, const char *column) {
+        return Sql(QStringLiteral("SELECT %1 FROM ADISYON WHERE FISCOUNTER=%2").arg(QLatin1String(column)).arg(key));
+    };
+
+    // A bill on table 12 of the second's department, for the waiter named.
+    QCOMPARE(tableactions::OpenBill(second, {QStringLiteral("12"), QStringLiteral("3"), QString(), QString(),
+                                             QStringLiteral("02:VELI")}),
+             OpenOutcome::OrderPage);
+    const int key = second.tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
+    QVERIFY(key != firstKey);
+    QCOMPARE(billValue(key, "DEPKODU"), QStringLiteral("02"));
+    QCOMPARE(billValue(key, "GARSONKODU"), QStringLiteral("02"));
+    QCOMPARE(session.WaiterCode, QStringLiteral("02"));
+    QCOMPARE(TestTill().WaiterCode, QStringLiteral("01"));
+    QCOMPARE(m_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")), firstKey);
+
+    // The state of the second's department's table; the second's bill closes.
+    tableactions::SetTableState(second, QStringLiteral("12"), tableactions::StateClosed);
+    QCOMPARE(Sql(QStringLiteral("SELECT STATU FROM MASALAR WHERE DEPART='02' AND MASANO='12'")).toInt(),
+             int(tableactions::StateClosed));
+    QCOMPARE(Sql(QStringLiteral("SELECT STATU FROM MASALAR WHERE DEPART='01' AND MASANO='12'")), QStringLiteral("1"));
+    QVERIFY(!second.tAdisyon->Active());
+    QVERIFY(m_fdm->tAdisyon->Active());
+
+    // Fast sale: the second's signed-in waiter's own bill in its department.
+    session.TableServiceMode = false;
+    QVERIFY(terminallogin::FinishSignIn(second));
+    const int own = second.tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
+    QCOMPARE(billValue(own, "MASANO"), QStringLiteral("04"));
+    QCOMPARE(billValue(own, "DEPKODU"), QStringLiteral("02"));
+    QCOMPARE(billValue(own, "GARSONKODU"), QStringLiteral("04"));
+    QCOMPARE(m_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")), firstKey);
+}
+
 // A child: one workstation pressing "&Adisyon Aç" on table 7, after every
 // workstation is ready.
 static int RunOpenBillChild()
@@ -540,7 +597,7 @@ static int RunOpenBillChild()
     clock.start();
     while (barrier.entryList({QStringLiteral("ready*")}, QDir::Files).size() < 6 && clock.elapsed() < 60000)
         QThread::usleep(500);
-    const auto outcome = tableactions::OpenBill(
+    const auto outcome = tableactions::OpenBill(fdm,
         {QStringLiteral("7"), QStringLiteral("2"), QString(), QString(), QStringLiteral("1%1:W").arg(me)});
     if (outcome != tableactions::OpenOutcome::OrderPage && outcome != tableactions::OpenOutcome::ExistingBill) {
         fprintf(stderr, "outcome %d: %s\n", int(outcome), qPrintable(ws.prompter()->messages().join(QLatin1Char('|'))));

@@ -9,6 +9,7 @@
 #include "core/sql/SqlDialect.h"
 #include "core/session/TDDSet.h"
 #include "core/session/TFSDM.h"
+#include "pos/TFDM.h"
 #include "core/base/TextCodec.h"
 #include "ui_TFRaporM.h"
 #include "ui_TFTAdisyonL.h"
@@ -178,7 +179,7 @@ void TFTAdisyonL::PrintRecClick()
         ShowError(err);
         return;
     }
-    PrintReport(objectName().left(8) + QStringLiteral(".Rpf"), &bill, &lines);
+    PrintReport(objectName().left(8) + QStringLiteral(".Rpf"), &bill, &lines, QString(), m_keepAtTable);
 }
 
 void TFTAdisyonL::DeleteClick()
@@ -233,11 +234,12 @@ void TFRaporM::BtnPostClick()
 
 // ---- Openers -------------------------------------------------------------------------------------
 
-void OpenBillArchive()
+void OpenBillArchive(TFDM *fdm)
 {
     if (!AskOperationPassword(QStringLiteral("Adisyon Arşivi")))
         return;
     TFTAdisyonL w(MainForm());
+    w.SetBillKeepAtTableMode(fdm && fdm->KeepBillAtTable());
     w.exec();
 }
 

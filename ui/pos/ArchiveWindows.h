@@ -15,6 +15,7 @@ class QLabel;
 class QPlainTextEdit;
 class QRadioButton;
 class QTableWidget;
+class TFDM;
 namespace Ui {
 class TFTAdisyonL;
 class TFRaporM;
@@ -41,6 +42,9 @@ public:
     void BtnDetayClick();
     void PrintRecClick();
     void DeleteClick();
+    // The bill-keeping mode the record print runs in (the opener's bill
+    // module's; off by default).
+    void SetBillKeepAtTableMode(bool on) { m_keepAtTable = on; }
 
 private:
     void showLines();
@@ -48,6 +52,7 @@ private:
     std::unique_ptr<Ui::TFTAdisyonL> m_ui;
     billarchive::Source m_source;
     int m_onlyBill = 0;
+    bool m_keepAtTable = false;
 };
 
 class TFRaporM : public TFSimple
@@ -68,6 +73,7 @@ private:
 
 // The bill list from the main window (after the operation password
 // "Adisyon Arşivi") and the bill of a card movement (ACOUNTER) in the archive
-// tables, alone in the list ("Adisyon Bulunamadı" when it is not there).
-void OpenBillArchive();
+// tables, alone in the list ("Adisyon Bulunamadı" when it is not there). The
+// list prints in the bill-keeping mode of `fdm` (null: off).
+void OpenBillArchive(TFDM *fdm);
 void OpenArchivedBill(int bill);

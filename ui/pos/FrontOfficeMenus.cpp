@@ -71,8 +71,8 @@ void SendBillFile(QWidget *parent, const FrontOfficeHooks &hooks)
         ShowError(err);
         return;
     }
-    if (FDM)
-        FDM->CloseBillDataSets();
+    if (hooks.Module)
+        hooks.Module->CloseBillDataSets();
     if (hooks.RefreshTableMap)
         hooks.RefreshTableMap();
     ShowInfo(billfiles::DeletedText());
@@ -96,7 +96,9 @@ void ReceiveBillFile(QWidget *parent, const FrontOfficeHooks &hooks)
             ShowError(r.error);
         return;
     }
-    if (FDM && FDM->Settings().IntegrationMode == QLatin1String("1") && !r.newBillKeys.isEmpty() && AskYesNo(billfiles::PostQuestionText())) {
+    TFDM *fdm = hooks.Module;
+    if (fdm && fdm->Settings().IntegrationMode == QLatin1String("1") && !r.newBillKeys.isEmpty() &&
+        AskYesNo(billfiles::PostQuestionText())) {
         TDDSet bill(FSDM->DB);
         for (int key : r.newBillKeys) {
             bill.Close();
@@ -106,7 +108,7 @@ void ReceiveBillFile(QWidget *parent, const FrontOfficeHooks &hooks)
                 ShowError(err);
                 continue;
             }
-            RunReported(lcPosWindows, [&] { PostBillToAccounts(*FDM, bill); });
+            RunReported(lcPosWindows, [&] { PostBillToAccounts(*fdm, bill); });
         }
         ShowInfo(billfiles::PostedText());
     }
@@ -147,7 +149,7 @@ void HandheldTimerTick(QTimer *timer, QLabel *clock, const FrontOfficeHooks &hoo
     if (clock)
         clock->setText(zclock::TimeOfDay().toString(QStringLiteral("HH:mm:ss")));
     HandheldOrders run(FSDM ? FSDM->DB : nullptr);
-    run.Workstation = FDM;
+    run.Workstation = hooks.Module;
     run.Run(hooks.OpenBillKey);
     if (hooks.OpenBillKey == 0 && hooks.RefreshTableMap)
         hooks.RefreshTableMap();

@@ -1,15 +1,17 @@
 // What the main window's menu runs for the bill files, the old X reports and
-// the handheld-order timer; the main window passes what it must do itself
-// (refresh its table map, open the empty bill).
+// the handheld-order timer; the main window passes its bill module and what it
+// must do itself (refresh its table map, open the empty bill).
 #pragma once
 
 #include <functional>
 
 class QLabel;
+class TFDM;
 class QTimer;
 class QWidget;
 
 struct FrontOfficeHooks {
+    TFDM *Module = nullptr;                // the bill module the menus work on (null: none)
     std::function<void()> RefreshTableMap;
     std::function<void()> OpenEmptyBill;   // OpenTableBill("0")
     int OpenBillKey = 0;                   // the bill open at this workstation (0: none)

@@ -1,5 +1,4 @@
 #include "ui/pos/LineWindows.h"
-#include "ui/pos/WindowTill.h"
 
 #include "pos/LineOperations.h"
 #include "core/session/Messages.h"
@@ -186,7 +185,8 @@ void TFOzellik::FormClose()
 
 // ---- "Toplu Ürün Aktar" ---------------------------------------------------------------------------
 
-TFUrunAktar::TFUrunAktar(QWidget *parent) : TPosForm(parent), m_ui(std::make_unique<Ui::TFUrunAktar>())
+TFUrunAktar::TFUrunAktar(TFDM *fdm, QWidget *parent)
+    : TPosForm(parent), m_fdm(fdm), m_ui(std::make_unique<Ui::TFUrunAktar>())
 {
     m_ui->setupUi(this);
     DBDepKodu = m_ui->DBDepKodu;
@@ -244,7 +244,7 @@ void TFUrunAktar::FormShow()
             ShowError(err);
         }
     }
-    const int own = DBDepKodu->findData(WindowTill().DepartmentCode);
+    const int own = m_fdm ? DBDepKodu->findData(m_fdm->Till().DepartmentCode) : -1;
     DBDepKodu->setCurrentIndex(own >= 0 ? own : (DBDepKodu->count() > 0 ? 0 : -1));
     fillTables();
     fillPreview();
@@ -270,13 +270,13 @@ void TFUrunAktar::fillTables()
 void TFUrunAktar::fillPreview()
 {
     LB->clear();
-    if (FDM)
-        LB->addItems(lineops::MovePreview(*FDM, m_lines, EAdet->currentText(), CBHepsi->isChecked()));
+    if (m_fdm)
+        LB->addItems(lineops::MovePreview(*m_fdm, m_lines, EAdet->currentText(), CBHepsi->isChecked()));
 }
 
 void TFUrunAktar::BitBtn1Click()
 {
-    if (!FDM || m_lines.isEmpty())
+    if (!m_fdm || m_lines.isEmpty())
         return;
     lineops::MoveRequest r;
     r.lineKeys = m_lines;
@@ -285,7 +285,7 @@ void TFUrunAktar::BitBtn1Click()
     r.table = DBMasaNo->currentText();
     r.quantityText = EAdet->currentText();
     r.all = CBHepsi->isChecked();
-    if (lineops::MoveLines(*FDM, r) == lineops::MoveOutcome::Moved)
+    if (lineops::MoveLines(*m_fdm, r) == lineops::MoveOutcome::Moved)
         done(QDialog::Accepted);
 }
 

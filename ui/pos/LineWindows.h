@@ -92,7 +92,9 @@ class TFUrunAktar : public TPosForm
 {
     Q_OBJECT
 public:
-    explicit TFUrunAktar(QWidget *parent = nullptr);
+    // `fdm`: the bill module whose lines move and whose till session's
+    // department is the first choice (null: nothing moves).
+    explicit TFUrunAktar(TFDM *fdm = nullptr, QWidget *parent = nullptr);
     ~TFUrunAktar() override;
 
     QComboBox *DBDepKodu = nullptr;   // target salon ("KODU:ADI")
@@ -114,6 +116,7 @@ protected:
 private:
     void fillTables();
     void fillPreview();
+    TFDM *m_fdm;
     std::unique_ptr<Ui::TFUrunAktar> m_ui;
     QList<int> m_lines;
     int m_current = 0;

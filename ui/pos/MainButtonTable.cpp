@@ -1,5 +1,4 @@
 #include "ui/pos/MainButtonTable.h"
-#include "ui/pos/WindowTill.h"
 
 #include "ui/pos/TFMain.h"
 
@@ -49,10 +48,11 @@ std::span<const ButtonAction> ButtonActions()
         // "Vazgeç" (fast sale): the unprinted bill is cancelled, a printed one closed.
         {&ButtonOf<&TFMain::SBVazgec>,
          [](TFMain &w) {
-             if (!FDM || !TFMain::BillOpen())
+             TFDM *fdm = w.BillModule();
+             if (!fdm || !TFMain::BillOpen())
                  return;
-             tableops::CancelBill(*FDM);
-             if (WindowTill().TableServiceMode)
+             tableops::CancelBill(*fdm);
+             if (fdm->Till().TableServiceMode)
                  w.RefreshTableMap();
          },
          false, true},

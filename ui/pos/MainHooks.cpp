@@ -1,5 +1,4 @@
 #include "ui/pos/MainHooks.h"
-#include "ui/pos/WindowTill.h"
 
 #include "ui/pos/TFMain.h"
 
@@ -53,8 +52,11 @@ void InstallSessionHooks(TFMain &w)
 {
     DepartmentSession *s = w.Session;
     s->ShowTerminalLogin = [&w] { return w.sessionSignIn(); };
-    s->OpenTableWindow = [&w](const QString &table, const QString &waiter) { ShowTableWindow(&w, table, waiter); };
-    s->CheckWaiterCode = [&w] { return ShowWaiterCheck(&w) == 1; };
+    s->OpenTableWindow = [&w](const QString &table, const QString &waiter) {
+        if (TFDM *fdm = w.BillModule())
+            ShowTableWindow(*fdm, &w, table, waiter);
+    };
+    s->CheckWaiterCode = [&w] { return w.BillModule() && ShowWaiterCheck(*w.BillModule(), &w) == 1; };
     s->LoadMenuProducts = [&w] { w.LoadMenuProducts(); };
     s->CodeEntryStep = [&w] { w.codeEntryStep(); };
     // "F5 Yeni Masa" sends the open bill's new lines through "Sipariş".
@@ -110,13 +112,15 @@ void Remove(TFMain &w)
 FrontOfficeHooks FrontOffice(TFMain &w)
 {
     FrontOfficeHooks h;
+    TFDM *fdm = w.BillModule();
+    h.Module = fdm;
     h.RefreshTableMap = [&w] { w.RefreshTableMap(); };
-    h.OpenEmptyBill = [] {
-        if (FDM)
-            FDM->OpenTableBill(QStringLiteral("0"));
+    h.OpenEmptyBill = [fdm] {
+        if (fdm)
+            fdm->OpenTableBill(QStringLiteral("0"));
     };
-    if (FDM && FDM->tAdisyon->Active() && !FDM->tAdisyon->IsEmpty())
-        h.OpenBillKey = FDM->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
+    if (fdm && fdm->tAdisyon->Active() && !fdm->tAdisyon->IsEmpty())
+        h.OpenBillKey = fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER"));
     return h;
 }
 
@@ -130,7 +134,7 @@ PaymentButtonHooks PaymentButton(TFMain &w)
     hooks.Invoice = [&w] { w.BtnfaturaClick(); };
     hooks.ApplyDiscountTable = [&w] { w.ApplyDiscountTable(); };
     hooks.ReopenCustomers = [&w] {
-        if (WindowSettings().IntegrationMode == QLatin1String("1"))
+        if (w.TillSettings().IntegrationMode == QLatin1String("1"))
             w.openIntegrationSets();
     };
     hooks.ShowPaymentWindow = [&w](PaymentWindowKind kind) {

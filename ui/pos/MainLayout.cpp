@@ -1,5 +1,4 @@
 #include "ui/pos/MainLayout.h"
-#include "ui/pos/WindowTill.h"
 
 #include <tuple>
 #include <utility>
@@ -217,12 +216,12 @@ void ApplyGroupLayout(QGroupBox *box, TButtonGrid *groups, QTabBar *departments)
     departments->setStyleSheet(QStringLiteral("QTabBar::tab { min-height: %1px; max-height: %1px; }").arg(qMax(0, tabHeight - 2)));
 }
 
-void ApplyIntegrationPage(QTabWidget *pages, QWidget *restaurantPage, QWidget *hotelPage, QWidget *findRoom)
+void ApplyIntegrationPage(const QString &mode, QTabWidget *pages, QWidget *restaurantPage, QWidget *hotelPage,
+                          QWidget *findRoom)
 {
     // Only the page of the integration mode is seen; its tab is not.
     pages->tabBar()->setFixedSize(1, 1);
     pages->tabBar()->hide();
-    const QString &mode = WindowSettings().IntegrationMode;
     const bool hotel = mode == QLatin1String("0"), restaurant = mode == QLatin1String("1");
     pages->setTabVisible(pages->indexOf(restaurantPage), restaurant);
     pages->setTabVisible(pages->indexOf(hotelPage), hotel);

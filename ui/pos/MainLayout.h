@@ -56,9 +56,10 @@ void ReadStartSettings(TFMain &w, TFDM &fdm);
 
 // The group buttons' box and grid and the department tabs' heights.
 void ApplyGroupLayout(QGroupBox *box, TButtonGrid *groups, QTabBar *departments);
-// Only the integration mode's page of the bill head is seen, its tab is not;
-// "Bul" only for the hotel.
-void ApplyIntegrationPage(QTabWidget *pages, QWidget *restaurantPage, QWidget *hotelPage, QWidget *findRoom);
+// Only the page of the integration mode (the till settings' IntegrationMode)
+// of the bill head is seen, its tab is not; "Bul" only for the hotel.
+void ApplyIntegrationPage(const QString &mode, QTabWidget *pages, QWidget *restaurantPage, QWidget *hotelPage,
+                          QWidget *findRoom);
 // Products chosen in the grid, the account and till menu items, and the
 // grid and look of the product buttons.
 void ApplyMenuLayout(QTableView *grid, TButtonGrid *products, QAction *cardsItem, QAction *tillItem);

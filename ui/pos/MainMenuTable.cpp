@@ -1,5 +1,4 @@
 #include "ui/pos/MainMenuTable.h"
-#include "ui/pos/WindowTill.h"
 
 #include "ui/pos/PosWindowsLog.h"
 #include "ui/forms/RunReported.h"
@@ -114,12 +113,12 @@ std::span<const MenuItemAction> MenuItemActions()
         {"KartOku1", [](TFMain &) { cardreader::RunTerminalCommand(cardreader::TerminalCommand::ReadCard); }},
         {"XRaporu1",
          [](TFMain &w) {
-             ShowXReportWindow(false);
+             ShowXReportWindow(w.BillModule(), false);
              w.afterDayReport();
          }},
         {"GenelXRaporu1",
          [](TFMain &w) {
-             ShowXReportWindow(true);
+             ShowXReportWindow(w.BillModule(), true);
              w.afterDayReport();
          }},
         {"ProgramTarihiDeitir1",
@@ -188,7 +187,7 @@ std::span<const MenuItemAction> MenuItemActions()
              if (OpenProductEditor())
                  w.ReloadProductGroups();
          }},
-        {"DepartmasalrnFiyatListesi1", [](TFMain &) { OpenDepartmentPrices(); }},
+        {"DepartmasalrnFiyatListesi1", [](TFMain &w) { OpenDepartmentPrices(w.BillModule()); }},
         {"ndirimTablosuKullan1", [](TFMain &) { OpenDiscountRules(); }},
         {"simdenUyendirimBul1", [](TFMain &) { OpenMemberSearch(); }},
         {"GiderKayd1", [](TFMain &) { RunReported(lcPosWindows, [] { EnterExpense(dbaccess::Db()); }, {Prompter::Kind::Plain, QString(), QString()}); }},
@@ -204,11 +203,11 @@ std::span<const MenuItemAction> MenuItemActions()
         {"EskiXRaporlar1", [](TFMain &w) { OpenOldXReports(&w); }},
         {"DvizTanmlar1", [](TFMain &) { OpenCurrencyList(); }},
         {"GnlkKurGirii1",
-         [](TFMain &) {
+         [](TFMain &w) {
              OpenDailyRates();
              try {
                  const QDate day = ProgramDate();
-                 TTillSession &till = WindowTill();
+                 TTillSession &till = w.Till();
                  till.UsdRate = GetRate(QStringLiteral("USD"), till.PaymentRateColumn, day);
                  till.EuroRate = GetRate(QStringLiteral("EURO"), till.PaymentRateColumn, day);
              } catch (const SqlError &) {
@@ -221,14 +220,14 @@ std::span<const MenuItemAction> MenuItemActions()
                  OpenPaymentPlan();
          }},
         {"KasaHesap1",
-         [](TFMain &) {
-             if (AskSystemPassword())
-                 OpenTillTotals();
+         [](TFMain &w) {
+             if (AskSystemPassword() && w.BillModule())
+                 OpenTillTotals(*w.BillModule());
          }},
         {"rnAdetGir1", [](TFMain &) { OpenStockCount(); }},
         // Reservations, the bill archive and the change log.
-        {"Rezervasyonlar1", [](TFMain &) { OpenRestaurantReservations(); }},
-        {"AdisyonArivi1", [](TFMain &) { OpenBillArchive(); }},
+        {"Rezervasyonlar1", [](TFMain &w) { OpenRestaurantReservations(w.BillModule()); }},
+        {"AdisyonArivi1", [](TFMain &w) { OpenBillArchive(w.BillModule()); }},
         {"LogTablosu1",
          [](TFMain &) {
              if (AskLogTablePassword())
@@ -266,7 +265,7 @@ std::span<const MenuItemAction> MenuItemActions()
          [](TFMain &w) {
              const int printed = w.Printing() ? w.Printing()->PrintOpenBills() : 0;
              if (printed == 0 && SQLLookup(QStringLiteral("SELECT COUNT(*) FROM ADISYON WHERE DEPKODU=") +
-                                                    SQLQuote(WindowTill().DepartmentCode)) == QLatin1String("0"))
+                                                    SQLQuote(w.Till().DepartmentCode)) == QLatin1String("0"))
                  ShowInfo(QStringLiteral("Bu departmanda açık adisyon yok."));
              w.ShowWorkPage();
          }},
@@ -284,7 +283,7 @@ std::span<const MenuItemAction> MenuItemActions()
         {"MasaBirletir1", [](TFMain &w) { w.MasaBirletir1Click(); }},
         {"BakaMasayaAktar1", [](TFMain &w) { w.BtnAktarClick(); }},
         {"CallerID1", [](TFMain &) { OpenCallLog(); }},
-        {"PaketDatmlarYap1", [](TFMain &) { OpenDeliveryRuns(); }},
+        {"PaketDatmlarYap1", [](TFMain &w) { OpenDeliveryRuns(w.BillModule()); }},
         {"F4MasaListesi1", [](TFMain &w) { w.openBillList(); }},
         // "Paket Siparişi Al": the delivery order window; the bill it leaves
         // open goes on in the window.
@@ -306,7 +305,7 @@ std::span<const MenuItemAction> MenuItemActions()
          }},
         {"BuAdisyonasimveyaNoVer1",
          [](TFMain &w) {
-             if (w.openChosenTable(TFMain::FullTableText()) && tableops::NameBill(*FDM))
+             if (w.openChosenTable(TFMain::FullTableText()) && w.BillModule() && tableops::NameBill(*w.BillModule()))
                  w.RefreshTableMap();
          }},
     };

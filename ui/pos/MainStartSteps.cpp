@@ -177,7 +177,7 @@ SignInResult SignInAtStart(TFDM &fdm, TRivuvezDB *db, QWidget *parent)
         return SignInResult::FirstWaiter;
     }
     EnsureWaiters(fdm, db);
-    const bool ok = TerminalLoginHook ? TerminalLoginHook(parent) : SignInWithoutLogin();
+    const bool ok = TerminalLoginHook ? TerminalLoginHook(fdm, parent) : SignInWithoutLogin();
     return ok ? SignInResult::SignedIn : SignInResult::Cancelled;
 }
 

@@ -1,5 +1,4 @@
 #include "ui/pos/ProductWindows.h"
-#include "ui/pos/WindowTill.h"
 
 #include "ui/forms/FlowLayout.h"
 #include "ui/forms/FormLauncher.h"
@@ -165,7 +164,7 @@ void TFUrunGiris::tDetailNewRecord(TDDSet &ds)
 
 // ---- "Ürün Fiyat Listesi" -------------------------------------------------------------------------
 
-TFUrunFiyat::TFUrunFiyat(QWidget *parent) : TFStdAdo(parent)
+TFUrunFiyat::TFUrunFiyat(TFDM *fdm, QWidget *parent) : TFStdAdo(parent), m_fdm(fdm)
 {
     setObjectName(QStringLiteral("FUrunFiyat"));
     setWindowTitle(QStringLiteral("Ürün Fiyat Listesi"));
@@ -200,10 +199,11 @@ TFUrunFiyat::TFUrunFiyat(QWidget *parent) : TFStdAdo(parent)
 
 void TFUrunFiyat::UrunleriEkleClick()
 {
-    if (!AskYesNo(catalogue::AddProductsQuestion(WindowTill().DepartmentCode)))
+    const QString department = m_fdm ? m_fdm->Till().DepartmentCode : QString();
+    if (!AskYesNo(catalogue::AddProductsQuestion(department)))
         return;
     RunReported(lcPosWindows, [&] {
-        const int added = catalogue::AddAllProductsToDepartment(WindowTill().DepartmentCode);
+        const int added = catalogue::AddAllProductsToDepartment(department);
         SetStatusText(QString::number(added) + QStringLiteral(" ürün eklendi."), 0);
         FiltreUygula();
         ReopenList();
@@ -228,10 +228,12 @@ bool OpenProductEditor()
     return true;
 }
 
-bool OpenDepartmentPrices()
+bool OpenDepartmentPrices(TFDM *fdm)
 {
     if (!AskOperationPassword(QStringLiteral("Urun Fiyat")))
         return false;
-    ShowStdForm(FUrunFiyat, omList, true);
+    ShowStdForm(
+        TFUrunFiyat::staticMetaObject, [fdm](QWidget *parent) -> QDialog * { return new TFUrunFiyat(fdm, parent); },
+        VariableOf(FUrunFiyat), omList, true, QString());
     return true;
 }

@@ -18,6 +18,7 @@
 
 class QLabel;
 class QPushButton;
+class TFDM;
 namespace Ui {
 class TFUrunGiris;
 }
@@ -58,11 +59,16 @@ class TFUrunFiyat : public TFStdAdo
 {
     Q_OBJECT
 public:
-    explicit TFUrunFiyat(QWidget *parent = nullptr);
+    // `fdm`: the bill module whose till session's department "&Ürünleri Ekle"
+    // fills (null: none).
+    explicit TFUrunFiyat(TFDM *fdm = nullptr, QWidget *parent = nullptr);
 
     QPushButton *BitBtn2 = nullptr;   // "&Ürünleri Ekle"
     // "&Ürünleri Ekle": the question, the rows added, the list again.
     void UrunleriEkleClick();
+
+private:
+    TFDM *m_fdm;
 };
 
 extern QPointer<TFUrunGiris> FUrunGiris;
@@ -71,5 +77,6 @@ extern QPointer<TFUrunFiyat> FUrunFiyat;
 // "Ürün Kart ve Grupları": the operation password, the window, then the
 // product lookups of the bill module again. True when the window was shown.
 bool OpenProductEditor();
-// "Departmasal Ürün Fiyat Listesi": the operation password, then the list.
-bool OpenDepartmentPrices();
+// "Departmasal Ürün Fiyat Listesi": the operation password, then the list
+// over `fdm`.
+bool OpenDepartmentPrices(TFDM *fdm);

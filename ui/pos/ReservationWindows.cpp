@@ -1,5 +1,4 @@
 #include "ui/pos/ReservationWindows.h"
-#include "ui/pos/WindowTill.h"
 
 #include "pos/BillPrinting.h"
 #include "core/base/Clock.h"
@@ -92,7 +91,7 @@ void PrintTicket(int id)
 
 // ---- TFYeniRez ----------------------------------------------------------------------------
 
-TFYeniRez::TFYeniRez(const reservations::Reservation &r, QWidget *parent)
+TFYeniRez::TFYeniRez(const reservations::Reservation &r, TFDM *fdm, QWidget *parent)
     : TFSimple(parent), m_ui(std::make_unique<Ui::TFYeniRez>()), m_r(r)
 {
     SetupContent(*m_ui);
@@ -118,7 +117,8 @@ TFYeniRez::TFYeniRez(const reservations::Reservation &r, QWidget *parent)
     Durumu->addItem(QString());
     Durumu->addItems(States());
     // The guest box lists the stays in hotel integration, else the members.
-    const bool hotel = WindowSettings().IntegrationMode == QLatin1String("0");
+    const TTillSettings start;
+    const bool hotel = (fdm ? fdm->Settings() : start).IntegrationMode == QLatin1String("0");
     FillKeyed(DBLC1, QStringLiteral("SELECT KNO,ODANO+' '+MADI1 AS ODAVEADI FROM CIN ORDER BY ODANO"));
     FillKeyed(MUNVANI, QStringLiteral("SELECT MUSTERIID,UNVAN FROM MUSTERI ORDER BY UNVAN"));
     m_ui->LDBLC1->setVisible(hotel);
@@ -304,7 +304,8 @@ void TFRestMasa::FormShow()
 
 // ---- TFRestRezerv ----------------------------------------------------------------------------
 
-TFRestRezerv::TFRestRezerv(QWidget *parent) : TFSimple(parent), m_ui(std::make_unique<Ui::TFRestRezerv>())
+TFRestRezerv::TFRestRezerv(TFDM *fdm, QWidget *parent)
+    : TFSimple(parent), m_ui(std::make_unique<Ui::TFRestRezerv>()), m_fdm(fdm)
 {
     SetupContent(*m_ui);
     setWindowTitle(QStringLiteral("Restoran Rezervasyon"));
@@ -329,7 +330,7 @@ TFRestRezerv::TFRestRezerv(QWidget *parent) : TFSimple(parent), m_ui(std::make_u
     DBCMasa->horizontalHeader()->setDefaultSectionSize(76);
     DBCMasa->verticalHeader()->setDefaultSectionSize(56);
     EditReservation = [this](Reservation &r) {
-        TFYeniRez w(r, this);
+        TFYeniRez w(r, m_fdm, this);
         if (w.exec() != QDialog::Accepted)
             return false;
         r = w.Edited();
@@ -643,8 +644,8 @@ void TFRestRezerv::SaveMenu()
     Refresh();
 }
 
-void OpenRestaurantReservations()
+void OpenRestaurantReservations(TFDM *fdm)
 {
-    TFRestRezerv w(MainForm());
+    TFRestRezerv w(fdm, MainForm());
     w.exec();
 }

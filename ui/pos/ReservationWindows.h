@@ -32,6 +32,7 @@ class QPoint;
 class QTabWidget;
 class QTableWidget;
 class QTimeEdit;
+class TFDM;
 namespace Ui {
 class TFRestRezerv;
 class TFYeniRez;
@@ -42,8 +43,9 @@ class TFYeniRez : public TFSimple
 {
     Q_OBJECT
 public:
-    // Edits a copy of `r`; Edited() gives it back as saved.
-    TFYeniRez(const reservations::Reservation &r, QWidget *parent = nullptr);
+    // Edits a copy of `r`; Edited() gives it back as saved. The guest box
+    // follows the integration mode of `fdm`'s settings (null: the start ones).
+    TFYeniRez(const reservations::Reservation &r, TFDM *fdm = nullptr, QWidget *parent = nullptr);
     ~TFYeniRez() override;
     const reservations::Reservation &Edited() const { return m_r; }
 
@@ -99,7 +101,8 @@ class TFRestRezerv : public TFSimple
 {
     Q_OBJECT
 public:
-    explicit TFRestRezerv(QWidget *parent = nullptr);
+    // `fdm`: the bill module handed to the reservation window it opens.
+    explicit TFRestRezerv(TFDM *fdm = nullptr, QWidget *parent = nullptr);
     ~TFRestRezerv() override;
 
     QCalendarWidget *MC = nullptr;
@@ -151,9 +154,10 @@ private:
     QString currentTable() const;
 
     std::unique_ptr<Ui::TFRestRezerv> m_ui;
+    TFDM *m_fdm;
     QList<QPair<QString, int>> m_rack;
     reservations::ListSort m_sort;
 };
 
-// The window from the main window's menu.
-void OpenRestaurantReservations();
+// The window from the main window's menu, over its bill module.
+void OpenRestaurantReservations(TFDM *fdm);

@@ -1,5 +1,4 @@
 #include "ui/pos/SessionView.h"
-#include "ui/pos/WindowTill.h"
 
 #include "pos/DepartmentSession.h"
 #include "pos/TFDM.h"
@@ -13,8 +12,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 
-SessionView::SessionView(DepartmentSession *session, const SessionWidgets &widgets, QObject *parent)
-    : QObject(parent), m_session(session), m_w(widgets)
+SessionView::SessionView(DepartmentSession *session, TFDM *fdm, const SessionWidgets &widgets, QObject *parent)
+    : QObject(parent), m_session(session), m_fdm(fdm), m_w(widgets)
 {
     if (m_session)
         connectSession();
@@ -55,7 +54,9 @@ void SessionView::drawWaiters()
 
 void SessionView::UpdateDepartmentLabel()
 {
-    m_w.departmentLabel->setText(WindowTill().DepartmentCode + QLatin1Char(':') + WindowTill().DepartmentName);
+    const TTillSession none;
+    const TTillSession &till = m_fdm ? m_fdm->Till() : none;
+    m_w.departmentLabel->setText(till.DepartmentCode + QLatin1Char(':') + till.DepartmentName);
 }
 
 void SessionView::FillDepartmentTabs()

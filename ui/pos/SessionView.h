@@ -15,6 +15,7 @@ class QListWidget;
 class QTabBar;
 class QTabWidget;
 class DepartmentSession;
+class TFDM;
 
 struct SessionWidgets {
     QTabBar *departments = nullptr;
@@ -30,7 +31,8 @@ class SessionView : public QObject
 {
     Q_OBJECT
 public:
-    SessionView(DepartmentSession *session, const SessionWidgets &widgets, QObject *parent = nullptr);
+    // `fdm`: the bill module whose till session the label shows (null: none).
+    SessionView(DepartmentSession *session, TFDM *fdm, const SessionWidgets &widgets, QObject *parent = nullptr);
 
     void UpdateDepartmentLabel();
     // The tab bar shows the session's department tabs, the current
@@ -50,6 +52,7 @@ private:
     void drawWaiters();
 
     DepartmentSession *m_session;
+    TFDM *m_fdm;
     SessionWidgets m_w;
     bool m_filling = false;
     bool m_stationOrder = true, m_stationBill = true, m_stationInvoice = true;

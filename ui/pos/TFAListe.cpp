@@ -1,5 +1,4 @@
 #include "ui/pos/TFAListe.h"
-#include "ui/pos/WindowTill.h"
 
 #include "core/sql/SqlError.h"
 #include "ui/pos/PosWindowsLog.h"
@@ -51,7 +50,8 @@ void TFAListe::FormShow()
 {
     // The fifth column: the guest's account under hotel integration, the
     // room or staff number otherwise.
-    const QString fifth = WindowSettings().IntegrationMode == QLatin1String("0") ? QStringLiteral("MUSTERIKODU") : QStringLiteral("MODANO");
+    const bool hotel = m_fdm && m_fdm->Settings().IntegrationMode == QLatin1String("0");
+    const QString fifth = hotel ? QStringLiteral("MUSTERIKODU") : QStringLiteral("MODANO");
     DBGrid1->SetDataSet(tAdisyonAra, {{QStringLiteral("MASANO"), QStringLiteral("Masa No")},
                                       {QStringLiteral("ADISYONNO"), QStringLiteral("Adisyon No")},
                                       {QStringLiteral("ASAATI"), QStringLiteral("Saati")},
@@ -75,10 +75,12 @@ void TFAListe::FormShow()
 
 void TFAListe::OpenList()
 {
-    const QString waiter = tableops::OwnBillsOnly() ? WindowTill().SignedInWaiterCode : QString();
+    const TTillSession none;
+    const TTillSession &till = m_fdm ? m_fdm->Till() : none;
+    const QString waiter = tableops::OwnBillsOnly() ? till.SignedInWaiterCode : QString();
     tAdisyonAra->Close();
     tAdisyonAra->eFilter =
-        tableops::OpenBillListCondition(WindowTill().DepartmentCode, CBFisli->isChecked(), CBKapali->isChecked(), waiter);
+        tableops::OpenBillListCondition(till.DepartmentCode, CBFisli->isChecked(), CBKapali->isChecked(), waiter);
     QString err;
     if (!tAdisyonAra->Open(&err))
         ShowError(err);
@@ -152,10 +154,9 @@ void TFAListe::BitBtn1Click()
         }
         return;
     }
-    TFDM *fdm = m_fdm ? m_fdm : FDM;
-    if (!fdm)
+    if (!m_fdm)
         return;
-    if (tableops::ReopenListedBill(*fdm, key)) {
+    if (tableops::ReopenListedBill(*m_fdm, key)) {
         m_chosen = key;
         done(QDialog::Accepted);
         return;

@@ -42,7 +42,9 @@ public:
     QPushButton *BitBtn1 = nullptr;  // "&Seç"
     QPushButton *BitBtn2 = nullptr;  // "Kapa&t"
 
-    // The bill data module a chosen bill is opened on (FDM when not set).
+    // The bill data module whose till session the list is of (department,
+    // signed-in waiter) and on which a chosen bill is opened (none: the list
+    // is of no department and opens nothing).
     void SetBillModule(TFDM *fdm) { m_fdm = fdm; }
     // Bills chosen go to this delivery run instead of being opened.
     void SetRun(int runKey) { m_run = runKey; }

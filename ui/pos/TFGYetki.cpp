@@ -1,5 +1,4 @@
 #include "ui/pos/TFGYetki.h"
-#include "ui/pos/WindowTill.h"
 
 #include "pos/TFDM.h"
 #include "core/session/TFSDM.h"
@@ -12,7 +11,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
-TFGYetki::TFGYetki(QWidget *parent) : TPosForm(parent), m_ui(std::make_unique<Ui::TFGYetki>())
+TFGYetki::TFGYetki(TFDM *fdm, QWidget *parent)
+    : TPosForm(parent), m_fdm(fdm), m_ui(std::make_unique<Ui::TFGYetki>())
 {
     m_ui->setupUi(this);
     LM = m_ui->LM;
@@ -58,7 +58,9 @@ void TFGYetki::SelectRecClick()
         return;
     using terminallogin::WaiterCode;
     QString refusal;
-    const WaiterCode result = terminallogin::CheckWaiterCode(FSDM ? FSDM->DB : nullptr, code, WindowTill().WaiterCode, &refusal);
+    QString none;
+    QString &current = m_fdm ? m_fdm->Till().WaiterCode : none;
+    const WaiterCode result = terminallogin::CheckWaiterCode(FSDM ? FSDM->DB : nullptr, code, current, &refusal);
     if (result == WaiterCode::Accepted) {
         ESifre->clear();
         done(1);
@@ -77,9 +79,9 @@ void TFGYetki::BtnPostClick()
     done(2);
 }
 
-int ShowWaiterCheck(QWidget *parent)
+int ShowWaiterCheck(TFDM &fdm, QWidget *parent)
 {
-    TFGYetki w(parent);
+    TFGYetki w(&fdm, parent);
     w.setWindowModality(Qt::ApplicationModal);
     return w.exec();
 }

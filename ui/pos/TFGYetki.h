@@ -19,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+class TFDM;
 namespace Ui {
 class TFGYetki;
 }
@@ -27,7 +28,9 @@ class TFGYetki : public TPosForm
 {
     Q_OBJECT
 public:
-    explicit TFGYetki(QWidget *parent = nullptr);
+    // `fdm`: the bill module whose till session's current waiter the code is
+    // checked against (null: none; any waiter's code is accepted).
+    explicit TFGYetki(TFDM *fdm = nullptr, QWidget *parent = nullptr);
     ~TFGYetki() override;
 
     // Components.
@@ -48,10 +51,11 @@ protected:
     bool FormKeyDown(QKeyEvent *event) override;
 
 private:
+    TFDM *m_fdm;
     std::unique_ptr<Ui::TFGYetki> m_ui;
 };
 
-// Shows the waiter code check modally for the till session's current waiter
-// (empty: any waiter may take over and becomes current); returns the modal result, 1
-// when accepted.
-int ShowWaiterCheck(QWidget *parent);
+// Shows the waiter code check modally for the current waiter of `fdm`'s till
+// session (empty: any waiter may take over and becomes current); returns the
+// modal result, 1 when accepted.
+int ShowWaiterCheck(TFDM &fdm, QWidget *parent);

@@ -1,5 +1,4 @@
 #include "ui/pos/TFMain.h"
-#include "ui/pos/WindowTill.h"
 
 #include "ui/pos/PosWindowsLog.h"
 #include "ui/forms/RunReported.h"
@@ -22,7 +21,6 @@
 #include "ui/pos/MainStartSteps.h"
 #include "core/session/Messages.h"
 #include "pos/OrderEntry.h"
-#include "reports/ReportGlobals.h"
 #include "core/session/SchemaRepair.h"
 #include "ui/pos/SessionView.h"
 #include "ui/pos/TableBillActions.h"
@@ -56,7 +54,7 @@
 #include <QToolButton>
 #include <utility>
 
-std::function<bool(QWidget *parent)> TerminalLoginHook;
+std::function<bool(TFDM &fdm, QWidget *parent)> TerminalLoginHook;
 std::function<void(const QString &reportFile)> RunUserReportHook;
 std::function<void(QWidget *parent)> OpenReportDesignerHook;
 std::function<void()> TerminateApplicationHook;
@@ -73,7 +71,8 @@ bool On(const QString &value)
 
 // ---- Creation --------------------------------------------------------------------------------------
 
-TFMain::TFMain(QWidget *parent, Build build) : TMainFrame(parent), m_ui(std::make_unique<Ui::TFMain>())
+TFMain::TFMain(QWidget *parent, Build build)
+    : TMainFrame(parent), m_ui(std::make_unique<Ui::TFMain>()), m_fdm(FDM)
 {
     setWindowTitle(ApplicationTitle());
     // The parts in the order they are built; each needs those before it. A
@@ -204,7 +203,7 @@ void TFMain::buildGroupButtons()
 void TFMain::buildPanels()
 {
     m_tableMap = new TableMapPanel(RMasa, MasaMenu, Session, this);
-    m_sessionView = new SessionView(Session,
+    m_sessionView = new SessionView(Session, m_fdm,
                                     {DepartTab, LDept, MR, CBDetay, HTab, RGarson, BtnSiparis, BtnAdisyon, Btnfatura, SBVazgec},
                                     this);
     m_reportMenu = new UserReportMenu(RaporDesign, this, this);
@@ -233,8 +232,6 @@ void TFMain::buildWiring()
     mainhooks::Install(*this);
     if (!MenuItemsHook)
         MenuItemsHook = mainlayout::MainMenuItems;
-    if (!BillKeepAtTableModeSource)
-        BillKeepAtTableModeSource = [] { return WindowSettings().BillKeepAtTableMode; };
     qApp->installEventFilter(this);
     if (!FMain)
         FMain = this;
@@ -252,6 +249,21 @@ void TFMain::UseBillOutputs(TBillOutputs *outputs)
     m_billOutputs = outputs ? outputs : &m_builtInOutputs;
     if (m_printing)
         makePrinting();
+}
+
+TFDM *TFMain::BillModule() const
+{
+    return m_fdm;
+}
+
+TTillSession &TFMain::Till() const
+{
+    return m_fdm ? m_fdm->Till() : m_ownTill;
+}
+
+TTillSettings &TFMain::TillSettings() const
+{
+    return m_fdm ? m_fdm->Settings() : m_ownSettings;
 }
 
 TFMain::~TFMain()
@@ -437,7 +449,7 @@ void TFMain::connectHandlers()
         connectSession();
     // The workstation's caller-ID source (Caller ID/"Kaynak"): every call goes
     // into the call log from now on, whatever window is open.
-    callerid::TCallerIdHub::instance().waiter = [] { return WindowTill().WaiterCode; };
+    callerid::TCallerIdHub::instance().waiter = [this] { return Till().WaiterCode; };
     QString callerIdError;
     if (!callerid::TCallerIdHub::instance().startFromSettings(&callerIdError))
         ShowError(callerIdError);
@@ -460,7 +472,7 @@ void TFMain::connectHandlers()
         // follows a touch on another one), unless the tab is not the
         // department in force.
         if (index >= 0 && index == DepartTab->currentIndex() &&
-            DepartmentSession::CaptionCode(DepartTab->tabText(index)) != WindowTill().DepartmentCode)
+            DepartmentSession::CaptionCode(DepartTab->tabText(index)) != Till().DepartmentCode)
             DepartTabChange(index);
     });
     connect(DepartTab, &QTabBar::currentChanged, this, &TFMain::DepartTabChange);
@@ -505,9 +517,9 @@ void TFMain::NotReady(const QString &window)
     ShowInfo(NotReadyText(window));
 }
 
-QString TFMain::NoBillText()
+QString TFMain::NoBillText() const
 {
-    return WindowTill().TableServiceMode ? SelectTableText() : QStringLiteral("Açık Adisyon Yok.");
+    return Till().TableServiceMode ? SelectTableText() : QStringLiteral("Açık Adisyon Yok.");
 }
 
 QString TFMain::ChooseLineText()
@@ -556,7 +568,7 @@ void TFMain::openBillList()
         FDM->CloseBillDataSets();
     }
     TFAListe list(this);
-    list.SetBillModule(FDM);
+    list.SetBillModule(m_fdm);
     const bool chosen = list.exec() == QDialog::Accepted && BillOpen();
     for (QWidget *b : {static_cast<QWidget *>(BtnSiparis), static_cast<QWidget *>(BtnAdisyon),
                        static_cast<QWidget *>(Btnfatura)})
@@ -608,11 +620,11 @@ bool TFMain::sessionSignIn()
 void TFMain::openIntegrationSets()
 {
     QString err;
-    if (WindowSettings().IntegrationMode == QLatin1String("0")) {
+    if (TillSettings().IntegrationMode == QLatin1String("0")) {
         tFolyo->Close();
         if (!tFolyo->Open(&err))
             HandleError(err);
-    } else if (WindowSettings().IntegrationMode == QLatin1String("1")) {
+    } else if (TillSettings().IntegrationMode == QLatin1String("1")) {
         for (TDDSet *ds : {tMust, tMustIsl}) {
             ds->Close();
             RunReported(lcPosWindows, [&] {
@@ -698,9 +710,9 @@ bool TFMain::signInAtShow()
 
 void TFMain::readDayRates()
 {
-    RunReported(lcPosWindows, [] {
+    RunReported(lcPosWindows, [this] {
         const QDate day = ProgramDate();
-        TTillSession &till = WindowTill();
+        TTillSession &till = Till();
         till.UsdRate = GetRate(QStringLiteral("USD"), till.PaymentRateColumn, day);
         till.EuroRate = GetRate(QStringLiteral("EURO"), till.PaymentRateColumn, day);
     });
@@ -717,7 +729,7 @@ void TFMain::applyPanelSwitches()
 void TFMain::applyLayoutSettings()
 {
     mainlayout::ApplyGroupLayout(GBUrun, DBCUGrup, DepartTab);
-    mainlayout::ApplyIntegrationPage(PCEnt, TSRestoran, TSOtel, BBul);
+    mainlayout::ApplyIntegrationPage(TillSettings().IntegrationMode, PCEnt, TSRestoran, TSOtel, BBul);
     mainlayout::ApplyMenuLayout(RDBD, DCMenu, MenuAction(QStringLiteral("TmCariKartlar1")), MenuAction(QStringLiteral("Kasa1")));
     PageTabsShown = mainlayout::ApplyPageTabs(MR);
 }
@@ -765,7 +777,7 @@ void TFMain::finishShow()
     if (m_terminated)
         return;
     // Table service starts on the map; fast sale on the waiter's standing bill.
-    if (WindowTill().TableServiceMode) {
+    if (Till().TableServiceMode) {
         FDM->CloseBillDataSets();
     } else {
         OpenStandingBill();
@@ -784,7 +796,8 @@ void TFMain::finishShow()
 
 bool TFMain::signIn()
 {
-    const bool ok = TerminalLoginHook ? TerminalLoginHook(this) : SignInWithoutLogin();
+    ZV_CHECK(m_fdm, return false);
+    const bool ok = TerminalLoginHook ? TerminalLoginHook(*m_fdm, this) : SignInWithoutLogin();
     UpdateDepartmentLabel();
     return ok;
 }
@@ -817,8 +830,8 @@ void TFMain::FormClose()
     tMust->Close();
     tFolyo->Close();
     // Fast sale: the department's empty bills go.
-    if (emptybills::DeleteOnClose(WindowTill().TableServiceMode))
-        RunReported(lcPosWindows, [] { emptybills::Delete(WindowTill().DepartmentCode); });
+    if (emptybills::DeleteOnClose(Till().TableServiceMode))
+        RunReported(lcPosWindows, [this] { emptybills::Delete(Till().DepartmentCode); });
 }
 
 void TFMain::Kapat1Click()

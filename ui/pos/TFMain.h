@@ -52,6 +52,7 @@
 #pragma once
 
 #include "pos/BillOutputs.h"
+#include "pos/TillSession.h"
 #include "ui/forms/MainFrame.h"
 
 #include <QHash>
@@ -79,6 +80,7 @@ class QTableView;
 class QTimer;
 class QToolButton;
 class TBillPrinting;
+class TFDM;
 class TButtonGrid;
 class TTableMap;
 class BillPanel;
@@ -101,11 +103,11 @@ class TFMain;
 // the bill module carries (TTillSettings, pos/TillSession.h).
 
 // The terminal sign-in as the main window calls it: shows the login window
-// modally and returns false when it was cancelled; on success it has set the
-// bill module's till session (department, current and signed-in waiter), the
+// over the bill module `fdm` modally and returns false when it was cancelled;
+// on success it has set that module's till session (department, current and signed-in waiter), the
 // user code, rights code and level. The program sets it to RunTerminalLogin; unset, the
 // main window signs in without a window (SignInWithoutLogin).
-extern std::function<bool(QWidget *parent)> TerminalLoginHook;
+extern std::function<bool(TFDM &fdm, QWidget *parent)> TerminalLoginHook;
 // Runs a user report by its file name (the report runners install it).
 extern std::function<void(const QString &reportFile)> RunUserReportHook;
 // Opens the SQL report designer (the report windows install it).
@@ -203,6 +205,14 @@ public:
     TBillPrinting *Printing() const { return m_printing.get(); }
     // `outputs` (not owned; null: the built-in answers) for the printing.
     void UseBillOutputs(TBillOutputs *outputs);
+    // The bill module the window was built over (the program makes it before
+    // the window); null when built without one. The windows it opens are
+    // handed this one.
+    TFDM *BillModule() const;
+    // The module's till session and front-end settings; without a module, an
+    // empty session and the start settings of the window's own.
+    TTillSession &Till() const;
+    TTillSettings &TillSettings() const;
 
     // ---- Values of the sign-in and the department -----------------------------------------
     QString SelectedTableNo;
@@ -399,7 +409,7 @@ public:
     static QString SelectTableText();                   // "Lütfen Önce Masayı Seçiniz"
     // Without an open bill: SelectTableText() in table service, "Açık Adisyon
     // Yok." in fast sale (there is no table to choose).
-    static QString NoBillText();
+    QString NoBillText() const;
     static QString ChooseLineText();                    // "Lütfen Önce Bir Satır Seçiniz"
     // "KÖFTE Satırı 2 Nolu Kişinin Hesabına Yazıldı."
     static QString PersonWrittenText(const QString &product, int person);
@@ -453,6 +463,9 @@ private:
     void makePrinting();
 
     std::unique_ptr<Ui::TFMain> m_ui;
+    QPointer<TFDM> m_fdm;
+    mutable TTillSession m_ownTill;          // Till() without a module
+    mutable TTillSettings m_ownSettings;     // TillSettings() without a module
     TBillOutputs m_builtInOutputs;
     TBillOutputs *m_billOutputs = &m_builtInOutputs;
     std::unique_ptr<TBillPrinting> m_printing;

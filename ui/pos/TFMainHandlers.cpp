@@ -6,7 +6,6 @@
 // TableBillActions.h); the window's creation, wiring and show are in
 // TFMain.cpp.
 #include "ui/pos/TFMain.h"
-#include "ui/pos/WindowTill.h"
 
 #include "pos/AccountPosting.h"
 #include "ui/pos/BillPanel.h"
@@ -124,11 +123,12 @@ void TFMain::ApplyDepartmentLayout()
 
 bool TFMain::OpenStandingBill()
 {
-    ZV_CHECK(FDM, return false);
-    return FDM->OpenOrCreateTableBill(WindowTill().WaiterCode, [](TDDSet &b) {
-        b.SetValue(QStringLiteral("DEPKODU"), WindowTill().DepartmentCode);
+    ZV_CHECK(m_fdm, return false);
+    const TTillSession &till = m_fdm->Till();
+    return m_fdm->OpenOrCreateTableBill(till.WaiterCode, [&till](TDDSet &b) {
+        b.SetValue(QStringLiteral("DEPKODU"), till.DepartmentCode);
         b.SetValue(QStringLiteral("KISI"), 1);
-        b.SetValue(QStringLiteral("GARSONKODU"), WindowTill().WaiterCode);
+        b.SetValue(QStringLiteral("GARSONKODU"), till.WaiterCode);
     });
 }
 
@@ -137,12 +137,12 @@ void TFMain::afterDayReport()
     // A fast-sale counter works on the waiter's standing bill. The Z report
     // clears an empty one with the day: the counter then starts a new one
     // (a bill still stored is only read again).
-    if (WindowTill().TableServiceMode || !FDM)
+    if (!m_fdm || m_fdm->Till().TableServiceMode)
         return;
-    const int key = BillOpen() ? FDM->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")) : 0;
-    if (key != 0 && FDM->OpenTableBill(QString(), key))
+    const int key = BillOpen() ? m_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")) : 0;
+    if (key != 0 && m_fdm->OpenTableBill(QString(), key))
         return;
-    FDM->CloseBillDataSets();
+    m_fdm->CloseBillDataSets();
     OpenStandingBill();
 }
 
@@ -153,7 +153,7 @@ void TFMain::ShowWorkPage()
         return;
     }
     const QSignalBlocker block(MR);
-    MR->setCurrentIndex(!WindowTill().TableServiceMode || BillOpen() ? 1 : 0);
+    MR->setCurrentIndex(!Till().TableServiceMode || BillOpen() ? 1 : 0);
 }
 
 void TFMain::MRChange(int page)
@@ -357,7 +357,7 @@ QList<int> TFMain::ChosenLineKeys() const
 void TFMain::BtnAktarClick()
 {
     withBill([this] {
-        if (!billactions::MoveLines(this, *FDM->tAdsSatir, [this] { return ChosenLineKeys(); }))
+        if (!m_fdm || !billactions::MoveLines(this, *m_fdm, [this] { return ChosenLineKeys(); }))
             return;
         RDBD->clearSelection();
         RefreshTableMap();

@@ -1,5 +1,4 @@
 #include "ui/pos/TFMasaIslem.h"
-#include "ui/pos/WindowTill.h"
 
 #include "core/session/Messages.h"
 #include "pos/TFDM.h"
@@ -26,7 +25,8 @@ void Call(const F &hook, A... args)
 
 }  // namespace
 
-TFMasaIslem::TFMasaIslem(QWidget *parent) : TPosForm(parent), m_ui(std::make_unique<Ui::TFMasaIslem>())
+TFMasaIslem::TFMasaIslem(TFDM &fdm, QWidget *parent)
+    : TPosForm(parent), m_fdm(fdm), m_ui(std::make_unique<Ui::TFMasaIslem>())
 {
     m_ui->setupUi(this);
     Panel1 = m_ui->Panel1;
@@ -68,13 +68,13 @@ void TFMasaIslem::FormShow()
         EKisiS->setEditText(QString());
     if (sw.openingWaiterOnly) {
         CBGarson->clear();
-        CBGarson->setEditText(WindowTill().WaiterCode + QLatin1Char(':'));
+        CBGarson->setEditText(m_fdm.Till().WaiterCode + QLatin1Char(':'));
         CBGarson->setEnabled(false);
     } else {
         // The waiter the opener gave stays; it is chosen in the list when there.
         const QString given = CBGarson->currentText();
         CBGarson->clear();
-        CBGarson->addItems(tableactions::WaiterItems(WindowTill()));
+        CBGarson->addItems(tableactions::WaiterItems(m_fdm.Till()));
         int at = -1;
         if (!given.isEmpty()) {
             const QString code = tableactions::CodeOf(given);
@@ -132,7 +132,7 @@ void TFMasaIslem::AdisyonAcClick()
     request.series = EAdisyonSeriNo->text();
     request.waiter = CBGarson->currentText();
     using tableactions::OpenOutcome;
-    switch (tableactions::OpenBill(request)) {
+    switch (tableactions::OpenBill(m_fdm, request)) {
     case OpenOutcome::NeedTable:
     case OpenOutcome::UndefinedTable:
         EMasaNo->setFocus();
@@ -172,9 +172,9 @@ void TFMasaIslem::setTableState(int state)
         EMasaNo->setFocus();
         return;
     }
-    tableactions::SetTableState(WindowTill(), table, state);
-    if (FDM && FDM->RefreshTableMap)
-        FDM->RefreshTableMap();
+    tableactions::SetTableState(m_fdm, table, state);
+    if (m_fdm.RefreshTableMap)
+        m_fdm.RefreshTableMap();
     done(QDialog::Accepted);
 }
 
@@ -193,9 +193,9 @@ void TFMasaIslem::SpeedButton4Click()
     setTableState(tableactions::StateClosed);
 }
 
-int ShowTableWindow(QWidget *parent, const QString &tableNo, const QString &waiterCode)
+int ShowTableWindow(TFDM &fdm, QWidget *parent, const QString &tableNo, const QString &waiterCode)
 {
-    auto w = std::make_unique<TFMasaIslem>(parent);
+    auto w = std::make_unique<TFMasaIslem>(fdm, parent);
     w->EMasaNo->setText(tableNo);
     w->CBGarson->setEditText(waiterCode);
     w->setWindowModality(Qt::ApplicationModal);

@@ -5,7 +5,8 @@
 // ("Masa &Rezerv "), cleaned ("Masa &Temizle"), closed ("Masa &Kapat   ").
 // The rules are tableactions (TableActions.h); what the main window must do
 // afterwards goes through MasaIslemHooks, and its table map is refreshed
-// through FDM->RefreshTableMap.
+// through the bill module's RefreshTableMap. It works on the bill module it
+// is handed (the main window's) and that module's till session.
 #pragma once
 
 #include "ui/pos/PosWidgets.h"
@@ -18,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+class TFDM;
 namespace Ui {
 class TFMasaIslem;
 }
@@ -37,7 +39,7 @@ class TFMasaIslem : public TPosForm
 {
     Q_OBJECT
 public:
-    explicit TFMasaIslem(QWidget *parent = nullptr);
+    explicit TFMasaIslem(TFDM &fdm, QWidget *parent = nullptr);
     ~TFMasaIslem() override;
 
     // Components.
@@ -67,9 +69,10 @@ protected:
 
 private:
     void setTableState(int state);
+    TFDM &m_fdm;
     std::unique_ptr<Ui::TFMasaIslem> m_ui;
 };
 
 // Creates the table window with the table number and the waiter (either may
 // be empty), shows it modally and frees it; returns the modal result.
-int ShowTableWindow(QWidget *parent, const QString &tableNo, const QString &waiterCode);
+int ShowTableWindow(TFDM &fdm, QWidget *parent, const QString &tableNo, const QString &waiterCode);

@@ -1,5 +1,4 @@
 #include "ui/pos/TFSIPDAGITIM.h"
-#include "ui/pos/WindowTill.h"
 
 #include "pos/Delivery.h"
 #include "pos/DeliveryRuns.h"
@@ -24,8 +23,9 @@
 
 QPointer<TFSIPDAGITIM> FSIPDAGITIM;
 
-std::function<void(int runKey)> TFSIPDAGITIM::ShowOpenBillList = [](int runKey) {
+std::function<void(TFDM *fdm, int runKey)> TFSIPDAGITIM::ShowOpenBillList = [](TFDM *fdm, int runKey) {
     TFAListe list;
+    list.SetBillModule(fdm);
     list.SetRun(runKey);
     list.exec();
 };
@@ -55,7 +55,8 @@ void Reopen(TDDSet *ds)
 
 }  // namespace
 
-TFSIPDAGITIM::TFSIPDAGITIM(QWidget *parent) : TFStdAdo(parent), m_ui(std::make_unique<Ui::TFSIPDAGITIM>())
+TFSIPDAGITIM::TFSIPDAGITIM(TFDM *fdm, QWidget *parent)
+    : TFStdAdo(parent), m_ui(std::make_unique<Ui::TFSIPDAGITIM>()), m_fdm(fdm)
 {
     setObjectName(QStringLiteral("FSIPDAGITIM"));
     setWindowTitle(QStringLiteral("Sipariş Dağıtım"));
@@ -74,7 +75,7 @@ TFSIPDAGITIM::TFSIPDAGITIM(QWidget *parent) : TFStdAdo(parent), m_ui(std::make_u
 
     // The run's rules after the window's own script events.
     const TDDSet::Hook newRecord = tDBG->OnNewRecord, before = tDBG->BeforePost;
-    delivery::InstallRunRules(*tDBG, WindowTill().WaiterCode);
+    delivery::InstallRunRules(*tDBG, m_fdm ? m_fdm->Till().WaiterCode : QString());
     tDBG->OnNewRecord = Chain(newRecord, tDBG->OnNewRecord);
     tDBG->BeforePost = Chain(before, tDBG->BeforePost);
 
@@ -305,7 +306,7 @@ void TFSIPDAGITIM::SipSecClick()
     if (!savedRun())
         return;
     if (ShowOpenBillList)
-        ShowOpenBillList(CurrentRun());
+        ShowOpenBillList(m_fdm, CurrentRun());
     ReopenBills();
     recalculate();
 }
@@ -364,7 +365,9 @@ void TFSIPDAGITIM::AktarClick()
     RefreshRecordPage();
 }
 
-void OpenDeliveryRuns()
+void OpenDeliveryRuns(TFDM *fdm)
 {
-    ShowStdForm(FSIPDAGITIM, omList, true);
+    ShowStdForm(
+        TFSIPDAGITIM::staticMetaObject, [fdm](QWidget *parent) -> QDialog * { return new TFSIPDAGITIM(fdm, parent); },
+        VariableOf(FSIPDAGITIM), omList, true, QString());
 }

@@ -28,6 +28,7 @@ class QMenu;
 class QPushButton;
 class TDBGrid;
 class TDDSet;
+class TFDM;
 namespace Ui {
 class TFSIPDAGITIM;
 }
@@ -36,7 +37,9 @@ class TFSIPDAGITIM : public TFStdAdo
 {
     Q_OBJECT
 public:
-    explicit TFSIPDAGITIM(QWidget *parent = nullptr);
+    // `fdm`: the bill module whose till session's waiter a new run takes and
+    // whose department the open-bill list shows (null: none).
+    explicit TFSIPDAGITIM(TFDM *fdm = nullptr, QWidget *parent = nullptr);
     ~TFSIPDAGITIM() override;
 
     TDDSet *tRunBills = nullptr;          // the run's bills (RDBD)
@@ -67,8 +70,9 @@ public:
     // Reads the run's bills and (unless `picker` is false) the picker again.
     void ReopenBills(bool picker = true);
 
-    // The open-bill list of "Si&p Seç" (tests drive it; the window shows it modally).
-    static std::function<void(int runKey)> ShowOpenBillList;
+    // The open-bill list of "Si&p Seç" over the window's bill module (tests
+    // drive it; the window shows it modally).
+    static std::function<void(TFDM *fdm, int runKey)> ShowOpenBillList;
 
 protected:
     void FormShow() override;
@@ -87,9 +91,10 @@ private:
     QWidget *m_parts = nullptr;
     QList<QLineEdit *> m_timeEditors;
     bool m_showingTimes = false;
+    TFDM *m_fdm;
 };
 
 extern QPointer<TFSIPDAGITIM> FSIPDAGITIM;
 
-// Shows the delivery runs modally ("Paket Dağıtımları Yap").
-void OpenDeliveryRuns();
+// Shows the delivery runs modally ("Paket Dağıtımları Yap") over `fdm`.
+void OpenDeliveryRuns(TFDM *fdm);

@@ -1,5 +1,4 @@
 #include "ui/pos/TFTSLogin.h"
-#include "ui/pos/WindowTill.h"
 
 #include "ui/pos/PosWindowsLog.h"
 #include "ui/forms/RunReported.h"
@@ -50,7 +49,8 @@ void BindLookup(QComboBox *lookup, TDDSet *ds, const QString &listField)
 
 }  // namespace
 
-TFTSLogin::TFTSLogin(QWidget *parent) : TPosForm(parent), m_ui(std::make_unique<Ui::TFTSLogin>())
+TFTSLogin::TFTSLogin(TFDM *fdm, QWidget *parent)
+    : TPosForm(parent), m_fdm(fdm), m_ui(std::make_unique<Ui::TFTSLogin>())
 {
     m_ui->setupUi(this);
     EDepKodu = m_ui->EDepKodu;
@@ -92,12 +92,12 @@ TFTSLogin::~TFTSLogin()
 
 QString TFTSLogin::DepartmentKey() const
 {
-    return KeyOf(DBDepKodu, FDM ? FDM->tDepart : nullptr, QStringLiteral("KODU"));
+    return KeyOf(DBDepKodu, m_fdm ? m_fdm->tDepart : nullptr, QStringLiteral("KODU"));
 }
 
 QString TFTSLogin::WaiterKey() const
 {
-    return KeyOf(DBGarsonKodu, FDM ? FDM->tGarson : nullptr, QStringLiteral("GKODU"));
+    return KeyOf(DBGarsonKodu, m_fdm ? m_fdm->tGarson : nullptr, QStringLiteral("GKODU"));
 }
 
 // ---- Show and close ---------------------------------------------------------------
@@ -107,21 +107,21 @@ void TFTSLogin::FormShow()
     m_accepted = false;
     ESifre->clear();
     Lmsg->clear();
-    if (FDM) {
+    if (m_fdm) {
         // All waiters to begin with; choosing a department may narrow them.
-        FDM->tGarson->Close();
-        FDM->tGarson->eFilter.clear();
+        m_fdm->tGarson->Close();
+        m_fdm->tGarson->eFilter.clear();
         m_waiterFilter.clear();
         QString err;
-        if (!FDM->tGarson->Open(&err))
+        if (!m_fdm->tGarson->Open(&err))
             HandleError(err);
-        FDM->OpenDepartments(terminallogin::DepartmentsSelect());
-        BindLookup(DBDepKodu, FDM->tDepart, QStringLiteral("ADI"));
-        BindLookup(DBGarsonKodu, FDM->tGarson, QStringLiteral("GADI"));
-        connect(FDM->tGarson, &QAbstractItemModel::modelReset, this, &TFTSLogin::followWaiter, Qt::UniqueConnection);
-        connect(FDM->tDepart, &QAbstractItemModel::modelReset, this, &TFTSLogin::followDepartment, Qt::UniqueConnection);
+        m_fdm->OpenDepartments(terminallogin::DepartmentsSelect());
+        BindLookup(DBDepKodu, m_fdm->tDepart, QStringLiteral("ADI"));
+        BindLookup(DBGarsonKodu, m_fdm->tGarson, QStringLiteral("GADI"));
+        connect(m_fdm->tGarson, &QAbstractItemModel::modelReset, this, &TFTSLogin::followWaiter, Qt::UniqueConnection);
+        connect(m_fdm->tDepart, &QAbstractItemModel::modelReset, this, &TFTSLogin::followDepartment, Qt::UniqueConnection);
+        m_fdm->Till().DepartmentCode.clear();
     }
-    WindowTill().DepartmentCode.clear();
     followDepartment();
     followWaiter();
     EDepKodu->setFocus();
@@ -130,8 +130,8 @@ void TFTSLogin::FormShow()
 void TFTSLogin::FormClose()
 {
     ESifre->clear();
-    if (FDM)
-        FDM->tGarson->Close();
+    if (m_fdm)
+        m_fdm->tGarson->Close();
 }
 
 // ---- Keypad -------------------------------------------------------------------------
@@ -156,26 +156,26 @@ void TFTSLogin::SpeedButton11Click()
 
 void TFTSLogin::followDepartment()
 {
-    const int row = RowOf(FDM ? FDM->tDepart : nullptr, QStringLiteral("KODU"), EDepKodu->text());
+    const int row = RowOf(m_fdm ? m_fdm->tDepart : nullptr, QStringLiteral("KODU"), EDepKodu->text());
     DBDepKodu->setCurrentIndex(row);
 }
 
 void TFTSLogin::followWaiter()
 {
-    const int row = RowOf(FDM ? FDM->tGarson : nullptr, QStringLiteral("GKODU"), EGarsonKodu->text());
+    const int row = RowOf(m_fdm ? m_fdm->tGarson : nullptr, QStringLiteral("GKODU"), EGarsonKodu->text());
     DBGarsonKodu->setCurrentIndex(row);
 }
 
 void TFTSLogin::filterWaiters(const QString &departmentCode)
 {
-    if (!FDM || !terminallogin::WaitersOnlyInTheirDepartment())
+    if (!m_fdm || !terminallogin::WaitersOnlyInTheirDepartment())
         return;
     const QString filter = terminallogin::WaiterFilter(departmentCode);
-    if (filter == m_waiterFilter && FDM->tGarson->Active())
+    if (filter == m_waiterFilter && m_fdm->tGarson->Active())
         return;
     m_waiterFilter = filter;
-    FDM->tGarson->eFilter = filter;
-    RunReported(lcPosWindows, [] { ReopenDataSet(FDM->tGarson); }, ReportedAs::BySwitches());
+    m_fdm->tGarson->eFilter = filter;
+    RunReported(lcPosWindows, [this] { ReopenDataSet(m_fdm->tGarson); }, ReportedAs::BySwitches());
     followWaiter();
 }
 
@@ -209,27 +209,27 @@ void TFTSLogin::DBGarsonKoduClick()
 
 void TFTSLogin::SpeedButton13Click()
 {
-    if (!FDM)
+    if (!m_fdm)
         return;
     auto picker = std::make_unique<TFDepartSec>(this);
-    picker->SetDataSet(FDM->tDepart);
-    if (picker->exec() == 1 && FDM->tDepart->RecNo() >= 0) {
-        const QString code = FDM->tDepart->AsString(QStringLiteral("KODU"));
+    picker->SetDataSet(m_fdm->tDepart);
+    if (picker->exec() == 1 && m_fdm->tDepart->RecNo() >= 0) {
+        const QString code = m_fdm->tDepart->AsString(QStringLiteral("KODU"));
         EDepKodu->setText(code);
-        DBDepKodu->setCurrentIndex(FDM->tDepart->RecNo());
+        DBDepKodu->setCurrentIndex(m_fdm->tDepart->RecNo());
     }
 }
 
 void TFTSLogin::SpeedButton14Click()
 {
-    if (!FDM)
+    if (!m_fdm)
         return;
     auto picker = std::make_unique<TFgarsonSec>(this);
-    picker->SetDataSet(FDM->tGarson);
-    if (picker->exec() == 1 && FDM->tGarson->RecNo() >= 0) {
-        const QString code = FDM->tGarson->AsString(QStringLiteral("GKODU"));
+    picker->SetDataSet(m_fdm->tGarson);
+    if (picker->exec() == 1 && m_fdm->tGarson->RecNo() >= 0) {
+        const QString code = m_fdm->tGarson->AsString(QStringLiteral("GKODU"));
         EGarsonKodu->setText(code);
-        DBGarsonKodu->setCurrentIndex(FDM->tGarson->RecNo());
+        DBGarsonKodu->setCurrentIndex(m_fdm->tGarson->RecNo());
         ESifre->setFocus();
     }
 }
@@ -263,13 +263,13 @@ void TFTSLogin::BtnOkClick()
         DBGarsonKodu->setFocus();
         return;
     }
-    if (!FDM)
+    if (!m_fdm)
         return;
     const QString password = ESifre->text();
     ESifre->clear();
     using terminallogin::Result;
     QString refusal;
-    switch (terminallogin::SignIn(WindowTill(), EDepKodu->text(), WaiterKey(), password, *FDM->tDepart, &refusal)) {
+    switch (terminallogin::SignIn(m_fdm->Till(), EDepKodu->text(), WaiterKey(), password, *m_fdm->tDepart, &refusal)) {
     case Result::Accepted:
         m_accepted = true;
         Lmsg->clear();
@@ -298,15 +298,15 @@ void TFTSLogin::BtnOkClick()
 
 // ---- Entry points -----------------------------------------------------------------------------
 
-bool RunTerminalLogin(QWidget *parent)
+bool RunTerminalLogin(TFDM &fdm, QWidget *parent)
 {
-    auto w = std::make_unique<TFTSLogin>(parent);
+    auto w = std::make_unique<TFTSLogin>(&fdm, parent);
     w->setWindowModality(Qt::ApplicationModal);
     w->exec();
     return w->LoginAccepted();
 }
 
-bool FinishTerminalLogin()
+bool FinishTerminalLogin(TFDM &fdm)
 {
-    return terminallogin::FinishSignIn();
+    return terminallogin::FinishSignIn(fdm);
 }

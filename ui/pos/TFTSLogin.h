@@ -18,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+class TFDM;
 namespace Ui {
 class TFTSLogin;
 }
@@ -26,7 +27,9 @@ class TFTSLogin : public TPosForm
 {
     Q_OBJECT
 public:
-    explicit TFTSLogin(QWidget *parent = nullptr);
+    // `fdm`: the bill module whose departments, waiters and till session the
+    // window works on (null: none; the window then accepts nobody).
+    explicit TFTSLogin(TFDM *fdm, QWidget *parent = nullptr);
     ~TFTSLogin() override;
 
     // Components.
@@ -74,6 +77,7 @@ private:
     void followWaiter();
     void filterWaiters(const QString &departmentCode);
 
+    TFDM *m_fdm;
     std::unique_ptr<Ui::TFTSLogin> m_ui;
     bool m_accepted = false;
     bool m_quitting = false;

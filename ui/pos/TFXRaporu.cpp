@@ -1,5 +1,4 @@
 #include "ui/pos/TFXRaporu.h"
-#include "ui/pos/WindowTill.h"
 
 #include "ui/pos/PosWindowsLog.h"
 #include "ui/forms/RunReported.h"
@@ -24,8 +23,9 @@
 
 QPointer<TFXRaporu> FXRaporu;
 
-TFXRaporu::TFXRaporu(QWidget *parent)
-    : TFSimple(parent), m_ui(std::make_unique<Ui::TFXRaporu>()), m_z(std::make_unique<TZReport>(FSDM ? FSDM->DB : nullptr))
+TFXRaporu::TFXRaporu(TFDM *fdm, QWidget *parent)
+    : TFSimple(parent), m_ui(std::make_unique<Ui::TFXRaporu>()), m_z(std::make_unique<TZReport>(FSDM ? FSDM->DB : nullptr)),
+      m_fdm(fdm)
 {
     SetupContent(*m_ui);
     MX1 = m_ui->MX1;
@@ -115,8 +115,10 @@ void TFXRaporu::RunXReport()
 {
     TXReport x(FSDM ? FSDM->DB : nullptr);
     x.GeneralMode = GeneralXReportMode;
-    x.DepartmentCode = WindowTill().DepartmentCode;
-    x.DepartmentName = WindowTill().DepartmentName;
+    if (m_fdm) {
+        x.DepartmentCode = m_fdm->Till().DepartmentCode;
+        x.DepartmentName = m_fdm->Till().DepartmentName;
+    }
     MX1->clear();
     if (!x.CheckXReportPassword()) {
         setZButtons(false);
@@ -177,9 +179,11 @@ void TFXRaporu::XRaporuAc1Click()
 void TFXRaporu::prepareZReport()
 {
     m_z->GeneralMode = GeneralXReportMode;
-    m_z->DepartmentCode = WindowTill().DepartmentCode;
-    m_z->DepartmentName = WindowTill().DepartmentName;
-    m_z->IntegrationMode = WindowSettings().IntegrationMode;
+    const TTillSession none;
+    const TTillSettings start;
+    m_z->DepartmentCode = (m_fdm ? m_fdm->Till() : none).DepartmentCode;
+    m_z->DepartmentName = (m_fdm ? m_fdm->Till() : none).DepartmentName;
+    m_z->IntegrationMode = (m_fdm ? m_fdm->Settings() : start).IntegrationMode;
     m_z->UserCode = FSDM ? FSDM->UserCode : QString();
     m_z->ReportLines = ReportLines();
 }
@@ -229,11 +233,13 @@ void TFXRaporu::EskiZRaporu1Click()
     SetReportLines(lines);
 }
 
-void ShowXReportWindow(bool general)
+void ShowXReportWindow(TFDM *fdm, bool general)
 {
     if (general && !AskOperationPassword(QStringLiteral("Genel X Raporuna Giriş")))
         return;
     GeneralXReportMode = general;
-    ShowFormModal(FXRaporu);
+    ShowFormModal(
+        TFXRaporu::staticMetaObject, [fdm](QWidget *parent) -> QDialog * { return new TFXRaporu(fdm, parent); },
+        VariableOf(FXRaporu), 0);
     GeneralXReportMode = false;
 }

@@ -26,6 +26,7 @@ class QFileDialog;
 class QMenu;
 class QMenuBar;
 class QPlainTextEdit;
+class TFDM;
 namespace Ui {
 class TFXRaporu;
 }
@@ -34,7 +35,9 @@ class TFXRaporu : public TFSimple
 {
     Q_OBJECT
 public:
-    explicit TFXRaporu(QWidget *parent = nullptr);
+    // `fdm`: the bill module whose till session's department the reports are
+    // of (null: none).
+    explicit TFXRaporu(TFDM *fdm = nullptr, QWidget *parent = nullptr);
     ~TFXRaporu() override;
 
     QPlainTextEdit *MX1 = nullptr;
@@ -84,10 +87,11 @@ private:
     void setZButtons(bool on);
     std::unique_ptr<Ui::TFXRaporu> m_ui;
     std::unique_ptr<TZReport> m_z;
+    TFDM *m_fdm;
 };
 
 extern QPointer<TFXRaporu> FXRaporu;
 
-// Opens the window modally: for the current department, or for all of them
-// after the operation password "Genel X Raporuna Giriş".
-void ShowXReportWindow(bool general);
+// Opens the window modally over `fdm`: for its session's department, or for
+// all of them after the operation password "Genel X Raporuna Giriş".
+void ShowXReportWindow(TFDM *fdm, bool general);

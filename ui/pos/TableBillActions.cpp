@@ -14,8 +14,9 @@
 
 namespace billactions {
 
-bool MoveLines(QWidget *parent, TDDSet &lines, const std::function<QList<int>()> &chosen)
+bool MoveLines(QWidget *parent, TFDM &fdm, const std::function<QList<int>()> &chosen)
 {
+    TDDSet &lines = *fdm.tAdsSatir;
     bool browsing = false;
     if (!RunReportedOrAborted(lcPosWindows, [&] { browsing = lines.CheckBrowseMode(); }) || !browsing)
         return false;
@@ -23,7 +24,7 @@ bool MoveLines(QWidget *parent, TDDSet &lines, const std::function<QList<int>()>
         ShowInfo(TFMain::ChooseLineText());
         return false;
     }
-    TFUrunAktar w(parent);
+    TFUrunAktar w(&fdm, parent);
     w.SetLines(chosen(), lines.AsInteger(QStringLiteral("COUNTER")));
     w.exec();
     return true;

@@ -16,9 +16,10 @@ class TFDM;
 namespace billactions {
 
 // "Aktar": a line being typed is stored first; an empty bill has nothing to
-// move (TFMain::ChooseLineText()); else the transfer window with the chosen
-// lines (`chosen` is asked after the store). True when the window was shown.
-bool MoveLines(QWidget *parent, TDDSet &lines, const std::function<QList<int>()> &chosen);
+// move (TFMain::ChooseLineText()); else the transfer window over `fdm` with
+// the chosen lines of its bill (`chosen` is asked after the store). True when
+// the window was shown.
+bool MoveLines(QWidget *parent, TFDM &fdm, const std::function<QList<int>()> &chosen);
 // "Ara Ödeme Al": the partial-payment window.
 void PartialPayment(QWidget *parent);
 // "Başka Salona Transfer": the salon and table window; the bill moves to the

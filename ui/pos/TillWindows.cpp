@@ -240,11 +240,9 @@ void TFUBakiye::done(int result)
 
 // ---- Openers ---------------------------------------------------------------------------
 
-void OpenTillTotals()
+void OpenTillTotals(TFDM &fdm)
 {
-    if (!FDM)
-        return;
-    TFKasaHesap w(FDM->Till());
+    TFKasaHesap w(fdm.Till());
     w.exec();
 }
 

@@ -21,6 +21,7 @@ class QLabel;
 class QLineEdit;
 class StockCount;
 class TDDSet;
+class TFDM;
 class TListDataSet;
 namespace Ui {
 class TFKasaHesap;
@@ -92,6 +93,6 @@ private:
 };
 
 // The openers of the main window's menu.
-void OpenTillTotals();     // "Kasa Hesap" (the caller asked the system password)
+void OpenTillTotals(TFDM &fdm);   // "Kasa Hesap" on fdm's session (the caller asked the system password)
 void OpenPaymentPlan();    // "Ödeme Tahsilat Planı"
 void OpenStockCount();     // "Ürün Adet Gir"

@@ -278,7 +278,7 @@ void TstCatalogWindows::departmentPrices()
         Picture(w, "21-urun-fiyat.png");
         w->close();
     });
-    QVERIFY(OpenDepartmentPrices());
+    QVERIFY(OpenDepartmentPrices(m_fdm.get()));
     QCOMPARE(question, QStringLiteral("Tüm Ürünler Seçili Olan 01 Kodlu Departmana Listesine Eklenecektir"));
     QCOMPARE(listed, 2);
     QCOMPARE(again, 2);

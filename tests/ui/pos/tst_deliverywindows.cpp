@@ -126,7 +126,7 @@ void TstDeliveryWindows::runsWindow()
     QVERIFY(ws.start());
     QVERIFY(Seed(kSeed));
     TTestFDM fdm(FSDM->DB);   // the window reads the bill module's till session
-    auto *w = new TFSIPDAGITIM;
+    auto *w = new TFSIPDAGITIM(&fdm);
     FSIPDAGITIM = w;
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
@@ -342,7 +342,7 @@ void TstDeliveryWindows::billsForARun()
     QVERIFY(ws.start());
     QVERIFY(Seed(kSeed));
     TTestFDM fdm(FSDM->DB);   // the window reads the bill module's till session
-    auto *w = new TFSIPDAGITIM;
+    auto *w = new TFSIPDAGITIM(&fdm);
     FSIPDAGITIM = w;
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
@@ -381,6 +381,7 @@ void TstDeliveryWindows::billsForARun()
     EXEC(QStringLiteral("INSERT INTO SIPDAGITIM (GKODU,TARIH) VALUES ('02','2026-12-13')"));
     const int other = SQLLookup(QStringLiteral("SELECT MAX(SIPDAGITIMID) FROM SIPDAGITIM")).toInt();
     TFAListe list;
+    list.SetBillModule(&fdm);
     list.SetRun(other);
     list.show();
     list.tAdisyonAra->SetRecNo(RowOf(list.tAdisyonAra, QStringLiteral("FISCOUNTER"), QStringLiteral("101")));
@@ -396,7 +397,7 @@ void TstDeliveryWindows::mainWindowOpenBillList()
     ZIVO_WORKSPACE(ws);
     QVERIFY(ws.start());
     QVERIFY(Seed(kSeed));
-    TerminalLoginHook = [](QWidget *) {
+    TerminalLoginHook = [](TFDM &, QWidget *) {
         ResetWorkingValues(QStringLiteral("05"), QStringLiteral("PAKET SERVIS"));
         return true;
     };

@@ -153,7 +153,7 @@ void TstLineWindows::moveWindow()
     ZIVO_WORKSPACE(ws);
     QVERIFY(billWith(ws, QStringLiteral("K1"), 3));
     const int key = m_fdm->tAdsSatir->AsInteger(QStringLiteral("COUNTER"));
-    TFUrunAktar w;
+    TFUrunAktar w(m_fdm.get());
     w.SetLines({}, key);
     QVERIFY(ShowIt(w));
     // The salons of the list, this one chosen; its tables, none chosen.

@@ -112,7 +112,7 @@ void TstLogin::keypadMasksDigits()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
-    TFTSLogin w;
+    TFTSLogin w(m_fdm.get());
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCOMPARE(w.ESifre->echoMode(), QLineEdit::Password);
@@ -141,7 +141,7 @@ void TstLogin::keyDoubleZero()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
-    TFTSLogin w;
+    TFTSLogin w(m_fdm.get());
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(Focus(w.EGarsonKodu));
@@ -157,7 +157,7 @@ void TstLogin::lookupsFollowCodes()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
-    TFTSLogin w;
+    TFTSLogin w(m_fdm.get());
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QCOMPARE(TestTill().DepartmentCode, QString());   // emptied at show
@@ -207,7 +207,7 @@ void TstLogin::signInThroughWindow()
         QVERIFY(w->BtnOk->hasFocus());
         QTest::keyClick(w->BtnOk, Qt::Key_Return);
     });
-    QVERIFY(RunTerminalLogin(nullptr));
+    QVERIFY(RunTerminalLogin(*m_fdm, nullptr));
     QVERIFY(acted);
     QCOMPARE(TestTill().DepartmentCode, QStringLiteral("02"));
     QCOMPARE(TestTill().DepartmentName, QStringLiteral("BAR"));
@@ -218,7 +218,7 @@ void TstLogin::signInThroughWindow()
     QCOMPARE(FSDM->RightsCode, QStringLiteral("ALI"));
     QCOMPARE(CoreValues.UserLevel, 4);
     QVERIFY(!m_fdm->tGarson->Active());   // closed with the window
-    QVERIFY(FinishTerminalLogin());
+    QVERIFY(FinishTerminalLogin(*m_fdm));
     QVERIFY(!m_fdm->tAdisyon->Active());
 }
 
@@ -244,7 +244,7 @@ void TstLogin::refusals()
     QFETCH(QString, focused);
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
-    TFTSLogin w;
+    TFTSLogin w(m_fdm.get());
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.EDepKodu->setText(department);
@@ -276,7 +276,7 @@ void TstLogin::cancelAsksFirst()
         stayed = w->isVisible();
         QTest::keyClick(w->EDepKodu, Qt::Key_Escape);    // Esc asks too; "yes"
     });
-    QVERIFY(!RunTerminalLogin(nullptr));
+    QVERIFY(!RunTerminalLogin(*m_fdm, nullptr));
     QVERIFY(stayed);
     QCOMPARE(p->said.size(), size_t(2));
     QCOMPARE(p->said.front().what, QStringLiteral("question"));
@@ -290,7 +290,7 @@ void TstLogin::departmentNarrowsWaiters()
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
     WriteConfig(QStringLiteral("Login"), QStringLiteral("Garson Sadece Tanimli Oldugu Departmanda Calissin"), QStringLiteral("1"));
-    TFTSLogin w;
+    TFTSLogin w(m_fdm.get());
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCOMPARE(Codes(m_fdm->tGarson, QStringLiteral("GKODU")), QStringList({"01", "02", "03"}));
@@ -314,7 +314,7 @@ void TstLogin::pickers()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
-    TFTSLogin w;
+    TFTSLogin w(m_fdm.get());
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QString caption;
@@ -413,7 +413,7 @@ void TstLogin::waiterCodeWindow()
     QVERIFY(setUp(ws));
     TestTill().WaiterCode = QStringLiteral("01");
     {
-        TFGYetki w;
+        TFGYetki w(m_fdm.get());
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(w.LM->text(), QStringLiteral("Lütfen Garson Kartınızı Okutunuz"));
@@ -437,7 +437,7 @@ void TstLogin::waiterCodeWindow()
         QCOMPARE(w.result(), 1);
     }
     {
-        TFGYetki w;
+        TFGYetki w(m_fdm.get());
         w.show();
         w.BtnPost->click();
         QCOMPARE(w.result(), 2);

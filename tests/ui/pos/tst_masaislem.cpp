@@ -120,7 +120,7 @@ void TstMasaIslem::openBill()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
-    TFMasaIslem w;
+    TFMasaIslem w(*m_fdm);
     w.EMasaNo->setText(QStringLiteral("12"));
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -154,7 +154,7 @@ void TstMasaIslem::openBillOnOpenTable()
         waiter = w->CBGarson->currentText();
         QTest::mouseClick(w->AdisyonAc, Qt::LeftButton);
     });
-    QCOMPARE(ShowTableWindow(nullptr, QStringLiteral("12"), QStringLiteral("02")), int(QDialog::Accepted));
+    QCOMPARE(ShowTableWindow(*m_fdm, nullptr, QStringLiteral("12"), QStringLiteral("02")), int(QDialog::Accepted));
     QCOMPARE(waiter, QStringLiteral("02:VELI"));
     QCOMPARE(m_log.calls, QStringList({"table 12", "page 1", "changed", "ekle"}));
     QCOMPARE(m_fdm->tAdisyon->AsInteger(QStringLiteral("FISCOUNTER")), key);
@@ -166,7 +166,7 @@ void TstMasaIslem::undefinedTableStays()
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
     ws.prompter()->clear();
-    TFMasaIslem w;
+    TFMasaIslem w(*m_fdm);
     w.EMasaNo->setText(QStringLiteral("99"));
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -202,7 +202,7 @@ void TstMasaIslem::tableStates()
     QFETCH(int, state);
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
-    TFMasaIslem w;
+    TFMasaIslem w(*m_fdm);
     w.EMasaNo->setText(QStringLiteral("12"));
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -242,7 +242,7 @@ void TstMasaIslem::startSwitches()
     QVERIFY(setUp(ws));
     tableactions::Switches.personsRequired = personsRequired;
     tableactions::Switches.openingWaiterOnly = openingWaiterOnly;
-    TFMasaIslem w;
+    TFMasaIslem w(*m_fdm);
     w.CBGarson->setEditText(given);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -265,7 +265,7 @@ void TstMasaIslem::keypad()
 {
     ZIVO_WORKSPACE(ws);
     QVERIFY(setUp(ws));
-    TFMasaIslem w;
+    TFMasaIslem w(*m_fdm);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(Focus(w.EMasaNo));

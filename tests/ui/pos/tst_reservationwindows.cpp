@@ -211,7 +211,7 @@ void TstReservationWindows::rackAndDialog()
     // The dialog on the free table A2: a name, three persons, the state.
     bool shown = false;
     w.EditReservation = [&](reservations::Reservation &r) {
-        TFYeniRez d(r, &w);
+        TFYeniRez d(r, nullptr, &w);
         d.show();
         shown = d.MASA->text() == QLatin1String("A2");
         d.ADISOYADI->setText(QStringLiteral("ŞULE KAYA"));
@@ -238,7 +238,7 @@ void TstReservationWindows::rackAndDialog()
     Picture(&w, "61-restoran-rezervasyon.png");
     // Two more persons do not fit: the dialog says so and keeps the entry.
     w.EditReservation = [&](reservations::Reservation &r) {
-        TFYeniRez d(r, &w);
+        TFYeniRez d(r, nullptr, &w);
         d.show();
         d.ADISOYADI->setText(QStringLiteral("ALİ"));
         d.KISI->setCurrentIndex(2);

@@ -264,7 +264,7 @@ void TstTFMain::cleanup()
 
 void TstTFMain::loginAs(const QString &department, const QString &waiter, bool accept)
 {
-    TerminalLoginHook = [this, department, waiter, accept](QWidget *) {
+    TerminalLoginHook = [this, department, waiter, accept](TFDM &, QWidget *) {
         ++m_logins;
         m_waitersAtLogin = Count(QStringLiteral("GARSON"));
         if (!accept)
@@ -412,7 +412,7 @@ void TstTFMain::startupSettings()
         QVERIFY(!w.RDBDColumns->Columns().at(w.RDBDColumns->ColumnOf(QStringLiteral("BIRIMFIYAT"))).readOnly);
     } else if (check == QLatin1String("keep")) {
         QVERIFY(TestSettings().BillKeepAtTableMode);
-        QVERIFY(BillKeepAtTableModeSource && BillKeepAtTableModeSource());
+        QVERIFY(m_fdm->KeepBillAtTable());
     } else if (check == QLatin1String("order")) {
         QCOMPARE(m_fdm->tAdsSatir->eOrder, QStringLiteral("URUNKODU"));
     } else if (check == QLatin1String("hidden")) {
@@ -661,16 +661,16 @@ void TstTFMain::startSignsInBeforeTheWindow()
     bool builtWhileOpen = false;
     if (answer == QLatin1String("nobody")) {
         // The department set-up's sign-in: the department only.
-        TerminalLoginHook = [this](QWidget *) {
+        TerminalLoginHook = [this](TFDM &, QWidget *) {
             ++m_logins;
             FDM->Till().DepartmentCode = QStringLiteral("01");
             FDM->Till().DepartmentName = QStringLiteral("RESTORAN");
             return true;
         };
     } else {
-        TerminalLoginHook = [&windowAtSignIn](QWidget *parent) {
+        TerminalLoginHook = [&windowAtSignIn](TFDM &fdm, QWidget *parent) {
             windowAtSignIn = !FMain.isNull();
-            return RunTerminalLogin(parent);
+            return RunTerminalLogin(fdm, parent);
         };
         billroad::Answer<TFTSLogin>(&log, [&](TFTSLogin &l) -> QString {
             // Nobody touches the sign-in: the event loop builds the window meanwhile.
@@ -767,7 +767,7 @@ void TstTFMain::startAnswersKeysWhileBuilding()
     ResetMainWindowValues();
     m_fdm = std::make_unique<TTestFDM>(ws.fsdm()->DB);
     MainStart start(FSDM->DB);
-    TerminalLoginHook = [](QWidget *parent) { return RunTerminalLogin(parent); };
+    TerminalLoginHook = [](TFDM &fdm, QWidget *parent) { return RunTerminalLogin(fdm, parent); };
     int leftAfterPost = -1;
     QList<int> leftAtKeys;
     // Each build step is a queued call to the start.
@@ -835,7 +835,7 @@ void TstTFMain::startMakesButtonCellsOnce()
     ResetMainWindowValues();
     m_fdm = std::make_unique<TTestFDM>(ws.fsdm()->DB);
     MainStart start(FSDM->DB);
-    TerminalLoginHook = [](QWidget *parent) { return RunTerminalLogin(parent); };
+    TerminalLoginHook = [](TFDM &fdm, QWidget *parent) { return RunTerminalLogin(fdm, parent); };
     QList<QPointer<TButtonGridCell>> built;
     QString log;
     billroad::Answer<TFTSLogin>(&log, [&](TFTSLogin &l) -> QString {
@@ -2112,7 +2112,7 @@ void TstTFMain::departmentChangeToFastSale()
     WriteSetting(QStringLiteral("Adisyon|Departmanlarda Secilen(0)/ZIVO(1)/KUVA(2)/ Aktif|0"));
     WriteSetting(QStringLiteral("Adisyon|02 Nolu Departmanda ZIVO Aktif|0"));
     ResetMainWindowValues();
-    TerminalLoginHook = [](QWidget *parent) { return RunTerminalLogin(parent); };
+    TerminalLoginHook = [](TFDM &fdm, QWidget *parent) { return RunTerminalLogin(fdm, parent); };
     QString log;
     auto login = [&log](const QString &department) {
         log.clear();

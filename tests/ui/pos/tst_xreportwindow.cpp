@@ -42,7 +42,7 @@ void TstXReportWindow::reportAtShow()
     QVERIFY(SeedDay());
     ws.prompter()->passwords.push_back(QString(QLatin1String("")));
     TTestFDM fdm(FSDM->DB);   // the window reads the bill module's till session
-    TFXRaporu w;
+    TFXRaporu w(&fdm);
     w.show();
     QCOMPARE(ws.prompter()->said.front().title, QStringLiteral("X Raporu Şifresini Giriniz"));
     TXReport x(FSDM->DB);
@@ -66,7 +66,7 @@ void TstXReportWindow::wrongPassword()
     QVERIFY(SeedDay());
     ws.prompter()->passwords.push_back(QStringLiteral("nope"));
     TTestFDM fdm(FSDM->DB);   // the window reads the bill module's till session
-    TFXRaporu w;
+    TFXRaporu w(&fdm);
     w.show();
     QCOMPARE(ws.prompter()->lastMessage(), QStringLiteral("Yetkiniz Yok"));
     QVERIFY(w.ReportLines().isEmpty());
@@ -82,7 +82,7 @@ void TstXReportWindow::zReportFromButton()
     QVERIFY(SeedDay());
     ws.prompter()->passwords.push_back(QString(QLatin1String("")));
     TTestFDM fdm(FSDM->DB);   // the window reads the bill module's till session
-    TFXRaporu w;
+    TFXRaporu w(&fdm);
     w.show();
     ws.prompter()->passwords.push_back(QStringLiteral("738"));
     ws.prompter()->yesNo.push_back(true);
@@ -101,7 +101,7 @@ void TstXReportWindow::oldZReport()
     QVERIFY(SeedMasterData());
     ws.prompter()->passwords.push_back(QString(QLatin1String("")));
     TTestFDM fdm(FSDM->DB);   // the window reads the bill module's till session
-    TFXRaporu w;
+    TFXRaporu w(&fdm);
     w.show();   // no bills: an empty report
     QFile f(TZReport::ZReportFolder() + QStringLiteral("GX01012024101010.ZRP"));
     QVERIFY(f.open(QIODevice::WriteOnly));
