@@ -179,13 +179,7 @@ Caller FindLogCaller(TRivuvezDB &db, const QString &number)
 
 Caller TakeCall(TFDM &fdm, const QString &number)
 {
-    Caller c;
-    try {
-        c = FindDeliveryCaller(fdm.Connection(), number);
-    } catch (const SqlError &e) {
-        Refuse(e.message());
-        return c;
-    }
+    Caller c = FindDeliveryCaller(fdm.Connection(), number);
     TDDSet &bill = *fdm.tAdisyon;
     if (!bill.Active() || bill.IsEmpty())
         return c;
@@ -203,24 +197,19 @@ Caller TakeCall(TFDM &fdm, const QString &number)
 bool ReadCustomerIntoBill(TFDM &fdm)
 {
     TDDSet &bill = *fdm.tAdisyon;
-    try {
-        auto q = Query(fdm.Connection(), QStringLiteral("SELECT KODU,UNVAN,ADRES1,ADRES2,VDNO,VD FROM MUSTERI WHERE MUSTERIID=?"),
-                       {bill.AsInteger(QStringLiteral("MUSTERIID"))});
-        if (!q->next())
-            return false;
-        if (bill.GetState() == TDDSet::dsBrowse && !bill.Edit())
-            return false;
-        bill.SetValue(QStringLiteral("MUSTERIKODU"), q->value(0));
-        bill.SetValue(QStringLiteral("FUNVANI"), q->value(1));
-        bill.SetValue(QStringLiteral("FADRESI1"), q->value(2));
-        bill.SetValue(QStringLiteral("FADRESI2"), q->value(3));
-        bill.SetValue(QStringLiteral("FVDNO"), q->value(4));
-        bill.SetValue(QStringLiteral("FVD"), q->value(5));
-        return true;
-    } catch (const SqlError &e) {
-        Refuse(e.message());
-    }
-    return false;
+    auto q = Query(fdm.Connection(), QStringLiteral("SELECT KODU,UNVAN,ADRES1,ADRES2,VDNO,VD FROM MUSTERI WHERE MUSTERIID=?"),
+                   {bill.AsInteger(QStringLiteral("MUSTERIID"))});
+    if (!q->next())
+        return false;
+    if (bill.GetState() == TDDSet::dsBrowse && !bill.Edit())
+        return false;
+    bill.SetValue(QStringLiteral("MUSTERIKODU"), q->value(0));
+    bill.SetValue(QStringLiteral("FUNVANI"), q->value(1));
+    bill.SetValue(QStringLiteral("FADRESI1"), q->value(2));
+    bill.SetValue(QStringLiteral("FADRESI2"), q->value(3));
+    bill.SetValue(QStringLiteral("FVDNO"), q->value(4));
+    bill.SetValue(QStringLiteral("FVD"), q->value(5));
+    return true;
 }
 
 QString AddressPhone(const TFDM &fdm)
@@ -243,35 +232,30 @@ QString SaveAddress(TFDM &fdm)
         Refuse(NoPhoneText());
         return QString();
     }
-    try {
-        TRivuvezDB &db = fdm.Connection();
-        ScopedTransaction transaction(db);
-        // The counter first: its row stays locked to the end, so a second
-        // workstation storing the same number waits and then finds it.
-        int newId = counters::Draw(db, QStringLiteral("MUSTERI"));
-        // Customers written past the counter (brought over from elsewhere)
-        // are skipped; the counter catches up with them.
-        const int highest = First(db, QStringLiteral("SELECT MAX(MUSTERIID) FROM MUSTERI")).toInt();
-        while (newId <= highest &&
-               First(db, QStringLiteral("SELECT MUSTERIID FROM MUSTERI WHERE MUSTERIID=?"), {newId}).isValid())
-            newId = counters::Draw(db, QStringLiteral("MUSTERI"));
-        const QVariant id = First(db, QStringLiteral("SELECT MUSTERIID FROM MUSTERI WHERE KODU=? ORDER BY MUSTERIID"), {code});
-        QString text;
-        if (id.isValid()) {
-            Exec(db, QStringLiteral("UPDATE MUSTERI SET UNVAN=?,ADRES1=?,ADRES2=?,VDNO=?,VD=? WHERE MUSTERIID=?"),
-                 columns + QVariantList{id.toInt()});
-            text = CustomerUpdatedText(code);
-        } else {
-            Exec(db, QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,IPTAL,UNVAN,ADRES1,ADRES2,VDNO,VD) VALUES (?,?,0,?,?,?,?,?)"),
-                 QVariantList{newId, code} + columns);
-            text = CustomerAddedText(code);
-        }
-        transaction.Commit();
-        return text;
-    } catch (const SqlError &e) {
-        Refuse(e.message());
+    TRivuvezDB &db = fdm.Connection();
+    ScopedTransaction transaction(db);
+    // The counter first: its row stays locked to the end, so a second
+    // workstation storing the same number waits and then finds it.
+    int newId = counters::Draw(db, QStringLiteral("MUSTERI"));
+    // Customers written past the counter (brought over from elsewhere)
+    // are skipped; the counter catches up with them.
+    const int highest = First(db, QStringLiteral("SELECT MAX(MUSTERIID) FROM MUSTERI")).toInt();
+    while (newId <= highest &&
+           First(db, QStringLiteral("SELECT MUSTERIID FROM MUSTERI WHERE MUSTERIID=?"), {newId}).isValid())
+        newId = counters::Draw(db, QStringLiteral("MUSTERI"));
+    const QVariant id = First(db, QStringLiteral("SELECT MUSTERIID FROM MUSTERI WHERE KODU=? ORDER BY MUSTERIID"), {code});
+    QString text;
+    if (id.isValid()) {
+        Exec(db, QStringLiteral("UPDATE MUSTERI SET UNVAN=?,ADRES1=?,ADRES2=?,VDNO=?,VD=? WHERE MUSTERIID=?"),
+             columns + QVariantList{id.toInt()});
+        text = CustomerUpdatedText(code);
+    } else {
+        Exec(db, QStringLiteral("INSERT INTO MUSTERI (MUSTERIID,KODU,IPTAL,UNVAN,ADRES1,ADRES2,VDNO,VD) VALUES (?,?,0,?,?,?,?,?)"),
+             QVariantList{newId, code} + columns);
+        text = CustomerAddedText(code);
     }
-    return QString();
+    transaction.Commit();
+    return text;
 }
 
 bool AddProduct(TFDM &fdm, const QString &productCode)

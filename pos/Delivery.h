@@ -68,9 +68,11 @@ Caller FindDeliveryCaller(TRivuvezDB &db, const QString &number);
 Caller FindLogCaller(TRivuvezDB &db, const QString &number);
 // The delivery window's caller step on the open bill: a customer found puts
 // its id (and "&Oku"'s columns) into the bill; none puts the number into
-// MUSTERIKODU. The bill is left in edit. Gives the customer.
+// MUSTERIKODU. The bill is left in edit. Gives the customer; a failed read
+// raises (SqlError).
 Caller TakeCall(TFDM &fdm, const QString &number);
-// "&Oku": the bill's customer's code, name, addresses and tax office.
+// "&Oku": the bill's customer's code, name, addresses and tax office. False
+// when the customer is not there; a failed read raises (SqlError).
 bool ReadCustomerIntoBill(TFDM &fdm);
 // The number the module's delivery bill's address is stored under: its
 // MUSTERIKODU (the telephone box), empty while that is empty or still the
@@ -79,8 +81,9 @@ bool ReadCustomerIntoBill(TFDM &fdm);
 QString AddressPhone(const TFDM &fdm);
 // "Bu Adresi Kaydet": the bill's name and address stored on the customer
 // whose KODU is the bill's number (AddressPhone), or on a new one. Gives the
-// message (empty on a failure, which is shown; without a number
-// NoPhoneText(), so no customer is ever stored as the cash account).
+// message; without a number NoPhoneText() is shown and the message is empty,
+// so no customer is ever stored as the cash account. A failed statement
+// raises (SqlError) with nothing stored.
 QString SaveAddress(TFDM &fdm);
 // "Seçili Kalemi Siparişe Ekle": one more of an unsent line of the product,
 // or a new line of 1, with the product's stock, in one change of the bill

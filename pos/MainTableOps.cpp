@@ -1,5 +1,6 @@
 #include "pos/MainTableOps.h"
 
+#include "core/session/DbAccess.h"
 #include "core/session/Messages.h"
 #include "core/base/Prompter.h"
 #include "core/session/SettingsCatalogue.h"
@@ -99,9 +100,11 @@ bool NameBill(TFDM &fdm)
         bill.SetValue(QStringLiteral("ADISYONNO"), name.trimmed());
         if (bill.Post())
             return true;
-    } catch (const SqlError &e) {
-        Refuse(e.message());
     } catch (const AbortOperation &) {
+    } catch (...) {
+        if (bill.GetState() != TDDSet::dsBrowse)
+            bill.Cancel();
+        throw;
     }
     if (bill.GetState() != TDDSet::dsBrowse)
         bill.Cancel();
@@ -201,15 +204,11 @@ QString ListedBillGoneText()
 
 bool ReopenListedBill(TFDM &fdm, int billKey)
 {
-    try {
-        const QString there = SQLLookup(QStringLiteral("SELECT COUNT(*) FROM ADISYON WHERE FISCOUNTER=") + QString::number(billKey));
-        if (there.toInt() == 0) {
-            fdm.CloseBillDataSets();
-            Refuse(ListedBillGoneText());
-            return false;
-        }
-    } catch (const SqlError &e) {
-        Refuse(e.message());
+    const QVariant there = dbaccess::First(fdm.Connection(), QStringLiteral("SELECT COUNT(*) FROM ADISYON WHERE FISCOUNTER=?"),
+                                           {billKey});
+    if (there.toInt() == 0) {
+        fdm.CloseBillDataSets();
+        Refuse(ListedBillGoneText());
         return false;
     }
     if (fdm.OpenTableBill(QString(), billKey))

@@ -26,7 +26,8 @@ bool FreeAllTables(TRivuvezDB *db);
 // Kirli Statüsüne Koy" := "0".
 void DirtyTablesOff();
 // "Bu Adisyona İsim veya No Ver": asks with the bill's ADISYONNO filled in;
-// OK stores the text. True when stored.
+// OK stores the text. True when stored; a failed post raises (SqlError) with
+// the edit cancelled.
 bool NameBill(TFDM &fdm);
 // "Vazgeç": an open bill with no printed line is, after the question, emptied
 // of its lines and deleted ("Boş Adisyon Silindi"); lines that another
@@ -46,7 +47,8 @@ bool OwnBillsOnly();
 QString ListedBillGoneText();   // the chosen bill is no longer there
 // "&Seç": the chosen bill opened by its key with its lines. A bill that
 // another workstation deleted or archived meanwhile is told and the bill data
-// sets are closed. True when the bill is open.
+// sets are closed. True when the bill is open; a failed read raises
+// (SqlError).
 bool ReopenListedBill(TFDM &fdm, int billKey);
 
 }  // namespace tableops

@@ -64,7 +64,6 @@ ALLOWED = {
     'pos/CustomerCards.cpp': (0, 18, 'card and movement rules, free functions on the shared connection'),
     'pos/DepartmentSession.cpp': (0, 4, 'the one-time column change and the table positions on the shared '
                                   'connection'),
-    'pos/MainTableOps.cpp': (0, 1, 'reopening a listed bill asks whether it exists on the shared connection'),
     'pos/OrderEntry.cpp': (0, 1, 'all products active or passive, on the shared connection'),
     'pos/ProductCatalogue.cpp': (0, 4, 'new product codes and department prices on the shared connection'),
     'pos/Reservations.cpp': (0, 4, 'reservation reads and saves on the shared connection'),

@@ -8,6 +8,8 @@
 #include "pos/MainTableOps.h"
 #include "tests/common/MoneyChecks.h"
 #include "tests/common/PosTestFixture.h"
+#include "core/sql/SqlError.h"
+#include "core/session/TDDSet.h"
 #include "core/base/Prompter.h"
 #include "pos/TFDM.h"
 #include "core/session/TFSDM.h"
@@ -68,6 +70,14 @@ void TstTableOps::nameBill()
     QCOMPARE(Sql(QStringLiteral("SELECT ADISYONNO FROM ADISYON")), QStringLiteral("AHMET'IN MASASI"));
     ws.prompter()->inputs = {QString()};   // cancelled
     QVERIFY(!tableops::NameBill(fdm));
+    QCOMPARE(Sql(QStringLiteral("SELECT ADISYONNO FROM ADISYON")), QStringLiteral("AHMET'IN MASASI"));
+    // A name longer than its column: raised to the caller with the edit
+    // cancelled, nothing shown by the rule, the stored name kept.
+    ws.prompter()->clear();
+    ws.prompter()->inputs = {QString(60, QLatin1Char('X'))};
+    QVERIFY_THROWS_EXCEPTION(SqlError, tableops::NameBill(fdm));
+    QCOMPARE(fdm.tAdisyon->GetState(), TDDSet::dsBrowse);
+    QVERIFY(ws.prompter()->messages().isEmpty());
     QCOMPARE(Sql(QStringLiteral("SELECT ADISYONNO FROM ADISYON")), QStringLiteral("AHMET'IN MASASI"));
 }
 

@@ -305,7 +305,8 @@ std::span<const MenuItemAction> MenuItemActions()
          }},
         {"BuAdisyonasimveyaNoVer1",
          [](TFMain &w) {
-             if (w.openChosenTable(TFMain::FullTableText()) && w.BillModule() && tableops::NameBill(*w.BillModule()))
+             if (w.openChosenTable(TFMain::FullTableText()) && w.BillModule() &&
+                 RunReportedOr(lcPosWindows, false, [&] { return tableops::NameBill(*w.BillModule()); }))
                  w.RefreshTableMap();
          }},
     };

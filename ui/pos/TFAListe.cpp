@@ -156,7 +156,7 @@ void TFAListe::BitBtn1Click()
     }
     if (!m_fdm)
         return;
-    if (tableops::ReopenListedBill(*m_fdm, key)) {
+    if (RunReportedOr(lcPosWindows, false, [&] { return tableops::ReopenListedBill(*m_fdm, key); })) {
         m_chosen = key;
         done(QDialog::Accepted);
         return;

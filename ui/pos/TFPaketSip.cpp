@@ -3,6 +3,8 @@
 #include "pos/CallerId.h"
 #include "pos/Delivery.h"
 #include "ui/forms/FormLauncher.h"
+#include "ui/forms/RunReported.h"
+#include "ui/pos/PosWindowsLog.h"
 #include "core/session/Messages.h"
 #include "ui/pos/PosWidgets.h"
 #include "core/sql/SchemaCatalogue.h"
@@ -230,14 +232,16 @@ void TFPaketSip::customerChosen(QComboBox *box)
     if (id == 0)
         return;
     TDDSet &b = *FDM->tAdisyon;
-    try {
-        if (b.GetState() == TDDSet::dsBrowse && !b.Edit())
+    bool browsing = false;
+    RunReportedOrAborted(lcPosWindows, [&] {
+        if (b.GetState() == TDDSet::dsBrowse && !b.Edit()) {
+            browsing = true;
             return;
+        }
         b.SetValue(QStringLiteral("MUSTERIID"), id);
-    } catch (const SqlError &e) {
-        Tell(e.message());
-    } catch (const AbortOperation &) {
-    }
+    });
+    if (browsing)
+        return;
     showBill();
 }
 
@@ -246,18 +250,16 @@ void TFPaketSip::CIDCallerID(const callerid::Call &call)
     callerid::TCallerIdHub::instance().callTaken();
     // The caller panel shows every call; the order takes it while it is open.
     delivery::Caller found;
-    try {
+    RunReported(lcPosWindows, [&] {
         found = billOpen() ? delivery::TakeCall(*FDM, call.number) : delivery::FindDeliveryCaller(*FSDM->DB, call.number);
-    } catch (const SqlError &e) {
-        Tell(e.message());
-    }
+    });
     RZD->setText(delivery::CallerPanelText(call.line, call.number, found.name));
     showBill();
 }
 
 void TFPaketSip::BtnMustSecClick()
 {
-    if (billOpen() && delivery::ReadCustomerIntoBill(*FDM))
+    if (billOpen() && RunReportedOr(lcPosWindows, false, [&] { return delivery::ReadCustomerIntoBill(*FDM); }))
         showBill();
 }
 
@@ -271,14 +273,16 @@ void TFPaketSip::SpeedButton3Click()
     if (id == 0)
         return;
     TDDSet &b = *FDM->tAdisyon;
-    try {
-        if (b.GetState() == TDDSet::dsBrowse && !b.Edit())
+    bool browsing = false;
+    RunReportedOrAborted(lcPosWindows, [&] {
+        if (b.GetState() == TDDSet::dsBrowse && !b.Edit()) {
+            browsing = true;
             return;
+        }
         b.SetValue(QStringLiteral("MUSTERIID"), id);
-    } catch (const SqlError &e) {
-        Tell(e.message());
-    } catch (const AbortOperation &) {
-    }
+    });
+    if (browsing)
+        return;
     showBill();
 }
 
@@ -286,7 +290,7 @@ void TFPaketSip::GuncelleClick()
 {
     if (!billOpen())
         return;
-    const QString text = delivery::SaveAddress(*FDM);
+    const QString text = RunReportedOr(lcPosWindows, QString(), [&] { return delivery::SaveAddress(*FDM); });
     if (text.isEmpty()) {
         // Refused without a number: the number is typed next.
         if (delivery::AddressPhone(*FDM).isEmpty())
@@ -312,11 +316,7 @@ void TFPaketSip::openHistory(const QString &sql)
         return;
     }
     DBGrid1->ApplyColumns();
-    try {
-        LAdet->setText(delivery::BillCountText(delivery::BillCount(*FSDM->DB, id)));
-    } catch (const SqlError &e) {
-        Tell(e.message());
-    }
+    RunReported(lcPosWindows, [&] { LAdet->setText(delivery::BillCountText(delivery::BillCount(*FSDM->DB, id))); });
 }
 
 void TFPaketSip::SpeedButton2Click()

@@ -95,6 +95,7 @@ private Q_SLOTS:
     void cleanup();
     void orderOfAKnownCaller();
     void unknownCallerStoredThenGivenUp();
+    void addressSaveFailureToldOnce();
     void phoneTypedOverTheCashAccount();
     void callBeforeTheWindow();
     void noDeliveryDepartment();
@@ -225,6 +226,36 @@ void TstPaketSip::orderOfAKnownCaller()
     QCOMPARE(second.w->DBEdit7->text(), QStringLiteral("PAKET02"));
     second.w->reject();
     QCOMPARE(Count(QStringLiteral("ADISYON")), 1);
+}
+
+// "Bu Adresi Kaydet" refused by the database: told once in the window's box,
+// no customer stored, the typed address kept on the bill; stored once the
+// table is whole again.
+void TstPaketSip::addressSaveFailureToldOnce()
+{
+    ZIVO_WORKSPACE(ws);
+    QVERIFY(start(ws));
+    Window win;
+    QVERIFY(win.show());
+    TFPaketSip &w = *win.w;
+    callerid::TCallerIdHub::instance().receive({QStringLiteral("1"), QStringLiteral("05431234567"), zclock::Now()});
+    QCOMPARE(w.DBEdit6->text(), QStringLiteral("05431234567"));
+    QVERIFY(Focus(w.DBEdit1));
+    TypeKeys(w.DBEdit1, QStringLiteral("zeynep"));
+    const int customers = Count(QStringLiteral("MUSTERI"));
+    QVERIFY(testsql::Exec(QStringLiteral("ALTER TABLE MUSTERI RENAME COLUMN VD TO VD_GECICI")));
+    ws.prompter()->clear();
+    QTest::mouseClick(w.Guncelle, Qt::LeftButton);
+    QCOMPARE(ws.prompter()->messages().size(), 1);
+    QCOMPARE(Count(QStringLiteral("MUSTERI")), customers);
+    QVERIFY(!w.LMsg->text().contains(QStringLiteral("05431234567")));
+    QCOMPARE(w.DBEdit1->text(), QStringLiteral("ZEYNEP"));
+    QVERIFY(testsql::Exec(QStringLiteral("ALTER TABLE MUSTERI RENAME COLUMN VD_GECICI TO VD")));
+    ws.prompter()->clear();
+    QTest::mouseClick(w.Guncelle, Qt::LeftButton);
+    QVERIFY2(ws.prompter()->messages().isEmpty(), qPrintable(Said(ws.prompter())));
+    QCOMPARE(w.LMsg->text(), QStringLiteral("05431234567 Listeye Eklendi"));
+    QCOMPARE(Count(QStringLiteral("MUSTERI")), customers + 1);
 }
 
 void TstPaketSip::unknownCallerStoredThenGivenUp()
