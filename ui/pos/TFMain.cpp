@@ -51,6 +51,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
+#include <QPointer>
 #include <QToolButton>
 #include <utility>
 
@@ -449,7 +450,11 @@ void TFMain::connectHandlers()
         connectSession();
     // The workstation's caller-ID source (Caller ID/"Kaynak"): every call goes
     // into the call log from now on, whatever window is open.
-    callerid::TCallerIdHub::instance().waiter = [this] { return Till().WaiterCode; };
+    // The hub outlives the window: a call after the window is gone is logged
+    // without a waiter.
+    callerid::TCallerIdHub::instance().waiter = [self = QPointer<TFMain>(this)] {
+        return self ? self->Till().WaiterCode : QString();
+    };
     QString callerIdError;
     if (!callerid::TCallerIdHub::instance().startFromSettings(&callerIdError))
         ShowError(callerIdError);
